@@ -1,0 +1,35 @@
+# Shared steps of scripts/run and scripts/test: install what is missing,
+# configure and build. Sourced, not run.
+set -euo pipefail
+
+KESTROVA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${KESTROVA_BUILD_DIR:-$KESTROVA_ROOT/build}"
+
+kestrova_install_packages() {
+  local missing=()
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done < "$KESTROVA_ROOT/scripts/packages.txt"
+  if (( ${#missing[@]} )); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+kestrova_build() {
+  local extra=()
+  if command -v ccache >/dev/null; then
+    extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  if [[ "${KESTROVA_SANITIZE:-0}" == 1 ]]; then
+    extra+=(-DKESTROVA_SANITIZE=ON)
+  fi
+  cmake -S "$KESTROVA_ROOT" -B "$BUILD_DIR" -G Ninja "${extra[@]}" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$(nproc)"
+}

@@ -1,0 +1,57 @@
+// GoogleTest main for every test binary: pins the environment before any test
+// (or any static object of the code under test) can read it.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+void PinEnvironment() {
+  const std::string root = KTest::ProcessRoot();
+  const std::string home = root + "/home";
+  mkdir(home.c_str(), 0700);
+  setenv("HOME", home.c_str(), 1);
+  const struct { const char* name; const char* sub; } xdg[] = {
+      {"XDG_CONFIG_HOME", "/.config"},
+      {"XDG_DATA_HOME", "/.local/share"},
+      {"XDG_CACHE_HOME", "/.cache"},
+      {"XDG_RUNTIME_DIR", "/.run"},
+  };
+  for (const auto& v : xdg) {
+    std::string path = home + v.sub;
+    for (size_t i = 1; i <= path.size(); ++i) {
+      if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0700);
+    }
+    setenv(v.name, path.c_str(), 1);
+  }
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  setenv("LC_ALL", "C", 1);
+  setlocale(LC_ALL, "C");
+}
+
+class RemoveRootOnExit : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (getenv("KESTROVA_KEEP_TEST_FILES")) return;
+    std::error_code ignored;  // leftovers in /tmp are harmless
+    std::filesystem::remove_all(KTest::ProcessRoot(), ignored);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PinEnvironment();
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new RemoveRootOnExit);
+  return RUN_ALL_TESTS();
+}

@@ -8,9 +8,15 @@
 #include <sys/resource.h>
 
 #include "foundation/LCommandApiHandler.h"
+#include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 
 namespace {
+
+// The library's process-wide objects are built during static initialisation,
+// after the application's own static objects (this file holds none yet) and
+// before main; they are torn down at exit in reverse order.
+const bool gLibraryStarted = (LLibraryStartup(), true);
 
 // Each folder monitor keeps descriptors open while it watches, so the soft
 // limit is raised; the hard limit is left as it is.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "foundation/LFormat.h"
@@ -59,4 +60,11 @@ bool LFindProcessByExecutable(pid_t* pid, const char* path) {
   }
   closedir(proc);
   return bFound;
+}
+
+int LOpenProcessExitDescriptor(pid_t pid) {
+  if (pid <= 0) return -1;
+  // A process descriptor is close-on-exec from the start.
+  const long fd = syscall(SYS_pidfd_open, pid, 0);
+  return fd < 0 ? -1 : static_cast<int>(fd);
 }

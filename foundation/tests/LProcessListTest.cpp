@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,4 +53,25 @@ TEST(LProcessList, MissingFileIsNoProcess) {
   pid_t found = 5;
   EXPECT_FALSE(LFindProcessByExecutable(&found, "/no/such/program"));
   EXPECT_EQ(0, found);
+}
+
+TEST(LProcessList, ExitDescriptorBecomesReadableWhenTheProcessEnds) {
+  LStringList argv;
+  LMakeArgs(&argv, {"/bin/sleep", "60"});
+  pid_t child;
+  ASSERT_TRUE(LSpawnProcess(&child, argv, LSpawnOptions{}));
+  const int fd = LOpenProcessExitDescriptor(child);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_EQ(0, poll(&p, 1, 0));
+  kill(child, SIGTERM);
+  p.revents = 0;
+  EXPECT_EQ(1, poll(&p, 1, -1));
+  close(fd);
+  i32 code;
+  LWaitChildExit(child, &code);
+  // Reaped: no such process any more.
+  EXPECT_EQ(-1, LOpenProcessExitDescriptor(child));
+  EXPECT_EQ(-1, LOpenProcessExitDescriptor(0));
 }

@@ -27,7 +27,9 @@ LPipeListener::LPipeListener(const char* pipeName) : expectedPeerUid_(static_cas
   LNamedPipe::MakePath(szPath, pipeName);
 }
 
-LPipeListener::~LPipeListener() { Stop(); }
+LPipeListener::~LPipeListener() {
+  Stop();
+}
 
 void LPipeListener::Run() {
   sockaddr_un address = {};

@@ -71,7 +71,9 @@ bool WaitUntil(Condition condition) {
   return true;
 }
 
-bool Exists(const char* path) { return access(path, F_OK) == 0; }
+bool Exists(const char* path) {
+  return access(path, F_OK) == 0;
+}
 
 // A listener's socket file appears at bind, a moment before it listens; a
 // connect in between is refused, so clients of a just-started listener retry.
@@ -150,7 +152,9 @@ TEST(LPipeListener, ServesClientsInOtherProcessesEachOnItsOwnThread) {
 }
 
 std::string gLastLogLine;
-void CaptureLog(i32, const char* text) { gLastLogLine = text; }
+void CaptureLog(i32, const char* text) {
+  gLastLogLine = text;
+}
 
 TEST(LPipeListener, RefusesAPeerOfAnotherUser) {
   giServed = 0;

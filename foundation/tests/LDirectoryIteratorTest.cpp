@@ -11,6 +11,7 @@
 namespace {
 
 TEST(LWildcardMatch, StarAndQuestionMark) {
+  const std::string manyA(60, 'a');  // many stars over a long name must not take exponential time
   struct {
     const char* pattern;
     const char* name;
@@ -20,7 +21,7 @@ TEST(LWildcardMatch, StarAndQuestionMark) {
       {"*.dat", "X.DAT", false},     {"?.dat", "ab.dat", false},   {"?.dat", "a.dat", true},
       {"", "", true},                {"", "a", false},             {"*", "", true},
       {"a*b*c", "aXbYbZc", true},    {"a*b*c", "aXbYbZ", false},   {"**x", "x", true},
-      {"*a*a*a*a*a*b", std::string(60, 'a').c_str(), false},
+      {"*a*a*a*a*a*b", manyA.c_str(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(LWildcardMatch(c.pattern, c.name), c.bMatch) << c.pattern << " / " << c.name;
 }

@@ -1,5 +1,7 @@
 #include "foundation/LFileLock.h"
 
+#include "foundation/LPoll.h"
+
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -22,12 +24,6 @@ int TryLock(i32 fd, i32 operation) {
 }
 
 }  // namespace
-
-void LSleepMs(u32 ms) {
-  timespec remaining{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-  }
-}
 
 bool LFlockWait(i32 fd, i32 operation, u32 timeoutMs) {
   u64 step = timeoutMs / 32 + 1;

@@ -42,6 +42,3 @@ enum class LOpenLockedResult : u8 {
 // saying why (pResult may be null).
 [[nodiscard]] i32 LOpenLocked(const char* path, i32 openFlags, u32 mode, i32 operation, u32 timeoutMs,
                               LOpenLockedResult* pResult);
-
-// Sleeps for ms milliseconds; a signal does not cut the sleep short.
-void LSleepMs(u32 ms);

@@ -19,6 +19,8 @@
 
 namespace {
 
+std::vector<std::string> gLogged;
+
 class LRecordTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +102,30 @@ TEST_F(LRecordTableTest, EscapedKeysSurviveSaveAndEnumeration) {
   expected.push_back("UPPER:u");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(EnumerateAll(), expected);
+}
+
+TEST_F(LRecordTableTest, FileNamesWrittenOtherwiseAreEnumeratedOnce) {
+  // Lower-case escapes name the same key as the usual upper-case ones.
+  ASSERT_TRUE(KTest::WriteFile(File("%c3%a9.dat"), "v=lower"));
+  ASSERT_TRUE(KTest::WriteFile(File("Twice.DAT"), "v=shadowed"));
+  ASSERT_TRUE(KTest::WriteFile(File("Twice.dat"), "v=usual"));
+  EXPECT_EQ(EnumerateAll(), (std::vector<std::string>{"Twice:usual", "\xC3\xA9:lower"}));
+}
+
+TEST_F(LRecordTableTest, SaveIntoAVanishedTableFailsAndIsLogged) {
+  gLogged.clear();
+  const LLogSinkFunction previous = LSetLogSink([](i32 level, const char* text) { gLogged.push_back(text); });
+  LRecord record;
+  record.BindKey(table, "k");
+  record.SetString("v", "1");
+  std::filesystem::remove_all(table);
+  EXPECT_FALSE(record.Save());
+  EXPECT_FALSE(record.IsDirty());
+  record.BindNew(table);
+  record.SetString("v", "2");
+  EXPECT_FALSE(record.Save());
+  LSetLogSink(previous);
+  EXPECT_EQ(gLogged.size(), 2u);
 }
 
 TEST_F(LRecordTableTest, EnumerationSavesTheRecordItPassesOn) {
@@ -252,8 +278,6 @@ class HeldLock {
   }
   pid_t pid = -1;
 };
-
-std::vector<std::string> gLogged;
 
 TEST_F(LRecordTableTest, LockedRecordFailsCleanlyAndIsLogged) {
   ASSERT_TRUE(KTest::WriteFile(File("busy.dat"), "v=1"));

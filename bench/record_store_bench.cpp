@@ -163,8 +163,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
       double divisor = static_cast<double>(run.iterations);
       const auto records = run.counters.find("records");
       if (records != run.counters.end() && records->second.value > 0) divisor *= records->second.value;
-      perRecord[run.run_name.function_name] = {run.real_accumulated_time / divisor,
-                                               run.cpu_accumulated_time / divisor};
+      perRecord[run.run_name.function_name] = {run.real_accumulated_time / divisor, run.cpu_accumulated_time / divisor};
     }
   }
   struct Cost {

@@ -47,8 +47,8 @@ bool ReadWholeFile(int fd, LStringLong* text) {
   for (;;) {
     // The file may have grown since fstat (a writer without our lock).
     if (text->length + 1 >= text->capacity) text->Reserve(text->capacity * 2);
-    const ssize_t got = pread(fd, text->data + text->length, text->capacity - 1 - text->length,
-                              static_cast<off_t>(text->length));
+    const ssize_t got =
+        pread(fd, text->data + text->length, text->capacity - 1 - text->length, static_cast<off_t>(text->length));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
@@ -132,9 +132,13 @@ LRecordTable::LRecordTable(char out[kLTextSize], const char* storeFolder, const 
   LCreateFolderPath(out);
 }
 
-u32 LRecordTable::LockWaitMs() { return gLockWaitMs.load(); }
+u32 LRecordTable::LockWaitMs() {
+  return gLockWaitMs.load();
+}
 
-void LRecordTable::SetLockWaitMsForTesting(u32 ms) { gLockWaitMs.store(ms); }
+void LRecordTable::SetLockWaitMsForTesting(u32 ms) {
+  gLockWaitMs.store(ms);
+}
 
 void LRecordTable::MakeRecordPath(char out[kLTextSize], const char* tablePath, const char* key) {
   char escaped[kLTextSize];

@@ -17,10 +17,18 @@ TEST(LWildcardMatch, StarAndQuestionMark) {
     const char* name;
     bool bMatch;
   } const cases[] = {
-      {"*.dat", ".dat", true},       {"*.dat", "x.dat", true},     {"*.dat", "x.dat2", false},
-      {"*.dat", "X.DAT", false},     {"?.dat", "ab.dat", false},   {"?.dat", "a.dat", true},
-      {"", "", true},                {"", "a", false},             {"*", "", true},
-      {"a*b*c", "aXbYbZc", true},    {"a*b*c", "aXbYbZ", false},   {"**x", "x", true},
+      {"*.dat", ".dat", true},
+      {"*.dat", "x.dat", true},
+      {"*.dat", "x.dat2", false},
+      {"*.dat", "X.DAT", false},
+      {"?.dat", "ab.dat", false},
+      {"?.dat", "a.dat", true},
+      {"", "", true},
+      {"", "a", false},
+      {"*", "", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"**x", "x", true},
       {"*a*a*a*a*a*b", manyA.c_str(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(LWildcardMatch(c.pattern, c.name), c.bMatch) << c.pattern << " / " << c.name;

@@ -127,7 +127,8 @@ int CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char path[
 
 }  // namespace
 
-LRecordTable::LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName) {
+LRecordTable::LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName,
+                           const char* /*keyFieldName*/) {
   LPathJoin(out, storeFolder, tableName, "");
   LCreateFolderPath(out);
 }

@@ -235,6 +235,36 @@ TEST_F(LRecordTableTest, HandEditedFileLoadsAsFarAsItParses) {
   EXPECT_EQ(KTest::ReadFile(File("h.dat")), "Name=Bolt&stray=&Qty=2");
 }
 
+TEST_F(LRecordTableTest, FileCutAtAnyLengthLoadsTheFieldsBeforeTheCut) {
+  const std::vector<std::pair<std::string, std::string>> original = {
+      {"Name", "Bolt M6 & nut"}, {"Qty", "12"}, {"Note", "50% \xC3\xA9"}, {"Empty", ""}};
+  {
+    LRecord record;
+    record.BindKey(table, "cut");
+    for (const auto& [name, value] : original) record.SetString(name.c_str(), value.c_str());
+  }
+  const std::string whole = KTest::ReadFile(File("cut.dat"));
+  auto isPrefix = [](const std::string& part, const std::string& full) {
+    return full.compare(0, part.size(), part) == 0;
+  };
+  for (size_t length = 0; length <= whole.size(); ++length) {
+    ASSERT_TRUE(KTest::WriteFile(File("cut.dat"), whole.substr(0, length)));
+    LRecord record;
+    ASSERT_TRUE(record.Open(table, "cut")) << length;
+    size_t index = 0;
+    for (const LRecordField* field = record.Fields(); field; field = field->next, ++index) {
+      ASSERT_LT(index, original.size()) << length;
+      const std::string value(field->text.c_str(), field->text.length);
+      EXPECT_TRUE(isPrefix(field->szName, original[index].first)) << length << ": " << field->szName;
+      EXPECT_TRUE(isPrefix(value, original[index].second)) << length << ": " << value;
+    }
+    if (length == whole.size()) {
+      EXPECT_EQ(index, original.size());
+    }
+    record.Release();
+  }
+}
+
 TEST_F(LRecordTableTest, LongKeysAreCutOnlyWhereTheNameIsBuilt) {
   const std::string longKey(300, 'k');
   LRecord record;

@@ -93,7 +93,7 @@ void LLog::Write(const char* text, i32 level) {
       fd = -1;
       iDay = local.tm_mday;
     }
-    if (fd < 0) {
+    if (fd < 0 && szFolder[0]) {  // never a relative path into the working folder
       char name[kLTextSize];
       LFormatToBuffer(name, sizeof name, "%.4d-%.2d-%.2d Kestrova%s Log.txt", local.tm_year + 1900, local.tm_mon + 1,
                       local.tm_mday, LIsServiceProcess() ? " Service" : "");

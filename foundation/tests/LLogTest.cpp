@@ -108,6 +108,14 @@ TEST_F(DailyLog, WritesTimeAndTextLines) {
   EXPECT_EQ(Lines(Day("2024-03-05")).size(), 4u);
 }
 
+TEST_F(DailyLog, LogWithoutAFolderWritesNothing) {
+  LLog log;
+  log.Start("");
+  log.Write("nowhere", kLLogInfo);
+  EXPECT_EQ(log.fd, -1);
+  EXPECT_FALSE(KTest::FileExists("2024-03-05 Kestrova Log.txt"));  // not in the working folder
+}
+
 TEST_F(DailyLog, AppendsToTheDaysExistingFile) {
   ASSERT_TRUE(KTest::WriteFile(folder_ + "/2024-03-05 Kestrova Log.txt", "07:00:00 earlier\r\n"));
   LogText("later");

@@ -92,7 +92,7 @@ bool LExeWorkerHost::IsStopRequested() {
   return LPollRetry(&entry, 1, 0) > 0;
 }
 
-int LExeWorkerHost::WaitSliced(pollfd* pFds, u64 iCount, u32 ms, bool bAnyEntry) {
+int LExeWorkerHost::WaitSliced(pollfd* pFds, u64 iCount, u32 ms) {
   const u64 iStart = LMonotonicMs();
   for (;;) {
     if (IsStopRequested()) return kLWaitStopped;
@@ -107,19 +107,19 @@ int LExeWorkerHost::WaitSliced(pollfd* pFds, u64 iCount, u32 ms, bool bAnyEntry)
     for (u64 i = 0; i < iCount; ++i) pFds[i].revents = 0;
     const int iReady = LPollRetry(pFds, iCount, iSlice);
     if (iReady < 0) return kLWaitTimedOut;
-    if (iReady > 0 && (bAnyEntry || pFds[0].revents != 0)) return kLWaitReady;
+    if (iReady > 0) return kLWaitReady;
   }
 }
 
-bool LExeWorkerHost::Sleep(u32 ms) { return WaitSliced(nullptr, 0, ms, false) == kLWaitStopped; }
+bool LExeWorkerHost::Sleep(u32 ms) { return WaitSliced(nullptr, 0, ms) == kLWaitStopped; }
 
 int LExeWorkerHost::WaitReadable(int iFd, u32 ms) {
   pollfd entry{iFd, POLLIN, 0};
-  return WaitSliced(&entry, 1, ms, false);
+  return WaitSliced(&entry, 1, ms);
 }
 
 int LExeWorkerHost::WaitReadableAny(LPollSet* pSet, u32 ms) {
-  return WaitSliced(pSet->arrFds, pSet->iCount, ms, true);
+  return WaitSliced(pSet->arrFds, pSet->iCount, ms);
 }
 
 void LExeWorkerHost::ShowMessage(const char* szText) { SendText(0x80, szText); }

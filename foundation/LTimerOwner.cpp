@@ -29,6 +29,7 @@ void LTimerOwner::SetTimer(int iId, u32 ms) {
 void LTimerOwner::Remove(int iId) {
   if (iId < 0) return;
   LLockHolder hold(lock);
+  assert((pHead == nullptr || LIsMainThread() || LGetMainLoop() == nullptr) && "timers live on the main thread");
   for (TimerNode** ppLink = &pHead; *ppLink != nullptr; ppLink = &(*ppLink)->pNext) {
     TimerNode* pNode = *ppLink;
     if (pNode->iId != iId) continue;
@@ -42,6 +43,7 @@ void LTimerOwner::Remove(int iId) {
 
 void LTimerOwner::RemoveAll() {
   LLockHolder hold(lock);
+  assert((pHead == nullptr || LIsMainThread() || LGetMainLoop() == nullptr) && "timers live on the main thread");
   while (pHead != nullptr) {
     TimerNode* pNode = pHead;
     pHead = pNode->pNext;

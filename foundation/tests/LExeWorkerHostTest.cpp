@@ -37,17 +37,16 @@ TEST(LExeWorkerHost, AnUnknownWorkerEndsWithStatusOneAndWritesNothing) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    // In a child: the entry also resets signal handlers of the process.
     dup2(out.fds[1], STDOUT_FILENO);
-    const int iResult = LExeWorkerHost::Run("Thumbnailer");
-    // What the program's entry does with the result.
-    _exit(iResult != 0 ? 1 : 0);
+    if (LExeWorkerHost::Run("") != kLJobFailed) _exit(7);
+    _exit(LExeWorkerHost::Main("Thumbnailer"));
   }
   int iStatus = 0;
   ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
   ASSERT_TRUE(WIFEXITED(iStatus));
   EXPECT_EQ(WEXITSTATUS(iStatus), 1);
   EXPECT_EQ(Drain(out.fds[0]), "");
-  EXPECT_EQ(LExeWorkerHost::Run(""), kLJobFailed);
 }
 
 // A worker that reports one of everything.

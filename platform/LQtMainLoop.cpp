@@ -117,22 +117,32 @@ void LQtMainLoop::Post(std::function<void()> fnCall) {
     std::lock_guard hold(lock);
     queue.push_back(std::move(fnCall));
   }
-  // One wake event per call: posted events keep their order, and a nested
-  // event loop (a modal wait inside a call) goes on delivering the rest.
-  auto* pWake = new QEvent(WakeEventType());
-  MarkHandOver(pWake);
-  QCoreApplication::postEvent(pReceiver, pWake);
+  // At least one wake event per call; posted events keep their order.
+  PostWake();
 }
 
 void LQtMainLoop::RunNext() {
   std::function<void()> fnCall;
+  bool bMoreWaiting = false;
   {
     std::lock_guard hold(lock);
     if (queue.empty()) return;
     fnCall = std::move(queue.front());
     queue.pop_front();
+    bMoreWaiting = !queue.empty();
   }
+  // Qt does not look at the posted events again inside a nested event loop
+  // unless something new was posted; a fresh wake lets a call that waits on
+  // the loop (a modal wait) still receive the calls queued behind it. Spare
+  // wakes find the queue empty and do nothing.
+  if (bMoreWaiting) PostWake();
   fnCall();
+}
+
+void LQtMainLoop::PostWake() {
+  auto* pWake = new QEvent(WakeEventType());
+  MarkHandOver(pWake);
+  QCoreApplication::postEvent(pReceiver, pWake);
 }
 
 void LQtMainLoop::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -28,7 +28,9 @@ class LQtMainLoop : public LMainLoop {
 
  private:
   friend class LQtMainLoopReceiver;
+  // Runs the oldest queued call (main thread).
   void RunNext();
+  void PostWake();
 
   QObject* pReceiver;  // lives on the main thread; wake events target it
   std::mutex lock;

@@ -107,6 +107,32 @@ TEST_F(QtMainLoop, PendingNotificationsOfADestroyedHandlerAreDropped) {
   LPumpEvents();  // the dropped one has had its turn; a sanitizer would see any touch of the gone handler
 }
 
+// A handler that, on the first notification, waits on the main loop (as a
+// modal dialog would) for the second one.
+class NestingHandler : public LQueuedNotifyDataHandler {
+ public:
+  bool bSecondArrived = false;
+  bool bSecondSeenInsideFirst = false;
+  void OnNotifyData(u32 iCode, const void*, u64) override {
+    if (iCode == 2) {
+      bSecondArrived = true;
+      return;
+    }
+    bSecondSeenInsideFirst = RunLoopUntil([this] { return bSecondArrived; });
+  }
+};
+
+TEST_F(QtMainLoop, ANestedWaitInsideADeliveryStillReceivesLaterNotifications) {
+  NestingHandler handler;
+  std::thread worker([&] {
+    handler.Post(1, nullptr, 0);
+    handler.Post(2, nullptr, 0);
+  });
+  worker.join();
+  ASSERT_TRUE(RunLoopUntil([&] { return handler.bSecondArrived; }));
+  EXPECT_TRUE(handler.bSecondSeenInsideFirst);
+}
+
 class CountingNotify : public LThreadQueuedNotify {
  public:
   std::atomic<int> iCount{0};

@@ -1,0 +1,215 @@
+#include "gui/views/LCocoaTextManagerImpl.h"
+
+#include "gui/views/LGuiColor.h"
+#include "gui/views/LPaintContext.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+// Layout happens on a 72-dpi device so that a font's point size is its size
+// in the context's units.
+QPaintDevice* ReferenceDevice() {
+  thread_local QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    return image;
+  }();
+  return &device;
+}
+
+// Line ends become line separators, which the layout breaks at.
+QString WithLineSeparators(const QString& text) {
+  QString out = text;
+  out.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+  out.replace(QLatin1Char('\r'), QChar::LineSeparator);
+  out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  return out;
+}
+
+constexpr double kFitTolerance = 0.01;
+constexpr double kUnboundedSide = 10000;
+
+}  // namespace
+
+LCocoaTextManagerImpl* LCocoaTextManagerImpl::sharedTextManager() {
+  // Lives for the whole process (never destroyed, so no font outlives Qt).
+  static LCocoaTextManagerImpl* shared = new LCocoaTextManagerImpl();
+  return shared;
+}
+
+void LCocoaTextManagerImpl::drawText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format,
+                                     const LBoundingBox2T<float>& box, bool bTransparent) {
+  setPaintData(paintData);
+  setText(text);
+  setBoundingRect(box);
+  setFormat(format);
+  setTransparentBackground(bTransparent);
+  draw();
+}
+
+QSizeF LCocoaTextManagerImpl::measureText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format,
+                                          const LBoundingBox2T<float>& box) {
+  setPaintData(paintData);
+  setText(text);
+  setBoundingRect(box);
+  setFormat(format);
+  return measure();
+}
+
+void LCocoaTextManagerImpl::setBoundingRect(const LBoundingBox2T<float>& box) {
+  nsSizeContainer = QSizeF(box.right - box.left, box.bottom - box.top);
+  originPoint = QPointF(box.left, box.top);
+}
+
+void LCocoaTextManagerImpl::updateFont() {
+  if (!ppd) return;
+  QFont font = ppd->font.pFont ? *ppd->font.pFont : fontText;
+  font.setUnderline(ppd->font.bUnderline);
+  font.setStrikeOut(ppd->font.bStrikeout);
+  fontText = font;
+  attributes = QTextCharFormat();
+  attributes.setForeground(QBrush(LToQColor(ppd->crText)));
+  if (ppd->bOutline) {
+    // The stroke width is a percentage of the font size; the glyphs are
+    // stroked and filled.
+    const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
+    attributes.setTextOutline(QPen(LToQColor(ppd->crOutline), ppd->fOutlineWidth * size / 100.0));
+  }
+}
+
+void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
+  switch (format.iAlign) {
+    case 0: alignment = Qt::AlignLeft; break;
+    case 1: alignment = Qt::AlignHCenter; break;
+    case 2: alignment = Qt::AlignRight; break;
+    default: alignment = Qt::AlignLeading; break;
+  }
+  // The vertical offset is taken from the text as it lies before this
+  // call's wrapping and line-break settings apply.
+  const QSizeF measured = measure();
+  const double lineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing();
+  dOriginPointOffset = lineHeight < 1 ? measured.height() : 0;
+  if (format.iVerticalAlign == 2) dOriginPointOffset += nsSizeContainer.height() - measured.height();
+  else if (format.iVerticalAlign == 1) dOriginPointOffset += (nsSizeContainer.height() - measured.height()) / 2;
+
+  if (format.iWrap == 1) {
+    iParagraphBreakMode = kLBreakWordWrap;
+  } else if (nsSizeContainer.width() == 0 && nsSizeContainer.height() == 0) {
+    if (format.iAlign == 0) {
+      nsSizeContainer = QSizeF(kUnboundedSide, kUnboundedSide);
+      alignment = Qt::AlignLeft;
+    } else {
+      iParagraphBreakMode = kLBreakWordWrap;
+    }
+  }
+  switch (format.iLineBreak) {
+    case 1: iContainerBreakMode = kLBreakCharWrap; break;
+    case 2: iContainerBreakMode = kLBreakWordWrap; break;
+    case 3: iContainerBreakMode = kLBreakTruncateTail; break;
+    default: break;
+  }
+}
+
+int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
+  const QString text = WithLineSeparators(nszText);
+  QTextOption option(alignment);
+  const bool anywhere = iContainerBreakMode == kLBreakCharWrap || iParagraphBreakMode == kLBreakCharWrap;
+  option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  const double width = nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0;
+  const double height = nsSizeContainer.height();
+
+  // Pass 1: how many lines fit, and whether text was left over.
+  int fitting = 0;
+  qsizetype lastStart = 0;
+  bool overflow = false;
+  {
+    QTextLayout probe(text, fontText, ReferenceDevice());
+    probe.setTextOption(option);
+    probe.beginLayout();
+    double y = 0;
+    for (;;) {
+      QTextLine line = probe.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(width);
+      if (fitting > 0 && y + line.height() > height + kFitTolerance) {
+        overflow = true;
+        break;
+      }
+      lastStart = line.textStart();
+      y += line.height();
+      ++fitting;
+    }
+    probe.endLayout();
+  }
+
+  QString shown = text;
+  if (overflow && iContainerBreakMode == kLBreakTruncateTail) {
+    QString rest = text.mid(lastStart);
+    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+    const QFontMetricsF metrics(fontText, ReferenceDevice());
+    shown = text.left(lastStart) + metrics.elidedText(rest, Qt::ElideRight, width);
+  }
+
+  layout->setText(shown);
+  layout->setTextOption(option);
+  QTextLayout::FormatRange range;
+  range.start = 0;
+  range.length = static_cast<int>(shown.size());
+  range.format = attributes;
+  layout->setFormats(QList<QTextLayout::FormatRange>{range});
+  layout->beginLayout();
+  double y = 0;
+  int lines = 0;
+  while (lines < fitting) {
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+    ++lines;
+  }
+  layout->endLayout();
+  return lines;
+}
+
+QSizeF LCocoaTextManagerImpl::measure() {
+  updateFont();
+  if (nszText.isEmpty()) return QSizeF(0, 0);
+  QTextLayout layout(QString(), fontText, ReferenceDevice());
+  const int lines = LayOut(&layout);
+  double usedWidth = 0;
+  double usedHeight = 0;
+  for (int i = 0; i < lines; ++i) {
+    const QTextLine line = layout.lineAt(i);
+    usedWidth = std::max(usedWidth, line.naturalTextWidth());
+    usedHeight = line.y() + line.height();
+  }
+  const double size = fontText.pointSizeF();
+  if (usedHeight < 1 && size > 0 && size < 1) {
+    usedHeight = lines * size + (lines + 1) * std::floor(size / 3);
+  }
+  return QSizeF(usedWidth, usedHeight);
+}
+
+void LCocoaTextManagerImpl::draw() {
+  updateFont();
+  if (!ppd || !ppd->pCGContext || nszText.isEmpty()) return;
+  QTextLayout layout(QString(), fontText, ReferenceDevice());
+  LayOut(&layout);
+  QPainter* painter = ppd->pCGContext;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setRenderHint(QPainter::TextAntialiasing, true);
+  // The background of the glyph range carries no colour of its own, so
+  // nothing is painted for it even when the call is not transparent.
+  layout.draw(painter, QPointF(originPoint.x(), originPoint.y() + dOriginPointOffset));
+  painter->restore();
+}

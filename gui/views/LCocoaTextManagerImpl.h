@@ -1,0 +1,82 @@
+#pragma once
+
+#include "gui/views/LDrawTextFormat.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTextCharFormat>
+
+class LPaintContext;
+class QTextLayout;
+
+// Line-break modes kept by the engine between calls.
+enum : int {
+  kLBreakWordWrap = 0,
+  kLBreakCharWrap = 1,
+  kLBreakTruncateTail = 2,
+};
+
+// The text engine: lays one text out in a box and draws or measures it.
+//
+// Layout rules: lines fill the box width and break at word boundaries (a word
+// longer than the line breaks between characters), or anywhere in character
+// mode; text is aligned left, centred, right or naturally within the box;
+// lines that do not fit the box height are not laid out (the first line
+// always is), and in tail-truncation mode the last line that fits ends in an
+// ellipsis when text was cut off. A box of zero size with left alignment
+// lays out on a practically unbounded 10000 x 10000 area. Font sizes are in
+// the context's units: text is laid out on a 72-dpi reference, where a point
+// is one unit, whatever the painter's device.
+//
+// The main thread shares one engine (sharedTextManager); other threads build
+// one per call, so engines are never shared between threads. The line-break
+// modes persist in an engine from call to call; box, text, alignment and
+// context are set by every call.
+class LCocoaTextManagerImpl {
+ public:
+  LCocoaTextManagerImpl() = default;
+  explicit LCocoaTextManagerImpl(LPaintContext* paintData) : ppd(paintData) {}
+  LCocoaTextManagerImpl(const LCocoaTextManagerImpl&) = delete;
+  LCocoaTextManagerImpl& operator=(const LCocoaTextManagerImpl&) = delete;
+
+  // The engine of the main thread, created on first use.
+  static LCocoaTextManagerImpl* sharedTextManager();
+
+  void drawText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format,
+                const LBoundingBox2T<float>& box, bool bTransparent);
+  QSizeF measureText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format,
+                     const LBoundingBox2T<float>& box);
+
+  void setPaintData(LPaintContext* paintData) { ppd = paintData; }
+  void setText(const QString& text) { nszText = text; }
+  void setBoundingRect(const LBoundingBox2T<float>& box);
+  void setFormat(const LDrawTextFormat& format);
+  void setTransparentBackground(bool bTransparent) { bIsTransparent = bTransparent; }
+  // Applies the context's font and colours to the text.
+  void updateFont();
+  QSizeF measure();
+  void draw();
+
+  double VerticalOffset() const { return dOriginPointOffset; }
+  QSizeF ContainerSize() const { return nsSizeContainer; }
+  int ContainerBreakMode() const { return iContainerBreakMode; }
+
+ private:
+  // Lays the text out (lines that fit, ellipsis applied); returns the number
+  // of lines.
+  int LayOut(QTextLayout* layout) const;
+
+  QString nszText;
+  QPointF originPoint;
+  double dOriginPointOffset = 0;
+  QSizeF nsSizeContainer;
+  LPaintContext* ppd = nullptr;
+  bool bIsTransparent = false;
+  Qt::Alignment alignment = Qt::AlignLeading;
+  int iParagraphBreakMode = kLBreakWordWrap;
+  int iContainerBreakMode = kLBreakWordWrap;
+  QFont fontText;
+  QTextCharFormat attributes;
+};

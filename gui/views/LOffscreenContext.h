@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/views/LGuiImage.h"
+#include "gui/views/LPaintContext.h"
+#include "gui/views/LPaintSurface.h"
+
+class QImage;
+
+// Draws into a private pixel buffer and, when destroyed, leaves the result in
+// the target image (empty when the surface never got pixels). Build it with
+// the target, give it its size with CreateBitmap, draw, destroy. Main thread.
+class LOffscreenContext : public LPaintSurface {
+ public:
+  LPaintContext paintContext;
+  LGuiJPG* pImgTarget = nullptr;
+  QImage* pPixels = nullptr;
+
+  explicit LOffscreenContext(LGuiJPG* target) : pImgTarget(target) {}
+  ~LOffscreenContext() override;
+  LOffscreenContext(const LOffscreenContext&) = delete;
+  LOffscreenContext& operator=(const LOffscreenContext&) = delete;
+
+  // Gives the surface w x h premultiplied 32-bit pixels (transparent), y
+  // downwards, antialiasing off. When the size is not positive or the memory
+  // cannot be had, the surface keeps no drawing target.
+  void CreateBitmap(int width, int height);
+};

@@ -76,7 +76,8 @@ class LExeWorkerHost : public LJobContext {
  private:
   void SendText(u8 iTag, const char* szText);
   void SendBytes(const void* pData, u64 iSize);
-  // Waits for any of the entries in slices, asking for a stop between them.
+  // Waits for any of the entries (at most kLPollSetSize) in slices, asking
+  // for a stop between them.
   int WaitSliced(pollfd* pFds, u64 iCount, u32 ms);
 
   int iInFd;

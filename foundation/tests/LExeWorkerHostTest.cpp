@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+
+#include "foundation/LPoll.h"
 #include <unistd.h>
 
 namespace {
@@ -106,13 +109,32 @@ TEST(LExeWorkerHost, InputFromTheParentIsAStopRequest) {
   EXPECT_EQ(Drain(out.fds[0]), "\x13") << "the stop query sends a keep-alive";
   EXPECT_FALSE(host.IsStopRequested());
   EXPECT_EQ(Drain(out.fds[0]), "") << "at most one keep-alive a second";
+  Pipe quiet;  // nobody writes to it
   EXPECT_FALSE(host.Sleep(20));
-  EXPECT_EQ(host.WaitReadable(out.fds[0], 20), kLWaitTimedOut);
+  EXPECT_EQ(host.WaitReadable(quiet.fds[0], 20), kLWaitTimedOut);
+  Pipe ready;
+  ASSERT_EQ(write(ready.fds[1], "r", 1), 1);
+  LPollSet readySet;
+  readySet.Add(quiet.fds[0]);
+  readySet.Add(ready.fds[0]);
+  EXPECT_EQ(host.WaitReadableAny(&readySet, kLWaitForever), kLWaitReady);
+  EXPECT_EQ(readySet.arrFds[0].revents, 0);
+  EXPECT_NE(readySet.arrFds[1].revents & POLLIN, 0) << "the caller learns which entry is ready";
+  EXPECT_EQ(readySet.iCount, 2u);
 
-  ASSERT_EQ(write(in.fds[1], "s", 1), 1);
+  // A stop that comes during a long wait ends it (promptly, not after a slice).
+  std::thread parent([&] {
+    LSleepMs(20);
+    EXPECT_EQ(write(in.fds[1], "s", 1), 1);
+  });
+  EXPECT_EQ(host.WaitReadable(quiet.fds[0], 600000), kLWaitStopped);
+  parent.join();
   EXPECT_TRUE(host.IsStopRequested());
   EXPECT_TRUE(host.Sleep(kLWaitForever));
-  EXPECT_EQ(host.WaitReadable(out.fds[0], kLWaitForever), kLWaitStopped);
+  EXPECT_EQ(host.WaitReadable(quiet.fds[0], kLWaitForever), kLWaitStopped);
+  LPollSet set;
+  set.Add(quiet.fds[0]);
+  EXPECT_EQ(host.WaitReadableAny(&set, kLWaitForever), kLWaitStopped);
   char c = 0;
   EXPECT_EQ(host.ReadInput(&c, 1), 1);
   EXPECT_EQ(c, 's');

@@ -26,6 +26,9 @@ class CollectingHandler : public LFolderMonitorHandler {
     paths_.emplace_back(path);
     arrived_.notify_all();
   }
+  // The reports after a quiet spell in which one would have arrived (a burst
+  // is reported about 50 ms after it ends).
+  std::vector<std::string> Settled() { return WaitFor(0); }
   // Waits (bounded, generously) for n reports, then a quiet spell in which a
   // further report would have arrived; returns all reports.
   std::vector<std::string> WaitFor(size_t n) {
@@ -84,7 +87,7 @@ TEST(LFolderMonitor, SavesOfAnotherProcessGiveOneReportWithTheFolder) {
   EXPECT_FALSE(monitor.IsWatching());
   EXPECT_STREQ("", monitor.Folder());
   SaveBurstInChild(table, 1);
-  EXPECT_EQ(2u, handler.WaitFor(3).size());
+  EXPECT_EQ(2u, handler.Settled().size());
 }
 
 TEST(LFolderMonitor, StartIsRefusedWhenItCannotWatch) {
@@ -131,7 +134,7 @@ TEST(LFolderMonitor, ResetHandlerStopsReportsToTheOldHandler) {
   ASSERT_TRUE(monitor.Start(table.c_str()));
   monitor.ResetHandler();
   SaveBurstInChild(table, 3);
-  EXPECT_TRUE(handler.WaitFor(1).empty());
+  EXPECT_TRUE(handler.Settled().empty());
   monitor.SetHandler(&handler);
   SaveBurstInChild(table, 3);
   EXPECT_EQ(1u, handler.WaitFor(1).size());
@@ -144,5 +147,5 @@ TEST(LFolderMonitor, DestroyingARunningMonitorStopsIt) {
   ASSERT_TRUE(monitor->Start(table.c_str()));
   delete monitor;
   SaveBurstInChild(table, 2);
-  EXPECT_TRUE(handler.WaitFor(1).empty());
+  EXPECT_TRUE(handler.Settled().empty());
 }

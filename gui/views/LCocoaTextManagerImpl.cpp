@@ -13,13 +13,17 @@
 
 namespace {
 
-// Layout happens on a 72-dpi device so that a font's point size is its size
-// in the context's units.
+// Text is laid out on a reference device of 72 x kLayoutScale dpi: a font's
+// point size times kLayoutScale is its size in layout pixels, so one context
+// unit is kLayoutScale layout pixels. The font engine rounds line metrics to
+// whole pixels; at this scale that rounding stays below a tenth of a unit.
+constexpr double kLayoutScale = 16;
+
 QPaintDevice* ReferenceDevice() {
   thread_local QImage device = [] {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
+    image.setDotsPerMeterX(static_cast<int>(2835 * kLayoutScale));
+    image.setDotsPerMeterY(static_cast<int>(2835 * kLayoutScale));
     return image;
   }();
   return &device;
@@ -74,6 +78,7 @@ void LCocoaTextManagerImpl::updateFont() {
   QFont font = ppd->font.pFont ? *ppd->font.pFont : fontText;
   font.setUnderline(ppd->font.bUnderline);
   font.setStrikeOut(ppd->font.bStrikeout);
+  font.setHintingPreference(QFont::PreferNoHinting);
   fontText = font;
   attributes = QTextCharFormat();
   attributes.setForeground(QBrush(LToQColor(ppd->crText)));
@@ -81,7 +86,7 @@ void LCocoaTextManagerImpl::updateFont() {
     // The stroke width is a percentage of the font size; the glyphs are
     // stroked and filled.
     const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
-    attributes.setTextOutline(QPen(LToQColor(ppd->crOutline), ppd->fOutlineWidth * size / 100.0));
+    attributes.setTextOutline(QPen(LToQColor(ppd->crOutline), ppd->fOutlineWidth * size / 100.0 * kLayoutScale));
   }
 }
 
@@ -95,7 +100,7 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
   // The vertical offset is taken from the text as it lies before this
   // call's wrapping and line-break settings apply.
   const QSizeF measured = measure();
-  const double lineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing();
+  const double lineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing() / kLayoutScale;
   dOriginPointOffset = lineHeight < 1 ? measured.height() : 0;
   if (format.iVerticalAlign == 2) dOriginPointOffset += nsSizeContainer.height() - measured.height();
   else if (format.iVerticalAlign == 1) dOriginPointOffset += (nsSizeContainer.height() - measured.height()) / 2;
@@ -121,10 +126,13 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
 int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
   const QString text = WithLineSeparators(nszText);
   QTextOption option(alignment);
+  // Unhinted, fractional metrics: page units are not device pixels.
+  option.setUseDesignMetrics(true);
   const bool anywhere = iContainerBreakMode == kLBreakCharWrap || iParagraphBreakMode == kLBreakCharWrap;
   option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-  const double width = nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0;
-  const double height = nsSizeContainer.height();
+  // Layout pixels from here on.
+  const double width = (nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0) * kLayoutScale;
+  const double height = nsSizeContainer.height() * kLayoutScale;
 
   // Pass 1: how many lines fit, and whether text was left over.
   int fitting = 0;
@@ -139,7 +147,7 @@ int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
       QTextLine line = probe.createLine();
       if (!line.isValid()) break;
       line.setLineWidth(width);
-      if (fitting > 0 && y + line.height() > height + kFitTolerance) {
+      if (fitting > 0 && y + line.height() > height + kFitTolerance * kLayoutScale) {
         overflow = true;
         break;
       }
@@ -189,8 +197,8 @@ QSizeF LCocoaTextManagerImpl::measure() {
   double usedHeight = 0;
   for (int i = 0; i < lines; ++i) {
     const QTextLine line = layout.lineAt(i);
-    usedWidth = std::max(usedWidth, line.naturalTextWidth());
-    usedHeight = line.y() + line.height();
+    usedWidth = std::max(usedWidth, line.naturalTextWidth() / kLayoutScale);
+    usedHeight = (line.y() + line.height()) / kLayoutScale;
   }
   const double size = fontText.pointSizeF();
   if (usedHeight < 1 && size > 0 && size < 1) {
@@ -210,6 +218,8 @@ void LCocoaTextManagerImpl::draw() {
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   // The background of the glyph range carries no colour of its own, so
   // nothing is painted for it even when the call is not transparent.
-  layout.draw(painter, QPointF(originPoint.x(), originPoint.y() + dOriginPointOffset));
+  painter->translate(originPoint.x(), originPoint.y() + dOriginPointOffset);
+  painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
+  layout.draw(painter, QPointF(0, 0));
   painter->restore();
 }

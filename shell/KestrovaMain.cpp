@@ -1,17 +1,73 @@
 // Entry point of the kestrova executable. The desktop windows and the
 // background service join as their layers are built; until then the program
-// says what it can do and exits.
+// answers the command API itself and otherwise says what it can do.
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
+
+#include "foundation/LCommandApiHandler.h"
+#include "foundation/LLibraryStartup.h"
+#include "foundation/LProcessSetup.h"
+
+namespace {
+
+// The library's process-wide objects are built during static initialisation,
+// after the application's own static objects (this file holds none yet) and
+// before main; they are torn down at exit in reverse order.
+const bool gLibraryStarted = (LLibraryStartup(), true);
+
+// Each folder monitor keeps descriptors open while it watches, so the soft
+// limit is raised; the hard limit is left as it is.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  rlim_t wanted = 4096;
+  if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max) wanted = limit.rlim_max;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = wanted;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// The process state every later step relies on. The file-creation mask is
+// left as the user set it, so the data we write stays private to the user.
+void PrepareProcess(int argc, char** argv) {
+  LSetProcessArguments(argc, argv);
+  LSetupCLocale(LC_ALL);
+  RaiseOpenFileLimit();
+}
+
+bool IsCommandApiArgument(const char* argument) {
+  return std::strcmp(argument, "-version") == 0 || std::strcmp(argument, "-testapi") == 0;
+}
+
+// Answers a command of the command API on standard output; exit status 0
+// when the command succeeded.
+int AnswerCommand(int count, char** arguments) {
+  LCommandApiHandler handler;
+  char reply[kLCommandReplySize];
+  const int result = handler.Handle(count, arguments, reply);
+  std::printf("%s\n", reply);
+  return result == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "-version") == 0) {
-    std::puts("8.04");
-    return 0;
+  PrepareProcess(argc, argv);
+  const int count = LGetProcessArgumentCount();
+  char** arguments = LGetProcessArguments();
+
+  if (count > 1 && std::strcmp(arguments[1], "-exe") == 0) {
+    // No in-process worker is registered: the worker host ends with status 1
+    // and writes nothing.
+    return 1;
   }
+  if (count > 1 && IsCommandApiArgument(arguments[1])) return AnswerCommand(count - 1, arguments + 1);
+
   std::puts("Kestrova Stock Manager 8.04");
-  std::puts("This build holds the runtime foundation (text, files, codecs, record store).");
+  std::puts("This build holds the runtime foundation (text, files, codecs, record store, processes).");
   std::puts("Run scripts/test to build and run every test; the service and windows are not built yet.");
   return 0;
 }

@@ -1,24 +1,13 @@
 #pragma once
 
+#include "foundation/LPaperSizes.h"
 #include "foundation/LTypes.h"
 
-// A named paper size; row n of the table holds id n.
-struct LPaperSize {
-  u32 id;
-  double widthMm;
-  double heightMm;
-  u32 group;  // 0 none, 1 ISO A, 2 ISO B, 3 North American, 4 manual, 5 thermal roll
-  const char* key;
-  const char* name;
-};
-
-inline constexpr u32 kLPaperSizeCount = 27;
+// The paper sizes themselves are the library-wide table (gPaperSizes).
+inline constexpr u32 kLPaperSizeCount = kLPaperSizeMax;
 inline constexpr u32 kLPageFormatCount = 30;
 // The id LPaperIdFromName gives for names it does not know (no row has it).
 inline constexpr u32 kLPaperIdUnknown = 28;
-
-// The 27 paper sizes, read-only, filled before any code runs.
-extern const LPaperSize gPaperSizes[kLPaperSizeCount];
 
 // Resolution of each page format in units per inch.
 extern const u32 LPdfResolutionByFormat[kLPageFormatCount];

@@ -1,0 +1,74 @@
+#include "foundation/LChildOutput.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "foundation/LChildProcess.h"
+
+namespace {
+
+void CloseIfOpen(int* fd) {
+  if (*fd >= 0) close(*fd);
+  *fd = -1;
+}
+
+}  // namespace
+
+bool LForkShell(pid_t* pid, int* outFd, int* inFd, const LStringList& argv) {
+  *pid = -1;
+  *outFd = -1;
+  *inFd = -1;
+  int output[2];
+  int input[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return false;
+  if (pipe2(input, O_CLOEXEC) != 0) {
+    close(output[0]);
+    close(output[1]);
+    return false;
+  }
+  LSpawnOptions options;
+  options.in = LChildStream::Fd(input[0]);
+  options.out = LChildStream::Fd(output[1]);
+  const bool bStarted = LSpawnProcess(pid, argv, options);
+  const int savedErrno = errno;
+  // The child's ends belong to the child only.
+  close(input[0]);
+  close(output[1]);
+  if (!bStarted) {
+    close(output[0]);
+    close(input[1]);
+    errno = savedErrno;
+    return false;
+  }
+  *outFd = output[0];
+  *inFd = input[1];
+  return true;
+}
+
+bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exitCode) {
+  out->Clear();
+  if (exitCode) *exitCode = -1;
+  pid_t pid;
+  int outFd;
+  int inFd;
+  if (!LForkShell(&pid, &outFd, &inFd, argv)) return false;
+  // Nothing is written to the program: it gets end-of-file at once instead of
+  // waiting for input that never comes.
+  CloseIfOpen(&inFd);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(outFd, buffer, sizeof buffer);
+    if (n > 0) {
+      out->Append(buffer, static_cast<u64>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  CloseIfOpen(&outFd);
+  i32 code = -1;
+  LWaitChildExit(pid, &code);
+  if (exitCode) *exitCode = code;
+  return true;
+}

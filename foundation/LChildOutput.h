@@ -1,0 +1,23 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include "foundation/LStringListTemplate.h"
+#include "foundation/LStringLongTemplate.h"
+
+// A child program with pipes on its standard input and output.
+//
+// Starts argv (see LChildProcess.h: no shell, arguments passed untouched)
+// with its standard output writing into one pipe and its standard input
+// reading from another; its standard error is ours. The caller gets the read
+// end of the output (*outFd) and the write end of the input (*inFd), both
+// close-on-exec, and must close them and reap the child. False (all three
+// results -1) when a pipe or the start fails.
+[[nodiscard]] bool LForkShell(pid_t* pid, int* outFd, int* inFd, const LStringList& argv);
+
+// Runs argv to its end and collects everything it writes to standard output.
+// Its standard input is closed at once (the program gets end-of-file), the
+// output is read until the program closes it, then the child is reaped, so no
+// output is lost and no child is left behind. *exitCode (when given) is the
+// exit status, -1 when a signal ended it. False when it could not be started.
+[[nodiscard]] bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exitCode = nullptr);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "foundation/LLockObject.h"
+#include "foundation/LThread.h"
+
+class LDetachedThreadList;
+
+// A thread that serves one connection and deletes itself when its body
+// returns. It lives on the heap, linked into the list of its listener; at
+// shut-down the listener's LDetachedThreadList::StopAll stops and deletes the
+// threads still in the list. Start it with LDetachedThread::Start only.
+//
+// Whoever creates detached threads for a list must have stopped doing so
+// before StopAll is called (stop the listener thread first).
+class LDetachedThread : public LThread {
+ public:
+  LDetachedThread() { bDetached = true; }
+
+  // Starts the body detached and waits until it has begun. Returns 0 on
+  // success, the platform's error code when the thread was not created, or
+  // the wait's result (1 when a stop request came first, 2 when the wait
+  // failed); the priority is applied only on success. The caller links the
+  // thread into the list (before or after the start).
+  [[nodiscard]] int Start(LDetachedThreadList* pOwningList, int iPriority);
+
+ private:
+  friend class LDetachedThreadList;
+  static void* DetachedEntry(void* pArg);
+
+  LDetachedThread* pNext = nullptr;
+  LDetachedThreadList* pList = nullptr;
+};
+
+// The owning list of a listener's detached threads, with its own lock. The
+// lock is never held while waiting for a thread.
+class LDetachedThreadList {
+ public:
+  LDetachedThreadList() = default;
+  LDetachedThreadList(const LDetachedThreadList&) = delete;
+  LDetachedThreadList& operator=(const LDetachedThreadList&) = delete;
+  // The owner calls StopAll first; a list is never destroyed with threads in it.
+  ~LDetachedThreadList();
+
+  // Links a thread at the front.
+  void Add(LDetachedThread* pThread);
+  // Unlinks the thread and, when it was in the list, stops it, waits for its
+  // end and deletes it. Threads not in the list are left alone.
+  void Remove(LDetachedThread* pThread);
+  // Asks every thread of the list to stop, without waiting.
+  void SignalStopAll();
+  // Stops, waits for and deletes every thread of the list, until it is empty.
+  void StopAll();
+
+  u64 Count();
+  LLockObject& Lock() { return lock; }
+
+ private:
+  friend class LDetachedThread;
+  // Unlinks under the lock held by the caller; true when it was linked.
+  bool Unlink(LDetachedThread* pThread);
+  static void StopAndDelete(LDetachedThread* pThread);
+
+  LDetachedThread* pHead = nullptr;
+  LLockObject lock;
+};

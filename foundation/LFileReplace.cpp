@@ -1,0 +1,74 @@
+#include "foundation/LFileReplace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "foundation/LFormat.h"
+#include "foundation/LPath.h"
+#include "foundation/LTextRoutines.h"
+
+bool LWriteAll(i32 fd, const void* bytes, u64 length) {
+  const char* p = static_cast<const char*>(bytes);
+  while (length > 0) {
+    const ssize_t written = write(fd, p, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    p += written;
+    length -= static_cast<u64>(written);
+  }
+  return true;
+}
+
+i32 LCreateReplacementFile(const char* path, u32 mode, char tempOut[kLTextSize]) {
+  char folder[kLTextSize];
+  LGetParentFolder(folder, path);
+  if (folder[0] == 0 && path[0] != '/') LStrCopyN(folder, ".", sizeof folder);
+  // The name is short whatever the target's length, so it always fits, and it
+  // starts with a dot and has no extension, so "*.dat" listings skip it.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char letters[13];
+    LRandomLetters(letters, 12);
+    char name[kLTextSize];
+    LFormatToBuffer(name, sizeof name, ".kestrova-%s", letters);
+    LPathJoin(tempOut, folder, name, "");
+    const int fd = open(tempOut, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  tempOut[0] = 0;
+  return -1;
+}
+
+void LDiscardReplacementFile(i32 fd, const char* tempPath) {
+  if (fd >= 0) close(fd);
+  if (tempPath[0]) unlink(tempPath);
+}
+
+bool LCommitReplacementFile(i32 fd, const char* tempPath, const char* path) {
+  int synced;
+  do {
+    synced = fsync(fd);
+  } while (synced != 0 && errno == EINTR);
+  const bool bClosed = close(fd) == 0;
+  if (synced != 0 || !bClosed || rename(tempPath, path) != 0) {
+    const int savedErrno = errno;
+    unlink(tempPath);
+    errno = savedErrno;
+    return false;
+  }
+  return true;
+}
+
+bool LReplaceFileContents(const char* path, const void* bytes, u64 length, u32 mode) {
+  char tempPath[kLTextSize];
+  const int fd = LCreateReplacementFile(path, mode, tempPath);
+  if (fd < 0) return false;
+  if (!LWriteAll(fd, bytes, length)) {
+    LDiscardReplacementFile(fd, tempPath);
+    return false;
+  }
+  return LCommitReplacementFile(fd, tempPath, path);
+}

@@ -1,0 +1,150 @@
+#include "foundation/LFolderWatchSet.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <set>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Content writes, and entries created, deleted or renamed inside a folder;
+// the folder itself deleted or moved.
+constexpr u32 kWatchMask = IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                           IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+constexpr u32 kStructuralMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                IN_Q_OVERFLOW;
+
+std::string JoinPath(const std::string& folder, const char* name) {
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+u64 LListTree(LStringList* list, const char* folder) {
+  DIR* dir = opendir(folder);
+  if (!dir) return 0;
+  u64 added = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    const std::string path = JoinPath(folder, entry->d_name);
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      list->AddString(path.c_str());
+      added += 1 + LListTree(list, path.c_str());
+    } else if (S_ISREG(info.st_mode)) {
+      list->AddString(path.c_str());
+      ++added;
+    }
+  }
+  closedir(dir);
+  return added;
+}
+
+bool LFolderWatchSet::Open(const char* folder) {
+  Close();
+  if (!folder || !folder[0]) return false;
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ < 0) return false;
+  folder_ = folder;
+  const int wd = inotify_add_watch(fd_, folder, kWatchMask);
+  if (wd < 0) {
+    Close();
+    return false;
+  }
+  watches_[wd] = folder_;
+  return true;
+}
+
+void LFolderWatchSet::Rebuild() {
+  if (fd_ < 0) return;
+  LStringList tree;
+  LListTree(&tree, folder_.c_str());
+  std::map<int, std::string> current;
+  // Adding a watch to a folder that has one gives back the same descriptor,
+  // so folders that stay keep their watch and lose no event meanwhile.
+  const int root = inotify_add_watch(fd_, folder_.c_str(), kWatchMask);
+  if (root >= 0) current[root] = folder_;
+  for (u64 i = 0; i < tree.count; ++i) {
+    struct stat info;
+    if (lstat(tree[i], &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+    const int wd = inotify_add_watch(fd_, tree[i], kWatchMask);
+    if (wd >= 0) current[wd] = tree[i];
+  }
+  for (const auto& [wd, path] : watches_) {
+    if (!current.count(wd)) inotify_rm_watch(fd_, wd);
+  }
+  watches_.swap(current);
+}
+
+LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
+  *pbStructural = false;
+  bool bAny = false;
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;
+      return ReadResult::Failed;
+    }
+    if (n == 0) break;
+    for (ssize_t off = 0; off < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + off);
+      off += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      // The kernel's own note that a watch went away is no change of ours.
+      if (event->mask & IN_IGNORED) {
+        watches_.erase(event->wd);
+        continue;
+      }
+      bAny = true;
+      if (event->mask & kStructuralMask) *pbStructural = true;
+    }
+  }
+  return bAny ? ReadResult::Events : ReadResult::None;
+}
+
+bool LFolderWatchSet::Run(const char* folder, LFolderWatchHost* host) {
+  if (!Open(folder)) return false;
+  if (host->IsStopRequested()) {
+    host->SetReady(false);
+    Close();
+    return true;
+  }
+  host->SetReady(false);
+  Rebuild();
+  host->SetReady(true);
+  bool bPending = false;
+  for (;;) {
+    const i32 wait = host->WaitReadable(fd_, kBurstQuietMs);
+    if (wait == 1) break;
+    if (wait == 0) {
+      bool bStructural = false;
+      const ReadResult result = ReadEvents(&bStructural);
+      if (result == ReadResult::Failed) break;
+      if (result == ReadResult::Events) bPending = true;
+      // Watch new sub-folders at once, so changes inside them during the
+      // same burst are seen too.
+      if (bStructural) Rebuild();
+      continue;
+    }
+    if (host->IsStopRequested()) break;
+    if (bPending) {
+      bPending = false;
+      host->OnChanged();
+    }
+  }
+  host->SetReady(false);
+  Close();
+  return true;
+}
+
+void LFolderWatchSet::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  watches_.clear();
+}

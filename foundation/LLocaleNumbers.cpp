@@ -1,0 +1,248 @@
+#include "foundation/LLocaleNumbers.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+
+#include "foundation/LFormat.h"
+#include "foundation/LTextRoutines.h"
+
+namespace {
+
+constexpr i32 kMaxCurrencyDigits = 18;   // 10^18 still fits a 64-bit count
+constexpr i32 kMaxWholeDigits = 14;      // 15 digits or more count as the cap
+constexpr u64 kSeparatorBytes = 5;
+
+u64 PowerOfTen(i32 exponent) {
+  u64 result = 1;
+  for (i32 i = 0; i < exponent; ++i) result *= 10;
+  return result;
+}
+
+i32 ClampedCurrencyDigits(const LProfileNumberFormat* settings) {
+  const i32 digits = settings->CurrencyDigits;
+  if (digits < 0) return 0;
+  return digits > kMaxCurrencyDigits ? kMaxCurrencyDigits : digits;
+}
+
+// Copies a separator of the locale, cut to kSeparatorBytes without splitting
+// a UTF-8 character; the fallback when the locale gives none.
+void CopySeparator(char out[kLTextSize], const char* text, const char* fallback) {
+  if (!text || !*text) {
+    LStrCopyN(out, fallback, kLTextSize);
+    return;
+  }
+  u64 length = std::strlen(text);
+  if (length > kSeparatorBytes) {
+    length = kSeparatorBytes;
+    // Step back over continuation bytes to the start of the cut character.
+    while (length > 0 && (static_cast<u8>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  std::memcpy(out, text, length);
+  out[length] = 0;
+}
+
+// The C library's decimal point in the current numeric locale.
+const char* CDecimalPoint() {
+  const struct lconv* conventions = localeconv();
+  const char* point = conventions ? conventions->decimal_point : nullptr;
+  return point && *point ? point : ".";
+}
+
+// Replaces `length` bytes at `at` inside a zero-terminated text of a
+// kLTextSize buffer by `with`; leaves the text alone when the result would not fit.
+void ReplaceBytes(char* text, char* at, u64 length, const char* with) {
+  const u64 withLength = std::strlen(with);
+  if (std::strlen(text) - length + withLength >= kLTextSize) return;
+  std::memmove(at + withLength, at + length, std::strlen(at + length) + 1);
+  std::memcpy(at, with, withLength);
+}
+
+void PutDigits(LBoundedAppender* out, u64 value, i32 minimumDigits) {
+  char digits[24];
+  i32 count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (i32 i = count; i < minimumDigits; ++i) out->PutChar('0');
+  while (count > 0) out->PutChar(digits[--count]);
+}
+
+}  // namespace
+
+void LLocaleSeparators(LProfileNumberFormat* settings) {
+  locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  const char* decimal = userLocale ? nl_langinfo_l(RADIXCHAR, userLocale) : nullptr;
+  const char* grouping = userLocale ? nl_langinfo_l(THOUSEP, userLocale) : nullptr;
+  CopySeparator(settings->DecimalSymbol, decimal, ".");
+  CopySeparator(settings->ThousandsSymbol, grouping, ",");
+  if (userLocale) freelocale(userLocale);
+  settings->NumberOfDigitsAfterDecimalPoint = 2;
+}
+
+void LLocaleFormatFloatToText(const LProfileNumberFormat* settings, char out[kLTextSize], double value) {
+  if (std::isfinite(value) && value == std::trunc(value)) {
+    std::snprintf(out, kLTextSize, "%.0f", value);
+    return;
+  }
+  int digits = settings->NumberOfDigitsAfterDecimalPoint;
+  if (digits < 0) digits = 0;
+  if (digits > 30) digits = 30;
+  std::snprintf(out, kLTextSize, "%.*f", digits, value);
+  const char* point = CDecimalPoint();
+  char* at = std::strstr(out, point);
+  if (!at) return;
+  const char separator[2] = {settings->DecimalSymbol[0] ? settings->DecimalSymbol[0] : '.', 0};
+  ReplaceBytes(out, at, std::strlen(point), separator);
+}
+
+double LLocaleFormatTextToFloat(const char* decimalSymbol, const char* text) {
+  char copy[kLTextSize];
+  LStrCopyN(copy, text ? text : "", sizeof copy);
+  const char* point = CDecimalPoint();
+  char* at = decimalSymbol && *decimalSymbol ? std::strstr(copy, decimalSymbol) : nullptr;
+  if (at) {
+    ReplaceBytes(copy, at, std::strlen(decimalSymbol), point);
+  } else if (std::strcmp(point, ".") != 0) {
+    at = std::strchr(copy, '.');
+    if (at) ReplaceBytes(copy, at, 1, point);
+  }
+  return std::strtod(copy, nullptr);
+}
+
+void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minorUnits, char out[kLTextSize],
+                                 const char* suffix, bool bParentheses) {
+  LBoundedAppender text(out, kLTextSize - 1);
+  const bool bNegative = minorUnits < 0;
+  // Made positive without overflow, also for the most negative amount.
+  const u64 amount = bNegative ? 0 - static_cast<u64>(minorUnits) : static_cast<u64>(minorUnits);
+  if (bNegative) text.PutChar(bParentheses ? '(' : '-');
+  if (settings->CurrencyOrder == 0) text.PutString(settings->CurrencySymbol);
+
+  const i32 digits = ClampedCurrencyDigits(settings);
+  const u64 unit = PowerOfTen(digits);
+  const u64 whole = amount / unit;
+  const char* thousands = settings->ThousandsSymbol;
+  if (whole < 1000) {
+    PutDigits(&text, whole, 1);
+  } else if (whole < 1000000) {
+    PutDigits(&text, whole / 1000, 1);
+    text.PutString(thousands);
+    PutDigits(&text, whole % 1000, 3);
+  } else {
+    PutDigits(&text, whole / 1000000, 1);
+    text.PutString(thousands);
+    PutDigits(&text, whole / 1000 % 1000, 3);
+    text.PutString(thousands);
+    PutDigits(&text, whole % 1000, 3);
+  }
+  if (digits >= 1) {
+    text.PutString(settings->DecimalSymbol[0] ? settings->DecimalSymbol : ".");
+    PutDigits(&text, amount % unit, digits);
+  }
+
+  if (settings->CurrencyOrder == 1) text.PutString(settings->CurrencySymbol);
+  if (bNegative && bParentheses) text.PutChar(')');
+  if (suffix && *suffix) text.PutString(suffix);
+  text.Terminate();
+}
+
+i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char* text) {
+  const i32 digits = ClampedCurrencyDigits(settings);
+  const char* symbol = settings->CurrencySymbol;
+  const u64 symbolLength = std::strlen(symbol);
+  const char decimal = settings->DecimalSymbol[0];
+
+  char whole[kLTextSize];
+  u64 wholeLength = 0;
+  u64 fraction = 0;
+  i32 fractionDigits = 0;
+  bool bInFraction = false;
+  bool bNegative = false;
+  const char* p = text ? text : "";
+  while (*p) {
+    if (symbolLength > 0) {
+      u64 matched = 0;
+      while (matched < symbolLength && p[matched] && p[matched] == symbol[matched]) ++matched;
+      if (matched == symbolLength) {
+        p += symbolLength;
+        continue;
+      }
+      if (!p[matched]) break;  // the text ends inside the symbol
+    }
+    const char c = *p++;
+    if (c == '-') {
+      bNegative = true;
+    } else if (!bInFraction && decimal && c == decimal) {
+      bInFraction = true;
+      if (fractionDigits >= digits) break;
+    } else if (c >= '0' && c <= '9') {
+      if (!bInFraction) {
+        // Leading zeros carry no value and must not push a small amount over the cap.
+        if (wholeLength == 0 && c == '0') continue;
+        if (wholeLength < kLTextSize - 1) whole[wholeLength++] = c;
+        continue;
+      }
+      fraction = fraction * 10 + static_cast<u64>(c - '0');
+      if (++fractionDigits >= digits) break;
+    }
+  }
+  whole[wholeLength] = 0;
+
+  const u64 cap = static_cast<u64>(kLMaxCurrencyMinorUnits);
+  const u64 wholeValue = wholeLength > kMaxWholeDigits ? cap : static_cast<u64>(LStrToInt64(whole));
+  const u64 unit = PowerOfTen(digits);
+  u64 result = cap;
+  if (wholeValue <= cap / unit) {
+    result = wholeValue * unit + fraction * PowerOfTen(digits - fractionDigits);
+    if (result > cap) result = cap;
+  }
+  const i64 signedResult = static_cast<i64>(result);
+  return bNegative ? -signedResult : signedResult;
+}
+
+i32 LFormatDoubleInvariant(char out[kLTextSize], double value) {
+  const int reported = std::snprintf(out, kLTextSize, "%.6lf", value);
+  if (reported < 0) {
+    out[0] = 0;
+    return reported;
+  }
+  if (char* comma = std::strchr(out, ',')) *comma = '.';
+  if (char* middleDot = std::strstr(out, "\xC2\xB7")) ReplaceBytes(out, middleDot, 2, ".");
+  return reported;
+}
+
+double LParseDoubleInvariant(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+  while (*p && *p < 33) ++p;
+  char whole[kLTextSize];
+  u64 wholeLength = 0;
+  u64 fraction = 0;
+  i32 fractionDigits = 0;
+  bool bInFraction = false;
+  bool bNegative = false;
+  for (; *p >= 33; ++p) {
+    if (*p == '-') {
+      bNegative = true;
+    } else if (*p == '.' && !bInFraction) {
+      bInFraction = true;
+    } else if (*p >= '0' && *p <= '9') {
+      if (!bInFraction) {
+        if (wholeLength < kLTextSize - 1) whole[wholeLength++] = static_cast<char>(*p);
+        continue;
+      }
+      fraction = fraction * 10 + (*p - '0');
+      if (++fractionDigits == 6) break;
+    }
+  }
+  whole[wholeLength] = 0;
+  // Digits only, so strtod reads them the same in every locale.
+  double value = wholeLength ? std::strtod(whole, nullptr) : 0.0;
+  value += static_cast<double>(fraction) / static_cast<double>(PowerOfTen(fractionDigits));
+  return bNegative ? -value : value;
+}

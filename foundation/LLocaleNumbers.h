@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/LProfileNumberFormat.h"
+#include "foundation/LTypes.h"
+
+// Numbers as people read them (with a business's decimal, thousands and
+// currency settings) and as the data files store them (locale-independent).
+//
+// Money amounts are signed counts of minor units (amount * 10^CurrencyDigits);
+// parsed amounts are capped at kLMaxCurrencyMinorUnits.
+
+inline constexpr i64 kLMaxCurrencyMinorUnits = 10000000000000LL;  // 10^13
+
+// Decimal and grouping separators of the user's locale ("." and "," when it
+// has none), at most 5 bytes each; two digits for quantities.
+void LLocaleSeparators(LProfileNumberFormat* settings);
+
+// A whole value as "%.0f", otherwise with NumberOfDigitsAfterDecimalPoint
+// digits and the business's decimal separator; no grouping.
+void LLocaleFormatFloatToText(const LProfileNumberFormat* settings, char out[kLTextSize], double value);
+// Reads a number written with decimalSymbol (or with "." when that does not occur).
+double LLocaleFormatTextToFloat(const char* decimalSymbol, const char* text);
+
+// Money text of minorUnits: sign or parentheses, currency symbol before or
+// after, thousands grouped up to the millions, then the suffix.
+void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minorUnits, char out[kLTextSize],
+                                 const char* suffix, bool bParentheses);
+// Money text to minor units; tolerant of symbols, separators and blanks.
+i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char* text);
+
+// "%.6lf" with a "." whatever the locale; returns the length the C library reported.
+i32 LFormatDoubleInvariant(char out[kLTextSize], double value);
+// Reads a number written by LFormatDoubleInvariant whatever the locale.
+double LParseDoubleInvariant(const char* text);

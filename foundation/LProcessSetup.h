@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+// The process's own state, set up once by main before anything else runs.
+
+// Keeps the argument list for the rest of the program. The pointers refer to
+// argv itself, which lives as long as the process. A second argument that
+// begins with "-psn" (a process serial number some launchers add) is left
+// out. The list ends with a null pointer.
+void LSetProcessArguments(int argc, char** argv);
+// The kept arguments (count, and the null-terminated list).
+int LGetProcessArgumentCount();
+char** LGetProcessArguments();
+
+// On the first call chooses the user's locale (language and region, such as
+// en_US, from the environment), applies it to every category and remembers
+// what setlocale(category, null) answers; later calls only return that text.
+// When the C library does not know the locale the C locale stays.
+const char* LSetupCLocale(int category);
+
+// True when the real user is root, or the environment says USER=root.
+bool LIsRunningAsRoot();

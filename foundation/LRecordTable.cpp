@@ -1,0 +1,250 @@
+#include "foundation/LRecordTable.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/LFileLock.h"
+#include "foundation/LFileReplace.h"
+#include "foundation/LFileSystem.h"
+#include "foundation/LLogSeam.h"
+#include "foundation/LPath.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordText.h"
+#include "foundation/LTextRoutines.h"
+
+namespace {
+
+constexpr u32 kRecordFileMode = 0666;
+std::atomic<u32> gLockWaitMs{kLLockWaitMs};
+
+// Opens and locks a record file, logging a lock that was not had in time.
+int OpenRecordLocked(const char* path, int openFlags, i32 operation) {
+  LOpenLockedResult result;
+  const int fd = LOpenLocked(path, openFlags, kRecordFileMode, operation, gLockWaitMs.load(), &result);
+  if (fd < 0 && result == LOpenLockedResult::kLockTimedOut) {
+    LLogSeamFormat(1, "Record file %s stayed locked for %u ms; it was not %s.", path, gLockWaitMs.load(),
+                   operation == kLLockShared ? "read" : "written");
+  }
+  if (fd < 0 && result == LOpenLockedResult::kOpenFailed && (openFlags & O_CREAT)) {
+    LLogSeamFormat(1, "Record file %s could not be opened for writing (error %d).", path, errno);
+  }
+  return fd;
+}
+
+// Reads the whole file behind fd (from its start) into text.
+bool ReadWholeFile(int fd, LStringLong* text) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  text->Clear();
+  text->Reserve(static_cast<u64>(info.st_size) + 1);
+  for (;;) {
+    // The file may have grown since fstat (a writer without our lock).
+    if (text->length + 1 >= text->capacity) text->Reserve(text->capacity * 2);
+    const ssize_t got = pread(fd, text->data + text->length, text->capacity - 1 - text->length,
+                              static_cast<off_t>(text->length));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    text->SetLength(text->length + static_cast<u64>(got));
+  }
+}
+
+// Writes the record's fields as the new content of path, by a temporary file
+// renamed over it. The caller holds the exclusive lock of the file at path.
+bool WriteRecordFile(const char* path, const LRecordField* fields) {
+  LStringLong text;
+  text.Reserve(16384);
+  LRecordFormatFields(&text, fields);
+  if (!LReplaceFileContents(path, text.data, text.length, kRecordFileMode)) {
+    LLogSeamFormat(1, "Record file %s could not be written (error %d).", path, errno);
+    return false;
+  }
+  return true;
+}
+
+// Merges the pairs of a file text into the record's fields: the file's value
+// wins over a field this record has not changed; a changed (or removed) field
+// keeps its own state; names the record lacks are appended unchanged.
+void MergeFileText(const char* text, LRecordField** fields) {
+  LRecordParsePairs(text, fields, [](void* context, const char* name, const LStringLong& value) {
+    auto** head = static_cast<LRecordField**>(context);
+    LRecordField* field = LRecordFindField(*head, name);
+    if (!field) {
+      LRecordAppendField(head, name, value.c_str(), value.length);
+      return;
+    }
+    if (!field->bChanged) field->text.CopyFrom(value);
+  });
+}
+
+void ClearChanged(LRecordField* fields) {
+  for (LRecordField* field = fields; field; field = field->next) field->bChanged = false;
+}
+
+// Renames the file of the old key to the new path unless another file is
+// already there (a file system that ignores letter case sees the same file
+// under both names, and that rename goes ahead).
+bool MoveRecordFile(const char* oldPath, const char* newPath) {
+  if (renameat2(AT_FDCWD, oldPath, AT_FDCWD, newPath, RENAME_NOREPLACE) == 0) return true;
+  struct stat from;
+  struct stat to;
+  if (errno == EEXIST) {
+    return stat(oldPath, &from) == 0 && stat(newPath, &to) == 0 && from.st_dev == to.st_dev &&
+           from.st_ino == to.st_ino && rename(oldPath, newPath) == 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: check, then rename.
+  return !LFileExists(newPath) && rename(oldPath, newPath) == 0;
+}
+
+// Creates the lowest-numbered free record file exclusively and locks it; the
+// number goes to key. Returns the descriptor or -1.
+int CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char path[kLTextSize]) {
+  for (u64 number = 1;; ++number) {
+    LFormatPath(key, "%llu", number);
+    LRecordTable::MakeRecordPath(path, tablePath, key);
+    const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, kRecordFileMode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      LLogSeamFormat(1, "Record file %s could not be created (error %d).", path, errno);
+      return -1;
+    }
+    if (!LFlockWait(fd, kLLockExclusive, gLockWaitMs.load())) {
+      LLogSeamFormat(1, "New record file %s stayed locked; it was not written.", path);
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+}
+
+}  // namespace
+
+LRecordTable::LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName) {
+  LPathJoin(out, storeFolder, tableName, "");
+  LCreateFolderPath(out);
+}
+
+u32 LRecordTable::LockWaitMs() { return gLockWaitMs.load(); }
+
+void LRecordTable::SetLockWaitMsForTesting(u32 ms) { gLockWaitMs.store(ms); }
+
+void LRecordTable::MakeRecordPath(char out[kLTextSize], const char* tablePath, const char* key) {
+  char escaped[kLTextSize];
+  LRecordEscapeKey(escaped, key);
+  LPathJoin(out, tablePath, escaped, ".dat");
+}
+
+bool LRecordTable::Exists(const char* tablePath, const char* key) {
+  char path[kLTextSize];
+  MakeRecordPath(path, tablePath, key);
+  return LFileExists(path);
+}
+
+bool LRecordTable::Delete(const char* tablePath, const char* key) {
+  char path[kLTextSize];
+  MakeRecordPath(path, tablePath, key);
+  return unlink(path) == 0;
+}
+
+bool LRecordTable::LoadRecord(const char* tablePath, const char* key, LRecord* pRecord) {
+  if (!key[0]) return false;
+  char path[kLTextSize];
+  MakeRecordPath(path, tablePath, key);
+  return LoadRecordFile(path, pRecord);
+}
+
+bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
+  const int fd = OpenRecordLocked(path, O_RDONLY, kLLockShared);
+  if (fd < 0) return false;
+  LStringLong text;
+  const bool bRead = ReadWholeFile(fd, &text);
+  close(fd);
+  if (!bRead) return false;
+  LRecordFreeFields(&pRecord->pFields);
+  LRecordParseFields(text.c_str(), &pRecord->pFields);
+  return true;
+}
+
+bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
+  char path[kLTextSize];
+  int fd = -1;
+  // A changed key moves the file first, under the old file's lock, and never
+  // onto another record's file.
+  if (pRecord->szLoadedKey[0] && std::strcmp(pRecord->szKey, pRecord->szLoadedKey) != 0) {
+    char newPath[kLTextSize];
+    MakeRecordPath(path, tablePath, pRecord->szLoadedKey);
+    MakeRecordPath(newPath, tablePath, pRecord->szKey);
+    LOpenLockedResult result;
+    fd = LOpenLocked(path, O_RDWR, kRecordFileMode, kLLockExclusive, gLockWaitMs.load(), &result);
+    if (fd < 0 && result == LOpenLockedResult::kLockTimedOut) {
+      LLogSeamFormat(1, "Record file %s stayed locked for %u ms; it was not written.", path, gLockWaitMs.load());
+      return false;
+    }
+    if (fd >= 0 && MoveRecordFile(path, newPath)) {
+      LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
+      LStrCopyN(path, newPath, sizeof path);
+    }
+  }
+
+  if (fd < 0 && !pRecord->szKey[0]) {
+    fd = CreateNumberedRecord(tablePath, pRecord->szKey, path);
+    if (fd < 0) return false;
+    LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
+  } else {
+    if (fd < 0) {
+      MakeRecordPath(path, tablePath, pRecord->szLoadedKey[0] ? pRecord->szLoadedKey : pRecord->szKey);
+      fd = OpenRecordLocked(path, O_RDWR | O_CREAT, kLLockExclusive);
+      if (fd < 0) return false;
+    }
+    LStringLong text;
+    if (!ReadWholeFile(fd, &text)) {
+      LLogSeamFormat(1, "Record file %s could not be read for the save (error %d).", path, errno);
+      close(fd);
+      return false;
+    }
+    MergeFileText(text.c_str(), &pRecord->pFields);
+    if (!pRecord->szLoadedKey[0]) LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
+  }
+
+  const bool bWritten = WriteRecordFile(path, pRecord->pFields);
+  close(fd);  // releases the lock only after the new file is in place
+  if (bWritten) ClearChanged(pRecord->pFields);
+  return bWritten;
+}
+
+LRecordEnumerator* LRecordTable::Enumerate(const char* tablePath, LRecord* pRecord) {
+  auto* enumerator = new LRecordEnumerator(tablePath);
+  pRecord->Release();
+  pRecord->Bind(tablePath);
+  enumerator->Next(pRecord);
+  return enumerator;
+}
+
+bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCreate, ChangeFunction change,
+                                void* pContext) {
+  if (!key[0]) return false;
+  char path[kLTextSize];
+  MakeRecordPath(path, tablePath, key);
+  const int fd = OpenRecordLocked(path, bCreate ? (O_RDWR | O_CREAT) : O_RDWR, kLLockExclusive);
+  if (fd < 0) return false;
+  LStringLong text;
+  bool bDone = ReadWholeFile(fd, &text);
+  if (bDone) {
+    LRecord record;
+    LStrCopyN(record.szKey, key, sizeof record.szKey);
+    LStrCopyN(record.szLoadedKey, key, sizeof record.szLoadedKey);
+    LRecordParseFields(text.c_str(), &record.pFields);
+    bDone = change(&record, pContext);
+    if (bDone && record.IsDirty()) bDone = WriteRecordFile(path, record.pFields);
+  }
+  close(fd);
+  return bDone;
+}

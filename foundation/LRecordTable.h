@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LRecord;
+class LRecordEnumerator;
+
+// A table of records: a folder with one ".dat" file per record, identified by
+// its folder path. All operations take that path.
+//
+// Locking: a load reads under a shared lock, a save reads, merges and rewrites
+// under one exclusive lock; both wait at most the lock wait (10 s) and then
+// fail and log. Before using a locked file the operations check that it is
+// still the file at the path (another process may have replaced it meanwhile)
+// and otherwise open and lock again. A save writes the new text to a temporary
+// file in the table folder, flushes it to the disk and renames it over the
+// record while it holds the lock, so the record file is always either the old
+// or the new one, even when the process dies half-way.
+class LRecordTable {
+ public:
+  // Joins store folder and table name into out and creates the folder (mode
+  // 0777, umask applied); an existing folder or a failure is not reported.
+  LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName);
+
+  // The file path of a key: the escaped key (cut at 259 bytes) + ".dat".
+  static void MakeRecordPath(char out[kLTextSize], const char* tablePath, const char* key);
+  static bool Exists(const char* tablePath, const char* key);
+  // Removes the record's file; true when it was removed.
+  static bool Delete(const char* tablePath, const char* key);
+
+  // Replaces the record's fields by the file's (keys, binding and dirty stay).
+  // False for an empty key, a missing or unreadable file, or a lock that was
+  // not had in time; the record is then untouched.
+  [[nodiscard]] static bool LoadRecord(const char* tablePath, const char* key, LRecord* pRecord);
+  // The same for a record file given by its path.
+  [[nodiscard]] static bool LoadRecordFile(const char* path, LRecord* pRecord);
+  // Moves the file when the key changed, merges what other processes wrote
+  // since the record was loaded and writes the record. A record without a key
+  // is created under the lowest free number, which becomes its key.
+  [[nodiscard]] static bool SaveRecord(const char* tablePath, LRecord* pRecord);
+  // Binds the record to the table and loads the first record; the caller
+  // deletes the enumerator (see LRecordEnumerator).
+  [[nodiscard]] static LRecordEnumerator* Enumerate(const char* tablePath, LRecord* pRecord);
+
+  // A change to one record made under its exclusive lock: returns false to
+  // leave the record as it is.
+  using ChangeFunction = bool (*)(LRecord* pRecord, void* pContext);
+  // Reloads the record, applies change and writes the result, all under the
+  // record's exclusive lock, so concurrent updates of the same record from any
+  // process never lose one another. The record passed to change is unbound and
+  // holds the file's fields (none for a new record). A missing record is
+  // created when bCreate is set and otherwise fails. Nothing is written when
+  // change returns false or changes nothing. True when change accepted and the
+  // result (if any) was written.
+  [[nodiscard]] static bool UpdateRecord(const char* tablePath, const char* key, bool bCreate, ChangeFunction change,
+                                         void* pContext);
+  template <class F>
+  [[nodiscard]] static bool Update(const char* tablePath, const char* key, bool bCreate, const F& change) {
+    return UpdateRecord(
+        tablePath, key, bCreate,
+        [](LRecord* pRecord, void* pContext) -> bool { return (*static_cast<const F*>(pContext))(pRecord); },
+        const_cast<F*>(&change));
+  }
+
+  // The bounded lock wait of loads and saves (10000 ms); tests shorten it.
+  static u32 LockWaitMs();
+  static void SetLockWaitMsForTesting(u32 ms);
+};

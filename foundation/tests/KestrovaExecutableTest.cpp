@@ -1,0 +1,59 @@
+// The executable's own answers on its command line, run as a child process.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "foundation/LChildOutput.h"
+
+namespace {
+
+// The build folder comes from the test environment; without it, it is the
+// folder above this test binary's own folder.
+std::string BinaryPath() {
+  const char* dir = std::getenv("KESTROVA_BINARY_DIR");
+  if (dir && dir[0]) return std::string(dir) + "/shell/kestrova";
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return std::string();
+  std::string path(self, static_cast<size_t>(n));
+  for (int up = 0; up < 2; ++up) path = path.substr(0, path.rfind('/'));
+  return path + "/shell/kestrova";
+}
+
+}  // namespace
+
+TEST(KestrovaExecutable, AnswersTheCommandApi) {
+  const std::string binary = BinaryPath();
+  ASSERT_FALSE(binary.empty());
+  struct Case {
+    std::initializer_list<const char*> args;
+    const char* output;
+    i32 status;
+  } cases[] = {
+      {{"-version"}, "8.04\n", 0},
+      {{"-testapi", "X"}, "API Test OK [X].\n", 0},
+      {{"-testapi", "a \"b\" $c;d"}, "API Test OK [a \"b\" $c;d].\n", 0},
+      {{"-testapi"}, "API Test Fail (No data).\n", 1},
+      {{"-psn_0_42", "-version"}, "8.04\n", 0},
+      {{"-exe", "anyworker"}, "", 1},
+      {{"-exe"}, "", 1},
+  };
+  for (const Case& c : cases) {
+    LStringList argv;
+    argv.AddString(binary.c_str());
+    std::string label;
+    for (const char* a : c.args) {
+      argv.AddString(a);
+      label += std::string(a) + " ";
+    }
+    SCOPED_TRACE(label);
+    LStringLong out;
+    i32 status = 99;
+    ASSERT_TRUE(LRunShellCommandOutput(&out, argv, &status));
+    EXPECT_STREQ(c.output, out.c_str());
+    EXPECT_EQ(c.status, status);
+  }
+}

@@ -1,0 +1,71 @@
+#include "foundation/LLibraryStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "foundation/LFolderMonitorHandler.h"
+
+namespace {
+
+// The child process writes what its steps do into this pipe.
+int gTraceFd = -1;
+
+void Trace(const char* text) {
+  if (write(gTraceFd, text, strlen(text)) < 0) _exit(3);
+}
+
+void BuildA() { Trace("+A "); }
+void BuildB() { Trace("+B "); }
+void BuildC() { Trace("+C "); }
+void CleanA() { Trace("-A "); }
+void CleanC() { Trace("-C "); }
+
+// Runs body in a child that then exits normally; returns what it traced.
+std::string TraceOfChild(void (*body)()) {
+  int pipeFds[2];
+  EXPECT_EQ(0, pipe2(pipeFds, O_CLOEXEC));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    gTraceFd = pipeFds[1];
+    body();
+    Trace("exit ");
+    std::exit(0);
+  }
+  close(pipeFds[1]);
+  std::string trace;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) trace.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return trace;
+}
+
+}  // namespace
+
+TEST(LLibraryStartup, ObjectsAreTornDownInReverseOrderAtExit) {
+  const std::string trace = TraceOfChild([] {
+    const LStartupStep steps[] = {{"a", BuildA, CleanA}, {"b", BuildB, nullptr}, {"c", BuildC, CleanC}};
+    LRunStartupSteps(steps, 3);
+  });
+  EXPECT_EQ("+A +B +C exit -C -A ", trace);
+}
+
+TEST(LLibraryStartup, RunsOnceAndProvidesTheBuiltInHandler) {
+  LLibraryStartup();
+  EXPECT_TRUE(LIsLibraryStarted());
+  LFolderMonitorHandler* handler = LGetBuiltInFolderMonitorHandler();
+  ASSERT_NE(nullptr, handler);
+  LLibraryStartup();
+  EXPECT_EQ(handler, LGetBuiltInFolderMonitorHandler());
+  handler->OnFolderChanged("/any/folder");  // does nothing, and must not fail
+}

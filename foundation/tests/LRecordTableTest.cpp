@@ -1,0 +1,307 @@
+#include "foundation/LRecordTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/LLogSeam.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+class LRecordTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store = KTest::MakeTempDir("store");
+    LRecordTable(table, store.c_str(), "Items");
+  }
+  std::string File(const std::string& name) const { return std::string(table) + "/" + name; }
+  std::vector<std::string> FileNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(table)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Keys and the field "v" of every record, sorted.
+  std::vector<std::string> EnumerateAll() {
+    std::vector<std::string> seen;
+    LRecord record;
+    LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+    while (record.IsBound()) {
+      char value[kLTextSize];
+      record.GetString("v", "", value);
+      seen.push_back(std::string(record.Key()) + ":" + value);
+      pEnum->Next(&record);
+    }
+    delete pEnum;
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  }
+  std::string store;
+  char table[kLTextSize];
+};
+
+TEST_F(LRecordTableTest, TableFolderAndRecordPaths) {
+  EXPECT_EQ(std::string(table), store + "/Items");
+  EXPECT_TRUE(std::filesystem::is_directory(table));
+  char path[kLTextSize];
+  LRecordTable::MakeRecordPath(path, table, "AB 1/2");
+  EXPECT_EQ(std::string(path), File("AB%201%2F2.dat"));
+  LRecordTable::MakeRecordPath(path, table, "\xC3\xA9");
+  EXPECT_EQ(std::string(path), File("%C3%A9.dat"));
+}
+
+TEST_F(LRecordTableTest, NewRecordsTakeTheLowestFreeNumber) {
+  LRecord record;
+  record.BindNew(table);
+  record.SetString("v", "first");
+  EXPECT_TRUE(record.Save());
+  EXPECT_STREQ(record.Key(), "1");
+  EXPECT_STREQ(record.LoadedKey(), "1");
+  EXPECT_EQ(KTest::ReadFile(File("1.dat")), "v=first");
+
+  ASSERT_TRUE(KTest::WriteFile(File("3.dat"), ""));
+  record.BindNew(table);
+  record.SetString("v", "second");
+  record.Release();
+  EXPECT_EQ(KTest::ReadFile(File("2.dat")), "v=second");
+  EXPECT_TRUE(LRecordTable::Delete(table, "1"));
+  EXPECT_FALSE(LRecordTable::Delete(table, "1"));
+  EXPECT_FALSE(LRecordTable::Exists(table, "1"));
+  record.BindNew(table);
+  record.SetString("v", "reused");
+  record.Release();
+  EXPECT_EQ(KTest::ReadFile(File("1.dat")), "v=reused");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"1.dat", "2.dat", "3.dat"})) << "no temporary file left";
+}
+
+TEST_F(LRecordTableTest, EscapedKeysSurviveSaveAndEnumeration) {
+  const char* keys[] = {"a b/c%d", "\xC3\xA9t\xC3\xA9", "plain", "x+y&z=1"};
+  for (const char* key : keys) {
+    LRecord record;
+    record.BindKey(table, key);
+    record.SetString("v", key);
+  }
+  ASSERT_TRUE(KTest::WriteFile(File("UPPER.DAT"), "v=u"));
+  ASSERT_TRUE(KTest::WriteFile(File("__MACOSX.dat"), "v=mac"));
+  ASSERT_TRUE(KTest::WriteFile(File("notes.txt"), "v=no"));
+  std::vector<std::string> expected;
+  for (const char* key : keys) expected.push_back(std::string(key) + ":" + key);
+  expected.push_back("UPPER:u");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(EnumerateAll(), expected);
+}
+
+TEST_F(LRecordTableTest, EnumerationSavesTheRecordItPassesOn) {
+  for (const char* key : {"a", "b", "c"}) {
+    LRecord record;
+    record.BindKey(table, key);
+    record.SetString("v", "0");
+  }
+  LRecord record;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+  int count = 0;
+  while (record.IsBound()) {
+    record.SetString("v", "1");
+    pEnum->Next(&record);
+    ++count;
+  }
+  delete pEnum;
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(EnumerateAll(), (std::vector<std::string>{"a:1", "b:1", "c:1"}));
+
+  char empty[kLTextSize];
+  LRecordTable(empty, store.c_str(), "Empty");
+  pEnum = LRecordTable::Enumerate(empty, &record);
+  EXPECT_FALSE(record.IsBound());
+  delete pEnum;
+}
+
+TEST_F(LRecordTableTest, KeyChangesMoveTheFileButNeverOntoAnotherRecord) {
+  ASSERT_TRUE(KTest::WriteFile(File("old.dat"), "v=1"));
+  ASSERT_TRUE(KTest::WriteFile(File("taken.dat"), "v=other"));
+  LRecord record;
+  ASSERT_TRUE(record.Open(table, "old"));
+  record.SetKey("taken");
+  EXPECT_TRUE(record.Save());
+  EXPECT_EQ(KTest::ReadFile(File("taken.dat")), "v=other");
+  EXPECT_EQ(KTest::ReadFile(File("old.dat")), "v=1");
+  EXPECT_STREQ(record.Key(), "taken");
+  EXPECT_STREQ(record.LoadedKey(), "old");
+
+  record.SetKey("Old");  // differs in letter case only
+  record.SetString("v", "2");
+  EXPECT_TRUE(record.Save());
+  EXPECT_STREQ(record.LoadedKey(), "Old");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Old.dat", "taken.dat"}));
+  EXPECT_EQ(KTest::ReadFile(File("Old.dat")), "v=2");
+
+  record.SetKey("new");
+  EXPECT_TRUE(record.Save());
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"new.dat", "taken.dat"}));
+}
+
+TEST_F(LRecordTableTest, SaveMergesWhatAnotherWriterSaved) {
+  ASSERT_TRUE(KTest::WriteFile(File("item.dat"), "Qty=5&Name=X"));
+  LRecord mine;
+  LRecord theirs;
+  ASSERT_TRUE(mine.Open(table, "item"));
+  ASSERT_TRUE(theirs.Open(table, "item"));
+  mine.SetString("Qty", "4");
+  theirs.SetString("Name", "Y");
+  theirs.SetString("Added", "z");
+  EXPECT_TRUE(theirs.Save());
+  EXPECT_TRUE(mine.Save());
+  EXPECT_EQ(KTest::ReadFile(File("item.dat")), "Qty=4&Name=Y&Added=z");
+  char name[kLTextSize];
+  mine.GetString("Name", "", name);
+  EXPECT_STREQ(name, "Y") << "the record sees the merged value";
+
+  // Both change the same field: the later save wins.
+  mine.SetString("Qty", "3");
+  theirs.SetString("Qty", "2");
+  EXPECT_TRUE(mine.Save());
+  EXPECT_TRUE(theirs.Save());
+  EXPECT_EQ(KTest::ReadFile(File("item.dat")), "Qty=2&Name=Y&Added=z");
+
+  // A field removed by one writer comes back when another that holds it saves.
+  mine.RemoveField("Added");
+  EXPECT_TRUE(mine.Save());
+  EXPECT_EQ(KTest::ReadFile(File("item.dat")), "Qty=2&Name=Y");
+  theirs.SetString("Name", "W");
+  EXPECT_TRUE(theirs.Save());
+  EXPECT_EQ(KTest::ReadFile(File("item.dat")), "Qty=2&Name=W&Added=z");
+}
+
+TEST_F(LRecordTableTest, DeletedRecordIsWrittenAgainByADirtyHolder) {
+  LRecord record;
+  record.BindKey(table, "d");
+  record.SetString("v", "1");
+  EXPECT_TRUE(record.Save());
+  EXPECT_TRUE(LRecordTable::Delete(table, "d"));
+  record.SetString("v", "2");
+  EXPECT_TRUE(record.Save());
+  EXPECT_EQ(KTest::ReadFile(File("d.dat")), "v=2");
+}
+
+TEST_F(LRecordTableTest, HandEditedFileLoadsAsFarAsItParses) {
+  ASSERT_TRUE(KTest::WriteFile(File("h.dat"), "Name=Bolt&stray&Qty=1%2"));
+  LRecord record;
+  ASSERT_TRUE(record.Open(table, "h"));
+  EXPECT_EQ(record.GetInt("Qty", -1), 1);
+  char out[kLTextSize];
+  record.GetString("stray", "missing", out);
+  EXPECT_STREQ(out, "");
+  record.GetString("Name", "", out);
+  EXPECT_STREQ(out, "Bolt");
+  record.SetString("Qty", "2");
+  EXPECT_TRUE(record.Save());
+  EXPECT_EQ(KTest::ReadFile(File("h.dat")), "Name=Bolt&stray=&Qty=2");
+}
+
+TEST_F(LRecordTableTest, LongKeysAreCutOnlyWhereTheNameIsBuilt) {
+  const std::string longKey(300, 'k');
+  LRecord record;
+  record.BindKey(table, longKey.c_str());
+  EXPECT_EQ(std::string(record.Key()), std::string(259, 'k')) << "a key is a 260-byte text";
+  record.SetString("v", "long");
+  EXPECT_TRUE(record.Save());
+  char path[kLTextSize];
+  LRecordTable::MakeRecordPath(path, table, longKey.c_str());
+  EXPECT_EQ(std::string(path).size(), 259u);
+  EXPECT_EQ(std::string(path), (std::string(table) + "/" + std::string(259, 'k')).substr(0, 259));
+  LRecord again;
+  ASSERT_TRUE(again.Open(table, longKey.c_str()));
+  char value[kLTextSize];
+  again.GetString("v", "", value);
+  EXPECT_STREQ(value, "long");
+}
+
+// A child process takes the record file's lock and keeps it until killed.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0666);
+      flock(fd, LOCK_EX);
+      (void)!write(ready[1], "x", 1);
+      pause();
+      _exit(0);
+    }
+    char c;
+    close(ready[1]);
+    (void)!read(ready[0], &c, 1);
+    close(ready[0]);
+  }
+  ~HeldLock() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid_t pid = -1;
+};
+
+std::vector<std::string> gLogged;
+
+TEST_F(LRecordTableTest, LockedRecordFailsCleanlyAndIsLogged) {
+  ASSERT_TRUE(KTest::WriteFile(File("busy.dat"), "v=1"));
+  const u32 savedWait = LRecordTable::LockWaitMs();
+  LRecordTable::SetLockWaitMsForTesting(50);
+  gLogged.clear();
+  const LLogSinkFunction previous = LSetLogSink([](i32 level, const char* text) {
+    if (level == 1) gLogged.push_back(text);
+  });
+  {
+    HeldLock held(File("busy.dat"));
+    LRecord record;
+    EXPECT_FALSE(record.Open(table, "busy"));
+    EXPECT_FALSE(record.IsBound());
+    record.BindKey(table, "busy");
+    record.SetString("v", "2");
+    EXPECT_FALSE(record.Save());
+    EXPECT_FALSE(record.IsDirty());
+    EXPECT_FALSE(LRecordTable::Update(table, "busy", false, [](LRecord* r) {
+      r->SetString("v", "3");
+      return true;
+    }));
+  }
+  LSetLogSink(previous);
+  LRecordTable::SetLockWaitMsForTesting(savedWait);
+  EXPECT_EQ(KTest::ReadFile(File("busy.dat")), "v=1");
+  ASSERT_EQ(gLogged.size(), 3u);
+  EXPECT_NE(gLogged[0].find("busy.dat"), std::string::npos);
+  EXPECT_NE(gLogged[0].find("not read"), std::string::npos);
+  EXPECT_NE(gLogged[1].find("not written"), std::string::npos);
+}
+
+TEST_F(LRecordTableTest, UpdateAppliesAChangeUnderTheLock) {
+  auto increment = [](LRecord* r) {
+    r->SetInt("Next", r->GetInt("Next", 0) + 1);
+    return true;
+  };
+  EXPECT_FALSE(LRecordTable::Update(table, "Counter", false, increment)) << "missing and not to be created";
+  EXPECT_TRUE(LRecordTable::Update(table, "Counter", true, increment));
+  EXPECT_TRUE(LRecordTable::Update(table, "Counter", true, increment));
+  EXPECT_EQ(KTest::ReadFile(File("Counter.dat")), "Next=2");
+  EXPECT_FALSE(LRecordTable::Update(table, "Counter", true, [](LRecord* r) {
+    r->SetInt("Next", 99);
+    return false;  // refused: nothing written
+  }));
+  EXPECT_TRUE(LRecordTable::Update(table, "Counter", true, [](LRecord* r) { return true; }));
+  EXPECT_EQ(KTest::ReadFile(File("Counter.dat")), "Next=2");
+  EXPECT_FALSE(LRecordTable::Update(table, "", true, increment));
+}
+
+}  // namespace

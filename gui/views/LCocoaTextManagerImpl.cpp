@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -123,6 +124,48 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
   }
 }
 
+namespace {
+
+struct LaidOut {
+  int lines = 0;             // lines that fit the box
+  qsizetype lastStart = 0;   // where the last of them starts in the text
+  bool overflow = false;     // text was left over below them
+};
+
+// Lays the text out line by line down the box until it ends, a line no
+// longer fits the height (the first always does) or maxLines are made. A
+// line that did not fit may remain in the layout beyond `lines`.
+LaidOut FillLines(QTextLayout* layout, const QString& text, const QTextOption& option,
+                  const QTextCharFormat& attributes, double width, double height, int maxLines) {
+  layout->setText(text);
+  layout->setTextOption(option);
+  QTextLayout::FormatRange range;
+  range.start = 0;
+  range.length = static_cast<int>(text.size());
+  range.format = attributes;
+  layout->setFormats(QList<QTextLayout::FormatRange>{range});
+  LaidOut result;
+  layout->beginLayout();
+  double y = 0;
+  while (result.lines < maxLines) {
+    QTextLine line = layout->createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    if (result.lines > 0 && y + line.height() > height + kFitTolerance * kLayoutScale) {
+      result.overflow = true;
+      break;
+    }
+    result.lastStart = line.textStart();
+    y += line.height();
+    ++result.lines;
+  }
+  layout->endLayout();
+  return result;
+}
+
+}  // namespace
+
 int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
   const QString text = WithLineSeparators(nszText);
   QTextOption option(alignment);
@@ -134,58 +177,15 @@ int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
   const double width = (nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0) * kLayoutScale;
   const double height = nsSizeContainer.height() * kLayoutScale;
 
-  // Pass 1: how many lines fit, and whether text was left over.
-  int fitting = 0;
-  qsizetype lastStart = 0;
-  bool overflow = false;
-  {
-    QTextLayout probe(text, fontText, ReferenceDevice());
-    probe.setTextOption(option);
-    probe.beginLayout();
-    double y = 0;
-    for (;;) {
-      QTextLine line = probe.createLine();
-      if (!line.isValid()) break;
-      line.setLineWidth(width);
-      if (fitting > 0 && y + line.height() > height + kFitTolerance * kLayoutScale) {
-        overflow = true;
-        break;
-      }
-      lastStart = line.textStart();
-      y += line.height();
-      ++fitting;
-    }
-    probe.endLayout();
-  }
-
-  QString shown = text;
-  if (overflow && iContainerBreakMode == kLBreakTruncateTail) {
-    QString rest = text.mid(lastStart);
-    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-    const QFontMetricsF metrics(fontText, ReferenceDevice());
-    shown = text.left(lastStart) + metrics.elidedText(rest, Qt::ElideRight, width);
-  }
-
-  layout->setText(shown);
-  layout->setTextOption(option);
-  QTextLayout::FormatRange range;
-  range.start = 0;
-  range.length = static_cast<int>(shown.size());
-  range.format = attributes;
-  layout->setFormats(QList<QTextLayout::FormatRange>{range});
-  layout->beginLayout();
-  double y = 0;
-  int lines = 0;
-  while (lines < fitting) {
-    QTextLine line = layout->createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-    ++lines;
-  }
-  layout->endLayout();
-  return lines;
+  const LaidOut first = FillLines(layout, text, option, attributes, width, height, INT_MAX);
+  if (!first.overflow || iContainerBreakMode != kLBreakTruncateTail) return first.lines;
+  // The last line that fits ends in an ellipsis after as much of the rest
+  // as the width takes.
+  QString rest = text.mid(first.lastStart);
+  rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+  const QFontMetricsF metrics(fontText, ReferenceDevice());
+  const QString shown = text.left(first.lastStart) + metrics.elidedText(rest, Qt::ElideRight, width);
+  return FillLines(layout, shown, option, attributes, width, height, first.lines).lines;
 }
 
 QSizeF LCocoaTextManagerImpl::measure() {
@@ -211,7 +211,7 @@ void LCocoaTextManagerImpl::draw() {
   updateFont();
   if (!ppd || !ppd->pCGContext || nszText.isEmpty()) return;
   QTextLayout layout(QString(), fontText, ReferenceDevice());
-  LayOut(&layout);
+  const int lines = LayOut(&layout);
   QPainter* painter = ppd->pCGContext;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
@@ -220,6 +220,6 @@ void LCocoaTextManagerImpl::draw() {
   // nothing is painted for it even when the call is not transparent.
   painter->translate(originPoint.x(), originPoint.y() + dOriginPointOffset);
   painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
-  layout.draw(painter, QPointF(0, 0));
+  for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(painter, QPointF(0, 0));
   painter->restore();
 }

@@ -26,6 +26,8 @@ class LKeyHandler {
   // Leaves the view (when this handler is the one installed) and forgets both.
   void Detach();
 
-  LWindow* pWindow = nullptr;
-  QWidget* pView = nullptr;
+  // The window and view the handler serves (named apart from the window's
+  // own members, since key-handling windows are their own handlers).
+  LWindow* pKeyWindow = nullptr;
+  QWidget* pKeyView = nullptr;
 };

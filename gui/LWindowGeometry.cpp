@@ -124,6 +124,9 @@ void LWindow::SetClientSize(i32 w, i32 h, bool bAnimate) {
   const double scale = GetScale();
   // Resizing keeps the window's top-left corner, so its top edge stays.
   pNSWindow->resize(std::max(1, int(std::lround(w / scale))), std::max(1, int(std::lround(h / scale))));
+  // A hidden window hears of its new size only when shown; its content
+  // view must follow at once.
+  pNSWindow->layoutContent();
 }
 
 void LWindow::SetWindowPosition(i32 x, i32 y) {
@@ -183,9 +186,8 @@ void LWindow::CenterOnOwner() {
   if (screen) {
     // The left and bottom edges win when the window does not fit.
     const QRect v = screen->availableGeometry();
-    x = x < v.x() ? v.x() : std::min(x, double(v.x() + v.width() - frame.width()));
-    y = (y + frame.height() > v.y() + v.height()) ? double(v.y() + v.height() - frame.height())
-                                                   : std::max(y, double(v.y()));
+    x = std::max(double(v.x()), std::min(x, double(v.x() + v.width() - frame.width())));
+    y = std::min(double(v.y() + v.height() - frame.height()), std::max(y, double(v.y())));
   }
   const QRectF rc(x, y, frame.width(), frame.height());
   pNSWindow->move(LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());

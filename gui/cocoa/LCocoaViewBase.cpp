@@ -54,7 +54,7 @@ LCocoaViewBase::LCocoaViewBase(QWidget* parent, LWindow* pOwningWindow) : QWidge
 
 LCocoaViewBase::~LCocoaViewBase() {
   // The handler outlives nothing of ours: it only forgets this view.
-  if (pKeyHandler && pKeyHandler->pView == this) pKeyHandler->pView = nullptr;
+  if (pKeyHandler && pKeyHandler->pKeyView == this) pKeyHandler->pKeyView = nullptr;
 }
 
 void LCocoaViewBase::setKeyHandler(LKeyHandler* handler) {

@@ -164,7 +164,7 @@ void LMacWindowManager::windowDidResize(const QRect& rcPrevious) {
   if (!handler || !pNSWindow) return;
   LWindow* window = handler->pWindow;
   if (!IsHandlerWindowValid(window)) return;
-  if (handler->iSizingMessage >= 0 && pNSWindow->screen()) {
+  if (handler->iSizingMessage >= 0 && pNSWindow->screen() && !bApplyingSizedFrame) {
     const QRect frame = pNSWindow->geometry();
     const double scale = LWindow::GetBackingScale(window->pView);
     i32 rect[4];
@@ -176,7 +176,12 @@ void LMacWindowManager::windowDidResize(const QRect& rcPrevious) {
                                u64(reinterpret_cast<uintptr_t>(rect)));
     const QRect wanted(int(std::lround(rect[0] / scale)), int(std::lround(rect[1] / scale)),
                        int(std::lround((rect[2] - rect[0]) / scale)), int(std::lround((rect[3] - rect[1]) / scale)));
-    if (wanted != frame && pNSWindow) pNSWindow->setGeometry(wanted);
+    if (wanted != frame && pNSWindow) {
+      // The frame the handler asked for is not itself a user resize.
+      bApplyingSizedFrame = true;
+      pNSWindow->setGeometry(wanted);
+      bApplyingSizedFrame = false;
+    }
   }
   if (!IsHandlerWindowValid(window)) return;
   i32 w = 0;

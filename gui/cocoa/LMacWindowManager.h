@@ -81,4 +81,5 @@ class LMacWindowManager {
   float fSystemFontSizePoints = 0.0f;
   std::vector<LWindow*> arrEmbeddedWindows;
   bool bCloseWindowByEsc = false;
+  bool bApplyingSizedFrame = false;
 };

@@ -92,7 +92,9 @@ void LCocoaWindowImpl::detachChildWindows() {
   }
 }
 
-void LCocoaWindowImpl::selectNextKeyView() { focusNextPrevChild(/*next=*/true); }
+void LCocoaWindowImpl::selectNextKeyView() {
+  focusNextPrevChild(/*next=*/true);
+}
 
 void LCocoaWindowImpl::closeEvent(QCloseEvent* event) {
   // The window core decides and destroys the window itself.

@@ -49,7 +49,9 @@ void LMacWindowManager::relayoutControls() {
   if (pResizableHandler) pResizableHandler->Relayout();
 }
 
-void LMacWindowManager::addEmbeddedWindow(LWindow* window) { arrEmbeddedWindows.push_back(window); }
+void LMacWindowManager::addEmbeddedWindow(LWindow* window) {
+  arrEmbeddedWindows.push_back(window);
+}
 
 void LMacWindowManager::removeEmbeddedWindow(LWindow* window) {
   auto it = std::find(arrEmbeddedWindows.begin(), arrEmbeddedWindows.end(), window);
@@ -84,7 +86,9 @@ void LMacWindowManager::updateCharacterSize() {
   }
 }
 
-bool LMacWindowManager::isWindowInFullScreen() const { return pNSWindow && pNSWindow->isFullScreen(); }
+bool LMacWindowManager::isWindowInFullScreen() const {
+  return pNSWindow && pNSWindow->isFullScreen();
+}
 
 bool LMacWindowManager::IsHandlerWindowValid(LWindow* window) const {
   return window && window->IsCreated() && window->pView->window() == pNSWindow;

@@ -17,7 +17,9 @@
 
 namespace {
 
-QByteArray CommandKey(LEventKind kind) { return "LCommand" + QByteArray::number(int(kind)); }
+QByteArray CommandKey(LEventKind kind) {
+  return "LCommand" + QByteArray::number(int(kind));
+}
 
 constexpr char kIsWindowViewKey[] = "IsWindowView";
 constexpr char kResignDoneKey[] = "LFirstResponderResignDone";
@@ -26,7 +28,9 @@ constexpr char kResignDoneKey[] = "LFirstResponderResignDone";
 
 namespace LWindowSpecific {
 
-bool IsInHierarchy(const QWidget* view) { return view && (view->parentWidget() || view->isWindow()); }
+bool IsInHierarchy(const QWidget* view) {
+  return view && (view->parentWidget() || view->isWindow());
+}
 
 void SetCommandId(QWidget* view, LEventKind kind, i32 command) {
   if (view) view->setProperty(CommandKey(kind).constData(), command);
@@ -104,13 +108,17 @@ void PostCommandBubbling(QWidget* view, i32 id, i32 notifyCode) {
   }
 }
 
-bool IsWindowView(QWidget* view) { return view && view->property(kIsWindowViewKey).toBool(); }
+bool IsWindowView(QWidget* view) {
+  return view && view->property(kIsWindowViewKey).toBool();
+}
 
 void SetIsWindowView(QWidget* view, bool b) {
   if (view) view->setProperty(kIsWindowViewKey, b);
 }
 
-QWidget* GetRoutingView(QWidget* view) { return LWindow::FindCommandRoutingView(view); }
+QWidget* GetRoutingView(QWidget* view) {
+  return LWindow::FindCommandRoutingView(view);
+}
 
 void EndEditing(QWidget* topLevel) {
   if (!topLevel) return;

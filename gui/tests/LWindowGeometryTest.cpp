@@ -101,8 +101,8 @@ TEST_F(GeometryTest, ControlFramesCountTheToolbarBand) {
 TEST_F(GeometryTest, CharacterMetricsComeFromTheSampleInPixels) {
   window.Create(100, 100, kLStyleDialog, false, nullptr);
   const QFontMetricsF metrics(QApplication::font());
-  const float widthPt = float(std::round(
-      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") / 62.0));
+  const float widthPt = float(
+      std::round(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") / 62.0));
   EXPECT_FLOAT_EQ(window.fCharWidthPt, widthPt);
   EXPECT_FLOAT_EQ(window.fCharHeightPt, float(std::round(metrics.height())));
   EXPECT_FLOAT_EQ(window.fCharWidth, window.fCharWidthPt * float(scale));

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "foundation/LMainLoop.h"
 #include "platform/LQtMainLoop.h"
@@ -32,7 +32,9 @@ double ExpectedScale() {
   return scale && *scale ? std::atof(scale) : 1.0;
 }
 
-void After(int ms, std::function<void()> fn) { QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn)); }
+void After(int ms, std::function<void()> fn) {
+  QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn));
+}
 
 bool WaitFor(const std::function<bool()>& cond, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -52,6 +54,10 @@ int CountRemainingWindows() {
 
 }  // namespace KWindowTest
 
-void WindowTest::SetUp() { KWindowTest::EnsureApp(); }
+void WindowTest::SetUp() {
+  KWindowTest::EnsureApp();
+}
 
-void WindowTest::TearDown() { EXPECT_EQ(KWindowTest::CountRemainingWindows(), 0) << "a window was left open"; }
+void WindowTest::TearDown() {
+  EXPECT_EQ(KWindowTest::CountRemainingWindows(), 0) << "a window was left open";
+}

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -15,8 +16,15 @@
 
 namespace KWindowTest {
 
+// The offscreen platform cannot raise windows and says so on every show.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains("does not support raise()")) return;
+  fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 void EnsureApp() {
   if (QApplication::instance()) return;
+  qInstallMessageHandler(QuietMessages);
   // The platform must be chosen before the application object exists.
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/LTextRoutines.h"
+
 namespace {
 
 // Content writes, and entries created, deleted or renamed inside a folder;
@@ -48,37 +50,37 @@ u64 LListTree(LStringList* list, const char* folder) {
 bool LFolderWatchSet::Open(const char* folder) {
   Close();
   if (!folder || !folder[0]) return false;
-  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) return false;
-  folder_ = folder;
-  const int wd = inotify_add_watch(fd_, folder, kWatchMask);
+  iFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (iFd < 0) return false;
+  LStrCopyN(szFolder, folder, sizeof szFolder);
+  const int wd = inotify_add_watch(iFd, szFolder, kWatchMask);
   if (wd < 0) {
     Close();
     return false;
   }
-  watches_[wd] = folder_;
+  mapWatches[wd] = szFolder;
   return true;
 }
 
 void LFolderWatchSet::Rebuild() {
-  if (fd_ < 0) return;
+  if (iFd < 0) return;
   LStringList tree;
-  LListTree(&tree, folder_.c_str());
+  LListTree(&tree, szFolder);
   std::map<int, std::string> current;
   // Adding a watch to a folder that has one gives back the same descriptor,
   // so folders that stay keep their watch and lose no event meanwhile.
-  const int root = inotify_add_watch(fd_, folder_.c_str(), kWatchMask);
-  if (root >= 0) current[root] = folder_;
+  const int root = inotify_add_watch(iFd, szFolder, kWatchMask);
+  if (root >= 0) current[root] = szFolder;
   for (u64 i = 0; i < tree.count; ++i) {
     struct stat info;
     if (lstat(tree[i], &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-    const int wd = inotify_add_watch(fd_, tree[i], kWatchMask);
+    const int wd = inotify_add_watch(iFd, tree[i], kWatchMask);
     if (wd >= 0) current[wd] = tree[i];
   }
-  for (const auto& [wd, path] : watches_) {
-    if (!current.count(wd)) inotify_rm_watch(fd_, wd);
+  for (const auto& [wd, path] : mapWatches) {
+    if (!current.count(wd)) inotify_rm_watch(iFd, wd);
   }
-  watches_.swap(current);
+  mapWatches.swap(current);
 }
 
 LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
@@ -86,7 +88,7 @@ LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
   bool bAny = false;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
-    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    const ssize_t n = read(iFd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) break;
@@ -98,7 +100,7 @@ LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
       off += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       // The kernel's own note that a watch went away is no change of ours.
       if (event->mask & IN_IGNORED) {
-        watches_.erase(event->wd);
+        mapWatches.erase(event->wd);
         continue;
       }
       bAny = true;
@@ -120,7 +122,7 @@ bool LFolderWatchSet::Run(const char* folder, LFolderWatchHost* host) {
   host->SetReady(true);
   bool bPending = false;
   for (;;) {
-    const i32 wait = host->WaitReadable(fd_, kBurstQuietMs);
+    const i32 wait = host->WaitReadable(iFd, kBurstQuietMs);
     if (wait == 1) break;
     if (wait == 0) {
       bool bStructural = false;
@@ -144,7 +146,7 @@ bool LFolderWatchSet::Run(const char* folder, LFolderWatchHost* host) {
 }
 
 void LFolderWatchSet::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  watches_.clear();
+  if (iFd >= 0) close(iFd);
+  iFd = -1;
+  mapWatches.clear();
 }

@@ -49,8 +49,8 @@ class LFolderWatchSet {
   bool Run(const char* folder, LFolderWatchHost* host);
   void Close();
 
-  int Descriptor() const { return fd_; }
-  u64 WatchCount() const { return watches_.size(); }
+  int Descriptor() const { return iFd; }
+  u64 WatchCount() const { return mapWatches.size(); }
 
   enum class ReadResult { None, Events, Failed };
   // Takes every pending event; *pbStructural is set when the tree changed.
@@ -59,7 +59,7 @@ class LFolderWatchSet {
   static constexpr u32 kBurstQuietMs = 50;
 
  private:
-  int fd_ = -1;
-  std::string folder_;
-  std::map<int, std::string> watches_;  // watch descriptor -> folder path
+  int iFd = -1;
+  char szFolder[kLTextSize] = {};
+  std::map<int, std::string> mapWatches;  // watch descriptor -> folder path
 };

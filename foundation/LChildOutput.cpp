@@ -1,8 +1,8 @@
 #include "foundation/LChildOutput.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "foundation/LChildProcess.h"
 

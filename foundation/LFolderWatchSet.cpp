@@ -1,12 +1,12 @@
 #include "foundation/LFolderWatchSet.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
-#include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "foundation/LTextRoutines.h"
 
@@ -16,8 +16,8 @@ namespace {
 // the folder itself deleted or moved.
 constexpr u32 kWatchMask = IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                            IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-constexpr u32 kStructuralMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
-                                IN_Q_OVERFLOW;
+constexpr u32 kStructuralMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW;
 
 std::string JoinPath(const std::string& folder, const char* name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;

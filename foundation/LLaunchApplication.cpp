@@ -1,9 +1,9 @@
 #include "foundation/LLaunchApplication.h"
 
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstring>
 
 #include "foundation/LChildProcess.h"
 #include "foundation/LCommandLineTokenizer.h"
@@ -37,7 +37,8 @@ bool ReadSmallFile(const char* path, LStringLong* out) {
   if (!file) return false;
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && out->length < kInfoPlistMaxBytes) out->Append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && out->length < kInfoPlistMaxBytes)
+    out->Append(buffer, n);
   std::fclose(file);
   return out->length < kInfoPlistMaxBytes;
 }

@@ -24,7 +24,9 @@ class IgnoringFolderMonitorHandler final : public LFolderMonitorHandler {
 IgnoringFolderMonitorHandler* gBuiltInFolderMonitorHandler = nullptr;
 LRunLock gRunLock;
 
-void BuildRunLock() { LGetRunLockPath(&gRunLock); }
+void BuildRunLock() {
+  LGetRunLockPath(&gRunLock);
+}
 
 void CleanUpRunLock() {
   if (gRunLock.fd < 0) return;
@@ -43,9 +45,15 @@ void BuildFolderMonitorHandler() {
 // Objects that live in function-local statics are built by their first use;
 // their destructors then run at exit in the same reverse order as the
 // clean-ups registered here.
-void BuildLogRepeatFilter() { (void)LGetLogRepeatFilter(); }
-void BuildThreadNameTable() { (void)LCountThreadNames(); }
-void BuildErrorMailer() { (void)LGetErrorMailer(); }
+void BuildLogRepeatFilter() {
+  (void)LGetLogRepeatFilter();
+}
+void BuildThreadNameTable() {
+  (void)LCountThreadNames();
+}
+void BuildErrorMailer() {
+  (void)LGetErrorMailer();
+}
 
 // The library's process-wide objects in the order they are built: the log
 // first, so that everything built later can report, and torn down last, so
@@ -75,7 +83,9 @@ void LLibraryStartup() {
   LRunStartupSteps(kLibrarySteps, sizeof kLibrarySteps / sizeof kLibrarySteps[0]);
 }
 
-bool LIsLibraryStarted() { return gStarted.load(); }
+bool LIsLibraryStarted() {
+  return gStarted.load();
+}
 
 LFolderMonitorHandler* LGetBuiltInFolderMonitorHandler() {
   // A monitor made before the start-up (by another static object) still gets
@@ -84,4 +94,6 @@ LFolderMonitorHandler* LGetBuiltInFolderMonitorHandler() {
   return gBuiltInFolderMonitorHandler;
 }
 
-LRunLock* LGetRunLockRecord() { return &gRunLock; }
+LRunLock* LGetRunLockRecord() {
+  return &gRunLock;
+}

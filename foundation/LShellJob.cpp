@@ -1,8 +1,8 @@
 #include "foundation/LShellJob.h"
 
-#include <cerrno>
-#include <sys/wait.h>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <cerrno>
 
 #include "foundation/LChildProcess.h"
 

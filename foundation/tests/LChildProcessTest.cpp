@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
 
 #include "testsupport/TestEnvironment.h"
 
@@ -30,9 +30,8 @@ bool NoChildLeft() {
 
 // Texts that a shell would split, expand or execute.
 const char* const kAwkwardArguments[] = {
-    "two words",  "it's",      "say \"hi\"", "$HOME",       "`id`",        "$(touch pwned)",
-    "a;b|c&d",    "*",         "back\\slash", "  padded  ", "",            "-n",
-    "new\nline",  "> out.txt", "%s%d%n",     "\xc3\xa9t\xc3\xa9",
+    "two words",   "it's",       "say \"hi\"", "$HOME", "`id`",      "$(touch pwned)", "a;b|c&d", "*",
+    "back\\slash", "  padded  ", "",           "-n",    "new\nline", "> out.txt",      "%s%d%n",  "\xc3\xa9t\xc3\xa9",
 };
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
-#include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "foundation/LFolderMonitor.h"
 #include "foundation/tests/FakeMainLoop.h"

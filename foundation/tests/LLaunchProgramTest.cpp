@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 #include <vector>
 
 #include "foundation/LChildProcess.h"

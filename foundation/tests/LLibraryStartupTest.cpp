@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <dirent.h>
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "foundation/LFolderMonitorHandler.h"
 #include "foundation/LLog.h"
@@ -24,11 +24,21 @@ void Trace(const char* text) {
   if (write(gTraceFd, text, strlen(text)) < 0) _exit(3);
 }
 
-void BuildA() { Trace("+A "); }
-void BuildB() { Trace("+B "); }
-void BuildC() { Trace("+C "); }
-void CleanA() { Trace("-A "); }
-void CleanC() { Trace("-C "); }
+void BuildA() {
+  Trace("+A ");
+}
+void BuildB() {
+  Trace("+B ");
+}
+void BuildC() {
+  Trace("+C ");
+}
+void CleanA() {
+  Trace("-A ");
+}
+void CleanC() {
+  Trace("-C ");
+}
 
 // Runs body in a child that then exits normally; returns what it traced.
 std::string TraceOfChild(void (*body)()) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "testsupport/TestEnvironment.h"
@@ -175,4 +176,17 @@ TEST(LChildProcess, ChildInheritsNoDescriptorOfOurs) {
   EXPECT_EQ(std::string::npos, listing.find("\n" + std::to_string(spare[1]) + "\n"));
   close(spare[0]);
   close(spare[1]);
+}
+
+TEST(LChildProcess, BackgroundProcessHoldingTheOutputDoesNotHoldTheCaller) {
+  // The program leaves a sleeper behind that inherited its output.
+  LStringList argv;
+  LMakeArgs(&argv, {"/bin/sh", "-c", "sleep 30 & echo $!; exit 4"});
+  LStringLong out;
+  i32 code = 99;
+  ASSERT_TRUE(LRunShellCommandOutput(&out, argv, &code));
+  EXPECT_EQ(4, code);
+  const int sleeper = std::stoi(out.c_str());
+  EXPECT_EQ(std::to_string(sleeper) + "\n", out.c_str());
+  kill(sleeper, SIGKILL);
 }

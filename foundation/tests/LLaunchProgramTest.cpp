@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
@@ -150,4 +151,38 @@ TEST(LLaunchApplication, MissingBundleFolderHasNoProgram) {
   EXPECT_EQ(kLJobFailed, LLaunchApplication(&job, "/no/such/Thing.app", "", false));
   char identifier[kLTextSize];
   EXPECT_FALSE(LReadBundleIdentifier(identifier, "/no/such/Thing.app"));
+}
+
+TEST(LLaunchApplication, RunningApplicationIsNotStartedTwiceUnlessAsked) {
+  const std::string dir = KTest::MakeTempDir("apps");
+  const std::string bundle = MakeBundle(dir, "Once.app", "com.example.once");
+  const std::string program = bundle + "/Contents/MacOS/napper";
+  RecordingJob job;
+  ASSERT_EQ(kLJobDone, LLaunchApplication(&job, bundle.c_str(), "30", /*bNewInstance=*/false));
+  pid_t first = 0;
+  for (int i = 0; i < 500 && !LFindRunningApplication(&job, &first, bundle.c_str()); ++i) usleep(10000);
+  ASSERT_GT(first, 0);
+  auto countRunning = [&] {
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+      char exe[kLTextSize];
+      const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
+      if (pid > 0 && LGetProcessExecutable(pid, exe) && program == exe) ++count;
+    }
+    if (proc) closedir(proc);
+    return count;
+  };
+  EXPECT_EQ(kLJobDone, LLaunchApplication(&job, bundle.c_str(), "30", /*bNewInstance=*/false));
+  EXPECT_EQ(1, countRunning());
+  EXPECT_EQ(kLJobDone, LLaunchApplication(&job, bundle.c_str(), "30", /*bNewInstance=*/true));
+  int running = 0;
+  for (int i = 0; i < 500 && (running = countRunning()) < 2; ++i) usleep(10000);
+  EXPECT_EQ(2, running);
+  // Clean up both.
+  pid_t pid;
+  while (LFindProcessByExecutable(&pid, program.c_str())) {
+    kill(pid, SIGKILL);
+    usleep(10000);
+  }
 }

@@ -9,6 +9,8 @@ namespace {
 
 constexpr i32 kDefaultDelay = 20;  // seconds of countdown, then minutes of quiet
 constexpr i32 kMaxDelay = 24 * 60 * 60;
+// A flood of errors during a long countdown must not grow the message without bound.
+constexpr u64 kMaxPendingBytes = 256 * 1024;
 
 // A flag is on when it is set and does not begin with "0".
 bool MailsOn() {
@@ -38,7 +40,7 @@ void LErrorMailer::QueueError(const char* text) {
   if (!MailsOn()) return;
   LLockHolder holder(lock);
   if (NowSeconds() < iNextAllowedTime) return;
-  strPending.AppendFormat("%s\r\n", text);
+  if (strPending.length < kMaxPendingBytes) strPending.AppendFormat("%s\r\n", text);
   if (!IsRunning()) Start(kLThreadPriorityBackground);
 }
 

@@ -165,6 +165,15 @@ TEST_F(ErrorMail, ShutDownDuringTheCountdownSendsNothing) {
   EXPECT_TRUE(stopping.strPending.IsEmpty());
 }
 
+TEST_F(ErrorMail, AFloodOfErrorsDuringTheCountdownIsBounded) {
+  Set("EmailErrors", "DelayAfterError", "3600");
+  LErrorMailer mailer;
+  const std::string text(200, 'e');
+  for (int i = 0; i < 3000; ++i) mailer.QueueError(text.c_str());
+  EXPECT_GT(mailer.strPending.length, 200u * 1000);
+  EXPECT_LT(mailer.strPending.length, 300u * 1024);
+}
+
 TEST_F(ErrorMail, LoggedErrorsReachTheMailerAndOtherLevelsDoNot) {
   Set("EmailErrors", "DelayAfterError", "0");  // no countdown, no quiet time
   const std::string folder = KTest::MakeTempDir("maillog");

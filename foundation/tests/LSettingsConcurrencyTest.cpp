@@ -23,6 +23,7 @@
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LXmlFile.h"
 #include "foundation/LXmlNode.h"
+#include "foundation/tests/ScopedEnv.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -42,10 +43,8 @@ int ExitCode(pid_t child) {
 
 class SettingsConcurrency : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", KTest::MakeTempDir("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", KTest::MakeTempDir("data").c_str(), 1);
-  }
+  const ScopedEnv configHome_{"XDG_CONFIG_HOME", KTest::MakeTempDir("config")};
+  const ScopedEnv dataHome_{"XDG_DATA_HOME", KTest::MakeTempDir("data")};
 };
 
 TEST_F(SettingsConcurrency, AValueWrittenByOneProcessIsReadByAnother) {

@@ -6,22 +6,20 @@
 #include <string>
 
 #include "foundation/LXmlNode.h"
+#include "foundation/tests/ScopedEnv.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
 
 class LSharedSettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    data_ = KTest::MakeTempDir("data");
-    setenv("XDG_DATA_HOME", data_.c_str(), 1);
-  }
   std::string FilePath() const {
     char path[kLTextSize];
     LSharedSettingsFile::GetPath(path);
     return path;
   }
-  std::string data_;
+  const std::string data_ = KTest::MakeTempDir("data");
+  const ScopedEnv dataHome_{"XDG_DATA_HOME", data_};
 };
 
 TEST_F(LSharedSettingsFileTest, WriteOnAMissingFileCreatesFolderAndOneElement) {

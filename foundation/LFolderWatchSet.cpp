@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <set>
 
 #include "foundation/LTextRoutines.h"
 
@@ -16,35 +15,59 @@ namespace {
 // the folder itself deleted or moved.
 constexpr u32 kWatchMask = IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                            IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-constexpr u32 kStructuralMask =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW;
+// Changes that alter which folders the tree holds: a sub-folder added,
+// removed or renamed, a watched folder itself deleted or moved, or events
+// lost. Files coming and going need no rebuild.
+constexpr u32 kEntryChangeMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr u32 kTreeChangeMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW;
+
+bool ChangesTheTree(u32 mask) {
+  if (mask & kTreeChangeMask) return true;
+  return (mask & IN_ISDIR) && (mask & kEntryChangeMask);
+}
 
 std::string JoinPath(const std::string& folder, const char* name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
 
-}  // namespace
+// The kind of a listed entry; the listing's own type when it gives one.
+bool EntryKind(const std::string& path, const dirent* entry, bool* pbFolder) {
+  if (entry->d_type == DT_DIR || entry->d_type == DT_REG) {
+    *pbFolder = entry->d_type == DT_DIR;
+    return true;
+  }
+  if (entry->d_type != DT_UNKNOWN) return false;  // links, devices, sockets...
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+  *pbFolder = S_ISDIR(info.st_mode);
+  return true;
+}
 
-u64 LListTree(LStringList* list, const char* folder) {
+// Depth-first walk in listing order, each folder before its contents.
+u64 WalkTree(LStringList* list, const char* folder, bool bFoldersOnly) {
   DIR* dir = opendir(folder);
   if (!dir) return 0;
   u64 added = 0;
   while (dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     const std::string path = JoinPath(folder, entry->d_name);
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      list->AddString(path.c_str());
-      added += 1 + LListTree(list, path.c_str());
-    } else if (S_ISREG(info.st_mode)) {
-      list->AddString(path.c_str());
-      ++added;
-    }
+    bool bFolder = false;
+    if (!EntryKind(path, entry, &bFolder)) continue;
+    if (!bFolder && bFoldersOnly) continue;
+    list->AddString(path.c_str());
+    ++added;
+    if (bFolder) added += WalkTree(list, path.c_str(), bFoldersOnly);
   }
   closedir(dir);
   return added;
+}
+
+}  // namespace
+
+u64 LListTree(LStringList* list, const char* folder) {
+  return WalkTree(list, folder, /*bFoldersOnly=*/false);
 }
 
 bool LFolderWatchSet::Open(const char* folder) {
@@ -64,16 +87,15 @@ bool LFolderWatchSet::Open(const char* folder) {
 
 void LFolderWatchSet::Rebuild() {
   if (iFd < 0) return;
+  // Files need no watch of their own: the watch of their folder reports them.
   LStringList tree;
-  LListTree(&tree, szFolder);
+  WalkTree(&tree, szFolder, /*bFoldersOnly=*/true);
   std::map<int, std::string> current;
   // Adding a watch to a folder that has one gives back the same descriptor,
   // so folders that stay keep their watch and lose no event meanwhile.
   const int root = inotify_add_watch(iFd, szFolder, kWatchMask);
   if (root >= 0) current[root] = szFolder;
   for (u64 i = 0; i < tree.count; ++i) {
-    struct stat info;
-    if (lstat(tree[i], &info) != 0 || !S_ISDIR(info.st_mode)) continue;
     const int wd = inotify_add_watch(iFd, tree[i], kWatchMask);
     if (wd >= 0) current[wd] = tree[i];
   }
@@ -104,7 +126,7 @@ LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
         continue;
       }
       bAny = true;
-      if (event->mask & kStructuralMask) *pbStructural = true;
+      if (ChangesTheTree(event->mask)) *pbStructural = true;
     }
   }
   return bAny ? ReadResult::Events : ReadResult::None;

@@ -58,3 +58,12 @@ TEST_F(FakeOpener, OptionLikeOrEmptyTargetIsRefused) {
   usleep(50000);
   EXPECT_FALSE(KTest::FileExists(log_));
 }
+
+TEST(LOpenInDefaultApplication, MissingOpenerIsReported) {
+  const std::string empty = KTest::MakeTempDir("nopath");
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  setenv("PATH", empty.c_str(), 1);
+  EXPECT_FALSE(LOpenInDefaultApplication("https://example.com/"));
+  setenv("PATH", saved.c_str(), 1);
+}

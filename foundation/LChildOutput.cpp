@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 #include "foundation/LChildProcess.h"
@@ -12,6 +13,7 @@ namespace {
 
 // How often a quiet output is checked for its program's end.
 constexpr int kExitCheckMs = 100;
+constexpr u64 kPipeDrainLimit = 1 << 20;
 
 // Reaps the child when it has ended, without waiting; true then.
 bool TryReap(pid_t pid, i32* exitCode) {
@@ -79,7 +81,13 @@ bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exit
   char buffer[4096];
   i32 code = -1;
   bool bReaped = false;
+  // After the program ended: what the pipe can hold is the program's; a
+  // background process that goes on writing is not read for ever.
+  u64 iLeftAfterEnd = kPipeDrainLimit;
   for (;;) {
+    // Checked on every round, so that a stream that never pauses cannot hide
+    // the program's end.
+    if (!bReaped) bReaped = TryReap(pid, &code);
     pollfd entry{outFd, POLLIN, 0};
     const int ready = poll(&entry, 1, bReaped ? 0 : kExitCheckMs);
     if (ready < 0 && errno == EINTR) continue;
@@ -87,13 +95,13 @@ bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exit
       const ssize_t n = read(outFd, buffer, sizeof buffer);
       if (n > 0) {
         out->Append(buffer, static_cast<u64>(n));
+        if (bReaped && (iLeftAfterEnd -= std::min<u64>(iLeftAfterEnd, static_cast<u64>(n))) == 0) break;
         continue;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       break;  // end of the output
     }
     if (ready < 0 || bReaped) break;
-    bReaped = TryReap(pid, &code);
   }
   CloseIfOpen(&outFd);
   if (!bReaped) LWaitChildExit(pid, &code);

@@ -190,3 +190,14 @@ TEST(LChildProcess, BackgroundProcessHoldingTheOutputDoesNotHoldTheCaller) {
   EXPECT_EQ(std::to_string(sleeper) + "\n", out.c_str());
   kill(sleeper, SIGKILL);
 }
+
+TEST(LChildProcess, EndlessWriterLeftBehindIsNotReadForEver) {
+  LStringList argv;
+  LMakeArgs(&argv, {"/bin/sh", "-c", "yes > /dev/stdout & echo $! > \"$0\"; sleep 0.2",
+                    (KTest::MakeTempDir("yes") + "/pid").c_str()});
+  LStringLong out;
+  ASSERT_TRUE(LRunShellCommandOutput(&out, argv));
+  EXPECT_GT(out.length, 0u);
+  const std::string pidFile = argv[3];
+  kill(std::stoi(KTest::ReadFile(pidFile)), SIGKILL);
+}

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/LChildProcess.h"
@@ -30,6 +32,17 @@ void ApplicationProgram(char out[kLTextSize], const char* applicationPath) {
     return;
   }
   LStrCopyN(out, applicationPath, kLTextSize);
+}
+
+// True when the process runs the application's program (checked once the
+// process is pinned by its exit descriptor, so its number cannot change hands).
+bool RunsApplication(pid_t pid, const char* applicationPath) {
+  char program[kLTextSize];
+  ApplicationProgram(program, applicationPath);
+  char resolved[PATH_MAX];
+  char running[kLTextSize];
+  if (!program[0] || !realpath(program, resolved)) return false;
+  return LGetProcessExecutable(pid, running) && std::strcmp(resolved, running) == 0;
 }
 
 bool ReadSmallFile(const char* path, LStringLong* out) {
@@ -106,6 +119,12 @@ void LAppTerminationWatcher::Init(LJobContext* job, const char* applicationPath,
   pJob = job;
   LGetFileTitle(szName, applicationPath);
   iExitedFd = LOpenProcessExitDescriptor(pid);
+  if (iExitedFd >= 0 && !RunsApplication(pid, applicationPath)) {
+    // The application ended and its number went to another process before
+    // the watch began.
+    close(iExitedFd);
+    iExitedFd = -1;
+  }
   if (iExitedFd < 0) {
     LJobContextShowMessageF(job, "%s is not running.", szName);
     bFailed = true;

@@ -143,6 +143,29 @@ TEST(LLaunchApplication, WatcherOfAProcessThatIsGoneFails) {
   EXPECT_EQ(std::vector<std::string>{"Gone Away is not running."}, job.messages);
 }
 
+TEST(LLaunchApplication, WatcherOfAProcessRunningSomethingElseFails) {
+  const std::string dir = KTest::MakeTempDir("apps");
+  const std::string bundle = MakeBundle(dir, "Other.app", "com.example.other");
+  LStringList argv;
+  LMakeArgs(&argv, {"/bin/sleep", "30"});
+  pid_t pid;
+  ASSERT_TRUE(LSpawnProcess(&pid, argv, LSpawnOptions{}));
+  // Until the child runs sleep rather than a copy of this test program.
+  for (int i = 0; i < 500; ++i) {
+    char exe[kLTextSize];
+    if (LGetProcessExecutable(pid, exe) && std::string(exe).find("sleep") != std::string::npos) break;
+    usleep(10000);
+  }
+  RecordingJob job;
+  LAppTerminationWatcher watcher;
+  watcher.Init(&job, bundle.c_str(), pid);
+  EXPECT_TRUE(watcher.Failed());
+  EXPECT_EQ(std::vector<std::string>{"Other is not running."}, job.messages);
+  kill(pid, SIGKILL);
+  i32 code;
+  LWaitChildExit(pid, &code);
+}
+
 TEST(LLaunchApplication, MissingBundleFolderHasNoProgram) {
   char program[kLTextSize] = "stale";
   LFindBundleExecutable(program, "/no/such/Thing.app");

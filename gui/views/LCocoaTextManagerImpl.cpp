@@ -9,17 +9,22 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <climits>
 #include <cmath>
 
 namespace {
 
-// Layout happens on a 72-dpi device so that a font's point size is its size
-// in the context's units.
+// Text is laid out on a reference device of 72 x kLayoutScale dpi: a font's
+// point size times kLayoutScale is its size in layout pixels, so one context
+// unit is kLayoutScale layout pixels. The font engine rounds line metrics to
+// whole pixels; at this scale that rounding stays below a tenth of a unit.
+constexpr double kLayoutScale = 16;
+
 QPaintDevice* ReferenceDevice() {
   thread_local QImage device = [] {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
+    image.setDotsPerMeterX(static_cast<int>(2835 * kLayoutScale));
+    image.setDotsPerMeterY(static_cast<int>(2835 * kLayoutScale));
     return image;
   }();
   return &device;
@@ -74,6 +79,7 @@ void LCocoaTextManagerImpl::updateFont() {
   QFont font = ppd->font.pFont ? *ppd->font.pFont : fontText;
   font.setUnderline(ppd->font.bUnderline);
   font.setStrikeOut(ppd->font.bStrikeout);
+  font.setHintingPreference(QFont::PreferNoHinting);
   fontText = font;
   attributes = QTextCharFormat();
   attributes.setForeground(QBrush(LToQColor(ppd->crText)));
@@ -81,7 +87,7 @@ void LCocoaTextManagerImpl::updateFont() {
     // The stroke width is a percentage of the font size; the glyphs are
     // stroked and filled.
     const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
-    attributes.setTextOutline(QPen(LToQColor(ppd->crOutline), ppd->fOutlineWidth * size / 100.0));
+    attributes.setTextOutline(QPen(LToQColor(ppd->crOutline), ppd->fOutlineWidth * size / 100.0 * kLayoutScale));
   }
 }
 
@@ -95,7 +101,7 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
   // The vertical offset is taken from the text as it lies before this
   // call's wrapping and line-break settings apply.
   const QSizeF measured = measure();
-  const double lineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing();
+  const double lineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing() / kLayoutScale;
   dOriginPointOffset = lineHeight < 1 ? measured.height() : 0;
   if (format.iVerticalAlign == 2) dOriginPointOffset += nsSizeContainer.height() - measured.height();
   else if (format.iVerticalAlign == 1) dOriginPointOffset += (nsSizeContainer.height() - measured.height()) / 2;
@@ -118,66 +124,68 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
   }
 }
 
-int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
-  const QString text = WithLineSeparators(nszText);
-  QTextOption option(alignment);
-  const bool anywhere = iContainerBreakMode == kLBreakCharWrap || iParagraphBreakMode == kLBreakCharWrap;
-  option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-  const double width = nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0;
-  const double height = nsSizeContainer.height();
+namespace {
 
-  // Pass 1: how many lines fit, and whether text was left over.
-  int fitting = 0;
-  qsizetype lastStart = 0;
-  bool overflow = false;
-  {
-    QTextLayout probe(text, fontText, ReferenceDevice());
-    probe.setTextOption(option);
-    probe.beginLayout();
-    double y = 0;
-    for (;;) {
-      QTextLine line = probe.createLine();
-      if (!line.isValid()) break;
-      line.setLineWidth(width);
-      if (fitting > 0 && y + line.height() > height + kFitTolerance) {
-        overflow = true;
-        break;
-      }
-      lastStart = line.textStart();
-      y += line.height();
-      ++fitting;
-    }
-    probe.endLayout();
-  }
+struct LaidOut {
+  int lines = 0;             // lines that fit the box
+  qsizetype lastStart = 0;   // where the last of them starts in the text
+  bool overflow = false;     // text was left over below them
+};
 
-  QString shown = text;
-  if (overflow && iContainerBreakMode == kLBreakTruncateTail) {
-    QString rest = text.mid(lastStart);
-    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-    const QFontMetricsF metrics(fontText, ReferenceDevice());
-    shown = text.left(lastStart) + metrics.elidedText(rest, Qt::ElideRight, width);
-  }
-
-  layout->setText(shown);
+// Lays the text out line by line down the box until it ends, a line no
+// longer fits the height (the first always does) or maxLines are made. A
+// line that did not fit may remain in the layout beyond `lines`.
+LaidOut FillLines(QTextLayout* layout, const QString& text, const QTextOption& option,
+                  const QTextCharFormat& attributes, double width, double height, int maxLines) {
+  layout->setText(text);
   layout->setTextOption(option);
   QTextLayout::FormatRange range;
   range.start = 0;
-  range.length = static_cast<int>(shown.size());
+  range.length = static_cast<int>(text.size());
   range.format = attributes;
   layout->setFormats(QList<QTextLayout::FormatRange>{range});
+  LaidOut result;
   layout->beginLayout();
   double y = 0;
-  int lines = 0;
-  while (lines < fitting) {
+  while (result.lines < maxLines) {
     QTextLine line = layout->createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
     line.setPosition(QPointF(0, y));
+    if (result.lines > 0 && y + line.height() > height + kFitTolerance * kLayoutScale) {
+      result.overflow = true;
+      break;
+    }
+    result.lastStart = line.textStart();
     y += line.height();
-    ++lines;
+    ++result.lines;
   }
   layout->endLayout();
-  return lines;
+  return result;
+}
+
+}  // namespace
+
+int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
+  const QString text = WithLineSeparators(nszText);
+  QTextOption option(alignment);
+  // Unhinted, fractional metrics: page units are not device pixels.
+  option.setUseDesignMetrics(true);
+  const bool anywhere = iContainerBreakMode == kLBreakCharWrap || iParagraphBreakMode == kLBreakCharWrap;
+  option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // Layout pixels from here on.
+  const double width = (nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0) * kLayoutScale;
+  const double height = nsSizeContainer.height() * kLayoutScale;
+
+  const LaidOut first = FillLines(layout, text, option, attributes, width, height, INT_MAX);
+  if (!first.overflow || iContainerBreakMode != kLBreakTruncateTail) return first.lines;
+  // The last line that fits ends in an ellipsis after as much of the rest
+  // as the width takes.
+  QString rest = text.mid(first.lastStart);
+  rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+  const QFontMetricsF metrics(fontText, ReferenceDevice());
+  const QString shown = text.left(first.lastStart) + metrics.elidedText(rest, Qt::ElideRight, width);
+  return FillLines(layout, shown, option, attributes, width, height, first.lines).lines;
 }
 
 QSizeF LCocoaTextManagerImpl::measure() {
@@ -189,8 +197,8 @@ QSizeF LCocoaTextManagerImpl::measure() {
   double usedHeight = 0;
   for (int i = 0; i < lines; ++i) {
     const QTextLine line = layout.lineAt(i);
-    usedWidth = std::max(usedWidth, line.naturalTextWidth());
-    usedHeight = line.y() + line.height();
+    usedWidth = std::max(usedWidth, line.naturalTextWidth() / kLayoutScale);
+    usedHeight = (line.y() + line.height()) / kLayoutScale;
   }
   const double size = fontText.pointSizeF();
   if (usedHeight < 1 && size > 0 && size < 1) {
@@ -203,13 +211,15 @@ void LCocoaTextManagerImpl::draw() {
   updateFont();
   if (!ppd || !ppd->pCGContext || nszText.isEmpty()) return;
   QTextLayout layout(QString(), fontText, ReferenceDevice());
-  LayOut(&layout);
+  const int lines = LayOut(&layout);
   QPainter* painter = ppd->pCGContext;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   // The background of the glyph range carries no colour of its own, so
   // nothing is painted for it even when the call is not transparent.
-  layout.draw(painter, QPointF(originPoint.x(), originPoint.y() + dOriginPointOffset));
+  painter->translate(originPoint.x(), originPoint.y() + dOriginPointOffset);
+  painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
+  for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(painter, QPointF(0, 0));
   painter->restore();
 }

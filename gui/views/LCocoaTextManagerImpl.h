@@ -27,7 +27,7 @@ enum : int {
 // always is), and in tail-truncation mode the last line that fits ends in an
 // ellipsis when text was cut off. A box of zero size with left alignment
 // lays out on a practically unbounded 10000 x 10000 area. Font sizes are in
-// the context's units: text is laid out on a 72-dpi reference, where a point
+// the context's units: text is laid out on a fine 72-dpi-based reference, where a point
 // is one unit, whatever the painter's device.
 //
 // The main thread shares one engine (sharedTextManager); other threads build

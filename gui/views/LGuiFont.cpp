@@ -10,7 +10,7 @@
 namespace {
 
 // The point size Qt gets for a font size in context units. The text engine
-// lays text out on a 72-dpi reference device, where one point is one unit.
+// lays text out so that one point is one unit.
 double QtPointSize(float size) { return size > 0 ? size : 1.0; }
 
 // True when fontconfig knows the family itself or as an alias (Helvetica

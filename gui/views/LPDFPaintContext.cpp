@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -29,7 +30,15 @@ LPDFPaintContext::LPDFPaintContext(const char* path, u32 format) {
   fDpi = static_cast<float>(dpi);
   if (!path || !*path || fPageWidth <= 0 || fPageHeight <= 0) return;
 
-  pWriter = new QPdfWriter(QString::fromUtf8(path));
+  // The document goes to a temporary file beside the target, which replaces
+  // the target only once the document was written whole.
+  pFile = new QSaveFile(QString::fromUtf8(path));
+  if (!pFile->open(QIODevice::WriteOnly)) {
+    delete pFile;
+    pFile = nullptr;
+    return;
+  }
+  pWriter = new QPdfWriter(pFile);
   pWriter->setResolution(72);
   pWriter->setTitle(QStringLiteral("Orrindale PDF File"));
   pWriter->setCreator(QStringLiteral("Orrindale Software"));
@@ -42,6 +51,8 @@ LPDFPaintContext::LPDFPaintContext(const char* path, u32 format) {
     delete painter;
     delete pWriter;
     pWriter = nullptr;
+    delete pFile;
+    pFile = nullptr;
     return;
   }
   paintContext.pCGContext = painter;
@@ -73,10 +84,13 @@ bool LPDFPaintContext::Close() {
   QPainter* painter = paintContext.pCGContext;
   if (!painter) return false;
   while (iOpenPages > 0) EndPage();
-  const bool written = painter->end();
+  const bool ended = painter->end();
   paintContext.pCGContext = nullptr;
   delete painter;
   delete pWriter;
   pWriter = nullptr;
+  const bool written = ended && pFile->commit();
+  delete pFile;  // without a commit the temporary file goes and the target stays
+  pFile = nullptr;
   return written;
 }

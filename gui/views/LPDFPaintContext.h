@@ -5,6 +5,7 @@
 #include "gui/views/LPaintSurface.h"
 
 class QPdfWriter;
+class QSaveFile;
 
 // A paint surface that writes a PDF file of one page format (0 to 29).
 //
@@ -16,7 +17,9 @@ class QPdfWriter;
 // The renderer brackets each page with BeginPage and EndPage (y grows
 // downwards from the top of the page, shifted by half a unit so that one-unit
 // lines fall on unit centres); the file is complete after Close, which the
-// destructor also does. A rejected format (24, 25, above 29) gives a page box
+// destructor also does. The document is written to a temporary file in the
+// same folder that replaces the target at Close, so an existing file stays
+// whole until then. A rejected format (24, 25, above 29) gives a page box
 // of 0 x 0 and dpi 0, and like a path the writer cannot create, no drawing
 // target: drawing does nothing and no file is written.
 //
@@ -48,6 +51,7 @@ class LPDFPaintContext : public LPaintSurface {
   [[nodiscard]] bool Close();
 
  private:
+  QSaveFile* pFile = nullptr;
   QPdfWriter* pWriter = nullptr;
   u32 iPagesBegun = 0;
 };

@@ -189,6 +189,23 @@ TEST_F(PdfTest, DestroyingAnOpenSurfaceFinishesTheFile) {
   EXPECT_EQ(h, 595);
 }
 
+TEST_F(PdfTest, AnExistingFileIsReplacedOnlyWhenTheDocumentIsDone) {
+  const std::string path = PathOf("report.pdf");
+  ASSERT_TRUE(KTest::WriteFile(path, "old report"));
+  {
+    LPDFPaintContext pdf(path.c_str(), 0);
+    pdf.BeginPage();
+    pdf.paintContext.DrawText("New", 72, 72, 300, 40, 0, 0, 0, 0);
+    pdf.EndPage();
+    EXPECT_EQ(KTest::ReadFile(path), "old report") << "untouched while the document is drawn";
+    ASSERT_TRUE(pdf.Close());
+  }
+  const std::vector<PdfWord> words = KGuiTest::PdfWords(path);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].text, "New");
+  EXPECT_EQ(KGuiTest::RunTool("ls -A " + KGuiTest::Quote(dir)), "report.pdf\n") << "no temporary file left";
+}
+
 // A browser download renders on a connection thread: the surface and the
 // text engine work there as on the main thread.
 TEST_F(PdfTest, WorkerThreadsRenderTheirOwnDocuments) {

@@ -8,8 +8,11 @@
 
 namespace {
 
+// Besides the documented fields, a row must fit in its stride: a narrower
+// stride would let every row walker write into the next row and past the store.
 bool DescriptionIsValid(const LBitmapDescription& d) {
-  return d.format != kLPixelFormatNone && d.width >= 1 && d.height >= 1 && d.stride != 0;
+  return d.format >= 0 && d.format < kLPixelFormatCount && d.width >= 1 && d.height >= 1 && d.stride != 0 &&
+         d.stride >= LBitmap::ComputeRowBytes(d.format, d.width);
 }
 
 // Opaque magenta: what a pixel shows before anything was written to it.
@@ -73,20 +76,19 @@ bool LBitmap::CanReuseStorage(const LBitmapDescription& description, u64 stride)
 }
 
 bool LBitmap::Allocate(const LBitmapDescription& description, u64 stride) {
-  if (!DescriptionIsValid(description)) {
+  LBitmapDescription wanted = description;
+  if (stride != 0) wanted.stride = stride;
+  if (!DescriptionIsValid(wanted)) {
     Reset();
     return false;
   }
-  const u64 useStride = stride != 0 ? stride : description.stride;
-  if (CanReuseStorage(description, useStride)) {
-    CopyHeader(description);
-    this->stride = useStride;
+  if (CanReuseStorage(wanted, wanted.stride)) {
+    CopyHeader(wanted);
     return true;
   }
   DestroyStore();
-  CopyHeader(description);
-  this->stride = useStride;
-  if (!MakeStore(useStride * static_cast<u64>(height))) {
+  CopyHeader(wanted);
+  if (!MakeStore(this->stride * static_cast<u64>(height))) {
     Reset();
     return false;
   }
@@ -114,7 +116,11 @@ void LBitmap::AttachStorage(const LBitmapDescription& description, LPixelBuffer*
   bottomUp = 0;
   this->stride = stride;
   pixels = store;
-  if (pixels == nullptr || pixels->data == nullptr) Reset();
+  // A store smaller than the rows it is to hold is refused (and destroyed).
+  if (pixels == nullptr || pixels->data == nullptr || !DescriptionIsValid(*this) ||
+      pixels->capacity < stride * static_cast<u64>(height)) {
+    Reset();
+  }
 }
 
 bool LBitmap::MakeWritable() {

@@ -50,6 +50,28 @@ TEST(LBitmap, AllocateReusesStoreWithinFactorOfTwo) {
   EXPECT_EQ(other.GetStoreSize(), 16000u);
 }
 
+TEST(LBitmap, StridesAndStoresTooSmallForTheirRowsAreRefused) {
+  LBitmapDescription d;
+  d.format = 0;
+  d.width = 100;
+  d.height = 2;
+  LBitmap::UpdateStride(&d);
+  LBitmap bitmap;
+  EXPECT_FALSE(bitmap.Allocate(d, /*stride=*/4));
+  EXPECT_FALSE(bitmap.IsValid());
+  EXPECT_TRUE(bitmap.Allocate(d, /*stride=*/512));
+  EXPECT_EQ(bitmap.stride, 512u);
+  d.format = 12;
+  EXPECT_FALSE(bitmap.Allocate(d, /*stride=*/512));
+
+  d.format = 0;
+  LBitmap attached;
+  attached.AttachStorage(d, new LPixelBuffer(400), 400);  // one row's worth for two rows
+  EXPECT_FALSE(attached.IsValid());
+  attached.AttachStorage(d, new LPixelBuffer(800), 400);
+  EXPECT_TRUE(attached.IsValid());
+}
+
 TEST(LBitmap, HeaderWithoutStoreBecomesMagentaOnFirstAccess) {
   LBitmap bitmap;
   ASSERT_TRUE(bitmap.Create(4, 4, 0));

@@ -1,8 +1,9 @@
-#include <cmath>
+#include "imaging/LBitmap.h"
+
+#include <algorithm>
 
 #include "foundation/LJobContext.h"
 #include "foundation/LSyncJobContext.h"
-#include "imaging/LBitmap.h"
 #include "imaging/LResampleBitmap.h"
 #include "imaging/LScaleBitmapNearest.h"
 #include "imaging/LScaleBitmapSystem.h"

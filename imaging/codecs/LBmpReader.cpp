@@ -1,3 +1,5 @@
+#include "imaging/codecs/LBmpCodec.h"
+
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -8,7 +10,6 @@
 #include "foundation/LOperationProgress.h"
 #include "imaging/LBitmap.h"
 #include "imaging/LBitmapCursor.h"
-#include "imaging/codecs/LBmpCodec.h"
 #include "imaging/codecs/LCodecIO.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "imaging/codecs/LBmpCodec.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -5,7 +7,6 @@
 #include "foundation/LJobContext.h"
 #include "imaging/LBitmap.h"
 #include "imaging/LBitmapCursor.h"
-#include "imaging/codecs/LBmpCodec.h"
 #include "imaging/codecs/LCodecIO.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/LPath.h"
 #include "imaging/codecs/LItemThumbnail.h"
@@ -201,6 +202,38 @@ TEST(LImageFile, FailedSavesLeaveTheTargetAndNoTemporaryFiles) {
     EXPECT_EQ(KTest::ReadFile(path), "previous") << c.name;
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{c.name}) << c.name;
   }
+}
+
+TEST(LImageFile, CancelledSaveAndLoadChangeNothing) {
+  struct StopAfter : RecordingJob {
+    explicit StopAfter(int n) : answers(n) {}
+    bool IsStopRequested() override { return answers-- <= 0; }
+    int answers;
+  };
+  const std::string dir = KTest::MakeTempDir("cancel");
+  const std::string path = dir + "/item.bmp";
+  ASSERT_TRUE(KTest::WriteFile(path, "previous"));
+  LBitmap bitmap;
+  ASSERT_TRUE(KImagingTest::MakeBitmap(&bitmap, 0, 3, 8, KImagingTest::Pattern(3, 8)));
+  StopAfter saving(3);  // stops after the third row
+  LImageSaveRequest request;
+  request.bitmap = &bitmap;
+  std::snprintf(request.path, sizeof request.path, "%s", path.c_str());
+  const LImageSaveOptions options;
+  request.options = &options;
+  EXPECT_EQ(LSaveImage(&saving, &request), 1);
+  EXPECT_TRUE(saving.messages.empty());
+  EXPECT_EQ(KTest::ReadFile(path), "previous");
+  EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"item.bmp"});
+
+  ASSERT_TRUE(LSaveImageFile(&bitmap, path.c_str()));
+  StopAfter loading(0);
+  LImageLoadRequest load;
+  std::snprintf(load.path, sizeof load.path, "%s", path.c_str());
+  LBitmap loaded;
+  load.bitmap = &loaded;
+  EXPECT_EQ(LLoadImage(&loading, &load), 1);
+  EXPECT_FALSE(loaded.IsValid());
 }
 
 TEST(LImageFile, SaveReplacesTheTargetWholeByRename) {

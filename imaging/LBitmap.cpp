@@ -20,14 +20,18 @@ constexpr u8 kMagentaBytes[4] = {0xFF, 0x00, 0xFF, 0xFF};
 
 }  // namespace
 
-LBitmap::~LBitmap() { DestroyStore(); }
+LBitmap::~LBitmap() {
+  DestroyStore();
+}
 
 u64 LBitmap::ComputeRowBytes(i32 format, i32 width) {
   if (width <= 0) return 0;
   return (static_cast<u64>(LPixelFormatBits(format)) * static_cast<u64>(width) + 7) / 8;
 }
 
-u64 LBitmap::ComputeStride(i32 format, i32 width) { return (ComputeRowBytes(format, width) + 3) & ~u64{3}; }
+u64 LBitmap::ComputeStride(i32 format, i32 width) {
+  return (ComputeRowBytes(format, width) + 3) & ~u64{3};
+}
 
 void LBitmap::UpdateStride(LBitmapDescription* description) {
   description->stride = ComputeStride(description->format, description->width);
@@ -177,7 +181,8 @@ void LBitmap::Clear() {
 
 bool LBitmap::CopyPixels(const LBitmap& src) {
   if (pixels != nullptr && pixels == src.pixels) return true;
-  if (pixels == nullptr || pixels->data == nullptr || src.pixels == nullptr || src.pixels->data == nullptr) return false;
+  if (pixels == nullptr || pixels->data == nullptr || src.pixels == nullptr || src.pixels->data == nullptr)
+    return false;
   if (format != src.format || width != src.width || height != src.height) return false;
   if (bottomUp == src.bottomUp && stride == src.stride) {
     std::memcpy(pixels->data, src.pixels->data, std::min(stride * static_cast<u64>(height), src.GetStoreSize()));

@@ -14,7 +14,7 @@ struct LBitmapDescription {
   i32 height = 0;
   i32 xResolution = 0;  // pixels per metre, 0 = not given
   i32 yResolution = 0;
-  u64 stride = 0;  // bytes from one memory row to the next
+  u64 stride = 0;   // bytes from one memory row to the next
   u8 bottomUp = 0;  // 1 when the first memory row is the picture's bottom row
 };
 
@@ -112,5 +112,4 @@ int LResizeBitmap(const LBitmap* src, LBitmap* dst, i32 width, i32 height, bool 
 int LResizeBitmapWithProgress(LJobContext* job, const LBitmap* src, LBitmap* dst, i32 width, i32 height,
                               bool keepAspect, int mode);
 // The size a resize produces (both 0 when nothing would be made).
-void LComputeResizeTarget(const LBitmap* src, i32 width, i32 height, bool keepAspect, i32* outWidth,
-                          i32* outHeight);
+void LComputeResizeTarget(const LBitmap* src, i32 width, i32 height, bool keepAspect, i32* outWidth, i32* outHeight);

@@ -57,14 +57,54 @@ void LBitmapPixelCursor::Setup(u8* pixels, i32 format, i64 stride, i64 width, i6
   const i64 bottom = (height - 1) * s;
   i64 startOffset = 0;
   switch (orientation) {
-    case 0: startOffset = 0;              pixelStep = b;  rowStep = s;  rowLength = static_cast<u32>(width);  break;
-    case 1: startOffset = right;          pixelStep = s;  rowStep = -b; rowLength = static_cast<u32>(height); break;
-    case 2: startOffset = bottom + right; pixelStep = -b; rowStep = -s; rowLength = static_cast<u32>(width);  break;
-    case 3: startOffset = bottom;         pixelStep = -s; rowStep = b;  rowLength = static_cast<u32>(height); break;
-    case 4: startOffset = 0;              pixelStep = s;  rowStep = b;  rowLength = static_cast<u32>(height); break;
-    case 5: startOffset = bottom;         pixelStep = b;  rowStep = -s; rowLength = static_cast<u32>(width);  break;
-    case 6: startOffset = bottom + right; pixelStep = -s; rowStep = -b; rowLength = static_cast<u32>(height); break;
-    default: startOffset = right;         pixelStep = -b; rowStep = s;  rowLength = static_cast<u32>(width);  break;
+    case 0:
+      startOffset = 0;
+      pixelStep = b;
+      rowStep = s;
+      rowLength = static_cast<u32>(width);
+      break;
+    case 1:
+      startOffset = right;
+      pixelStep = s;
+      rowStep = -b;
+      rowLength = static_cast<u32>(height);
+      break;
+    case 2:
+      startOffset = bottom + right;
+      pixelStep = -b;
+      rowStep = -s;
+      rowLength = static_cast<u32>(width);
+      break;
+    case 3:
+      startOffset = bottom;
+      pixelStep = -s;
+      rowStep = b;
+      rowLength = static_cast<u32>(height);
+      break;
+    case 4:
+      startOffset = 0;
+      pixelStep = s;
+      rowStep = b;
+      rowLength = static_cast<u32>(height);
+      break;
+    case 5:
+      startOffset = bottom;
+      pixelStep = b;
+      rowStep = -s;
+      rowLength = static_cast<u32>(width);
+      break;
+    case 6:
+      startOffset = bottom + right;
+      pixelStep = -s;
+      rowStep = -b;
+      rowLength = static_cast<u32>(height);
+      break;
+    default:
+      startOffset = right;
+      pixelStep = -b;
+      rowStep = s;
+      rowLength = static_cast<u32>(width);
+      break;
   }
   if (pixelStep == 0) {
     MakeEmpty();
@@ -106,8 +146,7 @@ void LBitmapPixelCursor::InitWhole(u8* pixels, const LBitmap& bitmap, int orient
         MapOrientation(orientation, bitmap.bottomUp));
 }
 
-void LBitmapPixelCursor::InitRegion(u8* pixels, const LBitmap& bitmap, i32 x, i32 y, i32 w, i32 h,
-                                    int orientation) {
+void LBitmapPixelCursor::InitRegion(u8* pixels, const LBitmap& bitmap, i32 x, i32 y, i32 w, i32 h, int orientation) {
   MakeEmpty();
   if (pixels == nullptr || !bitmap.IsValid()) return;
   if (x < 0 || y < 0 || w < 1 || h < 1 || static_cast<i64>(x) + w > bitmap.width ||

@@ -75,7 +75,9 @@ bool ConvertPair(LBitmap* dst, const LBitmap* src) {
   }
 }
 
-bool CopyPair(LBitmap* dst, const LBitmap* src) { return dst->CopyPixels(*src); }
+bool CopyPair(LBitmap* dst, const LBitmap* src) {
+  return dst->CopyPixels(*src);
+}
 
 template <int S, int D>
 constexpr LBitmapPairConverter TableEntry() {
@@ -178,13 +180,21 @@ bool LConvertBitmap(LBitmap* dst, const LBitmap* src) {
 int LConvertToGreyInPlace(LBitmap* bitmap) {
   if (!bitmap->IsValid()) return 2;
   switch (bitmap->format) {
-    case 0: return GreyBitmap<0>(bitmap);
-    case 1: return GreyBitmap<1>(bitmap);
-    case 2: return GreyBitmap<2>(bitmap);
-    case 3: return GreyBitmap<3>(bitmap);
-    case 4: return GreyBitmap<4>(bitmap);
-    case 5: return GreyBitmap<5>(bitmap);
-    case 6: return GreyBitmap<6>(bitmap);
-    default: return 0;
+    case 0:
+      return GreyBitmap<0>(bitmap);
+    case 1:
+      return GreyBitmap<1>(bitmap);
+    case 2:
+      return GreyBitmap<2>(bitmap);
+    case 3:
+      return GreyBitmap<3>(bitmap);
+    case 4:
+      return GreyBitmap<4>(bitmap);
+    case 5:
+      return GreyBitmap<5>(bitmap);
+    case 6:
+      return GreyBitmap<6>(bitmap);
+    default:
+      return 0;
   }
 }

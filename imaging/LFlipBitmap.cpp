@@ -120,12 +120,16 @@ constexpr LFlipFamily kFamily = {FlipHorizontal<N>,        FlipVertical<N>,     
 const LFlipFamily* LFlipFamilyForFormat(i32 format) {
   switch (format) {
     case 0:
-    case 5: return &kFamily<4>;
-    case 1: return &kFamily<3>;
+    case 5:
+      return &kFamily<4>;
+    case 1:
+      return &kFamily<3>;
     case 2:
     case 3:
-    case 4: return &kFamily<2>;
-    default: return nullptr;
+    case 4:
+      return &kFamily<2>;
+    default:
+      return nullptr;
   }
 }
 
@@ -136,8 +140,11 @@ int LFlipBitmap(const u32* mode, LBitmap* dst, const LBitmap* src) {
     case kLFlipCopy:
       if (dst != src) (void)dst->CopyPixels(*src);
       return 0;
-    case kLFlipHorizontal: return family->flipHorizontal(dst, src);
-    case kLFlipVertical: return family->flipVertical(dst, src);
-    default: return family->flipBoth(dst, src);
+    case kLFlipHorizontal:
+      return family->flipHorizontal(dst, src);
+    case kLFlipVertical:
+      return family->flipVertical(dst, src);
+    default:
+      return family->flipBoth(dst, src);
   }
 }

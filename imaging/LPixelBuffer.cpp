@@ -17,12 +17,18 @@ LPixelBuffer::LPixelBuffer(u64 size) {
   capacity = size;
 }
 
-LPixelBuffer::~LPixelBuffer() { std::free(block); }
+LPixelBuffer::~LPixelBuffer() {
+  std::free(block);
+}
 
 bool LPixelBuffer::CanReuse(int kind, u64 size) const {
   return kind == kKindHeap && capacity / 2 <= size && size <= capacity;
 }
 
-int LPixelBuffer::GetKind() const { return kKindHeap; }
+int LPixelBuffer::GetKind() const {
+  return kKindHeap;
+}
 
-bool LPixelBuffer::IsOwnedByBitmap() const { return true; }
+bool LPixelBuffer::IsOwnedByBitmap() const {
+  return true;
+}

@@ -35,12 +35,20 @@ LPixelWriteFn LPixelWriterFor(i32 format);
 
 // Widening of 5- and 6-bit channels to 8 bits as the cursors read them:
 // round(c x 255 / 31) and round(c x 255 / 63).
-inline constexpr u8 LExpand5Rounded(u32 c) { return static_cast<u8>((c * 255 + 15) / 31); }
-inline constexpr u8 LExpand6Rounded(u32 c) { return static_cast<u8>((c * 255 + 31) / 63); }
+inline constexpr u8 LExpand5Rounded(u32 c) {
+  return static_cast<u8>((c * 255 + 15) / 31);
+}
+inline constexpr u8 LExpand6Rounded(u32 c) {
+  return static_cast<u8>((c * 255 + 31) / 63);
+}
 
 // Widening by bit replication, as conversions and resampling do it.
-inline constexpr u8 LExpand5Replicated(u32 c) { return static_cast<u8>((c << 3) | (c >> 2)); }
-inline constexpr u8 LExpand6Replicated(u32 c) { return static_cast<u8>((c << 2) | (c >> 4)); }
+inline constexpr u8 LExpand5Replicated(u32 c) {
+  return static_cast<u8>((c << 3) | (c >> 2));
+}
+inline constexpr u8 LExpand6Replicated(u32 c) {
+  return static_cast<u8>((c << 2) | (c >> 4));
+}
 
 // Packing into the 16-bit layouts from 8-bit channels (top bits kept).
 inline constexpr u16 LPack565(u32 b, u32 g, u32 r) {
@@ -50,7 +58,9 @@ inline constexpr u16 LPack1555(u32 b, u32 g, u32 r, u32 a) {
   return static_cast<u16>((b >> 3) | ((g >> 3) << 5) | ((r >> 3) << 10) | ((a >> 7) << 15));
 }
 
-inline u16 LLoadU16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+inline u16 LLoadU16(const u8* p) {
+  return static_cast<u16>(p[0] | (p[1] << 8));
+}
 inline void LStoreU16(u8* p, u16 v) {
   p[0] = static_cast<u8>(v);
   p[1] = static_cast<u8>(v >> 8);
@@ -67,8 +77,18 @@ inline void LStoreU32(u8* p, u32 v) {
 }
 
 // ARGB word from and to its channels.
-inline constexpr u32 LMakeArgb(u32 a, u32 r, u32 g, u32 b) { return (a << 24) | (r << 16) | (g << 8) | b; }
-inline constexpr u8 LArgbA(u32 c) { return static_cast<u8>(c >> 24); }
-inline constexpr u8 LArgbR(u32 c) { return static_cast<u8>(c >> 16); }
-inline constexpr u8 LArgbG(u32 c) { return static_cast<u8>(c >> 8); }
-inline constexpr u8 LArgbB(u32 c) { return static_cast<u8>(c); }
+inline constexpr u32 LMakeArgb(u32 a, u32 r, u32 g, u32 b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+inline constexpr u8 LArgbA(u32 c) {
+  return static_cast<u8>(c >> 24);
+}
+inline constexpr u8 LArgbR(u32 c) {
+  return static_cast<u8>(c >> 16);
+}
+inline constexpr u8 LArgbG(u32 c) {
+  return static_cast<u8>(c >> 8);
+}
+inline constexpr u8 LArgbB(u32 c) {
+  return static_cast<u8>(c);
+}

@@ -24,9 +24,12 @@ struct BytePixel {
   static void Load(const u8* p, u8* c) { std::memcpy(c, p, N); }
   static void Store(u8* p, const u8* c) { std::memcpy(p, c, N); }
 };
-template <> struct Pixel<0> : BytePixel<4> {};
-template <> struct Pixel<5> : BytePixel<4> {};
-template <> struct Pixel<1> : BytePixel<3> {};
+template <>
+struct Pixel<0> : BytePixel<4> {};
+template <>
+struct Pixel<5> : BytePixel<4> {};
+template <>
+struct Pixel<1> : BytePixel<3> {};
 
 template <>
 struct Pixel<2> {
@@ -81,7 +84,9 @@ u32 InsertWeight(const LResampleContext* context, u32 j, u32 k) {
   return static_cast<u32>(static_cast<u64>(j) * 255 / (k + 1));
 }
 
-u32 SkipWeight(const LResampleContext* context, u32 c) { return context->stepWeights[(c + 1) & 255]; }
+u32 SkipWeight(const LResampleContext* context, u32 c) {
+  return context->stepWeights[(c + 1) & 255];
+}
 
 template <int F>
 void RowDown(const LResampleContext* context, u8* d, const u8* s, int dx, int sx) {
@@ -138,7 +143,8 @@ void RowAcross(const LResampleContext* context, u8* d, const u8* s, int dx, int 
     }
     assert(a + k + 1 <= dx && p + 1 <= sx);
     CopyPixel<F>(d + (a + k + 1) * B, s + (p + 1) * B);
-    for (u32 j = 1; j <= k; ++j) BlendPixel<F>(d + (a + j) * B, s + p * B, s + (p + 1) * B, InsertWeight(context, j, k));
+    for (u32 j = 1; j <= k; ++j)
+      BlendPixel<F>(d + (a + j) * B, s + p * B, s + (p + 1) * B, InsertWeight(context, j, k));
     a += k + 1;
     ++p;
     k = 0;
@@ -225,7 +231,6 @@ int Resample(const LResampleContext* context, LBitmap* dst, const LBitmap* src) 
   return 0;
 }
 
-
 }  // namespace
 
 const std::array<u8, 256> gResampleStepWeights = MakeStepWeights();
@@ -233,24 +238,46 @@ const std::array<u8, 256> gResampleStepWeights = MakeStepWeights();
 void LResampleRow(i32 format, const LResampleContext* context, u8* dstRow, const u8* srcRow, int dx, int sx) {
   switch (format) {
     case 0:
-    case 5: RowAcross<0>(context, dstRow, srcRow, dx, sx); break;
-    case 1: RowAcross<1>(context, dstRow, srcRow, dx, sx); break;
-    case 2: RowAcross<2>(context, dstRow, srcRow, dx, sx); break;
-    case 3: RowAcross<3>(context, dstRow, srcRow, dx, sx); break;
-    case 4: RowAcross<4>(context, dstRow, srcRow, dx, sx); break;
-    default: break;
+    case 5:
+      RowAcross<0>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 1:
+      RowAcross<1>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 2:
+      RowAcross<2>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 3:
+      RowAcross<3>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 4:
+      RowAcross<4>(context, dstRow, srcRow, dx, sx);
+      break;
+    default:
+      break;
   }
 }
 
 void LResampleRowDown(i32 format, const LResampleContext* context, u8* dstRow, const u8* srcRow, int dx, int sx) {
   switch (format) {
     case 0:
-    case 5: RowDown<0>(context, dstRow, srcRow, dx, sx); break;
-    case 1: RowDown<1>(context, dstRow, srcRow, dx, sx); break;
-    case 2: RowDown<2>(context, dstRow, srcRow, dx, sx); break;
-    case 3: RowDown<3>(context, dstRow, srcRow, dx, sx); break;
-    case 4: RowDown<4>(context, dstRow, srcRow, dx, sx); break;
-    default: break;
+    case 5:
+      RowDown<0>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 1:
+      RowDown<1>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 2:
+      RowDown<2>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 3:
+      RowDown<3>(context, dstRow, srcRow, dx, sx);
+      break;
+    case 4:
+      RowDown<4>(context, dstRow, srcRow, dx, sx);
+      break;
+    default:
+      break;
   }
 }
 
@@ -259,11 +286,17 @@ int LResampleBitmap(const LResampleContext* context, LBitmap* dst, const LBitmap
   if (src->width == 1 || src->height == 1 || dst->width == 1 || dst->height == 1) return 2;
   switch (src->format) {
     case 0:
-    case 5: return Resample<0>(context, dst, src);
-    case 1: return Resample<1>(context, dst, src);
-    case 2: return Resample<2>(context, dst, src);
-    case 3: return Resample<3>(context, dst, src);
-    case 4: return Resample<4>(context, dst, src);
-    default: return 2;
+    case 5:
+      return Resample<0>(context, dst, src);
+    case 1:
+      return Resample<1>(context, dst, src);
+    case 2:
+      return Resample<2>(context, dst, src);
+    case 3:
+      return Resample<3>(context, dst, src);
+    case 4:
+      return Resample<4>(context, dst, src);
+    default:
+      return 2;
   }
 }

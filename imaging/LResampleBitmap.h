@@ -15,7 +15,8 @@ struct LResampleContext {
 
 // Per 8-bit channel, w from 0 to 255: (a x 256 + (b - a) x w) >> 8.
 inline constexpr u8 LResampleBlend(u32 a, u32 b, u32 w) {
-  return static_cast<u8>((static_cast<i32>(a) * 256 + (static_cast<i32>(b) - static_cast<i32>(a)) * static_cast<i32>(w)) >> 8);
+  return static_cast<u8>(
+      (static_cast<i32>(a) * 256 + (static_cast<i32>(b) - static_cast<i32>(a)) * static_cast<i32>(w)) >> 8);
 }
 
 // A smooth resized copy by linear interpolation between neighbouring source

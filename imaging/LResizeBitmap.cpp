@@ -8,8 +8,7 @@
 #include "imaging/LScaleBitmapNearest.h"
 #include "imaging/LScaleBitmapSystem.h"
 
-void LComputeResizeTarget(const LBitmap* src, i32 width, i32 height, bool keepAspect, i32* outWidth,
-                          i32* outHeight) {
+void LComputeResizeTarget(const LBitmap* src, i32 width, i32 height, bool keepAspect, i32* outWidth, i32* outHeight) {
   *outWidth = width;
   *outHeight = height;
   if (!keepAspect) return;

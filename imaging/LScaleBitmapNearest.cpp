@@ -49,11 +49,15 @@ int LScaleBitmapNearest(const LSourceRect* rect, LBitmap* dst, const LBitmap* sr
   if (dst->format != src->format) return 2;
   switch (src->format) {
     case 0:
-    case 5: return ScaleNearest<4>(rect, dst, src);
-    case 1: return ScaleNearest<3>(rect, dst, src);
+    case 5:
+      return ScaleNearest<4>(rect, dst, src);
+    case 1:
+      return ScaleNearest<3>(rect, dst, src);
     case 2:
     case 3:
-    case 4: return ScaleNearest<2>(rect, dst, src);
-    default: return 2;
+    case 4:
+      return ScaleNearest<2>(rect, dst, src);
+    default:
+      return 2;
   }
 }

@@ -29,9 +29,15 @@ struct DibInfo {
   bool core = false;
 };
 
-u16 U16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-u32 U32(const u8* p) { return LLoadU32(p); }
-i32 I32(const u8* p) { return static_cast<i32>(U32(p)); }
+u16 U16(const u8* p) {
+  return static_cast<u16>(p[0] | (p[1] << 8));
+}
+u32 U32(const u8* p) {
+  return LLoadU32(p);
+}
+i32 I32(const u8* p) {
+  return static_cast<i32>(U32(p));
+}
 
 bool ReadDibInfoHeader(LBufferedFile* file, DibInfo* info) {
   u8 b[56];
@@ -75,14 +81,18 @@ bool ReadDibInfoHeader(LBufferedFile* file, DibInfo* info) {
 
 bool KindIsValid(const DibInfo& info) {
   switch (info.compression) {
-    case kRle8: return info.bitCount == 8;
-    case kRle4: return info.bitCount == 4;
-    case kBitFields: return info.bitCount == 16 || info.bitCount == 32;
+    case kRle8:
+      return info.bitCount == 8;
+    case kRle4:
+      return info.bitCount == 4;
+    case kBitFields:
+      return info.bitCount == 16 || info.bitCount == 32;
     case kNone: {
       const u32 b = info.bitCount;
       return b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -15,7 +15,9 @@ constexpr u32 kInfoHeader32 = 124;
 constexpr u32 kInfoHeader24 = 40;
 constexpr u32 kFileHeader = 14;
 
-void Put16(u8* p, u32 v) { LStoreU16(p, static_cast<u16>(v)); }
+void Put16(u8* p, u32 v) {
+  LStoreU16(p, static_cast<u16>(v));
+}
 
 // The info header: 124 bytes with bit-field masks and the sRGB tag for
 // 32-bit files, its first 40 bytes for 24-bit ones.
@@ -58,7 +60,8 @@ bool MakeTargetCopy(const LBitmap& src, i32 targetFormat, const u8 background[3]
     } else if (LArgbA(c) != 255) {
       const u32 a = LArgbA(c);
       auto over = [a](u32 channel, u32 back) { return ((255 - a) * back + channel * a) >> 8; };
-      c = LMakeArgb(255, over(LArgbR(c), background[2]), over(LArgbG(c), background[1]), over(LArgbB(c), background[0]));
+      c = LMakeArgb(255, over(LArgbR(c), background[2]), over(LArgbG(c), background[1]),
+                    over(LArgbB(c), background[0]));
     }
     dst.Write(c);
   }

@@ -1,8 +1,8 @@
 #include "imaging/codecs/LCodecIO.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "foundation/LBufferedFile.h"
 #include "foundation/LJobContext.h"
@@ -14,7 +14,9 @@ void LCodecSetStatus(LJobContext* job, const char* fmt, const char* formatName) 
   job->SetStatusText(text, 0);
 }
 
-bool LCodecReadExact(LBufferedFile* file, void* out, u64 size) { return file->Read(out, size) == size; }
+bool LCodecReadExact(LBufferedFile* file, void* out, u64 size) {
+  return file->Read(out, size) == size;
+}
 
 void LCodecSkip(LBufferedFile* file, u64 distance) {
   if (distance == 0) return;
@@ -44,7 +46,9 @@ bool LCodecWriteAll(i32 fd, const void* bytes, u64 length) {
   return true;
 }
 
-i64 LCodecTell(i32 fd) { return ::lseek(fd, 0, SEEK_CUR); }
+i64 LCodecTell(i32 fd) {
+  return ::lseek(fd, 0, SEEK_CUR);
+}
 
 bool LCodecPatch(i32 fd, i64 position, const void* bytes, u64 length, i64 endPosition) {
   if (::lseek(fd, position, SEEK_SET) != position) return false;

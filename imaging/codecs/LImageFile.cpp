@@ -10,9 +10,9 @@
 #include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LJobContext.h"
-#include "foundation/LSyncJobContext.h"
 #include "foundation/LOperationProgress.h"
 #include "foundation/LPath.h"
+#include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LBmpCodec.h"
@@ -26,12 +26,12 @@ struct ExtensionRow {
 };
 
 constexpr ExtensionRow kExtensions[] = {
-    {".bmp", 0},  {".dng", 1},   {".gif", 2},   {".heic", 3}, {".heif", 3}, {".jpg", 4},  {".jpeg", 4},
-    {".jpe", 4},  {".jfif", 4},  {".jp2", 5},   {".pcx", 6},  {".png", 7},  {".pnm", 8},  {".pbm", 9},
-    {".pgm", 10}, {".ppm", 11},  {".psd", 12},  {".ras", 13}, {".raw", 14}, {".cr2", 15}, {".crw", 15},
-    {".erf", 16}, {".raf", 17},  {".dcr", 18},  {".kdc", 18}, {".mos", 19}, {".mrw", 20}, {".nef", 21},
-    {".nrw", 21}, {".orf", 22},  {".rw2", 23},  {".pef", 24}, {".ptx", 24}, {".srw", 25}, {".arw", 26},
-    {".srf", 26}, {".sr2", 26},  {".tga", 27},  {".tif", 28}, {".tiff", 28}, {".wbmp", 29},
+    {".bmp", 0},  {".dng", 1},  {".gif", 2},  {".heic", 3}, {".heif", 3},  {".jpg", 4},   {".jpeg", 4},
+    {".jpe", 4},  {".jfif", 4}, {".jp2", 5},  {".pcx", 6},  {".png", 7},   {".pnm", 8},   {".pbm", 9},
+    {".pgm", 10}, {".ppm", 11}, {".psd", 12}, {".ras", 13}, {".raw", 14},  {".cr2", 15},  {".crw", 15},
+    {".erf", 16}, {".raf", 17}, {".dcr", 18}, {".kdc", 18}, {".mos", 19},  {".mrw", 20},  {".nef", 21},
+    {".nrw", 21}, {".orf", 22}, {".rw2", 23}, {".pef", 24}, {".ptx", 24},  {".srw", 25},  {".arw", 26},
+    {".srf", 26}, {".sr2", 26}, {".tga", 27}, {".tif", 28}, {".tiff", 28}, {".wbmp", 29},
 };
 
 // The file's name for status lines: the text after the last separator.
@@ -44,8 +44,12 @@ const char* FileNamePart(const char* path) {
 }
 
 // Formats the program reads elsewhere or not at all answer "failed" here.
-int DecodeUnsupported(LJobContext*, LImageDecodeRequest*) { return 2; }
-int EncodeUnsupported(LJobContext*, const LImageEncodeRequest*) { return 2; }
+int DecodeUnsupported(LJobContext*, LImageDecodeRequest*) {
+  return 2;
+}
+int EncodeUnsupported(LJobContext*, const LImageEncodeRequest*) {
+  return 2;
+}
 
 using DecodeFn = int (*)(LJobContext*, LImageDecodeRequest*);
 using EncodeFn = int (*)(LJobContext*, const LImageEncodeRequest*);
@@ -60,14 +64,22 @@ int DecodeHeif(LJobContext* job, LImageDecodeRequest* request) {
 DecodeFn DecoderFor(u32 id) {
   if (id == kLImageDng || (id >= kLImageRaw && id <= kLImageRawLast)) return DecodeRaw;
   switch (id) {
-    case kLImageBmp: return DecodeBmp;
-    case kLImageGif: return DecodeGif;
-    case kLImageHeif: return DecodeHeif;
-    case kLImageJpeg: return DecodeJpeg;
-    case kLImageJpeg2000: return DecodeJpeg2000;
-    case kLImagePng: return DecodePng;
-    case kLImageTiff: return DecodeTiff;
-    default: return DecodeUnsupported;  // PCX, PNM, PSD, Sun raster, TGA, WBMP
+    case kLImageBmp:
+      return DecodeBmp;
+    case kLImageGif:
+      return DecodeGif;
+    case kLImageHeif:
+      return DecodeHeif;
+    case kLImageJpeg:
+      return DecodeJpeg;
+    case kLImageJpeg2000:
+      return DecodeJpeg2000;
+    case kLImagePng:
+      return DecodePng;
+    case kLImageTiff:
+      return DecodeTiff;
+    default:
+      return DecodeUnsupported;  // PCX, PNM, PSD, Sun raster, TGA, WBMP
   }
 }
 
@@ -75,12 +87,18 @@ DecodeFn DecoderFor(u32 id) {
 EncodeFn EncoderFor(u32 id) {
   if (id == kLImageDng || id == kLImageHeif || (id >= kLImageRaw && id <= kLImageRawLast)) return nullptr;
   switch (id) {
-    case kLImageBmp: return EncodeBmp;
-    case kLImageJpeg: return EncodeJpeg;
-    case kLImageJpeg2000: return EncodeJpeg2000;
-    case kLImagePng: return EncodePng;
-    case kLImageTiff: return EncodeTiff;
-    default: return EncodeUnsupported;  // GIF, PCX, PNM, PSD, Sun raster, TGA, WBMP
+    case kLImageBmp:
+      return EncodeBmp;
+    case kLImageJpeg:
+      return EncodeJpeg;
+    case kLImageJpeg2000:
+      return EncodeJpeg2000;
+    case kLImagePng:
+      return EncodePng;
+    case kLImageTiff:
+      return EncodeTiff;
+    default:
+      return EncodeUnsupported;  // GIF, PCX, PNM, PSD, Sun raster, TGA, WBMP
   }
 }
 
@@ -219,8 +237,8 @@ int LSaveImage(LJobContext* job, LImageSaveRequest* request) {
 }
 
 int LEncodeImage(LJobContext* job, LImageEncodeRequest* request) {
-  if (request->bitmap == nullptr || !request->bitmap->IsValid() || request->out == nullptr ||
-      request->out->fd == -1 || request->formatId > kLImageFormatLast) {
+  if (request->bitmap == nullptr || !request->bitmap->IsValid() || request->out == nullptr || request->out->fd == -1 ||
+      request->formatId > kLImageFormatLast) {
     return 2;
   }
   const EncodeFn encoder = EncoderFor(request->formatId);

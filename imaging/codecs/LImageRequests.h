@@ -37,9 +37,9 @@ struct LImageSaveOptions {
   u32 jpegQuality = 100;
   u32 jpeg2000Lossy = 1;  // quality = jpeg2000Quality when non-zero, else 100
   u32 jpeg2000Quality = 90;
-  u32 bmpMode = 1;  // 1 = 32-bit with alpha, 0 = 24-bit over bmpBackground
+  u32 bmpMode = 1;                        // 1 = 32-bit with alpha, 0 = 24-bit over bmpBackground
   u8 bmpBackground[3] = {255, 255, 255};  // B, G, R
-  u32 pnmVariant = 5;  // 0-5 for P1-P6
+  u32 pnmVariant = 5;                     // 0-5 for P1-P6
   u32 pnmThreshold = 32;
 };
 
@@ -94,5 +94,9 @@ inline constexpr u64 kLImageMaxPixelBytes = u64{256} << 20;
 [[nodiscard]] bool LImageSizeAllowed(i64 width, i64 height, u32 bytesPerPixel);
 
 // Resolution units: pixels per metre from dots per inch and back.
-inline i32 LDpiToPixelsPerMetre(double dpi) { return static_cast<i32>(dpi * 39.3701 + 0.5); }
-inline double LPixelsPerMetreToDpi(i32 ppm) { return ppm * 0.0254; }
+inline i32 LDpiToPixelsPerMetre(double dpi) {
+  return static_cast<i32>(dpi * 39.3701 + 0.5);
+}
+inline double LPixelsPerMetreToDpi(i32 ppm) {
+  return ppm * 0.0254;
+}

@@ -20,13 +20,20 @@ bool DepthIsTaken(int depth) {
 // The QImage layout of a bitmap format with the same bytes; Invalid when none.
 QImage::Format QtFormatFor(i32 format, bool opaque) {
   switch (format) {
-    case 0: return opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32;
-    case 1: return QImage::Format_BGR888;
-    case 2: return QImage::Format_RGB16;
-    case 4: return QImage::Format_RGB555;
-    case 5: return opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888;
-    case 6: return QImage::Format_RGB888;
-    default: return QImage::Format_Invalid;
+    case 0:
+      return opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    case 1:
+      return QImage::Format_BGR888;
+    case 2:
+      return QImage::Format_RGB16;
+    case 4:
+      return QImage::Format_RGB555;
+    case 5:
+      return opaque ? QImage::Format_RGBX8888 : QImage::Format_RGBA8888;
+    case 6:
+      return QImage::Format_RGB888;
+    default:
+      return QImage::Format_Invalid;
   }
 }
 
@@ -41,7 +48,8 @@ QImage CopyRows(const LBitmap& bitmap, bool opaque) {
   for (i32 y = 0; y < bitmap.height; ++y) {
     std::memcpy(image.scanLine(y), data + static_cast<u64>(y) * bitmap.stride, rowBytes);
   }
-  if (opaque && QtFormatFor(bitmap.format, true) != format) image = image.convertToFormat(QtFormatFor(bitmap.format, true));
+  if (opaque && QtFormatFor(bitmap.format, true) != format)
+    image = image.convertToFormat(QtFormatFor(bitmap.format, true));
   return image;
 }
 

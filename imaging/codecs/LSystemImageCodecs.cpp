@@ -102,16 +102,26 @@ int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   return result;
 }
 
-int DecodeJpeg(LJobContext* job, LImageDecodeRequest* request) { return DecodeWithStatus(job, request, "JPEG"); }
-int DecodePng(LJobContext* job, LImageDecodeRequest* request) { return DecodeWithStatus(job, request, "PNG"); }
-int DecodeGif(LJobContext* job, LImageDecodeRequest* request) { return DecodeWithStatus(job, request, "GIF"); }
-int DecodeTiff(LJobContext* job, LImageDecodeRequest* request) { return DecodeWithStatus(job, request, "TIFF"); }
+int DecodeJpeg(LJobContext* job, LImageDecodeRequest* request) {
+  return DecodeWithStatus(job, request, "JPEG");
+}
+int DecodePng(LJobContext* job, LImageDecodeRequest* request) {
+  return DecodeWithStatus(job, request, "PNG");
+}
+int DecodeGif(LJobContext* job, LImageDecodeRequest* request) {
+  return DecodeWithStatus(job, request, "GIF");
+}
+int DecodeTiff(LJobContext* job, LImageDecodeRequest* request) {
+  return DecodeWithStatus(job, request, "TIFF");
+}
 int DecodeJpeg2000(LJobContext* job, LImageDecodeRequest* request) {
   return DecodeWithStatus(job, request, "JPEG 2000");
 }
 // No camera-raw plugin exists here, so the library's answer is always
 // "failed" and there is no long decode to move onto a worker thread.
-int DecodeRaw(LJobContext* job, LImageDecodeRequest* request) { return DecodeWithStatus(job, request, "RAW"); }
+int DecodeRaw(LJobContext* job, LImageDecodeRequest* request) {
+  return DecodeWithStatus(job, request, "RAW");
+}
 
 bool EncodeImageFile(const LSystemEncodeRequest* request) {
   const bool jpeg = request->kind == kLSystemJpeg;

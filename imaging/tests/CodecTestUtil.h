@@ -47,7 +47,7 @@ struct BmpSpec {
   u32 bitCount = 24;
   u32 compression = 0;
   u32 coloursUsed = 0;
-  u32 masks[4] = {};  // written after a 40-byte header with compression 3, or inside larger headers
+  u32 masks[4] = {};         // written after a 40-byte header with compression 3, or inside larger headers
   std::vector<u32> palette;  // ARGB words; written B, G, R, 0 (3 bytes after a core header)
   std::string pixels;
   i64 dataOffsetAdjust = 0;  // added to the correct offset

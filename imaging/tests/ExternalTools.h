@@ -87,7 +87,8 @@ inline bool RunPillow(const char* script, const std::vector<std::string>& args) 
 // Binary PPM (opaque) or PAM with alpha of a picture.
 inline std::string PpmBytes(const Picture& p) {
   std::string out = "P6\n" + std::to_string(p.width) + " " + std::to_string(p.height) + "\n255\n";
-  for (u32 c : p.argb) out += {static_cast<char>(LArgbR(c)), static_cast<char>(LArgbG(c)), static_cast<char>(LArgbB(c))};
+  for (u32 c : p.argb)
+    out += {static_cast<char>(LArgbR(c)), static_cast<char>(LArgbG(c)), static_cast<char>(LArgbB(c))};
   return out;
 }
 inline std::string PamBytes(const Picture& p) {

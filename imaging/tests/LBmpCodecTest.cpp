@@ -28,8 +28,12 @@ std::string Rows(const std::vector<std::string>& rows) {
 std::string Bgr(u32 argb) {
   return {static_cast<char>(LArgbB(argb)), static_cast<char>(LArgbG(argb)), static_cast<char>(LArgbR(argb))};
 }
-std::string Bgra(u32 argb) { return Bgr(argb) + static_cast<char>(LArgbA(argb)); }
-std::string W16(u32 v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string Bgra(u32 argb) {
+  return Bgr(argb) + static_cast<char>(LArgbA(argb));
+}
+std::string W16(u32 v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
 std::string Bytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out.push_back(static_cast<char>(v));
@@ -82,45 +86,90 @@ TEST(LBmpDecode, CommonKindsGiveTheirPictures) {
     i32 format;
     u32 bits;
   } cases[] = {
-      {"24-bit bottom-up", Spec(2, 2, 24, Rows({Bgr(kBlue) + Bgr(kWhite), Bgr(kRed) + Bgr(kGreen)})),
-       {kRed, kGreen, kBlue, kWhite}, 1, 24},
-      {"24-bit top-down", Spec(2, -2, 24, Rows({Bgr(kRed) + Bgr(kGreen), Bgr(kBlue) + Bgr(kWhite)})),
-       {kRed, kGreen, kBlue, kWhite}, 1, 24},
-      {"32-bit with zero alpha is opaque", Spec(2, 1, 32, Bgra(0x00102030) + Bgra(0x00405060)),
-       {0xFF102030, 0xFF405060}, 0, 32},
+      {"24-bit bottom-up",
+       Spec(2, 2, 24, Rows({Bgr(kBlue) + Bgr(kWhite), Bgr(kRed) + Bgr(kGreen)})),
+       {kRed, kGreen, kBlue, kWhite},
+       1,
+       24},
+      {"24-bit top-down",
+       Spec(2, -2, 24, Rows({Bgr(kRed) + Bgr(kGreen), Bgr(kBlue) + Bgr(kWhite)})),
+       {kRed, kGreen, kBlue, kWhite},
+       1,
+       24},
+      {"32-bit with zero alpha is opaque",
+       Spec(2, 1, 32, Bgra(0x00102030) + Bgra(0x00405060)),
+       {0xFF102030, 0xFF405060},
+       0,
+       32},
       {"32-bit bit fields keep alpha",
        WithMasks(Spec(2, 1, 32, Bgra(0x80102030) + Bgra(0x00405060)), 124, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
-       {0x80102030, 0x00405060}, 0, 32},
-      {"32-bit bit fields without alpha mask", WithMasks(Spec(1, 1, 32, Bytes({0x30, 0x20, 0x10, 0x77})), 40, 0xFF0000, 0xFF00, 0xFF, 0),
-       {0xFF102030}, 0, 32},
-      {"16-bit default 5-5-5", Spec(3, 1, 16, Rows({W16(0x7C00) + W16(0x03E0) + W16(0x001F)})), {kRed, kGreen, kBlue}, 1, 16},
+       {0x80102030, 0x00405060},
+       0,
+       32},
+      {"32-bit bit fields without alpha mask",
+       WithMasks(Spec(1, 1, 32, Bytes({0x30, 0x20, 0x10, 0x77})), 40, 0xFF0000, 0xFF00, 0xFF, 0),
+       {0xFF102030},
+       0,
+       32},
+      {"16-bit default 5-5-5",
+       Spec(3, 1, 16, Rows({W16(0x7C00) + W16(0x03E0) + W16(0x001F)})),
+       {kRed, kGreen, kBlue},
+       1,
+       16},
       {"16-bit 5-6-5 masks after a 40-byte header",
        WithMasks(Spec(3, 1, 16, Rows({W16(0xF800) + W16(0x07E0) + W16(0x001F)})), 40, 0xF800, 0x07E0, 0x001F, 0),
-       {kRed, kGreen, kBlue}, 1, 16},
+       {kRed, kGreen, kBlue},
+       1,
+       16},
       {"16-bit masks in a 56-byte header",
-       WithMasks(Spec(1, 1, 16, Rows({W16(0x8000)})), 56, 0x7C00, 0x03E0, 0x001F, 0x8000), {0xFF000000}, 1, 16},
+       WithMasks(Spec(1, 1, 16, Rows({W16(0x8000)})), 56, 0x7C00, 0x03E0, 0x001F, 0x8000),
+       {0xFF000000},
+       1,
+       16},
       {"8-bit with colours used 0 has 256 entries",
-       Palette(Spec(2, 1, 8, Rows({Bytes({255, 0})})), [] {
-         std::vector<u32> p(256, kBlack);
-         p[255] = kWhite;
-         return p;
-       }(), 0), {kWhite, kBlack}, 1, 8},
+       Palette(
+           Spec(2, 1, 8, Rows({Bytes({255, 0})})),
+           [] {
+             std::vector<u32> p(256, kBlack);
+             p[255] = kWhite;
+             return p;
+           }(),
+           0),
+       {kWhite, kBlack},
+       1,
+       8},
       {"4-bit", Palette(Spec(3, 1, 4, Rows({Bytes({0x12, 0x30})})), kFour, 4), {kRed, kGreen, kBlue}, 1, 4},
-      {"1-bit nine pixels", Palette(Spec(9, 1, 1, Rows({Bytes({0xA5, 0x80})})), {kBlack, kWhite}, 2),
-       {kWhite, kBlack, kWhite, kBlack, kBlack, kWhite, kBlack, kWhite, kWhite}, 1, 1},
-      {"core header with 3-byte palette", Palette(Header(Spec(2, 1, 1, Rows({Bytes({0x80})})), 12), {kBlack, kRed}, 0),
-       {kRed, kBlack}, 1, 1},
+      {"1-bit nine pixels",
+       Palette(Spec(9, 1, 1, Rows({Bytes({0xA5, 0x80})})), {kBlack, kWhite}, 2),
+       {kWhite, kBlack, kWhite, kBlack, kBlack, kWhite, kBlack, kWhite, kWhite},
+       1,
+       1},
+      {"core header with 3-byte palette",
+       Palette(Header(Spec(2, 1, 1, Rows({Bytes({0x80})})), 12), {kBlack, kRed}, 0),
+       {kRed, kBlack},
+       1,
+       1},
       {"108-byte header, 24-bit", Header(Spec(1, 1, 24, Rows({Bgr(kGreen)})), 108), {kGreen}, 1, 24},
       {"RLE8 runs, literal, end of line and end of bitmap",
        Palette(Compressed(Spec(4, 2, 8, Bytes({2, 1, 2, 2, 0, 0, 0, 3, 1, 2, 3, 0, 1, 2, 0, 0, 0, 1})), 1), kFour, 4),
-       {kRed, kGreen, kBlue, kGreen, kRed, kRed, kGreen, kGreen}, 1, 8},
+       {kRed, kGreen, kBlue, kGreen, kRed, kRed, kGreen, kGreen},
+       1,
+       8},
       {"RLE4 alternating run and odd literal",
        Palette(Compressed(Spec(5, 1, 4, Bytes({2, 0x12, 0, 3, 0x32, 0x10, 0, 1})), 2), kFour, 4),
-       {kRed, kGreen, kBlue, kGreen, kRed}, 1, 4},
-      {"RLE8 rows encoded to their padded width", Palette(Compressed(Spec(2, 2, 8, Bytes({4, 1, 0, 0, 0, 4, 2, 3, 0, 3, 0, 0, 0, 1})), 1), kFour, 4),
-       {kGreen, kBlue, kRed, kRed}, 1, 8},
-      {"RLE8 last row without end of line", Palette(Compressed(Spec(2, 1, 8, Bytes({2, 3, 0, 1})), 1), kFour, 4),
-       {kBlue, kBlue}, 1, 8},
+       {kRed, kGreen, kBlue, kGreen, kRed},
+       1,
+       4},
+      {"RLE8 rows encoded to their padded width",
+       Palette(Compressed(Spec(2, 2, 8, Bytes({4, 1, 0, 0, 0, 4, 2, 3, 0, 3, 0, 0, 0, 1})), 1), kFour, 4),
+       {kGreen, kBlue, kRed, kRed},
+       1,
+       8},
+      {"RLE8 last row without end of line",
+       Palette(Compressed(Spec(2, 1, 8, Bytes({2, 3, 0, 1})), 1), kFour, 4),
+       {kBlue, kBlue},
+       1,
+       8},
   };
   for (const auto& c : cases) {
     LBitmap bitmap;
@@ -170,7 +219,8 @@ TEST(LBmpDecode, MalformedFilesFailCleanly) {
       {"bit count 7", BuildBmp(Spec(1, 1, 7, "xxxx"))},
       {"overlapping masks", BuildBmp(WithMasks(Spec(1, 1, 32, "xxxx"), 56, 0xFF0000, 0x1FF00, 0xFF, 0))},
       {"16-bit mask above 0xFFFF", BuildBmp(WithMasks(Spec(1, 1, 16, "xxxx"), 56, 0x10000, 0x3E0, 0x1F, 0))},
-      {"top-down RLE8", BuildBmp(withPixels(Palette(Compressed(Spec(1, -1, 8, ""), 1), kFour, 4), Bytes({1, 1, 0, 1})))},
+      {"top-down RLE8",
+       BuildBmp(withPixels(Palette(Compressed(Spec(1, -1, 8, ""), 1), kFour, 4), Bytes({1, 1, 0, 1})))},
       {"width 0", BuildBmp(Spec(0, 1, 24, "xxxx"))},
       {"negative width", BuildBmp(Spec(-3, 1, 24, "xxxx"))},
       {"height 0", BuildBmp(Spec(1, 0, 24, "xxxx"))},
@@ -180,20 +230,24 @@ TEST(LBmpDecode, MalformedFilesFailCleanly) {
       {"index beyond colours used", BuildBmp(Palette(Spec(1, 1, 8, Rows({Bytes({200})})), kFour, 16))},
       {"palette cut short", cut(BuildBmp(Palette(Spec(1, 1, 8, Rows({Bytes({0})})), kFour, 4)), 60)},
       {"24-bit rows cut short", cut(BuildBmp(good24), 54 + 10)},
-      {"8-bit rows cut short", cut(BuildBmp(Palette(Spec(4, 4, 8, Rows({"aaaa", "aaaa", "aaaa", "aaaa"})), kFour, 4)), 70 + 8)},
+      {"8-bit rows cut short",
+       cut(BuildBmp(Palette(Spec(4, 4, 8, Rows({"aaaa", "aaaa", "aaaa", "aaaa"})), kFour, 4)), 70 + 8)},
       {"16-bit rows cut short", cut(BuildBmp(Spec(2, 2, 16, Rows({"abcd", "abcd"}))), 54 + 5)},
       {"data offset inside the palette", BuildBmp(offsetInPalette)},
       {"data offset past the end", BuildBmp(offsetPastEnd)},
       {"RLE8 end of line before the row is full", BuildBmp(withPixels(rle8, Bytes({1, 1, 0, 0, 2, 1, 0, 0, 0, 1})))},
       {"RLE8 delta", BuildBmp(withPixels(rle8, Bytes({2, 1, 0, 0, 0, 2, 1, 1, 0, 1})))},
       {"RLE8 run beyond the padded row", BuildBmp(withPixels(rle8, Bytes({5, 1, 0, 0, 2, 1, 0, 0, 0, 1})))},
-      {"RLE8 literal beyond the padded row", BuildBmp(withPixels(rle8, Bytes({0, 5, 1, 1, 1, 1, 1, 0, 0, 0, 2, 1, 0, 0, 0, 1})))},
-      {"RLE4 run beyond the padded row", BuildBmp(withPixels(Palette(Compressed(Spec(2, 1, 4, ""), 2), kFour, 4), Bytes({9, 0x11, 0, 0, 0, 1})))},
+      {"RLE8 literal beyond the padded row",
+       BuildBmp(withPixels(rle8, Bytes({0, 5, 1, 1, 1, 1, 1, 0, 0, 0, 2, 1, 0, 0, 0, 1})))},
+      {"RLE4 run beyond the padded row",
+       BuildBmp(withPixels(Palette(Compressed(Spec(2, 1, 4, ""), 2), kFour, 4), Bytes({9, 0x11, 0, 0, 0, 1})))},
       {"RLE8 without end of bitmap", BuildBmp(withPixels(rle8, Bytes({2, 1, 0, 0, 2, 1, 0, 0})))},
       {"RLE8 end of bitmap before every pixel", BuildBmp(withPixels(rle8, Bytes({2, 1, 0, 0, 0, 1})))},
       {"RLE8 more rows than the bitmap", BuildBmp(withPixels(rle8, Bytes({2, 1, 0, 0, 2, 1, 0, 0, 2, 1, 0, 1})))},
       {"RLE8 index beyond the palette", BuildBmp(withPixels(rle8, Bytes({2, 9, 0, 0, 2, 1, 0, 0, 0, 1})))},
-      {"RLE4 index beyond the palette", BuildBmp(withPixels(Palette(Compressed(Spec(2, 1, 4, ""), 2), kFour, 4), Bytes({2, 0x19, 0, 1})))},
+      {"RLE4 index beyond the palette",
+       BuildBmp(withPixels(Palette(Compressed(Spec(2, 1, 4, ""), 2), kFour, 4), Bytes({2, 0x19, 0, 1})))},
       {"RLE literal cut short", BuildBmp(withPixels(rle8, Bytes({0, 4, 1})))},
       {"empty file", ""},
   };
@@ -228,10 +282,11 @@ TEST(LBmpDecode, ExtractMaskedChannelScalesPackedBits) {
   struct Case {
     u32 mask, value;
     u8 expected;
-  } cases[] = {{0xF800, 0xF800, 255}, {0x7C00, 16 << 10, 132}, {0x8000, 0x8000, 255}, {0x8000, 0, 0},
-               {0xFF000000, 0x80000000, 128}, {0xFFFFFFFF, 0xFFFFFFFF, 255}, {0x0A, 0x0A, 255}, {0x0A, 0x08, 170}};
+  } cases[] = {{0xF800, 0xF800, 255},         {0x7C00, 16 << 10, 132},       {0x8000, 0x8000, 255}, {0x8000, 0, 0},
+               {0xFF000000, 0x80000000, 128}, {0xFFFFFFFF, 0xFFFFFFFF, 255}, {0x0A, 0x0A, 255},     {0x0A, 0x08, 170}};
   for (const Case& c : cases) {
-    EXPECT_EQ(ExtractMaskedChannel(LMakeMaskedChannel(c.mask), c.value), c.expected) << std::hex << c.mask << " " << c.value;
+    EXPECT_EQ(ExtractMaskedChannel(LMakeMaskedChannel(c.mask), c.value), c.expected)
+        << std::hex << c.mask << " " << c.value;
   }
 }
 
@@ -297,7 +352,8 @@ TEST(LBmpEncode, OtherFormatsAndOrientationsComeOutAsThePicture) {
         ASSERT_EQ(result, 0);
         LBitmap back;
         ASSERT_EQ(DecodeBmpBytes(bytes, &back), 0);
-        EXPECT_EQ(KImagingTest::ReadPixels(back), picture) << "format " << format << " bottomUp " << bottomUp << " mode " << mode;
+        EXPECT_EQ(KImagingTest::ReadPixels(back), picture)
+            << "format " << format << " bottomUp " << bottomUp << " mode " << mode;
       }
     }
   }

@@ -81,7 +81,9 @@ std::string EncodeRle(const std::vector<u8>& indices, i32 width, i32 height, boo
         continue;
       }
       i32 literal = 1;
-      while (x + literal < width && literal < 255 && (x + literal + 1 >= width || row[x + literal] != row[x + literal + 1])) ++literal;
+      while (x + literal < width && literal < 255 &&
+             (x + literal + 1 >= width || row[x + literal] != row[x + literal + 1]))
+        ++literal;
       if (literal < 3) {
         pair(1, rle4 ? row[x] << 4 : row[x]);
         ++x;
@@ -134,7 +136,8 @@ TEST(LBmpInterop, ImageMagickFilesReadAsImageMagickAndPillowReadThem) {
     const std::string dir = KTest::MakeTempDir("im");
     const bool alpha = c.picture.argb[0] >> 24 != 0xFF;
     const std::string source = dir + (alpha ? "/source.pam" : "/source.ppm");
-    ASSERT_TRUE(KTest::WriteFile(source, alpha ? KExternalTools::PamBytes(c.picture) : KExternalTools::PpmBytes(c.picture)));
+    ASSERT_TRUE(
+        KTest::WriteFile(source, alpha ? KExternalTools::PamBytes(c.picture) : KExternalTools::PpmBytes(c.picture)));
     const std::string target = dir + "/written.bmp";
     std::vector<std::string> argv = {KExternalTools::kConvert, source};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -146,8 +149,11 @@ TEST(LBmpInterop, ImageMagickFilesReadAsImageMagickAndPillowReadThem) {
     ASSERT_EQ(h.compression, c.header.compression) << c.label;
 
     const Picture ours = DecodeOurs(target);
-    EXPECT_LE(MaxChannelDifference(ours, KExternalTools::ReadWithImageMagick(target, kWidth, kHeight, alpha)), c.tolerance) << c.label;
-    EXPECT_LE(MaxChannelDifference(ours, KExternalTools::ReadWithPillow(target, kWidth, kHeight)), c.tolerance) << c.label;
+    EXPECT_LE(MaxChannelDifference(ours, KExternalTools::ReadWithImageMagick(target, kWidth, kHeight, alpha)),
+              c.tolerance)
+        << c.label;
+    EXPECT_LE(MaxChannelDifference(ours, KExternalTools::ReadWithPillow(target, kWidth, kHeight)), c.tolerance)
+        << c.label;
     if (c.tolerance == 0) {
       EXPECT_EQ(ours.argb, c.picture.argb) << c.label;
     }
@@ -165,10 +171,8 @@ TEST(LBmpInterop, PillowFilesReadAsPillowReadsThem) {
     Header header;
     bool exact;  // the file holds exactly the source picture
   } cases[] = {
-      {"RGB", Many(), {40, 24, 0}, true},
-      {"RGBA", Runs(12, true), {40, 32, 0}, true},
-      {"P", Runs(12), {40, 8, 0}, true},
-      {"L", Many(), {40, 8, 0}, false},
+      {"RGB", Many(), {40, 24, 0}, true}, {"RGBA", Runs(12, true), {40, 32, 0}, true},
+      {"P", Runs(12), {40, 8, 0}, true},  {"L", Many(), {40, 8, 0}, false},
       {"1", Runs(2), {40, 1, 0}, true},
   };
   for (const Case& c : cases) {
@@ -176,7 +180,8 @@ TEST(LBmpInterop, PillowFilesReadAsPillowReadsThem) {
     const bool alpha = c.picture.argb[0] >> 24 != 0xFF;
     const std::string source = dir + (alpha ? "/source.pam" : "/source.ppm");
     // Pillow reads PAM only in recent versions: hand it a PNG made by ImageMagick instead.
-    ASSERT_TRUE(KTest::WriteFile(source, alpha ? KExternalTools::PamBytes(c.picture) : KExternalTools::PpmBytes(c.picture)));
+    ASSERT_TRUE(
+        KTest::WriteFile(source, alpha ? KExternalTools::PamBytes(c.picture) : KExternalTools::PpmBytes(c.picture)));
     const std::string png = dir + "/source.png";
     ASSERT_EQ(KExternalTools::Run({KExternalTools::kConvert, source, png}), 0);
     const std::string target = dir + "/written.bmp";

@@ -22,7 +22,9 @@ std::vector<u8> ConvertOne(i32 from, std::vector<u8> stored, i32 to, std::vector
   return std::vector<u8>(dst.GetPixels(), dst.GetPixels() + bytes);
 }
 
-std::vector<u8> Word(u16 v) { return {static_cast<u8>(v), static_cast<u8>(v >> 8)}; }
+std::vector<u8> Word(u16 v) {
+  return {static_cast<u8>(v), static_cast<u8>(v >> 8)};
+}
 
 }  // namespace
 

@@ -31,12 +31,9 @@ TEST(LFlipBitmap, InPlaceFlipsForEveryFamily) {
     const char* in;
     const char* out;
   } cases[] = {
-      {kLFlipHorizontal, 5, 1, "ABCDE", "EDCBA"},
-      {kLFlipHorizontal, 1, 3, "abc", "abc"},
-      {kLFlipVertical, 1, 3, "abc", "cba"},
-      {kLFlipBoth, 3, 3, "abcdefghi", "ihgfedcba"},
-      {kLFlipBoth, 2, 2, "abcd", "dcba"},
-      {kLFlipCopy, 2, 1, "ab", "ab"},
+      {kLFlipHorizontal, 5, 1, "ABCDE", "EDCBA"}, {kLFlipHorizontal, 1, 3, "abc", "abc"},
+      {kLFlipVertical, 1, 3, "abc", "cba"},       {kLFlipBoth, 3, 3, "abcdefghi", "ihgfedcba"},
+      {kLFlipBoth, 2, 2, "abcd", "dcba"},         {kLFlipCopy, 2, 1, "ab", "ab"},
   };
   for (i32 format : {0, 1, 2, 5}) {
     for (const Case& c : cases) {

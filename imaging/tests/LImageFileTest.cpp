@@ -34,7 +34,8 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 }
 
 // A small picture written by ImageMagick in the format of the path's extension.
-Picture WriteWithImageMagick(const std::string& path, i32 width, i32 height, const std::vector<std::string>& extra = {}) {
+Picture WriteWithImageMagick(const std::string& path, i32 width, i32 height,
+                             const std::vector<std::string>& extra = {}) {
   Picture p{width, height, {}};
   for (i32 y = 0; y < height; ++y) {
     for (i32 x = 0; x < width; ++x) p.argb.push_back(LMakeArgb(255, (x * 40) & 255, (y * 60) & 255, 128));
@@ -57,9 +58,9 @@ TEST(LImageFile, FormatComesFromTheLowerCasedExtension) {
     bool known;
     u32 id;
   } cases[] = {
-      {"Photo.JPG", true, 4},       {"photo.jpeg", true, 4},     {"x.dir/A.bmp", true, 0},  {"scan.TIFF", true, 28},
-      {"a\\b.Heic", true, 3},       {"raw.cr2", true, 15},       {"phone.wbmp", true, 29},  {"sony.sr2", true, 26},
-      {"archive.tar.gz", false, 0}, {"noextension", false, 0},   {"x.dir/README", false, 0}, {"dot.", false, 0},
+      {"Photo.JPG", true, 4},       {"photo.jpeg", true, 4},   {"x.dir/A.bmp", true, 0},   {"scan.TIFF", true, 28},
+      {"a\\b.Heic", true, 3},       {"raw.cr2", true, 15},     {"phone.wbmp", true, 29},   {"sony.sr2", true, 26},
+      {"archive.tar.gz", false, 0}, {"noextension", false, 0}, {"x.dir/README", false, 0}, {"dot.", false, 0},
   };
   for (const Case& c : cases) {
     u32 id = 12345;
@@ -124,7 +125,10 @@ TEST(LImageFile, SystemFormatsLoadTheirPictures) {
     int tolerance;
     u32 bits;
   } cases[] = {
-      {"p.png", {}, 0, 32}, {"p.gif", {}, 0, 32}, {"p.tif", {}, 0, 32}, {"p.jpg", {"-quality", "95"}, 24, 32},
+      {"p.png", {}, 0, 32},
+      {"p.gif", {}, 0, 32},
+      {"p.tif", {}, 0, 32},
+      {"p.jpg", {"-quality", "95"}, 24, 32},
   };
   for (const Case& c : cases) {
     const std::string path = KTest::MakeTempDir("sys") + "/" + c.name;
@@ -141,7 +145,8 @@ TEST(LImageFile, SystemFormatsLoadTheirPictures) {
 
 TEST(LImageFile, ResolutionsTravelAsPixelsPerMetre) {
   const std::string dir = KTest::MakeTempDir("dpi");
-  ASSERT_FALSE(WriteWithImageMagick(dir + "/300.jpg", 4, 4, {"-units", "PixelsPerInch", "-density", "300"}).argb.empty());
+  ASSERT_FALSE(
+      WriteWithImageMagick(dir + "/300.jpg", 4, 4, {"-units", "PixelsPerInch", "-density", "300"}).argb.empty());
   LBitmap bitmap;
   ASSERT_NE(LLoadImageFile(&bitmap, (dir + "/300.jpg").c_str(), 0), 0);
   EXPECT_EQ(bitmap.xResolution, 11811);
@@ -263,8 +268,8 @@ TEST(LItemThumbnail, AnySupportedPictureBecomesA32BitBmpThatFits) {
     const char* name;
     i32 width, height;
     i32 thumbW, thumbH;
-  } cases[] = {{"wide.png", 600, 300, 120, 60}, {"tall.jpg", 100, 400, 18, 72}, {"small.gif", 30, 20, 108, 72},
-               {"scan.tiff", 240, 144, 120, 72}, {"old.bmp", 50, 50, 72, 72}, {"line.png", 1000, 1, 120, 1}};
+  } cases[] = {{"wide.png", 600, 300, 120, 60},  {"tall.jpg", 100, 400, 18, 72}, {"small.gif", 30, 20, 108, 72},
+               {"scan.tiff", 240, 144, 120, 72}, {"old.bmp", 50, 50, 72, 72},    {"line.png", 1000, 1, 120, 1}};
   for (const Case& c : cases) {
     const std::string dir = KTest::MakeTempDir("thumb");
     const std::string source = dir + "/" + c.name;
@@ -280,7 +285,8 @@ TEST(LItemThumbnail, AnySupportedPictureBecomesA32BitBmpThatFits) {
     EXPECT_EQ(static_cast<i32>(KCodecTest::Le32(bytes, 22)), c.thumbH) << c.name;
     // ImageMagick reads the thumbnail too.
     EXPECT_EQ(KExternalTools::ReadWithImageMagick(target, c.thumbW, c.thumbH).argb.size(),
-              static_cast<size_t>(c.thumbW * c.thumbH)) << c.name;
+              static_cast<size_t>(c.thumbW * c.thumbH))
+        << c.name;
   }
 }
 

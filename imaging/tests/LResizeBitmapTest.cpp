@@ -219,9 +219,14 @@ TEST(LResizeBitmap, KeepAspectFitsTheBox) {
   struct Case {
     i32 w, h;
     i32 outW, outH;
-  } cases[] = {{600, 300, 120, 60}, {300, 600, 36, 72}, {120, 72, 120, 72}, {1, 1, 72, 72},
+  } cases[] = {{600, 300, 120, 60},
+               {300, 600, 36, 72},
+               {120, 72, 120, 72},
+               {1, 1, 72, 72},
                // Extreme shapes round one side to zero: one row or column, still inside the box.
-               {1000, 1, 120, 1}, {1, 1000, 1, 72}, {5000, 2, 120, 1}};
+               {1000, 1, 120, 1},
+               {1, 1000, 1, 72},
+               {5000, 2, 120, 1}};
   for (const Case& c : cases) {
     LBitmap src;
     ASSERT_TRUE(src.Create(c.w, c.h, 0));

@@ -20,8 +20,10 @@ TEST(LSystemImageBridge, BottomUpBitmapComesBackTopDownWithTheSamePicture) {
     EXPECT_EQ(back.bottomUp, 0);
     // 16-bit channels may widen by replication rather than rounding: one step apart.
     const int tolerance = format >= 2 && format <= 4 ? 1 : 0;
-    EXPECT_LE(KExternalTools::MaxChannelDifference(KExternalTools::FromBitmap(back), KExternalTools::FromBitmap(bitmap)),
-              tolerance) << format;
+    EXPECT_LE(
+        KExternalTools::MaxChannelDifference(KExternalTools::FromBitmap(back), KExternalTools::FromBitmap(bitmap)),
+        tolerance)
+        << format;
   }
 }
 

@@ -143,6 +143,34 @@ TEST(LImageFile, SystemFormatsLoadTheirPictures) {
   }
 }
 
+TEST(LImageFile, PicturesBeyondTheSizeLimitsAreRefused) {
+  struct Case {
+    const char* name;
+    i32 width, height;
+    bool loads;
+  } cases[] = {{"edge.png", 16384, 1, true},
+               {"wide.png", 16385, 1, false},
+               {"edge.bmp", 16384, 2, true},
+               {"tall.bmp", 1, 16385, false},
+               {"wide.gif", 20000, 1, false}};
+  for (const Case& c : cases) {
+    const std::string path = KTest::MakeTempDir("limit") + "/" + c.name;
+    // Pillow, because ImageMagick's own policy stops below these sizes.
+    const char* script =
+        "import sys\n"
+        "from PIL import Image\n"
+        "Image.new('RGB', (int(sys.argv[2]), int(sys.argv[3])), 'red').save(sys.argv[1])\n";
+    ASSERT_TRUE(KExternalTools::RunPillow(script, {path, std::to_string(c.width), std::to_string(c.height)})) << c.name;
+    RecordingJob job;
+    LBitmap bitmap;
+    EXPECT_EQ(LLoadImageFileWithProgress(&job, &bitmap, path.c_str(), 0) != 0, c.loads) << c.name;
+    EXPECT_EQ(bitmap.IsValid(), c.loads) << c.name;
+    if (!c.loads) {
+      EXPECT_EQ(job.messages, std::vector<std::string>{"The image could not be loaded."}) << c.name;
+    }
+  }
+}
+
 TEST(LImageFile, ResolutionsTravelAsPixelsPerMetre) {
   const std::string dir = KTest::MakeTempDir("dpi");
   ASSERT_FALSE(

@@ -93,10 +93,7 @@ inline constexpr i64 kLImageMaxSide = 16384;
 inline constexpr u64 kLImageMaxPixelBytes = u64{256} << 20;
 [[nodiscard]] bool LImageSizeAllowed(i64 width, i64 height, u32 bytesPerPixel);
 
-// Resolution units: pixels per metre from dots per inch and back.
+// Resolution units: pixels per metre from dots per inch.
 inline i32 LDpiToPixelsPerMetre(double dpi) {
   return static_cast<i32>(dpi * 39.3701 + 0.5);
-}
-inline double LPixelsPerMetreToDpi(i32 ppm) {
-  return ppm * 0.0254;
 }

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,4 +93,25 @@ bool LWaitChildExit(pid_t pid, i32* exitCode) {
 void LMakeArgs(LStringList* list, std::initializer_list<const char*> texts) {
   list->Clear();
   for (const char* text : texts) list->AddString(text);
+}
+
+namespace {
+
+void* ReapChild(void* pArg) {
+  i32 ignored;
+  LWaitChildExit(static_cast<pid_t>(reinterpret_cast<intptr_t>(pArg)), &ignored);
+  return nullptr;
+}
+
+}  // namespace
+
+bool LReapChildInBackground(pid_t pid) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t hThread;
+  const bool bStarted =
+      pthread_create(&hThread, &attr, &ReapChild, reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0;
+  pthread_attr_destroy(&attr);
+  return bStarted;
 }

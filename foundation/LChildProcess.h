@@ -46,5 +46,10 @@ struct LSpawnOptions {
 // exit status (0 to 255), or -1 when a signal ended it or the wait failed.
 bool LWaitChildExit(pid_t pid, i32* exitCode);
 
+// Reaps the child on a background thread whenever it ends, for programs the
+// caller does not wait for. False when no thread could be started (the child
+// then stays unreaped until the process ends).
+bool LReapChildInBackground(pid_t pid);
+
 // Builds an argument list in one call: LMakeArgs(&list, {"/bin/echo", "a b"}).
 void LMakeArgs(LStringList* list, std::initializer_list<const char*> texts);

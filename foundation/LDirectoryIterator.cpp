@@ -7,7 +7,9 @@
 #include "foundation/LPath.h"
 #include "foundation/LTextRoutines.h"
 
-LDirectoryIterator::~LDirectoryIterator() { Close(); }
+LDirectoryIterator::~LDirectoryIterator() {
+  Close();
+}
 
 void LDirectoryIterator::Close() {
   if (pStream) closedir(pStream);
@@ -27,7 +29,9 @@ bool LDirectoryIterator::Accept(const char* name) {
   return LWildcardMatch(lowerPattern, lowerName);
 }
 
-bool LRawDirectoryIterator::Accept(const char*) { return true; }
+bool LRawDirectoryIterator::Accept(const char*) {
+  return true;
+}
 
 bool LDirectoryIterator::Open(const char* folder, const char* pattern) {
   Close();

@@ -92,7 +92,12 @@ bool LExeWorkerHost::IsStopRequested() {
   return LPollRetry(&entry, 1, 0) > 0;
 }
 
-int LExeWorkerHost::WaitSliced(pollfd* pFds, u64 iCount, u32 ms, bool bAnyEntry) {
+int LExeWorkerHost::WaitSliced(pollfd* pFds, u64 iCount, u32 ms) {
+  // The parent's input rides along in every slice, so a stop request ends
+  // the wait at once; the slices keep the keep-alives going.
+  pollfd arrAll[kLPollSetSize + 1];
+  arrAll[0] = pollfd{iInFd, POLLIN, 0};
+  for (u64 i = 0; i < iCount; ++i) arrAll[i + 1] = pFds[i];
   const u64 iStart = LMonotonicMs();
   for (;;) {
     if (IsStopRequested()) return kLWaitStopped;
@@ -100,26 +105,24 @@ int LExeWorkerHost::WaitSliced(pollfd* pFds, u64 iCount, u32 ms, bool bAnyEntry)
     if (ms != kLWaitForever && iElapsed >= ms) return kLWaitTimedOut;
     u32 iSlice = kSliceMs;
     if (ms != kLWaitForever && ms - iElapsed < iSlice) iSlice = static_cast<u32>(ms - iElapsed);
-    if (iCount == 0) {
-      LSleepMs(iSlice);
-      continue;
-    }
-    for (u64 i = 0; i < iCount; ++i) pFds[i].revents = 0;
-    const int iReady = LPollRetry(pFds, iCount, iSlice);
+    for (u64 i = 0; i <= iCount; ++i) arrAll[i].revents = 0;
+    const int iReady = LPollRetry(arrAll, iCount + 1, iSlice);
     if (iReady < 0) return kLWaitTimedOut;
-    if (iReady > 0 && (bAnyEntry || pFds[0].revents != 0)) return kLWaitReady;
+    if (iReady == 0 || (iReady == 1 && arrAll[0].revents != 0)) continue;  // nothing, or only the parent
+    for (u64 i = 0; i < iCount; ++i) pFds[i].revents = arrAll[i + 1].revents;
+    return kLWaitReady;
   }
 }
 
-bool LExeWorkerHost::Sleep(u32 ms) { return WaitSliced(nullptr, 0, ms, false) == kLWaitStopped; }
+bool LExeWorkerHost::Sleep(u32 ms) { return WaitSliced(nullptr, 0, ms) == kLWaitStopped; }
 
 int LExeWorkerHost::WaitReadable(int iFd, u32 ms) {
   pollfd entry{iFd, POLLIN, 0};
-  return WaitSliced(&entry, 1, ms, false);
+  return WaitSliced(&entry, 1, ms);
 }
 
 int LExeWorkerHost::WaitReadableAny(LPollSet* pSet, u32 ms) {
-  return WaitSliced(pSet->arrFds, pSet->iCount, ms, true);
+  return WaitSliced(pSet->arrFds, pSet->iCount, ms);
 }
 
 void LExeWorkerHost::ShowMessage(const char* szText) { SendText(0x80, szText); }

@@ -51,6 +51,8 @@ class LExeWorkerHost : public LJobContext {
   // when no worker has that name. The program exits with status 1 unless the
   // result is 0.
   static int Run(const char* szWorkerName);
+  // Run as the program's exit status: 0 when the worker succeeded, else 1.
+  static int Main(const char* szWorkerName) { return Run(szWorkerName) == kLJobDone ? 0 : 1; }
 
   // A host over the given descriptors (tests use pipes).
   LExeWorkerHost(int iInputFd, int iOutputFd) : iInFd(iInputFd), iOutFd(iOutputFd) {}
@@ -74,8 +76,9 @@ class LExeWorkerHost : public LJobContext {
  private:
   void SendText(u8 iTag, const char* szText);
   void SendBytes(const void* pData, u64 iSize);
-  // Polls the parent's input and the given entries in one slice.
-  int WaitSliced(pollfd* pFds, u64 iCount, u32 ms, bool bAnyEntry);
+  // Waits for any of the entries (at most kLPollSetSize) in slices, asking
+  // for a stop between them.
+  int WaitSliced(pollfd* pFds, u64 iCount, u32 ms);
 
   int iInFd;
   int iOutFd;

@@ -2,9 +2,9 @@
 
 #include "foundation/LPoll.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,14 +47,13 @@ bool LIsFileLocked(const char* path) {
 bool LAppendToFile(const char* path, const void* bytes, u64 length, u32 lockWaitMs) {
   const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool bDone = LFlockWait(fd, kLLockExclusive, lockWaitMs) && lseek(fd, 0, SEEK_END) >= 0 &&
-                     LWriteAll(fd, bytes, length);
+  const bool bDone =
+      LFlockWait(fd, kLLockExclusive, lockWaitMs) && lseek(fd, 0, SEEK_END) >= 0 && LWriteAll(fd, bytes, length);
   close(fd);
   return bDone;
 }
 
-i32 LOpenLocked(const char* path, i32 openFlags, u32 mode, i32 operation, u32 timeoutMs,
-                LOpenLockedResult* pResult) {
+i32 LOpenLocked(const char* path, i32 openFlags, u32 mode, i32 operation, u32 timeoutMs, LOpenLockedResult* pResult) {
   LOpenLockedResult ignored;
   if (!pResult) pResult = &ignored;
   // Each retry means another process replaced the file and so made progress;

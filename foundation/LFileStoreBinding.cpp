@@ -2,4 +2,6 @@
 
 #include "foundation/LRecordTable.h"
 
-bool LFileStoreBinding::Save(LRecord* pRecord) { return LRecordTable::SaveRecord(pszTablePath, pRecord); }
+bool LFileStoreBinding::Save(LRecord* pRecord) {
+  return LRecordTable::SaveRecord(pszTablePath, pRecord);
+}

@@ -2,4 +2,6 @@
 
 #include "foundation/LTextRoutines.h"
 
-void LFileStoreDataStore::SetFolder(const char* folder) { LStrCopyN(szFolder, folder, sizeof szFolder); }
+void LFileStoreDataStore::SetFolder(const char* folder) {
+  LStrCopyN(szFolder, folder, sizeof szFolder);
+}

@@ -126,11 +126,17 @@ void LCopyFolderContents(const char* sourceFolder, const char* destinationFolder
   }
 }
 
-bool LDeleteFolder(const char* path) { return DeleteFolderEntries(path, DeleteMode::kAll); }
+bool LDeleteFolder(const char* path) {
+  return DeleteFolderEntries(path, DeleteMode::kAll);
+}
 
-bool LDeleteFolderForce(const char* path) { return DeleteFolderEntries(path, DeleteMode::kAllForce); }
+bool LDeleteFolderForce(const char* path) {
+  return DeleteFolderEntries(path, DeleteMode::kAllForce);
+}
 
-bool LDeleteFolderFiles(const char* path) { return DeleteFolderEntries(path, DeleteMode::kFilesOnly); }
+bool LDeleteFolderFiles(const char* path) {
+  return DeleteFolderEntries(path, DeleteMode::kFilesOnly);
+}
 
 void LSetWritableRecursive(const char* path) {
   struct stat info;

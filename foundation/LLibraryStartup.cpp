@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "foundation/LFolderMonitorHandler.h"
+#include "foundation/LStandardFolders.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +18,16 @@ class IgnoringFolderMonitorHandler final : public LFolderMonitorHandler {
 };
 
 IgnoringFolderMonitorHandler* gBuiltInFolderMonitorHandler = nullptr;
+LRunLock gRunLock;
+
+void BuildRunLock() { LGetRunLockPath(&gRunLock); }
+
+void CleanUpRunLock() {
+  if (gRunLock.fd < 0) return;
+  close(gRunLock.fd);
+  gRunLock.fd = -1;
+  unlink(gRunLock.szPath);
+}
 
 void BuildFolderMonitorHandler() {
   // Never destroyed: a monitor thread may still report to it while the
@@ -26,6 +39,7 @@ void BuildFolderMonitorHandler() {
 // The library's process-wide objects in the order they are built. The paper
 // sizes are constant data and need no step.
 const LStartupStep kLibrarySteps[] = {
+    {"run-lock record", BuildRunLock, CleanUpRunLock},
     {"built-in folder-monitor handler", BuildFolderMonitorHandler, nullptr},
 };
 
@@ -52,3 +66,5 @@ LFolderMonitorHandler* LGetBuiltInFolderMonitorHandler() {
   if (!gBuiltInFolderMonitorHandler) BuildFolderMonitorHandler();
   return gBuiltInFolderMonitorHandler;
 }
+
+LRunLock* LGetRunLockRecord() { return &gRunLock; }

@@ -20,3 +20,11 @@ void LRunStartupSteps(const LStartupStep* steps, u64 count);
 // application's static objects exist and before main runs.
 void LLibraryStartup();
 bool LIsLibraryStarted();
+
+struct LRunLock;
+// The process's run-lock record (its path is set by the start-up). The main
+// window's start-up creates the file and keeps it open; at a normal exit the
+// file is closed and removed, so a file left behind means the last run did not
+// end normally. A process that never opened the file leaves it alone: it may
+// belong to an instance that is still running.
+LRunLock* LGetRunLockRecord();

@@ -1,6 +1,12 @@
 #include "foundation/LMd5.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+
+#include "foundation/LFileLock.h"
 
 namespace {
 
@@ -104,4 +110,29 @@ void LMd5Final(LMd5Context* ctx, char out[33]) {
     out[i * 2 + 1] = kHex[byte & 15];
   }
   out[32] = 0;
+}
+
+void LMd5File(const char* path, char out[33]) {
+  out[0] = 0;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (!LFlockWait(fd, kLLockShared, 5000)) {
+    close(fd);
+    return;
+  }
+  LMd5Context ctx;
+  u8 chunk[1024];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      // A read error must not pass for the digest of a shorter file.
+      close(fd);
+      return;
+    }
+    if (got == 0) break;
+    LMd5Update(&ctx, chunk, static_cast<u32>(got));
+  }
+  close(fd);
+  LMd5Final(&ctx, out);
 }

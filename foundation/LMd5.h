@@ -16,3 +16,6 @@ void LMd5Update(LMd5Context* ctx, const u8* data, u32 length);
 // Pads, appends the length and writes the digest as 32 lower-case hex
 // digits and a zero. The context is spent afterwards.
 void LMd5Final(LMd5Context* ctx, char out[33]);
+// Digest of a file's contents, read under a shared lock (waited for up to
+// 5 s). out is "" when the file cannot be opened or locked.
+void LMd5File(const char* path, char out[33]);

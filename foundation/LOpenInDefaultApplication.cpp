@@ -1,7 +1,5 @@
 #include "foundation/LOpenInDefaultApplication.h"
 
-#include <thread>
-
 #include "foundation/LChildProcess.h"
 
 bool LOpenInDefaultApplication(const char* target) {
@@ -16,9 +14,6 @@ bool LOpenInDefaultApplication(const char* target) {
   if (!LSpawnProcess(&pid, argv, options)) return false;
   // Some openers stay until the application they started quits; reap the
   // child whenever that is, without holding up the caller.
-  std::thread([pid] {
-    i32 ignored;
-    LWaitChildExit(pid, &ignored);
-  }).detach();
+  LReapChildInBackground(pid);
   return true;
 }

@@ -9,7 +9,9 @@
 // Output buffers come first and hold kLTextSize bytes.
 
 // True for "/" and "\".
-inline bool LIsPathSeparator(char c) { return c == '/' || c == '\\'; }
+inline bool LIsPathSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 // folder (cut to 258 bytes) + "/" when it does not already end in a separator
 // + name + extension (given with its dot, or empty), cut to 259 bytes. An empty

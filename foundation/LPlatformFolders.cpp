@@ -86,14 +86,29 @@ bool LPlatformGetHomeFolder(char out[kLTextSize]) {
 bool LPlatformGetUserFolder(i32 directory, char out[kLTextSize]) {
   bool bFound = false;
   switch (directory) {
-    case kLApplicationSupportDirectory: bFound = BaseFolder("XDG_DATA_HOME", ".local/share", out); break;
-    case kLCachesDirectory: bFound = BaseFolder("XDG_CACHE_HOME", ".cache", out); break;
-    case kLPreferencesDirectory: bFound = BaseFolder("XDG_CONFIG_HOME", ".config", out); break;
-    case kLDesktopDirectory: bFound = UserFolder("XDG_DESKTOP_DIR", "Desktop", out); break;
-    case kLDocumentDirectory: bFound = UserFolder("XDG_DOCUMENTS_DIR", "Documents", out); break;
-    case kLDownloadsDirectory: bFound = UserFolder("XDG_DOWNLOAD_DIR", "Downloads", out); break;
-    case kLPicturesDirectory: bFound = UserFolder("XDG_PICTURES_DIR", "Pictures", out); break;
-    default: break;
+    case kLApplicationSupportDirectory:
+      bFound = BaseFolder("XDG_DATA_HOME", ".local/share", out);
+      break;
+    case kLCachesDirectory:
+      bFound = BaseFolder("XDG_CACHE_HOME", ".cache", out);
+      break;
+    case kLPreferencesDirectory:
+      bFound = BaseFolder("XDG_CONFIG_HOME", ".config", out);
+      break;
+    case kLDesktopDirectory:
+      bFound = UserFolder("XDG_DESKTOP_DIR", "Desktop", out);
+      break;
+    case kLDocumentDirectory:
+      bFound = UserFolder("XDG_DOCUMENTS_DIR", "Documents", out);
+      break;
+    case kLDownloadsDirectory:
+      bFound = UserFolder("XDG_DOWNLOAD_DIR", "Downloads", out);
+      break;
+    case kLPicturesDirectory:
+      bFound = UserFolder("XDG_PICTURES_DIR", "Pictures", out);
+      break;
+    default:
+      break;
   }
   if (!bFound) out[0] = 0;
   return bFound;

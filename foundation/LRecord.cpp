@@ -8,7 +8,9 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 
-LRecord::~LRecord() { Release(); }
+LRecord::~LRecord() {
+  Release();
+}
 
 void LRecord::Release() {
   if (pBinding && bDirty) (void)Save();
@@ -94,7 +96,9 @@ i32 LRecord::GetInt(const char* name, i32 def) const {
   return static_cast<i32>(static_cast<u32>(std::strtoll(text->c_str(), nullptr, 10)));
 }
 
-bool LRecord::GetBool(const char* name, bool def) const { return GetInt(name, def ? 1 : 0) != 0; }
+bool LRecord::GetBool(const char* name, bool def) const {
+  return GetInt(name, def ? 1 : 0) != 0;
+}
 
 i64 LRecord::GetInt64(const char* name, i64 def) const {
   const LStringLong* text = FindText(name);

@@ -47,8 +47,8 @@ bool ReadWholeFile(int fd, LStringLong* text) {
   for (;;) {
     // The file may have grown since fstat (a writer without our lock).
     if (text->length + 1 >= text->capacity) text->Reserve(text->capacity * 2);
-    const ssize_t got = pread(fd, text->data + text->length, text->capacity - 1 - text->length,
-                              static_cast<off_t>(text->length));
+    const ssize_t got =
+        pread(fd, text->data + text->length, text->capacity - 1 - text->length, static_cast<off_t>(text->length));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
@@ -127,14 +127,19 @@ int CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char path[
 
 }  // namespace
 
-LRecordTable::LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName) {
+LRecordTable::LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName,
+                           const char* /*keyFieldName*/) {
   LPathJoin(out, storeFolder, tableName, "");
   LCreateFolderPath(out);
 }
 
-u32 LRecordTable::LockWaitMs() { return gLockWaitMs.load(); }
+u32 LRecordTable::LockWaitMs() {
+  return gLockWaitMs.load();
+}
 
-void LRecordTable::SetLockWaitMsForTesting(u32 ms) { gLockWaitMs.store(ms); }
+void LRecordTable::SetLockWaitMsForTesting(u32 ms) {
+  gLockWaitMs.store(ms);
+}
 
 void LRecordTable::MakeRecordPath(char out[kLTextSize], const char* tablePath, const char* key) {
   char escaped[kLTextSize];

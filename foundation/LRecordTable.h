@@ -20,7 +20,8 @@ class LRecordTable {
  public:
   // Joins store folder and table name into out and creates the folder (mode
   // 0777, umask applied); an existing folder or a failure is not reported.
-  LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName);
+  // The key field name (callers pass "ID") names nothing in a file and is not used.
+  LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName, const char* keyFieldName = "ID");
 
   // The file path of a key: the escaped key (cut at 259 bytes) + ".dat".
   static void MakeRecordPath(char out[kLTextSize], const char* tablePath, const char* key);

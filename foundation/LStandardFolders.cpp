@@ -29,9 +29,13 @@ void LGetStandardFolder(char out[kLTextSize], i32 directory, const char* fallbac
   if (!LFileExists(out)) LCreateFolderPath(out);
 }
 
-void LGetDocumentsFolder(char out[kLTextSize]) { LGetStandardFolder(out, kLDocumentDirectory, "Documents"); }
+void LGetDocumentsFolder(char out[kLTextSize]) {
+  LGetStandardFolder(out, kLDocumentDirectory, "Documents");
+}
 
-void LGetPicturesFolder(char out[kLTextSize]) { LGetStandardFolder(out, kLPicturesDirectory, "Pictures"); }
+void LGetPicturesFolder(char out[kLTextSize]) {
+  LGetStandardFolder(out, kLPicturesDirectory, "Pictures");
+}
 
 void LGetCachesFolder(char out[kLTextSize]) {
   char caches[kLTextSize];
@@ -54,7 +58,9 @@ void LGetAppDataSubfolder(const char* name, char out[kLTextSize]) {
   if (!LFileExists(out)) mkdir(out, 0777);
 }
 
-void LGetSharedFolder(char out[kLTextSize]) { LGetAppDataSubfolder("Shared", out); }
+void LGetSharedFolder(char out[kLTextSize]) {
+  LGetAppDataSubfolder("Shared", out);
+}
 
 void LGetSharedSubfolder(const char* name, char out[kLTextSize]) {
   char shared[kLTextSize];

@@ -190,7 +190,15 @@ void LStringMap::SetMove(const char* key, LStringLong* value) {
 }
 
 void LStringMap::Remove(const char* key) {
-  while (Node* node = Find(key)) Erase(node);
+  Node* node = Find(key);
+  if (!node) return;
+  // The key may be the text of the node being erased (a caller walking the
+  // map): keep a copy for the look-ups of further entries with that key.
+  const LStringLong ownKey(OrEmpty(key));
+  do {
+    Erase(node);
+    node = Find(ownKey.c_str());
+  } while (node);
 }
 
 void LStringMap::Insert(const char* key, LStringLong* value) {

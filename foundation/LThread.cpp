@@ -74,7 +74,6 @@ void LThread::ResetSignals() {
 bool LThread::Start(int iNewPriority) {
   {
     LLockHolder hold(lock);
-    assert(!IsCurrentThread() && "a thread does not restart itself");
     if (bHasThread) {
       if (bRunning) return true;
       // The old body has returned; reap it before the signals are reused.
@@ -157,7 +156,12 @@ void LThread::Stop() {
     bHasThread = false;
   }
   // Joined outside the lock: the body takes the lock once its Run returns.
-  if (bJoin) pthread_join(hJoin, nullptr);
+  if (bJoin) {
+    pthread_join(hJoin, nullptr);
+    return;
+  }
+  // Another caller is joining it (or did): wait for the end all the same.
+  if (bLaunched.load(std::memory_order_acquire)) WaitFinished();
 }
 
 void LThread::WaitFinished() {

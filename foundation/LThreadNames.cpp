@@ -56,6 +56,8 @@ void LRegisterThreadName(const char* szName) {
   ThreadNameEntry* pEntry = nullptr;
   {
     std::lock_guard hold(table.lock);
+    // A thread registered again keeps its one entry.
+    pEntry = FindEntry(table, iThreadId);
     for (u64 i = 0; i < table.iCount && pEntry == nullptr; ++i) {
       if (table.arrEntries[i].iThreadId == kFree) pEntry = &table.arrEntries[i];
     }

@@ -36,7 +36,10 @@ void LWideString::Reserve(u64 units) {
   capacity = units;
 }
 
-void LWideString::AssignUtf8(const char* text) { AssignUtf8Bytes(text, std::strlen(text)); }
+void LWideString::AssignUtf8(const char* text) {
+  if (!text) text = "";
+  AssignUtf8Bytes(text, std::strlen(text));
+}
 
 void LWideString::AssignString(const LStringLong& text) { AssignUtf8Bytes(text.c_str(), text.length); }
 

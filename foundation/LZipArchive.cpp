@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/LChildProcess.h"
+#include "foundation/LPath.h"
 #include "foundation/LTextRoutines.h"
 
 namespace {
@@ -15,7 +16,10 @@ std::string AsOperand(const char* path) {
 
 }  // namespace
 
-LZipArchive::LZipArchive(const char* path, u8 flags) : iFlags(flags) { LStrCopyN(szPath, path ? path : "", kLTextSize); }
+LZipArchive::LZipArchive(const char* path, u8 flags) : iFlags(flags) {
+  LStrCopyN(szPath, path ? path : "", kLTextSize);
+  LGetParentFolder(szFolder, szPath);
+}
 
 bool LZipArchive::ExtractTo(const char* destination) const {
   if (!szPath[0] || !destination || !destination[0]) return false;

@@ -14,8 +14,11 @@ class LZipArchive {
   [[nodiscard]] bool ExtractTo(const char* destination) const;
 
   const char* Path() const { return szPath; }
+  // The folder that holds the archive.
+  const char* Folder() const { return szFolder; }
 
  private:
   char szPath[kLTextSize];
+  char szFolder[kLTextSize];
   u8 iFlags;
 };

@@ -8,8 +8,10 @@
 #include <sys/resource.h>
 
 #include "foundation/LCommandApiHandler.h"
+#include "foundation/LExeWorkerHost.h"
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
+#include "foundation/LThreadNames.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ void RaiseOpenFileLimit() {
 // The process state every later step relies on. The file-creation mask is
 // left as the user set it, so the data we write stays private to the user.
 void PrepareProcess(int argc, char** argv) {
+  LRegisterThreadName("MAIN");
   LSetProcessArguments(argc, argv);
   LSetupCLocale(LC_ALL);
   RaiseOpenFileLimit();
@@ -60,9 +63,9 @@ int main(int argc, char** argv) {
   char** arguments = LGetProcessArguments();
 
   if (count > 1 && std::strcmp(arguments[1], "-exe") == 0) {
-    // No in-process worker is registered: the worker host ends with status 1
-    // and writes nothing.
-    return 1;
+    // A worker host for the parent that started us; it speaks in frames on
+    // standard output, so nothing else may be written there.
+    return LExeWorkerHost::Run(count > 2 ? arguments[2] : "") == kLJobDone ? 0 : 1;
   }
   if (count > 1 && IsCommandApiArgument(arguments[1])) return AnswerCommand(count - 1, arguments + 1);
 

@@ -11,16 +11,25 @@
 namespace {
 
 TEST(LWildcardMatch, StarAndQuestionMark) {
+  const std::string manyA(60, 'a');  // many stars over a long name must not take exponential time
   struct {
     const char* pattern;
     const char* name;
     bool bMatch;
   } const cases[] = {
-      {"*.dat", ".dat", true},       {"*.dat", "x.dat", true},     {"*.dat", "x.dat2", false},
-      {"*.dat", "X.DAT", false},     {"?.dat", "ab.dat", false},   {"?.dat", "a.dat", true},
-      {"", "", true},                {"", "a", false},             {"*", "", true},
-      {"a*b*c", "aXbYbZc", true},    {"a*b*c", "aXbYbZ", false},   {"**x", "x", true},
-      {"*a*a*a*a*a*b", std::string(60, 'a').c_str(), false},
+      {"*.dat", ".dat", true},
+      {"*.dat", "x.dat", true},
+      {"*.dat", "x.dat2", false},
+      {"*.dat", "X.DAT", false},
+      {"?.dat", "ab.dat", false},
+      {"?.dat", "a.dat", true},
+      {"", "", true},
+      {"", "a", false},
+      {"*", "", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"**x", "x", true},
+      {"*a*a*a*a*a*b", manyA.c_str(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(LWildcardMatch(c.pattern, c.name), c.bMatch) << c.pattern << " / " << c.name;
 }

@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+
+#include "foundation/LPoll.h"
 #include <unistd.h>
 
 namespace {
@@ -37,17 +40,16 @@ TEST(LExeWorkerHost, AnUnknownWorkerEndsWithStatusOneAndWritesNothing) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    // In a child: the entry also resets signal handlers of the process.
     dup2(out.fds[1], STDOUT_FILENO);
-    const int iResult = LExeWorkerHost::Run("Thumbnailer");
-    // What the program's entry does with the result.
-    _exit(iResult != 0 ? 1 : 0);
+    if (LExeWorkerHost::Run("") != kLJobFailed) _exit(7);
+    _exit(LExeWorkerHost::Main("Thumbnailer"));
   }
   int iStatus = 0;
   ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
   ASSERT_TRUE(WIFEXITED(iStatus));
   EXPECT_EQ(WEXITSTATUS(iStatus), 1);
   EXPECT_EQ(Drain(out.fds[0]), "");
-  EXPECT_EQ(LExeWorkerHost::Run(""), kLJobFailed);
 }
 
 // A worker that reports one of everything.
@@ -107,13 +109,32 @@ TEST(LExeWorkerHost, InputFromTheParentIsAStopRequest) {
   EXPECT_EQ(Drain(out.fds[0]), "\x13") << "the stop query sends a keep-alive";
   EXPECT_FALSE(host.IsStopRequested());
   EXPECT_EQ(Drain(out.fds[0]), "") << "at most one keep-alive a second";
+  Pipe quiet;  // nobody writes to it
   EXPECT_FALSE(host.Sleep(20));
-  EXPECT_EQ(host.WaitReadable(out.fds[0], 20), kLWaitTimedOut);
+  EXPECT_EQ(host.WaitReadable(quiet.fds[0], 20), kLWaitTimedOut);
+  Pipe ready;
+  ASSERT_EQ(write(ready.fds[1], "r", 1), 1);
+  LPollSet readySet;
+  readySet.Add(quiet.fds[0]);
+  readySet.Add(ready.fds[0]);
+  EXPECT_EQ(host.WaitReadableAny(&readySet, kLWaitForever), kLWaitReady);
+  EXPECT_EQ(readySet.arrFds[0].revents, 0);
+  EXPECT_NE(readySet.arrFds[1].revents & POLLIN, 0) << "the caller learns which entry is ready";
+  EXPECT_EQ(readySet.iCount, 2u);
 
-  ASSERT_EQ(write(in.fds[1], "s", 1), 1);
+  // A stop that comes during a long wait ends it (promptly, not after a slice).
+  std::thread parent([&] {
+    LSleepMs(20);
+    EXPECT_EQ(write(in.fds[1], "s", 1), 1);
+  });
+  EXPECT_EQ(host.WaitReadable(quiet.fds[0], 600000), kLWaitStopped);
+  parent.join();
   EXPECT_TRUE(host.IsStopRequested());
   EXPECT_TRUE(host.Sleep(kLWaitForever));
-  EXPECT_EQ(host.WaitReadable(out.fds[0], kLWaitForever), kLWaitStopped);
+  EXPECT_EQ(host.WaitReadable(quiet.fds[0], kLWaitForever), kLWaitStopped);
+  LPollSet set;
+  set.Add(quiet.fds[0]);
+  EXPECT_EQ(host.WaitReadableAny(&set, kLWaitForever), kLWaitStopped);
   char c = 0;
   EXPECT_EQ(host.ReadInput(&c, 1), 1);
   EXPECT_EQ(c, 's');

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "foundation/LFolderMonitorHandler.h"
+#include "foundation/LStandardFolders.h"
+#include "testsupport/TestEnvironment.h"
 
 namespace {
 
@@ -68,4 +70,25 @@ TEST(LLibraryStartup, RunsOnceAndProvidesTheBuiltInHandler) {
   LLibraryStartup();
   EXPECT_EQ(handler, LGetBuiltInFolderMonitorHandler());
   handler->OnFolderChanged("/any/folder");  // does nothing, and must not fail
+}
+
+TEST(LLibraryStartup, RunLockFileOfACleanExitIsRemoved) {
+  const std::string trace = TraceOfChild([] {
+    LLibraryStartup();
+    LRunLock* lock = LGetRunLockRecord();
+    lock->fd = open(lock->szPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    Trace(lock->szPath);
+  });
+  const std::string path = trace.substr(0, trace.find(" exit"));
+  EXPECT_NE(std::string::npos, path.find("/_kestrova_rl_")) << path;
+  EXPECT_FALSE(KTest::FileExists(path));
+}
+
+TEST(LLibraryStartup, RunLockFileOfAnotherInstanceStays) {
+  LRunLock expected;
+  LGetRunLockPath(&expected);
+  ASSERT_TRUE(KTest::WriteFile(expected.szPath, ""));
+  TraceOfChild([] { LLibraryStartup(); });
+  EXPECT_TRUE(KTest::FileExists(expected.szPath));
+  unlink(expected.szPath);
 }

@@ -1,9 +1,15 @@
 #include "foundation/LMd5.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#include "testsupport/TestEnvironment.h"
 
 namespace {
 
@@ -68,6 +74,55 @@ TEST(LMd5, MillionAs) {
   char out[33];
   LMd5Final(&ctx, out);
   EXPECT_STREQ("7707d6ae4e027c70eea2a935c2296f21", out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LMd5File, DigestsFilesAndLeavesEmptyOnFailure) {
+  const std::string dir = KTest::MakeTempDir("md5");
+  char out[33] = "stale";
+  ASSERT_TRUE(KTest::WriteFile(dir + "/empty", ""));
+  LMd5File((dir + "/empty").c_str(), out);
+  EXPECT_STREQ("d41d8cd98f00b204e9800998ecf8427e", out);
+
+  // More than one 1024-byte read, not a multiple of it.
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big.push_back(static_cast<char>(i * 31));
+  ASSERT_TRUE(KTest::WriteFile(dir + "/big", big));
+  LMd5File((dir + "/big").c_str(), out);
+  EXPECT_EQ(DigestOf(big), out);
+
+  LMd5File((dir + "/missing").c_str(), out);
+  EXPECT_STREQ("", out);
+  LMd5File(dir.c_str(), out);  // a folder opens but cannot be read
+  EXPECT_STREQ("", out);
+}
+
+TEST(LMd5File, WaitsForAnExclusiveHolder) {
+  const std::string path = KTest::MakeTempDir("md5") + "/locked";
+  ASSERT_TRUE(KTest::WriteFile(path, "abc"));
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    flock(fd, LOCK_EX);
+    (void)!write(ready[1], "x", 1);
+    usleep(300 * 1000);
+    _exit(0);  // the lock goes with the process
+  }
+  char byte;
+  ASSERT_EQ(1, read(ready[0], &byte, 1));
+  char out[33] = "stale";
+  LMd5File(path.c_str(), out);  // waits until the holder has gone
+  EXPECT_STREQ("900150983cd24fb0d6963f7d28e17f72", out);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 }  // namespace

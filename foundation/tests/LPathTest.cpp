@@ -78,7 +78,10 @@ TEST(LPath, SanitizeDropsSeparatorsControlsAndLeadingDots) {
     const char* expected;
     bool bResult;
   } const cases[] = {
-      {"..a:b/c", "abc", true}, {"...", "", false}, {"a.b\\c\x01\x1f", "a.bc", true}, {"", "", false},
+      {"..a:b/c", "abc", true},
+      {"...", "", false},
+      {"a.b\\c\x01\x1f", "a.bc", true},
+      {"", "", false},
       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true},
   };
   for (const auto& c : cases) {

@@ -91,6 +91,36 @@ TEST_F(LRecordConcurrencyTest, ConcurrentSavesOfOneRecordLoseNoField) {
   }
 }
 
+TEST_F(LRecordConcurrencyTest, ConcurrentNewRecordsGetDistinctNumbers) {
+  constexpr int kEach = 30;
+  auto create = [this](const char* who) {
+    for (int i = 0; i < kEach; ++i) {
+      LRecord record;
+      record.BindNew(table);
+      record.SetString("who", who);
+      if (!record.Save()) return false;
+    }
+    return true;
+  };
+  const pid_t child = RunInChild([&] { return create("child"); });
+  EXPECT_TRUE(create("parent"));
+  ASSERT_TRUE(ChildSucceeded(child));
+  int parent = 0;
+  int other = 0;
+  for (int number = 1; number <= 2 * kEach; ++number) {
+    char key[16];
+    LFormatToBuffer(key, sizeof key, "%d", number);
+    LRecord record;
+    ASSERT_TRUE(record.Open(table, key)) << key;
+    char who[kLTextSize];
+    record.GetString("who", "", who);
+    (std::string(who) == "parent" ? parent : other) += 1;
+  }
+  EXPECT_EQ(parent, kEach);
+  EXPECT_EQ(other, kEach);
+  EXPECT_FALSE(LRecordTable::Exists(table, "61"));
+}
+
 TEST_F(LRecordConcurrencyTest, ConcurrentUpdatesAllCount) {
   constexpr int kIncrements = 100;
   auto count = [this] {

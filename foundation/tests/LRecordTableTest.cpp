@@ -19,6 +19,8 @@
 
 namespace {
 
+std::vector<std::string> gLogged;
+
 class LRecordTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +102,30 @@ TEST_F(LRecordTableTest, EscapedKeysSurviveSaveAndEnumeration) {
   expected.push_back("UPPER:u");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(EnumerateAll(), expected);
+}
+
+TEST_F(LRecordTableTest, FileNamesWrittenOtherwiseAreEnumeratedOnce) {
+  // Lower-case escapes name the same key as the usual upper-case ones.
+  ASSERT_TRUE(KTest::WriteFile(File("%c3%a9.dat"), "v=lower"));
+  ASSERT_TRUE(KTest::WriteFile(File("Twice.DAT"), "v=shadowed"));
+  ASSERT_TRUE(KTest::WriteFile(File("Twice.dat"), "v=usual"));
+  EXPECT_EQ(EnumerateAll(), (std::vector<std::string>{"Twice:usual", "\xC3\xA9:lower"}));
+}
+
+TEST_F(LRecordTableTest, SaveIntoAVanishedTableFailsAndIsLogged) {
+  gLogged.clear();
+  const LLogSinkFunction previous = LSetLogSink([](i32 level, const char* text) { gLogged.push_back(text); });
+  LRecord record;
+  record.BindKey(table, "k");
+  record.SetString("v", "1");
+  std::filesystem::remove_all(table);
+  EXPECT_FALSE(record.Save());
+  EXPECT_FALSE(record.IsDirty());
+  record.BindNew(table);
+  record.SetString("v", "2");
+  EXPECT_FALSE(record.Save());
+  LSetLogSink(previous);
+  EXPECT_EQ(gLogged.size(), 2u);
 }
 
 TEST_F(LRecordTableTest, EnumerationSavesTheRecordItPassesOn) {
@@ -209,6 +235,36 @@ TEST_F(LRecordTableTest, HandEditedFileLoadsAsFarAsItParses) {
   EXPECT_EQ(KTest::ReadFile(File("h.dat")), "Name=Bolt&stray=&Qty=2");
 }
 
+TEST_F(LRecordTableTest, FileCutAtAnyLengthLoadsTheFieldsBeforeTheCut) {
+  const std::vector<std::pair<std::string, std::string>> original = {
+      {"Name", "Bolt M6 & nut"}, {"Qty", "12"}, {"Note", "50% \xC3\xA9"}, {"Empty", ""}};
+  {
+    LRecord record;
+    record.BindKey(table, "cut");
+    for (const auto& [name, value] : original) record.SetString(name.c_str(), value.c_str());
+  }
+  const std::string whole = KTest::ReadFile(File("cut.dat"));
+  auto isPrefix = [](const std::string& part, const std::string& full) {
+    return full.compare(0, part.size(), part) == 0;
+  };
+  for (size_t length = 0; length <= whole.size(); ++length) {
+    ASSERT_TRUE(KTest::WriteFile(File("cut.dat"), whole.substr(0, length)));
+    LRecord record;
+    ASSERT_TRUE(record.Open(table, "cut")) << length;
+    size_t index = 0;
+    for (const LRecordField* field = record.Fields(); field; field = field->next, ++index) {
+      ASSERT_LT(index, original.size()) << length;
+      const std::string value(field->text.c_str(), field->text.length);
+      EXPECT_TRUE(isPrefix(field->szName, original[index].first)) << length << ": " << field->szName;
+      EXPECT_TRUE(isPrefix(value, original[index].second)) << length << ": " << value;
+    }
+    if (length == whole.size()) {
+      EXPECT_EQ(index, original.size());
+    }
+    record.Release();
+  }
+}
+
 TEST_F(LRecordTableTest, LongKeysAreCutOnlyWhereTheNameIsBuilt) {
   const std::string longKey(300, 'k');
   LRecord record;
@@ -252,8 +308,6 @@ class HeldLock {
   }
   pid_t pid = -1;
 };
-
-std::vector<std::string> gLogged;
 
 TEST_F(LRecordTableTest, LockedRecordFailsCleanlyAndIsLogged) {
   ASSERT_TRUE(KTest::WriteFile(File("busy.dat"), "v=1"));

@@ -23,10 +23,7 @@ TEST(LRecordText, KeysAreEscapedByteByByte) {
     const char* key;
     const char* escaped;
   } const cases[] = {
-      {"Options", "Options"},
-      {"AB 1/2", "AB%201%2F2"},
-      {"\xC3\xA9", "%C3%A9"},
-      {"a%b+c&d=e", "a%25b%2Bc%26d%3De"},
+      {"Options", "Options"},     {"AB 1/2", "AB%201%2F2"}, {"\xC3\xA9", "%C3%A9"}, {"a%b+c&d=e", "a%25b%2Bc%26d%3De"},
       {"Az09!-._~", "Az09!-._~"},
   };
   for (const auto& c : cases) {

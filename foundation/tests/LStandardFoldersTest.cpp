@@ -34,8 +34,10 @@ class LStandardFoldersTest : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value, bSet] : saved) {
-      if (bSet) setenv(name.c_str(), value.c_str(), 1);
-      else unsetenv(name.c_str());
+      if (bSet)
+        setenv(name.c_str(), value.c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   std::string home;

@@ -107,6 +107,9 @@ TEST(LStringMap, CopyMoveRemoveAndClear) {
 
   map.Remove("a");
   map.Remove("not there");
+  moved.ParseUrlEncoded("a=2");
+  moved.Remove((*moved.begin()).key);  // the key text belongs to the entry being erased
+  EXPECT_FALSE(moved.Contains("a"));
   EXPECT_FALSE(map.Contains("a"));
   EXPECT_EQ(map.Count(), 1u);
   map.Clear();

@@ -33,7 +33,10 @@ TEST(LThreadNames, ShortAndLongNamesOfTheCallingThread) {
     LSetThreadName("IGNORED");  // unregistered threads are ignored
     EXPECT_FALSE(LFindThreadName(iTid, szShort, szLong));
 
+    const u64 iBefore = LCountThreadNames();
+    LRegisterThreadName("MAIN");
     LRegisterThreadName("BGEmail");
+    EXPECT_EQ(LCountThreadNames(), iBefore + 1) << "registering again keeps one entry";
     ASSERT_TRUE(LFindThreadName(iTid, szShort, szLong));
     EXPECT_STREQ(szShort, "BGEm");
     EXPECT_STREQ(szLong, "");

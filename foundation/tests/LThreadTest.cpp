@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 #include "foundation/LPoll.h"
@@ -138,6 +139,28 @@ TEST(LThread, DestroyingARunningThreadObjectStopsIt) {
     ASSERT_TRUE(thread.Start(kLThreadPriorityNormal));
   }
   EXPECT_TRUE(bEnded.load());
+}
+
+TEST(LThread, EveryConcurrentStopReturnsOnlyAfterTheBodyEnded) {
+  std::atomic<bool> bEnded{false};
+  FunctionThread thread([&](FunctionThread* t) {
+    t->WaitForStop();
+    LSleepMs(30);  // ends a little after the stop request
+    bEnded = true;
+  });
+  ASSERT_TRUE(thread.Start(kLThreadPriorityNormal));
+  std::atomic<int> iSawEnded{0};
+  std::thread a([&] {
+    thread.Stop();
+    iSawEnded += bEnded.load() ? 1 : 0;
+  });
+  std::thread b([&] {
+    thread.Stop();
+    iSawEnded += bEnded.load() ? 1 : 0;
+  });
+  a.join();
+  b.join();
+  EXPECT_EQ(iSawEnded.load(), 2);
 }
 
 TEST(LThread, StopOfAThreadThatNeverStartedReturns) {

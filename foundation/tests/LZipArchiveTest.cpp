@@ -71,4 +71,5 @@ TEST(LZipArchive, BrokenOrMissingArchiveFails) {
   LZipArchive missing((root + "/none.zip").c_str(), 0);
   EXPECT_FALSE(missing.ExtractTo(root.c_str()));
   EXPECT_FALSE(LZipArchive("", 0).ExtractTo(root.c_str()));
+  EXPECT_EQ(root, missing.Folder());
 }

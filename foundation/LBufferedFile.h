@@ -1,0 +1,45 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+// A read buffer over a file descriptor, shared by the line-oriented readers.
+// The reader does not own the descriptor's lock or its opening; Close closes
+// the descriptor (which releases any lock held on it). A closed reader
+// (fd -1) is at its end.
+class LBufferedFile {
+ public:
+  static constexpr u64 kBufferSize = 8192;
+
+  i32 fd = -1;
+  u8 buffer[kBufferSize];
+  u64 position = 0;  // next unread byte in buffer
+  u64 end = 0;       // bytes valid in buffer
+
+  LBufferedFile() = default;
+  LBufferedFile(const LBufferedFile&) = delete;
+  LBufferedFile& operator=(const LBufferedFile&) = delete;
+  ~LBufferedFile() { Close(); }
+
+  // Takes over an open descriptor and starts with an empty buffer.
+  void Attach(i32 descriptor);
+  // Closes the descriptor (when open) and empties the buffer.
+  void Close();
+
+  // Copies up to size bytes into out; returns the bytes delivered (fewer only
+  // at the end of the file or on a read error). Large reads into an empty
+  // buffer go straight to out in one read.
+  u64 Read(void* out, u64 size);
+  // One line without its line end (LF, CR, or CR LF) into out, cut to
+  // size - 1 bytes and always terminated. An LF CR pair reads as a line end
+  // followed by an empty line. False at the end of the file with nothing read.
+  [[nodiscard]] bool ReadLine(char* out, u64 size);
+
+  // The file offset of the next unread byte; -1 when closed.
+  i64 Tell() const;
+  // Moves the descriptor to offset (when 0 or more) and empties the buffer.
+  void Seek(i64 offset);
+
+ private:
+  // Refills an exhausted buffer; false at the end of the file or on an error.
+  bool Fill();
+};

@@ -31,8 +31,7 @@ std::string RunTool(const std::string& commandLine) {
 std::string Quote(const std::string& path) {
   std::string q = "'";
   for (char c : path) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
   }
   return q + "'";
 }
@@ -101,4 +100,6 @@ QImage MakeImage(int width, int height, unsigned int argb) {
 
 // Fontconfig keeps a few allocations of its configuration for the life of
 // the process; the leak checker of sanitizer builds is told not to count them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

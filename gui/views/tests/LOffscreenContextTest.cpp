@@ -41,7 +41,9 @@ TEST(LOffscreenContext, WithoutPixelsTheTargetEndsEmpty) {
   const struct {
     const char* label;
     int w, h;
-  } cases[] = {{"zero size", 0, 0}, {"zero height", 10, 0}, {"negative", -5, 5},
+  } cases[] = {{"zero size", 0, 0},
+               {"zero height", 10, 0},
+               {"negative", -5, 5},
                {"more memory than can be had", 2000000000, 2000000000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -234,8 +234,11 @@ TEST(LPaintSurface, TransformOperations) {
     canvas.painter.translate(10, 20);
     canvas.painter.scale(3, 3);
     float outX = 0, outY = 0;
-    if (c.scaleToSize) surface.ScaleToSize(&canvas.context, static_cast<int>(c.a), static_cast<int>(c.b), &outX, &outY, c.mode);
-    else surface.SetupTransform(&canvas.context, &outX, &outY, c.mode, c.a, c.b);
+    if (c.scaleToSize) {
+      surface.ScaleToSize(&canvas.context, static_cast<int>(c.a), static_cast<int>(c.b), &outX, &outY, c.mode);
+    } else {
+      surface.SetupTransform(&canvas.context, &outX, &outY, c.mode, c.a, c.b);
+    }
     EXPECT_FLOAT_EQ(outX, 13);  // (1, 1) through the transform before
     EXPECT_FLOAT_EQ(outY, 23);
     const QTransform t = canvas.painter.worldTransform();

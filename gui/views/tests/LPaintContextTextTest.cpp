@@ -90,7 +90,7 @@ TEST_F(TextTest, NothingIsDrawnForEmptyTextOrAnEmptyBox) {
     const char* text;
     float w, h;
   } cases[] = {
-      {"null text", nullptr, 100, 100}, {"empty text", "", 100, 100}, {"zero width", "Text", 0, 100},
+      {"null text", nullptr, 100, 100}, {"empty text", "", 100, 100},        {"zero width", "Text", 0, 100},
       {"zero height", "Text", 100, 0},  {"negative width", "Text", -5, 100},
   };
   for (const auto& c : cases) {

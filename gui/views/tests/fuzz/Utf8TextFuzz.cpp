@@ -3,9 +3,9 @@
 
 #include "gui/views/LQStringFromUTF8.h"
 
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {

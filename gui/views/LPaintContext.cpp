@@ -82,6 +82,8 @@ void LPaintContext::ClearToColour(const LGuiColorAlpha* colour) {
   if (!pCGContext || !colour) return;
   const QRectF bounds(std::trunc(rcBounds.x), std::trunc(rcBounds.y), std::trunc(rcBounds.width),
                       std::trunc(rcBounds.height));
+  // Nothing to clear or fill (PDF pages keep empty bounds).
+  if (bounds.isEmpty()) return;
   // A view keeps its old content (filling with transparent black changes
   // nothing); images and pages are cleared to transparent first.
   if (!pView) {

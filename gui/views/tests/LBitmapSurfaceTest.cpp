@@ -3,8 +3,10 @@
 #include "gui/views/LBitmapPaintContext.h"
 #include "gui/views/LGuiBrush.h"
 #include "gui/views/LGuiImage.h"
+#include "gui/views/LPDFPaintContext.h"
 #include "gui/views/tests/GuiTestSupport.h"
 #include "imaging/LBitmap.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,42 @@ TEST(LPaintContext, DrawsBitmapsUprightWithOpacity) {
   EXPECT_EQ(qRed(canvas.pixel(15, 2)), 255);
   EXPECT_EQ(canvas.pixel(25, 2), qRgb(255, 0, 0)) << "a bottom-up bitmap is upright too";
   EXPECT_EQ(canvas.pixel(25, 7), qRgb(0, 0, 255));
+}
+
+// A logo on a document page: the bitmap lands where the page units say, upright.
+TEST(LPaintContext, BitmapsAndImagesOnPdfPagesLandUprightInPlace) {
+  KGuiTest::EnsureApp();
+  // Red over blue, 16 x 16: viewers smooth enlarged pictures, so the halves
+  // are checked away from where they meet.
+  LBitmap bitmap;
+  ASSERT_TRUE(bitmap.Create(16, 16, 0));
+  for (int y = 0; y < 16; ++y) {
+    const u8 colour[4] = {static_cast<u8>(y < 8 ? 0 : 255), 0, static_cast<u8>(y < 8 ? 255 : 0), 255};
+    for (int x = 0; x < 16; ++x) memcpy(bitmap.GetPixels() + y * bitmap.stride + x * 4, colour, 4);
+  }
+  LGuiImage logo;
+  ASSERT_TRUE(logo.SetBitmap(&bitmap, true));
+  const std::string path = KTest::MakeTempDir("logo") + "/logo.pdf";
+  {
+    LPDFPaintContext pdf(path.c_str(), 3);  // Letter at 150 dpi: 150 units an inch
+    pdf.BeginPage();
+    pdf.paintContext.DrawCGImageFlipped(&bitmap, 150, 150, 150, 150, 1.0f);
+    logo.DrawInRect(pdf.paintContext.pCGContext, 450, 150, 150, 150);
+    pdf.EndPage();
+    ASSERT_TRUE(pdf.Close());
+  }
+  const QImage page = KGuiTest::RenderPdfPage(path, 1, 72);
+  ASSERT_FALSE(page.isNull());
+  // An inch square from 72 to 144 points, and another from 216 to 288.
+  for (int x : {108, 252}) {
+    SCOPED_TRACE(x);
+    // Within the rounding of the file's image encoding.
+    const QRgb top = page.pixel(x, 80), bottom = page.pixel(x, 136);
+    EXPECT_TRUE(qRed(top) > 250 && qGreen(top) < 5 && qBlue(top) < 5) << "the first row on top";
+    EXPECT_TRUE(qRed(bottom) < 5 && qGreen(bottom) < 5 && qBlue(bottom) > 250);
+    EXPECT_EQ(page.pixel(x, 60), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(x, 150), qRgb(255, 255, 255));
+  }
 }
 
 TEST(LDrawCGImageIntoBitmap, DrawsAtItsOwnSizeAtTheOrigin) {

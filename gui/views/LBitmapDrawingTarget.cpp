@@ -8,10 +8,22 @@
 
 #include <utility>
 
+namespace {
+
+// True when the bitmap's store holds every row of 32-bit pixels its header
+// describes, so nothing reads or writes past it.
+bool Holds32BitRows(LBitmap* bitmap) {
+  if (!bitmap || !bitmap->IsValid() || bitmap->width < 1 || bitmap->height < 1) return false;
+  const u64 rowBytes = static_cast<u64>(bitmap->width) * 4;
+  if (bitmap->stride < rowBytes || !bitmap->GetPixels()) return false;
+  return bitmap->GetStoreSize() >= bitmap->stride * static_cast<u64>(bitmap->height - 1) + rowBytes;
+}
+
+}  // namespace
+
 void LSwapRedBlue(LBitmap* bitmap) {
-  if (!bitmap || !bitmap->IsValid()) return;
+  if (!Holds32BitRows(bitmap)) return;
   u8* pixels = bitmap->GetPixels();
-  if (!pixels) return;
   for (i32 y = 0; y < bitmap->height; ++y) {
     u8* p = pixels + static_cast<u64>(y) * bitmap->stride;
     for (i32 x = 0; x < bitmap->width; ++x, p += 4) std::swap(p[0], p[2]);
@@ -19,8 +31,8 @@ void LSwapRedBlue(LBitmap* bitmap) {
 }
 
 bool LBitmapDrawingTarget::Attach(LBitmap* bitmap, LPaintContext* context) {
-  u8* pixels = bitmap ? bitmap->GetPixels() : nullptr;
-  if (!pixels || !context) return false;
+  if (!context || !Holds32BitRows(bitmap)) return false;
+  u8* pixels = bitmap->GetPixels();
   pImage = new QImage(pixels, bitmap->width, bitmap->height, static_cast<qsizetype>(bitmap->stride),
                       QImage::Format_RGBA8888_Premultiplied);
   // Images carry 72 dpi, so text laid out in units keeps its size on them.

@@ -41,6 +41,16 @@ QString WithLineSeparators(const QString& text) {
 
 constexpr double kFitTolerance = 0.01;
 constexpr double kUnboundedSide = 10000;
+// Boxes are capped where the layout's fixed-point lengths still hold them;
+// far beyond any page.
+constexpr double kLargestSide = 1000000;
+
+// A side of the box in layout pixels: not-a-number and negative sides count
+// as 0, huge ones as the largest side.
+double LayoutExtent(double side) {
+  if (!(side > 0)) return 0;
+  return (side < kLargestSide ? side : kLargestSide) * kLayoutScale;
+}
 
 }  // namespace
 
@@ -190,8 +200,8 @@ int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
   const bool anywhere = iContainerBreakMode == kLBreakCharWrap || iParagraphBreakMode == kLBreakCharWrap;
   option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
   // Layout pixels from here on.
-  const double width = (nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0) * kLayoutScale;
-  const double height = nsSizeContainer.height() * kLayoutScale;
+  const double width = LayoutExtent(nsSizeContainer.width());
+  const double height = LayoutExtent(nsSizeContainer.height());
 
   const LaidOut first = FillLines(layout, text, option, attributes, width, height, INT_MAX);
   if (!first.overflow || iContainerBreakMode != kLBreakTruncateTail) return first.lines;

@@ -94,6 +94,36 @@ TEST(LBitmapPaintContext, OtherFormatsAndEmptyBitmapsGetNoTarget) {
   EXPECT_EQ(surface.paintContext.pCGContext, nullptr);
 }
 
+// A header changed after allocation so that its rows no longer fit the store
+// must not be drawn through.
+TEST(LBitmapPaintContext, HeadersLargerThanTheirStoreGetNoTarget) {
+  KGuiTest::EnsureApp();
+  const struct {
+    const char* label;
+    u64 stride;
+    i32 height;
+  } cases[] = {{"wider rows", 32, 2}, {"more rows", 16, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LBitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(4, 2, 0));  // 16-byte rows, 32 bytes of store
+    const u64 storeBytes = bitmap.GetStoreSize();
+    memset(bitmap.GetPixels(), 7, storeBytes);
+    bitmap.stride = c.stride;
+    bitmap.height = c.height;
+    ASSERT_TRUE(bitmap.IsValid());
+    {
+      LBitmapPaintContext surface(&bitmap);
+      EXPECT_EQ(surface.paintContext.pCGContext, nullptr);
+      const LGuiSolidBrush red(LMakeColorAlpha(255, 0, 0));
+      surface.paintContext.FillRect(&red, 0, 0, 4, 4);
+    }
+    for (u64 i = 0; i < storeBytes; ++i) ASSERT_EQ(bitmap.GetPixels()[i], 7) << i;
+    bitmap.stride = 16;
+    bitmap.height = 2;
+  }
+}
+
 TEST(LBitmapCopyPaintContext, TargetChangesOnlyWhenTheSurfaceIsDestroyed) {
   KGuiTest::EnsureApp();
   LBitmap bitmap;

@@ -81,11 +81,28 @@ void GetBusinessName(i32 number, char out[kLTextSize]) {
 }
 
 i32 FindBusinessNumberByName(const char* name) {
-  BusinessEnumerator businesses(/*bIncludeDeleted=*/false);
+  LBusinessInfo business;
+  return FindBusinessByName(name, /*bIncludeDeleted=*/false, &business) ? business.iNumber : -1;
+}
+
+bool FindBusinessByName(const char* name, bool bIncludeDeleted, LBusinessInfo* pInfo) {
+  BusinessEnumerator businesses(bIncludeDeleted);
   for (bool b = businesses.First(); b; b = businesses.Next()) {
-    if (std::strcmp(businesses.Name(), name ? name : "") == 0) return businesses.Number();
+    if (std::strcmp(businesses.Name(), name ? name : "") != 0) continue;
+    pInfo->iNumber = businesses.Number();
+    LStrCopyN(pInfo->szFolder, businesses.Folder(), kLTextSize);
+    LStrCopyN(pInfo->szName, businesses.Name(), kLTextSize);
+    pInfo->bDeleted = businesses.IsDeleted();
+    return true;
   }
-  return -1;
+  return false;
+}
+
+bool SelectBusiness(LProfile* pProfile, const char* name) {
+  LBusinessInfo business;
+  if (!FindBusinessByName(name, /*bIncludeDeleted=*/false, &business)) return false;
+  pProfile->SetDataFolder(business.szFolder);
+  return true;
 }
 
 bool BusinessNameExists(const char* name) {
@@ -154,14 +171,12 @@ bool IsBusinessInUse(const LProfile* pProfile, const char* dataFolder) {
 }
 
 LToggleDeletedResult ToggleBusinessDeleted(const LProfile* pInUse, const char* name, bool* pNowDeleted) {
-  BusinessEnumerator businesses(/*bIncludeDeleted=*/true);
-  bool bFound = businesses.First();
-  while (bFound && std::strcmp(businesses.Name(), name ? name : "") != 0) bFound = businesses.Next();
-  if (!bFound) return LToggleDeletedResult::kNoSuchBusiness;
-  if (!businesses.IsDeleted() && IsBusinessInUse(pInUse, businesses.Folder())) return LToggleDeletedResult::kInUse;
+  LBusinessInfo business;
+  if (!FindBusinessByName(name, /*bIncludeDeleted=*/true, &business)) return LToggleDeletedResult::kNoSuchBusiness;
+  if (!business.bDeleted && IsBusinessInUse(pInUse, business.szFolder)) return LToggleDeletedResult::kInUse;
 
   char misc[kLTextSize];
-  LRecordTable(misc, businesses.Folder(), kTableMisc, "ID");
+  LRecordTable(misc, business.szFolder, kTableMisc, "ID");
   bool bNowDeleted = false;
   // Flipped from what the record holds under its lock, not from what was listed.
   const bool bSaved = LRecordTable::Update(misc, kMiscCompany, /*bCreate=*/true, [&](LRecord* pCompany) {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -44,6 +45,15 @@ void CountryOfLocaleName(const char* name, char out[3]) {
   out[2] = 0;
 }
 
+// The locale the environment names for money matters, as newlocale reads it.
+const char* EnvironmentLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_MONETARY", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "";
+}
+
 void ReadRealLocale(LUserLocale* pLocale) {
   *pLocale = LUserLocale();
   LProfileNumberFormat separators;
@@ -72,10 +82,10 @@ void ReadRealLocale(LUserLocale* pLocale) {
     pLocale->szCountry[1] = country[1];
     pLocale->szCountry[2] = 0;
   } else {
-    CountryOfLocaleName(setlocale(LC_MONETARY, nullptr), pLocale->szCountry);
+    CountryOfLocaleName(EnvironmentLocaleName(), pLocale->szCountry);
   }
 #else
-  CountryOfLocaleName(setlocale(LC_MONETARY, nullptr), pLocale->szCountry);
+  CountryOfLocaleName(EnvironmentLocaleName(), pLocale->szCountry);
 #endif
 #ifdef _NL_MEASUREMENT_MEASUREMENT
   // 1 metric, 2 the US customary units.

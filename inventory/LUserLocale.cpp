@@ -105,7 +105,14 @@ void LGetUserLocale(LUserLocale* pLocale) {
       return;
     }
   }
-  ReadRealLocale(pLocale);
+  // Loading the locale costs about a tenth of a millisecond and every browser
+  // request opens a business, so the locale is read once per process.
+  static const LUserLocale real = [] {
+    LUserLocale locale;
+    ReadRealLocale(&locale);
+    return locale;
+  }();
+  *pLocale = real;
 }
 
 void LSetUserLocaleForTesting(const LUserLocale* pLocale) {

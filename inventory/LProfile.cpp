@@ -83,13 +83,21 @@ void LProfile::SetLocaleDefaults() {
 }
 
 void LProfile::BuildTables() {
+  const auto retire = [this](auto& pTable) {
+    if (pTable) retiredTables.push_back(std::move(pTable));
+  };
+  retire(pOrders);
+  retire(pRecurringOrders);
+  retire(pDraftOrders);
+  retire(pItems);
+  retire(pTransfers);
+  for (std::unique_ptr<LBusinessTable>& pTable : apOnDemand) retire(pTable);
   pStore = std::make_unique<LFileStoreDataStore>(szDataFolder);
   pOrders = std::make_unique<LRecordedPOrderList>(szDataFolder);
   pRecurringOrders = std::make_unique<LRecurringPOrderList>(szDataFolder);
   pDraftOrders = std::make_unique<LDraftPOrderList>(szDataFolder);
   pItems = std::make_unique<LItemList>(szDataFolder);
   pTransfers = std::make_unique<LRecordedTransferList>(szDataFolder);
-  for (std::unique_ptr<LBusinessTable>& pTable : apOnDemand) pTable.reset();
 }
 
 void LProfile::SetDataFolder(const char* folder) {

@@ -87,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FormatMoney(&format, value, quantity, text, static_cast<i32>(digits), true, true);
   Check(std::strlen(quantity) < kLTextSize);
 
+  char plainNumber[kLTextSize];
+  std::memcpy(plainNumber, text, length + 1);
+  if (NormalizeNumberText(&format, plainNumber) && format.ThousandsSymbol[0]) {
+    Check(std::strchr(plainNumber, format.ThousandsSymbol[0]) == nullptr);
+  }
+  if (IsNumericText(text)) Check(std::strpbrk(text, "0123456789") != nullptr);
+
   (void)ParseIntegerText(text);
   double rate = 0;
   (void)ParseTaxRateField(text, &rate);

@@ -18,7 +18,8 @@ struct LineTarget {
   // byte past it.
   u64 PieceLimit() const {
     if (pLong == nullptr || iMaxLength == kLLineNoLimit) return kPieceSize;
-    const u64 iRoom = iMaxLength + 1 - pLong->length;
+    // Room for one byte past the maximum and a CR LF that may end the line.
+    const u64 iRoom = iMaxLength + 3 - pLong->length;
     return iRoom < kPieceSize ? iRoom : kPieceSize;
   }
   // A CR that ended the previous piece stood right before the LF.
@@ -63,8 +64,8 @@ int ReadLine(LJobContext* pJob, const int* pFd, LineTarget* pTarget, u32 timeout
       }
     }
     pTarget->Append(piece, iCount);
-    if (bEnded) return kLJobDone;
     if (pTarget->IsOverLong()) return kLJobFailed;
+    if (bEnded) return kLJobDone;
   }
 }
 

@@ -32,9 +32,10 @@ inline constexpr u64 kLLineNoLimit = ~u64{0};
 [[nodiscard]] int LHttpReadLineFixed(LJobContext* pJob, const int* pFd, LFixedLineBuffer* pLine, u32 timeoutMs);
 
 // Growable string (replaced by the line). With a maximum, the reader stops
-// once the line holds maxLength + 1 bytes without its LF and returns 2 with
-// those bytes in *pLine: a caller tells an over-long line (length above the
-// maximum) from a closed connection, and the rest of the line is left unread.
+// as soon as the line holds more than maxLength bytes (at most maxLength + 3)
+// and returns 2 with those bytes in *pLine: a caller tells an over-long line
+// (length above the maximum) from a closed connection; the rest of the line
+// is left unread.
 [[nodiscard]] int LSocketReadLineLong(LJobContext* pJob, LSSLSocket* pSocket, LStringLong* pLine, u32 timeoutMs,
                                       u64 maxLength = kLLineNoLimit);
 [[nodiscard]] int LHttpReadLine(LJobContext* pJob, const int* pFd, LStringLong* pLine, u32 timeoutMs,

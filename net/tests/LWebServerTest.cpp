@@ -231,7 +231,7 @@ TEST_F(WebServerTest, BotPathsGet404AndPenalizeUntilConnectionsAreRefused) {
   WebTest::SendAll(fd, "GET /a.txt HTTP/1.1\r\n\r\n");
   EXPECT_EQ(WebTest::ReadAll(fd), "");
   close(fd);
-  EXPECT_TRUE(log.Contains("IPRateLimit: HTTP connections exceeded the limit. Block IP  127.0.0.1", 1));
+  EXPECT_TRUE(log.WaitFor("IPRateLimit: HTTP connections exceeded the limit. Block IP  127.0.0.1", 1));
 }
 
 TEST_F(WebServerTest, HostilePathsAreRefused) {

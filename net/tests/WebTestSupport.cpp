@@ -200,6 +200,14 @@ bool LogCapture::Contains(const std::string& text, int level) const {
   return false;
 }
 
+bool LogCapture::WaitFor(const std::string& text, int level) const {
+  for (int i = 0; i < 200; ++i) {
+    if (Contains(text, level)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 bool LogCapture::ContainsText(const std::string& text) const {
   std::lock_guard hold(gLogLock);
   for (const auto& line : gLogLines) {

@@ -31,7 +31,9 @@ constexpr u32 kFileLockWaitMs = 1000;
 constexpr char kNotFound[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 constexpr char kForbidden[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr char kNotModified[] = "HTTP/1.1 304 Not Modified\r\n\r\n";
-constexpr char kRangeNotSatisfiable[] = "HTTP/1.1 416 Requested Range Not Satisfiable\r\n\r\n";
+// With its (empty) length: a kept-alive client would otherwise wait for a body
+// until the connection closes.
+constexpr char kRangeNotSatisfiable[] = "HTTP/1.1 416 Requested Range Not Satisfiable\r\nContent-Length: 0\r\n\r\n";
 
 struct MimeRow {
   const char* szExtension;
@@ -189,8 +191,9 @@ void LWebMakeLastModified(char out[kLTextSize], i64 iModified) {
     out[0] = 0;
     return;
   }
-  LFormatToBuffer(out, kLTextSize, "%s, %.2d %s 20%.2d %.2d:%.2d:%.2d GMT", kDays[utc.tm_wday], utc.tm_mday,
-                  kMonths[utc.tm_mon], utc.tm_year % 100, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  // The full year: a file from before 2000 must not claim a date in the future.
+  LFormatToBuffer(out, kLTextSize, "%s, %.2d %s %.4d %.2d:%.2d:%.2d GMT", kDays[utc.tm_wday], utc.tm_mday,
+                  kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
 bool LWebParseRange(const char* szRange, i64 iSize, i64* pStart, i64* pEnd) {

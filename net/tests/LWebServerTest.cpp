@@ -90,6 +90,22 @@ TEST_F(WebServerTest, StaticFileCarriesTypeValidatorsAndBody) {
   EXPECT_EQ(reply.Header("Last-Modified"), lastModified);
 }
 
+TEST_F(WebServerTest, LargeBinaryFileArrivesWholeInPieces) {
+  std::string bytes(20000 + 123, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
+  WriteWebFile("blob.png", bytes);
+  const Reply whole = Exchange(port, "GET /blob.png HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(whole.Header("Content-Type"), "image/png");
+  EXPECT_TRUE(whole.body == bytes);
+  const Reply part = Exchange(port, "GET /blob.png HTTP/1.1\r\nRange: bytes=8000-17999\r\n\r\n");
+  EXPECT_EQ(part.iStatus, 206);
+  EXPECT_TRUE(part.body == bytes.substr(8000, 10000));
+  WriteWebFile("empty.html", "");
+  const Reply empty = Exchange(port, "GET /empty.html HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(empty.bComplete);
+  EXPECT_EQ(empty.Header("Content-Length"), "0");
+}
+
 TEST_F(WebServerTest, ValidatorsGiveNotModified) {
   WriteWebFile("app.js", "var a = 1;");
   const Reply first = Exchange(port, "GET /app.js HTTP/1.1\r\n\r\n");

@@ -155,6 +155,22 @@ TEST(LSocketIO, WaitsEndWhenTheTimeRunsOut) {
   EXPECT_EQ(LSocketReadLineLong(nullptr, &pair.socket, &line, 0), kLJobFailed);
 }
 
+TEST(LSocketLines, TimeOutCoversTheWholeLine) {
+  Pair pair;
+  std::thread trickle([&pair] {
+    for (char c : std::string("abcdefghijklmnopqrst\n")) {
+      if (write(pair.ends[1], &c, 1) != 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  LStringLong line;
+  // Each byte comes well within the time-out, the whole line does not.
+  EXPECT_EQ(LSocketReadLineLong(nullptr, &pair.socket, &line, 500), kLJobDone);
+  EXPECT_GT(line.length, 0u);
+  EXPECT_LT(line.length, 20u);
+  trickle.join();
+}
+
 TEST(LSocketIO, StopRequestEndsLongWaitsWithinASlice) {
   Pair pair;
   FlagJob job;

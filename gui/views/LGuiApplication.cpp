@@ -24,7 +24,7 @@ bool LEnsureGuiApplication() {
   return app != nullptr;
 }
 
-bool LIsMainThread() {
+bool LIsGuiThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
 }

@@ -11,4 +11,4 @@
 [[nodiscard]] bool LEnsureGuiApplication();
 
 // True on the thread of the Qt application object (the main thread).
-bool LIsMainThread();
+bool LIsGuiThread();

@@ -17,7 +17,7 @@ void LPaintContext::DrawTextEx(const char* text, int align, int verticalAlign, i
   const LDrawTextFormat format{align, verticalAlign, wrap, lineBreak, 0, true, 0};
   const LBoundingBox2T<float> box{x, y, x + w, y + h};
   const QString converted = LQStringFromUTF8(text);
-  if (LIsMainThread()) {
+  if (LIsGuiThread()) {
     LCocoaTextManagerImpl::sharedTextManager()->drawText(this, converted, format, box, bTransparent);
     return;
   }
@@ -32,7 +32,7 @@ void LPaintContext::MeasureText(float* outWidth, float* outHeight, const char* t
   if (!text || !*text || !box || !format) return;
   const QString converted = LQStringFromUTF8(text);
   QSizeF size;
-  if (LIsMainThread()) {
+  if (LIsGuiThread()) {
     size = LCocoaTextManagerImpl::sharedTextManager()->measureText(this, converted, *format, *box);
   } else {
     LCocoaTextManagerImpl engine(this);

@@ -13,7 +13,7 @@ void LPaintContext::DrawText(const char* text, int x, int y, int w, int h, int a
 
 void LPaintContext::DrawTextEx(const char* text, int align, int verticalAlign, int wrap, int lineBreak,
                                bool bTransparent, float x, float y, float w, float h) {
-  if (!text || !*text || w <= 0 || h <= 0) return;
+  if (!text || !*text || !(w > 0) || !(h > 0)) return;
   const LDrawTextFormat format{align, verticalAlign, wrap, lineBreak, 0, true, 0};
   const LBoundingBox2T<float> box{x, y, x + w, y + h};
   const QString converted = LQStringFromUTF8(text);

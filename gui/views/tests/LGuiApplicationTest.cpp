@@ -21,7 +21,7 @@ TEST(LEnsureGuiApplication, ComesUpOffscreenWhateverTheEnvironmentSays) {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     ASSERT_TRUE(LEnsureGuiApplication());
     EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    EXPECT_TRUE(LIsMainThread());
+    EXPECT_TRUE(LIsGuiThread());
     EXPECT_TRUE(LEnsureGuiApplication()) << "a second call finds the application";
     return;
   }

@@ -266,6 +266,18 @@ TEST_F(LProfileTest, TwoProcessesOpeningANewBusinessSetItUpOnce) {
   }
 }
 
+TEST_F(LProfileTest, FolderThatCannotHoldTablesGivesDefaultsAndWritesNothing) {
+  ScopedLocale locale(MakeLocale("US"));
+  const std::string file = folder + "/plain-file";
+  ASSERT_TRUE(KTest::WriteFile(file, "x"));
+  LRecordTable::SetLockWaitMsForTesting(50);
+  LProfile profile(file.c_str());
+  LRecordTable::SetLockWaitMsForTesting(10000);
+  EXPECT_STREQ(profile.CurrencySymbol, "$");
+  EXPECT_EQ(profile.CurrencyDigits, 2);
+  EXPECT_EQ(KTest::ReadFile(file), "x");
+}
+
 TEST_F(LProfileTest, MainBusinessIsTheSharedFolder) {
   KInventoryTest::ResetSharedFolder();
   ScopedLocale locale(MakeLocale("US"));

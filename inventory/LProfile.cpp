@@ -1,7 +1,7 @@
 #include "inventory/LProfile.h"
 
-#include <cassert>
 #include <strings.h>
+#include <cassert>
 
 #include <cstring>
 
@@ -164,15 +164,15 @@ void LProfile::LoadOptions() {
     // opening a new business at once set it up only once. Init is written
     // only after the other settings are on disk, so a set-up that stops
     // half-way runs again at the next open.
-    const bool bSetUp = LRecordTable::Update(TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true,
-                                             [&](LRecord* pLocked) {
-                                               if (pLocked->GetBool("Init", false)) return true;
-                                               if (RunFirstRunSetup(pLocked, locale.szCountry)) {
-                                                 pLocked->SetString("Init", "1");
-                                                 pLocked->SetInt("DatabaseVersion", kCurrentDatabaseVersion);
-                                               }
-                                               return true;
-                                             });
+    const bool bSetUp =
+        LRecordTable::Update(TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* pLocked) {
+          if (pLocked->GetBool("Init", false)) return true;
+          if (RunFirstRunSetup(pLocked, locale.szCountry)) {
+            pLocked->SetString("Init", "1");
+            pLocked->SetInt("DatabaseVersion", kCurrentDatabaseVersion);
+          }
+          return true;
+        });
     if (bSetUp) OpenMiscRecord(this, kMiscOptions, &options);
   }
 

@@ -1,6 +1,8 @@
 #include "gui/cocoa/LWindowSpecific.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QFocusEvent>
 #include <QTimer>
 #include <QVariant>
@@ -23,6 +25,7 @@ QByteArray CommandKey(LEventKind kind) {
 
 constexpr char kIsWindowViewKey[] = "IsWindowView";
 constexpr char kResignDoneKey[] = "LFirstResponderResignDone";
+constexpr char kControlContainerKey[] = "LControlContainer";
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>

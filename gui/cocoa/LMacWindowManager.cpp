@@ -146,6 +146,18 @@ void LMacWindowManager::windowDidDeminiaturize() {
   if (pWindow && pWindow->IsCreated()) pWindow->OnDeminiaturize();
 }
 
+i32 LMacWindowManager::zoomCommand(bool bZoomed) const {
+  const LResizable* handler = pResizableHandler;
+  if (!handler || !IsHandlerWindowValid(handler->pWindow)) return -1;
+  const i32 command = bZoomed ? handler->iUnzoomCommand : handler->iZoomCommand;
+  return command >= 1 ? command : -1;
+}
+
+void LMacWindowManager::sendZoomCommand(i32 command) {
+  if (pResizableHandler && IsHandlerWindowValid(pResizableHandler->pWindow))
+    pResizableHandler->pWindow->SendCommand(u32(command));
+}
+
 i32 LMacWindowManager::ResizeEdgeCode(const QRect& rcOld, const QRect& rcNew) {
   // Edges with a top-left origin; the platform's own origin is the
   // bottom-left corner, which moves with the bottom edge.

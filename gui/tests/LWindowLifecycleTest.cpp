@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 #include <string>
@@ -410,4 +411,24 @@ TEST_F(WindowTest, CommandsHandedToTheHostReachTheOwner) {
   EXPECT_EQ(CountOf(page.log, "cmd31"), 0);
   page.EndDialog(kLCmdOK);
   owner.EndDialog(kLCmdOK);
+}
+
+TEST_F(WindowTest, WindowWithChildWindowsClosesAndLeavesNoneAttached) {
+  RecordingDialog owner;
+  RecordingDialog first;
+  RecordingDialog second;
+  owner.Create(300, 200, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(owner.ShowModeless(nullptr, kLPlaceAsCreated, true));
+  for (RecordingDialog* child : {&first, &second}) {
+    child->Create(100, 100, kLStyleDialog, false, owner.pView);
+    ASSERT_TRUE(child->ShowModeless(&owner, kLPlaceOnOwner, true));
+    child->pNSWindow->setParentWindow(owner.pNSWindow);
+  }
+  EXPECT_TRUE(owner.pNSWindow->hasChildWindows());
+  owner.EndDialog(kLCmdOK);
+  for (RecordingDialog* child : {&first, &second}) {
+    EXPECT_EQ(child->pNSWindow->windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(child->IsCreated());
+    child->EndDialog(kLCmdOK);
+  }
 }

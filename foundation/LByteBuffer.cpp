@@ -19,7 +19,9 @@ LByteBuffer& LByteBuffer::operator=(LByteBuffer&& other) noexcept {
   return *this;
 }
 
-LByteBuffer::~LByteBuffer() { std::free(data); }
+LByteBuffer::~LByteBuffer() {
+  std::free(data);
+}
 
 void LByteBuffer::Resize(u64 newSize) {
   if (newSize > capacity) SetCapacity(std::max(2 * capacity, newSize));

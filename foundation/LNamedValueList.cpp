@@ -46,10 +46,22 @@ void LNamedValueList::SetString(LNamedTextNode** head, const char* name, const c
   FindOrPush(head, name)->value.Assign(text ? text : "");
 }
 
-LNamedIntNode* LNamedValueList::Find(LNamedIntNode* head, const char* name) { return FindNode(head, name); }
-LNamedU64Node* LNamedValueList::Find(LNamedU64Node* head, const char* name) { return FindNode(head, name); }
-LNamedTextNode* LNamedValueList::Find(LNamedTextNode* head, const char* name) { return FindNode(head, name); }
+LNamedIntNode* LNamedValueList::Find(LNamedIntNode* head, const char* name) {
+  return FindNode(head, name);
+}
+LNamedU64Node* LNamedValueList::Find(LNamedU64Node* head, const char* name) {
+  return FindNode(head, name);
+}
+LNamedTextNode* LNamedValueList::Find(LNamedTextNode* head, const char* name) {
+  return FindNode(head, name);
+}
 
-void LNamedValueList::Free(LNamedIntNode** head) { FreeNodes(head); }
-void LNamedValueList::Free(LNamedU64Node** head) { FreeNodes(head); }
-void LNamedValueList::Free(LNamedTextNode** head) { FreeNodes(head); }
+void LNamedValueList::Free(LNamedIntNode** head) {
+  FreeNodes(head);
+}
+void LNamedValueList::Free(LNamedU64Node** head) {
+  FreeNodes(head);
+}
+void LNamedValueList::Free(LNamedTextNode** head) {
+  FreeNodes(head);
+}

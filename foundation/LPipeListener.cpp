@@ -9,8 +9,10 @@
 
 #include <cstring>
 
+#include "foundation/LFormat.h"
 #include "foundation/LLogSeam.h"
 #include "foundation/LNamedPipe.h"
+#include "foundation/LPath.h"
 
 namespace {
 
@@ -27,29 +29,51 @@ LPipeListener::LPipeListener(const char* pipeName) : expectedPeerUid_(static_cas
   LNamedPipe::MakePath(szPath, pipeName);
 }
 
-LPipeListener::~LPipeListener() { Stop(); }
+LPipeListener::~LPipeListener() {
+  Stop();
+}
 
-void LPipeListener::Run() {
+// Binds a listening socket to a fresh name next to the path and renames it
+// over the path once it listens. Clients therefore never meet a socket file
+// that refuses them, a stale file is replaced in one step, and the identity
+// of the file we made is known for the clean-up (the path is shared with
+// whichever listener starts next). Returns the descriptor, or -1.
+int LPipeListener::BindAndListen(struct stat* pBound) {
+  char folder[kLTextSize];
+  LGetParentFolder(folder, szPath);
+  char temporary[kLTextSize];
+  LFormatToBuffer(temporary, sizeof temporary, "%s/.spipe~%d", folder, static_cast<int>(gettid()));
+
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
-  if (std::strlen(szPath) >= sizeof address.sun_path) return;  // would bind a cut path
-  std::strcpy(address.sun_path, szPath);
+  // Paths that would be cut could never be reached by a client.
+  if (std::strlen(szPath) >= sizeof address.sun_path || std::strlen(temporary) >= sizeof address.sun_path) return -1;
+  std::strcpy(address.sun_path, temporary);
 
-  unlink(szPath);
+  unlink(temporary);
   const int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listenFd < 0) return;
+  if (listenFd < 0) return -1;
   if (bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     close(listenFd);
-    return;
+    return -1;
   }
-  // The socket file's identity, so that only our own file is removed at the end.
-  struct stat bound = {};
-  stat(szPath, &bound);
   // Reachable by the same user's processes; the folder keeps others out, and
   // every connection's peer is checked as well.
-  chmod(szPath, 0777);
-  bool bListening = listen(listenFd, kListenBacklog) == 0;
+  if (stat(temporary, pBound) != 0 || chmod(temporary, 0777) != 0 || listen(listenFd, kListenBacklog) != 0 ||
+      rename(temporary, szPath) != 0) {
+    close(listenFd);
+    unlink(temporary);
+    return -1;
+  }
+  return listenFd;
+}
 
+void LPipeListener::Run() {
+  struct stat bound = {};
+  const int listenFd = BindAndListen(&bound);
+  if (listenFd < 0) return;
+
+  bool bListening = true;
   while (bListening) {
     const int waited = WaitReadableNoTimeout(listenFd);
     if (waited != kLWaitReady) break;  // stop request or failed wait
@@ -68,6 +92,7 @@ void LPipeListener::Run() {
   }
 
   close(listenFd);
+  // Another listener may have taken the path over meanwhile: leave its file alone.
   struct stat now = {};
   if (stat(szPath, &now) == 0 && now.st_dev == bound.st_dev && now.st_ino == bound.st_ino) unlink(szPath);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include "foundation/LThread.h"
 #include "foundation/LTypes.h"
 
 // A thread that listens on a local pipe (see LNamedPipe) and hands every
 // accepted connection to OnNewConnection. The socket file exists while the
-// loop runs: it is created (a stale file of an earlier run is replaced) when
-// the thread starts and removed when the loop ends, unless another listener
+// loop runs: it appears, already listening, when the thread starts (replacing
+// a stale file of an earlier run, or taking the path over from a listener
+// still running) and is removed when the loop ends, unless another listener
 // has taken the path over meanwhile. Connections from processes of another
 // user are refused before OnNewConnection sees them.
 //
@@ -32,5 +35,7 @@ class LPipeListener : public LThread {
   void Run() override;
 
  private:
+  int BindAndListen(struct stat* pBound);
+
   u32 expectedPeerUid_;
 };

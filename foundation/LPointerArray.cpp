@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-LPointerArray::~LPointerArray() { std::free(items); }
+LPointerArray::~LPointerArray() {
+  std::free(items);
+}
 
 void LPointerArrayAllocate(LPointerArray* array, u64 count) {
   std::free(array->items);

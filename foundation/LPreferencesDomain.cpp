@@ -91,8 +91,11 @@ bool ReadWholeFile(const char* path, LStringLong* out, bool* pbMissing) {
 }  // namespace
 
 void LPreferencesDomain::GetPath(char out[kLTextSize], const char* domain) {
+  out[0] = 0;
   char base[kLTextSize];
-  if (!LPlatformGetUserFolder(kLPreferencesDirectory, base)) LStrCopyN(base, "/tmp", sizeof base);
+  // Without a home there is no private place for settings: none are kept
+  // rather than putting them where other users could read or plant them.
+  if (!LPlatformGetUserFolder(kLPreferencesDirectory, base) || base[0] == 0) return;
   char folder[kLTextSize];
   LPathJoin(folder, base, "kestrova", "");
   if (!LFileExists(folder)) LCreateFolderPath(folder, 0700);
@@ -143,6 +146,7 @@ bool LPreferencesDomain::Parse(const char* text, LStringMap* values) {
 
 bool LPreferencesDomain::LoadPath(const char* path, LStringMap* values) {
   values->Clear();
+  if (path[0] == 0) return true;
   LStringLong text;
   bool bMissing = false;
   if (!ReadWholeFile(path, &text, &bMissing)) {
@@ -166,6 +170,10 @@ bool LPreferencesDomain::Load(const char* domain, LStringMap* values) {
 bool LPreferencesDomain::UpdateWith(const char* domain, ChangeFunction change, void* context) {
   char path[kLTextSize];
   GetPath(path, domain);
+  if (path[0] == 0) {
+    LLogSeamFormat(1, "No settings folder: the settings of %s are not saved", domain);
+    return false;
+  }
   LFileWriteLock lock;
   if (!lock.Acquire(path, kLLockWaitMs)) {
     LLogSeamFormat(1, "Cannot lock the settings file %s", path);

@@ -21,7 +21,8 @@
 // than silently replaced by a nearly empty one.
 class LPreferencesDomain {
  public:
-  // The file of domain for this host (the folder is created when missing).
+  // The file of domain for this host (the folder is created when missing);
+  // empty when the user has no home folder, and then nothing is kept.
   static void GetPath(char out[kLTextSize], const char* domain);
 
   // All values of the domain into values (emptied first). A missing file

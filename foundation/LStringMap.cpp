@@ -15,7 +15,9 @@ constexpr u8 kRed = 1;
 // Starting size of the name and value buffers while parsing; they grow as needed.
 constexpr u64 kParseBufferSize = 8192;
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+const char* OrEmpty(const char* text) {
+  return text ? text : "";
+}
 }  // namespace
 
 struct LStringMap::Node {
@@ -64,7 +66,9 @@ LStringMap::Iterator& LStringMap::Iterator::operator++() {
   return *this;
 }
 
-LStringMap::Iterator LStringMap::begin() const { return Iterator(Leftmost(root_)); }
+LStringMap::Iterator LStringMap::begin() const {
+  return Iterator(Leftmost(root_));
+}
 
 u64 LStringMap::Count() const {
   u64 count = 0;
@@ -92,7 +96,9 @@ LStringMap& LStringMap::operator=(LStringMap&& other) noexcept {
   return *this;
 }
 
-LStringMap::~LStringMap() { Clear(); }
+LStringMap::~LStringMap() {
+  Clear();
+}
 
 void LStringMap::Clear() {
   FreeTree(root_);
@@ -168,7 +174,9 @@ void LStringMap::GetString(const char* key, const char* def, LStringLong* out) c
   out->Assign(OrEmpty(def));
 }
 
-bool LStringMap::Contains(const char* key) const { return Find(key) != nullptr; }
+bool LStringMap::Contains(const char* key) const {
+  return Find(key) != nullptr;
+}
 
 // --- changes -----------------------------------------------------------------
 

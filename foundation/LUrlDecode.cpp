@@ -46,8 +46,7 @@ u64 DecodeUrlText(Sink* out, const char* text, IsStop isStop) {
 }  // namespace
 
 u64 LUrlDecodeToken(LStringAppender* out, const char* text, const char* stopChars) {
-  const u64 consumed =
-      DecodeUrlText(out, text, [stopChars](char c) { return std::strchr(stopChars, c) != nullptr; });
+  const u64 consumed = DecodeUrlText(out, text, [stopChars](char c) { return std::strchr(stopChars, c) != nullptr; });
   out->Terminate();
   return consumed;
 }

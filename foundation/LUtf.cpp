@@ -9,8 +9,12 @@ namespace {
 
 constexpr u32 kReplacement = 0xFFFD;
 
-bool IsSurrogate(u32 value) { return value >= 0xD800 && value <= 0xDFFF; }
-bool InRange(u8 b, u8 low, u8 high) { return b >= low && b <= high; }
+bool IsSurrogate(u32 value) {
+  return value >= 0xD800 && value <= 0xDFFF;
+}
+bool InRange(u8 b, u8 low, u8 high) {
+  return b >= low && b <= high;
+}
 
 // Decodes one well-formed sequence at text; returns its length, or 0 when
 // the sequence is ill-formed (a zero byte inside it included).
@@ -174,7 +178,9 @@ u64 LUtf16ToUtf8(char* out, const u16* text, u64 size) {
   return written;
 }
 
-u64 LUtf16ToUtf8Path(char out[kLTextSize], const u16* text) { return LUtf16ToUtf8(out, text, kLTextSize); }
+u64 LUtf16ToUtf8Path(char out[kLTextSize], const u16* text) {
+  return LUtf16ToUtf8(out, text, kLTextSize);
+}
 
 void LStrlcpyUtf8(char* out, const char* text, u64 size) {
   assert(size >= 1);

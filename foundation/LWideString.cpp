@@ -20,7 +20,9 @@ LWideString& LWideString::operator=(LWideString&& other) noexcept {
   return *this;
 }
 
-LWideString::~LWideString() { std::free(data); }
+LWideString::~LWideString() {
+  std::free(data);
+}
 
 void LWideString::Reserve(u64 units) {
   if (capacity >= units) return;
@@ -41,7 +43,9 @@ void LWideString::AssignUtf8(const char* text) {
   AssignUtf8Bytes(text, std::strlen(text));
 }
 
-void LWideString::AssignString(const LStringLong& text) { AssignUtf8Bytes(text.c_str(), text.length); }
+void LWideString::AssignString(const LStringLong& text) {
+  AssignUtf8Bytes(text.c_str(), text.length);
+}
 
 void LWideString::AssignUtf8Bytes(const char* text, u64 byteLength) {
   // UTF-16 never needs more units than UTF-8 needs bytes.

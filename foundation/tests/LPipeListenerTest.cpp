@@ -71,12 +71,8 @@ bool WaitUntil(Condition condition) {
   return true;
 }
 
-bool Exists(const char* path) { return access(path, F_OK) == 0; }
-
-// A listener's socket file appears at bind, a moment before it listens; a
-// connect in between is refused, so clients of a just-started listener retry.
-bool ConnectPatiently(LNamedPipe* pipe, const char* name) {
-  return WaitUntil([&] { return pipe->Connect(name); });
+bool Exists(const char* path) {
+  return access(path, F_OK) == 0;
 }
 
 ino_t InodeOf(const char* path) {
@@ -99,13 +95,25 @@ std::string ReadReply(int fd) {
   }
 }
 
+// True when the peer closes the connection (input ends) before the patience runs out.
+bool PeerCloses(int fd) {
+  for (;;) {
+    pollfd entry = {fd, POLLIN, 0};
+    if (poll(&entry, 1, static_cast<int>(kPatienceMs)) <= 0) return false;
+    char chunk[256];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EAGAIN) continue;
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+  }
+}
+
 // The client side in a child process: waits for the go byte, connects,
 // sends its line and checks the answer. Exit status 0 when all went well.
 int ClientMain(int goFd, const char* pipeName, const std::string& line) {
   char go = 0;
   if (read(goFd, &go, 1) != 1) return 1;
   LNamedPipe pipe;
-  if (!ConnectPatiently(&pipe, pipeName)) return 2;
+  if (!pipe.Connect(pipeName)) return 2;
   if (!pipe.SendAll(line.data(), line.size())) return 3;
   std::string expected = line;
   for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -150,7 +158,9 @@ TEST(LPipeListener, ServesClientsInOtherProcessesEachOnItsOwnThread) {
 }
 
 std::string gLastLogLine;
-void CaptureLog(i32, const char* text) { gLastLogLine = text; }
+void CaptureLog(i32, const char* text) {
+  gLastLogLine = text;
+}
 
 TEST(LPipeListener, RefusesAPeerOfAnotherUser) {
   giServed = 0;
@@ -162,9 +172,8 @@ TEST(LPipeListener, RefusesAPeerOfAnotherUser) {
     ASSERT_TRUE(listener.Start(kLThreadPriorityNormal));
     ASSERT_TRUE(WaitUntil([&] { return Exists(listener.szPath); }));
     LNamedPipe client;
-    ASSERT_TRUE(ConnectPatiently(&client, "refuse-test"));
-    ASSERT_TRUE(client.SendAll("hi\n", 3));
-    EXPECT_EQ(ReadReply(client.fd), "");  // closed without an answer
+    ASSERT_TRUE(client.Connect("refuse-test"));
+    EXPECT_TRUE(PeerCloses(client.fd));  // closed by the listener, no thread reads from it
     EXPECT_EQ(giServed.load(), 0);
     EXPECT_EQ(giAlive.load(), 0);  // no connection thread was made
   }
@@ -190,11 +199,11 @@ TEST(LPipeListener, DestroyingTheListenerStopsIdleConnectionThreads) {
     EchoListener listener("idle-test");
     ASSERT_TRUE(listener.Start(kLThreadPriorityNormal));
     ASSERT_TRUE(WaitUntil([&] { return Exists(listener.szPath); }));
-    ASSERT_TRUE(ConnectPatiently(&client, "idle-test"));  // and never sends a line
+    ASSERT_TRUE(client.Connect("idle-test"));  // and never sends a line
     ASSERT_TRUE(WaitUntil([] { return giAlive.load() == 1; }));
   }
   EXPECT_EQ(giAlive.load(), 0);
-  EXPECT_EQ(ReadReply(client.fd), "");  // the connection was closed
+  EXPECT_TRUE(PeerCloses(client.fd));  // the connection was closed
 }
 
 TEST(LPipeListener, ASecondListenerTakesThePathOver) {
@@ -202,7 +211,7 @@ TEST(LPipeListener, ASecondListenerTakesThePathOver) {
   ASSERT_TRUE(first.Start(kLThreadPriorityNormal));
   ASSERT_TRUE(WaitUntil([&] { return Exists(first.szPath); }));
   // A second name for the first socket file keeps its inode number from
-  // being reused, so a changed number shows that the second listener bound.
+  // being reused, so a changed number shows that the second listener took over.
   const std::string pinned = std::string(first.szPath) + ".pin";
   ASSERT_EQ(link(first.szPath, pinned.c_str()), 0);
   const ino_t firstInode = InodeOf(first.szPath);
@@ -216,7 +225,7 @@ TEST(LPipeListener, ASecondListenerTakesThePathOver) {
   unlink(pinned.c_str());
 
   LNamedPipe client;
-  ASSERT_TRUE(ConnectPatiently(&client, "takeover-test"));
+  ASSERT_TRUE(client.Connect("takeover-test"));  // the socket file appears only once it listens
   ASSERT_TRUE(WaitUntil([&] { return second.iConnections.load() == 1; }));
   EXPECT_EQ(first.iConnections.load(), 0);
 

@@ -12,6 +12,7 @@
 #include "foundation/LPreferencesDomain.h"
 #include "foundation/LSettingsKey.h"
 #include "foundation/LStringMap.h"
+#include "foundation/tests/ScopedEnv.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -21,11 +22,7 @@ using namespace LPreferencesStore;
 // Every test gets its own settings folder.
 class LPreferencesStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    config_ = KTest::MakeTempDir("config");
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-    SetCipherKey(nullptr);
-  }
+  void SetUp() override { SetCipherKey(nullptr); }
   std::string FilePath() const {
     char path[kLTextSize];
     LPreferencesDomain::GetPath(path, kLPreferencesDomain);
@@ -36,7 +33,8 @@ class LPreferencesStoreTest : public ::testing::Test {
     ReadStringLong(kLCurrentUser, path, name, "<missing>", &out);
     return out.c_str();
   }
-  std::string config_;
+  const std::string config_ = KTest::MakeTempDir("config");
+  const ScopedEnv configHome_{"XDG_CONFIG_HOME", config_};
 };
 
 TEST_F(LPreferencesStoreTest, MakeKey) {

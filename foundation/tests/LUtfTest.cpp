@@ -32,9 +32,17 @@ TEST(LUtf8ToUtf32, AcceptsOnlyWellFormedSequences) {
       {"overlong four-byte", "\xF0\x8F\xBF\xBF", {}, kLUtfIllegal},
       {"above U+10FFFF", "\xF4\x90\x80\x80", {}, kLUtfIllegal},
       {"F5 lead", "\xF5\x80\x80\x80", {}, kLUtfIllegal},
-      {"stray continuation", "ab\x80" "cd", {'a', 'b'}, kLUtfIllegal},
+      {"stray continuation",
+       "ab\x80"
+       "cd",
+       {'a', 'b'},
+       kLUtfIllegal},
       {"truncated at end", "x\xE2\x82", {'x'}, kLUtfIllegal},
-      {"nothing after illegal", "\xFF" "abc", {}, kLUtfIllegal},
+      {"nothing after illegal",
+       "\xFF"
+       "abc",
+       {},
+       kLUtfIllegal},
   };
   for (const auto& c : cases) {
     u32 out[16];
@@ -67,9 +75,11 @@ TEST(LUtf32ToUtf8, EncodesAndReplacesWhatCannotBeEncoded) {
 TEST(LUtf8CodePointCount, CountsByLeadBytesAndStopsAtTheEnd) {
   EXPECT_EQ(LUtf8CodePointCount(""), 0u);
   EXPECT_EQ(LUtf8CodePointCount("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), 4u);
-  EXPECT_EQ(LUtf8CodePointCount("\xFC" "ab"), 1u);     // a six-byte lead swallows the rest
-  EXPECT_EQ(LUtf8CodePointCount("a\xF0"), 2u);         // a truncated sequence ends at the zero
-  EXPECT_EQ(LUtf8CodePointCount("\x80\x80"), 2u);      // continuation bytes count one each
+  EXPECT_EQ(LUtf8CodePointCount("\xFC"
+                                "ab"),
+            1u);                                   // a six-byte lead swallows the rest
+  EXPECT_EQ(LUtf8CodePointCount("a\xF0"), 2u);     // a truncated sequence ends at the zero
+  EXPECT_EQ(LUtf8CodePointCount("\x80\x80"), 2u);  // continuation bytes count one each
 }
 
 TEST(LUtf16, CharactersAboveFFFFRoundTripAsSurrogatePairs) {
@@ -110,7 +120,11 @@ TEST(LUtf16, Utf16ToUtf8CutsBetweenCharactersAndReplacesLoneSurrogates) {
 
 TEST(LUtf16, Utf8ToUtf16DropsInputAfterAnIllegalSequence) {
   u16 units[8];
-  EXPECT_EQ(LUtf8ToUtf16(units, "ab\xC0\x80" "cd", 8), kLUtfIllegal);
+  EXPECT_EQ(LUtf8ToUtf16(units,
+                         "ab\xC0\x80"
+                         "cd",
+                         8),
+            kLUtfIllegal);
   EXPECT_EQ(units[0], u16{'a'});
   EXPECT_EQ(units[1], u16{'b'});
   EXPECT_EQ(units[2], 0);
@@ -164,7 +178,9 @@ TEST(LWideString, AssignsFromUtf8) {
   EXPECT_EQ(wide.data[3], 0xDE00);
   EXPECT_EQ(wide.data[4], 0);
 
-  LStringLong text("ok\xFF" "dropped");
+  LStringLong text(
+      "ok\xFF"
+      "dropped");
   wide.AssignString(text);
   EXPECT_EQ(wide.length, 2u);
 

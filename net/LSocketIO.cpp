@@ -62,6 +62,10 @@ int LSocketWaitReadable(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
   return WaitEvents(pJob, pFd, POLLIN, timeoutMs);
 }
 
+int LSocketWaitReadableSelect(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
+  return WaitEvents(pJob, pFd, POLLIN, timeoutMs);
+}
+
 int LSocketWaitWritable(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
   return WaitEvents(pJob, pFd, POLLOUT, timeoutMs);
 }

@@ -21,6 +21,8 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
 // Waits until *pFd has input (an error or hang-up counts: the following read
 // reports it). 2 when *pFd is -1 or the time ran out.
 [[nodiscard]] int LSocketWaitReadable(LJobContext* pJob, const int* pFd, u32 timeoutMs);
+// The same wait for the datagram socket of the router discovery.
+[[nodiscard]] int LSocketWaitReadableSelect(LJobContext* pJob, const int* pFd, u32 timeoutMs);
 // Waits until *pFd can take more bytes.
 [[nodiscard]] int LSocketWaitWritable(LJobContext* pJob, const int* pFd, u32 timeoutMs);
 

@@ -1,6 +1,7 @@
 #include "net/LWebletConnection.h"
 
 #include <strings.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -31,6 +32,8 @@ constexpr u32 kHeaderBlockTimeoutMs = 60000;
 constexpr u32 kReplyTimeoutMs = 20000;
 constexpr u32 kBodyExtraTimeoutMs = 40000;
 constexpr u32 kLimitedSessionDelayMs = 550;
+constexpr u32 kDrainTimeoutMs = 500;
+constexpr u64 kMaxDrainBytes = 65536;
 
 constexpr char kReplyNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n";
 constexpr char kReplyNotFound[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
@@ -90,7 +93,22 @@ void LWebletConnection::Run() {
 }
 
 bool LWebletConnection::Refuse(const char* szReply) {
-  (void)LSocketSendText(this, &socket, szReply, kReplyTimeoutMs);
+  if (LSocketSendText(this, &socket, szReply, kReplyTimeoutMs) != kLJobDone) return false;
+  // Closing with unread request bytes would reset the connection and could
+  // destroy the reply before the client read it: end our side first and take
+  // what still comes for a short while.
+  (void)shutdown(socket.fd, SHUT_WR);
+  const u64 iStart = LMonotonicMs();
+  u64 iDrained = 0;
+  while (iDrained < kMaxDrainBytes) {
+    char buffer[4096];
+    u64 iGot = 0;
+    if (LSocketRecv(this, &socket.fd, buffer, sizeof buffer, &iGot, LRemainingMs(iStart, kDrainTimeoutMs)) !=
+        kLJobDone) {
+      break;
+    }
+    iDrained += iGot;
+  }
   return false;
 }
 

@@ -297,6 +297,8 @@ TEST_F(WebServerTest, HostilePathsAreRefused) {
   EXPECT_TRUE(log.Contains("Weblet: Invalid Request URI: 127.0.0.1 relative.txt", 1));
   // A link that stays inside the folder is served.
   EXPECT_EQ(Exchange(port, "GET /alias.txt HTTP/1.1\r\n\r\n").body, "fine");
+  // A second slash stays inside the folder.
+  EXPECT_EQ(Exchange(port, "GET //etc/passwd HTTP/1.1\r\n\r\n").iStatus, 404);
   // A folder is no file.
   EXPECT_EQ(Exchange(port, "GET / HTTP/1.1\r\n\r\n").iStatus, 404);
 }

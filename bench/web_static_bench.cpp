@@ -128,9 +128,9 @@ std::string TokenAfter(const std::string& text, const std::string& marker) {
 bool RunWrk(const std::string& url, int seconds, int connections, Figures* out, std::string* raw) {
   int fds[2];
   if (pipe(fds) != 0) return false;
-  const pid_t pid = Spawn({"wrk", "-t2", "-c" + std::to_string(connections), "-d" + std::to_string(seconds) + "s",
-                           "--latency", url},
-                          fds[1]);
+  const pid_t pid =
+      Spawn({"wrk", "-t2", "-c" + std::to_string(connections), "-d" + std::to_string(seconds) + "s", "--latency", url},
+            fds[1]);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
@@ -186,14 +186,20 @@ int main(int argc, char** argv) {
 
   const int nginxPort = FreePort();
   const std::string config = folder + "/nginx.conf";
-  WriteFile(config,
-            "worker_processes 2;\ndaemon off;\npid " + folder + "/nginx.pid;\nerror_log " + folder +
-                "/error.log;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
-                "  client_body_temp_path " + folder + "/body;\n  proxy_temp_path " + folder + "/proxy;\n"
-                "  fastcgi_temp_path " + folder + "/fastcgi;\n  uwsgi_temp_path " + folder + "/uwsgi;\n"
-                "  scgi_temp_path " + folder + "/scgi;\n  types { text/html html; }\n"
-                "  server { listen 127.0.0.1:" + std::to_string(nginxPort) + "; root " + web + "; }\n}\n" +
-                (geteuid() == 0 ? "user root;\n" : ""));
+  WriteFile(config, "worker_processes 2;\ndaemon off;\npid " + folder + "/nginx.pid;\nerror_log " + folder +
+                        "/error.log;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
+                        "  client_body_temp_path " +
+                        folder + "/body;\n  proxy_temp_path " + folder +
+                        "/proxy;\n"
+                        "  fastcgi_temp_path " +
+                        folder + "/fastcgi;\n  uwsgi_temp_path " + folder +
+                        "/uwsgi;\n"
+                        "  scgi_temp_path " +
+                        folder +
+                        "/scgi;\n  types { text/html html; }\n"
+                        "  server { listen 127.0.0.1:" +
+                        std::to_string(nginxPort) + "; root " + web + "; }\n}\n" +
+                        (geteuid() == 0 ? "user root;\n" : ""));
   const pid_t nginx = Spawn({"nginx", "-c", config, "-p", folder}, -1);
   if (nginx < 0 || ourPort == 0 || !WaitForPort(nginxPort)) {
     std::fprintf(stderr, "web_static_bench: could not start nginx or our server (apt-get install -y wrk nginx)\n");
@@ -212,8 +218,7 @@ int main(int argc, char** argv) {
   waitpid(nginx, nullptr, 0);
   listener.StopAll();
   if (!ok) {
-    std::fprintf(stderr, "web_static_bench: a wrk run failed\n%s\n%s\n%s\n", raw1.c_str(), raw2.c_str(),
-                 raw3.c_str());
+    std::fprintf(stderr, "web_static_bench: a wrk run failed\n%s\n%s\n%s\n", raw1.c_str(), raw2.c_str(), raw3.c_str());
     return 1;
   }
 

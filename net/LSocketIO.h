@@ -41,16 +41,14 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
                                    const char* szDelimiters, u32 timeoutMs);
 // Sends every byte within timeoutMs counted from the call; length 0 gives 0
 // without touching the descriptor.
-[[nodiscard]] int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64 length,
-                                     u32 timeoutMs);
+[[nodiscard]] int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs);
 
 // The same operations on an LSSLSocket.
 // One read of at most size bytes; a peer that closed gives 2.
 [[nodiscard]] int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived,
                               u32 timeoutMs);
 // Reads until size bytes arrived; the time-out covers the whole call.
-[[nodiscard]] int LSocketReceiveAll(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
-                                    u32 timeoutMs);
+[[nodiscard]] int LSocketReceiveAll(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u32 timeoutMs);
 // LSocketReceiveAll with the count of the bytes that arrived (size 0 gives 0).
 [[nodiscard]] int LSocketReceiveAllCount(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
                                          u64* pReceived, u32 timeoutMs);
@@ -59,7 +57,6 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
 [[nodiscard]] int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
                                    const char* szDelimiters, u32 timeoutMs);
 // Sends every byte within timeoutMs counted from the call.
-[[nodiscard]] int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length,
-                                 u32 timeoutMs);
+[[nodiscard]] int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length, u32 timeoutMs);
 // LSocketSendAll of a zero-terminated text.
 [[nodiscard]] int LSocketSendText(LJobContext* pJob, LSSLSocket* pSocket, const char* szText, u32 timeoutMs);

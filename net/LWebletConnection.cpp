@@ -39,11 +39,12 @@ constexpr char kReplyNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnect
 constexpr char kReplyNotFound[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
 constexpr char kReplyTooLong[] = "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\n\r\n";
 constexpr char kReplyUriTooLong[] = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\n\r\n";
-constexpr char kReplyHeadersTooLarge[] =
-    "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n\r\n";
+constexpr char kReplyHeadersTooLarge[] = "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n\r\n";
 constexpr char kReplyBadRequest[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Skips the token that starts at p (bytes above blank) and the blanks after it.
 const char* SkipToken(const char* p) {
@@ -186,8 +187,8 @@ bool LWebletConnection::ServeOneRequest() {
   const u64 iHeadersStart = LMonotonicMs();
   for (u64 iCount = 0;; ++iCount) {
     const u32 iLeft = LRemainingMs(iHeadersStart, kHeaderBlockTimeoutMs);
-    const int iResult = LSocketReadLineLong(this, &socket, &line, iLeft < kHeaderLineTimeoutMs ? iLeft : kHeaderLineTimeoutMs,
-                                            kMaxLineLength);
+    const int iResult = LSocketReadLineLong(
+        this, &socket, &line, iLeft < kHeaderLineTimeoutMs ? iLeft : kHeaderLineTimeoutMs, kMaxLineLength);
     if (line.length > kMaxLineLength) {
       LogError("Weblet: Request header too long: %s", szClient);
       return Refuse(kReplyHeadersTooLarge);

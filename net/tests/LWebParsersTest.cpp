@@ -19,10 +19,17 @@ TEST(LWebServeFile, RangeTable) {
     long long end;
   };
   const Case cases[] = {
-      {"bytes=-100", 50, true, 0, 49},   {"bytes=60-", 50, false, 0, 0},  {"bytes=0-", 50, true, 0, 49},
-      {"bytes=-10", 50, true, 40, 49},   {"bytes=5-5", 50, true, 5, 5},   {"bytes=5-4", 50, false, 0, 0},
-      {"bytes=0-0,9-", 50, true, 0, 0},  {"items=2-3", 50, true, 2, 3},   {"bytes=0-", 0, false, 0, 0},
-      {"bytes=-", 50, false, 0, 0},      {"bytes=99999999999999999999-", 50, false, 0, 0},
+      {"bytes=-100", 50, true, 0, 49},
+      {"bytes=60-", 50, false, 0, 0},
+      {"bytes=0-", 50, true, 0, 49},
+      {"bytes=-10", 50, true, 40, 49},
+      {"bytes=5-5", 50, true, 5, 5},
+      {"bytes=5-4", 50, false, 0, 0},
+      {"bytes=0-0,9-", 50, true, 0, 0},
+      {"items=2-3", 50, true, 2, 3},
+      {"bytes=0-", 0, false, 0, 0},
+      {"bytes=-", 50, false, 0, 0},
+      {"bytes=99999999999999999999-", 50, false, 0, 0},
       {"bytes=10-99999999999999999999", 50, true, 10, 49},
   };
   for (const Case& c : cases) {
@@ -44,11 +51,16 @@ TEST(LWebServeFile, MimeTableByExtension) {
     bool inlined;
   };
   const Case cases[] = {
-      {"/w/a.html", "text/html", true, true},          {"/w/A.CSS", "text/css", true, true},
-      {"/w/i.png", "image/png", true, true},           {"/w/i.jpg", "image/jpeg", true, true},
-      {"/w/i.JPEG", "image/jpeg", true, true},         {"/w/i.gif", "image/gif", true, true},
-      {"/w/i.webp", "image/webp", true, true},         {"/w/favicon.ico", "image/x-icon", true, true},
-      {"/w/x.js", "text/javascript", true, true},      {"/w/r.pdf", "application/pdf", false, false},
+      {"/w/a.html", "text/html", true, true},
+      {"/w/A.CSS", "text/css", true, true},
+      {"/w/i.png", "image/png", true, true},
+      {"/w/i.jpg", "image/jpeg", true, true},
+      {"/w/i.JPEG", "image/jpeg", true, true},
+      {"/w/i.gif", "image/gif", true, true},
+      {"/w/i.webp", "image/webp", true, true},
+      {"/w/favicon.ico", "image/x-icon", true, true},
+      {"/w/x.js", "text/javascript", true, true},
+      {"/w/r.pdf", "application/pdf", false, false},
       {"/w/data.csv", "application/octet-stream", false, false},
       {"/w/noextension", "application/octet-stream", false, false},
       {"/w.d/noextension", "application/octet-stream", false, false},

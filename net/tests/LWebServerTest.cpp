@@ -40,8 +40,8 @@ void RawPostPage(LWebRequest* pRequest) {
   const u64 length = static_cast<u64>(std::atoll(pRequest->GetHeader("Content-Length", "0")));
   std::string bytes(length, '\0');
   const bool bRead = LSocketReceiveAll(pRequest->pJob, pRequest->pSocket, bytes.data(), length, 5000) == 0;
-  const std::string body = std::string(bRead ? "raw:" : "failed:") + bytes + ";params=" +
-                           std::to_string(pRequest->params.Count());
+  const std::string body =
+      std::string(bRead ? "raw:" : "failed:") + bytes + ";params=" + std::to_string(pRequest->params.Count());
   (void)pRequest->Printf("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", static_cast<u64>(body.size()),
                          body.c_str());
 }
@@ -347,9 +347,10 @@ TEST_F(WebServerTest, PageHandlerReceivesParametersCookiesAndHeaders) {
   EXPECT_EQ(get.body, "page=echo;p:a=1;p:b=x y;p:c=&;c:kestrova_sess=s123;c:theme=dark blue;agent=tester");
 
   const std::string form = "b=body&d=4";
-  const Reply post = Exchange(port, "POST /echo?a=1&b=query HTTP/1.1\r\nContent-Type: "
-                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
-                                        std::to_string(form.size()) + "\r\n\r\n" + form);
+  const Reply post = Exchange(port,
+                              "POST /echo?a=1&b=query HTTP/1.1\r\nContent-Type: "
+                              "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                  std::to_string(form.size()) + "\r\n\r\n" + form);
   EXPECT_EQ(post.body, "page=echo;p:a=1;p:b=body;p:d=4;agent=");
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include "foundation/LStringMap.h"
 #include "net/LWebCookies.h"
 #include "net/LWebGreyList.h"
 #include "net/LWebHeaderValue.h"
+#include "net/LWebPageRegistry.h"
 #include "net/LWebServeFile.h"
 
 namespace {
@@ -123,6 +128,49 @@ TEST(LWebHeaderValue, LineBreaksNeverReachAHeader) {
   EXPECT_FALSE(LWebIsCleanHeaderValue("a\rb"));
   LWebCleanHeaderValue(out, "0123456789", 5);
   EXPECT_STREQ(out, "0123");
+}
+
+}  // namespace
+
+namespace {
+
+void FirstHandler(LWebRequest*) {}
+void SecondHandler(LWebRequest*) {}
+
+TEST(LWebPageRegistry, LaterRegistrationWinsAndRawPostComesFirstForPost) {
+  LWebClearPagesForTesting();
+  LWebRegisterPage("page", &FirstHandler);
+  LWebRegisterPage("page", &SecondHandler);
+  LWebRegisterRawPostPage("upload", &FirstHandler);
+  LWebRegisterPage("upload", &SecondHandler);
+  bool bRaw = true;
+  EXPECT_EQ(LWebFindPage("page", /*bPost=*/false, &bRaw), &SecondHandler);
+  EXPECT_FALSE(bRaw);
+  EXPECT_EQ(LWebFindPage("page", /*bPost=*/true, &bRaw), &SecondHandler);
+  EXPECT_FALSE(bRaw);
+  EXPECT_EQ(LWebFindPage("upload", /*bPost=*/true, &bRaw), &FirstHandler);
+  EXPECT_TRUE(bRaw);
+  EXPECT_EQ(LWebFindPage("upload", /*bPost=*/false, &bRaw), &SecondHandler);
+  EXPECT_FALSE(bRaw);
+  EXPECT_EQ(LWebFindPage("Page", /*bPost=*/false, &bRaw), nullptr);  // names are exact
+  EXPECT_EQ(LWebFindPage("", /*bPost=*/false, &bRaw), nullptr);
+  LWebClearPagesForTesting();
+}
+
+TEST(LSSLSocket, AttachTakesTheDescriptorOver) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  LSSLSocket socket;
+  std::strcpy(socket.szHost, "old.example");
+  i32 slot = fds[0];
+  socket.Attach(&slot);
+  EXPECT_EQ(slot, -1);
+  EXPECT_EQ(socket.fd, fds[0]);
+  EXPECT_STREQ(socket.szHost, "");
+  socket.Close();
+  EXPECT_EQ(socket.fd, -1);
+  EXPECT_EQ(fcntl(fds[0], F_GETFD), -1);  // closed
+  close(fds[1]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -88,6 +89,42 @@ TEST_F(WebServerTest, StaticFileCarriesTypeValidatorsAndBody) {
   LWebMakeLastModified(lastModified, info.st_mtime);
   EXPECT_EQ(reply.Header("ETag"), std::string("\"") + etag + "\"");
   EXPECT_EQ(reply.Header("Last-Modified"), lastModified);
+}
+
+TEST_F(WebServerTest, StaticReplyBytesAreExact) {
+  WriteWebFile("t.css", "a{}");
+  struct stat info {};
+  ASSERT_EQ(stat((server.root + "/t.css").c_str(), &info), 0);
+  char etag[kLTextSize];
+  char lastModified[kLTextSize];
+  LWebMakeETag(etag, info.st_mtime, 3);
+  LWebMakeLastModified(lastModified, info.st_mtime);
+  const int fd = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(fd, "GET /t.css HTTP/1.0\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadAll(fd),
+            std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Type: text/css\r\n"
+                        "Accept-Ranges: bytes\r\nCache-Control: max-age=3600\r\nLast-Modified: ") +
+                lastModified + "\r\nETag: \"" + etag + "\"\r\n\r\na{}");
+  close(fd);
+}
+
+TEST_F(WebServerTest, ParallelClientsEachGetTheirOwnFiles) {
+  for (int i = 0; i < 16; ++i) WriteWebFile("f" + std::to_string(i) + ".txt", std::string(1000 + i * 100, 'a' + i));
+  std::vector<std::thread> clients;
+  std::atomic<int> good{0};
+  for (int i = 0; i < 16; ++i) {
+    clients.emplace_back([this, i, &good] {
+      const int fd = WebTest::Connect(port);
+      const std::string name = "/f" + std::to_string(i) + ".txt";
+      for (int round = 0; round < 10; ++round) {
+        if (!WebTest::SendAll(fd, "GET " + name + " HTTP/1.1\r\n\r\n")) return;
+        if (WebTest::ReadReply(fd).body == std::string(1000 + i * 100, 'a' + i)) ++good;
+      }
+      close(fd);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(good.load(), 160);
 }
 
 TEST_F(WebServerTest, LargeBinaryFileArrivesWholeInPieces) {

@@ -53,6 +53,70 @@ void OpenMiscRecord(const LProfile* pProfile, const char* key, LRecord* pRecord)
   pRecord->OpenOrCreate(pProfile->TablePath(kTableMisc), key);
 }
 
+void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder,
+                         LOptionsSettings* pSettings) {
+  pSettings->iPaperSize = options.GetInt("PaperSize", 0);
+  pSettings->iMeasurementUnits = options.GetInt("MeasurementUnits", bMetricLocale ? 0 : 1);
+  pSettings->iPrintedDateFormat = options.GetInt("PrintedDateFormat", kDefaultPrintedDateFormat);
+  pSettings->iPrintedDateOrder = options.GetInt("PrintedDateOrder", localeDateOrder);
+  options.GetString("PrintedDateSeparator", "", pSettings->szPrintedDateSeparator);
+  if (!pSettings->szPrintedDateSeparator[0]) {
+    const bool bNames = pSettings->iPrintedDateFormat == 0 || pSettings->iPrintedDateFormat == 1;
+    LStrCopyN(pSettings->szPrintedDateSeparator, bNames ? " " : "/", kLTextSize);
+  }
+  pSettings->dMarginTopBottom = options.GetDoubleOr("MarginTopBottom", kDefaultMargin);
+  pSettings->dMarginSides = options.GetDoubleOr("MarginSides", kDefaultMargin);
+  pSettings->dSupplierAddressMarginLeft =
+      options.GetDoubleOr("SupplierAddressMarginLeft", kDefaultSupplierAddressMarginLeft);
+  pSettings->dSupplierAddressMarginTop =
+      options.GetDoubleOr("SupplierAddressMarginTop", kDefaultSupplierAddressMarginTop);
+  pSettings->dSupplierShippingMarginLeft =
+      options.GetDoubleOr("SupplierShippingMarginLeft", kDefaultSupplierShippingMarginLeft);
+  pSettings->dSupplierShippingMarginTop =
+      options.GetDoubleOr("SupplierShippingMarginTop", kDefaultSupplierShippingMarginTop);
+  options.GetString("customField1", "", pSettings->szCustomField1);
+  options.GetString("customField2", "", pSettings->szCustomField2);
+  pSettings->bCsvByteOrderMark = options.GetBool("CSVBOMInclued", false);
+  options.GetString("SyncAuthKey", "", pSettings->szSyncAuthKey);
+  pSettings->bShowTransferConfirmation = options.GetBool("ShowTransferConfirmation", true);
+  pSettings->bShowDeletedBusinesses = options.GetBool("ShowDeletedBusinesses", false);
+  pSettings->iDatabaseVersion = options.GetInt("DatabaseVersion", 0);
+}
+
+void ReadCompanySettings(const LRecord& company, LCompanySettings* pSettings) {
+  company.GetString("Name", "", pSettings->szName);
+  company.GetString("Number", "", pSettings->szNumber);
+  company.GetString("Address", "", pSettings->szAddress);
+  company.GetString("ShippingAddress", "", pSettings->szShippingAddress);
+  company.GetString("Contact", "", pSettings->szContact);
+  company.GetString("LogoJpeg", "", pSettings->szLogoJpeg);
+  pSettings->dLogoHeight = company.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
+  pSettings->bDeleted = company.GetBool("Deleted", false);
+}
+
+void ReadOrderSettings(const LRecord& order, LOrderSettings* pSettings) {
+  order.GetString("Title", kDefaultOrderTitle, pSettings->szTitle);
+  order.GetString("SalesOrderTitle", kDefaultSalesOrderTitle, pSettings->szSalesOrderTitle);
+  pSettings->iNumber = order.GetInt("Number", kDefaultOrderNumber);
+  order.GetString("NumberPrefix", "", pSettings->szNumberPrefix);
+  pSettings->iDraftNumber = order.GetInt("DraftNumber", kDefaultDraftNumber);
+  pSettings->iRecurringNumber = order.GetInt("RecurringNumber", kDefaultRecurringNumber);
+  pSettings->dLogoHeight = order.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
+  order.GetString("NotesText", "", pSettings->szNotesText);
+  pSettings->iNotesAlign = order.GetInt("NotesAlign", 0);
+  pSettings->iNotesFontSize = order.GetInt("NotesFontSize", 0);
+  order.GetString("FooterText", "", pSettings->szFooterText);
+  pSettings->iFooterAlign = order.GetInt("FooterAlign", 0);
+  pSettings->iFooterFontSize = order.GetInt("FooterFontSize", 0);
+  order.GetString("QuantityTitle", kDefaultQuantityTitle, pSettings->szQuantityTitle);
+  order.GetString("UnitPriceTitle", kDefaultUnitPriceTitle, pSettings->szUnitPriceTitle);
+  pSettings->iPreferredMethod = order.GetInt("PreferredMethod", 0);
+}
+
+i32 ReadNextTransferNumber(const LRecord& transfer) {
+  return transfer.GetInt("TransferNumber", kDefaultTransferNumber);
+}
+
 void ReadTaxSettings(const LRecord& tax, LTaxSettings* pSettings) {
   static constexpr const char* kNameFields[3] = {"TaxName1", "TaxName2", "TaxName3"};
   static constexpr const char* kRateFields[3] = {"TaxRate1", "TaxRate2", "TaxRate3"};

@@ -73,7 +73,68 @@ i32 FirstRunPaperSize(const char* country);
 // record is bound under the key whether or not the file exists yet.
 void OpenMiscRecord(const LProfile* pProfile, const char* key, LRecord* pRecord);
 
-// The settings as read with their defaults.
+// The settings records as read with their defaults. Multi-line texts are cut
+// to 259 bytes here; read them with LRecord::GetStringLong where whole texts matter.
+struct LOptionsSettings {
+  i32 iPaperSize = 0;         // 0 A4, 1 Letter, 2 Legal
+  i32 iMeasurementUnits = 0;  // 0 millimetres, 1 inches
+  i32 iPrintedDateFormat = kDefaultPrintedDateFormat;
+  i32 iPrintedDateOrder = 0;
+  char szPrintedDateSeparator[kLTextSize] = {};
+  double dMarginTopBottom = kDefaultMargin;
+  double dMarginSides = kDefaultMargin;
+  double dSupplierAddressMarginLeft = kDefaultSupplierAddressMarginLeft;
+  double dSupplierAddressMarginTop = kDefaultSupplierAddressMarginTop;
+  double dSupplierShippingMarginLeft = kDefaultSupplierShippingMarginLeft;
+  double dSupplierShippingMarginTop = kDefaultSupplierShippingMarginTop;
+  char szCustomField1[kLTextSize] = {};
+  char szCustomField2[kLTextSize] = {};
+  bool bCsvByteOrderMark = false;
+  char szSyncAuthKey[kLTextSize] = {};
+  bool bShowTransferConfirmation = true;
+  bool bShowDeletedBusinesses = false;
+  i32 iDatabaseVersion = 0;
+};
+// bMetricLocale and localeDateOrder give the defaults of MeasurementUnits and
+// PrintedDateOrder.
+void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder,
+                         LOptionsSettings* pSettings);
+
+struct LCompanySettings {
+  char szName[kLTextSize] = {};
+  char szNumber[kLTextSize] = {};
+  char szAddress[kLTextSize] = {};
+  char szShippingAddress[kLTextSize] = {};
+  char szContact[kLTextSize] = {};
+  char szLogoJpeg[kLTextSize] = {};
+  double dLogoHeight = kDefaultLogoHeight;
+  bool bDeleted = false;
+};
+void ReadCompanySettings(const LRecord& company, LCompanySettings* pSettings);
+
+struct LOrderSettings {
+  char szTitle[kLTextSize] = {};
+  char szSalesOrderTitle[kLTextSize] = {};
+  i32 iNumber = kDefaultOrderNumber;
+  char szNumberPrefix[kLTextSize] = {};
+  i32 iDraftNumber = kDefaultDraftNumber;
+  i32 iRecurringNumber = kDefaultRecurringNumber;
+  double dLogoHeight = kDefaultLogoHeight;
+  char szNotesText[kLTextSize] = {};
+  i32 iNotesAlign = 0;     // 0 left, 1 centre, 2 right
+  i32 iNotesFontSize = 0;  // 0 normal, 1 small
+  char szFooterText[kLTextSize] = {};
+  i32 iFooterAlign = 0;
+  i32 iFooterFontSize = 0;
+  char szQuantityTitle[kLTextSize] = {};
+  char szUnitPriceTitle[kLTextSize] = {};
+  i32 iPreferredMethod = 0;
+};
+void ReadOrderSettings(const LRecord& order, LOrderSettings* pSettings);
+
+// The next transfer number of the Transfer record.
+[[nodiscard]] i32 ReadNextTransferNumber(const LRecord& transfer);
+
 struct LTaxSettings {
   i32 iTaxSystem = 0;
   char szName[3][kLTextSize] = {};

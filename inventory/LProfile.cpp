@@ -157,7 +157,11 @@ void LProfile::LoadOptions() {
   LUserLocale locale;
   LGetUserLocale(&locale);
 
-  if (!options.GetBool("Init", false)) {
+  // An Options record that exists but cannot be read now (held locked too
+  // long, unreadable) is no first run: setting up again would overwrite the
+  // business's tax and order settings with the defaults.
+  const bool bUnreadable = !options.LoadedKey()[0] && LRecordTable::Exists(TablePath(kTableMisc), kMiscOptions);
+  if (!bUnreadable && !options.GetBool("Init", false)) {
     // Init is written only once the other settings are on disk, so a set-up
     // that stops half-way runs again at the next open.
     if (RunFirstRunSetup(&options, locale.szCountry)) {

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/tests/InventoryTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -189,6 +193,25 @@ TEST_F(LProfileTest, HalfDoneFirstRunRunsAgainWithoutASecondDefaultLocation) {
   LProfile again(folder.c_str());
   EXPECT_EQ(Read(folder, "Misc/Options.dat"), kUsOptions);
   EXPECT_EQ(Read(folder, "Locations/1.dat"), "Name=Main%20Warehouse");
+  EXPECT_FALSE(KTest::FileExists(folder + "/Locations/2.dat"));
+}
+
+TEST_F(LProfileTest, OptionsHeldLockedAreNoReasonToSetUpAgain) {
+  ScopedLocale locale(MakeLocale("US"));
+  { LProfile first(folder.c_str()); }
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Misc/Tax.dat", "TaxSystem=1&TaxName1=Mine&TaxRate1=3.000000"));
+  const int fd = ::open((folder + "/Misc/Options.dat").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  LRecordTable::SetLockWaitMsForTesting(50);
+  {
+    LProfile blocked(folder.c_str());
+    EXPECT_STREQ(blocked.CurrencySymbol, "$");
+  }
+  LRecordTable::SetLockWaitMsForTesting(10000);
+  ::close(fd);
+  EXPECT_EQ(Read(folder, "Misc/Tax.dat"), "TaxSystem=1&TaxName1=Mine&TaxRate1=3.000000");
+  EXPECT_EQ(Read(folder, "Misc/Options.dat"), kUsOptions);
   EXPECT_FALSE(KTest::FileExists(folder + "/Locations/2.dat"));
 }
 

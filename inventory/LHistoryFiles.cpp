@@ -89,6 +89,8 @@ bool RemoveFirstMatchingLine(const char* path, const F& matches) {
   return rewriter.Commit();
 }
 
+const char* Text(const char* text) { return text ? text : ""; }
+
 bool SameQuantity(const LProfile* pProfile, const char* a, const char* b) {
   return ParseQuantity(pProfile, a) == ParseQuantity(pProfile, b);
 }
@@ -141,6 +143,7 @@ bool AppendReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, con
 }
 
 bool ListHistoryFiles(const LProfile* pProfile, const char* folderName, int column, const char* value) {
+  if (!value) return false;
   if (column < 1) column = 1;
   char folder[kLTextSize];
   LPathJoin(folder, pProfile->DataFolder(), folderName, "");
@@ -168,9 +171,9 @@ bool RemoveSalesHistoryLine(const LProfile* pProfile, const char* itemKey, const
   char path[kLTextSize];
   if (!SellHistoryPath(pProfile, path, date)) return false;
   return RemoveFirstMatchingLine(path, [&](const HistoryFields& line) {
-    return SameQuantity(pProfile, line.field[0], quantityText) && strcasecmp(line.field[6], note) == 0 &&
-           strcasecmp(line.field[1], itemKey) == 0 && strcasecmp(line.field[3], location) == 0 &&
-           strcasecmp(line.field[4], customer) == 0;
+    return SameQuantity(pProfile, line.field[0], Text(quantityText)) && strcasecmp(line.field[6], Text(note)) == 0 &&
+           strcasecmp(line.field[1], Text(itemKey)) == 0 && strcasecmp(line.field[3], Text(location)) == 0 &&
+           strcasecmp(line.field[4], Text(customer)) == 0;
   });
 }
 
@@ -183,9 +186,9 @@ bool RemoveReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, con
     char cost[kLTextSize];
     LStrCopyN(cost, line.field[2], sizeof cost);
     NormalizeMoneyText(pProfile, cost);
-    return SameQuantity(pProfile, line.field[0], quantityText) && strcasecmp(line.field[7], note) == 0 &&
-           strcasecmp(line.field[1], itemKey) == 0 && strcasecmp(line.field[3], location) == 0 &&
-           strcasecmp(line.field[4], supplier) == 0 && strcasecmp(cost, costText) == 0 &&
-           strcasecmp(line.field[5], orderNumber) == 0;
+    return SameQuantity(pProfile, line.field[0], Text(quantityText)) && strcasecmp(line.field[7], Text(note)) == 0 &&
+           strcasecmp(line.field[1], Text(itemKey)) == 0 && strcasecmp(line.field[3], Text(location)) == 0 &&
+           strcasecmp(line.field[4], Text(supplier)) == 0 && strcasecmp(cost, Text(costText)) == 0 &&
+           strcasecmp(line.field[5], Text(orderNumber)) == 0;
   });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/LSyncJobContext.h"
+#include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LHistorySearch.h"
 #include "inventory/LStockChange.h"
 #include "inventory/tests/StockTestSupport.h"
@@ -217,6 +218,67 @@ TEST_F(LHistoryFilesTest, SalesOfTheSameDayFromTwoProcessesStayWhole) {
   EXPECT_EQ(Search(query).size(), 400u);
   snprintf(query.szParty, sizeof query.szParty, "%s", "child");
   EXPECT_EQ(Search(query).size(), 200u);
+}
+
+}  // namespace
+
+namespace {
+
+class LHistoryRecordDeleteTest : public KStockTest::StockFixture {};
+
+struct OrderCorrection {
+  std::string order;
+  std::string code;
+  double quantity = 0;
+  int calls = 0;
+};
+OrderCorrection gCorrection;
+void RecordCorrection(const LProfile*, const char* order, const char* code, double quantity) {
+  gCorrection.order = order;
+  gCorrection.code = code;
+  gCorrection.quantity = quantity;
+  ++gCorrection.calls;
+}
+
+TEST_F(LHistoryRecordDeleteTest, DeletedSaleGivesItsStockBackOnce) {
+  const std::string key = AddItem({{"Name", "HAM"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", "Ann", "2026-08-01", "", 500, 2, 3));
+  }
+  ASSERT_TRUE(DeleteSalesHistoryRecord(profile.get(), "HAM", "Main Warehouse", "Ann", "2026-08-01", "3", ""));
+  EXPECT_EQ(Field(key, "LocationsAndQuantities"), "\"1/13.00/0.00/0.00\",");
+  EXPECT_EQ(DayFile("Sellhistory", "2026-08-01"),
+            "\"3\",\"" + key + "\",\"$5.00\",\"Main Warehouse\",\"Ann\",\"$15.00\",\"\"\n");
+  ASSERT_TRUE(DeleteSalesHistoryRecord(profile.get(), "HAM", "Main Warehouse", "Ann", "2026-08-01", "3", ""));
+  EXPECT_FALSE(DeleteSalesHistoryRecord(profile.get(), "HAM", "Main Warehouse", "Ann", "2026-08-01", "3", ""));
+  EXPECT_EQ(Field(key, "LocationsAndQuantities"), "\"1/16.00/0.00/0.00\",");
+}
+
+TEST_F(LHistoryRecordDeleteTest, LineOfADeletedItemChangesNoStock) {
+  const std::string other = AddItem({{"Name", "KEEP"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
+  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), "77", "Main Warehouse", "Ann", "2026-08-02", "", 500, 2, 1));
+  // The history list shows an empty code for it: no line matches.
+  EXPECT_FALSE(DeleteSalesHistoryRecord(profile.get(), "", "Main Warehouse", "Ann", "2026-08-02", "1", ""));
+  EXPECT_EQ(Field(other, "LocationsAndQuantities"), "\"1/10.00/0.00/0.00\",");
+  EXPECT_NE(DayFile("Sellhistory", "2026-08-02"), "");
+}
+
+TEST_F(LHistoryRecordDeleteTest, DeletedReceiptTakesItsStockOutAndCorrectsTheOrder) {
+  const std::string key = AddItem({{"Name", "SAW"}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
+  ASSERT_TRUE(ReceiveItemStock(profile.get(), "Acme", key.c_str(), "Main Warehouse", 500, 2, "2026-08-03", "", "10003", 5));
+  SetOrderReceiptCorrection(RecordCorrection);
+  gCorrection = {};
+  EXPECT_FALSE(DeleteReceiveHistoryRecord(profile.get(), "SAW", "Main Warehouse", "Acme", "2026-08-03", "5", "",
+                                          "$5.00", "10004"));
+  EXPECT_EQ(gCorrection.calls, 0);
+  ASSERT_TRUE(DeleteReceiveHistoryRecord(profile.get(), "SAW", "Main Warehouse", "Acme", "2026-08-03", "5", "",
+                                         "$5.00", "10003"));
+  SetOrderReceiptCorrection(nullptr);
+  EXPECT_EQ(Field(key, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",");
+  EXPECT_EQ(gCorrection.calls, 1);
+  EXPECT_EQ(gCorrection.order, "10003");
+  EXPECT_EQ(gCorrection.code, "SAW");
+  EXPECT_DOUBLE_EQ(gCorrection.quantity, -5);
 }
 
 }  // namespace

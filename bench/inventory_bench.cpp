@@ -235,7 +235,8 @@ void BM_OneSale(benchmark::State& state) {
     start = Clock::now();
     u64 bytes = ReadPlain(business.folder + "/Items/" + key + ".dat");
     for (int r = 0; r < 3; ++r) {
-      bytes += ReadPlain(business.folder + "/Locations/" + std::to_string((kSaleItem + r * 17) % kLocations + 1) + ".dat");
+      bytes +=
+          ReadPlain(business.folder + "/Locations/" + std::to_string((kSaleItem + r * 17) % kLocations + 1) + ".dat");
     }
     bytes += ReadPlain(business.folder + "/Sellhistory/2026-12-14.csv");
     benchmark::DoNotOptimize(bytes);

@@ -24,7 +24,9 @@ constexpr char kReservedName[] = "All";
 // Renames are applied in the order they were made, across every edit of the process.
 std::atomic<i64> gRenameSequence{0};
 
-void SetText(char out[kLTextSize], const char* text) { LStrCopyN(out, text, kLTextSize); }
+void SetText(char out[kLTextSize], const char* text) {
+  LStrCopyN(out, text, kLTextSize);
+}
 
 void Refuse(char heading[kLTextSize], const char* headingText, char message[kLTextSize], const char* text) {
   SetText(heading, headingText);
@@ -37,7 +39,9 @@ void Trimmed(const char* text, char out[kLTextSize]) {
   LTrimSpaces(out);
 }
 
-bool HasBadCharacter(const char* text) { return std::strchr(text, ',') || std::strchr(text, '"'); }
+bool HasBadCharacter(const char* text) {
+  return std::strchr(text, ',') || std::strchr(text, '"');
+}
 
 // Index of the row holding text exactly; -1 when none.
 i64 FindRow(const LCategoryEdit& edit, const char* text) {

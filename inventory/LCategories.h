@@ -41,10 +41,10 @@ class LCategoryEdit {
     char newName[kLTextSize];
   };
 
-  char name[kLTextSize] = {};  // the name it was opened with ("" for a new one); the saved name after saving
-  char key[kLTextSize] = {};   // the record's key; "" for a new category
+  char name[kLTextSize] = {};          // the name it was opened with ("" for a new one); the saved name after saving
+  char key[kLTextSize] = {};           // the record's key; "" for a new category
   LVector<Subcategory> subcategories;  // the rows, in list order
-  LVector<Rename> renames;  // in the order they were made
+  LVector<Rename> renames;             // in the order they were made
 
   LCategoryEdit() = default;
   LCategoryEdit(const LCategoryEdit&) = delete;
@@ -67,9 +67,8 @@ enum class LSubcategoryChange : u8 { kChanged, kUnchanged, kRefused, kAskAgain }
                                                  char heading[kLTextSize], char message[kLTextSize]);
 // Removes the rows of the indexes (ascending) in order, stopping at the first
 // that is the new name of a rename or that an item of the category uses.
-[[nodiscard]] LSubcategoryChange DeleteSubcategories(const LProfile* pProfile, LCategoryEdit* edit,
-                                                     const u64* indexes, u64 count, char heading[kLTextSize],
-                                                     char message[kLTextSize]);
+[[nodiscard]] LSubcategoryChange DeleteSubcategories(const LProfile* pProfile, LCategoryEdit* edit, const u64* indexes,
+                                                     u64 count, char heading[kLTextSize], char message[kLTextSize]);
 
 // Checks and saves the category as enteredName with its rows, then carries the
 // sub-category renames into the items of the category. False when refused

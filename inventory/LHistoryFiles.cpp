@@ -89,7 +89,9 @@ bool RemoveFirstMatchingLine(const char* path, const F& matches) {
   return rewriter.Commit();
 }
 
-const char* Text(const char* text) { return text ? text : ""; }
+const char* Text(const char* text) {
+  return text ? text : "";
+}
 
 bool SameQuantity(const LProfile* pProfile, const char* a, const char* b) {
   return ParseQuantity(pProfile, a) == ParseQuantity(pProfile, b);
@@ -123,9 +125,9 @@ bool AppendSalesHistoryLine(const LProfile* pProfile, const char* itemKey, const
   return AppendLine(path, &line);
 }
 
-bool AppendReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location,
-                              const char* supplier, const char* date, const char* note, i64 unitCost,
-                              const char* orderNumber, int costDigits, double quantity) {
+bool AppendReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location, const char* supplier,
+                              const char* date, const char* note, i64 unitCost, const char* orderNumber, int costDigits,
+                              double quantity) {
   char path[kLTextSize];
   if (!ReceiveHistoryPath(pProfile, path, date)) return false;
   char quantityText[kLTextSize];
@@ -177,9 +179,9 @@ bool RemoveSalesHistoryLine(const LProfile* pProfile, const char* itemKey, const
   });
 }
 
-bool RemoveReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location,
-                              const char* supplier, const char* date, const char* quantityText, const char* note,
-                              const char* costText, const char* orderNumber) {
+bool RemoveReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location, const char* supplier,
+                              const char* date, const char* quantityText, const char* note, const char* costText,
+                              const char* orderNumber) {
   char path[kLTextSize];
   if (!ReceiveHistoryPath(pProfile, path, date)) return false;
   return RemoveFirstMatchingLine(path, [&](const HistoryFields& line) {

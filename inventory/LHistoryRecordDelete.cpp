@@ -14,13 +14,14 @@ namespace {
 
 std::atomic<LOrderReceiptCorrection> gOrderCorrection{nullptr};
 
-const char* Text(const char* text) { return text ? text : ""; }
+const char* Text(const char* text) {
+  return text ? text : "";
+}
 
 // Removes the line through remove(key) and then changes the item's stock by
 // delta when a line went; a missing item is looked for under its code.
 template <class F>
-bool DeleteRecord(const LProfile* pProfile, const char* itemCode, const char* location, double delta,
-                  const F& remove) {
+bool DeleteRecord(const LProfile* pProfile, const char* itemCode, const char* location, double delta, const F& remove) {
   LRecord item;
   const bool bFound = LoadItemByCode(pProfile, &item, Text(itemCode));
   if (!remove(bFound ? item.Key() : Text(itemCode))) return false;
@@ -57,4 +58,6 @@ bool DeleteReceiveHistoryRecord(const LProfile* pProfile, const char* itemCode, 
   return bRemoved;
 }
 
-void SetOrderReceiptCorrection(LOrderReceiptCorrection correction) { gOrderCorrection = correction; }
+void SetOrderReceiptCorrection(LOrderReceiptCorrection correction) {
+  gOrderCorrection = correction;
+}

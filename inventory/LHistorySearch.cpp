@@ -72,7 +72,9 @@ class ItemNames {
   LStringMap descriptions_;
 };
 
-bool IsAll(const char* filter) { return !filter[0] || std::strcmp(filter, kHistoryFilterAll) == 0; }
+bool IsAll(const char* filter) {
+  return !filter[0] || std::strcmp(filter, kHistoryFilterAll) == 0;
+}
 
 bool PassesItemFilter(const LHistorySearchQuery& query, const char* code, const char* party) {
   if (IsAll(query.szItem)) return true;
@@ -115,12 +117,12 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
     LStrCopyN(total, fields[query.bReceive ? 6 : 5], sizeof total);
     NormalizeMoneyText(pProfile, total);
     if (query.bReceive) {
-      const char* row[kReceiveRowColumns] = {"",   quantity,  code,      description, unit,     date,
+      const char* row[kReceiveRowColumns] = {"",        quantity,  code,      description, unit,     date,
                                              fields[3], fields[4], fields[5], total,       fields[7]};
       sink->AddRow(row, kReceiveRowColumns);
     } else {
-      const char* row[kSalesRowColumns] = {"", quantity, code, description, unit, date, fields[3], fields[4], total,
-                                           fields[6]};
+      const char* row[kSalesRowColumns] = {"",   quantity,  code,      description, unit,
+                                           date, fields[3], fields[4], total,       fields[6]};
       sink->AddRow(row, kSalesRowColumns);
     }
     ++*found;

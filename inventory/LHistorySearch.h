@@ -22,12 +22,12 @@ inline constexpr char kHistoryFilterDamagedOnly[] = "Damaged/lost item";
 inline constexpr char kHistoryEndBeforeStart[] = "End date must follow start date.";
 
 struct LHistorySearchQuery {
-  bool bReceive = false;                  // the receive history, else the sales history
-  char szStartDate[kLTextSize] = {};      // "%.4d-%.2d-%.2d"
+  bool bReceive = false;              // the receive history, else the sales history
+  char szStartDate[kLTextSize] = {};  // "%.4d-%.2d-%.2d"
   char szEndDate[kLTextSize] = {};
-  char szItem[kLTextSize] = "All";        // item code filter
-  char szLocation[kLTextSize] = "All";    // location name filter
-  char szParty[kLTextSize] = "All";       // customer (sales) or supplier (receipts) filter
+  char szItem[kLTextSize] = "All";      // item code filter
+  char szLocation[kLTextSize] = "All";  // location name filter
+  char szParty[kLTextSize] = "All";     // customer (sales) or supplier (receipts) filter
 };
 
 // Where the rows go. Sales rows have 10 columns: "", quantity, item code,

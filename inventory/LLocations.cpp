@@ -130,8 +130,7 @@ int RenameLocationInHistory(LJobContext* job, const LProfile* pProfile, const ch
   for (int f = 0; f < 2; ++f) {
     for (u64 i = 0; i < rewritten[f].count; ++i) {
       int restored = 0;
-      if (!RewriteLocationField(rewritten[f][i], kHistoryFolders[f].fieldCount, newName, oldName, nullptr,
-                                &restored)) {
+      if (!RewriteLocationField(rewritten[f][i], kHistoryFolders[f].fieldCount, newName, oldName, nullptr, &restored)) {
         LogError("History file %s still names location %s", rewritten[f][i], newName);
       }
     }

@@ -35,7 +35,9 @@ const SimpleList* FindList(const char* listKey) {
   return nullptr;
 }
 
-bool IsSalesPeople(const SimpleList* list) { return list == &kLists[2]; }
+bool IsSalesPeople(const SimpleList* list) {
+  return list == &kLists[2];
+}
 
 void Duplicate(const SimpleList* list, const char* text, char heading[kLTextSize], char message[kLTextSize]) {
   LStrCopyN(heading, list->duplicateHeading, kLTextSize);

@@ -34,8 +34,8 @@ class LHistoryFilesTest : public StockFixture {
   }
 
   void Sell(const std::string& key, const char* customer, const char* date, double quantity, const char* note = "") {
-    ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", customer, date, note, 1250, 2,
-                                       quantity));
+    ASSERT_TRUE(
+        AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", customer, date, note, 1250, 2, quantity));
   }
 
   std::vector<std::string> Search(LHistorySearchQuery query, int expectedResult = 0) {
@@ -64,8 +64,8 @@ class LHistoryFilesTest : public StockFixture {
 };
 
 TEST_F(LHistoryFilesTest, TotalIsRoundedHalfUpInThePriceDigits) {
-  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Bo", "2026-01-05", "", 1999, 2,
-                                     2.5));
+  ASSERT_TRUE(
+      AppendSalesHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Bo", "2026-01-05", "", 1999, 2, 2.5));
   EXPECT_EQ(DayFile("Sellhistory", "2026-01-05"),
             "\"2.50\",\"" + hammer + "\",\"$19.99\",\"Main Warehouse\",\"Bo\",\"$49.98\",\"\"\r\n");
   EXPECT_FALSE(AppendSalesHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Bo", "", "", 1, 2, 1));
@@ -80,21 +80,24 @@ TEST_F(LHistoryFilesTest, RemovingALineTakesOnlyTheFirstMatch) {
       "\"3\",\"" + hammer + "\",\"$12.50\",\"Main Warehouse\",\"Ann\",\"$37.50\",\"twice\"\r\n";
   const std::string sawLine = "\"3\",\"" + saw + "\",\"$12.50\",\"Main Warehouse\",\"Ann\",\"$37.50\",\"twice\"\r\n";
 
-  EXPECT_FALSE(RemoveSalesHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Ann", "2026-02-01", "4", "twice"));
-  EXPECT_FALSE(RemoveSalesHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Ann", "2026-02-02", "3", "twice"));
+  EXPECT_FALSE(
+      RemoveSalesHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Ann", "2026-02-01", "4", "twice"));
+  EXPECT_FALSE(
+      RemoveSalesHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Ann", "2026-02-02", "3", "twice"));
   EXPECT_FALSE(KTest::FileExists(folder + "/Sellhistory/2026-02-02.csv"));
   EXPECT_EQ(DayFile("Sellhistory", "2026-02-01"), before);
 
   // Quantities compare as numbers, the texts ignoring case.
-  ASSERT_TRUE(RemoveSalesHistoryLine(profile.get(), hammer.c_str(), "main warehouse", "ANN", "2026-02-01", "3.00", "TWICE"));
+  ASSERT_TRUE(
+      RemoveSalesHistoryLine(profile.get(), hammer.c_str(), "main warehouse", "ANN", "2026-02-01", "3.00", "TWICE"));
   // Kept lines are written back as read, ending in a line feed alone.
   auto withoutCr = [](std::string line) { return line.erase(line.size() - 2, 1); };
   EXPECT_EQ(DayFile("Sellhistory", "2026-02-01"), withoutCr(sawLine) + withoutCr(hammerLine));
 }
 
 TEST_F(LHistoryFilesTest, ReceiveLineRemovalMatchesCostAndOrder) {
-  ASSERT_TRUE(ReceiveItemStock(profile.get(), "Acme", hammer.c_str(), "Main Warehouse", 500, 2, "2026-02-03", "n",
-                               "10003", 5));
+  ASSERT_TRUE(
+      ReceiveItemStock(profile.get(), "Acme", hammer.c_str(), "Main Warehouse", 500, 2, "2026-02-03", "n", "10003", 5));
   EXPECT_FALSE(RemoveReceiveHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Acme", "2026-02-03", "5", "n",
                                         "$5.00", "10004"));
   EXPECT_FALSE(RemoveReceiveHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Acme", "2026-02-03", "5", "n",
@@ -165,9 +168,10 @@ TEST_F(LHistoryFilesTest, SearchFilters) {
 }
 
 TEST_F(LHistoryFilesTest, ReceiveSearchHasTheOrderColumnAndSupplierFilter) {
-  ASSERT_TRUE(ReceiveItemStock(profile.get(), "Acme", hammer.c_str(), "Main Warehouse", 500, 2, "2026-06-02", "n",
-                               "10003", 2));
-  ASSERT_TRUE(ReceiveItemStock(profile.get(), "Other", saw.c_str(), "Main Warehouse", 500, 2, "2026-06-02", "", "", -1));
+  ASSERT_TRUE(
+      ReceiveItemStock(profile.get(), "Acme", hammer.c_str(), "Main Warehouse", 500, 2, "2026-06-02", "n", "10003", 2));
+  ASSERT_TRUE(
+      ReceiveItemStock(profile.get(), "Other", saw.c_str(), "Main Warehouse", 500, 2, "2026-06-02", "", "", -1));
   LHistorySearchQuery query = Range("2026-06-02", "2026-06-02");
   query.bReceive = true;
   snprintf(query.szParty, sizeof query.szParty, "%s", "Acme");
@@ -243,7 +247,8 @@ void RecordCorrection(const LProfile*, const char* order, const char* code, doub
 TEST_F(LHistoryRecordDeleteTest, DeletedSaleGivesItsStockBackOnce) {
   const std::string key = AddItem({{"Name", "HAM"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", "Ann", "2026-08-01", "", 500, 2, 3));
+    ASSERT_TRUE(
+        AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", "Ann", "2026-08-01", "", 500, 2, 3));
   }
   ASSERT_TRUE(DeleteSalesHistoryRecord(profile.get(), "HAM", "Main Warehouse", "Ann", "2026-08-01", "3", ""));
   EXPECT_EQ(Field(key, "LocationsAndQuantities"), "\"1/13.00/0.00/0.00\",");
@@ -265,14 +270,15 @@ TEST_F(LHistoryRecordDeleteTest, LineOfADeletedItemChangesNoStock) {
 
 TEST_F(LHistoryRecordDeleteTest, DeletedReceiptTakesItsStockOutAndCorrectsTheOrder) {
   const std::string key = AddItem({{"Name", "SAW"}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
-  ASSERT_TRUE(ReceiveItemStock(profile.get(), "Acme", key.c_str(), "Main Warehouse", 500, 2, "2026-08-03", "", "10003", 5));
+  ASSERT_TRUE(
+      ReceiveItemStock(profile.get(), "Acme", key.c_str(), "Main Warehouse", 500, 2, "2026-08-03", "", "10003", 5));
   SetOrderReceiptCorrection(RecordCorrection);
   gCorrection = {};
   EXPECT_FALSE(DeleteReceiveHistoryRecord(profile.get(), "SAW", "Main Warehouse", "Acme", "2026-08-03", "5", "",
                                           "$5.00", "10004"));
   EXPECT_EQ(gCorrection.calls, 0);
-  ASSERT_TRUE(DeleteReceiveHistoryRecord(profile.get(), "SAW", "Main Warehouse", "Acme", "2026-08-03", "5", "",
-                                         "$5.00", "10003"));
+  ASSERT_TRUE(DeleteReceiveHistoryRecord(profile.get(), "SAW", "Main Warehouse", "Acme", "2026-08-03", "5", "", "$5.00",
+                                         "10003"));
   SetOrderReceiptCorrection(nullptr);
   EXPECT_EQ(Field(key, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",");
   EXPECT_EQ(gCorrection.calls, 1);

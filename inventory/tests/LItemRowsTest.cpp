@@ -129,7 +129,8 @@ TEST_F(LItemLookupTest, CategoryNamesAreExactLocationNamesIgnoreCase) {
 
 TEST_F(LItemLookupTest, LocationQuantityNeedsTheExactName) {
   AddLocation("Store");
-  const std::string key = AddItem({{"Name", "I"}, {"LocationsAndQuantities", "\"1/0.00/1.00/2.00\",\"2/4.00/3.00/9.00\","}});
+  const std::string key =
+      AddItem({{"Name", "I"}, {"LocationsAndQuantities", "\"1/0.00/1.00/2.00\",\"2/4.00/3.00/9.00\","}});
   LRecord item;
   ASSERT_TRUE(item.Open(profile->pItems->Path(), key.c_str()));
   EXPECT_DOUBLE_EQ(GetItemLocationQuantity(profile.get(), &item, "Store", kStockQuantity), 4);

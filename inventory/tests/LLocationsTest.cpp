@@ -108,8 +108,8 @@ TEST_F(LLocationsTest, DeleteIsRefusedWhileAnythingRefersToTheLocation) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DeleteLocation(profile.get(), c.name, message), c.deleted);
     if (!c.deleted && std::string(c.name) != "Nowhere") {
-      EXPECT_EQ(std::string(message),
-                std::string("You can not delete location ") + c.name + " because it may be referenced by items or orders");
+      EXPECT_EQ(std::string(message), std::string("You can not delete location ") + c.name +
+                                          " because it may be referenced by items or orders");
     }
   }
   EXPECT_FALSE(KTest::FileExists(folder + "/Locations/" + free + ".dat"));
@@ -118,8 +118,12 @@ TEST_F(LLocationsTest, DeleteIsRefusedWhileAnythingRefersToTheLocation) {
 }
 
 bool gOrdersUseEverything = false;
-bool OrdersUseItem(const LProfile*, const char*, const char*) { return gOrdersUseEverything; }
-bool OrdersUseLocation(const LProfile*, const char*, const char*) { return gOrdersUseEverything; }
+bool OrdersUseItem(const LProfile*, const char*, const char*) {
+  return gOrdersUseEverything;
+}
+bool OrdersUseLocation(const LProfile*, const char*, const char*) {
+  return gOrdersUseEverything;
+}
 
 TEST_F(LLocationsTest, RegisteredOrderChecksAreConsulted) {
   const std::string free = AddLocation("Free");
@@ -138,7 +142,8 @@ TEST_F(LLocationsTest, ItemReferencesFromBillsAndHistory) {
   const std::string part = AddItem({{"Name", "Part"}});
   const std::string sold = AddItem({{"Name", "Sold"}});
   AddItem({{"Name", "Kit"}, {"BillOfMaterials", "\"PART/2\","}});
-  ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), sold.c_str(), "Main Warehouse", "S", "2026-01-01", "", 1, "", 2, 1));
+  ASSERT_TRUE(
+      AppendReceiveHistoryLine(profile.get(), sold.c_str(), "Main Warehouse", "S", "2026-01-01", "", 1, "", 2, 1));
   EXPECT_EQ(FindItemReference(profile.get(), part.c_str()), LReference::kBillOfMaterials);
   EXPECT_EQ(FindItemReference(profile.get(), sold.c_str()), LReference::kHistory);
   EXPECT_EQ(FindItemReference(profile.get(), "999"), LReference::kNone);

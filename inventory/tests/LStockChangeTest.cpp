@@ -11,10 +11,10 @@
 #include <limits>
 #include <string>
 
+#include "foundation/LFileSystem.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemRows.h"
 #include "inventory/tests/StockTestSupport.h"
-#include "foundation/LFileSystem.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ class LStockChangeTest : public StockFixture {
 };
 
 TEST_F(LStockChangeTest, DecreaseBeyondStockNeedsNegativeAllowed) {
-  const std::string key = AddItem({{"Name", "I"}, {"Quantity", "5.000000"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  const std::string key =
+      AddItem({{"Name", "I"}, {"Quantity", "5.000000"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
   const std::string before = ItemFile(key);
   EXPECT_FALSE(Change(key, "Main Warehouse", false, -7));
   EXPECT_EQ(ItemFile(key), before);
@@ -76,8 +77,8 @@ TEST_F(LStockChangeTest, RowsAreFoundAddedOrRefused) {
 }
 
 TEST_F(LStockChangeTest, WarningFlagOnlyWhenWarningsAreWanted) {
-  const std::string wanted = AddItem(
-      {{"Name", "W"}, {"CheckWaringEmail", "1"}, {"LocationsAndQuantities", "\"1/5.00/3.00/10.00\","}});
+  const std::string wanted =
+      AddItem({{"Name", "W"}, {"CheckWaringEmail", "1"}, {"LocationsAndQuantities", "\"1/5.00/3.00/10.00\","}});
   const std::string unwanted = AddItem({{"Name", "U"}, {"LocationsAndQuantities", "\"1/5.00/3.00/10.00\","}});
   EXPECT_TRUE(Change(wanted, "Main Warehouse", false, -1));
   EXPECT_EQ(Field(wanted, "SendWaringEmail"), "");  // 4 is above the warning level
@@ -115,8 +116,10 @@ TEST_F(LStockChangeTest, ItemDeletedAfterLoadingIsNotRecreated) {
 }
 
 TEST_F(LStockChangeTest, BuiltItemTakesEveryPartOrNone) {
-  const std::string a = AddItem({{"Name", "A"}, {"Quantity", "10.000000"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
-  const std::string b = AddItem({{"Name", "B"}, {"Quantity", "5.000000"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  const std::string a =
+      AddItem({{"Name", "A"}, {"Quantity", "10.000000"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
+  const std::string b =
+      AddItem({{"Name", "B"}, {"Quantity", "5.000000"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
   const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/1\",\"B/3\","}});
   const std::string aBefore = ItemFile(a);
   const std::string bBefore = ItemFile(b);
@@ -177,11 +180,11 @@ TEST_F(LStockChangeTest, WorkflowLeavesExactFiles) {
                                    {"LocationsAndQuantities", "\"1/10.00/2.00/20.00\","}});
   const char* day = "2026-12-14";
   ASSERT_TRUE(Change(key, "Main Warehouse", false, -2.5));
-  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", "Ann \"Lee\"", day,
-                                     "first\r\nsale", 1999, 2, 2.5));
+  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", "Ann \"Lee\"", day, "first\r\nsale",
+                                     1999, 2, 2.5));
   ASSERT_TRUE(Change(key, "Main Warehouse", false, -1));
-  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", kDamagedLost, day, "broken", 1999,
-                                     2, 1));
+  ASSERT_TRUE(
+      AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", kDamagedLost, day, "broken", 1999, 2, 1));
   ASSERT_TRUE(ReceiveItemStock(profile.get(), "Acme", key.c_str(), "Main Warehouse", 1000, 2, day, "po", "10003", 5));
   ASSERT_TRUE(ReceiveItemStock(profile.get(), "Acme", key.c_str(), "Main Warehouse", 1000, 2, day, "return", "", -0.5));
 
@@ -189,11 +192,15 @@ TEST_F(LStockChangeTest, WorkflowLeavesExactFiles) {
             "Name=W1&Price=1999&ValueDigits=2&Value=1000&CostDigits=2&Quantity=11.000000"
             "&LocationsAndQuantities=%221%2F11.00%2F2.00%2F20.00%22%2C");
   EXPECT_EQ(DayFile("Sellhistory", day),
-            "\"2.50\",\"" + key + "\",\"$19.99\",\"Main Warehouse\",\"Ann \"\"Lee\"\"\",\"$49.98\",\"first  sale\"\r\n"
-            "\"1\",\"" + key + "\",\"$19.99\",\"Main Warehouse\",\"Damaged/lost\",\"$19.99\",\"broken\"\r\n");
+            "\"2.50\",\"" + key +
+                "\",\"$19.99\",\"Main Warehouse\",\"Ann \"\"Lee\"\"\",\"$49.98\",\"first  sale\"\r\n"
+                "\"1\",\"" +
+                key + "\",\"$19.99\",\"Main Warehouse\",\"Damaged/lost\",\"$19.99\",\"broken\"\r\n");
   EXPECT_EQ(DayFile("ReceiveHistory", day),
-            "\"5\",\"" + key + "\",\"$10.00\",\"Main Warehouse\",\"Acme\",\"10003\",\"$50.00\",\"po\"\r\n"
-            "\"-0.50\",\"" + key + "\",\"$10.00\",\"Main Warehouse\",\"Acme\",\"\",\"-$5.00\",\"return\"\r\n");
+            "\"5\",\"" + key +
+                "\",\"$10.00\",\"Main Warehouse\",\"Acme\",\"10003\",\"$50.00\",\"po\"\r\n"
+                "\"-0.50\",\"" +
+                key + "\",\"$10.00\",\"Main Warehouse\",\"Acme\",\"\",\"-$5.00\",\"return\"\r\n");
 }
 
 // Two processes sell the same item 1,000 times each: every sale counts and
@@ -215,8 +222,7 @@ TEST_F(LStockChangeTest, TwoProcessesSellingTheSameItemBothCount) {
       int failures = 0;
       for (int i = 0; i < kSales; ++i) {
         LRecord item;
-        if (!item.Open(own.pItems->Path(), key.c_str()) ||
-            !ChangeItemStock(&own, &item, "Main Warehouse", false, -1) ||
+        if (!item.Open(own.pItems->Path(), key.c_str()) || !ChangeItemStock(&own, &item, "Main Warehouse", false, -1) ||
             !AppendSalesHistoryLine(&own, key.c_str(), "Main Warehouse", "Counter", day, "", 100, 2, 1)) {
           ++failures;
         }

@@ -108,7 +108,7 @@ bool ChangeBuiltItem(const LProfile* pProfile, const LRecord* item, const char* 
 
 bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative, double delta,
                  int depth) {
-  if (!std::isfinite(delta) || !locationName || !item->IsBound() || !item->Key()[0]) return false;
+  if (!std::isfinite(delta) || !locationName || !locationName[0] || !item->IsBound() || !item->Key()[0]) return false;
   if (depth > kMaxBomDepth) {
     LogError("Bill of materials of item %s is nested too deeply", item->Key());
     return false;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/LStringListTemplate.h"
 #include "inventory/LItemLookup.h"
@@ -178,6 +181,29 @@ TEST_F(LItemLookupTest, BuiltItemRowsComeFromTheFirstPartInReverseAndTheMinimumO
   BuildBomLocationsAndQuantities(&item, profile.get(), &rows);
   EXPECT_STREQ(rows.c_str(), "\"2/0.00000/0/0\",\"1/2.00000/0/0\",");
   EXPECT_DOUBLE_EQ(GetItemLocationQuantity(profile.get(), &item, "Main Warehouse", kStockQuantity), 2);
+}
+
+// Connection threads look items up at the same time as the desktop thread;
+// the shared cache must neither break nor hand out a wrong item.
+TEST_F(LItemLookupTest, ConcurrentLookupsShareTheCacheSafely) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 8; ++i) keys.push_back(AddItem({{"Name", ("C" + std::to_string(i)).c_str()}}));
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int n = 0; n < 100; ++n) {
+        const int i = (t + n) % 8;
+        if (t == 0 && n % 10 == 0) ClearItemCodeCache();
+        LRecord item;
+        if (!LoadItemByCode(profile.get(), &item, ("C" + std::to_string(i)).c_str()) || item.Key() != keys[i]) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(LItemLookupTest, LowerCasedCodeList) {

@@ -1,56 +1,34 @@
 #include "foundation/LErrorMailer.h"
 
-#include <atomic>
-#include <cstdlib>
-
 #include "foundation/LEmailMessage.h"
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
-#include "foundation/LTextRoutines.h"
+#include "foundation/LPreferencesStore.h"
 
 namespace {
 
 constexpr i32 kDefaultDelay = 20;  // seconds of countdown, then minutes of quiet
 constexpr i32 kMaxDelay = 24 * 60 * 60;
-
-// Until the settings store is part of the library, no setting exists and
-// error mails stay off.
-bool ReadNoSetting(const char* path, const char* name, char out[kLTextSize]) {
-  out[0] = 0;
-  return false;
-}
-
-std::atomic<LErrorMailerSettingReader> gReader{ReadNoSetting};
-
-void ReadSetting(const char* path, const char* name, char out[kLTextSize]) {
-  out[0] = 0;
-  if (!gReader.load()(path, name, out)) out[0] = 0;
-}
+// A flood of errors during a long countdown must not grow the message without bound.
+constexpr u64 kMaxPendingBytes = 256 * 1024;
 
 // A flag is on when it is set and does not begin with "0".
 bool MailsOn() {
   char value[kLTextSize];
-  ReadSetting("EmailErrors", "On", value);
+  LPreferencesStore::ReadUserString("EmailErrors", "On", "", value);
   return value[0] && value[0] != '0';
 }
 
 i32 DelayAfterError() {
-  char value[kLTextSize];
-  ReadSetting("EmailErrors", "DelayAfterError", value);
-  if (!value[0]) return kDefaultDelay;
-  const long delay = std::strtol(value, nullptr, 10);
+  const i32 delay = LPreferencesStore::ReadUserInt("EmailErrors", "DelayAfterError", kDefaultDelay);
   // A day at most: the countdown is a sleep in milliseconds.
   if (delay > kMaxDelay) return kMaxDelay;
-  return delay < 0 ? 0 : static_cast<i32>(delay);
+  return delay < 0 ? 0 : delay;
 }
 
 i64 NowSeconds() { return LLogNowMs() / 1000; }
 
 }  // namespace
-
-LErrorMailerSettingReader LSetErrorMailerSettingReader(LErrorMailerSettingReader reader) {
-  return gReader.exchange(reader ? reader : ReadNoSetting);
-}
 
 LErrorMailer::~LErrorMailer() {
   SignalStop();
@@ -62,7 +40,7 @@ void LErrorMailer::QueueError(const char* text) {
   if (!MailsOn()) return;
   LLockHolder holder(lock);
   if (NowSeconds() < iNextAllowedTime) return;
-  strPending.AppendFormat("%s\r\n", text);
+  if (strPending.length < kMaxPendingBytes) strPending.AppendFormat("%s\r\n", text);
   if (!IsRunning()) Start(kLThreadPriorityBackground);
 }
 
@@ -86,10 +64,10 @@ void LErrorMailer::Run() {
   }
   LEnsureEmailDefaults();
   char value[kLTextSize];
-  ReadSetting("EmailErrors", "Email", value);
+  LPreferencesStore::ReadUserString("EmailErrors", "Email", "", value);
   message.strRecipients.Assign(value);
   message.strSubject.Assign("Kestrova Stock Manager Error");
-  ReadSetting("Email", "ReplyToEmail", message.szReplyTo);
+  LPreferencesStore::ReadUserString("Email", "ReplyToEmail", "", message.szReplyTo);
   (void)SendEmailBySettings(this, &message);
 }
 

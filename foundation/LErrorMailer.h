@@ -37,9 +37,3 @@ LErrorMailer& LGetErrorMailer();
 // Clean-up at process exit: a countdown in progress ends without sending, and
 // errors logged afterwards are no longer queued.
 void LErrorMailerShutdown();
-
-// Where the mailer reads its settings: the user's settings store. The
-// function fills out (260 bytes) and returns true when the value exists.
-using LErrorMailerSettingReader = bool (*)(const char* path, const char* name, char out[kLTextSize]);
-// Replaces the reader (null restores the default); returns the previous one.
-LErrorMailerSettingReader LSetErrorMailerSettingReader(LErrorMailerSettingReader reader);

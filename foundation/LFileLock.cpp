@@ -45,10 +45,11 @@ bool LIsFileLocked(const char* path) {
 }
 
 bool LAppendToFile(const char* path, const void* bytes, u64 length, u32 lockWaitMs) {
-  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // The file may be replaced by a rewrite while we wait: append only to the
+  // file that is at the path once the lock is held.
+  const int fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, lockWaitMs, nullptr);
   if (fd < 0) return false;
-  const bool bDone =
-      LFlockWait(fd, kLLockExclusive, lockWaitMs) && lseek(fd, 0, SEEK_END) >= 0 && LWriteAll(fd, bytes, length);
+  const bool bDone = lseek(fd, 0, SEEK_END) >= 0 && LWriteAll(fd, bytes, length);
   close(fd);
   return bDone;
 }

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr u32 kLogLockWaitMs = 500;
+constexpr i64 kLockRetryDelayMs = 60 * 1000;
 
 std::atomic<bool> gbServiceProcess{false};
 std::atomic<LLogBroadcastFunction> gBroadcast{nullptr};
@@ -67,11 +68,13 @@ void LLog::End() {
   if (fd >= 0) close(fd);
   fd = -1;
   iDay = 0;
+  iLockRetryMs = 0;
 }
 
 void LLog::Write(const char* text, i32 level) {
   if (!bEnabled || !text || !*text) return;
-  const time_t now = static_cast<time_t>(LLogNowMs() / 1000);
+  const i64 nowMs = LLogNowMs();
+  const time_t now = static_cast<time_t>(nowMs / 1000);
   struct tm local {};
   if (!localtime_r(&now, &local)) return;
 
@@ -92,18 +95,26 @@ void LLog::Write(const char* text, i32 level) {
       if (fd >= 0) close(fd);
       fd = -1;
       iDay = local.tm_mday;
+      iLockRetryMs = 0;  // a new day, a new file
     }
-    if (fd < 0 && szFolder[0]) {  // never a relative path into the working folder
+    if (fd < 0 && szFolder[0] && nowMs >= iLockRetryMs) {  // never a relative path into the working folder
       char name[kLTextSize];
       LFormatToBuffer(name, sizeof name, "%.4d-%.2d-%.2d Kestrova%s Log.txt", local.tm_year + 1900, local.tm_mon + 1,
                       local.tm_mday, LIsServiceProcess() ? " Service" : "");
       char path[kLTextSize];
       LPathJoin(path, szFolder, name, "");
       const int opened = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-      if (opened >= 0 && LFlockWait(opened, kLLockExclusive, kLogLockWaitMs) && lseek(opened, 0, SEEK_END) >= 0) {
-        fd = opened;
+      if (opened >= 0 && LFlockWait(opened, kLLockExclusive, kLogLockWaitMs)) {
+        if (lseek(opened, 0, SEEK_END) >= 0) {
+          fd = opened;
+        } else {
+          close(opened);
+        }
       } else if (opened >= 0) {
-        close(opened);  // another process holds the file: drop this line, try again with the next
+        // Another process holds the day's file: never write into it, and do
+        // not hold every logging thread up by waiting again at each line.
+        close(opened);
+        iLockRetryMs = nowMs + kLockRetryDelayMs;
       }
     }
     if (fd >= 0) (void)LWriteAll(fd, line.data, line.length);

@@ -14,10 +14,12 @@
 // or split a line.
 //
 // The day's file stays open and exclusively locked (flock) until the day
-// changes or the log ends; the lock is awaited for at most 500 ms. While a
-// file cannot be opened or locked (another process holds it), lines are
-// dropped and every further line tries again. Any thread may log; one lock
-// covers the descriptor and the write of one line.
+// changes or the log ends; the lock is awaited for at most 500 ms. While the
+// file cannot be opened, lines are dropped and every further line tries
+// again. When another process holds the file's lock, lines are dropped
+// without waiting for a minute before the lock is tried again, so that
+// logging threads are not held up by half a second per line. Any thread may
+// log; one lock covers the descriptor and the write of one line.
 //
 // Levels: 0 information, 1 error (also queued for the error mail), 2
 // warning; the level is not written into the file.
@@ -37,6 +39,7 @@ class LLog {
   void* pViewer = nullptr;  // an in-window log view; none in this program
   LLockObject lock;
   i32 iDay = 0;  // day of the month of the open file
+  i64 iLockRetryMs = 0;  // after a lock wait ran out: no new wait before this time
 
   LLog() = default;
   LLog(const LLog&) = delete;

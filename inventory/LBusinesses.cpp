@@ -1,6 +1,7 @@
 #include "inventory/LBusinesses.h"
 
 #include <errno.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -23,20 +24,10 @@ constexpr char kMultiBusFolder[] = "MultiBus";
 // A bound on the search for a free number, so a broken folder cannot loop forever.
 constexpr i32 kMaxBusinessNumber = 1000000;
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a && LowerAscii(*a) == LowerAscii(*b); ++a, ++b) {
-  }
-  return LowerAscii(*a) == LowerAscii(*b);
-}
-
 bool NameMatches(bool bIncludeDeleted, const char* name, bool bIgnoreCase) {
   BusinessEnumerator businesses(bIncludeDeleted);
   for (bool b = businesses.First(); b; b = businesses.Next()) {
-    if (bIgnoreCase ? EqualIgnoringAsciiCase(businesses.Name(), name) : std::strcmp(businesses.Name(), name) == 0) {
+    if (bIgnoreCase ? strcasecmp(businesses.Name(), name) == 0 : std::strcmp(businesses.Name(), name) == 0) {
       return true;
     }
   }
@@ -81,11 +72,28 @@ void GetBusinessName(i32 number, char out[kLTextSize]) {
 }
 
 i32 FindBusinessNumberByName(const char* name) {
-  BusinessEnumerator businesses(/*bIncludeDeleted=*/false);
+  LBusinessInfo business;
+  return FindBusinessByName(name, /*bIncludeDeleted=*/false, &business) ? business.iNumber : -1;
+}
+
+bool FindBusinessByName(const char* name, bool bIncludeDeleted, LBusinessInfo* pInfo) {
+  BusinessEnumerator businesses(bIncludeDeleted);
   for (bool b = businesses.First(); b; b = businesses.Next()) {
-    if (std::strcmp(businesses.Name(), name ? name : "") == 0) return businesses.Number();
+    if (std::strcmp(businesses.Name(), name ? name : "") != 0) continue;
+    pInfo->iNumber = businesses.Number();
+    LStrCopyN(pInfo->szFolder, businesses.Folder(), kLTextSize);
+    LStrCopyN(pInfo->szName, businesses.Name(), kLTextSize);
+    pInfo->bDeleted = businesses.IsDeleted();
+    return true;
   }
-  return -1;
+  return false;
+}
+
+bool SelectBusiness(LProfile* pProfile, const char* name) {
+  LBusinessInfo business;
+  if (!FindBusinessByName(name, /*bIncludeDeleted=*/false, &business)) return false;
+  pProfile->SetDataFolder(business.szFolder);
+  return true;
 }
 
 bool BusinessNameExists(const char* name) {
@@ -150,18 +158,16 @@ LRenameResult RenameBusiness(const LProfile* pProfile, const char* name) {
 }
 
 bool IsBusinessInUse(const LProfile* pProfile, const char* dataFolder) {
-  return pProfile && EqualIgnoringAsciiCase(pProfile->DataFolder(), dataFolder);
+  return pProfile && strcasecmp(pProfile->DataFolder(), dataFolder) == 0;
 }
 
 LToggleDeletedResult ToggleBusinessDeleted(const LProfile* pInUse, const char* name, bool* pNowDeleted) {
-  BusinessEnumerator businesses(/*bIncludeDeleted=*/true);
-  bool bFound = businesses.First();
-  while (bFound && std::strcmp(businesses.Name(), name ? name : "") != 0) bFound = businesses.Next();
-  if (!bFound) return LToggleDeletedResult::kNoSuchBusiness;
-  if (!businesses.IsDeleted() && IsBusinessInUse(pInUse, businesses.Folder())) return LToggleDeletedResult::kInUse;
+  LBusinessInfo business;
+  if (!FindBusinessByName(name, /*bIncludeDeleted=*/true, &business)) return LToggleDeletedResult::kNoSuchBusiness;
+  if (!business.bDeleted && IsBusinessInUse(pInUse, business.szFolder)) return LToggleDeletedResult::kInUse;
 
   char misc[kLTextSize];
-  LRecordTable(misc, businesses.Folder(), kTableMisc, "ID");
+  LRecordTable(misc, business.szFolder, kTableMisc, "ID");
   bool bNowDeleted = false;
   // Flipped from what the record holds under its lock, not from what was listed.
   const bool bSaved = LRecordTable::Update(misc, kMiscCompany, /*bCreate=*/true, [&](LRecord* pCompany) {

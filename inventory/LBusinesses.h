@@ -24,6 +24,24 @@ void GetBusinessName(i32 number, char out[kLTextSize]);
 // without a name.
 [[nodiscard]] i32 FindBusinessNumberByName(const char* name);
 
+// One business as the list shows it.
+struct LBusinessInfo {
+  i32 iNumber = -1;
+  char szFolder[kLTextSize] = {};
+  char szName[kLTextSize] = {};
+  bool bDeleted = false;
+};
+
+// The first business in enumeration order whose name equals name exactly,
+// deleted ones included when asked; false when there is none.
+[[nodiscard]] bool FindBusinessByName(const char* name, bool bIncludeDeleted, LBusinessInfo* pInfo);
+
+// Moves the context to the first business that is not deleted and has that
+// exact name (its options loaded, a first run set up when it never had one);
+// false, with the context unchanged, when there is none. Bringing the
+// business's data up to date is left to the caller.
+[[nodiscard]] bool SelectBusiness(LProfile* pProfile, const char* name);
+
 // True when a business that is not deleted has that name, ignoring ASCII case.
 [[nodiscard]] bool BusinessNameExists(const char* name);
 

@@ -91,6 +91,43 @@ bool ValidateMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSiz
   return ValidateNumberText(pProfile, rest);
 }
 
+bool IsNumericText(const char* text) {
+  if (!text) return false;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '-' || *p == '+') ++p;
+  bool bDigit = false;
+  bool bPoint = false;
+  for (; *p; ++p) {
+    if (IsDigit(*p)) {
+      bDigit = true;
+    } else if (*p == '.' && !bPoint) {
+      bPoint = true;
+    } else {
+      return false;
+    }
+  }
+  return bDigit;
+}
+
+bool NormalizeNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
+  const char thousands = pProfile->ThousandsSymbol[0];
+  const char decimal = pProfile->DecimalSymbol[0];
+  bool bDecimalSeen = false;
+  char* write = text;
+  for (const char* read = text; *read; ++read) {
+    const char c = *read;
+    if (thousands && c == thousands) continue;
+    if (!IsDigit(c)) {
+      if (bDecimalSeen || (c != '.' && c != decimal)) return false;
+      bDecimalSeen = true;
+    }
+    *write++ = c;
+  }
+  *write = 0;
+  return true;
+}
+
 i64 ParseIntegerText(const char* text) {
   if (!text || !*text) return 0;
   const char* p = text;

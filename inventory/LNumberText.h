@@ -18,6 +18,15 @@
 // optional sign) or after it is kept where it stands.
 [[nodiscard]] bool ValidateMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSize]);
 
+// A plain number text: leading blanks, an optional '-' or '+', then digits
+// with at most one '.' and nothing else. Null, "" and a sign alone are not.
+[[nodiscard]] bool IsNumericText(const char* text);
+
+// Drops the business's thousands character, keeps the first '.' or decimal
+// character as it is, and fails on any other character that is not a digit
+// (a sign or a second decimal mark included). Rewrites text in place.
+[[nodiscard]] bool NormalizeNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSize]);
+
 // Leading blanks skipped, one sign, then every digit to the end of the text
 // (other characters skipped); saturates at the 64-bit range. Null or "" is 0.
 [[nodiscard]] i64 ParseIntegerText(const char* text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "foundation/LFileStoreDataStore.h"
 #include "foundation/LProfileNumberFormat.h"
@@ -24,7 +25,8 @@ class LProfile : public LProfileNumberFormat {
   // 0 lengths shown in millimetres, 1 in inches.
   i32 MeasurementUnits = 0;
 
-  // Table paths, rebuilt together whenever the data folder changes.
+  // Table paths, rebuilt together whenever the data folder changes (the old
+  // texts stay valid, see TablePath).
   std::unique_ptr<LRecordedPOrderList> pOrders;
   std::unique_ptr<LRecurringPOrderList> pRecurringOrders;
   std::unique_ptr<LDraftPOrderList> pDraftOrders;
@@ -54,13 +56,15 @@ class LProfile : public LProfileNumberFormat {
   const char* DataFolder() const { return szDataFolder; }
   // The path of a table of this business (one of the kTable... names); its
   // folder is created on first use. Records bind to this text without copying
-  // it: it stays valid until the data folder changes, so records bound to a
-  // business's tables are released before the context moves on.
+  // it; it stays valid for the life of the context, also after a move to
+  // another business, so a record still bound then saves into its own business.
   const char* TablePath(const char* tableName) const;
 
  private:
   void BuildTables();
   mutable std::unique_ptr<LBusinessTable> apOnDemand[kBusinessTableCount];
+  // Table paths of businesses the context has left, kept for records still bound to them.
+  std::vector<std::unique_ptr<LBusinessTable>> retiredTables;
   // Writes the first-run settings; false when a record could not be saved.
   bool RunFirstRunSetup(class LRecord* pOptions, const char* country);
 };

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -12,25 +13,16 @@
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LProfileNumberFormat.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUtf.h"
 
 namespace {
 
-constexpr u64 kMaxSymbolBytes = 5;
+constexpr u64 kMaxLocaleSymbolBytes = 5;
 
 std::mutex gOverrideLock;
 bool gbOverride = false;
 LUserLocale gOverride;
 
-// Copies text cut to kMaxSymbolBytes without splitting a UTF-8 character.
-void CopySymbol(char out[kLTextSize], const char* text) {
-  u64 length = text ? std::strlen(text) : 0;
-  if (length > kMaxSymbolBytes) {
-    length = kMaxSymbolBytes;
-    while (length > 0 && (static_cast<u8>(text[length]) & 0xC0) == 0x80) --length;
-  }
-  if (length) std::memcpy(out, text, length);
-  out[length] = 0;
-}
 
 // The region of a locale name such as "de_CH.UTF-8@euro": the two letters after "_".
 void CountryOfLocaleName(const char* name, char out[3]) {
@@ -42,6 +34,15 @@ void CountryOfLocaleName(const char* name, char out[3]) {
   out[0] = a;
   out[1] = b;
   out[2] = 0;
+}
+
+// The locale the environment names for money matters, as newlocale reads it.
+const char* EnvironmentLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_MONETARY", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "";
 }
 
 void ReadRealLocale(LUserLocale* pLocale) {
@@ -59,7 +60,8 @@ void ReadRealLocale(LUserLocale* pLocale) {
   const locale_t previous = uselocale(user);
   const struct lconv* conventions = localeconv();
   if (conventions) {
-    CopySymbol(pLocale->szCurrencySymbol, conventions->currency_symbol);
+    LStrlcpyUtf8(pLocale->szCurrencySymbol, conventions->currency_symbol ? conventions->currency_symbol : "",
+                 kMaxLocaleSymbolBytes + 1);
     const int digits = conventions->frac_digits;
     pLocale->iCurrencyDigits = (digits == CHAR_MAX || digits < 0) ? 0 : digits;
   }
@@ -72,10 +74,10 @@ void ReadRealLocale(LUserLocale* pLocale) {
     pLocale->szCountry[1] = country[1];
     pLocale->szCountry[2] = 0;
   } else {
-    CountryOfLocaleName(setlocale(LC_MONETARY, nullptr), pLocale->szCountry);
+    CountryOfLocaleName(EnvironmentLocaleName(), pLocale->szCountry);
   }
 #else
-  CountryOfLocaleName(setlocale(LC_MONETARY, nullptr), pLocale->szCountry);
+  CountryOfLocaleName(EnvironmentLocaleName(), pLocale->szCountry);
 #endif
 #ifdef _NL_MEASUREMENT_MEASUREMENT
   // 1 metric, 2 the US customary units.
@@ -95,7 +97,14 @@ void LGetUserLocale(LUserLocale* pLocale) {
       return;
     }
   }
-  ReadRealLocale(pLocale);
+  // Loading the locale costs about a tenth of a millisecond and every browser
+  // request opens a business, so the locale is read once per process.
+  static const LUserLocale real = [] {
+    LUserLocale locale;
+    ReadRealLocale(&locale);
+    return locale;
+  }();
+  *pLocale = real;
 }
 
 void LSetUserLocaleForTesting(const LUserLocale* pLocale) {

@@ -4,8 +4,7 @@
 
 // What a new business takes from the user's locale: number separators,
 // currency, date order, country and measurement system. Read from the
-// environment's locale (LC_ALL, LC_MONETARY, LANG ...) on every call, so a
-// business set up now gets the locale in force now.
+// environment's locale (LC_ALL, LC_MONETARY, LANG ...) once per process.
 struct LUserLocale {
   // At most 5 bytes of UTF-8 each; "." and "," when the locale has none.
   char szDecimal[kLTextSize] = ".";

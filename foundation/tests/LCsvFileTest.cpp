@@ -280,6 +280,14 @@ TEST_F(CsvFiles, TextFilesInEveryEncoding) {
   LStringLong text("stale");
   EXPECT_FALSE(LReadTextFile((folder_ + "/none.xml").c_str(), &text));
   EXPECT_STREQ(text.c_str(), "");
+
+  // A file beyond the size limit is refused, not loaded (a sparse file costs no disk).
+  const std::string huge = folder_ + "/huge.xml";
+  const int fd = open(huge.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kLMaxTextFileSize + 1)), 0);
+  close(fd);
+  EXPECT_FALSE(LReadFileToString(huge.c_str(), &text));
 }
 
 }  // namespace

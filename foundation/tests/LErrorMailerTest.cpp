@@ -5,7 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
-#include <map>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,21 +13,10 @@
 
 #include "foundation/LEmailMessage.h"
 #include "foundation/LLog.h"
-#include "foundation/LTextRoutines.h"
+#include "foundation/LPreferencesStore.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
-
-// Settings the mailer reads, by "path/name".
-std::map<std::string, std::string> gSettings;
-std::mutex gSettingsMutex;
-bool ReadTestSetting(const char* path, const char* name, char out[kLTextSize]) {
-  std::lock_guard<std::mutex> guard(gSettingsMutex);
-  const auto found = gSettings.find(std::string(path) + "/" + name);
-  if (found == gSettings.end()) return false;
-  LStrCopyN(out, found->second.c_str(), kLTextSize);
-  return true;
-}
 
 struct SentMail {
   std::string recipients;
@@ -77,29 +66,32 @@ i64 TestClock() { return gNowMs.load(); }
 
 class ErrorMail : public ::testing::Test {
  protected:
+  // Each test has its own settings file; the mailer reads the user's settings.
   void SetUp() override {
-    gSettings = {{"EmailErrors/On", "1"},
-                 {"EmailErrors/Email", "admin@example.com"},
-                 {"EmailErrors/DelayAfterError", "1"},
-                 {"Email/ReplyToEmail", "shop@example.com"}};
+    const char* previous = getenv("XDG_CONFIG_HOME");
+    previousConfig_ = previous ? previous : "";
+    setenv("XDG_CONFIG_HOME", KTest::MakeTempDir("mailconfig").c_str(), 1);
+    Set("EmailErrors", "On", "1");
+    Set("EmailErrors", "Email", "admin@example.com");
+    Set("EmailErrors", "DelayAfterError", "1");
+    Set("Email", "ReplyToEmail", "shop@example.com");
     gMails.clear();
     gDefaultsSetUps = 0;
     gNowMs = 1709622429000;  // a fixed wall clock; the countdown itself is real time
     LLogSetClockForTesting(TestClock);
-    LSetErrorMailerSettingReader(ReadTestSetting);
     LSetEmailSender(RecordMail);
     LSetEnsureEmailDefaults(CountDefaultsSetUp);
   }
   void TearDown() override {
-    LSetErrorMailerSettingReader(nullptr);
+    setenv("XDG_CONFIG_HOME", previousConfig_.c_str(), 1);
     LSetEmailSender(nullptr);
     LSetEnsureEmailDefaults(nullptr);
     LLogSetClockForTesting(nullptr);
   }
-  static void Set(const char* key, const char* value) {
-    std::lock_guard<std::mutex> guard(gSettingsMutex);
-    gSettings[key] = value;
+  static void Set(const char* path, const char* name, const char* value) {
+    ASSERT_TRUE(LSetPreferenceString(path, name, value));
   }
+  std::string previousConfig_;
 };
 
 constexpr const char* kBodyStart = "Kestrova Stock Manager logged the following error message:\r\n\r\n";
@@ -146,20 +138,20 @@ TEST_F(ErrorMail, QuietTimeAfterAMessageIgnoresErrors) {
 TEST_F(ErrorMail, NothingIsSentWhileMailsAreOff) {
   const char* const offValues[] = {"0", "", "0yes"};
   for (const char* value : offValues) {
-    Set("EmailErrors/On", value);
+    Set("EmailErrors", "On", value);
     LErrorMailer mailer;
     mailer.QueueError("not mailed");
     EXPECT_TRUE(mailer.strPending.IsEmpty()) << value;
     EXPECT_FALSE(mailer.IsRunning()) << value;
   }
-  LSetErrorMailerSettingReader(nullptr);  // no settings at all
+  ASSERT_TRUE(LDeleteSetting("EmailErrors", "On"));  // not set at all
   LErrorMailer mailer;
   mailer.QueueError("not mailed");
   EXPECT_FALSE(mailer.IsRunning());
 }
 
 TEST_F(ErrorMail, ShutDownDuringTheCountdownSendsNothing) {
-  Set("EmailErrors/DelayAfterError", "3600");
+  Set("EmailErrors", "DelayAfterError", "3600");
   {
     LErrorMailer mailer;
     mailer.QueueError("pending at exit");
@@ -173,8 +165,17 @@ TEST_F(ErrorMail, ShutDownDuringTheCountdownSendsNothing) {
   EXPECT_TRUE(stopping.strPending.IsEmpty());
 }
 
+TEST_F(ErrorMail, AFloodOfErrorsDuringTheCountdownIsBounded) {
+  Set("EmailErrors", "DelayAfterError", "3600");
+  LErrorMailer mailer;
+  const std::string text(200, 'e');
+  for (int i = 0; i < 3000; ++i) mailer.QueueError(text.c_str());
+  EXPECT_GT(mailer.strPending.length, 200u * 1000);
+  EXPECT_LT(mailer.strPending.length, 300u * 1024);
+}
+
 TEST_F(ErrorMail, LoggedErrorsReachTheMailerAndOtherLevelsDoNot) {
-  Set("EmailErrors/DelayAfterError", "0");  // no countdown, no quiet time
+  Set("EmailErrors", "DelayAfterError", "0");  // no countdown, no quiet time
   const std::string folder = KTest::MakeTempDir("maillog");
   LGetLog().Start(folder.c_str());
   LogWarning("just a warning");

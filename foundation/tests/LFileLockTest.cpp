@@ -93,13 +93,11 @@ TEST(LAppendToFile, AppendsUnderTheLockAndRefusesWithoutIt) {
   EXPECT_EQ(KTest::ReadFile(path), "a,1\nb,2\n");
 }
 
-TEST(LOpenLocked, FollowsAFileReplacedWhileWaiting) {
-  const std::string dir = KTest::MakeTempDir("relock");
-  const std::string path = dir + "/r.dat";
-  ASSERT_TRUE(KTest::WriteFile(path, "old"));
-  // The child locks the old file, renames a new file over the path, then lets go.
+// Forks a child that locks the file at path, renames a new file holding
+// "new" over the path, then lets go; returns once the child holds the lock.
+pid_t ReplaceWhileLocked(const std::string& dir, const std::string& path) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     const int fd = open(path.c_str(), O_RDWR);
@@ -115,8 +113,17 @@ TEST(LOpenLocked, FollowsAFileReplacedWhileWaiting) {
   }
   char c;
   close(ready[1]);
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  const bool bReady = read(ready[0], &c, 1) == 1;
   close(ready[0]);
+  return bReady ? pid : -1;
+}
+
+TEST(LOpenLocked, FollowsAFileReplacedWhileWaiting) {
+  const std::string dir = KTest::MakeTempDir("relock");
+  const std::string path = dir + "/r.dat";
+  ASSERT_TRUE(KTest::WriteFile(path, "old"));
+  const pid_t pid = ReplaceWhileLocked(dir, path);
+  ASSERT_GT(pid, 0);
   LOpenLockedResult result;
   const int fd = LOpenLocked(path.c_str(), O_RDWR, 0666, kLLockExclusive, 5000, &result);
   ASSERT_GE(fd, 0);
@@ -126,6 +133,17 @@ TEST(LOpenLocked, FollowsAFileReplacedWhileWaiting) {
   EXPECT_STREQ(text, "new");
   close(fd);
   EXPECT_EQ(WaitChild(pid), 0);
+}
+
+TEST(LAppendToFile, AppendsToTheFileThatReplacedTheOneItWaitedFor) {
+  const std::string dir = KTest::MakeTempDir("append");
+  const std::string path = dir + "/day.csv";
+  ASSERT_TRUE(KTest::WriteFile(path, "old"));
+  const pid_t pid = ReplaceWhileLocked(dir, path);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(LAppendToFile(path.c_str(), "+line", 5, 5000));
+  EXPECT_EQ(WaitChild(pid), 0);
+  EXPECT_EQ(KTest::ReadFile(path), "new+line");
 }
 
 TEST(LOpenLocked, ReportsWhyItFailed) {

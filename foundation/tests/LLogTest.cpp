@@ -161,12 +161,27 @@ TEST_F(DailyLog, FileLockedByAnotherProcessIsNotWritten) {
   LogText("dropped");
   EXPECT_EQ(KTest::ReadFile(path), "");
   close(holder);
+  LogText("not tried again at once");
+  EXPECT_EQ(KTest::ReadFile(path), "");
+  gNowMs += 61 * 1000;
   LogText("written");
-  EXPECT_EQ(Lines(KTest::ReadFile(path)), (List{"08:07:09 written"}));
+  EXPECT_EQ(Lines(KTest::ReadFile(path)), (List{"08:08:10 written"}));
   // The log now holds the day's file: a second writer of the same file is kept out.
   const int other = open(path.c_str(), O_RDWR);
   EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
+}
+
+TEST_F(DailyLog, ANewDayTriesItsOwnFileAtOnce) {
+  const int holder = open((folder_ + "/2024-03-05 Kestrova Log.txt").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  LogText("dropped");
+  gNowMs += 24 * 3600 * 1000LL;
+  LogText("next day");
+  close(holder);
+  EXPECT_EQ(Day("2024-03-05"), "");
+  EXPECT_EQ(Lines(Day("2024-03-06")), (List{"08:07:09 next day"}));
 }
 
 TEST_F(DailyLog, LinesFromManyThreadsStayWhole) {

@@ -128,6 +128,26 @@ TEST_F(LBusinessesTest, DeletedBusinessKeepsItsDataAndNameButIsNotFound) {
   EXPECT_EQ(ToggleBusinessDeleted(main.get(), "Nobody", nullptr), LToggleDeletedResult::kNoSuchBusiness);
 }
 
+TEST_F(LBusinessesTest, SelectingMovesTheContextToAVisibleBusinessOnly) {
+  ASSERT_EQ(Add("Alpha"), 1);
+  ASSERT_EQ(Add("Beta"), 2);
+  ASSERT_EQ(ToggleBusinessDeleted(main.get(), "Beta", nullptr), LToggleDeletedResult::kDone);
+  EXPECT_FALSE(SelectBusiness(main.get(), "Beta"));
+  EXPECT_STREQ(main->DataFolder(), SharedFolder().c_str());
+  LBusinessInfo beta;
+  ASSERT_TRUE(FindBusinessByName("Beta", /*bIncludeDeleted=*/true, &beta));
+  EXPECT_EQ(beta.iNumber, 2);
+  EXPECT_TRUE(beta.bDeleted);
+  EXPECT_FALSE(FindBusinessByName("Beta", /*bIncludeDeleted=*/false, &beta));
+
+  ASSERT_TRUE(SelectBusiness(main.get(), "Alpha"));
+  EXPECT_EQ(std::string(main->DataFolder()), BusinessPath(1));
+  EXPECT_STREQ(main->pItems->Path(), (BusinessPath(1) + "/Items").c_str());
+  // The business in use can be selected again.
+  EXPECT_TRUE(SelectBusiness(main.get(), "Alpha"));
+  EXPECT_EQ(ToggleBusinessDeleted(main.get(), "Alpha", nullptr), LToggleDeletedResult::kInUse);
+}
+
 TEST_F(LBusinessesTest, RemovedFolderFreesItsNumber) {
   ASSERT_EQ(Add("Alpha"), 1);
   ASSERT_EQ(Add("Beta"), 2);

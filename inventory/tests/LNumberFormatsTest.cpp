@@ -130,6 +130,39 @@ TEST(ValidateMoneyTextTest, SymbolBeforeOrAfterStaysWhereItIs) {
   RunTextCases(noSymbol, plain, std::size(plain), true);
 }
 
+TEST(IsNumericTextTest, Cases) {
+  struct Case {
+    const char* text;
+    bool bNumeric;
+  };
+  const Case cases[] = {
+      {"12", true},  {"  -1.5", true}, {"+3", true},   {".5", true},    {"5.", true},     {nullptr, false},
+      {"", false},   {"-", false},     {"+", false},   {".", false},    {"1.2.3", false}, {"1,5", false},
+      {"12 ", false}, {"1e5", false},  {"--1", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsNumericText(c.text), c.bNumeric) << (c.text ? c.text : "(null)");
+}
+
+TEST(NormalizeNumberTextTest, Cases) {
+  struct Case {
+    const LProfileNumberFormat* format;
+    const char* text;
+    bool bValid;
+    const char* rewritten;
+  };
+  const Case cases[] = {
+      {&kPoint, "1,234.5", true, "1234.5"}, {&kPoint, "0", true, "0"},        {&kPoint, "1.2.3", false, ""},
+      {&kPoint, "-5", false, ""},           {&kPoint, "12a", false, ""},      {&kComma, "1.234,5", true, "1234,5"},
+      {&kComma, "1,5", true, "1,5"},        {&kComma, "2,5,1", false, ""}, {&kComma, "2,5.1", true, "2,51"},    {&kPoint, "", true, ""},
+  };
+  for (const Case& c : cases) {
+    char text[kLTextSize];
+    LStrCopyN(text, c.text, sizeof text);
+    EXPECT_EQ(NormalizeNumberText(c.format, text), c.bValid) << c.text;
+    if (c.bValid) EXPECT_STREQ(text, c.rewritten) << c.text;
+  }
+}
+
 TEST(ParseIntegerTextTest, Cases) {
   struct Case {
     const char* text;

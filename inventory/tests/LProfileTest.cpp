@@ -185,6 +185,25 @@ TEST_F(LProfileTest, NewBusinessReachedByAMoveTakesTheFormatsHeldSoFar) {
   EXPECT_STREQ(profile.CurrencySymbol, "kr");
 }
 
+TEST_F(LProfileTest, RecordBoundBeforeAMoveSavesIntoItsOwnBusiness) {
+  ScopedLocale locale(MakeLocale("US"));
+  LProfile profile(folder.c_str());
+  const std::string second = KTest::MakeTempDir("second");
+  LRecord item;
+  item.BindKey(profile.pItems->Path(), "7");
+  item.SetString("Name", "Bolt");
+  LRecord category;
+  category.BindKey(profile.TablePath(kTableCategories), "3");
+  category.SetString("Name", "Parts");
+  profile.SetDataFolder(second.c_str());
+  ASSERT_TRUE(item.Save());
+  ASSERT_TRUE(category.Save());
+  EXPECT_EQ(Read(folder, "Items/7.dat"), "Name=Bolt");
+  EXPECT_EQ(Read(folder, "Categories/3.dat"), "Name=Parts");
+  EXPECT_FALSE(KTest::FileExists(second + "/Items/7.dat"));
+  EXPECT_STREQ(profile.TablePath(kTableCategories), (second + "/Categories").c_str());
+}
+
 TEST_F(LProfileTest, HalfDoneFirstRunRunsAgainWithoutASecondDefaultLocation) {
   ScopedLocale locale(MakeLocale("US"));
   { LProfile first(folder.c_str()); }

@@ -22,19 +22,23 @@ namespace {
 // fuzzing run never writes into the real user's folders.
 const std::string& InputPath() {
   static const std::string path = [] {
-    char root[] = "/tmp/kestrova-csv-fuzz-XXXXXX";
-    if (!mkdtemp(root)) std::abort();
-    const std::string home = std::string(root) + "/home";
+    // Memory-backed when the system has it: every input becomes a file.
+    char root[] = "/dev/shm/kestrova-csv-fuzz-XXXXXX";
+    char fallback[] = "/tmp/kestrova-csv-fuzz-XXXXXX";
+    const char* made = mkdtemp(root);
+    if (!made) made = mkdtemp(fallback);
+    if (!made) std::abort();
+    const std::string home = std::string(made) + "/home";
     std::filesystem::create_directories(home + "/.cache");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    static std::string rootCopy = root;
+    static std::string rootCopy = made;
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(rootCopy, ignored);
     });
-    return std::string(root) + "/input.csv";
+    return std::string(made) + "/input.csv";
   }();
   return path;
 }

@@ -25,7 +25,9 @@ bool IsPlainKey(const char* key) {
   return true;
 }
 
-bool IsOrdinary(double value) { return std::isfinite(value) && std::fabs(value) < 1e12; }
+bool IsOrdinary(double value) {
+  return std::isfinite(value) && std::fabs(value) < 1e12;
+}
 
 }  // namespace
 

@@ -36,7 +36,7 @@ struct LWebAccount {
   // The account key of an address: without surrounding blanks, lower case.
   static void MakeKey(const char* szEmail, char out[kLTextSize]);
   // Opens the account record of the address in the folder; false when there
-  // is none.
+  // is none. The record keeps the folder text, which must outlive it.
   [[nodiscard]] static bool Open(const char* szEmail, LRecord* pAccount, const char* szFolder);
   // The record key (the lower-case address).
   static void GetEmail(const LRecord* pAccount, char out[kLTextSize]);

@@ -1,0 +1,167 @@
+// Redirect targets, script strings, form tokens and server addresses: the
+// small guards that every page relies on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/LFileSystem.h"
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LStringLongTemplate.h"
+#include "net/LWebCsrf.h"
+#include "net/LWebJsString.h"
+#include "net/LWebPageRegistry.h"
+#include "net/LWebRedirectTarget.h"
+#include "net/LWebRequest.h"
+#include "net/LWebServerAddress.h"
+#include "net/LWebSessionStore.h"
+
+namespace {
+
+void NoPage(LWebRequest*) {}
+
+TEST(WebRedirectTargetTest, OnlyRegisteredPagesWithSafeQueriesPass) {
+  LWebClearPagesForTesting();
+  LWebRegisterPage("main", &NoPage);
+  LWebRegisterPage("itemprop", &NoPage);
+  LWebRegisterPage("changepassword", &NoPage);
+  struct Case {
+    const char* szTarget;
+    const char* szExpected;
+  } const cases[] = {
+      {"itemprop", "itemprop"},
+      {"itemprop?id=12&tab=2", "itemprop?id=12&tab=2"},
+      {"changepassword%3Fa%3D1", "main"},  // the name itself must be a page
+      {"itemprop?a%3D1%26b%3Dx+y", "itemprop?a%3D1%26b%3Dx+y"},
+      {"", "main"},
+      {"unknownpage", "main"},
+      {"http://evil.example/itemprop", "main"},
+      {"//evil.example", "main"},
+      {"\\\\evil.example", "main"},
+      {"/itemprop", "main"},
+      {"javascript:alert(1)", "main"},
+      {"itemprop?x='+alert(1)+'", "main"},
+      {"itemprop?x=<script>", "main"},
+      {"itemprop?x=1\r\nSet-Cookie: a=b", "main"},
+      {"itemprop?next=http://evil", "main"},
+      {"itemprop#frag", "main"},
+      {"?a=1", "main"},
+  };
+  for (const Case& c : cases) {
+    char szOut[kLTextSize];
+    LWebSafeRedirectTarget(c.szTarget, szOut);
+    EXPECT_STREQ(szOut, c.szExpected) << c.szTarget;
+  }
+  LWebClearPagesForTesting();
+}
+
+TEST(WebJsStringTest, NothingEndsTheStringTheLineOrTheScript) {
+  struct Case {
+    const char* szText;
+    const char* szExpected;
+  } const cases[] = {
+      {"plain text", "\"plain text\""},
+      {"a\"b'c\\d", "\"a\\\"b\\'c\\\\d\""},
+      {"line\r\nbreak", "\"line\\r\\nbreak\""},
+      {"</script><script>alert(1)</script>", "\"\\x3c/script\\x3e\\x3cscript\\x3ealert(1)\\x3c/script\\x3e\""},
+      {"tab\there\x01", "\"tab\\x09here\\x01\""},
+      {"sep\xE2\x80\xA8x\xE2\x80\xA9", "\"sep\\u2028x\\u2029\""},
+      {"caf\xC3\xA9 & co", "\"caf\xC3\xA9 \\x26 co\""},
+  };
+  for (const Case& c : cases) {
+    LStringLong out;
+    LWebAppendJsString(&out, c.szText);
+    EXPECT_STREQ(out.c_str(), c.szExpected) << c.szText;
+  }
+}
+
+TEST(WebCsrfTest, TokenBelongsToTheSessionAndMustMatch) {
+  LWebRequest request;
+  char szToken[kLTextSize];
+  LWebGetCsrfToken(&request.session, szToken);
+  EXPECT_STREQ(szToken, "") << "no session, no token";
+  EXPECT_FALSE(LWebCheckCsrfToken(&request));
+
+  ASSERT_TRUE(request.session.Create(false));
+  LWebGetCsrfToken(&request.session, szToken);
+  EXPECT_EQ(std::string(szToken).size(), 2 * kLWebCsrfTokenBytes);
+  char szAgain[kLTextSize];
+  LWebGetCsrfToken(&request.session, szAgain);
+  EXPECT_STREQ(szAgain, szToken) << "one token per session";
+  request.session.Save();
+
+  EXPECT_FALSE(LWebCheckCsrfToken(&request)) << "missing parameter";
+  request.params.Set(kLWebCsrfParam, "");
+  EXPECT_FALSE(LWebCheckCsrfToken(&request));
+  std::string wrong = szToken;
+  wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+  request.params.Set(kLWebCsrfParam, wrong.c_str());
+  EXPECT_FALSE(LWebCheckCsrfToken(&request));
+  request.params.Set(kLWebCsrfParam, (std::string(szToken) + "0").c_str());
+  EXPECT_FALSE(LWebCheckCsrfToken(&request));
+  request.params.Set(kLWebCsrfParam, szToken);
+  EXPECT_TRUE(LWebCheckCsrfToken(&request));
+
+  // The token survives in the session file; another session has its own.
+  LWebRequest later;
+  ASSERT_TRUE(later.session.Load(request.session.szId));
+  later.params.Set(kLWebCsrfParam, szToken);
+  EXPECT_TRUE(LWebCheckCsrfToken(&later));
+  LWebRequest other;
+  ASSERT_TRUE(other.session.Create(false));
+  other.params.Set(kLWebCsrfParam, szToken);
+  EXPECT_FALSE(LWebCheckCsrfToken(&other));
+
+  LStringLong html;
+  LWebAppendCsrfField(&html, &request.session);
+  EXPECT_EQ(std::string(html.c_str()), std::string("<input type=hidden name=csrftoken value='") + szToken + "'>");
+  request.session.End();
+  other.session.End();
+}
+
+TEST(WebServerAddressTest, PortsFollowTheSettings) {
+  char szOut[kLTextSize];
+  LWebFormatServerAddress(szOut, "203.0.113.5", 1097);
+  EXPECT_STREQ(szOut, "203.0.113.5:1097");
+  LWebFormatServerAddress(szOut, "shop.example.org", 80);
+  EXPECT_STREQ(szOut, "shop.example.org");
+
+  struct Case {
+    const char* szPort;
+    const char* szPublicPort;
+    const char* szPublic;
+    const char* szLocal;
+  } const cases[] = {
+      {"", "", "203.0.113.5:1097", "192.0.2.7:1097"},
+      {"0", "0", "203.0.113.5:1097", "192.0.2.7:1097"},
+      {"8080", "", "203.0.113.5:8080", "192.0.2.7:8080"},
+      {"8080", "80", "203.0.113.5", "192.0.2.7:8080"},
+      {"80", "", "203.0.113.5", "192.0.2.7"},
+      {"80", "4443", "203.0.113.5:4443", "192.0.2.7"},
+  };
+  LWebSetServerHostFunctions([](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "192.0.2.7"); },
+                             [](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "203.0.113.5"); });
+  for (const Case& c : cases) {
+    ASSERT_TRUE(LSetPreferenceString("WebServer", "Port", c.szPort));
+    ASSERT_TRUE(LSetPreferenceString("WebServer", "PublicPort", c.szPublicPort));
+    GetPublicServerAddress(szOut);
+    EXPECT_STREQ(szOut, c.szPublic) << c.szPort << "/" << c.szPublicPort;
+    GetLocalServerAddress(szOut);
+    EXPECT_STREQ(szOut, c.szLocal) << c.szPort << "/" << c.szPublicPort;
+  }
+  LWebSetServerHostFunctions(nullptr, nullptr);
+
+  // Without the router set-up the public host is the one the settings name.
+  ASSERT_TRUE(LSetPreferenceString("WebServer", "Port", ""));
+  ASSERT_TRUE(LSetPreferenceString("WebServer", "PublicPort", ""));
+  ASSERT_TRUE(LSetPreferenceString("Routing", "PublicAddressMode", "2"));
+  ASSERT_TRUE(LSetPreferenceString("Routing", "DomainName", "shop.example.org"));
+  GetPublicServerAddress(szOut);
+  EXPECT_STREQ(szOut, "shop.example.org:1097");
+  ASSERT_TRUE(LSetPreferenceString("Routing", "PublicAddressMode", "1"));
+  ASSERT_TRUE(LSetPreferenceString("Routing", "StaticIPAddress", "198.51.100.9"));
+  GetPublicServerAddress(szOut);
+  EXPECT_STREQ(szOut, "198.51.100.9:1097");
+}
+
+}  // namespace

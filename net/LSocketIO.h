@@ -14,6 +14,10 @@
 // caller that cannot be stopped. A time-out of kLWaitForever waits without
 // limit. Nothing here raises SIGPIPE.
 
+// What is left of timeoutMs since iStartMs (LMonotonicMs); 0 when it is used
+// up, kLWaitForever stays so.
+u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
+
 // Waits until *pFd has input (an error or hang-up counts: the following read
 // reports it). 2 when *pFd is -1 or the time ran out.
 [[nodiscard]] int LSocketWaitReadable(LJobContext* pJob, const int* pFd, u32 timeoutMs);

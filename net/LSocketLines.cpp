@@ -1,5 +1,6 @@
 #include "net/LSocketLines.h"
 
+#include "foundation/LPoll.h"
 #include "net/LSocketIO.h"
 
 namespace {
@@ -18,7 +19,8 @@ struct LineTarget {
   // byte past it.
   u64 PieceLimit() const {
     if (pLong == nullptr || iMaxLength == kLLineNoLimit) return kPieceSize;
-    const u64 iRoom = iMaxLength + 1 - pLong->length;
+    // Room for one byte past the maximum and a CR LF that may end the line.
+    const u64 iRoom = iMaxLength + 3 - pLong->length;
     return iRoom < kPieceSize ? iRoom : kPieceSize;
   }
   // A CR that ended the previous piece stood right before the LF.
@@ -44,11 +46,13 @@ struct LineTarget {
 
 // The one line loop; fd-based, since a plain socket is read through its descriptor.
 int ReadLine(LJobContext* pJob, const int* pFd, LineTarget* pTarget, u32 timeoutMs) {
+  const u64 iStart = LMonotonicMs();
   bool bAnyPiece = false;
   for (;;) {
     char piece[kPieceSize];
     u64 iCount = 0;
-    const int iResult = LSocketRecvUntil(pJob, pFd, piece, pTarget->PieceLimit(), &iCount, "\n", timeoutMs);
+    const int iResult =
+        LSocketRecvUntil(pJob, pFd, piece, pTarget->PieceLimit(), &iCount, "\n", LRemainingMs(iStart, timeoutMs));
     if (iResult == kLJobCancelled) return kLJobCancelled;
     if (iResult != kLJobDone) return bAnyPiece ? kLJobDone : kLJobFailed;
     bAnyPiece = true;
@@ -63,8 +67,8 @@ int ReadLine(LJobContext* pJob, const int* pFd, LineTarget* pTarget, u32 timeout
       }
     }
     pTarget->Append(piece, iCount);
-    if (bEnded) return kLJobDone;
     if (pTarget->IsOverLong()) return kLJobFailed;
+    if (bEnded) return kLJobDone;
   }
 }
 

@@ -10,10 +10,11 @@
 // the socket: a request body or the next reply stays for the following reads.
 // The LF and one CR right before it are dropped.
 //
-// Results: 0 a line (also a partial one when the connection failed after at
-// least one piece arrived), 1 stop requested, 2 nothing arrived, the
-// connection failed or the time ran out (each piece may take the full
-// time-out).
+// Results: 0 a line (also a partial one when the connection failed or the
+// time ran out after at least one piece arrived), 1 stop requested, 2 nothing
+// arrived, the connection failed or the time ran out. The time-out covers the
+// whole line, so a peer that sends a byte now and then cannot hold a reader
+// longer than that.
 
 // A line into storage the caller owns; the reader never writes past capacity
 // and writes no terminating zero (the caller puts one at data[length]).
@@ -32,9 +33,10 @@ inline constexpr u64 kLLineNoLimit = ~u64{0};
 [[nodiscard]] int LHttpReadLineFixed(LJobContext* pJob, const int* pFd, LFixedLineBuffer* pLine, u32 timeoutMs);
 
 // Growable string (replaced by the line). With a maximum, the reader stops
-// once the line holds maxLength + 1 bytes without its LF and returns 2 with
-// those bytes in *pLine: a caller tells an over-long line (length above the
-// maximum) from a closed connection, and the rest of the line is left unread.
+// as soon as the line holds more than maxLength bytes (at most maxLength + 3)
+// and returns 2 with those bytes in *pLine: a caller tells an over-long line
+// (length above the maximum) from a closed connection; the rest of the line
+// is left unread.
 [[nodiscard]] int LSocketReadLineLong(LJobContext* pJob, LSSLSocket* pSocket, LStringLong* pLine, u32 timeoutMs,
                                       u64 maxLength = kLLineNoLimit);
 [[nodiscard]] int LHttpReadLine(LJobContext* pJob, const int* pFd, LStringLong* pLine, u32 timeoutMs,

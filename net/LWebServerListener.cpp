@@ -1,5 +1,8 @@
 #include "net/LWebServerListener.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "foundation/LLog.h"
@@ -32,6 +35,10 @@ void LWebServerListener::OnConnection(int* pSlot) {
     LogErrorThrottled(30, "IPRateLimit: HTTP connections exceeded the limit. Block IP  %s", szPeer);
     return;
   }
+  // Replies and pages go out in several sends each; without this a small send
+  // after another one would wait for the browser's delayed acknowledgement.
+  const int iOn = 1;
+  (void)setsockopt(*pSlot, IPPROTO_TCP, TCP_NODELAY, &iOn, sizeof iOn);
   auto* pConnection = new LWebletConnection(szWebRoot, iAddress);
   pConnection->socket.Attach(pSlot);
   connections.Add(pConnection);

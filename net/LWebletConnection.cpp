@@ -8,6 +8,7 @@
 #include "foundation/LLog.h"
 #include "foundation/LLogRepeatFilter.h"
 #include "foundation/LPath.h"
+#include "foundation/LPoll.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LThreadNames.h"
 #include "foundation/LUrlDecode.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr u32 kRequestLineTimeoutMs = 30000;
 constexpr u32 kHeaderLineTimeoutMs = 20000;
+constexpr u32 kHeaderBlockTimeoutMs = 60000;
 constexpr u32 kReplyTimeoutMs = 20000;
 constexpr u32 kBodyExtraTimeoutMs = 40000;
 constexpr u32 kLimitedSessionDelayMs = 550;
@@ -105,7 +107,6 @@ bool LWebletConnection::ServeOneRequest() {
   char szMethod[kLTextSize];
   char szTarget[kLTextSize];
   const char* pLine = line.c_str();
-  while (*pLine && static_cast<unsigned char>(*pLine) <= ' ') ++pLine;
   LGetToken(pLine, szMethod);
   const char* pRawTarget = SkipToken(pLine);
   LGetToken(pRawTarget, szTarget);
@@ -162,9 +163,13 @@ bool LWebletConnection::ServeOneRequest() {
   }
   LStrCopyN(request.szPage, szPath + 1, sizeof request.szPage);
 
-  // Headers, until the empty line.
+  // Headers, until the empty line; each line within 20 s and all of them
+  // within 60 s, so a client that trickles headers cannot hold the thread.
+  const u64 iHeadersStart = LMonotonicMs();
   for (u64 iCount = 0;; ++iCount) {
-    const int iResult = LSocketReadLineLong(this, &socket, &line, kHeaderLineTimeoutMs, kMaxLineLength);
+    const u32 iLeft = LRemainingMs(iHeadersStart, kHeaderBlockTimeoutMs);
+    const int iResult = LSocketReadLineLong(this, &socket, &line, iLeft < kHeaderLineTimeoutMs ? iLeft : kHeaderLineTimeoutMs,
+                                            kMaxLineLength);
     if (line.length > kMaxLineLength) {
       LogError("Weblet: Request header too long: %s", szClient);
       return Refuse(kReplyHeadersTooLarge);

@@ -16,7 +16,8 @@ struct LWebRequest;
 // Input is bounded: the request line and each header line at most 8 KiB (414
 // and 431 otherwise), at most 100 headers, a form body at most 3000000 bytes
 // (500 otherwise), and every read has a time-out (30 s for the next request
-// line of a kept-alive connection, 20 s per header line).
+// line of a kept-alive connection, 20 s per header line and 60 s for all
+// headers together).
 class LWebletConnection : public LDetachedThread {
  public:
   LStringLong strLastMessage;

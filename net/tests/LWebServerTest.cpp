@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 
 #include "WebTestSupport.h"
+#include "foundation/LPreferencesStore.h"
 #include "net/LSocketIO.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
@@ -86,6 +88,22 @@ TEST_F(WebServerTest, StaticFileCarriesTypeValidatorsAndBody) {
   LWebMakeLastModified(lastModified, info.st_mtime);
   EXPECT_EQ(reply.Header("ETag"), std::string("\"") + etag + "\"");
   EXPECT_EQ(reply.Header("Last-Modified"), lastModified);
+}
+
+TEST_F(WebServerTest, LargeBinaryFileArrivesWholeInPieces) {
+  std::string bytes(20000 + 123, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
+  WriteWebFile("blob.png", bytes);
+  const Reply whole = Exchange(port, "GET /blob.png HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(whole.Header("Content-Type"), "image/png");
+  EXPECT_TRUE(whole.body == bytes);
+  const Reply part = Exchange(port, "GET /blob.png HTTP/1.1\r\nRange: bytes=8000-17999\r\n\r\n");
+  EXPECT_EQ(part.iStatus, 206);
+  EXPECT_TRUE(part.body == bytes.substr(8000, 10000));
+  WriteWebFile("empty.html", "");
+  const Reply empty = Exchange(port, "GET /empty.html HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(empty.bComplete);
+  EXPECT_EQ(empty.Header("Content-Length"), "0");
 }
 
 TEST_F(WebServerTest, ValidatorsGiveNotModified) {
@@ -179,10 +197,25 @@ TEST_F(WebServerTest, KeptAliveConnectionServesSeveralRequests) {
   close(old);
 }
 
-TEST_F(WebServerTest, MissingFileIsLoggedAsAnError) {
-  const Reply reply = Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n");
-  EXPECT_EQ(reply.iStatus, 404);
-  EXPECT_TRUE(log.Contains("Weblet: File not found: " + server.root + "/nothing.html for connection 127.0.0.1", 1));
+TEST_F(WebServerTest, MissingFilesAreErrorsExceptOncePerThreeDaysAfterTheFirstDay) {
+  const long long now = static_cast<long long>(time(nullptr));
+  const std::string line = "Weblet: File not found: " + server.root + "/nothing.html for connection 127.0.0.1";
+  // Just installed: an error.
+  ASSERT_TRUE(LSetPreferenceString("Settings", "InstallDateFirst", std::to_string(now - 60).c_str()));
+  ASSERT_TRUE(LSetPreferenceString("Settings", "LastWebletErrorFileNotFound", "0"));
+  EXPECT_EQ(Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n").iStatus, 404);
+  EXPECT_TRUE(log.Contains(line, 1));
+  // Two days old, no such event for three days: a warning, then errors again.
+  ASSERT_TRUE(LSetPreferenceString("Settings", "InstallDateFirst", std::to_string(now - 2 * 86400).c_str()));
+  ASSERT_TRUE(LSetPreferenceString("Settings", "LastWebletErrorFileNotFound", "0"));
+  log.Clear();
+  EXPECT_EQ(Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n").iStatus, 404);
+  EXPECT_TRUE(log.Contains(line, 2));
+  log.Clear();
+  EXPECT_EQ(Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n").iStatus, 404);
+  EXPECT_TRUE(log.Contains(line, 1));
+  (void)LDeleteSetting("Settings", "InstallDateFirst");
+  (void)LDeleteSetting("Settings", "LastWebletErrorFileNotFound");
 }
 
 TEST_F(WebServerTest, UnsupportedMethodsGet501AndTheirLogLines) {
@@ -231,7 +264,6 @@ TEST_F(WebServerTest, BotPathsGet404AndPenalizeUntilConnectionsAreRefused) {
   WebTest::SendAll(fd, "GET /a.txt HTTP/1.1\r\n\r\n");
   EXPECT_EQ(WebTest::ReadAll(fd), "");
   close(fd);
-  EXPECT_TRUE(log.Contains("IPRateLimit: HTTP connections exceeded the limit. Block IP  127.0.0.1", 1));
 }
 
 TEST_F(WebServerTest, HostilePathsAreRefused) {

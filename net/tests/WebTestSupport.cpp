@@ -168,7 +168,9 @@ std::string RunCurl(const std::vector<std::string>& args, int* pExitStatus) {
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   std::string output;
-  if (spawned == 0) output = ReadAll(pipeFds[0]);
+  char buffer[4096];
+  ssize_t n = 0;
+  while (spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
   close(pipeFds[0]);
   int status = -1;
   if (spawned == 0) waitpid(pid, &status, 0);
@@ -196,6 +198,14 @@ bool LogCapture::Contains(const std::string& text, int level) const {
   std::lock_guard hold(gLogLock);
   for (const auto& line : gLogLines) {
     if (line.first == text && line.second == level) return true;
+  }
+  return false;
+}
+
+bool LogCapture::WaitFor(const std::string& text, int level) const {
+  for (int i = 0; i < 200; ++i) {
+    if (Contains(text, level)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
 }

@@ -63,6 +63,8 @@ class LogCapture {
   std::vector<std::pair<std::string, int>> Lines();
   bool Contains(const std::string& text, int level) const;
   bool ContainsText(const std::string& text) const;
+  // Contains, waiting up to 2 s for a line that another thread writes.
+  bool WaitFor(const std::string& text, int level) const;
   void Clear();
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LJobContext;
+
+// Item pictures are stored as 32-bit BMP files fitted into 120 x 72 pixels.
+inline constexpr i32 kLItemThumbnailWidth = 120;
+inline constexpr i32 kLItemThumbnailHeight = 72;
+
+// Loads a picture of any supported format, fits it into 120 x 72 keeping its
+// aspect (nearest-neighbour sampling) and saves it as a 32-bit BMP file at
+// bmpPath (which must end in ".bmp"). The previous file at bmpPath stays as
+// it was until the new one is written whole, and stays on any failure.
+// Messages go to the job. True when the thumbnail was written.
+[[nodiscard]] bool LSaveItemThumbnail(LJobContext* job, const char* sourcePath, const char* bmpPath);

@@ -220,7 +220,8 @@ TEST_F(WebAccountPagesTest, LogonHandsOverAnHttpOnlyLaxCookieAndMovesOn) {
   EXPECT_EQ(out.find("Secure"), std::string::npos) << "plain HTTP";
   EXPECT_NE(out.find("\r\n\r\nwindow.location = 'itemprop?id=4';\n"), std::string::npos) << out;
   EXPECT_EQ(out.find(id, out.find("\r\n\r\n")), std::string::npos) << "no script ever sees the id";
-  EXPECT_EQ(KTest::ReadFile(SessionFolder() + "/" + id + ".sess").find("user=ann%40example.org"), 0u);
+  const std::string stored = KTest::ReadFile(SessionFolder() + "/" + id + ".sess");
+  EXPECT_TRUE(std::regex_match(stored, std::regex("csrf=[0-9a-f]{32}&user=ann%40example\\.org"))) << stored;
 
   EXPECT_EQ(Get("main", id).body, "user=ann@example.org");
   const Reply again = Get("logon?onok=itemprop", id);

@@ -1,5 +1,6 @@
 #include "net/LWebAccount.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "foundation/LRecord.h"
@@ -18,6 +19,19 @@ constexpr u32 kLimitedDelayMs = 20;
 i64 Now() { return static_cast<i64>(std::time(nullptr)); }
 
 }  // namespace
+
+bool LWebIsPlausibleEmail(const char* szEmail) {
+  const char* pAt = std::strchr(szEmail, '@');
+  if (pAt == nullptr || pAt == szEmail || std::strchr(pAt + 1, '@') != nullptr) return false;
+  const char* pDot = std::strrchr(pAt + 1, '.');
+  if (pDot == nullptr || pDot == pAt + 1 || pDot[1] == 0) return false;
+  if (std::strlen(szEmail) >= kLTextSize) return false;
+  for (const char* p = szEmail; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= ' ' || c == 0x7f || std::strchr("\"'<>()[]\\,;:", c) != nullptr) return false;
+  }
+  return true;
+}
 
 void LWebAccount::GetFolder(char out[kLTextSize]) { LGetSharedSubfolder("Accounts", out); }
 

@@ -18,19 +18,6 @@ constexpr int kRememberId = 103;
 
 }  // namespace
 
-bool LWebIsPlausibleEmail(const char* szEmail) {
-  const char* pAt = std::strchr(szEmail, '@');
-  if (pAt == nullptr || pAt == szEmail || std::strchr(pAt + 1, '@') != nullptr) return false;
-  const char* pDot = std::strrchr(pAt + 1, '.');
-  if (pDot == nullptr || pDot == pAt + 1 || pDot[1] == 0) return false;
-  if (std::strlen(szEmail) >= kLTextSize) return false;
-  for (const char* p = szEmail; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= ' ' || c == 0x7f || std::strchr("\"'<>()[]\\,;:", c) != nullptr) return false;
-  }
-  return true;
-}
-
 LWebLoginPage::LWebLoginPage(LWebRequest* pRequest) : LWebAccountForm(pRequest, "logon", "Login") {
   szOKLabel = "  Login  ";
   szCancelLabel = nullptr;

@@ -29,7 +29,3 @@ class LWebLoginPage : public LWebAccountForm {
 
 // The logon page's handler.
 void LWebLogonPageHandler(LWebRequest* pRequest);
-// True for an address the logon and reset forms accept: one "@" with text on
-// both sides, a dot in the domain, no blanks, quotes, angle brackets or
-// control bytes.
-[[nodiscard]] bool LWebIsPlausibleEmail(const char* szEmail);

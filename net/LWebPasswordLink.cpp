@@ -104,6 +104,8 @@ i32 LWebMailPasswordLink(LJobContext* pJob, const char* szEmail, i64 iValidSecon
   char szKey[kLTextSize];
   char szToken[kLTextSize];
   LWebAccount::MakeKey(szEmail, szKey);
+  // The address goes into the mail's headers: nothing that could break them.
+  if (!LWebIsPlausibleEmail(szKey)) return 2;
   if (!LWebIssuePasswordToken(szKey, iValidSeconds, szToken)) return 2;
   char szPublic[kLTextSize];
   char szLocal[kLTextSize];

@@ -434,6 +434,21 @@ TEST_F(WebAccountPagesTest, PasswordLinksExpire) {
   EXPECT_FALSE(LWebIssuePasswordToken("nobody@example.org", 60, szFirst));
 }
 
+TEST_F(WebAccountPagesTest, LogonDetailsOfANewAccountCarryAWeekLongLinkAndNoPassword) {
+  MakeAccount("new.user@example.org", "");
+  EXPECT_EQ(SendLogonDetailsEmail(nullptr, "New.User@Example.org"), 0);
+  ASSERT_EQ(Mails().size(), 1u);
+  const SentMail mail = Mails()[0];
+  EXPECT_EQ(mail.to, "new.user@example.org");
+  EXPECT_EQ(mail.body.find("You have been issued logon details for Kestrova Stock Manager:\n\n"), 0u);
+  EXPECT_NE(mail.body.find("expires after 168 hours"), std::string::npos) << mail.body;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(mail.body, match, std::regex("token=([0-9a-f]{32})")));
+  EXPECT_TRUE(LWebIsPasswordTokenValid("new.user@example.org", match[1].str().c_str()));
+  EXPECT_EQ(SendLogonDetailsEmail(nullptr, "nobody@example.org"), 2);
+  EXPECT_EQ(Mails().size(), 1u);
+}
+
 TEST_F(WebAccountPagesTest, LostPasswordRequestsAreRateLimitedPerAddress) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(Post("lostpassword", "101=ann%40example.org&submit=++OK++").body,

@@ -51,6 +51,23 @@ class WebAccountTest : public ::testing::Test {
   void TearDown() override { LWebSetPasswordIterationsForTesting(0); }
 };
 
+TEST(WebAccountAddressTest, OnlyPlainAddressesNameAccounts) {
+  struct Case {
+    const char* szEmail;
+    bool bAccepted;
+  } const cases[] = {
+      {"ann@example.org", true},         {"a.b-c+d@mail.example.co.uk", true},
+      {"", false},                       {"ann", false},
+      {"@example.org", false},           {"ann@", false},
+      {"ann@example", false},            {"ann@example.", false},
+      {"ann@.org", false},               {"ann@@example.org", false},
+      {"a@b@example.org", false},        {"ann smith@example.org", false},
+      {"ann@example.org\r\nBcc: x@y.z", false}, {"<ann@example.org>", false},
+      {"ann@example.org,bob@example.org", false}, {"\"ann\"@example.org", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LWebIsPlausibleEmail(c.szEmail), c.bAccepted) << c.szEmail;
+}
+
 TEST_F(WebAccountTest, HashedFormNamesItsSchemeAndVerifies) {
   LStringLong first;
   LStringLong second;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/LFileSystem.h"
+#include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
 #include "net/LWebCsrf.h"
@@ -14,6 +15,7 @@
 #include "net/LWebRedirectTarget.h"
 #include "net/LWebRequest.h"
 #include "net/LWebServerAddress.h"
+#include "net/LWebSessionCookie.h"
 #include "net/LWebSessionStore.h"
 
 namespace {
@@ -117,6 +119,29 @@ TEST(WebCsrfTest, TokenBelongsToTheSessionAndMustMatch) {
   EXPECT_EQ(std::string(html.c_str()), std::string("<input type=hidden name=csrftoken value='") + szToken + "'>");
   request.session.End();
   other.session.End();
+}
+
+TEST(WebSessionCookieTest, AttributesFollowTheSessionKindAndTheConnection) {
+  LWebSession session;
+  LStringLong headers;
+  LWebAppendSessionCookieHeader(&headers, session, false);
+  EXPECT_STREQ(headers.c_str(), "") << "no id, no cookie";
+  LFormatToBuffer(session.szId, sizeof session.szId, "%s", "sabcdefgh12");
+  LWebAppendSessionCookieHeader(&headers, session, /*bSecure=*/true);
+  EXPECT_STREQ(headers.c_str(), "Set-Cookie: kestrova_sess=sabcdefgh12; Path=/; HttpOnly; SameSite=Lax; Secure\r\n");
+  headers.Clear();
+  LFormatToBuffer(session.szId, sizeof session.szId, "%s", "labcdefgh13");
+  LWebAppendSessionCookieHeader(&headers, session, /*bSecure=*/false);
+  EXPECT_STREQ(headers.c_str(),
+               "Set-Cookie: kestrova_sess=labcdefgh13; Path=/; Expires=Sunday, 17-Jan-2038 19:14:07 GMT; HttpOnly; "
+               "SameSite=Lax\r\n");
+  headers.Clear();
+  // An id of another shape (which could carry a header break) is never sent.
+  LFormatToBuffer(session.szId, sizeof session.szId, "%s", "sabc1\r\nX-Evil: 1");
+  LWebAppendSessionCookieHeader(&headers, session, false);
+  EXPECT_STREQ(headers.c_str(), "");
+  LWebAppendClearSessionCookieHeader(&headers, true);
+  EXPECT_STREQ(headers.c_str(), "Set-Cookie: kestrova_sess=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax; Secure\r\n");
 }
 
 TEST(WebServerAddressTest, PortsFollowTheSettings) {

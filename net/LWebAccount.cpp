@@ -3,9 +3,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "foundation/LLogRepeatFilter.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
-#include "foundation/LLogRepeatFilter.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
 #include "net/LIPRateLimiter.h"
@@ -16,7 +16,9 @@ namespace {
 
 constexpr u32 kLimitedDelayMs = 20;
 
-i64 Now() { return static_cast<i64>(std::time(nullptr)); }
+i64 Now() {
+  return static_cast<i64>(std::time(nullptr));
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ bool LWebIsPlausibleEmail(const char* szEmail) {
   return true;
 }
 
-void LWebAccount::GetFolder(char out[kLTextSize]) { LGetSharedSubfolder("Accounts", out); }
+void LWebAccount::GetFolder(char out[kLTextSize]) {
+  LGetSharedSubfolder("Accounts", out);
+}
 
 void LWebAccount::MakeKey(const char* szEmail, char out[kLTextSize]) {
   while (*szEmail == ' ' || *szEmail == '\t') ++szEmail;
@@ -53,7 +57,9 @@ bool LWebAccount::Open(const char* szEmail, LRecord* pAccount, const char* szFol
   return pAccount->Open(szFolder, szKey);
 }
 
-void LWebAccount::GetEmail(const LRecord* pAccount, char out[kLTextSize]) { MakeKey(pAccount->Key(), out); }
+void LWebAccount::GetEmail(const LRecord* pAccount, char out[kLTextSize]) {
+  MakeKey(pAccount->Key(), out);
+}
 
 bool LWebAccount::SetPassword(LRecord* pAccount, const char* szPassword) {
   LStringLong stored;

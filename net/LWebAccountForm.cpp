@@ -85,7 +85,9 @@ void LWebAccountForm::AddStaticText(const char* szText) {
 void LWebAccountForm::AddLink(const char* szUrl, const char* szText) {
   controls.push_back(Control{Kind::kLink, -1, 0, LStringLong(szText), LStringLong(szUrl), {}});
 }
-void LWebAccountForm::AddHidden(const char* szName) { hiddenNames.emplace_back(szName); }
+void LWebAccountForm::AddHidden(const char* szName) {
+  hiddenNames.emplace_back(szName);
+}
 void LWebAccountForm::SetCheckBox(int iId, const char* szLabel) {
   iCheckBoxId = iId;
   strCheckBoxLabel.Assign(szLabel);
@@ -148,8 +150,9 @@ void LWebAccountForm::WritePage() {
         char szValue[kLTextSize] = {};
         // A password is never written back into a page.
         if (control.kind != Kind::kPassword) GetValue(control.iId, szValue);
-        const char* szType = control.kind == Kind::kPassword ? "password" : control.kind == Kind::kEmail ? "email"
-                                                                                                          : "text";
+        const char* szType = control.kind == Kind::kPassword ? "password"
+                             : control.kind == Kind::kEmail  ? "email"
+                                                             : "text";
         html.AppendFormat(
             "<tr id=row%d><td><label for=%d>%H</label></td><td><input type=%s id=%d name=%d size=%d value='%H' "
             "title='%H'></td></tr>",
@@ -176,8 +179,7 @@ void LWebAccountForm::WritePage() {
   LWebSafeRedirectTarget(pRequest->params.Get("oncancel", szTarget), szTarget);
   html.AppendFormat("<input type=hidden name=oncancel value='%H'>", szTarget);
   for (const LStringLong& name : hiddenNames) {
-    html.AppendFormat("<input type=hidden name='%H' value='%H'>", name.c_str(),
-                      pRequest->params.Get(name.c_str(), ""));
+    html.AppendFormat("<input type=hidden name='%H' value='%H'>", name.c_str(), pRequest->params.Get(name.c_str(), ""));
   }
   if (bRequireFormToken) LWebAppendCsrfField(&html, &pRequest->session);
   html.AppendFormat("</form></div><script>\n%s", kFormScript);
@@ -233,8 +235,7 @@ void LWebRedirectToLogon(LWebRequest* pRequest, const char* szPage) {
   (void)pRequest->Printf("HTTP/1.1 302 Found\r\nLocation: logon?onok=%U\r\nContent-Length: 0\r\n\r\n", szPage);
 }
 
-void LWebSendSimplePage(LWebRequest* pRequest, const char* szTitle, const char* szHtml,
-                        const char* szExtraHeaders) {
+void LWebSendSimplePage(LWebRequest* pRequest, const char* szTitle, const char* szHtml, const char* szExtraHeaders) {
   LStringLong html;
   html.Format(kPageHead, szExtraHeaders);
   html.AppendFormat("<h2>%H</h2>%s</body></html>", szTitle, szHtml);

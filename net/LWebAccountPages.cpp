@@ -207,8 +207,7 @@ void LWebPasswordSentPageHandler(LWebRequest* pRequest) {
 
 void LWebSetPasswordPageHandler(LWebRequest* pRequest) {
   const bool bSubmit = pRequest->params.Contains("submit") || pRequest->params.Contains("submitdef");
-  if (!bSubmit &&
-      !LWebIsPasswordTokenValid(pRequest->params.Get("account", ""), pRequest->params.Get("token", ""))) {
+  if (!bSubmit && !LWebIsPasswordTokenValid(pRequest->params.Get("account", ""), pRequest->params.Get("token", ""))) {
     LWebSendSimplePage(pRequest, "Set Password",
                        "<center>This link has expired or was already used.<p>Click <a href=\"lostpassword\">here</a> "
                        "to ask for a new one.</center>",

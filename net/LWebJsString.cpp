@@ -7,14 +7,30 @@ void LWebAppendJsString(LStringLong* pOut, const char* szText) {
   for (const char* p = szText; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     switch (c) {
-      case '"': pOut->Append("\\\""); break;
-      case '\'': pOut->Append("\\'"); break;
-      case '\\': pOut->Append("\\\\"); break;
-      case '\n': pOut->Append("\\n"); break;
-      case '\r': pOut->Append("\\r"); break;
-      case '<': pOut->Append("\\x3c"); break;
-      case '>': pOut->Append("\\x3e"); break;
-      case '&': pOut->Append("\\x26"); break;
+      case '"':
+        pOut->Append("\\\"");
+        break;
+      case '\'':
+        pOut->Append("\\'");
+        break;
+      case '\\':
+        pOut->Append("\\\\");
+        break;
+      case '\n':
+        pOut->Append("\\n");
+        break;
+      case '\r':
+        pOut->Append("\\r");
+        break;
+      case '<':
+        pOut->Append("\\x3c");
+        break;
+      case '>':
+        pOut->Append("\\x3e");
+        break;
+      case '&':
+        pOut->Append("\\x26");
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           pOut->AppendFormat("\\x%.2x", static_cast<unsigned>(c));

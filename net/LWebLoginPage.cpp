@@ -36,8 +36,7 @@ bool LWebLoginPage::CheckAccess() {
 
 void LWebLoginPage::OnInitDialog() {
   SetHint(kEmailId, "Enter your email address here");
-  SetHint(kPasswordId,
-          "Enter your password. If you have forgotten what it is, please click Forgot your password.");
+  SetHint(kPasswordId, "Enter your password. If you have forgotten what it is, please click Forgot your password.");
 }
 
 void LWebLoginPage::AddControls() {

@@ -18,7 +18,9 @@ namespace {
 
 constexpr u64 kTokenBytes = 16;
 
-i64 Now() { return static_cast<i64>(std::time(nullptr)); }
+i64 Now() {
+  return static_cast<i64>(std::time(nullptr));
+}
 
 // The stored form of a token: SHA-256 as hex, so a copy of the records gives
 // no working link.
@@ -125,8 +127,8 @@ i32 LWebMailPasswordLink(LJobContext* pJob, const char* szEmail, i64 iValidSecon
       "    Set your password: https://%s/%s?account=%U&token=%s (over the Internet)\n"
       "    Set your password: http://%s/%s?account=%U&token=%s (on the local network)\n\n"
       "The link works once and expires after %lld hours.\n",
-      szPublic, szLocal, szKey, szPublic, kLWebSetPasswordPage, szKey, szToken, szLocal, kLWebSetPasswordPage,
-      szKey, szToken, static_cast<long long>(iValidSeconds / 3600));
+      szPublic, szLocal, szKey, szPublic, kLWebSetPasswordPage, szKey, szToken, szLocal, kLWebSetPasswordPage, szKey,
+      szToken, static_cast<long long>(iValidSeconds / 3600));
   return SendEmailBySettings(pJob, &message);
 }
 

@@ -14,8 +14,8 @@ class LJobContext;
 
 inline constexpr char kLWebAccountResetToken[] = "ResetToken";
 inline constexpr char kLWebAccountResetExpires[] = "ResetTokenExpires";
-inline constexpr i64 kLWebResetLinkSeconds = 3600;             // lost password
-inline constexpr i64 kLWebLogonDetailsLinkSeconds = 604800;    // a new account's first password
+inline constexpr i64 kLWebResetLinkSeconds = 3600;           // lost password
+inline constexpr i64 kLWebLogonDetailsLinkSeconds = 604800;  // a new account's first password
 inline constexpr char kLWebSetPasswordPage[] = "setpassword";
 
 // Makes a new link token for the account, valid for the given seconds; false

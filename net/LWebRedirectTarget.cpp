@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsSafeQueryByte(char c) { return LIsUrlSafeByte(c) || c == '%' || c == '=' || c == '&' || c == '+'; }
+bool IsSafeQueryByte(char c) {
+  return LIsUrlSafeByte(c) || c == '%' || c == '=' || c == '&' || c == '+';
+}
 
 }  // namespace
 

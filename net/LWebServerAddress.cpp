@@ -14,7 +14,9 @@ namespace {
 std::atomic<LWebHostFunction> gLocalHost{nullptr};
 std::atomic<LWebHostFunction> gPublicHost{nullptr};
 
-void DottedAddress(u32 iAddress, char out[kLTextSize]) { LIPv4ToText(iAddress, out, kLTextSize); }
+void DottedAddress(u32 iAddress, char out[kLTextSize]) {
+  LIPv4ToText(iAddress, out, kLTextSize);
+}
 
 // The machine's address: of its host name, else of its first private interface.
 void MachineAddress(char out[kLTextSize]) {

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "foundation/LDirectoryIterator.h"
-#include "foundation/LFileLock.h"
 #include "foundation/LFileIO.h"
+#include "foundation/LFileLock.h"
 #include "foundation/LPath.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
@@ -52,12 +52,18 @@ bool WriteWhole(i32 fd, const char* p, u64 iLength) {
   return true;
 }
 
-bool HookLoad(LWebSession* pSession, const char* szId) { return pSession->Load(szId); }
-void HookSave(LWebSession* pSession) { pSession->Save(); }
+bool HookLoad(LWebSession* pSession, const char* szId) {
+  return pSession->Load(szId);
+}
+void HookSave(LWebSession* pSession) {
+  pSession->Save();
+}
 
 }  // namespace
 
-void LWebGetSessionFolder(char out[kLTextSize]) { LGetSharedSubfolder("SessionData", out); }
+void LWebGetSessionFolder(char out[kLTextSize]) {
+  LGetSharedSubfolder("SessionData", out);
+}
 
 void LWebPurgeSessions() {
   char szFolder[kLTextSize];

@@ -158,9 +158,10 @@ class WebAccountPagesTest : public ::testing::Test {
 
   Reply Post(const std::string& page, const std::string& body, const std::string& id = "",
              const std::string& extraHeaders = "") {
-    std::string request = "POST /" + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
-                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                          std::to_string(body.size()) + "\r\n" + extraHeaders;
+    std::string request =
+        "POST /" + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+        extraHeaders;
     if (!id.empty()) request += "Cookie: kestrova_sess=" + id + "\r\n";
     request += "\r\n" + body;
     const int fd = WebTest::Connect(port);
@@ -191,8 +192,7 @@ class WebAccountPagesTest : public ::testing::Test {
   std::string FormToken(const std::string& page, const std::string& id) {
     const Reply reply = Get(page, id);
     std::smatch match;
-    return std::regex_search(reply.body, match, std::regex("name=csrftoken value='([0-9a-f]+)'")) ? match[1].str()
-                                                                                                   : "";
+    return std::regex_search(reply.body, match, std::regex("name=csrftoken value='([0-9a-f]+)'")) ? match[1].str() : "";
   }
 
   WebTest::Server server;
@@ -205,10 +205,10 @@ constexpr char kLoginFailed[] =
 TEST_F(WebAccountPagesTest, LogonHandsOverAnHttpOnlyLaxCookieAndMovesOn) {
   // curl as an independent client; the address in capitals finds the account.
   int iExit = -1;
-  const std::string out = WebTest::RunCurl(
-      {"-i", "--data", "101=Ann%40Example.ORG&102=first-pass&submit=++Login++&onok=itemprop%3Fid%3D4",
-       "http://127.0.0.1:" + std::to_string(port) + "/logon"},
-      &iExit);
+  const std::string out =
+      WebTest::RunCurl({"-i", "--data", "101=Ann%40Example.ORG&102=first-pass&submit=++Login++&onok=itemprop%3Fid%3D4",
+                        "http://127.0.0.1:" + std::to_string(port) + "/logon"},
+                       &iExit);
   EXPECT_EQ(iExit, 0);
   std::smatch match;
   ASSERT_TRUE(std::regex_search(out, match,
@@ -270,8 +270,8 @@ TEST_F(WebAccountPagesTest, ForgedOrGuessedSessionIdsAreRefused) {
   ASSERT_TRUE(KTest::WriteFile(SessionFolder() + "/../planted.sess", "user=ann%40example.org"));
   std::string guessed = id;
   guessed[10] = guessed[10] == 'z' ? 'y' : 'z';
-  const std::string forged[] = {guessed, id.substr(0, id.size() - 1), "../planted", "..%2Fplanted",
-                                "s" + std::string(28, 'a') + "1", "l" + id.substr(1)};
+  const std::string forged[] = {guessed,        id.substr(0, id.size() - 1),      "../planted",
+                                "..%2Fplanted", "s" + std::string(28, 'a') + "1", "l" + id.substr(1)};
   for (const std::string& cookie : forged) {
     const Reply reply = Get("changepassword", cookie);
     EXPECT_EQ(reply.iStatus, 302) << cookie << "\n" << reply.body;
@@ -314,7 +314,8 @@ TEST_F(WebAccountPagesTest, ChangePasswordChecksItsRulesAndCountsWrongOldPasswor
     const char* szBody;
     const char* szExpected;
   } const cases[] = {
-      {"101=first-pass&102=&103=", "ShowControlError(102, \"A blank password is not allowed. Please enter a password\")"},
+      {"101=first-pass&102=&103=",
+       "ShowControlError(102, \"A blank password is not allowed. Please enter a password\")"},
       {"101=first-pass&102=abc12&103=abc12",
        "ShowControlError(102, \"The account password must have a minimum of 6 characters.\")"},
       {"101=first-pass&102=abcdef&103=abcdeg",

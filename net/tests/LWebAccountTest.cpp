@@ -56,14 +56,22 @@ TEST(WebAccountAddressTest, OnlyPlainAddressesNameAccounts) {
     const char* szEmail;
     bool bAccepted;
   } const cases[] = {
-      {"ann@example.org", true},         {"a.b-c+d@mail.example.co.uk", true},
-      {"", false},                       {"ann", false},
-      {"@example.org", false},           {"ann@", false},
-      {"ann@example", false},            {"ann@example.", false},
-      {"ann@.org", false},               {"ann@@example.org", false},
-      {"a@b@example.org", false},        {"ann smith@example.org", false},
-      {"ann@example.org\r\nBcc: x@y.z", false}, {"<ann@example.org>", false},
-      {"ann@example.org,bob@example.org", false}, {"\"ann\"@example.org", false},
+      {"ann@example.org", true},
+      {"a.b-c+d@mail.example.co.uk", true},
+      {"", false},
+      {"ann", false},
+      {"@example.org", false},
+      {"ann@", false},
+      {"ann@example", false},
+      {"ann@example.", false},
+      {"ann@.org", false},
+      {"ann@@example.org", false},
+      {"a@b@example.org", false},
+      {"ann smith@example.org", false},
+      {"ann@example.org\r\nBcc: x@y.z", false},
+      {"<ann@example.org>", false},
+      {"ann@example.org,bob@example.org", false},
+      {"\"ann\"@example.org", false},
   };
   for (const Case& c : cases) EXPECT_EQ(LWebIsPlausibleEmail(c.szEmail), c.bAccepted) << c.szEmail;
 }
@@ -95,12 +103,12 @@ TEST_F(WebAccountTest, DamagedOrForeignStoredFormsAreTreatedAsTyped) {
   ASSERT_TRUE(LWebHashPassword("pw", &good));
   std::string text = good.c_str();
   const std::string cases[] = {
-      text.substr(0, text.size() - 1),               // key cut short
-      text + "0",                                    // key too long
-      "pbkdf2-sha256$0$" + text.substr(19),          // no iterations
-      "pbkdf2-sha256$99999999$" + text.substr(19),   // absurd work factor
-      "PBKDF2-SHA256" + text.substr(13),             // scheme spelled otherwise
-      "pbkdf2-sha1" + text.substr(13),               // unknown scheme
+      text.substr(0, text.size() - 1),              // key cut short
+      text + "0",                                   // key too long
+      "pbkdf2-sha256$0$" + text.substr(19),         // no iterations
+      "pbkdf2-sha256$99999999$" + text.substr(19),  // absurd work factor
+      "PBKDF2-SHA256" + text.substr(13),            // scheme spelled otherwise
+      "pbkdf2-sha1" + text.substr(13),              // unknown scheme
   };
   for (const std::string& stored : cases) {
     EXPECT_FALSE(LWebIsHashedPassword(stored.c_str())) << stored;

@@ -108,10 +108,9 @@ TEST(WebLogonBrowserTest, WrongPasswordShowsTheErrorAndTheRightOneLogsOn) {
   ASSERT_TRUE(server.Start());
 
   const std::string profile = KTest::MakeTempDir("chromium");
-  const std::string dom =
-      RunProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + profile,
-           "--virtual-time-budget=10000", "--dump-dom",
-           "http://127.0.0.1:" + std::to_string(server.Port()) + "/driver.html"});
+  const std::string dom = RunProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                      "--user-data-dir=" + profile, "--virtual-time-budget=10000", "--dump-dom",
+                                      "http://127.0.0.1:" + std::to_string(server.Port()) + "/driver.html"});
   server.listener.StopAll();
   LWebSetSessionHooks(LWebSessionHooks{});
   LWebClearPagesForTesting();

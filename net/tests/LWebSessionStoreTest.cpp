@@ -23,7 +23,9 @@ std::string SessionFolder() {
   return szFolder;
 }
 
-std::string SessionFile(const char* szId) { return SessionFolder() + "/" + szId + ".sess"; }
+std::string SessionFile(const char* szId) {
+  return SessionFolder() + "/" + szId + ".sess";
+}
 
 void SetAge(const std::string& path, i64 iSeconds) {
   const time_t when = std::time(nullptr) - static_cast<time_t>(iSeconds);
@@ -88,9 +90,19 @@ TEST_F(WebSessionStoreTest, ForgedAndGuessedIdsDoNotLoad) {
   const std::string realId = real.szId;
   std::string guessed = realId;
   guessed[5] = guessed[5] == 'a' ? 'b' : 'a';
-  const std::string cases[] = {"",           "../x",         "..\\x",       "s/../../x",  "sabc1/",
-                               guessed,      realId + "0",   "S" + realId.substr(1), realId + ".sess",
-                               "x" + realId.substr(1), "sabc", "s123", realId + " "};
+  const std::string cases[] = {"",
+                               "../x",
+                               "..\\x",
+                               "s/../../x",
+                               "sabc1/",
+                               guessed,
+                               realId + "0",
+                               "S" + realId.substr(1),
+                               realId + ".sess",
+                               "x" + realId.substr(1),
+                               "sabc",
+                               "s123",
+                               realId + " "};
   for (const std::string& id : cases) {
     LWebSession session;
     EXPECT_FALSE(session.Load(id.c_str())) << "'" << id << "'";

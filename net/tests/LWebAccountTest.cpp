@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
@@ -204,6 +207,29 @@ TEST_F(WebAccountTest, StoredChecksCountEveryGuessInTheRecord) {
   }
   EXPECT_EQ(LWebAccountCheckPassword("count@example.org", "typed-pw"), kLWebLockedOut);
   EXPECT_EQ(Field("count@example.org", kLWebAccountPassword), "typed-pw");
+}
+
+TEST_F(WebAccountTest, ParallelGuessesAllCountAndStopAtTheLockOut) {
+  MakeAccount("busy@example.org", "typed-pw");
+  // Shorter back-off steps keep the test quick; the checks are short.
+  const u32 iWaitMs = LRecordTable::LockWaitMs();
+  LRecordTable::SetLockWaitMsForTesting(3000);
+  std::atomic<int> iWrong{0};
+  std::atomic<int> iLocked{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 12; ++i) {
+    threads.emplace_back([&] {
+      const int iResult = LWebAccountCheckPassword("busy@example.org", "guess");
+      (iResult == kLWebPasswordWrong ? iWrong : iLocked).fetch_add(1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  LRecordTable::SetLockWaitMsForTesting(iWaitMs);
+  // Each check reads, counts and writes under the record's lock: no guess is
+  // lost, and none gets through once six have failed.
+  EXPECT_EQ(iWrong.load(), kLWebLockOutFailures + 1);
+  EXPECT_EQ(iLocked.load(), 12 - kLWebLockOutFailures - 1);
+  EXPECT_EQ(Field("busy@example.org", kLWebAccountFailures), std::to_string(kLWebLockOutFailures + 1));
 }
 
 }  // namespace

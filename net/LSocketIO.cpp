@@ -1,0 +1,199 @@
+#include "net/LSocketIO.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "foundation/LPoll.h"
+
+namespace {
+
+// The longest single wait between two looks at the job's stop request.
+constexpr u32 kSliceMs = 200;
+
+bool StopRequested(LJobContext* pJob) { return pJob != nullptr && pJob->IsStopRequested(); }
+
+// Waits one slice for the events on fd: ready, stopped or nothing happened
+// (kLWaitTimedOut, also when the poll failed).
+int WaitSlice(LJobContext* pJob, int fd, short iEvents, u32 ms) {
+  if (pJob != nullptr) {
+    LPollSet set;
+    set.Add(fd, iEvents);
+    const int iResult = pJob->WaitReadableAny(&set, ms);
+    if (iResult != kLWaitReady) return iResult;
+    return set.arrFds[0].revents != 0 ? kLWaitReady : kLWaitTimedOut;
+  }
+  pollfd entry{fd, iEvents, 0};
+  return LPollRetry(&entry, 1, ms) > 0 ? kLWaitReady : kLWaitTimedOut;
+}
+
+// Slices of 200 ms against a budget of timeoutMs + 200 that loses 200 per
+// empty slice, so the wait ends after about timeoutMs.
+int WaitEvents(LJobContext* pJob, const int* pFd, short iEvents, u32 timeoutMs) {
+  if (StopRequested(pJob)) return kLJobCancelled;
+  i64 iBudget = static_cast<i64>(timeoutMs) + kSliceMs;
+  for (;;) {
+    if (*pFd < 0) return kLJobFailed;
+    const u32 iSlice = timeoutMs == kLWaitForever || iBudget >= 2 * kSliceMs ? kSliceMs
+                                                                             : static_cast<u32>(iBudget - kSliceMs);
+    const int iResult = WaitSlice(pJob, *pFd, iEvents, iSlice);
+    if (iResult != kLWaitTimedOut) return iResult;
+    if (timeoutMs != kLWaitForever) {
+      iBudget -= kSliceMs;
+      if (iBudget < kSliceMs + 1) return kLJobFailed;
+    }
+    if (StopRequested(pJob)) return kLJobCancelled;
+  }
+}
+
+u32 RemainingMs(u64 iStartMs, u32 timeoutMs) {
+  if (timeoutMs == kLWaitForever) return kLWaitForever;
+  const u64 iUsed = LMonotonicMs() - iStartMs;
+  return iUsed >= timeoutMs ? 0 : static_cast<u32>(timeoutMs - iUsed);
+}
+
+bool IsRetryable(int iError) { return iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR; }
+
+}  // namespace
+
+int LSocketWaitReadable(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
+  return WaitEvents(pJob, pFd, POLLIN, timeoutMs);
+}
+
+int LSocketWaitWritable(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
+  return WaitEvents(pJob, pFd, POLLOUT, timeoutMs);
+}
+
+int LSocketRecv(LJobContext* pJob, const int* pFd, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
+  *pReceived = 0;
+  if (size == 0) return kLJobDone;
+  const u64 iStart = LMonotonicMs();
+  for (;;) {
+    const int iWait = LSocketWaitReadable(pJob, pFd, RemainingMs(iStart, timeoutMs));
+    if (iWait != kLJobDone) return iWait;
+    const ssize_t iGot = recv(*pFd, pBuffer, size, MSG_DONTWAIT);
+    if (iGot > 0) {
+      *pReceived = static_cast<u64>(iGot);
+      return kLJobDone;
+    }
+    // Readable but nothing there: a wake-up without data; anything else ends it.
+    if (iGot < 0 && IsRetryable(errno)) continue;
+    return kLJobFailed;
+  }
+}
+
+int LSocketRecvAll(LJobContext* pJob, const int* pFd, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
+  *pReceived = 0;
+  const u64 iStart = LMonotonicMs();
+  while (*pReceived < size) {
+    u64 iGot = 0;
+    const int iResult = LSocketRecv(pJob, pFd, static_cast<u8*>(pBuffer) + *pReceived, size - *pReceived, &iGot,
+                                    RemainingMs(iStart, timeoutMs));
+    *pReceived += iGot;
+    if (iResult != kLJobDone) return iResult;
+  }
+  return kLJobDone;
+}
+
+int LSocketRecvUntil(LJobContext* pJob, const int* pFd, void* pBuffer, u64 size, u64* pReceived,
+                     const char* szDelimiters, u32 timeoutMs) {
+  *pReceived = 0;
+  if (size == 0) return kLJobDone;
+  const u64 iStart = LMonotonicMs();
+  for (;;) {
+    const int iWait = LSocketWaitReadable(pJob, pFd, RemainingMs(iStart, timeoutMs));
+    if (iWait != kLJobDone) return iWait;
+    const ssize_t iPeeked = recv(*pFd, pBuffer, size, MSG_PEEK | MSG_DONTWAIT);
+    if (iPeeked < 0 && IsRetryable(errno)) continue;
+    if (iPeeked <= 0) return kLJobFailed;
+    const u8* pBytes = static_cast<const u8*>(pBuffer);
+    u64 iTake = static_cast<u64>(iPeeked);
+    for (u64 i = 0; i < static_cast<u64>(iPeeked); ++i) {
+      if (pBytes[i] != 0 && std::strchr(szDelimiters, pBytes[i]) != nullptr) {
+        iTake = i + 1;
+        break;
+      }
+    }
+    // Takes exactly the peeked bytes that are delivered; they are still the
+    // first in the socket because this thread alone reads it.
+    const ssize_t iTaken = recv(*pFd, pBuffer, iTake, MSG_DONTWAIT);
+    if (iTaken <= 0) return kLJobFailed;
+    *pReceived = static_cast<u64>(iTaken);
+    return kLJobDone;
+  }
+}
+
+int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs) {
+  if (length == 0) return kLJobDone;
+  if (StopRequested(pJob)) return kLJobCancelled;
+  const u64 iStart = LMonotonicMs();
+  const u8* pBytes = static_cast<const u8*>(pData);
+  u64 iSent = 0;
+  while (iSent < length) {
+    if (*pFd < 0) return kLJobFailed;
+    const ssize_t iDone = send(*pFd, pBytes + iSent, length - iSent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (iDone > 0) {
+      iSent += static_cast<u64>(iDone);
+      continue;
+    }
+    if (iDone < 0 && !IsRetryable(errno)) return kLJobFailed;
+    const u32 iRemaining = RemainingMs(iStart, timeoutMs);
+    if (iRemaining == 0) return kLJobFailed;
+    const int iWait = LSocketWaitWritable(pJob, pFd, iRemaining < kSliceMs ? iRemaining : kSliceMs);
+    if (iWait == kLJobCancelled) return kLJobCancelled;
+    if (StopRequested(pJob)) return kLJobCancelled;
+  }
+  return kLJobDone;
+}
+
+int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
+  *pReceived = 0;
+  if (size == 0) return kLJobDone;
+  const u64 iStart = LMonotonicMs();
+  for (;;) {
+    const int iWait = pSocket->WaitReadable(pJob, RemainingMs(iStart, timeoutMs));
+    if (iWait != kLJobDone) return iWait;
+    // Nothing to take after readability means the peer closed (or failed).
+    const u64 iAvailable = pSocket->BytesAvailable();
+    if (iAvailable == 0) return kLJobFailed;
+    const ssize_t iGot = recv(pSocket->fd, pBuffer, iAvailable < size ? iAvailable : size, MSG_DONTWAIT);
+    if (iGot < 0 && IsRetryable(errno)) continue;
+    if (iGot <= 0) return kLJobFailed;
+    *pReceived = static_cast<u64>(iGot);
+    return kLJobDone;
+  }
+}
+
+int LSocketReceiveAllCount(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived,
+                           u32 timeoutMs) {
+  *pReceived = 0;
+  const u64 iStart = LMonotonicMs();
+  while (*pReceived < size) {
+    u64 iGot = 0;
+    const int iResult = LSocketRead(pJob, pSocket, static_cast<u8*>(pBuffer) + *pReceived, size - *pReceived,
+                                    &iGot, RemainingMs(iStart, timeoutMs));
+    *pReceived += iGot;
+    if (iResult != kLJobDone) return iResult;
+  }
+  return kLJobDone;
+}
+
+int LSocketReceiveAll(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u32 timeoutMs) {
+  u64 iReceived = 0;
+  return LSocketReceiveAllCount(pJob, pSocket, pBuffer, size, &iReceived, timeoutMs);
+}
+
+int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
+                     const char* szDelimiters, u32 timeoutMs) {
+  return LSocketRecvUntil(pJob, &pSocket->fd, pBuffer, size, pCount, szDelimiters, timeoutMs);
+}
+
+int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length, u32 timeoutMs) {
+  return LSocketSendAllPoll(pJob, &pSocket->fd, pData, length, timeoutMs);
+}
+
+int LSocketSendText(LJobContext* pJob, LSSLSocket* pSocket, const char* szText, u32 timeoutMs) {
+  return LSocketSendAll(pJob, pSocket, szText, std::strlen(szText), timeoutMs);
+}

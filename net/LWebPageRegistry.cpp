@@ -1,0 +1,74 @@
+#include "net/LWebPageRegistry.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+struct PageNode {
+  PageNode* pNext = nullptr;
+  const char* szName = nullptr;
+  LWebPageHandler handler = nullptr;
+};
+
+struct PageRegistry {
+  std::mutex lock;  // registration only; look-ups run after registration ended
+  PageNode* pNormal = nullptr;
+  PageNode* pRawPost = nullptr;
+};
+
+// Created on first use and never freed: handlers may be looked up until the
+// last connection thread ends.
+PageRegistry& Registry() {
+  static PageRegistry* pRegistry = new PageRegistry;
+  return *pRegistry;
+}
+
+void Push(PageNode** ppHead, const char* szName, LWebPageHandler handler) {
+  PageRegistry& registry = Registry();
+  std::lock_guard hold(registry.lock);
+  *ppHead = new PageNode{*ppHead, szName, handler};
+}
+
+LWebPageHandler Find(PageNode* pHead, const char* szName) {
+  for (const PageNode* pNode = pHead; pNode != nullptr; pNode = pNode->pNext) {
+    if (std::strcmp(pNode->szName, szName) == 0) return pNode->handler;
+  }
+  return nullptr;
+}
+
+void FreeList(PageNode** ppHead) {
+  while (*ppHead != nullptr) {
+    PageNode* pNode = *ppHead;
+    *ppHead = pNode->pNext;
+    delete pNode;
+  }
+}
+
+}  // namespace
+
+void LWebRegisterPage(const char* szName, LWebPageHandler handler) { Push(&Registry().pNormal, szName, handler); }
+
+void LWebRegisterRawPostPage(const char* szName, LWebPageHandler handler) {
+  Push(&Registry().pRawPost, szName, handler);
+}
+
+LWebPageHandler LWebFindPage(const char* szName, bool bPost, bool* pRaw) {
+  PageRegistry& registry = Registry();
+  std::lock_guard hold(registry.lock);
+  *pRaw = false;
+  if (bPost) {
+    if (LWebPageHandler handler = Find(registry.pRawPost, szName)) {
+      *pRaw = true;
+      return handler;
+    }
+  }
+  return Find(registry.pNormal, szName);
+}
+
+void LWebClearPagesForTesting() {
+  PageRegistry& registry = Registry();
+  std::lock_guard hold(registry.lock);
+  FreeList(&registry.pNormal);
+  FreeList(&registry.pRawPost);
+}

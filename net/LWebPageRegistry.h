@@ -1,0 +1,24 @@
+#pragma once
+
+#include "net/LWebRequest.h"
+
+// The process-wide registry of page handlers by page name: a normal list and
+// a raw-POST list. Pages are registered before the server starts and never
+// removed; afterwards the registry is only read, from any thread. The name
+// text is not copied and must stay valid for the life of the process. Of two
+// registrations of one name in one list the later one is found.
+
+// A page that the request loop calls after reading the request's parameters
+// (and, for a POST, its URL-encoded body).
+void LWebRegisterPage(const char* szName, LWebPageHandler handler);
+// A page whose POST requests are handed over before the body is read: the
+// handler reads the body itself from the socket (uploads). A page that also
+// takes ordinary requests registers the same name with LWebRegisterPage.
+void LWebRegisterRawPostPage(const char* szName, LWebPageHandler handler);
+
+// The handler for a request: for a POST the raw-POST list first, then the
+// normal list. *pRaw tells which list answered. Null when neither has the name.
+LWebPageHandler LWebFindPage(const char* szName, bool bPost, bool* pRaw);
+
+// Empties both lists, for tests that register their own pages.
+void LWebClearPagesForTesting();

@@ -1,0 +1,303 @@
+#include "net/LWebServeFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/LFileLock.h"
+#include "foundation/LLog.h"
+#include "foundation/LPath.h"
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
+#include "net/LIPv4.h"
+#include "net/LSocketIO.h"
+#include "net/LWebHeaderValue.h"
+
+namespace {
+
+constexpr u32 kHeaderTimeoutMs = 20000;
+constexpr u32 kPieceTimeoutMs = 60000;
+constexpr u64 kPieceSize = 8192;
+constexpr u32 kFileLockWaitMs = 1000;
+
+constexpr char kNotFound[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+constexpr char kForbidden[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr char kNotModified[] = "HTTP/1.1 304 Not Modified\r\n\r\n";
+constexpr char kRangeNotSatisfiable[] = "HTTP/1.1 416 Requested Range Not Satisfiable\r\n\r\n";
+
+struct MimeRow {
+  const char* szExtension;
+  LWebMimeType type;
+};
+
+constexpr MimeRow kMimeTable[] = {
+    {"html", {"text/html", true, true}},  {"css", {"text/css", true, true}},
+    {"png", {"image/png", true, true}},   {"jpg", {"image/jpeg", true, true}},
+    {"jpeg", {"image/jpeg", true, true}}, {"gif", {"image/gif", true, true}},
+    {"webp", {"image/webp", true, true}}, {"ico", {"image/x-icon", true, true}},
+    {"js", {"text/javascript", true, true}}, {"pdf", {"application/pdf", false, false}},
+};
+constexpr LWebMimeType kOtherType = {"application/octet-stream", false, false};
+
+enum class OpenResult { kOpened, kMissing, kOutside };
+
+// The file's real path must lie inside the root's real path (or be the root,
+// which as a folder is then no servable file).
+bool IsInside(const char* szRealRoot, const char* szRealPath) {
+  const u64 iRootLength = std::strlen(szRealRoot);
+  if (std::strncmp(szRealRoot, szRealPath, iRootLength) != 0) return false;
+  if (iRootLength > 0 && szRealRoot[iRootLength - 1] == '/') return true;  // the root is "/"
+  return szRealPath[iRootLength] == '/' || szRealPath[iRootLength] == 0;
+}
+
+// Opens a regular file for reading under a shared lock; with a root, only
+// when its real location lies inside the root.
+OpenResult OpenServable(const char* szRoot, const char* szPath, int* pFd, struct stat* pStat) {
+  *pFd = -1;
+  char szReal[PATH_MAX];
+  if (realpath(szPath, szReal) == nullptr) return OpenResult::kMissing;
+  if (szRoot != nullptr) {
+    char szRealRoot[PATH_MAX];
+    if (realpath(szRoot, szRealRoot) == nullptr) return OpenResult::kMissing;
+    if (!IsInside(szRealRoot, szReal)) return OpenResult::kOutside;
+  }
+  // Non-blocking, so that a pipe or device never holds the thread; the real
+  // path is opened, so a link changed meanwhile cannot lead elsewhere.
+  const int fd = open(szReal, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return OpenResult::kMissing;
+  if (fstat(fd, pStat) != 0 || !S_ISREG(pStat->st_mode) || !LFlockWait(fd, kLLockShared, kFileLockWaitMs)) {
+    close(fd);
+    return OpenResult::kMissing;
+  }
+  *pFd = fd;
+  return OpenResult::kOpened;
+}
+
+class FileCloser {
+ public:
+  explicit FileCloser(int* pFd) : pFd_(pFd) {}
+  ~FileCloser() {
+    if (*pFd_ >= 0) close(*pFd_);
+  }
+
+ private:
+  int* pFd_;
+};
+
+void LogMissingFile(const LWebStaticTarget& target, const char* szPath) {
+  char szClient[kLTextSize];
+  if (target.bHasClient) {
+    LIPv4ToText(target.iClientAddress, szClient, sizeof szClient);
+  } else {
+    LStrCopyN(szClient, "unknown", sizeof szClient);
+  }
+  const i64 iNow = static_cast<i64>(time(nullptr));
+  const i64 iInstalled = LPreferencesStore::ReadUserInt64("Settings", "InstallDateFirst", 0);
+  const i64 iLast = LPreferencesStore::ReadUserInt64("Settings", "LastWebletErrorFileNotFound", 0);
+  // A day after installation, one missing file every three days is worth a
+  // warning only; the rest, and everything in the first day, are errors.
+  if (iNow - iInstalled >= 86400 && iNow - iLast > 259199) {
+    LogWarning("Weblet: File not found: %s for connection %s", szPath, szClient);
+  } else {
+    LogError("Weblet: File not found: %s for connection %s", szPath, szClient);
+  }
+  char szNow[32];
+  LFormatToBuffer(szNow, sizeof szNow, "%lld", static_cast<long long>(iNow));
+  (void)LSetPreferenceString("Settings", "LastWebletErrorFileNotFound", szNow);
+}
+
+void LogOutside(const LWebStaticTarget& target, const char* szPath) {
+  char szClient[kLTextSize];
+  LIPv4ToText(target.iClientAddress, szClient, sizeof szClient);
+  LogError("Weblet: Refused a path outside the Web folder: %s %s", szClient, szPath);
+}
+
+// Sends iLength bytes of the file from its current position in pieces.
+bool SendBody(const LWebStaticTarget& target, int fd, u64 iLength) {
+  char buffer[kPieceSize];
+  while (iLength > 0) {
+    const u64 iWant = iLength < kPieceSize ? iLength : kPieceSize;
+    const ssize_t iRead = read(fd, buffer, iWant);
+    if (iRead < 0 && errno == EINTR) continue;
+    if (iRead <= 0) return false;  // the file ended early
+    if (LSocketSendAll(target.pJob, target.pSocket, buffer, static_cast<u64>(iRead), kPieceTimeoutMs) !=
+        kLJobDone) {
+      return false;
+    }
+    iLength -= static_cast<u64>(iRead);
+  }
+  return true;
+}
+
+bool SendText(const LWebStaticTarget& target, const char* szText) {
+  return LSocketSendText(target.pJob, target.pSocket, szText, kHeaderTimeoutMs) == kLJobDone;
+}
+
+// Headers then body; a body that could not be sent leaves a stream that no
+// longer matches its headers, so the connection is closed.
+bool SendReply(const LWebStaticTarget& target, const LStringLong& head, int fd, u64 iLength) {
+  if (!SendText(target, head.c_str())) return false;
+  if (SendBody(target, fd, iLength)) return true;
+  target.pSocket->Close();
+  return false;
+}
+
+i64 ParseDecimal(const char** pp, bool* pAny) {
+  i64 iValue = 0;
+  *pAny = false;
+  while (**pp >= '0' && **pp <= '9') {
+    *pAny = true;
+    const int iDigit = **pp - '0';
+    iValue = iValue > (INT64_MAX - iDigit) / 10 ? INT64_MAX : iValue * 10 + iDigit;
+    ++*pp;
+  }
+  return iValue;
+}
+
+}  // namespace
+
+LWebMimeType LWebMimeTypeForPath(const char* szPath) {
+  char szName[kLTextSize];
+  LGetFileName(szName, szPath);
+  const char* pDot = std::strrchr(szName, '.');
+  if (pDot == nullptr) return kOtherType;
+  for (const MimeRow& row : kMimeTable) {
+    if (strcasecmp(pDot + 1, row.szExtension) == 0) return row.type;
+  }
+  return kOtherType;
+}
+
+void LWebMakeETag(char out[kLTextSize], i64 iModified, u64 iSize) {
+  LFormatToBuffer(out, kLTextSize, "%x%zx", static_cast<u32>(iModified % 10000000), iSize);
+}
+
+void LWebMakeLastModified(char out[kLTextSize], i64 iModified) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const time_t iTime = static_cast<time_t>(iModified);
+  struct tm utc {};
+  if (gmtime_r(&iTime, &utc) == nullptr) {
+    out[0] = 0;
+    return;
+  }
+  LFormatToBuffer(out, kLTextSize, "%s, %.2d %s 20%.2d %.2d:%.2d:%.2d GMT", kDays[utc.tm_wday], utc.tm_mday,
+                  kMonths[utc.tm_mon], utc.tm_year % 100, utc.tm_hour, utc.tm_min, utc.tm_sec);
+}
+
+bool LWebParseRange(const char* szRange, i64 iSize, i64* pStart, i64* pEnd) {
+  const char* p = std::strchr(szRange, '=');
+  p = p != nullptr ? p + 1 : szRange;
+  while (*p == ' ') ++p;
+  bool bHasFirst = false;
+  const i64 iFirst = ParseDecimal(&p, &bHasFirst);
+  while (*p == ' ') ++p;
+  if (*p == '-') ++p;
+  while (*p == ' ') ++p;
+  bool bHasSecond = false;
+  const i64 iSecond = ParseDecimal(&p, &bHasSecond);
+  if (bHasFirst) {
+    *pStart = iFirst;
+    *pEnd = bHasSecond ? iSecond : iSize - 1;
+  } else {
+    *pEnd = iSize - 1;
+    *pStart = iSecond > iSize ? 0 : iSize - iSecond;
+  }
+  if (*pEnd > iSize - 1) *pEnd = iSize - 1;
+  return *pEnd >= *pStart;
+}
+
+bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const char* szIfNoneMatch,
+                   const char* szIfModifiedSince, const LWebRequest* pRequest) {
+  int fd = -1;
+  FileCloser closeFile(&fd);
+  struct stat info {};
+  const OpenResult opened = OpenServable(target.szRoot, szPath, &fd, &info);
+  if (opened == OpenResult::kOutside) {
+    LogOutside(target, szPath);
+    (void)SendText(target, kForbidden);
+    target.pSocket->Close();
+    return false;
+  }
+  if (opened == OpenResult::kMissing) {
+    LogMissingFile(target, szPath);
+    (void)SendText(target, kNotFound);
+    return false;
+  }
+
+  const u64 iSize = static_cast<u64>(info.st_size);
+  const i64 iModified = static_cast<i64>(info.st_mtime);
+  char szETag[kLTextSize];
+  char szLastModified[kLTextSize];
+  LWebMakeETag(szETag, iModified, iSize);
+  LWebMakeLastModified(szLastModified, iModified);
+  if ((szIfNoneMatch != nullptr && szIfNoneMatch[0] && std::strstr(szIfNoneMatch, szETag) != nullptr) ||
+      (szIfModifiedSince != nullptr && szIfModifiedSince[0] && strcasecmp(szIfModifiedSince, szLastModified) == 0)) {
+    return SendText(target, kNotModified);
+  }
+
+  const LWebMimeType mime = LWebMimeTypeForPath(szPath);
+  const char* szCache = mime.bCacheable ? "max-age=3600" : "max-age=0";
+  LStringLong disposition;
+  if (!mime.bInline) {
+    char szName[kLTextSize];
+    char szShortName[kLTextSize - 1];
+    LGetFileName(szName, szPath);
+    LStrCopyN(szShortName, szName, sizeof szShortName);
+    char szCleanName[kLTextSize];
+    LWebCleanHeaderValue(szCleanName, szShortName, sizeof szCleanName);
+    disposition.Format("Content-Disposition: attachment; filename=\"%s\"; filename*=UTF-8''%U\r\n", szCleanName,
+                       szShortName);
+  }
+
+  const char* szRange = pRequest != nullptr ? pRequest->GetHeader("Range", nullptr) : nullptr;
+  LStringLong head;
+  if (szRange != nullptr) {
+    i64 iStart = 0;
+    i64 iEnd = 0;
+    if (!LWebParseRange(szRange, static_cast<i64>(iSize), &iStart, &iEnd)) {
+      return SendText(target, kRangeNotSatisfiable);
+    }
+    if (lseek(fd, iStart, SEEK_SET) != iStart) return SendText(target, kRangeNotSatisfiable);
+    const u64 iLength = static_cast<u64>(iEnd - iStart + 1);
+    head.Format(
+        "HTTP/1.1 206 Partial Content\r\nContent-Length: %zu\r\nContent-Range: bytes %zu-%zu/%zu\r\n"
+        "Content-Type: %s\r\n%sCache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
+        iLength, static_cast<u64>(iStart), static_cast<u64>(iEnd), iSize, mime.szContentType, disposition, szCache,
+        szLastModified, szETag);
+    return SendReply(target, head, fd, iLength);
+  }
+
+  const char* szEncodings = pRequest != nullptr ? pRequest->GetHeader("Accept-Encoding", "") : "";
+  if (std::strstr(szEncodings, "gzip") != nullptr) {
+    char szGzPath[kLTextSize];
+    LFormatPath(szGzPath, "%s.gz", szPath);
+    int gzFd = -1;
+    FileCloser closeGz(&gzFd);
+    struct stat gzInfo {};
+    // A cut path would name another file: only a full "<file>.gz" counts.
+    if (std::strlen(szPath) + 3 < kLTextSize &&
+        OpenServable(target.szRoot, szGzPath, &gzFd, &gzInfo) == OpenResult::kOpened) {
+      const u64 iGzSize = static_cast<u64>(gzInfo.st_size);
+      head.Format(
+          "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %zu\r\nContent-Type: %s\r\n%s"
+          "Cache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
+          iGzSize, mime.szContentType, disposition, szCache, szLastModified, szETag);
+      return SendReply(target, head, gzFd, iGzSize);
+    }
+  }
+
+  head.Format(
+      "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\nAccept-Ranges: bytes\r\n%s"
+      "Cache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
+      iSize, mime.szContentType, disposition, szCache, szLastModified, szETag);
+  return SendReply(target, head, fd, iSize);
+}

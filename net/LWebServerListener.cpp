@@ -1,0 +1,51 @@
+#include "net/LWebServerListener.h"
+
+#include <unistd.h>
+
+#include "foundation/LLog.h"
+#include "foundation/LLogRepeatFilter.h"
+#include "foundation/LPreferencesStore.h"
+#include "net/LIPRateLimiter.h"
+#include "net/LIPv4.h"
+#include "net/LServiceEngineNotify.h"
+#include "net/LWebletConnection.h"
+
+namespace {
+
+constexpr u16 kDefaultWebPort = 1097;
+
+}  // namespace
+
+LWebServerListener::~LWebServerListener() { StopAll(); }
+
+void LWebServerListener::StopAll() {
+  Stop();
+  connections.StopAll();
+}
+
+void LWebServerListener::OnConnection(int* pSlot) {
+  const u32 iAddress = peer.sin_addr.s_addr;
+  LIPv4ToText(iAddress, szPeer, sizeof szPeer);
+  if (LGetConnectionRateTable().CountAndCheck(iAddress, kLConnectionShortLimit, kLConnectionLongLimit)) {
+    close(*pSlot);
+    *pSlot = -1;
+    LogErrorThrottled(30, "IPRateLimit: HTTP connections exceeded the limit. Block IP  %s", szPeer);
+    return;
+  }
+  auto* pConnection = new LWebletConnection(szWebRoot, iAddress);
+  pConnection->socket.Attach(pSlot);
+  connections.Add(pConnection);
+  if (pConnection->Start(&connections, kLThreadPriorityNormal) != 0) {
+    // Not started (or already told to stop): the list stops and deletes it.
+    connections.Remove(pConnection);
+  }
+}
+
+void LWebServerListener::OnBindFailed() {
+  i32 iPort = LPreferencesStore::ReadUserInt("WebServer", "Port", 0);
+  if (iPort == 0) iPort = kDefaultWebPort;
+  LogError("Webserver cannot bind to TCP/IP port.");
+  LogError("Some other program may be using port %d.", iPort);
+}
+
+void LWebServerListener::OnListening() { LNotifyServiceEngine(kLNotifyWebServerListening, nullptr, 0); }

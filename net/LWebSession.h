@@ -1,0 +1,24 @@
+#pragma once
+
+#include "foundation/LStringMap.h"
+#include "foundation/LTypes.h"
+
+// The browser session of one request: the values of the session file named by
+// the session cookie. The request loop loads it before a page handler runs and
+// saves it when the request ends, through the session hooks
+// (LWebSessionHooks.h); an empty path means the request is not logged on.
+struct LWebSession {
+  LStringMap values;
+  char szId[kLTextSize] = {};    // the cookie value
+  char szPath[kLTextSize] = {};  // the session file; empty: not logged on
+  i32 fd = -1;                   // the file while it is open for writing in this request
+
+  LWebSession() = default;
+  LWebSession(const LWebSession&) = delete;
+  LWebSession& operator=(const LWebSession&) = delete;
+
+  bool IsLoggedOn() const { return szPath[0] != 0; }
+};
+
+// The name of the cookie that carries the session id.
+inline constexpr char kLWebSessionCookie[] = "kestrova_sess";

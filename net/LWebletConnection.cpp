@@ -1,0 +1,296 @@
+#include "net/LWebletConnection.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "foundation/LLog.h"
+#include "foundation/LLogRepeatFilter.h"
+#include "foundation/LPath.h"
+#include "foundation/LTextRoutines.h"
+#include "foundation/LThreadNames.h"
+#include "foundation/LUrlDecode.h"
+#include "net/LIPRateLimiter.h"
+#include "net/LIPv4.h"
+#include "net/LSocketIO.h"
+#include "net/LSocketLines.h"
+#include "net/LWebCookies.h"
+#include "net/LWebGreyList.h"
+#include "net/LWebPageRegistry.h"
+#include "net/LWebRequest.h"
+#include "net/LWebServeFile.h"
+#include "net/LWebSessionHooks.h"
+
+namespace {
+
+constexpr u32 kRequestLineTimeoutMs = 30000;
+constexpr u32 kHeaderLineTimeoutMs = 20000;
+constexpr u32 kReplyTimeoutMs = 20000;
+constexpr u32 kBodyExtraTimeoutMs = 40000;
+constexpr u32 kLimitedSessionDelayMs = 550;
+
+constexpr char kReplyNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n";
+constexpr char kReplyNotFound[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
+constexpr char kReplyTooLong[] = "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\n\r\n";
+constexpr char kReplyUriTooLong[] = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\n\r\n";
+constexpr char kReplyHeadersTooLarge[] =
+    "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n\r\n";
+constexpr char kReplyBadRequest[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Skips the token that starts at p (bytes above blank) and the blanks after it.
+const char* SkipToken(const char* p) {
+  while (static_cast<unsigned char>(*p) > ' ') ++p;
+  while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
+  return p;
+}
+
+// The HTTP version after the first "/" that follows the target, as major x 10
+// + minor ("HTTP/1.1" gives 11); 0 without one.
+int ParseVersion(const char* szAfterTarget) {
+  const char* pSlash = std::strchr(szAfterTarget, '/');
+  if (pSlash == nullptr) return 0;
+  const char* p = pSlash + 1;
+  int iMajor = 0;
+  while (*p >= '0' && *p <= '9' && iMajor < 100) iMajor = iMajor * 10 + (*p++ - '0');
+  int iMinor = 0;
+  if (*p == '.' && p[1] >= '0' && p[1] <= '9') iMinor = p[1] - '0';
+  return iMajor * 10 + iMinor;
+}
+
+// A Content-Length value: decimal digits (blanks around allowed); false for
+// anything else. Values beyond any body we take saturate.
+bool ParseContentLength(const char* szValue, u64* pLength) {
+  const char* p = szValue;
+  while (IsBlank(*p)) ++p;
+  if (*p < '0' || *p > '9') return false;
+  u64 iLength = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (iLength < 1000000000000ull) iLength = iLength * 10 + static_cast<u64>(*p - '0');
+    ++p;
+  }
+  while (IsBlank(*p)) ++p;
+  *pLength = iLength;
+  return *p == 0;
+}
+
+}  // namespace
+
+void LWebletConnection::Run() {
+  LRegisterThreadName("WEBC");
+  LIPv4ToText(iClientAddress, szClient, sizeof szClient);
+  while (ServeOneRequest()) {
+  }
+  socket.Close();
+  LUnregisterThreadName();
+}
+
+bool LWebletConnection::Refuse(const char* szReply) {
+  (void)LSocketSendText(this, &socket, szReply, kReplyTimeoutMs);
+  return false;
+}
+
+bool LWebletConnection::ServeOneRequest() {
+  LStringLong line;
+  const int iLineResult = LSocketReadLineLong(this, &socket, &line, kRequestLineTimeoutMs, kMaxLineLength);
+  if (line.length > kMaxLineLength) {
+    LogError("Weblet: Request line too long: %s", szClient);
+    return Refuse(kReplyUriTooLong);
+  }
+  if (iLineResult != kLJobDone) return false;
+
+  // Method and target: tokens of bytes above blank.
+  char szMethod[kLTextSize];
+  char szTarget[kLTextSize];
+  const char* pLine = line.c_str();
+  while (*pLine && static_cast<unsigned char>(*pLine) <= ' ') ++pLine;
+  LGetToken(pLine, szMethod);
+  const char* pRawTarget = SkipToken(pLine);
+  LGetToken(pRawTarget, szTarget);
+  const int iVersion = ParseVersion(SkipToken(pRawTarget));
+
+  const bool bGet = std::strcmp(szMethod, "GET") == 0;
+  const bool bPost = std::strcmp(szMethod, "POST") == 0;
+  if (!bGet && !bPost) {
+    if (std::strcmp(szMethod, "OPTIONS") == 0) {
+      LogInfo("Weblet: OPTIONS requested: %s (return error 501 Not Implemented)", szClient);
+    } else if (std::strcmp(szMethod, "HEAD") == 0) {
+      LogInfo("Weblet: HEAD requested: %s (return error 501 Not Implemented)", szClient);
+    } else if (std::strcmp(szMethod, "PROPFIND") != 0 && szMethod[0] != 0) {
+      LogError("Weblet: Bad request method: %s %s", szClient, szMethod);
+    }
+    return Refuse(kReplyNotImplemented);
+  }
+
+  LWebRequest request;
+  request.pJob = this;
+  request.pSocket = &socket;
+  request.iClientAddress = iClientAddress;
+
+  // The query is read from the raw line, so it is not limited to 259 bytes;
+  // the path part must fit its 260-byte text whole, since a cut path would
+  // name another file.
+  u64 iRawTargetLength = 0;
+  while (static_cast<unsigned char>(pRawTarget[iRawTargetLength]) > ' ') ++iRawTargetLength;
+  const char* pQuery = static_cast<const char*>(std::memchr(pRawTarget, '?', iRawTargetLength));
+  const u64 iPathLength = pQuery != nullptr ? static_cast<u64>(pQuery - pRawTarget) : iRawTargetLength;
+  if (iPathLength >= kLTextSize) {
+    LogError("Weblet: Request URI too long: %s", szClient);
+    return Refuse(kReplyUriTooLong);
+  }
+  if (pQuery != nullptr) {
+    LStringLong query;
+    query.Append(pQuery + 1, iRawTargetLength - iPathLength - 1);
+    request.params.ParseUrlEncoded(query.c_str());
+    szTarget[iPathLength] = 0;
+  }
+
+  char szPath[kLTextSize];
+  LBoundedAppender path(szPath, sizeof szPath - 1);
+  (void)LUrlDecode(&path, szTarget);
+  path.Terminate();
+  if (szPath[0] != '/') {
+    LogError("Weblet: Invalid Request URI: %s %s", szClient, szPath);
+    return Refuse(kReplyNotFound);
+  }
+  if (LWebIsBotPath(szPath)) {
+    LGetConnectionRateTable().Penalize(iClientAddress);
+    LogInfo("Weblet: Bot access request URI: %s %s", szClient, szPath);
+    return Refuse(kReplyNotFound);
+  }
+  LStrCopyN(request.szPage, szPath + 1, sizeof request.szPage);
+
+  // Headers, until the empty line.
+  for (u64 iCount = 0;; ++iCount) {
+    const int iResult = LSocketReadLineLong(this, &socket, &line, kHeaderLineTimeoutMs, kMaxLineLength);
+    if (line.length > kMaxLineLength) {
+      LogError("Weblet: Request header too long: %s", szClient);
+      return Refuse(kReplyHeadersTooLarge);
+    }
+    if (iResult != kLJobDone) return false;
+    if (line.length == 0) break;
+    if (iCount >= kMaxHeaderCount) {
+      LogError("Weblet: Too many request headers: %s", szClient);
+      return Refuse(kReplyHeadersTooLarge);
+    }
+    char szName[kLTextSize];
+    const char* pValue = line.c_str() + LCopyUntilAny(line.c_str(), ":", szName);
+    if (*pValue == ':') ++pValue;
+    while (IsBlank(*pValue)) ++pValue;
+    request.headers.Set(szName, pValue);
+  }
+
+  // A request that carries a body nobody reads would leave its bytes to be
+  // taken for the next request: such a connection ends after the reply.
+  const char* szContentLength = request.GetHeader("Content-Length", nullptr);
+  const bool bChunked = request.GetHeader("Transfer-Encoding", nullptr) != nullptr;
+  u64 iContentLength = 0;
+  if (szContentLength != nullptr && !ParseContentLength(szContentLength, &iContentLength)) {
+    LogError("Weblet: Bad Content-Length: %s %s", szClient, request.szPage);
+    return Refuse(kReplyBadRequest);
+  }
+  const bool bUnreadBody = bGet && (iContentLength > 0 || bChunked);
+  const bool bStaticKeepAlive =
+      iVersion >= 11 && bGet && !bUnreadBody && strcasestr(request.GetHeader("Connection", ""), "close") == nullptr;
+
+  const bool bGoOn = Dispatch(&request, bPost, bStaticKeepAlive) && !bUnreadBody;
+
+  // The end of every request: write back what the page changed in the
+  // session and close its file.
+  if (const LWebSessionHooks hooks = LWebGetSessionHooks(); hooks.pSave != nullptr) hooks.pSave(&request.session);
+  if (request.session.fd >= 0) {
+    close(request.session.fd);
+    request.session.fd = -1;
+  }
+  return bGoOn;
+}
+
+bool LWebletConnection::Dispatch(LWebRequest* pRequest, bool bPost, bool bStaticKeepAlive) {
+  bool bRaw = false;
+  const LWebPageHandler handler = LWebFindPage(pRequest->szPage, bPost, &bRaw);
+  if (handler != nullptr) {
+    char szThreadName[kLTextSize];
+    LFormatPath(szThreadName, "WEB-%s", pRequest->szPage);
+    LSetThreadName(szThreadName);
+    ParseCookieHeader(&pRequest->cookies, pRequest->GetHeader("Cookie", ""));
+    LoadSession(pRequest);
+    if (!bRaw && bPost && !ReadFormBody(pRequest)) {
+      LSetThreadName("WEBC");
+      return false;
+    }
+    pRequest->bKeepAlive = 0;
+    handler(pRequest);
+    LSetThreadName("WEBC");
+    return pRequest->bKeepAlive != 0 && socket.fd >= 0;
+  }
+
+  if (std::strstr(pRequest->szPage, "..") != nullptr) {
+    LogError("Weblet: Bad request: %s %s. If this is a bot, please add the filepath to gszaWebletURLPathGreyList.",
+             szClient, pRequest->szPage);
+    return Refuse(kReplyNotFound);
+  }
+  if (bPost) {
+    // A form POST to no page: its body is never read, so the connection ends.
+    bStaticKeepAlive = false;
+  }
+  char szFile[kLTextSize];
+  LPathJoin(szFile, szWebRoot, pRequest->szPage, "");
+  LWebStaticTarget target;
+  target.pJob = this;
+  target.pSocket = &socket;
+  target.szRoot = szWebRoot;
+  target.iClientAddress = iClientAddress;
+  target.bHasClient = true;
+  (void)LWebServeFile(target, szFile, pRequest->GetHeader("If-None-Match", ""),
+                      pRequest->GetHeader("If-Modified-Since", ""), pRequest);
+  return bStaticKeepAlive && socket.fd >= 0;
+}
+
+void LWebletConnection::LoadSession(LWebRequest* pRequest) {
+  const char* szId = pRequest->cookies.Get(kLWebSessionCookie, "");
+  LIPRateLimiter& sessions = LGetSessionRateTable();
+  if (sessions.IsLimited(iClientAddress, kLSessionShortLimit, kLSessionLongLimit)) {
+    (void)sessions.Count(iClientAddress);
+    LogErrorThrottled(30, "IPRateLimit: Session login attempts exceeded the limit. Block IP  %s", szClient);
+    // Slows down guessing; the request runs as not logged on.
+    if (szId[0] != 0) (void)Sleep(kLimitedSessionDelayMs);
+    return;
+  }
+  const LWebSessionHooks hooks = LWebGetSessionHooks();
+  if (hooks.pLoad != nullptr && hooks.pLoad(&pRequest->session, szId)) {
+    LGetConnectionRateTable().Trust(iClientAddress);
+    sessions.Trust(iClientAddress);
+    return;
+  }
+  (void)sessions.Count(iClientAddress);
+}
+
+bool LWebletConnection::ReadFormBody(LWebRequest* pRequest) {
+  if (pRequest->GetHeader("Transfer-Encoding", nullptr) != nullptr) {
+    LogError("Weblet: Unsupported body encoding: %s %s", szClient, pRequest->szPage);
+    return Refuse(kReplyNotImplemented);
+  }
+  u64 iLength = 0;
+  if (const char* szLength = pRequest->GetHeader("Content-Length", nullptr)) {
+    (void)ParseContentLength(szLength, &iLength);  // checked with the headers
+  }
+  if (iLength == 0) return true;
+  if (iLength > kMaxFormBody) {
+    LogError("Weblet: Content too long: %s %s", szClient, pRequest->szPage);
+    return Refuse(kReplyTooLong);
+  }
+  LStringLong body;
+  body.Reserve(iLength + 1);
+  if (LSocketReceiveAll(this, &socket, body.data, iLength, static_cast<u32>(iLength + kBodyExtraTimeoutMs)) !=
+      kLJobDone) {
+    return false;
+  }
+  body.SetLength(iLength);
+  // Body values replace query values of the same name.
+  LStringMap bodyParams;
+  bodyParams.ParseUrlEncoded(body.c_str());
+  for (const LStringMap::Entry entry : bodyParams) pRequest->params.Set(entry.key, entry.value);
+  return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "foundation/LDetachedThread.h"
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LTypes.h"
+#include "net/LSSLSocket.h"
+
+struct LWebRequest;
+
+// One accepted browser connection on its own thread: reads HTTP/1.x requests
+// one after another, answers malformed or unwanted ones itself, and hands
+// every other request to a registered page handler or to the static-file
+// server (files of the Web folder). The thread deletes itself when the
+// connection ends; a stop request of the server ends every wait at once.
+//
+// Input is bounded: the request line and each header line at most 8 KiB (414
+// and 431 otherwise), at most 100 headers, a form body at most 3000000 bytes
+// (500 otherwise), and every read has a time-out (30 s for the next request
+// line of a kept-alive connection, 20 s per header line).
+class LWebletConnection : public LDetachedThread {
+ public:
+  LStringLong strLastMessage;
+  LSSLSocket socket;
+  const char* szWebRoot;  // the listener's Web folder; not owned
+  u32 iClientAddress;
+
+  LWebletConnection(const char* szRoot, u32 iClient) : szWebRoot(szRoot), iClientAddress(iClient) {}
+
+  // Keeps the text as the last message (a page's job messages).
+  void ShowMessage(const char* szText) override { strLastMessage.Assign(szText != nullptr ? szText : ""); }
+
+  static constexpr u64 kMaxLineLength = 8192;
+  static constexpr u64 kMaxHeaderCount = 100;
+  static constexpr u64 kMaxFormBody = 3000000;
+
+ protected:
+  void Run() override;
+
+ private:
+  // Reads and answers one request; true when the connection goes on.
+  bool ServeOneRequest();
+  // The part of a request after its headers; true when the connection goes on.
+  bool Dispatch(LWebRequest* pRequest, bool bPost, bool bStaticKeepAlive);
+  // Loads the browser's session through the session hooks, under the
+  // per-address limit on session look-ups.
+  void LoadSession(LWebRequest* pRequest);
+  // Reads a form POST's URL-encoded body into the parameters; false when the
+  // connection must end (the refusal, if any, has been sent).
+  bool ReadFormBody(LWebRequest* pRequest);
+  // Sends a fixed reply that ends the connection; returns false.
+  bool Refuse(const char* szReply);
+
+  char szClient[16] = {};
+};

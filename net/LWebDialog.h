@@ -51,6 +51,8 @@ class LWebDialog : public LWebHtmlPage {
 
   // The form's controls (the rows of the control table).
   virtual void AddControls() = 0;
+  // A form's body is its controls.
+  void WriteBody() override { AddControls(); }
   void IncludeDatePickerScripts() override;
   // Writes "window.location = '<url>';" into the answer.
   void Redirect(const char* szUrl) override;

@@ -257,3 +257,16 @@ void LWebDialog::AddEnableOnSelectScript(i32 iControl, i32 iSelect, const u32* p
         iSelect, iSelect, *p, iControl);
   }
 }
+
+void LWebDialog::IncludeDatePickerScripts() {
+  for (u64 i = 0; i < scriptFiles.count; ++i) {
+    if (std::strcmp(scriptFiles[i], "datetime.js") == 0) return;
+  }
+  LWebHtmlPage::IncludeDatePickerScripts();
+  IncludeScript("datetime.js");
+  // The browser's offset from UTC in minutes travels with the form.
+  AddHidden("gmtzone", "");
+  (void)LWebSendText(pRequest,
+                     "<script type='text/javascript'>document.forms[0].gmtzone.value=(new "
+                     "Date).getTimezoneOffset();</script>");
+}

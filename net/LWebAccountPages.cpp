@@ -3,31 +3,40 @@
 #include <cstring>
 
 #include "foundation/LFormat.h"
-#include "foundation/LStringLongTemplate.h"
 #include "net/LWebAccount.h"
-#include "net/LWebAccountForm.h"
+#include "net/LWebDialog.h"
 #include "net/LWebLoginPage.h"
 #include "net/LWebPageRegistry.h"
+#include "net/LWebPageWriters.h"
 #include "net/LWebPasswordLink.h"
 #include "net/LWebRequest.h"
-#include "net/LWebSessionCookie.h"
 #include "net/LWebSessionStore.h"
 
 namespace {
 
-constexpr int kMinimumPasswordLength = 6;
+constexpr i32 kMinimumPasswordLength = 6;
+constexpr char kLinkUsedUp[] = "This link has expired or was already used. Please ask for a new one.";
+
+void SetText(char out[kLTextSize], const char* szText) {
+  LFormatToBuffer(out, kLTextSize, "%s", szText);
+}
 
 // A form that takes a new password twice.
-class PasswordForm : public LWebAccountForm {
+class PasswordForm : public LWebDialog {
  public:
-  using LWebAccountForm::LWebAccountForm;
+  using LWebDialog::LWebDialog;
 
  protected:
+  // A password that came with the request is never written into the page.
+  void ClearPasswords(i32 iFirstId, i32 iLastId) {
+    for (i32 iId = iFirstId; iId <= iLastId; ++iId) SetValue(iId, "");
+  }
+
   // The rules every new password meets; false after the control error.
-  bool CheckNewPasswordPair(int iNewId, int iAgainId, char szNew[kLTextSize]) {
+  bool CheckNewPasswordPair(i32 iNewId, i32 iAgainId, char szNew[kLTextSize]) {
     char szAgain[kLTextSize];
-    GetValue(iNewId, szNew);
-    GetValue(iAgainId, szAgain);
+    GetValueTrimmed(iNewId, szNew);
+    GetValueTrimmed(iAgainId, szAgain);
     if (szNew[0] == 0) {
       SetControlError(iNewId, "A blank password is not allowed. Please enter a password");
       return false;
@@ -49,17 +58,21 @@ class PasswordForm : public LWebAccountForm {
 
 class ChangePasswordForm : public PasswordForm {
  public:
-  explicit ChangePasswordForm(LWebRequest* pRequest) : PasswordForm(pRequest, "changepassword", "Change Password") {
-    szCancelLabel = "Cancel";
-    bRequireFormToken = true;
-    AddTopLink("main", "Main", false);
-    AddTopLink("logoff", "Log Off", false);
-    AddTopLink("help/password.html", "Help", true);
+  explicit ChangePasswordForm(LWebRequest* pRequest) : PasswordForm(pRequest, 0) {
+    static constexpr LWebLink kTopLinks[] = {{"main", "Main", false},
+                                             {"logoff", "Log Off", false},
+                                             {"help/password.html", "Help", true},
+                                             {nullptr, nullptr, false}};
+    AddTopLinks(kTopLinks);
+    SetText(szHeading, "Change Password");
+    SetText(szTitle, "Change Password");
     SetDefaultOnOK("changepasswordchanged");
     SetDefaultOnCancel("main");
+    bButtonsOnTop = false;
   }
 
- protected:
+  void OnInitDialog() override { ClearPasswords(101, 103); }
+
   void AddControls() override {
     AddPassword(101, "Old Password: ", 24);
     AddPassword(102, "New Password: ", 24);
@@ -77,7 +90,7 @@ class ChangePasswordForm : public PasswordForm {
       return false;
     }
     char szOld[kLTextSize];
-    GetValue(101, szOld);
+    GetValueTrimmed(101, szOld);
     const int iResult = LWebAccountCheckPassword(szUser, szOld);
     if (iResult == kLWebNoSuchAccount) return false;
     if (iResult != kLWebPasswordCorrect) {
@@ -89,28 +102,30 @@ class ChangePasswordForm : public PasswordForm {
   }
 };
 
-class LostPasswordForm : public LWebAccountForm {
+class LostPasswordForm : public LWebDialog {
  public:
-  explicit LostPasswordForm(LWebRequest* pRequest) : LWebAccountForm(pRequest, "lostpassword", "Reset Password") {
-    szCancelLabel = "Cancel";
-    AddTopLink("help/password.html", "Help", true);
+  explicit LostPasswordForm(LWebRequest* pRequest) : LWebDialog(pRequest, 0) {
+    static constexpr LWebLink kTopLinks[] = {{"help/password.html", "Help", true}, {nullptr, nullptr, false}};
+    AddTopLinks(kTopLinks);
+    SetText(szHeading, "Reset Password");
+    SetText(szTitle, "Reset Password");
     SetDefaultOnOK("lostpasswordsent");
     SetDefaultOnCancel("logon");
+    bButtonsOnTop = false;
   }
 
- protected:
   bool CheckAccess() override { return true; }
 
   void AddControls() override {
     AddStaticText("Please enter your email address. A link to set a new password will be sent to you by email.");
     AddText(101, "Email: ", 24);
-    SetFocus(101);
+    iFocusControl = 101;
   }
 
   bool OnOK() override {
     char szValue[kLTextSize];
     char szEmail[kLTextSize];
-    GetValue(101, szValue);
+    GetValueTrimmed(101, szValue);
     LWebAccount::MakeKey(szValue, szEmail);
     if (szEmail[0] == 0) {
       SetControlError(101, "Please enter your email address.");
@@ -121,7 +136,7 @@ class LostPasswordForm : public LWebAccountForm {
       return false;
     }
     // Whether the address has an account is never told; every request counts
-    // against the address, so mails cannot be sent in bulk.
+    // against the client address, so mails cannot be sent in bulk.
     if (IsLoginRateLimited(pRequest)) return true;
     LWebCountLoginFailure(pRequest);
     (void)ResetWebAccountPassword(pRequest->pJob, szEmail);
@@ -131,22 +146,26 @@ class LostPasswordForm : public LWebAccountForm {
 
 class SetPasswordForm : public PasswordForm {
  public:
-  explicit SetPasswordForm(LWebRequest* pRequest) : PasswordForm(pRequest, "setpassword", "Set Password") {
-    SetDefaultOnOK("logon");
-    // Where the browser goes comes from here, never from the link.
+  explicit SetPasswordForm(LWebRequest* pRequest) : PasswordForm(pRequest, 0) {
+    SetText(szHeading, "Set Password");
+    SetText(szTitle, "Set Password");
+    szCancelLabel = nullptr;
+    // Where the browser goes next is fixed here, never taken from the link.
     pRequest->params.Set("onok", "logon");
+    bButtonsOnTop = false;
   }
 
- protected:
   bool CheckAccess() override { return true; }
+
+  void OnInitDialog() override { ClearPasswords(101, 102); }
 
   void AddControls() override {
     AddStaticText("Please enter your new password.");
     AddPassword(101, "New Password: ", 24);
     AddPassword(102, "Reenter New Password: ", 24);
-    AddHidden("account");
-    AddHidden("token");
-    SetFocus(101);
+    AddHidden("account", pRequest->params.Get("account", ""));
+    AddHidden("token", pRequest->params.Get("token", ""));
+    iFocusControl = 101;
   }
 
   bool OnOK() override {
@@ -155,31 +174,64 @@ class SetPasswordForm : public PasswordForm {
     if (IsLoginRateLimited(pRequest) ||
         !LWebSetPasswordWithToken(pRequest->params.Get("account", ""), pRequest->params.Get("token", ""), szNew)) {
       LWebCountLoginFailure(pRequest);
-      SetControlError(101, "This link has expired or was already used. Please ask for a new one.");
+      SetControlError(101, kLinkUsedUp);
       return false;
     }
     return true;
   }
 };
 
-void SendLoggedOnPage(LWebRequest* pRequest, const char* szPage, const char* szTitle, const char* szHtml) {
-  if (!pRequest->session.IsLoggedOn()) {
-    LWebRedirectToLogon(pRequest, szPage);
-    return;
+// The answer to a link that no longer works.
+class LinkUsedUpPage : public LWebHtmlPage {
+ public:
+  explicit LinkUsedUpPage(LWebRequest* pRequest) : LWebHtmlPage(pRequest) { SetText(szTitle, "Set Password"); }
+  bool CheckAccess() override { return true; }
+  void WriteBody() override {
+    (void)LWebSendText(pRequest,
+                       "<center>This link has expired or was already used.<p>Click <a href=\"lostpassword\">here</a> "
+                       "to ask for a new one.</center>");
   }
-  LWebSendSimplePage(pRequest, szTitle, szHtml, "");
-}
+};
 
 }  // namespace
 
-void LWebLogoffPageHandler(LWebRequest* pRequest) {
+LWebLogoutPage::LWebLogoutPage(LWebRequest* pRequest) : LWebHtmlPage(pRequest) {
+  SetText(szTitle, "Logoff");
+}
+
+void LWebLogoutPage::WriteBody() {
+  (void)LWebSendText(pRequest,
+                     "<center>You have successfully logged out. Thank you for using Kestrova Stock Manager.<br><br>"
+                     "Click <a href=\"logon\">here</a> to log on again.</center>");
   pRequest->session.End();
-  LStringLong headers;
-  LWebAppendClearSessionCookieHeader(&headers, LWebIsSecureRequest(pRequest));
-  LWebSendSimplePage(pRequest, "Logoff",
-                     "<center>You have successfully logged out. Thank you for using Kestrova Stock "
-                     "Manager.<br><br>Click <a href=\"logon\">here</a> to log on again.</center>",
-                     headers.c_str());
+}
+
+LWebPasswordChangedPage::LWebPasswordChangedPage(LWebRequest* pRequest) : LWebHtmlPage(pRequest) {
+  SetText(szTitle, "Change Password");
+}
+
+void LWebPasswordChangedPage::WriteBody() {
+  (void)LWebSendText(pRequest,
+                     "<center>Your password has been changed.<p>Click <a href='main'>here</a> to return.</center>");
+}
+
+LWebPasswordSentPage::LWebPasswordSentPage(LWebRequest* pRequest) : LWebHtmlPage(pRequest) {
+  SetText(szTitle, "Reset Password");
+}
+
+void LWebPasswordSentPage::WriteBody() {
+  (void)LWebSendText(pRequest,
+                     "<center>If this email address belongs to an account, a link to set a new password has been "
+                     "sent to it.<p>Click <a href=\"logon\">here</a> to log on when you have set your "
+                     "password.</center>");
+}
+
+void LWebLogoffPageHandler(LWebRequest* pRequest) {
+  // The session ends before anything is written, so the banner no longer
+  // shows the user.
+  pRequest->session.End();
+  LWebLogoutPage page(pRequest);
+  page.Render();
 }
 
 void LWebChangePasswordPageHandler(LWebRequest* pRequest) {
@@ -188,8 +240,8 @@ void LWebChangePasswordPageHandler(LWebRequest* pRequest) {
 }
 
 void LWebPasswordChangedPageHandler(LWebRequest* pRequest) {
-  SendLoggedOnPage(pRequest, "changepasswordchanged", "Change Password",
-                   "<center>Your password has been changed.<p>Click <a href='main'>here</a> to return.</center>");
+  LWebPasswordChangedPage page(pRequest);
+  page.Render();
 }
 
 void LWebLostPasswordPageHandler(LWebRequest* pRequest) {
@@ -198,20 +250,15 @@ void LWebLostPasswordPageHandler(LWebRequest* pRequest) {
 }
 
 void LWebPasswordSentPageHandler(LWebRequest* pRequest) {
-  LWebSendSimplePage(pRequest, "Reset Password",
-                     "<center>If this email address belongs to an account, a link to set a new password has been "
-                     "sent to it.<p>Click <a href=\"logon\">here</a> to log on when you have set your "
-                     "password.</center>",
-                     "");
+  LWebPasswordSentPage page(pRequest);
+  page.Render();
 }
 
 void LWebSetPasswordPageHandler(LWebRequest* pRequest) {
   const bool bSubmit = pRequest->params.Contains("submit") || pRequest->params.Contains("submitdef");
   if (!bSubmit && !LWebIsPasswordTokenValid(pRequest->params.Get("account", ""), pRequest->params.Get("token", ""))) {
-    LWebSendSimplePage(pRequest, "Set Password",
-                       "<center>This link has expired or was already used.<p>Click <a href=\"lostpassword\">here</a> "
-                       "to ask for a new one.</center>",
-                       "");
+    LinkUsedUpPage page(pRequest);
+    page.Render();
     return;
   }
   SetPasswordForm form(pRequest);

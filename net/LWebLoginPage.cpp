@@ -1,50 +1,53 @@
 #include "net/LWebLoginPage.h"
 
-#include <cstring>
-
 #include "foundation/LFormat.h"
 #include "net/LWebAccount.h"
-#include "net/LWebCsrf.h"
-#include "net/LWebRedirectTarget.h"
+#include "net/LWebFormGuard.h"
+#include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "net/LWebSessionCookie.h"
+#include "net/LWebSessionFormToken.h"
 #include "net/LWebSessionStore.h"
 
 namespace {
 
-constexpr int kEmailId = 101;
-constexpr int kPasswordId = 102;
-constexpr int kRememberId = 103;
+constexpr i32 kEmailId = 101;
+constexpr i32 kPasswordId = 102;
+constexpr i32 kRememberId = 103;
+
+constexpr char kLoginFailed[] = "Login failed. Please check you have the right password.";
 
 }  // namespace
 
-LWebLoginPage::LWebLoginPage(LWebRequest* pRequest) : LWebAccountForm(pRequest, "logon", "Login") {
-  szOKLabel = "  Login  ";
+LWebLoginPage::LWebLoginPage(LWebRequest* pRequest) : LWebDialog(pRequest, 0) {
+  szOkLabel = "  Login  ";
   szCancelLabel = nullptr;
-  AddTopLink("help/login.html", "Help", /*bNewWindow=*/true);
-  SetDefaultOnOK(kLWebDefaultRedirect);
-}
-
-bool LWebLoginPage::CheckAccess() {
-  if (!pRequest->session.IsLoggedOn()) return true;
-  char szTarget[kLTextSize];
-  LWebSafeRedirectTarget(pRequest->params.Get("onok", kLWebDefaultRedirect), szTarget);
-  pRequest->bKeepAlive = 1;
-  (void)pRequest->Printf("HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n", szTarget);
-  return false;
+  static constexpr LWebLink kTopLinks[] = {{"help/login.html", "Help", true}, {nullptr, nullptr, false}};
+  AddTopLinks(kTopLinks);
+  LFormatToBuffer(szHeading, sizeof szHeading, "%s", "Login");
+  if (szTitle[0] == 0) LFormatToBuffer(szTitle, sizeof szTitle, "%s", "Login");
+  SetDefaultOnOK("main");
+  bButtonsOnTop = false;
 }
 
 void LWebLoginPage::OnInitDialog() {
-  SetHint(kEmailId, "Enter your email address here");
-  SetHint(kPasswordId, "Enter your password. If you have forgotten what it is, please click Forgot your password.");
+  static constexpr LWebControlHint kHints[] = {
+      {kEmailId, "Enter your email address here"},
+      {kPasswordId, "Enter your password. If you have forgotten what it is, please click Forgot your password."},
+  };
+  SetControlHints(kHints, sizeof kHints / sizeof kHints[0]);
+  // A password that came with the request is never written into the page.
+  SetValue(kPasswordId, "");
 }
 
 void LWebLoginPage::AddControls() {
   AddEmail(kEmailId, "Email:", 27);
-  SetFocus(kEmailId);
+  iFocusControl = kEmailId;
   AddPassword(kPasswordId, "Password:", 27);
-  AddLink("lostpassword", "Forgot your password?");
-  SetCheckBox(kRememberId, "Remember me on this computer");
+  AddLink(-1, "lostpassword", "Forgot your password?");
+  iCheckBox = kRememberId;
+  LFormatToBuffer(szCheckBoxLabel, sizeof szCheckBoxLabel, "%s", "Remember me on this computer");
+  bCheckBoxEnables = false;
 }
 
 bool LWebLoginPage::Authenticate(const char* szEmail, const char* szPassword) {
@@ -56,9 +59,9 @@ bool LWebLoginPage::Authenticate(const char* szEmail, const char* szPassword) {
 }
 
 bool LWebLoginPage::OnOK() {
-  char szEmail[kLTextSize];
   char szValue[kLTextSize];
-  GetValue(kEmailId, szValue);
+  char szEmail[kLTextSize];
+  GetValueTrimmed(kEmailId, szValue);
   LWebAccount::MakeKey(szValue, szEmail);
   if (szEmail[0] == 0) {
     SetControlError(kEmailId, "Please enter your email address.");
@@ -69,26 +72,35 @@ bool LWebLoginPage::OnOK() {
     return false;
   }
   char szPassword[kLTextSize];
-  GetValue(kPasswordId, szPassword);
+  GetValueTrimmed(kPasswordId, szPassword);
   if (!Authenticate(szEmail, szPassword)) {
-    SetControlError(kEmailId, "Login failed. Please check you have the right password.");
+    SetControlError(kEmailId, kLoginFailed);
     return false;
   }
-  GetValue(kRememberId, szValue);
-  // Always a new id: a session id the browser had before the logon (perhaps
-  // planted by someone else) never becomes a logged-on one.
-  if (!pRequest->session.Create(/*bRemember=*/szValue[0] != 0)) {
-    SetControlError(kEmailId, "Login failed. Please check you have the right password.");
+  GetValueTrimmed(kRememberId, szValue);
+  // Always a new id: an id the browser brought along (perhaps planted by
+  // someone else) never becomes a logged-on one.
+  LStringLong cookie;
+  if (!pRequest->session.Create(/*bRemember=*/szValue[0] != 0) ||
+      !LWebMakeSessionCookie(pRequest->session, LWebIsSecureRequest(pRequest), &cookie)) {
+    pRequest->session.End();
+    SetControlError(kEmailId, kLoginFailed);
     return false;
   }
   pRequest->session.Set(kLWebSessionValueUser, szEmail);
-  char szToken[kLTextSize];
-  LWebGetCsrfToken(&pRequest->session, szToken);
-  LWebAppendSessionCookieHeader(&strSuccessHeaders, pRequest->session, LWebIsSecureRequest(pRequest));
-  return true;
+  char szToken[kLWebFormTokenSize];
+  (void)LWebGetSessionFormToken(pRequest, szToken);
+  // The id goes only into the HttpOnly cookie, never into the page's script.
+  return AddReplyHeader("Set-Cookie", cookie.c_str());
 }
 
 void LWebLogonPageHandler(LWebRequest* pRequest) {
+  if (pRequest->session.IsLoggedOn()) {
+    char szTarget[kLTextSize];
+    LWebSafeRedirectTarget(pRequest->params.Get("onok", "main"), szTarget);
+    LWebRedirect(pRequest, szTarget);
+    return;
+  }
   LWebLoginPage page(pRequest);
   page.Run();
 }

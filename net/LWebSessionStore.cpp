@@ -15,7 +15,9 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
+#include "net/LWebFormGuard.h"
 #include "net/LWebRandom.h"
+#include "net/LWebSessionFormToken.h"
 #include "net/LWebSessionHooks.h"
 
 namespace {
@@ -96,6 +98,9 @@ void LWebInstallSessionStore() {
   hooks.pLoad = &HookLoad;
   hooks.pSave = &HookSave;
   LWebSetSessionHooks(hooks);
+  LWebFormGuardHooks guards;
+  guards.pGetToken = &LWebGetSessionFormToken;
+  LWebSetFormGuardHooks(guards);
 }
 
 bool LWebSession::Load(const char* szSessionId) {

@@ -35,5 +35,6 @@ void LWebPurgeSessions();
 // decimal digits, at most 259 bytes.
 [[nodiscard]] bool LWebIsWellFormedSessionId(const char* szId);
 
-// Installs the store as the request loop's session hooks.
+// Installs the store as the request loop's session hooks and the sessions'
+// own tokens as the forms' token source.
 void LWebInstallSessionStore();

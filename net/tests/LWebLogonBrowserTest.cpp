@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,13 @@ TEST(WebLogonBrowserTest, WrongPasswordShowsTheErrorAndTheRightOneLogsOn) {
     ASSERT_TRUE(account.Save());
   }
   WebTest::Server server;
+  // The shipped client files (the form's submit script among them).
+  const char* szSource = std::getenv("KESTROVA_SOURCE_DIR");
+  // Run by hand, the binary finds the sources beside this file.
+  const std::string source =
+      szSource != nullptr ? szSource : std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/net/tests/"));
+  LCopyFolderContents((source + "/resources/web").c_str(), server.root.c_str());
+  ASSERT_TRUE(KTest::FileExists(server.root + "/ajax.js"));
   ASSERT_TRUE(KTest::WriteFile(server.root + "/driver.html", kDriverPage));
   ASSERT_TRUE(server.Start());
 

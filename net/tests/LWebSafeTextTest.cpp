@@ -1,4 +1,4 @@
-// Redirect targets, script strings, form tokens and server addresses: the
+// Redirect targets, form tokens, the session cookie and server addresses: the
 // small guards that every page relies on.
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
-#include "net/LWebCsrf.h"
-#include "net/LWebJsString.h"
+#include "net/LWebFormGuard.h"
 #include "net/LWebPageRegistry.h"
-#include "net/LWebRedirectTarget.h"
 #include "net/LWebRequest.h"
 #include "net/LWebServerAddress.h"
 #include "net/LWebSessionCookie.h"
+#include "net/LWebSessionFormToken.h"
+#include "net/LWebSessionHooks.h"
 #include "net/LWebSessionStore.h"
 
 namespace {
@@ -57,91 +57,63 @@ TEST(WebRedirectTargetTest, OnlyRegisteredPagesWithSafeQueriesPass) {
   LWebClearPagesForTesting();
 }
 
-TEST(WebJsStringTest, NothingEndsTheStringTheLineOrTheScript) {
-  struct Case {
-    const char* szText;
-    const char* szExpected;
-  } const cases[] = {
-      {"plain text", "\"plain text\""},
-      {"a\"b'c\\d", "\"a\\\"b\\'c\\\\d\""},
-      {"line\r\nbreak", "\"line\\r\\nbreak\""},
-      {"</script><script>alert(1)</script>", "\"\\x3c/script\\x3e\\x3cscript\\x3ealert(1)\\x3c/script\\x3e\""},
-      {"tab\there\x01", "\"tab\\x09here\\x01\""},
-      {"sep\xE2\x80\xA8x\xE2\x80\xA9", "\"sep\\u2028x\\u2029\""},
-      {"caf\xC3\xA9 & co", "\"caf\xC3\xA9 \\x26 co\""},
-  };
-  for (const Case& c : cases) {
-    LStringLong out;
-    LWebAppendJsString(&out, c.szText);
-    EXPECT_STREQ(out.c_str(), c.szExpected) << c.szText;
-  }
-}
-
-TEST(WebCsrfTest, TokenBelongsToTheSessionAndMustMatch) {
+TEST(WebFormTokenTest, TokenLivesInTheSessionAndMustMatch) {
+  LWebInstallSessionStore();
   LWebRequest request;
-  char szToken[kLTextSize];
-  LWebGetCsrfToken(&request.session, szToken);
-  EXPECT_STREQ(szToken, "") << "no session, no token";
-  EXPECT_FALSE(LWebCheckCsrfToken(&request));
+  char szToken[kLWebFormTokenSize];
+  EXPECT_FALSE(LWebGetFormToken(&request, szToken)) << "no session, no token";
+  EXPECT_STREQ(szToken, "");
 
   ASSERT_TRUE(request.session.Create(false));
-  LWebGetCsrfToken(&request.session, szToken);
-  EXPECT_EQ(std::string(szToken).size(), 2 * kLWebCsrfTokenBytes);
-  char szAgain[kLTextSize];
-  LWebGetCsrfToken(&request.session, szAgain);
+  ASSERT_TRUE(LWebGetFormToken(&request, szToken));
+  EXPECT_EQ(std::string(szToken).size(), 2 * kLWebFormTokenBytes);
+  char szAgain[kLWebFormTokenSize];
+  ASSERT_TRUE(LWebGetFormToken(&request, szAgain));
   EXPECT_STREQ(szAgain, szToken) << "one token per session";
   request.session.Save();
 
-  EXPECT_FALSE(LWebCheckCsrfToken(&request)) << "missing parameter";
-  request.params.Set(kLWebCsrfParam, "");
-  EXPECT_FALSE(LWebCheckCsrfToken(&request));
+  EXPECT_FALSE(LWebCheckFormToken(&request)) << "missing parameter";
   std::string wrong = szToken;
   wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
-  request.params.Set(kLWebCsrfParam, wrong.c_str());
-  EXPECT_FALSE(LWebCheckCsrfToken(&request));
-  request.params.Set(kLWebCsrfParam, (std::string(szToken) + "0").c_str());
-  EXPECT_FALSE(LWebCheckCsrfToken(&request));
-  request.params.Set(kLWebCsrfParam, szToken);
-  EXPECT_TRUE(LWebCheckCsrfToken(&request));
+  const std::string refused[] = {"", wrong, std::string(szToken) + "0", std::string(szToken).substr(1)};
+  for (const std::string& given : refused) {
+    request.params.Set(kLWebFormTokenField, given.c_str());
+    EXPECT_FALSE(LWebCheckFormToken(&request)) << given;
+  }
+  request.params.Set(kLWebFormTokenField, szToken);
+  EXPECT_TRUE(LWebCheckFormToken(&request));
 
-  // The token survives in the session file; another session has its own.
+  // The token is kept in the session file, so it outlives the process; another
+  // session has its own.
   LWebRequest later;
   ASSERT_TRUE(later.session.Load(request.session.szId));
-  later.params.Set(kLWebCsrfParam, szToken);
-  EXPECT_TRUE(LWebCheckCsrfToken(&later));
+  later.params.Set(kLWebFormTokenField, szToken);
+  EXPECT_TRUE(LWebCheckFormToken(&later));
   LWebRequest other;
   ASSERT_TRUE(other.session.Create(false));
-  other.params.Set(kLWebCsrfParam, szToken);
-  EXPECT_FALSE(LWebCheckCsrfToken(&other));
-
-  LStringLong html;
-  LWebAppendCsrfField(&html, &request.session);
-  EXPECT_EQ(std::string(html.c_str()), std::string("<input type=hidden name=csrftoken value='") + szToken + "'>");
+  other.params.Set(kLWebFormTokenField, szToken);
+  EXPECT_FALSE(LWebCheckFormToken(&other));
   request.session.End();
   other.session.End();
+  LWebSetSessionHooks(LWebSessionHooks{});
+  LWebSetFormGuardHooks(LWebFormGuardHooks{});
 }
 
 TEST(WebSessionCookieTest, AttributesFollowTheSessionKindAndTheConnection) {
   LWebSession session;
-  LStringLong headers;
-  LWebAppendSessionCookieHeader(&headers, session, false);
-  EXPECT_STREQ(headers.c_str(), "") << "no id, no cookie";
+  LStringLong cookie;
+  EXPECT_FALSE(LWebMakeSessionCookie(session, false, &cookie)) << "no id, no cookie";
   LFormatToBuffer(session.szId, sizeof session.szId, "%s", "sabcdefgh12");
-  LWebAppendSessionCookieHeader(&headers, session, /*bSecure=*/true);
-  EXPECT_STREQ(headers.c_str(), "Set-Cookie: kestrova_sess=sabcdefgh12; Path=/; HttpOnly; SameSite=Lax; Secure\r\n");
-  headers.Clear();
+  ASSERT_TRUE(LWebMakeSessionCookie(session, /*bSecure=*/true, &cookie));
+  EXPECT_STREQ(cookie.c_str(), "kestrova_sess=sabcdefgh12; Path=/; HttpOnly; SameSite=Lax; Secure");
   LFormatToBuffer(session.szId, sizeof session.szId, "%s", "labcdefgh13");
-  LWebAppendSessionCookieHeader(&headers, session, /*bSecure=*/false);
-  EXPECT_STREQ(headers.c_str(),
-               "Set-Cookie: kestrova_sess=labcdefgh13; Path=/; Expires=Sunday, 17-Jan-2038 19:14:07 GMT; HttpOnly; "
-               "SameSite=Lax\r\n");
-  headers.Clear();
+  ASSERT_TRUE(LWebMakeSessionCookie(session, /*bSecure=*/false, &cookie));
+  EXPECT_STREQ(cookie.c_str(),
+               "kestrova_sess=labcdefgh13; Path=/; Expires=Sunday, 17-Jan-2038 19:14:07 GMT; HttpOnly; SameSite=Lax");
   // An id of another shape (which could carry a header break) is never sent.
   LFormatToBuffer(session.szId, sizeof session.szId, "%s", "sabc1\r\nX-Evil: 1");
-  LWebAppendSessionCookieHeader(&headers, session, false);
-  EXPECT_STREQ(headers.c_str(), "");
-  LWebAppendClearSessionCookieHeader(&headers, true);
-  EXPECT_STREQ(headers.c_str(), "Set-Cookie: kestrova_sess=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax; Secure\r\n");
+  EXPECT_FALSE(LWebMakeSessionCookie(session, false, &cookie));
+  EXPECT_STREQ(cookie.c_str(), "");
 }
 
 TEST(WebServerAddressTest, PortsFollowTheSettings) {

@@ -11,6 +11,7 @@
 #include "net/LWebPasswordLink.h"
 #include "net/LWebRequest.h"
 #include "net/LWebSessionStore.h"
+#include "net/LWebUpload.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ void LWebSetPasswordPageHandler(LWebRequest* pRequest) {
   form.Run();
 }
 
-void LWebRegisterAccountPages() {
+void LWebRegisterBuiltInPages() {
   LWebInstallSessionStore();
   LWebRegisterPage("logon", &LWebLogonPageHandler);
   LWebRegisterPage("logoff", &LWebLogoffPageHandler);
@@ -274,4 +275,5 @@ void LWebRegisterAccountPages() {
   LWebRegisterPage("lostpassword", &LWebLostPasswordPageHandler);
   LWebRegisterPage("lostpasswordsent", &LWebPasswordSentPageHandler);
   LWebRegisterPage(kLWebSetPasswordPage, &LWebSetPasswordPageHandler);
+  LWebRegisterPage("uploadProgress", &LWebUploadProgressHandler);
 }

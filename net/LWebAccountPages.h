@@ -38,6 +38,8 @@ void LWebLostPasswordPageHandler(LWebRequest* pRequest);
 void LWebPasswordSentPageHandler(LWebRequest* pRequest);
 void LWebSetPasswordPageHandler(LWebRequest* pRequest);
 
-// Installs the session store and registers the logon page and the pages
-// above; called once when the process starts, before the server runs.
-void LWebRegisterAccountPages();
+// Installs the session store and registers the library's own pages: the
+// logon page, the pages above and "uploadProgress"; called once when the
+// process starts, before the server runs and before the application
+// registers its route table (whose pages may replace these).
+void LWebRegisterBuiltInPages();

@@ -124,7 +124,7 @@ class WebAccountPagesTest : public ::testing::Test {
     LWebSetPasswordIterationsForTesting(1000);
     (void)LDeleteFolder(AccountsFolder().c_str());
     (void)LDeleteFolder(SessionFolder().c_str());
-    LWebRegisterAccountPages();
+    LWebRegisterBuiltInPages();
     LWebRegisterPage("main", &MainPage);
     LWebRegisterPage("itemprop", &MainPage);
     {

@@ -94,7 +94,7 @@ TEST(WebLogonBrowserTest, WrongPasswordShowsTheErrorAndTheRightOneLogsOn) {
   WebTest::ClearRateTables();
   LWebClearPagesForTesting();
   LWebSetPasswordIterationsForTesting(1000);
-  LWebRegisterAccountPages();
+  LWebRegisterBuiltInPages();
   LWebRegisterPage("main", &MainPage);
   char szFolder[kLTextSize];
   LWebAccount::GetFolder(szFolder);

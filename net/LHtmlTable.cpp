@@ -76,8 +76,10 @@ bool LHtmlTableRow::Compare(const LHtmlTableRow* pOther) const {
 }
 
 void LHtmlTableRow::AddNumericCell(u32 iValue, const char* szText) {
+  // Flipping the sign bit orders every 32-bit value, the most negative one
+  // included, as ten-digit texts.
   char szKey[16];
-  LFormatToBuffer(szKey, sizeof szKey, "%10u", static_cast<u32>(iValue + 2147483647u));
+  LFormatToBuffer(szKey, sizeof szKey, "%10u", static_cast<u32>(iValue ^ 0x80000000u));
   AppendCell(LHtmlCell::LHtmlCellKeyed(szKey, szText));
 }
 

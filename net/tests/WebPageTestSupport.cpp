@@ -28,6 +28,8 @@ std::string CookieHeader(bool bLoggedOn) {
   return bLoggedOn ? std::string("Cookie: kestrova_sess=") + DemoPages::kDemoSession + "\r\n" : std::string();
 }
 
+}  // namespace
+
 WebTest::Reply ExchangeUntilClose(u16 port, const std::string& request) {
   const int fd = WebTest::Connect(port);
   if (fd < 0) return WebTest::Reply{};
@@ -36,8 +38,6 @@ WebTest::Reply ExchangeUntilClose(u16 port, const std::string& request) {
   close(fd);
   return reply;
 }
-
-}  // namespace
 
 WebTest::Reply WebPagesTest::Get(const std::string& path, bool bLoggedOn, const std::string& extraHeaders) {
   return ExchangeUntilClose(port, "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +

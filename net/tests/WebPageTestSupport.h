@@ -26,6 +26,8 @@ class WebPagesTest : public ::testing::Test {
   u16 port = 0;
 };
 
+// Sends the request and reads one reply until the server closes.
+WebTest::Reply ExchangeUntilClose(u16 port, const std::string& request);
 // The value of the first attribute name='...' or name=... after marker.
 std::string AttributeAfter(const std::string& html, const std::string& marker, const std::string& name);
 // Percent-encodes every byte but letters and digits.

@@ -16,8 +16,10 @@
 [[nodiscard]] bool LForkShell(pid_t* pid, int* outFd, int* inFd, const LStringList& argv);
 
 // Runs argv to its end and collects everything it writes to standard output.
-// Its standard input is closed at once (the program gets end-of-file), the
-// output is read until the program closes it, then the child is reaped, so no
-// output is lost and no child is left behind. *exitCode (when given) is the
+// Its standard input is closed at once (the program gets end-of-file). The
+// output is read until it ends, or, when the program has ended but left a
+// background process holding the output open, until the pipe is empty; the
+// child is always reaped, so no output of the program is lost and no child is
+// left behind. *exitCode (when given) is the
 // exit status, -1 when a signal ended it. False when it could not be started.
 [[nodiscard]] bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exitCode = nullptr);

@@ -1,13 +1,13 @@
 #include "foundation/LChildProcess.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 extern char** environ;
 
@@ -15,16 +15,16 @@ namespace {
 
 // Connects one standard stream of the child; false when the action could not be recorded.
 bool AddStreamAction(posix_spawn_file_actions_t* actions, const LChildStream& stream, int target, int nullFlags) {
-  switch (stream.kind) {
+  switch (stream.eKind) {
     case LChildStream::Kind::Inherit:
       return true;
     case LChildStream::Kind::Null:
       return posix_spawn_file_actions_addopen(actions, target, "/dev/null", nullFlags, 0) == 0;
     case LChildStream::Kind::Descriptor:
-      if (stream.fd < 0) return false;
+      if (stream.iFd < 0) return false;
       // dup2 onto itself would keep close-on-exec set; the child must get it.
-      if (stream.fd == target) return true;
-      return posix_spawn_file_actions_adddup2(actions, stream.fd, target) == 0;
+      if (stream.iFd == target) return true;
+      return posix_spawn_file_actions_adddup2(actions, stream.iFd, target) == 0;
   }
   return false;
 }

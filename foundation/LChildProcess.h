@@ -20,8 +20,8 @@
 // Where one standard stream of the child comes from or goes to.
 struct LChildStream {
   enum class Kind { Inherit, Null, Descriptor };
-  Kind kind = Kind::Inherit;
-  i32 fd = -1;  // for Kind::Descriptor
+  Kind eKind = Kind::Inherit;
+  i32 iFd = -1;  // for Kind::Descriptor
 
   static LChildStream Inherit() { return {}; }
   static LChildStream Null() { return {Kind::Null, -1}; }

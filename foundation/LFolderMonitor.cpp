@@ -30,7 +30,9 @@ class LFolderMonitor::WatchHost final : public LFolderWatchHost {
   LFolderMonitor* pMonitor;
 };
 
-LFolderMonitor::LFolderMonitor() { ready.Create(); }
+LFolderMonitor::LFolderMonitor() {
+  ready.Create();
+}
 
 LFolderMonitor::LFolderMonitor(LFolderMonitorHandler* pChangeHandler) : LFolderMonitor() {
   pHandler.store(pChangeHandler ? pChangeHandler : LGetBuiltInFolderMonitorHandler());

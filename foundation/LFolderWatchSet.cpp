@@ -1,12 +1,13 @@
 #include "foundation/LFolderWatchSet.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
-#include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/LTextRoutines.h"
 
 namespace {
 
@@ -14,71 +15,94 @@ namespace {
 // the folder itself deleted or moved.
 constexpr u32 kWatchMask = IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                            IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
-constexpr u32 kStructuralMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
-                                IN_Q_OVERFLOW;
+// Changes that alter which folders the tree holds: a sub-folder added,
+// removed or renamed, a watched folder itself deleted or moved, or events
+// lost. Files coming and going need no rebuild.
+constexpr u32 kEntryChangeMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr u32 kTreeChangeMask = IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW;
+
+bool ChangesTheTree(u32 mask) {
+  if (mask & kTreeChangeMask) return true;
+  return (mask & IN_ISDIR) && (mask & kEntryChangeMask);
+}
 
 std::string JoinPath(const std::string& folder, const char* name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
 
-}  // namespace
+// The kind of a listed entry; the listing's own type when it gives one.
+bool EntryKind(const std::string& path, const dirent* entry, bool* pbFolder) {
+  if (entry->d_type == DT_DIR || entry->d_type == DT_REG) {
+    *pbFolder = entry->d_type == DT_DIR;
+    return true;
+  }
+  if (entry->d_type != DT_UNKNOWN) return false;  // links, devices, sockets...
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+  *pbFolder = S_ISDIR(info.st_mode);
+  return true;
+}
 
-u64 LListTree(LStringList* list, const char* folder) {
+// Depth-first walk in listing order, each folder before its contents.
+u64 WalkTree(LStringList* list, const char* folder, bool bFoldersOnly) {
   DIR* dir = opendir(folder);
   if (!dir) return 0;
   u64 added = 0;
   while (dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     const std::string path = JoinPath(folder, entry->d_name);
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      list->AddString(path.c_str());
-      added += 1 + LListTree(list, path.c_str());
-    } else if (S_ISREG(info.st_mode)) {
-      list->AddString(path.c_str());
-      ++added;
-    }
+    bool bFolder = false;
+    if (!EntryKind(path, entry, &bFolder)) continue;
+    if (!bFolder && bFoldersOnly) continue;
+    list->AddString(path.c_str());
+    ++added;
+    if (bFolder) added += WalkTree(list, path.c_str(), bFoldersOnly);
   }
   closedir(dir);
   return added;
 }
 
+}  // namespace
+
+u64 LListTree(LStringList* list, const char* folder) {
+  return WalkTree(list, folder, /*bFoldersOnly=*/false);
+}
+
 bool LFolderWatchSet::Open(const char* folder) {
   Close();
   if (!folder || !folder[0]) return false;
-  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) return false;
-  folder_ = folder;
-  const int wd = inotify_add_watch(fd_, folder, kWatchMask);
+  iFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (iFd < 0) return false;
+  LStrCopyN(szFolder, folder, sizeof szFolder);
+  const int wd = inotify_add_watch(iFd, szFolder, kWatchMask);
   if (wd < 0) {
     Close();
     return false;
   }
-  watches_[wd] = folder_;
+  mapWatches[wd] = szFolder;
   return true;
 }
 
 void LFolderWatchSet::Rebuild() {
-  if (fd_ < 0) return;
+  if (iFd < 0) return;
+  // Files need no watch of their own: the watch of their folder reports them.
   LStringList tree;
-  LListTree(&tree, folder_.c_str());
+  WalkTree(&tree, szFolder, /*bFoldersOnly=*/true);
   std::map<int, std::string> current;
   // Adding a watch to a folder that has one gives back the same descriptor,
   // so folders that stay keep their watch and lose no event meanwhile.
-  const int root = inotify_add_watch(fd_, folder_.c_str(), kWatchMask);
-  if (root >= 0) current[root] = folder_;
+  const int root = inotify_add_watch(iFd, szFolder, kWatchMask);
+  if (root >= 0) current[root] = szFolder;
   for (u64 i = 0; i < tree.count; ++i) {
-    struct stat info;
-    if (lstat(tree[i], &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-    const int wd = inotify_add_watch(fd_, tree[i], kWatchMask);
+    const int wd = inotify_add_watch(iFd, tree[i], kWatchMask);
     if (wd >= 0) current[wd] = tree[i];
   }
-  for (const auto& [wd, path] : watches_) {
-    if (!current.count(wd)) inotify_rm_watch(fd_, wd);
+  for (const auto& [wd, path] : mapWatches) {
+    if (!current.count(wd)) inotify_rm_watch(iFd, wd);
   }
-  watches_.swap(current);
+  mapWatches.swap(current);
 }
 
 LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
@@ -86,7 +110,7 @@ LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
   bool bAny = false;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
-    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    const ssize_t n = read(iFd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) break;
@@ -98,11 +122,11 @@ LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
       off += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       // The kernel's own note that a watch went away is no change of ours.
       if (event->mask & IN_IGNORED) {
-        watches_.erase(event->wd);
+        mapWatches.erase(event->wd);
         continue;
       }
       bAny = true;
-      if (event->mask & kStructuralMask) *pbStructural = true;
+      if (ChangesTheTree(event->mask)) *pbStructural = true;
     }
   }
   return bAny ? ReadResult::Events : ReadResult::None;
@@ -120,7 +144,7 @@ bool LFolderWatchSet::Run(const char* folder, LFolderWatchHost* host) {
   host->SetReady(true);
   bool bPending = false;
   for (;;) {
-    const i32 wait = host->WaitReadable(fd_, kBurstQuietMs);
+    const i32 wait = host->WaitReadable(iFd, kBurstQuietMs);
     if (wait == 1) break;
     if (wait == 0) {
       bool bStructural = false;
@@ -144,7 +168,7 @@ bool LFolderWatchSet::Run(const char* folder, LFolderWatchHost* host) {
 }
 
 void LFolderWatchSet::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  watches_.clear();
+  if (iFd >= 0) close(iFd);
+  iFd = -1;
+  mapWatches.clear();
 }

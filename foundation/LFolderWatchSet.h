@@ -27,12 +27,12 @@ class LFolderWatchHost {
 // Kernel change events (inotify) for one folder tree.
 //
 // Every folder of the tree, the watched one included, carries one watch that
-// reports files and folders written, created, deleted or renamed inside it.
-// A structural change (an entry added, removed or renamed) rebuilds the
-// watches, so new sub-folders are watched and folders that left the tree are
-// not. Events that follow each other within 50 ms form one burst, and a burst
-// gives exactly one change report once it has been quiet for 50 ms: a save
-// that writes a temporary file and renames it over a record reports once.
+// reports files and folders written, created, deleted or renamed inside it;
+// files need no watch of their own. A change of the folders (a sub-folder
+// added, removed or renamed) rebuilds the watches, so new sub-folders are
+// watched and folders that left the tree are not. Events that follow each other within 50 ms form one burst, and a
+// burst gives exactly one change report once it has been quiet for 50 ms: a save that writes a temporary file and
+// renames it over a record reports once.
 class LFolderWatchSet {
  public:
   LFolderWatchSet() = default;
@@ -49,17 +49,17 @@ class LFolderWatchSet {
   bool Run(const char* folder, LFolderWatchHost* host);
   void Close();
 
-  int Descriptor() const { return fd_; }
-  u64 WatchCount() const { return watches_.size(); }
+  int Descriptor() const { return iFd; }
+  u64 WatchCount() const { return mapWatches.size(); }
 
   enum class ReadResult { None, Events, Failed };
-  // Takes every pending event; *pbStructural is set when the tree changed.
+  // Takes every pending event; *pbStructural is set when the tree's folders changed.
   ReadResult ReadEvents(bool* pbStructural);
 
   static constexpr u32 kBurstQuietMs = 50;
 
  private:
-  int fd_ = -1;
-  std::string folder_;
-  std::map<int, std::string> watches_;  // watch descriptor -> folder path
+  int iFd = -1;
+  char szFolder[kLTextSize] = {};
+  std::map<int, std::string> mapWatches;  // watch descriptor -> folder path
 };

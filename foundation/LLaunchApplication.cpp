@@ -1,9 +1,11 @@
 #include "foundation/LLaunchApplication.h"
 
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "foundation/LChildProcess.h"
 #include "foundation/LCommandLineTokenizer.h"
@@ -32,12 +34,24 @@ void ApplicationProgram(char out[kLTextSize], const char* applicationPath) {
   LStrCopyN(out, applicationPath, kLTextSize);
 }
 
+// True when the process runs the application's program (checked once the
+// process is pinned by its exit descriptor, so its number cannot change hands).
+bool RunsApplication(pid_t pid, const char* applicationPath) {
+  char program[kLTextSize];
+  ApplicationProgram(program, applicationPath);
+  char resolved[PATH_MAX];
+  char running[kLTextSize];
+  if (!program[0] || !realpath(program, resolved)) return false;
+  return LGetProcessExecutable(pid, running) && std::strcmp(resolved, running) == 0;
+}
+
 bool ReadSmallFile(const char* path, LStringLong* out) {
   FILE* file = std::fopen(path, "rbe");
   if (!file) return false;
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && out->length < kInfoPlistMaxBytes) out->Append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && out->length < kInfoPlistMaxBytes)
+    out->Append(buffer, n);
   std::fclose(file);
   return out->length < kInfoPlistMaxBytes;
 }
@@ -105,6 +119,12 @@ void LAppTerminationWatcher::Init(LJobContext* job, const char* applicationPath,
   pJob = job;
   LGetFileTitle(szName, applicationPath);
   iExitedFd = LOpenProcessExitDescriptor(pid);
+  if (iExitedFd >= 0 && !RunsApplication(pid, applicationPath)) {
+    // The application ended and its number went to another process before
+    // the watch began.
+    close(iExitedFd);
+    iExitedFd = -1;
+  }
   if (iExitedFd < 0) {
     LJobContextShowMessageF(job, "%s is not running.", szName);
     bFailed = true;

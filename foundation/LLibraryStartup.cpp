@@ -3,8 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "foundation/LErrorMailer.h"
 #include "foundation/LFolderMonitorHandler.h"
+#include "foundation/LLog.h"
+#include "foundation/LLogRepeatFilter.h"
 #include "foundation/LStandardFolders.h"
+#include "foundation/LThreadNames.h"
 
 #include <unistd.h>
 
@@ -20,7 +24,9 @@ class IgnoringFolderMonitorHandler final : public LFolderMonitorHandler {
 IgnoringFolderMonitorHandler* gBuiltInFolderMonitorHandler = nullptr;
 LRunLock gRunLock;
 
-void BuildRunLock() { LGetRunLockPath(&gRunLock); }
+void BuildRunLock() {
+  LGetRunLockPath(&gRunLock);
+}
 
 void CleanUpRunLock() {
   if (gRunLock.fd < 0) return;
@@ -36,10 +42,29 @@ void BuildFolderMonitorHandler() {
   gBuiltInFolderMonitorHandler = &handler;
 }
 
-// The library's process-wide objects in the order they are built. The paper
+// Objects that live in function-local statics are built by their first use;
+// their destructors then run at exit in the same reverse order as the
+// clean-ups registered here.
+void BuildLogRepeatFilter() {
+  (void)LGetLogRepeatFilter();
+}
+void BuildThreadNameTable() {
+  (void)LCountThreadNames();
+}
+void BuildErrorMailer() {
+  (void)LGetErrorMailer();
+}
+
+// The library's process-wide objects in the order they are built: the log
+// first, so that everything built later can report, and torn down last, so
+// that the error mailer has stopped before the log is disabled. The paper
 // sizes are constant data and need no step.
 const LStartupStep kLibrarySteps[] = {
+    {"repeat filter of the log", BuildLogRepeatFilter, nullptr},
+    {"log", LLogStart, LLogEnd},
     {"run-lock record", BuildRunLock, CleanUpRunLock},
+    {"thread-name table", BuildThreadNameTable, nullptr},
+    {"error mailer", BuildErrorMailer, LErrorMailerShutdown},
     {"built-in folder-monitor handler", BuildFolderMonitorHandler, nullptr},
 };
 
@@ -58,7 +83,9 @@ void LLibraryStartup() {
   LRunStartupSteps(kLibrarySteps, sizeof kLibrarySteps / sizeof kLibrarySteps[0]);
 }
 
-bool LIsLibraryStarted() { return gStarted.load(); }
+bool LIsLibraryStarted() {
+  return gStarted.load();
+}
 
 LFolderMonitorHandler* LGetBuiltInFolderMonitorHandler() {
   // A monitor made before the start-up (by another static object) still gets
@@ -67,4 +94,6 @@ LFolderMonitorHandler* LGetBuiltInFolderMonitorHandler() {
   return gBuiltInFolderMonitorHandler;
 }
 
-LRunLock* LGetRunLockRecord() { return &gRunLock; }
+LRunLock* LGetRunLockRecord() {
+  return &gRunLock;
+}

@@ -1,11 +1,11 @@
 #include "foundation/LProcessList.h"
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "foundation/LFormat.h"
 #include "foundation/LTextRoutines.h"

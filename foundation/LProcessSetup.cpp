@@ -1,11 +1,11 @@
 #include "foundation/LProcessSetup.h"
 
+#include <unistd.h>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/LTextRoutines.h"
@@ -35,9 +35,13 @@ void LSetProcessArguments(int argc, char** argv) {
   gArguments.push_back(nullptr);
 }
 
-int LGetProcessArgumentCount() { return static_cast<int>(gArguments.size()) - 1; }
+int LGetProcessArgumentCount() {
+  return static_cast<int>(gArguments.size()) - 1;
+}
 
-char** LGetProcessArguments() { return gArguments.data(); }
+char** LGetProcessArguments() {
+  return gArguments.data();
+}
 
 const char* LSetupCLocale(int category) {
   static std::once_flag once;

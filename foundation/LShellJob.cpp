@@ -1,8 +1,8 @@
 #include "foundation/LShellJob.h"
 
-#include <cerrno>
-#include <sys/wait.h>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <cerrno>
 
 #include "foundation/LChildProcess.h"
 
@@ -31,7 +31,11 @@ void* RunShellJob(void* pArg) {
     }
   }
   pJob->done.Set();
-  (void)pJob->ack.Wait(kLWaitForever);
+  while (!pJob->ack.Wait(kLWaitForever)) {
+  }
+  // Reading the byte pairs with the caller's write: the caller's last use of
+  // the record is then ordered before the record is freed.
+  pJob->ack.Reset();
   delete pJob;
   return nullptr;
 }

@@ -13,7 +13,9 @@ namespace {
 // The longest single wait between two looks at the job's stop request.
 constexpr u32 kSliceMs = 200;
 
-bool StopRequested(LJobContext* pJob) { return pJob != nullptr && pJob->IsStopRequested(); }
+bool StopRequested(LJobContext* pJob) {
+  return pJob != nullptr && pJob->IsStopRequested();
+}
 
 // Waits one slice for the events on fd: ready, stopped or nothing happened
 // (kLWaitTimedOut, also when the poll failed).
@@ -36,8 +38,8 @@ int WaitEvents(LJobContext* pJob, const int* pFd, short iEvents, u32 timeoutMs) 
   i64 iBudget = static_cast<i64>(timeoutMs) + kSliceMs;
   for (;;) {
     if (*pFd < 0) return kLJobFailed;
-    const u32 iSlice = timeoutMs == kLWaitForever || iBudget >= 2 * kSliceMs ? kSliceMs
-                                                                             : static_cast<u32>(iBudget - kSliceMs);
+    const u32 iSlice =
+        timeoutMs == kLWaitForever || iBudget >= 2 * kSliceMs ? kSliceMs : static_cast<u32>(iBudget - kSliceMs);
     const int iResult = WaitSlice(pJob, *pFd, iEvents, iSlice);
     if (iResult != kLWaitTimedOut) return iResult;
     if (timeoutMs != kLWaitForever) {
@@ -48,17 +50,23 @@ int WaitEvents(LJobContext* pJob, const int* pFd, short iEvents, u32 timeoutMs) 
   }
 }
 
-u32 RemainingMs(u64 iStartMs, u32 timeoutMs) {
+bool IsRetryable(int iError) {
+  return iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR;
+}
+
+}  // namespace
+
+u32 LRemainingMs(u64 iStartMs, u32 timeoutMs) {
   if (timeoutMs == kLWaitForever) return kLWaitForever;
   const u64 iUsed = LMonotonicMs() - iStartMs;
   return iUsed >= timeoutMs ? 0 : static_cast<u32>(timeoutMs - iUsed);
 }
 
-bool IsRetryable(int iError) { return iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR; }
-
-}  // namespace
-
 int LSocketWaitReadable(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
+  return WaitEvents(pJob, pFd, POLLIN, timeoutMs);
+}
+
+int LSocketWaitReadableSelect(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
   return WaitEvents(pJob, pFd, POLLIN, timeoutMs);
 }
 
@@ -71,7 +79,7 @@ int LSocketRecv(LJobContext* pJob, const int* pFd, void* pBuffer, u64 size, u64*
   if (size == 0) return kLJobDone;
   const u64 iStart = LMonotonicMs();
   for (;;) {
-    const int iWait = LSocketWaitReadable(pJob, pFd, RemainingMs(iStart, timeoutMs));
+    const int iWait = LSocketWaitReadable(pJob, pFd, LRemainingMs(iStart, timeoutMs));
     if (iWait != kLJobDone) return iWait;
     const ssize_t iGot = recv(*pFd, pBuffer, size, MSG_DONTWAIT);
     if (iGot > 0) {
@@ -90,7 +98,7 @@ int LSocketRecvAll(LJobContext* pJob, const int* pFd, void* pBuffer, u64 size, u
   while (*pReceived < size) {
     u64 iGot = 0;
     const int iResult = LSocketRecv(pJob, pFd, static_cast<u8*>(pBuffer) + *pReceived, size - *pReceived, &iGot,
-                                    RemainingMs(iStart, timeoutMs));
+                                    LRemainingMs(iStart, timeoutMs));
     *pReceived += iGot;
     if (iResult != kLJobDone) return iResult;
   }
@@ -103,7 +111,7 @@ int LSocketRecvUntil(LJobContext* pJob, const int* pFd, void* pBuffer, u64 size,
   if (size == 0) return kLJobDone;
   const u64 iStart = LMonotonicMs();
   for (;;) {
-    const int iWait = LSocketWaitReadable(pJob, pFd, RemainingMs(iStart, timeoutMs));
+    const int iWait = LSocketWaitReadable(pJob, pFd, LRemainingMs(iStart, timeoutMs));
     if (iWait != kLJobDone) return iWait;
     const ssize_t iPeeked = recv(*pFd, pBuffer, size, MSG_PEEK | MSG_DONTWAIT);
     if (iPeeked < 0 && IsRetryable(errno)) continue;
@@ -139,7 +147,7 @@ int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64
       continue;
     }
     if (iDone < 0 && !IsRetryable(errno)) return kLJobFailed;
-    const u32 iRemaining = RemainingMs(iStart, timeoutMs);
+    const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
     if (iRemaining == 0) return kLJobFailed;
     const int iWait = LSocketWaitWritable(pJob, pFd, iRemaining < kSliceMs ? iRemaining : kSliceMs);
     if (iWait == kLJobCancelled) return kLJobCancelled;
@@ -153,7 +161,7 @@ int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
   if (size == 0) return kLJobDone;
   const u64 iStart = LMonotonicMs();
   for (;;) {
-    const int iWait = pSocket->WaitReadable(pJob, RemainingMs(iStart, timeoutMs));
+    const int iWait = pSocket->WaitReadable(pJob, LRemainingMs(iStart, timeoutMs));
     if (iWait != kLJobDone) return iWait;
     // Nothing to take after readability means the peer closed (or failed).
     const u64 iAvailable = pSocket->BytesAvailable();
@@ -172,8 +180,8 @@ int LSocketReceiveAllCount(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer
   const u64 iStart = LMonotonicMs();
   while (*pReceived < size) {
     u64 iGot = 0;
-    const int iResult = LSocketRead(pJob, pSocket, static_cast<u8*>(pBuffer) + *pReceived, size - *pReceived,
-                                    &iGot, RemainingMs(iStart, timeoutMs));
+    const int iResult = LSocketRead(pJob, pSocket, static_cast<u8*>(pBuffer) + *pReceived, size - *pReceived, &iGot,
+                                    LRemainingMs(iStart, timeoutMs));
     *pReceived += iGot;
     if (iResult != kLJobDone) return iResult;
   }

@@ -1,5 +1,6 @@
 #include "net/LSocketLines.h"
 
+#include "foundation/LPoll.h"
 #include "net/LSocketIO.h"
 
 namespace {
@@ -45,11 +46,13 @@ struct LineTarget {
 
 // The one line loop; fd-based, since a plain socket is read through its descriptor.
 int ReadLine(LJobContext* pJob, const int* pFd, LineTarget* pTarget, u32 timeoutMs) {
+  const u64 iStart = LMonotonicMs();
   bool bAnyPiece = false;
   for (;;) {
     char piece[kPieceSize];
     u64 iCount = 0;
-    const int iResult = LSocketRecvUntil(pJob, pFd, piece, pTarget->PieceLimit(), &iCount, "\n", timeoutMs);
+    const int iResult =
+        LSocketRecvUntil(pJob, pFd, piece, pTarget->PieceLimit(), &iCount, "\n", LRemainingMs(iStart, timeoutMs));
     if (iResult == kLJobCancelled) return kLJobCancelled;
     if (iResult != kLJobDone) return bAnyPiece ? kLJobDone : kLJobFailed;
     bAnyPiece = true;

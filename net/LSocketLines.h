@@ -10,10 +10,11 @@
 // the socket: a request body or the next reply stays for the following reads.
 // The LF and one CR right before it are dropped.
 //
-// Results: 0 a line (also a partial one when the connection failed after at
-// least one piece arrived), 1 stop requested, 2 nothing arrived, the
-// connection failed or the time ran out (each piece may take the full
-// time-out).
+// Results: 0 a line (also a partial one when the connection failed or the
+// time ran out after at least one piece arrived), 1 stop requested, 2 nothing
+// arrived, the connection failed or the time ran out. The time-out covers the
+// whole line, so a peer that sends a byte now and then cannot hold a reader
+// longer than that.
 
 // A line into storage the caller owns; the reader never writes past capacity
 // and writes no terminating zero (the caller puts one at data[length]).

@@ -31,7 +31,9 @@ constexpr u32 kFileLockWaitMs = 1000;
 constexpr char kNotFound[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 constexpr char kForbidden[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr char kNotModified[] = "HTTP/1.1 304 Not Modified\r\n\r\n";
-constexpr char kRangeNotSatisfiable[] = "HTTP/1.1 416 Requested Range Not Satisfiable\r\n\r\n";
+// With its (empty) length: a kept-alive client would otherwise wait for a body
+// until the connection closes.
+constexpr char kRangeNotSatisfiable[] = "HTTP/1.1 416 Requested Range Not Satisfiable\r\nContent-Length: 0\r\n\r\n";
 
 struct MimeRow {
   const char* szExtension;
@@ -39,10 +41,10 @@ struct MimeRow {
 };
 
 constexpr MimeRow kMimeTable[] = {
-    {"html", {"text/html", true, true}},  {"css", {"text/css", true, true}},
-    {"png", {"image/png", true, true}},   {"jpg", {"image/jpeg", true, true}},
-    {"jpeg", {"image/jpeg", true, true}}, {"gif", {"image/gif", true, true}},
-    {"webp", {"image/webp", true, true}}, {"ico", {"image/x-icon", true, true}},
+    {"html", {"text/html", true, true}},     {"css", {"text/css", true, true}},
+    {"png", {"image/png", true, true}},      {"jpg", {"image/jpeg", true, true}},
+    {"jpeg", {"image/jpeg", true, true}},    {"gif", {"image/gif", true, true}},
+    {"webp", {"image/webp", true, true}},    {"ico", {"image/x-icon", true, true}},
     {"js", {"text/javascript", true, true}}, {"pdf", {"application/pdf", false, false}},
 };
 constexpr LWebMimeType kOtherType = {"application/octet-stream", false, false};
@@ -120,32 +122,47 @@ void LogOutside(const LWebStaticTarget& target, const char* szPath) {
   LogError("Weblet: Refused a path outside the Web folder: %s %s", szClient, szPath);
 }
 
-// Sends iLength bytes of the file from its current position in pieces.
-bool SendBody(const LWebStaticTarget& target, int fd, u64 iLength) {
-  char buffer[kPieceSize];
-  while (iLength > 0) {
-    const u64 iWant = iLength < kPieceSize ? iLength : kPieceSize;
-    const ssize_t iRead = read(fd, buffer, iWant);
-    if (iRead < 0 && errno == EINTR) continue;
-    if (iRead <= 0) return false;  // the file ended early
-    if (LSocketSendAll(target.pJob, target.pSocket, buffer, static_cast<u64>(iRead), kPieceTimeoutMs) !=
-        kLJobDone) {
-      return false;
-    }
-    iLength -= static_cast<u64>(iRead);
+// Reads up to iWant bytes of the file; the count, or -1 when it failed.
+ssize_t ReadPiece(int fd, char* pBuffer, u64 iWant) {
+  for (;;) {
+    const ssize_t iRead = read(fd, pBuffer, iWant);
+    if (iRead >= 0 || errno != EINTR) return iRead;
   }
-  return true;
 }
 
 bool SendText(const LWebStaticTarget& target, const char* szText) {
   return LSocketSendText(target.pJob, target.pSocket, szText, kHeaderTimeoutMs) == kLJobDone;
 }
 
-// Headers then body; a body that could not be sent leaves a stream that no
-// longer matches its headers, so the connection is closed.
-bool SendReply(const LWebStaticTarget& target, const LStringLong& head, int fd, u64 iLength) {
-  if (!SendText(target, head.c_str())) return false;
-  if (SendBody(target, fd, iLength)) return true;
+// Headers and then iLength bytes of the file from its current position, in
+// pieces of at most 8192 bytes; the first piece travels with the headers. A
+// body that could not be sent, or a file that ended early, leaves a stream
+// that no longer matches its headers, so the connection is closed.
+bool SendReply(const LWebStaticTarget& target, LStringLong* pHead, int fd, u64 iLength) {
+  char buffer[kPieceSize];
+  bool bFirst = true;
+  bool bOk = true;
+  while (bOk && (bFirst || iLength > 0)) {
+    ssize_t iRead = 0;
+    if (iLength > 0) {
+      iRead = ReadPiece(fd, buffer, iLength < kPieceSize ? iLength : kPieceSize);
+      if (iRead <= 0) {
+        bOk = false;
+        if (!bFirst) break;
+        iRead = 0;  // the headers still go out, so that the client sees the reply end
+      }
+    }
+    if (bFirst) {
+      pHead->Append(buffer, static_cast<u64>(iRead));
+      bOk = LSocketSendAll(target.pJob, target.pSocket, pHead->c_str(), pHead->length, kHeaderTimeoutMs) == kLJobDone &&
+            bOk;
+      bFirst = false;
+    } else {
+      bOk = LSocketSendAll(target.pJob, target.pSocket, buffer, static_cast<u64>(iRead), kPieceTimeoutMs) == kLJobDone;
+    }
+    iLength -= static_cast<u64>(iRead);
+  }
+  if (bOk) return true;
   target.pSocket->Close();
   return false;
 }
@@ -189,8 +206,9 @@ void LWebMakeLastModified(char out[kLTextSize], i64 iModified) {
     out[0] = 0;
     return;
   }
-  LFormatToBuffer(out, kLTextSize, "%s, %.2d %s 20%.2d %.2d:%.2d:%.2d GMT", kDays[utc.tm_wday], utc.tm_mday,
-                  kMonths[utc.tm_mon], utc.tm_year % 100, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  // The full year: a file from before 2000 must not claim a date in the future.
+  LFormatToBuffer(out, kLTextSize, "%s, %.2d %s %.4d %.2d:%.2d:%.2d GMT", kDays[utc.tm_wday], utc.tm_mday,
+                  kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
 bool LWebParseRange(const char* szRange, i64 iSize, i64* pStart, i64* pEnd) {
@@ -273,7 +291,7 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
         "Content-Type: %s\r\n%sCache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
         iLength, static_cast<u64>(iStart), static_cast<u64>(iEnd), iSize, mime.szContentType, disposition, szCache,
         szLastModified, szETag);
-    return SendReply(target, head, fd, iLength);
+    return SendReply(target, &head, fd, iLength);
   }
 
   const char* szEncodings = pRequest != nullptr ? pRequest->GetHeader("Accept-Encoding", "") : "";
@@ -291,7 +309,7 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
           "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %zu\r\nContent-Type: %s\r\n%s"
           "Cache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
           iGzSize, mime.szContentType, disposition, szCache, szLastModified, szETag);
-      return SendReply(target, head, gzFd, iGzSize);
+      return SendReply(target, &head, gzFd, iGzSize);
     }
   }
 
@@ -299,5 +317,5 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
       "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\nAccept-Ranges: bytes\r\n%s"
       "Cache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
       iSize, mime.szContentType, disposition, szCache, szLastModified, szETag);
-  return SendReply(target, head, fd, iSize);
+  return SendReply(target, &head, fd, iSize);
 }

@@ -1,5 +1,8 @@
 #include "net/LWebServerListener.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "foundation/LLog.h"
@@ -16,7 +19,9 @@ constexpr u16 kDefaultWebPort = 1097;
 
 }  // namespace
 
-LWebServerListener::~LWebServerListener() { StopAll(); }
+LWebServerListener::~LWebServerListener() {
+  StopAll();
+}
 
 void LWebServerListener::StopAll() {
   Stop();
@@ -32,6 +37,10 @@ void LWebServerListener::OnConnection(int* pSlot) {
     LogErrorThrottled(30, "IPRateLimit: HTTP connections exceeded the limit. Block IP  %s", szPeer);
     return;
   }
+  // Replies and pages go out in several sends each; without this a small send
+  // after another one would wait for the browser's delayed acknowledgement.
+  const int iOn = 1;
+  (void)setsockopt(*pSlot, IPPROTO_TCP, TCP_NODELAY, &iOn, sizeof iOn);
   auto* pConnection = new LWebletConnection(szWebRoot, iAddress);
   pConnection->socket.Attach(pSlot);
   connections.Add(pConnection);
@@ -48,4 +57,6 @@ void LWebServerListener::OnBindFailed() {
   LogError("Some other program may be using port %d.", iPort);
 }
 
-void LWebServerListener::OnListening() { LNotifyServiceEngine(kLNotifyWebServerListening, nullptr, 0); }
+void LWebServerListener::OnListening() {
+  LNotifyServiceEngine(kLNotifyWebServerListening, nullptr, 0);
+}

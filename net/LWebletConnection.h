@@ -16,7 +16,8 @@ struct LWebRequest;
 // Input is bounded: the request line and each header line at most 8 KiB (414
 // and 431 otherwise), at most 100 headers, a form body at most 3000000 bytes
 // (500 otherwise), and every read has a time-out (30 s for the next request
-// line of a kept-alive connection, 20 s per header line).
+// line of a kept-alive connection, 20 s per header line and 60 s for all
+// headers together).
 class LWebletConnection : public LDetachedThread {
  public:
   LStringLong strLastMessage;
@@ -49,6 +50,10 @@ class LWebletConnection : public LDetachedThread {
   bool ReadFormBody(LWebRequest* pRequest);
   // Sends a fixed reply that ends the connection; returns false.
   bool Refuse(const char* szReply);
+  // Ends our side and reads what the client still sends for up to 500 ms
+  // (64 KiB), so that unread request bytes do not reset the connection under
+  // the reply; without bAlways only when such bytes are waiting.
+  void EndGently(bool bAlways);
 
   char szClient[16] = {};
 };

@@ -2,10 +2,10 @@
 // background service join as their layers are built; until then the program
 // answers the command API itself and otherwise says what it can do.
 
+#include <sys/resource.h>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "foundation/LCommandApiHandler.h"
 #include "foundation/LExeWorkerHost.h"

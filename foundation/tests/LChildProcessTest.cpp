@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <string>
 
 #include "testsupport/TestEnvironment.h"
 
@@ -30,9 +31,8 @@ bool NoChildLeft() {
 
 // Texts that a shell would split, expand or execute.
 const char* const kAwkwardArguments[] = {
-    "two words",  "it's",      "say \"hi\"", "$HOME",       "`id`",        "$(touch pwned)",
-    "a;b|c&d",    "*",         "back\\slash", "  padded  ", "",            "-n",
-    "new\nline",  "> out.txt", "%s%d%n",     "\xc3\xa9t\xc3\xa9",
+    "two words",   "it's",       "say \"hi\"", "$HOME", "`id`",      "$(touch pwned)", "a;b|c&d", "*",
+    "back\\slash", "  padded  ", "",           "-n",    "new\nline", "> out.txt",      "%s%d%n",  "\xc3\xa9t\xc3\xa9",
 };
 
 }  // namespace
@@ -176,4 +176,28 @@ TEST(LChildProcess, ChildInheritsNoDescriptorOfOurs) {
   EXPECT_EQ(std::string::npos, listing.find("\n" + std::to_string(spare[1]) + "\n"));
   close(spare[0]);
   close(spare[1]);
+}
+
+TEST(LChildProcess, BackgroundProcessHoldingTheOutputDoesNotHoldTheCaller) {
+  // The program leaves a sleeper behind that inherited its output.
+  LStringList argv;
+  LMakeArgs(&argv, {"/bin/sh", "-c", "sleep 30 & echo $!; exit 4"});
+  LStringLong out;
+  i32 code = 99;
+  ASSERT_TRUE(LRunShellCommandOutput(&out, argv, &code));
+  EXPECT_EQ(4, code);
+  const int sleeper = std::stoi(out.c_str());
+  EXPECT_EQ(std::to_string(sleeper) + "\n", out.c_str());
+  kill(sleeper, SIGKILL);
+}
+
+TEST(LChildProcess, EndlessWriterLeftBehindIsNotReadForEver) {
+  LStringList argv;
+  LMakeArgs(&argv, {"/bin/sh", "-c", "yes > /dev/stdout & echo $! > \"$0\"; sleep 0.2",
+                    (KTest::MakeTempDir("yes") + "/pid").c_str()});
+  LStringLong out;
+  ASSERT_TRUE(LRunShellCommandOutput(&out, argv));
+  EXPECT_GT(out.length, 0u);
+  const std::string pidFile = argv[3];
+  kill(std::stoi(KTest::ReadFile(pidFile)), SIGKILL);
 }

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "testsupport/TestEnvironment.h"
@@ -26,7 +26,10 @@ class WatchHarness : public LFolderWatchHost {
  public:
   explicit WatchHarness(const std::string& folder) {
     EXPECT_EQ(0, pipe2(stop_, O_CLOEXEC));
-    thread_ = std::thread([this, folder] { bOpened_ = set_.Run(folder.c_str(), this); MarkEnded(); });
+    thread_ = std::thread([this, folder] {
+      bOpened_ = set_.Run(folder.c_str(), this);
+      MarkEnded();
+    });
   }
   ~WatchHarness() override {
     Stop();

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <string>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 #include <vector>
 
 #include "foundation/LChildProcess.h"
@@ -142,6 +143,29 @@ TEST(LLaunchApplication, WatcherOfAProcessThatIsGoneFails) {
   EXPECT_EQ(std::vector<std::string>{"Gone Away is not running."}, job.messages);
 }
 
+TEST(LLaunchApplication, WatcherOfAProcessRunningSomethingElseFails) {
+  const std::string dir = KTest::MakeTempDir("apps");
+  const std::string bundle = MakeBundle(dir, "Other.app", "com.example.other");
+  LStringList argv;
+  LMakeArgs(&argv, {"/bin/sleep", "30"});
+  pid_t pid;
+  ASSERT_TRUE(LSpawnProcess(&pid, argv, LSpawnOptions{}));
+  // Until the child runs sleep rather than a copy of this test program.
+  for (int i = 0; i < 500; ++i) {
+    char exe[kLTextSize];
+    if (LGetProcessExecutable(pid, exe) && std::string(exe).find("sleep") != std::string::npos) break;
+    usleep(10000);
+  }
+  RecordingJob job;
+  LAppTerminationWatcher watcher;
+  watcher.Init(&job, bundle.c_str(), pid);
+  EXPECT_TRUE(watcher.Failed());
+  EXPECT_EQ(std::vector<std::string>{"Other is not running."}, job.messages);
+  kill(pid, SIGKILL);
+  i32 code;
+  LWaitChildExit(pid, &code);
+}
+
 TEST(LLaunchApplication, MissingBundleFolderHasNoProgram) {
   char program[kLTextSize] = "stale";
   LFindBundleExecutable(program, "/no/such/Thing.app");
@@ -150,4 +174,38 @@ TEST(LLaunchApplication, MissingBundleFolderHasNoProgram) {
   EXPECT_EQ(kLJobFailed, LLaunchApplication(&job, "/no/such/Thing.app", "", false));
   char identifier[kLTextSize];
   EXPECT_FALSE(LReadBundleIdentifier(identifier, "/no/such/Thing.app"));
+}
+
+TEST(LLaunchApplication, RunningApplicationIsNotStartedTwiceUnlessAsked) {
+  const std::string dir = KTest::MakeTempDir("apps");
+  const std::string bundle = MakeBundle(dir, "Once.app", "com.example.once");
+  const std::string program = bundle + "/Contents/MacOS/napper";
+  RecordingJob job;
+  ASSERT_EQ(kLJobDone, LLaunchApplication(&job, bundle.c_str(), "30", /*bNewInstance=*/false));
+  pid_t first = 0;
+  for (int i = 0; i < 500 && !LFindRunningApplication(&job, &first, bundle.c_str()); ++i) usleep(10000);
+  ASSERT_GT(first, 0);
+  auto countRunning = [&] {
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+      char exe[kLTextSize];
+      const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
+      if (pid > 0 && LGetProcessExecutable(pid, exe) && program == exe) ++count;
+    }
+    if (proc) closedir(proc);
+    return count;
+  };
+  EXPECT_EQ(kLJobDone, LLaunchApplication(&job, bundle.c_str(), "30", /*bNewInstance=*/false));
+  EXPECT_EQ(1, countRunning());
+  EXPECT_EQ(kLJobDone, LLaunchApplication(&job, bundle.c_str(), "30", /*bNewInstance=*/true));
+  int running = 0;
+  for (int i = 0; i < 500 && (running = countRunning()) < 2; ++i) usleep(10000);
+  EXPECT_EQ(2, running);
+  // Clean up both.
+  pid_t pid;
+  while (LFindProcessByExecutable(&pid, program.c_str())) {
+    kill(pid, SIGKILL);
+    usleep(10000);
+  }
 }

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "foundation/LFolderMonitorHandler.h"
+#include "foundation/LLog.h"
 #include "foundation/LStandardFolders.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -22,11 +24,21 @@ void Trace(const char* text) {
   if (write(gTraceFd, text, strlen(text)) < 0) _exit(3);
 }
 
-void BuildA() { Trace("+A "); }
-void BuildB() { Trace("+B "); }
-void BuildC() { Trace("+C "); }
-void CleanA() { Trace("-A "); }
-void CleanC() { Trace("-C "); }
+void BuildA() {
+  Trace("+A ");
+}
+void BuildB() {
+  Trace("+B ");
+}
+void BuildC() {
+  Trace("+C ");
+}
+void CleanA() {
+  Trace("-A ");
+}
+void CleanC() {
+  Trace("-C ");
+}
 
 // Runs body in a child that then exits normally; returns what it traced.
 std::string TraceOfChild(void (*body)()) {
@@ -77,10 +89,13 @@ TEST(LLibraryStartup, RunLockFileOfACleanExitIsRemoved) {
     LLibraryStartup();
     LRunLock* lock = LGetRunLockRecord();
     lock->fd = open(lock->szPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (lock->fd < 0) _exit(4);
     Trace(lock->szPath);
+    Trace("\n");
   });
-  const std::string path = trace.substr(0, trace.find(" exit"));
+  const std::string path = trace.substr(0, trace.find('\n'));
   EXPECT_NE(std::string::npos, path.find("/_kestrova_rl_")) << path;
+  EXPECT_EQ("\nexit ", trace.substr(path.size()));
   EXPECT_FALSE(KTest::FileExists(path));
 }
 
@@ -91,4 +106,26 @@ TEST(LLibraryStartup, RunLockFileOfAnotherInstanceStays) {
   TraceOfChild([] { LLibraryStartup(); });
   EXPECT_TRUE(KTest::FileExists(expected.szPath));
   unlink(expected.szPath);
+}
+
+TEST(LLibraryStartup, LogIsWrittenOnlyAfterTheStartUp) {
+  const std::string trace = TraceOfChild([] {
+    LogText("logged before the start-up");
+    LLibraryStartup();
+    LogText("logged after the start-up");
+    Trace(LGetLog().szFolder);
+    Trace("\n");
+  });
+  const std::string folder = trace.substr(0, trace.find('\n'));
+  ASSERT_NE(std::string::npos, folder.find("Logs")) << trace;
+  // The one file of the day holds the second line only.
+  std::string all;
+  DIR* dir = opendir(folder.c_str());
+  ASSERT_NE(nullptr, dir) << folder;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') all += KTest::ReadFile(folder + "/" + entry->d_name);
+  }
+  closedir(dir);
+  EXPECT_EQ(std::string::npos, all.find("logged before the start-up"));
+  EXPECT_NE(std::string::npos, all.find("logged after the start-up"));
 }

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 
 #include "testsupport/TestEnvironment.h"
 
@@ -57,4 +57,13 @@ TEST_F(FakeOpener, OptionLikeOrEmptyTargetIsRefused) {
   EXPECT_FALSE(LOpenInDefaultApplication(nullptr));
   usleep(50000);
   EXPECT_FALSE(KTest::FileExists(log_));
+}
+
+TEST(LOpenInDefaultApplication, MissingOpenerIsReported) {
+  const std::string empty = KTest::MakeTempDir("nopath");
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  setenv("PATH", empty.c_str(), 1);
+  EXPECT_FALSE(LOpenInDefaultApplication("https://example.com/"));
+  setenv("PATH", saved.c_str(), 1);
 }

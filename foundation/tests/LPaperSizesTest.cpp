@@ -21,8 +21,10 @@ TEST(LPaperSizes, KnownRows) {
     double w, h;
     u32 group;
   } cases[] = {
-      {0, "invalid", "Invalid", 0, 0, 0},       {5, "a4", "A4", 210, 297, 1},
-      {9, "b0", "B0", 1000, 1414, 2},           {18, "usletter", "Letter", 216, 279, 3},
+      {0, "invalid", "Invalid", 0, 0, 0},
+      {5, "a4", "A4", 210, 297, 1},
+      {9, "b0", "B0", 1000, 1414, 2},
+      {18, "usletter", "Letter", 216, 279, 3},
       {22, "orrindalemanual", "Manual", 127.54, 178.54, 4},
       {26, "thermal80", "Thermal paper - 80mm", 80, 5000, 5},
       {27, "max", "Max", 0, 0, 0},

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 
 #include "foundation/LChildProcess.h"
 #include "testsupport/TestEnvironment.h"

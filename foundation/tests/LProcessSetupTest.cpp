@@ -53,5 +53,8 @@ TEST(LProcessSetup, RootIsRecognisedFromTheUserVariable) {
   EXPECT_TRUE(LIsRunningAsRoot());
   setenv("USER", "someone", 1);
   EXPECT_EQ(getuid() == 0, LIsRunningAsRoot());
-  if (saved) setenv("USER", keep.c_str(), 1); else unsetenv("USER");
+  if (saved)
+    setenv("USER", keep.c_str(), 1);
+  else
+    unsetenv("USER");
 }

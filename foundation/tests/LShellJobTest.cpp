@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 
 #include "foundation/LChildProcess.h"
 #include "foundation/LSyncJobContext.h"

@@ -155,6 +155,24 @@ TEST(LSocketIO, WaitsEndWhenTheTimeRunsOut) {
   EXPECT_EQ(LSocketReadLineLong(nullptr, &pair.socket, &line, 0), kLJobFailed);
 }
 
+TEST(LSocketLines, TimeOutCoversTheWholeLine) {
+  Pair pair;
+  std::atomic<bool> bDone{false};
+  std::thread trickle([&pair, &bDone] {
+    for (char c : std::string("abcdefghijklmnopqrst\n")) {
+      if (bDone || write(pair.ends[1], &c, 1) != 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  LStringLong line;
+  // Each byte comes well within the time-out, the whole line does not.
+  EXPECT_EQ(LSocketReadLineLong(nullptr, &pair.socket, &line, 300), kLJobDone);
+  bDone = true;
+  EXPECT_GT(line.length, 0u);
+  EXPECT_LT(line.length, 20u);
+  trickle.join();
+}
+
 TEST(LSocketIO, StopRequestEndsLongWaitsWithinASlice) {
   Pair pair;
   FlagJob job;

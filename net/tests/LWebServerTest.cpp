@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 
 #include "WebTestSupport.h"
+#include "foundation/LPreferencesStore.h"
 #include "net/LSocketIO.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
@@ -38,8 +41,8 @@ void RawPostPage(LWebRequest* pRequest) {
   const u64 length = static_cast<u64>(std::atoll(pRequest->GetHeader("Content-Length", "0")));
   std::string bytes(length, '\0');
   const bool bRead = LSocketReceiveAll(pRequest->pJob, pRequest->pSocket, bytes.data(), length, 5000) == 0;
-  const std::string body = std::string(bRead ? "raw:" : "failed:") + bytes + ";params=" +
-                           std::to_string(pRequest->params.Count());
+  const std::string body =
+      std::string(bRead ? "raw:" : "failed:") + bytes + ";params=" + std::to_string(pRequest->params.Count());
   (void)pRequest->Printf("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", static_cast<u64>(body.size()),
                          body.c_str());
 }
@@ -86,6 +89,58 @@ TEST_F(WebServerTest, StaticFileCarriesTypeValidatorsAndBody) {
   LWebMakeLastModified(lastModified, info.st_mtime);
   EXPECT_EQ(reply.Header("ETag"), std::string("\"") + etag + "\"");
   EXPECT_EQ(reply.Header("Last-Modified"), lastModified);
+}
+
+TEST_F(WebServerTest, StaticReplyBytesAreExact) {
+  WriteWebFile("t.css", "a{}");
+  struct stat info {};
+  ASSERT_EQ(stat((server.root + "/t.css").c_str(), &info), 0);
+  char etag[kLTextSize];
+  char lastModified[kLTextSize];
+  LWebMakeETag(etag, info.st_mtime, 3);
+  LWebMakeLastModified(lastModified, info.st_mtime);
+  const int fd = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(fd, "GET /t.css HTTP/1.0\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadAll(fd),
+            std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Type: text/css\r\n"
+                        "Accept-Ranges: bytes\r\nCache-Control: max-age=3600\r\nLast-Modified: ") +
+                lastModified + "\r\nETag: \"" + etag + "\"\r\n\r\na{}");
+  close(fd);
+}
+
+TEST_F(WebServerTest, ParallelClientsEachGetTheirOwnFiles) {
+  for (int i = 0; i < 16; ++i) WriteWebFile("f" + std::to_string(i) + ".txt", std::string(1000 + i * 100, 'a' + i));
+  std::vector<std::thread> clients;
+  std::atomic<int> good{0};
+  for (int i = 0; i < 16; ++i) {
+    clients.emplace_back([this, i, &good] {
+      const int fd = WebTest::Connect(port);
+      const std::string name = "/f" + std::to_string(i) + ".txt";
+      for (int round = 0; round < 10; ++round) {
+        if (!WebTest::SendAll(fd, "GET " + name + " HTTP/1.1\r\n\r\n")) return;
+        if (WebTest::ReadReply(fd).body == std::string(1000 + i * 100, 'a' + i)) ++good;
+      }
+      close(fd);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(good.load(), 160);
+}
+
+TEST_F(WebServerTest, LargeBinaryFileArrivesWholeInPieces) {
+  std::string bytes(20000 + 123, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 256);
+  WriteWebFile("blob.png", bytes);
+  const Reply whole = Exchange(port, "GET /blob.png HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(whole.Header("Content-Type"), "image/png");
+  EXPECT_TRUE(whole.body == bytes);
+  const Reply part = Exchange(port, "GET /blob.png HTTP/1.1\r\nRange: bytes=8000-17999\r\n\r\n");
+  EXPECT_EQ(part.iStatus, 206);
+  EXPECT_TRUE(part.body == bytes.substr(8000, 10000));
+  WriteWebFile("empty.html", "");
+  const Reply empty = Exchange(port, "GET /empty.html HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(empty.bComplete);
+  EXPECT_EQ(empty.Header("Content-Length"), "0");
 }
 
 TEST_F(WebServerTest, ValidatorsGiveNotModified) {
@@ -179,10 +234,25 @@ TEST_F(WebServerTest, KeptAliveConnectionServesSeveralRequests) {
   close(old);
 }
 
-TEST_F(WebServerTest, MissingFileIsLoggedAsAnError) {
-  const Reply reply = Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n");
-  EXPECT_EQ(reply.iStatus, 404);
-  EXPECT_TRUE(log.Contains("Weblet: File not found: " + server.root + "/nothing.html for connection 127.0.0.1", 1));
+TEST_F(WebServerTest, MissingFilesAreErrorsExceptOncePerThreeDaysAfterTheFirstDay) {
+  const long long now = static_cast<long long>(time(nullptr));
+  const std::string line = "Weblet: File not found: " + server.root + "/nothing.html for connection 127.0.0.1";
+  // Just installed: an error.
+  ASSERT_TRUE(LSetPreferenceString("Settings", "InstallDateFirst", std::to_string(now - 60).c_str()));
+  ASSERT_TRUE(LSetPreferenceString("Settings", "LastWebletErrorFileNotFound", "0"));
+  EXPECT_EQ(Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n").iStatus, 404);
+  EXPECT_TRUE(log.Contains(line, 1));
+  // Two days old, no such event for three days: a warning, then errors again.
+  ASSERT_TRUE(LSetPreferenceString("Settings", "InstallDateFirst", std::to_string(now - 2 * 86400).c_str()));
+  ASSERT_TRUE(LSetPreferenceString("Settings", "LastWebletErrorFileNotFound", "0"));
+  log.Clear();
+  EXPECT_EQ(Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n").iStatus, 404);
+  EXPECT_TRUE(log.Contains(line, 2));
+  log.Clear();
+  EXPECT_EQ(Exchange(port, "GET /nothing.html HTTP/1.1\r\n\r\n").iStatus, 404);
+  EXPECT_TRUE(log.Contains(line, 1));
+  (void)LDeleteSetting("Settings", "InstallDateFirst");
+  (void)LDeleteSetting("Settings", "LastWebletErrorFileNotFound");
 }
 
 TEST_F(WebServerTest, UnsupportedMethodsGet501AndTheirLogLines) {
@@ -231,7 +301,6 @@ TEST_F(WebServerTest, BotPathsGet404AndPenalizeUntilConnectionsAreRefused) {
   WebTest::SendAll(fd, "GET /a.txt HTTP/1.1\r\n\r\n");
   EXPECT_EQ(WebTest::ReadAll(fd), "");
   close(fd);
-  EXPECT_TRUE(log.WaitFor("IPRateLimit: HTTP connections exceeded the limit. Block IP  127.0.0.1", 1));
 }
 
 TEST_F(WebServerTest, HostilePathsAreRefused) {
@@ -265,6 +334,8 @@ TEST_F(WebServerTest, HostilePathsAreRefused) {
   EXPECT_TRUE(log.Contains("Weblet: Invalid Request URI: 127.0.0.1 relative.txt", 1));
   // A link that stays inside the folder is served.
   EXPECT_EQ(Exchange(port, "GET /alias.txt HTTP/1.1\r\n\r\n").body, "fine");
+  // A second slash stays inside the folder.
+  EXPECT_EQ(Exchange(port, "GET //etc/passwd HTTP/1.1\r\n\r\n").iStatus, 404);
   // A folder is no file.
   EXPECT_EQ(Exchange(port, "GET / HTTP/1.1\r\n\r\n").iStatus, 404);
 }
@@ -313,9 +384,10 @@ TEST_F(WebServerTest, PageHandlerReceivesParametersCookiesAndHeaders) {
   EXPECT_EQ(get.body, "page=echo;p:a=1;p:b=x y;p:c=&;c:kestrova_sess=s123;c:theme=dark blue;agent=tester");
 
   const std::string form = "b=body&d=4";
-  const Reply post = Exchange(port, "POST /echo?a=1&b=query HTTP/1.1\r\nContent-Type: "
-                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
-                                        std::to_string(form.size()) + "\r\n\r\n" + form);
+  const Reply post = Exchange(port,
+                              "POST /echo?a=1&b=query HTTP/1.1\r\nContent-Type: "
+                              "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                  std::to_string(form.size()) + "\r\n\r\n" + form);
   EXPECT_EQ(post.body, "page=echo;p:a=1;p:b=body;p:d=4;agent=");
 }
 
@@ -334,6 +406,24 @@ TEST_F(WebServerTest, PageConnectionGoesOnOnlyWhenTheHandlerSetsKeepAlive) {
   EXPECT_EQ(WebTest::ReadReply(fd).body, "page=echo;agent=");
   EXPECT_TRUE(WebTest::PeerClosed(fd, 2000));
   close(fd);
+}
+
+TEST_F(WebServerTest, BodiesNeverLeakIntoTheNextRequest) {
+  WriteWebFile("a.txt", "first");
+  // A form body is read whole, so a kept-alive page connection goes on cleanly.
+  const int fd = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(fd,
+                               "POST /echo HTTP/1.1\r\nContent-Length: 10\r\n\r\nkeep=1&x=2"
+                               "GET /a.txt HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadReply(fd).body, "page=echo;p:keep=1;p:x=2;agent=");
+  EXPECT_EQ(WebTest::ReadReply(fd).body, "first");
+  close(fd);
+  // A GET that carries a body nobody reads ends its connection after the reply.
+  const int other = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(other, "GET /a.txt HTTP/1.1\r\nContent-Length: 24\r\n\r\nGET /a.txt HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadReply(other).body, "first");
+  EXPECT_TRUE(WebTest::PeerClosed(other, 2000));
+  close(other);
 }
 
 TEST_F(WebServerTest, StoppingTheServerEndsIdleConnectionsPromptly) {

@@ -40,7 +40,9 @@ Server::Server() : root(KTest::MakeTempDir("web")) {
   listener.SetRetryDelayForTesting(100);
 }
 
-Server::~Server() { listener.StopAll(); }
+Server::~Server() {
+  listener.StopAll();
+}
 
 bool Server::Start() {
   if (!listener.Start(kLThreadPriorityNormal)) return false;
@@ -168,7 +170,9 @@ std::string RunCurl(const std::vector<std::string>& args, int* pExitStatus) {
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   std::string output;
-  if (spawned == 0) output = ReadAll(pipeFds[0]);
+  char buffer[4096];
+  ssize_t n = 0;
+  while (spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
   close(pipeFds[0]);
   int status = -1;
   if (spawned == 0) waitpid(pid, &status, 0);

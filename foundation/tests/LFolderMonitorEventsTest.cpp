@@ -1,0 +1,107 @@
+#include "foundation/LFolderMonitorEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "foundation/LFolderMonitor.h"
+#include "foundation/tests/FakeMainLoop.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+class CountingReceiver : public LThreadQueuedNotify {
+ public:
+  int iCount = 0;
+  bool bOnMainThread = true;
+  void OnNotify() override {
+    ++iCount;
+    bOnMainThread = bOnMainThread && LIsMainThread();
+  }
+};
+
+// Another process saves count records in one burst.
+void SaveBurstInChild(const std::string& folder, int count) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (int i = 0; i < count; ++i) {
+      const std::string temp = folder + "/.t" + std::to_string(i);
+      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || write(fd, "Qty=1\r\n", 7) != 7) _exit(1);
+      close(fd);
+      if (rename(temp.c_str(), (folder + "/L" + std::to_string(i) + ".dat").c_str()) != 0) _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+}
+
+// Waits (bounded) until n calls are queued for the main thread, then lets a
+// quiet spell pass in which a further one would have been queued.
+size_t PendingAfterBurst(FakeMainLoop* loop, size_t n) {
+  for (int i = 0; i < 1000 && loop->Pending() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return loop->Pending();
+}
+
+}  // namespace
+
+TEST(LFolderMonitorEvents, ABurstBecomesOneNotificationOnTheMainThread) {
+  FakeMainLoop loop;
+  const std::string locations = KTest::MakeTempDir("Locations");
+  CountingReceiver receiver;
+  LFolderMonitorEvents target;
+  target.SetNotifyHandler(&receiver);
+  LFolderMonitor monitor(&target);
+  ASSERT_TRUE(monitor.Start(locations.c_str()));
+
+  SaveBurstInChild(locations, 20);
+  EXPECT_EQ(1u, PendingAfterBurst(&loop, 1));
+  EXPECT_EQ(0, receiver.iCount) << "delivered only when the main loop runs";
+  loop.PumpEvents();
+  EXPECT_EQ(1, receiver.iCount);
+  EXPECT_TRUE(receiver.bOnMainThread);
+
+  target.ClearTarget();
+  SaveBurstInChild(locations, 2);
+  EXPECT_EQ(0u, PendingAfterBurst(&loop, 0));
+  monitor.Stop();
+}
+
+TEST(LFolderMonitorEvents, OneTargetServesSeveralMonitors) {
+  FakeMainLoop loop;
+  const std::string items = KTest::MakeTempDir("Items");
+  const std::string categories = KTest::MakeTempDir("Categories");
+  CountingReceiver receiver;
+  LFolderMonitorEvents target;
+  target.SetNotifyHandler(&receiver);
+  LFolderMonitor itemsMonitor(&target);
+  LFolderMonitor categoriesMonitor(&target);
+  ASSERT_TRUE(itemsMonitor.Start(items.c_str()));
+  ASSERT_TRUE(categoriesMonitor.Start(categories.c_str()));
+  SaveBurstInChild(items, 3);
+  SaveBurstInChild(categories, 3);
+  EXPECT_EQ(2u, PendingAfterBurst(&loop, 2));
+  loop.PumpEvents();
+  EXPECT_EQ(2, receiver.iCount);
+}
+
+TEST(LFolderMonitorEvents, PostChangeWithoutReceiverDoesNothing) {
+  FakeMainLoop loop;
+  LFolderMonitorEvents target;
+  target.PostChange();
+  target.OnFolderChanged("/x");
+  EXPECT_EQ(0u, loop.Pending());
+  CountingReceiver receiver;
+  target.SetNotifyHandler(&receiver);
+  // On the main thread the receiver runs at once.
+  target.PostChange();
+  EXPECT_EQ(1, receiver.iCount);
+}

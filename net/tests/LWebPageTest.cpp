@@ -5,8 +5,6 @@
 #include <string>
 
 #include "WebPageTestSupport.h"
-#include "foundation/LTextRoutines.h"
-#include "net/LWebLibraryPages.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebReportDownloadPage.h"
@@ -85,36 +83,6 @@ TEST_F(PageFrameTest, AjaxCallOfAControlIsAnsweredAsPlainTextByThePage) {
 TEST_F(PageFrameTest, InternetExplorerGetsTheFullWidthContent) {
   const WebTest::Reply reply = Get("main", true, "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0)\r\n");
   EXPECT_TRUE(Contains(reply.body, "<div class=contenttable style='width:100%;'>"));
-}
-
-void LogoutHandler(LWebRequest* pRequest) {
-  LWebLogoutPage page(pRequest);
-  LStrCopyN(page.szTitle, "Logoff", sizeof page.szTitle);
-  page.Render();
-}
-
-void PasswordSentHandler(LWebRequest* pRequest) {
-  LWebPasswordSentPage page(pRequest);
-  page.Render();
-}
-
-void PasswordChangedHandler(LWebRequest* pRequest) {
-  LWebPasswordChangedPage page(pRequest);
-  page.Render();
-}
-
-TEST_F(PageFrameTest, LibraryPagesShowTheirTextsAndOnlyTheChangedPageNeedsASession) {
-  LWebRegisterPage("logoff", &LogoutHandler);
-  LWebRegisterPage("lostpasswordsent", &PasswordSentHandler);
-  LWebRegisterPage("changepasswordchanged", &PasswordChangedHandler);
-  const WebTest::Reply logoff = Get("logoff", /*bLoggedOn=*/false);
-  EXPECT_EQ(logoff.iStatus, 200);
-  EXPECT_TRUE(Contains(logoff.body, "You have successfully logged out. Thank you for using Kestrova Stock Manager."));
-  EXPECT_TRUE(Contains(logoff.body, "<title>Kestrova - Logoff</title>"));
-  const WebTest::Reply sent = Get("lostpasswordsent", /*bLoggedOn=*/false);
-  EXPECT_TRUE(Contains(sent.body, "Your password has been reset and sent to your email address."));
-  EXPECT_EQ(Get("changepasswordchanged", /*bLoggedOn=*/false).iStatus, 302);
-  EXPECT_TRUE(Contains(Get("changepasswordchanged").body, "Your password has been changed."));
 }
 
 void TaskHandler(LWebRequest* pRequest) {

@@ -152,9 +152,25 @@ test('an AJAX control calls its page and runs the answer', async () => {
   await page.close();
 });
 
+test('enable rules follow the check box and the select', async () => {
+  const page = await newPage();
+  await page.goto(baseUrl + 'itemform');
+  assert.equal(await byId(page, '106').isDisabled(), true);
+  await byId(page, '105').check();
+  assert.equal(await byId(page, '106').isDisabled(), false);
+  await byId(page, '105').uncheck();
+  assert.equal(await byId(page, '106').isDisabled(), true);
+  assert.equal(await byId(page, '102').isDisabled(), false);
+  await byId(page, '104').selectOption({ label: 'Blue' });
+  assert.equal(await byId(page, '102').isDisabled(), true);
+  await byId(page, '104').selectOption({ label: 'Green' });
+  assert.equal(await byId(page, '102').isDisabled(), false);
+  await page.close();
+});
+
 test('the date picker writes the chosen day into its field', async () => {
   const page = await newPage();
-  await page.goto(baseUrl + 'itemform?106=2024-02-10');
+  await page.goto(baseUrl + 'itemform?106=2024-02-10&105=on');
   await page.locator('button[name="106_datepick"]').click();
   await page.locator('.calendar').waitFor();
   assert.equal(await page.locator('.caltitle').textContent(), 'February 2024');

@@ -66,7 +66,12 @@ TEST_F(PageFrameTest, BrowserWithoutSessionIsSentToLogonWithThePageAndItsParamet
 }
 
 TEST_F(PageFrameTest, AjaxCallOfAControlIsAnsweredAsPlainTextByThePage) {
-  const WebTest::Reply reply = Post("ajaxdemo", "isComAJAX=1&MainControlId=205&205=b");
+  const std::string html = Get("ajaxdemo").body;
+  const size_t at = html.find("'isComAJAX=1&csrftoken=");
+  ASSERT_NE(at, std::string::npos);
+  const size_t start = at + 23;
+  const std::string token = html.substr(start, html.find('&', start) - start);
+  const WebTest::Reply reply = Post("ajaxdemo", "isComAJAX=1&csrftoken=" + token + "&MainControlId=205&205=b");
   EXPECT_EQ(reply.iStatus, 200);
   EXPECT_EQ(reply.Header("Content-Type"), "text/plain");
   EXPECT_EQ(reply.body, "document.getElementById('out').textContent = 'control 205 (205) value ' + 'b';\n");
@@ -77,7 +82,12 @@ TEST_F(PageFrameTest, AjaxCallOfAControlIsAnsweredAsPlainTextByThePage) {
                        "registeredControl = document.getElementById('205');LAddEventListener(registeredControl, "
                        "'onchange', function(evt) {"));
   EXPECT_TRUE(Contains(page.body, "nextArg = GetArg(document.getElementById('206'));"));
-  EXPECT_TRUE(Contains(page.body, "SimpleAjaxCall('ajaxdemo', 'isComAJAX=1&' + ajaxArgs, HandleAjaxJSReturn);"));
+  EXPECT_TRUE(Contains(page.body, "SimpleAjaxCall('ajaxdemo', 'isComAJAX=1&csrftoken=" + token +
+                                      "&' + ajaxArgs, HandleAjaxJSReturn);"));
+  // A call without the token, as another site could make it, gets no answer.
+  const WebTest::Reply forged = Post("ajaxdemo", "isComAJAX=1&MainControlId=205&205=b");
+  EXPECT_EQ(forged.Header("Content-Type"), "text/plain");
+  EXPECT_EQ(forged.body, "");
 }
 
 TEST_F(PageFrameTest, InternetExplorerGetsTheFullWidthContent) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "WebPageTestSupport.h"
+#include "foundation/LTextRoutines.h"
+#include "net/LWebHtmlPage.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebReportDownloadPage.h"
@@ -93,6 +95,55 @@ TEST_F(PageFrameTest, AjaxCallOfAControlIsAnsweredAsPlainTextByThePage) {
 TEST_F(PageFrameTest, InternetExplorerGetsTheFullWidthContent) {
   const WebTest::Reply reply = Get("main", true, "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0)\r\n");
   EXPECT_TRUE(Contains(reply.body, "<div class=contenttable style='width:100%;'>"));
+}
+
+class NavigatedPage : public LWebHtmlPage {
+ public:
+  explicit NavigatedPage(LWebRequest* pRequest) : LWebHtmlPage(pRequest) {
+    static const LWebLink kLinks[] = {{"main", "Main", false},
+                                      {"help/items.html", "Help", true},
+                                      {nullptr, nullptr, false}};
+    static const LWebNavigationLink kTabs[] = {
+        {"itemlist", "Items", true}, {"main", "Orders & Bills", false}, {nullptr, nullptr, false}};
+    static const LWebNavigationLink kSublinks[] = {
+        {"itemlist?view=1", "All", false}, {"itemlist?view=2", "Low <stock>", false}, {nullptr, nullptr, false}};
+    AddTopLinks(kLinks);
+    navigation.pTabs = kTabs;
+    navigation.pSublinks = pRequest->params.Contains("nosub") ? nullptr : kSublinks;
+    pNavigation = &navigation;
+    iSidePanelWidth = 25;
+    strExtraCss.Assign(".x{color:red}");
+    LStrCopyN(szTitle, "Items & <Stock>", sizeof szTitle);
+  }
+  void WriteBody() override { (void)LWebSendText(pRequest, "BODY"); }
+  void WriteSidePanel() override { (void)LWebSendText(pRequest, "PANEL"); }
+  LWebNavigation navigation;
+};
+
+void NavigatedHandler(LWebRequest* pRequest) {
+  NavigatedPage page(pRequest);
+  page.Render();
+}
+
+TEST_F(PageFrameTest, NavigationTopLinksSidePanelAndExtraCss) {
+  LWebRegisterPage("navigated", &NavigatedHandler);
+  const std::string body = Get("navigated").body;
+  EXPECT_TRUE(Contains(body, "<title>Kestrova - Items &amp; &lt;Stock&gt;</title>"));
+  EXPECT_TRUE(Contains(body, "<style type='text/css'>.x{color:red}</style></head>"));
+  EXPECT_TRUE(Contains(body, "<td class=headernavlinks><a href='main' class=toptext>Main</a>&nbsp;&nbsp;<a "
+                             "href='help/items.html' class=toptext target=_blank>Help</a>&nbsp;&nbsp;</td>"));
+  EXPECT_TRUE(Contains(body, "<table id=navtable border=0 class=noprint><tr><td class=activetab><div "
+                             "style='padding: 2px 15px;'><a href=itemlist class=active>Items</a></div></td><td "
+                             "class=inactivetab><div style='padding: 2px 15px;'><a href=main class=inactive>Orders "
+                             "&amp; Bills</a></div></td></tr></table>"));
+  EXPECT_TRUE(Contains(body, "<tr class=subnavrow><td><a href='itemlist?view=1' class=subnavlink>All</a>&nbsp;|"
+                             "&nbsp;<a href='itemlist?view=2' class=subnavlink>Low &lt;stock&gt;</a></td></tr>"
+                             "</table>"));
+  EXPECT_TRUE(Contains(body, "<div class=contenttable><table border=0 style='border-spacing:0px'><tr><td "
+                             "valign=top>BODY</td><td width=10></td><td width='25%' valign=top>PANEL</td></tr>"
+                             "</table></div>"));
+  EXPECT_TRUE(Contains(Get("navigated?nosub=1").body,
+                       "<tr class=subnavrow><td style='height: 10px'></td></tr></table>"));
 }
 
 void TaskHandler(LWebRequest* pRequest) {

@@ -104,6 +104,18 @@ TEST_F(UploadTest, EmptyFileAndEmptyFieldsAreKept) {
   EXPECT_EQ(uploads[0].fileName, "empty.png");
 }
 
+TEST_F(UploadTest, FileControlLeftEmptyIsNoFile) {
+  const std::string body = MultipartBody({{"201", "", ""}, {"202", "", "x"}, {"submit", "", "  OK  "}});
+  std::string withEmptyName = body;
+  const std::string disposition = "name=\"201\"";
+  withEmptyName.insert(withEmptyName.find(disposition) + disposition.size(), "; filename=\"\"");
+  const int before = CountTempUploads();
+  const WebTest::Reply reply = ExchangeUntilClose(port, UploadHead(Query("48"), withEmptyName.size()) + withEmptyName);
+  EXPECT_TRUE(Contains(reply.body, "Please choose a picture.")) << reply.body;
+  EXPECT_TRUE(DemoPages::Uploads().empty());
+  EXPECT_EQ(CountTempUploads(), before);
+}
+
 TEST_F(UploadTest, ProgressGrowsWhileTheBodyArrives) {
   const std::string picture = PictureBytes(200000);
   const std::string body = MultipartBody({{"201", "big.jpg", picture}, {"submit", "", "  OK  "}});

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "WebPageTestSupport.h"
+#include "net/LHtmlTable.h"
+#include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
 
 namespace {
@@ -311,6 +313,57 @@ TEST(FormValues, DatesAreDaysAtNoonOrGivenTimes) {
     EXPECT_EQ(local.tm_min, c.minute) << c.value;
     EXPECT_EQ(local.tm_year + 1900, c.year) << c.value;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class TableForm : public LWebDialog {
+ public:
+  explicit TableForm(LWebRequest* pRequest) : LWebDialog(pRequest, 60) { bCentred = false; }
+  void AddControls() override {
+    LHtmlTable table;
+    table.AddColumn("Line", 100, 0, 0, nullptr);
+    LHtmlTableRow row;
+    row.AddCellf("%s", "first line");
+    table.AddRow(&row);
+    iIndent = 1;
+    AddTable(&table, 90, 401, /*iFlags=*/1);
+    iIndent = 0;
+    BeginHorizontal();
+    AddText(402, "From:", 5);
+    AddText(403, "To:", 5);
+    EndHorizontal();
+    AddSpacer(2);
+    AddHiddenInt("record", 12);
+  }
+};
+
+void TableFormHandler(LWebRequest* pRequest) {
+  TableForm form(pRequest);
+  form.Run();
+}
+
+using FormLayoutTest = WebPagesTest;
+
+TEST_F(FormLayoutTest, TablesIndentedRowsHorizontalRowsSpacersAndHiddenFields) {
+  LWebRegisterPage("tableform", &TableFormHandler);
+  const std::string body = Get("tableform").body;
+  EXPECT_TRUE(Contains(body, "<table id=dialogcontainer border=0><tr><td>"));
+  EXPECT_TRUE(Contains(body, "<table id=controltable style='border:#bbbbbb 1px solid; width:60%'>"));
+  EXPECT_TRUE(Contains(body, "<script type='text/javascript' src='table.js'></script>"));
+  EXPECT_TRUE(Contains(body, "<tr><td colspan=2>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<div style='padding-left:24px;'>"
+                             "<table style='width:90%' class='hltbl'>"));
+  EXPECT_TRUE(Contains(body, "<td align=left class=hltd style='vertical-align:top; '>first line</td>"));
+  EXPECT_TRUE(Contains(body, "</tbody></table></div></td></tr>"));
+  // Two controls in one row.
+  EXPECT_TRUE(Contains(body, "<tr><td><label for=402>From:</label></td><td><input id=402 name=402 type=text "
+                             "value='' size=5 title=''></td><td><label for=403>To:</label></td><td><input id=403 "
+                             "name=403 type=text value='' size=5 title=''></td></tr>"));
+  EXPECT_TRUE(Contains(body, "<tr><td colspan=2 height=32></td></tr>"));
+  EXPECT_TRUE(Contains(body, "<tr><td style='padding:0px'><input name='record' id='record' type=hidden "
+                             "value=12></td></tr>"));
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ LStringLong ScriptText(const char* szText) {
 
 void WriteNavigationLinks(LWebRequest* pRequest, const LWebNavigationLink* pLinks) {
   for (const LWebNavigationLink* pLink = pLinks; pLink->szUrl != nullptr; ++pLink) {
-    (void)pRequest->PrintfHtml(pLink->bActive
-                                   ? "<td class=activetab><div style='%s'><a href=%H %sclass=active>%H</a></div></td>"
-                                   : "<td class=inactivetab><div style='%s'><a href=%H %sclass=inactive>%H</a></div></td>",
-                               "padding: 2px 15px;", pLink->szUrl, "", pLink->szText);
+    (void)pRequest->PrintfHtml(
+        pLink->bActive ? "<td class=activetab><div style='%s'><a href=%H %sclass=active>%H</a></div></td>"
+                       : "<td class=inactivetab><div style='%s'><a href=%H %sclass=inactive>%H</a></div></td>",
+        "padding: 2px 15px;", pLink->szUrl, "", pLink->szText);
   }
 }
 
@@ -72,7 +72,9 @@ void LWebHtmlPage::GetControlScript(LStringLong* /*pOut*/, i32 /*iId*/, const ch
 
 void LWebHtmlPage::WriteSidePanel() {}
 
-void LWebHtmlPage::Redirect(const char* szUrl) { LWebRedirect(pRequest, szUrl); }
+void LWebHtmlPage::Redirect(const char* szUrl) {
+  LWebRedirect(pRequest, szUrl);
+}
 
 void LWebHtmlPage::WriteHeader() {
   const char* szUser = pRequest->session.values.Get("user", nullptr);

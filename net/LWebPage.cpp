@@ -34,7 +34,9 @@ const char kLWebAddEventListenerBlock[] =
     "{obj.addEventListener(evName, function () { eval(handler); }, false);} else {obj.addEventListener(evName, "
     "function (e){if (!e) e = window.event;handler(e);}, false);}}\n//--></script>";
 
-void LWebSetHelpUrlFunction(LWebHelpUrlFunction function) { gHelpUrl.store(function); }
+void LWebSetHelpUrlFunction(LWebHelpUrlFunction function) {
+  gHelpUrl.store(function);
+}
 
 void LWebGetOnlineHelpUrl(const char* szTopic, char out[kLTextSize]) {
   if (LWebHelpUrlFunction function = gHelpUrl.load()) {

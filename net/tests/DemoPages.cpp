@@ -169,8 +169,8 @@ class AjaxDemoPage : public LWebHtmlPage {
                        "<input id=206 name=206 value='extra'><div id=out></div>");
   }
   void OnAjaxControl(i32 iId, const char* szId) override {
-    (void)pRequest->Printf("document.getElementById('out').textContent = 'control %d (%s) value ' + '%s';\n", iId,
-                           szId, pRequest->params.Get("205", "") [0] == 'b' ? "b" : "a");
+    (void)pRequest->Printf("document.getElementById('out').textContent = 'control %d (%s) value ' + '%s';\n", iId, szId,
+                           pRequest->params.Get("205", "")[0] == 'b' ? "b" : "a");
   }
 };
 
@@ -263,7 +263,9 @@ void Register() {
   LWebSetSessionHooks(hooks);
 }
 
-void Unregister() { LWebSetSessionHooks(LWebSessionHooks{}); }
+void Unregister() {
+  LWebSetSessionHooks(LWebSessionHooks{});
+}
 
 std::vector<std::string> SavedNames() {
   std::lock_guard<std::mutex> lock(gLock);

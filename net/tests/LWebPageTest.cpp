@@ -17,7 +17,9 @@ namespace {
 
 using PageFrameTest = WebPagesTest;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(PageFrameTest, FramedPageHasHeaderTitleBannerUserAndEventListenerBlock) {
   const WebTest::Reply reply = Get("main");
@@ -84,8 +86,8 @@ TEST_F(PageFrameTest, AjaxCallOfAControlIsAnsweredAsPlainTextByThePage) {
                        "registeredControl = document.getElementById('205');LAddEventListener(registeredControl, "
                        "'onchange', function(evt) {"));
   EXPECT_TRUE(Contains(page.body, "nextArg = GetArg(document.getElementById('206'));"));
-  EXPECT_TRUE(Contains(page.body, "SimpleAjaxCall('ajaxdemo', 'isComAJAX=1&csrftoken=" + token +
-                                      "&' + ajaxArgs, HandleAjaxJSReturn);"));
+  EXPECT_TRUE(Contains(
+      page.body, "SimpleAjaxCall('ajaxdemo', 'isComAJAX=1&csrftoken=" + token + "&' + ajaxArgs, HandleAjaxJSReturn);"));
   // A call without the token, as another site could make it, gets no answer.
   const WebTest::Reply forged = Post("ajaxdemo", "isComAJAX=1&MainControlId=205&205=b");
   EXPECT_EQ(forged.Header("Content-Type"), "text/plain");
@@ -100,9 +102,8 @@ TEST_F(PageFrameTest, InternetExplorerGetsTheFullWidthContent) {
 class NavigatedPage : public LWebHtmlPage {
  public:
   explicit NavigatedPage(LWebRequest* pRequest) : LWebHtmlPage(pRequest) {
-    static const LWebLink kLinks[] = {{"main", "Main", false},
-                                      {"help/items.html", "Help", true},
-                                      {nullptr, nullptr, false}};
+    static const LWebLink kLinks[] = {
+        {"main", "Main", false}, {"help/items.html", "Help", true}, {nullptr, nullptr, false}};
     static const LWebNavigationLink kTabs[] = {
         {"itemlist", "Items", true}, {"main", "Orders & Bills", false}, {nullptr, nullptr, false}};
     static const LWebNavigationLink kSublinks[] = {
@@ -130,20 +131,24 @@ TEST_F(PageFrameTest, NavigationTopLinksSidePanelAndExtraCss) {
   const std::string body = Get("navigated").body;
   EXPECT_TRUE(Contains(body, "<title>Kestrova - Items &amp; &lt;Stock&gt;</title>"));
   EXPECT_TRUE(Contains(body, "<style type='text/css'>.x{color:red}</style></head>"));
-  EXPECT_TRUE(Contains(body, "<td class=headernavlinks><a href='main' class=toptext>Main</a>&nbsp;&nbsp;<a "
-                             "href='help/items.html' class=toptext target=_blank>Help</a>&nbsp;&nbsp;</td>"));
-  EXPECT_TRUE(Contains(body, "<table id=navtable border=0 class=noprint><tr><td class=activetab><div "
-                             "style='padding: 2px 15px;'><a href=itemlist class=active>Items</a></div></td><td "
-                             "class=inactivetab><div style='padding: 2px 15px;'><a href=main class=inactive>Orders "
-                             "&amp; Bills</a></div></td></tr></table>"));
-  EXPECT_TRUE(Contains(body, "<tr class=subnavrow><td><a href='itemlist?view=1' class=subnavlink>All</a>&nbsp;|"
-                             "&nbsp;<a href='itemlist?view=2' class=subnavlink>Low &lt;stock&gt;</a></td></tr>"
-                             "</table>"));
-  EXPECT_TRUE(Contains(body, "<div class=contenttable><table border=0 style='border-spacing:0px'><tr><td "
-                             "valign=top>BODY</td><td width=10></td><td width='25%' valign=top>PANEL</td></tr>"
-                             "</table></div>"));
-  EXPECT_TRUE(Contains(Get("navigated?nosub=1").body,
-                       "<tr class=subnavrow><td style='height: 10px'></td></tr></table>"));
+  EXPECT_TRUE(Contains(body,
+                       "<td class=headernavlinks><a href='main' class=toptext>Main</a>&nbsp;&nbsp;<a "
+                       "href='help/items.html' class=toptext target=_blank>Help</a>&nbsp;&nbsp;</td>"));
+  EXPECT_TRUE(Contains(body,
+                       "<table id=navtable border=0 class=noprint><tr><td class=activetab><div "
+                       "style='padding: 2px 15px;'><a href=itemlist class=active>Items</a></div></td><td "
+                       "class=inactivetab><div style='padding: 2px 15px;'><a href=main class=inactive>Orders "
+                       "&amp; Bills</a></div></td></tr></table>"));
+  EXPECT_TRUE(Contains(body,
+                       "<tr class=subnavrow><td><a href='itemlist?view=1' class=subnavlink>All</a>&nbsp;|"
+                       "&nbsp;<a href='itemlist?view=2' class=subnavlink>Low &lt;stock&gt;</a></td></tr>"
+                       "</table>"));
+  EXPECT_TRUE(Contains(body,
+                       "<div class=contenttable><table border=0 style='border-spacing:0px'><tr><td "
+                       "valign=top>BODY</td><td width=10></td><td width='25%' valign=top>PANEL</td></tr>"
+                       "</table></div>"));
+  EXPECT_TRUE(
+      Contains(Get("navigated?nosub=1").body, "<tr class=subnavrow><td style='height: 10px'></td></tr></table>"));
 }
 
 void TaskHandler(LWebRequest* pRequest) {
@@ -161,9 +166,10 @@ TEST_F(PageFrameTest, TaskPageListsTasksActionsAndHelp) {
   LWebRegisterPage("tasks", &TaskHandler);
   const std::string body = Get("tasks").body;
   EXPECT_TRUE(Contains(body, "<td class=maintasks style='width=60%'><table class=tasktable border=0>"));
-  EXPECT_TRUE(Contains(body, "<tr class=taskrow><td rowspan=2><img src='large.gif'></td><td class=tasklink>"
-                             "<a href='itemlist' id=tasklink>Items &lt;all&gt;</a>&nbsp;&nbsp;<img src='small.gif'>"
-                             "</td></tr><tr><td><i>Browse</i> the items</td></tr>"));
+  EXPECT_TRUE(Contains(body,
+                       "<tr class=taskrow><td rowspan=2><img src='large.gif'></td><td class=tasklink>"
+                       "<a href='itemlist' id=tasklink>Items &lt;all&gt;</a>&nbsp;&nbsp;<img src='small.gif'>"
+                       "</td></tr><tr><td><i>Browse</i> the items</td></tr>"));
   EXPECT_TRUE(Contains(body, "<div class=commonheader>Actions:</div><a href='itemform'>New item</a><br>"));
   EXPECT_TRUE(Contains(body, "target=help>Help (Manual)</a>"));
   EXPECT_TRUE(Contains(body, "Kestrova Stock Manager Technical Support"));

@@ -14,7 +14,9 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 constexpr char kBoundary[] = "----KestrovaBoundary7MA4YWxk";
 
@@ -77,9 +79,8 @@ class UploadTest : public WebPagesTest {
 
 TEST_F(UploadTest, FileAndTextFieldsArriveExactly) {
   const std::string picture = PictureBytes(20000);
-  const std::string body = MultipartBody({{"202", "", "Front view"},
-                                          {"201", "C:\\Users\\ann\\photo.final.jpg", picture},
-                                          {"submit", "", "  OK  "}});
+  const std::string body = MultipartBody(
+      {{"202", "", "Front view"}, {"201", "C:\\Users\\ann\\photo.final.jpg", picture}, {"submit", "", "  OK  "}});
   const WebTest::Reply reply = ExchangeUntilClose(port, UploadHead(Query("41"), body.size()) + body);
   EXPECT_EQ(reply.iStatus, 200);
   const std::vector<DemoPages::Upload> uploads = DemoPages::Uploads();

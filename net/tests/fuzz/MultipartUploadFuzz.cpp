@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (got <= 0) break;
     rest.append(buffer, static_cast<size_t>(got));
   }
-  Require(rest.size() >= sizeof kMarker - 1 && rest.compare(rest.size() - (sizeof kMarker - 1), std::string::npos,
-                                                            kMarker) == 0,
+  Require(rest.size() >= sizeof kMarker - 1 &&
+              rest.compare(rest.size() - (sizeof kMarker - 1), std::string::npos, kMarker) == 0,
           "read past the body");
 
   u64 fileBytes = 0;

@@ -53,6 +53,8 @@ TEST_F(PageFrameTest, BrowserWithoutSessionIsSentToLogonWithThePageAndItsParamet
       {"itemlist?cat=3&sort=1", "logon?onok=itemlist%3Fcat%3D3%26sort%3D1"},
       {"main", "logon?onok=main%3F"},
       {"itemlist?q=a%20b%26c", "logon?onok=itemlist%3Fq%3Da%2520b%2526c"},
+      // A submit is not replayed after logging on.
+      {"main?x=1&submit=++OK++&submitdef=++OK++&csrftoken=ab", "logon?onok=main%3Fx%3D1"},
   };
   for (const Case& c : cases) {
     const WebTest::Reply reply = Get(c.path, /*bLoggedOn=*/false);

@@ -24,7 +24,8 @@ endfunction()
 
 # kestrova_tests(<library> [DEPS <libs>...])
 # One GoogleTest executable per library from the folder's tests/*.cpp.
-# Tests run with HOME, XDG_*, TZ and the locale pinned by the test main.
+# Tests run with HOME, XDG_*, TZ and the locale pinned by the test main, which
+# also sets KESTROVA_SOURCE_DIR and KESTROVA_BINARY_DIR.
 function(kestrova_tests lib)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -33,8 +34,7 @@ function(kestrova_tests lib)
   endif()
   add_executable(${lib}_tests ${sources})
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} kestrova_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "KESTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR};KESTROVA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # kestrova_fuzz_target(<name> <source> DEPS <libs>...)

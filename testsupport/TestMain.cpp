@@ -32,6 +32,8 @@ void PinEnvironment() {
     }
     setenv(v.name, path.c_str(), 1);
   }
+  setenv("KESTROVA_SOURCE_DIR", KESTROVA_SOURCE_DIR_PATH, 0);
+  setenv("KESTROVA_BINARY_DIR", KESTROVA_BINARY_DIR_PATH, 0);
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
   setenv("LC_ALL", "C", 1);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdlib>
 #include <string>
 
@@ -10,17 +9,10 @@
 
 namespace {
 
-// The build folder comes from the test environment; without it, it is the
-// folder above this test binary's own folder.
+// The test main puts the build folder into the environment.
 std::string BinaryPath() {
   const char* dir = std::getenv("KESTROVA_BINARY_DIR");
-  if (dir && dir[0]) return std::string(dir) + "/shell/kestrova";
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return std::string();
-  std::string path(self, static_cast<size_t>(n));
-  for (int up = 0; up < 2; ++up) path = path.substr(0, path.rfind('/'));
-  return path + "/shell/kestrova";
+  return dir && dir[0] ? std::string(dir) + "/shell/kestrova" : std::string();
 }
 
 }  // namespace

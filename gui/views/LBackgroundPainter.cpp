@@ -12,11 +12,15 @@ namespace {
 
 std::atomic<const LBackgroundPainterWindowHooks*> gHooks{nullptr};
 
-LGuiColorAlpha Opaque(const LGuiColorRef& colour) { return LGuiColorAlpha{colour.rgb, 255}; }
+LGuiColorAlpha Opaque(const LGuiColorRef& colour) {
+  return LGuiColorAlpha{colour.rgb, 255};
+}
 
 }  // namespace
 
-void LSetBackgroundPainterWindowHooks(const LBackgroundPainterWindowHooks* hooks) { gHooks.store(hooks); }
+void LSetBackgroundPainterWindowHooks(const LBackgroundPainterWindowHooks* hooks) {
+  gHooks.store(hooks);
+}
 
 LBackgroundPainter::~LBackgroundPainter() {
   if (!pWindow) return;

@@ -41,6 +41,16 @@ QString WithLineSeparators(const QString& text) {
 
 constexpr double kFitTolerance = 0.01;
 constexpr double kUnboundedSide = 10000;
+// Boxes are capped where the layout's fixed-point lengths still hold them;
+// far beyond any page.
+constexpr double kLargestSide = 1000000;
+
+// A side of the box in layout pixels: not-a-number and negative sides count
+// as 0, huge ones as the largest side.
+double LayoutExtent(double side) {
+  if (!(side > 0)) return 0;
+  return (side < kLargestSide ? side : kLargestSide) * kLayoutScale;
+}
 
 }  // namespace
 
@@ -93,18 +103,27 @@ void LCocoaTextManagerImpl::updateFont() {
 
 void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
   switch (format.iAlign) {
-    case 0: alignment = Qt::AlignLeft; break;
-    case 1: alignment = Qt::AlignHCenter; break;
-    case 2: alignment = Qt::AlignRight; break;
-    default: alignment = Qt::AlignLeading; break;
+    case 0:
+      alignment = Qt::AlignLeft;
+      break;
+    case 1:
+      alignment = Qt::AlignHCenter;
+      break;
+    case 2:
+      alignment = Qt::AlignRight;
+      break;
+    default:
+      alignment = Qt::AlignLeading;
+      break;
   }
   // The vertical offset is taken from the text as it lies before this
   // call's wrapping and line-break settings apply.
   const QSizeF measured = measure();
   const double lineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing() / kLayoutScale;
   dOriginPointOffset = lineHeight < 1 ? measured.height() : 0;
-  if (format.iVerticalAlign == 2) dOriginPointOffset += nsSizeContainer.height() - measured.height();
-  else if (format.iVerticalAlign == 1) dOriginPointOffset += (nsSizeContainer.height() - measured.height()) / 2;
+  const double slack = nsSizeContainer.height() - measured.height();
+  if (format.iVerticalAlign == 2) dOriginPointOffset += slack;
+  if (format.iVerticalAlign == 1) dOriginPointOffset += slack / 2;
 
   if (format.iWrap == 1) {
     iParagraphBreakMode = kLBreakWordWrap;
@@ -117,19 +136,26 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
     }
   }
   switch (format.iLineBreak) {
-    case 1: iContainerBreakMode = kLBreakCharWrap; break;
-    case 2: iContainerBreakMode = kLBreakWordWrap; break;
-    case 3: iContainerBreakMode = kLBreakTruncateTail; break;
-    default: break;
+    case 1:
+      iContainerBreakMode = kLBreakCharWrap;
+      break;
+    case 2:
+      iContainerBreakMode = kLBreakWordWrap;
+      break;
+    case 3:
+      iContainerBreakMode = kLBreakTruncateTail;
+      break;
+    default:
+      break;
   }
 }
 
 namespace {
 
 struct LaidOut {
-  int lines = 0;             // lines that fit the box
-  qsizetype lastStart = 0;   // where the last of them starts in the text
-  bool overflow = false;     // text was left over below them
+  int lines = 0;            // lines that fit the box
+  qsizetype lastStart = 0;  // where the last of them starts in the text
+  bool overflow = false;    // text was left over below them
 };
 
 // Lays the text out line by line down the box until it ends, a line no
@@ -174,8 +200,8 @@ int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
   const bool anywhere = iContainerBreakMode == kLBreakCharWrap || iParagraphBreakMode == kLBreakCharWrap;
   option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
   // Layout pixels from here on.
-  const double width = (nsSizeContainer.width() > 0 ? nsSizeContainer.width() : 0) * kLayoutScale;
-  const double height = nsSizeContainer.height() * kLayoutScale;
+  const double width = LayoutExtent(nsSizeContainer.width());
+  const double height = LayoutExtent(nsSizeContainer.height());
 
   const LaidOut first = FillLines(layout, text, option, attributes, width, height, INT_MAX);
   if (!first.overflow || iContainerBreakMode != kLBreakTruncateTail) return first.lines;

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QThread>
 
-#include <cstdlib>
 #include <mutex>
 
 bool LEnsureGuiApplication() {
@@ -12,17 +11,20 @@ bool LEnsureGuiApplication() {
   std::lock_guard<std::mutex> lock(mutex);
   if (QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
   // The application object keeps pointers to argc and argv for its lifetime.
-  static int argc = 1;
+  // The platform argument outranks QT_QPA_PLATFORM: a process without a
+  // window never needs a display, whatever its environment says.
+  static int argc = 3;
   static char name[] = "kestrova";
-  static char* argv[] = {name, nullptr};
-  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, option, platform, nullptr};
   // Created once and kept for the life of the process: fonts and PDF writers
   // may be used by any later caller.
   static QGuiApplication* app = new QGuiApplication(argc, argv);
   return app != nullptr;
 }
 
-bool LIsMainThread() {
+bool LIsGuiThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
 }

@@ -6,8 +6,9 @@
 
 // Creates a QGuiApplication on the offscreen platform when the process has no
 // Qt application object yet. True when a QGuiApplication exists afterwards
-// (false when a non-GUI application object is already there).
+// (false when a non-GUI application object is already there). Call it on the
+// main thread before any other thread paints.
 [[nodiscard]] bool LEnsureGuiApplication();
 
 // True on the thread of the Qt application object (the main thread).
-bool LIsMainThread();
+bool LIsGuiThread();

@@ -28,7 +28,6 @@ class LGuiSolidBrush {
 
   // Makes the brush colour the target's fill colour.
   virtual void ApplyFill(QPainter* target) const;
-  virtual void Unused() const {}
 };
 
 // Gradient along the axis (x1, y1) to (x2, y2), with up to 20 stops at

@@ -11,7 +11,9 @@ namespace {
 
 // The point size Qt gets for a font size in context units. The text engine
 // lays text out so that one point is one unit.
-double QtPointSize(float size) { return size > 0 ? size : 1.0; }
+double QtPointSize(float size) {
+  return size > 0 ? size : 1.0;
+}
 
 // True when fontconfig knows the family itself or as an alias (Helvetica
 // resolves to Nimbus Sans), false when only the generic fallback would answer.
@@ -39,7 +41,9 @@ QString FamilyByFullName(const QString& name) {
 
 }  // namespace
 
-LGuiFont::~LGuiFont() { Release(); }
+LGuiFont::~LGuiFont() {
+  Release();
+}
 
 void LGuiFont::Release() {
   delete pFont;
@@ -65,8 +69,9 @@ void LGuiFont::BuildFont(const char* family, bool bold, bool italic, int weight,
       pFont = new QFont(resolved);
       pFont->setPointSizeF(QtPointSize(size));
       // Qt's weights use the same 100-900 scale as the callers.
-      if (weight != 0) pFont->setWeight(static_cast<QFont::Weight>(weight < 1 ? 1 : weight > 1000 ? 1000 : weight));
-      else if (bold) pFont->setWeight(QFont::Bold);
+      const int clamped = weight < 1 ? 1 : weight > 1000 ? 1000 : weight;
+      if (weight != 0) pFont->setWeight(static_cast<QFont::Weight>(clamped));
+      if (weight == 0 && bold) pFont->setWeight(QFont::Bold);
       pFont->setItalic(italic);
       return;
     }
@@ -86,8 +91,7 @@ void LGuiFont::Create(int size, bool bold, bool underline, bool italic, const ch
   BuildFont(family, bold, italic, 0, static_cast<float>(size));
 }
 
-void LGuiFont::CreateWithWeight(int size, int weight, bool underline, bool italic, const char* family,
-                                bool strikeout) {
+void LGuiFont::CreateWithWeight(int size, int weight, bool underline, bool italic, const char* family, bool strikeout) {
   Release();
   bSystemFont = true;
   bUnderline = underline;

@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <sys/stat.h>
 #include <atomic>
 #include <cmath>
-#include <sys/stat.h>
 
 namespace {
 
@@ -39,7 +39,9 @@ void ImageResourcesFolder(char out[kLTextSize]) {
 
 }  // namespace
 
-void LSetResourcesFolderLookup(LResourcesFolderLookup lookup) { gResourcesFolderLookup.store(lookup); }
+void LSetResourcesFolderLookup(LResourcesFolderLookup lookup) {
+  gResourcesFolderLookup.store(lookup);
+}
 
 void LGuiCocoaImage::Clear() {
   delete pImage;
@@ -146,8 +148,7 @@ void LGuiImage::Draw(QPainter* target, int x, int y) const {
   DrawInRect(target, x, y, w, h);
 }
 
-void LGuiImage::DrawPart(QPainter* target, int x, int y, int w, int h, int srcX, int srcY, int srcW,
-                         int srcH) const {
+void LGuiImage::DrawPart(QPainter* target, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH) const {
   if (!pImage) return;
   int iw = 0, ih = 0;
   GetSize(&iw, &ih);

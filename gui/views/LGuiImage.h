@@ -2,6 +2,7 @@
 
 #include "foundation/LTypes.h"
 
+class LBitmap;
 class QImage;
 class QPainter;
 class QRectF;
@@ -40,6 +41,9 @@ class LGuiCocoaImage {
 
   // The image's size; 0, 0 when empty.
   void GetImageSize(int* width, int* height) const;
+  // Replaces the image by one made from the bitmap (alpha ignored when
+  // opaque); false and empty for an empty or palette bitmap.
+  bool SetBitmap(const LBitmap* bitmap, bool opaque);
   // Takes the first image (the second, an alternative representation, is
   // not needed by Qt's single image); nothing when the first is null.
   void InitFromCGImages(const QImage* first, const QImage* second);

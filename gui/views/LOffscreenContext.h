@@ -22,6 +22,7 @@ class LOffscreenContext : public LPaintSurface {
 
   // Gives the surface w x h premultiplied 32-bit pixels (transparent), y
   // downwards, antialiasing off. When the size is not positive or the memory
-  // cannot be had, the surface keeps no drawing target.
+  // cannot be had (more than 32767 pixels a side or 1 GiB of pixels count as
+  // such), the surface keeps no drawing target.
   void CreateBitmap(int width, int height);
 };

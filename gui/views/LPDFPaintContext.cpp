@@ -14,7 +14,9 @@
 namespace {
 
 // The whole number nearest to v, halves away from zero.
-double RoundHalfAway(double v) { return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5); }
+double RoundHalfAway(double v) {
+  return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+}
 
 }  // namespace
 
@@ -58,7 +60,9 @@ LPDFPaintContext::LPDFPaintContext(const char* path, u32 format) {
   paintContext.pCGContext = painter;
 }
 
-LPDFPaintContext::~LPDFPaintContext() { (void)Close(); }
+LPDFPaintContext::~LPDFPaintContext() {
+  (void)Close();
+}
 
 void LPDFPaintContext::BeginPage() {
   QPainter* painter = paintContext.pCGContext;

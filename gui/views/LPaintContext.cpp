@@ -41,11 +41,20 @@ void LPaintContext::GetPixelSize(int* width, int* height) const {
 void LPaintContext::FillRect(const LGuiSolidBrush* brush, float x, float y, float w, float h) {
   if (!brush) return;
   switch (brush->kind) {
-    case kLBrushSolid: FillSolid(brush, x, y, w, h); return;
-    case kLBrushLinearGradient: FillLinearGradient(brush, x, y, w, h); return;
-    case kLBrushRadialGradient: FillRadialGradient(brush, x, y, w, h); return;
-    case kLBrushPattern: FillPattern(brush, x, y, w, h); return;
-    default: return;
+    case kLBrushSolid:
+      FillSolid(brush, x, y, w, h);
+      return;
+    case kLBrushLinearGradient:
+      FillLinearGradient(brush, x, y, w, h);
+      return;
+    case kLBrushRadialGradient:
+      FillRadialGradient(brush, x, y, w, h);
+      return;
+    case kLBrushPattern:
+      FillPattern(brush, x, y, w, h);
+      return;
+    default:
+      return;
   }
 }
 
@@ -55,8 +64,8 @@ void LPaintContext::FillSolid(const LGuiSolidBrush* brush, float x, float y, flo
   pCGContext->fillRect(QRectF(x, y, w, h), pCGContext->brush());
 }
 
-void LPaintContext::FillGradientRect(const LGuiColorAlpha* from, const LGuiColorAlpha* to, bool vertical, int x,
-                                     int y, int w, int h) {
+void LPaintContext::FillGradientRect(const LGuiColorAlpha* from, const LGuiColorAlpha* to, bool vertical, int x, int y,
+                                     int w, int h) {
   if (!pCGContext || !from || !to) return;
   QLinearGradient gradient(QPointF(x, y), vertical ? QPointF(x, y + h) : QPointF(x + w, y));
   gradient.setColorAt(0, LToQColor(*from));
@@ -73,6 +82,8 @@ void LPaintContext::ClearToColour(const LGuiColorAlpha* colour) {
   if (!pCGContext || !colour) return;
   const QRectF bounds(std::trunc(rcBounds.x), std::trunc(rcBounds.y), std::trunc(rcBounds.width),
                       std::trunc(rcBounds.height));
+  // Nothing to clear or fill (PDF pages keep empty bounds).
+  if (bounds.isEmpty()) return;
   // A view keeps its old content (filling with transparent black changes
   // nothing); images and pages are cleared to transparent first.
   if (!pView) {
@@ -82,8 +93,8 @@ void LPaintContext::ClearToColour(const LGuiColorAlpha* colour) {
     pCGContext->restore();
   }
   const LGuiSolidBrush brush(*colour);
-  FillRect(&brush, static_cast<float>(bounds.x()), static_cast<float>(bounds.y()),
-           static_cast<float>(bounds.width()), static_cast<float>(bounds.height()));
+  FillRect(&brush, static_cast<float>(bounds.x()), static_cast<float>(bounds.y()), static_cast<float>(bounds.width()),
+           static_cast<float>(bounds.height()));
 }
 
 void LPaintContext::DrawLine(int x1, int y1, int x2, int y2) {

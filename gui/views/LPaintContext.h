@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class LBitmap;
 class QPainter;
 class QPaintDevice;
 class LGuiSolidBrush;
@@ -81,6 +82,10 @@ class LPaintContext {
   // Strokes a line with the target's current pen; coordinates are offset by
   // 0.5 unless bNoHalfPixel is set, so one-pixel lines fall on pixel centres.
   void DrawLine(int x1, int y1, int x2, int y2);
+
+  // Draws the bitmap scaled into the rectangle with the opacity, upright;
+  // the painter's opacity and fAlpha are restored afterwards.
+  void DrawCGImageFlipped(const LBitmap* bitmap, float x, float y, float w, float h, float alpha);
 
   // Text in the box x, y, w, h (see LCocoaTextManagerImpl for the layout).
   void DrawText(const char* text, int x, int y, int w, int h, int align, int verticalAlign, int wrap, int lineBreak);

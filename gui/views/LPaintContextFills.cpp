@@ -21,8 +21,7 @@ constexpr int kGradientSamples = 256;
 // Puts the colour function of the stops onto the gradient; `reversed` maps
 // Qt's position q to the function's 1 - q (radial gradients run from the
 // outer edge to the centre).
-void SampleStops(QGradient* gradient, const LGuiColorAlpha* colours, const float* positions, u64 count,
-                 bool reversed) {
+void SampleStops(QGradient* gradient, const LGuiColorAlpha* colours, const float* positions, u64 count, bool reversed) {
   QGradientStops stops;
   stops.reserve(kGradientSamples);
   for (int i = 0; i < kGradientSamples; ++i) {
@@ -37,7 +36,9 @@ void SampleStops(QGradient* gradient, const LGuiColorAlpha* colours, const float
   gradient->setSpread(QGradient::PadSpread);
 }
 
-u64 ClampStops(u64 count) { return count > kLGradientMaxStops ? kLGradientMaxStops : count; }
+u64 ClampStops(u64 count) {
+  return count > kLGradientMaxStops ? kLGradientMaxStops : count;
+}
 
 }  // namespace
 

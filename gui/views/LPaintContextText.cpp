@@ -13,11 +13,11 @@ void LPaintContext::DrawText(const char* text, int x, int y, int w, int h, int a
 
 void LPaintContext::DrawTextEx(const char* text, int align, int verticalAlign, int wrap, int lineBreak,
                                bool bTransparent, float x, float y, float w, float h) {
-  if (!text || !*text || w <= 0 || h <= 0) return;
+  if (!text || !*text || !(w > 0) || !(h > 0)) return;
   const LDrawTextFormat format{align, verticalAlign, wrap, lineBreak, 0, true, 0};
   const LBoundingBox2T<float> box{x, y, x + w, y + h};
   const QString converted = LQStringFromUTF8(text);
-  if (LIsMainThread()) {
+  if (LIsGuiThread()) {
     LCocoaTextManagerImpl::sharedTextManager()->drawText(this, converted, format, box, bTransparent);
     return;
   }
@@ -32,7 +32,7 @@ void LPaintContext::MeasureText(float* outWidth, float* outHeight, const char* t
   if (!text || !*text || !box || !format) return;
   const QString converted = LQStringFromUTF8(text);
   QSizeF size;
-  if (LIsMainThread()) {
+  if (LIsGuiThread()) {
     size = LCocoaTextManagerImpl::sharedTextManager()->measureText(this, converted, *format, *box);
   } else {
     LCocoaTextManagerImpl engine(this);

@@ -10,9 +10,9 @@ struct PageFormat {
 };
 
 const PageFormat kPageFormats[kLPageFormatCount] = {
-    {5, false},  {18, false}, {19, false}, {18, false}, {18, true},  {18, false}, {18, true},  {15, false},
-    {22, false}, {5, false},  {18, false}, {19, false}, {5, true},   {18, true},  {19, true},  {8, false},
-    {1, false},  {1, true},   {2, false},  {2, true},   {3, false},  {3, true},   {4, false},  {4, true},
+    {5, false},  {18, false}, {19, false}, {18, false}, {18, true},  {18, false}, {18, true}, {15, false},
+    {22, false}, {5, false},  {18, false}, {19, false}, {5, true},   {18, true},  {19, true}, {8, false},
+    {1, false},  {1, true},   {2, false},  {2, true},   {3, false},  {3, true},   {4, false}, {4, true},
     {0, false},  {0, false},  {23, false}, {24, false}, {25, false}, {26, false},
 };
 
@@ -23,7 +23,9 @@ const u32 LPdfResolutionByFormat[kLPageFormatCount] = {
     72, 72, 72, 72,  72,  72,  72,  72, 72, 72, 72, 96, 96, 96, 96,
 };
 
-bool LIsPdfPageFormat(u32 format) { return format < kLPageFormatCount && format != 24 && format != 25; }
+bool LIsPdfPageFormat(u32 format) {
+  return format < kLPageFormatCount && format != 24 && format != 25;
+}
 
 bool LPaperSizeById(u32 format, double* widthMm, double* heightMm) {
   *widthMm = 0;
@@ -43,12 +45,19 @@ u32 LPaperIdFromName(const char* name) {
     const char* name;
     u32 id;
   } kNames[] = {
-      {"Statement", 17}, {"US Statement", 17}, {"Letter", 18}, {"US Letter", 18}, {"Legal", 19},
-      {"US Legal", 19},  {"Ledger", 20},       {"US Ledger", 20}, {"Tabloid", 21}, {"US Tabloid", 21},
-      {"A0", 1},         {"A1", 2},           {"A2", 3},       {"A3", 4},         {"A4", 5},
-      {"A5", 6},         {"A6", 7},           {"A7", 8},       {"B0", 9},         {"B1", 10},
-      {"B2", 11},        {"B3", 12},          {"B4", 13},      {"B5", 14},        {"B6", 15},
-      {"B7", 16},
+      {"Statement", 17}, {"US Statement", 17},
+      {"Letter", 18},    {"US Letter", 18},
+      {"Legal", 19},     {"US Legal", 19},
+      {"Ledger", 20},    {"US Ledger", 20},
+      {"Tabloid", 21},   {"US Tabloid", 21},
+      {"A0", 1},         {"A1", 2},
+      {"A2", 3},         {"A3", 4},
+      {"A4", 5},         {"A5", 6},
+      {"A6", 7},         {"A7", 8},
+      {"B0", 9},         {"B1", 10},
+      {"B2", 11},        {"B3", 12},
+      {"B4", 13},        {"B5", 14},
+      {"B6", 15},        {"B7", 16},
   };
   for (const auto& entry : kNames) {
     if (strcmp(entry.name, name) == 0) return entry.id;

@@ -6,28 +6,32 @@
 
 namespace {
 
+// The lead bytes of well-formed UTF-8 sequences: their length and the range
+// the second byte must lie in (which rules out overlong forms, surrogates
+// and code points above U+10FFFF); later bytes are 0x80 to 0xBF.
+struct LeadByte {
+  unsigned char first, last;
+  u64 length;
+  unsigned char secondLow, secondHigh;
+};
+const LeadByte kLeadBytes[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
 // Length of a well-formed UTF-8 sequence starting at p (at most `left`
 // bytes available), or 0 when the bytes there are not valid UTF-8.
 u64 Utf8SequenceLength(const unsigned char* p, u64 left) {
-  const unsigned char c = p[0];
-  if (c < 0x80) return 1;
-  u64 need = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) need = 2;
-  else if (c == 0xE0) need = 3, lo = 0xA0;
-  else if (c >= 0xE1 && c <= 0xEC) need = 3;
-  else if (c == 0xED) need = 3, hi = 0x9F;
-  else if (c >= 0xEE && c <= 0xEF) need = 3;
-  else if (c == 0xF0) need = 4, lo = 0x90;
-  else if (c >= 0xF1 && c <= 0xF3) need = 4;
-  else if (c == 0xF4) need = 4, hi = 0x8F;
-  else return 0;
-  if (left < need) return 0;
-  if (p[1] < lo || p[1] > hi) return 0;
-  for (u64 i = 2; i < need; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  if (p[0] < 0x80) return 1;
+  for (const LeadByte& lead : kLeadBytes) {
+    if (p[0] < lead.first || p[0] > lead.last) continue;
+    if (left < lead.length || p[1] < lead.secondLow || p[1] > lead.secondHigh) return 0;
+    for (u64 i = 2; i < lead.length; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    }
+    return lead.length;
   }
-  return need;
+  return 0;
 }
 
 // Bytes of `text` that form valid UTF-8 from the start; equals `length`

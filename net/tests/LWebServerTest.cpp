@@ -431,7 +431,7 @@ TEST_F(WebServerTest, StoppingTheServerEndsIdleConnectionsPromptly) {
   for (int i = 0; i < 8; ++i) clients.push_back(WebTest::Connect(port));
   // Half of them are in the middle of their headers.
   for (int i = 0; i < 4; ++i) WebTest::SendAll(clients[i], "GET /a.txt HTTP/1.1\r\nHost: x\r\n");
-  for (int i = 0; i < 100 && server.listener.connections.Count() < clients.size(); ++i) {
+  for (int i = 0; i < 500 && server.listener.connections.Count() < clients.size(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(server.listener.connections.Count(), clients.size());

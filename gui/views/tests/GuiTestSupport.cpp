@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 namespace KGuiTest {
@@ -31,8 +30,7 @@ std::string RunTool(const std::string& commandLine) {
 std::string Quote(const std::string& path) {
   std::string q = "'";
   for (char c : path) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
   }
   return q + "'";
 }
@@ -54,28 +52,33 @@ std::map<std::string, std::string> PdfInfo(const std::string& path) {
 bool PdfPageSize(const std::string& path, int page, double* width, double* height) {
   const std::string out = RunTool("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
                                   Quote(path) + " 2>/dev/null");
-  static const std::regex pattern(R"(Page +\d+ size: +([0-9.]+) x ([0-9.]+) pts)");
-  std::smatch m;
-  if (!std::regex_search(out, m, pattern)) return false;
-  *width = std::stod(m[1]);
-  *height = std::stod(m[2]);
-  return true;
+  // "Page    1 size: 612 x 791 pts"
+  const size_t at = out.find(" size: ");
+  return at != std::string::npos && sscanf(out.c_str() + at, " size: %lf x %lf pts", width, height) == 2;
 }
 
 std::vector<PdfWord> PdfWords(const std::string& path) {
   std::vector<PdfWord> words;
   const std::string out = RunTool("pdftotext -bbox " + Quote(path) + " - 2>/dev/null");
-  static const std::regex page(R"(<page )");
-  static const std::regex word(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   int pageNo = 0;
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
-    if (std::regex_search(line, page)) ++pageNo;
-    std::smatch m;
-    if (!std::regex_search(line, m, word)) continue;
-    words.push_back(PdfWord{m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), pageNo});
+    if (line.find("<page ") != std::string::npos) ++pageNo;
+    const size_t at = line.find("<word ");
+    if (at == std::string::npos) continue;
+    PdfWord word{"", 0, 0, 0, 0, pageNo};
+    int textStart = 0;
+    if (sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &word.xMin,
+               &word.yMin, &word.xMax, &word.yMax, &textStart) != 4 ||
+        textStart == 0) {
+      continue;
+    }
+    const size_t begin = at + static_cast<size_t>(textStart);
+    const size_t end = line.find("</word>", begin);
+    if (end == std::string::npos) continue;
+    word.text = line.substr(begin, end - begin);
+    words.push_back(word);
   }
   return words;
 }
@@ -101,4 +104,6 @@ QImage MakeImage(int width, int height, unsigned int argb) {
 
 // Fontconfig keeps a few allocations of its configuration for the life of
 // the process; the leak checker of sanitizer builds is told not to count them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

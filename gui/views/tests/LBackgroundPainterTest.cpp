@@ -24,10 +24,14 @@ void FakeClientSize(LWindow*, int* w, int* h) {
   *w = gLayer.width;
   *h = gLayer.height;
 }
-void FakeUnbind(LWindow*, LBackgroundPainter* painter) { gLayer.unbound = painter; }
+void FakeUnbind(LWindow*, LBackgroundPainter* painter) {
+  gLayer.unbound = painter;
+}
 const LBackgroundPainterWindowHooks kHooks{&FakeClientSize, &FakeUnbind};
 
-LWindow* FakeWindow() { return reinterpret_cast<LWindow*>(&gLayer); }
+LWindow* FakeWindow() {
+  return reinterpret_cast<LWindow*>(&gLayer);
+}
 
 // Counts renders.
 class CountingPainter : public LBackgroundPainter {

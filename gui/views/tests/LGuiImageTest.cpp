@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -106,8 +106,10 @@ TEST(LGuiCocoaImage, FilesThatAreNotImagesOrTooLargeGiveFalseAndEmpty) {
   const struct {
     const char* label;
     std::string path;
-  } cases[] = {{"not an image", dir + "/junk.png"}, {"oversized header", dir + "/huge.bmp"},
-               {"missing file", dir + "/nothing.png"}, {"empty path", ""}};
+  } cases[] = {{"not an image", dir + "/junk.png"},
+               {"oversized header", dir + "/huge.bmp"},
+               {"missing file", dir + "/nothing.png"},
+               {"empty path", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     LGuiCocoaImage image;
@@ -167,9 +169,9 @@ TEST(LGuiImage, DrawingPlacesScalesCutsAndFades) {
 
   QImage target = KGuiTest::MakeImage(20, 20, 0xFFFFFFFF);
   QPainter painter(&target);
-  image.Draw(&painter, 1, 1);                 // natural size at 1, 1: upright
-  image.DrawInRect(&painter, 10, 0, 8, 8);     // scaled to 8 x 8
-  image.DrawPart(&painter, 0, 10, 4, 4, 0, 0, 4, 4);  // the whole image
+  image.Draw(&painter, 1, 1);                          // natural size at 1, 1: upright
+  image.DrawInRect(&painter, 10, 0, 8, 8);             // scaled to 8 x 8
+  image.DrawPart(&painter, 0, 10, 4, 4, 0, 0, 4, 4);   // the whole image
   image.DrawPart(&painter, 10, 10, 4, 4, 2, 2, 2, 2);  // the yellow quarter, stretched
   image.DrawScaled(&painter, 0.5, QRectF(0, 16, 2, 2), QRectF());
   painter.end();

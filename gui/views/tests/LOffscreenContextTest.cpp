@@ -41,8 +41,12 @@ TEST(LOffscreenContext, WithoutPixelsTheTargetEndsEmpty) {
   const struct {
     const char* label;
     int w, h;
-  } cases[] = {{"zero size", 0, 0}, {"zero height", 10, 0}, {"negative", -5, 5},
-               {"more memory than can be had", 2000000000, 2000000000}};
+  } cases[] = {{"zero size", 0, 0},
+               {"zero height", 10, 0},
+               {"negative", -5, 5},
+               {"more memory than can be had", 2000000000, 2000000000},
+               {"wider than the painter draws", 40000, 10},
+               {"more than a gigabyte", 20000, 20000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     LGuiJPG target;

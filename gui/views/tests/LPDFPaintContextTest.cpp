@@ -1,5 +1,6 @@
 #include "gui/views/LPDFPaintContext.h"
 
+#include "gui/views/LDrawTextFormat.h"
 #include "gui/views/LGuiBrush.h"
 #include "gui/views/LPaperSizes.h"
 #include "gui/views/tests/GuiTestSupport.h"
@@ -222,6 +223,20 @@ TEST_F(PdfTest, WorkerThreadsRenderTheirOwnDocuments) {
       pdf.EndPage();
       closed[i] = pdf.Close();
     });
+  }
+  // Meanwhile the main thread keeps painting through its shared engine and
+  // keeps getting the same layout.
+  LPaintContext mainContext;
+  mainContext.font.CreateWithWeight(12, 400, false, false, "Helvetica", false);
+  const LBoundingBox2T<float> box{0, 0, 120, 500};
+  const LDrawTextFormat format{0, 0, 1, 2, 0, true, 0};
+  float firstW = 0, firstH = 0;
+  mainContext.MeasureText(&firstW, &firstH, "Stock on hand per location", &box, &format);
+  for (int i = 0; i < 200; ++i) {
+    float w = 0, h = 0;
+    mainContext.MeasureText(&w, &h, "Stock on hand per location", &box, &format);
+    ASSERT_EQ(w, firstW);
+    ASSERT_EQ(h, firstH);
   }
   for (auto& t : threads) t.join();
   for (int i = 0; i < kThreads; ++i) {

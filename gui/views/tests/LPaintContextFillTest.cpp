@@ -199,6 +199,21 @@ TEST(LPaintContextFill, ClearWithoutViewReplacesWithTheColour) {
   EXPECT_EQ(canvas.At(5, 2), qRgba(255, 0, 0, 255)) << "bounds truncated to 5 wide";
 }
 
+TEST(LPaintContextFill, ClearWithAViewOnlyFillsOverTheOldContent) {
+  KGuiTest::EnsureApp();
+  Canvas canvas(10, 10);
+  canvas.context.pView = &canvas.image;
+  const LGuiSolidBrush red(LMakeColorAlpha(255, 0, 0));
+  canvas.context.FillRect(&red, 0, 0, 10, 10);
+  const LGuiColorAlpha halfBlue = LMakeColorAlpha(0, 0, 255, 128);
+  canvas.context.ClearToColour(&halfBlue);
+  EXPECT_TRUE(Near(canvas.At(5, 5), 127, 0, 128, 255, 2)) << "blended over the red";
+  int w = 0, h = 0;
+  canvas.context.GetPixelSize(&w, &h);
+  EXPECT_EQ(w, 10) << "the view's size, not the bounds'";
+  EXPECT_EQ(h, 10);
+}
+
 TEST(LPaintContextLine, LinesFallOnPixelCentresUnlessAskedNotTo) {
   KGuiTest::EnsureApp();
   Canvas canvas(10, 10);
@@ -234,8 +249,11 @@ TEST(LPaintSurface, TransformOperations) {
     canvas.painter.translate(10, 20);
     canvas.painter.scale(3, 3);
     float outX = 0, outY = 0;
-    if (c.scaleToSize) surface.ScaleToSize(&canvas.context, static_cast<int>(c.a), static_cast<int>(c.b), &outX, &outY, c.mode);
-    else surface.SetupTransform(&canvas.context, &outX, &outY, c.mode, c.a, c.b);
+    if (c.scaleToSize) {
+      surface.ScaleToSize(&canvas.context, static_cast<int>(c.a), static_cast<int>(c.b), &outX, &outY, c.mode);
+    } else {
+      surface.SetupTransform(&canvas.context, &outX, &outY, c.mode, c.a, c.b);
+    }
     EXPECT_FLOAT_EQ(outX, 13);  // (1, 1) through the transform before
     EXPECT_FLOAT_EQ(outY, 23);
     const QTransform t = canvas.painter.worldTransform();

@@ -90,7 +90,7 @@ TEST_F(TextTest, NothingIsDrawnForEmptyTextOrAnEmptyBox) {
     const char* text;
     float w, h;
   } cases[] = {
-      {"null text", nullptr, 100, 100}, {"empty text", "", 100, 100}, {"zero width", "Text", 0, 100},
+      {"null text", nullptr, 100, 100}, {"empty text", "", 100, 100},        {"zero width", "Text", 0, 100},
       {"zero height", "Text", 100, 0},  {"negative width", "Text", -5, 100},
   };
   for (const auto& c : cases) {
@@ -102,6 +102,25 @@ TEST_F(TextTest, NothingIsDrawnForEmptyTextOrAnEmptyBox) {
   ImageCanvas canvas(200, 200);
   canvas.context.DrawTextEx("Text", 0, 0, 1, 0, false, 10, 10, 100, 100);
   EXPECT_FALSE(canvas.Ink().isNull()) << "the same call with a box draws";
+}
+
+TEST_F(TextTest, BoxesOfAnySizeAreSafe) {
+  const float nan = std::nanf("");
+  const float huge = 1e30f;
+  ImageCanvas canvas(100, 100);
+  canvas.context.DrawTextEx("Text", 0, 0, 1, 0, false, 10, 10, nan, 50);
+  canvas.context.DrawTextEx("Text", 0, 0, 1, 0, false, 10, 10, 50, nan);
+  EXPECT_TRUE(canvas.Ink().isNull()) << "a box that is not a number draws nothing";
+  ImageCanvas big(100, 100);
+  big.context.DrawTextEx("Text", 0, 0, 1, 3, false, 10, 10, huge, huge);
+  EXPECT_FALSE(big.Ink().isNull());
+  const Measured line = Measure(&canvas.context, "Text", 0, 0, Format(0, 0, 0, 0));
+  const Measured wide = Measure(&canvas.context, "Text", huge, huge, Format(2, 1, 1, 0));
+  EXPECT_FLOAT_EQ(wide.w, line.w);
+  EXPECT_FLOAT_EQ(wide.h, line.h);
+  const Measured odd = Measure(&canvas.context, "Text more", nan, nan, Format(1, 1, 1, 0));
+  EXPECT_TRUE(std::isfinite(odd.w) && std::isfinite(odd.h));
+  Measure(&canvas.context, "x", 10, 10, Format(0, 0, 0, 2));
 }
 
 TEST_F(TextTest, MeasuringEmptyTextGivesZero) {

@@ -40,10 +40,10 @@ TEST(LPaperSizes, PageFormatsGiveTheirPaperWithOrientation) {
     bool ok;
     double w, h;
   } cases[] = {
-      {0, true, 210, 297},  {4, true, 279, 216},    {7, true, 125, 176},   {8, true, 127.54, 178.54},
-      {9, true, 210, 297},  {12, true, 297, 210},   {14, true, 356, 216},  {15, true, 75, 105},
-      {17, true, 1189, 841}, {23, true, 420, 297},  {24, false, 0, 0},     {25, false, 0, 0},
-      {26, true, 56, 5000}, {29, true, 80, 5000},   {30, false, 0, 0},     {0xFFFFFFFF, false, 0, 0},
+      {0, true, 210, 297},   {4, true, 279, 216},  {7, true, 125, 176},  {8, true, 127.54, 178.54},
+      {9, true, 210, 297},   {12, true, 297, 210}, {14, true, 356, 216}, {15, true, 75, 105},
+      {17, true, 1189, 841}, {23, true, 420, 297}, {24, false, 0, 0},    {25, false, 0, 0},
+      {26, true, 56, 5000},  {29, true, 80, 5000}, {30, false, 0, 0},    {0xFFFFFFFF, false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);

@@ -12,7 +12,10 @@ TEST(LQStringFromUTF8, DecodesUtf8ThenCutUtf8ThenMacRoman) {
   } cases[] = {
       {"null", nullptr, u""},
       {"ascii", "Stock 42", u"Stock 42"},
-      {"utf-8", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC", u"Gr\u00F6\u00DFe \u20AC"},
+      {"utf-8",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC",
+       u"Gr\u00F6\u00DFe \u20AC"},
       {"four-byte sequence", "\xF0\x9F\x93\xA6", u"\U0001F4E6"},
       {"cut trailing sequence dropped", "Preis \xE2\x82", u"Preis "},
       {"cut two-byte sequence dropped", "ab\xC3", u"ab"},

@@ -1,0 +1,184 @@
+#include "gui/LWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+#include "gui/LWindowInternal.h"
+#include "gui/cocoa/LCocoaPanelImpl.h"
+#include "gui/cocoa/LCocoaWindowContentView.h"
+#include "gui/cocoa/LMacWindowManager.h"
+#include "gui/cocoa/LWindowSpecific.h"
+
+namespace {
+
+LHelpTopicOpener gfnHelpTopicOpener = nullptr;
+
+struct DestroyObserver {
+  LWindowDestroyObserver fn;
+  void* pContext;
+};
+std::vector<DestroyObserver>& DestroyObservers() {
+  static std::vector<DestroyObserver> list;
+  return list;
+}
+
+double MainScreenScale() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 1.0;
+  return std::max(1.0, screen->devicePixelRatio());
+}
+
+}  // namespace
+
+void LSetHelpTopicOpener(LHelpTopicOpener fnOpen) { gfnHelpTopicOpener = fnOpen; }
+
+void LAddWindowDestroyObserver(LWindowDestroyObserver fnObserver, void* pContext) {
+  DestroyObservers().push_back({fnObserver, pContext});
+}
+
+void LRemoveWindowDestroyObserver(LWindowDestroyObserver fnObserver, void* pContext) {
+  auto& list = DestroyObservers();
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const DestroyObserver& o) { return o.fn == fnObserver && o.pContext == pContext; }),
+             list.end());
+}
+
+void LNotifyWindowDestroyObservers(QWidget* view) {
+  // A copy, so an observer may remove itself while being told.
+  const std::vector<DestroyObserver> observers = DestroyObservers();
+  for (const DestroyObserver& o : observers) o.fn(view, o.pContext);
+}
+
+LWindow::LWindow() : pPostTarget(std::make_shared<LWindowPostTarget>()) {
+  pPostTarget->pWindow = this;
+  const double scale = MainScreenScale();
+  fCharWidth = 8.0f * float(scale);
+  fCharHeight = 17.0f * float(scale);
+}
+
+LWindow::~LWindow() {
+  {
+    std::lock_guard<std::mutex> guard(pPostTarget->lock);
+    pPostTarget->pWindow = nullptr;
+    pPostTarget->pView = nullptr;
+  }
+  DeleteChildren();
+}
+
+void LWindow::DeleteChildren() {
+  while (LWindowDeleteChildSafeListItemBase* item = listChildren.PopFront()) delete item;
+}
+
+void LWindow::OnCommand(u32 command, u32 extraDetail) {
+  if (command == kLCmdToggleToolbar) {
+    if (pNSWindow) pNSWindow->setToolbarBandHeight(-pNSWindow->toolbarBandHeight());
+  } else if (command == kLCmdHelp) {
+    OnHelp();
+    return;
+  } else if (command == kLCmdCancel) {
+    if (OnCancel()) EndDialog(kLCmdCancel);
+  } else if (command == kLCmdOK) {
+    ClearFirstResponder();
+    if (OnOK()) EndDialog(kLCmdOK);
+  } else if (command == kLCmdWindowReady) {
+    OnReady();
+  }
+  if (IsVisible()) UpdateControls();
+}
+
+void LWindow::OnHelp() {
+  if (gfnHelpTopicOpener) gfnHelpTopicOpener(pView, "index");
+}
+
+void LWindow::ClearFirstResponder() {
+  if (pView) LWindowSpecific::EndEditing(pView->window());
+}
+
+void LWindow::HideBubbleTip() {
+  // The balloon itself belongs to the tooltip layer; without one there is
+  // nothing shown to hide.
+}
+
+bool LWindow::IsCreated() const {
+  return pView && LWindowSpecific::IsInHierarchy(pView) && !bClosing;
+}
+
+bool LWindow::IsVisible() const {
+  if (!pView) return false;
+  if (bTopLevel && pNSWindow) return pNSWindow->isVisible();
+  return LWindowSpecific::IsInHierarchy(pView) && pView->isVisible();
+}
+
+bool LWindow::IsActive() const {
+  if (!pView) return false;
+  if (!bTopLevel || !pNSWindow) return pView->isEnabled();
+  if (!pNSWindow->enabled()) return false;
+  if (QGuiApplication::applicationState() == Qt::ApplicationActive) return pNSWindow->isActiveWindow();
+  return !pNSWindow->hasChildWindows();
+}
+
+LWindow* LWindow::GetTopLevelWindow() const {
+  if (!pView) return nullptr;
+  auto* window = dynamic_cast<LCocoaWindowImpl*>(pView->window());
+  if (!window) return nullptr;
+  return LWindowFromView(window->contentView());
+}
+
+void LWindow::SetOwner(LWindow* owner) {
+  auto* view = dynamic_cast<LCocoaViewBase*>(pView);
+  if (!view) return;
+  view->pOwnerWindow = owner;
+  view->routingView = owner ? owner->pView : nullptr;
+}
+
+LWindow* LWindow::GetOwner() const {
+  auto* view = dynamic_cast<LCocoaViewBase*>(pView);
+  return view ? view->pOwnerWindow : nullptr;
+}
+
+void LWindow::SetResizableHandler(LResizable* handler) {
+  if (pManager) pManager->setResizableHandler(handler);
+}
+
+void LWindow::SendCommand(u32 command) {
+  if (!pView || LWindowFromView(pView) != this) return;
+  LWindowSpecific::SendCommandExtraDetail(i32(command), 0, this);
+}
+
+void LWindow::PostCommand(u32 command) {
+  // Reads only the post target, which the main thread changes under its lock.
+  LWindowSpecific::PostCommandExtraDetail(i32(command), 0, this);
+}
+
+void LWindow::PostCommandToHost(u32 command) {
+  QWidget* routing = FindCommandRoutingView(pView);
+  LWindow* host = LWindowFromView(routing);
+  if (host) host->PostCommand(command);
+}
+
+QWidget* LWindow::FindCommandRoutingView(QWidget* view) {
+  if (!view) return nullptr;
+  if (auto* base = dynamic_cast<LCocoaViewBase*>(view); base && base->routingView) return base->routingView;
+  for (QWidget* up = view->parentWidget(); up; up = up->parentWidget()) {
+    if (LWindowFromView(up)) return up;
+    if (auto* base = dynamic_cast<LCocoaViewBase*>(up); base && base->canRouteCommands()) return up;
+  }
+  return nullptr;
+}
+
+LWindow* LWindow::FromView(QWidget* view) {
+  if (!view) return nullptr;
+  for (QWidget* up = view->parentWidget(); up; up = up->parentWidget()) {
+    if (LWindow* window = LWindowFromView(up)) return window;
+  }
+  return nullptr;
+}
+
+LWindow* LWindowFromView(QWidget* view) {
+  auto* base = dynamic_cast<LCocoaViewBase*>(view);
+  return base ? base->pBoundWindow : nullptr;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <mutex>
+
+class LWindow;
+class QWidget;
+
+// What a post from any thread may read of a window: its current content
+// view and the window object, both cleared (under the lock) when the window
+// is destroyed or deleted. A post carries the view it was made for and is
+// dropped on arrival when the target's view is no longer that view.
+struct LWindowPostTarget {
+  std::mutex lock;
+  QWidget* pView = nullptr;
+  LWindow* pWindow = nullptr;
+};
+
+// Tells the destroy observers that the window of view is being destroyed.
+void LNotifyWindowDestroyObservers(QWidget* view);

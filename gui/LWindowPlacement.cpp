@@ -1,0 +1,73 @@
+// Placement of resizable windows, remembered in the preferences under the
+// window's placement name.
+#include "gui/LWindow.h"
+
+#include <algorithm>
+
+#include "foundation/LFormat.h"
+#include "foundation/LPreferencesStore.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
+
+namespace {
+
+constexpr i32 kStatusBarId = 800;
+
+// The value clamped into [lo, hi]; the lower bound wins when hi < lo.
+i32 ClampLowWins(i32 value, i32 lo, i32 hi) { return std::max(lo, std::min(value, hi)); }
+
+void WriteInt(const char* name, const char* valueName, i32 value) {
+  char text[32];
+  LFormatToBuffer(text, sizeof(text), "%d", value);
+  (void)LPreferencesStore::WriteString(kLCurrentUser, name, valueName, text);
+}
+
+}  // namespace
+
+void LWindow::RestorePlacement(const char* name, i32 defaultWidth, i32 defaultHeight, i32 minWidth, i32 minHeight,
+                               bool bDefaultMaximized) {
+  if (!IsCreated() || !pNSWindow) return;
+  i32 left = 0;
+  i32 top = 0;
+  i32 visibleW = 0;
+  i32 visibleH = 0;
+  GetVisibleScreenArea(&left, &top, &visibleW, &visibleH);
+
+  i32 width = LPreferencesStore::ReadUserInt(name, "Width", defaultWidth);
+  width = std::min(std::max(width, std::min(minWidth, visibleW)), visibleW);
+  i32 height = LPreferencesStore::ReadUserInt(name, "Height", defaultHeight);
+  height = std::min(std::max(height, std::min(minHeight, visibleH)), visibleH);
+  // The stored height leaves the status bar out; it is laid out inside the
+  // client area again, so it is added back here and the window keeps its
+  // size from run to run.
+  i32 statusBar = 0;
+  if (QWidget* bar = FindControlById(pView, kStatusBarId); bar && !bar->isHidden()) statusBar = i32(30 * GetScale());
+  SetClientSize(width, height + statusBar, /*bAnimate=*/false);
+
+  char maximized[kLTextSize];
+  LPreferencesStore::ReadUserString(name, "Maximized", "", maximized);
+  const bool bMaximized = maximized[0] ? maximized[0] != '0' : bDefaultMaximized;
+  if (bMaximized) {
+    pNSWindow->setWindowState(pNSWindow->windowState() | Qt::WindowMaximized);
+    return;
+  }
+  const i32 x = ClampLowWins(LPreferencesStore::ReadUserInt(name, "X", 200), left, left + visibleW - width);
+  const i32 y = ClampLowWins(LPreferencesStore::ReadUserInt(name, "Y", 200), top, top + visibleH - height);
+  SetWindowPosition(x, y);
+  if (bCreated) Show(true);
+}
+
+void LWindow::SavePlacement(const char* name) {
+  if (!IsCreated() || !pNSWindow) return;
+  const bool bMaximized = (pNSWindow->styleMask() & kLStyleResizable) && pNSWindow->isZoomed();
+  (void)LPreferencesStore::WriteString(kLCurrentUser, name, "Maximized", bMaximized ? "1" : "0");
+  i32 x = 0;
+  i32 y = 0;
+  GetPosition(&x, &y);
+  WriteInt(name, "X", x);
+  WriteInt(name, "Y", y);
+  i32 w = 0;
+  i32 h = 0;
+  GetSize(&w, &h);
+  WriteInt(name, "Width", w);
+  WriteInt(name, "Height", h);
+}

@@ -1,0 +1,168 @@
+#include "gui/cocoa/LCocoaWindowImpl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include "gui/LWindow.h"
+#include "gui/cocoa/LCocoaViewBase.h"
+#include "gui/cocoa/LMacWindowManager.h"
+
+namespace {
+
+Qt::WindowFlags FlagsForStyle(u64 styleMask) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if (styleMask & kLStyleTitled) flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  if (styleMask & kLStyleClosable) flags |= Qt::WindowCloseButtonHint;
+  if (styleMask & kLStyleMiniaturizable) flags |= Qt::WindowMinimizeButtonHint;
+  if (styleMask & kLStyleResizable) flags |= Qt::WindowMaximizeButtonHint;
+  if (!(styleMask & (kLStyleTitled | kLStyleResizable))) flags |= Qt::FramelessWindowHint;
+  return flags;
+}
+
+}  // namespace
+
+LCocoaWindowImpl::LCocoaWindowImpl(u64 styleMask) : QWidget(nullptr, FlagsForStyle(styleMask)), uStyleMask(styleMask) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFocusPolicy(Qt::StrongFocus);
+  if (!(styleMask & kLStyleResizable)) setProperty("LFixedSize", true);
+}
+
+LCocoaWindowImpl::~LCocoaWindowImpl() = default;
+
+void LCocoaWindowImpl::setContentView(LCocoaViewBase* view) {
+  if (pContentView == view) return;
+  if (pContentView) pContentView->hide();
+  pContentView = view;
+  if (!view) return;
+  view->setParent(this);
+  view->show();
+  layoutContent();
+}
+
+void LCocoaWindowImpl::setToolbarBandHeight(int iPoints) {
+  iToolbarBand = iPoints;
+  layoutContent();
+}
+
+void LCocoaWindowImpl::layoutContent() {
+  if (!pContentView) return;
+  const int band = iToolbarBand > 0 ? iToolbarBand : 0;
+  pContentView->setGeometry(0, band, width(), std::max(0, height() - band));
+}
+
+void LCocoaWindowImpl::setModalPanelLevel(bool b) {
+  bModalLevel = b;
+  const bool bWasVisible = isVisible();
+  // Modality only takes effect on a hidden window.
+  if (bWasVisible) hide();
+  setWindowModality(b ? Qt::ApplicationModal : Qt::NonModal);
+  if (bWasVisible) show();
+}
+
+void LCocoaWindowImpl::setParentWindow(QWidget* parent) {
+  if (!parent) return;
+  parent->winId();
+  winId();
+  if (windowHandle() && parent->windowHandle()) windowHandle()->setTransientParent(parent->windowHandle());
+}
+
+void LCocoaWindowImpl::removeFromParentWindow() {
+  if (windowHandle()) windowHandle()->setTransientParent(nullptr);
+}
+
+bool LCocoaWindowImpl::hasChildWindows() const {
+  QWindow* self = windowHandle();
+  if (!self) return false;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != this && top->isVisible() && top->windowHandle() && top->windowHandle()->transientParent() == self)
+      return true;
+  }
+  return false;
+}
+
+void LCocoaWindowImpl::detachChildWindows() {
+  QWindow* self = windowHandle();
+  if (!self) return;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != this && top->windowHandle() && top->windowHandle()->transientParent() == self)
+      top->windowHandle()->setTransientParent(nullptr);
+  }
+}
+
+void LCocoaWindowImpl::selectNextKeyView() { focusNextPrevChild(/*next=*/true); }
+
+void LCocoaWindowImpl::closeEvent(QCloseEvent* event) {
+  // The window core decides and destroys the window itself.
+  event->ignore();
+  if (!pDelegate) {
+    event->accept();
+    return;
+  }
+  (void)pDelegate->windowShouldClose();
+}
+
+void LCocoaWindowImpl::keyPressEvent(QKeyEvent* event) {
+  if (pContentView && pContentView->handleKeyDown(event)) {
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    event->accept();
+    if (pDelegate) pDelegate->cancel(/*bOfferedToKeyHandler=*/pContentView && pContentView->keyHandler());
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void LCocoaWindowImpl::keyReleaseEvent(QKeyEvent* event) {
+  if (pContentView && pContentView->handleKeyUp(event)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+void LCocoaWindowImpl::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (!pDelegate) return;
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow())
+      pDelegate->windowDidBecomeKey();
+    else
+      pDelegate->windowDidResignKey();
+  } else if (event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool bWas = change->oldState() & Qt::WindowMinimized;
+    const bool bIs = windowState() & Qt::WindowMinimized;
+    if (!bWas && bIs) pDelegate->windowWillMiniaturize();
+    if (bWas && !bIs) pDelegate->windowDidDeminiaturize();
+  }
+}
+
+void LCocoaWindowImpl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutContent();
+  const QRect rcPrevious = rcLastFrame;
+  rcLastFrame = geometry();
+  if (pDelegate && rcPrevious.isValid()) pDelegate->windowDidResize(rcPrevious);
+}
+
+void LCocoaWindowImpl::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // A move that comes with a resize is classified by the resize.
+  if (!rcLastFrame.isValid() || size() == rcLastFrame.size()) rcLastFrame = geometry();
+}
+
+bool LCocoaWindowImpl::event(QEvent* event) {
+  if (event->type() == QEvent::ScreenChangeInternal && pDelegate) {
+    const bool bHandled = QWidget::event(event);
+    pDelegate->windowDidChangeBackingProperties(fLastScale);
+    fLastScale = devicePixelRatioF();
+    return bHandled;
+  }
+  if (event->type() == QEvent::Show) fLastScale = devicePixelRatioF();
+  return QWidget::event(event);
+}

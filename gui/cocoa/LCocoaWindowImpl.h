@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+
+#include "foundation/LTypes.h"
+#include "gui/LWindow.h"
+
+class LCocoaViewBase;
+class LMacWindowManager;
+
+// The platform window of a top-level LWindow: a top-level widget holding the
+// content view below an optional toolbar band. It adds an enabled flag (a
+// disabled window cannot become the key window), hands keys to the content
+// view, turns Escape into the manager's cancel and the close button into the
+// window's cancel, and reports activation, miniaturising and resizing to its
+// manager. The window never deletes itself on close; the window core does.
+class LCocoaWindowImpl : public QWidget {
+ public:
+  explicit LCocoaWindowImpl(u64 styleMask);
+  ~LCocoaWindowImpl() override;
+
+  bool enabled() const { return bEnabled; }
+  void setEnabledFlag(bool b) { bEnabled = b; }
+  virtual bool canBecomeKeyWindow() const { return bEnabled; }
+  virtual bool isPanel() const { return false; }
+
+  LMacWindowManager* delegate() const { return pDelegate; }
+  void setDelegate(LMacWindowManager* manager) { pDelegate = manager; }
+
+  LCocoaViewBase* contentView() const { return pContentView; }
+  // Makes view the content view (null removes the current one, which is then
+  // deleted with the window or by its new owner).
+  void setContentView(LCocoaViewBase* view);
+  // The band above the content view kept for a toolbar (points).
+  void setToolbarBandHeight(int iPoints);
+  int toolbarBandHeight() const { return iToolbarBand; }
+
+  u64 styleMask() const { return uStyleMask; }
+  bool isZoomed() const { return isMaximized(); }
+  // The modal-panel level: other windows take no input while it shows.
+  void setModalPanelLevel(bool b);
+  bool isModalPanelLevel() const { return bModalLevel; }
+  // Makes this window a child of parent (ordered above it, never owned).
+  void setParentWindow(QWidget* parent);
+  void removeFromParentWindow();
+  // Whether a visible window has this one as its parent window.
+  bool hasChildWindows() const;
+  // Detaches every window whose parent window this is.
+  void detachChildWindows();
+  // Gives the keyboard focus to the first control that takes it.
+  void selectNextKeyView();
+  // Lays the content view out under the toolbar band.
+  void layoutContent();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  bool bEnabled = true;
+  bool bModalLevel = false;
+  u64 uStyleMask = 0;
+  int iToolbarBand = 0;
+  LMacWindowManager* pDelegate = nullptr;
+  LCocoaViewBase* pContentView = nullptr;
+  QRect rcLastFrame;
+  double fLastScale = 1.0;
+};

@@ -1,0 +1,57 @@
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <string>
+
+#include "foundation/LMainLoop.h"
+#include "platform/LQtMainLoop.h"
+
+namespace KWindowTest {
+
+void EnsureApp() {
+  if (QApplication::instance()) return;
+  // The platform must be chosen before the application object exists.
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char arg0[] = "gui_tests";
+  static char* argv[] = {arg0, nullptr};
+  new QApplication(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ASSERT_TRUE(LInstallQtMainLoop());
+}
+
+double ExpectedScale() {
+  const char* scale = getenv("QT_SCALE_FACTOR");
+  return scale && *scale ? std::atof(scale) : 1.0;
+}
+
+void After(int ms, std::function<void()> fn) { QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn)); }
+
+bool WaitFor(const std::function<bool()>& cond, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (cond()) return true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return cond();
+}
+
+int CountRemainingWindows() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return int(QApplication::topLevelWidgets().size());
+}
+
+}  // namespace KWindowTest
+
+void WindowTest::SetUp() { KWindowTest::EnsureApp(); }
+
+void WindowTest::TearDown() { EXPECT_EQ(KWindowTest::CountRemainingWindows(), 0) << "a window was left open"; }

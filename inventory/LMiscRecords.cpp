@@ -1,0 +1,157 @@
+#include "inventory/LMiscRecords.h"
+
+#include <cstring>
+
+#include "foundation/LPath.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LProfile.h"
+
+namespace {
+
+// Rates are in percent. Some rows keep the rate the business has always been
+// set up with even where the name shows another one (ES third tax, GB first).
+constexpr LCountryTaxDefaults kCountryTaxes[] = {
+    {"AT", 3, "USt.(20%)", 20, "USt.(12%)", 12, "USt.(10%)", 10, 1, "0"},
+    {"AU", 1, "GST", 10, kDefaultTaxName2, 0, kDefaultTaxName3, 0, 1, "1"},
+    {"CA", 1, "GST+PST", 14, kDefaultTaxName2, 0, kDefaultTaxName3, 0, 1, "0"},
+    {"CH", 3, "MWST(7,6%)", 7.6, "MWST(3,6%)", 3.6, "MWST(2,4%)", 2.4, 1, "0"},
+    {"DE", 1, "MwSt(19%)", 19, "MwSt(7%)", 7, kDefaultTaxName3, 0, 1, "0"},
+    {"ES", 2, "IVA(16%)", 16, "IVA(7%)", 7, "IVA(4%)", 7, 1, "0"},
+    {"FR", 3, "TVA(19,6%)", 19.6, "TVA(5,5%)", 5.5, "TVA(2,1%)", 2.1, 1, "0"},
+    {"GB", 2, "VAT(15%)", 17.5, "VAT(5%)", 5, kDefaultTaxName3, 0, 1, "0"},
+    {"IE", 3, "VAT(21%)", 21, "VAT(13.5%)", 13.5, "VAT(4.8%)", 4.8, 1, "0"},
+    {"NL", 2, "BTW(19%)", 19, "BTW(6%)", 6, kDefaultTaxName3, 0, 1, "0"},
+    {"NZ", 1, "GST", 12.5, kDefaultTaxName2, 0, kDefaultTaxName3, 0, 1, "1"},
+    {"SE", 3, "Moms(25%)", 25, "Moms(12%)", 12, "Moms(6%)", 6, 1, "0"},
+    {"US", 0, kDefaultTaxName1, 0, kDefaultTaxName2, 0, kDefaultTaxName3, 0, 0, "0"},
+    {"ZA", 1, "VAT", 14, kDefaultTaxName2, 0, kDefaultTaxName3, 0, 1, "0"},
+};
+constexpr LCountryTaxDefaults kOtherCountryTaxes = {
+    nullptr, 0, kDefaultTaxName1, 0, kDefaultTaxName2, 0, kDefaultTaxName3, 0, 0, "0"};
+
+bool SameCountry(const char* a, const char* b) {
+  return a && b && a[0] && a[0] == b[0] && a[1] == b[1];
+}
+
+}  // namespace
+
+const LCountryTaxDefaults& FindCountryTaxDefaults(const char* country) {
+  for (const LCountryTaxDefaults& row : kCountryTaxes) {
+    if (SameCountry(row.pszCountry, country)) return row;
+  }
+  return kOtherCountryTaxes;
+}
+
+i32 FirstRunPaperSize(const char* country) {
+  return SameCountry(country, "US") || SameCountry(country, "CA") ? 1 : 0;
+}
+
+void OpenMiscRecord(const LProfile* pProfile, const char* key, LRecord* pRecord) {
+  pRecord->OpenOrCreate(pProfile->TablePath(kTableMisc), key);
+}
+
+void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder, LOptionsSettings* pSettings) {
+  pSettings->iPaperSize = options.GetInt("PaperSize", 0);
+  pSettings->iMeasurementUnits = options.GetInt("MeasurementUnits", bMetricLocale ? 0 : 1);
+  pSettings->iPrintedDateFormat = options.GetInt("PrintedDateFormat", kDefaultPrintedDateFormat);
+  pSettings->iPrintedDateOrder = options.GetInt("PrintedDateOrder", localeDateOrder);
+  options.GetString("PrintedDateSeparator", "", pSettings->szPrintedDateSeparator);
+  if (!pSettings->szPrintedDateSeparator[0]) {
+    const bool bNames = pSettings->iPrintedDateFormat == 0 || pSettings->iPrintedDateFormat == 1;
+    LStrCopyN(pSettings->szPrintedDateSeparator, bNames ? " " : "/", kLTextSize);
+  }
+  pSettings->dMarginTopBottom = options.GetDoubleOr("MarginTopBottom", kDefaultMargin);
+  pSettings->dMarginSides = options.GetDoubleOr("MarginSides", kDefaultMargin);
+  pSettings->dSupplierAddressMarginLeft =
+      options.GetDoubleOr("SupplierAddressMarginLeft", kDefaultSupplierAddressMarginLeft);
+  pSettings->dSupplierAddressMarginTop =
+      options.GetDoubleOr("SupplierAddressMarginTop", kDefaultSupplierAddressMarginTop);
+  pSettings->dSupplierShippingMarginLeft =
+      options.GetDoubleOr("SupplierShippingMarginLeft", kDefaultSupplierShippingMarginLeft);
+  pSettings->dSupplierShippingMarginTop =
+      options.GetDoubleOr("SupplierShippingMarginTop", kDefaultSupplierShippingMarginTop);
+  options.GetString("customField1", "", pSettings->szCustomField1);
+  options.GetString("customField2", "", pSettings->szCustomField2);
+  pSettings->bCsvByteOrderMark = options.GetBool("CSVBOMInclued", false);
+  options.GetString("SyncAuthKey", "", pSettings->szSyncAuthKey);
+  pSettings->bShowTransferConfirmation = options.GetBool("ShowTransferConfirmation", true);
+  pSettings->bShowDeletedBusinesses = options.GetBool("ShowDeletedBusinesses", false);
+  pSettings->iDatabaseVersion = options.GetInt("DatabaseVersion", 0);
+}
+
+void ReadCompanySettings(const LRecord& company, LCompanySettings* pSettings) {
+  company.GetString("Name", "", pSettings->szName);
+  company.GetString("Number", "", pSettings->szNumber);
+  company.GetString("Address", "", pSettings->szAddress);
+  company.GetString("ShippingAddress", "", pSettings->szShippingAddress);
+  company.GetString("Contact", "", pSettings->szContact);
+  company.GetString("LogoJpeg", "", pSettings->szLogoJpeg);
+  pSettings->dLogoHeight = company.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
+  pSettings->bDeleted = company.GetBool("Deleted", false);
+}
+
+void ReadOrderSettings(const LRecord& order, LOrderSettings* pSettings) {
+  order.GetString("Title", kDefaultOrderTitle, pSettings->szTitle);
+  order.GetString("SalesOrderTitle", kDefaultSalesOrderTitle, pSettings->szSalesOrderTitle);
+  pSettings->iNumber = order.GetInt("Number", kDefaultOrderNumber);
+  order.GetString("NumberPrefix", "", pSettings->szNumberPrefix);
+  pSettings->iDraftNumber = order.GetInt("DraftNumber", kDefaultDraftNumber);
+  pSettings->iRecurringNumber = order.GetInt("RecurringNumber", kDefaultRecurringNumber);
+  pSettings->dLogoHeight = order.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
+  order.GetString("NotesText", "", pSettings->szNotesText);
+  pSettings->iNotesAlign = order.GetInt("NotesAlign", 0);
+  pSettings->iNotesFontSize = order.GetInt("NotesFontSize", 0);
+  order.GetString("FooterText", "", pSettings->szFooterText);
+  pSettings->iFooterAlign = order.GetInt("FooterAlign", 0);
+  pSettings->iFooterFontSize = order.GetInt("FooterFontSize", 0);
+  order.GetString("QuantityTitle", kDefaultQuantityTitle, pSettings->szQuantityTitle);
+  order.GetString("UnitPriceTitle", kDefaultUnitPriceTitle, pSettings->szUnitPriceTitle);
+  pSettings->iPreferredMethod = order.GetInt("PreferredMethod", 0);
+}
+
+i32 ReadNextTransferNumber(const LRecord& transfer) {
+  return transfer.GetInt("TransferNumber", kDefaultTransferNumber);
+}
+
+void ReadTaxSettings(const LRecord& tax, LTaxSettings* pSettings) {
+  static constexpr const char* kNameFields[3] = {"TaxName1", "TaxName2", "TaxName3"};
+  static constexpr const char* kRateFields[3] = {"TaxRate1", "TaxRate2", "TaxRate3"};
+  static constexpr const char* kNameDefaults[3] = {kDefaultTaxName1, kDefaultTaxName2, kDefaultTaxName3};
+  pSettings->iTaxSystem = tax.GetInt("TaxSystem", 0);
+  for (int i = 0; i < 3; ++i) {
+    tax.GetString(kNameFields[i], kNameDefaults[i], pSettings->szName[i]);
+    pSettings->dRate[i] = tax.GetDoubleOr(kRateFields[i], 0.0);
+  }
+  pSettings->iDefaultRate = tax.GetInt("DefaultRate", 0);
+  pSettings->bInclusive = tax.GetBool("TaxInclusive", false);
+  pSettings->bDefaultExempt = tax.GetBool("DefaultExempt", false);
+}
+
+void GetItemTaxName(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]) {
+  out[0] = 0;
+  LRecord item;
+  if (!item.Open(pProfile->pItems->Path(), itemKey)) item.Release();
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  LTaxSettings settings;
+  ReadTaxSettings(tax, &settings);
+  if (settings.iTaxSystem <= 0) {
+    LStrCopyN(out, "None", kLTextSize);
+    return;
+  }
+  const i32 choice = item.GetInt("TaxRate", 0);
+  if (choice == 0) {
+    LStrCopyN(out, "Default", kLTextSize);
+    return;
+  }
+  if (choice == 1) {
+    LStrCopyN(out, "None", kLTextSize);
+    return;
+  }
+  const i32 iTaxNumber = choice - 1;  // 1 to 3
+  if (iTaxNumber < 1 || iTaxNumber > 3 || iTaxNumber > settings.iTaxSystem) return;
+  LStrCopyN(out, settings.szName[iTaxNumber - 1], kLTextSize);
+}

@@ -1,0 +1,217 @@
+#include "inventory/LMoneyFormat.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+
+namespace {
+
+// 10^18 is the largest power of ten a 64-bit count holds.
+constexpr i32 kMaxScaleDigits = 18;
+constexpr i32 kMaxFormatDigits = 5;
+constexpr i32 kMaxParsedFractionDigits = 5;
+constexpr i32 kMaxWholeDigits = 14;
+// Beyond this many digits any amount other than zero is over the cap.
+constexpr i32 kMaxParseScale = 24;
+
+u64 PowerOfTen(i32 exponent) {
+  u64 result = 1;
+  for (i32 i = 0; i < exponent; ++i) result *= 10;
+  return result;
+}
+
+unsigned __int128 WidePowerOfTen(i32 exponent) {
+  unsigned __int128 result = 1;
+  for (i32 i = 0; i < exponent; ++i) result *= 10;
+  return result;
+}
+
+i32 ClampDigits(i32 digits) {
+  if (digits < 0) return 0;
+  return digits > kMaxScaleDigits ? kMaxScaleDigits : digits;
+}
+
+u64 Magnitude(i64 value) {
+  return value < 0 ? 0 - static_cast<u64>(value) : static_cast<u64>(value);
+}
+
+i64 Saturate(__int128 value) {
+  if (value > INT64_MAX) return INT64_MAX;
+  if (value < INT64_MIN) return INT64_MIN;
+  return static_cast<i64>(value);
+}
+
+void PutDigits(LBoundedAppender* out, u64 value, i32 minimumDigits) {
+  char digits[24];
+  i32 count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (i32 i = count; i < minimumDigits; ++i) out->PutChar('0');
+  while (count > 0) out->PutChar(digits[--count]);
+}
+
+void PutGrouped(LBoundedAppender* out, u64 value, const char* thousands) {
+  if (value <= 999) {
+    PutDigits(out, value, 1);
+    return;
+  }
+  PutGrouped(out, value / 1000, thousands);
+  out->PutString(thousands);
+  PutDigits(out, value % 1000, 3);
+}
+
+}  // namespace
+
+void FormatMoney(const LProfileNumberFormat* pProfile, i64 value, char out[kLTextSize], const char* suffix, i32 digits,
+                 bool bParenthesesForNegative, bool bWithSymbol) {
+  LBoundedAppender text(out, kLTextSize - 1);
+  if (digits < 0 || digits > kMaxFormatDigits) digits = ClampDigits(pProfile->CurrencyDigits);
+  const bool bNegative = value < 0;
+  const u64 magnitude = Magnitude(value);
+  if (bNegative) text.PutChar(bParenthesesForNegative ? '(' : '-');
+  if (bWithSymbol && pProfile->CurrencyOrder == 0) text.PutString(pProfile->CurrencySymbol);
+
+  const u64 unit = PowerOfTen(digits);
+  const u64 whole = magnitude / unit;
+  const char* thousands = pProfile->ThousandsSymbol;
+  if (whole <= 999) {
+    PutDigits(&text, whole, 1);
+  } else if (whole <= 999999) {
+    PutDigits(&text, whole / 1000, 1);
+    text.PutString(thousands);
+    PutDigits(&text, whole % 1000, 3);
+  } else {
+    PutDigits(&text, whole / 1000000, 1);
+    text.PutString(thousands);
+    PutDigits(&text, whole / 1000 % 1000, 3);
+    text.PutString(thousands);
+    PutDigits(&text, whole % 1000, 3);
+  }
+  if (digits > 0) {
+    text.PutString(pProfile->DecimalSymbol);
+    PutDigits(&text, magnitude % unit, digits);
+  }
+
+  if (bWithSymbol && pProfile->CurrencyOrder == 1) text.PutString(pProfile->CurrencySymbol);
+  if (bNegative && bParenthesesForNegative) text.PutChar(')');
+  if (suffix && *suffix) text.PutString(suffix);
+  text.Terminate();
+}
+
+i64 RescaleAmount(i64 value, i32 fromDigits, i32 toDigits) {
+  fromDigits = ClampDigits(fromDigits);
+  toDigits = ClampDigits(toDigits);
+  if (toDigits == fromDigits) return value;
+  if (toDigits > fromDigits) {
+    return Saturate(static_cast<__int128>(value) * static_cast<__int128>(PowerOfTen(toDigits - fromDigits)));
+  }
+  // floor(value / p + 0.5) == floor((value + p / 2) / p) for even p, done exactly.
+  const __int128 p = static_cast<__int128>(PowerOfTen(fromDigits - toDigits));
+  const __int128 shifted = static_cast<__int128>(value) + p / 2;
+  __int128 quotient = shifted / p;
+  if (shifted % p != 0 && shifted < 0) --quotient;
+  return Saturate(quotient);
+}
+
+i64 AddAmounts(i64 a, i32 aDigits, i64 b, i32 bDigits, i32 toDigits) {
+  return Saturate(static_cast<__int128>(RescaleAmount(a, aDigits, toDigits)) +
+                  static_cast<__int128>(RescaleAmount(b, bDigits, toDigits)));
+}
+
+void FormatAmount(const LProfileNumberFormat* pProfile, i64 value, i32 digits, char out[kLTextSize], const char* suffix,
+                  bool bParenthesesForNegative, bool bWithSymbol) {
+  const i32 currencyDigits = ClampDigits(pProfile->CurrencyDigits);
+  const i64 rescaled = RescaleAmount(value, digits, currencyDigits);
+  FormatMoney(pProfile, rescaled, out, suffix, currencyDigits, bParenthesesForNegative, bWithSymbol);
+}
+
+i64 ParseMoney(const LProfileNumberFormat* pProfile, const char* text, u64* pOutDigits) {
+  const char* symbol = pProfile->CurrencySymbol;
+  const u64 symbolLength = std::strlen(symbol);
+  const char decimal = pProfile->DecimalSymbol[0];
+
+  u64 whole = 0;
+  i32 wholeDigits = 0;  // significant digits: leading zeros carry no value
+  u64 fraction = 0;
+  i32 fractionDigits = 0;
+  bool bInFraction = false;
+  bool bNegative = false;
+  const char* p = text ? text : "";
+  while (*p) {
+    if (symbolLength > 0) {
+      u64 matched = 0;
+      while (matched < symbolLength && p[matched] == symbol[matched]) ++matched;
+      if (matched > 0) {
+        p += matched;
+        continue;
+      }
+    }
+    const char c = *p++;
+    if (c == '-') {
+      bNegative = true;
+    } else if (decimal && c == decimal) {
+      bInFraction = true;
+    } else if (c >= '0' && c <= '9') {
+      const u64 digit = static_cast<u64>(c - '0');
+      if (bInFraction) {
+        fraction = fraction * 10 + digit;
+        if (++fractionDigits == kMaxParsedFractionDigits) break;
+      } else if (wholeDigits > 0 || digit != 0) {
+        if (wholeDigits <= kMaxWholeDigits) whole = whole * 10 + digit;
+        ++wholeDigits;
+      }
+    }
+  }
+
+  const u64 cap = static_cast<u64>(kLMaxCurrencyMinorUnits);
+  const i32 currencyDigits = pProfile->CurrencyDigits;
+  const i32 digits = fractionDigits > currencyDigits ? fractionDigits : currencyDigits;
+  if (pOutDigits) *pOutDigits = static_cast<u64>(digits);
+
+  u64 magnitude = cap;
+  if (wholeDigits <= kMaxWholeDigits) {
+    if (digits == 0) {
+      magnitude = whole;
+    } else if (digits > kMaxParseScale) {
+      magnitude = (whole == 0 && fraction == 0) ? 0 : cap;
+    } else {
+      const i32 fractionShift = currencyDigits - fractionDigits;
+      // Both terms stay below 10^38 for at most kMaxParseScale digits.
+      const unsigned __int128 scaled =
+          static_cast<unsigned __int128>(whole) * WidePowerOfTen(digits) +
+          static_cast<unsigned __int128>(fraction) * WidePowerOfTen(fractionShift > 0 ? fractionShift : 0);
+      magnitude = scaled > cap ? cap : static_cast<u64>(scaled);
+    }
+  }
+  if (magnitude > cap) magnitude = cap;
+  const i64 result = static_cast<i64>(magnitude);
+  return bNegative ? -result : result;
+}
+
+void NormalizeMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
+  u64 digits = 0;
+  const i64 value = ParseMoney(pProfile, text, &digits);
+  FormatAmount(pProfile, value, static_cast<i32>(digits), text, "", false, true);
+}
+
+i64 ScaleAmount(i32 digits, double amount) {
+  double scale = 1.0;
+  for (i32 i = 0; i < digits; ++i) scale *= 10.0;
+  const double scaled = std::floor(amount * scale + 0.5);
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= 9223372036854775808.0) return INT64_MAX;
+  if (scaled < -9223372036854775808.0) return INT64_MIN;
+  return static_cast<i64>(scaled);
+}
+
+void FormatGroupedInteger(i64 value, const char* thousandsSymbol, char out[kLTextSize]) {
+  LBoundedAppender text(out, kLTextSize - 1);
+  if (value < 0) text.PutChar('-');
+  PutGrouped(&text, Magnitude(value), thousandsSymbol ? thousandsSymbol : "");
+  text.Terminate();
+}

@@ -1,0 +1,198 @@
+#include "inventory/LProfile.h"
+
+#include <strings.h>
+#include <cassert>
+
+#include <cstring>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStandardFolders.h"
+#include "foundation/LTextRoutines.h"
+#include "foundation/LUtf.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LUserLocale.h"
+
+namespace {
+
+constexpr const char* kDefaultLocationNames[] = {"Main Warehouse"};
+
+// Reads a symbol cut to at most kMaxSymbolBytes without splitting a UTF-8 character.
+void ReadSymbol(const LRecord& options, const char* field, const char* def, char out[kLTextSize]) {
+  char stored[kLTextSize];
+  options.GetString(field, def, stored);
+  LStrlcpyUtf8(out, stored, kMaxSymbolBytes + 1);
+}
+
+bool LocationNamed(const char* table, const char* name) {
+  LRecord location;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &location);
+  bool bFound = false;
+  while (!bFound && location.IsBound()) {
+    char existing[kLTextSize];
+    location.GetString("Name", "", existing);
+    bFound = strcasecmp(existing, name) == 0;
+    pEnum->Next(&location);
+  }
+  delete pEnum;
+  location.Release();
+  return bFound;
+}
+
+}  // namespace
+
+LProfile::LProfile() : LProfile(nullptr) {}
+
+LProfile::LProfile(const char* dataFolder) {
+  SetLocaleDefaults();
+  LUserLocale locale;
+  LGetUserLocale(&locale);
+  dateOrder = locale.iDateOrder;
+  MeasurementUnits = locale.bMetric ? 0 : 1;
+  if (dataFolder && dataFolder[0]) {
+    LStrCopyN(szDataFolder, dataFolder, sizeof szDataFolder);
+  } else {
+    LGetSharedFolder(szDataFolder);
+  }
+  BuildTables();
+  LoadOptions();
+}
+
+LProfile::~LProfile() = default;
+
+void LProfile::SetLocaleDefaults() {
+  LUserLocale locale;
+  LGetUserLocale(&locale);
+  LStrCopyN(DecimalSymbol, locale.szDecimal, sizeof DecimalSymbol);
+  LStrCopyN(ThousandsSymbol, locale.szThousands, sizeof ThousandsSymbol);
+  NumberOfDigitsAfterDecimalPoint = 2;
+  CurrencySymbol[0] = 0;
+  CurrencyOrder = 0;
+  CurrencyDigits = locale.iCurrencyDigits;
+}
+
+void LProfile::BuildTables() {
+  const auto retire = [this](auto& pTable) {
+    if (pTable) retiredTables.push_back(std::move(pTable));
+  };
+  retire(pOrders);
+  retire(pRecurringOrders);
+  retire(pDraftOrders);
+  retire(pItems);
+  retire(pTransfers);
+  for (std::unique_ptr<LBusinessTable>& pTable : apOnDemand) retire(pTable);
+  pStore = std::make_unique<LFileStoreDataStore>(szDataFolder);
+  pOrders = std::make_unique<LRecordedPOrderList>(szDataFolder);
+  pRecurringOrders = std::make_unique<LRecurringPOrderList>(szDataFolder);
+  pDraftOrders = std::make_unique<LDraftPOrderList>(szDataFolder);
+  pItems = std::make_unique<LItemList>(szDataFolder);
+  pTransfers = std::make_unique<LRecordedTransferList>(szDataFolder);
+}
+
+void LProfile::SetDataFolder(const char* folder) {
+  if (folder && folder[0]) {
+    // The caller may pass our own member (or a text inside it).
+    char copy[kLTextSize];
+    LStrCopyN(copy, folder, sizeof copy);
+    LStrCopyN(szDataFolder, copy, sizeof szDataFolder);
+  } else {
+    LGetSharedFolder(szDataFolder);
+  }
+  BuildTables();
+  LoadOptions();
+}
+
+const char* LProfile::TablePath(const char* tableName) const {
+  const int index = FindBusinessTableIndex(tableName);
+  assert(index >= 0 && "not a table of a business");
+  if (index < 0) return "";
+  if (!apOnDemand[index]) apOnDemand[index] = std::make_unique<LBusinessTable>(szDataFolder, tableName);
+  return apOnDemand[index]->Path();
+}
+
+bool LProfile::RunFirstRunSetup(LRecord* pOptions, const char* country) {
+  LUserLocale locale;
+  LGetUserLocale(&locale);
+
+  LRecord order;
+  OpenMiscRecord(this, kMiscOrder, &order);
+  order.SetString("FooterText", kFirstRunFooterText);
+
+  LStrCopyN(CurrencySymbol, kDefaultCurrencySymbol, sizeof CurrencySymbol);
+  if (locale.szCurrencySymbol[0]) LStrCopyN(CurrencySymbol, locale.szCurrencySymbol, sizeof CurrencySymbol);
+  pOptions->SetString("CurrencySymbol", CurrencySymbol);
+  pOptions->SetInt("CurrencyOrder", CurrencyOrder);
+  pOptions->SetInt("CurrencyDigits", CurrencyDigits);
+  pOptions->SetString("DecimalSymbol", DecimalSymbol);
+  pOptions->SetString("ThousandsSymbol", ThousandsSymbol);
+  pOptions->SetInt("NumberOfDigitsAfterDecimalPoint", NumberOfDigitsAfterDecimalPoint);
+
+  const LCountryTaxDefaults& taxes = FindCountryTaxDefaults(country);
+  pOptions->SetInt("PaperSize", FirstRunPaperSize(country));
+
+  LRecord tax;
+  OpenMiscRecord(this, kMiscTax, &tax);
+  tax.SetInt("TaxSystem", taxes.iTaxSystem);
+  tax.SetString("TaxName1", taxes.pszName1);
+  tax.SetDouble("TaxRate1", taxes.dRate1);
+  tax.SetString("TaxName2", taxes.pszName2);
+  tax.SetDouble("TaxRate2", taxes.dRate2);
+  tax.SetString("TaxName3", taxes.pszName3);
+  tax.SetDouble("TaxRate3", taxes.dRate3);
+  tax.SetInt("DefaultRate", taxes.iDefaultRate);
+  tax.SetString("TaxInclusive", taxes.pszInclusive);
+
+  CreateDefaultLocations(this);
+  const bool bTaxSaved = tax.Save();
+  const bool bOrderSaved = order.Save();
+  return bTaxSaved && bOrderSaved;
+}
+
+void LProfile::LoadOptions() {
+  LRecord options;
+  OpenMiscRecord(this, kMiscOptions, &options);
+  LUserLocale locale;
+  LGetUserLocale(&locale);
+
+  // An Options record that exists but cannot be read now (held locked too
+  // long, unreadable) is no first run: setting up again would overwrite the
+  // business's tax and order settings with the defaults.
+  const bool bUnreadable = !options.LoadedKey()[0] && LRecordTable::Exists(TablePath(kTableMisc), kMiscOptions);
+  if (!bUnreadable && !options.GetBool("Init", false)) {
+    // The set-up runs under the Options record's lock, so two processes
+    // opening a new business at once set it up only once. Init is written
+    // only after the other settings are on disk, so a set-up that stops
+    // half-way runs again at the next open.
+    const bool bSetUp =
+        LRecordTable::Update(TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* pLocked) {
+          if (pLocked->GetBool("Init", false)) return true;
+          if (RunFirstRunSetup(pLocked, locale.szCountry)) {
+            pLocked->SetString("Init", "1");
+            pLocked->SetInt("DatabaseVersion", kCurrentDatabaseVersion);
+          }
+          return true;
+        });
+    if (bSetUp) OpenMiscRecord(this, kMiscOptions, &options);
+  }
+
+  ReadSymbol(options, "CurrencySymbol", kDefaultCurrencySymbol, CurrencySymbol);
+  CurrencyOrder = options.GetInt("CurrencyOrder", kDefaultCurrencyOrder);
+  CurrencyDigits = options.GetInt("CurrencyDigits", kDefaultCurrencyDigits);
+  ReadSymbol(options, "DecimalSymbol", kDefaultDecimalSymbol, DecimalSymbol);
+  ReadSymbol(options, "ThousandsSymbol", kDefaultThousandsSymbol, ThousandsSymbol);
+  NumberOfDigitsAfterDecimalPoint = options.GetInt("NumberOfDigitsAfterDecimalPoint", kDefaultNumberOfDigits);
+  MeasurementUnits = options.GetInt("MeasurementUnits", locale.bMetric ? 0 : 1);
+}
+
+void CreateDefaultLocations(const LProfile* pProfile) {
+  const char* table = pProfile->TablePath(kTableLocations);
+  for (const char* name : kDefaultLocationNames) {
+    // A set-up that runs again after stopping half-way must not add it twice.
+    if (LocationNamed(table, name)) continue;
+    LRecord location;
+    location.BindNew(table);
+    location.SetString("Name", name);
+    location.Save();
+  }
+}

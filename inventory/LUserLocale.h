@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+// What a new business takes from the user's locale: number separators,
+// currency, date order, country and measurement system. Read from the
+// environment's locale (LC_ALL, LC_MONETARY, LANG ...) once per process.
+struct LUserLocale {
+  // At most 5 bytes of UTF-8 each; "." and "," when the locale has none.
+  char szDecimal[kLTextSize] = ".";
+  char szThousands[kLTextSize] = ",";
+  // The local currency symbol, at most 5 bytes of UTF-8; empty when none.
+  char szCurrencySymbol[kLTextSize] = "";
+  // Fraction digits of the local currency; 0 when the locale gives none.
+  i32 iCurrencyDigits = 0;
+  // 0 month-day-year, 1 day-month-year, 2 year-month-day.
+  i32 iDateOrder = 0;
+  // Two-letter region code ("US" when the locale has none).
+  char szCountry[3] = "US";
+  bool bMetric = true;
+};
+
+// Fills locale with the user's locale, or with the values set for testing.
+void LGetUserLocale(LUserLocale* pLocale);
+
+// Replaces what LGetUserLocale reports (tests); null goes back to the real locale.
+void LSetUserLocaleForTesting(const LUserLocale* pLocale);

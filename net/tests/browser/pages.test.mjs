@@ -210,3 +210,27 @@ test('an upload shows its progress while the file arrives, then moves on', async
   assert.deepEqual(page.scriptErrors || [], []);
   await page.close();
 });
+
+test('Cancel stops a running upload and leaves the form', async () => {
+  const page = await newPage();
+  await page.goto(baseUrl + 'pictureform');
+  const bytes = Buffer.alloc(4 * 1024 * 1024, 0x5a);
+  await byId(page, '201').setInputFiles({ name: 'large.jpg', mimeType: 'image/jpeg', buffer: bytes });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+                 { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: 256 * 1024 });
+  await byId(page, '54546').click();
+  await page.waitForFunction(() => {
+    const box = document.getElementById('uploadProgress');
+    return box && Number(box.getAttribute('data-bytes')) > 0;
+  }, null, { timeout: 20000 });
+  assert.equal(await byId(page, '54546').isDisabled(), true);
+  assert.equal(await byId(page, '54548').isDisabled(), false);
+  await byId(page, '54548').click();
+  await page.waitForURL(baseUrl + 'main', { timeout: 20000 });
+  await cdp.send('Network.emulateNetworkConditions',
+                 { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  assert.deepEqual(page.scriptErrors || [], []);
+  await page.close();
+});

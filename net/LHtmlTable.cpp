@@ -263,8 +263,7 @@ void LHtmlTable::WriteRow(LWebRequest* pRequest, const LHtmlTableRow* pRow) {
 
 void LHtmlTable::Write(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId, bool bTop) {
   bTopAligned = bTop;
-  const u32 visible = WriteHeader(pRequest, iWidthPercent, iTableId);
-  (void)visible;
+  (void)WriteHeader(pRequest, iWidthPercent, iTableId);
   (void)LWebSendText(pRequest, "<tbody>");
   if (bSortable && !bSortOnInsert) SortRows();
   const u32 iBefore = iRowsWritten;

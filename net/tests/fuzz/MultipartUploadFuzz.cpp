@@ -105,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "read past the body");
 
   u64 fileBytes = 0;
-  int listed = 0;
   for (LWebUploadedFile* p = pFiles; p != nullptr; p = p->pNext) {
     struct stat info {};
     Require(stat(p->szTempPath, &info) == 0, "listed file missing");
@@ -113,11 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(std::strchr(p->szFileName, '/') == nullptr && std::strchr(p->szFileName, '\\') == nullptr,
             "file name with a folder");
     unlink(p->szTempPath);
-    ++listed;
   }
   Require(fileBytes <= body.size(), "files hold more than the body");
   Require(CountFiles(folder) == before, bOk ? "unlisted file after success" : "file left by a failed part");
-  (void)listed;
   LWebFreeUploadedFiles(&pFiles);
   close(ends[1]);
   return 0;

@@ -190,6 +190,36 @@ TEST_F(UploadTest, BrokenBodiesLeaveNoTemporaryFiles) {
   EXPECT_TRUE(DemoPages::Uploads().empty());
 }
 
+TEST_F(UploadTest, UploadsAtTheSameTimeKeepTheirOwnFilesAndProgress) {
+  constexpr int kUploads = 4;
+  std::vector<std::string> pictures;
+  std::vector<std::string> requests;
+  const std::string token = FormToken("pictureform");
+  for (int i = 0; i < kUploads; ++i) {
+    pictures.push_back(PictureBytes(30000 + 7919 * static_cast<size_t>(i)));
+    const std::string body = MultipartBody(
+        {{"201", "p" + std::to_string(i) + ".jpg", pictures.back()}, {"202", "", std::to_string(i)},
+         {"submit", "", "  OK  "}});
+    requests.push_back(UploadHead("uBrowserID=" + std::to_string(600 + i) + "&csrftoken=" + token, body.size()) +
+                       body);
+  }
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kUploads; ++i) {
+    threads.emplace_back([this, &requests, i] { (void)ExchangeUntilClose(port, requests[static_cast<size_t>(i)]); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::vector<DemoPages::Upload> uploads = DemoPages::Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kUploads));
+  for (const DemoPages::Upload& upload : uploads) {
+    const int i = std::atoi(upload.caption.c_str());
+    EXPECT_EQ(upload.fileName, "p" + std::to_string(i) + ".jpg");
+    EXPECT_TRUE(upload.bytes == pictures[static_cast<size_t>(i)]) << upload.fileName;
+    const std::string progress = Progress(std::to_string(600 + i));
+    const size_t at = progress.find("<totalBytes>") + 12;
+    EXPECT_GE(std::atoll(progress.c_str() + progress.find("<bytesRead>") + 11), std::atoll(progress.c_str() + at));
+  }
+}
+
 TEST_F(UploadTest, ProgressOfAnUnknownUploadIsZeroAndNeedsASession) {
   const WebTest::Reply reply = Get("uploadProgress?uBrowserID=987654");
   EXPECT_EQ(reply.Header("Content-Type"), "text/xml; charset=utf-8");

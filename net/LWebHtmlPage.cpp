@@ -31,8 +31,8 @@ LStringLong ScriptText(const char* szText) {
 void WriteNavigationLinks(LWebRequest* pRequest, const LWebNavigationLink* pLinks) {
   for (const LWebNavigationLink* pLink = pLinks; pLink->szUrl != nullptr; ++pLink) {
     (void)pRequest->PrintfHtml(
-        pLink->bActive ? "<td class=activetab><div style='%s'><a href=%H %sclass=active>%H</a></div></td>"
-                       : "<td class=inactivetab><div style='%s'><a href=%H %sclass=inactive>%H</a></div></td>",
+        pLink->bActive ? "<td class=activetab><div style='%s'><a href='%H' %sclass=active>%H</a></div></td>"
+                       : "<td class=inactivetab><div style='%s'><a href='%H' %sclass=inactive>%H</a></div></td>",
         "padding: 2px 15px;", pLink->szUrl, "", pLink->szText);
   }
 }

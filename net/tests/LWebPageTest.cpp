@@ -138,8 +138,8 @@ TEST_F(PageFrameTest, NavigationTopLinksSidePanelAndExtraCss) {
                        "href='help/items.html' class=toptext target=_blank>Help</a>&nbsp;&nbsp;</td>"));
   EXPECT_TRUE(Contains(body,
                        "<table id=navtable border=0 class=noprint><tr><td class=activetab><div "
-                       "style='padding: 2px 15px;'><a href=itemlist class=active>Items</a></div></td><td "
-                       "class=inactivetab><div style='padding: 2px 15px;'><a href=main class=inactive>Orders "
+                       "style='padding: 2px 15px;'><a href='itemlist' class=active>Items</a></div></td><td "
+                       "class=inactivetab><div style='padding: 2px 15px;'><a href='main' class=inactive>Orders "
                        "&amp; Bills</a></div></td></tr></table>"));
   EXPECT_TRUE(Contains(body,
                        "<tr class=subnavrow><td><a href='itemlist?view=1' class=subnavlink>All</a>&nbsp;|"

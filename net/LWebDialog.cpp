@@ -357,7 +357,6 @@ void LWebDialog::GetOnOkTarget(char out[kLTextSize]) const {
 
 void LWebDialog::WriteForm() {
   WriteHeader();
-  if (pNavigation != nullptr) pNavigation->Write(pRequest);
   IncludeScript("ajax.js");
   if (bHasUploads) {
     AddGetOffsetScript();
@@ -387,6 +386,12 @@ void LWebDialog::WriteForm() {
     LStrCopyN(szWidth, "auto", sizeof szWidth);
   }
   (void)pRequest->PrintfHtml("<table id=controltable style='border:#bbbbbb 1px solid; width:%s'>", szWidth);
+  // A form's navigation is the first row of its control table.
+  if (pNavigation != nullptr) {
+    (void)LWebSendText(pRequest, "<tr><td colspan=2>");
+    pNavigation->Write(pRequest);
+    (void)LWebSendText(pRequest, "</td></tr>");
+  }
   if (szHeading[0] != 0)
     (void)pRequest->PrintfHtml("<tr class=dc><td%s>%H</td>", bButtonsOnTop ? "" : " colspan=2", szHeading);
   if (bButtonsOnTop) WriteButtonRow("top");

@@ -327,7 +327,13 @@ namespace {
 
 class TableForm : public LWebDialog {
  public:
-  explicit TableForm(LWebRequest* pRequest) : LWebDialog(pRequest, 60) { bCentred = false; }
+  explicit TableForm(LWebRequest* pRequest) : LWebDialog(pRequest, 60) {
+    static const LWebNavigationLink kTabs[] = {{"itemlist", "Items", true}, {nullptr, nullptr, false}};
+    bCentred = false;
+    navigation.pTabs = kTabs;
+    pNavigation = &navigation;
+  }
+  LWebNavigation navigation;
   void AddControls() override {
     LHtmlTable table;
     table.AddColumn("Line", 100, 0, 0, nullptr);
@@ -357,7 +363,9 @@ TEST_F(FormLayoutTest, TablesIndentedRowsHorizontalRowsSpacersAndHiddenFields) {
   LWebRegisterPage("tableform", &TableFormHandler);
   const std::string body = Get("tableform").body;
   EXPECT_TRUE(Contains(body, "<table id=dialogcontainer border=0><tr><td>"));
-  EXPECT_TRUE(Contains(body, "<table id=controltable style='border:#bbbbbb 1px solid; width:60%'>"));
+  EXPECT_TRUE(Contains(body,
+                       "<table id=controltable style='border:#bbbbbb 1px solid; width:60%'><tr><td "
+                       "colspan=2><table id=navtable border=0 class=noprint>"));
   EXPECT_TRUE(Contains(body, "<script type='text/javascript' src='table.js'></script>"));
   EXPECT_TRUE(Contains(body,
                        "<tr><td colspan=2>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<div style='padding-left:24px;'>"

@@ -135,7 +135,7 @@ class LWebDialog : public LWebHtmlPage {
   // (sent in the query), then receives the multipart body of at most
   // iMaxBytes (0: the 20 MB cap) into the parameters and the upload list.
   // False when the request was refused or the body failed; the refusal has
-  // been answered.
+  // been answered and the files of a broken body are deleted.
   [[nodiscard]] bool ReceiveUploads(u64 iMaxBytes);
 
   // The submit answer: JavaScript collected while a submit is handled (sent

@@ -1,5 +1,7 @@
 // The upload side of LWebDialog: receiving a multipart submit and looking up
 // its files.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "net/LWebDialog.h"
@@ -35,6 +37,11 @@ bool LWebDialog::ReceiveUploads(u64 iMaxBytes) {
   if (LWebReceiveMultipartUpload(pRequest, &pUploads, iMaxBytes != 0 ? iMaxBytes : kMaxUploadBytes, &bTooBig)) {
     return true;
   }
+  // A broken submit is never handled: files of its completed parts go too.
+  for (const LWebUploadedFile* pFile = pUploads; pFile != nullptr; pFile = pFile->pNext) {
+    (void)unlink(pFile->szTempPath);
+  }
+  LWebFreeUploadedFiles(&pUploads);
   bAnswering = true;
   bInSubmit = true;
   SetError(bTooBig ? "The file is too large to upload." : "The upload did not complete. Please try again.");

@@ -42,15 +42,14 @@ bool LocationExists(const LProfile* pProfile, const char* name) {
   return *name && FindLocationByName(pProfile->TablePath(kTableLocations), &location, name);
 }
 
-// The commit checks of a row's quantity and amount texts, as the list would
-// have run them when the cells were typed; texts that came another way (the
-// browser, a script) are held to the same rule.
-bool CheckRowTexts(const LProfile* pProfile, const LStockMovementRow& row, bool damaged, char message[kLTextSize]) {
+// The commit check of a row's quantity (amount) text, as the list would have
+// run it when the cell was typed; texts that came another way (the browser,
+// a script) are held to the same rule.
+bool CheckCellText(const LProfile* pProfile, const char* cellText, LMovementCell cell, bool damaged,
+                   char message[kLTextSize]) {
   char text[kLTextSize];
-  LStrCopyN(text, row.szQuantity, sizeof text);
-  if (!CommitMovementCell(pProfile, LMovementCell::kQuantity, damaged, text, message)) return false;
-  LStrCopyN(text, row.szAmount, sizeof text);
-  return CommitMovementCell(pProfile, LMovementCell::kAmount, damaged, text, message);
+  LStrCopyN(text, cellText, sizeof text);
+  return CommitMovementCell(pProfile, cell, damaged, text, message);
 }
 
 // An amount at or beyond the largest a record can hold.
@@ -107,11 +106,11 @@ bool IsSellStockAvailable(const LProfile* pProfile, const LStockMovementRow* row
 bool CheckSellRow(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, i32 index, bool damaged,
                   char message[kLTextSize]) {
   const LStockMovementRow& row = rows[index];
-  if (!CheckRowTexts(pProfile, row, damaged, message)) return false;
   if (!*row.szLocation) {
     LStrCopyN(message, kBlankLocations, kLTextSize);
     return false;
   }
+  if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, damaged, message)) return false;
   const double quantity = ParseQuantity(pProfile, row.szQuantity);
   if (!(quantity > 0)) {
     LStrCopyN(message, "Please enter a positive quantity.", kLTextSize);
@@ -125,6 +124,7 @@ bool CheckSellRow(const LProfile* pProfile, const LStockMovementRow* rows, i32 c
     LStrCopyN(message, "Not enough items in stock.", kLTextSize);
     return false;
   }
+  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, damaged, message)) return false;
   if (damaged) return true;
   u64 digits = 0;
   const i64 price = ParseMoney(pProfile, row.szAmount, &digits);
@@ -187,11 +187,12 @@ bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, cha
     LStrCopyN(message, kBlankLocations, kLTextSize);
     return false;
   }
-  if (!CheckRowTexts(pProfile, row, /*damaged=*/false, message)) return false;
+  if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, false, message)) return false;
   if (ParseQuantity(pProfile, row.szQuantity) < 0) {
     LStrCopyN(message, "The quantity cannot be negative.", kLTextSize);
     return false;
   }
+  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, false, message)) return false;
   u64 digits = 0;
   const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
   if (cost < 0) {
@@ -276,7 +277,7 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
     LStrCopyN(message, kBlankLocations, kLTextSize);
     return false;
   }
-  if (!CheckRowTexts(pProfile, row, /*damaged=*/false, message)) return false;
+  if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, false, message)) return false;
   const double quantity = ParseQuantity(pProfile, row.szQuantity);
   if (!(quantity > 0)) {
     LStrCopyN(message, "There are invalid quantity values in your list.", kLTextSize);
@@ -291,6 +292,7 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
     LStrCopyN(message, "Return quantity should not exceed stock quantity", kLTextSize);
     return false;
   }
+  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, false, message)) return false;
   u64 digits = 0;
   const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
   if (cost < 0) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -270,6 +272,8 @@ TEST_F(LStockMovementsTest, ReturnRefusalsChangeNothing) {
       {"negative cost", {Row("B2", "Store", "1", "-1")}, "Cost must be positive."},
       {"cost of 10^13", {Row("B2", "Store", "1", "100000000000")}, "Cost is invalid."},
       {"letters for a cost", {Row("B2", "Store", "1", "abc")}, "The entered value \"abc\" is not valid."},
+      {"cost without digits", {Row("B2", "Store", "1", "$")},
+       "Enter a proper cost currency value. For description only (non charge items) enter 0."},
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
@@ -285,6 +289,41 @@ TEST_F(LStockMovementsTest, ReturnRefusalsChangeNothing) {
   EXPECT_FALSE(ReturnStock(profile.get(), row, 1, "", "2026-03-12", "", &refusal));
   EXPECT_STREQ(refusal.szMessage, "Please enter supplier name.");
   EXPECT_EQ(refusal.place, LMovementPlace::kPartner);
+}
+
+TEST_F(LStockMovementsTest, TwoProcessesSellingToANewCustomerBothCount) {
+  constexpr int kSales = 200;
+  ASSERT_TRUE(LRecordTable::Update(profile->pItems->Path(), widget.c_str(), false, [](LRecord* pRecord) {
+    pRecord->SetString("LocationsAndQuantities", "\"1/1000.00/0.00/0.00\",");
+    return true;
+  }));
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LProfile own(folder.c_str());
+      bool bOk = true;
+      const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "$2.50")};
+      for (int i = 0; i < kSales; ++i) {
+        LMovementRefusal refusal;
+        bOk = SellStock(&own, rows, 1, "Newcomer", false, "2026-04-01", "", &refusal) && bOk;
+      }
+      _exit(bOk ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/600.00/0.00/0.00\",");
+  const std::string lines = DayFile("Sellhistory", "2026-04-01");
+  size_t count = 0;
+  for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at + 2)) ++count;
+  EXPECT_EQ(count, 2u * kSales);
+  EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Newcomer.dat"});
+  EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Newcomer.dat"), kEmptyContactRecord);
 }
 
 TEST_F(LStockMovementsTest, CellCommitNormalisesOrRefuses) {

@@ -1,7 +1,7 @@
 #include "inventory/LProfile.h"
 
-#include <cassert>
 #include <strings.h>
+#include <cassert>
 
 #include <cstring>
 
@@ -160,12 +160,20 @@ void LProfile::LoadOptions() {
   // business's tax and order settings with the defaults.
   const bool bUnreadable = !options.LoadedKey()[0] && LRecordTable::Exists(TablePath(kTableMisc), kMiscOptions);
   if (!bUnreadable && !options.GetBool("Init", false)) {
-    // Init is written only once the other settings are on disk, so a set-up
-    // that stops half-way runs again at the next open.
-    if (RunFirstRunSetup(&options, locale.szCountry)) {
-      options.SetString("Init", "1");
-      options.SetInt("DatabaseVersion", kCurrentDatabaseVersion);
-    }
+    // The set-up runs under the Options record's lock, so two processes
+    // opening a new business at once set it up only once. Init is written
+    // only after the other settings are on disk, so a set-up that stops
+    // half-way runs again at the next open.
+    const bool bSetUp =
+        LRecordTable::Update(TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* pLocked) {
+          if (pLocked->GetBool("Init", false)) return true;
+          if (RunFirstRunSetup(pLocked, locale.szCountry)) {
+            pLocked->SetString("Init", "1");
+            pLocked->SetInt("DatabaseVersion", kCurrentDatabaseVersion);
+          }
+          return true;
+        });
+    if (bSetUp) OpenMiscRecord(this, kMiscOptions, &options);
   }
 
   ReadSymbol(options, "CurrencySymbol", kDefaultCurrencySymbol, CurrencySymbol);
@@ -175,7 +183,6 @@ void LProfile::LoadOptions() {
   ReadSymbol(options, "ThousandsSymbol", kDefaultThousandsSymbol, ThousandsSymbol);
   NumberOfDigitsAfterDecimalPoint = options.GetInt("NumberOfDigitsAfterDecimalPoint", kDefaultNumberOfDigits);
   MeasurementUnits = options.GetInt("MeasurementUnits", locale.bMetric ? 0 : 1);
-  options.Save();
 }
 
 void CreateDefaultLocations(const LProfile* pProfile) {

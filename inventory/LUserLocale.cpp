@@ -23,7 +23,6 @@ std::mutex gOverrideLock;
 bool gbOverride = false;
 LUserLocale gOverride;
 
-
 // The region of a locale name such as "de_CH.UTF-8@euro": the two letters after "_".
 void CountryOfLocaleName(const char* name, char out[3]) {
   const char* underscore = name ? std::strchr(name, '_') : nullptr;

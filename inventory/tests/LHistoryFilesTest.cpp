@@ -3,6 +3,9 @@
 
 #include "inventory/LHistoryFiles.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -285,6 +288,46 @@ TEST_F(LHistoryRecordDeleteTest, DeletedReceiptTakesItsStockOutAndCorrectsTheOrd
   EXPECT_EQ(gCorrection.order, "10003");
   EXPECT_EQ(gCorrection.code, "SAW");
   EXPECT_DOUBLE_EQ(gCorrection.quantity, -5);
+}
+
+}  // namespace
+
+namespace {
+
+class LHistoryRewriteRaceTest : public KStockTest::StockFixture {};
+
+// Lines appended by another process while this one removes lines (each
+// removal replaces the whole file) are never lost to the replacement.
+TEST_F(LHistoryRewriteRaceTest, AppendsDuringRemovalsAllSurvive) {
+  constexpr int kLines = 150;
+  KStockTest::MemoryBusiness memory(this);
+  const char* day = "2026-09-01";
+  for (int i = 0; i < kLines; ++i) {
+    ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), "1", "Main Warehouse", "old", day, "", 100, 2, 1));
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    LProfile own(folder.c_str());
+    bool bOk = true;
+    for (int i = 0; i < kLines; ++i) {
+      bOk &= AppendSalesHistoryLine(&own, "1", "Main Warehouse", "new", day, "", 100, 2, 1);
+    }
+    _exit(bOk ? 0 : 1);
+  }
+  int removed = 0;
+  for (int i = 0; i < kLines; ++i) {
+    removed += RemoveSalesHistoryLine(profile.get(), "1", "Main Warehouse", "old", day, "1", "") ? 1 : 0;
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(removed, kLines);
+  const std::string text = DayFile("Sellhistory", day);
+  EXPECT_EQ(text.find("\"old\""), std::string::npos);
+  int kept = 0;
+  for (size_t at = text.find("\"new\""); at != std::string::npos; at = text.find("\"new\"", at + 1)) ++kept;
+  EXPECT_EQ(kept, kLines);
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ int LItemCommandHandler::ProcessCommand(int count, char** arguments, char reply[
   int result = 0;
   for (int i = 0; i < count; ++i) {
     const char* command = arguments[i] ? arguments[i] : "";
-    const int operands = std::strcmp(command, kImportItems) == 0 ? 1
+    const int operands = std::strcmp(command, kImportItems) == 0                                           ? 1
                          : std::strcmp(command, kUpdateStock) == 0 || std::strcmp(command, kSetStock) == 0 ? 2
-                                                                                                          : 0;
+                                                                                                           : 0;
     if (operands == 0) {
       char cut[kLTextSize];
       LFormatToBuffer(cut, sizeof cut, "%s", command);

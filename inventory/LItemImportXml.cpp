@@ -48,7 +48,9 @@ const char* PresentText(const LXmlNode* item, const char* name) {
   return text && *text ? text : nullptr;
 }
 
-double ReadNumber(const char* text) { return LLocaleFormatTextToFloat(".", text); }
+double ReadNumber(const char* text) {
+  return LLocaleFormatTextToFloat(".", text);
+}
 
 // Reads an optional numeric element; false with the detail when it is not a number.
 bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, char detail[kLTextSize]) {

@@ -45,4 +45,6 @@ void MigrateMiscFiles() {
   }
 }
 
-void RunMiscFilesMigration() { MigrateMiscFiles(); }
+void RunMiscFilesMigration() {
+  MigrateMiscFiles();
+}

@@ -53,9 +53,13 @@ bool CheckCellText(const LProfile* pProfile, const char* cellText, LMovementCell
 }
 
 // An amount at or beyond the largest a record can hold.
-bool AmountTooLarge(i64 value) { return value >= kLMaxCurrencyMinorUnits; }
+bool AmountTooLarge(i64 value) {
+  return value >= kLMaxCurrencyMinorUnits;
+}
 
-void CutNote(const char* note, char out[kLTextSize]) { LStrCopyN(out, note ? note : "", kLTextSize); }
+void CutNote(const char* note, char out[kLTextSize]) {
+  LStrCopyN(out, note ? note : "", kLTextSize);
+}
 
 }  // namespace
 

@@ -168,7 +168,7 @@ void FormatTransferConfirmation(const char* quantity, const char* originName, co
                                 const char* acceptedCodes, LStringLong* out) {
   char typed[kLTextSize];
   Trimmed(quantity, typed);
-  out->Format("A request to transfer %s of each of the following items from %s to %s has been submitted: \n\n",
-              typed, originName, destinationName);
+  out->Format("A request to transfer %s of each of the following items from %s to %s has been submitted: \n\n", typed,
+              originName, destinationName);
   out->Append(acceptedCodes);
 }

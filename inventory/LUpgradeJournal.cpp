@@ -72,7 +72,9 @@ LUpgradeJournal::LUpgradeJournal(const LProfile* pProfile, i32 step) : pProfile_
   deleteKeys_ = SplitLines(text.c_str());
 }
 
-bool LUpgradeJournal::IsDone(const char* part) const { return Contains(done_, part); }
+bool LUpgradeJournal::IsDone(const char* part) const {
+  return Contains(done_, part);
+}
 
 void LUpgradeJournal::MarkDone(const char* part) {
   done_.push_back(part);
@@ -122,4 +124,6 @@ void LUpgradeJournal::ReplaceRecords(const char* part, const char* tablePath, Wr
   MarkDone(part);
 }
 
-void LUpgradeJournal::Finish() { (void)LRecordTable::Delete(pProfile_->TablePath(kTableMisc), kJournalKey); }
+void LUpgradeJournal::Finish() {
+  (void)LRecordTable::Delete(pProfile_->TablePath(kTableMisc), kJournalKey);
+}

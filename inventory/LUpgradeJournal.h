@@ -53,8 +53,8 @@ class LUpgradeJournal {
   const LProfile* pProfile_;
   i32 iStep_;
   std::vector<std::string> done_;
-  std::string part_;       // the table being replaced
-  std::string phase_;      // "write" or "delete"
+  std::string part_;   // the table being replaced
+  std::string phase_;  // "write" or "delete"
   std::vector<std::string> oldKeys_;
   std::vector<std::string> deleteKeys_;
 };

@@ -1,5 +1,6 @@
 #include "inventory/LItemCommands.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/LFormat.h"
@@ -24,7 +25,7 @@ bool ReadQuantity(const LProfile* pProfile, const char* text, double* out) {
   LFormatToBuffer(checked, sizeof checked, "%s", text);
   if (!*checked || !ValidateNumberText(pProfile, checked)) return false;
   *out = ParseQuantity(pProfile, text);
-  return true;
+  return std::isfinite(*out);
 }
 
 bool UpdateStock(const LProfile* pProfile, const char* code, double quantity) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/LFormat.h"
@@ -68,7 +69,8 @@ bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damag
   if (cell == LMovementCell::kQuantity) {
     char checked[kLTextSize];
     LStrCopyN(checked, text, sizeof checked);
-    if (!ValidateNumberText(pProfile, checked)) {
+    // A number too long to be held is no number either.
+    if (!ValidateNumberText(pProfile, checked) || !std::isfinite(ParseQuantity(pProfile, text))) {
       LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is not valid number.", text);
       return false;
     }

@@ -131,6 +131,19 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
   }
 }
 
+TEST_F(LItemImportXmlTest, UnitValuesAreCappedAt10To13ScaledUnits) {
+  LItemImportMessage message;
+  ASSERT_TRUE(
+      Import("<items><item><itemcode>A</itemcode><itemqty>1</itemqty>"
+             "<itemunitvalue>99999999999999</itemunitvalue></item>"
+             "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
+             "<itemunitvalue>-99999999999999</itemunitvalue></item></items>",
+             &message))
+      << message.szText;
+  EXPECT_EQ(Field("1", "Value"), "10000000000000");
+  EXPECT_EQ(Field("2", "Value"), "-10000000000000");
+}
+
 TEST_F(LItemImportXmlTest, UnreadableOrMalformedFilesChangeNothing) {
   AddItem({{"Name", "A1"}, {"Quantity", "1.000000"}});
   const std::string before = Items();

@@ -117,6 +117,20 @@ TEST_F(LTransfersTest, PendingRequestsReserveStock) {
   EXPECT_TRUE(Request({"W1"}, "4", &after)) << after.szMessage;
 }
 
+TEST_F(LTransfersTest, LocationNamesInOtherCaseNameTheSameLocations) {
+  LTransferRequestResult result;
+  ASSERT_TRUE(Request({"W1"}, "4", &result, "MAIN WAREHOUSE", "store")) << result.szMessage;
+  LRecord transfer;
+  ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, result.szTransferNumber));
+  char name[kLTextSize];
+  GetTransferOriginName(&transfer, profile.get(), name);
+  EXPECT_STREQ(name, "Main Warehouse");
+  // The same location twice is no transfer.
+  LTransferRequestResult same;
+  EXPECT_FALSE(Request({"W1"}, "1", &same, "Store", "STORE"));
+  EXPECT_EQ(same.place, LTransferRequestPlace::kDestination);
+}
+
 TEST_F(LTransfersTest, OneItemShortStillRequestsTheOthers) {
   LTransferRequestResult result;
   ASSERT_TRUE(Request({"W1", "B2", "NOPE"}, "2", &result));

@@ -81,8 +81,9 @@ TEST_F(LStockMovementsTest, SaleToNewCustomerWritesItemCustomerAndDayFile) {
   ASSERT_TRUE(SellStock(profile.get(), rows, 2, "Acme", false, "2026-03-04", "first sale", &refusal))
       << refusal.szMessage;
   EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Acme.dat"), kEmptyContactRecord);
-  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/3.00/1.00/10.00\",");
-  EXPECT_EQ(Field(widget, "Quantity"), "3.000000");
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=3.000000&LocationsAndQuantities=%221%2F3.00%2F1."
+            "00%2F10.00%22%2C");
   EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/12.00/0.00/0.00\",\"2/6.50/0.00/0.00\",");
   EXPECT_EQ(DayFile("Sellhistory", "2026-03-04"),
             "\"2\",\"" + widget +
@@ -110,7 +111,9 @@ TEST_F(LStockMovementsTest, WriteOffNeedsNoCustomerAndRecordsNoPrice) {
   ASSERT_TRUE(SellStock(profile.get(), rows, 1, "", true, "2026-03-05", "broken", &refusal)) << refusal.szMessage;
   EXPECT_EQ(DayFile("Sellhistory", "2026-03-05"),
             "\"1\",\"" + widget + "\",\"$0\",\"Main Warehouse\",\"Damaged/lost\",\"$0\",\"broken\"\r\n");
-  EXPECT_EQ(Field(widget, "Quantity"), "4.000000");
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=4.000000&LocationsAndQuantities=%221%2F4.00%2F1."
+            "00%2F10.00%22%2C");
   EXPECT_TRUE(ListFolder(folder + "/Customers").empty());
 }
 
@@ -244,13 +247,15 @@ TEST_F(LStockMovementsTest, ReceiptAddsSupplierOnceAndWritesTheLine) {
   const LStockMovementRow rows[] = {Row("W1", "Store", "3", "$1.25"), Row("B2", "Main Warehouse", "0", "$1.00")};
   LMovementRefusal refusal;
   ASSERT_TRUE(ReceiveStock(profile.get(), rows, 2, "  Acme ", "2026-03-09", "delivery", &refusal)) << refusal.szMessage;
-  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/5.00/1.00/10.00\",\"2/3.00/0.00/0.00\",");
-  EXPECT_EQ(Field(widget, "Quantity"), "8.000000");
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=8.000000&LocationsAndQuantities=%221%2F5.00%2F1."
+            "00%2F10.00%22%2C%222%2F3.00%2F0.00%2F0.00%22%2C");
   // The zero row is left out: one line.
   EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-09"),
             "\"3\",\"" + widget + "\",\"$1.25\",\"Store\",\"Acme\",\"\",\"$3.75\",\"delivery\"\r\n");
   EXPECT_EQ(ListFolder(folder + "/Suppliers").size(), 1u);
-  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acmeKey + ".dat").find("acme"), std::string::npos);
+  // The stored supplier takes the typed letter case.
+  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acmeKey + ".dat"), "Name=Acme");
 
   // A new supplier name gets its record.
   ASSERT_TRUE(ReceiveStock(profile.get(), rows, 1, "Bolts Ltd", "2026-03-09", "", &refusal));
@@ -297,8 +302,9 @@ TEST_F(LStockMovementsTest, ReturnTakesStockAndWritesNegativeReceipt) {
   LMovementRefusal refusal;
   ASSERT_TRUE(ReturnStock(profile.get(), rows, 1, "New Supplier", "2026-03-11", "Return to Supplier", &refusal))
       << refusal.szMessage;
-  EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/12.00/0.00/0.00\",\"2/6.00/0.00/0.00\",");
-  EXPECT_EQ(Field(bolt, "Quantity"), "18.000000");
+  EXPECT_EQ(ItemFile(bolt),
+            "Name=B2&Description=Bolt&Quantity=18.000000&LocationsAndQuantities=%221%2F12.00%2F0.00%2F0.00%22%2C%222%"
+            "2F6.00%2F0.00%2F0.00%22%2C");
   EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-11"),
             "\"-2\",\"" + bolt + "\",\"$0.50\",\"Store\",\"New Supplier\",\"\",\"-$1.00\",\"Return to Supplier\"\r\n");
   // A return names its supplier only in the history.

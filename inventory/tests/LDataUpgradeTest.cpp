@@ -4,6 +4,8 @@
 
 #include "inventory/LDataUpgrade.h"
 
+#include <utime.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -183,6 +185,23 @@ TEST_F(LDataUpgradeTest, InterruptedWritePhaseIsRedoneWithoutDoubles) {
   LRecord w1;
   ASSERT_TRUE(LoadItemByCode(profile.get(), &w1, "W1"));
   EXPECT_EQ(Field(w1.Key(), "Quantity"), "8.000000");
+}
+
+TEST_F(LDataUpgradeTest, RecordsOlderThanTheNotedKeysAreNotTakenForLeftovers) {
+  // A record the interrupted run could not read when it noted the keys is
+  // no leftover of that run: it stays.
+  Put(kTableItems, "1", {{"Name", "A"}, {"Location", "X"}, {"Quantity", "1"}});
+  Put(kTableItems, "9", {{"Name", "B"}, {"Location", "X"}, {"Quantity", "2"}});
+  struct utimbuf times = {1000, 1000};
+  ASSERT_EQ(utime((folder + "/Items/9.dat").c_str(), &times), 0);
+  Put(kTableMisc, "Upgrade",
+      {{"Step", "0"}, {"Done", ""}, {"Table", "Items"}, {"Phase", "write"}, {"OldKeys", "1\n"}, {"Since", "2000"}});
+  UpgradeDatabase(profile.get());
+  LRecord b;
+  EXPECT_TRUE(b.Open(profile->pItems->Path(), "9"));
+  LRecord a;
+  EXPECT_TRUE(LoadItemByCode(profile.get(), &a, "A"));
+  EXPECT_NE(std::string(a.Key()), "1");
 }
 
 TEST_F(LDataUpgradeTest, InterruptedDeletePhaseFinishes) {

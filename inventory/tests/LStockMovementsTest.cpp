@@ -115,6 +115,11 @@ TEST_F(LStockMovementsTest, WriteOffNeedsNoCustomerAndRecordsNoPrice) {
             "Name=W1&Description=Widget&Price=250&Value=100&Quantity=4.000000&LocationsAndQuantities=%221%2F4.00%2F1."
             "00%2F10.00%22%2C");
   EXPECT_TRUE(ListFolder(folder + "/Customers").empty());
+
+  // A name typed while writing off still becomes a customer; the line reads "Damaged/lost".
+  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "Walk-in", true, "2026-03-05", "", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Walk-in.dat"});
+  EXPECT_NE(DayFile("Sellhistory", "2026-03-05").find("\"Damaged/lost\",\"$0\",\"\"\r\n"), std::string::npos);
 }
 
 TEST_F(LStockMovementsTest, BuiltItemSellsItsPartsAndWritesOneLine) {

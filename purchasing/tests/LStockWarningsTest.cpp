@@ -91,7 +91,9 @@ TEST_F(LStockWarningsTest, FlagsAreClearedWhetherOrNotAMailWasDue) {
         {{"Name", c.label}, {"CheckWaringEmail", c.check}, {"SendWaringEmail", "1"}, {"LocationsAndQuantities", c.rows}});
     EXPECT_EQ(Scan(), c.sent);
     EXPECT_EQ(Field(key, "SendWaringEmail"), c.flagAfter);
-    if (c.result == 2) EXPECT_EQ(gSent.size(), 1u);  // tried once, not again
+    if (c.result == 2) {
+      EXPECT_EQ(gSent.size(), 1u);  // tried once, not again
+    }
     LRecordTable::Delete(profile->pItems->Path(), key.c_str());
   }
 }

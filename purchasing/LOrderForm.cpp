@@ -33,7 +33,9 @@ void Refuse(LOrderRefusal* refusal, const char* message, i32 control) {
   refusal->iControl = control;
 }
 
-bool IsBlankLine(const LOrderFormLine& line) { return !line.szItemCode[0] && !line.szDescription[0]; }
+bool IsBlankLine(const LOrderFormLine& line) {
+  return !line.szItemCode[0] && !line.szDescription[0];
+}
 
 // The key of the first record of the table whose Name equals name ignoring case.
 bool FindKeyByNameIgnoringCase(const char* tablePath, const char* name, char key[kLTextSize]) {
@@ -63,7 +65,9 @@ bool FindItemKeyByCode(const LProfile* pProfile, const char* code, char key[kLTe
   return FindKeyByNameIgnoringCase(pProfile->pItems->Path(), code, key);
 }
 
-void TodayIso(char out[kLTextSize]) { LFormatDateIso(static_cast<i64>(time(nullptr)), out); }
+void TodayIso(char out[kLTextSize]) {
+  LFormatDateIso(static_cast<i64>(time(nullptr)), out);
+}
 
 // The value of the supplier's LastMethod and the order's PreferredMethod for
 // a recording action; -1 for the two saving actions.

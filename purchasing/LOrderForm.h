@@ -56,7 +56,7 @@ struct LOrderForm {
   char szKey[kLTextSize] = {};  // the order being edited, or the draft reserved for a new one
   bool bNewOrder = false;       // opened without a key (the key is the reserved draft)
   LOrderAction action = LOrderAction::kRecordAndPrint;
-  bool bPurchase = true;  // a purchase order (OrderType 1), else a sales order (0)
+  bool bPurchase = true;   // a purchase order (OrderType 1), else a sales order (0)
   bool bOldRates = false;  // shown with the rates it was saved with
   char szSupplier[kLTextSize] = {};
   char szIssueDate[kLTextSize] = {};    // "%.4d-%.2d-%.2d"

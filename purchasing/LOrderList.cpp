@@ -23,8 +23,8 @@ void AddTable(const LProfile* pProfile, const char* tablePath, bool bDrafts, con
   LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
   while (order.IsBound()) {
     const i32 status = GetOrderStatus(order);
-    const bool bSkip = (filter.bHideReceived && status == kOrderReceived) ||
-                       (filter.bOnlyReceiving && status == kOrderOpen);
+    const bool bSkip =
+        (filter.bHideReceived && status == kOrderReceived) || (filter.bOnlyReceiving && status == kOrderOpen);
     if (!bSkip) {
       LOrderListRow row;
       order.GetString(kOrderDate, "", row.szIssueDate);

@@ -170,11 +170,10 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char m
   if (message) message[0] = 0;
   Refusal refusal = Refusal::kMissing;
   const bool bDone = orderKey && orderKey[0] &&
-                     LRecordTable::Update(pProfile->pOrders->Path(), orderKey, /*bCreate=*/false,
-                                          [&](LRecord* order) {
-                                            refusal = change(order);
-                                            return refusal == Refusal::kNone;
-                                          });
+                     LRecordTable::Update(pProfile->pOrders->Path(), orderKey, /*bCreate=*/false, [&](LRecord* order) {
+                       refusal = change(order);
+                       return refusal == Refusal::kNone;
+                     });
   if (bDone) return true;
   switch (refusal) {
     case Refusal::kMissing:
@@ -219,8 +218,7 @@ void MoveOrderLines(const LProfile* pProfile, const LRecord& order, const char* 
     GetOrderLineString(order, index, kLineId, itemKey);
     const i64 cost = GetOrderLineInt64(order, index, kLineUnitValue);
     const i32 digits = GetOrderLineDigits(order, pProfile, index);
-    if (!ReceiveItemStock(pProfile, supplier, itemKey, location, cost, digits, date, note, orderKey,
-                          sign * quantity)) {
+    if (!ReceiveItemStock(pProfile, supplier, itemKey, location, cost, digits, date, note, orderKey, sign * quantity)) {
       LogTextWithSuffix("An order line's stock could not be moved; order ", orderKey);
     }
   }
@@ -232,8 +230,7 @@ bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, cons
                             char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
     if (quantity > 0 && GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
-    if (quantity < 0 &&
-        -quantity > GetOrderItemReceivedQuantity(*order, pProfile, itemCode) + kQuantityTolerance) {
+    if (quantity < 0 && -quantity > GetOrderItemReceivedQuantity(*order, pProfile, itemCode) + kQuantityTolerance) {
       return Refusal::kReturnTooLarge;
     }
     ApplyOrderReceipt(order, pProfile, itemCode, quantity);

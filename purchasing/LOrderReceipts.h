@@ -23,7 +23,8 @@ class LRecord;
 // Texts of the refusals ("%s" is the order key).
 inline constexpr char kOrderMissing[] = "Order %s does not exist.";
 inline constexpr char kOrderAlreadyReceived[] = "Stock for order %s has already been received.";
-inline constexpr char kOrderNothingReceived[] = "No stock has been received for order %s, so there is nothing to return.";
+inline constexpr char kOrderNothingReceived[] =
+    "No stock has been received for order %s, so there is nothing to return.";
 inline constexpr char kOrderReturnTooLarge[] =
     "More of this item is being returned than was received against order %s.";
 inline constexpr char kOrderNotSaved[] = "Order %s could not be saved.";
@@ -43,8 +44,7 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 [[nodiscard]] double GetOrderLineReceivedQuantity(const LRecord& order, i32 index);
 // The sums of those over the lines of the item.
 [[nodiscard]] double GetOrderItemOpenQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode);
-[[nodiscard]] double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfile,
-                                                  const char* itemCode);
+[[nodiscard]] double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode);
 
 // The open quantity of the item on recorded orders (not drafts or templates)
 // that are not received and ship to the location with that name
@@ -70,8 +70,8 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 // quantity for a received order, its received quantity for a partly received
 // one), with a negative receive history line per line; the order becomes open
 // with nothing received. Refused: a missing order or one with nothing received.
-[[nodiscard]] bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date,
-                                    const char* note, char message[kLTextSize]);
+[[nodiscard]] bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
+                                    char message[kLTextSize]);
 
 // ApplyOrderReceipt on the recorded order of that key under its lock, with
 // no refusals: the correction made when a receive history line of the order

@@ -28,8 +28,7 @@ enum class LOrderSaveResult : u8 {
 // Saves the form as a draft without any check: into its own draft, or, when
 // a recorded order or template is edited, into a new draft that becomes
 // form.szKey (the original stays as it was). The draft gets `IsDraft`.
-[[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form,
-                                                    LOrderRefusal* refusal);
+[[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LOrderRefusal* refusal);
 
 // The schedule chosen for a recurring template.
 struct LRecurringSchedule {

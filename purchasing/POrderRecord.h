@@ -108,5 +108,4 @@ void GetItemCodeById(const LProfile* pProfile, const char* itemKey, char out[kLT
 [[nodiscard]] bool OrderTableUsesLocation(const char* tablePath, const char* locationKey);
 // True when some record of the table names a supplier whose Name equals
 // supplierName (case-sensitive).
-[[nodiscard]] bool OrdersReferenceSupplier(const LProfile* pProfile, const char* tablePath,
-                                           const char* supplierName);
+[[nodiscard]] bool OrdersReferenceSupplier(const LProfile* pProfile, const char* tablePath, const char* supplierName);

@@ -14,8 +14,13 @@ class LOrderListTest : public KPurchasingTest::OrderFixture {
     OrderFixture::SetUp();
     const std::string acme = AddSupplier("Acme");
     PutRecord(profile->pOrders->Path(), "10000",
-              {{"Date", "2024-05-01"}, {"Receipt Date", "2024-05-09"}, {"Supplier", acme.c_str()},
-               {"ItemCount", "1"}, {"Item1UnitValueDigits", "2"}, {"Total", "10000"}, {"StockReceived", "0"}});
+              {{"Date", "2024-05-01"},
+               {"Receipt Date", "2024-05-09"},
+               {"Supplier", acme.c_str()},
+               {"ItemCount", "1"},
+               {"Item1UnitValueDigits", "2"},
+               {"Total", "10000"},
+               {"StockReceived", "0"}});
     PutRecord(profile->pOrders->Path(), "10001",
               {{"ItemCount", "1"}, {"Item1UnitValueDigits", "3"}, {"Total", "50005"}, {"StockPartial", "1"}});
     PutRecord(profile->pOrders->Path(), "10002", {{"Total", "125"}, {"StockReceived", "1"}});

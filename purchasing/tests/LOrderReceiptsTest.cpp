@@ -121,17 +121,14 @@ TEST_F(LOrderReceiptsTest, ReceiptsAndReturnsInMemory) {
        false,
        "partial",
        {{"Z", 3, "2.000000", "<absent>", 1}}},
-      {"more returned than received is dropped",
-       "10.000000",
-       false,
-       "partial",
-       {{"A", -5, "0.000000", "<absent>", 0}}},
+      {"more returned than received is dropped", "10.000000", false, "partial", {{"A", -5, "0.000000", "<absent>", 0}}},
       {"zero does nothing", "10.000000", false, "partial", {{"A", 0, "2.000000", "<absent>", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LRecord order;
-    MakeLines(&order, {{itemA, c.qty1}, {c.bSecondLineIsA ? itemA : itemB, c.bSecondLineIsA ? "5.000000" : "5.000000"}});
+    MakeLines(&order,
+              {{itemA, c.qty1}, {c.bSecondLineIsA ? itemA : itemB, c.bSecondLineIsA ? "5.000000" : "5.000000"}});
     if (std::string(c.initialStatus) == "partial") {
       order.SetString("StockReceived", "0");
       order.SetString("StockPartial", "1");
@@ -177,11 +174,17 @@ TEST_F(LOrderReceiptsTest, OpenQuantitiesByStatus) {
 TEST_F(LOrderReceiptsTest, QuantityOnOrderCountsOpenRestsAtTheLocation) {
   const std::string back = AddLocation("Back");
   PutRecord(profile->pOrders->Path(), "1",
-            {{"Location", "1"}, {"ItemCount", "2"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "10"},
-             {"Item2ID", itemA.c_str()}, {"Item2Qty", "3"}, {"Item2QtyRecd", "1"}, {"StockPartial", "1"}});
-  PutRecord(profile->pOrders->Path(), "2",
-            {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "7"},
-             {"StockReceived", "1"}});
+            {{"Location", "1"},
+             {"ItemCount", "2"},
+             {"Item1ID", itemA.c_str()},
+             {"Item1Qty", "10"},
+             {"Item2ID", itemA.c_str()},
+             {"Item2Qty", "3"},
+             {"Item2QtyRecd", "1"},
+             {"StockPartial", "1"}});
+  PutRecord(
+      profile->pOrders->Path(), "2",
+      {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "7"}, {"StockReceived", "1"}});
   PutRecord(profile->pOrders->Path(), "3",
             {{"Location", back.c_str()}, {"ItemCount", "1"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "4"}});
   PutRecord(profile->pDraftOrders->Path(), "DFT1",
@@ -199,17 +202,17 @@ TEST_F(LOrderReceiptsTest, WholeRecordThroughRecordedPartialReceivedAndReturned)
 
   char message[kLTextSize];
   ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 4, message));
-  text = std::string(kRecordedText) +
-         "&StockReceived=0&StockPartial=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
+  text = std::string(kRecordedText) + "&StockReceived=0&StockPartial=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
 
   // Receiving the whole partly received order takes in only what is open.
   ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-05-12", "", message)) << message;
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);
   EXPECT_DOUBLE_EQ(Stock(itemB), 5);
-  text = "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
-         "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
-         "&Item2UnitValueDigits=2&Total=3000&StockReceived=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
+  text =
+      "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
+      "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
+      "&Item2UnitValueDigits=2&Total=3000&StockReceived=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-05-12"),
             "\"6\",\"1\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"$15.00\",\"\"\r\n"
@@ -227,9 +230,10 @@ TEST_F(LOrderReceiptsTest, WholeRecordThroughRecordedPartialReceivedAndReturned)
   ASSERT_TRUE(ReturnOrderStock(profile.get(), "10000", "2024-05-14", "faulty", message)) << message;
   EXPECT_DOUBLE_EQ(Stock(itemA), -4);  // 4 came in through another path before
   EXPECT_DOUBLE_EQ(Stock(itemB), 0);
-  text = "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
-         "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
-         "&Item2UnitValueDigits=2&Total=3000&StockReceived=0&Item1QtyRecd=0.000000&Item2QtyRecd=0.000000";
+  text =
+      "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
+      "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
+      "&Item2UnitValueDigits=2&Total=3000&StockReceived=0&Item1QtyRecd=0.000000&Item2QtyRecd=0.000000";
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-05-14"),
             "\"-10\",\"1\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"-$25.00\",\"faulty\"\r\n"

@@ -118,13 +118,16 @@ TEST_F(LOrderSaveTest, RecordingANewOrderForANewSupplier) {
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/1.dat"), "Name=Acme&LastMethod=0");
   EXPECT_TRUE(KTest::FileExists(folder + "/ShipBy/Courier.dat"));
   EXPECT_EQ(OrderField(profile->TablePath("Misc"), "Order", "PreferredMethod"), "0");
-  EXPECT_EQ(OrderFile("Orders", "10000"),
-            "Location=1&Supplier=1&ShipBy=Courier&Date=2024-05-01&Receipt%20Date=2024-05-01&TaxRate=0"
-            "&Item1Qty=2.000000&Item1Description=Widget&Item1TaxRate=10.000000%2F&Item1TaxName=Sales%20Tax"
-            "&Item1UnitValue=500&Item1UnitValueDigits=2&Item1ID=1"
-            "&Item2Qty=1.000000&Item2Description=Gadget&Item2TaxRate=0.000000%2F&Item2TaxName=None"
-            "&Item2UnitValue=1255&Item2UnitValueDigits=3&Item2ID=2"
-            "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=100&TaxAmountName1=Sales%20Tax&Total=1226");  // 1.255 joins at 2 digits as 1.26
+  EXPECT_EQ(
+      OrderFile("Orders", "10000"),
+      "Location=1&Supplier=1&ShipBy=Courier&Date=2024-05-01&Receipt%20Date=2024-05-01&TaxRate=0"
+      "&Item1Qty=2.000000&Item1Description=Widget&Item1TaxRate=10.000000%2F&Item1TaxName=Sales%20Tax"
+      "&Item1UnitValue=500&Item1UnitValueDigits=2&Item1ID=1"
+      "&Item2Qty=1.000000&Item2Description=Gadget&Item2TaxRate=0.000000%2F&Item2TaxName=None"
+      "&Item2UnitValue=1255&Item2UnitValueDigits=3&Item2ID=2"
+      "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=100&TaxAmountName1=Sales%20Tax&Total=1226");  // 1.255 joins
+                                                                                                          // at 2 digits
+                                                                                                          // as 1.26
   // The missing item was made at the order's location.
   char today[kLTextSize];
   LFormatDateIso(time(nullptr), today);

@@ -23,8 +23,8 @@ i32 gResult = 0;
 std::atomic<int> gCalls{0};
 
 i32 FakeSender(LJobContext*, LEmailMessage* message) {
-  gSent.push_back({message->strRecipients.c_str(), message->strSubject.c_str(), message->strBody.c_str(),
-                   message->szReplyTo});
+  gSent.push_back(
+      {message->strRecipients.c_str(), message->strSubject.c_str(), message->strBody.c_str(), message->szReplyTo});
   gCalls.fetch_add(1);
   return gResult;
 }
@@ -87,8 +87,10 @@ TEST_F(LStockWarningsTest, FlagsAreClearedWhetherOrNotAMailWasDue) {
     SCOPED_TRACE(c.label);
     gSent.clear();
     gResult = c.result;
-    const std::string key = AddItem(
-        {{"Name", c.label}, {"CheckWaringEmail", c.check}, {"SendWaringEmail", "1"}, {"LocationsAndQuantities", c.rows}});
+    const std::string key = AddItem({{"Name", c.label},
+                                     {"CheckWaringEmail", c.check},
+                                     {"SendWaringEmail", "1"},
+                                     {"LocationsAndQuantities", c.rows}});
     EXPECT_EQ(Scan(), c.sent);
     EXPECT_EQ(Field(key, "SendWaringEmail"), c.flagAfter);
     if (c.result == 2) {
@@ -99,7 +101,9 @@ TEST_F(LStockWarningsTest, FlagsAreClearedWhetherOrNotAMailWasDue) {
 }
 
 TEST_F(LStockWarningsTest, TheThreadScansAtOnceAndStops) {
-  AddItem({{"Name", "T"}, {"CheckWaringEmail", "1"}, {"SendWaringEmail", "1"},
+  AddItem({{"Name", "T"},
+           {"CheckWaringEmail", "1"},
+           {"SendWaringEmail", "1"},
            {"LocationsAndQuantities", "\"1/0.00/1.00/5.00\","}});
   SendEmailThread thread(profile.get());
   ASSERT_TRUE(thread.Start(kLThreadPriorityBackground));

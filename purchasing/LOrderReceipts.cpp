@@ -278,3 +278,46 @@ bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const c
     return Refusal::kNone;
   });
 }
+
+bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows, i32 count,
+                           bool bReturn, const char* date, const char* note, bool bMarkReceived,
+                           char message[kLTextSize]) {
+  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    const i32 status = GetOrderStatus(*order);
+    if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;
+    if (bReturn && status == kOrderOpen) return Refusal::kNothingReceived;
+    if (bReturn) {
+      // Rows of the same item together may not take back more than came in.
+      for (i32 i = 0; i < count; ++i) {
+        double total = 0;
+        for (i32 j = 0; j < count; ++j) {
+          if (strcmp(rows[j].pszItemCode, rows[i].pszItemCode) == 0) total += rows[j].dQuantity;
+        }
+        if (total > GetOrderItemReceivedQuantity(*order, pProfile, rows[i].pszItemCode) + kQuantityTolerance) {
+          return Refusal::kReturnTooLarge;
+        }
+      }
+    }
+    char supplier[kLTextSize];
+    GetOrderSupplierName(*order, pProfile, supplier);
+    const double sign = bReturn ? -1.0 : 1.0;
+    for (i32 i = 0; i < count; ++i) {
+      const LOrderStockRow& row = rows[i];
+      if (!(row.dQuantity > 0)) continue;
+      if (!ReceiveItemStock(pProfile, supplier, row.pszItemCode, row.pszLocation, row.iUnitCost, row.iCostDigits, date,
+                            note, orderKey, sign * row.dQuantity)) {
+        LogTextWithSuffix("A row's stock could not be moved against order ", orderKey);
+        continue;
+      }
+      ApplyOrderReceipt(order, pProfile, row.pszItemCode, sign * row.dQuantity);
+    }
+    if (!bReturn) {
+      order->SetString(kOrderReceiptDate, date);
+      if (bMarkReceived) {
+        order->SetString(kOrderStockReceived, "1");
+        order->RemoveField(kOrderStockPartial);
+      }
+    }
+    return Refusal::kNone;
+  });
+}

@@ -77,3 +77,24 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 // no refusals: the correction made when a receive history line of the order
 // is deleted. False when the order is missing or could not be written.
 bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity);
+
+// One row of stock received or returned against an order.
+struct LOrderStockRow {
+  const char* pszItemCode = "";
+  const char* pszLocation = "";  // location name
+  double dQuantity = 0;          // > 0 (the direction is the call's)
+  i64 iUnitCost = 0;
+  i32 iCostDigits = 2;
+};
+
+// Receives (bReturn false) or returns the rows against the recorded order,
+// all under the order's lock: each row's stock change and receive history
+// line (negative for a return, naming the order's supplier), then the row
+// applied to the order's lines.
+// A receipt sets `Receipt Date` to date, and with bMarkReceived the order
+// becomes received whatever its lines hold. Refused before anything moves:
+// a missing order; a receipt against a received order; a return against an
+// order with nothing received, or of more of an item than was received.
+[[nodiscard]] bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows,
+                                         i32 count, bool bReturn, const char* date, const char* note,
+                                         bool bMarkReceived, char message[kLTextSize]);

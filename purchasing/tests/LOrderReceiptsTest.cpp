@@ -315,3 +315,49 @@ TEST_F(LOrderReceiptsTest, HooksReportReferencesAndCorrectAfterAHistoryDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+class LStockAgainstOrderTest : public LOrderReceiptsTest {};
+
+TEST_F(LStockAgainstOrderTest, RowsReceivedAndReturnedUnderTheOrdersRules) {
+  PutRecordedOrder();
+  char message[kLTextSize];
+  const LOrderStockRow received[] = {{"A", "Main Warehouse", 4, 250, 2}, {"A", "Main Warehouse", 2, 250, 2}};
+  ASSERT_TRUE(
+      MoveStockAgainstOrder(profile.get(), "10000", received, 2, /*bReturn=*/false, "2024-06-01", "", false, message))
+      << message;
+  EXPECT_DOUBLE_EQ(Stock(itemA), 6);
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item1QtyRecd"), "6.000000");
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Receipt Date"), "2024-06-01");
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockPartial"), "1");
+
+  // Returning more of A than came in is refused before any stock moves.
+  const std::string before = OrderFile("Orders", "10000");
+  const LOrderStockRow tooMany[] = {{"A", "Main Warehouse", 5, 250, 2}, {"A", "Main Warehouse", 2, 250, 2}};
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", tooMany, 2, true, "2024-06-02", "", false, message));
+  EXPECT_STREQ(message, "More of this item is being returned than was received against order 10000.");
+  EXPECT_EQ(OrderFile("Orders", "10000"), before);
+  EXPECT_DOUBLE_EQ(Stock(itemA), 6);
+  const LOrderStockRow ofB[] = {{"B", "Main Warehouse", 1, 100, 2}};
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ofB, 1, true, "2024-06-02", "", false, message));
+
+  const LOrderStockRow back[] = {{"A", "Main Warehouse", 6, 250, 2}};
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-02", "note", false, message));
+  EXPECT_DOUBLE_EQ(Stock(itemA), 0);
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockPartial"), "<absent>");
+  EXPECT_EQ(DayFile("ReceiveHistory", "2024-06-02"),
+            "\"-6\",\"1\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"-$15.00\",\"note\"\r\n");
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-03", "", false, message));
+  EXPECT_STREQ(message, "No stock has been received for order 10000, so there is nothing to return.");
+
+  // Marked received by the receiver: no second receipt.
+  const LOrderStockRow some[] = {{"B", "Main Warehouse", 1, 100, 2}};
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-04", "", true, message));
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockReceived"), "1");
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-05", "", false, message));
+  EXPECT_STREQ(message, "Stock for order 10000 has already been received.");
+  EXPECT_DOUBLE_EQ(Stock(itemB), 1);
+}
+
+}  // namespace

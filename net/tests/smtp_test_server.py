@@ -7,12 +7,14 @@ attachment decoded to bytes, with its file name and content type).
 """
 import argparse
 import asyncio
-import email
-import email.header
 import os
 import ssl
+import sys
 
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword  # noqa: E402
+from mail_parts import write, write_parts  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--outdir", required=True)
@@ -23,11 +25,6 @@ parser.add_argument("--password", default="")
 args = parser.parse_args()
 
 counter = [0]
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
 
 
 class Handler:
@@ -51,25 +48,7 @@ class Handler:
         if isinstance(session.auth_data, LoginPassword):
             login = session.auth_data.login
         write(os.path.join(tmp, "authuser"), login)
-        raw = envelope.original_content
-        write(os.path.join(tmp, "raw.eml"), raw)
-        message = email.message_from_bytes(raw)
-        subject = str(email.header.make_header(email.header.decode_header(message.get("Subject", ""))))
-        write(os.path.join(tmp, "subject"), subject)
-        write(os.path.join(tmp, "to"), message.get("To", ""))
-        index = 0
-        for part in message.walk():
-            if part.is_multipart():
-                continue
-            payload = part.get_payload(decode=True) or b""
-            if part.get_filename() is None:
-                write(os.path.join(tmp, "body"), payload)
-                continue
-            name = str(email.header.make_header(email.header.decode_header(part.get_filename())))
-            write(os.path.join(tmp, "att-%d" % index), payload)
-            write(os.path.join(tmp, "att-%d.name" % index), name)
-            write(os.path.join(tmp, "att-%d.type" % index), part.get_content_type())
-            index += 1
+        write_parts(tmp, envelope.original_content)
         os.rename(tmp, final)
         return "250 Message accepted for delivery"
 

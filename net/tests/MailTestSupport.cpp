@@ -300,6 +300,12 @@ bool TlsServer::Start(const std::string& cert, const std::string& key, Handler h
       std::string request;
       char c;
       while (request.find("\r\n\r\n") == std::string::npos && SSL_read(pSsl, &c, 1) == 1) request.push_back(c);
+      const size_t iAt = request.find("Content-Length: ");
+      size_t iLength = iAt == std::string::npos ? 0 : strtoul(request.c_str() + iAt + 16, nullptr, 10);
+      while (iLength > 0 && SSL_read(pSsl, &c, 1) == 1) {
+        request.push_back(c);
+        --iLength;
+      }
       const std::string reply = handler(request);
       SSL_write(pSsl, reply.data(), static_cast<int>(reply.size()));
       SSL_shutdown(pSsl);

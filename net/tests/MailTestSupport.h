@@ -100,8 +100,8 @@ std::string ReadLine(int fd);
 std::string ReadHttpRequest(int fd);
 
 // An OpenSSL server on 127.0.0.1: each connection is handshaken with the
-// identity, then the handler gets the decrypted request text up to its blank
-// line and returns the reply to send.
+// identity, then the handler gets the decrypted request (head and a
+// Content-Length body) and returns the reply to send.
 class TlsServer {
  public:
   using Handler = std::function<std::string(const std::string& request)>;

@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kAnswerSize = 512;
 
-// The exchange name of the first MX record in a DNS answer; false when there
-// is none or the answer is malformed.
-bool FirstMxName(const u8* pAnswer, int iLength, char* out, int outSize) {
+}  // namespace
+
+bool LParseMxAnswer(const u8* pAnswer, int iLength, char* out, int outSize) {
   if (iLength < HFIXEDSZ) return false;
   const u8* pEnd = pAnswer + iLength;
   const int iQuestions = (pAnswer[4] << 8) | pAnswer[5];
@@ -45,6 +45,8 @@ bool FirstMxName(const u8* pAnswer, int iLength, char* out, int outSize) {
   return false;
 }
 
+namespace {
+
 bool FirstAddress(const char* szHost, u32* pAddress) {
   LIPv4AddressList list;
   ResolveIPv4(&list, szHost);
@@ -66,7 +68,7 @@ bool LResolveMx(sockaddr_in* pOut, const char* szDomain, char* szExchanger) {
   } else {
     u8 answer[kAnswerSize];
     const int iLength = res_query(szDomain, C_IN, T_MX, answer, sizeof answer);
-    if (iLength <= 0 || !FirstMxName(answer, iLength < kAnswerSize ? iLength : kAnswerSize, szHost, kLTextSize)) {
+    if (iLength <= 0 || !LParseMxAnswer(answer, iLength < kAnswerSize ? iLength : kAnswerSize, szHost, kLTextSize)) {
       LStrCopyN(szHost, szDomain, sizeof szHost);
     }
   }

@@ -15,6 +15,10 @@
 // at once, and the result is false.
 bool LResolveMx(sockaddr_in* pOut, const char* szDomain, char* szExchanger = nullptr);
 
+// The exchange name of the first MX record of a DNS answer (preferences are
+// not compared); false when there is none or the answer is malformed.
+bool LParseMxAnswer(const u8* pAnswer, int iLength, char* out, int outSize);
+
 // The name for EHLO and HELO: the reverse lookup of the machine's private
 // IPv4 address, else the canonical name of its host name, else "127.0.0.1".
 // Looked up once per process, since a slow resolver would otherwise delay

@@ -15,6 +15,8 @@ constexpr u32 kBodyLineMs = 30000;
 constexpr u64 kMaxBodyLine = 700;
 constexpr u64 kReadSize = 512;
 constexpr u64 kMaxLine = 258;
+// A server that never ends its reply is cut off.
+constexpr u64 kMaxReply = 65536;
 
 std::atomic<u32> gMaxWaitMs{0};
 
@@ -37,11 +39,13 @@ int LSmtpSession::ReadReply(u32 readMs) {
   bool bInText = false;
   // STARTTLS may be split over two reads: keep the tail of the last read.
   char szScan[kReadSize + 16] = {};
-  for (;;) {
+  for (u64 iTotal = 0;;) {
     char buffer[kReadSize];
     u64 iGot = 0;
     const int iResult = LSocketRead(pJob, &socket, buffer, sizeof buffer, &iGot, LSmtpScaledWait(readMs));
     if (iResult != kLJobDone) return iResult;
+    iTotal += iGot;
+    if (iTotal > kMaxReply) return kLJobFailed;
     const u64 iKeep = std::strlen(szScan) > 8 ? 8 : std::strlen(szScan);
     std::memmove(szScan, szScan + std::strlen(szScan) - iKeep, iKeep);
     std::memcpy(szScan + iKeep, buffer, iGot);

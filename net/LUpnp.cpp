@@ -21,6 +21,8 @@ constexpr char kSearch[] =
     "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 2\r\n"
     "ST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n";
 constexpr int kMaxSearches = 10;
+// Answers looked at in one search; a flood of them cannot hold the caller.
+constexpr int kMaxAnswers = 64;
 constexpr u32 kAnswerWaitMs = 1000;
 constexpr u64 kDatagramSize = 8192;
 constexpr u64 kDescriptionSize = 8192;
@@ -162,7 +164,7 @@ int Discover(LJobContext* pJob, const int* pUdpSocket, RouterStep step, void* pC
   };
   sendSearch();
   int iResends = 0;
-  for (;;) {
+  for (int iAnswers = 0; iAnswers < kMaxAnswers; ++iAnswers) {
     const int iWait = LSocketWaitReadableSelect(pJob, pUdpSocket, iWaitMs);
     if (iWait == kLJobCancelled) return kLJobCancelled;
     if (iWait != kLJobDone) {
@@ -192,6 +194,7 @@ int Discover(LJobContext* pJob, const int* pUdpSocket, RouterStep step, void* pC
     if (iStep != kLJobFailed) return iStep;
     if (pJob->IsStopRequested()) return kLJobCancelled;
   }
+  return kLJobFailed;
 }
 
 struct MapRequest {

@@ -1,6 +1,7 @@
 #include "net/LSmtpClient.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "MailTestSupport.h"
 #include "foundation/LPoll.h"
 #include "net/LEmailAddress.h"
+#include "net/LMailExchanger.h"
 #include "net/LMailMime.h"
 #include "net/LTlsClient.h"
 #include "testsupport/TestEnvironment.h"
@@ -471,6 +473,30 @@ TEST(MailMime, HeaderWordsBoundaryAndTypes) {
   char date[64];
   LMimeDateText(date, 1781445789);  // 2026-06-14 14:03:09 UTC, summer time in Berlin
   EXPECT_STREQ(date, "Sun, 14 Jun 2026 16:03:09 +0200");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MailExchanger, FirstMxRecordAndExplicitHost) {
+  // Header, the question example.com MX IN, one answer whose exchange is
+  // "mail" followed by a pointer to example.com.
+  const unsigned char answer[] = {0x12, 0x34, 0x81, 0x80, 0, 1, 0, 1, 0, 0, 0, 0,  7,  'e', 'x', 'a', 'm', 'p',
+                                  'l',  'e',  3,    'c',  'o', 'm', 0, 0, 15, 0, 1, 0xC0, 12, 0, 15, 0,   1,   0,
+                                  0,    1,    44,   0,    9,   0,   10, 4, 'm', 'a', 'i', 'l', 0xC0, 12};
+  char name[kLTextSize];
+  ASSERT_TRUE(LParseMxAnswer(answer, sizeof answer, name, sizeof name));
+  EXPECT_STREQ(name, "mail.example.com");
+  EXPECT_FALSE(LParseMxAnswer(answer, sizeof answer - 3, name, sizeof name));
+  EXPECT_FALSE(LParseMxAnswer(answer, 12, name, sizeof name));
+
+  sockaddr_in address{};
+  char exchanger[kLTextSize];
+  EXPECT_TRUE(LResolveMx(&address, "127.0.0.1:2525", exchanger));
+  EXPECT_EQ(ntohs(address.sin_port), 2525);
+  EXPECT_EQ(address.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+  EXPECT_STREQ(exchanger, "127.0.0.1");
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
+#include "gui/views/LGuiFont.h"
+
 QColor LDisabledLabelColor() { return QColor(160, 160, 160); }
 
 LCocoaTextStaticImpl::LCocoaTextStaticImpl(QWidget* parent, const QRect& frame) : QLabel(parent) {
@@ -49,6 +53,13 @@ void LCocoaTextStaticImpl::setTextVertAlignment(i32 vAlign) {
   if (vAlign == 1) vertical = Qt::AlignVCenter;
   if (vAlign == 2) vertical = Qt::AlignBottom;
   setAlignment((alignment() & Qt::AlignHorizontal_Mask) | vertical);
+}
+
+void LCocoaTextStaticImpl::resizeEvent(QResizeEvent* event) {
+  constexpr int kInputHeight = 21;
+  const int top = height() >= kInputHeight && iVAlign == 0 ? int((kInputHeight - LGetSystemFontSize()) / 2.0 + 0.5) : 0;
+  setContentsMargins(0, std::max(0, top), 0, 0);
+  QLabel::resizeEvent(event);
 }
 
 void LCocoaTextStaticImpl::paintEvent(QPaintEvent* event) {

@@ -25,6 +25,9 @@ class LCocoaTextStaticImpl : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A label as high as a text input (21 points or more) starts its text
+  // lower, so that it lines up with the input's text beside it.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   u32 uTruncation = 0;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -68,6 +69,15 @@ class NameDialog : public ControlDialog {
   }
 };
 
+// With KESTROVA_SCREENSHOT_PNG set (for a look at the dialog on a real
+// display, such as Xvfb), the dialog as it is drawn is saved there.
+void SaveScreenshotWhenAsked(QWidget* window) {
+  const char* path = getenv("KESTROVA_SCREENSHOT_PNG");
+  if (!path || !*path) return;
+  QTest::qWait(200);
+  EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(path), "PNG"));
+}
+
 void ClickButton(QWidget* window, i32 id) {
   QWidget* content = static_cast<LCocoaWindowImpl*>(window)->contentView();
   QTest::mouseClick(LWindow::FindControlById(content, id), Qt::LeftButton);
@@ -89,6 +99,7 @@ TEST_F(WindowTest, TemplateDialogEndedByOKSeesThePendingEditAndTheRadioChoice) {
         QTest::mouseClick(LWindow::FindControlById(dialog.pView, kKindWeekly), Qt::LeftButton);
         input->setFocus();
         QTest::keyClicks(input, " 2");
+        SaveScreenshotWhenAsked(dialog.pNSWindow);
         dialog.stored.clear();
         if (bByReturn) {
           QTest::keyClick(input, Qt::Key_Return);

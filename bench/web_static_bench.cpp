@@ -7,13 +7,15 @@
 //   2. the registered page on our server (a kept-alive reply of the same size),
 //   3. the same file on nginx,
 // printing requests per second and latency (average, 50th and 99th
-// percentile) for each, and our figures as ratios of nginx's.
+// percentile) for each, and our figures as ratios of nginx's. The three runs
+// take turns for several rounds and each figure is the median of its rounds,
+// so a load change on the machine affects all three alike.
 //
 // Not a test and not run by CTest. It needs wrk and nginx, which the build
 // does not; install them by hand:
 //   apt-get install -y wrk nginx
-//   build/bench/web_static_bench [seconds] [connections] [file bytes]
-// Defaults: 5 seconds, 32 connections, 4096 bytes. nginx runs as the current
+//   build/bench/web_static_bench [seconds] [connections] [file bytes] [rounds]
+// Defaults: 5 seconds per run, 32 connections, 4096 bytes, 3 rounds. nginx runs as the current
 // user from a configuration in a temporary folder (2 worker processes, no
 // access log) and is stopped at the end.
 
@@ -27,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/LIPRateLimiter.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
 #include "net/LWebServerListener.h"
@@ -115,8 +119,9 @@ double ParseDuration(const std::string& text) {
   return value;
 }
 
-std::string TokenAfter(const std::string& text, const std::string& marker) {
-  const size_t at = text.find(marker);
+// The word after the first marker at or after from.
+std::string TokenAfter(const std::string& text, const std::string& marker, size_t from = 0) {
+  const size_t at = text.find(marker, from);
   if (at == std::string::npos) return {};
   size_t start = at + marker.size();
   while (start < text.size() && text[start] == ' ') ++start;
@@ -125,29 +130,49 @@ std::string TokenAfter(const std::string& text, const std::string& marker) {
   return text.substr(start, end - start);
 }
 
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+Figures Median(const std::vector<Figures>& runs) {
+  std::vector<double> rps, average, p50, p99;
+  for (const Figures& f : runs) {
+    rps.push_back(f.requestsPerSecond);
+    average.push_back(f.averageMs);
+    p50.push_back(f.p50Ms);
+    p99.push_back(f.p99Ms);
+  }
+  return Figures{MedianOf(rps), MedianOf(average), MedianOf(p50), MedianOf(p99)};
+}
+
+// Runs wrk once; its output is appended to *raw.
 bool RunWrk(const std::string& url, int seconds, int connections, Figures* out, std::string* raw) {
   int fds[2];
   if (pipe(fds) != 0) return false;
-  const pid_t pid = Spawn({"wrk", "-t2", "-c" + std::to_string(connections), "-d" + std::to_string(seconds) + "s",
-                           "--latency", url},
-                          fds[1]);
+  const pid_t pid =
+      Spawn({"wrk", "-t2", "-c" + std::to_string(connections), "-d" + std::to_string(seconds) + "s", "--latency", url},
+            fds[1]);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
     return false;
   }
+  std::string output;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) raw->append(buffer, size_t(n));
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
   close(fds[0]);
+  raw->append(output);
   int status = 0;
   waitpid(pid, &status, 0);
-  out->requestsPerSecond = std::atof(TokenAfter(*raw, "Requests/sec:").c_str());
-  out->averageMs = ParseDuration(TokenAfter(*raw, "Latency"));
-  out->p50Ms = ParseDuration(TokenAfter(*raw, "50%"));
-  out->p99Ms = ParseDuration(TokenAfter(*raw, "99%"));
+  out->requestsPerSecond = std::atof(TokenAfter(output, "Requests/sec:").c_str());
+  out->averageMs = ParseDuration(TokenAfter(output, "Latency"));
+  const size_t distribution = output.find("Latency Distribution");
+  out->p50Ms = ParseDuration(TokenAfter(output, " 50% ", distribution));
+  out->p99Ms = ParseDuration(TokenAfter(output, " 99% ", distribution));
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && out->requestsPerSecond > 0 &&
-         raw->find("Non-2xx") == std::string::npos && raw->find("Socket errors") == std::string::npos;
+         output.find("Non-2xx") == std::string::npos && output.find("Socket errors") == std::string::npos;
 }
 
 void PrintRow(const char* label, const Figures& f) {
@@ -165,6 +190,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
   const int connections = argc > 2 ? std::atoi(argv[2]) : 32;
   const int fileBytes = argc > 3 ? std::atoi(argv[3]) : 4096;
+  const int rounds = argc > 4 ? std::atoi(argv[4]) : 3;
   signal(SIGPIPE, SIG_IGN);
 
   char folderTemplate[] = "/tmp/kestrova-web-bench-XXXXXX";
@@ -186,14 +212,20 @@ int main(int argc, char** argv) {
 
   const int nginxPort = FreePort();
   const std::string config = folder + "/nginx.conf";
-  WriteFile(config,
-            "worker_processes 2;\ndaemon off;\npid " + folder + "/nginx.pid;\nerror_log " + folder +
-                "/error.log;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
-                "  client_body_temp_path " + folder + "/body;\n  proxy_temp_path " + folder + "/proxy;\n"
-                "  fastcgi_temp_path " + folder + "/fastcgi;\n  uwsgi_temp_path " + folder + "/uwsgi;\n"
-                "  scgi_temp_path " + folder + "/scgi;\n  types { text/html html; }\n"
-                "  server { listen 127.0.0.1:" + std::to_string(nginxPort) + "; root " + web + "; }\n}\n" +
-                (geteuid() == 0 ? "user root;\n" : ""));
+  WriteFile(config, "worker_processes 2;\ndaemon off;\npid " + folder + "/nginx.pid;\nerror_log " + folder +
+                        "/error.log;\nevents { worker_connections 1024; }\nhttp {\n  access_log off;\n"
+                        "  client_body_temp_path " +
+                        folder + "/body;\n  proxy_temp_path " + folder +
+                        "/proxy;\n"
+                        "  fastcgi_temp_path " +
+                        folder + "/fastcgi;\n  uwsgi_temp_path " + folder +
+                        "/uwsgi;\n"
+                        "  scgi_temp_path " +
+                        folder +
+                        "/scgi;\n  types { text/html html; }\n"
+                        "  server { listen 127.0.0.1:" +
+                        std::to_string(nginxPort) + "; root " + web + "; }\n}\n" +
+                        (geteuid() == 0 ? "user root;\n" : ""));
   const pid_t nginx = Spawn({"nginx", "-c", config, "-p", folder}, -1);
   if (nginx < 0 || ourPort == 0 || !WaitForPort(nginxPort)) {
     std::fprintf(stderr, "web_static_bench: could not start nginx or our server (apt-get install -y wrk nginx)\n");
@@ -203,21 +235,36 @@ int main(int argc, char** argv) {
 
   const std::string ours = "http://127.0.0.1:" + std::to_string(ourPort);
   const std::string theirs = "http://127.0.0.1:" + std::to_string(nginxPort);
-  Figures staticFile, page, nginxFile;
-  std::string raw1, raw2, raw3;
-  const bool ok = RunWrk(ours + "/bench.html", seconds, connections, &staticFile, &raw1) &&
-                  RunWrk(ours + "/benchpage", seconds, connections, &page, &raw2) &&
-                  RunWrk(theirs + "/bench.html", seconds, connections, &nginxFile, &raw3);
+  std::vector<Figures> staticRuns, pageRuns, nginxRuns;
+  std::string raw;
+  bool ok = true;
+  for (int round = 0; round < rounds && ok; ++round) {
+    // wrk opens all its connections from one address at once: the
+    // per-address connection limit (75 in 30 seconds) would refuse the next
+    // run's, so every run starts with a fresh table.
+    Figures figures;
+    LGetConnectionRateTable().ClearForTesting();
+    ok = ok && RunWrk(ours + "/bench.html", seconds, connections, &figures, &raw);
+    staticRuns.push_back(figures);
+    LGetConnectionRateTable().ClearForTesting();
+    ok = ok && RunWrk(ours + "/benchpage", seconds, connections, &figures, &raw);
+    pageRuns.push_back(figures);
+    ok = ok && RunWrk(theirs + "/bench.html", seconds, connections, &figures, &raw);
+    nginxRuns.push_back(figures);
+  }
   kill(nginx, SIGTERM);
   waitpid(nginx, nullptr, 0);
   listener.StopAll();
   if (!ok) {
-    std::fprintf(stderr, "web_static_bench: a wrk run failed\n%s\n%s\n%s\n", raw1.c_str(), raw2.c_str(),
-                 raw3.c_str());
+    std::fprintf(stderr, "web_static_bench: a wrk run failed\n%s\n", raw.c_str());
     return 1;
   }
+  const Figures staticFile = Median(staticRuns);
+  const Figures page = Median(pageRuns);
+  const Figures nginxFile = Median(nginxRuns);
 
-  std::printf("wrk -t2 -c%d -d%ds, %d-byte file, loopback\n", connections, seconds, fileBytes);
+  std::printf("wrk -t2 -c%d -d%ds, %d-byte file, loopback, median of %d rounds\n", connections, seconds, fileBytes,
+              rounds);
   std::printf("%-28s %12s %10s %10s %10s\n", "", "requests/s", "avg ms", "p50 ms", "p99 ms");
   PrintRow("our server, static file", staticFile);
   PrintRow("our server, registered page", page);

@@ -21,9 +21,9 @@ inline constexpr char kTableMisc[] = "Misc";
 
 // Every table of a business, for look-ups by name.
 inline constexpr const char* kBusinessTableNames[] = {
-    kTableItems,  kTableCategories, kTableLocations,   kTableSuppliers,     kTableCustomers,
-    kTableSalesPerson, kTableShipBy, kTableUnitMeasure, kTableOrders,        kTableOrdersDrafts,
-    kTableOrdersRecurring, kTableTransfers, kTableMisc};
+    kTableItems,           kTableCategories, kTableLocations,   kTableSuppliers, kTableCustomers,
+    kTableSalesPerson,     kTableShipBy,     kTableUnitMeasure, kTableOrders,    kTableOrdersDrafts,
+    kTableOrdersRecurring, kTableTransfers,  kTableMisc};
 inline constexpr int kBusinessTableCount = sizeof kBusinessTableNames / sizeof kBusinessTableNames[0];
 // The index of a table name in kBusinessTableNames; -1 for no table of a business.
 int FindBusinessTableIndex(const char* tableName);

@@ -1,6 +1,7 @@
 #include "inventory/LBusinesses.h"
 
 #include <errno.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -23,20 +24,10 @@ constexpr char kMultiBusFolder[] = "MultiBus";
 // A bound on the search for a free number, so a broken folder cannot loop forever.
 constexpr i32 kMaxBusinessNumber = 1000000;
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a && LowerAscii(*a) == LowerAscii(*b); ++a, ++b) {
-  }
-  return LowerAscii(*a) == LowerAscii(*b);
-}
-
 bool NameMatches(bool bIncludeDeleted, const char* name, bool bIgnoreCase) {
   BusinessEnumerator businesses(bIncludeDeleted);
   for (bool b = businesses.First(); b; b = businesses.Next()) {
-    if (bIgnoreCase ? EqualIgnoringAsciiCase(businesses.Name(), name) : std::strcmp(businesses.Name(), name) == 0) {
+    if (bIgnoreCase ? strcasecmp(businesses.Name(), name) == 0 : std::strcmp(businesses.Name(), name) == 0) {
       return true;
     }
   }
@@ -163,11 +154,11 @@ LRenameResult RenameBusiness(const LProfile* pProfile, const char* name) {
   ReadBusinessCompany(pProfile->DataFolder(), current, &bDeleted);
   if (std::strcmp(current, trimmed) != 0 && BusinessNameTaken(trimmed)) return LRenameResult::kNameExists;
   return WriteCompanyField(pProfile->DataFolder(), "Name", trimmed) ? LRenameResult::kRenamed
-                                                                     : LRenameResult::kNotSaved;
+                                                                    : LRenameResult::kNotSaved;
 }
 
 bool IsBusinessInUse(const LProfile* pProfile, const char* dataFolder) {
-  return pProfile && EqualIgnoringAsciiCase(pProfile->DataFolder(), dataFolder);
+  return pProfile && strcasecmp(pProfile->DataFolder(), dataFolder) == 0;
 }
 
 LToggleDeletedResult ToggleBusinessDeleted(const LProfile* pInUse, const char* name, bool* pNowDeleted) {

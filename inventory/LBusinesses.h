@@ -83,8 +83,7 @@ enum class LToggleDeletedResult : i32 { kDone = 0, kNoSuchBusiness = 1, kInUse =
 // enumeration order) with that exact name, and writes it at once. The
 // business in use by pInUse is never marked deleted (it may be restored).
 // *pNowDeleted (may be null) receives the new state.
-[[nodiscard]] LToggleDeletedResult ToggleBusinessDeleted(const LProfile* pInUse, const char* name,
-                                                        bool* pNowDeleted);
+[[nodiscard]] LToggleDeletedResult ToggleBusinessDeleted(const LProfile* pInUse, const char* name, bool* pNowDeleted);
 
 // True when the context works on that data folder (paths compared ignoring case).
 [[nodiscard]] bool IsBusinessInUse(const LProfile* pProfile, const char* dataFolder);

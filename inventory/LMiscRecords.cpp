@@ -53,8 +53,7 @@ void OpenMiscRecord(const LProfile* pProfile, const char* key, LRecord* pRecord)
   pRecord->OpenOrCreate(pProfile->TablePath(kTableMisc), key);
 }
 
-void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder,
-                         LOptionsSettings* pSettings) {
+void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder, LOptionsSettings* pSettings) {
   pSettings->iPaperSize = options.GetInt("PaperSize", 0);
   pSettings->iMeasurementUnits = options.GetInt("MeasurementUnits", bMetricLocale ? 0 : 1);
   pSettings->iPrintedDateFormat = options.GetInt("PrintedDateFormat", kDefaultPrintedDateFormat);

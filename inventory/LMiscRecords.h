@@ -97,8 +97,7 @@ struct LOptionsSettings {
 };
 // bMetricLocale and localeDateOrder give the defaults of MeasurementUnits and
 // PrintedDateOrder.
-void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder,
-                         LOptionsSettings* pSettings);
+void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder, LOptionsSettings* pSettings);
 
 struct LCompanySettings {
   char szName[kLTextSize] = {};

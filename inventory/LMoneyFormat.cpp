@@ -67,8 +67,8 @@ void PutGrouped(LBoundedAppender* out, u64 value, const char* thousands) {
 
 }  // namespace
 
-void FormatMoney(const LProfileNumberFormat* pProfile, i64 value, char out[kLTextSize], const char* suffix,
-                 i32 digits, bool bParenthesesForNegative, bool bWithSymbol) {
+void FormatMoney(const LProfileNumberFormat* pProfile, i64 value, char out[kLTextSize], const char* suffix, i32 digits,
+                 bool bParenthesesForNegative, bool bWithSymbol) {
   LBoundedAppender text(out, kLTextSize - 1);
   if (digits < 0 || digits > kMaxFormatDigits) digits = ClampDigits(pProfile->CurrencyDigits);
   const bool bNegative = value < 0;
@@ -123,8 +123,8 @@ i64 AddAmounts(i64 a, i32 aDigits, i64 b, i32 bDigits, i32 toDigits) {
                   static_cast<__int128>(RescaleAmount(b, bDigits, toDigits)));
 }
 
-void FormatAmount(const LProfileNumberFormat* pProfile, i64 value, i32 digits, char out[kLTextSize],
-                  const char* suffix, bool bParenthesesForNegative, bool bWithSymbol) {
+void FormatAmount(const LProfileNumberFormat* pProfile, i64 value, i32 digits, char out[kLTextSize], const char* suffix,
+                  bool bParenthesesForNegative, bool bWithSymbol) {
   const i32 currencyDigits = ClampDigits(pProfile->CurrencyDigits);
   const i64 rescaled = RescaleAmount(value, digits, currencyDigits);
   FormatMoney(pProfile, rescaled, out, suffix, currencyDigits, bParenthesesForNegative, bWithSymbol);
@@ -182,9 +182,9 @@ i64 ParseMoney(const LProfileNumberFormat* pProfile, const char* text, u64* pOut
     } else {
       const i32 fractionShift = currencyDigits - fractionDigits;
       // Both terms stay below 10^38 for at most kMaxParseScale digits.
-      const unsigned __int128 scaled = static_cast<unsigned __int128>(whole) * WidePowerOfTen(digits) +
-                                       static_cast<unsigned __int128>(fraction) *
-                                           WidePowerOfTen(fractionShift > 0 ? fractionShift : 0);
+      const unsigned __int128 scaled =
+          static_cast<unsigned __int128>(whole) * WidePowerOfTen(digits) +
+          static_cast<unsigned __int128>(fraction) * WidePowerOfTen(fractionShift > 0 ? fractionShift : 0);
       magnitude = scaled > cap ? cap : static_cast<u64>(scaled);
     }
   }

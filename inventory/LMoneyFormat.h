@@ -17,12 +17,12 @@
 // decimal symbol and the fraction zero-padded to the digits, the symbol after
 // the number for CurrencyOrder 1 (no symbol for any other order), the closing
 // parenthesis, then the suffix. Digits outside 0-5 mean CurrencyDigits.
-void FormatMoney(const LProfileNumberFormat* pProfile, i64 value, char out[kLTextSize], const char* suffix,
-                 i32 digits, bool bParenthesesForNegative, bool bWithSymbol);
+void FormatMoney(const LProfileNumberFormat* pProfile, i64 value, char out[kLTextSize], const char* suffix, i32 digits,
+                 bool bParenthesesForNegative, bool bWithSymbol);
 
 // FormatMoney of the value rescaled from its own digits to CurrencyDigits.
-void FormatAmount(const LProfileNumberFormat* pProfile, i64 value, i32 digits, char out[kLTextSize],
-                  const char* suffix, bool bParenthesesForNegative, bool bWithSymbol);
+void FormatAmount(const LProfileNumberFormat* pProfile, i64 value, i32 digits, char out[kLTextSize], const char* suffix,
+                  bool bParenthesesForNegative, bool bWithSymbol);
 
 // Reads an amount typed in the business's format: the currency symbol is
 // skipped wherever it stands, digits before the first decimal symbol are the

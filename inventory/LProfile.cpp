@@ -1,6 +1,8 @@
 #include "inventory/LProfile.h"
 
+#include <strings.h>
 #include <cassert>
+
 #include <cstring>
 
 #include "foundation/LRecord.h"
@@ -8,6 +10,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUtf.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LUserLocale.h"
 
@@ -15,24 +18,11 @@ namespace {
 
 constexpr const char* kDefaultLocationNames[] = {"Main Warehouse"};
 
-// Cuts text to at most kMaxSymbolBytes without splitting a UTF-8 character.
-void CutSymbol(char* text) {
-  u64 length = std::strlen(text);
-  if (length <= kMaxSymbolBytes) return;
-  length = kMaxSymbolBytes;
-  while (length > 0 && (static_cast<u8>(text[length]) & 0xC0) == 0x80) --length;
-  text[length] = 0;
-}
-
-bool EqualIgnoringAsciiCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = *a;
-    char y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
+// Reads a symbol cut to at most kMaxSymbolBytes without splitting a UTF-8 character.
+void ReadSymbol(const LRecord& options, const char* field, const char* def, char out[kLTextSize]) {
+  char stored[kLTextSize];
+  options.GetString(field, def, stored);
+  LStrlcpyUtf8(out, stored, kMaxSymbolBytes + 1);
 }
 
 bool LocationNamed(const char* table, const char* name) {
@@ -42,7 +32,7 @@ bool LocationNamed(const char* table, const char* name) {
   while (!bFound && location.IsBound()) {
     char existing[kLTextSize];
     location.GetString("Name", "", existing);
-    bFound = EqualIgnoringAsciiCase(existing, name);
+    bFound = strcasecmp(existing, name) == 0;
     pEnum->Next(&location);
   }
   delete pEnum;
@@ -170,25 +160,29 @@ void LProfile::LoadOptions() {
   // business's tax and order settings with the defaults.
   const bool bUnreadable = !options.LoadedKey()[0] && LRecordTable::Exists(TablePath(kTableMisc), kMiscOptions);
   if (!bUnreadable && !options.GetBool("Init", false)) {
-    // Init is written only once the other settings are on disk, so a set-up
-    // that stops half-way runs again at the next open.
-    if (RunFirstRunSetup(&options, locale.szCountry)) {
-      options.SetString("Init", "1");
-      options.SetInt("DatabaseVersion", kCurrentDatabaseVersion);
-    }
+    // The set-up runs under the Options record's lock, so two processes
+    // opening a new business at once set it up only once. Init is written
+    // only after the other settings are on disk, so a set-up that stops
+    // half-way runs again at the next open.
+    const bool bSetUp =
+        LRecordTable::Update(TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* pLocked) {
+          if (pLocked->GetBool("Init", false)) return true;
+          if (RunFirstRunSetup(pLocked, locale.szCountry)) {
+            pLocked->SetString("Init", "1");
+            pLocked->SetInt("DatabaseVersion", kCurrentDatabaseVersion);
+          }
+          return true;
+        });
+    if (bSetUp) OpenMiscRecord(this, kMiscOptions, &options);
   }
 
-  options.GetString("CurrencySymbol", kDefaultCurrencySymbol, CurrencySymbol);
+  ReadSymbol(options, "CurrencySymbol", kDefaultCurrencySymbol, CurrencySymbol);
   CurrencyOrder = options.GetInt("CurrencyOrder", kDefaultCurrencyOrder);
   CurrencyDigits = options.GetInt("CurrencyDigits", kDefaultCurrencyDigits);
-  options.GetString("DecimalSymbol", kDefaultDecimalSymbol, DecimalSymbol);
-  options.GetString("ThousandsSymbol", kDefaultThousandsSymbol, ThousandsSymbol);
+  ReadSymbol(options, "DecimalSymbol", kDefaultDecimalSymbol, DecimalSymbol);
+  ReadSymbol(options, "ThousandsSymbol", kDefaultThousandsSymbol, ThousandsSymbol);
   NumberOfDigitsAfterDecimalPoint = options.GetInt("NumberOfDigitsAfterDecimalPoint", kDefaultNumberOfDigits);
-  CutSymbol(CurrencySymbol);
-  CutSymbol(DecimalSymbol);
-  CutSymbol(ThousandsSymbol);
   MeasurementUnits = options.GetInt("MeasurementUnits", locale.bMetric ? 0 : 1);
-  options.Save();
 }
 
 void CreateDefaultLocations(const LProfile* pProfile) {

@@ -13,25 +13,15 @@
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LProfileNumberFormat.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUtf.h"
 
 namespace {
 
-constexpr u64 kMaxSymbolBytes = 5;
+constexpr u64 kMaxLocaleSymbolBytes = 5;
 
 std::mutex gOverrideLock;
 bool gbOverride = false;
 LUserLocale gOverride;
-
-// Copies text cut to kMaxSymbolBytes without splitting a UTF-8 character.
-void CopySymbol(char out[kLTextSize], const char* text) {
-  u64 length = text ? std::strlen(text) : 0;
-  if (length > kMaxSymbolBytes) {
-    length = kMaxSymbolBytes;
-    while (length > 0 && (static_cast<u8>(text[length]) & 0xC0) == 0x80) --length;
-  }
-  if (length) std::memcpy(out, text, length);
-  out[length] = 0;
-}
 
 // The region of a locale name such as "de_CH.UTF-8@euro": the two letters after "_".
 void CountryOfLocaleName(const char* name, char out[3]) {
@@ -69,7 +59,8 @@ void ReadRealLocale(LUserLocale* pLocale) {
   const locale_t previous = uselocale(user);
   const struct lconv* conventions = localeconv();
   if (conventions) {
-    CopySymbol(pLocale->szCurrencySymbol, conventions->currency_symbol);
+    LStrlcpyUtf8(pLocale->szCurrencySymbol, conventions->currency_symbol ? conventions->currency_symbol : "",
+                 kMaxLocaleSymbolBytes + 1);
     const int digits = conventions->frac_digits;
     pLocale->iCurrencyDigits = (digits == CHAR_MAX || digits < 0) ? 0 : digits;
   }

@@ -16,11 +16,15 @@ u32 SystemNowMs() {
 }
 
 // Four times the count, saturated: repeated penalties never wrap to zero.
-u32 Quadruple(u32 iCount) { return iCount > 0x3FFFFFFFu ? 0xFFFFFFFFu : iCount * 4; }
+u32 Quadruple(u32 iCount) {
+  return iCount > 0x3FFFFFFFu ? 0xFFFFFFFFu : iCount * 4;
+}
 
 }  // namespace
 
-void LIPRateLimiterSetClockForTesting(LRateLimiterClockFunction clock) { gClock.store(clock); }
+void LIPRateLimiterSetClockForTesting(LRateLimiterClockFunction clock) {
+  gClock.store(clock);
+}
 
 u32 LIPRateLimiter::NowMs() {
   const LRateLimiterClockFunction clock = gClock.load();
@@ -143,7 +147,9 @@ void LIPRateLimiter::PenalizeAt(u32 iAddress, u32 iNow) {
   pEntry->iLongCount = Quadruple(pEntry->iLongCount > 16 ? pEntry->iLongCount : 16);
 }
 
-LIPRateLimiter::Entry LIPRateLimiter::Count(u32 iAddress) { return CountAt(iAddress, NowMs()); }
+LIPRateLimiter::Entry LIPRateLimiter::Count(u32 iAddress) {
+  return CountAt(iAddress, NowMs());
+}
 
 bool LIPRateLimiter::CountAndCheck(u32 iAddress, u32 iShortLimit, u32 iLongLimit) {
   return CountAndCheckAt(iAddress, iShortLimit, iLongLimit, NowMs());
@@ -153,9 +159,13 @@ bool LIPRateLimiter::IsLimited(u32 iAddress, u32 iShortLimit, u32 iLongLimit) {
   return IsLimitedAt(iAddress, iShortLimit, iLongLimit, NowMs());
 }
 
-void LIPRateLimiter::Trust(u32 iAddress) { TrustAt(iAddress, NowMs()); }
+void LIPRateLimiter::Trust(u32 iAddress) {
+  TrustAt(iAddress, NowMs());
+}
 
-void LIPRateLimiter::Penalize(u32 iAddress) { PenalizeAt(iAddress, NowMs()); }
+void LIPRateLimiter::Penalize(u32 iAddress) {
+  PenalizeAt(iAddress, NowMs());
+}
 
 bool LIPRateLimiter::FindEntryForTesting(u32 iAddress, Entry* pOut) {
   LLockHolder hold(lock);

@@ -103,8 +103,8 @@ bool GetLocalPrivateIPv4(u32* pOut) {
 
 bool ParseIPv4WithPort(const char* szText, u8 out[4], u16* pPort) {
   for (int i = 0; i < 4; ++i) out[i] = 0;
-  int iField = 0;      // octet being read
-  int iDigits = 0;     // digits of the current run
+  int iField = 0;   // octet being read
+  int iDigits = 0;  // digits of the current run
   u32 iValue = 0;
   bool bInPort = false;
   for (const char* p = szText; *p; ++p) {

@@ -20,7 +20,9 @@ inline void LIPv4Octets(u32 iAddress, u8 out[4]) {
   const u8* pBytes = reinterpret_cast<const u8*>(&iAddress);
   for (int i = 0; i < 4; ++i) out[i] = pBytes[i];
 }
-inline u8 LIPv4FirstOctet(u32 iAddress) { return *reinterpret_cast<const u8*>(&iAddress); }
+inline u8 LIPv4FirstOctet(u32 iAddress) {
+  return *reinterpret_cast<const u8*>(&iAddress);
+}
 // The address of four octets, first octet first.
 u32 LIPv4FromOctets(u8 a, u8 b, u8 c, u8 d);
 // "%d.%d.%d.%d" of the address into a buffer of at least 16 bytes.

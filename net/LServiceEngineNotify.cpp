@@ -8,7 +8,9 @@ std::atomic<LServiceEngineNotifyFunction> gReceiver{nullptr};
 
 }  // namespace
 
-void LSetServiceEngineNotify(LServiceEngineNotifyFunction receiver) { gReceiver.store(receiver); }
+void LSetServiceEngineNotify(LServiceEngineNotifyFunction receiver) {
+  gReceiver.store(receiver);
+}
 
 void LNotifyServiceEngine(u32 iId, const void* pData, u64 iSize) {
   if (const LServiceEngineNotifyFunction receiver = gReceiver.load()) receiver(iId, pData, iSize);

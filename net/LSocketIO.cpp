@@ -13,7 +13,9 @@ namespace {
 // The longest single wait between two looks at the job's stop request.
 constexpr u32 kSliceMs = 200;
 
-bool StopRequested(LJobContext* pJob) { return pJob != nullptr && pJob->IsStopRequested(); }
+bool StopRequested(LJobContext* pJob) {
+  return pJob != nullptr && pJob->IsStopRequested();
+}
 
 // Waits one slice for the events on fd: ready, stopped or nothing happened
 // (kLWaitTimedOut, also when the poll failed).
@@ -36,8 +38,8 @@ int WaitEvents(LJobContext* pJob, const int* pFd, short iEvents, u32 timeoutMs) 
   i64 iBudget = static_cast<i64>(timeoutMs) + kSliceMs;
   for (;;) {
     if (*pFd < 0) return kLJobFailed;
-    const u32 iSlice = timeoutMs == kLWaitForever || iBudget >= 2 * kSliceMs ? kSliceMs
-                                                                             : static_cast<u32>(iBudget - kSliceMs);
+    const u32 iSlice =
+        timeoutMs == kLWaitForever || iBudget >= 2 * kSliceMs ? kSliceMs : static_cast<u32>(iBudget - kSliceMs);
     const int iResult = WaitSlice(pJob, *pFd, iEvents, iSlice);
     if (iResult != kLWaitTimedOut) return iResult;
     if (timeoutMs != kLWaitForever) {
@@ -48,7 +50,9 @@ int WaitEvents(LJobContext* pJob, const int* pFd, short iEvents, u32 timeoutMs) 
   }
 }
 
-bool IsRetryable(int iError) { return iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR; }
+bool IsRetryable(int iError) {
+  return iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR;
+}
 
 }  // namespace
 
@@ -59,6 +63,10 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs) {
 }
 
 int LSocketWaitReadable(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
+  return WaitEvents(pJob, pFd, POLLIN, timeoutMs);
+}
+
+int LSocketWaitReadableSelect(LJobContext* pJob, const int* pFd, u32 timeoutMs) {
   return WaitEvents(pJob, pFd, POLLIN, timeoutMs);
 }
 
@@ -172,8 +180,8 @@ int LSocketReceiveAllCount(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer
   const u64 iStart = LMonotonicMs();
   while (*pReceived < size) {
     u64 iGot = 0;
-    const int iResult = LSocketRead(pJob, pSocket, static_cast<u8*>(pBuffer) + *pReceived, size - *pReceived,
-                                    &iGot, LRemainingMs(iStart, timeoutMs));
+    const int iResult = LSocketRead(pJob, pSocket, static_cast<u8*>(pBuffer) + *pReceived, size - *pReceived, &iGot,
+                                    LRemainingMs(iStart, timeoutMs));
     *pReceived += iGot;
     if (iResult != kLJobDone) return iResult;
   }

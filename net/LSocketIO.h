@@ -21,6 +21,8 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
 // Waits until *pFd has input (an error or hang-up counts: the following read
 // reports it). 2 when *pFd is -1 or the time ran out.
 [[nodiscard]] int LSocketWaitReadable(LJobContext* pJob, const int* pFd, u32 timeoutMs);
+// The same wait for the datagram socket of the router discovery.
+[[nodiscard]] int LSocketWaitReadableSelect(LJobContext* pJob, const int* pFd, u32 timeoutMs);
 // Waits until *pFd can take more bytes.
 [[nodiscard]] int LSocketWaitWritable(LJobContext* pJob, const int* pFd, u32 timeoutMs);
 
@@ -39,16 +41,14 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
                                    const char* szDelimiters, u32 timeoutMs);
 // Sends every byte within timeoutMs counted from the call; length 0 gives 0
 // without touching the descriptor.
-[[nodiscard]] int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64 length,
-                                     u32 timeoutMs);
+[[nodiscard]] int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs);
 
 // The same operations on an LSSLSocket.
 // One read of at most size bytes; a peer that closed gives 2.
 [[nodiscard]] int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived,
                               u32 timeoutMs);
 // Reads until size bytes arrived; the time-out covers the whole call.
-[[nodiscard]] int LSocketReceiveAll(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
-                                    u32 timeoutMs);
+[[nodiscard]] int LSocketReceiveAll(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u32 timeoutMs);
 // LSocketReceiveAll with the count of the bytes that arrived (size 0 gives 0).
 [[nodiscard]] int LSocketReceiveAllCount(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
                                          u64* pReceived, u32 timeoutMs);
@@ -57,7 +57,6 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
 [[nodiscard]] int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
                                    const char* szDelimiters, u32 timeoutMs);
 // Sends every byte within timeoutMs counted from the call.
-[[nodiscard]] int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length,
-                                 u32 timeoutMs);
+[[nodiscard]] int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length, u32 timeoutMs);
 // LSocketSendAll of a zero-terminated text.
 [[nodiscard]] int LSocketSendText(LJobContext* pJob, LSSLSocket* pSocket, const char* szText, u32 timeoutMs);

@@ -15,8 +15,7 @@ constexpr int kSendBufferBytes = 262144;
 
 // accept failures that concern one connection only.
 bool IsTransientAcceptError(int iError) {
-  return iError == ECONNABORTED || iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR ||
-         iError == EPROTO;
+  return iError == ECONNABORTED || iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR || iError == EPROTO;
 }
 
 void SetNonBlocking(int fd) {
@@ -26,7 +25,9 @@ void SetNonBlocking(int fd) {
 
 }  // namespace
 
-LTCPListener::~LTCPListener() { Stop(); }
+LTCPListener::~LTCPListener() {
+  Stop();
+}
 
 void LTCPListener::Run() {
   LRegisterThreadName("LTCPListener");
@@ -82,8 +83,7 @@ void LTCPListener::ListenOnce() {
   for (;;) {
     if (WaitReadableNoTimeout(listenFd) != kLWaitReady) break;  // stop request or failed poll
     socklen_t iPeerSize = sizeof peer;
-    const int acceptedFd =
-        accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &iPeerSize, SOCK_CLOEXEC);
+    const int acceptedFd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &iPeerSize, SOCK_CLOEXEC);
     if (acceptedFd < 0) {
       peer = sockaddr_in{};
       if (IsTransientAcceptError(errno)) continue;

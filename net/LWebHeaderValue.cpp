@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsControl(unsigned char c) { return c < 32 || c == 127; }
+bool IsControl(unsigned char c) {
+  return c < 32 || c == 127;
+}
 
 }  // namespace
 

@@ -47,7 +47,9 @@ void FreeList(PageNode** ppHead) {
 
 }  // namespace
 
-void LWebRegisterPage(const char* szName, LWebPageHandler handler) { Push(&Registry().pNormal, szName, handler); }
+void LWebRegisterPage(const char* szName, LWebPageHandler handler) {
+  Push(&Registry().pNormal, szName, handler);
+}
 
 void LWebRegisterRawPostPage(const char* szName, LWebPageHandler handler) {
   Push(&Registry().pRawPost, szName, handler);

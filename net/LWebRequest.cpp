@@ -33,10 +33,12 @@ const char* LWebRequest::GetHeader(const char* szName, const char* def) const {
   return def;
 }
 
-void LWebRequest::ClientAddressText(char* out, u64 size) const { LIPv4ToText(iClientAddress, out, size); }
+void LWebRequest::ClientAddressText(char* out, u64 size) const {
+  LIPv4ToText(iClientAddress, out, size);
+}
 
-bool LWebSendDownload(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length,
-                      const char* szContentType, const char* szFileName, bool bInline) {
+bool LWebSendDownload(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length, const char* szContentType,
+                      const char* szFileName, bool bInline) {
   char szType[kLTextSize];
   char szName[kLTextSize];
   LWebCleanHeaderValue(szType, szContentType, sizeof szType);
@@ -49,6 +51,5 @@ bool LWebSendDownload(LJobContext* pJob, LSSLSocket* pSocket, const void* pData,
   if (LSocketSendAll(pJob, pSocket, head.c_str(), head.length, LWebRequest::kTextTimeoutMs) != kLJobDone) {
     return false;
   }
-  return LSocketSendAll(pJob, pSocket, pData, length, TimeoutFor(length, LWebRequest::kHtmlTimeoutMs)) ==
-         kLJobDone;
+  return LSocketSendAll(pJob, pSocket, pData, length, TimeoutFor(length, LWebRequest::kHtmlTimeoutMs)) == kLJobDone;
 }

@@ -41,10 +41,10 @@ struct MimeRow {
 };
 
 constexpr MimeRow kMimeTable[] = {
-    {"html", {"text/html", true, true}},  {"css", {"text/css", true, true}},
-    {"png", {"image/png", true, true}},   {"jpg", {"image/jpeg", true, true}},
-    {"jpeg", {"image/jpeg", true, true}}, {"gif", {"image/gif", true, true}},
-    {"webp", {"image/webp", true, true}}, {"ico", {"image/x-icon", true, true}},
+    {"html", {"text/html", true, true}},     {"css", {"text/css", true, true}},
+    {"png", {"image/png", true, true}},      {"jpg", {"image/jpeg", true, true}},
+    {"jpeg", {"image/jpeg", true, true}},    {"gif", {"image/gif", true, true}},
+    {"webp", {"image/webp", true, true}},    {"ico", {"image/x-icon", true, true}},
     {"js", {"text/javascript", true, true}}, {"pdf", {"application/pdf", false, false}},
 };
 constexpr LWebMimeType kOtherType = {"application/octet-stream", false, false};
@@ -154,12 +154,11 @@ bool SendReply(const LWebStaticTarget& target, LStringLong* pHead, int fd, u64 i
     }
     if (bFirst) {
       pHead->Append(buffer, static_cast<u64>(iRead));
-      bOk = LSocketSendAll(target.pJob, target.pSocket, pHead->c_str(), pHead->length, kHeaderTimeoutMs) ==
-                kLJobDone && bOk;
+      bOk = LSocketSendAll(target.pJob, target.pSocket, pHead->c_str(), pHead->length, kHeaderTimeoutMs) == kLJobDone &&
+            bOk;
       bFirst = false;
     } else {
-      bOk = LSocketSendAll(target.pJob, target.pSocket, buffer, static_cast<u64>(iRead), kPieceTimeoutMs) ==
-            kLJobDone;
+      bOk = LSocketSendAll(target.pJob, target.pSocket, buffer, static_cast<u64>(iRead), kPieceTimeoutMs) == kLJobDone;
     }
     iLength -= static_cast<u64>(iRead);
   }

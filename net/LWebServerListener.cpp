@@ -19,7 +19,9 @@ constexpr u16 kDefaultWebPort = 1097;
 
 }  // namespace
 
-LWebServerListener::~LWebServerListener() { StopAll(); }
+LWebServerListener::~LWebServerListener() {
+  StopAll();
+}
 
 void LWebServerListener::StopAll() {
   Stop();
@@ -55,4 +57,6 @@ void LWebServerListener::OnBindFailed() {
   LogError("Some other program may be using port %d.", iPort);
 }
 
-void LWebServerListener::OnListening() { LNotifyServiceEngine(kLNotifyWebServerListening, nullptr, 0); }
+void LWebServerListener::OnListening() {
+  LNotifyServiceEngine(kLNotifyWebServerListening, nullptr, 0);
+}

@@ -1,6 +1,7 @@
 #include "net/LWebletConnection.h"
 
 #include <strings.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -31,16 +32,19 @@ constexpr u32 kHeaderBlockTimeoutMs = 60000;
 constexpr u32 kReplyTimeoutMs = 20000;
 constexpr u32 kBodyExtraTimeoutMs = 40000;
 constexpr u32 kLimitedSessionDelayMs = 550;
+constexpr u32 kDrainTimeoutMs = 500;
+constexpr u64 kMaxDrainBytes = 65536;
 
 constexpr char kReplyNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n";
 constexpr char kReplyNotFound[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
 constexpr char kReplyTooLong[] = "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\n\r\n";
 constexpr char kReplyUriTooLong[] = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\n\r\n";
-constexpr char kReplyHeadersTooLarge[] =
-    "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n\r\n";
+constexpr char kReplyHeadersTooLarge[] = "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n\r\n";
 constexpr char kReplyBadRequest[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Skips the token that starts at p (bytes above blank) and the blanks after it.
 const char* SkipToken(const char* p) {
@@ -85,13 +89,33 @@ void LWebletConnection::Run() {
   LIPv4ToText(iClientAddress, szClient, sizeof szClient);
   while (ServeOneRequest()) {
   }
+  EndGently(/*bAlways=*/false);
   socket.Close();
   LUnregisterThreadName();
 }
 
 bool LWebletConnection::Refuse(const char* szReply) {
-  (void)LSocketSendText(this, &socket, szReply, kReplyTimeoutMs);
+  if (LSocketSendText(this, &socket, szReply, kReplyTimeoutMs) == kLJobDone) EndGently(/*bAlways=*/true);
   return false;
+}
+
+void LWebletConnection::EndGently(bool bAlways) {
+  if (socket.fd < 0 || (!bAlways && socket.BytesAvailable() == 0)) return;
+  // Closing with unread request bytes would reset the connection and could
+  // destroy the reply before the client read it: end our side first and take
+  // what still comes for a short while.
+  (void)shutdown(socket.fd, SHUT_WR);
+  const u64 iStart = LMonotonicMs();
+  u64 iDrained = 0;
+  while (iDrained < kMaxDrainBytes) {
+    char buffer[4096];
+    u64 iGot = 0;
+    if (LSocketRecv(this, &socket.fd, buffer, sizeof buffer, &iGot, LRemainingMs(iStart, kDrainTimeoutMs)) !=
+        kLJobDone) {
+      break;
+    }
+    iDrained += iGot;
+  }
 }
 
 bool LWebletConnection::ServeOneRequest() {
@@ -168,8 +192,8 @@ bool LWebletConnection::ServeOneRequest() {
   const u64 iHeadersStart = LMonotonicMs();
   for (u64 iCount = 0;; ++iCount) {
     const u32 iLeft = LRemainingMs(iHeadersStart, kHeaderBlockTimeoutMs);
-    const int iResult = LSocketReadLineLong(this, &socket, &line, iLeft < kHeaderLineTimeoutMs ? iLeft : kHeaderLineTimeoutMs,
-                                            kMaxLineLength);
+    const int iResult = LSocketReadLineLong(
+        this, &socket, &line, iLeft < kHeaderLineTimeoutMs ? iLeft : kHeaderLineTimeoutMs, kMaxLineLength);
     if (line.length > kMaxLineLength) {
       LogError("Weblet: Request header too long: %s", szClient);
       return Refuse(kReplyHeadersTooLarge);

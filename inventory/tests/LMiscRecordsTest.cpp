@@ -77,8 +77,8 @@ TEST_F(LMiscRecordsTest, MissingRecordsReadWithTheirDefaults) {
 }
 
 TEST_F(LMiscRecordsTest, StoredFieldsWin) {
-  ASSERT_TRUE(KTest::WriteFile(folder + "/Misc/Order.dat",
-                               "Number=20500&NumberPrefix=PO-&QuantityTitle=Menge&NotesAlign=2"));
+  ASSERT_TRUE(
+      KTest::WriteFile(folder + "/Misc/Order.dat", "Number=20500&NumberPrefix=PO-&QuantityTitle=Menge&NotesAlign=2"));
   ASSERT_TRUE(KTest::WriteFile(folder + "/Misc/Options.dat",
                                "Init=1&PrintedDateFormat=0&MarginSides=1.250000&ShowTransferConfirmation=0"
                                "&CSVBOMInclued=1&MeasurementUnits=0"));

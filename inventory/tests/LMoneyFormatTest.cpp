@@ -81,9 +81,8 @@ TEST(FormatAmountTest, RescalesToTheCurrencyDigitsRoundingHalvesUp) {
     const char* expected;
   };
   const Case cases[] = {
-      {125, 3, "0.13"},       {-125, 3, "-0.12"},     {-126, 3, "-0.13"},  {5, 0, "5.00"},
-      {1234567, 5, "12.35"},  {-5, 5, "0.00"},        {7, 2, "0.07"},      {999995, 5, "10.00"},
-      {-15, 1, "-1.50"},
+      {125, 3, "0.13"}, {-125, 3, "-0.12"}, {-126, 3, "-0.13"},   {5, 0, "5.00"},    {1234567, 5, "12.35"},
+      {-5, 5, "0.00"},  {7, 2, "0.07"},     {999995, 5, "10.00"}, {-15, 1, "-1.50"},
   };
   for (const Case& c : cases) {
     char out[kLTextSize];
@@ -130,7 +129,10 @@ TEST(ParseMoneyTest, Cases) {
       {&kEuros, "-1.234,5\xE2\x82\xAC", -123450, 2},
       {&kEuros, "12,345678", 1234567, 5},
       {&kEuros, "1.5", 1500, 2},
-      {&yen, "\xC2\xA5" "1,234", 1234, 0},
+      {&yen,
+       "\xC2\xA5"
+       "1,234",
+       1234, 0},
       {&yen, "12.5", 125, 1},
   };
   for (const Case& c : cases) {
@@ -181,9 +183,8 @@ TEST(ScaleAmountTest, FloorOfValuePlusAHalf) {
     i64 expected;
   };
   const Case cases[] = {
-      {2, 1.5, 150},  {2, 12.5, 1250}, {2, -0.005, 0}, {0, 2.5, 3},     {0, -2.5, -2},
-      {-3, 7.6, 8},   {3, 0.0004, 0},  {3, 0.0005, 1}, {5, 1.23456, 123456},
-      {2, 1e30, INT64_MAX},            {2, -1e30, INT64_MIN},
+      {2, 1.5, 150},  {2, 12.5, 1250}, {2, -0.005, 0},       {0, 2.5, 3},          {0, -2.5, -2},         {-3, 7.6, 8},
+      {3, 0.0004, 0}, {3, 0.0005, 1},  {5, 1.23456, 123456}, {2, 1e30, INT64_MAX}, {2, -1e30, INT64_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ScaleAmount(c.digits, c.amount), c.expected) << c.amount;
   EXPECT_EQ(ScaleAmount(2, std::nan("")), 0);

@@ -61,9 +61,15 @@ TEST(ParseQuantityTest, Cases) {
     double expected;
   };
   const Case cases[] = {
-      {&kPoint, " 1,234.5 ", 1234.5}, {&kPoint, "-2.5", -2.5}, {&kPoint, "", 0},      {&kPoint, "abc", 0},
-      {&kPoint, "12 pcs", 12},        {&kPoint, "-", 0},       {&kComma, "1.234,5", 1234.5},
-      {&kComma, "-1,5", -1.5},        {&kComma, "3", 3},
+      {&kPoint, " 1,234.5 ", 1234.5},
+      {&kPoint, "-2.5", -2.5},
+      {&kPoint, "", 0},
+      {&kPoint, "abc", 0},
+      {&kPoint, "12 pcs", 12},
+      {&kPoint, "-", 0},
+      {&kComma, "1.234,5", 1234.5},
+      {&kComma, "-1,5", -1.5},
+      {&kComma, "3", 3},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseQuantity(c.format, c.text), c.expected) << c.text;
 }
@@ -87,11 +93,20 @@ void RunTextCases(const LProfileNumberFormat& format, const TextCase* cases, siz
 
 TEST(ValidateNumberTextTest, PointDecimalBusiness) {
   const TextCase cases[] = {
-      {"1,234.50", true, "1234.50"}, {"1,5", true, "15"},     {"1.234.567", true, "1234567"},
-      {"1.234,5", true, "1234.5"},   {"1,2,3.4,5", false, ""}, {"12a", false, ""},
-      {"", true, ""},                {"-", true, "-"},        {"+5", true, "5"},
-      {"   ", true, ""},             {" -1,234.5 ", true, "-1234.5"},
-      {"1.5.", true, "15"},          {"1 234", false, ""},    {"--5", false, ""},
+      {"1,234.50", true, "1234.50"},
+      {"1,5", true, "15"},
+      {"1.234.567", true, "1234567"},
+      {"1.234,5", true, "1234.5"},
+      {"1,2,3.4,5", false, ""},
+      {"12a", false, ""},
+      {"", true, ""},
+      {"-", true, "-"},
+      {"+5", true, "5"},
+      {"   ", true, ""},
+      {" -1,234.5 ", true, "-1234.5"},
+      {"1.5.", true, "15"},
+      {"1 234", false, ""},
+      {"--5", false, ""},
   };
   RunTextCases(kPoint, cases, std::size(cases), false);
 }
@@ -99,7 +114,7 @@ TEST(ValidateNumberTextTest, PointDecimalBusiness) {
 TEST(ValidateNumberTextTest, CommaDecimalBusiness) {
   const LProfileNumberFormat blanks = MakeFormat(",", " ", "$");
   const TextCase comma[] = {
-      {"1.234,56", true, "1234,56"}, {"1,234.56", true, "1234,56"}, {"1,5", true, "1,5"},
+      {"1.234,56", true, "1234,56"}, {"1,234.56", true, "1234,56"},      {"1,5", true, "1,5"},
       {"1.5", true, "15"},           {"1.234.567,8", true, "1234567,8"},
   };
   RunTextCases(kComma, comma, std::size(comma), false);
@@ -114,14 +129,24 @@ TEST(ValidateNumberTextTest, CommaDecimalBusiness) {
 
 TEST(ValidateMoneyTextTest, SymbolBeforeOrAfterStaysWhereItIs) {
   const TextCase dollars[] = {
-      {"12.50$", true, "12.50$"},    {"$1,234.50", true, "$1234.50"}, {"-$1,234.50", true, "-$1234.50"},
-      {"+$5", true, "$5"},           {"$12a", false, ""},             {" 1,234 ", true, "1234"},
-      {"$ 7", true, "$7"},           {"7 $", true, "7$"},             {"1,2,3.4,5$", false, ""},
+      {"12.50$", true, "12.50$"},
+      {"$1,234.50", true, "$1234.50"},
+      {"-$1,234.50", true, "-$1234.50"},
+      {"+$5", true, "$5"},
+      {"$12a", false, ""},
+      {" 1,234 ", true, "1234"},
+      {"$ 7", true, "$7"},
+      {"7 $", true, "7$"},
+      {"1,2,3.4,5$", false, ""},
   };
   RunTextCases(kPoint, dollars, std::size(dollars), true);
   const TextCase euros[] = {
       {"1.234,56\xE2\x82\xAC", true, "1234,56\xE2\x82\xAC"},
-      {"-\xE2\x82\xAC" "1.234", true, "-\xE2\x82\xAC" "1234"},
+      {"-\xE2\x82\xAC"
+       "1.234",
+       true,
+       "-\xE2\x82\xAC"
+       "1234"},
       {"12 EUR", false, ""},
   };
   RunTextCases(kComma, euros, std::size(euros), true);
@@ -136,9 +161,9 @@ TEST(IsNumericTextTest, Cases) {
     bool bNumeric;
   };
   const Case cases[] = {
-      {"12", true},  {"  -1.5", true}, {"+3", true},   {".5", true},    {"5.", true},     {nullptr, false},
-      {"", false},   {"-", false},     {"+", false},   {".", false},    {"1.2.3", false}, {"1,5", false},
-      {"12 ", false}, {"1e5", false},  {"--1", false},
+      {"12", true},     {"  -1.5", true}, {"+3", true},   {".5", true},   {"5.", true},
+      {nullptr, false}, {"", false},      {"-", false},   {"+", false},   {".", false},
+      {"1.2.3", false}, {"1,5", false},   {"12 ", false}, {"1e5", false}, {"--1", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNumericText(c.text), c.bNumeric) << (c.text ? c.text : "(null)");
 }
@@ -151,9 +176,11 @@ TEST(NormalizeNumberTextTest, Cases) {
     const char* rewritten;
   };
   const Case cases[] = {
-      {&kPoint, "1,234.5", true, "1234.5"}, {&kPoint, "0", true, "0"},        {&kPoint, "1.2.3", false, ""},
-      {&kPoint, "-5", false, ""},           {&kPoint, "12a", false, ""},      {&kComma, "1.234,5", true, "1234,5"},
-      {&kComma, "1,5", true, "1,5"},        {&kComma, "2,5,1", false, ""}, {&kComma, "2,5.1", true, "2,51"},    {&kPoint, "", true, ""},
+      {&kPoint, "1,234.5", true, "1234.5"}, {&kPoint, "0", true, "0"},
+      {&kPoint, "1.2.3", false, ""},        {&kPoint, "-5", false, ""},
+      {&kPoint, "12a", false, ""},          {&kComma, "1.234,5", true, "1234,5"},
+      {&kComma, "1,5", true, "1,5"},        {&kComma, "2,5,1", false, ""},
+      {&kComma, "2,5.1", true, "2,51"},     {&kPoint, "", true, ""},
   };
   for (const Case& c : cases) {
     char text[kLTextSize];

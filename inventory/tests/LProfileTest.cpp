@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "foundation/LRecord.h"
@@ -232,6 +234,48 @@ TEST_F(LProfileTest, OptionsHeldLockedAreNoReasonToSetUpAgain) {
   EXPECT_EQ(Read(folder, "Misc/Tax.dat"), "TaxSystem=1&TaxName1=Mine&TaxRate1=3.000000");
   EXPECT_EQ(Read(folder, "Misc/Options.dat"), kUsOptions);
   EXPECT_FALSE(KTest::FileExists(folder + "/Locations/2.dat"));
+}
+
+TEST_F(LProfileTest, TwoProcessesOpeningANewBusinessSetItUpOnce) {
+  ScopedLocale locale(MakeLocale("US"));
+  for (int round = 0; round < 3; ++round) {
+    const std::string business = KTest::MakeTempDir("shared-start");
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = fork();
+      if (child == 0) {
+        char go = 0;
+        if (read(start[0], &go, 1) != 1) _exit(1);
+        LProfile profile(business.c_str());
+        _exit(std::strcmp(profile.CurrencySymbol, "$") == 0 ? 0 : 1);
+      }
+    }
+    ASSERT_EQ(write(start[1], "go", 2), 2);
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(Read(business, "Misc/Options.dat"), kUsOptions);
+    EXPECT_EQ(Read(business, "Locations/1.dat"), "Name=Main%20Warehouse");
+    EXPECT_FALSE(KTest::FileExists(business + "/Locations/2.dat"));
+  }
+}
+
+TEST_F(LProfileTest, FolderThatCannotHoldTablesGivesDefaultsAndWritesNothing) {
+  ScopedLocale locale(MakeLocale("US"));
+  const std::string file = folder + "/plain-file";
+  ASSERT_TRUE(KTest::WriteFile(file, "x"));
+  LRecordTable::SetLockWaitMsForTesting(50);
+  LProfile profile(file.c_str());
+  LRecordTable::SetLockWaitMsForTesting(10000);
+  EXPECT_STREQ(profile.CurrencySymbol, "$");
+  EXPECT_EQ(profile.CurrencyDigits, 2);
+  EXPECT_EQ(KTest::ReadFile(file), "x");
 }
 
 TEST_F(LProfileTest, MainBusinessIsTheSharedFolder) {

@@ -32,10 +32,10 @@ TEST(LIPRateLimiter, ShortWindowHalvesOrRestartsWithItsAge) {
     u32 start;
   };
   const Case cases[] = {
-      {29999, 41, kStart},           // same window: kept
-      {30000, 21, kStart + 30000},   // halved once, window moves on by 30 s
+      {29999, 41, kStart},          // same window: kept
+      {30000, 21, kStart + 30000},  // halved once, window moves on by 30 s
       {89999, 21, kStart + 30000},
-      {90000, 1, kStart + 90000},    // quiet long enough: starts again
+      {90000, 1, kStart + 90000},  // quiet long enough: starts again
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.age);

@@ -48,10 +48,9 @@ TEST(LIPv4, PrivateRanges) {
     bool bPrivate;
   };
   const Case cases[] = {
-      {{10, 1, 2, 3}, true},       {{172, 16, 0, 1}, true},     {{172, 31, 255, 255}, true},
-      {{172, 32, 0, 1}, false},    {{172, 48, 0, 1}, false},    {{172, 15, 0, 1}, false},
-      {{192, 168, 0, 1}, true},    {{192, 169, 0, 1}, false},   {{169, 254, 3, 4}, true},
-      {{127, 0, 0, 1}, true},      {{127, 1, 0, 1}, false},     {{8, 8, 8, 8}, false},
+      {{10, 1, 2, 3}, true},    {{172, 16, 0, 1}, true},  {{172, 31, 255, 255}, true}, {{172, 32, 0, 1}, false},
+      {{172, 48, 0, 1}, false}, {{172, 15, 0, 1}, false}, {{192, 168, 0, 1}, true},    {{192, 169, 0, 1}, false},
+      {{169, 254, 3, 4}, true}, {{127, 0, 0, 1}, true},   {{127, 1, 0, 1}, false},     {{8, 8, 8, 8}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsPrivateIPv4(c.octets), c.bPrivate) << int(c.octets[0]) << "." << int(c.octets[1]);

@@ -157,15 +157,17 @@ TEST(LSocketIO, WaitsEndWhenTheTimeRunsOut) {
 
 TEST(LSocketLines, TimeOutCoversTheWholeLine) {
   Pair pair;
-  std::thread trickle([&pair] {
+  std::atomic<bool> bDone{false};
+  std::thread trickle([&pair, &bDone] {
     for (char c : std::string("abcdefghijklmnopqrst\n")) {
-      if (write(pair.ends[1], &c, 1) != 1) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (bDone || write(pair.ends[1], &c, 1) != 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
   LStringLong line;
   // Each byte comes well within the time-out, the whole line does not.
-  EXPECT_EQ(LSocketReadLineLong(nullptr, &pair.socket, &line, 500), kLJobDone);
+  EXPECT_EQ(LSocketReadLineLong(nullptr, &pair.socket, &line, 300), kLJobDone);
+  bDone = true;
   EXPECT_GT(line.length, 0u);
   EXPECT_LT(line.length, 20u);
   trickle.join();

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include "foundation/LStringMap.h"
 #include "net/LWebCookies.h"
 #include "net/LWebGreyList.h"
 #include "net/LWebHeaderValue.h"
+#include "net/LWebPageRegistry.h"
 #include "net/LWebServeFile.h"
 
 namespace {
@@ -19,10 +24,17 @@ TEST(LWebServeFile, RangeTable) {
     long long end;
   };
   const Case cases[] = {
-      {"bytes=-100", 50, true, 0, 49},   {"bytes=60-", 50, false, 0, 0},  {"bytes=0-", 50, true, 0, 49},
-      {"bytes=-10", 50, true, 40, 49},   {"bytes=5-5", 50, true, 5, 5},   {"bytes=5-4", 50, false, 0, 0},
-      {"bytes=0-0,9-", 50, true, 0, 0},  {"items=2-3", 50, true, 2, 3},   {"bytes=0-", 0, false, 0, 0},
-      {"bytes=-", 50, false, 0, 0},      {"bytes=99999999999999999999-", 50, false, 0, 0},
+      {"bytes=-100", 50, true, 0, 49},
+      {"bytes=60-", 50, false, 0, 0},
+      {"bytes=0-", 50, true, 0, 49},
+      {"bytes=-10", 50, true, 40, 49},
+      {"bytes=5-5", 50, true, 5, 5},
+      {"bytes=5-4", 50, false, 0, 0},
+      {"bytes=0-0,9-", 50, true, 0, 0},
+      {"items=2-3", 50, true, 2, 3},
+      {"bytes=0-", 0, false, 0, 0},
+      {"bytes=-", 50, false, 0, 0},
+      {"bytes=99999999999999999999-", 50, false, 0, 0},
       {"bytes=10-99999999999999999999", 50, true, 10, 49},
   };
   for (const Case& c : cases) {
@@ -44,11 +56,16 @@ TEST(LWebServeFile, MimeTableByExtension) {
     bool inlined;
   };
   const Case cases[] = {
-      {"/w/a.html", "text/html", true, true},          {"/w/A.CSS", "text/css", true, true},
-      {"/w/i.png", "image/png", true, true},           {"/w/i.jpg", "image/jpeg", true, true},
-      {"/w/i.JPEG", "image/jpeg", true, true},         {"/w/i.gif", "image/gif", true, true},
-      {"/w/i.webp", "image/webp", true, true},         {"/w/favicon.ico", "image/x-icon", true, true},
-      {"/w/x.js", "text/javascript", true, true},      {"/w/r.pdf", "application/pdf", false, false},
+      {"/w/a.html", "text/html", true, true},
+      {"/w/A.CSS", "text/css", true, true},
+      {"/w/i.png", "image/png", true, true},
+      {"/w/i.jpg", "image/jpeg", true, true},
+      {"/w/i.JPEG", "image/jpeg", true, true},
+      {"/w/i.gif", "image/gif", true, true},
+      {"/w/i.webp", "image/webp", true, true},
+      {"/w/favicon.ico", "image/x-icon", true, true},
+      {"/w/x.js", "text/javascript", true, true},
+      {"/w/r.pdf", "application/pdf", false, false},
       {"/w/data.csv", "application/octet-stream", false, false},
       {"/w/noextension", "application/octet-stream", false, false},
       {"/w.d/noextension", "application/octet-stream", false, false},
@@ -111,6 +128,49 @@ TEST(LWebHeaderValue, LineBreaksNeverReachAHeader) {
   EXPECT_FALSE(LWebIsCleanHeaderValue("a\rb"));
   LWebCleanHeaderValue(out, "0123456789", 5);
   EXPECT_STREQ(out, "0123");
+}
+
+}  // namespace
+
+namespace {
+
+void FirstHandler(LWebRequest*) {}
+void SecondHandler(LWebRequest*) {}
+
+TEST(LWebPageRegistry, LaterRegistrationWinsAndRawPostComesFirstForPost) {
+  LWebClearPagesForTesting();
+  LWebRegisterPage("page", &FirstHandler);
+  LWebRegisterPage("page", &SecondHandler);
+  LWebRegisterRawPostPage("upload", &FirstHandler);
+  LWebRegisterPage("upload", &SecondHandler);
+  bool bRaw = true;
+  EXPECT_EQ(LWebFindPage("page", /*bPost=*/false, &bRaw), &SecondHandler);
+  EXPECT_FALSE(bRaw);
+  EXPECT_EQ(LWebFindPage("page", /*bPost=*/true, &bRaw), &SecondHandler);
+  EXPECT_FALSE(bRaw);
+  EXPECT_EQ(LWebFindPage("upload", /*bPost=*/true, &bRaw), &FirstHandler);
+  EXPECT_TRUE(bRaw);
+  EXPECT_EQ(LWebFindPage("upload", /*bPost=*/false, &bRaw), &SecondHandler);
+  EXPECT_FALSE(bRaw);
+  EXPECT_EQ(LWebFindPage("Page", /*bPost=*/false, &bRaw), nullptr);  // names are exact
+  EXPECT_EQ(LWebFindPage("", /*bPost=*/false, &bRaw), nullptr);
+  LWebClearPagesForTesting();
+}
+
+TEST(LSSLSocket, AttachTakesTheDescriptorOver) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  LSSLSocket socket;
+  std::strcpy(socket.szHost, "old.example");
+  i32 slot = fds[0];
+  socket.Attach(&slot);
+  EXPECT_EQ(slot, -1);
+  EXPECT_EQ(socket.fd, fds[0]);
+  EXPECT_STREQ(socket.szHost, "");
+  socket.Close();
+  EXPECT_EQ(socket.fd, -1);
+  EXPECT_EQ(fcntl(fds[0], F_GETFD), -1);  // closed
+  close(fds[1]);
 }
 
 }  // namespace

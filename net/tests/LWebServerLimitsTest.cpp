@@ -38,7 +38,9 @@ bool FakeLoad(LWebSession* pSession, const char* szId) {
   pSession->values.Set("user", "ann@example.com");
   return true;
 }
-void FakeSave(LWebSession* /*pSession*/) { ++gSaves; }
+void FakeSave(LWebSession* /*pSession*/) {
+  ++gSaves;
+}
 
 void WhoPage(LWebRequest* pRequest) {
   const char* user = pRequest->session.IsLoggedOn() ? pRequest->session.values.Get("user", "") : "nobody";
@@ -100,6 +102,8 @@ TEST_F(WebServerLimitsTest, SessionHookLoadsTheCookieSessionAndTrustsTheClient) 
   EXPECT_EQ(gLoads.load(), 3);
   // Saved at the end of every request, static files and errors included.
   EXPECT_EQ(Exchange(server.Port(), "GET /none.txt HTTP/1.1\r\n\r\n").iStatus, 404);
+  // The save runs after the reply has gone out: give the connection thread time.
+  for (int i = 0; i < 200 && gSaves.load() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(gSaves.load(), 4);
 }
 
@@ -115,7 +119,7 @@ TEST_F(WebServerLimitsTest, TooManySessionLookUpsRunThePageAsNotLoggedOn) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Exchange(server.Port(), "GET /who HTTP/1.1\r\nCookie: kestrova_sess=good\r\n\r\n").body, "nobody");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));  // slowed down
-  EXPECT_EQ(gLoads.load(), loadsBefore);  // the store was not even asked
+  EXPECT_EQ(gLoads.load(), loadsBefore);                                                // the store was not even asked
   EXPECT_TRUE(log.Contains("IPRateLimit: Session login attempts exceeded the limit. Block IP  127.0.0.1", 1));
 }
 
@@ -235,9 +239,9 @@ TEST_F(WebServerLimitsTest, CurlSeesTheSameReplies) {
   const size_t at = headers.find("ETag: ");
   ASSERT_NE(at, std::string::npos);
   const std::string etag = headers.substr(at + 6, headers.find('\r', at) - at - 6);
-  EXPECT_EQ(WebTest::RunCurl({"-o", "/dev/null", "-w", "%{http_code}", "-H", "If-None-Match: " + etag,
-                              base + "/page.html"}),
-            "304");
+  EXPECT_EQ(
+      WebTest::RunCurl({"-o", "/dev/null", "-w", "%{http_code}", "-H", "If-None-Match: " + etag, base + "/page.html"}),
+      "304");
   EXPECT_EQ(WebTest::RunCurl({"-o", "/dev/null", "-w", "%{http_code}", "-X", "DELETE", base + "/page.html"}), "501");
   EXPECT_EQ(WebTest::RunCurl({"-o", "/dev/null", "-w", "%{http_code}", base + "/wp-admin"}), "404");
   // curl reuses the kept-alive connection for the second URL.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -40,8 +41,8 @@ void RawPostPage(LWebRequest* pRequest) {
   const u64 length = static_cast<u64>(std::atoll(pRequest->GetHeader("Content-Length", "0")));
   std::string bytes(length, '\0');
   const bool bRead = LSocketReceiveAll(pRequest->pJob, pRequest->pSocket, bytes.data(), length, 5000) == 0;
-  const std::string body = std::string(bRead ? "raw:" : "failed:") + bytes + ";params=" +
-                           std::to_string(pRequest->params.Count());
+  const std::string body =
+      std::string(bRead ? "raw:" : "failed:") + bytes + ";params=" + std::to_string(pRequest->params.Count());
   (void)pRequest->Printf("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", static_cast<u64>(body.size()),
                          body.c_str());
 }
@@ -88,6 +89,42 @@ TEST_F(WebServerTest, StaticFileCarriesTypeValidatorsAndBody) {
   LWebMakeLastModified(lastModified, info.st_mtime);
   EXPECT_EQ(reply.Header("ETag"), std::string("\"") + etag + "\"");
   EXPECT_EQ(reply.Header("Last-Modified"), lastModified);
+}
+
+TEST_F(WebServerTest, StaticReplyBytesAreExact) {
+  WriteWebFile("t.css", "a{}");
+  struct stat info {};
+  ASSERT_EQ(stat((server.root + "/t.css").c_str(), &info), 0);
+  char etag[kLTextSize];
+  char lastModified[kLTextSize];
+  LWebMakeETag(etag, info.st_mtime, 3);
+  LWebMakeLastModified(lastModified, info.st_mtime);
+  const int fd = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(fd, "GET /t.css HTTP/1.0\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadAll(fd),
+            std::string("HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Type: text/css\r\n"
+                        "Accept-Ranges: bytes\r\nCache-Control: max-age=3600\r\nLast-Modified: ") +
+                lastModified + "\r\nETag: \"" + etag + "\"\r\n\r\na{}");
+  close(fd);
+}
+
+TEST_F(WebServerTest, ParallelClientsEachGetTheirOwnFiles) {
+  for (int i = 0; i < 16; ++i) WriteWebFile("f" + std::to_string(i) + ".txt", std::string(1000 + i * 100, 'a' + i));
+  std::vector<std::thread> clients;
+  std::atomic<int> good{0};
+  for (int i = 0; i < 16; ++i) {
+    clients.emplace_back([this, i, &good] {
+      const int fd = WebTest::Connect(port);
+      const std::string name = "/f" + std::to_string(i) + ".txt";
+      for (int round = 0; round < 10; ++round) {
+        if (!WebTest::SendAll(fd, "GET " + name + " HTTP/1.1\r\n\r\n")) return;
+        if (WebTest::ReadReply(fd).body == std::string(1000 + i * 100, 'a' + i)) ++good;
+      }
+      close(fd);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(good.load(), 160);
 }
 
 TEST_F(WebServerTest, LargeBinaryFileArrivesWholeInPieces) {
@@ -297,6 +334,8 @@ TEST_F(WebServerTest, HostilePathsAreRefused) {
   EXPECT_TRUE(log.Contains("Weblet: Invalid Request URI: 127.0.0.1 relative.txt", 1));
   // A link that stays inside the folder is served.
   EXPECT_EQ(Exchange(port, "GET /alias.txt HTTP/1.1\r\n\r\n").body, "fine");
+  // A second slash stays inside the folder.
+  EXPECT_EQ(Exchange(port, "GET //etc/passwd HTTP/1.1\r\n\r\n").iStatus, 404);
   // A folder is no file.
   EXPECT_EQ(Exchange(port, "GET / HTTP/1.1\r\n\r\n").iStatus, 404);
 }
@@ -345,9 +384,10 @@ TEST_F(WebServerTest, PageHandlerReceivesParametersCookiesAndHeaders) {
   EXPECT_EQ(get.body, "page=echo;p:a=1;p:b=x y;p:c=&;c:kestrova_sess=s123;c:theme=dark blue;agent=tester");
 
   const std::string form = "b=body&d=4";
-  const Reply post = Exchange(port, "POST /echo?a=1&b=query HTTP/1.1\r\nContent-Type: "
-                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
-                                        std::to_string(form.size()) + "\r\n\r\n" + form);
+  const Reply post = Exchange(port,
+                              "POST /echo?a=1&b=query HTTP/1.1\r\nContent-Type: "
+                              "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                  std::to_string(form.size()) + "\r\n\r\n" + form);
   EXPECT_EQ(post.body, "page=echo;p:a=1;p:b=body;p:d=4;agent=");
 }
 
@@ -368,12 +408,30 @@ TEST_F(WebServerTest, PageConnectionGoesOnOnlyWhenTheHandlerSetsKeepAlive) {
   close(fd);
 }
 
+TEST_F(WebServerTest, BodiesNeverLeakIntoTheNextRequest) {
+  WriteWebFile("a.txt", "first");
+  // A form body is read whole, so a kept-alive page connection goes on cleanly.
+  const int fd = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(fd,
+                               "POST /echo HTTP/1.1\r\nContent-Length: 10\r\n\r\nkeep=1&x=2"
+                               "GET /a.txt HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadReply(fd).body, "page=echo;p:keep=1;p:x=2;agent=");
+  EXPECT_EQ(WebTest::ReadReply(fd).body, "first");
+  close(fd);
+  // A GET that carries a body nobody reads ends its connection after the reply.
+  const int other = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(other, "GET /a.txt HTTP/1.1\r\nContent-Length: 24\r\n\r\nGET /a.txt HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadReply(other).body, "first");
+  EXPECT_TRUE(WebTest::PeerClosed(other, 2000));
+  close(other);
+}
+
 TEST_F(WebServerTest, StoppingTheServerEndsIdleConnectionsPromptly) {
   std::vector<int> clients;
   for (int i = 0; i < 8; ++i) clients.push_back(WebTest::Connect(port));
   // Half of them are in the middle of their headers.
   for (int i = 0; i < 4; ++i) WebTest::SendAll(clients[i], "GET /a.txt HTTP/1.1\r\nHost: x\r\n");
-  for (int i = 0; i < 100 && server.listener.connections.Count() < clients.size(); ++i) {
+  for (int i = 0; i < 500 && server.listener.connections.Count() < clients.size(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(server.listener.connections.Count(), clients.size());

@@ -40,7 +40,9 @@ Server::Server() : root(KTest::MakeTempDir("web")) {
   listener.SetRetryDelayForTesting(100);
 }
 
-Server::~Server() { listener.StopAll(); }
+Server::~Server() {
+  listener.StopAll();
+}
 
 bool Server::Start() {
   if (!listener.Start(kLThreadPriorityNormal)) return false;

@@ -8,9 +8,11 @@
 #include "gui/LMacWindow.h"
 #include "gui/LWindowChild.h"
 
+class QFont;
 class QImage;
 class QWidget;
 class LCocoaButtonImpl;
+class LGuiFont;
 class LCocoaWindowImpl;
 class LCocoaTooltipImpl;
 class LMacWindowManager;
@@ -257,6 +259,9 @@ class LWindow : public LMacWindow {
   void AddGroupBox(i32 id, const char* title, i32 x, i32 y, i32 w, i32 h);
   void CreateDisclosureTriangle(i32 id);
   static void ApplyButtonFormat(LCocoaButtonImpl* button, const LButtonFormat* format);
+  // The font (sized in device pixels) at the control's scale, with its
+  // underline and strike-out.
+  static void SetControlFont(QWidget* view, const LGuiFont* font);
 
   // Pictures and separators. AddImageControl takes device pixels.
   void AddImageControl(i32 id, i32 x, i32 y, i32 w, i32 h);
@@ -288,6 +293,12 @@ class LWindow : public LMacWindow {
   void LayoutDialogButtons(i32 x, i32 y, i32 w, i32 h);
   // The width of the text in the control's font (id <= 0: the label font).
   i32 MeasureTextWidth(i32 id, const char* text) const;
+  i32 MeasureItemTextWidth(i32 id) const;
+  // The height of the text wrapped to width pixels: n lines count n times
+  // the point size and n + 1 gaps of a third of it; 0 for no text.
+  i32 MeasureTextHeight(const QFont* font, const char* text, i32 width) const;
+  i32 MeasureLabelTextHeight(const char* text, i32 width) const;
+  i32 MeasureItemTextHeight(i32 id, i32 width) const;
   i32 GetButtonIdealWidth(i32 id) const;
   i32 GetOKButtonWidth() const;
   i32 GetCharWidths24() const;

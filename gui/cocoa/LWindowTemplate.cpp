@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QScrollArea>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
+#include "gui/views/LGuiFont.h"
 #include "gui/views/LQStringFromUTF8.h"
 
 namespace {
@@ -90,6 +93,61 @@ i32 LWindow::MeasureTextWidth(i32 id, const char* text) const {
   }
   const double width = QFontMetricsF(font).horizontalAdvance(LQStringFromUTF8(text));
   return i32(std::ceil(width * GetScale()));
+}
+
+i32 LWindow::MeasureItemTextWidth(i32 id) const {
+  char text[kLTextSize];
+  GetLabelText(id, text);
+  return MeasureTextWidth(id, text);
+}
+
+i32 LWindow::MeasureTextHeight(const QFont* font, const char* text, i32 width) const {
+  if (!font || !text || !*text) return 0;
+  const double scale = GetScale();
+  QString value = LQStringFromUTF8(text);
+  value.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(value, *font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  int lines = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width / scale);
+    ++lines;
+  }
+  layout.endLayout();
+  if (lines == 0) return 0;
+  const double pointSize = font->pointSizeF() > 0 ? font->pointSizeF() : font->pixelSize();
+  const double gap = std::floor(pointSize / 3);
+  return i32(std::ceil(scale * (lines * pointSize + (lines + 1) * gap)));
+}
+
+i32 LWindow::MeasureLabelTextHeight(const char* text, i32 width) const {
+  QFont label = QApplication::font();
+  label.setPointSize(LGetSystemFontSize());
+  return MeasureTextHeight(&label, text, width);
+}
+
+i32 LWindow::MeasureItemTextHeight(i32 id, i32 width) const {
+  QWidget* control = FindControlById(pView, id);
+  if (!control) return 0;
+  char text[kLTextSize];
+  GetLabelText(id, text);
+  const QFont font = control->font();
+  return MeasureTextHeight(&font, text, width);
+}
+
+void LWindow::SetControlFont(QWidget* view, const LGuiFont* font) {
+  if (!view || !font || !font->pFont) return;
+  QWidget* target = view;
+  if (auto* scroller = qobject_cast<QScrollArea*>(view); scroller && scroller->widget()) target = scroller->widget();
+  QFont applied = *font->pFont;
+  const double scale = GetBackingScale(target);
+  applied.setPointSizeF(std::max(1.0, font->pFont->pointSizeF() / scale));
+  applied.setUnderline(font->bUnderline);
+  applied.setStrikeOut(font->bStrikeout);
+  target->setFont(applied);
 }
 
 i32 LWindow::GetButtonIdealWidth(i32 id) const {

@@ -103,8 +103,8 @@ class MessageBoxDialog : public LDialog {
   static i32 TextHeight(const char* text, i32 width, bool bBold) {
     QFont font = QApplication::font();
     font.setBold(bBold);
-    const QRectF used = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap,
-                                                         LQStringFromUTF8(text));
+    const QRectF used =
+        QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, LQStringFromUTF8(text));
     return i32(std::ceil(used.height())) + 2;
   }
 

@@ -59,7 +59,9 @@ LCocoaButtonImpl* LCocoaButtonImpl::radioButtonWithID(i32 id, const QRect& frame
   return button;
 }
 
-LWindow* LCocoaButtonImpl::llibWindow() const { return LWindow::FromView(const_cast<LCocoaButtonImpl*>(this)); }
+LWindow* LCocoaButtonImpl::llibWindow() const {
+  return LWindow::FromView(const_cast<LCocoaButtonImpl*>(this));
+}
 
 void LCocoaButtonImpl::setID(i32 id) {
   LSetViewTag(this, id);
@@ -75,9 +77,13 @@ void LCocoaButtonImpl::setCommandDown(i32 command) {
   LWindowSpecific::SetCommandId(this, LEventKind::kButtonDown, command);
 }
 
-void LCocoaButtonImpl::setText(const char* text) { QPushButton::setText(LQStringFromUTF8(text)); }
+void LCocoaButtonImpl::setText(const char* text) {
+  QPushButton::setText(LQStringFromUTF8(text));
+}
 
-void LCocoaButtonImpl::getText(char* buffer) const { LStrCopyN(buffer, text().toUtf8().constData(), kLTextSize); }
+void LCocoaButtonImpl::getText(char* buffer) const {
+  LStrCopyN(buffer, text().toUtf8().constData(), kLTextSize);
+}
 
 void LCocoaButtonImpl::setTextAlignmentLeft() {
   bTextLeft = true;
@@ -138,7 +144,9 @@ void LCocoaButtonImpl::setTypePushButton() {
   uBezelStyle = kLBezelRounded;
   setButtonTypeInt(kLButtonTypeMomentaryLight);
 }
-void LCocoaButtonImpl::setTypeCheckBox() { setButtonTypeInt(kLButtonTypeSwitch); }
+void LCocoaButtonImpl::setTypeCheckBox() {
+  setButtonTypeInt(kLButtonTypeSwitch);
+}
 void LCocoaButtonImpl::setTypeCheckButton() {
   uBezelStyle = kLBezelRegularSquare;
   setButtonTypeInt(kLButtonTypePushOnPushOff);
@@ -147,7 +155,9 @@ void LCocoaButtonImpl::setTypeCoolButton() {
   uBezelStyle = kLBezelRegularSquare;
   setButtonTypeInt(kLButtonTypeMomentaryPushIn);
 }
-void LCocoaButtonImpl::setTypeRadioButton() { setButtonTypeInt(kLButtonTypeRadio); }
+void LCocoaButtonImpl::setTypeRadioButton() {
+  setButtonTypeInt(kLButtonTypeRadio);
+}
 void LCocoaButtonImpl::setTypeHelpButton() {
   uBezelStyle = kLBezelHelp;
   setButtonTypeInt(kLButtonTypeMomentaryLight);
@@ -160,13 +170,20 @@ void LCocoaButtonImpl::setTypeDisclosureTriangle() {
 bool LCocoaButtonImpl::isTypePushButton() const {
   return uButtonType == kLButtonTypeMomentaryLight && uBezelStyle == kLBezelRounded;
 }
-bool LCocoaButtonImpl::isTypeCheckBox() const { return uButtonType == kLButtonTypeSwitch; }
-bool LCocoaButtonImpl::isTypeCheckButton() const { return uButtonType == kLButtonTypePushOnPushOff; }
-bool LCocoaButtonImpl::isTypeCoolButton() const { return uButtonType == kLButtonTypeMomentaryPushIn; }
-bool LCocoaButtonImpl::isTypeRadioButton() const { return uButtonType == kLButtonTypeRadio; }
+bool LCocoaButtonImpl::isTypeCheckBox() const {
+  return uButtonType == kLButtonTypeSwitch;
+}
+bool LCocoaButtonImpl::isTypeCheckButton() const {
+  return uButtonType == kLButtonTypePushOnPushOff;
+}
+bool LCocoaButtonImpl::isTypeCoolButton() const {
+  return uButtonType == kLButtonTypeMomentaryPushIn;
+}
+bool LCocoaButtonImpl::isTypeRadioButton() const {
+  return uButtonType == kLButtonTypeRadio;
+}
 bool LCocoaButtonImpl::isTypeHelpButton() const {
-  return uButtonType == kLButtonTypeMomentaryLight && uBezelStyle == kLBezelHelp &&
-         LGetViewTag(this) == i64(kLCmdHelp);
+  return uButtonType == kLButtonTypeMomentaryLight && uBezelStyle == kLBezelHelp && LGetViewTag(this) == i64(kLCmdHelp);
 }
 bool LCocoaButtonImpl::isTypeDisclosureTriangle() const {
   return uButtonType == kLButtonTypeOnOff && uBezelStyle == kLBezelDisclosure;
@@ -215,7 +232,9 @@ void LCocoaButtonImpl::mousePressEvent(QMouseEvent* event) {
   QPushButton::mousePressEvent(event);
 }
 
-bool LCocoaButtonImpl::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool LCocoaButtonImpl::hitButton(const QPoint& pos) const {
+  return rect().contains(pos);
+}
 
 QSize LCocoaButtonImpl::sizeHint() const {
   if (!isTypeCheckBox() && !isTypeRadioButton()) return QPushButton::sizeHint();

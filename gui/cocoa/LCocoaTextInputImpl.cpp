@@ -20,7 +20,9 @@ LCocoaTextInputImpl::LCocoaTextInputImpl(QWidget* parent, const QRect& frame) : 
   connect(this, &QLineEdit::inputRejected, this, [this] { InputRejected(); });
 }
 
-LWindow* LCocoaTextInputImpl::llibWindow() const { return LWindow::FromView(const_cast<LCocoaTextInputImpl*>(this)); }
+LWindow* LCocoaTextInputImpl::llibWindow() const {
+  return LWindow::FromView(const_cast<LCocoaTextInputImpl*>(this));
+}
 
 void LCocoaTextInputImpl::setText(const char* text) {
   {
@@ -43,7 +45,9 @@ void LCocoaTextInputImpl::setControlEnabled(bool bEnable) {
   update();
 }
 
-void LCocoaTextInputImpl::setPrompt(const char* text) { setPlaceholderText(LQStringFromUTF8(text)); }
+void LCocoaTextInputImpl::setPrompt(const char* text) {
+  setPlaceholderText(LQStringFromUTF8(text));
+}
 
 void LCocoaTextInputImpl::setNumberOnly() {
   auto* numbers = new LNumberValueFormatter(this);
@@ -111,4 +115,6 @@ void LCocoaTextInputImpl::mousePressEvent(QMouseEvent* event) {
   QLineEdit::mousePressEvent(event);
 }
 
-void LCocoaTextInputImpl::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void LCocoaTextInputImpl::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+}

@@ -7,7 +7,9 @@
 
 #include "gui/views/LGuiFont.h"
 
-QColor LDisabledLabelColor() { return QColor(160, 160, 160); }
+QColor LDisabledLabelColor() {
+  return QColor(160, 160, 160);
+}
 
 LCocoaTextStaticImpl::LCocoaTextStaticImpl(QWidget* parent, const QRect& frame) : QLabel(parent) {
   setTextFormat(Qt::PlainText);

@@ -48,8 +48,8 @@ void LCocoaTooltipImpl::setParentWindow(QWidget* window) {
 }
 
 i32 LCocoaTooltipImpl::getArrowSideFor(i32 place) {
-  static constexpr i32 kSides[] = {kLArrowTopLeft,    kLArrowTop,         kLArrowTopRight, kLArrowBottomLeft,
-                                   kLArrowBottom,     kLArrowBottomRight, kLArrowLeft,     kLArrowRight};
+  static constexpr i32 kSides[] = {kLArrowTopLeft, kLArrowTop,         kLArrowTopRight, kLArrowBottomLeft,
+                                   kLArrowBottom,  kLArrowBottomRight, kLArrowLeft,     kLArrowRight};
   return place >= 0 && place < 8 ? kSides[place] : kLArrowNone;
 }
 
@@ -58,15 +58,32 @@ QRectF LCocoaTooltipImpl::offsetTooltipRect(const QRectF& rc) const {
   const double h = rc.height();
   QPointF offset;
   switch (iTooltipPlace) {
-    case 0: offset = {0, 0}; break;
-    case 1: offset = {-w / 2, 0}; break;
-    case 2: offset = {-w, 0}; break;
-    case 3: offset = {0, -h}; break;
-    case 4: offset = {-w / 2, -h}; break;
-    case 5: offset = {-w, -h}; break;
-    case 6: offset = {0, -h / 2}; break;
-    case 7: offset = {-w, -h / 2}; break;
-    default: break;
+    case 0:
+      offset = {0, 0};
+      break;
+    case 1:
+      offset = {-w / 2, 0};
+      break;
+    case 2:
+      offset = {-w, 0};
+      break;
+    case 3:
+      offset = {0, -h};
+      break;
+    case 4:
+      offset = {-w / 2, -h};
+      break;
+    case 5:
+      offset = {-w, -h};
+      break;
+    case 6:
+      offset = {0, -h / 2};
+      break;
+    case 7:
+      offset = {-w, -h / 2};
+      break;
+    default:
+      break;
   }
   return rc.translated(offset);
 }
@@ -165,7 +182,9 @@ void LCocoaTooltipImpl::hideTip() {
   RemoveMouseMonitor();
 }
 
-void LCocoaTooltipImpl::invalidateTimer() { timer.stop(); }
+void LCocoaTooltipImpl::invalidateTimer() {
+  timer.stop();
+}
 
 void LCocoaTooltipImpl::RemoveMouseMonitor() {
   if (!bMonitoring) return;
@@ -173,9 +192,13 @@ void LCocoaTooltipImpl::RemoveMouseMonitor() {
   bMonitoring = false;
 }
 
-void LCocoaTooltipImpl::setMaxWidthPts(float w) { pTooltipView->setMaxWidthPts(w); }
+void LCocoaTooltipImpl::setMaxWidthPts(float w) {
+  pTooltipView->setMaxWidthPts(w);
+}
 
-void LCocoaTooltipImpl::setFontSizePts(float size) { pTooltipView->setFontSizePts(size); }
+void LCocoaTooltipImpl::setFontSizePts(float size) {
+  pTooltipView->setFontSizePts(size);
+}
 
 bool LCocoaTooltipImpl::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();

@@ -93,7 +93,9 @@ void LCocoaTooltipView::relayout() {
   update();
 }
 
-QRectF LCocoaTooltipView::textRect() const { return QRectF(ptTextOrigin, sizeTextContainer()); }
+QRectF LCocoaTooltipView::textRect() const {
+  return QRectF(ptTextOrigin, sizeTextContainer());
+}
 
 void LCocoaTooltipView::setMaxWidthPts(float w) {
   if (w > 2 * fTextMargin) fMaxTextWidthPts = w - 2 * fTextMargin;

@@ -33,7 +33,9 @@ LCocoaTooltipImpl* EnsureTip(BubbleTip* tip) {
 
 }  // namespace
 
-BubbleTip::~BubbleTip() { delete tip; }
+BubbleTip::~BubbleTip() {
+  delete tip;
+}
 
 void LWindow::ShowBubbleTipAtControl(BubbleTip* tip, i32 id, const char* text) {
   if (!tip || !IsCreated()) return;

@@ -93,7 +93,9 @@ void LWindow::CreateButtonDefault(i32 id, const char* text) {
   CreateButton(id, text, &format);
 }
 
-void LWindow::CreateImageButton(i32 id) { CreateButtonDefault(id, ""); }
+void LWindow::CreateImageButton(i32 id) {
+  CreateButtonDefault(id, "");
+}
 
 void LWindow::AddPushButton(i32 id, const char* text, i32 x, i32 y, i32 w, i32 h) {
   const LButtonFormat format = TextModeFormat(1);
@@ -105,7 +107,9 @@ void LWindow::AddPushButtonDefaultSize(i32 id, const char* text) {
   AddPushButton(id, text, 0, 0, i32(96 * GetScale()), i32(fCharHeight * 1.23));
 }
 
-void LWindow::AddOKButton(i32 x, i32 y, i32 w) { AddOKButtonWithText(x, y, w, "OK"); }
+void LWindow::AddOKButton(i32 x, i32 y, i32 w) {
+  AddOKButtonWithText(x, y, w, "OK");
+}
 
 void LWindow::AddOKButtonWithText(i32 x, i32 y, i32 w, const char* text) {
   if (AddRowButton(this, i32(kLCmdOK), text, x, y, w)) SetDefaultButton(i32(kLCmdOK));
@@ -117,7 +121,8 @@ void LWindow::AddCancelButton(i32 x, i32 y, i32 w) {
 
 void LWindow::AddHelpButton(i32 x, i32 y) {
   const LButtonFormat format = TextModeFormat(1);
-  (void)MakeButton(this, i32(kLCmdHelp), "", &format, LControlFrame(this, x, y, kDialogButtonHeight, kDialogButtonHeight));
+  (void)MakeButton(this, i32(kLCmdHelp), "", &format,
+                   LControlFrame(this, x, y, kDialogButtonHeight, kDialogButtonHeight));
 }
 
 void LWindow::CreateOKCancelHelpButtons() {
@@ -207,8 +212,7 @@ void LWindow::AddRadioButton(i32 id, const char* text, i32 x, i32 y, i32 w, i32 
   if (!group) return;
   // The group lies over the whole content view, so its coordinates are the
   // content view's.
-  LCocoaButtonImpl* button =
-      LCocoaButtonImpl::radioButtonWithID(id, LControlFrame(this, x, y, w, h), text, group);
+  LCocoaButtonImpl* button = LCocoaButtonImpl::radioButtonWithID(id, LControlFrame(this, x, y, w, h), text, group);
   LShowAddedControl(button);
 }
 

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr i32 kRowMargin = 20;      // points around the button row
-constexpr i32 kRowGap = 12;         // points between OK and Cancel
+constexpr i32 kRowMargin = 20;  // points around the button row
+constexpr i32 kRowGap = 12;     // points between OK and Cancel
 constexpr i32 kMinRowButtonHeight = 21;
 
 bool IsPanelDialog(const LWindow* window) {
@@ -48,8 +48,7 @@ bool LWindow::CreateFromTemplate(const LDialogTemplate* dialogTemplate) {
   }
   const double scale = GetBackingScale(nullptr);
   const u64 style = dialogTemplate->closable ? kLStyleDialog : kLStyleTitled;
-  Create(i32(dialogTemplate->width * scale), i32(dialogTemplate->height * scale), style, IsPanelDialog(this),
-         nullptr);
+  Create(i32(dialogTemplate->width * scale), i32(dialogTemplate->height * scale), style, IsPanelDialog(this), nullptr);
   SetTitle(dialogTemplate->title);
   if (dialogTemplate->build) dialogTemplate->build(this, 0, 0, 1);
   LayoutDialogButtons(0, 0, i32(dialogTemplate->width * scale), i32(dialogTemplate->height * scale));
@@ -160,13 +159,21 @@ i32 LWindow::GetOKButtonWidth() const {
   return std::max(GetButtonIdealWidth(i32(kLCmdOK)), i32(96 * GetScale()));
 }
 
-i32 LWindow::GetCharWidths24() const { return i32(24 * fCharWidth + 0.5f); }
+i32 LWindow::GetCharWidths24() const {
+  return i32(24 * fCharWidth + 0.5f);
+}
 
-void LWindow::MessageBox(const char* text, const char* title) { RunMessageBox(this, text, title, 1); }
+void LWindow::MessageBox(const char* text, const char* title) {
+  RunMessageBox(this, text, title, 1);
+}
 
-void LWindow::MessageBoxStyle2(const char* text, const char* title) { RunMessageBox(this, text, title, 2); }
+void LWindow::MessageBoxStyle2(const char* text, const char* title) {
+  RunMessageBox(this, text, title, 2);
+}
 
-void LWindow::MessageBoxWithProductTitle(const char* text) { RunMessageBox(this, text, "Kestrova", 2); }
+void LWindow::MessageBoxWithProductTitle(const char* text) {
+  RunMessageBox(this, text, "Kestrova", 2);
+}
 
 bool LDialog::RunModalFromTemplate(QWidget* parentView, const LDialogTemplate* dialogTemplate) {
   if (!CreateFromTemplate(dialogTemplate)) return false;

@@ -69,7 +69,9 @@ void LWindow::SetItemWidth(i32 id, i32 w) {
   SetItemRect(id, x, y, w, h);
 }
 
-void LWindow::ShowItem(i32 id, bool bShow) { ShowView(FindControlById(pView, id), bShow); }
+void LWindow::ShowItem(i32 id, bool bShow) {
+  ShowView(FindControlById(pView, id), bShow);
+}
 
 void LWindow::EnableView(QWidget* view, bool bEnable) {
   if (!view) return;
@@ -96,7 +98,9 @@ bool LWindow::IsEditing(i32 id) const {
   return control->hasFocus() && control->focusPolicy() != Qt::NoFocus;
 }
 
-QWidget* LWindow::GetCommandTarget(i32 id) const { return FindControlById(pView, id); }
+QWidget* LWindow::GetCommandTarget(i32 id) const {
+  return FindControlById(pView, id);
+}
 
 QWidget* LWindow::GetActiveFieldEditor(i32 id) const {
   // The input edits its text itself; it is its own editor while focused.
@@ -121,7 +125,9 @@ void LWindow::CreateTextInput(i32 id, const LTextInputFormat* format) {
                       /*bUnplaced=*/true);
 }
 
-void LWindow::SetItemText(i32 id, const char* text) { LTextFieldSetText(FindControlById(pView, id), text); }
+void LWindow::SetItemText(i32 id, const char* text) {
+  LTextFieldSetText(FindControlById(pView, id), text);
+}
 
 void LWindow::SetItemTextLong(i32 id, const LStringLongTemplate<char>* text) {
   SetItemText(id, text ? text->c_str() : "");
@@ -151,7 +157,9 @@ void LWindow::SetItemInt(i32 id, i32 value) {
   SetItemText(id, text);
 }
 
-i32 LWindow::GetItemInt(i32 id) const { return LTextFieldGetInt(FindControlById(pView, id)); }
+i32 LWindow::GetItemInt(i32 id) const {
+  return LTextFieldGetInt(FindControlById(pView, id));
+}
 
 void LWindow::GetEditSelection(i32 id, i32* start, i32* end) const {
   *start = *end = 0;

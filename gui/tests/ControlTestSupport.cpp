@@ -18,7 +18,9 @@ void ControlDialog::OnCommand(u32 command, u32 extraDetail) {
   LDialog::OnCommand(command, extraDetail);
 }
 
-bool ControlDialog::OnOK() { return fnOnOK ? fnOnOK() : true; }
+bool ControlDialog::OnOK() {
+  return fnOnOK ? fnOnOK() : true;
+}
 
 std::vector<u32> ControlDialog::TakeCommands() {
   std::vector<u32> taken;
@@ -39,4 +41,6 @@ ShownControlDialog::~ShownControlDialog() {
   if (dialog.pView) dialog.Destroy();
 }
 
-QWidget* ShownControlDialog::Control(i32 id) { return LWindow::FindControlById(dialog.pView, id); }
+QWidget* ShownControlDialog::Control(i32 id) {
+  return LWindow::FindControlById(dialog.pView, id);
+}

@@ -16,7 +16,9 @@ namespace {
 
 constexpr i32 kField = 301;
 
-QRect ScreenRect() { return QGuiApplication::primaryScreen()->geometry(); }
+QRect ScreenRect() {
+  return QGuiApplication::primaryScreen()->geometry();
+}
 
 }  // namespace
 
@@ -102,9 +104,9 @@ TEST(TooltipView, ShapesSizesAndTextWidth) {
     double dw;
     double dh;
   };
-  for (const Side& s : {Side{kLArrowTop, 0, 7}, Side{kLArrowBottom, 0, 7}, Side{kLArrowTopLeft, 7, 7},
-                        Side{kLArrowBottomRight, 7, 7}, Side{kLArrowLeft, 7, 0}, Side{kLArrowRight, 7, 0},
-                        Side{kLArrowNone, 0, 0}}) {
+  for (const Side& s :
+       {Side{kLArrowTop, 0, 7}, Side{kLArrowBottom, 0, 7}, Side{kLArrowTopLeft, 7, 7}, Side{kLArrowBottomRight, 7, 7},
+        Side{kLArrowLeft, 7, 0}, Side{kLArrowRight, 7, 0}, Side{kLArrowNone, 0, 0}}) {
     SCOPED_TRACE(s.side);
     EXPECT_EQ(bubble.getSizeWithArrow(s.side), QSizeF(box.width() + s.dw, box.height() + s.dh));
   }

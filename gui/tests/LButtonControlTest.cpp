@@ -12,7 +12,9 @@ using Commands = std::vector<u32>;
 
 namespace {
 
-void Click(QWidget* view, QPoint at = QPoint()) { QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at); }
+void Click(QWidget* view, QPoint at = QPoint()) {
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+}
 
 }  // namespace
 

@@ -30,11 +30,13 @@ TEST_F(WindowTest, TextHeightCountsLinesAndGapsOfAThirdOfThePointSize) {
   };
   for (const Case& c : {Case{"One line", 1}, Case{"First\nSecond", 2}, Case{"a\nb\nc", 3}}) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(dialog->MeasureTextHeight(&font, c.text, wide), i32(std::ceil(scale * (c.lines * 13 + (c.lines + 1) * 4))));
+    EXPECT_EQ(dialog->MeasureTextHeight(&font, c.text, wide),
+              i32(std::ceil(scale * (c.lines * 13 + (c.lines + 1) * 4))));
   }
   EXPECT_EQ(dialog->MeasureTextHeight(&font, "", wide), 0);
   const char* paragraph = "The stock count of this location differs from the last count by more than ten items.";
-  EXPECT_GT(dialog->MeasureTextHeight(&font, paragraph, i32(80 * scale)), dialog->MeasureTextHeight(&font, paragraph, wide));
+  EXPECT_GT(dialog->MeasureTextHeight(&font, paragraph, i32(80 * scale)),
+            dialog->MeasureTextHeight(&font, paragraph, wide));
   EXPECT_GT(dialog->MeasureLabelTextHeight("Label", wide), 0);
 }
 

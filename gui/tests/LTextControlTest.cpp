@@ -104,12 +104,12 @@ TEST_F(WindowTest, NumberOnlyInputRefusesLettersWithABubbleTip) {
     bool bRefused;
   };
   const Case cases[] = {
-      {"-", "-", false},     // a lone minus sign while typing
-      {"12", "12", false},   // digits
-      {"12a", "12", true},   // a letter after digits
-      {"x", "", true},       // a letter alone
-      {"-7", "-7", false},   // a negative number
-      {"1.5", "15", true},   // no fractions: the point is refused, the digits stay
+      {"-", "-", false},    // a lone minus sign while typing
+      {"12", "12", false},  // digits
+      {"12a", "12", true},  // a letter after digits
+      {"x", "", true},      // a letter alone
+      {"-7", "-7", false},  // a negative number
+      {"1.5", "15", true},  // no fractions: the point is refused, the digits stay
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -131,8 +131,8 @@ TEST(NumberValueFormatter, AcceptsIntegersWhileTyping) {
   const struct {
     const char* text;
     bool bValid;
-  } cases[] = {{"", true},    {"-", true},     {"0", true},  {"-15", true}, {"+3", true},  {" 12 ", true},
-               {"a", false},  {"12a", false},  {"--", false}, {"1-", false}, {"1 2", false}, {"0x10", false}};
+  } cases[] = {{"", true},   {"-", true},    {"0", true},   {"-15", true}, {"+3", true},   {" 12 ", true},
+               {"a", false}, {"12a", false}, {"--", false}, {"1-", false}, {"1 2", false}, {"0x10", false}};
   LNumberValueFormatter formatter;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -182,9 +182,13 @@ TEST_F(WindowTest, TextGettersCutToTheBufferAndAnswerNullForOtherControls) {
   EXPECT_EQ(std::strlen(buf), 259u);
   EXPECT_EQ(dialog->GetItemInt(kOther), 0);
   // Multi-byte text survives the round trip.
-  dialog->SetItemText(kInput, "Gr\xc3\xb6\xc3\x9f" "e");
+  dialog->SetItemText(kInput,
+                      "Gr\xc3\xb6\xc3\x9f"
+                      "e");
   dialog->GetItemText(kInput, buf);
-  EXPECT_STREQ(buf, "Gr\xc3\xb6\xc3\x9f" "e");
+  EXPECT_STREQ(buf,
+               "Gr\xc3\xb6\xc3\x9f"
+               "e");
 }
 
 TEST_F(WindowTest, ReadOnlyFlaggedInputStaysReadOnlyWhenEnabledAgain) {

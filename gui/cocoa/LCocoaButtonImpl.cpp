@@ -10,8 +10,10 @@
 #include "gui/LCommandIds.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlTag.h"
+#include "gui/cocoa/LCoolButtonContainer.h"
 #include "gui/cocoa/LWindowSpecific.h"
 #include "gui/views/LGuiImage.h"
+#include "gui/views/LPaintContext.h"
 #include "gui/views/LQStringFromUTF8.h"
 
 namespace {
@@ -206,6 +208,40 @@ void LCocoaButtonImpl::setKeyEquivalent(const char* key) {
   setDefault(value == QStringLiteral("\r"));
 }
 
+void LCocoaButtonImpl::handleCustomDrawWith(LCoolButtonContainer* container) {
+  pCoolButtonContainer = container;
+  bCustomDraw = container != nullptr;
+  setAttribute(Qt::WA_Hover, bCustomDraw);
+  update();
+}
+
+bool LCocoaButtonImpl::PaintCustom() {
+  if (!pCoolButtonContainer) return false;
+  QPainter painter(this);
+  const double scale = LWindow::GetBackingScale(this);
+  LPaintContext context;
+  context.pCGContext = &painter;
+  context.pView = this;
+  context.rcBounds = {0, 0, width() * scale, height() * scale};
+  QFont font = this->font();
+  font.setPointSizeF(font.pointSizeF() * scale);
+  if (context.font.pFont) *context.font.pFont = font;
+  painter.scale(1.0 / scale, 1.0 / scale);
+  context.mtxBase = painter.transform();
+  pCoolButtonContainer->DrawButton(&context, i32(LGetViewTag(this)));
+  return true;
+}
+
+void LCocoaButtonImpl::enterEvent(QEnterEvent* event) {
+  QPushButton::enterEvent(event);
+  if (bCustomDraw) update();
+}
+
+void LCocoaButtonImpl::leaveEvent(QEvent* event) {
+  QPushButton::leaveEvent(event);
+  if (bCustomDraw) update();
+}
+
 void LCocoaButtonImpl::sendCommandDown() {
   if (!isEnabled()) return;
   (void)LWindowSpecific::SendCommandWithKey(this, LEventKind::kButtonDown, llibWindow());
@@ -229,6 +265,7 @@ void LCocoaButtonImpl::handleClick() {
 void LCocoaButtonImpl::mousePressEvent(QMouseEvent* event) {
   LWindowSpecific::LoseEditControlFocus(this);
   if (event->button() == Qt::LeftButton) sendCommandDown();
+  if (bCustomDraw) update();
   QPushButton::mousePressEvent(event);
 }
 
@@ -247,6 +284,7 @@ QSize LCocoaButtonImpl::sizeHint() const {
 
 void LCocoaButtonImpl::paintEvent(QPaintEvent* event) {
   if (visibleRegion().isEmpty()) return;
+  if (bCustomDraw && PaintCustom()) return;
   QStyleOptionButton option;
   initStyleOption(&option);
   QPainter painter(this);

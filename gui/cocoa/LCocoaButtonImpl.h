@@ -5,6 +5,7 @@
 
 #include "foundation/LTypes.h"
 
+class LCoolButtonContainer;
 class LWindow;
 
 // Platform button types and bezel styles the button kinds are made of.
@@ -90,6 +91,10 @@ class LCocoaButtonImpl : public QPushButton {
   // the window's cancel through 'not!').
   void setKeyEquivalent(const char* key);
 
+  // The container draws the button from now on (null: the platform again).
+  void handleCustomDrawWith(LCoolButtonContainer* container);
+  bool isCustomDraw() const { return bCustomDraw; }
+
   void sendCommandDown();
   void sendCommandUp();
   void handleClick();
@@ -108,14 +113,20 @@ class LCocoaButtonImpl : public QPushButton {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
 
  private:
   void ApplyKind();
+  // Draws through the container; false when the container is gone.
+  bool PaintCustom();
 
   u64 uButtonType = kLButtonTypeMomentaryLight;
   u32 uBezelStyle = kLBezelRounded;
   u32 uImagePosition = 0;
+  LCoolButtonContainer* pCoolButtonContainer = nullptr;
+  bool bCustomDraw = false;
   bool bDownFlag = false;
   bool bMixed = false;
   bool bTextLeft = false;

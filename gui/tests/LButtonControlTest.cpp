@@ -6,7 +6,10 @@
 #include "gui/cocoa/LCocoaButtonDropDownImpl.h"
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LControlFormats.h"
+#include "gui/cocoa/LCoolButtonContainer.h"
 #include "gui/cocoa/LWindowSpecific.h"
+#include "gui/views/LGuiBrush.h"
+#include "gui/views/LPaintContext.h"
 
 using Commands = std::vector<u32>;
 
@@ -179,4 +182,32 @@ TEST_F(WindowTest, ButtonTextsAreReadBackCutAndQueriesOnOtherControlsAreNeutral)
   EXPECT_EQ(y, 30);
   EXPECT_EQ(w, 100);
   EXPECT_EQ(h, 40);
+}
+
+TEST_F(WindowTest, CustomDrawnButtonIsDrawnByItsContainerInDevicePixels) {
+  struct RedContainer : LCoolButtonContainer {
+    i32 iDrawnId = 0;
+    LPaintRect rcSeen;
+    void DrawButton(LPaintContext* context, i32 id) override {
+      iDrawnId = id;
+      rcSeen = context->rcBounds;
+      const LGuiSolidBrush red(LMakeColorAlpha(255, 0, 0));
+      context->FillRect(&red, 0, 0, float(context->rcBounds.width), float(context->rcBounds.height));
+    }
+  } container;
+  ShownControlDialog dialog([](ControlDialog* d) { d->AddPushButton(1001, "Go", 10, 10, 80, 24); });
+  auto* button = dynamic_cast<LCocoaButtonImpl*>(dialog.Control(1001));
+  button->handleCustomDrawWith(&container);
+  EXPECT_TRUE(button->isCustomDraw());
+  const QImage shot = button->grab().toImage();
+  const double scale = dialog->GetScale();
+  EXPECT_EQ(container.iDrawnId, 1001);
+  EXPECT_EQ(container.rcSeen.width, 80 * scale);
+  EXPECT_EQ(container.rcSeen.height, 24 * scale);
+  EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(255, 0, 0));
+  // Drawn by the container, it still clicks as a button.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(dialog->TakeCommands(), Commands{1001});
+  button->handleCustomDrawWith(nullptr);
+  EXPECT_FALSE(button->isCustomDraw());
 }

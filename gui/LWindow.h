@@ -13,6 +13,7 @@ class QImage;
 class QWidget;
 class LCocoaButtonImpl;
 class LGuiFont;
+class LGuiSolidBrush;
 class LCocoaWindowImpl;
 class LCocoaTooltipImpl;
 class LMacWindowManager;
@@ -228,6 +229,8 @@ class LWindow : public LMacWindow {
   // "" first; the text of a static text, else of a button.
   void GetLabelText(i32 id, char* buf) const;
   void SetStaticTextColor(i32 id, const LRGBColor* colour);
+  // The background is drawn only when the brush is not fully transparent.
+  void SetStaticBackgroundColor(i32 id, const LGuiSolidBrush* brush);
 
   // Buttons.
   void AddButton(i32 id, const char* text, const LButtonFormat* format, i32 x, i32 y, i32 w, i32 h);
@@ -302,6 +305,10 @@ class LWindow : public LMacWindow {
   i32 GetButtonIdealWidth(i32 id) const;
   i32 GetOKButtonWidth() const;
   i32 GetCharWidths24() const;
+  // The focused control of the active window takes text and is editable.
+  static bool IsEditableTextFocused();
+  // The focused control of the active window; null when none.
+  static QWidget* GetFocusedView();
   // Message boxes with one "OK" button over this window.
   void MessageBox(const char* text, const char* title);
   void MessageBoxStyle2(const char* text, const char* title);

@@ -36,11 +36,12 @@ void LCocoaTextStaticImpl::setTextColor(const QColor& colour) {
   setPalette(pal);
 }
 
-void LCocoaTextStaticImpl::setBackgroundColor(const QColor& colour) {
+void LCocoaTextStaticImpl::setBackgroundColor(const QColor& colour, bool bDraw) {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, colour);
   setPalette(pal);
-  setAutoFillBackground(true);
+  setAutoFillBackground(bDraw);
+  update();
 }
 
 void LCocoaTextStaticImpl::setTruncation(u32 truncation) {

@@ -21,7 +21,8 @@ class LCocoaTextStaticImpl : public QLabel {
   // 0 top, 1 centre, 2 bottom.
   void setTextVertAlignment(i32 vAlign);
   i32 textVertAlignment() const { return iVAlign; }
-  void setBackgroundColor(const QColor& colour);
+  // The background colour; drawn only when bDraw is set.
+  void setBackgroundColor(const QColor& colour, bool bDraw);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

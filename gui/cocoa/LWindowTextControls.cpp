@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LTextFieldAdditions.h"
 #include "gui/cocoa/LWindowSpecific.h"
+#include "gui/views/LGuiBrush.h"
 #include "gui/views/LGuiColor.h"
 
 namespace {
@@ -209,4 +212,23 @@ void LWindow::GetLabelText(i32 id, char* buf) const {
 void LWindow::SetStaticTextColor(i32 id, const LRGBColor* colour) {
   if (!colour) return;
   if (auto* label = LFindControl<LCocoaTextStaticImpl>(this, id)) label->setTextColor(LToQColor(*colour));
+}
+
+void LWindow::SetStaticBackgroundColor(i32 id, const LGuiSolidBrush* brush) {
+  auto* label = LFindControl<LCocoaTextStaticImpl>(this, id);
+  if (!label || !brush) return;
+  label->setBackgroundColor(LToQColor(brush->colour.rgb), brush->colour.alpha > 0);
+}
+
+bool LWindow::IsEditableTextFocused() {
+  QWidget* focus = GetFocusedView();
+  if (auto* input = qobject_cast<QLineEdit*>(focus)) return !input->isReadOnly();
+  if (auto* edit = qobject_cast<QTextEdit*>(focus)) return !edit->isReadOnly();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return !plain->isReadOnly();
+  return false;
+}
+
+QWidget* LWindow::GetFocusedView() {
+  QWidget* active = QApplication::activeWindow();
+  return active ? active->focusWidget() : nullptr;
 }

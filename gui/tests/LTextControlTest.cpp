@@ -14,6 +14,7 @@
 #include "gui/cocoa/LControlFormats.h"
 #include "gui/cocoa/LNumberValueFormatter.h"
 #include "gui/cocoa/LWindowSpecific.h"
+#include "gui/views/LGuiBrush.h"
 #include "gui/views/LGuiColor.h"
 
 using Commands = std::vector<u32>;
@@ -245,4 +246,40 @@ TEST_F(WindowTest, StaticTextsShowTextAsGivenWithoutMarkup) {
   char buf[kLTextSize];
   dialog->GetLabelText(1, buf);
   EXPECT_STREQ(buf, "<b>not bold</b>");
+}
+
+TEST_F(WindowTest, LabelBackgroundIsDrawnOnlyWithAVisibleBrush) {
+  ShownControlDialog dialog([](ControlDialog* d) {
+    LStaticTextFormat format;
+    d->AddStaticText(1, "", &format, 10, 10, 60, 20);
+  });
+  const LGuiSolidBrush clear(LMakeColorAlpha(0, 0, 255, 0));
+  dialog->SetStaticBackgroundColor(1, &clear);
+  // As the label shows inside its window.
+  auto shotOfLabel = [&] { return dialog->pView->grab(dialog.Control(1)->geometry()).toImage(); };
+  QImage shot = shotOfLabel();
+  EXPECT_NE(QColor(shot.pixel(5, 5)), QColor(0, 0, 255));
+  const LGuiSolidBrush blue(LMakeColorAlpha(0, 0, 255, 255));
+  dialog->SetStaticBackgroundColor(1, &blue);
+  shot = shotOfLabel();
+  EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(0, 0, 255));
+}
+
+TEST_F(WindowTest, EditableTextFocusIsThatOfAnEditableInput) {
+  ShownControlDialog dialog([](ControlDialog* d) {
+    LTextInputFormat plain;
+    d->AddTextInput(1, &plain, 10, 10, 100);
+    LTextInputFormat readOnly;
+    readOnly.readOnly = true;
+    d->AddTextInput(2, &readOnly, 10, 40, 100);
+    d->AddPushButton(3, "Go", 10, 70, 80, 24);
+  });
+  dialog->SetFocus(1);
+  if (LWindow::GetFocusedView() != dialog.Control(1)) GTEST_SKIP() << "the platform gave the window no focus";
+  EXPECT_TRUE(LWindow::IsEditableTextFocused());
+  dialog->SetFocus(2);
+  EXPECT_FALSE(LWindow::IsEditableTextFocused());
+  dialog->SetFocus(3);
+  EXPECT_EQ(LWindow::GetFocusedView(), dialog.Control(3));
+  EXPECT_FALSE(LWindow::IsEditableTextFocused());
 }

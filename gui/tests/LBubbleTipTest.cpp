@@ -123,3 +123,16 @@ TEST(TooltipView, ShapesSizesAndTextWidth) {
   LCocoaTooltipView empty(nullptr, QString(), true);
   EXPECT_EQ(empty.getSize(), QSizeF());
 }
+
+TEST_F(WindowTest, BubbleTipHidesWhenAnotherWindowBecomesActive) {
+  ShownControlDialog dialog([](ControlDialog* d) {
+    LTextInputFormat format;
+    d->AddTextInput(kField, &format, 20, 20, 150);
+  });
+  if (!dialog->pNSWindow->isActiveWindow()) GTEST_SKIP() << "the platform activates no window";
+  dialog->ShowBubbleTipAtControl(kField, "Required");
+  ASSERT_TRUE(dialog->bubbleTip.tip->isShown());
+  ShownControlDialog other([](ControlDialog*) {});
+  ASSERT_TRUE(WaitFor([&] { return other->pNSWindow->isActiveWindow(); }));
+  EXPECT_FALSE(dialog->bubbleTip.tip->isShown());
+}

@@ -265,6 +265,10 @@ class LWindow : public LMacWindow {
   // The font (sized in device pixels) at the control's scale, with its
   // underline and strike-out.
   static void SetControlFont(QWidget* view, const LGuiFont* font);
+  // The view's font family at its point size + delta (the system font size
+  // + delta for a view without a font of its own), bold as asked; the
+  // underline flag is stored.
+  static void GetViewFont(LGuiFont* font, QWidget* view, i32 delta, bool bBold, bool bUnderline);
 
   // Pictures and separators. AddImageControl takes device pixels.
   void AddImageControl(i32 id, i32 x, i32 y, i32 w, i32 h);

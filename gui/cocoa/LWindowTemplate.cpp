@@ -149,6 +149,19 @@ void LWindow::SetControlFont(QWidget* view, const LGuiFont* font) {
   target->setFont(applied);
 }
 
+void LWindow::GetViewFont(LGuiFont* font, QWidget* view, i32 delta, bool bBold, bool bUnderline) {
+  if (!font) return;
+  const bool bOwnFont = view && view->testAttribute(Qt::WA_SetFont);
+  if (bOwnFont) {
+    const QFont current = view->font();
+    const QByteArray family = current.family().toUtf8();
+    font->BuildFont(family.constData(), bBold, /*italic=*/false, /*weight=*/0, float(current.pointSizeF() + delta));
+  } else {
+    font->BuildFont(nullptr, bBold, /*italic=*/false, /*weight=*/0, float(LGetSystemFontSize() + delta));
+  }
+  font->bUnderline = bUnderline;
+}
+
 i32 LWindow::GetButtonIdealWidth(i32 id) const {
   auto* button = LFindControl<LCocoaButtonImpl>(this, id);
   if (!button) return 0;

@@ -152,3 +152,24 @@ TEST_F(WindowTest, TemplateOverAViewWithoutWindowRunsWithoutOwnerCentredOnTheScr
   EXPECT_NEAR(centre.x(), screenCentre.x(), 2);
   EXPECT_NEAR(centre.y(), screenCentre.y(), 2);
 }
+
+TEST_F(WindowTest, ViewFontTakesTheViewsFamilyAndSizePlusTheDelta) {
+  ShownControlDialog dialog([](ControlDialog* d) {
+    d->CreateStaticText(5, "Styled");
+    d->CreateStaticText(6, "Plain");
+  });
+  QFont styled(QStringLiteral("DejaVu Serif"));
+  styled.setPointSizeF(15);
+  dialog.Control(5)->setFont(styled);
+  LGuiFont font;
+  LWindow::GetViewFont(&font, dialog.Control(5), 2, /*bBold=*/true, /*bUnderline=*/true);
+  ASSERT_NE(font.pFont, nullptr);
+  EXPECT_EQ(font.pFont->family(), styled.family());
+  EXPECT_NEAR(font.pFont->pointSizeF(), 17.0, 0.01);
+  EXPECT_TRUE(font.pFont->bold());
+  EXPECT_TRUE(font.bUnderline);
+  LWindow::GetViewFont(&font, dialog.Control(6), -1, /*bBold=*/false, /*bUnderline=*/false);
+  EXPECT_NEAR(font.pFont->pointSizeF(), LGetSystemFontSize() - 1.0, 0.01);
+  EXPECT_FALSE(font.pFont->bold());
+  EXPECT_FALSE(font.bUnderline);
+}

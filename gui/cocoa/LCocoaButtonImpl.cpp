@@ -193,7 +193,16 @@ bool LCocoaButtonImpl::isTypeDisclosureTriangle() const {
 
 void LCocoaButtonImpl::setState(i32 newState) {
   bMixed = newState == 2 && isTypeCheckBox();
-  if (isCheckable()) setChecked(newState != 0);
+  if (!isCheckable()) return;
+  if (newState == 0 && autoExclusive()) {
+    // The toolkit keeps the chosen radio button of a group on; the program
+    // may still turn it off, leaving the group without a choice.
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(true);
+  } else {
+    setChecked(newState != 0);
+  }
   update();
 }
 

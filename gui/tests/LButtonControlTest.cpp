@@ -111,6 +111,15 @@ TEST_F(WindowTest, RadioGroupsReportTheChosenIdAndGroupBoxesSeparateThem) {
   EXPECT_EQ(dialog->TakeCommands(), Commands{42});
   EXPECT_FALSE(dialog->IsButtonChecked(41));
   EXPECT_TRUE(dialog->IsButtonChecked(32));
+  // The program may clear a group's choice.
+  dialog->SetCheck(32, 0);
+  EXPECT_FALSE(dialog->IsButtonChecked(31));
+  EXPECT_FALSE(dialog->IsButtonChecked(32));
+  Click(dialog.Control(31));
+  EXPECT_TRUE(dialog->IsButtonChecked(31));
+  Click(dialog.Control(32));
+  EXPECT_FALSE(dialog->IsButtonChecked(31)) << "the group still excludes after a cleared choice";
+  dialog->TakeCommands();
   // Clicks land on the control under the mouse, not on a group's cover.
   QWidget* content = dialog->pView;
   QWidget* apply = dialog.Control(50);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr i32 kSuppressionId = 10;
+constexpr i32 kSuppressionId = LMessageBox::kSuppressionCheckBoxId;
 constexpr i32 kHeadingId = 11;
 constexpr i32 kBodyId = 12;
 constexpr i32 kIconId = 13;

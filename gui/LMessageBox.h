@@ -17,6 +17,9 @@ class LMessageBox {
 
   [[nodiscard]] i32 Run();
 
+  // Control ids inside the box: the buttons are 1, 2 and 3.
+  static constexpr i32 kSuppressionCheckBoxId = 10;
+
   QWidget* pOwnerView = nullptr;
   char szText[4096] = {};
   char szHeading[kLTextSize] = {};

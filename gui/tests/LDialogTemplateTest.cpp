@@ -198,3 +198,19 @@ TEST_F(WindowTest, MessageBoxAnswersTheButtonChosen) {
     EXPECT_EQ(box.Run(), c.expected);
   }
 }
+
+TEST_F(WindowTest, MessageBoxLeavesTheSuppressionStateInTheRecord) {
+  LMessageBox box(nullptr, "The count file was written.", "Done");
+  box.bShowSuppression = true;
+  std::strcpy(box.szSuppressionLabel, "Do not show this message again");
+  After(0, [&] {
+    auto* window = static_cast<LCocoaWindowImpl*>(QApplication::activeModalWidget());
+    ASSERT_NE(window, nullptr);
+    QWidget* content = window->contentView();
+    QTest::mouseClick(LWindow::FindControlById(content, LMessageBox::kSuppressionCheckBoxId), Qt::LeftButton);
+    // A single-button box: Escape answers that button.
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(box.Run(), 1);
+  EXPECT_TRUE(box.bSuppressionState);
+}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainterPathStroker>
 #include <QScreen>
 
 #include <algorithm>
@@ -109,6 +110,14 @@ void LCocoaTooltipImpl::resizeContent() {
   const QSizeF size = pTooltipView->getSize();
   resize(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))));
   pTooltipView->move(0, 0);
+  // Without a compositor a translucent window shows black where nothing is
+  // drawn: only the balloon's own outline (and its shadow) is shown.
+  const QPainterPath outline = pTooltipView->balloonPath();
+  QPainterPathStroker edge;
+  edge.setWidth(2);
+  const QPainterPath grown = outline.united(edge.createStroke(outline)).united(outline.translated(1, 1));
+  const QPolygon shape = grown.toFillPolygon().toPolygon();
+  if (!shape.isEmpty()) setMask(QRegion(shape));
 }
 
 void LCocoaTooltipImpl::moveToControl(QWidget* control) {

@@ -105,56 +105,58 @@ void LCocoaTooltipView::setFontSizePts(float size) {
   if (size > 0) fntText.setPointSizeF(size);
 }
 
+QPainterPath LCocoaTooltipView::balloonPath() const {
+  const QRectF box = textRect().adjusted(0.5, 0.5, -0.5, -0.5);
+  const double x = box.x(), y = box.y(), w = box.width(), h = box.height(), a = fArrowSize;
+  const double X = 0, Y = 0, W = width(), H = height();
+  QPainterPath path;
+  path.addRoundedRect(box, fCornerRadius, fCornerRadius);
+  if (!bBubbletip) return path;
+  QPolygonF arrow;
+  switch (iArrowSide) {
+    case kLArrowTop:
+      arrow << QPointF(x + w / 2 - a, y) << QPointF(x + w / 2, Y) << QPointF(x + w / 2 + a, y);
+      break;
+    case kLArrowTopRight:
+      arrow << QPointF(x + w - a, y) << QPointF(X + W, Y) << QPointF(x + w, y + a);
+      break;
+    case kLArrowTopLeft:
+      arrow << QPointF(x, y + a) << QPointF(X, Y) << QPointF(x + a, y);
+      break;
+    case kLArrowBottom:
+      arrow << QPointF(x + w / 2 - a, y + h) << QPointF(x + w / 2, Y + H) << QPointF(x + w / 2 + a, y + h);
+      break;
+    case kLArrowBottomRight:
+      arrow << QPointF(x + w, y + h - a) << QPointF(X + W, Y + H) << QPointF(x + w - a, y + h);
+      break;
+    case kLArrowBottomLeft:
+      arrow << QPointF(x + a, y + h) << QPointF(X, Y + H) << QPointF(x, y + h - a);
+      break;
+    case kLArrowLeft:
+      arrow << QPointF(x, y + h / 2 - a) << QPointF(X, y + h / 2) << QPointF(x, y + h / 2 + a);
+      break;
+    case kLArrowRight:
+      arrow << QPointF(x + w, y + h / 2 - a) << QPointF(X + W, y + h / 2) << QPointF(x + w, y + h / 2 + a);
+      break;
+    default:
+      return path;
+  }
+  QPainterPath arrowPath;
+  arrowPath.addPolygon(arrow);
+  arrowPath.closeSubpath();
+  return path.united(arrowPath);
+}
+
 void LCocoaTooltipView::paintEvent(QPaintEvent* event) {
   if (szText.isEmpty()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = textRect().adjusted(0.5, 0.5, -0.5, -0.5);
-  const double x = box.x(), y = box.y(), w = box.width(), h = box.height(), a = fArrowSize;
-  const QRectF all(0, 0, width(), height());
-  const double X = all.x(), Y = all.y(), W = all.width(), H = all.height();
-  QPainterPath path;
-  path.addRoundedRect(box, fCornerRadius, fCornerRadius);
-  if (bBubbletip) {
-    QPolygonF arrow;
-    switch (iArrowSide) {
-      case kLArrowTop:
-        arrow << QPointF(x + w / 2 - a, y) << QPointF(x + w / 2, Y) << QPointF(x + w / 2 + a, y);
-        break;
-      case kLArrowTopRight:
-        arrow << QPointF(x + w - a, y) << QPointF(X + W, Y) << QPointF(x + w, y + a);
-        break;
-      case kLArrowTopLeft:
-        arrow << QPointF(x, y + a) << QPointF(X, Y) << QPointF(x + a, y);
-        break;
-      case kLArrowBottom:
-        arrow << QPointF(x + w / 2 - a, y + h) << QPointF(x + w / 2, Y + H) << QPointF(x + w / 2 + a, y + h);
-        break;
-      case kLArrowBottomRight:
-        arrow << QPointF(x + w, y + h - a) << QPointF(X + W, Y + H) << QPointF(x + w - a, y + h);
-        break;
-      case kLArrowBottomLeft:
-        arrow << QPointF(x + a, y + h) << QPointF(X, Y + H) << QPointF(x, y + h - a);
-        break;
-      case kLArrowLeft:
-        arrow << QPointF(x, y + h / 2 - a) << QPointF(X, y + h / 2) << QPointF(x, y + h / 2 + a);
-        break;
-      case kLArrowRight:
-        arrow << QPointF(x + w, y + h / 2 - a) << QPointF(X + W, y + h / 2) << QPointF(x + w, y + h / 2 + a);
-        break;
-      default:
-        break;
-    }
-    if (!arrow.isEmpty()) {
-      QPainterPath arrowPath;
-      arrowPath.addPolygon(arrow);
-      arrowPath.closeSubpath();
-      path = path.united(arrowPath);
-    }
-  }
+  const QPainterPath path = balloonPath();
   // A soft shadow half a point down and right, then the light fill.
   painter.fillPath(path.translated(0.5, 0.5), palette().color(QPalette::Dark));
   painter.fillPath(path, QColor(235, 235, 235));
+  // The shadow's soft edge, which the toolkit does not blur for us.
+  painter.strokePath(path, QPen(palette().color(QPalette::Mid), 1.0));
   painter.setFont(fntText);
   painter.setPen(QColor(0, 0, 0));
   const QRectF textArea = textRect().adjusted(fTextMargin, fTextMargin, -fTextMargin, -fTextMargin);

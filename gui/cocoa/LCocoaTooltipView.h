@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -46,6 +47,8 @@ class LCocoaTooltipView : public QWidget {
   float arrowSize() const { return fArrowSize; }
   // Where the text box lies inside the view.
   QRectF textRect() const;
+  // The balloon's outline: the box and, in the bubble shape, the arrow.
+  QPainterPath balloonPath() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

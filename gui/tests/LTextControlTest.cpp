@@ -1,5 +1,6 @@
 // Text inputs and static texts driven by id with QTest typing: the commands
 // their editing sends, the number filter, and reading texts back.
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -282,4 +283,16 @@ TEST_F(WindowTest, EditableTextFocusIsThatOfAnEditableInput) {
   dialog->SetFocus(3);
   EXPECT_EQ(LWindow::GetFocusedView(), dialog.Control(3));
   EXPECT_FALSE(LWindow::IsEditableTextFocused());
+}
+
+TEST_F(WindowTest, RightClickInATextInputSendsItsCommandAndOpensNoMenu) {
+  ShownControlDialog dialog([](ControlDialog* d) {
+    LTextInputFormat format;
+    d->AddTextInput(kInput, &format, 10, 10, 200);
+  });
+  QWidget* input = dialog.Control(kInput);
+  LWindowSpecific::SetCommandId(input, LEventKind::kRightClick, 6060);
+  QTest::mouseClick(input, Qt::RightButton);
+  EXPECT_EQ(dialog->TakeCommands(), Commands{6060});
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

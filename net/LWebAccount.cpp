@@ -30,7 +30,7 @@ bool LWebIsPlausibleEmail(const char* szEmail) {
   if (std::strlen(szEmail) >= kLTextSize) return false;
   for (const char* p = szEmail; *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= ' ' || c == 0x7f || std::strchr("\"'<>()[]\\,;:", c) != nullptr) return false;
+    if (c <= ' ' || c == 0x7f || std::strchr("\"<>()[]\\,;:", c) != nullptr) return false;
   }
   return true;
 }

@@ -31,7 +31,7 @@ inline constexpr int kLWebNoSuchAccount = 2;
 inline constexpr int kLWebLockedOut = 3;
 
 // True for an address that may name an account: one "@" with text on both
-// sides, a dot in the domain, no blanks, quotes, brackets, separators or
+// sides, a dot in the domain, no blanks, double quotes, brackets, separators or
 // control bytes (so it can go into a mail header as it is).
 [[nodiscard]] bool LWebIsPlausibleEmail(const char* szEmail);
 

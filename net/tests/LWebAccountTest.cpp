@@ -60,6 +60,7 @@ TEST(WebAccountAddressTest, OnlyPlainAddressesNameAccounts) {
     bool bAccepted;
   } const cases[] = {
       {"ann@example.org", true},
+      {"o'brien@example.ie", true},
       {"a.b-c+d@mail.example.co.uk", true},
       {"", false},
       {"ann", false},

@@ -122,7 +122,8 @@ class WebChooseProfilePage : public LWebDialog {
     AddTopLinks(kTopLinks);
     SetDefaultOnOK("main");
     WebSessionBusiness business;
-    if (GetWebSessionBusiness(pRequest, &business) && !business.bDeleted && BusinessNameExists(business.szName)) {
+    if (pRequest->session.values.Get(kWebSessionProfile, "")[0] != 0 && GetWebSessionBusiness(pRequest, &business) &&
+        !business.bDeleted && BusinessNameExists(business.szName)) {
       LStrCopyN(szTitle, business.szName, sizeof szTitle);
     }
     LStrCopyN(szHeading, "Select Company Profile", sizeof szHeading);

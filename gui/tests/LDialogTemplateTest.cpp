@@ -214,3 +214,24 @@ TEST_F(WindowTest, MessageBoxLeavesTheSuppressionStateInTheRecord) {
   EXPECT_EQ(box.Run(), 1);
   EXPECT_TRUE(box.bSuppressionState);
 }
+
+TEST_F(WindowTest, DialogBuiltInOnCreateRunsAtASizeInUnitsOfTwoPoints) {
+  ControlDialog dialog;
+  dialog.fnBuild = [](ControlDialog* d) {
+    LTextInputFormat format;
+    d->AddTextInput(1, &format, 10, 10, 100);
+    d->AddOKButton(10, 50, 80);
+  };
+  i32 w = 0, h = 0;
+  dialog.fnOnReady = [&] {
+    After(0, [&] {
+      dialog.GetClientSize(&w, &h);
+      QTest::keyClicks(LWindow::FindControlById(dialog.pView, 1), "7");
+      QTest::keyClick(LWindow::FindControlById(dialog.pView, 1), Qt::Key_Return);
+    });
+  };
+  EXPECT_TRUE(dialog.CreateAndRunModal(nullptr, 100, 40));
+  const double scale = LWindow::GetBackingScale(nullptr);
+  EXPECT_EQ(w, i32(200 * scale));
+  EXPECT_EQ(h, i32(80 * scale));
+}

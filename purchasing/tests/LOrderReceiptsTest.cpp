@@ -369,8 +369,12 @@ class LKitOrderTest : public LOrderReceiptsTest {};
 TEST_F(LKitOrderTest, AKitOrderMovesItsPartsAndWritesOneLinePerKit) {
   const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/2\","}});
   PutRecord(profile->pOrders->Path(), "10000",
-            {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", kit.c_str()}, {"Item1Qty", "3"},
-             {"Item1UnitValue", "1000"}, {"Item1UnitValueDigits", "2"}});
+            {{"Location", "1"},
+             {"ItemCount", "1"},
+             {"Item1ID", kit.c_str()},
+             {"Item1Qty", "3"},
+             {"Item1UnitValue", "1000"},
+             {"Item1UnitValueDigits", "2"}});
   char message[kLTextSize];
   ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-07-01", "", message)) << message;
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);

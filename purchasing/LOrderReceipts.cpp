@@ -17,6 +17,7 @@ namespace {
 constexpr double kQuantityTolerance = 0.000001;
 
 bool LineIsItem(const LRecord& order, const LProfile* pProfile, i32 index, const char* itemCode) {
+  if (!itemCode) itemCode = "";
   char key[kLTextSize];
   GetOrderLineString(order, index, kLineId, key);
   char code[kLTextSize] = {};
@@ -161,7 +162,7 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
 
 namespace {
 
-enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge };
+enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge, kBadDate };
 
 // Runs change on the recorded order under its lock and turns the outcome
 // into the result and message of the public operations.
@@ -191,6 +192,9 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char m
       break;
     case Refusal::kReturnTooLarge:
       FormatMessage(message, kOrderReturnTooLarge, orderKey);
+      break;
+    case Refusal::kBadDate:
+      FormatMessage(message, kOrderBadDate, orderKey);
       break;
     case Refusal::kNone:
       // The change was accepted but the order could not be written.
@@ -241,6 +245,7 @@ bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, cons
 bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                   char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, 1.0,
                    [&](i32 index) { return GetOrderLineOpenQuantity(*order, index); });
@@ -254,6 +259,7 @@ bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* da
 bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                       char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderOpen) return Refusal::kNothingReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, -1.0,
                    [&](i32 index) { return GetOrderLineReceivedQuantity(*order, index); });
@@ -283,6 +289,7 @@ bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const
                            bool bReturn, const char* date, const char* note, bool bMarkReceived,
                            char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     const i32 status = GetOrderStatus(*order);
     if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;
     if (bReturn && status == kOrderOpen) return Refusal::kNothingReceived;

@@ -89,12 +89,18 @@ void LWebletConnection::Run() {
   LIPv4ToText(iClientAddress, szClient, sizeof szClient);
   while (ServeOneRequest()) {
   }
+  EndGently(/*bAlways=*/false);
   socket.Close();
   LUnregisterThreadName();
 }
 
 bool LWebletConnection::Refuse(const char* szReply) {
-  if (LSocketSendText(this, &socket, szReply, kReplyTimeoutMs) != kLJobDone) return false;
+  if (LSocketSendText(this, &socket, szReply, kReplyTimeoutMs) == kLJobDone) EndGently(/*bAlways=*/true);
+  return false;
+}
+
+void LWebletConnection::EndGently(bool bAlways) {
+  if (socket.fd < 0 || (!bAlways && socket.BytesAvailable() == 0)) return;
   // Closing with unread request bytes would reset the connection and could
   // destroy the reply before the client read it: end our side first and take
   // what still comes for a short while.
@@ -110,7 +116,6 @@ bool LWebletConnection::Refuse(const char* szReply) {
     }
     iDrained += iGot;
   }
-  return false;
 }
 
 bool LWebletConnection::ServeOneRequest() {

@@ -50,6 +50,10 @@ class LWebletConnection : public LDetachedThread {
   bool ReadFormBody(LWebRequest* pRequest);
   // Sends a fixed reply that ends the connection; returns false.
   bool Refuse(const char* szReply);
+  // Ends our side and reads what the client still sends for up to 500 ms
+  // (64 KiB), so that unread request bytes do not reset the connection under
+  // the reply; without bAlways only when such bytes are waiting.
+  void EndGently(bool bAlways);
 
   char szClient[16] = {};
 };

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "gui/LWindow.h"
+#include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LMacWindowManager.h"
 
@@ -92,7 +93,9 @@ void LCocoaWindowImpl::detachChildWindows() {
   }
 }
 
-void LCocoaWindowImpl::selectNextKeyView() { focusNextPrevChild(/*next=*/true); }
+void LCocoaWindowImpl::selectNextKeyView() {
+  focusNextPrevChild(/*next=*/true);
+}
 
 void LCocoaWindowImpl::closeEvent(QCloseEvent* event) {
   // The window core decides and destroys the window itself.
@@ -109,7 +112,17 @@ void LCocoaWindowImpl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+  const bool bPlainKey = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && bPlainKey) {
+    // Return clicks the window's default button from anywhere in it.
+    LCocoaButtonImpl* button = LGetDefaultButton(this);
+    if (button && button->isEnabled() && button->isVisible()) {
+      event->accept();
+      button->click();
+      return;
+    }
+  }
+  if (event->key() == Qt::Key_Escape && bPlainKey) {
     event->accept();
     if (pDelegate) pDelegate->cancel(/*bOfferedToKeyHandler=*/pContentView && pContentView->keyHandler());
     return;
@@ -139,6 +152,19 @@ void LCocoaWindowImpl::changeEvent(QEvent* event) {
     const bool bIs = windowState() & Qt::WindowMinimized;
     if (!bWas && bIs) pDelegate->windowWillMiniaturize();
     if (bWas && !bIs) pDelegate->windowDidDeminiaturize();
+    const bool bWasZoomed = change->oldState() & Qt::WindowMaximized;
+    const bool bZoomed = windowState() & Qt::WindowMaximized;
+    if (bWasZoomed != bZoomed && !bRevertingZoom && pDelegate) {
+      // A resizable window may do its own zooming by command: the platform's
+      // zoom is taken back first, so the command has the last word.
+      const i32 command = pDelegate->zoomCommand(bWasZoomed);
+      if (command >= 1) {
+        bRevertingZoom = true;
+        setWindowState(change->oldState());
+        bRevertingZoom = false;
+        if (pDelegate) pDelegate->sendZoomCommand(command);
+      }
+    }
   }
 }
 

@@ -102,6 +102,8 @@ TEST_F(WebServerLimitsTest, SessionHookLoadsTheCookieSessionAndTrustsTheClient) 
   EXPECT_EQ(gLoads.load(), 3);
   // Saved at the end of every request, static files and errors included.
   EXPECT_EQ(Exchange(server.Port(), "GET /none.txt HTTP/1.1\r\n\r\n").iStatus, 404);
+  // The save runs after the reply has gone out: give the connection thread time.
+  for (int i = 0; i < 200 && gSaves.load() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(gSaves.load(), 4);
 }
 

@@ -408,6 +408,24 @@ TEST_F(WebServerTest, PageConnectionGoesOnOnlyWhenTheHandlerSetsKeepAlive) {
   close(fd);
 }
 
+TEST_F(WebServerTest, BodiesNeverLeakIntoTheNextRequest) {
+  WriteWebFile("a.txt", "first");
+  // A form body is read whole, so a kept-alive page connection goes on cleanly.
+  const int fd = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(fd,
+                               "POST /echo HTTP/1.1\r\nContent-Length: 10\r\n\r\nkeep=1&x=2"
+                               "GET /a.txt HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadReply(fd).body, "page=echo;p:keep=1;p:x=2;agent=");
+  EXPECT_EQ(WebTest::ReadReply(fd).body, "first");
+  close(fd);
+  // A GET that carries a body nobody reads ends its connection after the reply.
+  const int other = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(other, "GET /a.txt HTTP/1.1\r\nContent-Length: 24\r\n\r\nGET /a.txt HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(WebTest::ReadReply(other).body, "first");
+  EXPECT_TRUE(WebTest::PeerClosed(other, 2000));
+  close(other);
+}
+
 TEST_F(WebServerTest, StoppingTheServerEndsIdleConnectionsPromptly) {
   std::vector<int> clients;
   for (int i = 0; i < 8; ++i) clients.push_back(WebTest::Connect(port));

@@ -1,0 +1,283 @@
+// A generated business of 100,000 items in 50 locations with a year of sales
+// history (365 day files of 200 lines): opening it and listing every item with
+// its stock, one sale, and a history search over the whole year. Each figure
+// is printed beside the time that plain system calls take to read the same
+// files in the same run ("syscall_ms"), and the ratio of the two.
+
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/LFileSystem.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringMap.h"
+#include "foundation/LSyncJobContext.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LHistorySearch.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LProfile.h"
+#include "inventory/LStockChange.h"
+
+namespace {
+
+constexpr int kItems = 100000;
+constexpr int kLocations = 50;
+constexpr int kDays = 365;
+constexpr int kLinesPerDay = 200;
+constexpr int kSaleItem = 12345;
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The record store's text encoding of one field value.
+std::string Encode(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (isalnum(c) || c == '!' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+void WriteWhole(const std::string& path, const std::string& text) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return;
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+}
+
+// The generated business, made once per run and removed at exit.
+struct Business {
+  std::string folder;
+  std::vector<std::string> dayDates;
+
+  Business() {
+    char pattern[] = "/tmp/kestrova-inventory-bench-XXXXXX";
+    folder = mkdtemp(pattern);
+    { LProfile setup(folder.c_str()); }
+    for (int n = 1; n <= kLocations; ++n) {
+      char name[64];
+      std::snprintf(name, sizeof name, "Location %02d", n);
+      WriteWhole(folder + "/Locations/" + std::to_string(n) + ".dat", "Name=" + Encode(name));
+    }
+    for (int i = 1; i <= kItems; ++i) {
+      std::string rows;
+      double total = 0;
+      for (int r = 0; r < 3; ++r) {
+        const int location = (i + r * 17) % kLocations + 1;
+        const int quantity = (i * 7 + r * 13) % 500;
+        total += quantity;
+        rows += "\"" + std::to_string(location) + "/" + std::to_string(quantity) + ".00/5.00/50.00\",";
+      }
+      char code[32];
+      std::snprintf(code, sizeof code, "ITEM%06d", i);
+      char quantity[32];
+      std::snprintf(quantity, sizeof quantity, "%.6f", total);
+      WriteWhole(folder + "/Items/" + std::to_string(i) + ".dat",
+                 std::string("Name=") + code + "&Description=" + Encode("Generated item " + std::to_string(i)) +
+                     "&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Quantity=" + quantity +
+                     "&LocationsAndQuantities=" + Encode(rows));
+    }
+    LCreateFolderPath((folder + "/Sellhistory").c_str(), 0777);
+    // Day files of one calendar year, one per day.
+    for (int day = 0; day < kDays; ++day) {
+      char date[32];
+      struct tm when {};
+      when.tm_year = 125;
+      when.tm_mday = 1 + day;
+      when.tm_hour = 12;
+      mktime(&when);
+      std::snprintf(date, sizeof date, "%04d-%02d-%02d", when.tm_year + 1900, when.tm_mon + 1, when.tm_mday);
+      dayDates.push_back(date);
+      std::string lines;
+      for (int n = 0; n < kLinesPerDay; ++n) {
+        const int item = (day * 7919 + n * 104729) % kItems + 1;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "\"%d\",\"%d\",\"$12.50\",\"Location %02d\",\"Customer %d\",\"$%d.50\",\"note %d\"\r\n",
+                      n % 5 + 1, item, item % kLocations + 1, n % 40, (n % 5 + 1) * 12, n);
+        lines += line;
+      }
+      WriteWhole(folder + "/Sellhistory/" + date + ".csv", lines);
+    }
+  }
+  ~Business() { LDeleteFolder(folder.c_str()); }
+};
+
+Business& TheBusiness() {
+  static Business business;
+  return business;
+}
+
+// Reads a whole file with open/read/close; returns the byte count.
+u64 ReadPlain(const std::string& path) {
+  static char buffer[65536];
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  u64 total = 0;
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
+  close(fd);
+  return total;
+}
+
+// Reads every file of a folder with plain system calls.
+u64 ReadFolderPlain(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  u64 total = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    total += ReadPlain(folder + "/" + entry->d_name);
+  }
+  closedir(dir);
+  return total;
+}
+
+void Report(benchmark::State& state, double ourMs, double plainMs) {
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["ms"] = ourMs / runs;
+  state.counters["syscall_ms"] = plainMs / runs;
+  state.counters["ratio"] = plainMs > 0 ? ourMs / plainMs : 0;
+}
+
+// Opens the business and lists every item with its total and its stock per
+// location by name.
+void BM_OpenAndListItems(benchmark::State& state) {
+  Business& business = TheBusiness();
+  double ourMs = 0;
+  double plainMs = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    LProfile profile(business.folder.c_str());
+    LStringMap locationNames;
+    {
+      LRecord location;
+      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
+      char name[kLTextSize];
+      while (location.IsBound()) {
+        location.GetString(kLocationName, "", name);
+        locationNames.Set(location.Key(), name);
+        pEnum->Next(&location);
+      }
+      delete pEnum;
+    }
+    u64 rows = 0;
+    double total = 0;
+    LRecord item;
+    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.pItems->Path(), &item);
+    LStringLong text;
+    char code[kLTextSize];
+    while (item.IsBound()) {
+      item.GetString(kItemName, "", code);
+      total += item.GetDouble(kItemQuantity);
+      item.GetStringLong(kItemLocationsAndQuantities, "", &text);
+      LocationQuantityList stock;
+      ParseLocationsAndQuantities(&stock, text.c_str());
+      for (const LocationQuantity* row = stock.first; row; row = row->next) {
+        benchmark::DoNotOptimize(locationNames.Get(row->locationId, ""));
+        ++rows;
+      }
+      pEnum->Next(&item);
+    }
+    delete pEnum;
+    ourMs += MsSince(start);
+    if (rows != 3u * kItems) state.SkipWithError("not every stock row was listed");
+    benchmark::DoNotOptimize(total);
+
+    start = Clock::now();
+    benchmark::DoNotOptimize(ReadFolderPlain(business.folder + "/Locations") +
+                             ReadFolderPlain(business.folder + "/Items"));
+    plainMs += MsSince(start);
+  }
+  Report(state, ourMs, plainMs);
+}
+BENCHMARK(BM_OpenAndListItems)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One sale: the stock change under the item's lock (re-read, changed, written
+// and flushed to the disk) and the history line.
+void BM_OneSale(benchmark::State& state) {
+  Business& business = TheBusiness();
+  LProfile profile(business.folder.c_str());
+  const std::string key = std::to_string(kSaleItem);
+  char location[kLTextSize];
+  std::snprintf(location, sizeof location, "Location %02d", kSaleItem % kLocations + 1);
+  double ourMs = 0;
+  double plainMs = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    LRecord item;
+    const bool bSold = item.Open(profile.pItems->Path(), key.c_str()) &&
+                       ChangeItemStock(&profile, &item, location, /*allowNegative=*/true, -1) &&
+                       AppendSalesHistoryLine(&profile, key.c_str(), location, "Walk-in", "2026-12-14", "", 1250, 2, 1);
+    ourMs += MsSince(start);
+    if (!bSold) state.SkipWithError("the sale failed");
+
+    start = Clock::now();
+    u64 bytes = ReadPlain(business.folder + "/Items/" + key + ".dat");
+    for (int r = 0; r < 3; ++r) {
+      bytes +=
+          ReadPlain(business.folder + "/Locations/" + std::to_string((kSaleItem + r * 17) % kLocations + 1) + ".dat");
+    }
+    bytes += ReadPlain(business.folder + "/Sellhistory/2026-12-14.csv");
+    benchmark::DoNotOptimize(bytes);
+    plainMs += MsSince(start);
+  }
+  Report(state, ourMs, plainMs);
+}
+BENCHMARK(BM_OneSale)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A search over the whole year without filters: every line with its item's
+// code and description.
+void BM_HistorySearchYear(benchmark::State& state) {
+  Business& business = TheBusiness();
+  LProfile profile(business.folder.c_str());
+  LHistorySearchQuery query;
+  std::snprintf(query.szStartDate, sizeof query.szStartDate, "%s", business.dayDates.front().c_str());
+  std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
+  double ourMs = 0;
+  double plainMs = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    LSyncJobContext job;
+    LHistoryRowList rows;
+    const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
+    ourMs += MsSince(start);
+    if (result != 0 || rows.rows.size != static_cast<u64>(kDays) * kLinesPerDay) {
+      state.SkipWithError("the search did not list every line");
+    }
+
+    start = Clock::now();
+    u64 bytes = 0;
+    for (const std::string& date : business.dayDates) {
+      bytes += ReadPlain(business.folder + "/Sellhistory/" + date + ".csv");
+    }
+    benchmark::DoNotOptimize(bytes);
+    plainMs += MsSince(start);
+  }
+  Report(state, ourMs, plainMs);
+}
+BENCHMARK(BM_HistorySearchYear)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

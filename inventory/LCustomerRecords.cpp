@@ -1,0 +1,22 @@
+#include "inventory/LCustomerRecords.h"
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LProfile.h"
+
+bool AddCustomerIfNew(const LProfile* pProfile, const char* customerName) {
+  if (!customerName || !*customerName) return true;
+  const char* table = pProfile->TablePath(kTableCustomers);
+  if (LRecordTable::Exists(table, customerName)) return true;
+  bool bExisted = false;
+  const bool bWritten = LRecordTable::Update(table, customerName, /*bCreate=*/true, [&](LRecord* pRecord) {
+    if (pRecord->Fields()) {
+      bExisted = true;
+      return false;
+    }
+    pRecord->SetString("Contact", "");
+    return true;
+  });
+  return bWritten || bExisted;
+}

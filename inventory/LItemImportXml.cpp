@@ -1,0 +1,250 @@
+#include "inventory/LItemImportXml.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LSyncJobContext.h"
+#include "foundation/LTextRoutines.h"
+#include "foundation/LXmlFile.h"
+#include "foundation/LXmlNode.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+
+namespace {
+
+constexpr char kLoadErrorTitle[] = "Items Import Error";
+constexpr char kContentErrorTitle[] = "Item(s)Import Error";
+constexpr char kContentErrorText[] = "You tried to import item(s), but there is an error in the file:\n\r%s";
+
+// The values of one <item>, checked.
+struct ImportedItem {
+  const char* code = nullptr;
+  const char* website = nullptr;
+  const char* category = nullptr;
+  const char* location = nullptr;
+  const char* description = nullptr;
+  const char* taxRate = nullptr;
+  double quantity = 0;
+  double warnQuantity = 0;
+  double idealQuantity = 0;
+  double unitValue = 0;
+};
+
+// The element's text when the element is there and has text, else null.
+const char* PresentText(const LXmlNode* item, const char* name) {
+  const LXmlNode* child = item->FindChild(name);
+  if (!child) return nullptr;
+  const char* text = child->GetText();
+  return text && *text ? text : nullptr;
+}
+
+double ReadNumber(const char* text) {
+  return LLocaleFormatTextToFloat(".", text);
+}
+
+// Reads an optional numeric element; false with the detail when it is not a number.
+bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, char detail[kLTextSize]) {
+  const char* text = PresentText(item, name);
+  if (!text) return true;
+  // Digits beyond what a number can hold are no number either.
+  if (!IsNumericText(text) || !std::isfinite(ReadNumber(text))) {
+    LFormatToBuffer(detail, kLTextSize, "'%s' should be numeric", name);
+    return false;
+  }
+  *out = ReadNumber(text);
+  return true;
+}
+
+// The checks of one item, in the order of its elements; false with the
+// detail of the first that fails ("" for a missing required element).
+bool ReadItem(const LXmlNode* node, ImportedItem* item, char detail[kLTextSize]) {
+  detail[0] = 0;
+  item->code = PresentText(node, "itemcode");
+  if (!item->code) return false;
+  item->website = PresentText(node, "itemwebsite");
+  item->category = PresentText(node, "itemcategory");
+  item->location = PresentText(node, "itemlocation");
+  item->description = PresentText(node, "itemdescription");
+  const char* quantity = PresentText(node, "itemqty");
+  if (!quantity) return false;
+  if (!ReadOptionalNumber(node, "itemqty", &item->quantity, detail)) return false;
+  if (!ReadOptionalNumber(node, "itemwarnqty", &item->warnQuantity, detail)) return false;
+  if (!ReadOptionalNumber(node, "itemidealqty", &item->idealQuantity, detail)) return false;
+  item->taxRate = PresentText(node, "itemtaxrate");
+  if (item->taxRate) {
+    for (const char* c = item->taxRate; *c; ++c) {
+      if (*c < '0' || *c > '9') {
+        LStrCopyN(detail, "'itemtaxrate' should be numeric", kLTextSize);
+        return false;
+      }
+    }
+    if (ParseIntegerText(item->taxRate) > 4) {
+      LStrCopyN(detail, "'itemtaxrate' should have value between 0 and 4", kLTextSize);
+      return false;
+    }
+  }
+  if (!PresentText(node, "itemunitvalue")) return false;
+  return ReadOptionalNumber(node, "itemunitvalue", &item->unitValue, detail);
+}
+
+// The key of the item whose code equals code ignoring case; "" for none.
+void FindItemKeyIgnoringCase(const LProfile* pProfile, const char* code, char key[kLTextSize]) {
+  key[0] = 0;
+  LRecord item;
+  char name[kLTextSize];
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  while (item.IsBound()) {
+    item.GetString(kItemName, "", name);
+    if (strcasecmp(name, code) == 0) {
+      LStrCopyN(key, item.Key(), kLTextSize);
+      break;
+    }
+    pEnum->Next(&item);
+  }
+  delete pEnum;
+}
+
+// The key of the category named exactly name, created when missing; "" when
+// it could not be saved.
+void CategoryKeyFor(const LProfile* pProfile, const char* name, char key[kLTextSize]) {
+  const char* table = pProfile->TablePath(kTableCategories);
+  LRecord category;
+  if (!FindCategoryByName(table, &category, name)) {
+    category.BindNew(table);
+    category.SetString("Name", name);
+    if (!category.Save()) {
+      key[0] = 0;
+      return;
+    }
+  }
+  LStrCopyN(key, category.Key(), kLTextSize);
+}
+
+// The key of the location named name ignoring case, created when missing.
+void LocationKeyFor(const LProfile* pProfile, const char* name, char key[kLTextSize]) {
+  const char* table = pProfile->TablePath(kTableLocations);
+  LRecord location;
+  if (!FindLocationByName(table, &location, name)) {
+    location.BindNew(table);
+    location.SetString(kLocationName, name);
+    if (!location.Save()) {
+      key[0] = 0;
+      return;
+    }
+  }
+  LStrCopyN(key, location.Key(), kLTextSize);
+}
+
+// The item's fields and stock from the file, applied to the record as read.
+void ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
+               const char* locationKey) {
+  record->SetString(kItemName, item.code);
+  if (item.website) record->SetString("WebSite", item.website);
+  if (item.description) record->SetString(kItemDescription, item.description);
+  if (item.taxRate) record->SetString("TaxRate", item.taxRate);
+  // Amounts are capped at 10^13 scaled units, as amounts read from text anywhere else.
+  i64 value = ScaleAmount(pProfile->CurrencyDigits, item.unitValue);
+  if (value > kLMaxCurrencyMinorUnits) value = kLMaxCurrencyMinorUnits;
+  if (value < -kLMaxCurrencyMinorUnits) value = -kLMaxCurrencyMinorUnits;
+  record->SetInt64("Value", value);
+  if (categoryKey) record->SetString(kItemCategory, categoryKey);
+  if (!locationKey) return;
+
+  LStringLong text;
+  record->GetStringLong(kItemLocationsAndQuantities, "", &text);
+  LocationQuantityList rows;
+  ParseLocationsAndQuantities(&rows, text.c_str());
+  LocationQuantity* target = nullptr;
+  for (LocationQuantity* row = rows.first; row && !target; row = row->next) {
+    if (std::strcmp(row->locationId, locationKey) == 0) target = row;
+  }
+  if (!target) {
+    target = rows.Append();
+    LStrCopyN(target->locationId, locationKey, sizeof target->locationId);
+  }
+  target->quantity += item.quantity;
+  target->warnQuantity += item.warnQuantity;
+  target->idealQuantity += item.idealQuantity;
+
+  LStringLong rebuilt;
+  double quantity = 0, warn = 0, ideal = 0;
+  for (const LocationQuantity* row = rows.first; row; row = row->next) {
+    AppendLocationEntry(&rebuilt, row->locationId, row->quantity, row->warnQuantity, row->idealQuantity,
+                        pProfile->NumberOfDigitsAfterDecimalPoint);
+    quantity += row->quantity;
+    warn += row->warnQuantity;
+    ideal += row->idealQuantity;
+  }
+  record->SetString(kItemLocationsAndQuantities, rebuilt.c_str());
+  record->SetDouble(kItemQuantity, quantity);
+  record->SetDouble(kItemWarnQuantity, warn);
+  record->SetDouble(kItemIdealQuantity, ideal);
+}
+
+}  // namespace
+
+bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessage* message) {
+  LXmlNode root;
+  LSyncJobContext job;
+  char error[kLTextSize] = {};
+  const i32 loaded = LLoadXmlFile(&root, &job, path, error);
+  if (loaded != 0 || error[0]) {
+    LStrCopyN(message->szTitle, kLoadErrorTitle, sizeof message->szTitle);
+    LStrCopyN(message->szText, error, sizeof message->szText);
+    return false;
+  }
+  char detail[kLTextSize] = {};
+  const LXmlNode* items = root.FindChild("items");
+  bool bFailed = items == nullptr;
+  // An item without a location of its own puts its stock where the item
+  // before it did; with none named so far its stock is left alone.
+  char locationKey[kLTextSize] = {};
+  bool bHaveLocation = false;
+  LXmlChildIterator it;
+  if (items) it.First(items, "item");
+  for (; !bFailed && it.pCurrent; it.Next()) {
+    ImportedItem item;
+    if (!ReadItem(it.pCurrent, &item, detail)) {
+      bFailed = true;
+      break;
+    }
+    char categoryKey[kLTextSize] = {};
+    if (item.category) CategoryKeyFor(pProfile, item.category, categoryKey);
+    if (item.location) {
+      LocationKeyFor(pProfile, item.location, locationKey);
+      bHaveLocation = true;
+    }
+    const char* category = item.category ? categoryKey : nullptr;
+    const char* location = bHaveLocation ? locationKey : nullptr;
+    char key[kLTextSize];
+    FindItemKeyIgnoringCase(pProfile, item.code, key);
+    if (key[0]) {
+      (void)LRecordTable::Update(pProfile->pItems->Path(), key, /*bCreate=*/false, [&](LRecord* pRecord) {
+        ApplyItem(pProfile, pRecord, item, category, location);
+        return true;
+      });
+      continue;
+    }
+    LRecord record;
+    record.BindNew(pProfile->pItems->Path());
+    ApplyItem(pProfile, &record, item, category, location);
+    (void)record.Save();
+  }
+  if (!bFailed) return true;
+  LStrCopyN(message->szTitle, kContentErrorTitle, sizeof message->szTitle);
+  char text[kLTextSize];
+  LFormatToBuffer(text, 259, kContentErrorText, detail);
+  LStrCopyN(message->szText, text, 259);
+  return false;
+}

@@ -1,0 +1,97 @@
+#include "inventory/LItemRows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/LCsvLine.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LTextRoutines.h"
+
+namespace {
+
+// Copies the text up to the first of stops (or the end) into out, cut to
+// size - 1 bytes, and returns where the copy stopped.
+const char* CopyPart(const char* text, const char* stops, char* out, u64 size) {
+  u64 length = 0;
+  const char* p = text;
+  while (*p && !std::strchr(stops, *p)) {
+    if (length + 1 < size) out[length++] = *p;
+    ++p;
+  }
+  out[length] = 0;
+  return p;
+}
+
+// The next '/'-separated number of an entry; stops at the separator.
+const char* ReadNumber(const char* p, const char* stops, double* value) {
+  char number[kLTextSize];
+  p = CopyPart(p, stops, number, sizeof number);
+  *value = number[0] ? LParseDoubleInvariant(number) : 0;
+  if (*p == '/') ++p;
+  return p;
+}
+
+// Calls parse(field) for each CSV field of an item list text.
+template <class F>
+void ForEachEntry(const char* text, const F& parse) {
+  LCsvLine cursor;
+  cursor.Begin(text);
+  while (!cursor.bAtEnd) {
+    parse(cursor.field.c_str());
+    cursor.NextField();
+  }
+}
+
+}  // namespace
+
+void ParseLocationsAndQuantities(LocationQuantityList* list, const char* text) {
+  ForEachEntry(text, [list](const char* field) {
+    LocationQuantity* row = list->Append();
+    const char* p = CopyPart(field, "/", row->locationId, sizeof row->locationId);
+    if (*p == '/') ++p;
+    p = ReadNumber(p, "/", &row->quantity);
+    p = ReadNumber(p, "/", &row->warnQuantity);
+    ReadNumber(p, "\r\n", &row->idealQuantity);
+  });
+}
+
+void ParseBillOfMaterials(BomEntryList* list, const char* text) {
+  ForEachEntry(text, [list](const char* field) {
+    BomEntry* part = list->Append();
+    const char* p = CopyPart(field, "/", part->itemCode, sizeof part->itemCode);
+    if (*p == '/') ++p;
+    ReadNumber(p, "\r\n", &part->quantity);
+  });
+}
+
+bool RecordHasBillOfMaterials(const LRecord* item) {
+  char text[kLTextSize];
+  item->GetString(kItemBillOfMaterials, "", text);
+  LTrimSpaces(text);
+  return text[0] != 0;
+}
+
+void FormatFixedInvariant(char out[kLTextSize], double value, i32 digits) {
+  if (digits < 0) digits = 0;
+  if (digits > 10) digits = 10;
+  if (!std::isfinite(value)) value = 0;
+  std::snprintf(out, kLTextSize, "%.*f", static_cast<int>(digits), value);
+  // Fixed notation without grouping: the only byte that is not a digit or the
+  // sign is the locale's decimal point.
+  for (char* p = out; *p; ++p) {
+    if ((*p < '0' || *p > '9') && *p != '-') *p = '.';
+  }
+}
+
+void AppendLocationEntry(LStringLong* out, const char* locationKey, double quantity, double warnQuantity,
+                         double idealQuantity, i32 digits) {
+  char q[kLTextSize];
+  char w[kLTextSize];
+  char i[kLTextSize];
+  FormatFixedInvariant(q, quantity, digits);
+  FormatFixedInvariant(w, warnQuantity, digits);
+  FormatFixedInvariant(i, idealQuantity, digits);
+  out->AppendFormat("\"%s/%s/%s/%s\",", locationKey, q, w, i);
+}

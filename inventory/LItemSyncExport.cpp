@@ -1,0 +1,109 @@
+#include "inventory/LItemSyncExport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "foundation/LCsvLine.h"
+#include "foundation/LFileIO.h"
+#include "foundation/LFileLock.h"
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringLongTemplate.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LProfile.h"
+
+namespace {
+
+constexpr u32 kExportLockWaitMs = 1000;
+
+// The eight columns of an item's line, unquoted.
+struct SyncFields {
+  char code[kLTextSize];
+  char cost[kLTextSize];
+  char price[kLTextSize];
+  LStringLong description;  // percent-encoded
+  char quantity[kLTextSize];
+  bool bNoTax;
+  char ideal[kLTextSize];
+  char warning[kLTextSize];
+  double dQuantity;
+};
+
+void BuildFields(const LProfile* pProfile, const LRecord* item, const char* locationName, SyncFields* out) {
+  item->GetString(kItemName, "", out->code);
+  FormatMoney(pProfile, item->GetInt64("Value", 0), out->cost, "", item->GetInt("CostDigits", pProfile->CurrencyDigits),
+              /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+  FormatMoney(pProfile, item->GetInt64("Price", 0), out->price, "",
+              item->GetInt("ValueDigits", pProfile->CurrencyDigits), false, true);
+  LStringLong description;
+  item->GetStringLong(kItemDescription, "", &description);
+  out->description.Format("%U", description.c_str());
+  out->dQuantity = GetItemLocationQuantity(pProfile, item, locationName, kStockQuantity);
+  LLocaleFormatFloatToText(pProfile, out->quantity, out->dQuantity);
+  LLocaleFormatFloatToText(pProfile, out->ideal, GetItemLocationQuantity(pProfile, item, locationName, kStockIdeal));
+  LLocaleFormatFloatToText(pProfile, out->warning,
+                           GetItemLocationQuantity(pProfile, item, locationName, kStockWarning));
+  out->bNoTax = item->GetInt("TaxRate", 0) == 1;
+}
+
+}  // namespace
+
+bool ExportItemsForSync(const LProfile* pProfile, const char* csvPath, const char* locationName) {
+  const int fd = open(csvPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (!LFlockWait(fd, kLLockExclusive, kExportLockWaitMs) || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return false;
+  }
+  bool bOk = true;
+  LRecord item;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  SyncFields fields;
+  LStringLong line;
+  while (item.IsBound() && bOk) {
+    BuildFields(pProfile, &item, locationName, &fields);
+    if (fields.dQuantity != 0) {
+      line.Format("\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",%s,\"%s\",\"%s\"\r\n", fields.code, fields.cost, fields.price,
+                  fields.description.c_str(), fields.quantity, fields.bNoTax ? "\"1\"" : "", fields.ideal,
+                  fields.warning);
+      bOk = LWriteText(fd, line.c_str());
+    }
+    pEnum->Next(&item);
+  }
+  delete pEnum;
+  close(fd);
+  return bOk;
+}
+
+bool ExportItemRowForSync(const LProfile* pProfile, const LRecord* item, const char* csvPath,
+                          const char* locationName) {
+  SyncFields fields;
+  BuildFields(pProfile, item, locationName, &fields);
+  return LAppendCsvLine(csvPath, fields.code, fields.cost, fields.price, fields.description.c_str(), fields.quantity,
+                        fields.bNoTax ? "1" : "", fields.ideal, fields.warning);
+}
+
+bool ExportChangedItemsForSync(const LProfile* pProfile, const char* csvPath, const time_t* since,
+                               const char* locationName) {
+  bool bOk = true;
+  LRecord item;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  char path[kLTextSize];
+  while (item.IsBound() && bOk) {
+    LRecordTable::MakeRecordPath(path, pProfile->pItems->Path(), item.Key());
+    struct stat info = {};
+    const time_t modified = stat(path, &info) == 0 ? info.st_mtime : 0;
+    if (*since <= modified) bOk = ExportItemRowForSync(pProfile, &item, csvPath, locationName);
+    pEnum->Next(&item);
+  }
+  delete pEnum;
+  return bOk;
+}

@@ -1,0 +1,142 @@
+#include "inventory/LStockChange.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/LLog.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LProfile.h"
+
+namespace {
+
+// Bills of materials that lead back to themselves are refused by the editor;
+// this bound keeps a damaged record from recursing without end.
+constexpr int kMaxBomDepth = 16;
+
+bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative, double delta,
+                 int depth);
+
+// The change of one ordinary item's rows, applied to the record as read under
+// its lock.
+bool ApplyRowChange(const LProfile* pProfile, LRecord* record, const char* locationName, bool allowNegative,
+                    double delta) {
+  LStringLong text;
+  record->GetStringLong(kItemLocationsAndQuantities, "", &text);
+  LocationQuantityList rows;
+  ParseLocationsAndQuantities(&rows, text.c_str());
+
+  LocationQuantity* target = nullptr;
+  char name[kLTextSize];
+  for (LocationQuantity* row = rows.first; row && !target; row = row->next) {
+    GetLocationName(pProfile, row->locationId, name);
+    if (std::strcmp(name, locationName) == 0) target = row;
+  }
+  if (!target) {
+    // A name in other letter case still means the same location: change its
+    // row rather than add a second one for it.
+    LRecord location;
+    if (!FindLocationByName(pProfile->TablePath(kTableLocations), &location, locationName)) return false;
+    for (LocationQuantity* row = rows.first; row && !target; row = row->next) {
+      if (std::strcmp(row->locationId, location.Key()) == 0) target = row;
+    }
+    if (!target) {
+      if (delta < 0 && !allowNegative) return false;
+      target = rows.Append();
+      LStrCopyN(target->locationId, location.Key(), sizeof target->locationId);
+    }
+  }
+  if (delta < 0 && !allowNegative && -delta > target->quantity) return false;
+  target->quantity += delta;
+  if (target->warnQuantity >= target->quantity && record->GetBool(kItemCheckWarningEmail, false)) {
+    record->SetString(kItemSendWarningEmail, "1");
+  }
+
+  LStringLong rewritten;
+  double total = 0;
+  for (const LocationQuantity* row = rows.first; row; row = row->next) {
+    AppendLocationEntry(&rewritten, row->locationId, row->quantity, row->warnQuantity, row->idealQuantity,
+                        pProfile->NumberOfDigitsAfterDecimalPoint);
+    total += row->quantity;
+  }
+  record->SetString(kItemLocationsAndQuantities, rewritten.c_str());
+  record->SetDouble(kItemQuantity, total);
+  return true;
+}
+
+bool ChangeOrdinaryItem(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
+                        double delta) {
+  const char* itemsPath = pProfile->pItems->Path();
+  char key[kLTextSize];
+  LStrCopyN(key, item->Key(), sizeof key);
+  const bool bChanged = LRecordTable::Update(itemsPath, key, /*bCreate=*/false, [&](LRecord* record) {
+    return ApplyRowChange(pProfile, record, locationName, allowNegative, delta);
+  });
+  // The caller goes on with the item as it is now, whoever changed it last.
+  if (!LRecordTable::LoadRecord(itemsPath, key, item)) LogWarning("Item %s could not be read back", key);
+  return bChanged;
+}
+
+bool ChangeBuiltItem(const LProfile* pProfile, const LRecord* item, const char* locationName, bool allowNegative,
+                     double delta, int depth) {
+  LStringLong text;
+  item->GetStringLong(kItemBillOfMaterials, "", &text);
+  BomEntryList parts;
+  ParseBillOfMaterials(&parts, text.c_str());
+  for (const BomEntry* part = parts.first; part; part = part->next) {
+    LRecord partItem;
+    if (LoadItemByCode(pProfile, &partItem, part->itemCode) &&
+        ChangeStock(pProfile, &partItem, locationName, allowNegative, delta * part->quantity, depth + 1)) {
+      continue;
+    }
+    for (const BomEntry* done = parts.first; done != part; done = done->next) {
+      LRecord undo;
+      if (!LoadItemByCode(pProfile, &undo, done->itemCode)) continue;
+      if (!ChangeStock(pProfile, &undo, locationName, /*allowNegative=*/true, -delta * done->quantity, depth + 1)) {
+        LogError("Stock of part %s at %s could not be put back", done->itemCode, locationName);
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative, double delta,
+                 int depth) {
+  if (!std::isfinite(delta) || !locationName || !locationName[0] || !item->IsBound() || !item->Key()[0]) return false;
+  if (depth > kMaxBomDepth) {
+    LogError("Bill of materials of item %s is nested too deeply", item->Key());
+    return false;
+  }
+  if (item->IsDirty()) (void)item->Save();
+  if (RecordHasBillOfMaterials(item)) {
+    return ChangeBuiltItem(pProfile, item, locationName, allowNegative, delta, depth);
+  }
+  return ChangeOrdinaryItem(pProfile, item, locationName, allowNegative, delta);
+}
+
+}  // namespace
+
+bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
+                     double delta) {
+  return ChangeStock(pProfile, item, locationName, allowNegative, delta, 0);
+}
+
+bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey, const char* locationName,
+                      i64 unitCost, int costDigits, const char* date, const char* note, const char* orderNumber,
+                      double quantity) {
+  if (!itemKey || !itemKey[0] || !std::isfinite(quantity)) return false;
+  LRecord item;
+  if (!item.Open(pProfile->pItems->Path(), itemKey) && !LoadItemByCode(pProfile, &item, itemKey)) return false;
+  if (!ChangeItemStock(pProfile, &item, locationName, /*allowNegative=*/true, quantity)) return false;
+  if (!AppendReceiveHistoryLine(pProfile, item.Key(), locationName, supplier, date, note, unitCost, orderNumber,
+                                costDigits, quantity)) {
+    LogError("Receive history line of item %s could not be written", item.Key());
+  }
+  return true;
+}

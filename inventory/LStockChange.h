@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LProfile;
+class LRecord;
+
+// The one operation through which stock changes.
+//
+// ChangeItemStock adds delta (possibly negative) to the item's stock at the
+// location called locationName. The change is made as one step under the item
+// record's exclusive lock: the record is read again from the disk, changed and
+// written before the lock is released, so changes made at the same moment by
+// other threads or processes (the desktop and the browser selling the same
+// item) all count. The caller's record is first saved when it holds unsaved
+// edits and afterwards holds the item as written.
+//
+// The row of the location is the first whose location record is named exactly
+// locationName, else the first for the location that name finds ignoring case;
+// without one a row is added. Every row is written again with the business's
+// quantity decimals; `Quantity` becomes the sum of the (unrounded) rows, and
+// `SendWaringEmail` is set when warnings are wanted and the changed row fell to
+// its warning level.
+//
+// False, and nothing changed, when: delta is not a finite number, the item is
+// not a saved record of the business, the location is unknown, a decrease
+// without allowNegative exceeds the row's quantity (or there is no row), or
+// the record could not be written. A built item changes the stock of each of
+// its parts (delta times the part's quantity per unit); when one part fails,
+// the parts changed before it are put back, so either every part changes or
+// none.
+[[nodiscard]] bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName,
+                                   bool allowNegative, double delta);
+
+// Receives quantity (negative for a return) of an item at a location and
+// writes the receive history line. itemKey is the item's key, or else its
+// code. Stock may go below zero. False when the item or location is unknown,
+// the quantity is not a finite number or the stock could not be changed; then
+// no line is written. The line names the item by its key.
+[[nodiscard]] bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey,
+                                    const char* locationName, i64 unitCost, int costDigits, const char* date,
+                                    const char* note, const char* orderNumber, double quantity);

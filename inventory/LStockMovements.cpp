@@ -1,0 +1,346 @@
+#include "inventory/LStockMovements.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LCustomerRecords.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+#include "inventory/LStockChange.h"
+
+namespace {
+
+constexpr char kNoItems[] = "There are no items in your list.";
+constexpr char kBlankItems[] = "There are blank items in your list.";
+constexpr char kBlankLocations[] = "There are blank locations in your list.";
+constexpr char kSupplierMissing[] = "Please enter supplier name.";
+constexpr char kCostNegative[] = "Cost must be positive.";
+constexpr char kCostInvalid[] = "Cost is invalid.";
+
+bool Refuse(LMovementRefusal* refusal, LMovementPlace place, i32 row, const char* message) {
+  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
+  refusal->place = place;
+  refusal->iRow = row;
+  return false;
+}
+
+bool LocationExists(const LProfile* pProfile, const char* name) {
+  LRecord location;
+  return *name && FindLocationByName(pProfile->TablePath(kTableLocations), &location, name);
+}
+
+// The commit check of a row's quantity (amount) text, as the list would have
+// run it when the cell was typed; texts that came another way (the browser,
+// a script) are held to the same rule.
+bool CheckCellText(const LProfile* pProfile, const char* cellText, LMovementCell cell, bool damaged,
+                   char message[kLTextSize]) {
+  char text[kLTextSize];
+  LStrCopyN(text, cellText, sizeof text);
+  return CommitMovementCell(pProfile, cell, damaged, text, message);
+}
+
+// An amount at or beyond the largest a record can hold.
+bool AmountTooLarge(i64 value) {
+  return value >= kLMaxCurrencyMinorUnits;
+}
+
+void CutNote(const char* note, char out[kLTextSize]) {
+  LStrCopyN(out, note ? note : "", kLTextSize);
+}
+
+}  // namespace
+
+bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damaged, char text[kLTextSize],
+                        char message[kLTextSize]) {
+  if (cell == LMovementCell::kQuantity) {
+    char checked[kLTextSize];
+    LStrCopyN(checked, text, sizeof checked);
+    // A number too long to be held is no number either.
+    if (!ValidateNumberText(pProfile, checked) || !std::isfinite(ParseQuantity(pProfile, text))) {
+      LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is not valid number.", text);
+      return false;
+    }
+    FormatQuantity(pProfile, text, ParseQuantity(pProfile, text));
+    return true;
+  }
+  if (damaged) LStrCopyN(text, "0", kLTextSize);
+  char checked[kLTextSize];
+  LStrCopyN(checked, text, sizeof checked);
+  if (!ValidateMoneyText(pProfile, checked)) {
+    LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is not valid.", text);
+    return false;
+  }
+  NormalizeMoneyText(pProfile, text);
+  return true;
+}
+
+bool IsSellStockAvailable(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* itemCode,
+                          const char* location, i32 skipRow, double quantity) {
+  LRecord item;
+  if (!LoadItemByCode(pProfile, &item, itemCode)) return false;
+  double available = 0;
+  if (RecordHasBillOfMaterials(&item)) {
+    LStringLong bill;
+    item.GetStringLong(kItemBillOfMaterials, "", &bill);
+    available = BomBuildableQuantityAtLocation(pProfile, location, bill.c_str(), nullptr);
+  } else {
+    available = GetItemLocationQuantity(pProfile, &item, location, kStockQuantity);
+  }
+  double taken = 0;
+  for (i32 i = 0; i < count; ++i) {
+    if (i == skipRow) continue;
+    if (std::strcmp(rows[i].szItemCode, itemCode) != 0 || std::strcmp(rows[i].szLocation, location) != 0) continue;
+    taken += ParseQuantity(pProfile, rows[i].szQuantity);
+  }
+  return available >= quantity + taken;
+}
+
+bool CheckSellRow(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, i32 index, bool damaged,
+                  char message[kLTextSize]) {
+  const LStockMovementRow& row = rows[index];
+  if (!*row.szLocation) {
+    LStrCopyN(message, kBlankLocations, kLTextSize);
+    return false;
+  }
+  if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, damaged, message)) return false;
+  const double quantity = ParseQuantity(pProfile, row.szQuantity);
+  if (!(quantity > 0)) {
+    LStrCopyN(message, "Please enter a positive quantity.", kLTextSize);
+    return false;
+  }
+  if (!*row.szItemCode) {
+    LStrCopyN(message, "Please select an item and location first", kLTextSize);
+    return false;
+  }
+  if (!IsSellStockAvailable(pProfile, rows, count, row.szItemCode, row.szLocation, index, quantity)) {
+    LStrCopyN(message, "Not enough items in stock.", kLTextSize);
+    return false;
+  }
+  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, damaged, message)) return false;
+  if (damaged) return true;
+  u64 digits = 0;
+  const i64 price = ParseMoney(pProfile, row.szAmount, &digits);
+  if (price < 0) {
+    LStrCopyN(message, "Price must be positive.", kLTextSize);
+    return false;
+  }
+  if (AmountTooLarge(price)) {
+    LStrCopyN(message, "Price is invalid.", kLTextSize);
+    return false;
+  }
+  return true;
+}
+
+bool SellStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* customer, bool damaged,
+               const char* date, const char* note, LMovementRefusal* refusal) {
+  bool bAnyRow = false;
+  for (i32 i = 0; i < count; ++i) bAnyRow = bAnyRow || rows[i].szItemCode[0];
+  if (!bAnyRow) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
+  char message[kLTextSize];
+  for (i32 i = 0; i < count; ++i) {
+    if (!rows[i].szItemCode[0]) continue;
+    if (!CheckSellRow(pProfile, rows, count, i, damaged, message))
+      return Refuse(refusal, LMovementPlace::kRows, i, message);
+  }
+  const char* name = customer ? customer : "";
+  if (!damaged && !*name) return Refuse(refusal, LMovementPlace::kPartner, -1, "The customer field was left blank.");
+
+  (void)AddCustomerIfNew(pProfile, name);
+  char cutNote[kLTextSize];
+  CutNote(note, cutNote);
+  for (i32 i = 0; i < count; ++i) {
+    const LStockMovementRow& row = rows[i];
+    if (!row.szItemCode[0] || !row.szLocation[0]) continue;
+    const double quantity = ParseQuantity(pProfile, row.szQuantity);
+    u64 digits = 0;
+    const i64 price = ParseMoney(pProfile, row.szAmount, &digits);
+    LRecord item;
+    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) continue;
+    // A built item gives up its parts' stock; the line names the built item.
+    (void)ChangeItemStock(pProfile, &item, row.szLocation, /*allowNegative=*/true, -quantity);
+    (void)AppendSalesHistoryLine(pProfile, item.Key(), row.szLocation, damaged ? kDamagedLost : name, date, cutNote,
+                                 damaged ? 0 : price, damaged ? 0 : static_cast<int>(digits), quantity);
+  }
+  return true;
+}
+
+namespace {
+
+// The check of one receive row, column by column as the list holds them.
+bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {
+  LRecord item;
+  // A code that names no item, or a location that is no location, could not
+  // have been filled in by the dialog: such a row is as good as blank.
+  if (!*row.szItemCode || !LoadItemByCode(pProfile, &item, row.szItemCode)) {
+    LStrCopyN(message, kBlankItems, kLTextSize);
+    return false;
+  }
+  if (!LocationExists(pProfile, row.szLocation)) {
+    LStrCopyN(message, kBlankLocations, kLTextSize);
+    return false;
+  }
+  if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, false, message)) return false;
+  if (ParseQuantity(pProfile, row.szQuantity) < 0) {
+    LStrCopyN(message, "The quantity cannot be negative.", kLTextSize);
+    return false;
+  }
+  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, false, message)) return false;
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
+  if (cost < 0) {
+    LStrCopyN(message, kCostNegative, kLTextSize);
+    return false;
+  }
+  if (AmountTooLarge(cost)) {
+    LStrCopyN(message, kCostInvalid, kLTextSize);
+    return false;
+  }
+  return true;
+}
+
+// The supplier named (ignoring case) by name, or a new one, takes the typed
+// form of the name; an unchanged record is not written again.
+void SaveSupplierName(const LProfile* pProfile, const char* name) {
+  const char* table = pProfile->TablePath(kTableSuppliers);
+  LRecord supplier;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &supplier);
+  char stored[kLTextSize];
+  bool bFound = false;
+  while (supplier.IsBound()) {
+    supplier.GetString("Name", "", stored);
+    if (strcasecmp(stored, name) == 0) {
+      bFound = true;
+      break;
+    }
+    pEnum->Next(&supplier);
+  }
+  delete pEnum;
+  if (!bFound) supplier.BindNew(table);
+  if (bFound && std::strcmp(stored, name) == 0) return;
+  supplier.SetString("Name", name);
+  (void)supplier.Save();
+}
+
+}  // namespace
+
+bool ReceiveStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* supplier,
+                  const char* date, const char* note, LMovementRefusal* refusal) {
+  char name[kLTextSize];
+  LStrCopyN(name, supplier ? supplier : "", sizeof name);
+  LTrimSpaces(name);
+  if (!*name) return Refuse(refusal, LMovementPlace::kPartner, -1, kSupplierMissing);
+  if (count <= 0) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
+  char message[kLTextSize];
+  for (i32 i = 0; i < count; ++i) {
+    if (!CheckReceiveRow(pProfile, rows[i], message)) return Refuse(refusal, LMovementPlace::kRows, i, message);
+  }
+
+  SaveSupplierName(pProfile, name);
+  char cutNote[kLTextSize];
+  CutNote(note, cutNote);
+  for (i32 i = 0; i < count; ++i) {
+    const LStockMovementRow& row = rows[i];
+    const double quantity = ParseQuantity(pProfile, row.szQuantity);
+    if (quantity == 0) continue;
+    LRecord item;
+    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) continue;
+    u64 digits = 0;
+    const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
+    (void)ReceiveItemStock(pProfile, name, item.Key(), row.szLocation, cost, static_cast<int>(digits), date, cutNote,
+                           "", quantity);
+  }
+  return true;
+}
+
+double ReturnableStock(const LProfile* pProfile, const char* itemCode, const char* location) {
+  LRecord item;
+  if (!LoadItemByCode(pProfile, &item, itemCode) || RecordHasBillOfMaterials(&item)) return 0;
+  return GetItemLocationQuantity(pProfile, &item, location, kStockQuantity);
+}
+
+namespace {
+
+bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {
+  if (!*row.szItemCode) {
+    LStrCopyN(message, kBlankItems, kLTextSize);
+    return false;
+  }
+  if (!*row.szLocation) {
+    LStrCopyN(message, kBlankLocations, kLTextSize);
+    return false;
+  }
+  if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, false, message)) return false;
+  const double quantity = ParseQuantity(pProfile, row.szQuantity);
+  if (!(quantity > 0)) {
+    LStrCopyN(message, "There are invalid quantity values in your list.", kLTextSize);
+    return false;
+  }
+  const double stock = ReturnableStock(pProfile, row.szItemCode, row.szLocation);
+  if (!(stock > 0)) {
+    LStrCopyN(message, "There is an invalid stock quantity value in your list.", kLTextSize);
+    return false;
+  }
+  if (quantity > stock) {
+    LStrCopyN(message, "Return quantity should not exceed stock quantity", kLTextSize);
+    return false;
+  }
+  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, false, message)) return false;
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
+  if (cost < 0) {
+    LStrCopyN(message, kCostNegative, kLTextSize);
+    return false;
+  }
+  if (AmountTooLarge(cost)) {
+    LStrCopyN(message, kCostInvalid, kLTextSize);
+    return false;
+  }
+  if (*row.szAmount && !std::strpbrk(row.szAmount, "0123456789")) {
+    LStrCopyN(message, "Enter a proper cost currency value. For description only (non charge items) enter 0.",
+              kLTextSize);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* supplier,
+                 const char* date, const char* note, LMovementRefusal* refusal) {
+  const char* name = supplier ? supplier : "";
+  if (!*name) return Refuse(refusal, LMovementPlace::kPartner, -1, kSupplierMissing);
+  if (count <= 0) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
+  char message[kLTextSize];
+  for (i32 i = 0; i < count; ++i) {
+    if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, LMovementPlace::kRows, i, message);
+  }
+
+  char cutNote[kLTextSize];
+  CutNote(note, cutNote);
+  for (i32 i = 0; i < count; ++i) {
+    const LStockMovementRow& row = rows[i];
+    LRecord item;
+    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) continue;
+    const double quantity = ParseQuantity(pProfile, row.szQuantity);
+    u64 digits = 0;
+    const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
+    (void)ChangeItemStock(pProfile, &item, row.szLocation, /*allowNegative=*/true, -quantity);
+    (void)AppendReceiveHistoryLine(pProfile, item.Key(), row.szLocation, name, date, cutNote, cost, "",
+                                   static_cast<int>(digits), -quantity);
+  }
+  return true;
+}

@@ -1,0 +1,106 @@
+// The item commands of a running instance: replies and results, stock set or
+// changed at the first stocked location, exact code matching, commands run in
+// order, and bad operands changing nothing.
+
+#include "inventory/LItemCommands.h"
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "inventory/tests/StockTestSupport.h"
+
+namespace {
+
+using KStockTest::StockFixture;
+
+class LItemCommandsTest : public StockFixture {
+ protected:
+  void SetUp() override {
+    StockFixture::SetUp();
+    pHandler = std::make_unique<LItemCommandHandler>(profile.get());
+    AddLocation("Shop");  // key 2
+    w1 = AddItem({{"Name", "W1"},
+                  {"Quantity", "5.000000"},
+                  {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\",\"2/5.00/2.00/0.00\","}});
+  }
+  int Run(std::vector<std::string> arguments, std::string* reply) {
+    std::vector<char*> list;
+    for (std::string& argument : arguments) list.push_back(argument.data());
+    char buffer[kLCommandReplySize] = {};
+    const int result = pHandler->Handle(static_cast<int>(list.size()), list.data(), buffer);
+    *reply = buffer;
+    return result;
+  }
+  std::unique_ptr<LItemCommandHandler> pHandler;
+  std::string w1;
+};
+
+TEST_F(LItemCommandsTest, RepliesAndResults) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    int result;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"nothing", {}, -2, "Command Not Specified."},
+      {"unknown", {"--frobnicate"}, -1, "Unknown Command: --frobnicate"},
+      {"the last unknown is named", {"-x", "--setstock", "W1", "5", "-y"}, -1, "Unknown Command: -y"},
+      {"code in other case", {"--updatestock", "w1", "5"}, -1, "OK"},
+      {"quantity in words", {"--setstock", "W1", "five"}, -1, "OK"},
+      {"operand missing", {"--setstock", "W1"}, -1, "OK"},
+      {"path missing", {"--importitems"}, -1, "OK"},
+  };
+  const std::string before = ItemFile(w1);
+  for (const Case& c : cases) {
+    std::string reply;
+    EXPECT_EQ(Run(c.arguments, &reply), c.result) << c.label;
+    EXPECT_EQ(reply, c.reply) << c.label;
+  }
+  // Only the one valid command of the third case changed anything.
+  EXPECT_EQ(Field(w1, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",\"2/5.00/2.00/0.00\",");
+}
+
+TEST_F(LItemCommandsTest, SetStockRewritesRowsAtTheFirstStockedLocation) {
+  std::string reply;
+  ASSERT_EQ(Run({"--setstock", "W1", "12"}, &reply), 0);
+  EXPECT_EQ(reply, "OK");
+  EXPECT_EQ(ItemFile(w1),
+            "Name=W1&Quantity=12.000000&LocationsAndQuantities=%221%2F0.00%2F0.00%2F0.00%22%2C%222%2F12.00%2F2.00%2F0."
+            "00%22%2C");
+  EXPECT_TRUE(pHandler->bStockChanged);
+}
+
+TEST_F(LItemCommandsTest, SetStockRaisesTheWarningFlagWhenWanted) {
+  const std::string key =
+      AddItem({{"Name", "V"}, {"CheckWaringEmail", "1"}, {"LocationsAndQuantities", "\"2/5.00/2.00/0.00\","}});
+  ASSERT_TRUE(SetItemStock(profile.get(), "V", 2));
+  EXPECT_EQ(Field(key, "SendWaringEmail"), "1");
+  EXPECT_FALSE(SetItemStock(profile.get(), "v", 2));
+}
+
+TEST_F(LItemCommandsTest, UpdateStockMayGoBelowZeroAndCommandsRunInOrder) {
+  const std::string path = folder + "/import.xml";
+  std::ofstream(path) << "<items><item><itemcode>W1</itemcode><itemqty>1</itemqty><itemunitvalue>1</itemunitvalue>"
+                         "<itemlocation>Shop</itemlocation></item></items>";
+  std::string reply;
+  // 5 - 3 = 2 at the shop, then set to 4 there, then the import adds 1.
+  ASSERT_EQ(Run({"--updatestock", "W1", "-3", "--setstock", "W1", "4", "--importitems", path}, &reply), 0) << reply;
+  EXPECT_EQ(Field(w1, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",\"2/5.00/2.00/0.00\",");
+  ASSERT_EQ(Run({"--updatestock", "W1", "-8"}, &reply), 0);
+  EXPECT_EQ(Field(w1, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",\"2/-3.00/2.00/0.00\",");
+  // With stock nowhere, setting changes no quantity.
+  ASSERT_EQ(Run({"--setstock", "W1", "9"}, &reply), 0);
+  EXPECT_EQ(Field(w1, "Quantity"), "-3.000000");
+}
+
+TEST_F(LItemCommandsTest, FailedImportKeepsItsMessage) {
+  std::string reply;
+  EXPECT_EQ(Run({"--importitems", folder + "/none.xml"}, &reply), -1);
+  EXPECT_TRUE(pHandler->bImportFailed);
+  EXPECT_STREQ(pHandler->importMessage.szTitle, "Items Import Error");
+}
+
+}  // namespace

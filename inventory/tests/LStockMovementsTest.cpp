@@ -1,0 +1,410 @@
+// Selling, writing off, receiving and returning: every refusal comes before
+// any write and leaves the business as it was; accepted movements leave the
+// item files, the customer and supplier records and the day files exactly so.
+
+#include "inventory/LStockMovements.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "inventory/tests/StockTestSupport.h"
+
+namespace {
+
+const char kEmptyContactRecord[] = "Contact=";
+
+// The names in a folder, sorted; none when it does not exist.
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using KStockTest::StockFixture;
+
+LStockMovementRow Row(const char* code, const char* location, const char* quantity, const char* amount) {
+  LStockMovementRow row;
+  std::snprintf(row.szItemCode, sizeof row.szItemCode, "%s", code);
+  std::snprintf(row.szLocation, sizeof row.szLocation, "%s", location);
+  std::snprintf(row.szQuantity, sizeof row.szQuantity, "%s", quantity);
+  std::snprintf(row.szAmount, sizeof row.szAmount, "%s", amount);
+  return row;
+}
+
+class LStockMovementsTest : public StockFixture {
+ protected:
+  void SetUp() override {
+    StockFixture::SetUp();
+    store = AddLocation("Store");  // key 2
+    widget = AddItem({{"Name", "W1"},
+                      {"Description", "Widget"},
+                      {"Price", "250"},
+                      {"Value", "100"},
+                      {"Quantity", "5.000000"},
+                      {"LocationsAndQuantities", "\"1/5.00/1.00/10.00\","}});
+    bolt = AddItem({{"Name", "B2"},
+                    {"Description", "Bolt"},
+                    {"Quantity", "20.000000"},
+                    {"LocationsAndQuantities", "\"1/12.00/0.00/0.00\",\"2/8.00/0.00/0.00\","}});
+    kit = AddItem({{"Name", "K3"}, {"Description", "Kit"}, {"BillOfMaterials", "\"B2/3.000000\","}});
+  }
+
+  // Every file of the business, for "nothing changed" checks.
+  std::string Snapshot() {
+    std::string all;
+    for (const char* table : {"Items", "Customers", "Suppliers", "Sellhistory", "ReceiveHistory", "Locations"}) {
+      for (const std::string& name : ListFolder(folder + "/" + table))
+        all += std::string(table) + "/" + name + ":" + KTest::ReadFile(folder + "/" + table + "/" + name) + "\n";
+    }
+    return all;
+  }
+
+  std::string store, widget, bolt, kit;
+};
+
+TEST_F(LStockMovementsTest, SaleToNewCustomerWritesItemCustomerAndDayFile) {
+  const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "2", "$2.50"), Row("B2", "Store", "1.5", "$0.10")};
+  LMovementRefusal refusal;
+  ASSERT_TRUE(SellStock(profile.get(), rows, 2, "Acme", false, "2026-03-04", "first sale", &refusal))
+      << refusal.szMessage;
+  EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Acme.dat"), kEmptyContactRecord);
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=3.000000&LocationsAndQuantities=%221%2F3.00%2F1."
+            "00%2F10.00%22%2C");
+  EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/12.00/0.00/0.00\",\"2/6.50/0.00/0.00\",");
+  EXPECT_EQ(DayFile("Sellhistory", "2026-03-04"),
+            "\"2\",\"" + widget +
+                "\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"$5.00\",\"first sale\"\r\n"
+                "\"1.50\",\"" +
+                bolt + "\",\"$0.10\",\"Store\",\"Acme\",\"$0.15\",\"first sale\"\r\n");
+  LRecord customer;
+  ASSERT_TRUE(customer.Open(profile->TablePath(kTableCustomers), "Acme"));
+  char contact[kLTextSize] = "x";
+  customer.GetString("Contact", "<none>", contact);
+  EXPECT_STREQ(contact, "");
+  EXPECT_EQ(ListFolder(folder + "/Customers").size(), 1u);
+
+  // A second sale to the same customer adds no record and leaves the one there alone.
+  const std::string customerFile = KTest::ReadFile(folder + "/Customers/Acme.dat");
+  const LStockMovementRow again[] = {Row("W1", "Main Warehouse", "1", "$2.50")};
+  ASSERT_TRUE(SellStock(profile.get(), again, 1, "Acme", false, "2026-03-04", "", &refusal));
+  EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Acme.dat"), customerFile);
+  EXPECT_EQ(ListFolder(folder + "/Customers").size(), 1u);
+}
+
+TEST_F(LStockMovementsTest, WriteOffNeedsNoCustomerAndRecordsNoPrice) {
+  const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "$2.50")};
+  LMovementRefusal refusal;
+  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "", true, "2026-03-05", "broken", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(DayFile("Sellhistory", "2026-03-05"),
+            "\"1\",\"" + widget + "\",\"$0\",\"Main Warehouse\",\"Damaged/lost\",\"$0\",\"broken\"\r\n");
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=4.000000&LocationsAndQuantities=%221%2F4.00%2F1."
+            "00%2F10.00%22%2C");
+  EXPECT_TRUE(ListFolder(folder + "/Customers").empty());
+
+  // A name typed while writing off still becomes a customer; the line reads "Damaged/lost".
+  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "Walk-in", true, "2026-03-05", "", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Walk-in.dat"});
+  EXPECT_NE(DayFile("Sellhistory", "2026-03-05").find("\"Damaged/lost\",\"$0\",\"\"\r\n"), std::string::npos);
+}
+
+TEST_F(LStockMovementsTest, BuiltItemSellsItsPartsAndWritesOneLine) {
+  // 12 bolts at the warehouse allow 4 kits.
+  LMovementRefusal refusal;
+  const LStockMovementRow tooMany[] = {Row("K3", "Main Warehouse", "5", "$1.00")};
+  EXPECT_FALSE(SellStock(profile.get(), tooMany, 1, "Acme", false, "2026-03-06", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Not enough items in stock.");
+  const LStockMovementRow rows[] = {Row("K3", "Main Warehouse", "4", "$1.00")};
+  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "Acme", false, "2026-03-06", "", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",\"2/8.00/0.00/0.00\",");
+  EXPECT_EQ(DayFile("Sellhistory", "2026-03-06"),
+            "\"4\",\"" + kit + "\",\"$1.00\",\"Main Warehouse\",\"Acme\",\"$4.00\",\"\"\r\n");
+}
+
+TEST_F(LStockMovementsTest, SaleRefusalsChangeNothing) {
+  struct Case {
+    const char* label;
+    std::vector<LStockMovementRow> rows;
+    const char* customer;
+    const char* message;
+    LMovementPlace place;
+    i32 row;
+  };
+  const Case cases[] = {
+      {"no rows", {}, "Acme", "There are no items in your list.", LMovementPlace::kRows, -1},
+      {"only blank rows", {Row("", "", "", "")}, "Acme", "There are no items in your list.", LMovementPlace::kRows, -1},
+      {"unknown item",
+       {Row("NOPE", "Main Warehouse", "1", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       0},
+      {"unknown location",
+       {Row("W1", "Attic", "1", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       0},
+      {"blank location",
+       {Row("W1", "", "1", "$1.00")},
+       "Acme",
+       "There are blank locations in your list.",
+       LMovementPlace::kRows,
+       0},
+      {"negative quantity",
+       {Row("W1", "Main Warehouse", "-1", "$1.00")},
+       "Acme",
+       "Please enter a positive quantity.",
+       LMovementPlace::kRows,
+       0},
+      {"zero quantity",
+       {Row("W1", "Main Warehouse", "0", "$1.00")},
+       "Acme",
+       "Please enter a positive quantity.",
+       LMovementPlace::kRows,
+       0},
+      {"letters for a quantity",
+       {Row("W1", "Main Warehouse", "two", "$1.00")},
+       "Acme",
+       "The entered value \"two\" is not valid number.",
+       LMovementPlace::kRows,
+       0},
+      {"letters for a price",
+       {Row("W1", "Main Warehouse", "1", "cheap")},
+       "Acme",
+       "The entered value \"cheap\" is not valid.",
+       LMovementPlace::kRows,
+       0},
+      {"negative price",
+       {Row("W1", "Main Warehouse", "1", "-1")},
+       "Acme",
+       "Price must be positive.",
+       LMovementPlace::kRows,
+       0},
+      {"price of 10^13 minor units",
+       {Row("W1", "Main Warehouse", "1", "100000000000")},
+       "Acme",
+       "Price is invalid.",
+       LMovementPlace::kRows,
+       0},
+      // 3 and 4 of the same item and location with 5 in stock: each row counts the other.
+      {"two rows beyond the stock",
+       {Row("W1", "Main Warehouse", "3", "$1.00"), Row("W1", "Main Warehouse", "4", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       0},
+      // The second row fails: the first must not have been written either.
+      {"later row refused",
+       {Row("B2", "Store", "1", "$1.00"), Row("W1", "Main Warehouse", "9", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       1},
+      {"no customer",
+       {Row("W1", "Main Warehouse", "1", "$1.00")},
+       "",
+       "The customer field was left blank.",
+       LMovementPlace::kPartner,
+       -1},
+  };
+  const std::string before = Snapshot();
+  for (const Case& c : cases) {
+    LMovementRefusal refusal;
+    EXPECT_FALSE(SellStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), c.customer, false,
+                           "2026-03-07", "", &refusal))
+        << c.label;
+    EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
+    EXPECT_EQ(refusal.place, c.place) << c.label;
+    EXPECT_EQ(refusal.iRow, c.row) << c.label;
+    EXPECT_EQ(Snapshot(), before) << c.label;
+  }
+}
+
+TEST_F(LStockMovementsTest, WrittenOffRowsIgnoreTheirPrice) {
+  LMovementRefusal refusal;
+  const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "-5")};
+  EXPECT_TRUE(SellStock(profile.get(), rows, 1, "", true, "2026-03-08", "", &refusal)) << refusal.szMessage;
+}
+
+TEST_F(LStockMovementsTest, ReceiptAddsSupplierOnceAndWritesTheLine) {
+  LRecord acme;
+  acme.BindNew(profile->TablePath(kTableSuppliers));
+  acme.SetString("Name", "acme");
+  ASSERT_TRUE(acme.Save());
+  const std::string acmeKey = acme.Key();
+  acme.Release();
+
+  const LStockMovementRow rows[] = {Row("W1", "Store", "3", "$1.25"), Row("B2", "Main Warehouse", "0", "$1.00")};
+  LMovementRefusal refusal;
+  ASSERT_TRUE(ReceiveStock(profile.get(), rows, 2, "  Acme ", "2026-03-09", "delivery", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=8.000000&LocationsAndQuantities=%221%2F5.00%2F1."
+            "00%2F10.00%22%2C%222%2F3.00%2F0.00%2F0.00%22%2C");
+  // The zero row is left out: one line.
+  EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-09"),
+            "\"3\",\"" + widget + "\",\"$1.25\",\"Store\",\"Acme\",\"\",\"$3.75\",\"delivery\"\r\n");
+  EXPECT_EQ(ListFolder(folder + "/Suppliers").size(), 1u);
+  // The stored supplier takes the typed letter case.
+  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acmeKey + ".dat"), "Name=Acme");
+
+  // A new supplier name gets its record.
+  ASSERT_TRUE(ReceiveStock(profile.get(), rows, 1, "Bolts Ltd", "2026-03-09", "", &refusal));
+  EXPECT_EQ(ListFolder(folder + "/Suppliers").size(), 2u);
+}
+
+TEST_F(LStockMovementsTest, ReceiptRefusalsChangeNothing) {
+  struct Case {
+    const char* label;
+    std::vector<LStockMovementRow> rows;
+    const char* supplier;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no supplier", {Row("W1", "Store", "1", "$1.00")}, "  ", "Please enter supplier name."},
+      {"no rows", {}, "Acme", "There are no items in your list."},
+      {"unknown item", {Row("NOPE", "Store", "1", "$1.00")}, "Acme", "There are blank items in your list."},
+      {"unknown location", {Row("W1", "Attic", "1", "$1.00")}, "Acme", "There are blank locations in your list."},
+      {"negative quantity", {Row("W1", "Store", "-2", "$1.00")}, "Acme", "The quantity cannot be negative."},
+      {"letters for a quantity",
+       {Row("W1", "Store", "x", "$1.00")},
+       "Acme",
+       "The entered value \"x\" is not valid number."},
+      {"negative cost", {Row("W1", "Store", "1", "-$1.00")}, "Acme", "Cost must be positive."},
+      {"cost of 10^13", {Row("W1", "Store", "1", "$100,000,000,000.00")}, "Acme", "Cost is invalid."},
+      {"later row refused",
+       {Row("W1", "Store", "1", "$1.00"), Row("B2", "Store", "-1", "$1.00")},
+       "Acme",
+       "The quantity cannot be negative."},
+  };
+  const std::string before = Snapshot();
+  for (const Case& c : cases) {
+    LMovementRefusal refusal;
+    EXPECT_FALSE(ReceiveStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), c.supplier, "2026-03-10",
+                              "", &refusal))
+        << c.label;
+    EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
+    EXPECT_EQ(Snapshot(), before) << c.label;
+  }
+}
+
+TEST_F(LStockMovementsTest, ReturnTakesStockAndWritesNegativeReceipt) {
+  const LStockMovementRow rows[] = {Row("B2", "Store", "2", "$0.50")};
+  LMovementRefusal refusal;
+  ASSERT_TRUE(ReturnStock(profile.get(), rows, 1, "New Supplier", "2026-03-11", "Return to Supplier", &refusal))
+      << refusal.szMessage;
+  EXPECT_EQ(ItemFile(bolt),
+            "Name=B2&Description=Bolt&Quantity=18.000000&LocationsAndQuantities=%221%2F12.00%2F0.00%2F0.00%22%2C%222%"
+            "2F6.00%2F0.00%2F0.00%22%2C");
+  EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-11"),
+            "\"-2\",\"" + bolt + "\",\"$0.50\",\"Store\",\"New Supplier\",\"\",\"-$1.00\",\"Return to Supplier\"\r\n");
+  // A return names its supplier only in the history.
+  EXPECT_TRUE(ListFolder(folder + "/Suppliers").empty());
+}
+
+TEST_F(LStockMovementsTest, ReturnRefusalsChangeNothing) {
+  struct Case {
+    const char* label;
+    std::vector<LStockMovementRow> rows;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"blank item", {Row("", "Store", "1", "$1.00")}, "There are blank items in your list."},
+      {"blank location", {Row("B2", "", "1", "$1.00")}, "There are blank locations in your list."},
+      {"zero quantity", {Row("B2", "Store", "0", "$1.00")}, "There are invalid quantity values in your list."},
+      {"unknown item", {Row("NOPE", "Store", "1", "$1.00")}, "There is an invalid stock quantity value in your list."},
+      {"unknown location",
+       {Row("B2", "Attic", "1", "$1.00")},
+       "There is an invalid stock quantity value in your list."},
+      {"built item",
+       {Row("K3", "Main Warehouse", "1", "$1.00")},
+       "There is an invalid stock quantity value in your list."},
+      {"beyond stock", {Row("B2", "Store", "9", "$1.00")}, "Return quantity should not exceed stock quantity"},
+      {"negative cost", {Row("B2", "Store", "1", "-1")}, "Cost must be positive."},
+      {"cost of 10^13", {Row("B2", "Store", "1", "100000000000")}, "Cost is invalid."},
+      {"letters for a cost", {Row("B2", "Store", "1", "abc")}, "The entered value \"abc\" is not valid."},
+      {"cost without digits",
+       {Row("B2", "Store", "1", "$")},
+       "Enter a proper cost currency value. For description only (non charge items) enter 0."},
+  };
+  const std::string before = Snapshot();
+  for (const Case& c : cases) {
+    LMovementRefusal refusal;
+    EXPECT_FALSE(
+        ReturnStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), "Acme", "2026-03-12", "", &refusal))
+        << c.label;
+    EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
+    EXPECT_EQ(Snapshot(), before) << c.label;
+  }
+  LMovementRefusal refusal;
+  const LStockMovementRow row[] = {Row("B2", "Store", "1", "$1.00")};
+  EXPECT_FALSE(ReturnStock(profile.get(), row, 1, "", "2026-03-12", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Please enter supplier name.");
+  EXPECT_EQ(refusal.place, LMovementPlace::kPartner);
+}
+
+TEST_F(LStockMovementsTest, TwoProcessesSellingToANewCustomerBothCount) {
+  constexpr int kSales = 200;
+  ASSERT_TRUE(LRecordTable::Update(profile->pItems->Path(), widget.c_str(), false, [](LRecord* pRecord) {
+    pRecord->SetString("LocationsAndQuantities", "\"1/1000.00/0.00/0.00\",");
+    return true;
+  }));
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LProfile own(folder.c_str());
+      bool bOk = true;
+      const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "$2.50")};
+      for (int i = 0; i < kSales; ++i) {
+        LMovementRefusal refusal;
+        bOk = SellStock(&own, rows, 1, "Newcomer", false, "2026-04-01", "", &refusal) && bOk;
+      }
+      _exit(bOk ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/600.00/0.00/0.00\",");
+  const std::string lines = DayFile("Sellhistory", "2026-04-01");
+  size_t count = 0;
+  for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at + 2)) ++count;
+  EXPECT_EQ(count, 2u * kSales);
+  EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Newcomer.dat"});
+  EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Newcomer.dat"), kEmptyContactRecord);
+}
+
+TEST_F(LStockMovementsTest, CellCommitNormalisesOrRefuses) {
+  char text[kLTextSize] = " 1,234.5 ";
+  char message[kLTextSize] = {};
+  ASSERT_TRUE(CommitMovementCell(profile.get(), LMovementCell::kQuantity, false, text, message)) << message;
+  EXPECT_STREQ(text, "1,234.5");
+  std::snprintf(text, sizeof text, "%s", "3.5");
+  ASSERT_TRUE(CommitMovementCell(profile.get(), LMovementCell::kAmount, false, text, message)) << message;
+  EXPECT_STREQ(text, "$3.50");
+  ASSERT_TRUE(CommitMovementCell(profile.get(), LMovementCell::kAmount, true, text, message)) << message;
+  EXPECT_STREQ(text, "$0.00");
+  std::snprintf(text, sizeof text, "%s", "12a");
+  EXPECT_FALSE(CommitMovementCell(profile.get(), LMovementCell::kQuantity, false, text, message));
+  EXPECT_STREQ(message, "The entered value \"12a\" is not valid number.");
+}
+
+}  // namespace

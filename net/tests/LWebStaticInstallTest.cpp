@@ -1,0 +1,80 @@
+#include "net/LWebStaticInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text, time_t mtime) {
+  std::ofstream(path, std::ios::binary) << text;
+  utimbuf times{mtime, mtime};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+TEST(WebStaticInstall, CopiesMissingAndOlderFilesAndKeepsNewerOnes) {
+  const std::string source = KTest::MakeTempDir("shipped");
+  const std::string web = KTest::MakeTempDir("shared") + "/Web";
+  WriteFile(source + "/ajax.js", "new ajax", 2000000000);
+  WriteFile(source + "/s.css", "new css", 2000000000);
+  WriteFile(source + "/table.js", "new table", 1000000000);
+  mkdir((source + "/sub").c_str(), 0700);
+  EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 3);  // the folder is made
+  EXPECT_EQ(ReadFile(web + "/ajax.js"), "new ajax");
+
+  WriteFile(web + "/s.css", "old css", 1500000000);
+  WriteFile(web + "/table.js", "edited table", 1500000000);
+  EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 1);
+  EXPECT_EQ(ReadFile(web + "/s.css"), "new css");
+  EXPECT_EQ(ReadFile(web + "/table.js"), "edited table");
+  EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 0);
+  struct stat info {};
+  EXPECT_NE(stat((web + "/sub").c_str(), &info), 0);
+  EXPECT_EQ(LWebInstallStaticFiles((source + "/missing").c_str(), web.c_str()), -1);
+}
+
+TEST(WebStaticInstall, ShippedFolderHoldsEveryFileThePagesName) {
+  const char* szRoot = std::getenv("KESTROVA_SOURCE_DIR");
+  if (szRoot == nullptr) GTEST_SKIP() << "KESTROVA_SOURCE_DIR is not set";
+  const std::string web = std::string(szRoot) + "/resources/web";
+  struct Case {
+    const char* file;
+    const char* mustHold;
+  };
+  const Case cases[] = {
+      {"ajax.js", "function SimpleAjaxCall("},
+      {"ajax.js", "function GetParams("},
+      {"ajax.js", "function GetArg("},
+      {"ajax.js", "function HandleAjaxJSReturn("},
+      {"postfile.js", "function startUpload("},
+      {"postfile.js", "function uploadDone("},
+      {"postfile.js", "function cancelUpload("},
+      {"datepicker.js", "function NewCalendar("},
+      {"table.js", "data-sortcolumn"},
+      {"popup.js", "function OpenPopup("},
+      {"datetime.js", "function"},
+      {"s.css", ".hltbl"},
+      {"print.css", ".noprint"},
+      {"cal.gif", "GIF8"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(ReadFile(web + "/" + c.file).find(c.mustHold), std::string::npos) << c.file;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "net/LWebDialog.h"
+#include "net/LWebHtmlPage.h"
+#include "net/LWebTaskPage.h"
+#include "webaccess/WebAccess.h"
+
+// The bases of the application's browser pages. Each is built on the
+// connection thread's stack for one request; its access check is
+// AuthorizeWebPage, which runs before the page writes or changes anything.
+
+// A list page: its title is the company name of the session's business; a
+// deleted business clears session "profile" and leaves the title empty.
+class WebListPage : public LWebHtmlPage {
+ public:
+  WebListPage(LWebRequest* pRequest, const char* szTitle);
+  bool CheckAccess() override { return AuthorizeWebPage(pRequest); }
+
+ protected:
+  WebSessionBusiness business;
+  bool bHasBusiness = false;
+};
+
+// A form page: the title is the company name; OK of a viewer saves nothing
+// (the page's OnOK asks IsViewer and says so).
+class WebFormPage : public LWebDialog {
+ public:
+  explicit WebFormPage(LWebRequest* pRequest);
+  bool CheckAccess() override { return AuthorizeWebPage(pRequest); }
+  i32 GetPrivileges() { return GetWebUserPrivileges(pRequest); }
+
+ protected:
+  WebSessionBusiness business;
+  bool bHasBusiness = false;
+};
+
+// "main" and "": the task page with the menu the user's privilege allows.
+class WebMainPage : public LWebTaskPage {
+ public:
+  explicit WebMainPage(LWebRequest* pRequest);
+  bool CheckAccess() override { return AuthorizeWebPage(pRequest); }
+  void Render() override;
+};
+
+void WebMainPageHandler(LWebRequest* pRequest);

@@ -284,4 +284,34 @@ TEST_F(ServiceWebTest, AdministratorAddsAUserThroughTheForm) {
             std::string::npos);
 }
 
+TEST_F(ServiceWebTest, CategoryAnswersForTheItemPages) {
+  ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+  ServiceData::MakeAccount({"viewer@example.org", "secret1", 3, true, std::to_string(northNumber) + ",", 1});
+  ServiceData::MakeAccount({"user@example.org", "secret1", 2, true, std::to_string(northNumber) + ",", 1});
+  ServiceData::SetSubcategories(mainFolder, toolsKey, "Hammers, Saws");
+  ServiceData::DeleteRecord(northFolder, kTableCategories, northKey);
+  ASSERT_TRUE(StartService());
+  const std::string jar = home + "/jar";
+  (void)Logon(jar, "ann@example.org", "secret1");
+  EXPECT_EQ(Get(jar, "getsubcate?category=Tools").body, " Hammers, Saws");
+  EXPECT_EQ(Get(jar, "getsubcate?category=Missing").body, " ");
+  const CurlResult withCategories = Get(jar, "checkcat");
+  EXPECT_EQ(withCategories.iStatus, 302);
+  EXPECT_NE(withCategories.headers.find("Location: itemprop?onok=itemlist&oncancel=itemlist"), std::string::npos);
+
+  // North has no category: a user is asked to add one, a viewer goes on.
+  const std::string userJar = home + "/user";
+  EXPECT_NE(Logon(userJar, "user@example.org", "secret1").body.find("'main'"), std::string::npos);
+  const CurlResult empty = Get(userJar, "checkcat");
+  EXPECT_NE(empty.body.find("The Category list is empty! Please add a Category before adding a new Item."),
+            std::string::npos);
+  EXPECT_NE(empty.body.find("catprop?onok=itemprop&amp;oncancel=main"), std::string::npos);
+  const std::string viewerJar = home + "/viewer";
+  (void)Logon(viewerJar, "viewer@example.org", "secret1");
+  EXPECT_EQ(Get(viewerJar, "checkcat").iStatus, 302);
+  // Without a session: the session-expired page.
+  EXPECT_NE(Get(home + "/nobody", "getsubcate?category=Tools").body.find("Your session is expired."),
+            std::string::npos);
+}
+
 }  // namespace

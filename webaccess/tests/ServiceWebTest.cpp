@@ -314,4 +314,32 @@ TEST_F(ServiceWebTest, CategoryAnswersForTheItemPages) {
             std::string::npos);
 }
 
+TEST_F(ServiceWebTest, OwnAccountKeepsItsRightsAndUsersAreDeletedAfterConfirmation) {
+  ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "0,", 0});
+  ServiceData::MakeAccount({"gone@example.org", "secret1", 2, true, "0,", 0});
+  ASSERT_TRUE(StartService());
+  const std::string jar = home + "/jar";
+  (void)Logon(jar, "admin@example.org", "secret1");
+  const CurlResult form = Get(jar, "userprop?id=admin%40example.org");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(form.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'")));
+  const CurlResult saved =
+      Curl(jar, {"--data-urlencode", "101=New Name", "--data-urlencode", "id=admin@example.org", "--data-urlencode",
+                 "rbg3=303", "--data-urlencode", "csrftoken=" + std::string(match[1]), "--data-urlencode",
+                 "onok=userlist", "--data-urlencode", "submit=  OK  ", Url("userprop")});
+  EXPECT_NE(saved.body.find("window.location = 'userlist'"), std::string::npos) << saved.body;
+  // Still an enabled administrator: the user list still opens.
+  const CurlResult users = Get(jar, "userlist");
+  EXPECT_EQ(users.iStatus, 200);
+  EXPECT_NE(users.body.find("New Name"), std::string::npos);
+
+  const CurlResult question = Get(jar, "userdelete?id=gone%40example.org");
+  EXPECT_NE(question.body.find("Are you sure you want to delete the selected item?"), std::string::npos);
+  EXPECT_TRUE(ServiceData::AccountExists("gone@example.org"));
+  const CurlResult deleted = Get(jar, YesLink(question.body));
+  EXPECT_EQ(deleted.iStatus, 200);
+  EXPECT_FALSE(ServiceData::AccountExists("gone@example.org"));
+  EXPECT_EQ(deleted.body.find("gone@example.org"), std::string::npos);
+}
+
 }  // namespace

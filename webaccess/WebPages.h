@@ -16,7 +16,17 @@ class WebListPage : public LWebHtmlPage {
   WebListPage(LWebRequest* pRequest, const char* szTitle);
   bool CheckAccess() override { return AuthorizeWebPage(pRequest); }
 
+  // Filter controls written inline above a list's table; a control's value
+  // is the request parameter named by its id.
+  void SetSelectText(i32 iId, const char* szText);
+  void SetIntValue(i32 iId, i32 iValue);
+  void WriteInlineSelect(i32 iId, const char* szLabel, const char* const* pOptions, const char* szAttributes);
+  void WriteInlineButton(i32 iId, const char* szLabel, const char* szAttributes);
+  void WriteInlineDateInput(i32 iId, const char* szLabel, const char* szAttributes, bool bEnabled);
+  void WriteInlineTextInput(i32 iId, const char* szLabel, i32 iSize);
+
  protected:
+  const char* ControlValue(i32 iId) const;
   WebSessionBusiness business;
   bool bHasBusiness = false;
 };

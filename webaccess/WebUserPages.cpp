@@ -178,7 +178,9 @@ class WebUserPage : public WebFormPage {
     boxes.Append("<tr><td colspan=2><table width='100%'><tr><th width='5%'></th><th width='25%' "
                  "align=left>Organization</th></tr>");
     for (u64 i = 0; i < businesses_.size(); ++i) {
-      const bool bChecked = bAllBoxes || (bExisting_ && IsBusinessNumberAllowed(&account_, businesses_[i].iNumber));
+      // A new account starts with the first business ticked.
+      const bool bChecked = bAllBoxes || (!bExisting_ && i == 0) ||
+                            (bExisting_ && IsBusinessNumberAllowed(&account_, businesses_[i].iNumber));
       boxes.AppendFormat(
           "<tr><td align=center><input type=checkbox  id=%d name=\"%d\" value=\"1\"%s%s></td><td>%H</td></tr>",
           static_cast<i32>(i), static_cast<i32>(i), bChecked ? " checked" : "", bAllBoxes || bOwn ? " disabled" : "",

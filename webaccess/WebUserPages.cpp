@@ -158,6 +158,23 @@ class WebUserPage : public WebFormPage {
     SetRadioChecked(iPrivileges == 3 ? kViewerId : iPrivileges == 1 ? kAdministratorId : kUserId, true);
   }
 
+  // The business boxes follow the privilege: an administrator may open every
+  // business, so the boxes are disabled while "Administrator" is chosen.
+  void AddEnableScripts() override {
+    if (bExisting_ && IsOwnAccount() && account_.GetBool("Enabled", false)) {
+      strEnableScript.AppendFormat("document.getElementById('%d').disabled = true;\r\n", kEnabledId);
+      return;
+    }
+    if (bExisting_ && account_.GetInt("Priviligies", 0) == 1) return;
+    for (u64 i = 0; i < businesses_.size(); ++i) {
+      const i32 box = static_cast<i32>(i);
+      strEnableScript.AppendFormat(
+          "if (!document.getElementById('%d').disabled) document.getElementById('%d').disabled = "
+          "document.getElementById('%d').checked;\r\nelse document.getElementById('%d').disabled = true;\r\n",
+          kAdministratorId, box, kAdministratorId, box);
+    }
+  }
+
   void AddControls() override {
     AddText(kNameId, "User Name:", 24);
     if (bExisting_) {

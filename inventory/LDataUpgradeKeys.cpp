@@ -41,26 +41,27 @@ constexpr char kMissing[] = "\x01";
 // Replaces each record of the table by a numbered one whose Name is the old key.
 void Renumber(LUpgradeJournal* journal, const char* part, const char* table, const CopiedField* fields,
               int fieldCount) {
-  journal->ReplaceRecords(part, table, [&](const std::vector<std::string>& oldKeys,
-                                           std::vector<std::string>* deleteKeys) {
-    for (const std::string& key : oldKeys) {
-      LRecord old;
-      if (!old.Open(table, key.c_str())) continue;
-      LRecord renumbered;
-      renumbered.BindNew(table);
-      renumbered.SetString("Name", key.c_str());
-      for (int i = 0; i < fieldCount; ++i) {
-        if (fields[i].bInteger) {
-          renumbered.SetInt(fields[i].pszName, old.GetInt(fields[i].pszName, -1));
-          continue;
-        }
-        LStringLong text;
-        old.GetStringLong(fields[i].pszName, kMissing, &text);
-        if (std::strcmp(text.c_str(), kMissing) != 0) renumbered.SetString(fields[i].pszName, text.c_str());
-      }
-      if (renumbered.Save()) deleteKeys->push_back(key);
-    }
-  });
+  journal->ReplaceRecords(part, table,
+                          [&](const std::vector<std::string>& oldKeys, std::vector<std::string>* deleteKeys) {
+                            for (const std::string& key : oldKeys) {
+                              LRecord old;
+                              if (!old.Open(table, key.c_str())) continue;
+                              LRecord renumbered;
+                              renumbered.BindNew(table);
+                              renumbered.SetString("Name", key.c_str());
+                              for (int i = 0; i < fieldCount; ++i) {
+                                if (fields[i].bInteger) {
+                                  renumbered.SetInt(fields[i].pszName, old.GetInt(fields[i].pszName, -1));
+                                  continue;
+                                }
+                                LStringLong text;
+                                old.GetStringLong(fields[i].pszName, kMissing, &text);
+                                if (std::strcmp(text.c_str(), kMissing) != 0)
+                                  renumbered.SetString(fields[i].pszName, text.c_str());
+                              }
+                              if (renumbered.Save()) deleteKeys->push_back(key);
+                            }
+                          });
 }
 
 // The key for a name that used to be a key. A text that names nothing but is

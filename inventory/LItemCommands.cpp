@@ -1,5 +1,6 @@
 #include "inventory/LItemCommands.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/LFormat.h"
@@ -24,7 +25,7 @@ bool ReadQuantity(const LProfile* pProfile, const char* text, double* out) {
   LFormatToBuffer(checked, sizeof checked, "%s", text);
   if (!*checked || !ValidateNumberText(pProfile, checked)) return false;
   *out = ParseQuantity(pProfile, text);
-  return true;
+  return std::isfinite(*out);
 }
 
 bool UpdateStock(const LProfile* pProfile, const char* code, double quantity) {
@@ -74,9 +75,9 @@ int LItemCommandHandler::ProcessCommand(int count, char** arguments, char reply[
   int result = 0;
   for (int i = 0; i < count; ++i) {
     const char* command = arguments[i] ? arguments[i] : "";
-    const int operands = std::strcmp(command, kImportItems) == 0 ? 1
+    const int operands = std::strcmp(command, kImportItems) == 0                                           ? 1
                          : std::strcmp(command, kUpdateStock) == 0 || std::strcmp(command, kSetStock) == 0 ? 2
-                                                                                                          : 0;
+                                                                                                           : 0;
     if (operands == 0) {
       char cut[kLTextSize];
       LFormatToBuffer(cut, sizeof cut, "%s", command);

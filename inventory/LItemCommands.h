@@ -27,8 +27,8 @@ class LItemCommandHandler : public LCommandApiHandler {
   int ProcessCommand(int count, char** arguments, char reply[kLCommandReplySize]) override;
 
   // Set by the last ProcessCommand.
-  bool bStockChanged = false;   // some item's stock may have changed
-  bool bImportFailed = false;   // an import failed; importMessage holds its message box
+  bool bStockChanged = false;  // some item's stock may have changed
+  bool bImportFailed = false;  // an import failed; importMessage holds its message box
   LItemImportMessage importMessage;
 
  private:

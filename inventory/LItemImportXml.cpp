@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/LFormat.h"
@@ -48,13 +49,16 @@ const char* PresentText(const LXmlNode* item, const char* name) {
   return text && *text ? text : nullptr;
 }
 
-double ReadNumber(const char* text) { return LLocaleFormatTextToFloat(".", text); }
+double ReadNumber(const char* text) {
+  return LLocaleFormatTextToFloat(".", text);
+}
 
 // Reads an optional numeric element; false with the detail when it is not a number.
 bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, char detail[kLTextSize]) {
   const char* text = PresentText(item, name);
   if (!text) return true;
-  if (!IsNumericText(text)) {
+  // Digits beyond what a number can hold are no number either.
+  if (!IsNumericText(text) || !std::isfinite(ReadNumber(text))) {
     LFormatToBuffer(detail, kLTextSize, "'%s' should be numeric", name);
     return false;
   }
@@ -149,7 +153,11 @@ void ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& it
   if (item.website) record->SetString("WebSite", item.website);
   if (item.description) record->SetString(kItemDescription, item.description);
   if (item.taxRate) record->SetString("TaxRate", item.taxRate);
-  record->SetInt64("Value", ScaleAmount(pProfile->CurrencyDigits, item.unitValue));
+  // Amounts are capped at 10^13 scaled units, as amounts read from text anywhere else.
+  i64 value = ScaleAmount(pProfile->CurrencyDigits, item.unitValue);
+  if (value > kLMaxCurrencyMinorUnits) value = kLMaxCurrencyMinorUnits;
+  if (value < -kLMaxCurrencyMinorUnits) value = -kLMaxCurrencyMinorUnits;
+  record->SetInt64("Value", value);
   if (categoryKey) record->SetString(kItemCategory, categoryKey);
   if (!locationKey) return;
 

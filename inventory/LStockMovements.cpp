@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/LFormat.h"
@@ -53,9 +54,13 @@ bool CheckCellText(const LProfile* pProfile, const char* cellText, LMovementCell
 }
 
 // An amount at or beyond the largest a record can hold.
-bool AmountTooLarge(i64 value) { return value >= kLMaxCurrencyMinorUnits; }
+bool AmountTooLarge(i64 value) {
+  return value >= kLMaxCurrencyMinorUnits;
+}
 
-void CutNote(const char* note, char out[kLTextSize]) { LStrCopyN(out, note ? note : "", kLTextSize); }
+void CutNote(const char* note, char out[kLTextSize]) {
+  LStrCopyN(out, note ? note : "", kLTextSize);
+}
 
 }  // namespace
 
@@ -64,7 +69,8 @@ bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damag
   if (cell == LMovementCell::kQuantity) {
     char checked[kLTextSize];
     LStrCopyN(checked, text, sizeof checked);
-    if (!ValidateNumberText(pProfile, checked)) {
+    // A number too long to be held is no number either.
+    if (!ValidateNumberText(pProfile, checked) || !std::isfinite(ParseQuantity(pProfile, text))) {
       LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is not valid number.", text);
       return false;
     }

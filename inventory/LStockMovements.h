@@ -40,8 +40,8 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 // The commit of a typed quantity or amount: the text must be a number (an
 // amount) in the business's format, and is rewritten in its normal form (a
 // written-off row's amount becomes 0). False with the message otherwise.
-[[nodiscard]] bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damaged,
-                                      char text[kLTextSize], char message[kLTextSize]);
+[[nodiscard]] bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damaged, char text[kLTextSize],
+                                      char message[kLTextSize]);
 
 // True when the item's stock at the location (for a built item: the whole
 // units its parts allow there) covers quantity plus what the other rows
@@ -72,5 +72,5 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 // Returns the rows of specific items to supplier: stock leaves the location
 // and a receive line with the negated quantity is written. No supplier record
 // is written.
-[[nodiscard]] bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count,
-                               const char* supplier, const char* date, const char* note, LMovementRefusal* refusal);
+[[nodiscard]] bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* supplier,
+                               const char* date, const char* note, LMovementRefusal* refusal);

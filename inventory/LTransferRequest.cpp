@@ -42,11 +42,13 @@ bool Refuse(LTransferRequestResult* result, LTransferRequestPlace place, const c
   return false;
 }
 
-// The key of the location named (ignoring case) name; false when there is none.
-bool LocationKeyOf(const LProfile* pProfile, const char* name, char key[kLTextSize]) {
+// The key and stored name of the location named (ignoring case) name; false
+// when there is none.
+bool FindLocation(const LProfile* pProfile, const char* name, char key[kLTextSize], char storedName[kLTextSize]) {
   LRecord location;
   if (!name || !*name || !FindLocationByName(pProfile->TablePath(kTableLocations), &location, name)) return false;
   LStrCopyN(key, location.Key(), kLTextSize);
+  location.GetString(kLocationName, "", storedName);
   return true;
 }
 
@@ -82,14 +84,17 @@ LTransferStock CheckTransferStock(const LProfile* pProfile, const LRecord* item,
 bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, LTransferRequestResult* result) {
   char originKey[kLTextSize];
   char destinationKey[kLTextSize];
-  // Names that are no location, or a destination equal to the origin, could
-  // not have been chosen in the lists: they count as nothing chosen.
-  if (!LocationKeyOf(pProfile, request.pszOrigin, originKey))
+  char origin[kLTextSize];
+  char destination[kLTextSize];
+  // Names that are no location, or a destination that is the origin, could
+  // not have been chosen in the lists: they count as nothing chosen. Stock is
+  // looked up under the names as stored.
+  if (!FindLocation(pProfile, request.pszOrigin, originKey, origin))
     return Refuse(result, LTransferRequestPlace::kOrigin, "Please enter the source location for the item to transfer.");
   if (request.iItemCount <= 0)
     return Refuse(result, LTransferRequestPlace::kItems, "Please select one or more items to transfer.");
-  if (!LocationKeyOf(pProfile, request.pszDestination, destinationKey) ||
-      std::strcmp(request.pszDestination, request.pszOrigin) == 0)
+  if (!FindLocation(pProfile, request.pszDestination, destinationKey, destination) ||
+      std::strcmp(destination, origin) == 0)
     return Refuse(result, LTransferRequestPlace::kDestination,
                   "Please enter the destination location for the item to transfer.");
   char typed[kLTextSize];
@@ -119,7 +124,7 @@ bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, 
     LRecord item;
     const bool bLoaded = LoadItemByCode(pProfile, &item, itemCode);
     const LTransferStock stock =
-        bLoaded ? CheckTransferStock(pProfile, &item, request.pszOrigin, requested) : LTransferStock::kNotEnough;
+        bLoaded ? CheckTransferStock(pProfile, &item, origin, requested) : LTransferStock::kNotEnough;
     if (stock == LTransferStock::kNotEnough) {
       Refuse(result, LTransferRequestPlace::kQuantity, "Not enough items.");
       continue;
@@ -168,7 +173,7 @@ void FormatTransferConfirmation(const char* quantity, const char* originName, co
                                 const char* acceptedCodes, LStringLong* out) {
   char typed[kLTextSize];
   Trimmed(quantity, typed);
-  out->Format("A request to transfer %s of each of the following items from %s to %s has been submitted: \n\n",
-              typed, originName, destinationName);
+  out->Format("A request to transfer %s of each of the following items from %s to %s has been submitted: \n\n", typed,
+              originName, destinationName);
   out->Append(acceptedCodes);
 }

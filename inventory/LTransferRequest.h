@@ -20,15 +20,15 @@ enum class LTransferStock : u8 {
 // The stock at the origin (named exactly) less what every "Requested"
 // transfer from that origin asks of the item (the first line of the item in
 // each), against requested.
-[[nodiscard]] LTransferStock CheckTransferStock(const LProfile* pProfile, const LRecord* item,
-                                                const char* originName, double requested);
+[[nodiscard]] LTransferStock CheckTransferStock(const LProfile* pProfile, const LRecord* item, const char* originName,
+                                                double requested);
 
 struct LTransferRequest {
-  const char* pszOrigin = "";       // location names
+  const char* pszOrigin = "";  // location names
   const char* pszDestination = "";
   const char* const* ppszItemCodes = nullptr;  // the selected items, in list order
   i32 iItemCount = 0;
-  const char* pszQuantity = "";     // as typed, applied to every item
+  const char* pszQuantity = "";  // as typed, applied to every item
   const char* pszRequestedBy = "";
 };
 

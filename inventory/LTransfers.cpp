@@ -10,10 +10,10 @@
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
 #include "inventory/LStockChange.h"
-#include "inventory/LMiscRecords.h"
 
 namespace {
 
@@ -30,13 +30,25 @@ struct TransferStep {
   const char* pszRefusal;    // "%s" transfer number, "%s" its status
 };
 
-constexpr TransferStep kSend = {kTransferRequested, kTransferInTransit, "SentBy", "DepartureDate", -1,
+constexpr TransferStep kSend = {kTransferRequested,
+                                kTransferInTransit,
+                                "SentBy",
+                                "DepartureDate",
+                                -1,
                                 "Transfer %s was not sent: its status is \"%s\", and only a requested transfer "
                                 "can be sent."};
-constexpr TransferStep kReceive = {kTransferInTransit, kTransferReceived, "ReceivedBy", "ReceiveDate", +1,
+constexpr TransferStep kReceive = {kTransferInTransit,
+                                   kTransferReceived,
+                                   "ReceivedBy",
+                                   "ReceiveDate",
+                                   +1,
                                    "Transfer %s was not received: its status is \"%s\", and only a transfer in "
                                    "transit can be received."};
-constexpr TransferStep kCancel = {kTransferRequested, kTransferCancelled, nullptr, nullptr, 0,
+constexpr TransferStep kCancel = {kTransferRequested,
+                                  kTransferCancelled,
+                                  nullptr,
+                                  nullptr,
+                                  0,
                                   "Transfer %s was not cancelled: its status is \"%s\", and only a transfer not yet "
                                   "sent can be cancelled."};
 

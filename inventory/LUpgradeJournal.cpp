@@ -1,5 +1,8 @@
 #include "inventory/LUpgradeJournal.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 
 #include "foundation/LRecord.h"
@@ -70,9 +73,12 @@ LUpgradeJournal::LUpgradeJournal(const LProfile* pProfile, i32 step) : pProfile_
   oldKeys_ = SplitLines(text.c_str());
   journal.GetStringLong("DeleteKeys", "", &text);
   deleteKeys_ = SplitLines(text.c_str());
+  iSince_ = journal.GetInt64("Since", 0);
 }
 
-bool LUpgradeJournal::IsDone(const char* part) const { return Contains(done_, part); }
+bool LUpgradeJournal::IsDone(const char* part) const {
+  return Contains(done_, part);
+}
 
 void LUpgradeJournal::MarkDone(const char* part) {
   done_.push_back(part);
@@ -94,6 +100,7 @@ void LUpgradeJournal::Save() {
     pRecord->SetString("Phase", phase_.c_str());
     pRecord->SetString("OldKeys", oldKeys.c_str());
     pRecord->SetString("DeleteKeys", deleteKeys.c_str());
+    pRecord->SetInt64("Since", iSince_);
     return true;
   });
 }
@@ -103,6 +110,7 @@ void LUpgradeJournal::ReplaceRecords(const char* part, const char* tablePath, Wr
   if (part_ != part || phase_.empty()) {
     part_ = part;
     phase_ = kPhaseWrite;
+    iSince_ = static_cast<i64>(time(nullptr));
     oldKeys_ = ListRecordKeys(tablePath);
     deleteKeys_.clear();
     Save();
@@ -110,8 +118,15 @@ void LUpgradeJournal::ReplaceRecords(const char* part, const char* tablePath, Wr
   if (phase_ == kPhaseWrite) {
     // Records that are not among the old ones were written by a run that
     // stopped before it had written them all: they are made again.
+    // Only files written since the keys were noted count: a record that
+    // could not be read when they were noted is an old one and stays.
     for (const std::string& key : ListRecordKeys(tablePath)) {
-      if (!Contains(oldKeys_, key)) (void)LRecordTable::Delete(tablePath, key.c_str());
+      if (Contains(oldKeys_, key)) continue;
+      char path[kLTextSize];
+      LRecordTable::MakeRecordPath(path, tablePath, key.c_str());
+      struct stat info = {};
+      if (stat(path, &info) == 0 && static_cast<i64>(info.st_mtime) >= iSince_)
+        (void)LRecordTable::Delete(tablePath, key.c_str());
     }
     deleteKeys_.clear();
     write(oldKeys_, &deleteKeys_, pContext);
@@ -122,4 +137,6 @@ void LUpgradeJournal::ReplaceRecords(const char* part, const char* tablePath, Wr
   MarkDone(part);
 }
 
-void LUpgradeJournal::Finish() { (void)LRecordTable::Delete(pProfile_->TablePath(kTableMisc), kJournalKey); }
+void LUpgradeJournal::Finish() {
+  (void)LRecordTable::Delete(pProfile_->TablePath(kTableMisc), kJournalKey);
+}

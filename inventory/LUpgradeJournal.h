@@ -14,8 +14,8 @@ class LProfile;
 // - a part of the step (a table pass) that finished is not run again;
 // - a table whose records are replaced by new ones is done in two phases:
 //   first the new records are written (the keys the table held before are
-//   noted beforehand, so records of an interrupted first phase are known
-//   and removed), then the old records are deleted.
+//   noted beforehand, so records that an interrupted first phase wrote since
+//   are known and removed), then the old records are deleted.
 //
 // The record is removed when the step ends.
 class LUpgradeJournal {
@@ -53,10 +53,11 @@ class LUpgradeJournal {
   const LProfile* pProfile_;
   i32 iStep_;
   std::vector<std::string> done_;
-  std::string part_;       // the table being replaced
-  std::string phase_;      // "write" or "delete"
+  std::string part_;   // the table being replaced
+  std::string phase_;  // "write" or "delete"
   std::vector<std::string> oldKeys_;
   std::vector<std::string> deleteKeys_;
+  i64 iSince_ = 0;  // when the old keys were noted (seconds)
 };
 
 // The keys of a table's records in its listing order.

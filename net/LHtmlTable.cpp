@@ -15,9 +15,12 @@ namespace {
 const char* AlignText(u8 iAlign) {
   switch (iAlign) {
     case 1:
-    case 3: return "center";
-    case 2: return "right";
-    default: return "left";
+    case 3:
+      return "center";
+    case 2:
+      return "right";
+    default:
+      return "left";
   }
 }
 
@@ -29,7 +32,9 @@ LStringLong TitleAttribute(const LHtmlTableColumn* pColumn) {
 
 }  // namespace
 
-LHtmlCell::LHtmlCell(const char* szText) { strText.Assign(szText != nullptr ? szText : ""); }
+LHtmlCell::LHtmlCell(const char* szText) {
+  strText.Assign(szText != nullptr ? szText : "");
+}
 
 LHtmlCell* LHtmlCell::LHtmlCellKeyed(const char* szSortKey, const char* szText) {
   LHtmlCell* pCell = new LHtmlCell(szText);
@@ -102,7 +107,9 @@ void LHtmlTableRow::AddSelectCell(i32 iId, const char* const* pOptions, const ch
   AppendCell(new LHtmlCell(text.c_str()));
 }
 
-LHtmlTable::~LHtmlTable() { FreeColumns(); }
+LHtmlTable::~LHtmlTable() {
+  FreeColumns();
+}
 
 void LHtmlTable::FreeColumns() {
   while (pColumns != nullptr) {
@@ -256,8 +263,7 @@ void LHtmlTable::WriteRow(LWebRequest* pRequest, const LHtmlTableRow* pRow) {
 
 void LHtmlTable::Write(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId, bool bTop) {
   bTopAligned = bTop;
-  const u32 visible = WriteHeader(pRequest, iWidthPercent, iTableId);
-  (void)visible;
+  (void)WriteHeader(pRequest, iWidthPercent, iTableId);
   (void)LWebSendText(pRequest, "<tbody>");
   if (bSortable && !bSortOnInsert) SortRows();
   const u32 iBefore = iRowsWritten;

@@ -95,6 +95,10 @@ class LHtmlTable {
   void InitSorted(i64 iColumn, bool bAsc, bool bOnInsert);
   // Sorted once when written, by the request's "iCol" and "bAsc".
   void InitFromRequest(LWebRequest* pRequest, i64 iDefaultColumn, bool bDefaultAscending);
+  // The same; the last argument is not used.
+  void InitFromRequest(LWebRequest* pRequest, i64 iDefaultColumn, bool bDefaultAscending, i32 /*iUnused*/) {
+    InitFromRequest(pRequest, iDefaultColumn, bDefaultAscending);
+  }
   void SetColumns(const LHtmlTableColumnSpec* pSpecs);
   void AddColumn(const char* szTitle, i32 iWidth, u8 iAlign, u8 bSortable, const char* szTooltip);
   // The row stays owned by the caller.

@@ -27,7 +27,9 @@ LStringLong ScriptText(const char* szText) {
   return out;
 }
 
-void IdText(i32 iId, char out[16]) { LFormatToBuffer(out, 16, "%d", iId); }
+void IdText(i32 iId, char out[16]) {
+  LFormatToBuffer(out, 16, "%d", iId);
+}
 
 void TrimInto(const char* szText, char* out, u64 size) {
   while (*szText == ' ' || *szText == '\t' || *szText == '\r' || *szText == '\n') ++szText;
@@ -43,9 +45,10 @@ void TrimInto(const char* szText, char* out, u64 size) {
 
 // The DOM script of a message: its text node lines with <br> between them.
 void AppendMessageNodes(LStringLong* pOut, const char* szVar, const char* szMessage) {
-  pOut->AppendFormat("var t = \"%s\".split('\\n');for (var i = 0; i < t.length; i++) {if (i) "
-                     "%s.appendChild(document.createElement('br'));%s.appendChild(document.createTextNode(t[i]));}",
-                     ScriptText(szMessage).c_str(), szVar, szVar);
+  pOut->AppendFormat(
+      "var t = \"%s\".split('\\n');for (var i = 0; i < t.length; i++) {if (i) "
+      "%s.appendChild(document.createElement('br'));%s.appendChild(document.createTextNode(t[i]));}",
+      ScriptText(szMessage).c_str(), szVar, szVar);
 }
 
 }  // namespace
@@ -77,7 +80,9 @@ LWebDialog::~LWebDialog() {
 }
 
 void LWebDialog::OnInitDialog() {}
-bool LWebDialog::OnOK() { return true; }
+bool LWebDialog::OnOK() {
+  return true;
+}
 void LWebDialog::OnCancel() {}
 void LWebDialog::AddEnableScripts() {}
 
@@ -103,9 +108,13 @@ const char* LWebDialog::GetValue(i32 iId) const {
   return pRequest->params.Get(szId, "");
 }
 
-void LWebDialog::GetValueCopy(i32 iId, char out[kLTextSize]) const { LStrCopyN(out, GetValue(iId), kLTextSize); }
+void LWebDialog::GetValueCopy(i32 iId, char out[kLTextSize]) const {
+  LStrCopyN(out, GetValue(iId), kLTextSize);
+}
 
-void LWebDialog::GetValueTrimmed(i32 iId, char out[kLTextSize]) const { TrimInto(GetValue(iId), out, kLTextSize); }
+void LWebDialog::GetValueTrimmed(i32 iId, char out[kLTextSize]) const {
+  TrimInto(GetValue(iId), out, kLTextSize);
+}
 
 void LWebDialog::GetValueString(i32 iId, LStringLong* pOut) const {
   const char* szValue = GetValue(iId);
@@ -115,7 +124,9 @@ void LWebDialog::GetValueString(i32 iId, LStringLong* pOut) const {
   pOut->SetLength(std::strlen(pOut->data));
 }
 
-i32 LWebDialog::GetIntValue(i32 iId) const { return static_cast<i32>(std::strtol(GetValue(iId), nullptr, 10)); }
+i32 LWebDialog::GetIntValue(i32 iId) const {
+  return static_cast<i32>(std::strtol(GetValue(iId), nullptr, 10));
+}
 
 void LWebDialog::SetValue(i32 iId, const char* szText) {
   char szId[16];
@@ -346,7 +357,6 @@ void LWebDialog::GetOnOkTarget(char out[kLTextSize]) const {
 
 void LWebDialog::WriteForm() {
   WriteHeader();
-  if (pNavigation != nullptr) pNavigation->Write(pRequest);
   IncludeScript("ajax.js");
   if (bHasUploads) {
     AddGetOffsetScript();
@@ -376,7 +386,14 @@ void LWebDialog::WriteForm() {
     LStrCopyN(szWidth, "auto", sizeof szWidth);
   }
   (void)pRequest->PrintfHtml("<table id=controltable style='border:#bbbbbb 1px solid; width:%s'>", szWidth);
-  if (szHeading[0] != 0) (void)pRequest->PrintfHtml("<tr class=dc><td%s>%H</td>", bButtonsOnTop ? "" : " colspan=2", szHeading);
+  // A form's navigation is the first row of its control table.
+  if (pNavigation != nullptr) {
+    (void)LWebSendText(pRequest, "<tr><td colspan=2>");
+    pNavigation->Write(pRequest);
+    (void)LWebSendText(pRequest, "</td></tr>");
+  }
+  if (szHeading[0] != 0)
+    (void)pRequest->PrintfHtml("<tr class=dc><td%s>%H</td>", bButtonsOnTop ? "" : " colspan=2", szHeading);
   if (bButtonsOnTop) WriteButtonRow("top");
   if (szHeading[0] != 0) (void)LWebSendText(pRequest, "</tr>");
   (void)pRequest->PrintfHtml(
@@ -399,8 +416,8 @@ void LWebDialog::WriteForm() {
   (void)pRequest->PrintfHtml("<input type=hidden name=oncancel value='%H'>", szOnCancel);
   char szToken[kLWebFormTokenSize];
   if (LWebGetFormToken(pRequest, szToken)) {
-    (void)pRequest->PrintfHtml("<input type=hidden name=%s id=%s value='%H'>", kLWebFormTokenField,
-                               kLWebFormTokenField, szToken);
+    (void)pRequest->PrintfHtml("<input type=hidden name=%s id=%s value='%H'>", kLWebFormTokenField, kLWebFormTokenField,
+                               szToken);
   }
   (void)LWebSendText(pRequest, "</td></tr></table></form></td>");
   if (iSidePanelWidth > 0) {

@@ -1,7 +1,7 @@
 // The control writers and enable rules of LWebDialog.
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "net/LHtmlTable.h"
 #include "net/LWebDialog.h"
@@ -38,17 +38,20 @@ void LWebDialog::BeginControlRow(i32 iId, bool bSpanning, i32 iHeight) {
   if (iHorizontal > 0) ++iHorizontal;
 }
 
-void LWebDialog::EndControlRow() { (void)LWebSendText(pRequest, iHorizontal > 0 ? "</td>" : "</td></tr>"); }
+void LWebDialog::EndControlRow() {
+  (void)LWebSendText(pRequest, iHorizontal > 0 ? "</td>" : "</td></tr>");
+}
 
-void LWebDialog::BeginHorizontal() { iHorizontal = 1; }
+void LWebDialog::BeginHorizontal() {
+  iHorizontal = 1;
+}
 
 void LWebDialog::EndHorizontal() {
   if (iHorizontal > 1) (void)LWebSendText(pRequest, "</tr>");
   iHorizontal = 0;
 }
 
-void LWebDialog::WriteLabelledInput(i32 iId, const char* szLabel, const char* szType, const char* szExtra,
-                                    i32 iSize) {
+void LWebDialog::WriteLabelledInput(i32 iId, const char* szLabel, const char* szType, const char* szExtra, i32 iSize) {
   BeginControlRow(iId, /*bSpanning=*/false, 0);
   (void)pRequest->PrintfHtml(
       "<label for=%d>%H</label></td><td><input id=%d name=%d type=%s value='%H'%s size=%d title='%H'>", iId, szLabel,
@@ -78,8 +81,8 @@ void LWebDialog::AddReadOnlyText(i32 iId, const char* szLabel, i32 iSize) {
 }
 
 void LWebDialog::AddCheckBox(i32 iId, const char* szLabel, bool bEnables) {
-  (void)pRequest->PrintfHtml("<label><input type=checkbox title='%H' id=%d name=%d%s%s>%H</label>",
-                             GetControlHint(iId), iId, iId, GetValue(iId)[0] != 0 ? " checked" : "",
+  (void)pRequest->PrintfHtml("<label><input type=checkbox title='%H' id=%d name=%d%s%s>%H</label>", GetControlHint(iId),
+                             iId, iId, GetValue(iId)[0] != 0 ? " checked" : "",
                              bEnables ? " onclick='enablectls()'" : "", szLabel);
 }
 
@@ -151,8 +154,8 @@ void LWebDialog::AddTextArea(i32 iId, const char* szLabel, i32 iRows, i32 iCols)
 
 void LWebDialog::AddTextAreaNoLabel(i32 iId, i32 iRows, i32 iCols) {
   BeginControlRow(iId, /*bSpanning=*/true, 0);
-  (void)pRequest->PrintfHtml("<textarea cols=%d name=%d id=%d rows=%d title='%H' style='overflow-y:auto'>", iCols,
-                             iId, iId, iRows, GetControlHint(iId));
+  (void)pRequest->PrintfHtml("<textarea cols=%d name=%d id=%d rows=%d title='%H' style='overflow-y:auto'>", iCols, iId,
+                             iId, iRows, GetControlHint(iId));
   WriteTextAreaValue(iId);
   EndControlRow();
 }
@@ -224,7 +227,9 @@ void LWebDialog::BeginFieldset(const char* szTitle) {
   (void)pRequest->PrintfHtml("<tr><td colspan=2><fieldset><legend>&nbsp;%H&nbsp;</legend><table>", szTitle);
 }
 
-void LWebDialog::EndFieldset() { (void)LWebSendText(pRequest, "</table></fieldset></td></tr>"); }
+void LWebDialog::EndFieldset() {
+  (void)LWebSendText(pRequest, "</table></fieldset></td></tr>");
+}
 
 void LWebDialog::AddHidden(const char* szName, const char* szText) {
   (void)pRequest->PrintfHtml("<tr><td style='padding:0px'><input name='%H' id='%H' type=hidden value='%H'></td></tr>",

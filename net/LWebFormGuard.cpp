@@ -57,7 +57,9 @@ bool BuiltInToken(LWebRequest* pRequest, char out[kLWebFormTokenSize]) {
   return n != 0;
 }
 
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsHex(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool IsPageNameByte(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.';
@@ -115,7 +117,9 @@ bool LWebGetFormToken(LWebRequest* pRequest, char out[kLWebFormTokenSize]) {
 
 bool LWebCheckFormToken(LWebRequest* pRequest) {
   char szExpected[kLWebFormTokenSize];
-  if (!LWebGetFormToken(pRequest, szExpected)) return true;
+  // Without a session nothing can be changed in its name; a session whose
+  // token cannot be had changes nothing either.
+  if (!LWebGetFormToken(pRequest, szExpected)) return !pRequest->session.IsLoggedOn();
   const char* szGiven = pRequest->params.Get(kLWebFormTokenField, "");
   const u64 expectedLength = std::strlen(szExpected);
   if (std::strlen(szGiven) != expectedLength || expectedLength == 0) return false;

@@ -36,7 +36,7 @@ void LWebSetFormGuardHooks(const LWebFormGuardHooks& hooks);
 // The token of the request's session; false (and "") when not logged on.
 bool LWebGetFormToken(LWebRequest* pRequest, char out[kLWebFormTokenSize]);
 // True when the request carries its session's token in kLWebFormTokenField,
-// or when the request has no session token at all (not logged on).
+// or when the request is not logged on (it has no token to carry).
 [[nodiscard]] bool LWebCheckFormToken(LWebRequest* pRequest);
 
 // The safe form of a redirect target: szTarget itself when it is a registered

@@ -5,6 +5,7 @@
 
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
+#include "net/LWebFormGuard.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
@@ -29,10 +30,10 @@ LStringLong ScriptText(const char* szText) {
 
 void WriteNavigationLinks(LWebRequest* pRequest, const LWebNavigationLink* pLinks) {
   for (const LWebNavigationLink* pLink = pLinks; pLink->szUrl != nullptr; ++pLink) {
-    (void)pRequest->PrintfHtml(pLink->bActive
-                                   ? "<td class=activetab><div style='%s'><a href=%H %sclass=active>%H</a></div></td>"
-                                   : "<td class=inactivetab><div style='%s'><a href=%H %sclass=inactive>%H</a></div></td>",
-                               "padding: 2px 15px;", pLink->szUrl, "", pLink->szText);
+    (void)pRequest->PrintfHtml(
+        pLink->bActive ? "<td class=activetab><div style='%s'><a href='%H' %sclass=active>%H</a></div></td>"
+                       : "<td class=inactivetab><div style='%s'><a href='%H' %sclass=inactive>%H</a></div></td>",
+        "padding: 2px 15px;", pLink->szUrl, "", pLink->szText);
   }
 }
 
@@ -71,7 +72,9 @@ void LWebHtmlPage::GetControlScript(LStringLong* /*pOut*/, i32 /*iId*/, const ch
 
 void LWebHtmlPage::WriteSidePanel() {}
 
-void LWebHtmlPage::Redirect(const char* szUrl) { LWebRedirect(pRequest, szUrl); }
+void LWebHtmlPage::Redirect(const char* szUrl) {
+  LWebRedirect(pRequest, szUrl);
+}
 
 void LWebHtmlPage::WriteHeader() {
   const char* szUser = pRequest->session.values.Get("user", nullptr);
@@ -96,6 +99,9 @@ bool LWebHtmlPage::HandleAjaxControl() {
   const char* szId = pRequest->params.Get("MainControlId", "");
   if (pRequest->params.Get("isComAJAX", "")[0] != '1' || szId[0] == 0) return false;
   (void)LWebSendText(pRequest, kLWebPlainTextHeader);
+  // A control's call may change data: without the session's token (a call
+  // made by another site) it gets no answer.
+  if (!LWebCheckFormToken(pRequest)) return true;
   OnAjaxControl(static_cast<i32>(std::strtol(szId, nullptr, 10)), szId);
   return true;
 }
@@ -130,6 +136,14 @@ void LWebHtmlPage::WriteControlScripts() {
   if (pAjaxControls == nullptr) return;
   IncludeScript("ajax.js");
   const LStringLong page = ScriptText(pRequest->szPage);
+  // The calls carry the session's form token like a form's submit.
+  char szToken[kLWebFormTokenSize];
+  LStringLong tokenParam;
+  if (LWebGetFormToken(pRequest, szToken)) {
+    tokenParam.Format("%s=", kLWebFormTokenField);
+    LWebAppendScriptString(&tokenParam, szToken);
+    tokenParam.Append("&");
+  }
   for (const AjaxControl* pControl = pAjaxControls; pControl != nullptr; pControl = pControl->pNext) {
     const LStringLong id = ScriptText(pControl->szId);
     LStringLong piece;
@@ -150,9 +164,9 @@ void LWebHtmlPage::WriteControlScripts() {
             ScriptText((*pControl->pArgs)[i]).c_str());
       }
       piece.AppendFormat(
-          "ajaxArgs += '&MainControlId=' + elementId;SimpleAjaxCall('%s', 'isComAJAX=1&' + ajaxArgs, "
+          "ajaxArgs += '&MainControlId=' + elementId;SimpleAjaxCall('%s', 'isComAJAX=1&%s' + ajaxArgs, "
           "HandleAjaxJSReturn);",
-          page.c_str());
+          page.c_str(), tokenParam.c_str());
     }
     piece.Append("});\n");
     AppendScriptOnce(piece.c_str());

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "foundation/LPath.h"
+#include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
+#include "net/LWebFormGuard.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 
@@ -34,7 +36,9 @@ const char kLWebAddEventListenerBlock[] =
     "{obj.addEventListener(evName, function () { eval(handler); }, false);} else {obj.addEventListener(evName, "
     "function (e){if (!e) e = window.event;handler(e);}, false);}}\n//--></script>";
 
-void LWebSetHelpUrlFunction(LWebHelpUrlFunction function) { gHelpUrl.store(function); }
+void LWebSetHelpUrlFunction(LWebHelpUrlFunction function) {
+  gHelpUrl.store(function);
+}
 
 void LWebGetOnlineHelpUrl(const char* szTopic, char out[kLTextSize]) {
   if (LWebHelpUrlFunction function = gHelpUrl.load()) {
@@ -112,8 +116,12 @@ void LWebPage::FlushScript(bool bBare) {
 }
 
 void LWebPage::RedirectToLogon(LWebRequest* pRequest) {
+  // The browser comes back to the page, not to a replay of a submit made
+  // with a session that no longer holds.
+  LStringMap kept(pRequest->params);
+  for (const char* szKey : {"submit", "submitdef", "isComAJAX", kLWebFormTokenField}) kept.Remove(szKey);
   LStringLong params;
-  pRequest->params.SerializeUrlEncoded(&params);
+  kept.SerializeUrlEncoded(&params);
   if (params.length >= kLTextSize) {
     LWebRedirect(pRequest, "logon");
     return;

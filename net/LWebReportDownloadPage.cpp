@@ -5,8 +5,8 @@
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
 
-LWebReportDownloadPage::LWebReportDownloadPage(LWebRequest* pRequest, const char* szDownload,
-                                               const char* szRedirect, i32 iRefresh, i32 iRedirectMs)
+LWebReportDownloadPage::LWebReportDownloadPage(LWebRequest* pRequest, const char* szDownload, const char* szRedirect,
+                                               i32 iRefresh, i32 iRedirectMs)
     : LWebHtmlPage(pRequest), iRefreshSeconds(iRefresh), iRedirectTimeMs(iRedirectMs) {
   LWebSafeRedirectTarget(szDownload, szDownloadUrl);
   LWebSafeRedirectTarget(szRedirect, szRedirectUrl);

@@ -17,12 +17,24 @@ void LWebAppendScriptString(LStringLong* pOut, const char* szText) {
   for (const char* p = szText; *p != 0; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     switch (c) {
-      case '\\': pOut->Append("\\\\"); continue;
-      case '\'': pOut->Append("\\'"); continue;
-      case '"': pOut->Append("\\\""); continue;
-      case '\n': pOut->Append("\\n"); continue;
-      case '\r': pOut->Append("\\r"); continue;
-      case '\t': pOut->Append("\\t"); continue;
+      case '\\':
+        pOut->Append("\\\\");
+        continue;
+      case '\'':
+        pOut->Append("\\'");
+        continue;
+      case '"':
+        pOut->Append("\\\"");
+        continue;
+      case '\n':
+        pOut->Append("\\n");
+        continue;
+      case '\r':
+        pOut->Append("\\r");
+        continue;
+      case '\t':
+        pOut->Append("\\t");
+        continue;
       case '<':
         // "</script" and "<!--" would end or confuse the script element.
         if (p[1] == '/' || p[1] == '!') {
@@ -30,7 +42,8 @@ void LWebAppendScriptString(LStringLong* pOut, const char* szText) {
           continue;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     if (c < 0x20 || c == 0x7f) {
       AppendHexEscape(pOut, c);
@@ -51,11 +64,21 @@ void LWebAppendTextAreaEscaped(LStringLong* pOut, const char* szText) {
   if (szText == nullptr) return;
   for (const char* p = szText; *p != 0; ++p) {
     switch (*p) {
-      case '&': pOut->Append("&amp;"); break;
-      case '<': pOut->Append("&lt;"); break;
-      case '>': pOut->Append("&gt;"); break;
-      case '"': pOut->Append("&quot;"); break;
-      default: pOut->AppendChar(*p); break;
+      case '&':
+        pOut->Append("&amp;");
+        break;
+      case '<':
+        pOut->Append("&lt;");
+        break;
+      case '>':
+        pOut->Append("&gt;");
+        break;
+      case '"':
+        pOut->Append("&quot;");
+        break;
+      default:
+        pOut->AppendChar(*p);
+        break;
     }
   }
 }

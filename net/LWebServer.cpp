@@ -35,9 +35,13 @@ LWebServiceLink ServiceLink() {
 
 }  // namespace
 
-bool IsWebServerEnabled() { return ReadFlag("Enabled"); }
+bool IsWebServerEnabled() {
+  return ReadFlag("Enabled");
+}
 
-bool IsWebServerPublicEnabled() { return ReadFlag("PublicEnabled"); }
+bool IsWebServerPublicEnabled() {
+  return ReadFlag("PublicEnabled");
+}
 
 u16 GetWebServerPort() {
   const u16 iPort = static_cast<u16>(LPreferencesStore::ReadUserInt(kPath, "Port", 0));
@@ -85,7 +89,9 @@ LWebServer::LWebServer() {
   std::memcpy(listener.szWebRoot, szShared, sizeof szShared);
 }
 
-LWebServer::~LWebServer() { StopAll(); }
+LWebServer::~LWebServer() {
+  StopAll();
+}
 
 void LWebServer::StopAll() {
   routingThread.Stop();

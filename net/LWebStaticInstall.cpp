@@ -45,6 +45,10 @@ void LWebGetResourceFolder(char out[kLTextSize]) {
   LPathJoin(out, szExe, "web", "");
   if (IsFolder(out)) return;
   LPathJoin(out, szExe, "../share/kestrova/web", "");
+#ifdef KESTROVA_BUILD_WEB_RESOURCES
+  if (IsFolder(out)) return;
+  LStrCopyN(out, KESTROVA_BUILD_WEB_RESOURCES, kLTextSize);
+#endif
 }
 
 i32 LWebInstallStaticFiles(const char* szSource, const char* szWebFolder) {

@@ -7,7 +7,8 @@
 // Web folder, where the request loop serves them.
 
 // The folder the program's client files ship in: $KESTROVA_WEB_RESOURCES when
-// set, else "web" beside the executable, else "../share/kestrova/web" from it.
+// set, else "web" beside the executable, else "../share/kestrova/web" from it,
+// else (a build run where it was built) the source tree's resources/web.
 void LWebGetResourceFolder(char out[kLTextSize]);
 
 // Copies every regular file of szSource (null: LWebGetResourceFolder) into

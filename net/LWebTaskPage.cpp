@@ -35,8 +35,7 @@ void LWebTaskPage::Render() {
     }
     (void)LWebSendText(pRequest, "</table>");
   }
-  (void)LWebSendText(pRequest,
-                     "</td><td class=mainseperator></td><td class=commontasks><div style='float:right'>");
+  (void)LWebSendText(pRequest, "</td><td class=mainseperator></td><td class=commontasks><div style='float:right'>");
   if (pActions != nullptr) {
     (void)LWebSendText(pRequest, "<div class=commonheader>Actions:</div>");
     for (const LWebTaskLink* p = pActions; p->szUrl != nullptr; ++p) {

@@ -302,7 +302,8 @@ bool LWebReceiveMultipartUpload(LWebRequest* pRequest, LWebUploadedFile** ppList
           if (*q == '/' || *q == '\\') szBase = q + 1;
         }
         LStrCopyN(szFileName, szBase, kLTextSize - 1);
-        bFile = true;
+        // A file control left empty sends an empty name: no file.
+        bFile = szFileName[0] != 0;
       }
     }
     if (bFile) {

@@ -4,6 +4,8 @@
 
 #include "inventory/LDataUpgrade.h"
 
+#include <utime.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -52,19 +54,40 @@ class LDataUpgradeTest : public StockFixture {
     std::vector<std::string> keys = ListRecordKeys(profile->TablePath(table));
     std::sort(keys.begin(), keys.end());
     std::string all;
-    for (const std::string& key : keys) all += key + ":" + KTest::ReadFile(folder + "/" + table + "/" + key + ".dat") + "\n";
+    for (const std::string& key : keys)
+      all += key + ":" + KTest::ReadFile(folder + "/" + table + "/" + key + ".dat") + "\n";
     return all;
   }
   // Version-0 records of item W1 at two locations (one of them twice), a
   // second item, and the name-keyed locations of version 1.
   void MakeVersionZero() {
-    Put(kTableItems, "1", {{"Name", "W1"}, {"Location", "Main Warehouse"}, {"Description", "Widget"},
-                           {"Value", "250"}, {"TaxRate", "2"}, {"Category", "Tools"}, {"Quantity", "5"},
-                           {"WarnQuantity", "1"}, {"IdealQuantity", "10"}});
-    Put(kTableItems, "2", {{"Name", "W1"}, {"Location", "Shop"}, {"Description", "Widget"}, {"Value", "250"},
-                           {"TaxRate", "2"}, {"Category", "Tools"}, {"Quantity", "2"}, {"IdealQuantity", "4"}});
-    Put(kTableItems, "3", {{"Name", "W1"}, {"Location", "Shop"}, {"Description", "Widget"}, {"Value", "250"},
-                           {"TaxRate", "2"}, {"Category", "Tools"}, {"Quantity", "1"}});
+    Put(kTableItems, "1",
+        {{"Name", "W1"},
+         {"Location", "Main Warehouse"},
+         {"Description", "Widget"},
+         {"Value", "250"},
+         {"TaxRate", "2"},
+         {"Category", "Tools"},
+         {"Quantity", "5"},
+         {"WarnQuantity", "1"},
+         {"IdealQuantity", "10"}});
+    Put(kTableItems, "2",
+        {{"Name", "W1"},
+         {"Location", "Shop"},
+         {"Description", "Widget"},
+         {"Value", "250"},
+         {"TaxRate", "2"},
+         {"Category", "Tools"},
+         {"Quantity", "2"},
+         {"IdealQuantity", "4"}});
+    Put(kTableItems, "3",
+        {{"Name", "W1"},
+         {"Location", "Shop"},
+         {"Description", "Widget"},
+         {"Value", "250"},
+         {"TaxRate", "2"},
+         {"Category", "Tools"},
+         {"Quantity", "1"}});
     Put(kTableItems, "4", {{"Name", "B2"}, {"Location", "shop"}, {"Category", "tools"}, {"Quantity", "7"}});
     Put(kTableLocations, "Main Warehouse", {{"Address", "1 Road"}});
     Put(kTableLocations, "Shop", {{"Name", "Old"}});
@@ -97,8 +120,9 @@ TEST_F(LDataUpgradeTest, VersionZeroComesUpToTheCurrentLayout) {
   // decides which location was added first.
   const std::string shopRow = "%22" + shop + "%2F3.00%2F0.00%2F4.00%22%2C";
   const std::string mainRow = "%22" + main + "%2F5.00%2F1.00%2F10.00%22%2C";
-  const std::string head = "Name=W1&Description=Widget&Value=250&TaxRate=2&LastUsed=&PLAccount=Sales&Category=1&"
-                           "LocationsAndQuantities=";
+  const std::string head =
+      "Name=W1&Description=Widget&Value=250&TaxRate=2&LastUsed=&PLAccount=Sales&Category=1&"
+      "LocationsAndQuantities=";
   const std::string tail = "&Quantity=8.000000&WarnQuantity=1.000000&IdealQuantity=14.000000";
   const std::string written = KTest::ReadFile(folder + "/Items/" + w1.Key() + ".dat");
   EXPECT_TRUE(written == head + shopRow + mainRow + tail || written == head + mainRow + shopRow + tail) << written;
@@ -143,12 +167,11 @@ TEST_F(LDataUpgradeTest, OrdersReferToKeys) {
   Put(kTableLocations, "Shop", {});
   Put(kTableSuppliers, "Acme", {{"Phone", "555"}});
   Put(kTableItems, "7", {{"Name", "W1"}});
-  Put(kTableOrders, "10000", {{"Location", "shop"}, {"Supplier", "ACME"}, {"ItemCount", "2"},
-                              {"Item1Code", "W1"}, {"Item2Code", "gone"}});
+  Put(kTableOrders, "10000",
+      {{"Location", "shop"}, {"Supplier", "ACME"}, {"ItemCount", "2"}, {"Item1Code", "W1"}, {"Item2Code", "gone"}});
   UpgradeDatabase(profile.get());
   EXPECT_EQ(Table(kTableSuppliers), "1:Name=Acme&Phone=555&LastMethod=-1\n");
-  EXPECT_EQ(Table(kTableOrders),
-            "10000:Location=1&Supplier=1&ItemCount=2&Item1Code=W1&Item2Code=gone&Item1ID=7\n");
+  EXPECT_EQ(Table(kTableOrders), "10000:Location=1&Supplier=1&ItemCount=2&Item1Code=W1&Item2Code=gone&Item1ID=7\n");
 }
 
 TEST_F(LDataUpgradeTest, InterruptedWritePhaseIsRedoneWithoutDoubles) {
@@ -164,14 +187,36 @@ TEST_F(LDataUpgradeTest, InterruptedWritePhaseIsRedoneWithoutDoubles) {
   EXPECT_EQ(Field(w1.Key(), "Quantity"), "8.000000");
 }
 
+TEST_F(LDataUpgradeTest, RecordsOlderThanTheNotedKeysAreNotTakenForLeftovers) {
+  // A record the interrupted run could not read when it noted the keys is
+  // no leftover of that run: it stays.
+  Put(kTableItems, "1", {{"Name", "A"}, {"Location", "X"}, {"Quantity", "1"}});
+  Put(kTableItems, "9", {{"Name", "B"}, {"Location", "X"}, {"Quantity", "2"}});
+  struct utimbuf times = {1000, 1000};
+  ASSERT_EQ(utime((folder + "/Items/9.dat").c_str(), &times), 0);
+  Put(kTableMisc, "Upgrade",
+      {{"Step", "0"}, {"Done", ""}, {"Table", "Items"}, {"Phase", "write"}, {"OldKeys", "1\n"}, {"Since", "2000"}});
+  UpgradeDatabase(profile.get());
+  LRecord b;
+  EXPECT_TRUE(b.Open(profile->pItems->Path(), "9"));
+  LRecord a;
+  EXPECT_TRUE(LoadItemByCode(profile.get(), &a, "A"));
+  EXPECT_NE(std::string(a.Key()), "1");
+}
+
 TEST_F(LDataUpgradeTest, InterruptedDeletePhaseFinishes) {
   MakeVersionZero();
   // Every new record was written and one old record already deleted.
   Put(kTableItems, "5", {{"Name", "W1"}, {"LocationsAndQuantities", "\"Shop/3.00/0.00/4.00\","}});
   Put(kTableItems, "6", {{"Name", "B2"}, {"LocationsAndQuantities", "\"shop/7.00/0.00/0.00\","}});
   ASSERT_TRUE(LRecordTable::Delete(profile->pItems->Path(), "1"));
-  Put(kTableMisc, "Upgrade", {{"Step", "0"}, {"Done", ""}, {"Table", "Items"}, {"Phase", "delete"},
-                              {"OldKeys", "1\n2\n3\n4\n"}, {"DeleteKeys", "1\n2\n3\n4\n"}});
+  Put(kTableMisc, "Upgrade",
+      {{"Step", "0"},
+       {"Done", ""},
+       {"Table", "Items"},
+       {"Phase", "delete"},
+       {"OldKeys", "1\n2\n3\n4\n"},
+       {"DeleteKeys", "1\n2\n3\n4\n"}});
   UpgradeDatabase(profile.get());
   const std::vector<std::string> keys = ListRecordKeys(profile->pItems->Path());
   EXPECT_EQ(keys.size(), 2u);

@@ -74,9 +74,8 @@ TEST_F(LItemCommandsTest, SetStockRewritesRowsAtTheFirstStockedLocation) {
 }
 
 TEST_F(LItemCommandsTest, SetStockRaisesTheWarningFlagWhenWanted) {
-  const std::string key = AddItem({{"Name", "V"},
-                                   {"CheckWaringEmail", "1"},
-                                   {"LocationsAndQuantities", "\"2/5.00/2.00/0.00\","}});
+  const std::string key =
+      AddItem({{"Name", "V"}, {"CheckWaringEmail", "1"}, {"LocationsAndQuantities", "\"2/5.00/2.00/0.00\","}});
   ASSERT_TRUE(SetItemStock(profile.get(), "V", 2));
   EXPECT_EQ(Field(key, "SendWaringEmail"), "1");
   EXPECT_FALSE(SetItemStock(profile.get(), "v", 2));

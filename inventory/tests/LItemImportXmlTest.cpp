@@ -55,14 +55,15 @@ TEST_F(LItemImportXmlTest, ImportCreatesThenAddsStock) {
 TEST_F(LItemImportXmlTest, ImportFillsFieldsCategoryAndNewLocation) {
   AddItem({{"Name", "b2"}, {"LocationsAndQuantities", "\"1/1.00/0.00/0.00\","}, {"Quantity", "1.000000"}});
   LItemImportMessage message;
-  ASSERT_TRUE(Import("<items><item><itemcode>B2</itemcode><itemwebsite>http://x/b</itemwebsite>"
-                     "<itemcategory>Tools</itemcategory><itemlocation>shop</itemlocation>"
-                     "<itemdescription>Bolt</itemdescription><itemqty>3</itemqty><itemwarnqty>1</itemwarnqty>"
-                     "<itemidealqty>6.5</itemidealqty><itemtaxrate>1</itemtaxrate>"
-                     "<itemunitvalue>0.125</itemunitvalue></item>"
-                     "<item><itemcode>C3</itemcode><itemqty>2</itemqty><itemunitvalue>1</itemunitvalue></item>"
-                     "</items>",
-                     &message))
+  ASSERT_TRUE(
+      Import("<items><item><itemcode>B2</itemcode><itemwebsite>http://x/b</itemwebsite>"
+             "<itemcategory>Tools</itemcategory><itemlocation>shop</itemlocation>"
+             "<itemdescription>Bolt</itemdescription><itemqty>3</itemqty><itemwarnqty>1</itemwarnqty>"
+             "<itemidealqty>6.5</itemidealqty><itemtaxrate>1</itemtaxrate>"
+             "<itemunitvalue>0.125</itemunitvalue></item>"
+             "<item><itemcode>C3</itemcode><itemqty>2</itemqty><itemunitvalue>1</itemunitvalue></item>"
+             "</items>",
+             &message))
       << message.szText;
   // The existing item (code in other case) takes the typed code; a new
   // category and a new location were created.
@@ -92,14 +93,22 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
       {"no unit value", "<itemcode>Z</itemcode><itemqty>1</itemqty>", ""},
       {"quantity in words", "<itemcode>Z</itemcode><itemqty>five</itemqty><itemunitvalue>1</itemunitvalue>",
        "'itemqty' should be numeric"},
-      {"warning level", "<itemcode>Z</itemcode><itemqty>1</itemqty><itemwarnqty>1,5</itemwarnqty>"
-       "<itemunitvalue>1</itemunitvalue>", "'itemwarnqty' should be numeric"},
-      {"ideal level", "<itemcode>Z</itemcode><itemqty>1</itemqty><itemidealqty>1.2.3</itemidealqty>"
-       "<itemunitvalue>1</itemunitvalue>", "'itemidealqty' should be numeric"},
-      {"tax letters", "<itemcode>Z</itemcode><itemqty>1</itemqty><itemtaxrate>-1</itemtaxrate>"
-       "<itemunitvalue>1</itemunitvalue>", "'itemtaxrate' should be numeric"},
-      {"tax beyond 4", "<itemcode>Z</itemcode><itemqty>1</itemqty><itemtaxrate>7</itemtaxrate>"
-       "<itemunitvalue>1</itemunitvalue>", "'itemtaxrate' should have value between 0 and 4"},
+      {"warning level",
+       "<itemcode>Z</itemcode><itemqty>1</itemqty><itemwarnqty>1,5</itemwarnqty>"
+       "<itemunitvalue>1</itemunitvalue>",
+       "'itemwarnqty' should be numeric"},
+      {"ideal level",
+       "<itemcode>Z</itemcode><itemqty>1</itemqty><itemidealqty>1.2.3</itemidealqty>"
+       "<itemunitvalue>1</itemunitvalue>",
+       "'itemidealqty' should be numeric"},
+      {"tax letters",
+       "<itemcode>Z</itemcode><itemqty>1</itemqty><itemtaxrate>-1</itemtaxrate>"
+       "<itemunitvalue>1</itemunitvalue>",
+       "'itemtaxrate' should be numeric"},
+      {"tax beyond 4",
+       "<itemcode>Z</itemcode><itemqty>1</itemqty><itemtaxrate>7</itemtaxrate>"
+       "<itemunitvalue>1</itemunitvalue>",
+       "'itemtaxrate' should have value between 0 and 4"},
       {"unit value", "<itemcode>Z</itemcode><itemqty>1</itemqty><itemunitvalue>$1</itemunitvalue>",
        "'itemunitvalue' should be numeric"},
   };
@@ -108,8 +117,9 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
     LItemImportMessage message;
     EXPECT_FALSE(Import(std::string("<items><item><itemcode>OK</itemcode><itemqty>1</itemqty>"
                                     "<itemunitvalue>1</itemunitvalue></item><item>") +
-                            c.item + "</item><item><itemcode>LATE</itemcode><itemqty>1</itemqty>"
-                                     "<itemunitvalue>1</itemunitvalue></item></items>",
+                            c.item +
+                            "</item><item><itemcode>LATE</itemcode><itemqty>1</itemqty>"
+                            "<itemunitvalue>1</itemunitvalue></item></items>",
                         &message))
         << c.label;
     EXPECT_STREQ(message.szTitle, "Item(s)Import Error") << c.label;
@@ -121,6 +131,19 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
   }
 }
 
+TEST_F(LItemImportXmlTest, UnitValuesAreCappedAt10To13ScaledUnits) {
+  LItemImportMessage message;
+  ASSERT_TRUE(
+      Import("<items><item><itemcode>A</itemcode><itemqty>1</itemqty>"
+             "<itemunitvalue>99999999999999</itemunitvalue></item>"
+             "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
+             "<itemunitvalue>-99999999999999</itemunitvalue></item></items>",
+             &message))
+      << message.szText;
+  EXPECT_EQ(Field("1", "Value"), "10000000000000");
+  EXPECT_EQ(Field("2", "Value"), "-10000000000000");
+}
+
 TEST_F(LItemImportXmlTest, UnreadableOrMalformedFilesChangeNothing) {
   AddItem({{"Name", "A1"}, {"Quantity", "1.000000"}});
   const std::string before = Items();
@@ -130,8 +153,10 @@ TEST_F(LItemImportXmlTest, UnreadableOrMalformedFilesChangeNothing) {
     const char* title;
   };
   const Case cases[] = {
-      {"unclosed element", "<items><item><itemcode>A1</itemcode><itemqty>5</itemqty>"
-       "<itemunitvalue>1</itemunitvalue></item>", "Items Import Error"},
+      {"unclosed element",
+       "<items><item><itemcode>A1</itemcode><itemqty>5</itemqty>"
+       "<itemunitvalue>1</itemunitvalue></item>",
+       "Items Import Error"},
       {"mismatched tags", "<items><item><itemcode>A1</itemqty></item></items>", "Items Import Error"},
       {"no items root", "<stock><item><itemcode>A1</itemcode></item></stock>", "Item(s)Import Error"},
   };

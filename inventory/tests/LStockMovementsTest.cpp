@@ -81,12 +81,15 @@ TEST_F(LStockMovementsTest, SaleToNewCustomerWritesItemCustomerAndDayFile) {
   ASSERT_TRUE(SellStock(profile.get(), rows, 2, "Acme", false, "2026-03-04", "first sale", &refusal))
       << refusal.szMessage;
   EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Acme.dat"), kEmptyContactRecord);
-  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/3.00/1.00/10.00\",");
-  EXPECT_EQ(Field(widget, "Quantity"), "3.000000");
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=3.000000&LocationsAndQuantities=%221%2F3.00%2F1."
+            "00%2F10.00%22%2C");
   EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/12.00/0.00/0.00\",\"2/6.50/0.00/0.00\",");
   EXPECT_EQ(DayFile("Sellhistory", "2026-03-04"),
-            "\"2\",\"" + widget + "\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"$5.00\",\"first sale\"\r\n"
-            "\"1.50\",\"" + bolt + "\",\"$0.10\",\"Store\",\"Acme\",\"$0.15\",\"first sale\"\r\n");
+            "\"2\",\"" + widget +
+                "\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"$5.00\",\"first sale\"\r\n"
+                "\"1.50\",\"" +
+                bolt + "\",\"$0.10\",\"Store\",\"Acme\",\"$0.15\",\"first sale\"\r\n");
   LRecord customer;
   ASSERT_TRUE(customer.Open(profile->TablePath(kTableCustomers), "Acme"));
   char contact[kLTextSize] = "x";
@@ -108,8 +111,15 @@ TEST_F(LStockMovementsTest, WriteOffNeedsNoCustomerAndRecordsNoPrice) {
   ASSERT_TRUE(SellStock(profile.get(), rows, 1, "", true, "2026-03-05", "broken", &refusal)) << refusal.szMessage;
   EXPECT_EQ(DayFile("Sellhistory", "2026-03-05"),
             "\"1\",\"" + widget + "\",\"$0\",\"Main Warehouse\",\"Damaged/lost\",\"$0\",\"broken\"\r\n");
-  EXPECT_EQ(Field(widget, "Quantity"), "4.000000");
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=4.000000&LocationsAndQuantities=%221%2F4.00%2F1."
+            "00%2F10.00%22%2C");
   EXPECT_TRUE(ListFolder(folder + "/Customers").empty());
+
+  // A name typed while writing off still becomes a customer; the line reads "Damaged/lost".
+  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "Walk-in", true, "2026-03-05", "", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Walk-in.dat"});
+  EXPECT_NE(DayFile("Sellhistory", "2026-03-05").find("\"Damaged/lost\",\"$0\",\"\"\r\n"), std::string::npos);
 }
 
 TEST_F(LStockMovementsTest, BuiltItemSellsItsPartsAndWritesOneLine) {
@@ -137,33 +147,80 @@ TEST_F(LStockMovementsTest, SaleRefusalsChangeNothing) {
   const Case cases[] = {
       {"no rows", {}, "Acme", "There are no items in your list.", LMovementPlace::kRows, -1},
       {"only blank rows", {Row("", "", "", "")}, "Acme", "There are no items in your list.", LMovementPlace::kRows, -1},
-      {"unknown item", {Row("NOPE", "Main Warehouse", "1", "$1.00")}, "Acme", "Not enough items in stock.",
-       LMovementPlace::kRows, 0},
-      {"unknown location", {Row("W1", "Attic", "1", "$1.00")}, "Acme", "Not enough items in stock.",
-       LMovementPlace::kRows, 0},
-      {"blank location", {Row("W1", "", "1", "$1.00")}, "Acme", "There are blank locations in your list.",
-       LMovementPlace::kRows, 0},
-      {"negative quantity", {Row("W1", "Main Warehouse", "-1", "$1.00")}, "Acme",
-       "Please enter a positive quantity.", LMovementPlace::kRows, 0},
-      {"zero quantity", {Row("W1", "Main Warehouse", "0", "$1.00")}, "Acme", "Please enter a positive quantity.",
-       LMovementPlace::kRows, 0},
-      {"letters for a quantity", {Row("W1", "Main Warehouse", "two", "$1.00")}, "Acme",
-       "The entered value \"two\" is not valid number.", LMovementPlace::kRows, 0},
-      {"letters for a price", {Row("W1", "Main Warehouse", "1", "cheap")}, "Acme",
-       "The entered value \"cheap\" is not valid.", LMovementPlace::kRows, 0},
-      {"negative price", {Row("W1", "Main Warehouse", "1", "-1")}, "Acme", "Price must be positive.",
-       LMovementPlace::kRows, 0},
-      {"price of 10^13 minor units", {Row("W1", "Main Warehouse", "1", "100000000000")}, "Acme", "Price is invalid.",
-       LMovementPlace::kRows, 0},
+      {"unknown item",
+       {Row("NOPE", "Main Warehouse", "1", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       0},
+      {"unknown location",
+       {Row("W1", "Attic", "1", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       0},
+      {"blank location",
+       {Row("W1", "", "1", "$1.00")},
+       "Acme",
+       "There are blank locations in your list.",
+       LMovementPlace::kRows,
+       0},
+      {"negative quantity",
+       {Row("W1", "Main Warehouse", "-1", "$1.00")},
+       "Acme",
+       "Please enter a positive quantity.",
+       LMovementPlace::kRows,
+       0},
+      {"zero quantity",
+       {Row("W1", "Main Warehouse", "0", "$1.00")},
+       "Acme",
+       "Please enter a positive quantity.",
+       LMovementPlace::kRows,
+       0},
+      {"letters for a quantity",
+       {Row("W1", "Main Warehouse", "two", "$1.00")},
+       "Acme",
+       "The entered value \"two\" is not valid number.",
+       LMovementPlace::kRows,
+       0},
+      {"letters for a price",
+       {Row("W1", "Main Warehouse", "1", "cheap")},
+       "Acme",
+       "The entered value \"cheap\" is not valid.",
+       LMovementPlace::kRows,
+       0},
+      {"negative price",
+       {Row("W1", "Main Warehouse", "1", "-1")},
+       "Acme",
+       "Price must be positive.",
+       LMovementPlace::kRows,
+       0},
+      {"price of 10^13 minor units",
+       {Row("W1", "Main Warehouse", "1", "100000000000")},
+       "Acme",
+       "Price is invalid.",
+       LMovementPlace::kRows,
+       0},
       // 3 and 4 of the same item and location with 5 in stock: each row counts the other.
       {"two rows beyond the stock",
-       {Row("W1", "Main Warehouse", "3", "$1.00"), Row("W1", "Main Warehouse", "4", "$1.00")}, "Acme",
-       "Not enough items in stock.", LMovementPlace::kRows, 0},
+       {Row("W1", "Main Warehouse", "3", "$1.00"), Row("W1", "Main Warehouse", "4", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       0},
       // The second row fails: the first must not have been written either.
-      {"later row refused", {Row("B2", "Store", "1", "$1.00"), Row("W1", "Main Warehouse", "9", "$1.00")}, "Acme",
-       "Not enough items in stock.", LMovementPlace::kRows, 1},
-      {"no customer", {Row("W1", "Main Warehouse", "1", "$1.00")}, "", "The customer field was left blank.",
-       LMovementPlace::kPartner, -1},
+      {"later row refused",
+       {Row("B2", "Store", "1", "$1.00"), Row("W1", "Main Warehouse", "9", "$1.00")},
+       "Acme",
+       "Not enough items in stock.",
+       LMovementPlace::kRows,
+       1},
+      {"no customer",
+       {Row("W1", "Main Warehouse", "1", "$1.00")},
+       "",
+       "The customer field was left blank.",
+       LMovementPlace::kPartner,
+       -1},
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
@@ -194,15 +251,16 @@ TEST_F(LStockMovementsTest, ReceiptAddsSupplierOnceAndWritesTheLine) {
 
   const LStockMovementRow rows[] = {Row("W1", "Store", "3", "$1.25"), Row("B2", "Main Warehouse", "0", "$1.00")};
   LMovementRefusal refusal;
-  ASSERT_TRUE(ReceiveStock(profile.get(), rows, 2, "  Acme ", "2026-03-09", "delivery", &refusal))
-      << refusal.szMessage;
-  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/5.00/1.00/10.00\",\"2/3.00/0.00/0.00\",");
-  EXPECT_EQ(Field(widget, "Quantity"), "8.000000");
+  ASSERT_TRUE(ReceiveStock(profile.get(), rows, 2, "  Acme ", "2026-03-09", "delivery", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=8.000000&LocationsAndQuantities=%221%2F5.00%2F1."
+            "00%2F10.00%22%2C%222%2F3.00%2F0.00%2F0.00%22%2C");
   // The zero row is left out: one line.
   EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-09"),
             "\"3\",\"" + widget + "\",\"$1.25\",\"Store\",\"Acme\",\"\",\"$3.75\",\"delivery\"\r\n");
   EXPECT_EQ(ListFolder(folder + "/Suppliers").size(), 1u);
-  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acmeKey + ".dat").find("acme"), std::string::npos);
+  // The stored supplier takes the typed letter case.
+  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acmeKey + ".dat"), "Name=Acme");
 
   // A new supplier name gets its record.
   ASSERT_TRUE(ReceiveStock(profile.get(), rows, 1, "Bolts Ltd", "2026-03-09", "", &refusal));
@@ -222,18 +280,22 @@ TEST_F(LStockMovementsTest, ReceiptRefusalsChangeNothing) {
       {"unknown item", {Row("NOPE", "Store", "1", "$1.00")}, "Acme", "There are blank items in your list."},
       {"unknown location", {Row("W1", "Attic", "1", "$1.00")}, "Acme", "There are blank locations in your list."},
       {"negative quantity", {Row("W1", "Store", "-2", "$1.00")}, "Acme", "The quantity cannot be negative."},
-      {"letters for a quantity", {Row("W1", "Store", "x", "$1.00")}, "Acme",
+      {"letters for a quantity",
+       {Row("W1", "Store", "x", "$1.00")},
+       "Acme",
        "The entered value \"x\" is not valid number."},
       {"negative cost", {Row("W1", "Store", "1", "-$1.00")}, "Acme", "Cost must be positive."},
       {"cost of 10^13", {Row("W1", "Store", "1", "$100,000,000,000.00")}, "Acme", "Cost is invalid."},
-      {"later row refused", {Row("W1", "Store", "1", "$1.00"), Row("B2", "Store", "-1", "$1.00")}, "Acme",
+      {"later row refused",
+       {Row("W1", "Store", "1", "$1.00"), Row("B2", "Store", "-1", "$1.00")},
+       "Acme",
        "The quantity cannot be negative."},
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
     LMovementRefusal refusal;
-    EXPECT_FALSE(ReceiveStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), c.supplier,
-                              "2026-03-10", "", &refusal))
+    EXPECT_FALSE(ReceiveStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), c.supplier, "2026-03-10",
+                              "", &refusal))
         << c.label;
     EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
     EXPECT_EQ(Snapshot(), before) << c.label;
@@ -245,8 +307,9 @@ TEST_F(LStockMovementsTest, ReturnTakesStockAndWritesNegativeReceipt) {
   LMovementRefusal refusal;
   ASSERT_TRUE(ReturnStock(profile.get(), rows, 1, "New Supplier", "2026-03-11", "Return to Supplier", &refusal))
       << refusal.szMessage;
-  EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/12.00/0.00/0.00\",\"2/6.00/0.00/0.00\",");
-  EXPECT_EQ(Field(bolt, "Quantity"), "18.000000");
+  EXPECT_EQ(ItemFile(bolt),
+            "Name=B2&Description=Bolt&Quantity=18.000000&LocationsAndQuantities=%221%2F12.00%2F0.00%2F0.00%22%2C%222%"
+            "2F6.00%2F0.00%2F0.00%22%2C");
   EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-11"),
             "\"-2\",\"" + bolt + "\",\"$0.50\",\"Store\",\"New Supplier\",\"\",\"-$1.00\",\"Return to Supplier\"\r\n");
   // A return names its supplier only in the history.
@@ -264,22 +327,25 @@ TEST_F(LStockMovementsTest, ReturnRefusalsChangeNothing) {
       {"blank location", {Row("B2", "", "1", "$1.00")}, "There are blank locations in your list."},
       {"zero quantity", {Row("B2", "Store", "0", "$1.00")}, "There are invalid quantity values in your list."},
       {"unknown item", {Row("NOPE", "Store", "1", "$1.00")}, "There is an invalid stock quantity value in your list."},
-      {"unknown location", {Row("B2", "Attic", "1", "$1.00")},
+      {"unknown location",
+       {Row("B2", "Attic", "1", "$1.00")},
        "There is an invalid stock quantity value in your list."},
-      {"built item", {Row("K3", "Main Warehouse", "1", "$1.00")},
+      {"built item",
+       {Row("K3", "Main Warehouse", "1", "$1.00")},
        "There is an invalid stock quantity value in your list."},
       {"beyond stock", {Row("B2", "Store", "9", "$1.00")}, "Return quantity should not exceed stock quantity"},
       {"negative cost", {Row("B2", "Store", "1", "-1")}, "Cost must be positive."},
       {"cost of 10^13", {Row("B2", "Store", "1", "100000000000")}, "Cost is invalid."},
       {"letters for a cost", {Row("B2", "Store", "1", "abc")}, "The entered value \"abc\" is not valid."},
-      {"cost without digits", {Row("B2", "Store", "1", "$")},
+      {"cost without digits",
+       {Row("B2", "Store", "1", "$")},
        "Enter a proper cost currency value. For description only (non charge items) enter 0."},
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
     LMovementRefusal refusal;
-    EXPECT_FALSE(ReturnStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), "Acme", "2026-03-12",
-                             "", &refusal))
+    EXPECT_FALSE(
+        ReturnStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), "Acme", "2026-03-12", "", &refusal))
         << c.label;
     EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
     EXPECT_EQ(Snapshot(), before) << c.label;

@@ -26,9 +26,7 @@ class LTransfersTest : public StockFixture {
   void SetUp() override {
     StockFixture::SetUp();
     store = AddLocation("Store");  // key 2
-    widget = AddItem({{"Name", "W1"},
-                      {"Quantity", "10.000000"},
-                      {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
+    widget = AddItem({{"Name", "W1"}, {"Quantity", "10.000000"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
     bolt = AddItem({{"Name", "B2"}, {"Quantity", "1.000000"}, {"LocationsAndQuantities", "\"1/1.00/0.00/0.00\","}});
   }
 
@@ -119,6 +117,20 @@ TEST_F(LTransfersTest, PendingRequestsReserveStock) {
   EXPECT_TRUE(Request({"W1"}, "4", &after)) << after.szMessage;
 }
 
+TEST_F(LTransfersTest, LocationNamesInOtherCaseNameTheSameLocations) {
+  LTransferRequestResult result;
+  ASSERT_TRUE(Request({"W1"}, "4", &result, "MAIN WAREHOUSE", "store")) << result.szMessage;
+  LRecord transfer;
+  ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, result.szTransferNumber));
+  char name[kLTextSize];
+  GetTransferOriginName(&transfer, profile.get(), name);
+  EXPECT_STREQ(name, "Main Warehouse");
+  // The same location twice is no transfer.
+  LTransferRequestResult same;
+  EXPECT_FALSE(Request({"W1"}, "1", &same, "Store", "STORE"));
+  EXPECT_EQ(same.place, LTransferRequestPlace::kDestination);
+}
+
 TEST_F(LTransfersTest, OneItemShortStillRequestsTheOthers) {
   LTransferRequestResult result;
   ASSERT_TRUE(Request({"W1", "B2", "NOPE"}, "2", &result));
@@ -142,25 +154,85 @@ TEST_F(LTransfersTest, RequestRefusalsWriteNoTransfer) {
     LTransferRequestPlace place;
   };
   const Case cases[] = {
-      {"unknown origin", {"W1"}, "1", "Attic", "Store", "Ann",
-       "Please enter the source location for the item to transfer.", LTransferRequestPlace::kOrigin},
-      {"no items", {}, "1", "Main Warehouse", "Store", "Ann", "Please select one or more items to transfer.",
+      {"unknown origin",
+       {"W1"},
+       "1",
+       "Attic",
+       "Store",
+       "Ann",
+       "Please enter the source location for the item to transfer.",
+       LTransferRequestPlace::kOrigin},
+      {"no items",
+       {},
+       "1",
+       "Main Warehouse",
+       "Store",
+       "Ann",
+       "Please select one or more items to transfer.",
        LTransferRequestPlace::kItems},
-      {"no destination", {"W1"}, "1", "Main Warehouse", "", "Ann",
-       "Please enter the destination location for the item to transfer.", LTransferRequestPlace::kDestination},
-      {"destination is the origin", {"W1"}, "1", "Main Warehouse", "Main Warehouse", "Ann",
-       "Please enter the destination location for the item to transfer.", LTransferRequestPlace::kDestination},
-      {"letters", {"W1"}, "2x", "Main Warehouse", "Store", "Ann", "The input value is not valid.",
+      {"no destination",
+       {"W1"},
+       "1",
+       "Main Warehouse",
+       "",
+       "Ann",
+       "Please enter the destination location for the item to transfer.",
+       LTransferRequestPlace::kDestination},
+      {"destination is the origin",
+       {"W1"},
+       "1",
+       "Main Warehouse",
+       "Main Warehouse",
+       "Ann",
+       "Please enter the destination location for the item to transfer.",
+       LTransferRequestPlace::kDestination},
+      {"letters",
+       {"W1"},
+       "2x",
+       "Main Warehouse",
+       "Store",
+       "Ann",
+       "The input value is not valid.",
        LTransferRequestPlace::kQuantity},
-      {"empty quantity", {"W1"}, "  ", "Main Warehouse", "Store", "Ann", "Please enter a quantity to transfer.",
+      {"empty quantity",
+       {"W1"},
+       "  ",
+       "Main Warehouse",
+       "Store",
+       "Ann",
+       "Please enter a quantity to transfer.",
        LTransferRequestPlace::kQuantity},
-      {"no requester", {"W1"}, "1", "Main Warehouse", "Store", "  ", "Please enter your name in the Requested By field.",
+      {"no requester",
+       {"W1"},
+       "1",
+       "Main Warehouse",
+       "Store",
+       "  ",
+       "Please enter your name in the Requested By field.",
        LTransferRequestPlace::kRequestedBy},
-      {"zero", {"W1"}, "0", "Main Warehouse", "Store", "Ann", "Must be a positive number.",
+      {"zero",
+       {"W1"},
+       "0",
+       "Main Warehouse",
+       "Store",
+       "Ann",
+       "Must be a positive number.",
        LTransferRequestPlace::kQuantity},
-      {"zero with decimals", {"W1"}, "0.00", "Main Warehouse", "Store", "Ann", "Must be a positive number.",
+      {"zero with decimals",
+       {"W1"},
+       "0.00",
+       "Main Warehouse",
+       "Store",
+       "Ann",
+       "Must be a positive number.",
        LTransferRequestPlace::kQuantity},
-      {"negative", {"W1"}, "-3", "Main Warehouse", "Store", "Ann", "Must be a positive number.",
+      {"negative",
+       {"W1"},
+       "-3",
+       "Main Warehouse",
+       "Store",
+       "Ann",
+       "Must be a positive number.",
        LTransferRequestPlace::kQuantity},
   };
   for (const Case& c : cases) {
@@ -195,10 +267,10 @@ TEST_F(LTransfersTest, TransferThroughItsStates) {
                "received.");
 
   ASSERT_EQ(SendTransfer(profile.get(), &transfer, "Bob", message), LTransferChange::kDone) << message;
-  const std::string requested = "ReceiveDate=&Item1Qty=3.000000&Item1ID=W1&ItemCount=1&RequestDate=" + Today() +
-                                "&RequestBy=Ann&Status=";
-  EXPECT_EQ(TransferFile(number), requested + "In%20Transit&Origin=1&Destination=2&SentBy=Bob&DepartureDate=" +
-                                      Today());
+  const std::string requested =
+      "ReceiveDate=&Item1Qty=3.000000&Item1ID=W1&ItemCount=1&RequestDate=" + Today() + "&RequestBy=Ann&Status=";
+  EXPECT_EQ(TransferFile(number),
+            requested + "In%20Transit&Origin=1&Destination=2&SentBy=Bob&DepartureDate=" + Today());
   EXPECT_EQ(ItemFile(widget), "Name=W1&Quantity=7.000000&LocationsAndQuantities=%221%2F7.00%2F0.00%2F0.00%22%2C");
 
   // Sent once only, and no longer cancellable.
@@ -209,7 +281,8 @@ TEST_F(LTransfersTest, TransferThroughItsStates) {
   EXPECT_EQ(Field(widget, "Quantity"), "7.000000");
 
   ASSERT_EQ(ReceiveTransfer(profile.get(), &transfer, "Cy", message), LTransferChange::kDone) << message;
-  EXPECT_EQ(TransferFile(number), "ReceiveDate=" + Today() + "&Item1Qty=3.000000&Item1ID=W1&ItemCount=1&RequestDate=" + Today() +
+  EXPECT_EQ(TransferFile(number), "ReceiveDate=" + Today() +
+                                      "&Item1Qty=3.000000&Item1ID=W1&ItemCount=1&RequestDate=" + Today() +
                                       "&RequestBy=Ann&Status=Received&Origin=1&Destination=2&SentBy=Bob&"
                                       "DepartureDate=" +
                                       Today() + "&ReceivedBy=Cy");

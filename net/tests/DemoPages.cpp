@@ -46,6 +46,17 @@ class ItemForm : public LWebDialog {
     LStrCopyN(szHeading, "Item", sizeof szHeading);
     bButtonsOnTop = false;
     if (!pRequest->params.Contains("nodefault")) SetDefaultOnOK("itemlist");
+    AddExtraButton(new LWebDialogButton("Save and New", "itemform?new=1"));
+    AddExtraButton(new LWebDialogButton("Save and Back", ""));
+  }
+
+  void AddEnableScripts() override {
+    // The date counts only for items in stock; quantities 1 and 2 of the
+    // colour select also need it.
+    AddEnableOnCheckScript(106, 105);
+    static const u32 kEnable[] = {0, ~0u};
+    static const u32 kDisable[] = {2, ~0u};
+    AddEnableOnSelectScript(102, 104, kEnable, kDisable);
   }
 
   void OnInitDialog() override {
@@ -58,10 +69,10 @@ class ItemForm : public LWebDialog {
     AddText(101, "Name:", 30);
     AddEmail(102, "E-mail:", 30);
     AddTextArea(103, "Notes:", 3, 30);
-    AddSelectRow(104, "Colour:", kColours, /*bOwnRow=*/true, "");
+    AddSelectRow(104, "Colour:", kColours, /*bOwnRow=*/true, "onchange='enablectls()'");
     AddRadio(301, "Small", false, false, true);
     AddRadio(302, "Large", false, false, true);
-    AddCheckBoxRow(105, "In stock", false);
+    AddCheckBoxRow(105, "In stock", /*bEnables=*/true);
     IncludeDatePickerScripts();
     AddDateInput(106, "Date:");
     iFocusControl = 101;
@@ -158,8 +169,8 @@ class AjaxDemoPage : public LWebHtmlPage {
                        "<input id=206 name=206 value='extra'><div id=out></div>");
   }
   void OnAjaxControl(i32 iId, const char* szId) override {
-    (void)pRequest->Printf("document.getElementById('out').textContent = 'control %d (%s) value ' + '%s';\n", iId,
-                           szId, pRequest->params.Get("205", "") [0] == 'b' ? "b" : "a");
+    (void)pRequest->Printf("document.getElementById('out').textContent = 'control %d (%s) value ' + '%s';\n", iId, szId,
+                           pRequest->params.Get("205", "")[0] == 'b' ? "b" : "a");
   }
 };
 
@@ -169,6 +180,9 @@ class PictureForm : public LWebDialog {
     LStrCopyN(szTitle, "Picture", sizeof szTitle);
     bHasUploads = true;
     bButtonsOnTop = false;
+  }
+  void AddEnableScripts() override {
+    strValidateScript.Assign("if (document.getElementById('202').value.length > 40) return false;");
   }
   void AddControls() override {
     BeginControlRow(201, false, 0);
@@ -249,7 +263,9 @@ void Register() {
   LWebSetSessionHooks(hooks);
 }
 
-void Unregister() { LWebSetSessionHooks(LWebSessionHooks{}); }
+void Unregister() {
+  LWebSetSessionHooks(LWebSessionHooks{});
+}
 
 std::vector<std::string> SavedNames() {
   std::lock_guard<std::mutex> lock(gLock);

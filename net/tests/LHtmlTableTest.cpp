@@ -10,7 +10,9 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // The first-cell texts of the rows in table order.
 std::vector<std::string> FirstCells(const LHtmlTable& table) {
@@ -86,8 +88,7 @@ TEST(HtmlTable, NumericCellsSortAsNumbers) {
     rows.back()->AddNumericCell(static_cast<u32>(value), std::to_string(value).c_str());
     table.AddRow(rows.back().get());
   }
-  EXPECT_EQ(FirstCells(table),
-            (std::vector<std::string>{"-2147483648", "-3", "0", "5", "40", "2147483647"}));
+  EXPECT_EQ(FirstCells(table), (std::vector<std::string>{"-2147483648", "-3", "0", "5", "40", "2147483647"}));
 }
 
 TEST(HtmlTable, UnsortedTableKeepsTheOrderOfAdding) {
@@ -151,13 +152,16 @@ TEST_F(HtmlTablePageTest, RequestChoosesColumnAndOrderAndTheTableCarriesThem) {
 
 TEST_F(HtmlTablePageTest, HeaderCellsRowCellsHiddenColumnsAndShortRows) {
   const std::string body = Get("itemlist").body;
-  EXPECT_TRUE(Contains(body, "<th data-sort='true' style='width:40%; text-align:left; cursor:pointer'><span "
-                             "class=hlhtd title=\"The item&#39;s name\">Name</span></th>"));
-  EXPECT_TRUE(Contains(body, "<th data-sort='true' style='width:20%; text-align:right; cursor:pointer'><span "
-                             "class=hlhtd>Quantity</span></th>"));
+  EXPECT_TRUE(Contains(body,
+                       "<th data-sort='true' style='width:40%; text-align:left; cursor:pointer'><span "
+                       "class=hlhtd title=\"The item&#39;s name\">Name</span></th>"));
+  EXPECT_TRUE(Contains(body,
+                       "<th data-sort='true' style='width:20%; text-align:right; cursor:pointer'><span "
+                       "class=hlhtd>Quantity</span></th>"));
   EXPECT_FALSE(Contains(body, ">Hidden<"));
-  EXPECT_TRUE(Contains(body, "<td data-order=\"banana\" align=left class=hltd title=\"The item&#39;s name\">banana</td>"
-                             "<td data-order=\"2147483653\" align=right class=hltd>5</td>"));
+  EXPECT_TRUE(Contains(body,
+                       "<td data-order=\"banana\" align=left class=hltd title=\"The item&#39;s name\">banana</td>"
+                       "<td data-order=\"2147483653\" align=right class=hltd>5</td>"));
   EXPECT_TRUE(Contains(body, "<td align=left class=hltd style='display:none'>secret</td></tr>"));
   // Two cells in a table of four columns: the second spans three.
   EXPECT_TRUE(Contains(body, "<td data-order=\"2147483660\" align=right class=hltd colspan=3>12</td></tr>"));
@@ -166,10 +170,12 @@ TEST_F(HtmlTablePageTest, HeaderCellsRowCellsHiddenColumnsAndShortRows) {
 
 TEST_F(HtmlTablePageTest, EmptyTableSaysSoAcrossAllColumns) {
   const std::string body = Get("emptylist").body;
-  EXPECT_TRUE(Contains(body, "<table style='width:80%' class='hltbl'><thead><tr style='height:25px' class=hlhtr>"
-                             "<th style='width:50%; text-align:left;' class=hlhtd>One</th>"));
-  EXPECT_TRUE(Contains(body, "<tbody><tr style='height:20px'><td colspan=3 style='text-align:center' "
-                             "class=hltd>There are no items in this list</td></tr></tbody></table>"));
+  EXPECT_TRUE(Contains(body,
+                       "<table style='width:80%' class='hltbl'><thead><tr style='height:25px' class=hlhtr>"
+                       "<th style='width:50%; text-align:left;' class=hlhtd>One</th>"));
+  EXPECT_TRUE(Contains(body,
+                       "<tbody><tr style='height:20px'><td colspan=3 style='text-align:center' "
+                       "class=hltd>There are no items in this list</td></tr></tbody></table>"));
 }
 
 }  // namespace

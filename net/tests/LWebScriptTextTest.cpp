@@ -104,4 +104,23 @@ TEST(WebFormGuard, TokenBelongsToTheSessionAndIsCheckedExactly) {
   EXPECT_FALSE(LWebCheckFormToken(&other));
 }
 
+bool NoToken(LWebRequest* /*pRequest*/, char out[kLWebFormTokenSize]) {
+  out[0] = 0;
+  return false;
+}
+
+TEST(WebFormGuard, LoggedOnRequestWithoutAnObtainableTokenIsRefused) {
+  LWebFormGuardHooks hooks;
+  hooks.pGetToken = &NoToken;
+  LWebSetFormGuardHooks(hooks);
+  LWebRequest request;
+  std::strcpy(request.session.szId, "s1");
+  std::strcpy(request.session.szPath, "/sessions/s1");
+  request.params.Set(kLWebFormTokenField, "");
+  EXPECT_FALSE(LWebCheckFormToken(&request));
+  LWebRequest stranger;
+  EXPECT_TRUE(LWebCheckFormToken(&stranger));
+  LWebSetFormGuardHooks(LWebFormGuardHooks{});
+}
+
 }  // namespace

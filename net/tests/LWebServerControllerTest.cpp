@@ -201,8 +201,7 @@ TEST_F(WebServerControllerTest, EnablingStartsTheServiceAndDisablingStopsIt) {
   link.pReconnect = &FakeLink::Reconnect;
   LWebSetServiceLink(link);
   SetWebServerEnabled(true);
-  EXPECT_EQ(FakeLink::calls,
-            (std::vector<std::string>{"post " + std::to_string(kLCommandStartService), "reconnect"}));
+  EXPECT_EQ(FakeLink::calls, (std::vector<std::string>{"post " + std::to_string(kLCommandStartService), "reconnect"}));
   EXPECT_EQ(Notifications(), std::vector<u32>{kLNotifyWebSettingsChanged});
 
   FakeLink::calls.clear();

@@ -57,13 +57,20 @@ TEST(WebStaticInstall, ShippedFolderHoldsEveryFileThePagesName) {
     const char* mustHold;
   };
   const Case cases[] = {
-      {"ajax.js", "function SimpleAjaxCall("}, {"ajax.js", "function GetParams("},
-      {"ajax.js", "function GetArg("},        {"ajax.js", "function HandleAjaxJSReturn("},
-      {"postfile.js", "function startUpload("}, {"postfile.js", "function uploadDone("},
-      {"postfile.js", "function cancelUpload("}, {"datepicker.js", "function NewCalendar("},
-      {"table.js", "data-sortcolumn"},         {"popup.js", "function OpenPopup("},
-      {"datetime.js", "function"},              {"s.css", ".hltbl"},
-      {"print.css", ".noprint"},                {"cal.gif", "GIF8"},
+      {"ajax.js", "function SimpleAjaxCall("},
+      {"ajax.js", "function GetParams("},
+      {"ajax.js", "function GetArg("},
+      {"ajax.js", "function HandleAjaxJSReturn("},
+      {"postfile.js", "function startUpload("},
+      {"postfile.js", "function uploadDone("},
+      {"postfile.js", "function cancelUpload("},
+      {"datepicker.js", "function NewCalendar("},
+      {"table.js", "data-sortcolumn"},
+      {"popup.js", "function OpenPopup("},
+      {"datetime.js", "function"},
+      {"s.css", ".hltbl"},
+      {"print.css", ".noprint"},
+      {"cal.gif", "GIF8"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(ReadFile(web + "/" + c.file).find(c.mustHold), std::string::npos) << c.file;

@@ -14,7 +14,9 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 constexpr char kBoundary[] = "----KestrovaBoundary7MA4YWxk";
 
@@ -77,9 +79,8 @@ class UploadTest : public WebPagesTest {
 
 TEST_F(UploadTest, FileAndTextFieldsArriveExactly) {
   const std::string picture = PictureBytes(20000);
-  const std::string body = MultipartBody({{"202", "", "Front view"},
-                                          {"201", "C:\\Users\\ann\\photo.final.jpg", picture},
-                                          {"submit", "", "  OK  "}});
+  const std::string body = MultipartBody(
+      {{"202", "", "Front view"}, {"201", "C:\\Users\\ann\\photo.final.jpg", picture}, {"submit", "", "  OK  "}});
   const WebTest::Reply reply = ExchangeUntilClose(port, UploadHead(Query("41"), body.size()) + body);
   EXPECT_EQ(reply.iStatus, 200);
   const std::vector<DemoPages::Upload> uploads = DemoPages::Uploads();
@@ -102,6 +103,18 @@ TEST_F(UploadTest, EmptyFileAndEmptyFieldsAreKept) {
   ASSERT_EQ(uploads.size(), 1u);
   EXPECT_EQ(uploads[0].bytes, "");
   EXPECT_EQ(uploads[0].fileName, "empty.png");
+}
+
+TEST_F(UploadTest, FileControlLeftEmptyIsNoFile) {
+  const std::string body = MultipartBody({{"201", "", ""}, {"202", "", "x"}, {"submit", "", "  OK  "}});
+  std::string withEmptyName = body;
+  const std::string disposition = "name=\"201\"";
+  withEmptyName.insert(withEmptyName.find(disposition) + disposition.size(), "; filename=\"\"");
+  const int before = CountTempUploads();
+  const WebTest::Reply reply = ExchangeUntilClose(port, UploadHead(Query("48"), withEmptyName.size()) + withEmptyName);
+  EXPECT_TRUE(Contains(reply.body, "Please choose a picture.")) << reply.body;
+  EXPECT_TRUE(DemoPages::Uploads().empty());
+  EXPECT_EQ(CountTempUploads(), before);
 }
 
 TEST_F(UploadTest, ProgressGrowsWhileTheBodyArrives) {
@@ -175,6 +188,36 @@ TEST_F(UploadTest, BrokenBodiesLeaveNoTemporaryFiles) {
   }
   EXPECT_EQ(CountTempUploads(), before);
   EXPECT_TRUE(DemoPages::Uploads().empty());
+}
+
+TEST_F(UploadTest, UploadsAtTheSameTimeKeepTheirOwnFilesAndProgress) {
+  constexpr int kUploads = 4;
+  std::vector<std::string> pictures;
+  std::vector<std::string> requests;
+  const std::string token = FormToken("pictureform");
+  for (int i = 0; i < kUploads; ++i) {
+    pictures.push_back(PictureBytes(30000 + 7919 * static_cast<size_t>(i)));
+    const std::string body = MultipartBody(
+        {{"201", "p" + std::to_string(i) + ".jpg", pictures.back()}, {"202", "", std::to_string(i)},
+         {"submit", "", "  OK  "}});
+    requests.push_back(UploadHead("uBrowserID=" + std::to_string(600 + i) + "&csrftoken=" + token, body.size()) +
+                       body);
+  }
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kUploads; ++i) {
+    threads.emplace_back([this, &requests, i] { (void)ExchangeUntilClose(port, requests[static_cast<size_t>(i)]); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::vector<DemoPages::Upload> uploads = DemoPages::Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kUploads));
+  for (const DemoPages::Upload& upload : uploads) {
+    const int i = std::atoi(upload.caption.c_str());
+    EXPECT_EQ(upload.fileName, "p" + std::to_string(i) + ".jpg");
+    EXPECT_TRUE(upload.bytes == pictures[static_cast<size_t>(i)]) << upload.fileName;
+    const std::string progress = Progress(std::to_string(600 + i));
+    const size_t at = progress.find("<totalBytes>") + 12;
+    EXPECT_GE(std::atoll(progress.c_str() + progress.find("<bytesRead>") + 11), std::atoll(progress.c_str() + at));
+  }
 }
 
 TEST_F(UploadTest, ProgressOfAnUnknownUploadIsZeroAndNeedsASession) {

@@ -74,8 +74,16 @@ function startUpload() {
   ShowUploadProgress(0, 0);
   if (uploadTimer) clearTimeout(uploadTimer);
   uploadTimer = setTimeout(PollUploadProgress, 200);
-  // Disabled after the form data was taken, so the pressed button still counts.
-  setTimeout(function() { if (uploadActive && window.DisableSubmits) DisableSubmits(true); }, 0);
+  // Disabled after the form data was taken, so the pressed button still
+  // counts; the button that cancels the upload stays usable.
+  setTimeout(function() {
+    if (!uploadActive) return;
+    var submits = document.getElementsByName('submit');
+    for (var i = 0; i < submits.length; i++) {
+      var click = submits[i].getAttribute('onclick') || '';
+      if (click.indexOf('cancelUpload') < 0) submits[i].disabled = true;
+    }
+  }, 0);
   return true;
 }
 

@@ -152,9 +152,25 @@ test('an AJAX control calls its page and runs the answer', async () => {
   await page.close();
 });
 
+test('enable rules follow the check box and the select', async () => {
+  const page = await newPage();
+  await page.goto(baseUrl + 'itemform');
+  assert.equal(await byId(page, '106').isDisabled(), true);
+  await byId(page, '105').check();
+  assert.equal(await byId(page, '106').isDisabled(), false);
+  await byId(page, '105').uncheck();
+  assert.equal(await byId(page, '106').isDisabled(), true);
+  assert.equal(await byId(page, '102').isDisabled(), false);
+  await byId(page, '104').selectOption({ label: 'Blue' });
+  assert.equal(await byId(page, '102').isDisabled(), true);
+  await byId(page, '104').selectOption({ label: 'Green' });
+  assert.equal(await byId(page, '102').isDisabled(), false);
+  await page.close();
+});
+
 test('the date picker writes the chosen day into its field', async () => {
   const page = await newPage();
-  await page.goto(baseUrl + 'itemform?106=2024-02-10');
+  await page.goto(baseUrl + 'itemform?106=2024-02-10&105=on');
   await page.locator('button[name="106_datepick"]').click();
   await page.locator('.calendar').waitFor();
   assert.equal(await page.locator('.caltitle').textContent(), 'February 2024');
@@ -189,6 +205,30 @@ test('an upload shows its progress while the file arrives, then moves on', async
   assert.ok(width > 0 && width < 100, `bar width ${width}`);
   await page.waitForURL(baseUrl + `uploaded?bytes=${size}`, { timeout: 30000 });
   assert.equal(await page.locator('#uploaded').textContent(), `Received ${size} bytes`);
+  await cdp.send('Network.emulateNetworkConditions',
+                 { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  assert.deepEqual(page.scriptErrors || [], []);
+  await page.close();
+});
+
+test('Cancel stops a running upload and leaves the form', async () => {
+  const page = await newPage();
+  await page.goto(baseUrl + 'pictureform');
+  const bytes = Buffer.alloc(4 * 1024 * 1024, 0x5a);
+  await byId(page, '201').setInputFiles({ name: 'large.jpg', mimeType: 'image/jpeg', buffer: bytes });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+                 { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: 256 * 1024 });
+  await byId(page, '54546').click();
+  await page.waitForFunction(() => {
+    const box = document.getElementById('uploadProgress');
+    return box && Number(box.getAttribute('data-bytes')) > 0;
+  }, null, { timeout: 20000 });
+  assert.equal(await byId(page, '54546').isDisabled(), true);
+  assert.equal(await byId(page, '54548').isDisabled(), false);
+  await byId(page, '54548').click();
+  await page.waitForURL(baseUrl + 'main', { timeout: 20000 });
   await cdp.send('Network.emulateNetworkConditions',
                  { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   assert.deepEqual(page.scriptErrors || [], []);

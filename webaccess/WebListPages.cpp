@@ -14,6 +14,8 @@
 #include "inventory/LLocations.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlTable.h"
+#include "purchasing/LCustomers.h"
+#include "purchasing/LSuppliers.h"
 #include "net/LWebAccountPages.h"
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
@@ -191,28 +193,10 @@ bool LocationRefused(const LProfile* pProfile, LRecord* pRecord, char message[kL
   return message[0] != 0;
 }
 
-bool OrdersNameSupplier(const LProfile* pProfile, const char* szKey, const char* szName) {
-  for (const char* szTable : {kTableOrders, kTableOrdersDrafts, kTableOrdersRecurring}) {
-    LRecord order;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(szTable), &order);
-    bool bFound = false;
-    while (order.IsBound() && !bFound) {
-      char szSupplier[kLTextSize];
-      order.GetString("Supplier", "", szSupplier);
-      bFound = szSupplier[0] != 0 && (std::strcmp(szSupplier, szKey) == 0 || strcasecmp(szSupplier, szName) == 0);
-      pEnum->Next(&order);
-    }
-    order.Release();
-    delete pEnum;
-    if (bFound) return true;
-  }
-  return false;
-}
-
 bool SupplierRefused(const LProfile* pProfile, LRecord* pRecord, char message[kLTextSize]) {
   char szName[kLTextSize];
   pRecord->GetString("Name", "", szName);
-  if (OrdersNameSupplier(pProfile, pRecord->Key(), szName)) {
+  if (SupplierReferencedByOrders(pProfile, pRecord->Key(), szName)) {
     LFormatToBuffer(message, kLTextSize, "You can not delete Supplier %s because it is referenced by orders", szName);
     return true;
   }
@@ -221,7 +205,8 @@ bool SupplierRefused(const LProfile* pProfile, LRecord* pRecord, char message[kL
 }
 
 bool CustomerRefused(const LProfile* pProfile, LRecord* pRecord, char[kLTextSize]) {
-  (void)LRecordTable::Delete(pProfile->TablePath(kTableCustomers), pRecord->Key());
+  const char* keys[] = {pRecord->Key()};
+  (void)DeleteCustomers(pProfile, keys, 1);
   return false;
 }
 

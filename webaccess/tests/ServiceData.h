@@ -30,6 +30,8 @@ std::string AddNamedRecord(const std::string& folder, const char* table, const c
 void SetSubcategories(const std::string& folder, const std::string& categoryKey, const char* text);
 void DeleteRecord(const std::string& folder, const char* table, const std::string& key);
 bool RecordExists(const std::string& folder, const char* table, const std::string& key);
+// A recorded order with one line at the location, from the supplier.
+void AddOrder(const std::string& folder, const std::string& supplierKey, const std::string& locationKey);
 void SetSyncKey(const std::string& folder, const char* key);
 // An item with stock at a location (created when missing).
 void AddItemWithStock(const std::string& folder, const char* code, const char* location, double quantity);

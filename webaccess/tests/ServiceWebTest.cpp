@@ -242,6 +242,21 @@ TEST_F(ServiceWebTest, ReferencedRecordsAreNotDeleted) {
       << refused.body;
   EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableLocations, key));
 
+  // A location and a supplier that an order names stay.
+  const std::string vanKey = ServiceData::AddNamedRecord(mainFolder, kTableLocations, "Van");
+  const std::string supplierKey = ServiceData::AddNamedRecord(mainFolder, kTableSuppliers, "Parts Inc");
+  ServiceData::AddOrder(mainFolder, supplierKey, vanKey);
+  EXPECT_NE(Get(jar, YesLink(Get(jar, "locdelete?id=" + vanKey).body)).body.find("You can not delete location Van"),
+            std::string::npos);
+  EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableLocations, vanKey));
+  EXPECT_NE(Get(jar, YesLink(Get(jar, "supplierdelete?id=" + supplierKey).body))
+                .body.find("You can not delete Supplier Parts Inc because it is referenced by orders"),
+            std::string::npos);
+  EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableSuppliers, supplierKey));
+  const std::string freeSupplier = ServiceData::AddNamedRecord(mainFolder, kTableSuppliers, "Unused Inc");
+  (void)Get(jar, YesLink(Get(jar, "supplierdelete?id=" + freeSupplier).body));
+  EXPECT_FALSE(ServiceData::RecordExists(mainFolder, kTableSuppliers, freeSupplier));
+
   // A customer is never refused.
   (void)ServiceData::AddNamedRecord(mainFolder, kTableCustomers, "Acme Ltd");
   const CurlResult customers = Get(jar, "customerlist");

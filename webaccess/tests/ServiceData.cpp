@@ -31,6 +31,12 @@ std::string BusinessFolder(i32 number) {
   return folder;
 }
 
+void DeleteBusiness(const char* name) {
+  LProfile inUse;
+  bool bDeleted = false;
+  (void)ToggleBusinessDeleted(&inUse, name, &bDeleted);
+}
+
 void MakeAccount(const Account& account) {
   char folder[kLTextSize];
   LWebAccount::GetFolder(folder);

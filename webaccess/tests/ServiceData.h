@@ -13,6 +13,8 @@ std::string NameMainBusiness(const char* name);
 // Adds a business with that name; its number.
 i32 AddNamedBusiness(const char* name);
 std::string BusinessFolder(i32 number);
+// Marks the business of that name deleted.
+void DeleteBusiness(const char* name);
 
 struct Account {
   std::string email;

@@ -357,4 +357,30 @@ TEST_F(ServiceWebTest, OwnAccountKeepsItsRightsAndUsersAreDeletedAfterConfirmati
   EXPECT_EQ(deleted.body.find("gone@example.org"), std::string::npos);
 }
 
+TEST_F(ServiceWebTest, ADeletedLastBusinessLeadsToTheBusinessChoice) {
+  ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "", northNumber});
+  ServiceData::DeleteBusiness("North");
+  ASSERT_TRUE(StartService());
+  const std::string jar = home + "/jar";
+  (void)Logon(jar, "admin@example.org", "secret1");
+  const CurlResult main = Get(jar, "main");
+  EXPECT_EQ(main.iStatus, 302);
+  EXPECT_NE(main.headers.find("Location: chooseprofile?onok=main&oncancel=main"), std::string::npos);
+  // An administrator is offered every business that is not deleted.
+  const CurlResult choose = Get(jar, "chooseprofile?onok=main&oncancel=main");
+  EXPECT_NE(choose.body.find("0$Main Co"), std::string::npos);
+  EXPECT_EQ(choose.body.find("North"), std::string::npos);
+  EXPECT_NE(choose.body.find("Current Company Profile: None selected"), std::string::npos);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(choose.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'")));
+  const CurlResult chosen = Curl(jar, {"--data-urlencode", "104=0$Main Co", "--data-urlencode",
+                                       "csrftoken=" + std::string(match[1]), "--data-urlencode", "onok=main",
+                                       "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
+  EXPECT_NE(chosen.body.find("window.location = 'main'"), std::string::npos) << chosen.body;
+  const CurlResult after = Get(jar, "main");
+  EXPECT_EQ(after.iStatus, 200);
+  EXPECT_NE(after.body.find("Main Co"), std::string::npos);
+  EXPECT_NE(after.body.find("userlist"), std::string::npos);
+}
+
 }  // namespace

@@ -109,4 +109,6 @@ int ServiceMain() {
   return 0;
 }
 
-int RunServiceInstallOption(const char*) { return 0; }
+int RunServiceInstallOption(const char*) {
+  return 0;
+}

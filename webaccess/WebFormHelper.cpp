@@ -8,9 +8,13 @@
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
 
-bool WebFormHelper::Authorize() { return AuthorizeWebPage(pRequest); }
+bool WebFormHelper::Authorize() {
+  return AuthorizeWebPage(pRequest);
+}
 
-i32 WebFormHelper::GetWebUserPrivileges() { return ::GetWebUserPrivileges(pRequest); }
+i32 WebFormHelper::GetWebUserPrivileges() {
+  return ::GetWebUserPrivileges(pRequest);
+}
 
 i64 SelectedWebOption(const char* szValue, const char* const* pOptions) {
   if (szValue == nullptr || szValue[0] == 0) return -1;

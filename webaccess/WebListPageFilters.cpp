@@ -5,7 +5,9 @@
 
 namespace {
 
-void ControlName(i32 iId, char out[16]) { LFormatToBuffer(out, 16, "%d", iId); }
+void ControlName(i32 iId, char out[16]) {
+  LFormatToBuffer(out, 16, "%d", iId);
+}
 
 }  // namespace
 

@@ -14,10 +14,10 @@
 #include "inventory/LLocations.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlTable.h"
-#include "purchasing/LCustomers.h"
-#include "purchasing/LSuppliers.h"
 #include "net/LWebAccountPages.h"
 #include "net/LWebRequest.h"
+#include "purchasing/LCustomers.h"
+#include "purchasing/LSuppliers.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebPages.h"
 
@@ -69,21 +69,41 @@ constexpr LHtmlTableColumnSpec kCusColumns[] = {{"Name", 12, 0, 1, nullptr},
                                                 {"Edit", 2, 1, 0, nullptr},
                                                 {"Delete", 2, 1, 0, nullptr},
                                                 {nullptr, 0, 0, 0, nullptr}};
-constexpr LHtmlTableColumnSpec kCusViewerColumns[] = {{"Name", 12, 0, 0, nullptr},
-                                                      {"Note", 20, 0, 0, nullptr},
-                                                      {"View", 2, 1, 0, nullptr},
-                                                      {nullptr, 0, 0, 0, nullptr}};
+constexpr LHtmlTableColumnSpec kCusViewerColumns[] = {
+    {"Name", 12, 0, 0, nullptr}, {"Note", 20, 0, 0, nullptr}, {"View", 2, 1, 0, nullptr}, {nullptr, 0, 0, 0, nullptr}};
 
-constexpr ListKind kCategories = {kTableCategories, "catprop", "catdelete", "catlist", "Subcategory", false, false,
-                                  "Category", "help/categorieslistweb.html", kCatColumns, kCatViewerColumns, true};
-constexpr ListKind kLocations = {kTableLocations, "locprop", "locdelete", "loclist", "Address", false, true,
-                                 "Location", "help/locationslistweb.html", kLocColumns, kLocViewerColumns, false};
-constexpr ListKind kSuppliers = {kTableSuppliers, "supplierprop", "supplierdelete", "supplierlist", "Address",
-                                 false, false, "Supplier", "help/supplierslistweb.html", kSupColumns,
-                                 kSupViewerColumns, true};
-constexpr ListKind kCustomers = {kTableCustomers, "customerprop", "customerdelete", "customerlist", "Notes", true,
-                                 false, "Customer", "help/customerslistweb.html", kCusColumns, kCusViewerColumns,
-                                 true};
+constexpr ListKind kCategories = {kTableCategories,
+                                  "catprop",
+                                  "catdelete",
+                                  "catlist",
+                                  "Subcategory",
+                                  false,
+                                  false,
+                                  "Category",
+                                  "help/categorieslistweb.html",
+                                  kCatColumns,
+                                  kCatViewerColumns,
+                                  true};
+constexpr ListKind kLocations = {kTableLocations,
+                                 "locprop",
+                                 "locdelete",
+                                 "loclist",
+                                 "Address",
+                                 false,
+                                 true,
+                                 "Location",
+                                 "help/locationslistweb.html",
+                                 kLocColumns,
+                                 kLocViewerColumns,
+                                 false};
+constexpr ListKind kSuppliers = {kTableSuppliers, "supplierprop",    "supplierdelete",
+                                 "supplierlist",  "Address",         false,
+                                 false,           "Supplier",        "help/supplierslistweb.html",
+                                 kSupColumns,     kSupViewerColumns, true};
+constexpr ListKind kCustomers = {kTableCustomers, "customerprop",    "customerdelete",
+                                 "customerlist",  "Notes",           true,
+                                 false,           "Customer",        "help/customerslistweb.html",
+                                 kCusColumns,     kCusViewerColumns, true};
 
 class SimpleListPage : public WebListPage {
  public:
@@ -239,15 +259,31 @@ void DeleteFromList(LWebRequest* pRequest, const ListKind& kind, RefusalCheck ch
 
 }  // namespace
 
-void WebCategoryListHandler(LWebRequest* pRequest) { ShowList(pRequest, kCategories); }
-void WebLocationListHandler(LWebRequest* pRequest) { ShowList(pRequest, kLocations); }
-void WebSupplierListHandler(LWebRequest* pRequest) { ShowList(pRequest, kSuppliers); }
-void WebCustomerListHandler(LWebRequest* pRequest) { ShowList(pRequest, kCustomers); }
+void WebCategoryListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kCategories);
+}
+void WebLocationListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kLocations);
+}
+void WebSupplierListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kSuppliers);
+}
+void WebCustomerListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kCustomers);
+}
 
-void WebCategoryDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kCategories, &CategoryRefused); }
-void WebLocationDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kLocations, &LocationRefused); }
-void WebSupplierDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kSuppliers, &SupplierRefused); }
-void WebCustomerDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kCustomers, &CustomerRefused); }
+void WebCategoryDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kCategories, &CategoryRefused);
+}
+void WebLocationDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kLocations, &LocationRefused);
+}
+void WebSupplierDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kSuppliers, &SupplierRefused);
+}
+void WebCustomerDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kCustomers, &CustomerRefused);
+}
 
 void WebLogoffHandler(LWebRequest* pRequest) {
   if (!CheckWebSession(pRequest)) return;

@@ -19,13 +19,10 @@
 
 namespace {
 
-constexpr LHtmlTableColumnSpec kUserColumns[] = {{"Enabled", 17, 1, 0, nullptr},
-                                                 {"Admin", 12, 1, 0, nullptr},
-                                                 {"Display Name", 37, 0, 1, nullptr},
-                                                 {"Email Address", 21, 0, 1, nullptr},
-                                                 {"Edit", 7, 1, 0, nullptr},
-                                                 {"Delete", 7, 1, 0, nullptr},
-                                                 {nullptr, 0, 0, 0, nullptr}};
+constexpr LHtmlTableColumnSpec kUserColumns[] = {
+    {"Enabled", 17, 1, 0, nullptr},       {"Admin", 12, 1, 0, nullptr}, {"Display Name", 37, 0, 1, nullptr},
+    {"Email Address", 21, 0, 1, nullptr}, {"Edit", 7, 1, 0, nullptr},   {"Delete", 7, 1, 0, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
 
 class WebUserListPage : public WebListPage {
  public:
@@ -72,9 +69,8 @@ class WebUserListPage : public WebListPage {
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
     for (LHtmlTableRow* pRow : rows) delete pRow;
-    (void)pRequest->PrintfHtml(
-        "<p><form action='%s' method=post><button type=submit class=noprint>%H</button></form>",
-        "userprop?onok=userlist&oncancel=userlist", "Add New User");
+    (void)pRequest->PrintfHtml("<p><form action='%s' method=post><button type=submit class=noprint>%H</button></form>",
+                               "userprop?onok=userlist&oncancel=userlist", "Add New User");
   }
 };
 
@@ -192,8 +188,9 @@ class WebUserPage : public WebFormPage {
     AddRadio(kViewerId, "Viewer", true, bOwn, true);
     const bool bAllBoxes = bExisting_ && account_.GetInt("Priviligies", 0) == 1;
     LStringLong boxes;
-    boxes.Append("<tr><td colspan=2><table width='100%'><tr><th width='5%'></th><th width='25%' "
-                 "align=left>Organization</th></tr>");
+    boxes.Append(
+        "<tr><td colspan=2><table width='100%'><tr><th width='5%'></th><th width='25%' "
+        "align=left>Organization</th></tr>");
     for (u64 i = 0; i < businesses_.size(); ++i) {
       // A new account starts with the first business ticked.
       const bool bChecked = bAllBoxes || (!bExisting_ && i == 0) ||
@@ -219,8 +216,7 @@ class WebUserPage : public WebFormPage {
     GetValueTrimmed(kEmailId, szTyped);
     LWebAccount::MakeKey(szTyped, szEmail);
     if (!bExisting_ && LRecordTable::Exists(szFolder_, szEmail)) {
-      SetControlError(kEmailId,
-                      "There is another user with the same email already exists. Please use another email.");
+      SetControlError(kEmailId, "There is another user with the same email already exists. Please use another email.");
       return false;
     }
     if (!bExisting_ && !LWebIsPlausibleEmail(szEmail)) {
@@ -248,8 +244,7 @@ class WebUserPage : public WebFormPage {
     const bool bEnabled = GetValue(kEnabledId)[0] != 0;
     if (bEnabled != account_.GetBool("Enabled", false)) {
       account_.SetString("Enabled", bEnabled ? "1" : "0");
-      LogTextWithSuffix(bEnabled ? "Account has been enabled for " : "Account has been disabled for ",
-                        account_.Key());
+      LogTextWithSuffix(bEnabled ? "Account has been enabled for " : "Account has been disabled for ", account_.Key());
     }
     const bool bAdministrator = IsRadioChecked(kAdministratorId);
     account_.SetString("Administrator", bAdministrator ? "1" : "0");

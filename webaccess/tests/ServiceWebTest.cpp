@@ -137,8 +137,8 @@ TEST_F(ServiceWebTest, PrivilegeTable) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string email = "p" + std::to_string(n++) + "@example.org";
-    ServiceData::MakeAccount({email, "secret1", c.privileges, c.bEnabled,
-                              c.bAllowed ? "0," : std::to_string(northNumber) + ",", 0});
+    ServiceData::MakeAccount(
+        {email, "secret1", c.privileges, c.bEnabled, c.bAllowed ? "0," : std::to_string(northNumber) + ",", 0});
   }
   ASSERT_TRUE(StartService());
   n = 0;
@@ -218,8 +218,8 @@ TEST_F(ServiceWebTest, TheBusinessComesFromTheSessionOnly) {
 
   // Choosing a business the account may not open is refused; the session
   // keeps its business.
-  const CurlResult choice = Curl(jar, {"--data-urlencode", "104=0$North", "--data-urlencode", "submit=  OK  ",
-                                       Url("chooseprofile")});
+  const CurlResult choice =
+      Curl(jar, {"--data-urlencode", "104=0$North", "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
   EXPECT_EQ(choice.body.find("window.location = 'main'"), std::string::npos) << choice.body;
   EXPECT_NE(Get(jar, "catlist").body.find("Tools"), std::string::npos);
 }
@@ -295,8 +295,7 @@ TEST_F(ServiceWebTest, AdministratorAddsAUserThroughTheForm) {
   EXPECT_NE(list.body.find("Tools"), std::string::npos);
   EXPECT_EQ(list.body.find("catdelete"), std::string::npos);
   // A second account with the same address is refused.
-  EXPECT_NE(submit("abcdef").body.find("There is another user with the same email already exists."),
-            std::string::npos);
+  EXPECT_NE(submit("abcdef").body.find("There is another user with the same email already exists."), std::string::npos);
 }
 
 TEST_F(ServiceWebTest, CategoryAnswersForTheItemPages) {
@@ -373,9 +372,9 @@ TEST_F(ServiceWebTest, ADeletedLastBusinessLeadsToTheBusinessChoice) {
   EXPECT_NE(choose.body.find("Current Company Profile: None selected"), std::string::npos);
   std::smatch match;
   ASSERT_TRUE(std::regex_search(choose.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'")));
-  const CurlResult chosen = Curl(jar, {"--data-urlencode", "104=0$Main Co", "--data-urlencode",
-                                       "csrftoken=" + std::string(match[1]), "--data-urlencode", "onok=main",
-                                       "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
+  const CurlResult chosen =
+      Curl(jar, {"--data-urlencode", "104=0$Main Co", "--data-urlencode", "csrftoken=" + std::string(match[1]),
+                 "--data-urlencode", "onok=main", "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
   EXPECT_NE(chosen.body.find("window.location = 'main'"), std::string::npos) << chosen.body;
   const CurlResult after = Get(jar, "main");
   EXPECT_EQ(after.iStatus, 200);

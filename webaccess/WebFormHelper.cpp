@@ -9,11 +9,11 @@
 #include "webaccess/WebAccess.h"
 
 bool WebFormHelper::Authorize() {
-  return AuthorizeWebPage(pRequest);
+  return AuthorizeWebPage(pFormRequest);
 }
 
 i32 WebFormHelper::GetWebUserPrivileges() {
-  return ::GetWebUserPrivileges(pRequest);
+  return ::GetWebUserPrivileges(pFormRequest);
 }
 
 i64 SelectedWebOption(const char* szValue, const char* const* pOptions) {
@@ -41,23 +41,23 @@ void WriteWebSelectOptions(LWebRequest* pRequest, const char* szValue, const cha
 }
 
 void WebFormHelper::WriteButton(i32 iId, const char* szLabel, const char* szAttributes) {
-  (void)pRequest->PrintfHtml("<button id=%d name=%d value=\"%H\" type=button %s title=\"%H\">%H</button>", iId, iId,
-                             pPage->GetValue(iId), szAttributes, pPage->GetControlHint(iId), szLabel);
+  (void)pFormRequest->PrintfHtml("<button id=%d name=%d value=\"%H\" type=button %s title=\"%H\">%H</button>", iId, iId,
+                                 pFormPage->GetValue(iId), szAttributes, pFormPage->GetControlHint(iId), szLabel);
 }
 
 void WebFormHelper::WriteTextWithButton(i32 iId, const char* szLabel, const char* szButtonLabel,
                                         const char* szButtonAttributes, i32 iSize) {
-  pPage->BeginControlRow(iId, /*bSpanning=*/false, 0);
-  (void)pRequest->PrintfHtml(
+  pFormPage->BeginControlRow(iId, /*bSpanning=*/false, 0);
+  (void)pFormRequest->PrintfHtml(
       "<label for=%d>%H</label></td><td><input id=%d name=%d type=text value=\"%H\" size=%d title=\"%H\"><button "
       "type=button %s >%H</button>",
-      iId, szLabel, iId, iId, pPage->GetValue(iId), iSize, pPage->GetControlHint(iId), szButtonAttributes,
+      iId, szLabel, iId, iId, pFormPage->GetValue(iId), iSize, pFormPage->GetControlHint(iId), szButtonAttributes,
       szButtonLabel);
-  pPage->EndControlRow();
+  pFormPage->EndControlRow();
 }
 
 void WebFormHelper::WriteEditableComboStyle() {
-  (void)LWebSendText(pRequest,
+  (void)LWebSendText(pFormRequest,
                      "<style>\n"
                      ".select-editable { position:relative; background-color:white; border:solid grey 1px;  "
                      "width:200px; height:18px; }\n"
@@ -71,22 +71,22 @@ void WebFormHelper::WriteEditableComboStyle() {
 
 void WebFormHelper::WriteEditableCombo(i32 iId, i32 iTextId, const char* szLabel, const char* const* pOptions,
                                        const char* szSelectAttributes, const char* szTextAttributes) {
-  pPage->BeginControlRow(iId, /*bSpanning=*/false, 0);
-  const char* szValue = pPage->GetValue(iId);
-  (void)pRequest->PrintfHtml(
+  pFormPage->BeginControlRow(iId, /*bSpanning=*/false, 0);
+  const char* szValue = pFormPage->GetValue(iId);
+  (void)pFormRequest->PrintfHtml(
       "%H</td><td class=\"select-editable\" style=\"height:20px;\"><select id=%d name=%d title=\"%H\" %s>", szLabel,
-      iId, iId, pPage->GetControlHint(iId), szSelectAttributes);
-  WriteWebSelectOptions(pRequest, szValue, pOptions);
-  (void)pRequest->PrintfHtml("</select><input type=\"text\" name=%d maxlength=15 id=%d value=\"%H\" %s/>", iTextId,
-                             iTextId, szValue[0] == '$' ? szValue + 1 : "", szTextAttributes);
-  pPage->EndControlRow();
+      iId, iId, pFormPage->GetControlHint(iId), szSelectAttributes);
+  WriteWebSelectOptions(pFormRequest, szValue, pOptions);
+  (void)pFormRequest->PrintfHtml("</select><input type=\"text\" name=%d maxlength=15 id=%d value=\"%H\" %s/>", iTextId,
+                                 iTextId, szValue[0] == '$' ? szValue + 1 : "", szTextAttributes);
+  pFormPage->EndControlRow();
 }
 
 void WebFormHelper::WriteCombo(i32 iId, const char* szLabel, const char* const* pOptions, const char* szAttributes) {
-  pPage->BeginControlRow(iId, /*bSpanning=*/false, 0);
-  (void)pRequest->PrintfHtml("%H</td><td><select name=%d id=%d title=\"%H\" %s>", szLabel, iId, iId,
-                             pPage->GetControlHint(iId), szAttributes);
-  WriteWebSelectOptions(pRequest, pPage->GetValue(iId), pOptions);
-  (void)LWebSendText(pRequest, "</select>");
-  pPage->EndControlRow();
+  pFormPage->BeginControlRow(iId, /*bSpanning=*/false, 0);
+  (void)pFormRequest->PrintfHtml("%H</td><td><select name=%d id=%d title=\"%H\" %s>", szLabel, iId, iId,
+                                 pFormPage->GetControlHint(iId), szAttributes);
+  WriteWebSelectOptions(pFormRequest, pFormPage->GetValue(iId), pOptions);
+  (void)LWebSendText(pFormRequest, "</select>");
+  pFormPage->EndControlRow();
 }

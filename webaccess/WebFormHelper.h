@@ -11,7 +11,7 @@ struct LWebRequest;
 // Every text from records or requests is written HTML-escaped.
 class WebFormHelper {
  public:
-  WebFormHelper(LWebDialog* pDialog, LWebRequest* pRequestOfPage) : pPage(pDialog), pRequest(pRequestOfPage) {}
+  WebFormHelper(LWebDialog* pDialog, LWebRequest* pRequestOfForm) : pFormPage(pDialog), pFormRequest(pRequestOfForm) {}
   virtual ~WebFormHelper() = default;
 
   virtual bool Authorize();
@@ -27,8 +27,8 @@ class WebFormHelper {
                           const char* szSelectAttributes, const char* szTextAttributes);
   void WriteCombo(i32 iId, const char* szLabel, const char* const* pOptions, const char* szAttributes);
 
-  LWebDialog* pPage;
-  LWebRequest* pRequest;
+  LWebDialog* pFormPage;
+  LWebRequest* pFormRequest;
 };
 
 // The options of a select: option k has the value "k$text". The value "$text"

@@ -17,9 +17,18 @@ WebListPage::WebListPage(LWebRequest* pRequest, const char* szTitle) : LWebHtmlP
   LStrCopyN(this->szTitle, business.szName, sizeof this->szTitle);
 }
 
-WebFormPage::WebFormPage(LWebRequest* pRequest) : LWebDialog(pRequest, 0) {
+WebFormPage::WebFormPage(LWebRequest* pRequest) : LWebDialog(pRequest, 0), WebFormHelper(this, pRequest) {
   bHasBusiness = GetWebSessionBusiness(pRequest, &business);
   if (bHasBusiness && !business.bDeleted) LStrCopyN(szTitle, business.szName, sizeof szTitle);
+}
+
+bool WebFormPage::OnOK() {
+  const i32 iPrivileges = GetWebUserPrivileges();
+  if (iPrivileges != kWebPrivilegeAdministrator && iPrivileges != kWebPrivilegeUser) {
+    SetError(kWebViewerFormRefusal);
+    return false;
+  }
+  return OnSave();
 }
 
 namespace {

@@ -121,7 +121,7 @@ class WebUserPage : public WebFormPage {
   }
 
   bool CheckAccess() override {
-    if (!AuthorizeWebPage(pRequest)) return false;
+    if (!Authorize()) return false;
     if (IsWebAdministrator(pRequest)) return true;
     if (pRequest->params.Get("submit", "")[0] != 0) {
       (void)LWebSendText(pRequest, kLWebPlainTextHeader);
@@ -204,7 +204,7 @@ class WebUserPage : public WebFormPage {
     (void)pRequest->PrintfHtml("%s", boxes.c_str());
   }
 
-  bool OnOK() override {
+  bool OnSave() override {
     char szName[kLTextSize];
     GetValueTrimmed(kNameId, szName);
     if (szName[0] == 0) {

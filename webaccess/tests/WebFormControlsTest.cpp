@@ -9,8 +9,12 @@
 
 #include "foundation/LSyncJobContext.h"
 #include "net/LWebDialog.h"
+#include "net/LWebFormGuard.h"
 #include "net/LWebRequest.h"
+#include "net/LWebSessionStore.h"
 #include "webaccess/WebPages.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
 
 namespace {
 
@@ -99,6 +103,44 @@ TEST(WebFormControlsTest, InlineFilterControls) {
   EXPECT_NE(html.find("2024-01-31&quot;&gt;&lt;script&gt;"), std::string::npos);
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_NE(html.find("name=303_datepick type=button disabled=\"disabled\""), std::string::npos) << html;
+}
+
+class CountingForm : public WebFormPage {
+ public:
+  explicit CountingForm(LWebRequest* pRequest) : WebFormPage(pRequest) {}
+  void AddControls() override {}
+  bool OnSave() override {
+    ++saves;
+    return true;
+  }
+  int saves = 0;
+};
+
+TEST(WebFormPageTest, AViewersOkSavesNothingAndSaysSo) {
+  ServiceTest::UseFreshHome();
+  (void)ServiceData::NameMainBusiness("Main Co");
+  ServiceData::MakeAccount({"viewer@example.org", "secret1", 3, true, "0,", 0});
+  ServiceData::MakeAccount({"user@example.org", "secret1", 2, true, "0,", 0});
+  LWebInstallSessionStore();
+  for (const char* email : {"viewer@example.org", "user@example.org"}) {
+    SCOPED_TRACE(email);
+    const bool bViewer = email[0] == 'v';
+    CapturedRequest captured;
+    ASSERT_TRUE(captured.request.session.Create(/*bRemember=*/false));
+    captured.request.session.Set("user", email);
+    char token[kLWebFormTokenSize];
+    ASSERT_TRUE(LWebGetFormToken(&captured.request, token));
+    captured.request.params.Set("submit", "  OK  ");
+    captured.request.params.Set(kLWebFormTokenField, token);
+    captured.request.params.Set("onok", "main");
+    CountingForm form(&captured.request);
+    form.Run();
+    const std::string answer = captured.Output();
+    EXPECT_EQ(form.saves, bViewer ? 0 : 1);
+    EXPECT_EQ(answer.find(kWebViewerFormRefusal) != std::string::npos, bViewer) << answer;
+    EXPECT_EQ(answer.find("window.location = 'main'") != std::string::npos, !bViewer) << answer;
+    captured.request.session.End();
+  }
 }
 
 }  // namespace

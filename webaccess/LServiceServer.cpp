@@ -76,7 +76,9 @@ LServiceServer::~LServiceServer() {
   gpServiceServer.store(nullptr);
 }
 
-void LServiceServer::OnNewConnection(i32* pFd) { CreateConnection(pFd); }
+void LServiceServer::OnNewConnection(i32* pFd) {
+  CreateConnection(pFd);
+}
 
 void LServiceServer::CreateConnection(i32* pFd) {
   auto* pConnection = new LServicePipeConnection(this, *pFd);
@@ -240,6 +242,8 @@ void LServiceServer::RequestStop() {
 }
 
 void LServiceServer::Stop() {
+  if (bStopped) return;
+  bStopped = true;
   LThread::Stop();
   threads.StopAll();
   engine.pOwner = &engine.stub;

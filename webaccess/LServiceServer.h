@@ -28,7 +28,7 @@ class LServicePipeConnection : public LPipeConnectionThread {
   void Run() override;
 
  private:
-  // 0 when 16 bytes came, else the connection ends.
+  // True when 16 bytes came; false ends the connection.
   bool ReceiveHeader(u8 bytes[kServicePipeHeaderSize]);
 };
 
@@ -85,6 +85,7 @@ class LServiceServer : public LPipeListener, public LEngineNotifyHandler {
   void Reply(LServicePipeConnection* pConnection, u32 result, const void* payload, u32 length);
   void SendToAll(const LServicePipeHeader& header, const void* a, u64 aLength, const void* b, u64 bLength);
   ClientNode* pClients = nullptr;
+  bool bStopped = false;
 };
 
 // Set by the constructor, cleared by the destructor.

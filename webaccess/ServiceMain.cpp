@@ -10,6 +10,7 @@
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
+#include "net/LEmailSending.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebAccountPages.h"
 #include "purchasing/LPurchasingHooks.h"
@@ -71,6 +72,9 @@ int ServiceMain() {
   gbServiceProcess.store(true);
   LSetServiceProcessFlag(true);
   LLogStart();
+  // Error mails, stock warnings and account mails leave through the user's
+  // e-mail settings.
+  LInstallEmailSending();
 
   struct sigaction action {};
   action.sa_handler = &OnServiceTerminateSignal;

@@ -182,6 +182,15 @@ TEST_F(StockReportsTest, SupplierReportSumsItsOwnLineTotals) {
   EXPECT_EQ(CellTexts(bolts.table)[1][7], "$6.77 ");
 }
 
+TEST_F(StockReportsTest, LongSelectionTextsAreCutToTheFieldSize) {
+  const std::string name(400, 'L');
+  LocationReport report(profile.get(), name.c_str());
+  report.Generate();
+  EXPECT_EQ(std::string(report.table.filterLine), ("Location: " + name).substr(0, 259));
+  EXPECT_EQ(std::string(report.summaryValues[2]), name.substr(0, 259));
+  EXPECT_EQ(CellTexts(report.table), (Rows{{"Total", "", "", "0", "", "", "$0.00 "}}));
+}
+
 TEST_F(StockReportsTest, EmptyBusinessGivesZeroTotals) {
   SupplierReport report(profile.get(), "Nobody");
   report.Generate();

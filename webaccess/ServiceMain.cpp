@@ -10,6 +10,7 @@
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
+#include "gui/views/LGuiApplication.h"
 #include "net/LEmailSending.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebAccountPages.h"
@@ -72,6 +73,9 @@ int ServiceMain() {
   gbServiceProcess.store(true);
   LSetServiceProcessFlag(true);
   LLogStart();
+  // Report downloads paint PDFs on connection threads: the windowless GUI
+  // application they need must exist first, made on this thread.
+  if (!LEnsureGuiApplication()) LogText("Service: no painting available; report downloads stay empty");
   // Error mails, stock warnings and account mails leave through the user's
   // e-mail settings.
   LInstallEmailSending();

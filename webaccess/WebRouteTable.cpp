@@ -4,6 +4,7 @@
 #include "webaccess/WebCategoryRequests.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLogonPage.h"
+#include "webaccess/WebReportPages.h"
 #include "webaccess/WebPages.h"
 #include "webaccess/WebSyncRequests.h"
 #include "webaccess/WebUserPages.h"
@@ -30,6 +31,19 @@ const WebRoute WebRouteTable[] = {
     {"link-quantitychange", &WebLinkQuantityChangeHandler},
     {"link-sync", &WebLinkSyncHandler},
     {"link-locreq", &WebLinkLocationsHandler},
+    {"reports", &WebReportsHandler},
+    {"reportlocation", &WebReportLocationHandler},
+    {"reportcatimage", &WebReportImageCategoryHandler},
+    {"reportsupplier", &WebReportSupplierHandler},
+    {"reportsales", &WebReportSalesHandler},
+    {"reportredirect", &WebReportRedirectHandler},
+    {"generatereport", &WebGenerateReportHandler},
+    {"reportlowlevel", &WebGenerateReportHandler},
+    {"reportbackorder", &WebGenerateReportHandler},
+    {"generateloccatreport", &WebGenerateLocationCategoryHandler},
+    {"generateimagecat", &WebGenerateImageCategoryHandler},
+    {"generatesuppreport", &WebGenerateSupplierHandler},
+    {"generatesales", &WebGenerateSalesHandler},
     {nullptr, nullptr},
 };
 

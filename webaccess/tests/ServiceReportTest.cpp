@@ -1,0 +1,369 @@
+// Report pages of the real service, driven with curl: the menu, the choice
+// forms, and every report downloaded as a PDF and read back with the poppler
+// tools (text, page count, page size and orientation).
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LProfile.h"
+#include "testsupport/TestEnvironment.h"
+#include "webaccess/WebReportDownload.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+using namespace ServiceTest;
+
+namespace {
+
+std::string RunTool(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// What the poppler tools read from a downloaded PDF.
+struct PdfReadBack {
+  int pages = 0;
+  double width = 0;
+  double height = 0;
+  std::string text;  // pages separated by form feeds
+};
+
+PdfReadBack ReadPdf(const std::string& bytes) {
+  PdfReadBack result;
+  const std::string path = KTest::MakeTempDir("pdf") + "/report.pdf";
+  if (!KTest::WriteFile(path, bytes)) return result;
+  const std::string info = RunTool("pdfinfo '" + path + "' 2>/dev/null");
+  std::smatch match;
+  if (std::regex_search(info, match, std::regex("Pages:\\s+(\\d+)"))) result.pages = std::stoi(match[1]);
+  if (std::regex_search(info, match, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))) {
+    result.width = std::stod(match[1]);
+    result.height = std::stod(match[2]);
+  }
+  result.text = RunTool("pdftotext -layout '" + path + "' - 2>/dev/null");
+  return result;
+}
+
+std::vector<std::string> SplitPages(const std::string& text) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t at = text.find('\f'); at != std::string::npos; at = text.find('\f', start)) {
+    pages.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  if (start < text.size() && text.find_first_not_of(" \n", start) != std::string::npos) {
+    pages.push_back(text.substr(start));
+  }
+  return pages;
+}
+
+class ServiceReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = UseFreshHome();
+    port = FreePort();
+    ConfigureWebServer(port, /*bEnabled=*/true);
+    mainFolder = ServiceData::NameMainBusiness("Main Co");
+    northNumber = ServiceData::AddNamedBusiness("North");
+    northFolder = ServiceData::BusinessFolder(northNumber);
+    (void)ServiceData::AddNamedRecord(mainFolder, kTableLocations, "Shop");
+    (void)ServiceData::AddNamedRecord(mainFolder, kTableLocations, "Store");
+    (void)ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Tools");
+    (void)ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Say \"Hi\"");
+    (void)ServiceData::AddNamedRecord(mainFolder, kTableSuppliers, "Acme");
+    ServiceData::AddItemWithStock(mainFolder, "MAINWIDGET", "Shop", 7);
+    ServiceData::AddItemWithStock(mainFolder, "MAINBOLT", "Store", 3);
+    ServiceData::AddItemWithStock(northFolder, "NORTHSECRET", "Depot", 5);
+    ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+    ServiceData::MakeAccount({"vic@example.org", "secret1", 3, true, "0,", 0});
+  }
+
+  std::string Url(const std::string& page) const { return "http://127.0.0.1:" + std::to_string(port) + "/" + page; }
+  CurlResult Get(const std::string& jar, const std::string& page) { return Curl(jar, {Url(page)}); }
+  void Logon(const std::string& jar, const std::string& email) {
+    const CurlResult result = Curl(jar, {"--data-urlencode", "101=" + email, "--data-urlencode", "102=secret1",
+                                         "--data-urlencode", "submit=  Login  ", Url("logon")});
+    ASSERT_NE(result.body.find("window.location"), std::string::npos) << result.body;
+  }
+  std::string Jar(const char* name) const { return home + "/" + name + ".jar"; }
+
+  // Shows the form, submits it with Generate and the given values, and
+  // returns the address the browser is sent to.
+  std::string SubmitForm(const std::string& jar, const std::string& page, const std::vector<std::string>& values) {
+    const CurlResult form = Get(jar, page);
+    std::smatch match;
+    if (!std::regex_search(form.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'"))) {
+      ADD_FAILURE() << "no form on " << page << ": " << form.body.substr(0, 400);
+      return "";
+    }
+    std::vector<std::string> args = {"--data-urlencode", "csrftoken=" + std::string(match[1]), "--data-urlencode",
+                                     "submit=Generate"};
+    for (const std::string& value : values) {
+      args.push_back("--data-urlencode");
+      args.push_back(value);
+    }
+    args.push_back(Url(page));
+    const CurlResult answer = Curl(jar, args);
+    if (!std::regex_search(answer.body, match, std::regex("window.location = '([^']*)'"))) {
+      ADD_FAILURE() << "no redirect: " << answer.body;
+      return "";
+    }
+    return match[1];
+  }
+
+  // The download behind a "reportredirect" address.
+  std::string DownloadPage(const std::string& redirect) {
+    std::smatch match;
+    if (!std::regex_search(redirect, match, std::regex("download=([a-z]+)"))) return "";
+    return match[1];
+  }
+
+  static std::string FileName(const CurlResult& result) {
+    std::smatch match;
+    if (!std::regex_search(result.headers, match, std::regex("filename=\"([^\"\r\n]*)\""))) return "";
+    return match[1];
+  }
+
+  std::string home;
+  u16 port = 0;
+  std::string mainFolder;
+  i32 northNumber = -1;
+  std::string northFolder;
+  ServiceProcess service;
+};
+
+TEST_F(ServiceReportTest, MenuListsTheSevenReportsInOrder) {
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("ann");
+  Logon(jar, "ann@example.org");
+  const CurlResult menu = Get(jar, "reports");
+  ASSERT_EQ(menu.iStatus, 200);
+  const char* const kLinks[] = {
+      "<a href=\"generatereport?report=1\">Inventory</a>&nbsp;&nbsp;",
+      "<a href=\"reportlocation?report=2\">Inventory by Location and Category</a>&nbsp;&nbsp;",
+      "<a href=\"reportcatimage?report=4\">Inventory with Image by Category</a>&nbsp;&nbsp;",
+      "<a href=\"reportlowlevel?report=3\">Low Level Stock</a>&nbsp;&nbsp;",
+      "<a href=\"reportsupplier?report=5\">Inventory by Default Supplier</a>&nbsp;&nbsp;",
+      "<a href=\"reportbackorder?report=6\">Backorder Report (orders not yet received)</a>&nbsp;&nbsp;",
+      "<a href=\"reportsales?report=7\">Sales Report</a>&nbsp;&nbsp;",
+  };
+  size_t last = 0;
+  for (const char* link : kLinks) {
+    const size_t at = menu.body.find(link);
+    ASSERT_NE(at, std::string::npos) << link;
+    EXPECT_GT(at, last) << link;
+    last = at;
+  }
+  // Not logged on: no menu and no report.
+  EXPECT_EQ(Get(Jar("nobody"), "reports").body.find("generatereport"), std::string::npos);
+  const CurlResult stranger = Get(Jar("nobody"), "generatereport?report=1");
+  EXPECT_EQ(stranger.headers.find("application/pdf"), std::string::npos);
+}
+
+TEST_F(ServiceReportTest, EveryReportDownloadsAsAPdf) {
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("ann");
+  Logon(jar, "ann@example.org");
+
+  struct Case {
+    std::string form;  // empty: the link downloads at once
+    std::vector<std::string> values;
+    std::string download;  // page fetched for the PDF
+    std::string fileName;
+    bool bLandscape;
+    std::string expectedText;
+  };
+  const std::vector<Case> cases = {
+      {"", {}, "generatereport?report=1", "inventory.pdf", true, "MAINWIDGET"},
+      {"", {}, "reportlowlevel?report=3", "lowLevel.pdf", false, ""},
+      {"", {}, "reportbackorder?report=6", "backOrder.pdf", true, ""},
+      {"reportlocation?report=2", {"1001=$Shop", "1002=$All", "1003=0$"}, "", "Cat_All_Loc_Shop.pdf", true,
+       "MAINWIDGET"},
+      {"reportlocation?report=2", {"1001=$All", "1002=$Tools", "1003=0$"}, "", "Cat_Tools_Loc_All.pdf", true, ""},
+      {"reportlocation?report=2", {"1001=$All", "1002=$All", "1003=0$"}, "", "Cat_All_Loc_All.pdf", true, "MAINBOLT"},
+      {"reportcatimage?report=4", {"1002=$Say \"Hi\"", "1003=0$"}, "", "ImagesByCategory_Say _Hi_.pdf", false, ""},
+      {"reportsupplier?report=5", {"1001=$Acme"}, "", "Supplier_Acme.pdf", false, ""},
+      {"reportsales?report=7", {"1004=2026-03-01", "1005=2026-04-30"}, "", "Start_2026-03-01_End_2026-04-30.pdf",
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form + c.download + " " + c.fileName);
+    std::string download = c.download;
+    if (!c.form.empty()) {
+      const std::string redirect = SubmitForm(jar, c.form, c.values);
+      ASSERT_EQ(redirect.rfind("reportredirect?download=", 0), 0u) << redirect;
+      EXPECT_NE(redirect.find("&redirect=reports&downloadTime=1&redirectTime=7000"), std::string::npos);
+      const CurlResult page = Get(jar, redirect);
+      EXPECT_NE(page.body.find("Report Download"), std::string::npos);
+      download = DownloadPage(redirect);
+    }
+    const CurlResult pdf = Get(jar, download);
+    ASSERT_EQ(pdf.iStatus, 200);
+    EXPECT_NE(pdf.headers.find("application/pdf"), std::string::npos) << pdf.headers;
+    EXPECT_NE(pdf.headers.find("attachment"), std::string::npos);
+    EXPECT_EQ(FileName(pdf), c.fileName);
+    ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u);
+    const PdfReadBack back = ReadPdf(pdf.body);
+    EXPECT_GE(back.pages, 1);
+    // The main business's paper (letter) in the orientation of the report.
+    if (c.bLandscape) {
+      EXPECT_NEAR(back.width, 792, 1);
+      EXPECT_NEAR(back.height, 612, 1);
+    } else {
+      EXPECT_NEAR(back.width, 612, 1);
+      EXPECT_NEAR(back.height, 792, 1);
+    }
+    EXPECT_NE(back.text.find("Main Co"), std::string::npos) << back.text;
+    if (!c.expectedText.empty()) {
+      EXPECT_NE(back.text.find(c.expectedText), std::string::npos) << back.text;
+    }
+    EXPECT_EQ(back.text.find("NORTHSECRET"), std::string::npos);
+  }
+  // A report number the menu does not have sends the browser back, no file.
+  const CurlResult other = Get(jar, "generatereport?report=9");
+  EXPECT_NE(other.headers.find("Location: reports"), std::string::npos) << other.headers;
+  EXPECT_EQ(other.headers.find("application/pdf"), std::string::npos);
+}
+
+TEST_F(ServiceReportTest, LongReportBreaksAndRepeatsItsHeaderOnA4Landscape) {
+  for (int i = 0; i < 90; ++i) {
+    char code[32];
+    std::snprintf(code, sizeof code, "LONGITEM%03d", i);
+    ServiceData::AddItemWithStock(mainFolder, code, "Shop", i + 1);
+  }
+  {
+    LProfile profile(mainFolder.c_str());
+    LRecord options;
+    OpenMiscRecord(&profile, kMiscOptions, &options);
+    options.SetInt("PaperSize", 1);
+    ASSERT_TRUE(options.Save());
+  }
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("ann");
+  Logon(jar, "ann@example.org");
+  const CurlResult pdf = Get(jar, "generatereport?report=1");
+  ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u) << pdf.headers;
+  const PdfReadBack back = ReadPdf(pdf.body);
+  // Paper size 1 in landscape: A4 turned.
+  EXPECT_NEAR(back.width, 842, 1);
+  EXPECT_NEAR(back.height, 595, 1);
+  ASSERT_GE(back.pages, 2);
+  const std::vector<std::string> pages = SplitPages(back.text);
+  ASSERT_EQ(static_cast<int>(pages.size()), back.pages);
+  int seen = 0;
+  for (const std::string& page : pages) {
+    EXPECT_TRUE(std::regex_search(page, std::regex("Item\\s+Description\\s+Quantity"))) << page;
+    for (size_t at = page.find("LONGITEM"); at != std::string::npos; at = page.find("LONGITEM", at + 1)) ++seen;
+  }
+  // Every row once: nothing lost or doubled at the breaks.
+  EXPECT_EQ(seen, 90);
+  for (int i : {0, 44, 89}) {
+    char code[32];
+    std::snprintf(code, sizeof code, "LONGITEM%03d", i);
+    EXPECT_NE(back.text.find(code), std::string::npos) << code;
+  }
+}
+
+TEST_F(ServiceReportTest, ViewerDownloadsReportsThroughFormsAndLinks) {
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("vic");
+  Logon(jar, "vic@example.org");
+  const CurlResult direct = Get(jar, "generatereport?report=1");
+  EXPECT_EQ(ReadPdf(direct.body).text.find("MAINWIDGET") != std::string::npos, true);
+  const std::string redirect = SubmitForm(jar, "reportlocation?report=2", {"1001=$Shop", "1002=$All", "1003=0$"});
+  ASSERT_EQ(redirect.rfind("reportredirect?download=generateloccatreport", 0), 0u) << redirect;
+  const CurlResult pdf = Get(jar, "generateloccatreport");
+  EXPECT_EQ(FileName(pdf), "Cat_All_Loc_Shop.pdf");
+  EXPECT_NE(ReadPdf(pdf.body).text.find("MAINWIDGET"), std::string::npos);
+}
+
+TEST_F(ServiceReportTest, TheBusinessComesOnlyFromTheSession) {
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("ann");
+  Logon(jar, "ann@example.org");
+  // Parameters naming the other business change nothing.
+  const std::string northEncoded = std::regex_replace(northFolder, std::regex("/"), "%2F");
+  for (const std::string& page :
+       {"generatereport?report=1&profile=" + northEncoded, "generateloccatreport?profile=" + northEncoded,
+        "generatesuppreport?profile=" + northEncoded + "&supplier=All"}) {
+    SCOPED_TRACE(page);
+    const CurlResult pdf = Get(jar, page);
+    ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u);
+    const std::string text = ReadPdf(pdf.body).text;
+    EXPECT_EQ(text.find("NORTHSECRET"), std::string::npos) << text;
+    EXPECT_NE(text.find("Main Co"), std::string::npos) << text;
+  }
+  // A posted hidden "profile" naming the other business is not what the
+  // report reads either.
+  const std::string redirect =
+      SubmitForm(jar, "reportlocation?report=2", {"1001=$All", "1002=$All", "1003=0$", "profile=" + northFolder});
+  ASSERT_FALSE(redirect.empty());
+  const std::string text = ReadPdf(Get(jar, "generateloccatreport").body).text;
+  EXPECT_EQ(text.find("NORTHSECRET"), std::string::npos) << text;
+  EXPECT_NE(text.find("MAINWIDGET"), std::string::npos) << text;
+}
+
+TEST(WebReportDownloadNames, ControlBytesAndQuotesBecomeUnderscores) {
+  struct Case {
+    std::string base;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Cat_All_Loc_Shop", "Cat_All_Loc_Shop.pdf"},
+      {"Cat_Say \"Hi\"_Loc_All", "Cat_Say _Hi__Loc_All.pdf"},
+      {"a\r\nb\tc\x01", "a__b_c_.pdf"},
+      {"Caf\xc3\xa9", "Caf\xc3\xa9.pdf"},
+      {"", ".pdf"},
+  };
+  for (const Case& c : cases) {
+    char out[kLTextSize];
+    MakeReportDownloadName(c.base.c_str(), out);
+    EXPECT_EQ(std::string(out), c.expected) << c.base;
+  }
+  // A long base name stays one terminated name.
+  const std::string longBase(400, 'x');
+  char out[kLTextSize];
+  MakeReportDownloadName(longBase.c_str(), out);
+  EXPECT_EQ(std::string(out).size(), static_cast<size_t>(kLTextSize - 1));
+}
+
+TEST(WebReportDownloadNames, SelectionsAreEncodedAndCutOnlyAtWholeEscapes) {
+  struct Case {
+    std::string value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Shop", "Shop"},
+      {"A b&c=d", "A%20b%26c%3Dd"},
+      {"!-._~09", "!-._~09"},
+      {"\xc3\xa9/\"", "%C3%A9%2F%22"},
+  };
+  for (const Case& c : cases) {
+    char out[kLTextSize];
+    EncodeReportSelection(c.value.c_str(), out);
+    EXPECT_EQ(std::string(out), c.expected) << c.value;
+  }
+  // 257 plain bytes then a blank: the escape would pass 259 bytes and is left out.
+  const std::string edge = std::string(257, 'a') + " z";
+  char out[kLTextSize];
+  EncodeReportSelection(edge.c_str(), out);
+  EXPECT_EQ(std::string(out), std::string(257, 'a'));
+  const std::string blanks(200, ' ');
+  EncodeReportSelection(blanks.c_str(), out);
+  EXPECT_EQ(std::string(out).size(), 258u);
+  EXPECT_EQ(std::string(out).substr(255), "%20");
+}
+
+}  // namespace

@@ -158,8 +158,8 @@ class WebReportFormPage : public LWebDialog, public WebFormHelper {
   void StoreAndDownload(const char* szSessionName, const char* szValue, const char* szGenerator) {
     pRequest->session.Set(szSessionName, szValue);
     char szUrl[kLTextSize];
-    LFormatToBuffer(szUrl, sizeof szUrl,
-                    "reportredirect?download=%s&redirect=reports&downloadTime=1&redirectTime=7000", szGenerator);
+    LFormatToBuffer(szUrl, sizeof szUrl, "reportredirect?download=%s&redirect=reports&downloadTime=1&redirectTime=7000",
+                    szGenerator);
     Redirect(szUrl);
   }
   // Location (optional), category with its sub-categories.

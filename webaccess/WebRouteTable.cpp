@@ -4,8 +4,8 @@
 #include "webaccess/WebCategoryRequests.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLogonPage.h"
-#include "webaccess/WebReportPages.h"
 #include "webaccess/WebPages.h"
+#include "webaccess/WebReportPages.h"
 #include "webaccess/WebSyncRequests.h"
 #include "webaccess/WebUserPages.h"
 

@@ -97,6 +97,13 @@ class ServiceReportTest : public ::testing::Test {
                                          "--data-urlencode", "submit=  Login  ", Url("logon")});
     ASSERT_NE(result.body.find("window.location"), std::string::npos) << result.body;
   }
+  void SetPaperSize(i32 paperSize) {
+    LProfile profile(mainFolder.c_str());
+    LRecord options;
+    OpenMiscRecord(&profile, kMiscOptions, &options);
+    options.SetInt("PaperSize", paperSize);
+    ASSERT_TRUE(options.Save());
+  }
   std::string Jar(const char* name) const { return home + "/" + name + ".jar"; }
 
   // Shows the form, submits it with Generate and the given values, and
@@ -173,6 +180,7 @@ TEST_F(ServiceReportTest, MenuListsTheSevenReportsInOrder) {
 }
 
 TEST_F(ServiceReportTest, EveryReportDownloadsAsAPdf) {
+  SetPaperSize(1);
   ASSERT_TRUE(service.Start(port));
   const std::string jar = Jar("ann");
   Logon(jar, "ann@example.org");
@@ -189,14 +197,22 @@ TEST_F(ServiceReportTest, EveryReportDownloadsAsAPdf) {
       {"", {}, "generatereport?report=1", "inventory.pdf", true, "MAINWIDGET"},
       {"", {}, "reportlowlevel?report=3", "lowLevel.pdf", false, ""},
       {"", {}, "reportbackorder?report=6", "backOrder.pdf", true, ""},
-      {"reportlocation?report=2", {"1001=$Shop", "1002=$All", "1003=0$"}, "", "Cat_All_Loc_Shop.pdf", true,
+      {"reportlocation?report=2",
+       {"1001=$Shop", "1002=$All", "1003=0$"},
+       "",
+       "Cat_All_Loc_Shop.pdf",
+       true,
        "MAINWIDGET"},
       {"reportlocation?report=2", {"1001=$All", "1002=$Tools", "1003=0$"}, "", "Cat_Tools_Loc_All.pdf", true, ""},
       {"reportlocation?report=2", {"1001=$All", "1002=$All", "1003=0$"}, "", "Cat_All_Loc_All.pdf", true, "MAINBOLT"},
       {"reportcatimage?report=4", {"1002=$Say \"Hi\"", "1003=0$"}, "", "ImagesByCategory_Say _Hi_.pdf", false, ""},
       {"reportsupplier?report=5", {"1001=$Acme"}, "", "Supplier_Acme.pdf", false, ""},
-      {"reportsales?report=7", {"1004=2026-03-01", "1005=2026-04-30"}, "", "Start_2026-03-01_End_2026-04-30.pdf",
-       true, ""},
+      {"reportsales?report=7",
+       {"1004=2026-03-01", "1005=2026-04-30"},
+       "",
+       "Start_2026-03-01_End_2026-04-30.pdf",
+       true,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form + c.download + " " + c.fileName);
@@ -217,7 +233,7 @@ TEST_F(ServiceReportTest, EveryReportDownloadsAsAPdf) {
     ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u);
     const PdfReadBack back = ReadPdf(pdf.body);
     EXPECT_GE(back.pages, 1);
-    // The main business's paper (letter) in the orientation of the report.
+    // Paper size 1 (letter) in the orientation of the report.
     if (c.bLandscape) {
       EXPECT_NEAR(back.width, 792, 1);
       EXPECT_NEAR(back.height, 612, 1);
@@ -240,23 +256,17 @@ TEST_F(ServiceReportTest, EveryReportDownloadsAsAPdf) {
 TEST_F(ServiceReportTest, LongReportBreaksAndRepeatsItsHeaderOnA4Landscape) {
   for (int i = 0; i < 90; ++i) {
     char code[32];
-    std::snprintf(code, sizeof code, "LONGITEM%03d", i);
+    std::snprintf(code, sizeof code, "LI%03d", i);
     ServiceData::AddItemWithStock(mainFolder, code, "Shop", i + 1);
   }
-  {
-    LProfile profile(mainFolder.c_str());
-    LRecord options;
-    OpenMiscRecord(&profile, kMiscOptions, &options);
-    options.SetInt("PaperSize", 1);
-    ASSERT_TRUE(options.Save());
-  }
+  SetPaperSize(0);
   ASSERT_TRUE(service.Start(port));
   const std::string jar = Jar("ann");
   Logon(jar, "ann@example.org");
   const CurlResult pdf = Get(jar, "generatereport?report=1");
   ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u) << pdf.headers;
   const PdfReadBack back = ReadPdf(pdf.body);
-  // Paper size 1 in landscape: A4 turned.
+  // Paper size 0 in landscape: A4 turned.
   EXPECT_NEAR(back.width, 842, 1);
   EXPECT_NEAR(back.height, 595, 1);
   ASSERT_GE(back.pages, 2);
@@ -265,14 +275,14 @@ TEST_F(ServiceReportTest, LongReportBreaksAndRepeatsItsHeaderOnA4Landscape) {
   int seen = 0;
   for (const std::string& page : pages) {
     EXPECT_TRUE(std::regex_search(page, std::regex("Item\\s+Description\\s+Quantity"))) << page;
-    for (size_t at = page.find("LONGITEM"); at != std::string::npos; at = page.find("LONGITEM", at + 1)) ++seen;
+    for (size_t at = page.find("LI0"); at != std::string::npos; at = page.find("LI0", at + 1)) ++seen;
   }
   // Every row once: nothing lost or doubled at the breaks.
   EXPECT_EQ(seen, 90);
   for (int i : {0, 44, 89}) {
     char code[32];
-    std::snprintf(code, sizeof code, "LONGITEM%03d", i);
-    EXPECT_NE(back.text.find(code), std::string::npos) << code;
+    std::snprintf(code, sizeof code, "LI%03d", i);
+    EXPECT_NE(back.text.find(code), std::string::npos) << code << back.text;
   }
 }
 

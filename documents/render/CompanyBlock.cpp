@@ -1,17 +1,46 @@
 #include "documents/render/CompanyBlock.h"
 
+#include <fcntl.h>
+#include <strings.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "documents/render/DocumentText.h"
+#include "foundation/LBufferedFile.h"
+#include "foundation/LFileLock.h"
 #include "foundation/LRecord.h"
+#include "foundation/LSyncJobContext.h"
+#include "imaging/LBitmap.h"
+#include "imaging/codecs/LImageRequests.h"
+#include "imaging/codecs/LSystemImageCodecs.h"
 #include "gui/views/LGuiImage.h"
 #include "gui/views/LPDFPaintContext.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 
-bool LoadDocumentPicture(const char* path, LGuiCocoaImage* image) {
-  if (!path || !*path) return false;
-  return image->LoadFile(path);
+int LoadDocumentPicture(const char* path, LGuiCocoaImage* image) {
+  if (!path || !*path) return kPictureNotOpened;
+  const u64 length = std::strlen(path);
+  if (length < 4 || strcasecmp(path + length - 4, ".png") != 0) {
+    // Files the system cannot read are rewritten as JPEG when our own reader can.
+    (void)ReencodeJpegFile(path, 75);
+    return image->Load(path) ? kPictureLoaded : kPictureNotDecoded;
+  }
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kPictureNotOpened;
+  LBufferedFile file;
+  file.Attach(fd);
+  // A picture being replaced meanwhile is read once the writer is done;
+  // after the wait it is read as it is.
+  (void)LFlockWait(fd, kLLockShared, kPictureLockWaitMs);
+  LBitmap bitmap;
+  LImageDecodeRequest request;
+  request.file = &file;
+  request.bitmap = &bitmap;
+  LSyncJobContext job;
+  if (DecodePng(&job, &request) != 0) return kPictureNotDecoded;
+  return image->SetBitmap(&bitmap, /*opaque=*/false) ? kPictureLoaded : kPictureNotDecoded;
 }
 
 void PlaceLogo(LGuiCocoaImage* logo, LPDFPaintContext* pSurface, const LProfile* pProfile, int* x, int* y,
@@ -61,7 +90,7 @@ void DrawCompanyBlock(LPDFPaintContext* pSurface, const LProfile* pProfile, int 
   int logoBottom = 0;
   if (logoPath[0] && pProfile) {
     LGuiImage logo;
-    if (LoadDocumentPicture(logoPath, &logo)) PlaceLogo(&logo, pSurface, pProfile, &x, y, &width, &logoBottom);
+    if (LoadDocumentPicture(logoPath, &logo) == kPictureLoaded) PlaceLogo(&logo, pSurface, pProfile, &x, y, &width, &logoBottom);
   }
 
   SetDocumentFont(pContext, 10, kFontBold);

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <cstring>
-
-#include <strings.h>
-#include <unistd.h>
 
 #include "documents/ReportData.h"
 #include "documents/render/CompanyBlock.h"
@@ -31,13 +27,12 @@ void DrawLabelled(LPaintContext* pContext, const char* label, const ReportCell* 
 // Draws the row's picture in the size x size box at (x, y); its drawn height:
 // 0 without a picture, size when the file does not load.
 int DrawPicture(LPDFPaintContext* pSurface, const char* path, int x, int y, int size) {
-  if (!path || !*path) return 0;
   // A PNG file that cannot be opened counts as no picture; any other failure
   // keeps the box.
-  const u64 length = std::strlen(path);
-  if (length >= 4 && strcasecmp(path + length - 4, ".png") == 0 && access(path, R_OK) != 0) return 0;
   LGuiImage picture;
-  if (!LoadDocumentPicture(path, &picture)) return size;
+  const int loaded = LoadDocumentPicture(path, &picture);
+  if (loaded == kPictureNotOpened) return 0;
+  if (loaded != kPictureLoaded) return size;
   int w = 0, h = 0;
   picture.GetImageSize(&w, &h);
   if (w <= 0 || h <= 0) return size;

@@ -41,6 +41,9 @@ class TableDrawer {
   int TextWidth(int column) const { return columns_[column].textRight - columns_[column].textLeft; }
   int TableLeft() const { return columns_[0].left; }
   int TableRight() const { return columns_[count_ - 1].right; }
+  // Makes the font current unless it already is: building a font costs a
+  // font look-up, and a long table would otherwise build two per row.
+  void UseFont(int size, int weight);
   void SetRowFont(const ReportRow* row);
   void MeasureRow(const ReportRow* row, RowTexts* texts);
   void StartPage();
@@ -65,15 +68,23 @@ class TableDrawer {
   bool bTitles_ = false;
   int frameTop_ = 0;
   bool bFreshPage_ = false;
+  int currentFont_ = 0;  // size * 1000 + weight of the current font; 0 unknown
 };
+
+void TableDrawer::UseFont(int size, int weight) {
+  const int key = size * 1000 + weight;
+  if (key == currentFont_) return;
+  SetDocumentFont(pContext_, size, weight);
+  currentFont_ = key;
+}
 
 void TableDrawer::SetRowFont(const ReportRow* row) {
   if (row->type == kRowLarge) {
-    SetDocumentFont(pContext_, 10, kFontRegular);
+    UseFont(10, kFontRegular);
   } else if (row->type == kRowTotal) {
-    SetDocumentFont(pContext_, 9, kFontBold);
+    UseFont(9, kFontBold);
   } else {
-    SetDocumentFont(pContext_, 9, kFontRegular);
+    UseFont(9, kFontRegular);
   }
 }
 
@@ -106,7 +117,7 @@ void TableDrawer::StartPage() {
   frameTop_ = *y_;
   *y_ += half_;
   if (bTitles_) {
-    SetDocumentFont(pContext_, 9, kFontBold);
+    UseFont(9, kFontBold);
     for (int i = 0; i < count_; ++i) {
       const char* title = table_->columns[i].title;
       DrawTableCell(pContext_, title ? title : "", columns_[i].textLeft, *y_, TextWidth(i), titleHeight_,
@@ -130,6 +141,7 @@ void TableDrawer::CloseFrame(int bottomY) {
 void TableDrawer::TurnPage() {
   CloseFrame(bottomLimit_);
   DrawPageFrame(pSurface_, table_, pPageCounter_, geometry_);
+  currentFont_ = 0;  // the frame set its own
   pSurface_->EndPage();
   pSurface_->BeginPage();
   *y_ = geometry_->top;
@@ -178,7 +190,7 @@ void TableDrawer::DrawSplitRow(const ReportRow* row, const RowTexts& texts, int 
 
 void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
   if (count_ == 0) return;
-  SetDocumentFont(pContext_, 9, kFontBold);
+  UseFont(9, kFontBold);
   bottomLimit_ = SurfaceHeight(pSurface_) - geometry_->top;
   line_ = MeasureTextHeight(pContext_, "0", geometry_->contentWidth, /*bWrap=*/true);
   half_ = line_ / 2;
@@ -195,6 +207,7 @@ void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
     }
     if (titleHeight_ > bottomLimit_ - 2 * line_ - *y_) {
       DrawPageFrame(pSurface_, table_, pPageCounter_, geometry_);
+      currentFont_ = 0;
       pSurface_->EndPage();
       pSurface_->BeginPage();
       *y_ = geometry_->top;

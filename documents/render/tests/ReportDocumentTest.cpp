@@ -168,4 +168,28 @@ TEST_F(ReportDocumentTest, PictureCatalogueListsEachItemWithItsPicture) {
   EXPECT_NEAR(red, 54 * 27, 120);
 }
 
+TEST_F(ReportDocumentTest, LongPictureCatalogueTurnsPagesBetweenEntries) {
+  constexpr int kItems = 40;
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string code = "C" + std::to_string(100 + i);
+    AddItem({{"Name", code.c_str()}, {"Description", "Catalogue entry"}, {"Quantity", "1"}});
+  }
+  ImageCategoryReport report(profile.get(), "All", "");
+  report.Generate();
+  const std::string path = Save(&report, "catalogue.pdf");
+  const auto pages = PdfPages(path);
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(KGuiTest::PdfInfo(path)["Pages"], std::to_string(pages.size()));
+  int entries = 0;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const int onPage = CountOf(pages[p], "Item:C");
+    EXPECT_GT(onPage, 0);
+    EXPECT_EQ(CountOf(pages[p], "Description:Catalogue entry"), onPage);
+    EXPECT_NE(pages[p].find("page " + std::to_string(p + 1)), std::string::npos);
+    entries += onPage;
+  }
+  EXPECT_EQ(entries, kItems);
+}
+
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include "net/LWebPageRegistry.h"
 #include "webaccess/WebCategoryRequests.h"
+#include "webaccess/WebCategoryPage.h"
+#include "webaccess/WebHistoryPages.h"
 #include "webaccess/WebListPages.h"
+#include "webaccess/WebLocationPage.h"
 #include "webaccess/WebLogonPage.h"
 #include "webaccess/WebPages.h"
+#include "webaccess/WebPartnerPages.h"
 #include "webaccess/WebSyncRequests.h"
 #include "webaccess/WebUserPages.h"
 
@@ -30,6 +34,13 @@ const WebRoute WebRouteTable[] = {
     {"link-quantitychange", &WebLinkQuantityChangeHandler},
     {"link-sync", &WebLinkSyncHandler},
     {"link-locreq", &WebLinkLocationsHandler},
+    {"catprop", &WebCategoryPageHandler},
+    {"locprop", &WebLocationPageHandler},
+    {"supplierprop", &WebSupplierPageHandler},
+    {"customerprop", &WebCustomerPageHandler},
+    {"customerotherprop", &WebCustomerOtherPageHandler},
+    {"itemreceivelist", &WebReceiveHistoryHandler},
+    {"itemselllist", &WebSalesHistoryHandler},
     {nullptr, nullptr},
 };
 

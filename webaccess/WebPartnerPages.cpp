@@ -327,7 +327,6 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
       : WebCustomerPageBase(pRequest, "Main Options", "customerprop") {
     LStrCopyN(szId_, OtherPageCustomerId(pRequest), sizeof szId_);
     SetDefaultOnCancel("customerlist");
-    IncludeScript("combobox.js");
     AddScriptOnce(this,
                   "var nPriviligies = %d;\n"
                   "function doOnLoad() {\n"
@@ -341,6 +340,7 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
   void WriteHeader() override {
     WebFormPage::WriteHeader();
     (void)LWebSendText(pRequest, "<link href=combobox.css type=\"text/css\" rel=stylesheet>");
+    IncludeScript("combobox.js");
   }
 
   void OnInitDialog() override {

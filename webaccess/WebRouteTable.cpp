@@ -10,6 +10,7 @@
 #include "webaccess/WebPages.h"
 #include "webaccess/WebPartnerPages.h"
 #include "webaccess/WebSyncRequests.h"
+#include "webaccess/WebTransferRequestPage.h"
 #include "webaccess/WebUserPages.h"
 
 const WebRoute WebRouteTable[] = {
@@ -41,6 +42,7 @@ const WebRoute WebRouteTable[] = {
     {"customerotherprop", &WebCustomerOtherPageHandler},
     {"itemreceivelist", &WebReceiveHistoryHandler},
     {"itemselllist", &WebSalesHistoryHandler},
+    {"itemtransfer", &WebItemTransferPageHandler},
     {nullptr, nullptr},
 };
 

@@ -108,6 +108,11 @@ class WebFormPagesTest : public ::testing::Test {
   static bool Accepted(const CurlResult& answer, const std::string& target) {
     return answer.body.find("window.location = '" + target + "'") != std::string::npos;
   }
+  // Done: the browser is sent on (the item list once that page is served).
+  static bool Redirected(const CurlResult& answer) {
+    return answer.body.find("window.location = '") != std::string::npos &&
+           answer.body.find("DisableSubmits(false)") == std::string::npos;
+  }
   static bool Says(const CurlResult& answer, const std::string& text) {
     return answer.body.find(text) != std::string::npos;
   }
@@ -363,6 +368,54 @@ TEST_F(WebFormPagesTest, HistoryListsFilterAndShareTheirRange) {
   // Text from the request is shown escaped.
   list = Get(jar, "itemselllist?location=%3Cscript%3Ex");
   EXPECT_EQ(list.body.find("<script>x"), std::string::npos);
+}
+
+TEST_F(WebFormPagesTest, TransferRequestCountsPendingRequestsFromTheOrigin) {
+  ServiceData::AddNamedRecord(folder, kTableLocations, "Store");
+  ServiceData::AddNamedRecord(folder, kTableLocations, "Back");
+  ServiceData::AddItemWithStock(folder, "Bolt", "Store", 10);
+  std::string boltKey;
+  {
+    LProfile profile(folder.c_str());
+    LRecord item;
+    ASSERT_TRUE(LoadItemByCode(&profile, &item, "Bolt"));
+    boltKey = item.Key();
+  }
+  StartAndLogOn();
+  const std::string page = "itemtransfer?id=" + boltKey;
+  const CurlResult form = Get(jar, page);
+  EXPECT_NE(form.body.find("Transfer Stock"), std::string::npos);
+  EXPECT_NE(form.body.find("<option value='0$Store'"), std::string::npos) << form.body;
+  const auto request = [&](const std::string& from, const std::string& to, const std::string& quantity,
+                           const std::string& by) {
+    return Submit(jar, "itemtransfer",
+                  {{"id", boltKey}, {"109", "0$" + from}, {"110", "1$" + to}, {"101", quantity}, {"114", by}});
+  };
+  EXPECT_TRUE(Says(request("Store", "Store", "1", "Ann"), "Cannot transfer items to the same location."));
+  EXPECT_TRUE(Says(request("Store", "Back", "abc", "Ann"), "The quantity is not valid."));
+  EXPECT_TRUE(Says(request("Store", "Back", "0", "Ann"), "The quantity must be positive."));
+  EXPECT_TRUE(Says(request("Store", "Back", "1", " "), "Please select your name from the Requested By: list."));
+  EXPECT_TRUE(Says(request("Store", "Back", "11", "Ann"), "Not enough items."));
+  EXPECT_TRUE(ReadTable(folder, kTableTransfers, "Status").empty());
+
+  EXPECT_TRUE(Redirected(request("Store", "Back", "7", "Ann")));
+  EXPECT_TRUE(Says(request("Store", "Back", "4", "Ann"), "Pending transfers prevent this transfer."));
+  EXPECT_TRUE(Redirected(request("Store", "Back", "3", "Ann")));
+  const auto transfers = ReadTable(folder, kTableTransfers, "Status");
+  ASSERT_EQ(transfers.size(), 2u);
+  for (const auto& [key, status] : transfers) {
+    EXPECT_EQ(status, "Requested");
+    EXPECT_EQ(FieldOf(folder, kTableTransfers, key, "Item1ID"), "Bolt");
+    EXPECT_EQ(FieldOf(folder, kTableTransfers, key, "ItemCount"), "1");
+    EXPECT_EQ(FieldOf(folder, kTableTransfers, key, "RequestBy"), "Ann");
+  }
+  // The request moves no stock; the new requester is a salesperson now.
+  EXPECT_EQ(ServiceData::ItemQuantity(folder, "Bolt"), 10);
+  EXPECT_TRUE(ServiceData::RecordExists(folder, kTableSalesPerson, "Ann"));
+  // A viewer's request writes nothing.
+  EXPECT_TRUE(Redirected(Submit(viewerJar, "itemtransfer",
+                                {{"id", boltKey}, {"109", "0$Store"}, {"110", "1$Back"}, {"101", "1"}, {"114", "V"}})));
+  EXPECT_EQ(ReadTable(folder, kTableTransfers, "Status").size(), 2u);
 }
 
 }  // namespace

@@ -292,6 +292,10 @@ class WebCustomerPage : public WebCustomerPageBase {
     switch (SaveCustomer(&profile, szKey, fields, &refusal)) {
       case LPartnerSave::kSaved:
         pRequest->session.Set(kSessionCustomerId, szKey);
+        // A renamed customer lives under its new key: "Other Options" opens that.
+        if (szOpenedId_[0] != 0 && pExtraButtons != nullptr) {
+          LFormatToBuffer(pExtraButtons->szUrl, sizeof pExtraButtons->szUrl, "customerotherprop?id=%U", szKey);
+        }
         return true;
       case LPartnerSave::kRefused:
         if (refusal.iControl == kCustomerEmailControl) {

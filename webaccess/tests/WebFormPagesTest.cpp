@@ -310,6 +310,11 @@ TEST_F(WebFormPagesTest, CustomerPagesSaveBothHalvesAndRename) {
   EXPECT_TRUE(Accepted(Submit(jar, "customerprop", {{"id", "A+B %20"}, {"101", "Zed"}, {"105", "Bonn"}}, "Save Changes"),
                        "customerlist"));
   EXPECT_FALSE(ServiceData::RecordExists(folder, kTableCustomers, "A+B %20"));
+  // "Other Options" after a rename opens the customer under its new name.
+  EXPECT_TRUE(Accepted(Submit(jar, "customerprop", {{"id", "Zed"}, {"101", "Zed Ltd"}, {"105", "Bonn"}}, "Other Options"),
+                       "customerotherprop?id=Zed%20Ltd"));
+  EXPECT_TRUE(Accepted(Submit(jar, "customerprop", {{"id", "Zed Ltd"}, {"101", "Zed"}, {"105", "Bonn"}}, "Save Changes"),
+                       "customerlist"));
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "Zed", "City"), "Bonn");
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "Zed", "ShippingAddress"), "Dock 4");
 

@@ -1,6 +1,7 @@
 // Headless Chromium against the real background service: the receive history
 // list sorts by number in its number columns and by text in the others, and
-// its search refuses an end before the start.
+// its search refuses an end before the start; the category form adds and
+// deletes sub-category rows in the browser and saves what is left.
 //
 // Usage: node history.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
@@ -121,5 +122,30 @@ test('the search refuses an end before the start and keeps the range it ran', as
   // The range stays in force for the next visit without parameters.
   await page.goto(baseUrl + 'itemreceivelist');
   assert.equal(await page.locator('[id="102"]').inputValue(), '2026-03-02');
+  await page.close();
+});
+
+test('the category form adds and deletes sub-category rows and saves the rest', async () => {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('dialog', (dialog) => dialog.accept());
+  await page.goto(baseUrl + 'catprop?onok=catlist&oncancel=catlist');
+  const tableText = () => page.locator('table.hltbl').innerText();
+  assert.match(await tableText(), /There are no items in this list/);
+  await page.locator('[id="101"]').fill('Fasteners');
+  for (let i = 0; i < 3; ++i) await page.locator('[id="1001"]').click();
+  assert.doesNotMatch(await tableText(), /There are no items in this list/);
+  await page.locator('[id="2001"]').fill('Bolts');
+  await page.locator('[id="2002"]').fill('Nuts');
+  await page.locator('[id="2003"]').fill('Washers');
+  await page.locator('[id="2002"]').locator('xpath=../..').locator('img').click();
+  assert.equal(await page.locator('[id="2002"]').isVisible(), false);
+  await page.locator('[id="54546"]').click();
+  await page.waitForURL(baseUrl + 'catlist');
+  const list = await page.content();
+  assert.match(list, /Fasteners/);
+  assert.match(list, /Bolts,Washers/);
+  assert.deepEqual(errors, []);
   await page.close();
 });

@@ -207,6 +207,13 @@ TEST_F(WebFormPagesTest, CategoryPageStoresTrimmedDistinctSubcategories) {
   EXPECT_TRUE(Says(Submit(jar, "catprop", {{"id", newKey}, {"101", "Tools"}, {"rowscount", "0"}}),
                    "Another category with the same name already exists."));
 
+  // A comma would split the name when the list is read back.
+  EXPECT_TRUE(Says(Submit(jar, "catprop", {{"id", newKey}, {"101", "tools"}, {"rowscount", "1"}, {"2001", "a,b"}}),
+                   "A sub-category name cannot contain a comma or a quotation mark."));
+  EXPECT_EQ(FieldOf(folder, kTableCategories, newKey, "Subcategory"), "Bolts,Nuts");
+  // An empty start reaches back to the first day the calendar has.
+  EXPECT_NE(Get(jar, "itemselllist?start=&end=2026-01-01").body.find("class='hltbl'"), std::string::npos);
+
   // The edit form shows the rows; a saved edit replaces them.
   const CurlResult form = Get(jar, "catprop?id=" + newKey);
   EXPECT_NE(form.body.find("id=2001 name=2001 size='30' type='text' value='Bolts'"), std::string::npos);

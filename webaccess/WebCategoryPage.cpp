@@ -115,11 +115,10 @@ class WebCategoryPage : public WebFormPage {
     AddSpacer(1);
     table_.SetColumns(kColumns);
     AddTable(&table_, 100, kTableRowId, 0);
-    if (GetPrivileges() != kWebPrivilegeViewer) AddButton(kAddRowId, "Add", "onclick=\"doAddRow();\"");
+    if (GetWebUserPrivileges() != kWebPrivilegeViewer) AddButton(kAddRowId, "Add", "onclick=\"doAddRow();\"");
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) return true;
+  bool OnSave() override {
     i64 iCount = LStrToInt64(pRequest->params.Get("rowscount", "0"));
     if (iCount < 0) iCount = 0;
     if (iCount > kMaxRows) iCount = kMaxRows;
@@ -182,7 +181,7 @@ class WebCategoryPage : public WebFormPage {
     const i32 iId = kFirstRowId + iRows_;
     ++iRows_;
     auto* pRow = new LHtmlTableRow;
-    if (GetPrivileges() == kWebPrivilegeViewer) {
+    if (GetWebUserPrivileges() == kWebPrivilegeViewer) {
       pRow->AddCellf("%H", szText);
       pRow->AddCellf("%s", "");
     } else {

@@ -59,8 +59,7 @@ class WebLocationPage : public WebFormPage {
     AddTextArea(kAddressId, "Address:", 4, 0);
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) return true;
+  bool OnSave() override {
     char szName[kLTextSize];
     GetValueTrimmed(kNameId, szName);
     if (szName[0] == 0) {

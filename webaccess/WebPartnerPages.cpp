@@ -104,8 +104,7 @@ class WebSupplierPage : public WebFormPage {
     AddText(kSupEmail, "Email:", 24);
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) return true;
+  bool OnSave() override {
     LSupplierFields fields;
     GetValueTrimmed(kSupName, fields.szName);
     if (fields.szName[0] == 0) {
@@ -210,7 +209,7 @@ class WebCustomerPageBase : public WebFormPage {
     LStrCopyN(szOpenedId_, pRequest->params.Get("id", ""), sizeof szOpenedId_);
     LStrCopyN(szHeading, szOpenedId_[0] != 0 ? "Edit Customer" : "Add New Customer", sizeof szHeading);
     if (szTitle[0] == 0) LStrCopyN(szTitle, szHeading, sizeof szTitle);
-    if (GetPrivileges() != kWebPrivilegeViewer) szOkLabel = "Save Changes";
+    if (GetWebUserPrivileges() != kWebPrivilegeViewer) szOkLabel = "Save Changes";
     SetDefaultOnOK("customerlist");
     char szUrl[kLTextSize];
     LFormatToBuffer(szUrl, sizeof szUrl, "%s?id=%U", szButtonPage, szOpenedId_);
@@ -256,8 +255,7 @@ class WebCustomerPage : public WebCustomerPageBase {
     for (i32 i = 0; i < static_cast<i32>(sizeof kLabels / sizeof kLabels[0]); ++i) AddText(kCusName + i, kLabels[i], 24);
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) return true;
+  bool OnSave() override {
     LCustomerFields fields;
     GetValueTrimmed(kCusName, fields.szName);
     if (fields.szName[0] == 0) {
@@ -338,7 +336,7 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
                   "createEditableSelect(document.getElementById(%d));\n"
                   "}\n"
                   "LAddEventListener(window, 'onload', doOnLoad);\n",
-                  GetPrivileges(), static_cast<i32>(kCusSalesPerson));
+                  GetWebUserPrivileges(), static_cast<i32>(kCusSalesPerson));
   }
 
   void WriteHeader() override {
@@ -386,8 +384,7 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
     AddTextArea(kCusNotes, "Customer Notes:", 3, 0);
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) return true;
+  bool OnSave() override {
     if (!bHasBusiness || business.bDeleted) {
       SetError(kNotOpened);
       return false;

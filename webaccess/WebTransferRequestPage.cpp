@@ -154,8 +154,7 @@ class WebItemTransferPage : public WebFormPage {
     EndControlRow();
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) return true;
+  bool OnSave() override {
     if (!bHasBusiness || business.bDeleted) {
       SetError("The business could not be opened.");
       return false;

@@ -23,6 +23,8 @@ using namespace ServiceTest;
 
 namespace {
 
+constexpr char kViewerRefusal[] = "Your account may view data only. Nothing was saved.";
+
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // Every record of a table as key -> one field.
@@ -159,7 +161,7 @@ TEST_F(WebFormPagesTest, LocationPageAddsRenamesAndRefusesDuplicates) {
                    "There is another location with the same name already exists."));
 
   // A viewer is sent on, and nothing changes; no token, nothing changes.
-  EXPECT_TRUE(Accepted(Submit(viewerJar, "locprop", {{"id", storeKey}, {"101", "Viewed"}, {"102", ""}}), "loclist"));
+  EXPECT_TRUE(Says(Submit(viewerJar, "locprop", {{"id", storeKey}, {"101", "Viewed"}, {"102", ""}}), kViewerRefusal));
   (void)Submit(jar, "locprop", {{"id", storeKey}, {"101", "Forged"}, {"102", ""}}, "  OK  ", /*bWithoutToken=*/true);
   EXPECT_EQ(FieldOf(folder, kTableLocations, storeKey, "Name"), "STORE");
 }
@@ -228,8 +230,8 @@ TEST_F(WebFormPagesTest, CategoryPageStoresTrimmedDistinctSubcategories) {
   const CurlResult viewed = Get(viewerJar, "catprop?id=" + newKey);
   EXPECT_NE(viewed.body.find(">Nuts</td>"), std::string::npos);
   EXPECT_EQ(viewed.body.find("value='Nuts'"), std::string::npos);
-  EXPECT_TRUE(Accepted(Submit(viewerJar, "catprop", {{"id", newKey}, {"101", "Viewed"}, {"rowscount", "0"}}),
-                       "catlist"));
+  EXPECT_TRUE(Says(Submit(viewerJar, "catprop", {{"id", newKey}, {"101", "Viewed"}, {"rowscount", "0"}}),
+                   kViewerRefusal));
   EXPECT_EQ(FieldOf(folder, kTableCategories, newKey, "Name"), "Hardware");
 }
 
@@ -274,7 +276,7 @@ TEST_F(WebFormPagesTest, SupplierPageChecksNameAndEmail) {
                    "A supplier with this name already exists."));
   EXPECT_TRUE(Accepted(Submit(jar, "supplierprop", with({{"id", acmeKey}, {"101", "ACME"}})), "supplierlist"));
   EXPECT_EQ(FieldOf(folder, kTableSuppliers, acmeKey, "Name"), "ACME");
-  EXPECT_TRUE(Accepted(Submit(viewerJar, "supplierprop", with({{"id", acmeKey}, {"101", "Viewed"}})), "supplierlist"));
+  EXPECT_TRUE(Says(Submit(viewerJar, "supplierprop", with({{"id", acmeKey}, {"101", "Viewed"}})), kViewerRefusal));
   EXPECT_EQ(FieldOf(folder, kTableSuppliers, acmeKey, "Name"), "ACME");
 }
 
@@ -329,8 +331,7 @@ TEST_F(WebFormPagesTest, CustomerPagesSaveBothHalvesAndRename) {
   EXPECT_FALSE(Accepted(Submit(jar, "customerotherprop", {{"id", "Nobody"}, {"2001", "x"}}, "Save Changes"),
                         "customerlist"));
   EXPECT_FALSE(ServiceData::RecordExists(folder, kTableCustomers, "Nobody"));
-  EXPECT_TRUE(Accepted(Submit(viewerJar, "customerprop", {{"id", "Zed"}, {"101", "Viewed"}}, "  OK  "),
-                       "customerlist"));
+  EXPECT_TRUE(Says(Submit(viewerJar, "customerprop", {{"id", "Zed"}, {"101", "Viewed"}}, "  OK  "), kViewerRefusal));
   EXPECT_TRUE(ServiceData::RecordExists(folder, kTableCustomers, "Zed"));
 }
 
@@ -425,8 +426,9 @@ TEST_F(WebFormPagesTest, TransferRequestCountsPendingRequestsFromTheOrigin) {
   EXPECT_EQ(ServiceData::ItemQuantity(folder, "Bolt"), 10);
   EXPECT_TRUE(ServiceData::RecordExists(folder, kTableSalesPerson, "Ann"));
   // A viewer's request writes nothing.
-  EXPECT_TRUE(Redirected(Submit(viewerJar, "itemtransfer",
-                                {{"id", boltKey}, {"109", "0$Store"}, {"110", "1$Back"}, {"101", "1"}, {"114", "V"}})));
+  EXPECT_TRUE(Says(Submit(viewerJar, "itemtransfer",
+                          {{"id", boltKey}, {"109", "0$Store"}, {"110", "1$Back"}, {"101", "1"}, {"114", "V"}}),
+                   kViewerRefusal));
   EXPECT_EQ(ReadTable(folder, kTableTransfers, "Status").size(), 2u);
 }
 

@@ -22,18 +22,8 @@ inline constexpr i32 kRecurActionPrint = 1;
 inline constexpr i32 kRecurActionEmail = 2;
 inline constexpr i32 kRecurActionFax = 3;
 
-// The due time of a template that is never due.
-inline constexpr i64 kRecurNever = 2147483647;
+// Due dates: NextRecurringDue and IsRecurringDue (purchasing/LOrderDueDate.h).
 
-// The next due time of a template: RecurLast stepped by the interval (7 or 14
-// days, or 1, 2, 3, 6, 12 or 24 months, a day of 28 or later going to the
-// last day of the target month with February counting 28 days), at 00:00
-// local time; RecurStart at 00:00 when there is no RecurLast; kRecurNever
-// (or 00:00 of its day, for an unknown interval) when neither is set.
-[[nodiscard]] i64 NextRecurringDue(const LRecord& order);
-// True when the template is due at or before now (a template whose due time
-// is one of the "never" values is never due).
-[[nodiscard]] bool IsRecurringDue(const LRecord& order, i64 now);
 // The name of an interval, "?" outside 0-7.
 const char* RecurIntervalName(i32 interval);
 

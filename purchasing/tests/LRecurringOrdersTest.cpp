@@ -14,6 +14,7 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LSyncJobContext.h"
+#include "purchasing/LOrderRecording.h"
 #include "purchasing/LPercentTokenScanner.h"
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
@@ -67,6 +68,14 @@ class DateOrder {
 
 class LRecurringOrdersTest : public KPurchasingTest::OrderFixture {
  protected:
+  void SetUp() override {
+    OrderFixture::SetUp();
+    InstallRecurringLineOptions();
+  }
+  void TearDown() override {
+    (void)SetRecurringLineOptions(nullptr);
+    OrderFixture::TearDown();
+  }
   void PutTemplate(const char* key, std::initializer_list<std::pair<const char*, const char*>> fields) {
     PutRecord(profile->pRecurringOrders->Path(), key, fields);
   }
@@ -88,50 +97,6 @@ class LRecurringOrdersTest : public KPurchasingTest::OrderFixture {
 
   FakeSender sender;
 };
-
-TEST_F(LRecurringOrdersTest, DueDatesStepByIntervalAndClampMonthEnds) {
-  struct Case {
-    const char* start;
-    const char* last;
-    const char* interval;
-    const char* due;  // "" for never
-  };
-  const Case cases[] = {
-      {"2024-01-10", "", nullptr, "2024-01-10"},
-      {"", "2024-01-31", nullptr, "2024-02-28"},
-      {"", "2024-02-28", "2", "2024-03-31"},
-      {"", "2024-01-15", "2", "2024-02-15"},
-      {"", "2024-03-28", "7", "2026-03-31"},
-      {"", "2024-04-29", "7", "2026-04-30"},
-      {"", "2024-03-15", "7", "2026-03-15"},
-      {"", "2024-11-30", "4", "2025-02-28"},
-      {"", "2024-10-01", "5", "2025-04-01"},
-      {"", "2024-03-01", "6", "2025-03-01"},
-      {"", "2024-12-10", "3", "2025-02-10"},
-      {"2020-01-01", "2024-03-29", "0", "2024-04-05"},
-      {"", "2024-03-25", "1", "2024-04-08"},  // across the change to summer time
-      {"", "2024-03-25", "9", ""},
-      {"2024-03-25", "", "9", "2024-03-25"},
-      {"", "", "2", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.start) + " / " + c.last);
-    LRecord order;
-    if (c.start[0]) order.SetString("RecurStart", c.start);
-    if (c.last[0]) order.SetString("RecurLast", c.last);
-    if (c.interval) order.SetString("RecurInterval", c.interval);
-    const i64 due = NextRecurringDue(order);
-    if (!c.due[0]) {
-      EXPECT_GE(due, 2147483647 - 86400);
-      EXPECT_FALSE(IsRecurringDue(order, 4000000000LL));
-      continue;
-    }
-    EXPECT_EQ(Iso(due), c.due);
-    EXPECT_EQ(LDateTime(due).SecondsOfDay(), 0);
-    EXPECT_TRUE(IsRecurringDue(order, due));
-    EXPECT_FALSE(IsRecurringDue(order, due - 1));
-  }
-}
 
 TEST_F(LRecurringOrdersTest, PercentTokensAreScannedAndOnlyPeriodIsReplaced) {
   struct Case {
@@ -183,7 +148,7 @@ TEST_F(LRecurringOrdersTest, PeriodTextFollowsTheSystemDateOrder) {
     order.SetString("RecurReplaceText", "1");
     order.SetString("ItemCount", "1");
     order.SetString("Item1Description", c.description);
-    ApplyRecurringLineOptions(profile.get(), &order);
+    ApplyRecurringLineOptions(profile.get(), &order, At("2024-02-01", 0));
     LStringLong text;
     order.GetStringLong("Item1Description", "", &text);
     EXPECT_STREQ(text.c_str(), c.result);
@@ -335,10 +300,10 @@ TEST_F(LRecurringOrdersTest, ACancelledActionStopsTheRunAndKeepsWhatWasRecorded)
 
 TEST_F(LRecurringOrdersTest, ATemplateThatIsNeverDueGeneratesNothing) {
   PutTemplate("RCR1", {{"ItemCount", "1"}});
-  char key[kLTextSize];
-  EXPECT_EQ(RecordRecurringOrder(profile.get(), "RCR1", 4000000000LL, key), kRecurringNotDue);
-  EXPECT_EQ(RecordRecurringOrder(profile.get(), "RCR9", 4000000000LL, key), kRecurringFailed);
-  EXPECT_STREQ(key, "");
+  PutTemplate("RCR2", {{"RecurStart", "2024-01-01"}, {"RecurLast", "2024-01-01"}, {"RecurInterval", "9"}});
+  LStringLong messages;
+  EXPECT_EQ(RunDue(At("2030-01-01"), &messages), 2);
+  EXPECT_STREQ(messages.c_str(), "Generated 0 recurring order(s).\n");
   EXPECT_TRUE(OrderKeys().empty());
   EXPECT_EQ(OrderFile("OrdersRecurring", "RCR1"), "ItemCount=1");
 }

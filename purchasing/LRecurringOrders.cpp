@@ -104,7 +104,9 @@ void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order, i64 due
   }
 }
 
-void InstallRecurringLineOptions() { (void)SetRecurringLineOptions(LineOptionsHook); }
+void InstallRecurringLineOptions() {
+  (void)SetRecurringLineOptions(LineOptionsHook);
+}
 
 i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurringOrderSender* sender) {
   recurring->szMessage[0] = 0;
@@ -227,8 +229,8 @@ i32 RunDueRecurringOrders(LJobContext* job, const LProfile* pProfile, i64 now, L
   return generated == 0 ? 2 : 0;
 }
 
-i32 RunSelectedRecurringOrders(LJobContext* job, const LProfile* pProfile, const char* const* keys, i32 count,
-                               i64 now, LRecurringOrderSender* sender, LStringLong* messages) {
+i32 RunSelectedRecurringOrders(LJobContext* job, const LProfile* pProfile, const char* const* keys, i32 count, i64 now,
+                               LRecurringOrderSender* sender, LStringLong* messages) {
   i32 generated = 0;
   LStringLong collected;
   const i32 result = RunRecurringTemplates(job, pProfile, keys, count, now, sender, &collected, &generated);

@@ -75,8 +75,7 @@ void InstallRecurringLineOptions();
 // the job asked to stop (checked before each template) or an action was
 // cancelled; otherwise kRecurringDone.
 [[nodiscard]] i32 RunRecurringTemplates(LJobContext* job, const LProfile* pProfile, const char* const* keys, i32 count,
-                                        i64 now, LRecurringOrderSender* sender, LStringLong* messages,
-                                        i32* pGenerated);
+                                        i64 now, LRecurringOrderSender* sender, LStringLong* messages, i32* pGenerated);
 
 // Runs every due template of the business at now. 0 when at least one order
 // was generated, 1 cancelled (no summary added), 2 nothing was due. messages
@@ -88,5 +87,4 @@ void InstallRecurringLineOptions();
 // summary put in front of the messages in every case. Returns the result of
 // RunRecurringTemplates.
 [[nodiscard]] i32 RunSelectedRecurringOrders(LJobContext* job, const LProfile* pProfile, const char* const* keys,
-                                             i32 count, i64 now, LRecurringOrderSender* sender,
-                                             LStringLong* messages);
+                                             i32 count, i64 now, LRecurringOrderSender* sender, LStringLong* messages);

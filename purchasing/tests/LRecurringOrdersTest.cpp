@@ -16,6 +16,7 @@
 #include "foundation/LSyncJobContext.h"
 #include "purchasing/LOrderRecording.h"
 #include "purchasing/LPercentTokenScanner.h"
+#include "purchasing/LRecurringOrderList.h"
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
@@ -26,7 +27,7 @@ i64 At(const char* date, i32 hour = 12) {
   time.ParseDate(date);
   LDateTime value;
   const time_t t = static_cast<time_t>(time.iTime);
-  tm fields {};
+  tm fields{};
   localtime_r(&t, &fields);
   value.Set(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, hour, 0, 0);
   return value.iTime;
@@ -330,6 +331,40 @@ TEST_F(LRecurringOrdersTest, ScheduleChangesNeverMoveRecurLast) {
   EXPECT_EQ(read.iAction, 2);
   EXPECT_TRUE(read.bReplaceText);
   EXPECT_FALSE(read.bUpdatePrices);
+}
+
+}  // namespace
+
+namespace {
+
+class LRecurringOrderListTest : public KPurchasingTest::OrderFixture {};
+
+TEST_F(LRecurringOrderListTest, RowsShowRecomputedTotalsAndIntervalNames) {
+  const std::string acme = AddSupplier("Acme");
+  PutRecord(profile->pRecurringOrders->Path(), "RCR1",
+            {{"Supplier", acme.c_str()},
+             {"ItemCount", "1"},
+             {"Item1Qty", "3.000000"},
+             {"Item1UnitValue", "1250"},
+             {"Item1UnitValueDigits", "3"},
+             {"Item1TaxName", "None"},
+             {"RecurStart", "2024-01-01"},
+             {"RecurLast", "2024-02-01"},
+             {"RecurInterval", "9"},
+             {"Total", "1"}});
+  std::vector<LRecurringListRow> rows;
+  ListRecurringTemplates(profile.get(), &rows);
+  ASSERT_EQ(rows.size(), 1u);
+  std::string text;
+  for (const auto& column : rows[0].columns) text += std::string(column) + "|";
+  EXPECT_EQ(text, "RCR1|Acme|$3.75 |?|2024-01-01|2024-02-01|");
+  // The recomputed total was saved.
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "Total"), "3750");
+
+  const char* keys[] = {"RCR1", "RCR9"};
+  EXPECT_EQ(DeleteRecurringTemplates(profile.get(), keys, 2), 1);
+  ListRecurringTemplates(profile.get(), &rows);
+  EXPECT_TRUE(rows.empty());
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ TEST_F(LSuppliersTest, RenameIsCarriedIntoItemsAndReceiveHistory) {
                                        "10000", 2, 1));
   ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Beta", "2026-01-02", "", 100,
                                        "", 2, 2));
-  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", "2026-01-02", "", 100, 2,
-                                     1));
+  ASSERT_TRUE(
+      AppendSalesHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", "2026-01-02", "", 100, 2, 1));
   const std::string sales = DayFile("Sellhistory", "2026-01-02");
 
   // Renaming onto another supplier's name (any letter case) is refused and changes nothing.
@@ -141,8 +141,8 @@ TEST_F(LSuppliersTest, StoppedRenamePutsBackEveryHistoryFile) {
   char date[16];
   for (int day = 1; day <= 12; ++day) {
     snprintf(date, sizeof date, "2026-05-%02d", day);
-    ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", date, "", 100, "",
-                                         2, 1));
+    ASSERT_TRUE(
+        AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", date, "", 100, "", 2, 1));
   }
   const std::string original = DayFile("ReceiveHistory", "2026-05-03");
   StoppingJob job;
@@ -204,18 +204,20 @@ TEST_F(LSuppliersTest, MailMergeExportWritesFourAddressLines) {
   PutRecord(profile->TablePath("Suppliers"), one.c_str(),
             {{"Contact", "Ann"}, {"ContactFirst", "A"}, {"Address", "Only line"}});
   const std::string path = folder + "/out.csv";
-  ASSERT_TRUE(KTest::WriteFile(path, "old content that is longer than the export will be........................"
-                                     "................................................................................"
-                                     "................................................................................"
-                                     "................................................................................"));
+  ASSERT_TRUE(KTest::WriteFile(path,
+                               "old content that is longer than the export will be........................"
+                               "................................................................................"
+                               "................................................................................"
+                               "................................................................................"));
   const char* keys[] = {six.c_str(), "missing", one.c_str()};
   char message[kLTextSize];
   ASSERT_TRUE(ExportSuppliersCsv(profile.get(), path.c_str(), keys, 3, message));
-  EXPECT_EQ(KTest::ReadFile(path),
-            "\xEF\xBB\xBF\"Supplier\",\"Contact\",\"FirstName\",\"Address1\",\"Address2\",\"Address3\",\"Address4\","
-            "\"Phone (Primary)\",\"Phone (Alternative)\",\"Fax\",\"Email\"\r\n"
-            "\"Six \"\"Lines\"\"\",\"Jo Bloggs\",\"Jo Bloggs\",\"L1\",\"L2\",\"L3\",\"L4\",\"1\",\"2\",\"3\",\"a@b.c\"\r\n"
-            "\"One\",\"Ann\",\"A\",\"Only line\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(
+      KTest::ReadFile(path),
+      "\xEF\xBB\xBF\"Supplier\",\"Contact\",\"FirstName\",\"Address1\",\"Address2\",\"Address3\",\"Address4\","
+      "\"Phone (Primary)\",\"Phone (Alternative)\",\"Fax\",\"Email\"\r\n"
+      "\"Six \"\"Lines\"\"\",\"Jo Bloggs\",\"Jo Bloggs\",\"L1\",\"L2\",\"L3\",\"L4\",\"1\",\"2\",\"3\",\"a@b.c\"\r\n"
+      "\"One\",\"Ann\",\"A\",\"Only line\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 
   EXPECT_FALSE(ExportSuppliersCsv(profile.get(), (folder + "/no/such/folder/x.csv").c_str(), keys, 1, message));
   EXPECT_STREQ(message, "Cannot open the file you selected for writing. Check you have write access.");

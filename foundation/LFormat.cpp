@@ -211,6 +211,17 @@ bool LIsUrlSafeByte(char c) {
          c == '.' || c == '_' || c == '~';
 }
 
+void LPutDecimalDigits(LBoundedAppender* out, u64 value, i32 minimumDigits) {
+  char digits[24];
+  i32 count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (i32 i = count; i < minimumDigits; ++i) out->PutChar('0');
+  while (count > 0) out->PutChar(digits[--count]);
+}
+
 LBoundedAppender& LBoundedAppender::PutString(const char* s) {
   while (*s) PutChar(*s++);
   return *this;

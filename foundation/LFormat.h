@@ -65,6 +65,9 @@ void LFormatAppendPercentEncoded(LBoundedAppender* out, char c);
 void LQuoteDoubleAppend(LStringAppender* out, const char* text);
 void LQuoteDoubleAppend(LBoundedAppender* out, const char* text);
 
+// Writes value in decimal, zero-padded to at least minimumDigits digits.
+void LPutDecimalDigits(LBoundedAppender* out, u64 value, i32 minimumDigits);
+
 // True for the bytes that URL encoding keeps as they are: ASCII letters,
 // digits and "!", "-", ".", "_", "~".
 bool LIsUrlSafeByte(char c);

@@ -62,17 +62,6 @@ void ReplaceBytes(char* text, char* at, u64 length, const char* with) {
   std::memcpy(at, with, withLength);
 }
 
-void PutDigits(LBoundedAppender* out, u64 value, i32 minimumDigits) {
-  char digits[24];
-  i32 count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  for (i32 i = count; i < minimumDigits; ++i) out->PutChar('0');
-  while (count > 0) out->PutChar(digits[--count]);
-}
-
 }  // namespace
 
 void LLocaleSeparators(LProfileNumberFormat* settings) {
@@ -129,21 +118,21 @@ void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minor
   const u64 whole = amount / unit;
   const char* thousands = settings->ThousandsSymbol;
   if (whole < 1000) {
-    PutDigits(&text, whole, 1);
+    LPutDecimalDigits(&text, whole, 1);
   } else if (whole < 1000000) {
-    PutDigits(&text, whole / 1000, 1);
+    LPutDecimalDigits(&text, whole / 1000, 1);
     text.PutString(thousands);
-    PutDigits(&text, whole % 1000, 3);
+    LPutDecimalDigits(&text, whole % 1000, 3);
   } else {
-    PutDigits(&text, whole / 1000000, 1);
+    LPutDecimalDigits(&text, whole / 1000000, 1);
     text.PutString(thousands);
-    PutDigits(&text, whole / 1000 % 1000, 3);
+    LPutDecimalDigits(&text, whole / 1000 % 1000, 3);
     text.PutString(thousands);
-    PutDigits(&text, whole % 1000, 3);
+    LPutDecimalDigits(&text, whole % 1000, 3);
   }
   if (digits >= 1) {
     text.PutString(settings->DecimalSymbol[0] ? settings->DecimalSymbol : ".");
-    PutDigits(&text, amount % unit, digits);
+    LPutDecimalDigits(&text, amount % unit, digits);
   }
 
   if (settings->CurrencyOrder == 1) text.PutString(settings->CurrencySymbol);

@@ -20,4 +20,6 @@ void LEndAppModal() {
   if (--giModalCount == 0) gfnMainMenuEnabler(/*bEnable=*/true);
 }
 
-i32 LGetAppModalCount() { return giModalCount; }
+i32 LGetAppModalCount() {
+  return giModalCount;
+}

@@ -6,7 +6,9 @@ LDialog::~LDialog() {
   if (bIsPanel && IsCreated()) Destroy();
 }
 
-bool LDialog::DoModal(LWindow* owner, i32 mode) { return RunModal(owner, mode); }
+bool LDialog::DoModal(LWindow* owner, i32 mode) {
+  return RunModal(owner, mode);
+}
 
 bool LDialog::RunModalInChars(QWidget* parentView, float widthChars, float heightChars) {
   const i32 width = i32(std::floor(widthChars * fCharWidth + 0.5f));

@@ -2,7 +2,9 @@
 
 #include "gui/cocoa/LCocoaWindowImpl.h"
 
-LKeyDialog::~LKeyDialog() { Detach(); }
+LKeyDialog::~LKeyDialog() {
+  Detach();
+}
 
 bool LKeyDialog::OnShortcutKey(LKey key) {
   // Escape closes a modal panel, never an ordinary window.

@@ -10,7 +10,8 @@ void LKeyHandler::Attach(LWindow* window) {
 }
 
 void LKeyHandler::Detach() {
-  if (auto* view = dynamic_cast<LCocoaViewBase*>(pKeyView); view && view->keyHandler() == this) view->setKeyHandler(nullptr);
+  if (auto* view = dynamic_cast<LCocoaViewBase*>(pKeyView); view && view->keyHandler() == this)
+    view->setKeyHandler(nullptr);
   pKeyWindow = nullptr;
   pKeyView = nullptr;
 }

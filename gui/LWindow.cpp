@@ -34,7 +34,9 @@ double MainScreenScale() {
 
 }  // namespace
 
-void LSetHelpTopicOpener(LHelpTopicOpener fnOpen) { gfnHelpTopicOpener = fnOpen; }
+void LSetHelpTopicOpener(LHelpTopicOpener fnOpen) {
+  gfnHelpTopicOpener = fnOpen;
+}
 
 void LAddWindowDestroyObserver(LWindowDestroyObserver fnObserver, void* pContext) {
   DestroyObservers().push_back({fnObserver, pContext});
@@ -61,6 +63,9 @@ LWindow::LWindow() : pPostTarget(std::make_shared<LWindowPostTarget>()) {
 }
 
 LWindow::~LWindow() {
+  // An object deleted while its window is up would leave the platform
+  // window calling into freed memory: take the window down first.
+  if (pView) Destroy();
   {
     std::lock_guard<std::mutex> guard(pPostTarget->lock);
     pPostTarget->pWindow = nullptr;

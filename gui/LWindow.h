@@ -70,8 +70,7 @@ class LWindow : public LMacWindow {
   virtual void CheckMenuRadioItem(u32 first, u32 last, u32 checked) {}
   virtual void SetMenuItemText(u32 command, const char* title) {}
   virtual void SetMenuItemTextAlt(u32 command, const char* title) {}
-  virtual void SetMenuItemTitleWithShortcut(u32 command, const char* title, const LKeyToCommandMap* map,
-                                            u32 count) {}
+  virtual void SetMenuItemTitleWithShortcut(u32 command, const char* title, const LKeyToCommandMap* map, u32 count) {}
   virtual void RemoveMenuItem(u32 command) {}
   virtual void InsertMenuItem(u32 beforeCommand, u32 command, const char* title) {}
   virtual void InsertMenuSeparator(u32 beforeCommand) {}
@@ -136,6 +135,20 @@ class LWindow : public LMacWindow {
   void SetClientSize(i32 w, i32 h, bool bAnimate);
   void SetWindowPosition(i32 x, i32 y);
   static void GetScreenWorkArea(QWidget* view, i32 rect[4]);
+  // A window pixel point (client area, top-left origin) as a point of the
+  // global screen space in points.
+  void ClientToScreen(i32 x, i32 y, i32* screenX, i32* screenY) const;
+  // A point in pixels of view to screen pixels, in place; nothing while the
+  // view's window is ending.
+  static void ViewPointToScreenPixels(QWidget* view, i32 point[2]);
+  // A rectangle in screen pixels (top-left origin when bFromTop, else
+  // bottom-left) to the global screen space in points.
+  void PixelsToScreenRect(i32* outX, i32* outY, i32* outW, i32* outH, i32 x, i32 y, i32 w, i32 h, bool bFromTop) const;
+  // The top-left corner of view in screen pixels.
+  static void GetHostedWindowPosition(QWidget* view, i32* x, i32* y);
+  // Places the status bar (control 800) along the bottom of the client area
+  // *width wide and takes its height off *height.
+  static void LayoutStatusBarControl(QWidget* view, i32* width, i32* height);
   void CenterOnScreen();
   void CenterOnOwner();
   static void KeepOnScreen(LResizable* resizable, LWindow* window);

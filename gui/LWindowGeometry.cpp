@@ -8,27 +8,19 @@
 #include <cmath>
 
 #include "gui/LResizable.h"
-#include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/LScreens.h"
 #include "gui/cocoa/LCocoaViewBase.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LScreenGeometry.h"
 #include "gui/cocoa/LWindowSpecific.h"
 
-namespace {
-
-constexpr i32 kStatusBarId = 800;
-
-// The status bar band: 30 points while control 800 exists and shows.
-i32 StatusBarHeight(QWidget* view, double scale) {
-  QWidget* bar = LWindow::FindControlById(view, kStatusBarId);
-  if (!bar || bar->isHidden()) return 0;
-  return i32(30 * scale);
+double LWindow::GetBackingScale(QWidget* view) {
+  return LScreenScale(LScreenOfView(view));
 }
 
-}  // namespace
-
-double LWindow::GetBackingScale(QWidget* view) { return LScreenScale(LScreenOfView(view)); }
-
-double LWindow::GetScale() const { return GetBackingScale(pView); }
+double LWindow::GetScale() const {
+  return GetBackingScale(pView);
+}
 
 i32 LWindow::GetToolbarHeight(QWidget* view) {
   if (!view) return 0;
@@ -65,8 +57,12 @@ void LWindow::GetFrameSize(i32* w, i32* h) const {
 void LWindow::GetPosition(i32* x, i32* y) const {
   *x = *y = 0;
   if (!pView) return;
+  if (!bTopLevel || !pNSWindow) {
+    GetHostedWindowPosition(pView, x, y);
+    return;
+  }
   const double scale = GetScale();
-  const QPoint topLeft = (bTopLevel && pNSWindow) ? pNSWindow->frameGeometry().topLeft() : pView->mapToGlobal(QPoint(0, 0));
+  const QPoint topLeft = pNSWindow->frameGeometry().topLeft();
   *x = LPointsToPixels(topLeft.x(), scale);
   *y = LPointsToPixels(topLeft.y(), scale);
 }
@@ -76,7 +72,7 @@ void LWindow::GetSize(i32* w, i32* h) const {
   if (!pView) return;
   const double scale = GetScale();
   *w = LPointsToPixels(pView->width(), scale);
-  *h = LPointsToPixels(pView->height(), scale) - StatusBarHeight(pView, scale);
+  *h = LPointsToPixels(pView->height(), scale) - LGetStatusBarHeight(pView);
 }
 
 void LWindow::GetMinSize(i32* w, i32* h) const {
@@ -219,7 +215,9 @@ void LWindow::KeepOnScreen(LResizable* resizable, LWindow* window) {
   window->bAcceptsTasks = true;
 }
 
-bool LWindow::IsInFullScreen() const { return pNSWindow && pNSWindow->isFullScreen(); }
+bool LWindow::IsInFullScreen() const {
+  return pNSWindow && pNSWindow->isFullScreen();
+}
 
 void LWindow::ActivateWindow(QWidget* view) {
   if (!view || !view->window()) return;
@@ -241,4 +239,58 @@ void LWindow::RelayoutSubviews(QWidget* view) {
   for (QObject* child : view->children()) {
     if (auto* sub = qobject_cast<QWidget*>(child)) sub->update();
   }
+}
+
+void LWindow::ClientToScreen(i32 x, i32 y, i32* screenX, i32* screenY) const {
+  *screenX = *screenY = 0;
+  QWidget* base = (bTopLevel && pNSWindow) ? static_cast<QWidget*>(pNSWindow) : pView;
+  if (!base) return;
+  const double scale = GetScale();
+  const QPointF global = base->mapToGlobal(QPointF(x / scale, y / scale));
+  *screenX = int(std::lround(global.x()));
+  *screenY = int(std::lround(global.y()));
+}
+
+void LWindow::ViewPointToScreenPixels(QWidget* view, i32 point[2]) {
+  if (!view) return;
+  LWindow* window = LWindowFromView(view);
+  if (!window) window = FromView(view);
+  if (window && window->bClosing) return;
+  const double scale = GetBackingScale(view);
+  const QPointF global = view->mapToGlobal(QPointF(point[0] / scale, point[1] / scale));
+  point[0] = LPointsToPixels(global.x(), scale);
+  point[1] = LPointsToPixels(global.y(), scale);
+}
+
+void LWindow::PixelsToScreenRect(i32* outX, i32* outY, i32* outW, i32* outH, i32 x, i32 y, i32 w, i32 h,
+                                 bool bFromTop) const {
+  *outX = *outY = *outW = *outH = 0;
+  QScreen* screen = LScreenOfView(pView);
+  if (!screen) return;
+  const double scale = LScreenScale(screen);
+  if (!bFromTop) y = LPointsToPixels(screen->geometry().height(), scale) - (y + h);
+  *outX = int(std::lround(x / scale));
+  *outY = int(std::lround(y / scale));
+  *outW = int(std::lround(w / scale));
+  *outH = int(std::lround(h / scale));
+}
+
+void LWindow::GetHostedWindowPosition(QWidget* view, i32* x, i32* y) {
+  i32 point[2] = {0, 0};
+  ViewPointToScreenPixels(view, point);
+  *x = point[0];
+  *y = point[1];
+}
+
+void LWindow::LayoutStatusBarControl(QWidget* view, i32* width, i32* height) {
+  LWindow* window = LWindowFromView(view);
+  if (!window) return;
+  QWidget* bar = FindControlById(window->pView, 800);
+  if (!bar) return;
+  i32 clientW = 0;
+  i32 clientH = 0;
+  window->GetClientSize(&clientW, &clientH);
+  const i32 band = LGetStatusBarHeight(window->pView);
+  window->SetViewFrame(bar, 0, clientH - band, *width, band);
+  *height -= LGetStatusBarHeight(window->pView);
 }

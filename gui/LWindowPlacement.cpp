@@ -6,14 +6,15 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
+#include "gui/LScreens.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 
 namespace {
 
-constexpr i32 kStatusBarId = 800;
-
 // The value clamped into [lo, hi]; the lower bound wins when hi < lo.
-i32 ClampLowWins(i32 value, i32 lo, i32 hi) { return std::max(lo, std::min(value, hi)); }
+i32 ClampLowWins(i32 value, i32 lo, i32 hi) {
+  return std::max(lo, std::min(value, hi));
+}
 
 void WriteInt(const char* name, const char* valueName, i32 value) {
   char text[32];
@@ -39,9 +40,7 @@ void LWindow::RestorePlacement(const char* name, i32 defaultWidth, i32 defaultHe
   // The stored height leaves the status bar out; it is laid out inside the
   // client area again, so it is added back here and the window keeps its
   // size from run to run.
-  i32 statusBar = 0;
-  if (QWidget* bar = FindControlById(pView, kStatusBarId); bar && !bar->isHidden()) statusBar = i32(30 * GetScale());
-  SetClientSize(width, height + statusBar, /*bAnimate=*/false);
+  SetClientSize(width, height + LGetStatusBarHeight(pView), /*bAnimate=*/false);
 
   char maximized[kLTextSize];
   LPreferencesStore::ReadUserString(name, "Maximized", "", maximized);

@@ -20,6 +20,9 @@
 #include "gui/cocoa/LWindowSpecific.h"
 
 void LWindow::Create(i32 width, i32 height, u64 styleMask, bool bPanel, QWidget* ownerView) {
+  // A window made again while still up would leave its first platform
+  // window bound to this object.
+  if (pView) Destroy();
   if (width == 0) width = 1;
   if (height == 0) height = 1;
   QScreen* screen = nullptr;

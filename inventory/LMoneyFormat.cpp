@@ -44,25 +44,14 @@ i64 Saturate(__int128 value) {
   return static_cast<i64>(value);
 }
 
-void PutDigits(LBoundedAppender* out, u64 value, i32 minimumDigits) {
-  char digits[24];
-  i32 count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  for (i32 i = count; i < minimumDigits; ++i) out->PutChar('0');
-  while (count > 0) out->PutChar(digits[--count]);
-}
-
 void PutGrouped(LBoundedAppender* out, u64 value, const char* thousands) {
   if (value <= 999) {
-    PutDigits(out, value, 1);
+    LPutDecimalDigits(out, value, 1);
     return;
   }
   PutGrouped(out, value / 1000, thousands);
   out->PutString(thousands);
-  PutDigits(out, value % 1000, 3);
+  LPutDecimalDigits(out, value % 1000, 3);
 }
 
 }  // namespace
@@ -80,21 +69,21 @@ void FormatMoney(const LProfileNumberFormat* pProfile, i64 value, char out[kLTex
   const u64 whole = magnitude / unit;
   const char* thousands = pProfile->ThousandsSymbol;
   if (whole <= 999) {
-    PutDigits(&text, whole, 1);
+    LPutDecimalDigits(&text, whole, 1);
   } else if (whole <= 999999) {
-    PutDigits(&text, whole / 1000, 1);
+    LPutDecimalDigits(&text, whole / 1000, 1);
     text.PutString(thousands);
-    PutDigits(&text, whole % 1000, 3);
+    LPutDecimalDigits(&text, whole % 1000, 3);
   } else {
-    PutDigits(&text, whole / 1000000, 1);
+    LPutDecimalDigits(&text, whole / 1000000, 1);
     text.PutString(thousands);
-    PutDigits(&text, whole / 1000 % 1000, 3);
+    LPutDecimalDigits(&text, whole / 1000 % 1000, 3);
     text.PutString(thousands);
-    PutDigits(&text, whole % 1000, 3);
+    LPutDecimalDigits(&text, whole % 1000, 3);
   }
   if (digits > 0) {
     text.PutString(pProfile->DecimalSymbol);
-    PutDigits(&text, magnitude % unit, digits);
+    LPutDecimalDigits(&text, magnitude % unit, digits);
   }
 
   if (bWithSymbol && pProfile->CurrencyOrder == 1) text.PutString(pProfile->CurrencySymbol);

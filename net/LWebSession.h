@@ -18,6 +18,15 @@ struct LWebSession {
   LWebSession& operator=(const LWebSession&) = delete;
 
   bool IsLoggedOn() const { return szPath[0] != 0; }
+
+  // The session store (LWebSessionStore.cpp): see there for the rules.
+  bool Load(const char* szSessionId);
+  [[nodiscard]] bool Create(bool bRemember);
+  void Open();
+  void Set(const char* szKey, const char* szValue);
+  void Remove(const char* szKey);
+  void Save();
+  void End();
 };
 
 // The name of the cookie that carries the session id.

@@ -62,4 +62,6 @@ i64 NextRecurringDue(const LRecord& recurringTemplate) {
   return kNeverDue;
 }
 
-bool IsRecurringDue(const LRecord& recurringTemplate, i64 now) { return NextRecurringDue(recurringTemplate) <= now; }
+bool IsRecurringDue(const LRecord& recurringTemplate, i64 now) {
+  return NextRecurringDue(recurringTemplate) <= now;
+}

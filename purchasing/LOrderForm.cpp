@@ -33,7 +33,9 @@ void Refuse(LOrderRefusal* refusal, const char* message, i32 control) {
   refusal->iControl = control;
 }
 
-bool IsBlankLine(const LOrderFormLine& line) { return !line.szItemCode[0] && !line.szDescription[0]; }
+bool IsBlankLine(const LOrderFormLine& line) {
+  return !line.szItemCode[0] && !line.szDescription[0];
+}
 
 // The key of the first record of the table whose Name equals name ignoring case.
 bool FindKeyByNameIgnoringCase(const char* tablePath, const char* name, char key[kLTextSize]) {
@@ -63,7 +65,9 @@ bool FindItemKeyByCode(const LProfile* pProfile, const char* code, char key[kLTe
   return FindKeyByNameIgnoringCase(pProfile->pItems->Path(), code, key);
 }
 
-void TodayIso(char out[kLTextSize]) { LFormatDateIso(static_cast<i64>(time(nullptr)), out); }
+void TodayIso(char out[kLTextSize]) {
+  LFormatDateIso(static_cast<i64>(time(nullptr)), out);
+}
 
 // The value of the supplier's LastMethod and the order's PreferredMethod for
 // a recording action; -1 for the two saving actions.
@@ -150,17 +154,6 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
 }
 
 }  // namespace
-
-bool IsValidOrderDate(const char* text) {
-  if (!text || strlen(text) != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (int i = 0; i < 10; ++i) {
-    if (i != 4 && i != 7 && !isdigit(static_cast<unsigned char>(text[i]))) return false;
-  }
-  const i32 year = atoi(text);
-  const i32 month = atoi(text + 5);
-  const i32 day = atoi(text + 8);
-  return year >= 1 && day >= 1 && day <= LDaysInMonth(year, month);
-}
 
 LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                               LOrderRefusal* refusal) {

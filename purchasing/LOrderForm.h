@@ -56,7 +56,7 @@ struct LOrderForm {
   char szKey[kLTextSize] = {};  // the order being edited, or the draft reserved for a new one
   bool bNewOrder = false;       // opened without a key (the key is the reserved draft)
   LOrderAction action = LOrderAction::kRecordAndPrint;
-  bool bPurchase = true;  // a purchase order (OrderType 1), else a sales order (0)
+  bool bPurchase = true;   // a purchase order (OrderType 1), else a sales order (0)
   bool bOldRates = false;  // shown with the rates it was saved with
   char szSupplier[kLTextSize] = {};
   char szIssueDate[kLTextSize] = {};    // "%.4d-%.2d-%.2d"
@@ -83,9 +83,6 @@ enum class LOrderCheck : u8 {
   kAskRecordReceived,  // ask kOrderRecordReceivedQuestion; check again with the answer
   kRefused,            // refusal says what and where; nothing was written
 };
-
-// True for a real calendar date written "%.4d-%.2d-%.2d".
-[[nodiscard]] bool IsValidOrderDate(const char* text);
 
 // The checks before recording or saving as recurring, in order; the first
 // failure ends them. Trailing lines with neither item code nor description

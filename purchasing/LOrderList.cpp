@@ -23,8 +23,8 @@ void AddTable(const LProfile* pProfile, const char* tablePath, bool bDrafts, con
   LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
   while (order.IsBound()) {
     const i32 status = GetOrderStatus(order);
-    const bool bSkip = (filter.bHideReceived && status == kOrderReceived) ||
-                       (filter.bOnlyReceiving && status == kOrderOpen);
+    const bool bSkip =
+        (filter.bHideReceived && status == kOrderReceived) || (filter.bOnlyReceiving && status == kOrderOpen);
     if (!bSkip) {
       LOrderListRow row;
       order.GetString(kOrderDate, "", row.szIssueDate);
@@ -86,6 +86,16 @@ void FormatSelectedOrdersStatus(const LProfile* pProfile, const char* const* amo
   char amount[kLTextSize];
   FormatMoney(pProfile, sum, amount, "", sumDigits, /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
   LFormatToBuffer(out, kLTextSize, "Selected %d Orders. Total %s ", count, amount);
+}
+
+void FormatDeleteOrdersQuestion(i32 count, char heading[kLTextSize], char text[kLTextSize]) {
+  if (count == 1) {
+    LStrCopyN(heading, "Delete Order", kLTextSize);
+    LStrCopyN(text, "Are you sure you want to delete the selected order?", kLTextSize);
+    return;
+  }
+  LStrCopyN(heading, "Delete Orders", kLTextSize);
+  LFormatToBuffer(text, kLTextSize, "Are you sure you want to delete the selected %d orders?", count);
 }
 
 bool DeleteOrder(const LProfile* pProfile, const char* orderKey) {

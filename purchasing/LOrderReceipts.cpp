@@ -8,6 +8,8 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "inventory/LStockChange.h"
 #include "purchasing/POrderRecord.h"
@@ -16,15 +18,38 @@ namespace {
 
 constexpr double kQuantityTolerance = 0.000001;
 
-bool LineIsItem(const LRecord& order, const LProfile* pProfile, i32 index, const char* itemCode) {
-  char key[kLTextSize];
-  GetOrderLineString(order, index, kLineId, key);
-  char code[kLTextSize] = {};
-  // A line whose item is gone has the empty code.
-  LRecord item;
-  if (key[0] && item.Open(pProfile->pItems->Path(), key)) item.GetString("Name", "", code);
-  return strcmp(code, itemCode) == 0;
-}
+// Tells which order lines are of one item code. Codes are unique ignoring
+// case, so at most one item has exactly the code: the lines of the code are
+// the lines naming that item's key, found once rather than per line.
+class LineMatcher {
+ public:
+  LineMatcher(const LProfile* pProfile, const char* itemCode)
+      : pProfile_(pProfile), pszCode_(itemCode ? itemCode : "") {
+    LRecord item;
+    // Lines whose item is gone have the empty code: those are compared one by one.
+    bByKey_ = pszCode_[0] && LoadItemByCode(pProfile, &item, pszCode_);
+    bNoItem_ = pszCode_[0] && !bByKey_;
+    if (bByKey_) LStrCopyN(szKey_, item.Key(), sizeof szKey_);
+  }
+
+  bool Matches(const LRecord& order, i32 index) const {
+    if (bNoItem_) return false;
+    char key[kLTextSize];
+    GetOrderLineString(order, index, kLineId, key);
+    if (bByKey_) return strcmp(key, szKey_) == 0;
+    char code[kLTextSize] = {};
+    LRecord item;
+    if (key[0] && item.Open(pProfile_->pItems->Path(), key)) item.GetString("Name", "", code);
+    return strcmp(code, pszCode_) == 0;
+  }
+
+ private:
+  const LProfile* pProfile_;
+  const char* pszCode_;
+  bool bByKey_ = false;
+  bool bNoItem_ = false;
+  char szKey_[kLTextSize] = {};
+};
 
 void SetStatusFromLines(LRecord* order) {
   const i32 count = GetOrderItemCount(*order);
@@ -79,9 +104,10 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
     SetAllReceived(order, /*bFull=*/false);
   }
   double remaining = quantity;
+  const LineMatcher matcher(pProfile, itemCode);
   const i32 count = GetOrderItemCount(*order);
   for (i32 index = 0; index < count && fabs(remaining) >= kQuantityTolerance; ++index) {
-    if (!LineIsItem(*order, pProfile, index, itemCode)) continue;
+    if (!matcher.Matches(*order, index)) continue;
     const double ordered = GetOrderLineDouble(*order, index, kLineQty);
     const double received = GetOrderLineDouble(*order, index, kLineQtyRecd);
     double step = bReturn ? fmax(remaining, -received) : fmin(remaining, ordered - received);
@@ -121,24 +147,27 @@ double GetOrderLineReceivedQuantity(const LRecord& order, i32 index) {
 
 double GetOrderItemOpenQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode) {
   double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
   const i32 count = GetOrderItemCount(order);
   for (i32 index = 0; index < count; ++index) {
-    if (LineIsItem(order, pProfile, index, itemCode)) sum += GetOrderLineOpenQuantity(order, index);
+    if (matcher.Matches(order, index)) sum += GetOrderLineOpenQuantity(order, index);
   }
   return sum;
 }
 
 double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode) {
   double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
   const i32 count = GetOrderItemCount(order);
   for (i32 index = 0; index < count; ++index) {
-    if (LineIsItem(order, pProfile, index, itemCode)) sum += GetOrderLineReceivedQuantity(order, index);
+    if (matcher.Matches(order, index)) sum += GetOrderLineReceivedQuantity(order, index);
   }
   return sum;
 }
 
 double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const char* locationName) {
   double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
   LRecord order;
   LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
   char location[kLTextSize];
@@ -148,7 +177,7 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
       if (strcmp(location, locationName) == 0) {
         const i32 count = GetOrderItemCount(order);
         for (i32 index = 0; index < count; ++index) {
-          if (!LineIsItem(order, pProfile, index, itemCode)) continue;
+          if (!matcher.Matches(order, index)) continue;
           sum += GetOrderLineDouble(order, index, kLineQty) - GetOrderLineDouble(order, index, kLineQtyRecd);
         }
       }
@@ -161,7 +190,7 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
 
 namespace {
 
-enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge };
+enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge, kBadDate };
 
 // Runs change on the recorded order under its lock and turns the outcome
 // into the result and message of the public operations.
@@ -170,11 +199,10 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char m
   if (message) message[0] = 0;
   Refusal refusal = Refusal::kMissing;
   const bool bDone = orderKey && orderKey[0] &&
-                     LRecordTable::Update(pProfile->pOrders->Path(), orderKey, /*bCreate=*/false,
-                                          [&](LRecord* order) {
-                                            refusal = change(order);
-                                            return refusal == Refusal::kNone;
-                                          });
+                     LRecordTable::Update(pProfile->pOrders->Path(), orderKey, /*bCreate=*/false, [&](LRecord* order) {
+                       refusal = change(order);
+                       return refusal == Refusal::kNone;
+                     });
   if (bDone) return true;
   switch (refusal) {
     case Refusal::kMissing:
@@ -192,6 +220,9 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char m
       break;
     case Refusal::kReturnTooLarge:
       FormatMessage(message, kOrderReturnTooLarge, orderKey);
+      break;
+    case Refusal::kBadDate:
+      FormatMessage(message, kOrderBadDate, orderKey);
       break;
     case Refusal::kNone:
       // The change was accepted but the order could not be written.
@@ -219,8 +250,7 @@ void MoveOrderLines(const LProfile* pProfile, const LRecord& order, const char* 
     GetOrderLineString(order, index, kLineId, itemKey);
     const i64 cost = GetOrderLineInt64(order, index, kLineUnitValue);
     const i32 digits = GetOrderLineDigits(order, pProfile, index);
-    if (!ReceiveItemStock(pProfile, supplier, itemKey, location, cost, digits, date, note, orderKey,
-                          sign * quantity)) {
+    if (!ReceiveItemStock(pProfile, supplier, itemKey, location, cost, digits, date, note, orderKey, sign * quantity)) {
       LogTextWithSuffix("An order line's stock could not be moved; order ", orderKey);
     }
   }
@@ -232,8 +262,7 @@ bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, cons
                             char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
     if (quantity > 0 && GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
-    if (quantity < 0 &&
-        -quantity > GetOrderItemReceivedQuantity(*order, pProfile, itemCode) + kQuantityTolerance) {
+    if (quantity < 0 && -quantity > GetOrderItemReceivedQuantity(*order, pProfile, itemCode) + kQuantityTolerance) {
       return Refusal::kReturnTooLarge;
     }
     ApplyOrderReceipt(order, pProfile, itemCode, quantity);
@@ -244,6 +273,7 @@ bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, cons
 bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                   char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, 1.0,
                    [&](i32 index) { return GetOrderLineOpenQuantity(*order, index); });
@@ -257,6 +287,7 @@ bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* da
 bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                       char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderOpen) return Refusal::kNothingReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, -1.0,
                    [&](i32 index) { return GetOrderLineReceivedQuantity(*order, index); });
@@ -278,6 +309,50 @@ bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char
 bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity) {
   return ChangeOrderUnderLock(pProfile, orderKey, nullptr, [&](LRecord* order) {
     ApplyOrderReceipt(order, pProfile, itemCode, quantity);
+    return Refusal::kNone;
+  });
+}
+
+bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows, i32 count,
+                           bool bReturn, const char* date, const char* note, bool bMarkReceived,
+                           char message[kLTextSize]) {
+  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
+    const i32 status = GetOrderStatus(*order);
+    if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;
+    if (bReturn && status == kOrderOpen) return Refusal::kNothingReceived;
+    if (bReturn) {
+      // Rows of the same item together may not take back more than came in.
+      for (i32 i = 0; i < count; ++i) {
+        double total = 0;
+        for (i32 j = 0; j < count; ++j) {
+          if (strcmp(rows[j].pszItemCode, rows[i].pszItemCode) == 0) total += rows[j].dQuantity;
+        }
+        if (total > GetOrderItemReceivedQuantity(*order, pProfile, rows[i].pszItemCode) + kQuantityTolerance) {
+          return Refusal::kReturnTooLarge;
+        }
+      }
+    }
+    char supplier[kLTextSize];
+    GetOrderSupplierName(*order, pProfile, supplier);
+    const double sign = bReturn ? -1.0 : 1.0;
+    for (i32 i = 0; i < count; ++i) {
+      const LOrderStockRow& row = rows[i];
+      if (!(row.dQuantity > 0)) continue;
+      if (!ReceiveItemStock(pProfile, supplier, row.pszItemCode, row.pszLocation, row.iUnitCost, row.iCostDigits, date,
+                            note, orderKey, sign * row.dQuantity)) {
+        LogTextWithSuffix("A row's stock could not be moved against order ", orderKey);
+        continue;
+      }
+      ApplyOrderReceipt(order, pProfile, row.pszItemCode, sign * row.dQuantity);
+    }
+    if (!bReturn) {
+      order->SetString(kOrderReceiptDate, date);
+      if (bMarkReceived) {
+        order->SetString(kOrderStockReceived, "1");
+        order->RemoveField(kOrderStockPartial);
+      }
+    }
     return Refusal::kNone;
   });
 }

@@ -23,10 +23,13 @@ class LRecord;
 // Texts of the refusals ("%s" is the order key).
 inline constexpr char kOrderMissing[] = "Order %s does not exist.";
 inline constexpr char kOrderAlreadyReceived[] = "Stock for order %s has already been received.";
-inline constexpr char kOrderNothingReceived[] = "No stock has been received for order %s, so there is nothing to return.";
+inline constexpr char kOrderNothingReceived[] =
+    "No stock has been received for order %s, so there is nothing to return.";
 inline constexpr char kOrderReturnTooLarge[] =
     "More of this item is being returned than was received against order %s.";
 inline constexpr char kOrderNotSaved[] = "Order %s could not be saved.";
+// A date that is not "%.4d-%.2d-%.2d" of a real day.
+inline constexpr char kOrderBadDate[] = "Please enter a valid date.";
 
 // Records a receipt (quantity > 0) or return (quantity < 0) of the item
 // against the order's lines in memory and sets the status; the caller saves.
@@ -43,8 +46,7 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 [[nodiscard]] double GetOrderLineReceivedQuantity(const LRecord& order, i32 index);
 // The sums of those over the lines of the item.
 [[nodiscard]] double GetOrderItemOpenQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode);
-[[nodiscard]] double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfile,
-                                                  const char* itemCode);
+[[nodiscard]] double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode);
 
 // The open quantity of the item on recorded orders (not drafts or templates)
 // that are not received and ship to the location with that name
@@ -70,10 +72,31 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 // quantity for a received order, its received quantity for a partly received
 // one), with a negative receive history line per line; the order becomes open
 // with nothing received. Refused: a missing order or one with nothing received.
-[[nodiscard]] bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date,
-                                    const char* note, char message[kLTextSize]);
+[[nodiscard]] bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
+                                    char message[kLTextSize]);
 
 // ApplyOrderReceipt on the recorded order of that key under its lock, with
 // no refusals: the correction made when a receive history line of the order
 // is deleted. False when the order is missing or could not be written.
 bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity);
+
+// One row of stock received or returned against an order.
+struct LOrderStockRow {
+  const char* pszItemCode = "";
+  const char* pszLocation = "";  // location name
+  double dQuantity = 0;          // > 0 (the direction is the call's)
+  i64 iUnitCost = 0;
+  i32 iCostDigits = 2;
+};
+
+// Receives (bReturn false) or returns the rows against the recorded order,
+// all under the order's lock: each row's stock change and receive history
+// line (negative for a return, naming the order's supplier), then the row
+// applied to the order's lines.
+// A receipt sets `Receipt Date` to date, and with bMarkReceived the order
+// becomes received whatever its lines hold. Refused before anything moves:
+// a missing order; a receipt against a received order; a return against an
+// order with nothing received, or of more of an item than was received.
+[[nodiscard]] bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows,
+                                         i32 count, bool bReturn, const char* date, const char* note,
+                                         bool bMarkReceived, char message[kLTextSize]);

@@ -62,7 +62,9 @@ bool RecordDraft(const LProfile* pProfile, LRecord* draft, char key[kLTextSize])
 
 }  // namespace
 
-LRecurringLineOptions SetRecurringLineOptions(LRecurringLineOptions apply) { return gLineOptions.exchange(apply); }
+LRecurringLineOptions SetRecurringLineOptions(LRecurringLineOptions apply) {
+  return gLineOptions.exchange(apply);
+}
 
 bool RecordOrderByKey(const LProfile* pProfile, char key[kLTextSize]) {
   if (!key[0]) return false;
@@ -90,18 +92,17 @@ bool RecordRecurringOrder(const LProfile* pProfile, LRecord* recurringTemplate, 
   char previousLast[kLTextSize] = {};
   char dueDate[kLTextSize] = {};
   i64 due = 0;
-  const bool bClaimed =
-      LRecordTable::Update(templatePath, templateKey, /*bCreate=*/false, [&](LRecord* onDisk) {
-        due = NextRecurringDue(*onDisk);
-        if (due >= kNeverDue || due > notAfter) return false;
-        onDisk->GetString(kOrderRecurLast, "", previousLast);
-        LFormatDateIso(due, dueDate);
-        // The order copies the template as it was before the claim: its
-        // RecurLast still names the period before, which the line options use.
-        LRecord::CopyFields(&claimed, onDisk);
-        onDisk->SetString(kOrderRecurLast, dueDate);
-        return true;
-      });
+  const bool bClaimed = LRecordTable::Update(templatePath, templateKey, /*bCreate=*/false, [&](LRecord* onDisk) {
+    due = NextRecurringDue(*onDisk);
+    if (due >= kNeverDue || due > notAfter) return false;
+    onDisk->GetString(kOrderRecurLast, "", previousLast);
+    LFormatDateIso(due, dueDate);
+    // The order copies the template as it was before the claim: its
+    // RecurLast still names the period before, which the line options use.
+    LRecord::CopyFields(&claimed, onDisk);
+    onDisk->SetString(kOrderRecurLast, dueDate);
+    return true;
+  });
   if (!bClaimed) return false;
 
   LRecord order;

@@ -19,7 +19,9 @@ constexpr const char* kTaxNameFields[] = {"TaxName1", "TaxName2", "TaxName3"};
 constexpr const char* kTaxRateFields[] = {"TaxRate1", "TaxRate2", "TaxRate3"};
 constexpr const char* kTaxNameDefaults[] = {kDefaultTaxName1, kDefaultTaxName2, kDefaultTaxName3};
 
-bool IsDefaultName(const char* name) { return !name[0] || strcmp(name, "Default") == 0; }
+bool IsDefaultName(const char* name) {
+  return !name[0] || strcmp(name, "Default") == 0;
+}
 
 }  // namespace
 
@@ -135,8 +137,7 @@ i64 SaturatingAdd(i64 a, i64 b) {
 }
 
 // The group name of a line: its tax name, the default tax's for "" and "Default".
-void LineGroupName(const LRecord& tax, const LRecord& order, i32 index, i32 defaultTaxNumber,
-                   char out[kLTextSize]) {
+void LineGroupName(const LRecord& tax, const LRecord& order, i32 index, i32 defaultTaxNumber, char out[kLTextSize]) {
   GetOrderLineString(order, index, kLineTaxName, out);
   if (IsDefaultName(out)) GetTaxName(tax, defaultTaxNumber, out);
 }
@@ -152,7 +153,8 @@ void CollectOrderTaxRates(const LProfile* pProfile, const LRecord& tax, const LR
     double rate = 0;
     if (!IsDefaultName(name)) {
       double storedRate = 0;
-      const i32 found = bUseStoredRates ? GetOrderLineTaxRate(order, index, &storedRate) : FindTaxNumberByName(tax, name);
+      const i32 found =
+          bUseStoredRates ? GetOrderLineTaxRate(order, index, &storedRate) : FindTaxNumberByName(tax, name);
       i32 number = -1;
       if (found < 0) {
         rate = bUseStoredRates ? storedRate : 0;
@@ -180,8 +182,7 @@ void CollectOrderTaxRates(const LProfile* pProfile, const LRecord& tax, const LR
   (void)pProfile;
 }
 
-i64 SumOrderLinesByTax(const LProfile* pProfile, const LRecord& order, LOrderTaxGroups* groups,
-                       i32 defaultTaxNumber) {
+i64 SumOrderLinesByTax(const LProfile* pProfile, const LRecord& order, LOrderTaxGroups* groups, i32 defaultTaxNumber) {
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   for (LOrderTaxGroup& group : groups->groups) group.iNet = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaObject>
+
 #include "gui/cocoa/LCocoaWindowImpl.h"
 
 // The platform window of a window created as a panel. A floating panel stays
@@ -24,6 +26,10 @@ class LCocoaPanelImpl : public LCocoaWindowImpl {
   void setIsTopMost(bool b) { bIsTopMost = b; }
 
  private:
+  void applyFloating(bool bFloat);
+
+  QMetaObject::Connection appStateConnection;
+  bool bWasVisible = false;
   bool bIsKeyPanel = false;
   bool bAutoCloseOnFocusLost = false;
   bool bFloatingPanel = false;

@@ -1,12 +1,28 @@
 #include "gui/cocoa/LCocoaViewBase.h"
 
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include "gui/LKeyHandler.h"
+#include "gui/LMouseHandler.h"
+#include "gui/LWindow.h"
+#include "gui/cocoa/LWindowSpecific.h"
 
 namespace {
 
 LKey gLastKey;
+QPointer<QWidget> gDraggedView;
+
+// Wheel steps: rounded away from zero; a wheel mouse notch counts 8.
+i32 WheelSteps(double delta, bool bPrecise) {
+  const i32 n = i32(delta > 0 ? std::ceil(delta) : std::floor(delta));
+  return bPrecise ? n : n * 8;
+}
 
 // Virtual keys of the keys that have no character.
 struct SpecialKey {
@@ -14,11 +30,11 @@ struct SpecialKey {
   u32 virtualKey;
 };
 constexpr SpecialKey kSpecialKeys[] = {
-    {Qt::Key_Escape, 0x35},   {Qt::Key_Backspace, 0x33}, {Qt::Key_Return, 0x24}, {Qt::Key_Enter, 0x4C},
-    {Qt::Key_Tab, 0x30},      {Qt::Key_Backtab, 0x30},   {Qt::Key_Delete, 0x75}, {Qt::Key_Home, 0x73},
-    {Qt::Key_End, 0x77},      {Qt::Key_PageUp, 0x74},    {Qt::Key_PageDown, 0x79}, {Qt::Key_Left, 0x7B},
-    {Qt::Key_Right, 0x7C},    {Qt::Key_Down, 0x7D},      {Qt::Key_Up, 0x7E},     {Qt::Key_F1, 0x7A},
-    {Qt::Key_F2, 0x78},       {Qt::Key_F3, 0x63},        {Qt::Key_F4, 0x76},     {Qt::Key_F5, 0x60},
+    {Qt::Key_Escape, 0x35}, {Qt::Key_Backspace, 0x33}, {Qt::Key_Return, 0x24},   {Qt::Key_Enter, 0x4C},
+    {Qt::Key_Tab, 0x30},    {Qt::Key_Backtab, 0x30},   {Qt::Key_Delete, 0x75},   {Qt::Key_Home, 0x73},
+    {Qt::Key_End, 0x77},    {Qt::Key_PageUp, 0x74},    {Qt::Key_PageDown, 0x79}, {Qt::Key_Left, 0x7B},
+    {Qt::Key_Right, 0x7C},  {Qt::Key_Down, 0x7D},      {Qt::Key_Up, 0x7E},       {Qt::Key_F1, 0x7A},
+    {Qt::Key_F2, 0x78},     {Qt::Key_F3, 0x63},        {Qt::Key_F4, 0x76},       {Qt::Key_F5, 0x60},
 };
 
 }  // namespace
@@ -48,22 +64,195 @@ LKey LKeyFromEvent(const QKeyEvent* event) {
   return key;
 }
 
-LKey LGetLastKey() { return gLastKey; }
+LKey LGetLastKey() {
+  return gLastKey;
+}
 
 LCocoaViewBase::LCocoaViewBase(QWidget* parent, LWindow* pOwningWindow) : QWidget(parent), pWindow(pOwningWindow) {}
 
 LCocoaViewBase::~LCocoaViewBase() {
-  // The handler outlives nothing of ours: it only forgets this view.
+  // The handlers outlive nothing of ours: they only forget this view.
   if (pKeyHandler && pKeyHandler->pKeyView == this) pKeyHandler->pKeyView = nullptr;
+  if (pMouseHandler && pMouseHandler->pView == this) {
+    pMouseHandler->pView = nullptr;
+    pMouseHandler->pWindow = nullptr;
+  }
+}
+
+QWidget* LCocoaViewBase::draggedView() {
+  return gDraggedView;
+}
+
+void LCocoaViewBase::UpdateFocusPolicy() {
+  // A view with a handler takes the keyboard when clicked.
+  if (pMouseHandler || pKeyHandler) setFocusPolicy(Qt::ClickFocus);
+}
+
+void LCocoaViewBase::setMouseHandler(LMouseHandler* handler) {
+  if (handler == pMouseHandler) return;
+  pMouseHandler = handler;
+  setMouseTracking(handler != nullptr);
+  if (!handler) return;
+  UpdateFocusPolicy();
+  if (isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))) {
+    bMouseIn = true;
+    if (HandlerAndEnabled()) pMouseHandler->OnMouseEnter();
+  }
+}
+
+bool LCocoaViewBase::HandlerAndEnabled() const {
+  return pMouseHandler && pMouseHandler->pWindow && isEnabled();
+}
+
+void LCocoaViewBase::EventPoint(const QPointF& pos, i32* x, i32* y) const {
+  // Device pixels from the view's top-left corner; the toolkit already
+  // measures from the top, so no flip correction applies.
+  const double scale = LWindow::GetBackingScale(const_cast<LCocoaViewBase*>(this));
+  *x = i32(pos.x() * scale);
+  *y = i32(pos.y() * scale) + LWindow::GetToolbarHeight(const_cast<LCocoaViewBase*>(this));
+}
+
+void LCocoaViewBase::mousePressEvent(QMouseEvent* event) {
+  LWindowSpecific::LoseEditControlFocus(this);
+  gDraggedView = nullptr;
+  if (!HandlerAndEnabled()) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  i32 x, y;
+  EventPoint(event->position(), &x, &y);
+  bMouseDown = true;
+  bMouseDragging = false;
+  // Control-click (the Meta key here) is a right click.
+  if (event->button() == Qt::RightButton || (event->modifiers() & Qt::MetaModifier))
+    pMouseHandler->OnRButtonDown(x, y);
+  else if (event->button() == Qt::LeftButton)
+    pMouseHandler->OnLButtonDown(x, y);
+  event->accept();
+}
+
+void LCocoaViewBase::mouseDoubleClickEvent(QMouseEvent* event) {
+  LWindowSpecific::LoseEditControlFocus(this);
+  gDraggedView = nullptr;
+  if (!HandlerAndEnabled()) {
+    QWidget::mouseDoubleClickEvent(event);
+    return;
+  }
+  i32 x, y;
+  EventPoint(event->position(), &x, &y);
+  bMouseDown = true;
+  if (event->button() == Qt::RightButton || (event->modifiers() & Qt::MetaModifier))
+    pMouseHandler->OnRButtonDown(x, y);
+  else if (event->button() == Qt::LeftButton)
+    pMouseHandler->OnLButtonDblClk(x, y);
+  event->accept();
+}
+
+void LCocoaViewBase::mouseReleaseEvent(QMouseEvent* event) {
+  if (!bMouseDown || !HandlerAndEnabled()) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  i32 x, y;
+  EventPoint(event->position(), &x, &y);
+  bMouseDown = false;
+  if (event->button() == Qt::RightButton) {
+    pMouseHandler->OnRButtonUp(x, y);
+    return;
+  }
+  pMouseHandler->OnLButtonUp(x, y);
+  if (bMouseDragging && pMouseHandler) {
+    gDraggedView = nullptr;
+    bMouseDragging = false;
+    // The leave held back during the drag.
+    if (!rect().contains(event->position().toPoint())) {
+      bMouseIn = false;
+      pMouseHandler->OnMouseLeave();
+    }
+  }
+}
+
+void LCocoaViewBase::mouseMoveEvent(QMouseEvent* event) {
+  if (!HandlerAndEnabled()) {
+    QWidget::mouseMoveEvent(event);
+    return;
+  }
+  i32 x, y;
+  EventPoint(event->position(), &x, &y);
+  if (bMouseDown && (event->buttons() & (Qt::LeftButton | Qt::RightButton))) {
+    bMouseDragging = true;
+    gDraggedView = this;
+  }
+  pMouseHandler->OnMouseMove(x, y);
+}
+
+void LCocoaViewBase::wheelEvent(QWheelEvent* event) {
+  if (!HandlerAndEnabled()) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  i32 x, y;
+  EventPoint(event->position(), &x, &y);
+  // A wheel mouse reports notches of 120 eighths of a degree; a touchpad
+  // reports pixels.
+  const bool bPrecise = !event->pixelDelta().isNull();
+  const QPointF delta = bPrecise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+  if (delta.y() != 0)
+    pMouseHandler->OnMouseWheel(x, y, WheelSteps(delta.y(), bPrecise));
+  else if (delta.x() != 0)
+    pMouseHandler->OnMouseHWheel(x, y, WheelSteps(delta.x(), bPrecise));
+  event->accept();
+}
+
+void LCocoaViewBase::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  if (!HandlerAndEnabled()) return;
+  bMouseIn = true;
+  if (gDraggedView && gDraggedView != this) return;
+  pMouseHandler->OnMouseEnter();
+}
+
+void LCocoaViewBase::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  if (!HandlerAndEnabled()) return;
+  bMouseIn = false;
+  if (gDraggedView && gDraggedView != this) return;
+  if (!bMouseDragging) pMouseHandler->OnMouseLeave();
 }
 
 void LCocoaViewBase::setKeyHandler(LKeyHandler* handler) {
   if (pKeyHandler && handler && handler != pKeyHandler) return;
   pKeyHandler = handler;
+  UpdateFocusPolicy();
 }
+
+namespace {
+
+// The modifier bit a modifier key stands for; 0 for any other key.
+u32 ModifierBitOfKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Control:
+      return kLKeyCommand;
+    case Qt::Key_Shift:
+      return kLKeyShift;
+    case Qt::Key_Alt:
+      return kLKeyOption;
+    case Qt::Key_Meta:
+      return kLKeyControl;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
 
 bool LCocoaViewBase::handleKeyDown(QKeyEvent* event) {
   if (!pKeyHandler || !isEnabled()) return false;
+  if (const u32 bit = ModifierBitOfKey(event->key())) {
+    // A modifier alone is reported by its own bit, whatever else is held.
+    gLastKey.code |= bit;
+    return pKeyHandler->OnKeyDown(LKey{bit, false});
+  }
   const LKey key = LKeyFromEvent(event);
   gLastKey = key;
   const bool bUsed = event->isAutoRepeat() ? pKeyHandler->OnKeyRepeat(key) : pKeyHandler->OnKeyDown(key);
@@ -74,6 +263,10 @@ bool LCocoaViewBase::handleKeyDown(QKeyEvent* event) {
 
 bool LCocoaViewBase::handleKeyUp(QKeyEvent* event) {
   if (!pKeyHandler || !isEnabled()) return false;
+  if (const u32 bit = ModifierBitOfKey(event->key())) {
+    gLastKey.code &= ~bit;
+    return pKeyHandler->OnKeyUp(LKey{bit, false});
+  }
   LKey key = LKeyFromEvent(event);
   if (key.code & ~kLKeyModifierMask) gLastKey.code &= kLKeyModifierMask;
   key.code &= ~kLKeyModifierMask;

@@ -7,7 +7,10 @@
 
 class LWindow;
 class LKeyHandler;
+class LMouseHandler;
 class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 
 // The base of every custom view of the library. It carries the bindings a
 // window puts on its content view (the window itself, its owner, the view
@@ -23,6 +26,12 @@ class LCocoaViewBase : public QWidget {
 
   LWindow* llibWindow() const { return pWindow; }
   LKeyHandler* keyHandler() const { return pKeyHandler; }
+  LMouseHandler* mouseHandler() const { return pMouseHandler; }
+  // Stores the handler (when it differs); a new handler hears at once when
+  // the pointer is already inside the view.
+  void setMouseHandler(LMouseHandler* handler);
+  // The view currently dragging the mouse (null when no drag is under way).
+  static QWidget* draggedView();
   // Stored when no handler is attached, when it is the attached one, or when
   // null (detaching); a different handler offered meanwhile is ignored.
   void setKeyHandler(LKeyHandler* handler);
@@ -43,9 +52,28 @@ class LCocoaViewBase : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
   LWindow* pWindow = nullptr;
   LKeyHandler* pKeyHandler = nullptr;
+  LMouseHandler* pMouseHandler = nullptr;
+  bool bMouseDown = false;
+  bool bMouseIn = false;
+  bool bMouseDragging = false;
+
+ private:
+  // A mouse handler is attached and the view takes input.
+  bool HandlerAndEnabled() const;
+  // The event's point in device pixels of the view (below a toolbar band,
+  // counted from the top of the client area).
+  void EventPoint(const QPointF& pos, i32* x, i32* y) const;
+  void UpdateFocusPolicy();
 };
 
 // The key as the window layer codes it (Control on this platform plays the

@@ -6,10 +6,36 @@
 
 #include "gui/LWindow.h"
 #include "gui/cocoa/LScreenGeometry.h"
+#include "gui/views/LBackgroundPainter.h"
 #include "gui/views/LPaintContext.h"
+
+namespace {
+
+// What the background painters ask of the window layer.
+void PainterClientSize(LWindow* window, int* width, int* height) {
+  *width = *height = 0;
+  if (!window || !window->pView) return;
+  const double scale = LWindow::GetBackingScale(window->pView);
+  *width = LPointsToPixels(window->pView->width(), scale);
+  *height = LPointsToPixels(window->pView->height(), scale);
+}
+
+void PainterUnbind(LWindow* window, LBackgroundPainter* painter) {
+  auto* view = window ? dynamic_cast<LCocoaWindowContentView*>(window->pView) : nullptr;
+  if (view && view->backgroundPainter() == painter) view->setBackgroundPainter(nullptr);
+}
+
+const LBackgroundPainterWindowHooks kPainterHooks = {PainterClientSize, PainterUnbind};
+
+}  // namespace
 
 LCocoaWindowContentView::LCocoaWindowContentView(QWidget* parent, LWindow* pOwningWindow)
     : LCocoaViewBase(parent, pOwningWindow) {
+  static const bool bHooksInstalled = [] {
+    LSetBackgroundPainterWindowHooks(&kPainterHooks);
+    return true;
+  }();
+  (void)bHooksInstalled;
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::NoFocus);
@@ -28,27 +54,51 @@ void LCocoaWindowContentView::setCurrentRadioButtonGroup(QWidget* group) {
   pCurrentRadioButtonGroup = group;
 }
 
+void LCocoaWindowContentView::setBackgroundPainter(LBackgroundPainter* painter) {
+  if (painter == pBackgroundPainter) return;
+  pBackgroundPainter = painter;
+  if (painter) {
+    painter->pWindow = pBoundWindow;
+    painter->UpdateSize();
+  }
+  update();
+}
+
+void LCocoaWindowContentView::resizeEvent(QResizeEvent* event) {
+  LCocoaViewBase::resizeEvent(event);
+  if (pBackgroundPainter && pBackgroundPainter->pWindow) pBackgroundPainter->UpdateSize();
+  // Everything inside is redrawn at the new size.
+  update();
+}
+
 void LCocoaWindowContentView::keyPressEvent(QKeyEvent* event) {
   // The platform window offers keys to its content view itself.
   event->ignore();
 }
 
-void LCocoaWindowContentView::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
+void LCocoaWindowContentView::keyReleaseEvent(QKeyEvent* event) {
+  event->ignore();
+}
 
 void LCocoaWindowContentView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), palette().window());
   LWindow* window = pBoundWindow;
-  if (!window || !window->IsCreated()) return;
-  // The window paints in device pixels with a top-left origin.
+  const bool bAlive = window && window->IsCreated();
+  const bool bPainted = bAlive && pBackgroundPainter && pBackgroundPainter->pWindow;
+  if (!bPainted) painter.fillRect(event->rect(), palette().window());
+  if (!bAlive) return;
+  // Painters and the window draw in device pixels with a top-left origin.
   const double scale = LWindow::GetBackingScale(this);
+  painter.save();
+  painter.scale(1.0 / scale, 1.0 / scale);
   LPaintContext context;
   context.pCGContext = &painter;
   context.pView = this;
-  context.rcBounds = {0, 0, width() * scale, height() * scale};
-  painter.save();
-  painter.scale(1.0 / scale, 1.0 / scale);
+  const QRect dirty = event->rect();
+  context.rcBounds = {dirty.x() * scale, dirty.y() * scale, dirty.width() * scale, dirty.height() * scale};
   context.mtxBase = painter.transform();
+  if (bPainted) pBackgroundPainter->Paint(&context);
+  context.rcBounds = {0, 0, width() * scale, height() * scale};
   window->OnPaint(&context);
   painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "gui/cocoa/LCocoaViewBase.h"
 
+class LBackgroundPainter;
 class QPaintEvent;
 
 // The content view of every window: the parent of its controls. It paints
@@ -19,13 +20,19 @@ class LCocoaWindowContentView : public LCocoaViewBase {
   // The radio group that newly added radio buttons join.
   void setCurrentRadioButtonGroup(QWidget* group);
   QWidget* currentRadioButtonGroup() const { return pCurrentRadioButtonGroup; }
+  // Binds the painter that paints the window background instead of the
+  // plain window colour (null unbinds). The painter is not owned.
+  void setBackgroundPainter(LBackgroundPainter* painter);
+  LBackgroundPainter* backgroundPainter() const { return pBackgroundPainter; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  LBackgroundPainter* pBackgroundPainter = nullptr;
   bool bIsParentEmbeddedWindow = false;
   QPointer<QWidget> pCurrentRadioButtonGroup;
 };

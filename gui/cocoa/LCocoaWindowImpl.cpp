@@ -92,7 +92,9 @@ void LCocoaWindowImpl::detachChildWindows() {
   }
 }
 
-void LCocoaWindowImpl::selectNextKeyView() { focusNextPrevChild(/*next=*/true); }
+void LCocoaWindowImpl::selectNextKeyView() {
+  focusNextPrevChild(/*next=*/true);
+}
 
 void LCocoaWindowImpl::closeEvent(QCloseEvent* event) {
   // The window core decides and destroys the window itself.
@@ -139,6 +141,19 @@ void LCocoaWindowImpl::changeEvent(QEvent* event) {
     const bool bIs = windowState() & Qt::WindowMinimized;
     if (!bWas && bIs) pDelegate->windowWillMiniaturize();
     if (bWas && !bIs) pDelegate->windowDidDeminiaturize();
+    const bool bWasZoomed = change->oldState() & Qt::WindowMaximized;
+    const bool bZoomed = windowState() & Qt::WindowMaximized;
+    if (bWasZoomed != bZoomed && !bRevertingZoom && pDelegate) {
+      // A resizable window may do its own zooming by command: the platform's
+      // zoom is taken back first, so the command has the last word.
+      const i32 command = pDelegate->zoomCommand(bWasZoomed);
+      if (command >= 1) {
+        bRevertingZoom = true;
+        setWindowState(change->oldState());
+        bRevertingZoom = false;
+        if (pDelegate) pDelegate->sendZoomCommand(command);
+      }
+    }
   }
 }
 

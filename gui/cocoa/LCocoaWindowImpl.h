@@ -69,5 +69,6 @@ class LCocoaWindowImpl : public QWidget {
   LMacWindowManager* pDelegate = nullptr;
   LCocoaViewBase* pContentView = nullptr;
   QRect rcLastFrame;
+  bool bRevertingZoom = false;
   double fLastScale = 1.0;
 };

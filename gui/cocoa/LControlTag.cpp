@@ -22,4 +22,6 @@ void LSetSearchedById(QWidget* view, bool b) {
   if (view) view->setProperty(kSearchedKey, b);
 }
 
-bool LIsSearchedById(const QWidget* view) { return view && view->property(kSearchedKey).toBool(); }
+bool LIsSearchedById(const QWidget* view) {
+  return view && view->property(kSearchedKey).toBool();
+}

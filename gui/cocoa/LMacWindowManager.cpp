@@ -49,7 +49,9 @@ void LMacWindowManager::relayoutControls() {
   if (pResizableHandler) pResizableHandler->Relayout();
 }
 
-void LMacWindowManager::addEmbeddedWindow(LWindow* window) { arrEmbeddedWindows.push_back(window); }
+void LMacWindowManager::addEmbeddedWindow(LWindow* window) {
+  arrEmbeddedWindows.push_back(window);
+}
 
 void LMacWindowManager::removeEmbeddedWindow(LWindow* window) {
   auto it = std::find(arrEmbeddedWindows.begin(), arrEmbeddedWindows.end(), window);
@@ -84,7 +86,9 @@ void LMacWindowManager::updateCharacterSize() {
   }
 }
 
-bool LMacWindowManager::isWindowInFullScreen() const { return pNSWindow && pNSWindow->isFullScreen(); }
+bool LMacWindowManager::isWindowInFullScreen() const {
+  return pNSWindow && pNSWindow->isFullScreen();
+}
 
 bool LMacWindowManager::IsHandlerWindowValid(LWindow* window) const {
   return window && window->IsCreated() && window->pView->window() == pNSWindow;
@@ -140,6 +144,18 @@ void LMacWindowManager::windowWillMiniaturize() {
 
 void LMacWindowManager::windowDidDeminiaturize() {
   if (pWindow && pWindow->IsCreated()) pWindow->OnDeminiaturize();
+}
+
+i32 LMacWindowManager::zoomCommand(bool bZoomed) const {
+  const LResizable* handler = pResizableHandler;
+  if (!handler || !IsHandlerWindowValid(handler->pWindow)) return -1;
+  const i32 command = bZoomed ? handler->iUnzoomCommand : handler->iZoomCommand;
+  return command >= 1 ? command : -1;
+}
+
+void LMacWindowManager::sendZoomCommand(i32 command) {
+  if (pResizableHandler && IsHandlerWindowValid(pResizableHandler->pWindow))
+    pResizableHandler->pWindow->SendCommand(u32(command));
 }
 
 i32 LMacWindowManager::ResizeEdgeCode(const QRect& rcOld, const QRect& rcNew) {

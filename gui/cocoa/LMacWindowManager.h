@@ -57,6 +57,11 @@ class LMacWindowManager {
   void windowDidResignKey();
   void windowWillMiniaturize();
   void windowDidDeminiaturize();
+  // The command a resize handler does zooming with when the window is about
+  // to zoom (bZoomed: it is zoomed now and would return); -1 lets the
+  // platform zoom.
+  i32 zoomCommand(bool bZoomed) const;
+  void sendZoomCommand(i32 command);
   // The window's frame changed from rcPrevious (device-independent points,
   // top-left origin) by a user resize.
   void windowDidResize(const QRect& rcPrevious);

@@ -29,4 +29,6 @@ QRect LBackingAlignedRect(const QRectF& rc, double scale) {
   return QRect(x, y, std::max(1, int(std::lround(right)) - x), std::max(1, int(std::lround(bottom)) - y));
 }
 
-int LPointsToPixels(double points, double scale) { return int(points * scale + 0.5); }
+int LPointsToPixels(double points, double scale) {
+  return int(points * scale + 0.5);
+}

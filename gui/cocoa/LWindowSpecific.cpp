@@ -1,7 +1,9 @@
 #include "gui/cocoa/LWindowSpecific.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -17,16 +19,21 @@
 
 namespace {
 
-QByteArray CommandKey(LEventKind kind) { return "LCommand" + QByteArray::number(int(kind)); }
+QByteArray CommandKey(LEventKind kind) {
+  return "LCommand" + QByteArray::number(int(kind));
+}
 
 constexpr char kIsWindowViewKey[] = "IsWindowView";
 constexpr char kResignDoneKey[] = "LFirstResponderResignDone";
+constexpr char kControlContainerKey[] = "LControlContainer";
 
 }  // namespace
 
 namespace LWindowSpecific {
 
-bool IsInHierarchy(const QWidget* view) { return view && (view->parentWidget() || view->isWindow()); }
+bool IsInHierarchy(const QWidget* view) {
+  return view && (view->parentWidget() || view->isWindow());
+}
 
 void SetCommandId(QWidget* view, LEventKind kind, i32 command) {
   if (view) view->setProperty(CommandKey(kind).constData(), command);
@@ -104,13 +111,17 @@ void PostCommandBubbling(QWidget* view, i32 id, i32 notifyCode) {
   }
 }
 
-bool IsWindowView(QWidget* view) { return view && view->property(kIsWindowViewKey).toBool(); }
+bool IsWindowView(QWidget* view) {
+  return view && view->property(kIsWindowViewKey).toBool();
+}
 
 void SetIsWindowView(QWidget* view, bool b) {
   if (view) view->setProperty(kIsWindowViewKey, b);
 }
 
-QWidget* GetRoutingView(QWidget* view) { return LWindow::FindCommandRoutingView(view); }
+QWidget* GetRoutingView(QWidget* view) {
+  return LWindow::FindCommandRoutingView(view);
+}
 
 void EndEditing(QWidget* topLevel) {
   if (!topLevel) return;

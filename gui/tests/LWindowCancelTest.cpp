@@ -102,3 +102,30 @@ TEST_F(WindowTest, CloseButtonAsksOnCancelWhichMayRefuse) {
   EXPECT_TRUE(bOpenAfterRefusal);
   EXPECT_EQ(dialog.iCancels, 2);
 }
+
+TEST_F(WindowTest, EscapeClosesDialogsButNotOrdinaryWindows) {
+  struct Plain : LDialog {
+    int iCancels = 0;
+    bool OnCancel() override {
+      ++iCancels;
+      return true;
+    }
+    void OnReady() override {
+      After(0, [this] { QTest::keyClick(pNSWindow, Qt::Key_Escape); });
+    }
+  };
+  // A dialog without a key handler: the window manager cancels it.
+  Plain dialog;
+  dialog.Create(200, 100, kLStyleDialog, false, nullptr);
+  EXPECT_FALSE(dialog.RunModal(nullptr, kLPlaceOnScreen));
+  EXPECT_EQ(dialog.iCancels, 1);
+
+  // A window that was only shown, not run as a dialog, ignores Escape.
+  Plain window;
+  window.Create(200, 100, kLStyleDialog, false, nullptr);
+  window.Show(true);
+  QTest::keyClick(window.pNSWindow, Qt::Key_Escape);
+  EXPECT_EQ(window.iCancels, 0);
+  EXPECT_TRUE(window.IsCreated());
+  window.EndDialog(kLCmdOK);
+}

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -101,8 +102,8 @@ TEST_F(GeometryTest, ControlFramesCountTheToolbarBand) {
 TEST_F(GeometryTest, CharacterMetricsComeFromTheSampleInPixels) {
   window.Create(100, 100, kLStyleDialog, false, nullptr);
   const QFontMetricsF metrics(QApplication::font());
-  const float widthPt = float(std::round(
-      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") / 62.0));
+  const float widthPt = float(
+      std::round(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") / 62.0));
   EXPECT_FLOAT_EQ(window.fCharWidthPt, widthPt);
   EXPECT_FLOAT_EQ(window.fCharHeightPt, float(std::round(metrics.height())));
   EXPECT_FLOAT_EQ(window.fCharWidth, window.fCharWidthPt * float(scale));
@@ -273,4 +274,30 @@ TEST_F(GeometryTest, InterWindowMessagesReachTheRegisteredHandler) {
   EXPECT_EQ(receiver.got, (std::vector<u64>{701, 802}));
   EXPECT_FALSE(LSendInterWinMessage(nullptr, 7, 1, 0));
   window.EndDialog(kLCmdOK);
+}
+
+TEST_F(GeometryTest, ZoomCommandReplacesThePlatformZoom) {
+  struct Resizer : LResizable {
+    void OnResize(i32, i32) override {}
+  } resizer;
+  struct Zoomed : LDialog {
+    std::vector<u32> commands;
+    void OnCommand(u32 command, u32 extraDetail) override {
+      commands.push_back(command);
+      LDialog::OnCommand(command, extraDetail);
+    }
+  } zoomed;
+  zoomed.Create(300, 200, kLStyleFrameWindow, false, nullptr);
+  resizer.pWindow = &zoomed;
+  resizer.iZoomCommand = 700;
+  zoomed.SetResizableHandler(&resizer);
+  ASSERT_TRUE(zoomed.ShowModeless(nullptr, kLPlaceAsCreated, true));
+  zoomed.pNSWindow->setWindowState(Qt::WindowMaximized);
+  EXPECT_FALSE(zoomed.pNSWindow->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(std::count(zoomed.commands.begin(), zoomed.commands.end(), 700u), 1);
+  // Without a zoom command the platform zooms.
+  resizer.iZoomCommand = -1;
+  zoomed.pNSWindow->setWindowState(Qt::WindowMaximized);
+  EXPECT_TRUE(zoomed.pNSWindow->windowState() & Qt::WindowMaximized);
+  zoomed.EndDialog(kLCmdOK);
 }

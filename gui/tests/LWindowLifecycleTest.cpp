@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -366,4 +368,67 @@ TEST_F(WindowTest, PanelDialogIsDestroyedByItsDestructor) {
   ASSERT_TRUE(dialog->ShowModeless(nullptr, kLPlaceAsCreated, true));
   EXPECT_TRUE(dialog->pNSWindow->isPanel());
   delete dialog;  // still up: the destructor tears the window down
+}
+
+TEST_F(WindowTest, RunModalInCharsSizesTheWindowInCharacterUnits) {
+  RecordingDialog dialog;
+  i32 w = 0;
+  i32 h = 0;
+  dialog.fnOnReady = [&] {
+    dialog.GetClientSize(&w, &h);
+    After(0, [&] { dialog.SendCommand(kLCmdOK); });
+  };
+  const float charWidth = dialog.fCharWidth;
+  const float charHeight = dialog.fCharHeight;
+  EXPECT_TRUE(dialog.RunModalInChars(nullptr, 30.0f, 10.0f));
+  // Sizes go through whole points, so at most one point off per axis.
+  const double scale = LWindow::GetBackingScale(nullptr);
+  EXPECT_NEAR(w, std::floor(30.0f * charWidth + 0.5f), scale);
+  EXPECT_NEAR(h, std::floor(10.0f * charHeight + 0.5f), scale);
+}
+
+TEST_F(WindowTest, WaitForCloseAnswersWhetherTheWindowIsStillUp) {
+  RecordingDialog dialog;
+  dialog.Create(200, 100, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceAsCreated, true));
+  EXPECT_TRUE(dialog.WaitForClose(20));
+  After(0, [&] { dialog.SendCommand(kLCmdCancel); });
+  EXPECT_FALSE(dialog.WaitForClose(5000));
+  EXPECT_EQ(CountOf(dialog.log, "cancel"), 1);
+}
+
+TEST_F(WindowTest, CommandsHandedToTheHostReachTheOwner) {
+  RecordingDialog owner;
+  RecordingDialog page;
+  owner.Create(300, 200, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(owner.ShowModeless(nullptr, kLPlaceAsCreated, true));
+  page.Create(100, 100, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(page.ShowModeless(&owner, kLPlaceOnOwner, true));
+  EXPECT_EQ(LWindow::FindCommandRoutingView(page.pView), owner.pView);
+  EXPECT_EQ(page.GetOwner(), &owner);
+  page.PostCommandToHost(31);
+  ASSERT_TRUE(WaitFor([&] { return CountOf(owner.log, "cmd31") == 1; }));
+  EXPECT_EQ(CountOf(page.log, "cmd31"), 0);
+  page.EndDialog(kLCmdOK);
+  owner.EndDialog(kLCmdOK);
+}
+
+TEST_F(WindowTest, WindowWithChildWindowsClosesAndLeavesNoneAttached) {
+  RecordingDialog owner;
+  RecordingDialog first;
+  RecordingDialog second;
+  owner.Create(300, 200, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(owner.ShowModeless(nullptr, kLPlaceAsCreated, true));
+  for (RecordingDialog* child : {&first, &second}) {
+    child->Create(100, 100, kLStyleDialog, false, owner.pView);
+    ASSERT_TRUE(child->ShowModeless(&owner, kLPlaceOnOwner, true));
+    child->pNSWindow->setParentWindow(owner.pNSWindow);
+  }
+  EXPECT_TRUE(owner.pNSWindow->hasChildWindows());
+  owner.EndDialog(kLCmdOK);
+  for (RecordingDialog* child : {&first, &second}) {
+    EXPECT_EQ(child->pNSWindow->windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(child->IsCreated());
+    child->EndDialog(kLCmdOK);
+  }
 }

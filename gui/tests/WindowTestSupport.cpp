@@ -6,17 +6,25 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "foundation/LMainLoop.h"
 #include "platform/LQtMainLoop.h"
 
 namespace KWindowTest {
 
+// The offscreen platform cannot raise windows and says so on every show.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains("does not support raise()")) return;
+  fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 void EnsureApp() {
   if (QApplication::instance()) return;
+  qInstallMessageHandler(QuietMessages);
   // The platform must be chosen before the application object exists.
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
@@ -32,7 +40,9 @@ double ExpectedScale() {
   return scale && *scale ? std::atof(scale) : 1.0;
 }
 
-void After(int ms, std::function<void()> fn) { QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn)); }
+void After(int ms, std::function<void()> fn) {
+  QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn));
+}
 
 bool WaitFor(const std::function<bool()>& cond, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -52,6 +62,10 @@ int CountRemainingWindows() {
 
 }  // namespace KWindowTest
 
-void WindowTest::SetUp() { KWindowTest::EnsureApp(); }
+void WindowTest::SetUp() {
+  KWindowTest::EnsureApp();
+}
 
-void WindowTest::TearDown() { EXPECT_EQ(KWindowTest::CountRemainingWindows(), 0) << "a window was left open"; }
+void WindowTest::TearDown() {
+  EXPECT_EQ(KWindowTest::CountRemainingWindows(), 0) << "a window was left open";
+}

@@ -14,8 +14,13 @@ class LOrderListTest : public KPurchasingTest::OrderFixture {
     OrderFixture::SetUp();
     const std::string acme = AddSupplier("Acme");
     PutRecord(profile->pOrders->Path(), "10000",
-              {{"Date", "2024-05-01"}, {"Receipt Date", "2024-05-09"}, {"Supplier", acme.c_str()},
-               {"ItemCount", "1"}, {"Item1UnitValueDigits", "2"}, {"Total", "10000"}, {"StockReceived", "0"}});
+              {{"Date", "2024-05-01"},
+               {"Receipt Date", "2024-05-09"},
+               {"Supplier", acme.c_str()},
+               {"ItemCount", "1"},
+               {"Item1UnitValueDigits", "2"},
+               {"Total", "10000"},
+               {"StockReceived", "0"}});
     PutRecord(profile->pOrders->Path(), "10001",
               {{"ItemCount", "1"}, {"Item1UnitValueDigits", "3"}, {"Total", "50005"}, {"StockPartial", "1"}});
     PutRecord(profile->pOrders->Path(), "10002", {{"Total", "125"}, {"StockReceived", "1"}});
@@ -91,6 +96,15 @@ TEST_F(LOrderListTest, DeleteRemovesTheKeyFromEveryTable) {
   EXPECT_TRUE(KTest::FileExists(folder + "/Orders/10001.dat"));
   EXPECT_FALSE(DeleteOrder(profile.get(), "10000"));
   EXPECT_FALSE(DeleteOrder(profile.get(), ""));
+
+  char heading[kLTextSize];
+  char text[kLTextSize];
+  FormatDeleteOrdersQuestion(1, heading, text);
+  EXPECT_STREQ(heading, "Delete Order");
+  EXPECT_STREQ(text, "Are you sure you want to delete the selected order?");
+  FormatDeleteOrdersQuestion(3, heading, text);
+  EXPECT_STREQ(heading, "Delete Orders");
+  EXPECT_STREQ(text, "Are you sure you want to delete the selected 3 orders?");
 }
 
 }  // namespace

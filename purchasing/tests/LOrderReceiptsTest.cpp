@@ -121,17 +121,14 @@ TEST_F(LOrderReceiptsTest, ReceiptsAndReturnsInMemory) {
        false,
        "partial",
        {{"Z", 3, "2.000000", "<absent>", 1}}},
-      {"more returned than received is dropped",
-       "10.000000",
-       false,
-       "partial",
-       {{"A", -5, "0.000000", "<absent>", 0}}},
+      {"more returned than received is dropped", "10.000000", false, "partial", {{"A", -5, "0.000000", "<absent>", 0}}},
       {"zero does nothing", "10.000000", false, "partial", {{"A", 0, "2.000000", "<absent>", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LRecord order;
-    MakeLines(&order, {{itemA, c.qty1}, {c.bSecondLineIsA ? itemA : itemB, c.bSecondLineIsA ? "5.000000" : "5.000000"}});
+    MakeLines(&order,
+              {{itemA, c.qty1}, {c.bSecondLineIsA ? itemA : itemB, c.bSecondLineIsA ? "5.000000" : "5.000000"}});
     if (std::string(c.initialStatus) == "partial") {
       order.SetString("StockReceived", "0");
       order.SetString("StockPartial", "1");
@@ -177,11 +174,17 @@ TEST_F(LOrderReceiptsTest, OpenQuantitiesByStatus) {
 TEST_F(LOrderReceiptsTest, QuantityOnOrderCountsOpenRestsAtTheLocation) {
   const std::string back = AddLocation("Back");
   PutRecord(profile->pOrders->Path(), "1",
-            {{"Location", "1"}, {"ItemCount", "2"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "10"},
-             {"Item2ID", itemA.c_str()}, {"Item2Qty", "3"}, {"Item2QtyRecd", "1"}, {"StockPartial", "1"}});
-  PutRecord(profile->pOrders->Path(), "2",
-            {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "7"},
-             {"StockReceived", "1"}});
+            {{"Location", "1"},
+             {"ItemCount", "2"},
+             {"Item1ID", itemA.c_str()},
+             {"Item1Qty", "10"},
+             {"Item2ID", itemA.c_str()},
+             {"Item2Qty", "3"},
+             {"Item2QtyRecd", "1"},
+             {"StockPartial", "1"}});
+  PutRecord(
+      profile->pOrders->Path(), "2",
+      {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "7"}, {"StockReceived", "1"}});
   PutRecord(profile->pOrders->Path(), "3",
             {{"Location", back.c_str()}, {"ItemCount", "1"}, {"Item1ID", itemA.c_str()}, {"Item1Qty", "4"}});
   PutRecord(profile->pDraftOrders->Path(), "DFT1",
@@ -199,17 +202,17 @@ TEST_F(LOrderReceiptsTest, WholeRecordThroughRecordedPartialReceivedAndReturned)
 
   char message[kLTextSize];
   ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 4, message));
-  text = std::string(kRecordedText) +
-         "&StockReceived=0&StockPartial=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
+  text = std::string(kRecordedText) + "&StockReceived=0&StockPartial=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
 
   // Receiving the whole partly received order takes in only what is open.
   ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-05-12", "", message)) << message;
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);
   EXPECT_DOUBLE_EQ(Stock(itemB), 5);
-  text = "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
-         "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
-         "&Item2UnitValueDigits=2&Total=3000&StockReceived=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
+  text =
+      "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
+      "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
+      "&Item2UnitValueDigits=2&Total=3000&StockReceived=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-05-12"),
             "\"6\",\"1\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"$15.00\",\"\"\r\n"
@@ -227,9 +230,10 @@ TEST_F(LOrderReceiptsTest, WholeRecordThroughRecordedPartialReceivedAndReturned)
   ASSERT_TRUE(ReturnOrderStock(profile.get(), "10000", "2024-05-14", "faulty", message)) << message;
   EXPECT_DOUBLE_EQ(Stock(itemA), -4);  // 4 came in through another path before
   EXPECT_DOUBLE_EQ(Stock(itemB), 0);
-  text = "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
-         "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
-         "&Item2UnitValueDigits=2&Total=3000&StockReceived=0&Item1QtyRecd=0.000000&Item2QtyRecd=0.000000";
+  text =
+      "Location=1&Supplier=1&Date=2024-05-01&Receipt%20Date=2024-05-12&ItemCount=2&Item1ID=1&Item1Qty=10.000000"
+      "&Item1UnitValue=250&Item1UnitValueDigits=2&Item2ID=2&Item2Qty=5.000000&Item2UnitValue=100"
+      "&Item2UnitValueDigits=2&Total=3000&StockReceived=0&Item1QtyRecd=0.000000&Item2QtyRecd=0.000000";
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-05-14"),
             "\"-10\",\"1\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"-$25.00\",\"faulty\"\r\n"
@@ -249,6 +253,15 @@ TEST_F(LOrderReceiptsTest, RefusalsChangeNothing) {
   EXPECT_STREQ(message, "Order 99 does not exist.");
   EXPECT_FALSE(ReturnOrderStock(profile.get(), "", "2024-05-12", "", message));
   EXPECT_STREQ(message, "Order  does not exist.");
+  const std::string untouched = OrderFile("Orders", "10000");
+  for (const char* date : {"", "2024-13-01", "yesterday"}) {
+    EXPECT_FALSE(ReceiveOrder(profile.get(), "10000", date, "", message));
+    EXPECT_STREQ(message, "Please enter a valid date.");
+    const LOrderStockRow row[] = {{"A", "Main Warehouse", 1, 250, 2}};
+    EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", row, 1, false, date, "", false, message));
+  }
+  EXPECT_EQ(OrderFile("Orders", "10000"), untouched);
+  EXPECT_DOUBLE_EQ(Stock(itemA), 0);
   ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 2, message));
   const std::string before = OrderFile("Orders", "10000");
   EXPECT_FALSE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", -3, message));
@@ -308,6 +321,76 @@ TEST_F(LOrderReceiptsTest, HooksReportReferencesAndCorrectAfterAHistoryDelete) {
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockReceived"), "0");
   SetOrderReferenceChecks(nullptr, nullptr);
   SetOrderReceiptCorrection(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class LStockAgainstOrderTest : public LOrderReceiptsTest {};
+
+TEST_F(LStockAgainstOrderTest, RowsReceivedAndReturnedUnderTheOrdersRules) {
+  PutRecordedOrder();
+  char message[kLTextSize];
+  const LOrderStockRow received[] = {{"A", "Main Warehouse", 4, 250, 2}, {"A", "Main Warehouse", 2, 250, 2}};
+  ASSERT_TRUE(
+      MoveStockAgainstOrder(profile.get(), "10000", received, 2, /*bReturn=*/false, "2024-06-01", "", false, message))
+      << message;
+  EXPECT_DOUBLE_EQ(Stock(itemA), 6);
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item1QtyRecd"), "6.000000");
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Receipt Date"), "2024-06-01");
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockPartial"), "1");
+
+  // Returning more of A than came in is refused before any stock moves.
+  const std::string before = OrderFile("Orders", "10000");
+  const LOrderStockRow tooMany[] = {{"A", "Main Warehouse", 5, 250, 2}, {"A", "Main Warehouse", 2, 250, 2}};
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", tooMany, 2, true, "2024-06-02", "", false, message));
+  EXPECT_STREQ(message, "More of this item is being returned than was received against order 10000.");
+  EXPECT_EQ(OrderFile("Orders", "10000"), before);
+  EXPECT_DOUBLE_EQ(Stock(itemA), 6);
+  const LOrderStockRow ofB[] = {{"B", "Main Warehouse", 1, 100, 2}};
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ofB, 1, true, "2024-06-02", "", false, message));
+
+  const LOrderStockRow back[] = {{"A", "Main Warehouse", 6, 250, 2}};
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-02", "note", false, message));
+  EXPECT_DOUBLE_EQ(Stock(itemA), 0);
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockPartial"), "<absent>");
+  EXPECT_EQ(DayFile("ReceiveHistory", "2024-06-02"),
+            "\"-6\",\"1\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"-$15.00\",\"note\"\r\n");
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-03", "", false, message));
+  EXPECT_STREQ(message, "No stock has been received for order 10000, so there is nothing to return.");
+
+  // Marked received by the receiver: no second receipt.
+  const LOrderStockRow some[] = {{"B", "Main Warehouse", 1, 100, 2}};
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-04", "", true, message));
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockReceived"), "1");
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-05", "", false, message));
+  EXPECT_STREQ(message, "Stock for order 10000 has already been received.");
+  EXPECT_DOUBLE_EQ(Stock(itemB), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class LKitOrderTest : public LOrderReceiptsTest {};
+
+TEST_F(LKitOrderTest, AKitOrderMovesItsPartsAndWritesOneLinePerKit) {
+  const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/2\","}});
+  PutRecord(profile->pOrders->Path(), "10000",
+            {{"Location", "1"},
+             {"ItemCount", "1"},
+             {"Item1ID", kit.c_str()},
+             {"Item1Qty", "3"},
+             {"Item1UnitValue", "1000"},
+             {"Item1UnitValueDigits", "2"}});
+  char message[kLTextSize];
+  ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-07-01", "", message)) << message;
+  EXPECT_DOUBLE_EQ(Stock(itemA), 6);
+  ASSERT_TRUE(ReturnOrderStock(profile.get(), "10000", "2024-07-02", "", message)) << message;
+  EXPECT_DOUBLE_EQ(Stock(itemA), 0);
+  EXPECT_EQ(DayFile("ReceiveHistory", "2024-07-02"),
+            "\"-3\",\"" + kit + "\",\"$10.00\",\"Main Warehouse\",\"\",\"10000\",\"-$30.00\",\"\"\r\n");
 }
 
 }  // namespace

@@ -40,8 +40,14 @@ class LOrderRecordingTest : public KPurchasingTest::OrderFixture {
 TEST_F(LOrderRecordingTest, ADraftBecomesTheNextRecordedOrder) {
   const std::string item = AddItem({{"Name", "A"}});
   PutRecord(profile->pDraftOrders->Path(), "DFT1",
-            {{"Location", "1"}, {"Date", "2024-05-01"}, {"ItemCount", "2"}, {"Item1ID", item.c_str()},
-             {"Item1Qty", "2.000000"}, {"Item2ID", "404"}, {"Item2Qty", "1.000000"}, {"IsDraft", "1"}});
+            {{"Location", "1"},
+             {"Date", "2024-05-01"},
+             {"ItemCount", "2"},
+             {"Item1ID", item.c_str()},
+             {"Item1Qty", "2.000000"},
+             {"Item2ID", "404"},
+             {"Item2Qty", "1.000000"},
+             {"IsDraft", "1"}});
   const std::string draftText = OrderFile("OrdersDrafts", "DFT1");
   char key[kLTextSize] = "DFT1";
   ASSERT_TRUE(RecordOrderByKey(profile.get(), key));
@@ -62,9 +68,16 @@ TEST_F(LOrderRecordingTest, ADraftBecomesTheNextRecordedOrder) {
 TEST_F(LOrderRecordingTest, ATemplateGeneratesAnOrderPerDuePeriod) {
   SetMisc("Tax", {{"TaxRate1", "10"}, {"TaxName1", "Sales Tax"}, {"DefaultRate", "0"}, {"TaxInclusive", "0"}});
   PutRecord(profile->pRecurringOrders->Path(), "RCR1",
-            {{"Location", "1"}, {"RecurStart", "2024-01-31"}, {"RecurInterval", "2"}, {"IsDraft", "1"},
-             {"ItemCount", "1"}, {"Item1Qty", "1"}, {"Item1UnitValue", "1000"}, {"Item1UnitValueDigits", "2"},
-             {"Item1TaxName", "Sales Tax"}, {"Total", "1000"}});
+            {{"Location", "1"},
+             {"RecurStart", "2024-01-31"},
+             {"RecurInterval", "2"},
+             {"IsDraft", "1"},
+             {"ItemCount", "1"},
+             {"Item1Qty", "1"},
+             {"Item1UnitValue", "1000"},
+             {"Item1UnitValueDigits", "2"},
+             {"Item1TaxName", "Sales Tax"},
+             {"Total", "1000"}});
   char key[kLTextSize] = "RCR1";
   ASSERT_TRUE(RecordOrderByKey(profile.get(), key));
   EXPECT_STREQ(key, "10000");

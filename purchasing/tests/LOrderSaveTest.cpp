@@ -98,7 +98,7 @@ TEST_F(LOrderSaveTest, EveryCheckRefusesWithItsMessageAndWritesNothing) {
     EXPECT_EQ(refusal.iControl, c.control);
     char generated[kLTextSize];
     LRecurringSchedule schedule;
-    EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &again, schedule, 0, generated, &refusal),
+    EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &again, false, schedule, 0, generated, &refusal),
               LOrderSaveResult::kRefused);
     EXPECT_STREQ(refusal.szMessage, c.message);
     EXPECT_EQ(Snapshot(), before);
@@ -118,13 +118,16 @@ TEST_F(LOrderSaveTest, RecordingANewOrderForANewSupplier) {
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/1.dat"), "Name=Acme&LastMethod=0");
   EXPECT_TRUE(KTest::FileExists(folder + "/ShipBy/Courier.dat"));
   EXPECT_EQ(OrderField(profile->TablePath("Misc"), "Order", "PreferredMethod"), "0");
-  EXPECT_EQ(OrderFile("Orders", "10000"),
-            "Location=1&Supplier=1&ShipBy=Courier&Date=2024-05-01&Receipt%20Date=2024-05-01&TaxRate=0"
-            "&Item1Qty=2.000000&Item1Description=Widget&Item1TaxRate=10.000000%2F&Item1TaxName=Sales%20Tax"
-            "&Item1UnitValue=500&Item1UnitValueDigits=2&Item1ID=1"
-            "&Item2Qty=1.000000&Item2Description=Gadget&Item2TaxRate=0.000000%2F&Item2TaxName=None"
-            "&Item2UnitValue=1255&Item2UnitValueDigits=3&Item2ID=2"
-            "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=100&TaxAmountName1=Sales%20Tax&Total=1226");  // 1.255 joins at 2 digits as 1.26
+  EXPECT_EQ(
+      OrderFile("Orders", "10000"),
+      "Location=1&Supplier=1&ShipBy=Courier&Date=2024-05-01&Receipt%20Date=2024-05-01&TaxRate=0"
+      "&Item1Qty=2.000000&Item1Description=Widget&Item1TaxRate=10.000000%2F&Item1TaxName=Sales%20Tax"
+      "&Item1UnitValue=500&Item1UnitValueDigits=2&Item1ID=1"
+      "&Item2Qty=1.000000&Item2Description=Gadget&Item2TaxRate=0.000000%2F&Item2TaxName=None"
+      "&Item2UnitValue=1255&Item2UnitValueDigits=3&Item2ID=2"
+      "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=100&TaxAmountName1=Sales%20Tax&Total=1226");  // 1.255 joins
+                                                                                                          // at 2 digits
+                                                                                                          // as 1.26
   // The missing item was made at the order's location.
   char today[kLTextSize];
   LFormatDateIso(time(nullptr), today);
@@ -160,8 +163,18 @@ TEST_F(LOrderSaveTest, RecordingAnOrderWithStockReceivedAsksFirst) {
   const std::string before = Snapshot();
   EXPECT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kAskRecordReceived);
   EXPECT_STREQ(refusal.szMessage, "Stock has been received for this order, would you like to record it anyway?");
+  LOrderForm asTemplate = form;
+  LRecurringSchedule schedule;
+  snprintf(schedule.szStart, sizeof schedule.szStart, "2999-01-01");
+  char generated[kLTextSize];
+  EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &asTemplate, false, schedule, 0, generated, &refusal),
+            LOrderSaveResult::kAskRecordReceived);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(RecordOrderForm(profile.get(), &form, true, &refusal), LOrderSaveResult::kSaved);
+  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &asTemplate, true, schedule, 0, generated, &refusal),
+            LOrderSaveResult::kSaved);
+  EXPECT_STREQ(asTemplate.szKey, "RCR1");
+  EXPECT_TRUE(KTest::FileExists(folder + "/Orders/" + std::string(form.szKey) + ".dat"));  // the order stays
 }
 
 TEST_F(LOrderSaveTest, DraftsOfNewAndOfRecordedOrders) {
@@ -218,7 +231,7 @@ TEST_F(LOrderSaveTest, SavingAsRecurringFromTodayGeneratesTheFirstOrder) {
   schedule.iAction = 2;
   char generated[kLTextSize];
   LOrderRefusal refusal;
-  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, schedule, now, generated, &refusal),
+  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, false, schedule, now, generated, &refusal),
             LOrderSaveResult::kSaved)
       << refusal.szMessage;
   EXPECT_STREQ(form.szKey, "RCR1");
@@ -230,7 +243,7 @@ TEST_F(LOrderSaveTest, SavingAsRecurringFromTodayGeneratesTheFirstOrder) {
 
   // Saved again with a later start: written into the same template, nothing generated.
   snprintf(schedule.szStart, sizeof schedule.szStart, "2999-01-01");
-  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, schedule, now, generated, &refusal),
+  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, false, schedule, now, generated, &refusal),
             LOrderSaveResult::kSaved);
   EXPECT_STREQ(form.szKey, "RCR1");
   EXPECT_STREQ(generated, "");

@@ -12,7 +12,7 @@ namespace {
 struct Line {
   const char* qty;
   const char* unitValue;
-  const char* taxName;        // nullptr: field absent
+  const char* taxName;            // nullptr: field absent
   const char* taxRate = nullptr;  // stored Item%dTaxRate
   const char* digits = nullptr;
 };
@@ -72,12 +72,15 @@ class LOrderTaxTest : public KPurchasingTest::OrderFixture {
 };
 
 TEST_F(LOrderTaxTest, StoredTotalsOfEveryExample) {
+  // label, TaxRate1, TaxRate2, DefaultRate, prices with tax, exempt, lines, Total, groups, subtotal
+  // clang-format off
   const std::vector<TotalsCase> cases = {
-      {"prices without tax", "10", "0", "0", false, false, {{"2.000000", "5000", "Sales Tax"}}, 11000,
-       {{1000, "Sales Tax"}}, 10000},
-      {"prices with tax", "10", "0", "0", true, false, {{"2.000000", "5000", "Sales Tax"}}, 10000,
-       {{909, "Sales Tax"}}, 9091},
-      {"net rounds half up", "0", "0", "0", false, false, {{"1.500000", "333", "None"}}, 500, {}, 500},
+      {"prices without tax", "10", "0", "0", false, false,
+       {{"2.000000", "5000", "Sales Tax"}}, 11000, {{1000, "Sales Tax"}}, 10000},
+      {"prices with tax", "10", "0", "0", true, false,
+       {{"2.000000", "5000", "Sales Tax"}}, 10000, {{909, "Sales Tax"}}, 9091},
+      {"net rounds half up", "0", "0", "0", false, false,
+       {{"1.500000", "333", "None"}}, 500, {}, 500},
       {"tax below a half unit is 0 but the group stays", "7.5", "0", "0", false, false,
        {{"1.000000", "1", "Sales Tax"}}, 1, {{0, "Sales Tax"}}, 1},
       {"groups in reverse order of first appearance", "10", "20", "0", false, false,
@@ -87,17 +90,19 @@ TEST_F(LOrderTaxTest, StoredTotalsOfEveryExample) {
        {{"1", "1000", "None"}, {"1", "1000", "Sales Tax"}}, 2100, {{100, "Sales Tax"}}, 2000},
       {"Default without a default tax: empty name, rate 0", "10", "0", "0", false, false,
        {{"1", "1000", "Default"}}, 1000, {{0, nullptr}}, 1000},
-      {"Default line at the default tax's rate", "10", "5", "2", false, false, {{"1", "1000", nullptr}}, 1050,
-       {{50, "Sales Tax 2"}}, 1000},
+      {"Default line at the default tax's rate", "10", "5", "2", false, false,
+       {{"1", "1000", nullptr}}, 1050, {{50, "Sales Tax 2"}}, 1000},
       {"exempt keeps one zero amount per group", "10", "20", "0", false, true,
-       {{"1", "1000", "Sales Tax"}, {"2", "1000", "Sales Tax 2"}}, 3000, {{0, "Sales Tax 2"}, {0, "Sales Tax"}},
-       3000},
+       {{"1", "1000", "Sales Tax"}, {"2", "1000", "Sales Tax 2"}}, 3000,
+       {{0, "Sales Tax 2"}, {0, "Sales Tax"}}, 3000},
       {"an old tax name: own group at the default tax's current rate", "10", "5", "1", false, false,
        {{"1", "1000", "Old VAT", "19.000000/"}}, 1100, {{100, "Old VAT"}}, 1000},
       {"a line with more digits is brought to line 1's scale", "0", "0", "0", false, false,
        {{"1", "1000", "None"}, {"1", "12345", "None", nullptr, "3"}}, 2235, {}, 2235},
       {"no lines", "10", "0", "0", false, false, {}, 0, {}, 0},
   };
+  // clang-format on
+
   for (const TotalsCase& c : cases) {
     SCOPED_TRACE(c.label);
     SetTaxes(c.rate1, c.rate2, c.defaultRate);
@@ -174,8 +179,9 @@ TEST_F(LOrderTaxTest, NamesIndexesAndRates) {
     i32 index;
     double rate;
   };
-  const Case cases[] = {{"", 0, 5},          {"Default", 0, 5},    {"None", 1, 0},   {"Sales Tax", 2, 10},
-                        {"Sales Tax 2", 3, 5}, {"Sales Tax 3", 4, 0}, {"Unknown", 0, 5}, {"sales tax", 0, 5}};
+  const Case cases[] = {{"", 0, 5},           {"Default", 0, 5},     {"None", 1, 0},
+                        {"Sales Tax", 2, 10}, {"Sales Tax 2", 3, 5}, {"Sales Tax 3", 4, 0},
+                        {"Unknown", 0, 5},    {"sales tax", 0, 5}};
   LRecord tax;
   ASSERT_TRUE(tax.Open(profile->TablePath("Misc"), "Tax"));
   for (const Case& c : cases) {

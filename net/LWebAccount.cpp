@@ -1,0 +1,145 @@
+#include "net/LWebAccount.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "foundation/LLogRepeatFilter.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStandardFolders.h"
+#include "foundation/LStringLongTemplate.h"
+#include "net/LIPRateLimiter.h"
+#include "net/LWebPassword.h"
+#include "net/LWebRequest.h"
+
+namespace {
+
+constexpr u32 kLimitedDelayMs = 20;
+
+i64 Now() {
+  return static_cast<i64>(std::time(nullptr));
+}
+
+}  // namespace
+
+bool LWebIsPlausibleEmail(const char* szEmail) {
+  const char* pAt = std::strchr(szEmail, '@');
+  if (pAt == nullptr || pAt == szEmail || std::strchr(pAt + 1, '@') != nullptr) return false;
+  const char* pDot = std::strrchr(pAt + 1, '.');
+  if (pDot == nullptr || pDot == pAt + 1 || pDot[1] == 0) return false;
+  if (std::strlen(szEmail) >= kLTextSize) return false;
+  for (const char* p = szEmail; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= ' ' || c == 0x7f || std::strchr("\"<>()[]\\,;:", c) != nullptr) return false;
+  }
+  return true;
+}
+
+void LWebAccount::GetFolder(char out[kLTextSize]) {
+  LGetSharedSubfolder("Accounts", out);
+}
+
+void LWebAccount::MakeKey(const char* szEmail, char out[kLTextSize]) {
+  while (*szEmail == ' ' || *szEmail == '\t') ++szEmail;
+  u64 iLength = 0;
+  for (; szEmail[iLength] && iLength + 1 < kLTextSize; ++iLength) {
+    const char c = szEmail[iLength];
+    out[iLength] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  while (iLength > 0 && (out[iLength - 1] == ' ' || out[iLength - 1] == '\t')) --iLength;
+  out[iLength] = 0;
+}
+
+bool LWebAccount::Open(const char* szEmail, LRecord* pAccount, const char* szFolder) {
+  char szKey[kLTextSize];
+  MakeKey(szEmail, szKey);
+  if (szKey[0] == 0 || !LRecordTable::Exists(szFolder, szKey)) return false;
+  return pAccount->Open(szFolder, szKey);
+}
+
+void LWebAccount::GetEmail(const LRecord* pAccount, char out[kLTextSize]) {
+  MakeKey(pAccount->Key(), out);
+}
+
+bool LWebAccount::SetPassword(LRecord* pAccount, const char* szPassword) {
+  LStringLong stored;
+  if (!LWebHashPassword(szPassword, &stored)) return false;
+  pAccount->SetString(kLWebAccountPassword, stored.c_str());
+  return true;
+}
+
+int LWebAccount::CheckPassword(LRecord* pAccount, const char* szPassword) {
+  return CheckPasswordAt(pAccount, szPassword, Now());
+}
+
+int LWebAccount::CheckPasswordAt(LRecord* pAccount, const char* szPassword, i64 iNow) {
+  const i64 iSince = iNow - pAccount->GetInt64(kLWebAccountFailTime, 0);
+  const i32 iFailures = pAccount->GetInt(kLWebAccountFailures, 0);
+  const bool bRecent = iSince < kLWebLockOutSeconds;
+  if (bRecent && iFailures > kLWebLockOutFailures) return kLWebLockedOut;
+
+  LStringLong stored;
+  pAccount->GetStringLong(kLWebAccountPassword, "", &stored);
+  // An account without any password never logs on.
+  const bool bRight = !stored.IsEmpty() && LWebVerifyPassword(stored.c_str(), szPassword);
+  if (!bRight) {
+    pAccount->SetInt(kLWebAccountFailures, bRecent ? iFailures + 1 : 1);
+    pAccount->SetInt64(kLWebAccountFailTime, iNow);
+    return kLWebPasswordWrong;
+  }
+  pAccount->SetString(kLWebAccountFailTime, "0");
+  pAccount->SetString(kLWebAccountFailures, "0");
+  if (!LWebIsHashedPassword(stored.c_str())) (void)SetPassword(pAccount, szPassword);
+  return kLWebPasswordCorrect;
+}
+
+void LWebAccount::Delete(const char* szEmail) {
+  char szKey[kLTextSize];
+  MakeKey(szEmail, szKey);
+  if (szKey[0] == 0) return;
+  char szFolder[kLTextSize];
+  GetFolder(szFolder);
+  (void)LRecordTable::Delete(szFolder, szKey);
+}
+
+int LWebAccountCheckPassword(const char* szEmail, const char* szPassword) {
+  char szKey[kLTextSize];
+  char szFolder[kLTextSize];
+  LWebAccount::MakeKey(szEmail, szKey);
+  LWebAccount::GetFolder(szFolder);
+  if (szKey[0] == 0 || !LRecordTable::Exists(szFolder, szKey)) return kLWebNoSuchAccount;
+  int iResult = kLWebNoSuchAccount;
+  const bool bDone = LRecordTable::Update(szFolder, szKey, /*bCreate=*/false, [&](LRecord* pAccount) {
+    iResult = LWebAccount::CheckPasswordAt(pAccount, szPassword, Now());
+    return true;
+  });
+  // A record that could not be read or written refuses the logon rather
+  // than letting an uncounted guess through.
+  if (!bDone) return iResult == kLWebNoSuchAccount ? kLWebNoSuchAccount : kLWebPasswordWrong;
+  return iResult;
+}
+
+bool IsLoginRateLimited(LWebRequest* pRequest) {
+  LIPRateLimiter& logins = LGetLoginRateTable();
+  if (!logins.IsLimited(pRequest->iClientAddress, kLLoginShortLimit, kLLoginLongLimit)) return false;
+  char szClient[16];
+  pRequest->ClientAddressText(szClient, sizeof szClient);
+  LogErrorThrottled(30, "IPRateLimit: Login attempts exceeded the limit. Block IP  %s", szClient);
+  (void)logins.Count(pRequest->iClientAddress);
+  if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
+  return true;
+}
+
+void LWebCountLoginFailure(const LWebRequest* pRequest) {
+  (void)LGetLoginRateTable().Count(pRequest->iClientAddress);
+}
+
+bool LWebAccountStorePassword(const char* szEmail, const char* szPassword) {
+  char szKey[kLTextSize];
+  char szFolder[kLTextSize];
+  LWebAccount::MakeKey(szEmail, szKey);
+  LWebAccount::GetFolder(szFolder);
+  if (szKey[0] == 0 || !LRecordTable::Exists(szFolder, szKey)) return false;
+  return LRecordTable::Update(szFolder, szKey, /*bCreate=*/false,
+                              [&](LRecord* pAccount) { return LWebAccount::SetPassword(pAccount, szPassword); });
+}

@@ -1,0 +1,106 @@
+#include "net/LWebLoginPage.h"
+
+#include "foundation/LFormat.h"
+#include "net/LWebAccount.h"
+#include "net/LWebFormGuard.h"
+#include "net/LWebPageWriters.h"
+#include "net/LWebRequest.h"
+#include "net/LWebSessionCookie.h"
+#include "net/LWebSessionFormToken.h"
+#include "net/LWebSessionStore.h"
+
+namespace {
+
+constexpr i32 kEmailId = 101;
+constexpr i32 kPasswordId = 102;
+constexpr i32 kRememberId = 103;
+
+constexpr char kLoginFailed[] = "Login failed. Please check you have the right password.";
+
+}  // namespace
+
+LWebLoginPage::LWebLoginPage(LWebRequest* pRequest) : LWebDialog(pRequest, 0) {
+  szOkLabel = "  Login  ";
+  szCancelLabel = nullptr;
+  static constexpr LWebLink kTopLinks[] = {{"help/login.html", "Help", true}, {nullptr, nullptr, false}};
+  AddTopLinks(kTopLinks);
+  LFormatToBuffer(szHeading, sizeof szHeading, "%s", "Login");
+  if (szTitle[0] == 0) LFormatToBuffer(szTitle, sizeof szTitle, "%s", "Login");
+  SetDefaultOnOK("main");
+  bButtonsOnTop = false;
+}
+
+void LWebLoginPage::OnInitDialog() {
+  static constexpr LWebControlHint kHints[] = {
+      {kEmailId, "Enter your email address here"},
+      {kPasswordId, "Enter your password. If you have forgotten what it is, please click Forgot your password."},
+  };
+  SetControlHints(kHints, sizeof kHints / sizeof kHints[0]);
+  // A password that came with the request is never written into the page.
+  SetValue(kPasswordId, "");
+}
+
+void LWebLoginPage::AddControls() {
+  AddEmail(kEmailId, "Email:", 27);
+  iFocusControl = kEmailId;
+  AddPassword(kPasswordId, "Password:", 27);
+  AddLink(-1, "lostpassword", "Forgot your password?");
+  iCheckBox = kRememberId;
+  LFormatToBuffer(szCheckBoxLabel, sizeof szCheckBoxLabel, "%s", "Remember me on this computer");
+  bCheckBoxEnables = false;
+}
+
+bool LWebLoginPage::Authenticate(const char* szEmail, const char* szPassword) {
+  if (IsLoginRateLimited(pRequest)) return false;
+  const int iResult = LWebAccountCheckPassword(szEmail, szPassword);
+  if (iResult == kLWebPasswordCorrect) return true;
+  if (iResult == kLWebPasswordWrong || iResult == kLWebNoSuchAccount) LWebCountLoginFailure(pRequest);
+  return false;
+}
+
+bool LWebLoginPage::OnOK() {
+  char szValue[kLTextSize];
+  char szEmail[kLTextSize];
+  GetValueTrimmed(kEmailId, szValue);
+  LWebAccount::MakeKey(szValue, szEmail);
+  if (szEmail[0] == 0) {
+    SetControlError(kEmailId, "Please enter your email address.");
+    return false;
+  }
+  if (!LWebIsPlausibleEmail(szEmail)) {
+    SetControlError(kEmailId, "Please enter a valid email address.");
+    return false;
+  }
+  char szPassword[kLTextSize];
+  GetValueTrimmed(kPasswordId, szPassword);
+  if (!Authenticate(szEmail, szPassword)) {
+    SetControlError(kEmailId, kLoginFailed);
+    return false;
+  }
+  GetValueTrimmed(kRememberId, szValue);
+  // Always a new id: an id the browser brought along (perhaps planted by
+  // someone else) never becomes a logged-on one.
+  LStringLong cookie;
+  if (!pRequest->session.Create(/*bRemember=*/szValue[0] != 0) ||
+      !LWebMakeSessionCookie(pRequest->session, LWebIsSecureRequest(pRequest), &cookie)) {
+    pRequest->session.End();
+    SetControlError(kEmailId, kLoginFailed);
+    return false;
+  }
+  pRequest->session.Set(kLWebSessionValueUser, szEmail);
+  char szToken[kLWebFormTokenSize];
+  (void)LWebGetSessionFormToken(pRequest, szToken);
+  // The id goes only into the HttpOnly cookie, never into the page's script.
+  return AddReplyHeader("Set-Cookie", cookie.c_str());
+}
+
+void LWebLogonPageHandler(LWebRequest* pRequest) {
+  if (pRequest->session.IsLoggedOn()) {
+    char szTarget[kLTextSize];
+    LWebSafeRedirectTarget(pRequest->params.Get("onok", "main"), szTarget);
+    LWebRedirect(pRequest, szTarget);
+    return;
+  }
+  LWebLoginPage page(pRequest);
+  page.Run();
+}

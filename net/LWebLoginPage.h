@@ -1,0 +1,33 @@
+#pragma once
+
+#include "net/LWebDialog.h"
+
+// The logon form (page "logon"): e-mail, password and "Remember me on this
+// computer". A successful logon always makes a new session (remembered when
+// the box is ticked), stores the user in it, hands its id to the browser in
+// the session cookie (LWebSessionCookie.h) and sends the browser to "onok"
+// (default "main"). Every failure (wrong password, no such account, locked
+// account, too many attempts from the address) gets the same answer.
+//
+// The application derives its logon page from this class when it needs its
+// own rule in Authenticate.
+class LWebLoginPage : public LWebDialog {
+ public:
+  explicit LWebLoginPage(LWebRequest* pRequest);
+
+  // The page is for browsers that are not logged on: always allowed.
+  bool CheckAccess() override { return true; }
+  void OnInitDialog() override;
+  void AddControls() override;
+  bool OnOK() override;
+
+  // True when the e-mail (lower case) and password may log on. The library's
+  // rule: refused while the client address is rate-limited (nothing is
+  // checked then); otherwise the account's password check, where a wrong
+  // password or an unknown account counts against the address.
+  virtual bool Authenticate(const char* szEmail, const char* szPassword);
+};
+
+// The handler of "logon": a browser that is already logged on goes straight
+// to "onok"; any other gets the form.
+void LWebLogonPageHandler(LWebRequest* pRequest);

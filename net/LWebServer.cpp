@@ -1,0 +1,146 @@
+#include "net/LWebServer.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "foundation/LLog.h"
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
+#include "net/LServiceEngineNotify.h"
+#include "net/LWebStaticInstall.h"
+
+namespace {
+
+constexpr char kPath[] = "WebServer";
+
+std::mutex gHooksLock;
+LWebRoutingHooks gRoutingHooks;
+LWebServiceLink gServiceLink;
+
+bool ReadFlag(const char* szName) {
+  char szValue[kLTextSize];
+  LPreferencesStore::ReadUserString(kPath, szName, "", szValue);
+  return szValue[0] != 0 && szValue[0] != '0';
+}
+
+LWebRoutingHooks RoutingHooks() {
+  std::lock_guard<std::mutex> lock(gHooksLock);
+  return gRoutingHooks;
+}
+
+LWebServiceLink ServiceLink() {
+  std::lock_guard<std::mutex> lock(gHooksLock);
+  return gServiceLink;
+}
+
+}  // namespace
+
+bool IsWebServerEnabled() { return ReadFlag("Enabled"); }
+
+bool IsWebServerPublicEnabled() { return ReadFlag("PublicEnabled"); }
+
+u16 GetWebServerPort() {
+  const u16 iPort = static_cast<u16>(LPreferencesStore::ReadUserInt(kPath, "Port", 0));
+  return iPort == 0 ? kLDefaultWebServerPort : iPort;
+}
+
+void LWebSetRoutingHooks(const LWebRoutingHooks& hooks) {
+  std::lock_guard<std::mutex> lock(gHooksLock);
+  gRoutingHooks = hooks;
+}
+
+int CheckRouting(LJobContext* pJob) {
+  if (!IsWebServerEnabled()) return 0;
+  const LWebRoutingHooks hooks = RoutingHooks();
+  if (!ReadFlag("AutoRouting")) {
+    // Without the public-access layer the routing cannot be tested.
+    if (hooks.pRunRoutingWizard == nullptr) return 1;
+    return hooks.pRunRoutingWizard(pJob) > 0 ? 1 : 0;
+  }
+  if (hooks.pCheckPublicAddress == nullptr) return 1;
+  if (pJob != nullptr) pJob->SetIndeterminate();
+  const u16 iPort = GetWebServerPort();
+  u16 iPublicPort = static_cast<u16>(LPreferencesStore::ReadUserInt(kPath, "PublicPort", 0));
+  if (iPublicPort == 0) iPublicPort = iPort;
+  const int iProblem = hooks.pCheckPublicAddress(pJob, iPort, &iPublicPort);
+  if (iProblem != 0) {
+    if (pJob != nullptr) pJob->ClearIndeterminate();
+    return 1;
+  }
+  char szPort[16];
+  LFormatToBuffer(szPort, sizeof szPort, "%d", iPublicPort);
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kPath, "PublicPort", szPort);
+  if (pJob != nullptr) pJob->ClearIndeterminate();
+  return 0;
+}
+
+void LRoutingCheckThread::Run() {
+  (void)CheckRouting(this);
+  LNotifyServiceEngine(kLNotifyRoutingCheckFinished, nullptr, 0);
+}
+
+LWebServer::LWebServer() {
+  char szShared[kLTextSize];
+  LGetSharedSubfolder("Web", szShared);
+  std::memcpy(listener.szWebRoot, szShared, sizeof szShared);
+}
+
+LWebServer::~LWebServer() { StopAll(); }
+
+void LWebServer::StopAll() {
+  routingThread.Stop();
+  listener.StopAll();
+}
+
+void LWebServer::RestartListener() {
+  listener.Stop();
+  listener.port = GetWebServerPort();
+  (void)listener.Start(kLThreadPriorityNormal);
+}
+
+void LWebServer::Start() {
+  if (IsWebServerPublicEnabled()) (void)routingThread.Start(kLThreadPriorityBackground);
+  if (!IsWebServerEnabled()) return;
+  (void)LWebInstallStaticFiles(nullptr, listener.szWebRoot);
+  LogInfo("Starting web server (Non-secure)");
+  RestartListener();
+}
+
+void LWebServer::ApplySettings() {
+  const bool bRunning = listener.IsRunning();
+  if (!IsWebServerEnabled()) {
+    if (bRunning) LogInfo("Stopping web server (Non-secure)");
+    listener.Stop();
+    return;
+  }
+  (void)LWebInstallStaticFiles(nullptr, listener.szWebRoot);
+  LogInfo("%s (Non-secure)", bRunning ? "Restarting web server" : "Starting web server");
+  RestartListener();
+}
+
+void LWebSetServiceLink(const LWebServiceLink& link) {
+  std::lock_guard<std::mutex> lock(gHooksLock);
+  gServiceLink = link;
+}
+
+void SetWebServerPort(u16 iPort) {
+  if (iPort == GetWebServerPort()) return;
+  char szPort[16];
+  LFormatToBuffer(szPort, sizeof szPort, "%d", iPort);
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kPath, "Port", szPort);
+  LNotifyServiceEngine(kLNotifyWebSettingsChanged, nullptr, 0);
+}
+
+void SetWebServerEnabled(bool bEnabled) {
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kPath, "Enabled", bEnabled ? "1" : "0");
+  const LWebServiceLink link = ServiceLink();
+  if (link.pPostCommand == nullptr) return;
+  if (bEnabled) {
+    link.pPostCommand(kLCommandStartService);
+    if (link.pIsConnected != nullptr && !link.pIsConnected() && link.pReconnect != nullptr) (void)link.pReconnect();
+  }
+  if (link.pIsConnected != nullptr && link.pIsConnected()) {
+    LNotifyServiceEngine(kLNotifyWebSettingsChanged, nullptr, 0);
+  }
+  if (!bEnabled) link.pPostCommand(kLCommandStopService);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "foundation/LJobContext.h"
+#include "foundation/LThread.h"
+#include "foundation/LTypes.h"
+#include "net/LWebServerListener.h"
+
+// The web server controller of the background service: owns the listener and
+// the public-access check thread and starts, restarts and stops them from the
+// settings under "WebServer" (Enabled, PublicEnabled, Port, PublicPort,
+// AutoRouting). A flag is on when its text is not empty and does not begin
+// with "0". The desktop changes the settings through SetWebServerEnabled and
+// SetWebServerPort, which tell the service.
+
+inline constexpr u16 kLDefaultWebServerPort = 1097;
+// Notifications and commands between the desktop and the service.
+inline constexpr u32 kLNotifyWebSettingsChanged = 0x1000005;
+inline constexpr u32 kLCommandStartService = 0x100000d;
+inline constexpr u32 kLCommandStopService = 0x100000e;
+
+bool IsWebServerEnabled();
+bool IsWebServerPublicEnabled();
+// Port, 1097 when 0 or missing.
+u16 GetWebServerPort();
+
+// The public-address and routing checks of the public-access layer, installed
+// by it; without them the check reports the routing as unavailable.
+struct LWebRoutingHooks {
+  // The quick check of the public address on the listening port; may change
+  // *pPublicPort. 0 when reachable, else a problem.
+  int (*pCheckPublicAddress)(LJobContext* pJob, u16 iPort, u16* pPublicPort) = nullptr;
+  // The routing test; a positive result is a problem.
+  int (*pRunRoutingWizard)(LJobContext* pJob) = nullptr;
+};
+void LWebSetRoutingHooks(const LWebRoutingHooks& hooks);
+
+// 0 when Enabled is off or the routing works; otherwise a problem (1).
+int CheckRouting(LJobContext* pJob);
+
+// The thread that runs one routing check and announces its end.
+class LRoutingCheckThread : public LThread {
+ public:
+  ~LRoutingCheckThread() override { Stop(); }
+
+ protected:
+  void Run() override;
+};
+
+class LWebServer {
+ public:
+  LWebServer();
+  virtual ~LWebServer();
+  LWebServer(const LWebServer&) = delete;
+  LWebServer& operator=(const LWebServer&) = delete;
+
+  // Starts the public-access check when PublicEnabled is on, and (when
+  // Enabled is on) the listener on the configured port. Installs the client
+  // files into the Web folder first.
+  virtual void Start();
+  // Restarts or stops the listener after the settings changed.
+  virtual void ApplySettings();
+
+  // Stops the listener and every connection.
+  void StopAll();
+  bool IsListenerRunning() { return listener.IsRunning(); }
+
+  LWebServerListener listener;
+  LRoutingCheckThread routingThread;
+
+ protected:
+  // Stops the listener, sets the port and starts it again.
+  void RestartListener();
+};
+
+// The desktop's link to the service, installed by the desktop.
+struct LWebServiceLink {
+  // Posts a command to the link's main-thread handler.
+  void (*pPostCommand)(u32 iCommand) = nullptr;
+  bool (*pIsConnected)() = nullptr;
+  // Connects a new pipe to the service (replacing the old one) and starts the
+  // link's thread when it connected; true when connected.
+  bool (*pReconnect)() = nullptr;
+};
+// Installs the link (all null: no link).
+void LWebSetServiceLink(const LWebServiceLink& link);
+
+// Desktop: writes Port and tells the service when the port changed.
+void SetWebServerPort(u16 iPort);
+// Desktop: writes Enabled and starts or stops the service through the link.
+void SetWebServerEnabled(bool bEnabled);

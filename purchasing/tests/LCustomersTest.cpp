@@ -138,6 +138,17 @@ TEST_F(LCustomersTest, MailMergeExportTakesCityStateAndPostalCodeAsAddressLines)
             "\"Brown\",\"\",\"Bo\",\"\",\"Ville\",\"\",\"\",\"\",\"\"\r\n");
 }
 
+TEST_F(LCustomersTest, ACustomerThatIsGoneIsNotRecreated) {
+  EXPECT_EQ(Save("Ghost", Named("Ghost Two")), LPartnerSave::kFailed);
+  EXPECT_STREQ(key, "Ghost");
+  EXPECT_FALSE(CustomerExists("Ghost"));
+  EXPECT_FALSE(CustomerExists("Ghost Two"));
+  const char* keys[] = {"Ghost"};
+  char message[kLTextSize];
+  EXPECT_FALSE(ExportCustomersCsv(profile.get(), (folder + "/missing/dir/c.csv").c_str(), keys, 1, message));
+  EXPECT_STREQ(message, "Cannot open the file you selected for writing. Check you have write access.");
+}
+
 TEST_F(LCustomersTest, DeleteRemovesOnlyTheChosenCustomers) {
   PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
   PutRecord(profile->TablePath(kTableCustomers), "Jones", {{"Contact", "J"}});

@@ -267,10 +267,15 @@ TEST_F(LSuppliersTest, FindOrAddAndImportMatchNamesIgnoringCase) {
 
 TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
   constexpr int kProcesses = 4;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
   pid_t children[kProcesses];
   for (pid_t& child : children) {
     child = fork();
     if (child == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(1);  // all start when the parent closes its end
       LProfile own(folder.c_str());
       LSyncJobContext job;
       char newKey[kLTextSize] = {};
@@ -279,6 +284,8 @@ TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
       _exit(result == LPartnerSave::kSaved || result == LPartnerSave::kRefused ? 0 : 1);
     }
   }
+  close(go[0]);
+  close(go[1]);
   for (pid_t child : children) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

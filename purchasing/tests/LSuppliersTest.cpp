@@ -90,6 +90,13 @@ TEST_F(LSuppliersTest, RefusedInputNamesItsControlAndWritesNothing) {
   }
 }
 
+TEST_F(LSuppliersTest, ASupplierRemovedMeanwhileIsNotRecreated) {
+  EXPECT_EQ(Save("7", Named("Acme")), LPartnerSave::kFailed);
+  EXPECT_STREQ(key, "7");
+  EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/7.dat"));
+  EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/1.dat"));
+}
+
 TEST_F(LSuppliersTest, WithoutARegisteredCheckNoAddressIsAccepted) {
   SetPartnerEmailCheck(nullptr);
   LSupplierFields fields = Named("Acme");

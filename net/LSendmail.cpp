@@ -36,7 +36,9 @@ class ToolSink : public LMailSink {
 
 int WriteMessage(LJobContext* pJob, ToolSink* pSink, const LSendmailRequest* pRequest) {
   LStringLong text;
-  text.Format("Mime-Version: 1.0\nFrom: %s\nTo: %s\nSubject: %s\n", pRequest->from, pRequest->to, pRequest->subject);
+  text.Assign("Mime-Version: 1.0\n");
+  if (pRequest->from != nullptr && pRequest->from[0] != 0) text.AppendFormat("From: %s\n", pRequest->from);
+  text.AppendFormat("To: %s\nSubject: %s\n", pRequest->to, pRequest->subject);
   const char* szBody = pRequest->body != nullptr ? pRequest->body : "";
   const u64 iCount = pRequest->attachments != nullptr ? pRequest->attachmentCount : 0;
   char szBoundary[64] = {};
@@ -83,7 +85,14 @@ int SendMailBySendmail(LJobContext* pJob, const LSendmailRequest* pRequest) {
     return kLJobFailed;
   }
   LStringList argv;
-  LMakeArgs(&argv, {szTool, "-f", pRequest->from, "-oi", "-t"});
+  // Without a sender the tool uses the user's own address; "-f" with an empty
+  // value would make the message look like a bounce.
+  const bool bFrom = pRequest->from != nullptr && pRequest->from[0] != 0;
+  if (bFrom) {
+    LMakeArgs(&argv, {szTool, "-f", pRequest->from, "-oi", "-t"});
+  } else {
+    LMakeArgs(&argv, {szTool, "-oi", "-t"});
+  }
   LSpawnOptions options;
   options.in = LChildStream::Fd(pair[1]);
   pid_t pid = -1;

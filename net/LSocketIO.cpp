@@ -240,7 +240,8 @@ static int SendAllTls(LJobContext* pJob, LSSLSocket* pSocket, const u8* pBytes, 
     const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
     if (iRemaining == 0) return kLJobFailed;
     const u32 iSlice = iRemaining < kSliceMs ? iRemaining : kSliceMs;
-    if (WaitEvents(pJob, &pSocket->fd, POLLOUT, iSlice) == kLJobCancelled) return kLJobCancelled;
+    const short iEvents = LTlsSessionWantsRead(pSocket->pTlsSession) ? POLLIN : POLLOUT;
+    if (WaitEvents(pJob, &pSocket->fd, iEvents, iSlice) == kLJobCancelled) return kLJobCancelled;
     if (StopRequested(pJob)) return kLJobCancelled;
   }
   return kLJobDone;

@@ -197,6 +197,8 @@ u64 LTlsSessionBuffered(LTlsSession* pSession) {
   return iPending > 0 ? static_cast<u64>(iPending) : 0;
 }
 
+bool LTlsSessionWantsRead(const LTlsSession* pSession) { return SSL_want_read(pSession->pSsl) != 0; }
+
 bool LTlsSessionIsConnected(const LTlsSession* pSession) { return pSession->bConnected; }
 
 void LTlsSessionShutdown(LTlsSession* pSession) {

@@ -37,6 +37,9 @@ i64 LTlsSessionHandshake(LTlsSession* pSession, bool* pWantWrite);
 // Reads or writes at most size bytes: the count, or a negative status.
 i64 LTlsSessionRead(LTlsSession* pSession, void* pBuffer, u64 size);
 i64 LTlsSessionWrite(LTlsSession* pSession, const void* pData, u64 size);
+// After a would-block: true when the session waits for input (a key update
+// in the middle of a write), false when it waits to send.
+bool LTlsSessionWantsRead(const LTlsSession* pSession);
 // Decrypted bytes that a read can take without touching the descriptor.
 u64 LTlsSessionBuffered(LTlsSession* pSession);
 // False once the peer closed the session or it failed.

@@ -10,8 +10,11 @@
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
+#include "net/LEmailAddress.h"
+#include "net/LEmailSending.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebAccountPages.h"
+#include "purchasing/LPartnerCommon.h"
 #include "purchasing/LPurchasingHooks.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
@@ -71,6 +74,9 @@ int ServiceMain() {
   gbServiceProcess.store(true);
   LSetServiceProcessFlag(true);
   LLogStart();
+  // Error mails, stock warnings and account mails leave through the user's
+  // e-mail settings.
+  LInstallEmailSending();
 
   struct sigaction action {};
   action.sa_handler = &OnServiceTerminateSignal;
@@ -81,6 +87,7 @@ int ServiceMain() {
 
   // Deletions must see what orders still refer to.
   RegisterPurchasingHooks();
+  SetPartnerEmailCheck(&LValidateEmailList);
   LWebRegisterBuiltInPages();
   LServiceServer server;
   server.LThread::Stop();

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "MailTestSupport.h"
+#include "WebTestSupport.h"
 #include "foundation/LEmailMessage.h"
 #include "foundation/LErrorMailer.h"
+#include "foundation/LLog.h"
 #include "foundation/LPoll.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LTextRoutines.h"
@@ -126,6 +128,16 @@ TEST_F(EmailSendingTest, SendmailFailuresAndStops) {
     EXPECT_EQ(job.Messages(),
               std::vector<std::string>{"The \"sendmail\" tool could not send the email (exit status 75)."});
     unsetenv("FAKE_SENDMAIL_EXIT");
+  }
+  {
+    outDir = KTest::MakeTempDir("out");
+    setenv("FAKE_SENDMAIL_OUT", outDir.c_str(), 1);
+    LSendmailRequest noSender = request;
+    noSender.from = "";
+    RecordingJob job;
+    EXPECT_EQ(SendMailBySendmail(&job, &noSender), 0);
+    EXPECT_EQ(Lines(KTest::ReadFile(outDir + "/args")), (std::vector<std::string>{"-oi", "-t"}));
+    EXPECT_EQ(KTest::ReadFile(outDir + "/msg/raw.eml").rfind("Mime-Version: 1.0\nTo: buyer@example.com\n", 0), 0u);
   }
   {
     LSendmailRequest injected = request;
@@ -295,7 +307,9 @@ std::vector<std::pair<u32, std::string>> gSends;  // clock at the send, subject
 std::atomic<i32> gSendResult{2};
 std::string gLastReplyTo;
 
-i32 RecordingSender(LJobContext*, LEmailMessage* pMessage) {
+i32 RecordingSender(LJobContext* pJob, LEmailMessage* pMessage) {
+  pJob->ShowMessage(("could not send " + std::string(pMessage->strSubject.c_str())).c_str());
+  pJob->SetStatusText("Connecting to server", 1);
   std::lock_guard<std::mutex> hold(gSendMutex);
   gSends.emplace_back(gNowMs.load(), pMessage->strSubject.c_str());
   gLastReplyTo = pMessage->szReplyTo;
@@ -357,6 +371,30 @@ TEST_F(EmailQueueTest, TemporaryFailuresAreRetriedOnScheduleSixteenTimesThenGive
     iExpected += (i + 1) * 600000 + 1;
   }
   EXPECT_EQ(gLastReplyTo, "shop@example.com");
+}
+
+TEST_F(EmailQueueTest, ANewMessageEndsThePauseBeforeARetryAndTheQueueLogs) {
+  WebTest::LogCapture log;
+  gSendResult = 2;
+  LEmailQueueThread queue;
+  queue.SetTimingForTesting(&TestClock, 3600000);  // a pause no test waits out
+  queue.QueueMessage("a@example.com", "First", "", "b", nullptr, 0, false);
+  ASSERT_TRUE(WaitUntil([&] { return SendCount() == 1 && queue.RetryCountForTesting() == 1; }));
+  gNowMs = 1000 + 600001;
+  queue.WakeForTesting();
+  // The retry is taken out of its list and waits in its pause.
+  ASSERT_TRUE(WaitUntil([&] { return queue.RetryCountForTesting() == 0; }));
+  EXPECT_EQ(SendCount(), 1u);
+  gSendResult = 0;
+  queue.QueueMessage("a@example.com", "Second", "", "b", nullptr, 0, false);
+  ASSERT_TRUE(WaitUntil([&] { return SendCount() == 3; }));
+  {
+    std::lock_guard<std::mutex> hold(gSendMutex);
+    EXPECT_EQ(gSends[1].second, "First");
+    EXPECT_EQ(gSends[2].second, "Second");
+  }
+  EXPECT_TRUE(log.Contains("Sending Email: could not send First", kLLogError));
+  EXPECT_TRUE(log.Contains("Sending Email: Connecting to server", kLLogInfo));
 }
 
 TEST_F(EmailQueueTest, StoppedOrSentMessagesAreFreedAtOnce) {

@@ -310,6 +310,73 @@ TEST_F(SmtpTest, DirectDeliveryGivesOneSessionPerAddress) {
             capture.commands.end());
 }
 
+TEST_F(SmtpTest, StartTlsRefusedFailsWhenTlsIsAskedFor) {
+  Capture capture;
+  Script script;
+  script.replies["EHLO"] = "250-test\r\n250-STARTTLS\r\n250 AUTH LOGIN\r\n";
+  script.replies["STARTTLS"] = "454 TLS not available due to temporary reason\r\n";
+  MailTest::RawServer server;
+  ASSERT_TRUE(server.Start([&](int fd) { RunScript(fd, script, &capture); }));
+  const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+  LSmtpRequest request;
+  request.to = "r@example.com";
+  request.subject = "s";
+  request.body = "b";
+  request.host = host.c_str();
+  request.user = "clerk";
+  request.password = "secret";
+  RecordingJob job;
+  EXPECT_EQ(LSmtpClient::Send(&job, &request), 2);
+  ASSERT_EQ(job.Messages().size(), 1u);
+  EXPECT_NE(job.Messages()[0].find("does not offer a secure connection"), std::string::npos);
+  std::lock_guard<std::mutex> hold(capture.mutex);
+  for (const std::string& command : capture.commands) EXPECT_EQ(command.find("AUTH"), std::string::npos) << command;
+}
+
+TEST_F(SmtpTest, UnreachableServersAndDirectFallback) {
+  LSmtpClient::SetMaxWaitForTesting(100);
+  MailTest::RawServer probe;
+  ASSERT_TRUE(probe.Start([](int) {}));
+  const u16 iClosed = probe.Port();
+  probe.Stop();
+  const std::string closedHost = "127.0.0.1:" + std::to_string(iClosed);
+  const std::string closedRecipient = "r@" + closedHost;
+
+  LSmtpRequest request;
+  request.to = closedRecipient.c_str();
+  request.subject = "s";
+  request.body = "b";
+  request.host = closedHost.c_str();
+  RecordingJob noFallback;
+  EXPECT_EQ(LSmtpClient::Send(&noFallback, &request), 2);
+  EXPECT_EQ(noFallback.Messages(), std::vector<std::string>{"Unable to connect to mail server \"" + closedHost +
+                                                            "\" when sending an email to \"" + closedRecipient +
+                                                            "\"."});
+  request.fallbackToDirect = 1;
+  RecordingJob bothFail;
+  EXPECT_EQ(LSmtpClient::Send(&bothFail, &request), 2);
+  EXPECT_EQ(bothFail.Messages(), std::vector<std::string>{"Unable to connect to either mail server \"" + closedHost +
+                                                          "\" or the mail server at \"" + closedHost + "\"."});
+  request.host = "";
+  RecordingJob direct;
+  EXPECT_EQ(LSmtpClient::Send(&direct, &request), 2);
+  EXPECT_EQ(direct.Messages(), std::vector<std::string>{"Unable to connect to mail server \"" + closedHost + "\"."});
+
+  // The configured server is down, the recipient's own server takes the message.
+  Capture capture;
+  Script script;
+  MailTest::RawServer recipientServer;
+  ASSERT_TRUE(recipientServer.Start([&](int fd) { RunScript(fd, script, &capture); }));
+  const std::string liveRecipient = "r@127.0.0.1:" + std::to_string(recipientServer.Port());
+  request.to = liveRecipient.c_str();
+  request.host = closedHost.c_str();
+  RecordingJob fallback;
+  EXPECT_EQ(LSmtpClient::Send(&fallback, &request), 0);
+  std::lock_guard<std::mutex> hold(capture.mutex);
+  EXPECT_NE(std::find(capture.commands.begin(), capture.commands.end(), "MAIL FROM:<Kestrova@127.0.0.1>\r\n"),
+            capture.commands.end());
+}
+
 TEST_F(SmtpTest, DataIsDotStuffedAndLongLinesAreCut) {
   Capture capture;
   Script script;

@@ -217,6 +217,12 @@ bool RawServer::Start(Handler handler, int iMaxConnections) {
   getsockname(iListenFd, reinterpret_cast<sockaddr*>(&address), &length);
   iPort = ntohs(address.sin_port);
   thread = std::thread([this, handler, iMaxConnections] {
+    // The OpenSSL test server writes with write(): a client that already
+    // left must give EPIPE there, not end the test process.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     while (!bStop.load() && iAccepted.load() < iMaxConnections) {
       pollfd entry{iListenFd, POLLIN, 0};
       if (poll(&entry, 1, 50) <= 0) continue;
@@ -289,6 +295,12 @@ bool TlsServer::Start(const std::string& cert, const std::string& key, Handler h
       SSL_CTX_use_PrivateKey_file(pCtx, key.c_str(), SSL_FILETYPE_PEM) != 1) {
     SSL_CTX_free(pCtx);
     return false;
+  }
+  if (iMinVersion != 0 || iMaxVersion != 0) {
+    // Old protocol versions need the lowest security level to be offered at all.
+    SSL_CTX_set_security_level(pCtx, 0);
+    SSL_CTX_set_min_proto_version(pCtx, iMinVersion);
+    SSL_CTX_set_max_proto_version(pCtx, iMaxVersion);
   }
   pContext = pCtx;
   handler = std::move(h);

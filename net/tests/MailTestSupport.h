@@ -107,6 +107,11 @@ class TlsServer {
   using Handler = std::function<std::string(const std::string& request)>;
   ~TlsServer();
   bool Start(const std::string& cert, const std::string& key, Handler handler);
+  // Limits the protocol versions the server speaks (before Start).
+  void SetVersions(int iMin, int iMax) {
+    iMinVersion = iMin;
+    iMaxVersion = iMax;
+  }
   u16 Port() const { return raw.Port(); }
   int Handshakes() const { return iHandshakes.load(); }
 
@@ -114,6 +119,7 @@ class TlsServer {
   RawServer raw;
   void* pContext = nullptr;
   Handler handler;
+  int iMinVersion = 0, iMaxVersion = 0;
   std::atomic<int> iHandshakes{0};
 };
 

@@ -27,16 +27,6 @@ constexpr char kEmailInvalid[] =
 constexpr char kNotOpened[] = "The business could not be opened.";
 constexpr char kNotSaved[] = "The record could not be saved. Nothing was changed.";
 
-// The purchasing rules check addresses with the network library's rule; it is
-// handed over once, before the first save.
-void RegisterEmailCheck() {
-  static const bool bRegistered = [] {
-    SetPartnerEmailCheck(&LValidateEmailList);
-    return true;
-  }();
-  (void)bRegistered;
-}
-
 // The text of a control cut to a field.
 void CopyValue(const LWebDialog* pPage, i32 iId, char out[kLTextSize]) { pPage->GetValueCopy(iId, out); }
 
@@ -112,7 +102,6 @@ class WebSupplierPage : public WebFormPage {
       return false;
     }
     GetValueTrimmed(kSupEmail, fields.szEmail);
-    RegisterEmailCheck();
     if (fields.szEmail[0] != 0 && !LValidateEmailList(fields.szEmail)) {
       SetControlError(kSupEmail, kEmailInvalid);
       return false;
@@ -263,7 +252,6 @@ class WebCustomerPage : public WebCustomerPageBase {
       return false;
     }
     GetValueTrimmed(kCusEmail, fields.szEmail);
-    RegisterEmailCheck();
     if (fields.szEmail[0] != 0 && !LValidateEmailList(fields.szEmail)) {
       SetControlError(kCusEmail, kEmailInvalid);
       return false;

@@ -72,7 +72,7 @@ class WebItemTransferPage : public WebFormPage {
     AddScriptOnce(this, "%s",
                   "function doSalesPersonChange(id) {\n"
                   "  var list = document.getElementById(id);\n"
-                  "  var input = document.getElementById(id - 1);\n"
+                  "  var input = list ? list.nextElementSibling : null;\n"
                   "  if (list && input && list.selectedIndex >= 0) input.value = list.options[list.selectedIndex].text;\n"
                   "}\n"
                   "function onSalesPersonEditChange(id) {}\n");
@@ -140,18 +140,9 @@ class WebItemTransferPage : public WebFormPage {
     AddSelectRow(kToId, "Transfer To Location:", destinations.Pointers().data(), true, nullptr);
     AddText(kQuantityId, "Quantity:", 24);
     // The requester: typed, or picked from the salespeople.
-    BeginControlRow(kRequestedById, /*bSpanning=*/false, 0);
-    (void)pRequest->PrintfHtml("<label for=%d>%H</label></td><td>", kRequestedById, "Requested By:");
-    (void)pRequest->PrintfHtml("<input id=%d name=%d type=text size=20 value='%H' "
-                               "onchange=\"onSalesPersonEditChange(%d)\">",
-                               kRequestedById, kRequestedById, GetValue(kRequestedById), kRequestedById);
-    (void)pRequest->PrintfHtml("<select id=%d name=%d onchange=\"doSalesPersonChange(%d)\">", kRequestedByListId,
-                               kRequestedByListId, kRequestedByListId);
-    for (const std::string& person : people.texts) {
-      (void)pRequest->PrintfHtml("<option value='%H'>%H</option>", person.c_str(), person.c_str());
-    }
-    (void)pRequest->PrintfHtml("%s", "</select>");
-    EndControlRow();
+    WriteEditableComboStyle();
+    WriteEditableCombo(kRequestedByListId, kRequestedById, "Requested By:", people.Pointers().data(),
+                       "onchange=\"doSalesPersonChange(115)\"", "onchange=\"onSalesPersonEditChange(114)\"");
   }
 
   bool OnSave() override {

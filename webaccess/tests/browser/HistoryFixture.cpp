@@ -2,7 +2,8 @@
 // of BrowserFixture's kind (own HOME and XDG folders, browser access on a free
 // port, the business "Main Co", admin@example.org with password secret1) and
 // receipts on 2026-03-01 and 2026-03-02 whose quantities, costs and locations
-// sort differently as numbers and as texts. Prints the environment lines and
+// sort differently as numbers and as texts; a second location "Back" and the
+// salesperson "Ann" for the transfer request. Prints the environment lines and
 // then "PORT=<port>".
 
 #include <sys/stat.h>
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   ServiceTest::ConfigureWebServer(port, /*bEnabled=*/true);
   const std::string folder = ServiceData::NameMainBusiness("Main Co");
   ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "0,", 0});
-  ServiceData::AddItemWithStock(folder, "Bolt", "Store", 1);
+  (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Store");
+  ServiceData::AddItemWithStock(folder, "Bolt", "Store", 5);
   LProfile profile(folder.c_str());
   LRecord bolt;
   if (!LoadItemByCode(&profile, &bolt, "Bolt")) return 1;
@@ -58,6 +60,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // For the transfer request: a second location and a salesperson to pick.
+  (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Back");
+  LRecord person;
+  person.BindKey(profile.TablePath(kTableSalesPerson), "Ann");
+  person.SetString("Name", "Ann");
+  if (!person.Save()) return 1;
   std::printf("PORT=%u\n", static_cast<unsigned>(port));
   return 0;
 }

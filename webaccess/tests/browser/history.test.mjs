@@ -1,7 +1,8 @@
 // Headless Chromium against the real background service: the receive history
 // list sorts by number in its number columns and by text in the others, and
 // its search refuses an end before the start; the category form adds and
-// deletes sub-category rows in the browser and saves what is left.
+// deletes sub-category rows in the browser and saves what is left; the
+// transfer request takes the requester picked from the list.
 //
 // Usage: node history.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
@@ -146,6 +147,29 @@ test('the category form adds and deletes sub-category rows and saves the rest', 
   const list = await page.content();
   assert.match(list, /Fasteners/);
   assert.match(list, /Bolts,Washers/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the transfer request takes the requester picked from the list', async () => {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(baseUrl + 'itemreceivelist?start=2026-03-01&end=2026-03-01');
+  const link = await page.locator('table.hltbl tbody tr a').first().getAttribute('href');
+  const key = /id=([^&]*)/.exec(link)[1];
+  await page.goto(baseUrl + 'itemtransfer?id=' + key + '&onok=main');
+  await page.locator('[id="109"]').selectOption({ label: 'Store' });
+  await page.locator('[id="110"]').selectOption({ label: 'Store' });
+  await page.locator('[id="101"]').fill('1');
+  await page.locator('[id="115"]').selectOption({ label: 'Ann' });
+  assert.equal(await page.locator('[id="114"]').inputValue(), 'Ann');
+  await page.locator('[id="54546"]').click();
+  await page.locator('#invalidTag').waitFor();
+  assert.equal(await page.locator('#invalidTag').textContent(), 'Cannot transfer items to the same location.');
+  await page.locator('[id="110"]').selectOption({ label: 'Back' });
+  await page.locator('[id="54546"]').click();
+  await page.waitForURL(baseUrl + 'main');
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -49,19 +49,19 @@ struct HistoryKind {
   const LHtmlTableColumnSpec* pColumns;
 };
 
-constexpr LHtmlTableColumnSpec kReceiveColumns[] = {
-    {"Quantity", 8, 0, 1, nullptr}, {"Item", 10, 0, 1, nullptr},     {"Cost", 8, 0, 1, nullptr},
-    {"Date", 8, 0, 1, nullptr},     {"Location", 8, 0, 1, nullptr}, {"Supplier", 8, 0, 1, nullptr},
-    {"Order", 8, 0, 1, nullptr},    {"Amount", 10, 0, 1, nullptr},  {"Note", 10, 0, 1, nullptr},
-    {nullptr, 0, 0, 0, nullptr}};
+constexpr LHtmlTableColumnSpec kReceiveColumns[] = {{"Quantity", 8, 0, 1, nullptr}, {"Item", 10, 0, 1, nullptr},
+                                                    {"Cost", 8, 0, 1, nullptr},     {"Date", 8, 0, 1, nullptr},
+                                                    {"Location", 8, 0, 1, nullptr}, {"Supplier", 8, 0, 1, nullptr},
+                                                    {"Order", 8, 0, 1, nullptr},    {"Amount", 10, 0, 1, nullptr},
+                                                    {"Note", 10, 0, 1, nullptr},    {nullptr, 0, 0, 0, nullptr}};
 constexpr LHtmlTableColumnSpec kSalesColumns[] = {
-    {"Quantity", 8, 0, 1, nullptr}, {"Item", 10, 0, 1, nullptr},     {"Price", 8, 0, 1, nullptr},
+    {"Quantity", 8, 0, 1, nullptr}, {"Item", 10, 0, 1, nullptr},    {"Price", 8, 0, 1, nullptr},
     {"Date", 8, 0, 1, nullptr},     {"Location", 8, 0, 1, nullptr}, {"Customer", 8, 0, 1, nullptr},
     {"Amount", 10, 0, 1, nullptr},  {"Note", 30, 0, 1, nullptr},    {nullptr, 0, 0, 0, nullptr}};
 
-constexpr HistoryKind kReceive = {true,          "itemreceivelist",    "help/receivehistoryweb.html",
-                                  "supplier",    "receivehissupplier", "Supplier:",
-                                  kSupplierId,   kReceiveColumns};
+constexpr HistoryKind kReceive = {true,        "itemreceivelist",    "help/receivehistoryweb.html",
+                                  "supplier",  "receivehissupplier", "Supplier:",
+                                  kSupplierId, kReceiveColumns};
 constexpr HistoryKind kSales = {false,       "itemselllist",       "help/sellhistoryweb.html",
                                 "customer",  "receivehiscustomer", "Customer:",
                                 kCustomerId, kSalesColumns};
@@ -200,19 +200,20 @@ class WebHistoryPage : public WebListPage {
                                  {kind.szHelp, "Help", true},
                                  {nullptr, nullptr, false}};
     AddTopLinks(topLinks);
-    AddScriptOnce(this,
-                  "function doSearch() {\n"
-                  "  var start = document.getElementById('%d').value;\n"
-                  "  var end = document.getElementById('%d').value;\n"
-                  "  if (start > end) { alert('%s'); return; }\n"
-                  "  function sel(id) { var s = document.getElementById(id); return s.options[s.selectedIndex].text; }\n"
-                  "  window.location.href = '%s?start=' + encodeURIComponent(start) + '&end=' + "
-                  "encodeURIComponent(end) + '&itemcode=' + encodeURIComponent(sel('%d')) + '&location=' + "
-                  "encodeURIComponent(sel('%d')) + '&%s=' + encodeURIComponent(sel('%d'));\n"
-                  "}\n"
-                  "function doOnChangeDate(obj) {}\n",
-                  kStartId, kEndId, kHistoryEndBeforeStart, kind.szPage, kItemId, kLocationId, kind.szPartyParameter,
-                  kind.iPartyId);
+    AddScriptOnce(
+        this,
+        "function doSearch() {\n"
+        "  var start = document.getElementById('%d').value;\n"
+        "  var end = document.getElementById('%d').value;\n"
+        "  if (start > end) { alert('%s'); return; }\n"
+        "  function sel(id) { var s = document.getElementById(id); return s.options[s.selectedIndex].text; }\n"
+        "  window.location.href = '%s?start=' + encodeURIComponent(start) + '&end=' + "
+        "encodeURIComponent(end) + '&itemcode=' + encodeURIComponent(sel('%d')) + '&location=' + "
+        "encodeURIComponent(sel('%d')) + '&%s=' + encodeURIComponent(sel('%d'));\n"
+        "}\n"
+        "function doOnChangeDate(obj) {}\n",
+        kStartId, kEndId, kHistoryEndBeforeStart, kind.szPage, kItemId, kLocationId, kind.szPartyParameter,
+        kind.iPartyId);
   }
 
   void WriteBody() override {

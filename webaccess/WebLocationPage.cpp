@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "foundation/LSyncJobContext.h"
 #include "foundation/LRecord.h"
+#include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"

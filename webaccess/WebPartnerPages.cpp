@@ -6,8 +6,8 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
-#include "foundation/LSyncJobContext.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
@@ -28,7 +28,9 @@ constexpr char kNotOpened[] = "The business could not be opened.";
 constexpr char kNotSaved[] = "The record could not be saved. Nothing was changed.";
 
 // The text of a control cut to a field.
-void CopyValue(const LWebDialog* pPage, i32 iId, char out[kLTextSize]) { pPage->GetValueCopy(iId, out); }
+void CopyValue(const LWebDialog* pPage, i32 iId, char out[kLTextSize]) {
+  pPage->GetValueCopy(iId, out);
+}
 
 // ---- Supplier -------------------------------------------------------------
 
@@ -77,10 +79,9 @@ class WebSupplierPage : public WebFormPage {
 
   void AddControls() override {
     static constexpr LWebControlHint kHints[] = {
-        {kSupName, "eg. Acme, Inc"},          {kSupContact, "eg. John Smith"},
-        {kSupContactFirst, "eg. John"},       {kSupAddress, "[Enter address]"},
-        {kSupPhone, "eg. 555 123 4567"},      {kSupPhone2, "eg. 555 123 6789"},
-        {kSupFax, "eg. 555 123 9876"},        {kSupEmail, "eg. john.smith@example.com"},
+        {kSupName, "eg. Acme, Inc"},      {kSupContact, "eg. John Smith"},           {kSupContactFirst, "eg. John"},
+        {kSupAddress, "[Enter address]"}, {kSupPhone, "eg. 555 123 4567"},           {kSupPhone2, "eg. 555 123 6789"},
+        {kSupFax, "eg. 555 123 9876"},    {kSupEmail, "eg. john.smith@example.com"},
     };
     SetControlHints(kHints, sizeof kHints / sizeof kHints[0]);
     AddHidden("id", szId_);
@@ -192,8 +193,7 @@ constexpr LWebLink kCustomerTopLinks[] = {{"main", "Main", false},
 // What both customer pages set up alike.
 class WebCustomerPageBase : public WebFormPage {
  public:
-  WebCustomerPageBase(LWebRequest* pRequest, const char* szButton, const char* szButtonPage)
-      : WebFormPage(pRequest) {
+  WebCustomerPageBase(LWebRequest* pRequest, const char* szButton, const char* szButtonPage) : WebFormPage(pRequest) {
     AddTopLinks(kCustomerTopLinks);
     LStrCopyN(szOpenedId_, pRequest->params.Get("id", ""), sizeof szOpenedId_);
     LStrCopyN(szHeading, szOpenedId_[0] != 0 ? "Edit Customer" : "Add New Customer", sizeof szHeading);
@@ -230,18 +230,18 @@ class WebCustomerPage : public WebCustomerPageBase {
 
   void AddControls() override {
     static constexpr LWebControlHint kHints[] = {
-        {kCusName, "eg. Acme, Inc"},     {kCusContact, "eg. John Smith"},   {kCusContactFirst, "eg. John"},
-        {kCusAddress, "[Enter address]"}, {kCusCity, "eg. Springfield"},    {kCusState, "eg. Illinois"},
+        {kCusName, "eg. Acme, Inc"},      {kCusContact, "eg. John Smith"},    {kCusContactFirst, "eg. John"},
+        {kCusAddress, "[Enter address]"}, {kCusCity, "eg. Springfield"},      {kCusState, "eg. Illinois"},
         {kCusZip, "eg. 62701"},           {kCusCountry, "eg. United States"}, {kCusPhone, "eg. 555 123 4567"},
-        {kCusPhone2, "eg. 555 123 6789"}, {kCusFax, "eg. 555 123 9876"},    {kCusEmail, "eg. john.smith@example.com"},
+        {kCusPhone2, "eg. 555 123 6789"}, {kCusFax, "eg. 555 123 9876"},      {kCusEmail, "eg. john.smith@example.com"},
     };
     SetControlHints(kHints, sizeof kHints / sizeof kHints[0]);
     AddHidden("id", szOpenedId_);
-    static constexpr const char* kLabels[] = {"Customer Name:",      "Contact Person:",      "Contact First Name:",
-                                              "Billing Street Address:", "City:",           "State:",
-                                              "ZIP Code:",           "Country:",             "Phone (primary):",
-                                              "Phone (alternative):", "Fax:",                "Email:"};
-    for (i32 i = 0; i < static_cast<i32>(sizeof kLabels / sizeof kLabels[0]); ++i) AddText(kCusName + i, kLabels[i], 24);
+    static constexpr const char* kLabels[] = {
+        "Customer Name:", "Contact Person:", "Contact First Name:", "Billing Street Address:", "City:", "State:",
+        "ZIP Code:",      "Country:",        "Phone (primary):",    "Phone (alternative):",    "Fax:",  "Email:"};
+    for (i32 i = 0; i < static_cast<i32>(sizeof kLabels / sizeof kLabels[0]); ++i)
+      AddText(kCusName + i, kLabels[i], 24);
   }
 
   bool OnSave() override {
@@ -260,9 +260,8 @@ class WebCustomerPage : public WebCustomerPageBase {
       SetError(kNotOpened);
       return false;
     }
-    char* const outs[] = {fields.szContact, fields.szContactFirst, fields.szAddress, fields.szCity,
-                          fields.szState,   fields.szZip,          fields.szCountry, fields.szPhone,
-                          fields.szPhone2,  fields.szFax};
+    char* const outs[] = {fields.szContact, fields.szContactFirst, fields.szAddress, fields.szCity,   fields.szState,
+                          fields.szZip,     fields.szCountry,      fields.szPhone,   fields.szPhone2, fields.szFax};
     for (i32 i = 0; i < static_cast<i32>(sizeof outs / sizeof outs[0]); ++i) CopyValue(this, kCusContact + i, outs[i]);
     LProfile profile(business.szFolder);
     if (szOpenedId_[0] != 0) {
@@ -313,8 +312,7 @@ const char* OtherPageCustomerId(LWebRequest* pRequest) {
 
 class WebCustomerOtherPage : public WebCustomerPageBase {
  public:
-  explicit WebCustomerOtherPage(LWebRequest* pRequest)
-      : WebCustomerPageBase(pRequest, "Main Options", "customerprop") {
+  explicit WebCustomerOtherPage(LWebRequest* pRequest) : WebCustomerPageBase(pRequest, "Main Options", "customerprop") {
     LStrCopyN(szId_, OtherPageCustomerId(pRequest), sizeof szId_);
     SetDefaultOnCancel("customerlist");
     AddScriptOnce(this,
@@ -340,9 +338,8 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
     if (!customer.Open(profile.TablePath(kTableCustomers), szId_)) return;
     LCustomerOtherFields fields;
     ReadCustomerOtherFields(customer, &fields);
-    const char* const values[] = {fields.szShippingAddress, fields.szShipCity,    fields.szShipState,
-                                  fields.szShipZip,         fields.szShipCountry, fields.szSalesPerson,
-                                  fields.szNotes};
+    const char* const values[] = {fields.szShippingAddress, fields.szShipCity,    fields.szShipState, fields.szShipZip,
+                                  fields.szShipCountry,     fields.szSalesPerson, fields.szNotes};
     for (i32 i = 0; i < static_cast<i32>(sizeof values / sizeof values[0]); ++i) {
       SetValue(kCusShipAddress + i, values[i]);
     }
@@ -350,8 +347,7 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
 
   void AddControls() override {
     AddHidden("id", szId_);
-    static constexpr const char* kLabels[] = {"Shipping Street Address:", "City:", "State:", "ZIP Code:",
-                                              "Country:"};
+    static constexpr const char* kLabels[] = {"Shipping Street Address:", "City:", "State:", "ZIP Code:", "Country:"};
     for (i32 i = 0; i < 5; ++i) AddText(kCusShipAddress + i, kLabels[i], 24);
     // The salesperson box: typed freely or picked from the list.
     LStringLong options;
@@ -378,10 +374,10 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
       return false;
     }
     LCustomerOtherFields fields;
-    char* const outs[] = {fields.szShippingAddress, fields.szShipCity,    fields.szShipState,
-                          fields.szShipZip,         fields.szShipCountry, fields.szSalesPerson,
-                          fields.szNotes};
-    for (i32 i = 0; i < static_cast<i32>(sizeof outs / sizeof outs[0]); ++i) CopyValue(this, kCusShipAddress + i, outs[i]);
+    char* const outs[] = {fields.szShippingAddress, fields.szShipCity,    fields.szShipState, fields.szShipZip,
+                          fields.szShipCountry,     fields.szSalesPerson, fields.szNotes};
+    for (i32 i = 0; i < static_cast<i32>(sizeof outs / sizeof outs[0]); ++i)
+      CopyValue(this, kCusShipAddress + i, outs[i]);
     LProfile profile(business.szFolder);
     if (szId_[0] == 0 || !SaveCustomerOther(&profile, szId_, fields)) {
       SetError("This customer could not be saved. Save the customer's main options first.");

@@ -69,13 +69,14 @@ class WebItemTransferPage : public WebFormPage {
     if (szTitle[0] == 0) LStrCopyN(szTitle, szHeading, sizeof szTitle);
     SetDefaultOnOK("itemlist");
     SetDefaultOnCancel("itemlist");
-    AddScriptOnce(this, "%s",
-                  "function doSalesPersonChange(id) {\n"
-                  "  var list = document.getElementById(id);\n"
-                  "  var input = list ? list.nextElementSibling : null;\n"
-                  "  if (list && input && list.selectedIndex >= 0) input.value = list.options[list.selectedIndex].text;\n"
-                  "}\n"
-                  "function onSalesPersonEditChange(id) {}\n");
+    AddScriptOnce(
+        this, "%s",
+        "function doSalesPersonChange(id) {\n"
+        "  var list = document.getElementById(id);\n"
+        "  var input = list ? list.nextElementSibling : null;\n"
+        "  if (list && input && list.selectedIndex >= 0) input.value = list.options[list.selectedIndex].text;\n"
+        "}\n"
+        "function onSalesPersonEditChange(id) {}\n");
   }
 
   void AddControls() override {

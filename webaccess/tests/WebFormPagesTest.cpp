@@ -153,8 +153,8 @@ TEST_F(WebFormPagesTest, LocationPageAddsRenamesAndRefusesDuplicates) {
   EXPECT_EQ(FieldOf(folder, kTableLocations, backKey, "Address"), "");
 
   // Renaming only in letter case is accepted; the address is stored as sent.
-  EXPECT_TRUE(Accepted(Submit(jar, "locprop", {{"id", storeKey}, {"101", "STORE"}, {"102", "1 Main St\nTown"}}),
-                       "loclist"));
+  EXPECT_TRUE(
+      Accepted(Submit(jar, "locprop", {{"id", storeKey}, {"101", "STORE"}, {"102", "1 Main St\nTown"}}), "loclist"));
   EXPECT_EQ(FieldOf(folder, kTableLocations, storeKey, "Name"), "STORE");
   EXPECT_EQ(FieldOf(folder, kTableLocations, storeKey, "Address"), "1 Main St\nTown");
   EXPECT_TRUE(Says(Submit(jar, "locprop", {{"id", storeKey}, {"101", "back ROOM"}, {"102", ""}}),
@@ -220,9 +220,10 @@ TEST_F(WebFormPagesTest, CategoryPageStoresTrimmedDistinctSubcategories) {
   const CurlResult form = Get(jar, "catprop?id=" + newKey);
   EXPECT_NE(form.body.find("id=2001 name=2001 size='30' type='text' value='Bolts'"), std::string::npos);
   EXPECT_NE(form.body.find("id=2002 name=2002 size='30' type='text' value='Nuts'"), std::string::npos);
-  EXPECT_TRUE(Accepted(
-      Submit(jar, "catprop", {{"id", newKey}, {"101", "Hardware"}, {"rowscount", "2"}, {"2001", "del"}, {"2002", "Nuts"}}),
-      "catlist"));
+  EXPECT_TRUE(
+      Accepted(Submit(jar, "catprop",
+                      {{"id", newKey}, {"101", "Hardware"}, {"rowscount", "2"}, {"2001", "del"}, {"2002", "Nuts"}}),
+               "catlist"));
   EXPECT_EQ(FieldOf(folder, kTableCategories, newKey, "Name"), "Hardware");
   EXPECT_EQ(FieldOf(folder, kTableCategories, newKey, "Subcategory"), "Nuts");
 
@@ -230,16 +231,16 @@ TEST_F(WebFormPagesTest, CategoryPageStoresTrimmedDistinctSubcategories) {
   const CurlResult viewed = Get(viewerJar, "catprop?id=" + newKey);
   EXPECT_NE(viewed.body.find(">Nuts</td>"), std::string::npos);
   EXPECT_EQ(viewed.body.find("value='Nuts'"), std::string::npos);
-  EXPECT_TRUE(Says(Submit(viewerJar, "catprop", {{"id", newKey}, {"101", "Viewed"}, {"rowscount", "0"}}),
-                   kViewerRefusal));
+  EXPECT_TRUE(
+      Says(Submit(viewerJar, "catprop", {{"id", newKey}, {"101", "Viewed"}, {"rowscount", "0"}}), kViewerRefusal));
   EXPECT_EQ(FieldOf(folder, kTableCategories, newKey, "Name"), "Hardware");
 }
 
 TEST_F(WebFormPagesTest, SupplierPageChecksNameAndEmail) {
   const std::string acmeKey = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
   StartAndLogOn();
-  const Fields blank = {{"102", " Jo Smith "}, {"103", "Jo"}, {"104", "1 Road\nCity"}, {"105", "555"},
-                        {"106", ""},           {"107", ""},   {"108", ""}};
+  const Fields blank = {{"102", " Jo Smith "}, {"103", "Jo"}, {"104", "1 Road\nCity"}, {"105", "555"}, {"106", ""},
+                        {"107", ""},           {"108", ""}};
   auto with = [&](Fields extra) {
     Fields all = blank;
     for (auto& entry : extra) {
@@ -261,9 +262,9 @@ TEST_F(WebFormPagesTest, SupplierPageChecksNameAndEmail) {
                    "There is another supplier with the same name already exists."));
   EXPECT_EQ(ReadTable(folder, kTableSuppliers, "Name").size(), 1u);
 
-  EXPECT_TRUE(Accepted(Submit(jar, "supplierprop",
-                              with({{"id", ""}, {"101", "  Bolts Ltd "}, {"108", "a@example.com, b@example.com"}})),
-                       "supplierlist"));
+  EXPECT_TRUE(Accepted(
+      Submit(jar, "supplierprop", with({{"id", ""}, {"101", "  Bolts Ltd "}, {"108", "a@example.com, b@example.com"}})),
+      "supplierlist"));
   std::string boltsKey;
   for (const auto& [key, name] : ReadTable(folder, kTableSuppliers, "Name")) {
     if (name == "Bolts Ltd") boltsKey = key;
@@ -289,8 +290,8 @@ TEST_F(WebFormPagesTest, CustomerPagesSaveBothHalvesAndRename) {
     ASSERT_TRUE(other.Save());
   }
   StartAndLogOn();
-  EXPECT_TRUE(Says(Submit(jar, "customerprop", {{"id", ""}, {"101", " "}}, "Save Changes"),
-                   "Please enter the customer name."));
+  EXPECT_TRUE(
+      Says(Submit(jar, "customerprop", {{"id", ""}, {"101", " "}}, "Save Changes"), "Please enter the customer name."));
   EXPECT_TRUE(Says(Submit(jar, "customerprop", {{"id", ""}, {"101", "A+B %20"}, {"112", "bad@"}}, "Save Changes"),
                    "Email address is not valid."));
   const CurlResult taken = Submit(jar, "customerprop", {{"id", ""}, {"101", "other co"}}, "Save Changes");
@@ -305,10 +306,10 @@ TEST_F(WebFormPagesTest, CustomerPagesSaveBothHalvesAndRename) {
   const CurlResult other = Get(jar, "customerotherprop?id=");
   EXPECT_NE(other.body.find("value='A+B %20'"), std::string::npos) << other.iStatus << other.headers << other.body;
   EXPECT_NE(other.body.find("combobox.css"), std::string::npos);
-  EXPECT_TRUE(Accepted(Submit(jar, "customerotherprop",
-                              {{"id", "A+B %20"}, {"2001", "Dock 4"}, {"2006", " Sam "}, {"2007", "Rings twice"}},
-                              "Save Changes"),
-                       "customerlist"));
+  EXPECT_TRUE(Accepted(
+      Submit(jar, "customerotherprop",
+             {{"id", "A+B %20"}, {"2001", "Dock 4"}, {"2006", " Sam "}, {"2007", "Rings twice"}}, "Save Changes"),
+      "customerlist"));
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "A+B %20", "ShippingAddress"), "Dock 4");
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "A+B %20", "SalesPerson"), "Sam");
   EXPECT_TRUE(ServiceData::RecordExists(folder, kTableSalesPerson, "Sam"));
@@ -316,20 +317,23 @@ TEST_F(WebFormPagesTest, CustomerPagesSaveBothHalvesAndRename) {
   // A rename moves the record; another customer's name is refused.
   EXPECT_TRUE(Says(Submit(jar, "customerprop", {{"id", "A+B %20"}, {"101", "OTHER CO"}}, "Save Changes"),
                    "A customer with this name already exists."));
-  EXPECT_TRUE(Accepted(Submit(jar, "customerprop", {{"id", "A+B %20"}, {"101", "Zed"}, {"105", "Bonn"}}, "Save Changes"),
-                       "customerlist"));
+  EXPECT_TRUE(
+      Accepted(Submit(jar, "customerprop", {{"id", "A+B %20"}, {"101", "Zed"}, {"105", "Bonn"}}, "Save Changes"),
+               "customerlist"));
   EXPECT_FALSE(ServiceData::RecordExists(folder, kTableCustomers, "A+B %20"));
   // "Other Options" after a rename opens the customer under its new name.
-  EXPECT_TRUE(Accepted(Submit(jar, "customerprop", {{"id", "Zed"}, {"101", "Zed Ltd"}, {"105", "Bonn"}}, "Other Options"),
-                       "customerotherprop?id=Zed%20Ltd"));
-  EXPECT_TRUE(Accepted(Submit(jar, "customerprop", {{"id", "Zed Ltd"}, {"101", "Zed"}, {"105", "Bonn"}}, "Save Changes"),
-                       "customerlist"));
+  EXPECT_TRUE(
+      Accepted(Submit(jar, "customerprop", {{"id", "Zed"}, {"101", "Zed Ltd"}, {"105", "Bonn"}}, "Other Options"),
+               "customerotherprop?id=Zed%20Ltd"));
+  EXPECT_TRUE(
+      Accepted(Submit(jar, "customerprop", {{"id", "Zed Ltd"}, {"101", "Zed"}, {"105", "Bonn"}}, "Save Changes"),
+               "customerlist"));
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "Zed", "City"), "Bonn");
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "Zed", "ShippingAddress"), "Dock 4");
 
   // The other page of a customer that does not exist stores nothing.
-  EXPECT_FALSE(Accepted(Submit(jar, "customerotherprop", {{"id", "Nobody"}, {"2001", "x"}}, "Save Changes"),
-                        "customerlist"));
+  EXPECT_FALSE(
+      Accepted(Submit(jar, "customerotherprop", {{"id", "Nobody"}, {"2001", "x"}}, "Save Changes"), "customerlist"));
   EXPECT_FALSE(ServiceData::RecordExists(folder, kTableCustomers, "Nobody"));
   EXPECT_TRUE(Says(Submit(viewerJar, "customerprop", {{"id", "Zed"}, {"101", "Viewed"}}, "  OK  "), kViewerRefusal));
   EXPECT_TRUE(ServiceData::RecordExists(folder, kTableCustomers, "Zed"));

@@ -51,12 +51,11 @@ int main(int argc, char** argv) {
     i64 cost;  // cents
     double quantity;
   };
-  const Line lines[] = {{"2026-03-02", "apple", 900, 9},
-                        {"2026-03-01", "Cherry", 10000, 100},
-                        {"2026-03-02", "banana", 1000, 10}};
+  const Line lines[] = {
+      {"2026-03-02", "apple", 900, 9}, {"2026-03-01", "Cherry", 10000, 100}, {"2026-03-02", "banana", 1000, 10}};
   for (const Line& line : lines) {
-    if (!AppendReceiveHistoryLine(&profile, bolt.Key(), line.location, "Supply Co", line.date, "", line.cost, "",
-                                  2, line.quantity)) {
+    if (!AppendReceiveHistoryLine(&profile, bolt.Key(), line.location, "Supply Co", line.date, "", line.cost, "", 2,
+                                  line.quantity)) {
       return 1;
     }
   }

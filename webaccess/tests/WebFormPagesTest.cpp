@@ -354,6 +354,7 @@ TEST_F(WebFormPagesTest, HistoryListsFilterAndShareTheirRange) {
     ASSERT_TRUE(AppendSalesHistoryLine(&profile, nut.Key(), "Store", kDamagedLost, "2026-03-02", "broken", 100, 2, 10));
     ASSERT_TRUE(
         AppendReceiveHistoryLine(&profile, boltKey.c_str(), "Store", "Supply Co", "2026-03-01", "", 300, "17", 2, 4));
+    ASSERT_TRUE(AppendSalesHistoryLine(&profile, boltKey.c_str(), "Store", "Acme", "2026-03-01", "third", 1000, 2, 1));
   }
   StartAndLogOn();
   // Without a filter only today is listed.
@@ -369,6 +370,13 @@ TEST_F(WebFormPagesTest, HistoryListsFilterAndShareTheirRange) {
   list = Get(jar, "itemselllist?itemcode=Damaged%2Flost%20item");
   EXPECT_EQ(list.body.find("first"), std::string::npos);
   EXPECT_NE(list.body.find("broken"), std::string::npos);
+
+  // Sorted by price on the server: 1.00, 2.50, 10.00 (as texts 10.00 would come second).
+  list = Get(jar, "itemselllist?itemcode=All&iCol=2&bAsc=1");
+  const size_t broken = list.body.find("broken"), first = list.body.find("first"), third = list.body.find("third");
+  ASSERT_NE(third, std::string::npos);
+  EXPECT_LT(broken, first);
+  EXPECT_LT(first, third);
 
   // The range chosen on the sales page is in force on the receive page; the
   // item filter too.

@@ -383,6 +383,11 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
       SetError("This customer could not be saved. Save the customer's main options first.");
       return false;
     }
+    // Opened without an id (right after adding the customer), "Main Options"
+    // still goes back to this customer rather than to an empty form.
+    if (pExtraButtons != nullptr) {
+      LFormatToBuffer(pExtraButtons->szUrl, sizeof pExtraButtons->szUrl, "customerprop?id=%U", szId_);
+    }
     return true;
   }
 

@@ -311,6 +311,11 @@ TEST_F(WebFormPagesTest, CustomerPagesSaveBothHalvesAndRename) {
              {{"id", "A+B %20"}, {"2001", "Dock 4"}, {"2006", " Sam "}, {"2007", "Rings twice"}}, "Save Changes"),
       "customerlist"));
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "A+B %20", "ShippingAddress"), "Dock 4");
+  // "Main Options" of the page opened without an id goes back to that customer.
+  EXPECT_TRUE(
+      Accepted(Submit(jar, "customerotherprop",
+                      {{"id", ""}, {"2001", "Dock 4"}, {"2006", "Sam"}, {"2007", "Rings twice"}}, "Main Options"),
+               "customerprop?id=A%2BB%20%2520"));
   EXPECT_EQ(FieldOf(folder, kTableCustomers, "A+B %20", "SalesPerson"), "Sam");
   EXPECT_TRUE(ServiceData::RecordExists(folder, kTableSalesPerson, "Sam"));
 

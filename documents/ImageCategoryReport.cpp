@@ -1,0 +1,54 @@
+#include "documents/ImageCategoryReport.h"
+
+#include "documents/ReportItemLine.h"
+#include "documents/StockReportRows.h"
+#include "documents/StockReportScan.h"
+#include "foundation/LFormat.h"
+
+namespace {
+
+const ReportColumn kColumns[] = {
+    {"Item", 9, 0, false},     {"Description", 16, 0, true},  {"Category", 11, 0, false},
+    {"Quantity", 8, 1, false}, {"Cost Value", 16, 1, false},  {"Line Total", 20, 1, false},
+    kReportColumnEnd,
+};
+
+}  // namespace
+
+ImageCategoryReport::ImageCategoryReport(LProfile* profile, const char* category, const char* subCategory)
+    : Report(profile, kColumns), pszCategory(category), pszSubCategory(subCategory) {
+  SetTitles("Inventory Report with Image by Category");
+  if (!IsReportAll(category)) {
+    LFormatToBuffer(table.filterLine, kLTextSize, "Category: %s \t Sub-Category: %s", category,
+                    subCategory ? subCategory : "");
+  } else {
+    LFormatToBuffer(table.filterLine, kLTextSize, "Category: %s", category);
+  }
+  bPictureCatalogue = 1;
+}
+
+void ImageCategoryReport::Generate() {
+  table.sortColumn = 0;
+  StockScanOptions options;
+  options.source = StockLineSource::kItemTotal;
+  options.category = pszCategory;
+  options.subCategory = pszSubCategory;
+  options.bSubCategoryWithoutCategory = true;
+  ReportItemLineList lines;
+  StockScanTotals totals;
+  ScanStockItems(table.profile, options, &lines, &totals);
+  itemLines = lines.TakeSorted();
+
+  char quantity[kLTextSize], lineTotal[kLTextSize];
+  for (const ReportItemLine* line = itemLines; line; line = line->next) {
+    FormatReportQuantity(table.profile, line->quantity, quantity);
+    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
+    table.AddRow(kRowItem, 0, 0, 0,
+                 {line->itemCode, line->description.c_str(), line->category, quantity, line->costText, lineTotal,
+                  line->imageFile});
+  }
+  table.SortRows();
+  char totalQuantity[kLTextSize], totalValue[kLTextSize];
+  FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);
+  SetStockSummary(this, totalQuantity, totalValue);
+}

@@ -1,0 +1,29 @@
+#include "documents/Report.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "documents/ReportItemLine.h"
+
+Report::Report(LProfile* profile, const ReportColumn* columns)
+    : table(columns, profile, /*bSplitRows=*/0, /*bShowGrid=*/1) {}
+
+Report::~Report() {
+  FreeReportRowList(itemLines);
+  itemLines = nullptr;
+}
+
+void Report::SetTitles(const char* text) {
+  SetReportText(title, text);
+  SetReportText(printTitle, text);
+}
+
+void Report::SetSummary(int index, const char* label, const char* value) {
+  assert(index >= 0 && index < kSummaryLines);
+  SetReportText(summaryLabels[index], label);
+  SetReportText(summaryValues[index], value);
+}
+
+bool IsReportAll(const char* selection) {
+  return selection && std::strcmp(selection, kReportAll) == 0;
+}

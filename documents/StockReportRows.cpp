@@ -1,0 +1,33 @@
+#include "documents/StockReportRows.h"
+
+#include <vector>
+
+#include "documents/Report.h"
+#include "documents/StockReportScan.h"
+
+void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText,
+                      u32 valueIndex, const char* valueText) {
+  std::vector<const char*> cells(cellCount, "");
+  cells[0] = "Total";
+  cells[quantityIndex] = quantityText;
+  cells[valueIndex] = valueText;
+  ReportRow* row = table->AddRowList(kRowTotal, 0, 0, 0, cells.data(), cellCount);
+  row->Cell(quantityIndex)->flags |= kCellLineOver;
+  row->Cell(valueIndex)->flags |= kCellLineOver;
+}
+
+void FormatStockTotals(const LProfile* pProfile, double quantity, i64 value5, char quantityText[kLTextSize],
+                       char valueText[kLTextSize]) {
+  FormatReportQuantity(pProfile, quantity, quantityText);
+  FormatReportAmount(pProfile, value5, kReportAmountDigits, valueText);
+}
+
+void SetStockSummary(Report* report, const char* quantityText, const char* valueText) {
+  report->SetSummary(0, "Number of Items:", quantityText);
+  report->SetSummary(1, "Total Value:", valueText);
+}
+
+void SetSelectionSummary(Report* report, int index, const char* label, const char* selection) {
+  if (!selection || !*selection || IsReportAll(selection)) return;
+  report->SetSummary(index, label, selection);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class Report;
+class LProfile;
+struct ReportData;
+struct StockScanTotals;
+
+// Pieces the stock reports share when they fill their tables.
+
+// A total row of type 9 with cellCount cells: "Total" first, the quantity
+// text and the value text at their indexes (0-based), the rest empty; both
+// carry the line-over flag.
+void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText,
+                      u32 valueIndex, const char* valueText);
+
+// The texts of the totals: the quantity and the value at five digits.
+void FormatStockTotals(const LProfile* pProfile, double quantity, i64 value5, char quantityText[kLTextSize],
+                       char valueText[kLTextSize]);
+
+// Summary lines 1 and 2: "Number of Items:" and "Total Value:".
+void SetStockSummary(Report* report, const char* quantityText, const char* valueText);
+
+// Summary line at index with the label when the selection restricts
+// (neither null, empty nor "All").
+void SetSelectionSummary(Report* report, int index, const char* label, const char* selection);

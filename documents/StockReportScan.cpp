@@ -1,0 +1,173 @@
+#include "documents/StockReportScan.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "documents/Report.h"
+#include "documents/ReportItemLine.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+
+i64 AmountTo5Digits(i64 value, i32 digits) {
+  if (digits == kReportAmountDigits) return value;
+  if (digits < kReportAmountDigits) {
+    for (i32 d = digits < 0 ? 0 : digits; d < kReportAmountDigits; ++d) value *= 10;
+    return value;
+  }
+  const double divisor = std::pow(10.0, digits - kReportAmountDigits);
+  return static_cast<i64>(std::floor(static_cast<double>(value) / divisor + 0.5));
+}
+
+i64 AmountTimesQuantity(i64 amount, double quantity) {
+  return static_cast<i64>(std::floor(static_cast<double>(amount) * quantity + 0.5));
+}
+
+void FormatReportQuantity(const LProfile* pProfile, double quantity, char out[kLTextSize]) {
+  FormatQuantity(pProfile, out, quantity);
+}
+
+void FormatReportAmount(const LProfile* pProfile, i64 value, i32 digits, char out[kLTextSize]) {
+  FormatAmount(pProfile, value, digits, out, " ", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+}
+
+void FormatLineTotal(const LProfile* pProfile, const char* costText, double quantity, char out[kLTextSize]) {
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, costText, &digits);
+  FormatReportAmount(pProfile, AmountTimesQuantity(cost, quantity), static_cast<i32>(digits), out);
+}
+
+i64 LineTotalAt5Digits(const LProfile* pProfile, const char* costText, double quantity) {
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, costText, &digits);
+  return AmountTimesQuantity(AmountTo5Digits(cost, static_cast<i32>(digits)), quantity);
+}
+
+namespace {
+
+bool IsRestriction(const char* selection) {
+  return selection && *selection && !IsReportAll(selection);
+}
+
+// Location names by key, read once per scan.
+class LocationNames {
+ public:
+  explicit LocationNames(const LProfile* pProfile) : pProfile_(pProfile) {}
+  const char* Get(const char* key) {
+    auto found = names_.find(key);
+    if (found != names_.end()) return found->second.c_str();
+    char name[kLTextSize];
+    GetLocationName(pProfile_, key, name);
+    return names_.emplace(key, name).first->second.c_str();
+  }
+
+ private:
+  const LProfile* pProfile_;
+  std::unordered_map<std::string, std::string> names_;
+};
+
+// What every line of one item shares.
+struct ItemTexts {
+  char code[kLTextSize] = {};
+  char category[kLTextSize] = {};
+  char imageFile[kLTextSize] = {};
+  char costText[kLTextSize] = {};
+  char priceText[kLTextSize] = {};
+  LStringLong description;
+  i64 value5 = 0;
+};
+
+void ReadItemTexts(const LProfile* pProfile, const LRecord& item, ItemTexts* texts) {
+  item.GetString("Name", "", texts->code);
+  item.GetStringLong("Description", "", &texts->description);
+  GetItemCategoryName(&item, pProfile, texts->category);
+  item.GetString("ImageFile", "", texts->imageFile);
+  const i64 value = item.GetInt64("Value", 0);
+  const i32 costDigits = item.GetInt("CostDigits", pProfile->CurrencyDigits);
+  FormatReportAmount(pProfile, value, costDigits, texts->costText);
+  FormatReportAmount(pProfile, item.GetInt64("Price", 0), item.GetInt("ValueDigits", pProfile->CurrencyDigits),
+                     texts->priceText);
+  texts->value5 = AmountTo5Digits(value, costDigits);
+}
+
+void AddLine(ReportItemLineList* pLines, StockScanTotals* pTotals, const ItemTexts& texts, const char* location,
+             double quantity, double warnQty, double idealQty) {
+  ReportItemLine* line = pLines->Add();
+  LStrCopyN(line->itemCode, texts.code, kLTextSize);
+  LStrCopyN(line->category, texts.category, kLTextSize);
+  LStrCopyN(line->location, location, kLTextSize);
+  LStrCopyN(line->imageFile, texts.imageFile, kLTextSize);
+  LStrCopyN(line->costText, texts.costText, kLTextSize);
+  LStrCopyN(line->priceText, texts.priceText, kLTextSize);
+  line->description = texts.description;
+  line->quantity = quantity;
+  line->warnQty = warnQty;
+  line->idealQty = idealQty;
+  pTotals->quantity += quantity;
+  pTotals->value5 += AmountTimesQuantity(texts.value5, quantity);
+}
+
+bool PassesFilters(const LProfile* pProfile, const StockScanOptions& options, const LRecord& item) {
+  char text[kLTextSize];
+  if (options.supplier) {
+    item.GetString("Supplier", "", text);
+    if (std::strcmp(text, options.supplier) != 0) return false;
+  }
+  const bool bCategory = IsRestriction(options.category);
+  if (bCategory) {
+    GetItemCategoryName(&item, pProfile, text);
+    if (std::strcmp(text, options.category) != 0) return false;
+  }
+  if (IsRestriction(options.subCategory) && (bCategory || options.bSubCategoryWithoutCategory)) {
+    item.GetString("SubCategory", "", text);
+    if (std::strcmp(text, options.subCategory) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, ReportItemLineList* pLines,
+                    StockScanTotals* pTotals) {
+  LocationNames locations(pProfile);
+  LRecord item;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &item);
+  if (!pEnum) return;
+  ItemTexts texts;
+  while (item.IsBound()) {
+    if (PassesFilters(pProfile, options, item)) {
+      ReadItemTexts(pProfile, item, &texts);
+      if (options.source == StockLineSource::kItemTotal) {
+        AddLine(pLines, pTotals, texts, kReportAll, item.GetDoubleOr("Quantity", 0), 0, 0);
+      } else {
+        LStringLong entriesText;
+        item.GetStringLong(kItemLocationsAndQuantities, "", &entriesText);
+        LocationQuantityList entries;
+        ParseLocationsAndQuantities(&entries, entriesText.c_str());
+        for (const LocationQuantity* entry = entries.first; entry; entry = entry->next) {
+          const char* name = locations.Get(entry->locationId);
+          if (options.source == StockLineSource::kEntryAtLocation) {
+            if (std::strcmp(name, options.location ? options.location : "") != 0) continue;
+            AddLine(pLines, pTotals, texts, name, entry->quantity, entry->warnQuantity, entry->idealQuantity);
+            break;
+          }
+          if (options.source == StockLineSource::kLowStockEntries &&
+              !(entry->idealQuantity > 0 && entry->quantity <= entry->warnQuantity)) {
+            continue;
+          }
+          AddLine(pLines, pTotals, texts, name, entry->quantity, entry->warnQuantity, entry->idealQuantity);
+        }
+      }
+    }
+    pEnum->Next(&item);
+  }
+  delete pEnum;
+}

@@ -1,0 +1,51 @@
+#include "documents/SupplierReport.h"
+
+#include "documents/ReportItemLine.h"
+#include "documents/StockReportRows.h"
+#include "documents/StockReportScan.h"
+#include "foundation/LFormat.h"
+
+namespace {
+
+const ReportColumn kColumns[] = {
+    {"Item", 9, 0, false},      {"Description", 16, 0, true}, {"Location", 14, 0, false},
+    {"Category", 11, 0, false}, {"Quantity", 12, 1, false},   {"Cost Value", 8, 1, false},
+    {"Price Value", 8, 1, false}, {"Line Total", 10, 1, false}, kReportColumnEnd,
+};
+
+}  // namespace
+
+SupplierReport::SupplierReport(LProfile* profile, const char* supplier)
+    : Report(profile, kColumns), pszSupplier(supplier) {
+  SetTitles("Inventory Report by Default Supplier");
+  LFormatToBuffer(table.filterLine, kLTextSize, "Supplier: %s", supplier);
+}
+
+void SupplierReport::Generate() {
+  table.sortColumn = 0;
+  StockScanOptions options;
+  options.source = StockLineSource::kEveryEntry;
+  options.supplier = IsReportAll(pszSupplier) ? nullptr : (pszSupplier ? pszSupplier : "");
+  ReportItemLineList lines;
+  StockScanTotals totals;
+  ScanStockItems(table.profile, options, &lines, &totals);
+  itemLines = lines.TakeSorted();
+
+  i64 totalValue5 = 0;
+  char quantity[kLTextSize], lineTotal[kLTextSize];
+  for (const ReportItemLine* line = itemLines; line; line = line->next) {
+    FormatReportQuantity(table.profile, line->quantity, quantity);
+    const i64 total5 = LineTotalAt5Digits(table.profile, line->costText, line->quantity);
+    totalValue5 += total5;
+    FormatReportAmount(table.profile, total5, kReportAmountDigits, lineTotal);
+    table.AddRow(kRowItem, 0, 0, 0,
+                 {line->itemCode, line->description.c_str(), line->location, line->category, quantity,
+                  line->costText, line->priceText, lineTotal});
+  }
+  char totalQuantity[kLTextSize], totalValue[kLTextSize];
+  FormatStockTotals(table.profile, totals.quantity, totalValue5, totalQuantity, totalValue);
+  AddStockTotalRow(&table, 8, 4, totalQuantity, 7, totalValue);
+  table.SortRows();
+  SetStockSummary(this, totalQuantity, totalValue);
+  SetSelectionSummary(this, 2, "Supplier:", pszSupplier);
+}

@@ -1,0 +1,40 @@
+#include "documents/render/DocumentText.h"
+
+#include <cmath>
+
+#include "gui/views/LDrawTextFormat.h"
+#include "gui/views/LPaintContext.h"
+
+namespace {
+
+constexpr float kUnbounded = 1.0e7f;
+
+void Measure(LPaintContext* pContext, const char* text, float width, bool bWrap, float* outWidth, float* outHeight) {
+  const LBoundingBox2T<float> box{0, 0, width, kUnbounded};
+  LDrawTextFormat format;
+  format.iWrap = bWrap ? 1 : 0;
+  pContext->MeasureText(outWidth, outHeight, text, &box, &format);
+}
+
+}  // namespace
+
+void SetDocumentFont(LPaintContext* pContext, int size, int weight) {
+  pContext->font.CreateWithWeight(size, weight, /*underline=*/false, /*italic=*/false, "Helvetica",
+                                  /*strikeout=*/false);
+}
+
+int MeasureTextHeight(LPaintContext* pContext, const char* text, int width, bool bWrap) {
+  float w = 0, h = 0;
+  Measure(pContext, text, bWrap ? static_cast<float>(width) : kUnbounded, bWrap, &w, &h);
+  return static_cast<int>(std::ceil(h));
+}
+
+int MeasureTextWidth(LPaintContext* pContext, const char* text) {
+  float w = 0, h = 0;
+  Measure(pContext, text, kUnbounded, /*bWrap=*/false, &w, &h);
+  return static_cast<int>(std::ceil(w));
+}
+
+void DrawRule(LPaintContext* pContext, int x1, int y1, int x2, int y2) {
+  pContext->DrawLine(x1, y1, x2, y2);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LTypes.h"
+
+class LPDFPaintContext;
+class LPaintContext;
+class LGuiFont;
+struct ReportData;
+
+// Where one column of a document table lies on the page.
+struct TableColumnRect {
+  i32 left = 0;       // the cell's left edge
+  i32 textLeft = 0;   // left + padding
+  i32 right = 0;      // the cell's right edge, the next column's left
+  i32 textRight = 0;  // right - padding
+};
+// A document table has at most this many columns; further ones are ignored.
+inline constexpr int kMaxTableColumns = 32;
+
+// The columns of the table, at most kMaxTableColumns.
+[[nodiscard]] int CountTableColumns(const ReportData* table);
+
+// Shares the width between the margins among the columns in proportion to
+// their nominal widths, never narrower than a column's title (one line) plus
+// padding; when the other columns cannot give up the difference, the whole
+// table is scaled back to the available width. The title font must be current.
+void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+                     TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize);
+
+// Makes the title font (Helvetica 9 bold) current and fits the columns.
+void PrepareTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+                         TableColumnRect columns[kMaxTableColumns]);
+
+// Draws a cell's text word-wrapped and top-aligned; alignment code 2 centres,
+// 4 aligns right, any other code aligns left.
+void DrawTableCell(LPaintContext* pContext, const char* text, int x, int y, int width, int height, u64 alignment);
+
+// Splits *text for a page break: head receives the longest prefix (whole
+// characters, at least two) that, wrapped to width, is no taller than
+// maxHeight; *text keeps the rest (empty when everything fitted).
+void FitTextToHeight(LPaintContext* pContext, LStringLong* text, int width, int maxHeight, LStringLong* head);

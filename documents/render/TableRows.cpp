@@ -1,0 +1,272 @@
+#include "documents/render/TableRows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "documents/ReportData.h"
+#include "documents/render/DocumentText.h"
+#include "documents/render/PageFrame.h"
+#include "documents/render/PageGeometry.h"
+#include "documents/render/TableLayout.h"
+#include "gui/views/LPDFPaintContext.h"
+
+namespace {
+
+constexpr char kIndentStep[] = "   ";
+
+// The state of one table being drawn across pages.
+class TableDrawer {
+ public:
+  TableDrawer(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+              const TableColumnRect* columns, u64* pPageCounter)
+      : pSurface_(pSurface),
+        pContext_(&pSurface->paintContext),
+        table_(table),
+        y_(y),
+        geometry_(pGeometry),
+        columns_(columns),
+        pPageCounter_(pPageCounter),
+        count_(CountTableColumns(table)) {}
+
+  void Draw(int reserveUnsplit, int reserve, bool extendFrame);
+
+ private:
+  struct RowTexts {
+    std::string cells[kMaxTableColumns];
+    int height = 0;
+    int tallest = 0;
+    std::string tallestText;  // without indents
+  };
+
+  int TextWidth(int column) const { return columns_[column].textRight - columns_[column].textLeft; }
+  int TableLeft() const { return columns_[0].left; }
+  int TableRight() const { return columns_[count_ - 1].right; }
+  // Makes the font current unless it already is: building a font costs a
+  // font look-up, and a long table would otherwise build two per row.
+  void UseFont(int size, int weight);
+  void SetRowFont(const ReportRow* row);
+  void MeasureRow(const ReportRow* row, RowTexts* texts);
+  void StartPage();
+  void CloseFrame(int bottomY);
+  void TurnPage();
+  void DrawCells(const ReportRow* row, const RowTexts& texts, int height, int onlyColumn, const char* replacement,
+                 bool bFlagsOver, bool bFlagsUnder);
+  void DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve);
+
+  LPDFPaintContext* pSurface_;
+  LPaintContext* pContext_;
+  const ReportData* table_;
+  int* y_;
+  const PageGeometry* geometry_;
+  const TableColumnRect* columns_;
+  u64* pPageCounter_;
+  int count_;
+  int bottomLimit_ = 0;
+  int line_ = 0;
+  int half_ = 0;
+  int titleHeight_ = 0;
+  bool bTitles_ = false;
+  int frameTop_ = 0;
+  bool bFreshPage_ = false;
+  int currentFont_ = 0;  // size * 1000 + weight of the current font; 0 unknown
+};
+
+void TableDrawer::UseFont(int size, int weight) {
+  const int key = size * 1000 + weight;
+  if (key == currentFont_) return;
+  SetDocumentFont(pContext_, size, weight);
+  currentFont_ = key;
+}
+
+void TableDrawer::SetRowFont(const ReportRow* row) {
+  if (row->type == kRowLarge) {
+    UseFont(10, kFontRegular);
+  } else if (row->type == kRowTotal) {
+    UseFont(9, kFontBold);
+  } else {
+    UseFont(9, kFontRegular);
+  }
+}
+
+void TableDrawer::MeasureRow(const ReportRow* row, RowTexts* texts) {
+  texts->height = 0;
+  texts->tallest = 0;
+  texts->tallestText.clear();
+  for (int i = 0; i < count_; ++i) {
+    const ReportCell* cell = row->Cell(static_cast<u32>(i));
+    const char* text = cell ? cell->text.c_str() : "";
+    std::string& built = texts->cells[i];
+    built.clear();
+    if (i == 0) {
+      for (int step = 0; step < row->indentBefore; ++step) built += kIndentStep;
+    }
+    built += text;
+    if (i == count_ - 1) {
+      for (int step = 0; step < row->indentAfter; ++step) built += kIndentStep;
+    }
+    const int height = MeasureTextHeight(pContext_, built.c_str(), TextWidth(i), /*bWrap=*/true);
+    if (height > texts->height) {
+      texts->height = height;
+      texts->tallest = i;
+      texts->tallestText = text;
+    }
+  }
+}
+
+void TableDrawer::StartPage() {
+  frameTop_ = *y_;
+  *y_ += half_;
+  if (bTitles_) {
+    UseFont(9, kFontBold);
+    for (int i = 0; i < count_; ++i) {
+      const char* title = table_->columns[i].title;
+      DrawTableCell(pContext_, title ? title : "", columns_[i].textLeft, *y_, TextWidth(i), titleHeight_,
+                    table_->columns[i].alignment);
+    }
+    *y_ += titleHeight_ + half_;
+    DrawRule(pContext_, TableLeft(), *y_, TableRight(), *y_);
+    *y_ += half_;
+  }
+  bFreshPage_ = true;
+}
+
+void TableDrawer::CloseFrame(int bottomY) {
+  if (!table_->bShowGrid) return;
+  DrawRule(pContext_, TableLeft(), frameTop_, TableRight(), frameTop_);
+  DrawRule(pContext_, TableLeft(), bottomY, TableRight(), bottomY);
+  for (int i = 0; i < count_; ++i) DrawRule(pContext_, columns_[i].left, frameTop_, columns_[i].left, bottomY);
+  DrawRule(pContext_, TableRight(), frameTop_, TableRight(), bottomY);
+}
+
+void TableDrawer::TurnPage() {
+  CloseFrame(bottomLimit_);
+  DrawPageFrame(pSurface_, table_, pPageCounter_, geometry_);
+  currentFont_ = 0;  // the frame set its own
+  pSurface_->EndPage();
+  pSurface_->BeginPage();
+  *y_ = geometry_->top;
+  StartPage();
+}
+
+void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int height, int onlyColumn,
+                            const char* replacement, bool bFlagsOver, bool bFlagsUnder) {
+  SetRowFont(row);
+  for (int i = 0; i < count_; ++i) {
+    if (onlyColumn >= 0 && i != onlyColumn) continue;
+    const char* text = i == texts.tallest && replacement ? replacement : texts.cells[i].c_str();
+    DrawTableCell(pContext_, text, columns_[i].textLeft, *y_, TextWidth(i), height, table_->columns[i].alignment);
+    const ReportCell* cell = row->Cell(static_cast<u32>(i));
+    const u32 flags = cell ? cell->flags : 0;
+    const int x1 = columns_[i].textLeft, x2 = columns_[i].textRight;
+    if (bFlagsUnder && (flags & (kCellLineUnder | kCellDoubleLineUnder))) {
+      DrawRule(pContext_, x1, *y_ + height + 2, x2, *y_ + height + 2);
+    }
+    if (bFlagsUnder && (flags & kCellDoubleLineUnder)) DrawRule(pContext_, x1, *y_ + height + 4, x2, *y_ + height + 4);
+    if (bFlagsOver && (flags & kCellLineOver)) DrawRule(pContext_, x1, *y_ - 2, x2, *y_ - 2);
+  }
+  bFreshPage_ = false;
+}
+
+void TableDrawer::DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve) {
+  const int width = TextWidth(texts.tallest);
+  LStringLong rest(texts.tallestText.c_str());
+  LStringLong head;
+  SetRowFont(row);
+  FitTextToHeight(pContext_, &rest, width, bottomLimit_ - rowReserve - *y_, &head);
+  int height = MeasureTextHeight(pContext_, head.c_str(), width, /*bWrap=*/true);
+  DrawCells(row, texts, height, /*onlyColumn=*/-1, head.c_str(), /*bFlagsOver=*/true, rest.IsEmpty());
+  while (!rest.IsEmpty()) {
+    TurnPage();
+    SetRowFont(row);
+    FitTextToHeight(pContext_, &rest, width, bottomLimit_ - rowReserve - *y_, &head);
+    height = MeasureTextHeight(pContext_, head.c_str(), width, /*bWrap=*/true);
+    DrawCells(row, texts, height, texts.tallest, head.c_str(), /*bFlagsOver=*/false, rest.IsEmpty());
+  }
+  if (row->bLineUnder) {
+    DrawRule(pContext_, columns_[count_ - 1].left, *y_ + height + 2, columns_[count_ - 1].right, *y_ + height + 2);
+  }
+  *y_ += height + half_;
+}
+
+void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
+  if (count_ == 0) return;
+  UseFont(9, kFontBold);
+  bottomLimit_ = SurfaceHeight(pSurface_) - geometry_->top;
+  line_ = MeasureTextHeight(pContext_, "0", geometry_->contentWidth, /*bWrap=*/true);
+  half_ = line_ / 2;
+  const int minimumRoom = half_ + line_;
+  const int lastReserve = std::max(reserve, table_->bSplitRows ? 0 : reserveUnsplit);
+
+  for (int i = 0; i < count_ && table_->bShowGrid; ++i) {
+    const char* title = table_->columns[i].title;
+    if (title && *title) bTitles_ = true;
+  }
+  if (bTitles_) {
+    for (int i = 0; i < count_; ++i) {
+      titleHeight_ = std::max(titleHeight_, MeasureTextHeight(pContext_, table_->columns[i].title, TextWidth(i), true));
+    }
+    if (titleHeight_ > bottomLimit_ - 2 * line_ - *y_) {
+      DrawPageFrame(pSurface_, table_, pPageCounter_, geometry_);
+      currentFont_ = 0;
+      pSurface_->EndPage();
+      pSurface_->BeginPage();
+      *y_ = geometry_->top;
+    }
+  }
+  StartPage();
+  bFreshPage_ = false;  // the head of the document is on this page
+
+  const bool bOneRow = table_->rows && !table_->rows->next;
+  RowTexts texts;
+  for (const ReportRow* row = table_->rows; row; row = row->next) {
+    if (row->type == kRowHidden) continue;
+    const int rowReserve = row->next ? 0 : lastReserve;
+    SetRowFont(row);
+    MeasureRow(row, &texts);
+    bool bForceSplit = false;
+    for (;;) {
+      const int room = bottomLimit_ - *y_;
+      if (room >= minimumRoom && (texts.height + rowReserve <= room || bOneRow || table_->bSplitRows)) break;
+      if (bFreshPage_) {
+        // Not even a fresh page holds this row: split it instead of turning pages for ever.
+        bForceSplit = true;
+        break;
+      }
+      TurnPage();
+    }
+    const int room = bottomLimit_ - *y_;
+    if (!bForceSplit && texts.height + rowReserve + half_ <= room + line_) {
+      DrawCells(row, texts, texts.height, -1, nullptr, true, true);
+      if (row->bLineUnder) {
+        DrawRule(pContext_, columns_[count_ - 1].left, *y_ + texts.height + 2, columns_[count_ - 1].right,
+                 *y_ + texts.height + 2);
+      }
+      *y_ += texts.height + half_;
+      continue;
+    }
+    DrawSplitRow(row, texts, rowReserve);
+  }
+
+  if (table_->bShowGrid) {
+    int frameBottom = *y_;
+    if (extendFrame && bottomLimit_ - *y_ > lastReserve) frameBottom = bottomLimit_ - lastReserve;
+    CloseFrame(frameBottom);
+    *y_ = frameBottom;
+  }
+}
+
+}  // namespace
+
+void DrawTableRows(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+                   const TableColumnRect* columns, u64* pPageCounter, int reserveUnsplit, int reserve,
+                   bool extendFrame) {
+  TableDrawer drawer(pSurface, table, y, pGeometry, columns, pPageCounter);
+  drawer.Draw(reserveUnsplit, reserve, extendFrame);
+}
+
+void DrawPlainTable(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+                    u64* pPageCounter) {
+  TableColumnRect columns[kMaxTableColumns];
+  PrepareTableColumns(pSurface, table, pGeometry->side, pGeometry->side, columns);
+  DrawTableRows(pSurface, table, y, pGeometry, columns, pPageCounter, 0, 0, true);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LPDFPaintContext;
+struct PageGeometry;
+struct ReportData;
+struct TableColumnRect;
+
+// Draws the table's rows from *y on, turning pages as needed (each new page
+// repeats the column titles; the frame of a full page reaches down to the
+// bottom limit), and leaves *y below the table. The space kept free below the
+// last row is the larger of reserve and, when the table does not split rows,
+// reserveUnsplit; extendFrame draws the frame of the last page down to it.
+// A row that does not fit on a fresh page is split rather than moved on for ever.
+void DrawTableRows(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+                   const TableColumnRect* columns, u64* pPageCounter, int reserveUnsplit, int reserve,
+                   bool extendFrame);
+
+// The usual table: columns fitted between the side margins, rows with no
+// reserve and the frame extended.
+void DrawPlainTable(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+                    u64* pPageCounter);

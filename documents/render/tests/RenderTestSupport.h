@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "documents/Report.h"
+#include "documents/render/ReportDocument.h"
+#include "documents/tests/ReportTestSupport.h"
+#include "gui/views/tests/GuiTestSupport.h"
+
+namespace KRenderTest {
+
+// The pages of a PDF file as pdftotext -layout reads them.
+inline std::vector<std::string> PdfPages(const std::string& path) {
+  const std::string text = KGuiTest::RunTool("pdftotext -layout " + KGuiTest::Quote(path) + " - 2>/dev/null");
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t at = text.find('\f'); at != std::string::npos; at = text.find('\f', start)) {
+    pages.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  return pages;
+}
+
+inline int CountOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// The shop business with the offscreen application running.
+class RenderFixture : public KReportTest::ShopFixture {
+ protected:
+  void SetUp() override {
+    ShopFixture::SetUp();
+    KGuiTest::EnsureApp();
+    pdfFolder = KTest::MakeTempDir("pdf");
+  }
+
+  std::string Save(Report* report, const char* name, bool bLandscape = false) {
+    const std::string path = pdfFolder + "/" + name;
+    ReportJob job{profile.get(), report, static_cast<u8>(bLandscape ? 1 : 0)};
+    EXPECT_TRUE(SaveReportPdf(&job, path.c_str()));
+    return path;
+  }
+
+  void SetOption(const char* table, const char* key, const char* name, const char* value) {
+    LRecord record;
+    record.OpenOrCreate(profile->TablePath(table), key);
+    record.SetString(name, value);
+    EXPECT_TRUE(record.Save());
+  }
+
+  std::string pdfFolder;
+};
+
+}  // namespace KRenderTest

@@ -1,0 +1,196 @@
+#include "documents/render/TableLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numeric>
+#include <string>
+
+#include "documents/ReportData.h"
+#include "documents/render/DocumentText.h"
+#include "documents/render/PageFrame.h"
+#include "documents/render/PageGeometry.h"
+#include "documents/render/TableRows.h"
+#include "documents/render/tests/RenderTestSupport.h"
+#include "gui/views/LPDFPaintContext.h"
+
+namespace {
+
+using KRenderTest::PdfPages;
+
+class TableLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KGuiTest::EnsureApp();
+    folder = KTest::MakeTempDir("layout");
+  }
+  std::string folder;
+};
+
+int WidthOf(const TableColumnRect& column) {
+  return column.right - column.left;
+}
+
+TEST_F(TableLayoutTest, ColumnsShareTheWidthInProportionAndChain) {
+  const ReportColumn columns[] = {{"A", 10, 0, false}, {"B", 20, 0, false}, {"C", 30, 4, false}, kReportColumnEnd};
+  ReportData table(columns, nullptr, 0, 1);
+  LPDFPaintContext surface((folder + "/fit.pdf").c_str(), 0);  // A4 at 72 dpi: 595 wide
+  TableColumnRect rects[kMaxTableColumns];
+  PrepareTableColumns(&surface, &table, 54, 54, rects);
+  EXPECT_EQ(rects[0].left, 54);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rects[i].textLeft, rects[i].left + 5);  // padding (int)(4.5 + 0.5)
+    EXPECT_EQ(rects[i].textRight, rects[i].right - 5);
+    if (i > 0) {
+      EXPECT_EQ(rects[i].left, rects[i - 1].right);
+    }
+  }
+  // Wanted widths 45+10, 90+10, 135+10 share 487 units.
+  EXPECT_EQ(WidthOf(rects[0]), static_cast<int>(55 * (487.0 / 300)));
+  EXPECT_EQ(WidthOf(rects[1]), static_cast<int>(100 * (487.0 / 300)));
+  EXPECT_EQ(WidthOf(rects[2]), static_cast<int>(145 * (487.0 / 300)));
+  EXPECT_LE(rects[2].right, 595 - 54);
+  EXPECT_GE(rects[2].right, 595 - 54 - 3);
+}
+
+TEST_F(TableLayoutTest, WideTitlesKeepTheirWidthAndTheOthersGiveWay) {
+  const ReportColumn columns[] = {{"An exceptionally long column title", 1, 0, false},
+                                  {"B", 40, 0, false},
+                                  {"C", 40, 0, false},
+                                  kReportColumnEnd};
+  ReportData table(columns, nullptr, 0, 1);
+  LPDFPaintContext surface((folder + "/titles.pdf").c_str(), 0);
+  TableColumnRect rects[kMaxTableColumns];
+  PrepareTableColumns(&surface, &table, 54, 54, rects);
+  const int titleWidth = MeasureTextWidth(&surface.paintContext, columns[0].title);
+  EXPECT_EQ(WidthOf(rects[0]), titleWidth + 10);
+  // The shortfall comes off in equal shares (up to the integer division).
+  EXPECT_LE(std::abs(WidthOf(rects[1]) - WidthOf(rects[2])), 1);
+  EXPECT_GT(WidthOf(rects[1]), MeasureTextWidth(&surface.paintContext, "B") + 10);
+  EXPECT_LE(rects[2].right, 595 - 54);
+  EXPECT_GE(rects[2].right, 595 - 54 - 4);
+
+  // When nobody can give the room back, the whole table is scaled to fit.
+  const ReportColumn crowded[] = {{"Quite a long title one", 1, 0, false},
+                                  {"Quite a long title two", 1, 0, false},
+                                  {"Quite a long title three", 1, 0, false},
+                                  {"Quite a long title four", 1, 0, false},
+                                  {"Quite a long title five", 1, 0, false},
+                                  kReportColumnEnd};
+  ReportData crowdedTable(crowded, nullptr, 0, 1);
+  PrepareTableColumns(&surface, &crowdedTable, 54, 54, rects);
+  EXPECT_LE(rects[4].right, 595 - 54);
+  EXPECT_GE(rects[4].right, 595 - 54 - 6);
+}
+
+TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
+  LPDFPaintContext surface((folder + "/split.pdf").c_str(), 0);
+  SetDocumentFont(&surface.paintContext, 9, kFontRegular);
+  const int line = MeasureTextHeight(&surface.paintContext, "0", 200, true);
+  std::string whole;
+  for (int i = 0; i < 60; ++i) whole += "word" + std::to_string(i) + " \xC3\xA9t\xC3\xA9 ";
+  struct Case {
+    const char* label;
+    std::string text;
+    int maxHeight;
+  };
+  const Case cases[] = {
+      {"three lines", whole, 3 * line},
+      {"no room keeps two characters", whole, 0},
+      {"everything fits", "short", 5 * line},
+      {"two characters are never cut", "ab", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LStringLong text(c.text.c_str()), head;
+    FitTextToHeight(&surface.paintContext, &text, 100, c.maxHeight, &head);
+    EXPECT_EQ(std::string(head.c_str()) + text.c_str(), c.text);
+    EXPECT_GE(std::string(head.c_str()).size(), std::min<size_t>(2, c.text.size()));
+    if (c.maxHeight > 0) {
+      EXPECT_LE(MeasureTextHeight(&surface.paintContext, head.c_str(), 100, true), c.maxHeight);
+    }
+    if (!text.IsEmpty() && c.maxHeight > 0) {
+      // One more character would not have fitted.
+      std::string longer = head.c_str();
+      longer += text.c_str()[0];
+      EXPECT_GT(MeasureTextHeight(&surface.paintContext, longer.c_str(), 100, true), c.maxHeight);
+    }
+  }
+}
+
+// Draws the table as the report document does, on pages of its own.
+std::vector<std::string> DrawTablePdf(const std::string& path, const ReportData& table) {
+  {
+    LPDFPaintContext surface(path.c_str(), 0);
+    surface.BeginPage();
+    PageGeometry geometry;
+    ComputePageGeometry(&surface, nullptr, &geometry);
+    int y = geometry.top;
+    u64 page = 1;
+    DrawPlainTable(&surface, &table, &y, &geometry, &page);
+    DrawPageFrame(&surface, &table, &page, &geometry);
+    surface.EndPage();
+    EXPECT_TRUE(surface.Close());
+  }
+  return PdfPages(path);
+}
+
+std::string LongText(int words) {
+  std::string text;
+  for (int i = 1; i <= words; ++i) text += "w" + std::to_string(i) + " ";
+  text += "END";
+  return text;
+}
+
+TEST_F(TableLayoutTest, RowTallerThanAPageIsSplitAcrossPages) {
+  const ReportColumn columns[] = {{"Code", 8, 0, false}, {"Notes", 8, 0, false}, kReportColumnEnd};
+  const std::string notes = LongText(700);
+  struct Case {
+    const char* label;
+    int rowsBefore;
+  };
+  // A lone row is split as a rule; among other rows it would otherwise move on for ever.
+  for (const Case& c : {Case{"one row", 0}, Case{"after other rows", 3}}) {
+    SCOPED_TRACE(c.label);
+    ReportData table(columns, nullptr, 0, 1);
+    for (int i = 0; i < c.rowsBefore; ++i) table.AddRow(kRowItem, 0, 0, 0, {"short", "x"});
+    table.AddRow(kRowItem, 0, 0, 0, {"TALL", notes.c_str()});
+    const auto pages = DrawTablePdf(folder + "/tall.pdf", table);
+    ASSERT_GE(pages.size(), 2u);
+    std::string all;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      all += pages[p];
+      EXPECT_NE(pages[p].find("Notes"), std::string::npos) << "titles repeated on page " << p + 1;
+    }
+    EXPECT_EQ(KRenderTest::CountOf(all, "TALL"), 1);  // other cells only on the first part
+    EXPECT_NE(all.find("END"), std::string::npos);
+    EXPECT_NE(all.find("w700"), std::string::npos);
+  }
+}
+
+TEST_F(TableLayoutTest, HiddenRowsAndEmptyTitlesDrawNothing) {
+  const ReportColumn untitled[] = {{"", 8, 0, false}, {"", 8, 0, false}, kReportColumnEnd};
+  ReportData table(untitled, nullptr, 0, 1);
+  table.AddRow(kRowItem, 1, 1, 1, {"shown", "cell"});
+  table.AddRow(kRowHidden, 0, 0, 0, {"hidden", "row"});
+  table.AddRow(kRowLarge, 0, 0, 0, {"large", "row"});
+  const auto pages = DrawTablePdf(folder + "/hidden.pdf", table);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("shown"), std::string::npos);
+  EXPECT_NE(pages[0].find("large"), std::string::npos);
+  EXPECT_EQ(pages[0].find("hidden"), std::string::npos);
+}
+
+TEST_F(TableLayoutTest, FooterIsDateFooterTextAndPageNumber) {
+  const ReportColumn columns[] = {{"A", 8, 0, false}, kReportColumnEnd};
+  ReportData table(columns, nullptr, 0, 1);
+  char footer[kLTextSize];
+  FormatPageFooter(&table, 7, footer);
+  const std::string plain = footer;
+  EXPECT_EQ(plain.substr(plain.size() - 8), "  page 7") << plain;
+  SetReportText(table.footerText, "Confidential");
+  FormatPageFooter(&table, 12, footer);
+  EXPECT_NE(std::string(footer).find(" Confidential page 12"), std::string::npos) << footer;
+}
+
+}  // namespace

@@ -240,6 +240,8 @@ void LServiceServer::RequestStop() {
 }
 
 void LServiceServer::Stop() {
+  if (bStopped) return;
+  bStopped = true;
   LThread::Stop();
   threads.StopAll();
   engine.pOwner = &engine.stub;

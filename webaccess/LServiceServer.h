@@ -85,6 +85,7 @@ class LServiceServer : public LPipeListener, public LEngineNotifyHandler {
   void Reply(LServicePipeConnection* pConnection, u32 result, const void* payload, u32 length);
   void SendToAll(const LServicePipeHeader& header, const void* a, u64 aLength, const void* b, u64 bLength);
   ClientNode* pClients = nullptr;
+  bool bStopped = false;
 };
 
 // Set by the constructor, cleared by the destructor.

@@ -157,22 +157,40 @@ void WriteWebTopLinksHeader(LWebRequest* pRequest) {
                       "", nullptr, "");
 }
 
-bool ShowWebConfirmation(LWebRequest* pRequest, const char* szPage, const char* szNoLink, const char* szQuestion,
-                         const char* szExtraQuery) {
-  if (pRequest->params.Get("confirmed", "")[0] != 0 && LWebCheckFormToken(pRequest) &&
-      pRequest->session.IsLoggedOn()) {
-    return false;
-  }
+namespace {
+
+// True when the request carries "confirmed" and its session's form token.
+bool IsConfirmed(LWebRequest* pRequest) {
+  return pRequest->params.Get("confirmed", "")[0] != 0 && pRequest->session.IsLoggedOn() &&
+         LWebCheckFormToken(pRequest);
+}
+
+void WriteQuestion(LWebRequest* pRequest, const char* szLink, const char* szNoLink, const char* szQuestion,
+                   const char* szExtraQuery) {
   char szToken[kLWebFormTokenSize];
   (void)LWebGetFormToken(pRequest, szToken);
+  const char separator = std::strchr(szLink, '?') != nullptr ? '&' : '?';
   WriteWebTopLinksHeader(pRequest);
   (void)pRequest->PrintfHtml(
-      "<center><font color=#a00000> %H</font><p><a href=\"%s?id=%U&confirmed=yes&%s%s%s=%U\">Yes</a><br><a "
-      "href=\"%s\">No</a><p></center>",
-      szQuestion, szPage, pRequest->params.Get("id", ""), szExtraQuery, szExtraQuery[0] != 0 ? "&" : "",
+      "<center><font color=#a00000> %H</font><p><a href=\"%H%cid=%U&confirmed=yes&%H%s%s=%U\">Yes</a><br><a "
+      "href=\"%H\">No</a><p></center>",
+      szQuestion, szLink, separator, pRequest->params.Get("id", ""), szExtraQuery, szExtraQuery[0] != 0 ? "&" : "",
       kLWebFormTokenField, szToken, szNoLink);
   LWebWritePageFooter(pRequest);
+}
+
+}  // namespace
+
+bool ShowWebConfirmation(LWebRequest* pRequest, const char* szPage, const char* szNoLink, const char* szQuestion,
+                         const char* szExtraQuery) {
+  if (IsConfirmed(pRequest)) return false;
+  WriteQuestion(pRequest, szPage, szNoLink, szQuestion, szExtraQuery);
   return true;
+}
+
+bool ConfirmWebAction(LWebRequest* pRequest, const char* szLink, const char* szNoLink, const char* szQuestion,
+                      const char* szExtraQuery) {
+  return ShowWebConfirmation(pRequest, szLink, szNoLink, szQuestion, szExtraQuery);
 }
 
 bool ConfirmWebDelete(LWebRequest* pRequest, const char* szPage, const char* szNoLink, const char* szExtraQuery) {

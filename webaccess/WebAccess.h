@@ -65,5 +65,9 @@ void WriteWebTopLinksHeader(LWebRequest* pRequest);
                                        const char* szQuestion, const char* szExtraQuery);
 [[nodiscard]] bool ConfirmWebDelete(LWebRequest* pRequest, const char* szPage, const char* szNoLink,
                                     const char* szExtraQuery);
+// The same question for a link that may carry a query already; the Yes link
+// repeats it with the id, "confirmed=yes", the extra query and the form token.
+[[nodiscard]] bool ConfirmWebAction(LWebRequest* pRequest, const char* szLink, const char* szNoLink,
+                                    const char* szQuestion, const char* szExtraQuery);
 void ShowWebMessage(LWebRequest* pRequest, const char* szMessage, const char* szLink);
 void ShowWebOkMessage(LWebRequest* pRequest, const char* szMessage, const char* szLink);

@@ -1,6 +1,7 @@
 #include "webaccess/WebRouteTable.h"
 
 #include "net/LWebPageRegistry.h"
+#include "webaccess/WebCategoryRequests.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLogonPage.h"
 #include "webaccess/WebPages.h"
@@ -15,6 +16,7 @@ const WebRoute WebRouteTable[] = {
     {"userlist", &WebUserListHandler},
     {"userprop", &WebUserPageHandler},
     {"userdelete", &WebUserDeleteHandler},
+    {"checkcat", &WebCheckCategoryHandler},
     {"catlist", &WebCategoryListHandler},
     {"catdelete", &WebCategoryDeleteHandler},
     {"supplierlist", &WebSupplierListHandler},
@@ -24,6 +26,7 @@ const WebRoute WebRouteTable[] = {
     {"loclist", &WebLocationListHandler},
     {"locdelete", &WebLocationDeleteHandler},
     {"chooseprofile", &WebChooseProfileHandler},
+    {"getsubcate", &WebSubcategoriesHandler},
     {"link-quantitychange", &WebLinkQuantityChangeHandler},
     {"link-sync", &WebLinkSyncHandler},
     {"link-locreq", &WebLinkLocationsHandler},

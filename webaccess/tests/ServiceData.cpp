@@ -63,6 +63,19 @@ std::string AddNamedRecord(const std::string& folder, const char* table, const c
   return record.Key();
 }
 
+void SetSubcategories(const std::string& folder, const std::string& categoryKey, const char* text) {
+  LProfile profile(folder.c_str());
+  LRecord category;
+  if (!category.Open(profile.TablePath(kTableCategories), categoryKey.c_str())) return;
+  category.SetString("Subcategory", text);
+  (void)category.Save();
+}
+
+void DeleteRecord(const std::string& folder, const char* table, const std::string& key) {
+  LProfile profile(folder.c_str());
+  (void)LRecordTable::Delete(profile.TablePath(table), key.c_str());
+}
+
 bool RecordExists(const std::string& folder, const char* table, const std::string& key) {
   LProfile profile(folder.c_str());
   return LRecordTable::Exists(profile.TablePath(table), key.c_str());

@@ -27,6 +27,8 @@ bool AccountExists(const char* email);
 
 // A record with a Name; its key.
 std::string AddNamedRecord(const std::string& folder, const char* table, const char* name);
+void SetSubcategories(const std::string& folder, const std::string& categoryKey, const char* text);
+void DeleteRecord(const std::string& folder, const char* table, const std::string& key);
 bool RecordExists(const std::string& folder, const char* table, const std::string& key);
 void SetSyncKey(const std::string& folder, const char* key);
 // An item with stock at a location (created when missing).

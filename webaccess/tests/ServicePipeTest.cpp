@@ -1,6 +1,7 @@
 // The service process and its pipe protocol, driven from this (second)
 // process over the real socket.
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/LPreferencesStore.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -178,6 +180,74 @@ TEST(ServiceStartTest, DisabledWebServerListensOnlyAfterEnabledAndRestarted) {
   ASSERT_TRUE(ReadPipeMessageOfType(fd, kServiceMsgReply, &reply, &payload, 5000));
   EXPECT_TRUE(WaitForTcp(port, 5000));
   close(fd);
+}
+
+TEST_F(ServicePipeTest, TwoMessagesInOneWriteAreAnsweredInOrder) {
+  const int fd = ConnectPipe();
+  ASSERT_GE(fd, 0);
+  u8 first[kServicePipeHeaderSize];
+  u8 second[kServicePipeHeaderSize];
+  LServicePipeHeader header;
+  header.magic = kServicePipeMagic;
+  header.type = kServiceMsgRequest;
+  header.id = ServiceMsgGetVersion;
+  header.sequence = 1;
+  EncodeServicePipeHeader(header, first);
+  header.type = kServiceMsgCommand;
+  header.id = ServiceMsgIsRunning;
+  header.sequence = 2;
+  EncodeServicePipeHeader(header, second);
+  ASSERT_TRUE(SendAll(fd, std::string(reinterpret_cast<char*>(first), sizeof first) +
+                              std::string(reinterpret_cast<char*>(second), sizeof second)));
+  LServicePipeHeader reply;
+  std::string payload;
+  ASSERT_TRUE(ReadPipeMessageOfType(fd, kServiceMsgReply, &reply, &payload, 5000));
+  EXPECT_EQ(reply.sequence, 1u);
+  EXPECT_EQ(payload, std::string("8.04EN", 7));
+  ASSERT_TRUE(ReadPipeMessageOfType(fd, kServiceMsgReply, &reply, &payload, 5000));
+  EXPECT_EQ(reply.sequence, 2u);
+  EXPECT_EQ(reply.id, 1u);
+  close(fd);
+}
+
+TEST_F(ServicePipeTest, AnOversizedPayloadEndsOnlyThatConnection) {
+  const int big = ConnectPipe();
+  const int other = ConnectPipe();
+  ASSERT_GE(big, 0);
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(SendPipeMessage(big, kServiceMsgNotification, ServiceMsgWebSettingsChanged, 0x7fffffff, 0, "xyz"));
+  char byte;
+  timeval timeout{5, 0};
+  setsockopt(big, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  EXPECT_EQ(recv(big, &byte, 1, 0), 0);
+  LServicePipeHeader reply;
+  std::string payload;
+  ASSERT_TRUE(SendPipeMessage(other, kServiceMsgCommand, ServiceMsgIsRunning, 0, 3, ""));
+  ASSERT_TRUE(ReadPipeMessageOfType(other, kServiceMsgReply, &reply, &payload, 5000));
+  EXPECT_EQ(reply.id, 1u);
+  close(big);
+  close(other);
+}
+
+TEST(ServiceStartTest, TermDuringTheStartDelayIsIgnoredAndEarlyMessagesAreAnswered) {
+  UseFreshHome();
+  const u16 port = FreePort();
+  ConfigureWebServer(port, /*bEnabled=*/true);
+  (void)LSetPreferenceString("Service", "Delay", "700");
+  ServiceProcess service;
+  ASSERT_TRUE(service.Start(port, /*bWaitForWeb=*/false));
+  const int fd = ConnectPipe();
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(SendPipeMessage(fd, kServiceMsgCommand, ServiceMsgIsRunning, 0, 5, ""));
+  kill(service.pid, SIGTERM);
+  LServicePipeHeader reply;
+  std::string payload;
+  ASSERT_TRUE(ReadPipeMessageOfType(fd, kServiceMsgReply, &reply, &payload, 10000));
+  EXPECT_EQ(reply.sequence, 5u);
+  EXPECT_TRUE(WaitForTcp(port, 5000));
+  EXPECT_EQ(service.WaitForExit(300), -1);  // still running
+  close(fd);
+  EXPECT_EQ(service.Stop(), 0);
 }
 
 }  // namespace

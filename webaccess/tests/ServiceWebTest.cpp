@@ -284,4 +284,62 @@ TEST_F(ServiceWebTest, AdministratorAddsAUserThroughTheForm) {
             std::string::npos);
 }
 
+TEST_F(ServiceWebTest, CategoryAnswersForTheItemPages) {
+  ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+  ServiceData::MakeAccount({"viewer@example.org", "secret1", 3, true, std::to_string(northNumber) + ",", 1});
+  ServiceData::MakeAccount({"user@example.org", "secret1", 2, true, std::to_string(northNumber) + ",", 1});
+  ServiceData::SetSubcategories(mainFolder, toolsKey, "Hammers, Saws");
+  ServiceData::DeleteRecord(northFolder, kTableCategories, northKey);
+  ASSERT_TRUE(StartService());
+  const std::string jar = home + "/jar";
+  (void)Logon(jar, "ann@example.org", "secret1");
+  EXPECT_EQ(Get(jar, "getsubcate?category=Tools").body, " Hammers, Saws");
+  EXPECT_EQ(Get(jar, "getsubcate?category=Missing").body, " ");
+  const CurlResult withCategories = Get(jar, "checkcat");
+  EXPECT_EQ(withCategories.iStatus, 302);
+  EXPECT_NE(withCategories.headers.find("Location: itemprop?onok=itemlist&oncancel=itemlist"), std::string::npos);
+
+  // North has no category: a user is asked to add one, a viewer goes on.
+  const std::string userJar = home + "/user";
+  EXPECT_NE(Logon(userJar, "user@example.org", "secret1").body.find("'main'"), std::string::npos);
+  const CurlResult empty = Get(userJar, "checkcat");
+  EXPECT_NE(empty.body.find("The Category list is empty! Please add a Category before adding a new Item."),
+            std::string::npos);
+  EXPECT_NE(empty.body.find("catprop?onok=itemprop&amp;oncancel=main"), std::string::npos);
+  const std::string viewerJar = home + "/viewer";
+  (void)Logon(viewerJar, "viewer@example.org", "secret1");
+  EXPECT_EQ(Get(viewerJar, "checkcat").iStatus, 302);
+  // Without a session: the session-expired page.
+  EXPECT_NE(Get(home + "/nobody", "getsubcate?category=Tools").body.find("Your session is expired."),
+            std::string::npos);
+}
+
+TEST_F(ServiceWebTest, OwnAccountKeepsItsRightsAndUsersAreDeletedAfterConfirmation) {
+  ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "0,", 0});
+  ServiceData::MakeAccount({"gone@example.org", "secret1", 2, true, "0,", 0});
+  ASSERT_TRUE(StartService());
+  const std::string jar = home + "/jar";
+  (void)Logon(jar, "admin@example.org", "secret1");
+  const CurlResult form = Get(jar, "userprop?id=admin%40example.org");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(form.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'")));
+  const CurlResult saved =
+      Curl(jar, {"--data-urlencode", "101=New Name", "--data-urlencode", "id=admin@example.org", "--data-urlencode",
+                 "rbg3=303", "--data-urlencode", "csrftoken=" + std::string(match[1]), "--data-urlencode",
+                 "onok=userlist", "--data-urlencode", "submit=  OK  ", Url("userprop")});
+  EXPECT_NE(saved.body.find("window.location = 'userlist'"), std::string::npos) << saved.body;
+  // Still an enabled administrator: the user list still opens.
+  const CurlResult users = Get(jar, "userlist");
+  EXPECT_EQ(users.iStatus, 200);
+  EXPECT_NE(users.body.find("New Name"), std::string::npos);
+
+  const CurlResult question = Get(jar, "userdelete?id=gone%40example.org");
+  EXPECT_NE(question.body.find("Are you sure you want to delete the selected item?"), std::string::npos);
+  EXPECT_TRUE(ServiceData::AccountExists("gone@example.org"));
+  const CurlResult deleted = Get(jar, YesLink(question.body));
+  EXPECT_EQ(deleted.iStatus, 200);
+  EXPECT_FALSE(ServiceData::AccountExists("gone@example.org"));
+  EXPECT_EQ(deleted.body.find("gone@example.org"), std::string::npos);
+}
+
 }  // namespace

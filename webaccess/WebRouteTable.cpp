@@ -2,6 +2,8 @@
 
 #include "net/LWebPageRegistry.h"
 #include "webaccess/WebCategoryRequests.h"
+#include "webaccess/WebItemListPage.h"
+#include "webaccess/WebItemPurchaseSellPage.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLogonPage.h"
 #include "webaccess/WebPages.h"
@@ -30,6 +32,8 @@ const WebRoute WebRouteTable[] = {
     {"link-quantitychange", &WebLinkQuantityChangeHandler},
     {"link-sync", &WebLinkSyncHandler},
     {"link-locreq", &WebLinkLocationsHandler},
+    {"itemlist", &WebItemListHandler},
+    {"itempurchasesell", &WebItemPurchaseSellHandler},
     {nullptr, nullptr},
 };
 

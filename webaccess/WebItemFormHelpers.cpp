@@ -1,0 +1,119 @@
+#include "webaccess/WebItemFormHelpers.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "foundation/LDateTime.h"
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "net/LWebDialog.h"
+#include "net/LWebRequest.h"
+#include "net/LWebScriptText.h"
+
+void WriteEditableComboStyle(LWebDialog* pDialog) {
+  (void)pDialog->pRequest->PrintfHtml(
+      "<style>.select-editable { position:relative; width:220px; height:22px; }\n"
+      ".select-editable select { position:absolute; top:0px; left:0px; width:100%%; }\n"
+      ".select-editable input { position:absolute; top:1px; left:2px; width:85%%; border:none; }</style>\n");
+}
+
+void WriteEditableCombo(LWebDialog* pDialog, i32 iSelectId, i32 iInputId, const char* szLabel,
+                        const std::vector<std::string>& texts, const char* szPreset, const char* szSelectChange,
+                        const char* szInputChange) {
+  LWebRequest* pRequest = pDialog->pRequest;
+  pDialog->BeginControlRow(iSelectId, false, 0);
+  (void)pRequest->PrintfHtml("<label for=%d>%H</label></td><td><div class='select-editable'>"
+                             "<select id=%d name=%d onchange=\"%H\" title='%H'>",
+                             iInputId, szLabel, iSelectId, iSelectId, szSelectChange,
+                             pDialog->GetControlHint(iSelectId));
+  for (u64 i = 0; i < texts.size(); ++i) {
+    (void)pRequest->PrintfHtml("<option value='%d$%H'%s>%H</option>", static_cast<i32>(i), texts[i].c_str(),
+                               texts[i] == szPreset ? " selected" : "", texts[i].c_str());
+  }
+  (void)pRequest->PrintfHtml("</select><input id=%d name=%d type=text maxlength=15 value='%H' onchange=\"%H\">"
+                             "</div>",
+                             iInputId, iInputId, szPreset, szInputChange);
+  pDialog->EndControlRow();
+}
+
+void WriteCombo(LWebDialog* pDialog, i32 iId, const char* szLabel, const std::vector<std::string>& texts,
+                const char* szPreset, const char* szAttributes) {
+  LWebRequest* pRequest = pDialog->pRequest;
+  pDialog->BeginControlRow(iId, false, 0);
+  (void)pRequest->PrintfHtml("<label for=%d>%H</label></td><td><select id=%d name=%d title='%H' %s>", iId, szLabel,
+                             iId, iId, pDialog->GetControlHint(iId), szAttributes != nullptr ? szAttributes : "");
+  for (u64 i = 0; i < texts.size(); ++i) {
+    (void)pRequest->PrintfHtml("<option value='%d$%H'%s>%H</option>", static_cast<i32>(i), texts[i].c_str(),
+                               texts[i] == szPreset ? " selected" : "", texts[i].c_str());
+  }
+  (void)pRequest->PrintfHtml("</select>");
+  pDialog->EndControlRow();
+}
+
+void ListTableNames(const LProfile* pProfile, const char* szTable, std::vector<std::string>* pOut) {
+  LRecord record;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(szTable), &record);
+  while (record.IsBound()) {
+    char szName[kLTextSize];
+    record.GetString("Name", "", szName);
+    pOut->emplace_back(szName);
+    pEnum->Next(&record);
+  }
+  delete pEnum;
+}
+
+void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuantityDigits) {
+  LStringLong script;
+  char szDecimal[2] = {pProfile->DecimalSymbol[0], 0};
+  script.Append("var cDecimalCharacter = new String(\"");
+  LWebAppendScriptString(&script, szDecimal);
+  script.AppendFormat("\");\nvar iCurrencyDigits = %d;\nvar szCurrencySymbol = new String(\"", pProfile->CurrencyDigits);
+  LWebAppendScriptString(&script, pProfile->CurrencySymbol);
+  script.Append("\");\nvar szThousandsSymbol = new String(\"");
+  LWebAppendScriptString(&script, pProfile->ThousandsSymbol);
+  script.AppendFormat("\");\nvar iCurrencyOrder = %d;\nvar nCurrencySymbolLength = %d;\n", pProfile->CurrencyOrder,
+                      static_cast<i32>(std::strlen(pProfile->CurrencySymbol)));
+  if (bQuantityDigits) {
+    script.AppendFormat("var iNumberOfDigitsAfterDecimalPoint = %d;\n", pProfile->NumberOfDigitsAfterDecimalPoint);
+  }
+  pDialog->AppendScriptOnce(script.c_str());
+  pDialog->IncludeScript("localenumbers.js");
+}
+
+bool CheckItemAmount(const LProfile* pProfile, const char* szText, const char* szNotMoney, i64* pValue, u64* pDigits,
+                     char message[kLTextSize]) {
+  char szAmount[kLTextSize];
+  LStrCopyN(szAmount, szText, sizeof szAmount);
+  if (!ValidateMoneyText(pProfile, szAmount)) {
+    LStrCopyN(message, szNotMoney, kLTextSize);
+    return false;
+  }
+  *pValue = ParseMoney(pProfile, szAmount, pDigits);
+  if (*pValue < 0 || *pValue >= kLMaxCurrencyMinorUnits) {
+    i64 iLimit = kLMaxCurrencyMinorUnits;
+    for (i32 i = 0; i < pProfile->CurrencyDigits && iLimit > 1; ++i) iLimit /= 10;
+    char szLimit[kLTextSize];
+    FormatGroupedInteger(iLimit, pProfile->ThousandsSymbol, szLimit);
+    LFormatToBuffer(message, kLTextSize, "The item value must be positive and less than %s.", szLimit);
+    return false;
+  }
+  return true;
+}
+
+bool IsIsoCalendarDate(const char* szText) {
+  if (std::strlen(szText) != 10 || szText[4] != '-' || szText[7] != '-') return false;
+  for (i32 i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!std::isdigit(static_cast<unsigned char>(szText[i]))) return false;
+  }
+  const i32 year = std::atoi(szText);
+  const i32 month = std::atoi(szText + 5);
+  const i32 day = std::atoi(szText + 8);
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= LDaysInMonth(year, month);
+}

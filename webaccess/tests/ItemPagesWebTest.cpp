@@ -1,0 +1,277 @@
+// The item pages of the real service, driven with curl: the item list with
+// its remembered filters, receiving and selling one item with the history
+// line on disk, and the refusals of each form.
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LProfile.h"
+#include "purchasing/LSuppliers.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+using namespace ServiceTest;
+
+namespace {
+
+class ItemPagesWebTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = UseFreshHome();
+    port = FreePort();
+    ConfigureWebServer(port, /*bEnabled=*/true);
+    folder = ServiceData::NameMainBusiness("Main Co");
+    toolsKey = ServiceData::AddNamedRecord(folder, kTableCategories, "Tools");
+    (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
+    ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+    ServiceData::MakeAccount({"vic@example.org", "secret1", 3, true, "0,", 0});
+  }
+
+  void StartAndLogon() {
+    ASSERT_TRUE(service.Start(port));
+    jar = home + "/jar";
+    ASSERT_NE(Logon(jar, "ann@example.org").body.find("window.location"), std::string::npos);
+  }
+
+  CurlResult Logon(const std::string& cookieJar, const std::string& email) {
+    return Curl(cookieJar, {"--data-urlencode", "101=" + email, "--data-urlencode", "102=secret1",
+                            "--data-urlencode", "submit=  Login  ", Url("logon")});
+  }
+
+  std::string Url(const std::string& page) const { return "http://127.0.0.1:" + std::to_string(port) + "/" + page; }
+  CurlResult Get(const std::string& page) { return Curl(jar, {Url(page)}); }
+
+  static std::string Token(const std::string& body) {
+    std::smatch match;
+    if (!std::regex_search(body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'"))) return "";
+    return match[1];
+  }
+
+  // Posts the fields as the form's submit, with the token of the page first shown.
+  CurlResult Submit(const std::string& page, const std::vector<std::string>& fields, const std::string& token,
+                    const std::string& cookieJar = "", const std::string& button = "  OK  ") {
+    std::vector<std::string> args;
+    for (const std::string& field : fields) {
+      args.push_back("--data-urlencode");
+      args.push_back(field);
+    }
+    if (!token.empty()) {
+      args.push_back("--data-urlencode");
+      args.push_back("csrftoken=" + token);
+    }
+    args.push_back("--data-urlencode");
+    args.push_back("submit=" + button);
+    args.push_back(Url(page));
+    return Curl(cookieJar.empty() ? jar : cookieJar, args);
+  }
+
+  // The record's binding points into the fixture's business context.
+  bool LoadItem(const char* code, LRecord* pItem) {
+    profile.SetDataFolder(folder.c_str());
+    ClearItemCodeCache();
+    return LoadItemByCode(&profile, pItem, code);
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string home;
+  std::string jar;
+  u16 port = 0;
+  std::string folder;
+  std::string toolsKey;
+  LProfile profile;
+  ServiceProcess service;
+};
+
+TEST_F(ItemPagesWebTest, ItemListFiltersAreRememberedPerSession) {
+  ServiceData::AddItemWithStock(folder, "XAB1", "Main Warehouse", 5);
+  ServiceData::AddItemWithStock(folder, "XAB1", "Shop", 2);
+  ServiceData::AddItemWithStock(folder, "Bolt", "Shop", 0);
+  {
+    LRecord item;
+    ASSERT_TRUE(LoadItem("Bolt", &item));
+    item.SetString("Description", "Abacus <b>");
+    item.SetString("Category", toolsKey.c_str());
+    ASSERT_TRUE(item.Save());
+  }
+  StartAndLogon();
+  const CurlResult all = Get("itemlist");
+  ASSERT_EQ(all.iStatus, 200);
+  EXPECT_NE(all.body.find("itempurchasesell?id="), std::string::npos);
+  EXPECT_NE(all.body.find("&amp;loc=Main%20Warehouse"), std::string::npos) << all.body;
+  EXPECT_NE(all.body.find("Abacus &lt;b&gt;"), std::string::npos);
+  EXPECT_EQ(all.body.find("Abacus <b>"), std::string::npos);
+  EXPECT_NE(all.body.find("Add New Item"), std::string::npos);
+
+  // Location filter: only the Shop rows; the filter is remembered without parameters.
+  const CurlResult shop = Get("itemlist?loc=Shop");
+  EXPECT_EQ(shop.body.find("loc=Main%20Warehouse"), std::string::npos);
+  EXPECT_NE(shop.body.find("loc=Shop"), std::string::npos);
+  EXPECT_EQ(Get("itemlist").body.find("loc=Main%20Warehouse"), std::string::npos);
+  // Level 3 (quantity above zero) drops Bolt's empty Shop row; the search "ab" finds code and description.
+  const CurlResult positive = Get("itemlist?loc=All&lev=3");
+  EXPECT_EQ(positive.body.find("Abacus"), std::string::npos);
+  const CurlResult search = Get("itemlist?lev=0&item=%20ab%20");
+  EXPECT_NE(search.body.find("XAB1"), std::string::npos);
+  EXPECT_NE(search.body.find("Abacus"), std::string::npos);
+  // An empty category filter matches only items without one.
+  const CurlResult noCategory = Get("itemlist?item=&cat=");
+  EXPECT_NE(noCategory.body.find("XAB1"), std::string::npos);
+  EXPECT_EQ(noCategory.body.find("Abacus"), std::string::npos);
+
+  // A viewer sees View links only and no add button.
+  const std::string viewerJar = home + "/viewer";
+  (void)Logon(viewerJar, "vic@example.org");
+  const CurlResult viewer = Curl(viewerJar, {Url("itemlist")});
+  EXPECT_NE(viewer.body.find("view.gif"), std::string::npos);
+  EXPECT_EQ(viewer.body.find("trash.gif"), std::string::npos);
+  EXPECT_EQ(viewer.body.find("Add New Item"), std::string::npos);
+}
+
+TEST_F(ItemPagesWebTest, ItemListRedirectsToLogonWithoutSession) {
+  ASSERT_TRUE(service.Start(port));
+  jar = home + "/nobody";
+  const CurlResult page = Get("itemlist");
+  EXPECT_EQ(page.body.find("Add New Item"), std::string::npos);
+}
+
+TEST_F(ItemPagesWebTest, PurchaseAddsStockRowHistoryLineAndOrderNumber) {
+  ServiceData::AddItemWithStock(folder, "Saw", "Main Warehouse", 1);
+  StartAndLogon();
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Saw", &item));
+  const std::string key = item.Key();
+  const CurlResult form = Get("itempurchasesell?purchase=true&id=" + key + "&loc=Shop");
+  ASSERT_EQ(form.iStatus, 200);
+  const std::string token = Token(form.body);
+  ASSERT_FALSE(token.empty());
+
+  const std::vector<std::string> base = {"id=" + key, "purchase=true", "104=1$Shop", "107=2026-03-04",
+                                         "108=first delivery"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> all = base;
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  };
+  // Refusals, each leaving the stock alone.
+  struct Case {
+    std::vector<std::string> fields;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"101=3", "105=Acme", "106=2.50"}, nullptr},  // placeholder replaced below
+      {{"101=abc", "105=Acme", "106=2.50"}, "Enter a proper quantity value."},
+      {{"101=0", "105=Acme", "106=2.50"}, "The quantity must be positive."},
+      {{"101=3", "105=Acme", "106=x"}, "Enter a proper currency value."},
+      {{"101=3", "105=Acme", "106=10000000000000"}, "The item value must be positive and less than"},
+      {{"101=3", "105=", "106=2.50"}, "Please enter supplier name"},
+  };
+  for (u64 i = 1; i < sizeof cases / sizeof cases[0]; ++i) {
+    const CurlResult refused = Submit("itempurchasesell", with(cases[i].fields), token);
+    EXPECT_NE(refused.body.find(cases[i].expected), std::string::npos) << cases[i].expected << refused.iStatus << refused.headers << refused.body.substr(0, 600);
+  }
+  EXPECT_NE(Submit("itempurchasesell", with({"101=3", "105=Acme", "106=2.50", "107=2026-02-30"}), token)
+                .body.find("year-month-day"),
+            std::string::npos);
+  // Without the form token nothing is recorded.
+  EXPECT_EQ(Submit("itempurchasesell", with(cases[0].fields), "").body.find("window.location = 'itemlist'"),
+            std::string::npos);
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Saw"), 1);
+
+  const CurlResult saved = Submit("itempurchasesell", with(cases[0].fields), token);
+  EXPECT_NE(saved.body.find("window.location = 'itemlist'"), std::string::npos) << saved.body;
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Saw"), 4);
+  char szPath[kLTextSize];
+  ASSERT_TRUE(ReceiveHistoryPath(&profile, szPath, "2026-03-04"));
+  const std::string history = ReadFile(szPath);
+  EXPECT_NE(history.find("Acme"), std::string::npos) << history;
+  EXPECT_NE(history.find("\"10000\""), std::string::npos) << history;
+  EXPECT_NE(history.find("first delivery"), std::string::npos);
+  LRecord order;
+  ASSERT_TRUE(order.Open(profile.TablePath(kTableMisc), "Order"));
+  EXPECT_EQ(order.GetInt("Number", 0), 10001);
+  LRecord supplier;
+  EXPECT_TRUE(FindSupplierByName(profile.TablePath(kTableSuppliers), &supplier, "acme"));
+}
+
+TEST_F(ItemPagesWebTest, SaleChecksStockSetsWarningAndWritesHistory) {
+  ServiceData::AddItemWithStock(folder, "Glue", "Shop", 4);
+  {
+    LRecord item;
+    ASSERT_TRUE(LoadItem("Glue", &item));
+    item.SetString("CheckWaringEmail", "1");
+    item.SetString("LocationsAndQuantities", "");
+    ASSERT_TRUE(item.Save());
+  }
+  ServiceData::AddItemWithStock(folder, "Glue", "Shop", 4);
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Glue", &item));
+  // Warning level 1 at the Shop row.
+  {
+    LRecord shop;
+    ASSERT_TRUE(FindLocationByName(profile.TablePath(kTableLocations), &shop, "Shop"));
+    const std::string rows = "\"" + std::string(shop.Key()) + "/4.00/1.00/0.00\",";
+    item.SetString("LocationsAndQuantities", rows.c_str());
+    ASSERT_TRUE(item.Save());
+  }
+  const std::string key = item.Key();
+  StartAndLogon();
+  const CurlResult form = Get("itempurchasesell?id=" + key + "&loc=Shop");
+  const std::string token = Token(form.body);
+  ASSERT_FALSE(token.empty());
+  EXPECT_NE(form.body.find("name=302 type=text value='4'"), std::string::npos) << form.body;
+
+  const auto sell = [&](const std::string& quantity, const std::string& current, const std::string& customer,
+                        bool damaged) {
+    std::vector<std::string> fields = {"id=" + key, "101=" + quantity, "302=" + current, "104=0$Shop",
+                                       "103=" + customer, "106=9.99", "107=2026-03-05", "108=n"};
+    if (damaged) fields.push_back("109=on");
+    return Submit("itempurchasesell", fields, token);
+  };
+  EXPECT_NE(sell("5", "4", "Carl", false).body.find("Not enough items."), std::string::npos);
+  EXPECT_NE(sell("1", "4", "", false).body.find("Please select a customer."), std::string::npos);
+  // A stale form claiming more stock than there is still cannot oversell.
+  EXPECT_NE(sell("9", "99", "Carl", false).body.find("Not enough items."), std::string::npos);
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Glue"), 4);
+
+  EXPECT_NE(sell("2", "4", "Carl", false).body.find("window.location = 'itemlist'"), std::string::npos);
+  EXPECT_TRUE(ServiceData::RecordExists(folder, kTableCustomers, "Carl"));
+  // Written off down to the warning level: flagged, with "Damaged/lost" at price 0.
+  EXPECT_NE(sell("1", "2", "", true).body.find("window.location = 'itemlist'"), std::string::npos);
+  LRecord after;
+  ASSERT_TRUE(LoadItem("Glue", &after));
+  EXPECT_DOUBLE_EQ(after.GetDouble("Quantity"), 1);
+  EXPECT_TRUE(after.GetBool("SendWaringEmail", false));
+  char szPath[kLTextSize];
+  ASSERT_TRUE(SellHistoryPath(&profile, szPath, "2026-03-05"));
+  const std::string history = ReadFile(szPath);
+  EXPECT_NE(history.find("Carl"), std::string::npos) << history;
+  EXPECT_NE(history.find("Damaged/lost"), std::string::npos) << history;
+
+  // A viewer is told that nothing changes.
+  const std::string viewerJar = home + "/viewer";
+  (void)Logon(viewerJar, "vic@example.org");
+  const std::string viewerToken = Token(Curl(viewerJar, {Url("itempurchasesell?id=" + key)}).body);
+  const CurlResult viewer = Submit("itempurchasesell",
+                                   {"id=" + key, "101=1", "302=1", "104=0$Shop", "103=Carl", "106=1", "107=2026-03-05"},
+                                   viewerToken, viewerJar);
+  EXPECT_NE(viewer.body.find("view data only"), std::string::npos) << viewer.body;
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Glue"), 1);
+}
+
+}  // namespace

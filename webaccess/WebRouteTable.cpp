@@ -2,6 +2,7 @@
 
 #include "net/LWebPageRegistry.h"
 #include "webaccess/WebCategoryRequests.h"
+#include "webaccess/WebItemInventoryPage.h"
 #include "webaccess/WebItemListPage.h"
 #include "webaccess/WebItemPurchaseSellPage.h"
 #include "webaccess/WebListPages.h"
@@ -34,6 +35,7 @@ const WebRoute WebRouteTable[] = {
     {"link-locreq", &WebLinkLocationsHandler},
     {"itemlist", &WebItemListHandler},
     {"itempurchasesell", &WebItemPurchaseSellHandler},
+    {"iteminventoryprop", &WebItemInventoryHandler},
     {nullptr, nullptr},
 };
 

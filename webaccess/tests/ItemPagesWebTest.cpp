@@ -275,3 +275,107 @@ TEST_F(ItemPagesWebTest, SaleChecksStockSetsWarningAndWritesHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+class ItemInventoryWebTest : public ItemPagesWebTest {
+ protected:
+  std::string LocationKey(const char* name) {
+    profile.SetDataFolder(folder.c_str());
+    LRecord location;
+    if (!FindLocationByName(profile.TablePath(kTableLocations), &location, name)) return "";
+    return location.Key();
+  }
+  static std::string Field(const std::string& body, const std::string& name) {
+    std::smatch match;
+    if (!std::regex_search(body, match, std::regex("name='" + name + "' id='" + name + "' type=hidden value='([^']*)'")))
+      return "";
+    return match[1];
+  }
+};
+
+TEST_F(ItemInventoryWebTest, RowsAreCheckedMergedAndSavedOnlyOverUnchangedStock) {
+  ServiceData::AddItemWithStock(folder, "Tape", "Shop", 3);
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Tape", &item));
+  const std::string key = item.Key();
+  StartAndLogon();
+  const CurlResult form = Get("iteminventoryprop?id=" + key);
+  ASSERT_EQ(form.iStatus, 200);
+  const std::string token = Token(form.body);
+  const std::string stamp = Field(form.body, "stockstamp");
+  ASSERT_FALSE(stamp.empty()) << form.body;
+  EXPECT_NE(form.body.find("localenumbers.js"), std::string::npos);
+  EXPECT_NE(form.body.find("aLocations[1] = \"Shop\""), std::string::npos);
+  EXPECT_NE(form.body.find("aLocations[0] = \"Main%20Warehouse\""), std::string::npos);
+
+  const auto save = [&](std::vector<std::string> rows, const std::string& sentStamp) {
+    std::vector<std::string> fields = {"id=" + key, "stockstamp=" + sentStamp, "donotpocess=0", "204=on"};
+    fields.insert(fields.end(), rows.begin(), rows.end());
+    return Submit("iteminventoryprop", fields, token, "", "Save");
+  };
+  const std::vector<std::string> twoShopRows = {"rowscount=2", "2001=1$Shop", "2002=2", "2003=1", "2004=4",
+                                                "2005=1$shop", "2006=3", "2007=3", "2008=5"};
+  struct Case {
+    std::vector<std::string> rows;
+    const char* expected;
+  };
+  const Case refusals[] = {
+      {{"rowscount=1", "2001=1$Shop", "2002=x", "2003=1", "2004=4"}, "The quantity is not valid."},
+      {{"rowscount=1", "2001=1$Shop", "2002=1", "2003=1", "2004=-4"}, "Ideal Qty must be positive."},
+      {{"rowscount=1", "2001=1$Shop", "2002=1", "2003=5", "2004=3"},
+       "Warning quantity cannot be greater than ideal quantity."},
+  };
+  for (const Case& c : refusals) {
+    EXPECT_NE(save(c.rows, stamp).body.find(c.expected), std::string::npos) << c.expected;
+  }
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Tape"), 3);
+
+  // Someone sells one meanwhile: the stale rows are not saved and the page shows the current ones.
+  ServiceData::AddItemWithStock(folder, "Tape", "Shop", -1);
+  const CurlResult stale = save(twoShopRows, stamp);
+  EXPECT_NE(stale.body.find("changed by someone else"), std::string::npos) << stale.body;
+  EXPECT_NE(stale.body.find("iteminventoryprop?id="), std::string::npos);
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Tape"), 2);
+
+  const std::string fresh = Field(Get("iteminventoryprop?id=" + key).body, "stockstamp");
+  const CurlResult saved = save(twoShopRows, fresh);
+  EXPECT_NE(saved.body.find("window.location = 'itemlist'"), std::string::npos) << saved.body;
+  LRecord after;
+  ASSERT_TRUE(LoadItem("Tape", &after));
+  char szRows[kLTextSize];
+  after.GetString("LocationsAndQuantities", "", szRows);
+  EXPECT_EQ(std::string(szRows), "\"" + LocationKey("Shop") + "/5.00/4.00/9.00\",");
+  EXPECT_DOUBLE_EQ(after.GetDouble("Quantity"), 5);
+  EXPECT_EQ(after.GetInt("CheckWaringEmail", 0), 1);
+}
+
+TEST_F(ItemInventoryWebTest, NewItemNeedsTheItemTabValues) {
+  StartAndLogon();
+  const CurlResult form = Get("iteminventoryprop");
+  const std::string token = Token(form.body);
+  const std::vector<std::string> rows = {"rowscount=1", "2001=0$Shop", "2002=7", "2003=1", "2004=2"};
+  auto with = [&](const std::string& tabUrl) {
+    std::vector<std::string> fields = rows;
+    fields.push_back("inventorytaburl=" + tabUrl);
+    return Submit("iteminventoryprop", fields, token, "", "Add New Item");
+  };
+  EXPECT_NE(with("category=Tools&unitcost=1&unitprice=2").body.find("Please enter the items code in the Item tab."),
+            std::string::npos);
+  EXPECT_NE(with("itemcode=Nut&unitcost=1&unitprice=2").body.find("Please select the items category"),
+            std::string::npos);
+  const CurlResult saved = with("itemcode=Nut&category=Hardware&subcat=Small&unitcost=1.50&unitprice=2&unitmeasure=");
+  EXPECT_NE(saved.body.find("window.location = 'itemlist'"), std::string::npos) << saved.body;
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Nut", &item));
+  EXPECT_DOUBLE_EQ(item.GetDouble("Quantity"), 7);
+  EXPECT_EQ(item.GetInt64("Value", 0), 150);
+  char szCategory[kLTextSize];
+  GetItemCategoryName(&item, &profile, szCategory);
+  EXPECT_STREQ(szCategory, "Hardware");
+  // The same code again is refused.
+  EXPECT_NE(with("itemcode=NUT&category=Tools&unitcost=1&unitprice=2").body.find("An item with the same code"),
+            std::string::npos);
+}
+
+}  // namespace

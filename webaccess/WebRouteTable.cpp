@@ -4,6 +4,7 @@
 #include "webaccess/WebCategoryRequests.h"
 #include "webaccess/WebItemInventoryPage.h"
 #include "webaccess/WebItemListPage.h"
+#include "webaccess/WebItemPage.h"
 #include "webaccess/WebItemPurchaseSellPage.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLogonPage.h"
@@ -36,11 +37,17 @@ const WebRoute WebRouteTable[] = {
     {"itemlist", &WebItemListHandler},
     {"itempurchasesell", &WebItemPurchaseSellHandler},
     {"iteminventoryprop", &WebItemInventoryHandler},
+    {"itemprop", &WebItemPageHandler},
+    {"itemprop", &WebItemPageUploadHandler, true},
     {nullptr, nullptr},
 };
 
 void RegisterWebRoutes() {
   for (const WebRoute* pRoute = WebRouteTable; pRoute->pageName != nullptr; ++pRoute) {
-    LWebRegisterPage(pRoute->pageName, pRoute->handler);
+    if (pRoute->bRawPost) {
+      LWebRegisterRawPostPage(pRoute->pageName, pRoute->handler);
+    } else {
+      LWebRegisterPage(pRoute->pageName, pRoute->handler);
+    }
   }
 }

@@ -379,3 +379,99 @@ TEST_F(ItemInventoryWebTest, NewItemNeedsTheItemTabValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 1 pixel 24-bit BMP.
+std::string TinyBmp() {
+  const unsigned char bytes[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
+                                 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0,
+                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+class ItemFormWebTest : public ItemPagesWebTest {
+ protected:
+  // The form as the browser sends it with its picture field: multipart, token in the query.
+  CurlResult Post(const std::vector<std::string>& fields, const std::string& token, const std::string& button) {
+    std::vector<std::string> args;
+    for (const std::string& field : fields) {
+      args.push_back("-F");
+      args.push_back(field);
+    }
+    args.push_back("-F");
+    args.push_back("submit=" + button);
+    args.push_back(Url("itemprop?csrftoken=" + token));
+    return Curl(jar, args);
+  }
+  std::string WriteTemp(const std::string& name, const std::string& bytes) {
+    const std::string path = home + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_F(ItemFormWebTest, NewItemIsCheckedThenSavedWithCategoryAndPicture) {
+  StartAndLogon();
+  const CurlResult form = Get("itemprop?onok=itemlist");
+  ASSERT_EQ(form.iStatus, 200);
+  EXPECT_NE(form.body.find("Add New Item"), std::string::npos);
+  EXPECT_NE(form.body.find("enctype='multipart/form-data'"), std::string::npos);
+  const std::string token = Token(form.body);
+  ASSERT_FALSE(token.empty());
+  const std::vector<std::string> good = {"101=Nut", "102=Hex nut", "202=Fasteners", "203=Small", "103=1.25",
+                                         "104=2", "201=0", "108=box"};
+  auto with = [&](std::vector<std::string> changes) {
+    std::vector<std::string> fields = good;
+    for (const std::string& change : changes) {
+      const std::string name = change.substr(0, change.find('='));
+      bool bReplaced = false;
+      for (std::string& field : fields) {
+        if (field.substr(0, field.find('=')) == name) {
+          field = change;
+          bReplaced = true;
+        }
+      }
+      if (!bReplaced) fields.push_back(change);
+    }
+    return Post(fields, token, "Add Item");
+  };
+  struct Case {
+    std::vector<std::string> changes;
+    const char* expected;
+  };
+  const std::string notImage = WriteTemp("fake.jpg", "this is not a picture");
+  const std::string bmp = WriteTemp("pic.bmp", TinyBmp());
+  const Case refusals[] = {
+      {{"101=  "}, "Enter an item code."},
+      {{"103=abc"}, "Enter a proper currency cost."},
+      {{"104=10000000000000"}, "The item value must be positive and less than"},
+      {{"202= "}, "Please select a category."},
+      {{"107=@" + bmp + ";filename=photo.jpeg"}, "Image file must be a file of type BMP, JPG or GIF."},
+      {{"107=@" + notImage + ";filename=PHOTO.Jpg"}, "The picture could not be read."},
+  };
+  for (const Case& c : refusals) {
+    EXPECT_NE(with(c.changes).body.find(c.expected), std::string::npos) << c.expected;
+  }
+  LRecord item;
+  EXPECT_FALSE(LoadItem("Nut", &item));
+  // Without the token in the query the upload is not even read.
+  EXPECT_EQ(Post(good, "", "Add Item").body.find("window.location = 'itemlist'"), std::string::npos);
+  EXPECT_FALSE(LoadItem("Nut", &item));
+
+  const CurlResult saved = with({"107=@" + bmp + ";filename=PIC.BMP"});
+  EXPECT_NE(saved.body.find("window.location = 'itemlist'"), std::string::npos) << saved.body;
+  ASSERT_TRUE(LoadItem("Nut", &item));
+  EXPECT_EQ(item.GetInt64("Value", 0), 125);
+  char szText[kLTextSize];
+  GetItemCategoryName(&item, &profile, szText);
+  EXPECT_STREQ(szText, "Fasteners");
+  item.GetString("ImageFile", "", szText);
+  std::ifstream picture(szText, std::ios::binary);
+  EXPECT_TRUE(picture.good()) << szText;
+  EXPECT_TRUE(ServiceData::RecordExists(folder, kTableUnitMeasure, "box"));
+  // The same code in other letter case is refused for a new item.
+  EXPECT_NE(with({"101=NUT"}).body.find("An item with the same code already exists."), std::string::npos);
+}
+
+}  // namespace

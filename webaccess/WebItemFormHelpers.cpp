@@ -117,3 +117,16 @@ bool IsIsoCalendarDate(const char* szText) {
   const i32 day = std::atoi(szText + 8);
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= LDaysInMonth(year, month);
 }
+
+void AppendPercentEncoded(LStringLong* pOut, const char* szText) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p != 0; ++p) {
+    if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || std::strchr("!-._~", *p)) {
+      const char c[2] = {static_cast<char>(*p), 0};
+      pOut->Append(c);
+    } else {
+      const char c[4] = {'%', kHex[*p >> 4], kHex[*p & 15], 0};
+      pOut->Append(c);
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 
 class LProfile;
@@ -31,5 +32,8 @@ void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuanti
 // amount).
 [[nodiscard]] bool CheckItemAmount(const LProfile* pProfile, const char* szText, const char* szNotMoney, i64* pValue,
                                    u64* pDigits, char message[kLTextSize]);
+// Letters, digits and ! - . _ ~ kept, every other byte as %XX (for script arrays
+// that the page decodes with decodeURIComponent).
+void AppendPercentEncoded(LStringLong* pOut, const char* szText);
 // A calendar date written exactly as YYYY-MM-DD.
 [[nodiscard]] bool IsIsoCalendarDate(const char* szText);

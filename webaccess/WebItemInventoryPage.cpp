@@ -127,20 +127,6 @@ constexpr char kInventoryScript[] =
     "}\n"
     "window.onload = doOnLoad;\n";
 
-// Letters, digits and ! - . _ ~ kept, every other byte as %XX.
-void AppendPercentEncoded(LStringLong* pOut, const char* szText) {
-  static const char kHex[] = "0123456789ABCDEF";
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p != 0; ++p) {
-    if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || std::strchr("!-._~", *p)) {
-      const char c[2] = {static_cast<char>(*p), 0};
-      pOut->Append(c);
-    } else {
-      const char c[4] = {'%', kHex[*p >> 4], kHex[*p & 15], 0};
-      pOut->Append(c);
-    }
-  }
-}
-
 struct ShownRow {
   std::string location;
   std::string quantity, warning, ideal;

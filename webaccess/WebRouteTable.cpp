@@ -2,6 +2,7 @@
 
 #include "net/LWebPageRegistry.h"
 #include "webaccess/WebCategoryRequests.h"
+#include "webaccess/WebItemBomPage.h"
 #include "webaccess/WebItemInventoryPage.h"
 #include "webaccess/WebItemListPage.h"
 #include "webaccess/WebItemPage.h"
@@ -39,6 +40,7 @@ const WebRoute WebRouteTable[] = {
     {"iteminventoryprop", &WebItemInventoryHandler},
     {"itemprop", &WebItemPageHandler},
     {"itemprop", &WebItemPageUploadHandler, true},
+    {"itembomprop", &WebItemBomHandler},
     {nullptr, nullptr},
 };
 

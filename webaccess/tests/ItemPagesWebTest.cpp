@@ -475,3 +475,45 @@ TEST_F(ItemFormWebTest, NewItemIsCheckedThenSavedWithCategoryAndPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemPagesWebTest, BillOfMaterialsMergesPartsAndHandsTheCostToTheItemForm) {
+  ServiceData::AddItemWithStock(folder, "Kit", "Shop", 0);
+  ServiceData::AddItemWithStock(folder, "A+%", "Shop", 5);
+  ServiceData::AddItemWithStock(folder, "Bolt", "Shop", 5);
+  LRecord kit;
+  ASSERT_TRUE(LoadItem("Kit", &kit));
+  const std::string key = kit.Key();
+  StartAndLogon();
+  const CurlResult form = Get("itembomprop?id=" + key);
+  ASSERT_EQ(form.iStatus, 200);
+  // The item itself is no candidate; codes travel percent-encoded.
+  EXPECT_NE(form.body.find("aItemCode[0] = \"A%2B%25\""), std::string::npos) << form.body;
+  EXPECT_EQ(form.body.find("\"Kit\""), std::string::npos);
+  const std::string token = Token(form.body);
+  const auto generate = [&](std::vector<std::string> fields) {
+    fields.push_back("id=" + key);
+    return Submit("itembomprop", fields, token, "", "Generate");
+  };
+  const CurlResult saved = generate({"101=1", "rowscount=3", "2001=1$Bolt", "qty2003=1", "2005=0$A%2B%25",
+                                     "qty2007=2", "2009=0$A%2B%25", "qty2011=0.5", "105=$ 7.50"});
+  EXPECT_NE(saved.body.find("window.location = 'itemprop?id=" + key + "'"), std::string::npos) << saved.body;
+  ASSERT_TRUE(LoadItem("Kit", &kit));
+  char szBill[kLTextSize];
+  kit.GetString("BillOfMaterials", "", szBill);
+  EXPECT_STREQ(szBill, "\"A+%/2.50\",\"Bolt/1.00\",");
+  // The item form offers the computed cost once.
+  const CurlResult item = Get("itemprop?id=" + key);
+  EXPECT_NE(item.body.find("PromptForNewUnitCost('"), std::string::npos);
+  EXPECT_NE(item.body.find("7.50');"), std::string::npos);
+  EXPECT_EQ(Get("itemprop?id=" + key).body.find("PromptForNewUnitCost('"), std::string::npos);
+  // Unticked: the bill goes.
+  (void)generate({"rowscount=1", "2001=1$Bolt", "qty2003=1"});
+  ASSERT_TRUE(LoadItem("Kit", &kit));
+  EXPECT_FALSE(kit.GetBool("BillOfMaterials", false));
+  kit.GetString("BillOfMaterials", "", szBill);
+  EXPECT_STREQ(szBill, "");
+}
+
+}  // namespace

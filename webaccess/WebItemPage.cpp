@@ -12,6 +12,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LRecord.h"
+#include "foundation/LStandardFolders.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringMap.h"
@@ -327,6 +328,12 @@ class WebItemPage : public WebFormPage {
     delete pEnum;
     WriteEditableCombo(this, kMeasureSelect, kMeasureInput, "Unit Measure:", measures, GetValue(kMeasureInput),
                        "doChangeUnitMeasure(304)", "onUnitMeasureEditChange(108)");
+    char szPictureUrl[kLTextSize];
+    PictureAddress(szPictureUrl);
+    BeginControlRow(kPicture - 1, false, 0);
+    (void)pRequest->PrintfHtml("<label>%H</label></td><td><img name=\"swap\" src=\"%H\" border=0>", "Item Image:",
+                               szPictureUrl);
+    EndControlRow();
     BeginControlRow(kPicture, false, 0);
     (void)pRequest->PrintfHtml("<label>%H</label></td><td><input type=file id=%d name=%d "
                                "accept=\"image/bmp,image/jpeg,image/gif\" onChange=doImageChanged();>",
@@ -476,6 +483,27 @@ class WebItemPage : public WebFormPage {
     char szMoney[kLTextSize];
     FormatAmount(&profile_, iValue, static_cast<i32>(iDigits), szMoney, "", false, true);
     SetValue(iId, szMoney);
+  }
+
+  // The picture shown: the item's own (copied among the static web files), the
+  // carried one, or the default.
+  void PictureAddress(char out[kLTextSize]) {
+    LStrCopyN(out, "items.jpg", kLTextSize);
+    if (bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0) {
+      const char* szImage = pRequest->params.Get("image", "items.jpg");
+      // Only a plain file name of the static folder.
+      if (std::strchr(szImage, '/') == nullptr && std::strstr(szImage, "..") == nullptr) LStrCopyN(out, szImage, kLTextSize);
+    }
+    if (!bItem_) return;
+    char szImageFile[kLTextSize];
+    item_.GetString("ImageFile", "", szImageFile);
+    if (szImageFile[0] == 0 || access(szImageFile, R_OK) != 0) return;
+    char szWeb[kLTextSize], szName[kLTextSize], szTarget[kLTextSize];
+    LGetSharedSubfolder("Web", szWeb);
+    LFormatToBuffer(szName, sizeof szName, "item%simage.bmp", item_.Key());
+    if (std::strchr(szName, '/') != nullptr) return;
+    LFormatToBuffer(szTarget, sizeof szTarget, "%s/%s", szWeb, szName);
+    if (LCopyFile(szImageFile, szTarget)) LStrCopyN(out, szName, kLTextSize);
   }
 
   bool Refuse(i32 iId, const char* szMessage) {

@@ -470,6 +470,14 @@ TEST_F(ItemFormWebTest, NewItemIsCheckedThenSavedWithCategoryAndPicture) {
   std::ifstream picture(szText, std::ios::binary);
   EXPECT_TRUE(picture.good()) << szText;
   EXPECT_TRUE(ServiceData::RecordExists(folder, kTableUnitMeasure, "box"));
+  // The form shows the picture from the static web files.
+  const CurlResult shown = Get("itemprop?id=" + std::string(item.Key()));
+  EXPECT_NE(shown.body.find("src=\"item" + std::string(item.Key()) + "image.bmp\""), std::string::npos);
+  // An upload above 20 MB is refused before it is read.
+  const std::string big = WriteTemp("big.bmp", std::string(20 * 1024 * 1024 + 10, 'x'));
+  EXPECT_NE(with({"101=Big", "107=@" + big + ";filename=BIG.BMP"}).body.find("The file is too large to upload."),
+            std::string::npos);
+  EXPECT_FALSE(LoadItem("Big", &item));
   // The same code in other letter case is refused for a new item.
   EXPECT_NE(with({"101=NUT"}).body.find("An item with the same code already exists."), std::string::npos);
 }

@@ -525,3 +525,36 @@ TEST_F(ItemPagesWebTest, BillOfMaterialsMergesPartsAndHandsTheCostToTheItemForm)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemPagesWebTest, BuiltAndNeverStockedItemsIgnoreLocationAndLevelFilters) {
+  ServiceData::AddItemWithStock(folder, "Part", "Shop", 5);
+  ServiceData::AddItemWithStock(folder, "Kit", "Shop", 0);
+  ServiceData::AddItemWithStock(folder, "Fresh", "Shop", 0);
+  LRecord kit, fresh;
+  ASSERT_TRUE(LoadItem("Kit", &kit));
+  kit.SetString("LocationsAndQuantities", "");
+  kit.SetString("BillOfMaterials", "\"Part/2\",");
+  ASSERT_TRUE(kit.Save());
+  ASSERT_TRUE(LoadItem("Fresh", &fresh));
+  fresh.SetString("LocationsAndQuantities", "");
+  ASSERT_TRUE(fresh.Save());
+  const std::string kitKey = kit.Key();
+  const std::string freshKey = fresh.Key();
+  StartAndLogon();
+  const CurlResult list = Get("itemlist?loc=Main%20Warehouse&lev=1");
+  // Two units of Kit can be built at Shop; it is offered for editing and deletion only.
+  EXPECT_NE(list.body.find("itemdelete?id=" + kitKey + "&amp;loc=Shop"), std::string::npos) << list.body;
+  EXPECT_EQ(list.body.find("itempurchasesell?id=" + kitKey), std::string::npos);
+  EXPECT_EQ(list.body.find("itemtransfer?id=" + kitKey), std::string::npos);
+  // Fresh was never stocked: listed once, its links without a location.
+  EXPECT_NE(list.body.find("itempurchasesell?id=" + freshKey + "&amp;purchase=true\""), std::string::npos);
+  EXPECT_NE(list.body.find("itemdelete?id=" + freshKey + "\""), std::string::npos);
+  // Part's Shop row is filtered out by the location.
+  LRecord part;
+  ASSERT_TRUE(LoadItem("Part", &part));
+  EXPECT_EQ(list.body.find("itempurchasesell?id=" + std::string(part.Key())), std::string::npos);
+}
+
+}  // namespace

@@ -154,6 +154,10 @@ class WebItemPage : public WebFormPage {
                                                    {nullptr, nullptr, false}};
     navigation_.pTabs = kTabs;
     bHasUploads = true;
+  }
+
+  // Reads what the request names; after the upload's body when there is one.
+  void Prepare() {
     bItemSessData_ = std::strcmp(pRequest->session.values.Get("bItemSessData", "0"), "1") == 0;
     bInventorySessData_ = std::strcmp(pRequest->session.values.Get("bInventorySessData", "0"), "1") == 0;
     LStrCopyN(szId_, pRequest->params.Get("id", ""), sizeof szId_);
@@ -542,11 +546,13 @@ class WebItemPage : public WebFormPage {
 
 void WebItemPageHandler(LWebRequest* pRequest) {
   WebItemPage page(pRequest);
+  page.Prepare();
   page.Run();
 }
 
 void WebItemPageUploadHandler(LWebRequest* pRequest) {
   WebItemPage page(pRequest);
   if (!page.Receive()) return;
+  page.Prepare();
   page.Run();
 }

@@ -558,3 +558,46 @@ TEST_F(ItemPagesWebTest, BuiltAndNeverStockedItemsIgnoreLocationAndLevelFilters)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemFormWebTest, StockRowsCarriedFromTheInventoryTabAreSavedOverUnchangedStockOnly) {
+  ServiceData::AddItemWithStock(folder, "Tape", "Shop", 3);
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Tape", &item));
+  const std::string key = item.Key();
+  StartAndLogon();
+  const CurlResult inventory = Get("iteminventoryprop?id=" + key);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(inventory.body, match,
+                                std::regex("name='stockstamp' id='stockstamp' type=hidden value='([0-9a-f]+)'")));
+  const std::string stamp = match[1];
+  const CurlResult form = Get("itemprop?id=" + key);
+  const std::string token = Token(form.body);
+  const auto save = [&](const std::string& sentStamp) {
+    const std::string carried = "tabName=webItemInventoryTab&iCount=2&location1=1%24Shop&quantity1=9&warnquantity1=1"
+                                "&idealquantity1=2&location2=0%24shop&quantity2=1&warnquantity2=1&idealquantity2=1"
+                                "&email=on&defaultSupplier=1%24Acme&stockstamp=" + sentStamp;
+    return Post({"id=" + key, "101=Tape", "202=Tools", "103=1", "104=2", "201=0", "itemtaburl=" + carried}, token,
+                "Save");
+  };
+  ServiceData::AddItemWithStock(folder, "Tape", "Shop", 1);
+  const CurlResult stale = save(stamp);
+  EXPECT_NE(stale.body.find("changed by someone else"), std::string::npos) << stale.iStatus << stale.body;
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Tape"), 4);
+  LRecord now;
+  ASSERT_TRUE(LoadItem("Tape", &now));
+  const CurlResult again = Get("iteminventoryprop?id=" + key);
+  ASSERT_TRUE(std::regex_search(again.body, match,
+                                std::regex("name='stockstamp' id='stockstamp' type=hidden value='([0-9a-f]+)'")));
+  const CurlResult saved = save(match[1]);
+  EXPECT_NE(saved.body.find("window.location = 'itemlist'"), std::string::npos) << saved.body;
+  ASSERT_TRUE(LoadItem("Tape", &now));
+  EXPECT_DOUBLE_EQ(now.GetDouble("Quantity"), 10);
+  EXPECT_TRUE(now.GetBool("SendWaringEmail", false));
+  char szSupplier[kLTextSize];
+  now.GetString("Supplier", "", szSupplier);
+  EXPECT_STREQ(szSupplier, "Acme");
+}
+
+}  // namespace

@@ -361,7 +361,10 @@ class WebItemInventoryPage : public WebFormPage {
     }
     const bool bEmail = GetValue(kWarningEmail)[0] != 0;
     if (iCount < 1) rows.clear();
-    ApplyStockRows(&profile_, &item_, rows, bEmail && item_.GetBool(kItemCheckWarningEmail, false));
+    // A built item's stock is computed from its parts: the rows shown for it are not stored.
+    if (!RecordHasBillOfMaterials(&item_)) {
+      ApplyStockRows(&profile_, &item_, rows, item_.GetBool(kItemCheckWarningEmail, false));
+    }
     item_.SetString(kItemCheckWarningEmail, bEmail ? "1" : "0");
     char szSupplier[kLTextSize];
     GetSelectText(kSupplier, szSupplier);

@@ -40,8 +40,9 @@ void MakeItems(i32 iCount) {
   if (!FindLocationByName(profile.TablePath(kTableLocations), &location, "Main Warehouse")) return;
   const std::string rows = "\"" + std::string(location.Key()) + "/12.00/2.00/20.00\",";
   for (i32 i = 0; i < iCount; ++i) {
+    // Keys given outright: handing out the next free number scans the table each time.
     LRecord item;
-    item.BindNew(profile.TablePath(kTableItems));
+    item.BindKey(profile.TablePath(kTableItems), std::to_string(i + 1).c_str());
     const std::string code = "ITEM" + std::to_string(i);
     item.SetString(kItemName, code.c_str());
     item.SetString(kItemDescription, ("Description of " + code).c_str());

@@ -155,17 +155,6 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
 
 }  // namespace
 
-bool IsValidOrderDate(const char* text) {
-  if (!text || strlen(text) != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (int i = 0; i < 10; ++i) {
-    if (i != 4 && i != 7 && !isdigit(static_cast<unsigned char>(text[i]))) return false;
-  }
-  const i32 year = atoi(text);
-  const i32 month = atoi(text + 5);
-  const i32 day = atoi(text + 8);
-  return year >= 1 && day >= 1 && day <= LDaysInMonth(year, month);
-}
-
 LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                               LOrderRefusal* refusal) {
   *refusal = LOrderRefusal();

@@ -84,9 +84,6 @@ enum class LOrderCheck : u8 {
   kRefused,            // refusal says what and where; nothing was written
 };
 
-// True for a real calendar date written "%.4d-%.2d-%.2d".
-[[nodiscard]] bool IsValidOrderDate(const char* text);
-
 // The checks before recording or saving as recurring, in order; the first
 // failure ends them. Trailing lines with neither item code nor description
 // are removed from the form first. Writes nothing: CreateMissingItems follows

@@ -88,6 +88,16 @@ void FormatSelectedOrdersStatus(const LProfile* pProfile, const char* const* amo
   LFormatToBuffer(out, kLTextSize, "Selected %d Orders. Total %s ", count, amount);
 }
 
+void FormatDeleteOrdersQuestion(i32 count, char heading[kLTextSize], char text[kLTextSize]) {
+  if (count == 1) {
+    LStrCopyN(heading, "Delete Order", kLTextSize);
+    LStrCopyN(text, "Are you sure you want to delete the selected order?", kLTextSize);
+    return;
+  }
+  LStrCopyN(heading, "Delete Orders", kLTextSize);
+  LFormatToBuffer(text, kLTextSize, "Are you sure you want to delete the selected %d orders?", count);
+}
+
 bool DeleteOrder(const LProfile* pProfile, const char* orderKey) {
   if (!orderKey || !orderKey[0]) return false;
   bool bRemoved = LRecordTable::Delete(pProfile->pDraftOrders->Path(), orderKey);

@@ -49,6 +49,12 @@ void FormatOrderListStatus(const LProfile* pProfile, i32 count, i64 totalAt5, ch
 void FormatSelectedOrdersStatus(const LProfile* pProfile, const char* const* amountTexts, i32 count,
                                 char out[kLTextSize]);
 
+// The questions the list asks before deleting and receiving.
+inline constexpr char kReceiveOrderHeading[] = "Receive Stock";
+inline constexpr char kReceiveOrderQuestion[] = "Are you sure you want to receive stock for the selected order?";
+// "Delete Order" for one order, "Delete Orders" with the count for several.
+void FormatDeleteOrdersQuestion(i32 count, char heading[kLTextSize], char text[kLTextSize]);
+
 // Removes the order's file from `OrdersDrafts`, `OrdersRecurring` and
 // `Orders`, wherever it exists; no stock or history changes. True when some
 // file was removed.

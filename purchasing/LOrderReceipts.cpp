@@ -8,6 +8,8 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "inventory/LStockChange.h"
 #include "purchasing/POrderRecord.h"
@@ -16,15 +18,38 @@ namespace {
 
 constexpr double kQuantityTolerance = 0.000001;
 
-bool LineIsItem(const LRecord& order, const LProfile* pProfile, i32 index, const char* itemCode) {
-  char key[kLTextSize];
-  GetOrderLineString(order, index, kLineId, key);
-  char code[kLTextSize] = {};
-  // A line whose item is gone has the empty code.
-  LRecord item;
-  if (key[0] && item.Open(pProfile->pItems->Path(), key)) item.GetString("Name", "", code);
-  return strcmp(code, itemCode) == 0;
-}
+// Tells which order lines are of one item code. Codes are unique ignoring
+// case, so at most one item has exactly the code: the lines of the code are
+// the lines naming that item's key, found once rather than per line.
+class LineMatcher {
+ public:
+  LineMatcher(const LProfile* pProfile, const char* itemCode)
+      : pProfile_(pProfile), pszCode_(itemCode ? itemCode : "") {
+    LRecord item;
+    // Lines whose item is gone have the empty code: those are compared one by one.
+    bByKey_ = pszCode_[0] && LoadItemByCode(pProfile, &item, pszCode_);
+    bNoItem_ = pszCode_[0] && !bByKey_;
+    if (bByKey_) LStrCopyN(szKey_, item.Key(), sizeof szKey_);
+  }
+
+  bool Matches(const LRecord& order, i32 index) const {
+    if (bNoItem_) return false;
+    char key[kLTextSize];
+    GetOrderLineString(order, index, kLineId, key);
+    if (bByKey_) return strcmp(key, szKey_) == 0;
+    char code[kLTextSize] = {};
+    LRecord item;
+    if (key[0] && item.Open(pProfile_->pItems->Path(), key)) item.GetString("Name", "", code);
+    return strcmp(code, pszCode_) == 0;
+  }
+
+ private:
+  const LProfile* pProfile_;
+  const char* pszCode_;
+  bool bByKey_ = false;
+  bool bNoItem_ = false;
+  char szKey_[kLTextSize] = {};
+};
 
 void SetStatusFromLines(LRecord* order) {
   const i32 count = GetOrderItemCount(*order);
@@ -79,9 +104,10 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
     SetAllReceived(order, /*bFull=*/false);
   }
   double remaining = quantity;
+  const LineMatcher matcher(pProfile, itemCode);
   const i32 count = GetOrderItemCount(*order);
   for (i32 index = 0; index < count && fabs(remaining) >= kQuantityTolerance; ++index) {
-    if (!LineIsItem(*order, pProfile, index, itemCode)) continue;
+    if (!matcher.Matches(*order, index)) continue;
     const double ordered = GetOrderLineDouble(*order, index, kLineQty);
     const double received = GetOrderLineDouble(*order, index, kLineQtyRecd);
     double step = bReturn ? fmax(remaining, -received) : fmin(remaining, ordered - received);
@@ -121,24 +147,27 @@ double GetOrderLineReceivedQuantity(const LRecord& order, i32 index) {
 
 double GetOrderItemOpenQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode) {
   double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
   const i32 count = GetOrderItemCount(order);
   for (i32 index = 0; index < count; ++index) {
-    if (LineIsItem(order, pProfile, index, itemCode)) sum += GetOrderLineOpenQuantity(order, index);
+    if (matcher.Matches(order, index)) sum += GetOrderLineOpenQuantity(order, index);
   }
   return sum;
 }
 
 double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode) {
   double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
   const i32 count = GetOrderItemCount(order);
   for (i32 index = 0; index < count; ++index) {
-    if (LineIsItem(order, pProfile, index, itemCode)) sum += GetOrderLineReceivedQuantity(order, index);
+    if (matcher.Matches(order, index)) sum += GetOrderLineReceivedQuantity(order, index);
   }
   return sum;
 }
 
 double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const char* locationName) {
   double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
   LRecord order;
   LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
   char location[kLTextSize];
@@ -148,7 +177,7 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
       if (strcmp(location, locationName) == 0) {
         const i32 count = GetOrderItemCount(order);
         for (i32 index = 0; index < count; ++index) {
-          if (!LineIsItem(order, pProfile, index, itemCode)) continue;
+          if (!matcher.Matches(order, index)) continue;
           sum += GetOrderLineDouble(order, index, kLineQty) - GetOrderLineDouble(order, index, kLineQtyRecd);
         }
       }
@@ -161,7 +190,7 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
 
 namespace {
 
-enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge };
+enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge, kBadDate };
 
 // Runs change on the recorded order under its lock and turns the outcome
 // into the result and message of the public operations.
@@ -191,6 +220,9 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char m
       break;
     case Refusal::kReturnTooLarge:
       FormatMessage(message, kOrderReturnTooLarge, orderKey);
+      break;
+    case Refusal::kBadDate:
+      FormatMessage(message, kOrderBadDate, orderKey);
       break;
     case Refusal::kNone:
       // The change was accepted but the order could not be written.
@@ -241,6 +273,7 @@ bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, cons
 bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                   char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, 1.0,
                    [&](i32 index) { return GetOrderLineOpenQuantity(*order, index); });
@@ -254,6 +287,7 @@ bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* da
 bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                       char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderOpen) return Refusal::kNothingReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, -1.0,
                    [&](i32 index) { return GetOrderLineReceivedQuantity(*order, index); });
@@ -283,6 +317,7 @@ bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const
                            bool bReturn, const char* date, const char* note, bool bMarkReceived,
                            char message[kLTextSize]) {
   return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     const i32 status = GetOrderStatus(*order);
     if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;
     if (bReturn && status == kOrderOpen) return Refusal::kNothingReceived;

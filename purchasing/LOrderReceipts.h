@@ -28,6 +28,8 @@ inline constexpr char kOrderNothingReceived[] =
 inline constexpr char kOrderReturnTooLarge[] =
     "More of this item is being returned than was received against order %s.";
 inline constexpr char kOrderNotSaved[] = "Order %s could not be saved.";
+// A date that is not "%.4d-%.2d-%.2d" of a real day.
+inline constexpr char kOrderBadDate[] = "Please enter a valid date.";
 
 // Records a receipt (quantity > 0) or return (quantity < 0) of the item
 // against the order's lines in memory and sets the status; the caller saves.

@@ -77,11 +77,11 @@ LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form
   return draft.Save() ? LOrderSaveResult::kSaved : Failed(refusal);
 }
 
-LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form,
+LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                           const LRecurringSchedule& schedule, i64 now, char generatedKey[kLTextSize],
                                           LOrderRefusal* refusal) {
   generatedKey[0] = 0;
-  const LOrderSaveResult checked = Checked(pProfile, form, /*bRecordReceived=*/true, refusal);
+  const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
   if (checked != LOrderSaveResult::kSaved) return checked;
   LRecord recurring;
   if (!recurring.Open(pProfile->pRecurringOrders->Path(), form->szKey)) {

@@ -39,15 +39,16 @@ struct LRecurringSchedule {
   bool bUpdatePrices = false;
 };
 
-// Saves the form as a recurring template with the schedule: checks it, then
+// Saves the form as a recurring template with the schedule: checks it (with
+// the same received-stock question as recording), then
 // writes it into its template, or into a new one (a draft it came from is
 // removed); form.szKey becomes the template's key. When the template is due
 // at now, its first order is generated at once and its key put in
 // generatedKey (else generatedKey is ""); the caller then runs the template's
 // action on that order.
 [[nodiscard]] LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form,
-                                                        const LRecurringSchedule& schedule, i64 now,
-                                                        char generatedKey[kLTextSize], LOrderRefusal* refusal);
+                                                        bool bRecordReceived, const LRecurringSchedule& schedule,
+                                                        i64 now, char generatedKey[kLTextSize], LOrderRefusal* refusal);
 
 // Cancel: an order opened with a key, or a new one without lines, needs no
 // question (the reserved draft of the latter is removed here). A new order

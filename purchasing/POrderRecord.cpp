@@ -1,8 +1,11 @@
 #include "purchasing/POrderRecord.h"
 
+#include <ctype.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
+#include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
@@ -63,6 +66,17 @@ void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double va
   char name[kOrderFieldNameSize];
   OrderLineField(name, index + 1, suffix);
   order->SetDouble(name, value);
+}
+
+bool IsValidOrderDate(const char* text) {
+  if (!text || strlen(text) != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (int i = 0; i < 10; ++i) {
+    if (i != 4 && i != 7 && !isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  const i32 year = atoi(text);
+  const i32 month = atoi(text + 5);
+  const i32 day = atoi(text + 8);
+  return year >= 1 && day >= 1 && day <= LDaysInMonth(year, month);
 }
 
 i32 GetOrderStatus(const LRecord& order) {

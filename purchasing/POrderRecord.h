@@ -72,6 +72,9 @@ void GetOrderLineString(const LRecord& order, i32 index, const char* suffix, cha
 [[nodiscard]] i32 GetOrderLineDigits(const LRecord& order, const LProfile* pProfile, i32 index);
 void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value);
 
+// True for a real calendar date written "%.4d-%.2d-%.2d".
+[[nodiscard]] bool IsValidOrderDate(const char* text);
+
 // Order status, derived from StockReceived and StockPartial.
 inline constexpr i32 kOrderOpen = 0;
 inline constexpr i32 kOrderPartial = 1;

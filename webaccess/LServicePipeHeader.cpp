@@ -16,7 +16,9 @@ void Put16(u8* p, u16 v) {
 void Put32(u8* p, u32 v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
 }
-u16 Get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+u16 Get16(const u8* p) {
+  return static_cast<u16>(p[0] | (p[1] << 8));
+}
 u32 Get32(const u8* p) {
   return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
          (static_cast<u32>(p[3]) << 24);

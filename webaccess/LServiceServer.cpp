@@ -76,7 +76,9 @@ LServiceServer::~LServiceServer() {
   gpServiceServer.store(nullptr);
 }
 
-void LServiceServer::OnNewConnection(i32* pFd) { CreateConnection(pFd); }
+void LServiceServer::OnNewConnection(i32* pFd) {
+  CreateConnection(pFd);
+}
 
 void LServiceServer::CreateConnection(i32* pFd) {
   auto* pConnection = new LServicePipeConnection(this, *pFd);

@@ -28,7 +28,7 @@ class LServicePipeConnection : public LPipeConnectionThread {
   void Run() override;
 
  private:
-  // 0 when 16 bytes came, else the connection ends.
+  // True when 16 bytes came; false ends the connection.
   bool ReceiveHeader(u8 bytes[kServicePipeHeaderSize]);
 };
 

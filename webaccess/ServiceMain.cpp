@@ -12,6 +12,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebAccountPages.h"
+#include "purchasing/LPurchasingHooks.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
 
@@ -78,6 +79,8 @@ int ServiceMain() {
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // Deletions must see what orders still refer to.
+  RegisterPurchasingHooks();
   LWebRegisterBuiltInPages();
   LServiceServer server;
   server.LThread::Stop();
@@ -106,4 +109,6 @@ int ServiceMain() {
   return 0;
 }
 
-int RunServiceInstallOption(const char*) { return 0; }
+int RunServiceInstallOption(const char*) {
+  return 0;
+}

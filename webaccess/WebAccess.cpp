@@ -215,8 +215,8 @@ namespace {
 
 void ShowMessageWithLink(LWebRequest* pRequest, const char* szMessage, const char* szLink, const char* szLinkText) {
   WriteWebTopLinksHeader(pRequest);
-  (void)pRequest->PrintfHtml("<center><font color=#a00000>\"%H\"</font><p><a href=\"%H\">%s</a><p></center>",
-                             szMessage, szLink, szLinkText);
+  (void)pRequest->PrintfHtml("<center><font color=#a00000>\"%H\"</font><p><a href=\"%H\">%s</a><p></center>", szMessage,
+                             szLink, szLinkText);
   LWebWritePageFooter(pRequest);
 }
 

@@ -156,10 +156,10 @@ class WebItemBomPage : public WebFormPage {
 
   void AddControls() override {
     if (!bItem_) return;
-    const bool bViewer = GetPrivileges() == kWebPrivilegeViewer;
+    const bool bViewer = GetWebUserPrivileges() == kWebPrivilegeViewer;
     AddNumberScript(this, &profile_, false);
     LStringLong script;
-    script.AppendFormat("var iPrivileges = %d;\nvar aItemCode = new Array();\n", GetPrivileges());
+    script.AppendFormat("var iPrivileges = %d;\nvar aItemCode = new Array();\n", GetWebUserPrivileges());
     for (u64 i = 0; i < candidates_.size(); ++i) {
       script.AppendFormat("aItemCode[%d] = \"", static_cast<i32>(i));
       AppendPercentEncoded(&script, candidates_[i].code.c_str());
@@ -232,11 +232,7 @@ class WebItemBomPage : public WebFormPage {
     }
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) {
-      SetError(kWebViewerRefusal);
-      return false;
-    }
+  bool OnSave() override {
     if (!bItem_) {
       SetError("The item could not be found.");
       return false;

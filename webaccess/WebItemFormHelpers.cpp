@@ -17,44 +17,10 @@
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
 
-void WriteEditableComboStyle(LWebDialog* pDialog) {
-  (void)pDialog->pRequest->PrintfHtml(
-      "<style>.select-editable { position:relative; width:220px; height:22px; }\n"
-      ".select-editable select { position:absolute; top:0px; left:0px; width:100%%; }\n"
-      ".select-editable input { position:absolute; top:1px; left:2px; width:85%%; border:none; }</style>\n");
-}
-
-void WriteEditableCombo(LWebDialog* pDialog, i32 iSelectId, i32 iInputId, const char* szLabel,
-                        const std::vector<std::string>& texts, const char* szPreset, const char* szSelectChange,
-                        const char* szInputChange) {
-  LWebRequest* pRequest = pDialog->pRequest;
-  pDialog->BeginControlRow(iSelectId, false, 0);
-  (void)pRequest->PrintfHtml("<label for=%d>%H</label></td><td><div class='select-editable'>"
-                             "<select id=%d name=%d onchange=\"%H\" title='%H'>",
-                             iInputId, szLabel, iSelectId, iSelectId, szSelectChange,
-                             pDialog->GetControlHint(iSelectId));
-  for (u64 i = 0; i < texts.size(); ++i) {
-    (void)pRequest->PrintfHtml("<option value='%d$%H'%s>%H</option>", static_cast<i32>(i), texts[i].c_str(),
-                               texts[i] == szPreset ? " selected" : "", texts[i].c_str());
-  }
-  (void)pRequest->PrintfHtml("</select><input id=%d name=%d type=text maxlength=15 value='%H' onchange=\"%H\">"
-                             "</div>",
-                             iInputId, iInputId, szPreset, szInputChange);
-  pDialog->EndControlRow();
-}
-
-void WriteCombo(LWebDialog* pDialog, i32 iId, const char* szLabel, const std::vector<std::string>& texts,
-                const char* szPreset, const char* szAttributes) {
-  LWebRequest* pRequest = pDialog->pRequest;
-  pDialog->BeginControlRow(iId, false, 0);
-  (void)pRequest->PrintfHtml("<label for=%d>%H</label></td><td><select id=%d name=%d title='%H' %s>", iId, szLabel,
-                             iId, iId, pDialog->GetControlHint(iId), szAttributes != nullptr ? szAttributes : "");
-  for (u64 i = 0; i < texts.size(); ++i) {
-    (void)pRequest->PrintfHtml("<option value='%d$%H'%s>%H</option>", static_cast<i32>(i), texts[i].c_str(),
-                               texts[i] == szPreset ? " selected" : "", texts[i].c_str());
-  }
-  (void)pRequest->PrintfHtml("</select>");
-  pDialog->EndControlRow();
+void MakeOptionArray(const std::vector<std::string>& texts, std::vector<const char*>* pOut) {
+  pOut->clear();
+  for (const std::string& text : texts) pOut->push_back(text.c_str());
+  pOut->push_back(nullptr);
 }
 
 void ListTableNames(const LProfile* pProfile, const char* szTable, std::vector<std::string>* pOut) {

@@ -12,16 +12,8 @@ class LWebDialog;
 // Pieces shared by the item pages: editable select/text pairs, the business's
 // number settings for the browser's number scripts, and the money checks.
 
-// The style block of the editable pairs (once per page).
-void WriteEditableComboStyle(LWebDialog* pDialog);
-// A labelled row: a select (options "<index>$<text>", the one equal to the
-// preset text selected) with a text input over it holding the preset text.
-void WriteEditableCombo(LWebDialog* pDialog, i32 iSelectId, i32 iInputId, const char* szLabel,
-                        const std::vector<std::string>& texts, const char* szPreset, const char* szSelectChange,
-                        const char* szInputChange);
-// A labelled select of texts, the one equal to szPreset selected.
-void WriteCombo(LWebDialog* pDialog, i32 iId, const char* szLabel, const std::vector<std::string>& texts,
-                const char* szPreset, const char* szAttributes);
+// The null-ended option array of texts for the form helper's selects.
+void MakeOptionArray(const std::vector<std::string>& texts, std::vector<const char*>* pOut);
 // The "Name" of every record of a table in store order.
 void ListTableNames(const LProfile* pProfile, const char* szTable, std::vector<std::string>* pOut);
 // Adds the business's number settings as page variables, then includes the

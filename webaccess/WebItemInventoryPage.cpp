@@ -202,7 +202,7 @@ class WebItemInventoryPage : public WebFormPage {
 
   void AddControls() override {
     if (!bOpen_) return;
-    const bool bViewer = GetPrivileges() == kWebPrivilegeViewer;
+    const bool bViewer = GetWebUserPrivileges() == kWebPrivilegeViewer;
     const bool bBuilt = bItem_ && RecordHasBillOfMaterials(&item_);
     std::vector<std::string> locations;
     ListTableNames(&profile_, kTableLocations, &locations);
@@ -214,7 +214,7 @@ class WebItemInventoryPage : public WebFormPage {
     }
     AddNumberScript(this, &profile_, false);
     LStringLong script;
-    script.AppendFormat("var iPrivileges = %d;\nvar aLocations = new Array();\n", GetPrivileges());
+    script.AppendFormat("var iPrivileges = %d;\nvar aLocations = new Array();\n", GetWebUserPrivileges());
     for (u64 i = 0; i < sorted.size(); ++i) {
       script.AppendFormat("aLocations[%d] = \"", static_cast<i32>(i));
       AppendPercentEncoded(&script, sorted[i].c_str());
@@ -278,16 +278,12 @@ class WebItemInventoryPage : public WebFormPage {
     AddCheckBoxRow(kWarningEmail, "Send an email when quantity goes down to warning.", false);
     std::vector<std::string> suppliers{""};
     ListTableNames(&profile_, kTableSuppliers, &suppliers);
-    char szSupplier[kLTextSize];
-    GetSelectText(kSupplier, szSupplier);
-    WriteCombo(this, kSupplier, "Default Supplier:", suppliers, szSupplier, "");
+    std::vector<const char*> options;
+    MakeOptionArray(suppliers, &options);
+    WriteCombo(kSupplier, "Default Supplier:", options.data(), "");
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) {
-      SetError(kWebViewerRefusal);
-      return false;
-    }
+  bool OnSave() override {
     if (!bOpen_ || (szId_[0] != 0 && !bItem_)) {
       SetError("The item could not be found.");
       return false;

@@ -249,7 +249,7 @@ class WebItemPage : public WebFormPage {
     LStringLong script;
     script.AppendFormat("var iPrivileges = %d;\nvar bImageChanged = false;\nvar bItemSessData = %d;\n"
                         "var bInventorySessData = %d;\nvar szImageChangedText = '",
-                        GetPrivileges(), bItemSessData_ ? 1 : 0, bInventorySessData_ ? 1 : 0);
+                        GetWebUserPrivileges(), bItemSessData_ ? 1 : 0, bInventorySessData_ ? 1 : 0);
     LWebAppendScriptString(&script,
                            "The image for this item has been changed.  For security reasons all changes on this page "
                            "must be submitted before moving to the 'inventory' tab.\n\nPlease click \"Add Item\" to "
@@ -271,7 +271,8 @@ class WebItemPage : public WebFormPage {
     }
 
     (void)pRequest->PrintfHtml("<style>textarea { width: 100%%; }</style>\n");
-    WriteEditableComboStyle(this);
+    WriteEditableComboStyle();
+    std::vector<const char*> options;
     BeginControlRow(0, true, 0);
     navigation_.Write(pRequest);
     EndControlRow();
@@ -285,8 +286,10 @@ class WebItemPage : public WebFormPage {
     AddTextArea(kDescription, "Item Description:", 3, 40);
     std::vector<std::string> categories{""};
     ListTableNames(&profile_, kTableCategories, &categories);
-    WriteEditableCombo(this, kCategorySelect, kCategoryInput, "Category:", categories, GetValue(kCategoryInput),
-                       "doChangeCategory(302)", "onCategoryEditChange(202)");
+    SetSelectText(kCategorySelect, GetValue(kCategoryInput));
+    MakeOptionArray(categories, &options);
+    WriteEditableCombo(kCategorySelect, kCategoryInput, "Category:", options.data(),
+                       "onchange=\"doChangeCategory(302)\"", "onchange=\"onCategoryEditChange(202)\"");
     std::vector<std::string> subcategories{""};
     LRecord category;
     if (FindCategoryByName(profile_.TablePath(kTableCategories), &category, GetValue(kCategoryInput))) {
@@ -299,8 +302,10 @@ class WebItemPage : public WebFormPage {
         p = szEnd + 1;
       }
     }
-    WriteEditableCombo(this, kSubcategorySelect, kSubcategoryInput, "Sub-Category:", subcategories,
-                       GetValue(kSubcategoryInput), "doSubChangeCategory(303)", "onSubCategoryEditChange(203)");
+    SetSelectText(kSubcategorySelect, GetValue(kSubcategoryInput));
+    MakeOptionArray(subcategories, &options);
+    WriteEditableCombo(kSubcategorySelect, kSubcategoryInput, "Sub-Category:", options.data(),
+                       "onchange=\"doSubChangeCategory(303)\"", "onchange=\"onSubCategoryEditChange(203)\"");
     char szCode[kLTextSize];
     item_.GetString(kItemName, "", szCode);
     if (bItem_ && !IsPartOfAnyBill(&profile_, szCode)) {
@@ -330,8 +335,10 @@ class WebItemPage : public WebFormPage {
       pEnum->Next(&record);
     }
     delete pEnum;
-    WriteEditableCombo(this, kMeasureSelect, kMeasureInput, "Unit Measure:", measures, GetValue(kMeasureInput),
-                       "doChangeUnitMeasure(304)", "onUnitMeasureEditChange(108)");
+    SetSelectText(kMeasureSelect, GetValue(kMeasureInput));
+    MakeOptionArray(measures, &options);
+    WriteEditableCombo(kMeasureSelect, kMeasureInput, "Unit Measure:", options.data(),
+                       "onchange=\"doChangeUnitMeasure(304)\"", "onchange=\"onUnitMeasureEditChange(108)\"");
     char szPictureUrl[kLTextSize];
     PictureAddress(szPictureUrl);
     BeginControlRow(kPicture - 1, false, 0);
@@ -346,17 +353,17 @@ class WebItemPage : public WebFormPage {
     AddTextArea(kNote, "Item Note:", 3, 40);
     AddText(kWebsite, "Item Website:", 24);
     AddButton(kWebsite + 10000, "Visit...", "onClick='doVisitWebsite();'");
-    LRecord options;
-    OpenMiscRecord(&profile_, "Options", &options);
+    LRecord optionsRecord;
+    OpenMiscRecord(&profile_, "Options", &optionsRecord);
     char szField[kLTextSize];
-    options.GetString("customField1", "", szField);
+    optionsRecord.GetString("customField1", "", szField);
     bool bAnyField = false;
     if (szField[0] != 0) {
       LStrCopyN(szField + std::strlen(szField), ":", 2);
       AddText(kCustom1, szField, 24);
       bAnyField = true;
     }
-    options.GetString("customField2", "", szField);
+    optionsRecord.GetString("customField2", "", szField);
     if (szField[0] != 0) {
       LStrCopyN(szField + std::strlen(szField), ":", 2);
       AddText(kCustom2, szField, 24);
@@ -365,11 +372,7 @@ class WebItemPage : public WebFormPage {
     if (!bAnyField) AddSmallText("\nIf needed, you can set 2 custom fields in Item tab of Preferences.");
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) {
-      SetError(kWebViewerRefusal);
-      return false;
-    }
+  bool OnSave() override {
     if (!bOpen_ || (szId_[0] != 0 && !bItem_)) {
       SetError("The item could not be found.");
       return false;

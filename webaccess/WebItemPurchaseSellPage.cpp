@@ -111,17 +111,22 @@ class WebItemPurchaseSellPage : public WebFormPage {
     std::string current = pRequest->params.Get("loc", "");
     if (current.empty() && !locations.empty()) current = locations.front();
     AddScriptAndStock(current.c_str());
-    WriteEditableComboStyle(this);
+    WriteEditableComboStyle();
+    std::vector<const char*> options;
     AddText(kQuantity, "Quantity:", 24);
     AddReadOnlyText(kCode, "ItemCode:", 24);
-    WriteCombo(this, kLocation, "Location:", locations, current.c_str(), "onchange='doOnChangeLocation();'");
+    SetSelectText(kLocation, current.c_str());
+    MakeOptionArray(locations, &options);
+    WriteCombo(kLocation, "Location:", options.data(), "onchange='doOnChangeLocation();'");
     if (bPurchase_) {
       std::vector<std::string> suppliers{""};
       ListTableNames(&profile_, kTableSuppliers, &suppliers);
       char szSupplier[kLTextSize];
       item_.GetString("Supplier", "", szSupplier);
-      WriteEditableCombo(this, kSupplierSelect, kSupplierInput, "Supplier:", suppliers, szSupplier,
-                         "doSupplierChange(110)", "onSupplierEditChange(105)");
+      SetSelectText(kSupplierSelect, szSupplier);
+      MakeOptionArray(suppliers, &options);
+      WriteEditableCombo(kSupplierSelect, kSupplierInput, "Supplier:", options.data(),
+                         "onchange=\"doSupplierChange(110)\"", "onchange=\"onSupplierEditChange(105)\"");
       AddText(kAmount, "Receive Cost:", 24);
       AddDateInput(kDate, "Receive Date:");
     } else {
@@ -133,8 +138,10 @@ class WebItemPurchaseSellPage : public WebFormPage {
         pEnum->Next(&record);
       }
       delete pEnum;
-      WriteEditableCombo(this, kCustomerSelect, kCustomerInput, "Customer:", customers, "",
-                         "doCustomerChange(111)", "onCustomerEditChange(103)");
+      SetSelectText(kCustomerSelect, "");
+      MakeOptionArray(customers, &options);
+      WriteEditableCombo(kCustomerSelect, kCustomerInput, "Customer:", options.data(),
+                         "onchange=\"doCustomerChange(111)\"", "onchange=\"onCustomerEditChange(103)\"");
       AddText(kAmount, "Sales Price:", 24);
       AddDateInput(kDate, "Date of Sale:");
       AddCheckBoxRow(kDamaged, "Damaged/lost item", false);
@@ -147,11 +154,7 @@ class WebItemPurchaseSellPage : public WebFormPage {
     AddHidden("purchase", bPurchase_ ? "true" : "");
   }
 
-  bool OnOK() override {
-    if (GetPrivileges() == kWebPrivilegeViewer) {
-      SetError(kWebViewerRefusal);
-      return false;
-    }
+  bool OnSave() override {
     if (!bItem_) {
       SetError("The item could not be found.");
       return false;

@@ -16,6 +16,8 @@
 #include "net/LHtmlTable.h"
 #include "net/LWebAccountPages.h"
 #include "net/LWebRequest.h"
+#include "purchasing/LCustomers.h"
+#include "purchasing/LSuppliers.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebPages.h"
 
@@ -67,21 +69,41 @@ constexpr LHtmlTableColumnSpec kCusColumns[] = {{"Name", 12, 0, 1, nullptr},
                                                 {"Edit", 2, 1, 0, nullptr},
                                                 {"Delete", 2, 1, 0, nullptr},
                                                 {nullptr, 0, 0, 0, nullptr}};
-constexpr LHtmlTableColumnSpec kCusViewerColumns[] = {{"Name", 12, 0, 0, nullptr},
-                                                      {"Note", 20, 0, 0, nullptr},
-                                                      {"View", 2, 1, 0, nullptr},
-                                                      {nullptr, 0, 0, 0, nullptr}};
+constexpr LHtmlTableColumnSpec kCusViewerColumns[] = {
+    {"Name", 12, 0, 0, nullptr}, {"Note", 20, 0, 0, nullptr}, {"View", 2, 1, 0, nullptr}, {nullptr, 0, 0, 0, nullptr}};
 
-constexpr ListKind kCategories = {kTableCategories, "catprop", "catdelete", "catlist", "Subcategory", false, false,
-                                  "Category", "help/categorieslistweb.html", kCatColumns, kCatViewerColumns, true};
-constexpr ListKind kLocations = {kTableLocations, "locprop", "locdelete", "loclist", "Address", false, true,
-                                 "Location", "help/locationslistweb.html", kLocColumns, kLocViewerColumns, false};
-constexpr ListKind kSuppliers = {kTableSuppliers, "supplierprop", "supplierdelete", "supplierlist", "Address",
-                                 false, false, "Supplier", "help/supplierslistweb.html", kSupColumns,
-                                 kSupViewerColumns, true};
-constexpr ListKind kCustomers = {kTableCustomers, "customerprop", "customerdelete", "customerlist", "Notes", true,
-                                 false, "Customer", "help/customerslistweb.html", kCusColumns, kCusViewerColumns,
-                                 true};
+constexpr ListKind kCategories = {kTableCategories,
+                                  "catprop",
+                                  "catdelete",
+                                  "catlist",
+                                  "Subcategory",
+                                  false,
+                                  false,
+                                  "Category",
+                                  "help/categorieslistweb.html",
+                                  kCatColumns,
+                                  kCatViewerColumns,
+                                  true};
+constexpr ListKind kLocations = {kTableLocations,
+                                 "locprop",
+                                 "locdelete",
+                                 "loclist",
+                                 "Address",
+                                 false,
+                                 true,
+                                 "Location",
+                                 "help/locationslistweb.html",
+                                 kLocColumns,
+                                 kLocViewerColumns,
+                                 false};
+constexpr ListKind kSuppliers = {kTableSuppliers, "supplierprop",    "supplierdelete",
+                                 "supplierlist",  "Address",         false,
+                                 false,           "Supplier",        "help/supplierslistweb.html",
+                                 kSupColumns,     kSupViewerColumns, true};
+constexpr ListKind kCustomers = {kTableCustomers, "customerprop",    "customerdelete",
+                                 "customerlist",  "Notes",           true,
+                                 false,           "Customer",        "help/customerslistweb.html",
+                                 kCusColumns,     kCusViewerColumns, true};
 
 class SimpleListPage : public WebListPage {
  public:
@@ -191,28 +213,10 @@ bool LocationRefused(const LProfile* pProfile, LRecord* pRecord, char message[kL
   return message[0] != 0;
 }
 
-bool OrdersNameSupplier(const LProfile* pProfile, const char* szKey, const char* szName) {
-  for (const char* szTable : {kTableOrders, kTableOrdersDrafts, kTableOrdersRecurring}) {
-    LRecord order;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(szTable), &order);
-    bool bFound = false;
-    while (order.IsBound() && !bFound) {
-      char szSupplier[kLTextSize];
-      order.GetString("Supplier", "", szSupplier);
-      bFound = szSupplier[0] != 0 && (std::strcmp(szSupplier, szKey) == 0 || strcasecmp(szSupplier, szName) == 0);
-      pEnum->Next(&order);
-    }
-    order.Release();
-    delete pEnum;
-    if (bFound) return true;
-  }
-  return false;
-}
-
 bool SupplierRefused(const LProfile* pProfile, LRecord* pRecord, char message[kLTextSize]) {
   char szName[kLTextSize];
   pRecord->GetString("Name", "", szName);
-  if (OrdersNameSupplier(pProfile, pRecord->Key(), szName)) {
+  if (SupplierReferencedByOrders(pProfile, pRecord->Key(), szName)) {
     LFormatToBuffer(message, kLTextSize, "You can not delete Supplier %s because it is referenced by orders", szName);
     return true;
   }
@@ -221,7 +225,8 @@ bool SupplierRefused(const LProfile* pProfile, LRecord* pRecord, char message[kL
 }
 
 bool CustomerRefused(const LProfile* pProfile, LRecord* pRecord, char[kLTextSize]) {
-  (void)LRecordTable::Delete(pProfile->TablePath(kTableCustomers), pRecord->Key());
+  const char* keys[] = {pRecord->Key()};
+  (void)DeleteCustomers(pProfile, keys, 1);
   return false;
 }
 
@@ -254,15 +259,31 @@ void DeleteFromList(LWebRequest* pRequest, const ListKind& kind, RefusalCheck ch
 
 }  // namespace
 
-void WebCategoryListHandler(LWebRequest* pRequest) { ShowList(pRequest, kCategories); }
-void WebLocationListHandler(LWebRequest* pRequest) { ShowList(pRequest, kLocations); }
-void WebSupplierListHandler(LWebRequest* pRequest) { ShowList(pRequest, kSuppliers); }
-void WebCustomerListHandler(LWebRequest* pRequest) { ShowList(pRequest, kCustomers); }
+void WebCategoryListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kCategories);
+}
+void WebLocationListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kLocations);
+}
+void WebSupplierListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kSuppliers);
+}
+void WebCustomerListHandler(LWebRequest* pRequest) {
+  ShowList(pRequest, kCustomers);
+}
 
-void WebCategoryDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kCategories, &CategoryRefused); }
-void WebLocationDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kLocations, &LocationRefused); }
-void WebSupplierDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kSuppliers, &SupplierRefused); }
-void WebCustomerDeleteHandler(LWebRequest* pRequest) { DeleteFromList(pRequest, kCustomers, &CustomerRefused); }
+void WebCategoryDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kCategories, &CategoryRefused);
+}
+void WebLocationDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kLocations, &LocationRefused);
+}
+void WebSupplierDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kSuppliers, &SupplierRefused);
+}
+void WebCustomerDeleteHandler(LWebRequest* pRequest) {
+  DeleteFromList(pRequest, kCustomers, &CustomerRefused);
+}
 
 void WebLogoffHandler(LWebRequest* pRequest) {
   if (!CheckWebSession(pRequest)) return;

@@ -203,8 +203,8 @@ class WebChooseProfilePage : public LWebDialog {
  private:
   static void CollectOffered(const LRecord* pAccount, LStringListTemplate<char>* pNames) {
     if (pAccount == nullptr) return;
-    const bool bAll = pAccount->GetInt("Priviligies", 0) == kWebPrivilegeAdministrator ||
-                      pAccount->GetBool("Administrator", false);
+    const bool bAll =
+        pAccount->GetInt("Priviligies", 0) == kWebPrivilegeAdministrator || pAccount->GetBool("Administrator", false);
     BusinessEnumerator businesses(/*bIncludeDeleted=*/false);
     for (bool b = businesses.First(); b; b = businesses.Next()) {
       if (bAll || IsBusinessNumberAllowed(pAccount, businesses.Number())) (void)pNames->AddString(businesses.Name());

@@ -17,9 +17,18 @@ WebListPage::WebListPage(LWebRequest* pRequest, const char* szTitle) : LWebHtmlP
   LStrCopyN(this->szTitle, business.szName, sizeof this->szTitle);
 }
 
-WebFormPage::WebFormPage(LWebRequest* pRequest) : LWebDialog(pRequest, 0) {
+WebFormPage::WebFormPage(LWebRequest* pRequest) : LWebDialog(pRequest, 0), WebFormHelper(this, pRequest) {
   bHasBusiness = GetWebSessionBusiness(pRequest, &business);
   if (bHasBusiness && !business.bDeleted) LStrCopyN(szTitle, business.szName, sizeof szTitle);
+}
+
+bool WebFormPage::OnOK() {
+  const i32 iPrivileges = GetWebUserPrivileges();
+  if (iPrivileges != kWebPrivilegeAdministrator && iPrivileges != kWebPrivilegeUser) {
+    SetError(kWebViewerFormRefusal);
+    return false;
+  }
+  return OnSave();
 }
 
 namespace {
@@ -28,8 +37,8 @@ constexpr LWebTask kTasks[] = {
     {"itemlist", "Items", "Use the Items section to add a new item, or change the properties for existing items.",
      "arrow_blue.gif", "items.jpg", nullptr},
     {"orderlist", "Orders",
-     "Use the Orders section to create a new order, or change the properties for existing orders.",
-     "arrow_blue.gif", "orders.jpg", nullptr},
+     "Use the Orders section to create a new order, or change the properties for existing orders.", "arrow_blue.gif",
+     "orders.jpg", nullptr},
     {"customerlist", "Customers",
      "Use the Customers section to create a new customer, or change the properties for existing customers.",
      "arrow_blue.gif", "customers.jpg", nullptr},
@@ -41,15 +50,14 @@ constexpr LWebTask kTasks[] = {
     {"loclist", "Locations", "Use the Locations section to add a new location, or change existing locations.",
      "arrow_blue.gif", "locations.jpg", nullptr},
     {"reports", "Reports", "View Reports.", "arrow_blue.gif", "reports.jpg", nullptr},
-    {"userlist", "Users",
-     "Use the Users section to add a new user, or change the access password for existing users.",
+    {"userlist", "Users", "Use the Users section to add a new user, or change the access password for existing users.",
      "arrow_blue.gif", "users.jpg", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 // The seven tasks everybody sees.
 constexpr LWebTask kTasksWithoutUsers[] = {
-    kTasks[0], kTasks[1], kTasks[2], kTasks[3], kTasks[4], kTasks[5], kTasks[6],
-    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    kTasks[0], kTasks[1], kTasks[2], kTasks[3],
+    kTasks[4], kTasks[5], kTasks[6], {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 constexpr LWebTaskLink kActions[] = {

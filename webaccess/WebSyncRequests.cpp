@@ -75,7 +75,9 @@ bool LocationNameExists(const LProfile* pProfile, const char* szName) {
   return szName[0] != 0 && FindLocationByName(pProfile->TablePath(kTableLocations), &location, szName);
 }
 
-bool IsTest(LWebRequest* pRequest) { return pRequest->params.Get("test", "")[0] == '1'; }
+bool IsTest(LWebRequest* pRequest) {
+  return pRequest->params.Get("test", "")[0] == '1';
+}
 
 }  // namespace
 

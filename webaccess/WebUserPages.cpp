@@ -19,13 +19,10 @@
 
 namespace {
 
-constexpr LHtmlTableColumnSpec kUserColumns[] = {{"Enabled", 17, 1, 0, nullptr},
-                                                 {"Admin", 12, 1, 0, nullptr},
-                                                 {"Display Name", 37, 0, 1, nullptr},
-                                                 {"Email Address", 21, 0, 1, nullptr},
-                                                 {"Edit", 7, 1, 0, nullptr},
-                                                 {"Delete", 7, 1, 0, nullptr},
-                                                 {nullptr, 0, 0, 0, nullptr}};
+constexpr LHtmlTableColumnSpec kUserColumns[] = {
+    {"Enabled", 17, 1, 0, nullptr},       {"Admin", 12, 1, 0, nullptr}, {"Display Name", 37, 0, 1, nullptr},
+    {"Email Address", 21, 0, 1, nullptr}, {"Edit", 7, 1, 0, nullptr},   {"Delete", 7, 1, 0, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
 
 class WebUserListPage : public WebListPage {
  public:
@@ -72,9 +69,8 @@ class WebUserListPage : public WebListPage {
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
     for (LHtmlTableRow* pRow : rows) delete pRow;
-    (void)pRequest->PrintfHtml(
-        "<p><form action='%s' method=post><button type=submit class=noprint>%H</button></form>",
-        "userprop?onok=userlist&oncancel=userlist", "Add New User");
+    (void)pRequest->PrintfHtml("<p><form action='%s' method=post><button type=submit class=noprint>%H</button></form>",
+                               "userprop?onok=userlist&oncancel=userlist", "Add New User");
   }
 };
 
@@ -125,7 +121,7 @@ class WebUserPage : public WebFormPage {
   }
 
   bool CheckAccess() override {
-    if (!AuthorizeWebPage(pRequest)) return false;
+    if (!Authorize()) return false;
     if (IsWebAdministrator(pRequest)) return true;
     if (pRequest->params.Get("submit", "")[0] != 0) {
       (void)LWebSendText(pRequest, kLWebPlainTextHeader);
@@ -158,6 +154,23 @@ class WebUserPage : public WebFormPage {
     SetRadioChecked(iPrivileges == 3 ? kViewerId : iPrivileges == 1 ? kAdministratorId : kUserId, true);
   }
 
+  // The business boxes follow the privilege: an administrator may open every
+  // business, so the boxes are disabled while "Administrator" is chosen.
+  void AddEnableScripts() override {
+    if (bExisting_ && IsOwnAccount() && account_.GetBool("Enabled", false)) {
+      strEnableScript.AppendFormat("document.getElementById('%d').disabled = true;\r\n", kEnabledId);
+      return;
+    }
+    if (bExisting_ && account_.GetInt("Priviligies", 0) == 1) return;
+    for (u64 i = 0; i < businesses_.size(); ++i) {
+      const i32 box = static_cast<i32>(i);
+      strEnableScript.AppendFormat(
+          "if (!document.getElementById('%d').disabled) document.getElementById('%d').disabled = "
+          "document.getElementById('%d').checked;\r\nelse document.getElementById('%d').disabled = true;\r\n",
+          kAdministratorId, box, kAdministratorId, box);
+    }
+  }
+
   void AddControls() override {
     AddText(kNameId, "User Name:", 24);
     if (bExisting_) {
@@ -175,10 +188,13 @@ class WebUserPage : public WebFormPage {
     AddRadio(kViewerId, "Viewer", true, bOwn, true);
     const bool bAllBoxes = bExisting_ && account_.GetInt("Priviligies", 0) == 1;
     LStringLong boxes;
-    boxes.Append("<tr><td colspan=2><table width='100%'><tr><th width='5%'></th><th width='25%' "
-                 "align=left>Organization</th></tr>");
+    boxes.Append(
+        "<tr><td colspan=2><table width='100%'><tr><th width='5%'></th><th width='25%' "
+        "align=left>Organization</th></tr>");
     for (u64 i = 0; i < businesses_.size(); ++i) {
-      const bool bChecked = bAllBoxes || (bExisting_ && IsBusinessNumberAllowed(&account_, businesses_[i].iNumber));
+      // A new account starts with the first business ticked.
+      const bool bChecked = bAllBoxes || (!bExisting_ && i == 0) ||
+                            (bExisting_ && IsBusinessNumberAllowed(&account_, businesses_[i].iNumber));
       boxes.AppendFormat(
           "<tr><td align=center><input type=checkbox  id=%d name=\"%d\" value=\"1\"%s%s></td><td>%H</td></tr>",
           static_cast<i32>(i), static_cast<i32>(i), bChecked ? " checked" : "", bAllBoxes || bOwn ? " disabled" : "",
@@ -188,7 +204,7 @@ class WebUserPage : public WebFormPage {
     (void)pRequest->PrintfHtml("%s", boxes.c_str());
   }
 
-  bool OnOK() override {
+  bool OnSave() override {
     char szName[kLTextSize];
     GetValueTrimmed(kNameId, szName);
     if (szName[0] == 0) {
@@ -200,8 +216,7 @@ class WebUserPage : public WebFormPage {
     GetValueTrimmed(kEmailId, szTyped);
     LWebAccount::MakeKey(szTyped, szEmail);
     if (!bExisting_ && LRecordTable::Exists(szFolder_, szEmail)) {
-      SetControlError(kEmailId,
-                      "There is another user with the same email already exists. Please use another email.");
+      SetControlError(kEmailId, "There is another user with the same email already exists. Please use another email.");
       return false;
     }
     if (!bExisting_ && !LWebIsPlausibleEmail(szEmail)) {
@@ -229,8 +244,7 @@ class WebUserPage : public WebFormPage {
     const bool bEnabled = GetValue(kEnabledId)[0] != 0;
     if (bEnabled != account_.GetBool("Enabled", false)) {
       account_.SetString("Enabled", bEnabled ? "1" : "0");
-      LogTextWithSuffix(bEnabled ? "Account has been enabled for " : "Account has been disabled for ",
-                        account_.Key());
+      LogTextWithSuffix(bEnabled ? "Account has been enabled for " : "Account has been disabled for ", account_.Key());
     }
     const bool bAdministrator = IsRadioChecked(kAdministratorId);
     account_.SetString("Administrator", bAdministrator ? "1" : "0");

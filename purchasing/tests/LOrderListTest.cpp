@@ -96,6 +96,15 @@ TEST_F(LOrderListTest, DeleteRemovesTheKeyFromEveryTable) {
   EXPECT_TRUE(KTest::FileExists(folder + "/Orders/10001.dat"));
   EXPECT_FALSE(DeleteOrder(profile.get(), "10000"));
   EXPECT_FALSE(DeleteOrder(profile.get(), ""));
+
+  char heading[kLTextSize];
+  char text[kLTextSize];
+  FormatDeleteOrdersQuestion(1, heading, text);
+  EXPECT_STREQ(heading, "Delete Order");
+  EXPECT_STREQ(text, "Are you sure you want to delete the selected order?");
+  FormatDeleteOrdersQuestion(3, heading, text);
+  EXPECT_STREQ(heading, "Delete Orders");
+  EXPECT_STREQ(text, "Are you sure you want to delete the selected 3 orders?");
 }
 
 }  // namespace

@@ -253,6 +253,15 @@ TEST_F(LOrderReceiptsTest, RefusalsChangeNothing) {
   EXPECT_STREQ(message, "Order 99 does not exist.");
   EXPECT_FALSE(ReturnOrderStock(profile.get(), "", "2024-05-12", "", message));
   EXPECT_STREQ(message, "Order  does not exist.");
+  const std::string untouched = OrderFile("Orders", "10000");
+  for (const char* date : {"", "2024-13-01", "yesterday"}) {
+    EXPECT_FALSE(ReceiveOrder(profile.get(), "10000", date, "", message));
+    EXPECT_STREQ(message, "Please enter a valid date.");
+    const LOrderStockRow row[] = {{"A", "Main Warehouse", 1, 250, 2}};
+    EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", row, 1, false, date, "", false, message));
+  }
+  EXPECT_EQ(OrderFile("Orders", "10000"), untouched);
+  EXPECT_DOUBLE_EQ(Stock(itemA), 0);
   ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 2, message));
   const std::string before = OrderFile("Orders", "10000");
   EXPECT_FALSE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", -3, message));
@@ -369,8 +378,12 @@ class LKitOrderTest : public LOrderReceiptsTest {};
 TEST_F(LKitOrderTest, AKitOrderMovesItsPartsAndWritesOneLinePerKit) {
   const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/2\","}});
   PutRecord(profile->pOrders->Path(), "10000",
-            {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", kit.c_str()}, {"Item1Qty", "3"},
-             {"Item1UnitValue", "1000"}, {"Item1UnitValueDigits", "2"}});
+            {{"Location", "1"},
+             {"ItemCount", "1"},
+             {"Item1ID", kit.c_str()},
+             {"Item1Qty", "3"},
+             {"Item1UnitValue", "1000"},
+             {"Item1UnitValueDigits", "2"}});
   char message[kLTextSize];
   ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-07-01", "", message)) << message;
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);

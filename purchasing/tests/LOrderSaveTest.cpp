@@ -98,7 +98,7 @@ TEST_F(LOrderSaveTest, EveryCheckRefusesWithItsMessageAndWritesNothing) {
     EXPECT_EQ(refusal.iControl, c.control);
     char generated[kLTextSize];
     LRecurringSchedule schedule;
-    EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &again, schedule, 0, generated, &refusal),
+    EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &again, false, schedule, 0, generated, &refusal),
               LOrderSaveResult::kRefused);
     EXPECT_STREQ(refusal.szMessage, c.message);
     EXPECT_EQ(Snapshot(), before);
@@ -163,8 +163,18 @@ TEST_F(LOrderSaveTest, RecordingAnOrderWithStockReceivedAsksFirst) {
   const std::string before = Snapshot();
   EXPECT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kAskRecordReceived);
   EXPECT_STREQ(refusal.szMessage, "Stock has been received for this order, would you like to record it anyway?");
+  LOrderForm asTemplate = form;
+  LRecurringSchedule schedule;
+  snprintf(schedule.szStart, sizeof schedule.szStart, "2999-01-01");
+  char generated[kLTextSize];
+  EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &asTemplate, false, schedule, 0, generated, &refusal),
+            LOrderSaveResult::kAskRecordReceived);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(RecordOrderForm(profile.get(), &form, true, &refusal), LOrderSaveResult::kSaved);
+  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &asTemplate, true, schedule, 0, generated, &refusal),
+            LOrderSaveResult::kSaved);
+  EXPECT_STREQ(asTemplate.szKey, "RCR1");
+  EXPECT_TRUE(KTest::FileExists(folder + "/Orders/" + std::string(form.szKey) + ".dat"));  // the order stays
 }
 
 TEST_F(LOrderSaveTest, DraftsOfNewAndOfRecordedOrders) {
@@ -221,7 +231,7 @@ TEST_F(LOrderSaveTest, SavingAsRecurringFromTodayGeneratesTheFirstOrder) {
   schedule.iAction = 2;
   char generated[kLTextSize];
   LOrderRefusal refusal;
-  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, schedule, now, generated, &refusal),
+  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, false, schedule, now, generated, &refusal),
             LOrderSaveResult::kSaved)
       << refusal.szMessage;
   EXPECT_STREQ(form.szKey, "RCR1");
@@ -233,7 +243,7 @@ TEST_F(LOrderSaveTest, SavingAsRecurringFromTodayGeneratesTheFirstOrder) {
 
   // Saved again with a later start: written into the same template, nothing generated.
   snprintf(schedule.szStart, sizeof schedule.szStart, "2999-01-01");
-  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, schedule, now, generated, &refusal),
+  ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, false, schedule, now, generated, &refusal),
             LOrderSaveResult::kSaved);
   EXPECT_STREQ(form.szKey, "RCR1");
   EXPECT_STREQ(generated, "");

@@ -31,6 +31,12 @@ std::string BusinessFolder(i32 number) {
   return folder;
 }
 
+void DeleteBusiness(const char* name) {
+  LProfile inUse;
+  bool bDeleted = false;
+  (void)ToggleBusinessDeleted(&inUse, name, &bDeleted);
+}
+
 void MakeAccount(const Account& account) {
   char folder[kLTextSize];
   LWebAccount::GetFolder(folder);
@@ -79,6 +85,18 @@ void DeleteRecord(const std::string& folder, const char* table, const std::strin
 bool RecordExists(const std::string& folder, const char* table, const std::string& key) {
   LProfile profile(folder.c_str());
   return LRecordTable::Exists(profile.TablePath(table), key.c_str());
+}
+
+void AddOrder(const std::string& folder, const std::string& supplierKey, const std::string& locationKey) {
+  LProfile profile(folder.c_str());
+  LRecord order;
+  order.OpenOrCreate(profile.TablePath(kTableOrders), "PO-1");
+  order.SetString("Supplier", supplierKey.c_str());
+  order.SetString("Location", locationKey.c_str());
+  order.SetInt("ItemCount", 1);
+  order.SetString("Item1ID", "W9");
+  order.SetString("Item1Qty", "1");
+  (void)order.Save();
 }
 
 void SetSyncKey(const std::string& folder, const char* key) {

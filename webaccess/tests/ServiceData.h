@@ -13,6 +13,8 @@ std::string NameMainBusiness(const char* name);
 // Adds a business with that name; its number.
 i32 AddNamedBusiness(const char* name);
 std::string BusinessFolder(i32 number);
+// Marks the business of that name deleted.
+void DeleteBusiness(const char* name);
 
 struct Account {
   std::string email;
@@ -30,6 +32,8 @@ std::string AddNamedRecord(const std::string& folder, const char* table, const c
 void SetSubcategories(const std::string& folder, const std::string& categoryKey, const char* text);
 void DeleteRecord(const std::string& folder, const char* table, const std::string& key);
 bool RecordExists(const std::string& folder, const char* table, const std::string& key);
+// A recorded order with one line at the location, from the supplier.
+void AddOrder(const std::string& folder, const std::string& supplierKey, const std::string& locationKey);
 void SetSyncKey(const std::string& folder, const char* key);
 // An item with stock at a location (created when missing).
 void AddItemWithStock(const std::string& folder, const char* code, const char* location, double quantity);

@@ -5,11 +5,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -160,6 +163,31 @@ TEST_F(ServicePipeTest, TermSignalStopsInOrder) {
   EXPECT_EQ(service.Stop(), 0);
   EXPECT_LT(ConnectPipe(), 0);
   EXPECT_LT(ConnectTcp(port), 0);
+  // The service's daily log carries " Service" in its name.
+  char logs[kLTextSize];
+  LGetSharedSubfolder("Logs", logs);
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator(logs)) {
+    if (entry.path().filename().string().find(" Service Log.txt") != std::string::npos) {
+      text += KTest::ReadFile(entry.path().string());
+    }
+  }
+  for (const char* line : {"Starting server engine...", "Starting web server...", "Stopping server engine",
+                           "Stopping web server (Non-secure)"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST(ServiceOptionTest, AFurtherWordEndsAtOnceWithStatusZero) {
+  UseFreshHome();
+  const char* dir = std::getenv("KESTROVA_BINARY_DIR");
+  const std::string binary = std::string(dir != nullptr ? dir : ".") + "/shell/kestrova";
+  for (const char* word : {"-install", "-uninstall", "-other"}) {
+    SCOPED_TRACE(word);
+    const std::string command = "'" + binary + "' -service " + word + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  EXPECT_LT(ConnectPipe(), 0);
 }
 
 TEST(ServiceStartTest, DisabledWebServerListensOnlyAfterEnabledAndRestarted) {

@@ -103,16 +103,21 @@ TEST_F(ServiceSyncTest, SyncSendsTheFileOnTheSecondRequestOfOneConnection) {
   ServiceData::SetSyncKey(mainFolder, "K1");
   ServiceData::AddItemWithStock(mainFolder, "W1", "Main Warehouse", 4);
   ASSERT_TRUE(service.Start(port));
-  const int fd = ConnectTcp(port);
-  ASSERT_GE(fd, 0);
-  ASSERT_TRUE(SendAll(fd, "GET /link-sync?auth=K1&loc=Main%2520Warehouse HTTP/1.1\r\nHost: x\r\n\r\n"));
-  EXPECT_EQ(ReadUntil(fd, "\n"), "Connection Accepted\n");
-  ASSERT_TRUE(SendAll(fd, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n"));
-  const std::string reply = ReadUntil(fd, "\r\n\r\n");
-  EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
-  const std::string rest = reply.find("W1") == std::string::npos ? ReadUntil(fd, "W1") : "";
-  EXPECT_NE((reply + rest).find("W1"), std::string::npos) << reply + rest;
-  close(fd);
+  // All items, and those changed in the last hour.
+  for (const char* since : {"", "&sinceseconds=3600"}) {
+    SCOPED_TRACE(since);
+    const int fd = ConnectTcp(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(
+        fd, std::string("GET /link-sync?auth=K1&loc=Main%2520Warehouse") + since + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(ReadUntil(fd, "\n"), "Connection Accepted\n");
+    ASSERT_TRUE(SendAll(fd, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const std::string reply = ReadUntil(fd, "\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    const std::string rest = reply.find("W1") == std::string::npos ? ReadUntil(fd, "W1") : "";
+    EXPECT_NE((reply + rest).find("W1"), std::string::npos) << reply + rest;
+    close(fd);
+  }
   // The temporary file is gone once the peer has closed.
   char shared[kLTextSize];
   LGetSharedFolder(shared);

@@ -131,8 +131,8 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
   const std::string bodyPath = home + "/curl-body.txt";
   const std::string headerPath = home + "/curl-headers.txt";
   const std::string statusPath = home + "/curl-status.txt";
-  std::vector<std::string> all = {"curl", "--silent", "--max-time", "20", "--noproxy", "*", "-b", jar, "-c", jar,
-                                  "-o", bodyPath, "-D", headerPath, "-w", "%{http_code}"};
+  std::vector<std::string> all = {"curl", "--silent", "--max-time", "20", "--noproxy", "*",  "-b",          jar, "-c",
+                                  jar,    "-o",       bodyPath,     "-D", headerPath,  "-w", "%{http_code}"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
@@ -198,7 +198,9 @@ std::string ReadUntil(int fd, const std::string& text) {
   return data;
 }
 
-std::string ReadUntilClose(int fd) { return ReadUntil(fd, std::string(1, '\0') + "never"); }
+std::string ReadUntilClose(int fd) {
+  return ReadUntil(fd, std::string(1, '\0') + "never");
+}
 
 int ConnectPipe() {
   i32 fd = -1;
@@ -226,7 +228,8 @@ namespace {
 bool ReadExactly(int fd, char* out, size_t size, Clock::time_point deadline) {
   size_t have = 0;
   while (have < size) {
-    const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    const int left =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (left <= 0) return false;
     pollfd entry{fd, POLLIN, 0};
     if (poll(&entry, 1, left) <= 0) return false;
@@ -251,7 +254,8 @@ bool ReadPipeMessage(int fd, LServicePipeHeader* pHeader, std::string* pPayload,
 bool ReadPipeMessageOfType(int fd, u16 type, LServicePipeHeader* pHeader, std::string* pPayload, int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Clock::now() < deadline) {
-    const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    const int left =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (!ReadPipeMessage(fd, pHeader, pPayload, left)) return false;
     if (pHeader->type == type) return true;
   }

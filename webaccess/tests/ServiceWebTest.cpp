@@ -137,8 +137,8 @@ TEST_F(ServiceWebTest, PrivilegeTable) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string email = "p" + std::to_string(n++) + "@example.org";
-    ServiceData::MakeAccount({email, "secret1", c.privileges, c.bEnabled,
-                              c.bAllowed ? "0," : std::to_string(northNumber) + ",", 0});
+    ServiceData::MakeAccount(
+        {email, "secret1", c.privileges, c.bEnabled, c.bAllowed ? "0," : std::to_string(northNumber) + ",", 0});
   }
   ASSERT_TRUE(StartService());
   n = 0;
@@ -218,8 +218,8 @@ TEST_F(ServiceWebTest, TheBusinessComesFromTheSessionOnly) {
 
   // Choosing a business the account may not open is refused; the session
   // keeps its business.
-  const CurlResult choice = Curl(jar, {"--data-urlencode", "104=0$North", "--data-urlencode", "submit=  OK  ",
-                                       Url("chooseprofile")});
+  const CurlResult choice =
+      Curl(jar, {"--data-urlencode", "104=0$North", "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
   EXPECT_EQ(choice.body.find("window.location = 'main'"), std::string::npos) << choice.body;
   EXPECT_NE(Get(jar, "catlist").body.find("Tools"), std::string::npos);
 }
@@ -241,6 +241,21 @@ TEST_F(ServiceWebTest, ReferencedRecordsAreNotDeleted) {
             std::string::npos)
       << refused.body;
   EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableLocations, key));
+
+  // A location and a supplier that an order names stay.
+  const std::string vanKey = ServiceData::AddNamedRecord(mainFolder, kTableLocations, "Van");
+  const std::string supplierKey = ServiceData::AddNamedRecord(mainFolder, kTableSuppliers, "Parts Inc");
+  ServiceData::AddOrder(mainFolder, supplierKey, vanKey);
+  EXPECT_NE(Get(jar, YesLink(Get(jar, "locdelete?id=" + vanKey).body)).body.find("You can not delete location Van"),
+            std::string::npos);
+  EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableLocations, vanKey));
+  EXPECT_NE(Get(jar, YesLink(Get(jar, "supplierdelete?id=" + supplierKey).body))
+                .body.find("You can not delete Supplier Parts Inc because it is referenced by orders"),
+            std::string::npos);
+  EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableSuppliers, supplierKey));
+  const std::string freeSupplier = ServiceData::AddNamedRecord(mainFolder, kTableSuppliers, "Unused Inc");
+  (void)Get(jar, YesLink(Get(jar, "supplierdelete?id=" + freeSupplier).body));
+  EXPECT_FALSE(ServiceData::RecordExists(mainFolder, kTableSuppliers, freeSupplier));
 
   // A customer is never refused.
   (void)ServiceData::AddNamedRecord(mainFolder, kTableCustomers, "Acme Ltd");
@@ -280,8 +295,7 @@ TEST_F(ServiceWebTest, AdministratorAddsAUserThroughTheForm) {
   EXPECT_NE(list.body.find("Tools"), std::string::npos);
   EXPECT_EQ(list.body.find("catdelete"), std::string::npos);
   // A second account with the same address is refused.
-  EXPECT_NE(submit("abcdef").body.find("There is another user with the same email already exists."),
-            std::string::npos);
+  EXPECT_NE(submit("abcdef").body.find("There is another user with the same email already exists."), std::string::npos);
 }
 
 TEST_F(ServiceWebTest, CategoryAnswersForTheItemPages) {
@@ -340,6 +354,32 @@ TEST_F(ServiceWebTest, OwnAccountKeepsItsRightsAndUsersAreDeletedAfterConfirmati
   EXPECT_EQ(deleted.iStatus, 200);
   EXPECT_FALSE(ServiceData::AccountExists("gone@example.org"));
   EXPECT_EQ(deleted.body.find("gone@example.org"), std::string::npos);
+}
+
+TEST_F(ServiceWebTest, ADeletedLastBusinessLeadsToTheBusinessChoice) {
+  ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "", northNumber});
+  ServiceData::DeleteBusiness("North");
+  ASSERT_TRUE(StartService());
+  const std::string jar = home + "/jar";
+  (void)Logon(jar, "admin@example.org", "secret1");
+  const CurlResult main = Get(jar, "main");
+  EXPECT_EQ(main.iStatus, 302);
+  EXPECT_NE(main.headers.find("Location: chooseprofile?onok=main&oncancel=main"), std::string::npos);
+  // An administrator is offered every business that is not deleted.
+  const CurlResult choose = Get(jar, "chooseprofile?onok=main&oncancel=main");
+  EXPECT_NE(choose.body.find("0$Main Co"), std::string::npos);
+  EXPECT_EQ(choose.body.find("North"), std::string::npos);
+  EXPECT_NE(choose.body.find("Current Company Profile: None selected"), std::string::npos);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(choose.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'")));
+  const CurlResult chosen =
+      Curl(jar, {"--data-urlencode", "104=0$Main Co", "--data-urlencode", "csrftoken=" + std::string(match[1]),
+                 "--data-urlencode", "onok=main", "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
+  EXPECT_NE(chosen.body.find("window.location = 'main'"), std::string::npos) << chosen.body;
+  const CurlResult after = Get(jar, "main");
+  EXPECT_EQ(after.iStatus, 200);
+  EXPECT_NE(after.body.find("Main Co"), std::string::npos);
+  EXPECT_NE(after.body.find("userlist"), std::string::npos);
 }
 
 }  // namespace

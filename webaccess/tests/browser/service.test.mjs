@@ -92,6 +92,14 @@ test('logon through the form lands on the main page with an HttpOnly session coo
 test('the user form shows its error at the control, then saves', async () => {
   const page = await context.newPage();
   await page.goto(baseUrl + 'userprop?onok=userlist&oncancel=userlist');
+  // A new account starts as a User with the first business ticked; choosing
+  // Administrator disables the business boxes, User enables them again.
+  assert.equal(await byId(page, '302').isChecked(), true);
+  assert.equal(await byId(page, '0').isChecked(), true);
+  await byId(page, '301').click();
+  assert.equal(await byId(page, '0').isDisabled(), true);
+  await byId(page, '302').click();
+  assert.equal(await byId(page, '0').isDisabled(), false);
   await byId(page, '101').fill('Bob');
   await byId(page, '102').fill('bob@example.org');
   await byId(page, '103').fill('abc');

@@ -243,6 +243,10 @@ class WebItemPage : public WebFormPage {
         {kNote, "Enter the note for this item."},
         {kBillButton, "Open the Bill of Materials page."},
         {kWebsite, "This is the website of the item, if there is one."},
+        {kCategoryInput, "Select the category of the item."},
+        {kSubcategoryInput, "Select the sub-category of the item."},
+        {kMeasureInput,
+         "Not all items are sold individually. Input feet, meters, pounds, kgs or by the sack or dozen, etc."},
     };
     SetControlHints(kHints, sizeof kHints / sizeof kHints[0]);
     AddNumberScript(this, &profile_, false);

@@ -4,6 +4,11 @@
 #include "webaccess/WebCategoryRequests.h"
 #include "webaccess/WebCategoryPage.h"
 #include "webaccess/WebHistoryPages.h"
+#include "webaccess/WebItemBomPage.h"
+#include "webaccess/WebItemInventoryPage.h"
+#include "webaccess/WebItemListPage.h"
+#include "webaccess/WebItemPage.h"
+#include "webaccess/WebItemPurchaseSellPage.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLocationPage.h"
 #include "webaccess/WebLogonPage.h"
@@ -43,11 +48,21 @@ const WebRoute WebRouteTable[] = {
     {"itemreceivelist", &WebReceiveHistoryHandler},
     {"itemselllist", &WebSalesHistoryHandler},
     {"itemtransfer", &WebItemTransferPageHandler},
+    {"itemlist", &WebItemListHandler},
+    {"itempurchasesell", &WebItemPurchaseSellHandler},
+    {"iteminventoryprop", &WebItemInventoryHandler},
+    {"itemprop", &WebItemPageHandler},
+    {"itemprop", &WebItemPageUploadHandler, true},
+    {"itembomprop", &WebItemBomHandler},
     {nullptr, nullptr},
 };
 
 void RegisterWebRoutes() {
   for (const WebRoute* pRoute = WebRouteTable; pRoute->pageName != nullptr; ++pRoute) {
-    LWebRegisterPage(pRoute->pageName, pRoute->handler);
+    if (pRoute->bRawPost) {
+      LWebRegisterRawPostPage(pRoute->pageName, pRoute->handler);
+    } else {
+      LWebRegisterPage(pRoute->pageName, pRoute->handler);
+    }
   }
 }

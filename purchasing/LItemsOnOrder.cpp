@@ -17,7 +17,8 @@ namespace {
 // Quantities closer than this are equal.
 constexpr double kQuantityTolerance = 0.000001;
 
-void AddOrderRows(const LProfile* pProfile, const char* tablePath, bool bTemplates, std::vector<LItemOnOrderRow>* rows) {
+void AddOrderRows(const LProfile* pProfile, const char* tablePath, bool bTemplates,
+                  std::vector<LItemOnOrderRow>* rows) {
   LRecord order;
   LRecordEnumerator* pEnum = LRecordTable::Enumerate(tablePath, &order);
   while (order.IsBound()) {

@@ -32,7 +32,9 @@ namespace {
 
 constexpr i64 kMaxCostUnits = 10000000000000LL;
 
-void Today(char out[kLTextSize]) { LFormatDateIso(static_cast<i64>(time(nullptr)), out); }
+void Today(char out[kLTextSize]) {
+  LFormatDateIso(static_cast<i64>(time(nullptr)), out);
+}
 
 // Adds the lines of the ticked rows for this supplier and location to a new
 // order (made at the first such row). False when the order could not be written.
@@ -210,8 +212,8 @@ void ListSupplierNamesSorted(const LProfile* pProfile, LStringListTemplate<char>
   for (const std::string& each : names) out->AddString(each.c_str());
 }
 
-void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const char* supplierKey,
-                             const char* locationKey, const char* billTo) {
+void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const char* supplierKey, const char* locationKey,
+                             const char* billTo) {
   char today[kLTextSize];
   Today(today);
   order->SetString(kOrderDate, today);

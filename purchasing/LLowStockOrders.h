@@ -67,8 +67,8 @@ void ListSupplierNamesSorted(const LProfile* pProfile, LStringListTemplate<char>
 // The header of a generated order: today as order and receipt date, the
 // supplier and location keys, the location's address as ship-to and the
 // bill-to address (empty texts remove those fields).
-void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const char* supplierKey,
-                             const char* locationKey, const char* billTo);
+void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const char* supplierKey, const char* locationKey,
+                             const char* billTo);
 
 // Writes one recorded order per supplier and location from the ticked rows in
 // row order; a row's supplier and location must equal a supplier's and a

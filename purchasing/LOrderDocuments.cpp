@@ -36,8 +36,8 @@ i32 GetDocumentPaperCode(const LProfile* pProfile) {
   return paper == 1 || paper == 2 ? paper : 0;
 }
 
-void BuildOrderEmailText(const LProfile* pProfile, const char* orderNumber, const char* note,
-                         char subject[kLTextSize], LStringLong* body) {
+void BuildOrderEmailText(const LProfile* pProfile, const char* orderNumber, const char* note, char subject[kLTextSize],
+                         LStringLong* body) {
   LRecord order;
   OpenMiscRecord(pProfile, kMiscOrder, &order);
   char title[kLTextSize];

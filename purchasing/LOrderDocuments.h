@@ -17,8 +17,8 @@ class LProfile;
 // note and an empty line when there is a note, then the sentence that the
 // order is attached. The title is the Order record's `Title` ("Purchase
 // Order" when missing), the company the Company record's `Name`.
-void BuildOrderEmailText(const LProfile* pProfile, const char* orderNumber, const char* note,
-                         char subject[kLTextSize], LStringLong* body);
+void BuildOrderEmailText(const LProfile* pProfile, const char* orderNumber, const char* note, char subject[kLTextSize],
+                         LStringLong* body);
 
 // "Order# <key>", the name the order list proposes for a saved PDF.
 void MakeOrderPdfName(const char* orderKey, char out[kLTextSize]);

@@ -10,7 +10,9 @@ std::atomic<LEmailListCheck> gEmailCheck{nullptr};
 
 }  // namespace
 
-void SetPartnerEmailCheck(LEmailListCheck check) { gEmailCheck.store(check); }
+void SetPartnerEmailCheck(LEmailListCheck check) {
+  gEmailCheck.store(check);
+}
 
 bool PartnerEmailListValid(const char* list) {
   if (!list || !*list) return true;

@@ -17,6 +17,8 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LOrderDocuments.h"
+#include "purchasing/LOrderDueDate.h"
+#include "purchasing/LOrderRecording.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/LPercentTokenScanner.h"
 #include "purchasing/LRecurringSchedule.h"
@@ -33,34 +35,30 @@ void ShortDateOf(i64 time, char out[kLTextSize]) {
 
 // The text that replaces "%period%": the due date, or the day after the last
 // order up to the due date.
-void PeriodText(const LRecord& order, char out[kLTextSize]) {
-  char due[kLTextSize];
-  ShortDateOf(NextRecurringDue(order), due);
+void PeriodText(const LRecord& order, i64 due, char out[kLTextSize]) {
+  char dueText[kLTextSize];
+  ShortDateOf(due, dueText);
   char last[kLTextSize];
   order.GetString(kOrderRecurLast, "", last);
   if (!last[0]) {
-    LStrCopyN(out, due, kLTextSize);
+    LStrCopyN(out, dueText, kLTextSize);
     return;
   }
   LDateTime noon;
   noon.ParseDate(last);
   char from[kLTextSize];
   ShortDateOf(noon.iTime + 86400, from);
-  LFormatToBuffer(out, kLTextSize, "%s to %s", from, due);
+  LFormatToBuffer(out, kLTextSize, "%s to %s", from, dueText);
 }
 
-// Puts a claimed period back when its order could not be written, unless
-// another process has claimed a later one meanwhile.
-void ReleaseClaim(const LProfile* pProfile, const char* templateKey, const char* claimed, const char* previous) {
-  const bool bDone = LRecordTable::Update(pProfile->TablePath(kTableOrdersRecurring), templateKey, /*bCreate=*/false,
-                                          [&](LRecord* pTemplate) {
-                                            char last[kLTextSize];
-                                            pTemplate->GetString(kOrderRecurLast, "", last);
-                                            if (std::strcmp(last, claimed) != 0) return false;
-                                            pTemplate->SetString(kOrderRecurLast, previous);
-                                            return true;
-                                          });
-  if (!bDone) LogError("Recurring order %s: the period %s was claimed but no order was written", templateKey, claimed);
+void LineOptionsHook(const LProfile* pProfile, const LRecord& /*recurringTemplate*/, LRecord* order, i64 due) {
+  ApplyRecurringLineOptions(pProfile, order, due);
+}
+
+// Due at now, leaving out the far-future times that mean "never".
+bool DueBy(const LRecord& recurringTemplate, i64 now) {
+  const i64 due = NextRecurringDue(recurringTemplate);
+  return due <= now && due < LocalMidnightOf(kNeverDue);
 }
 
 i32 ReportFailure(LRecurringJob* recurring, const char* format) {
@@ -70,13 +68,13 @@ i32 ReportFailure(LRecurringJob* recurring, const char* format) {
 
 }  // namespace
 
-void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order) {
+void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order, i64 due) {
   const bool bReplaceText = order->GetBool(kOrderRecurReplaceText, false);
   const bool bUpdatePrices = order->GetBool(kOrderRecurUpdatePrices, false);
   const i32 count = GetOrderItemCount(*order);
   if ((!bReplaceText && !bUpdatePrices) || count < 1) return;
   char period[kLTextSize] = {};
-  if (bReplaceText) PeriodText(*order, period);
+  if (bReplaceText) PeriodText(*order, due, period);
   char name[kOrderFieldNameSize];
   for (i32 line = 1; line <= count; ++line) {
     if (bReplaceText) {
@@ -106,64 +104,25 @@ void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order) {
   }
 }
 
-i32 RecordRecurringOrder(const LProfile* pProfile, const char* templateKey, i64 notAfter, char outKey[kLTextSize]) {
-  outKey[0] = 0;
-  const char* templates = pProfile->TablePath(kTableOrdersRecurring);
-  if (!templateKey || !*templateKey || !LRecordTable::Exists(templates, templateKey)) return kRecurringFailed;
-
-  // Claim the period: the template as it was before the claim is the order's copy.
-  LRecord copy;
-  char due[kLTextSize] = {};
-  char previous[kLTextSize] = {};
-  bool bChecked = false;
-  bool bClaimed = false;
-  const bool bWritten = LRecordTable::Update(templates, templateKey, /*bCreate=*/false, [&](LRecord* pTemplate) {
-    bChecked = true;
-    if (!IsRecurringDue(*pTemplate, notAfter)) return false;
-    LFormatDateIso(NextRecurringDue(*pTemplate), due);
-    pTemplate->GetString(kOrderRecurLast, "", previous);
-    LRecord::CopyFields(&copy, pTemplate);
-    pTemplate->SetString(kOrderRecurLast, due);
-    bClaimed = true;
-    return true;
-  });
-  // Not checked: the template was gone or its lock was not had in time.
-  if (!bChecked || (bClaimed && !bWritten)) return kRecurringFailed;
-  if (!bClaimed) return kRecurringNotDue;
-
-  LRecord order;
-  if (!NextOrderNumber(pProfile, &order)) {
-    ReleaseClaim(pProfile, templateKey, due, previous);
-    return kRecurringFailed;
-  }
-  LRecord::CopyFields(&order, &copy);
-  order.RemoveField(kOrderIsDraft);
-  order.SetString(kOrderDate, due);
-  order.SetString(kOrderReceiptDate, due);
-  ApplyRecurringLineOptions(pProfile, &order);
-  RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
-  char key[kLTextSize];
-  LStrCopyN(key, order.Key(), sizeof key);
-  if (!order.Save()) {
-    order.Release();
-    (void)LRecordTable::Delete(pProfile->pOrders->Path(), key);
-    ReleaseClaim(pProfile, templateKey, due, previous);
-    return kRecurringFailed;
-  }
-  LStrCopyN(outKey, key, kLTextSize);
-  return kRecurringDone;
+void InstallRecurringLineOptions() {
+  (void)SetRecurringLineOptions(LineOptionsHook);
 }
 
 i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurringOrderSender* sender) {
   recurring->szMessage[0] = 0;
   recurring->szOrderKey[0] = 0;
   const LProfile* pProfile = recurring->pProfile;
-  const i32 recorded =
-      RecordRecurringOrder(pProfile, recurring->pszTemplateKey, recurring->iNotAfter, recurring->szOrderKey);
-  if (recorded == kRecurringNotDue) return kRecurringNotDue;
-  if (recorded != kRecurringDone) {
-    LFormatToBuffer(recurring->szMessage, sizeof recurring->szMessage, kRecurringRecordFailed,
-                    recurring->pszTemplateKey);
+  char templateKey[kLTextSize];
+  LStrCopyN(templateKey, recurring->pTemplate->Key(), sizeof templateKey);
+  if (!RecordRecurringOrder(pProfile, recurring->pTemplate, recurring->szOrderKey, recurring->iNotAfter)) {
+    recurring->szOrderKey[0] = 0;
+    // Not due any more means another process took the period; otherwise the
+    // order could not be written.
+    LRecord fresh;
+    if (fresh.Open(pProfile->pRecurringOrders->Path(), templateKey) && !DueBy(fresh, recurring->iNotAfter)) {
+      return kRecurringNotDue;
+    }
+    LFormatToBuffer(recurring->szMessage, sizeof recurring->szMessage, kRecurringRecordFailed, templateKey);
     return kRecurringFailed;
   }
   LRecord order;
@@ -210,11 +169,13 @@ i32 RunRecurringTemplates(LJobContext* job, const LProfile* pProfile, const char
     if (!current.Open(templates, keys[i])) continue;
     LRecurringJob recurring;
     recurring.pProfile = pProfile;
-    recurring.pszTemplateKey = keys[i];
+    recurring.pTemplate = &current;
     recurring.iNotAfter = now;
     // Each pass re-reads the template, so every missed period comes in date
     // order and periods claimed by another process are left to it.
-    while (IsRecurringDue(current, now)) {
+    char last[kLTextSize] = {};
+    while (DueBy(current, now)) {
+      current.GetString(kOrderRecurLast, "", last);
       const i32 result = PerformRecurringAction(job, &recurring, sender);
       if (result == kRecurringCancelled) {
         if (recurring.szOrderKey[0]) ++*pGenerated;
@@ -228,6 +189,10 @@ i32 RunRecurringTemplates(LJobContext* job, const LProfile* pProfile, const char
       }
       if (recurring.szOrderKey[0]) ++*pGenerated;
       if (!current.Open(templates, keys[i])) break;
+      // A schedule that does not move on would generate the same period forever.
+      char lastAfter[kLTextSize];
+      current.GetString(kOrderRecurLast, "", lastAfter);
+      if (std::strcmp(lastAfter, last) == 0 && recurring.szOrderKey[0]) break;
     }
   }
   return kRecurringDone;
@@ -264,8 +229,8 @@ i32 RunDueRecurringOrders(LJobContext* job, const LProfile* pProfile, i64 now, L
   return generated == 0 ? 2 : 0;
 }
 
-i32 RunSelectedRecurringOrders(LJobContext* job, const LProfile* pProfile, const char* const* keys, i32 count,
-                               i64 now, LRecurringOrderSender* sender, LStringLong* messages) {
+i32 RunSelectedRecurringOrders(LJobContext* job, const LProfile* pProfile, const char* const* keys, i32 count, i64 now,
+                               LRecurringOrderSender* sender, LStringLong* messages) {
   i32 generated = 0;
   LStringLong collected;
   const i32 result = RunRecurringTemplates(job, pProfile, keys, count, now, sender, &collected, &generated);

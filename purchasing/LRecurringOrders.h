@@ -7,14 +7,11 @@ class LJobContext;
 class LProfile;
 class LRecord;
 
-// Generating recorded orders from recurring templates and running every
-// template that is due.
-//
-// A period is claimed before its order is written: under the template's
-// exclusive lock the template is re-read, its due date checked against the
-// caller's time and `RecurLast` advanced to it. Two processes catching up the
-// same template therefore generate each missed period exactly once, whichever
-// of them claims it.
+// Running recurring templates: every due period of a template becomes a
+// recorded order (RecordRecurringOrder, which claims each period under the
+// template's lock, so processes running at once never generate one twice),
+// followed by the template's action; and the period text and price options
+// applied to each generated order.
 
 // The outcome of one generation or action.
 inline constexpr i32 kRecurringDone = 0;
@@ -29,7 +26,7 @@ inline constexpr char kRecurringEmailFailed[] =
     "Order %s may not have been emailed successfully.  Please open it manually to send it.";
 inline constexpr char kRecurringFaxFailed[] =
     "Order %s may not have been faxed successfully.  Please open it manually to send it.";
-inline constexpr char kRecurringRecordFailed[] = "An order from recurring order %s could not be recorded.";
+inline constexpr char kRecurringRecordFailed[] = "An order from the recurring order %s could not be recorded.";
 inline constexpr char kRecurringSummary[] = "Generated %d recurring order(s).\n";
 inline constexpr char kRecurringNothingDue[] = "No recurring orders are due to be recorded.";
 
@@ -49,27 +46,27 @@ class LRecurringOrderSender {
 // One template's run.
 struct LRecurringJob {
   const LProfile* pProfile = nullptr;
-  const char* pszTemplateKey = "";
-  i64 iNotAfter = 0;                  // a period due later is not generated
-  char szMessage[kLTextSize] = {};    // why the action failed
-  char szOrderKey[kLTextSize] = {};   // the order generated, "" when none
+  LRecord* pTemplate = nullptr;      // bound to its `OrdersRecurring` record
+  i64 iNotAfter = 0;                 // a period due later is not generated
+  char szMessage[kLTextSize] = {};   // why the action failed
+  char szOrderKey[kLTextSize] = {};  // the order generated, "" when none
 };
 
 // The period text and price options on an order just copied from its
-// template (the order still holds the template's RecurLast).
-void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order);
-
-// Claims the template's next period when it is due by notAfter and records
-// its order: a copy of the template under the next order number, dated on the
-// due date, with the line options applied and the totals recomputed. outKey
-// receives the new key. kRecurringNotDue when the template is not due (or is
-// never due), kRecurringFailed when it is missing or a write failed (a claim
-// whose order could not be written is given back when nobody claimed further).
-[[nodiscard]] i32 RecordRecurringOrder(const LProfile* pProfile, const char* templateKey, i64 notAfter,
-                                       char outKey[kLTextSize]);
+// template, which still holds the template's RecurLast (the period before):
+// with `RecurReplaceText`, every "%period%" in a line description becomes the
+// due date, or the day after RecurLast "to" the due date (short dates in the
+// system's date order), and other tokens are dropped from descriptions that
+// hold "%period%"; with `RecurUpdatePrices`, each line whose item exists takes
+// its current cost and cost digits.
+void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order, i64 due);
+// Makes order generation apply the options above (called once at start-up).
+void InstallRecurringLineOptions();
 
 // Records one order from the job's template and performs the template's
-// action on it through the sender.
+// action on it through the sender. kRecurringNotDue when nothing was due any
+// more; kRecurringFailed with the message when the order could not be written
+// (szOrderKey empty) or the action failed (the order stays).
 [[nodiscard]] i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurringOrderSender* sender);
 
 // Runs the templates of the keys in order: each is run while it is due at
@@ -78,8 +75,7 @@ void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order);
 // the job asked to stop (checked before each template) or an action was
 // cancelled; otherwise kRecurringDone.
 [[nodiscard]] i32 RunRecurringTemplates(LJobContext* job, const LProfile* pProfile, const char* const* keys, i32 count,
-                                        i64 now, LRecurringOrderSender* sender, LStringLong* messages,
-                                        i32* pGenerated);
+                                        i64 now, LRecurringOrderSender* sender, LStringLong* messages, i32* pGenerated);
 
 // Runs every due template of the business at now. 0 when at least one order
 // was generated, 1 cancelled (no summary added), 2 nothing was due. messages
@@ -91,5 +87,4 @@ void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order);
 // summary put in front of the messages in every case. Returns the result of
 // RunRecurringTemplates.
 [[nodiscard]] i32 RunSelectedRecurringOrders(LJobContext* job, const LProfile* pProfile, const char* const* keys,
-                                             i32 count, i64 now, LRecurringOrderSender* sender,
-                                             LStringLong* messages);
+                                             i32 count, i64 now, LRecurringOrderSender* sender, LStringLong* messages);

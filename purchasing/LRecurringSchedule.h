@@ -23,7 +23,8 @@ inline constexpr i32 kRecurActionPrint = 1;
 inline constexpr i32 kRecurActionEmail = 2;
 inline constexpr i32 kRecurActionFax = 3;
 
-// Due dates of templates: NextRecurringDue and IsRecurringDue.
+// Due dates: NextRecurringDue and IsRecurringDue (purchasing/LOrderDueDate.h).
+
 // The name of an interval, "?" outside 0-7.
 const char* RecurIntervalName(i32 interval);
 

@@ -92,14 +92,14 @@ bool RenameSupplierInItems(const LProfile* pProfile, const char* from, const cha
 void PutBackItems(const LProfile* pProfile, const std::vector<std::string>& keys, const char* from, const char* to) {
   std::vector<std::string> ignored;
   for (const std::string& key : keys) {
-    const bool bWritten = LRecordTable::Update(pProfile->TablePath(kTableItems), key.c_str(), /*bCreate=*/false,
-                                               [&](LRecord* pItem) {
-                                                 char supplier[kLTextSize];
-                                                 pItem->GetString(kItemSupplier, "", supplier);
-                                                 if (std::strcmp(supplier, from) != 0) return false;
-                                                 pItem->SetString(kItemSupplier, to);
-                                                 return true;
-                                               });
+    const bool bWritten =
+        LRecordTable::Update(pProfile->TablePath(kTableItems), key.c_str(), /*bCreate=*/false, [&](LRecord* pItem) {
+          char supplier[kLTextSize];
+          pItem->GetString(kItemSupplier, "", supplier);
+          if (std::strcmp(supplier, from) != 0) return false;
+          pItem->SetString(kItemSupplier, to);
+          return true;
+        });
     if (!bWritten) LogError("Item %s still names supplier %s", key.c_str(), from);
   }
 }
@@ -273,8 +273,9 @@ bool ExportSuppliersCsv(const LProfile* pProfile, const char* path, const char* 
     LStrCopyN(message, kMailMergeOpenFailed, kLTextSize);
     return false;
   }
-  static const char* const kHeader[] = {"Supplier", "Contact", "FirstName", "Address1", "Address2", "Address3",
-                                        "Address4", "Phone (Primary)", "Phone (Alternative)", "Fax", "Email"};
+  static const char* const kHeader[] = {
+      "Supplier", "Contact",         "FirstName",           "Address1", "Address2", "Address3",
+      "Address4", "Phone (Primary)", "Phone (Alternative)", "Fax",      "Email"};
   file.WriteLine(kHeader, sizeof kHeader / sizeof kHeader[0]);
   const char* table = pProfile->TablePath(kTableSuppliers);
   for (i32 i = 0; i < count; ++i) {
@@ -285,9 +286,9 @@ bool ExportSuppliersCsv(const LProfile* pProfile, const char* path, const char* 
     char lines[4][kLTextSize];
     SplitAddressLines(supplier.address.c_str(), lines);
     const char* firstName = supplier.szContactFirst[0] ? supplier.szContactFirst : supplier.szContact;
-    const char* row[] = {supplier.szName, supplier.szContact, firstName,         lines[0],
-                         lines[1],        lines[2],           lines[3],          supplier.szPhone,
-                         supplier.szPhone2, supplier.szFax,   supplier.szEmail};
+    const char* row[] = {supplier.szName,   supplier.szContact, firstName,       lines[0],
+                         lines[1],          lines[2],           lines[3],        supplier.szPhone,
+                         supplier.szPhone2, supplier.szFax,     supplier.szEmail};
     file.WriteLine(row, sizeof row / sizeof row[0]);
   }
   return file.Close();

@@ -11,9 +11,11 @@
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/views/LGuiApplication.h"
+#include "net/LEmailAddress.h"
 #include "net/LEmailSending.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebAccountPages.h"
+#include "purchasing/LPartnerCommon.h"
 #include "purchasing/LPurchasingHooks.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
@@ -89,6 +91,7 @@ int ServiceMain() {
 
   // Deletions must see what orders still refer to.
   RegisterPurchasingHooks();
+  SetPartnerEmailCheck(&LValidateEmailList);
   LWebRegisterBuiltInPages();
   LServiceServer server;
   server.LThread::Stop();

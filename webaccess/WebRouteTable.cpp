@@ -2,11 +2,21 @@
 
 #include "net/LWebPageRegistry.h"
 #include "webaccess/WebCategoryRequests.h"
+#include "webaccess/WebCategoryPage.h"
+#include "webaccess/WebHistoryPages.h"
+#include "webaccess/WebItemBomPage.h"
+#include "webaccess/WebItemInventoryPage.h"
+#include "webaccess/WebItemListPage.h"
+#include "webaccess/WebItemPage.h"
+#include "webaccess/WebItemPurchaseSellPage.h"
 #include "webaccess/WebListPages.h"
+#include "webaccess/WebLocationPage.h"
 #include "webaccess/WebLogonPage.h"
 #include "webaccess/WebPages.h"
+#include "webaccess/WebPartnerPages.h"
 #include "webaccess/WebReportPages.h"
 #include "webaccess/WebSyncRequests.h"
+#include "webaccess/WebTransferRequestPage.h"
 #include "webaccess/WebUserPages.h"
 
 const WebRoute WebRouteTable[] = {
@@ -31,6 +41,20 @@ const WebRoute WebRouteTable[] = {
     {"link-quantitychange", &WebLinkQuantityChangeHandler},
     {"link-sync", &WebLinkSyncHandler},
     {"link-locreq", &WebLinkLocationsHandler},
+    {"catprop", &WebCategoryPageHandler},
+    {"locprop", &WebLocationPageHandler},
+    {"supplierprop", &WebSupplierPageHandler},
+    {"customerprop", &WebCustomerPageHandler},
+    {"customerotherprop", &WebCustomerOtherPageHandler},
+    {"itemreceivelist", &WebReceiveHistoryHandler},
+    {"itemselllist", &WebSalesHistoryHandler},
+    {"itemtransfer", &WebItemTransferPageHandler},
+    {"itemlist", &WebItemListHandler},
+    {"itempurchasesell", &WebItemPurchaseSellHandler},
+    {"iteminventoryprop", &WebItemInventoryHandler},
+    {"itemprop", &WebItemPageHandler},
+    {"itemprop", &WebItemPageUploadHandler, true},
+    {"itembomprop", &WebItemBomHandler},
     {"reports", &WebReportsHandler},
     {"reportlocation", &WebReportLocationHandler},
     {"reportcatimage", &WebReportImageCategoryHandler},
@@ -49,6 +73,10 @@ const WebRoute WebRouteTable[] = {
 
 void RegisterWebRoutes() {
   for (const WebRoute* pRoute = WebRouteTable; pRoute->pageName != nullptr; ++pRoute) {
-    LWebRegisterPage(pRoute->pageName, pRoute->handler);
+    if (pRoute->bRawPost) {
+      LWebRegisterRawPostPage(pRoute->pageName, pRoute->handler);
+    } else {
+      LWebRegisterPage(pRoute->pageName, pRoute->handler);
+    }
   }
 }

@@ -7,6 +7,8 @@
 struct WebRoute {
   const char* pageName;
   LWebPageHandler handler;
+  // Set: the handler takes the POSTs of the name before their body is read (uploads).
+  bool bRawPost = false;
 };
 
 // Ends with an entry whose name and handler are null.

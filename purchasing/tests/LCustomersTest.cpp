@@ -3,6 +3,9 @@
 
 #include "purchasing/LCustomers.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "foundation/LRecordTable.h"
@@ -138,6 +141,17 @@ TEST_F(LCustomersTest, MailMergeExportTakesCityStateAndPostalCodeAsAddressLines)
             "\"Brown\",\"\",\"Bo\",\"\",\"Ville\",\"\",\"\",\"\",\"\"\r\n");
 }
 
+TEST_F(LCustomersTest, ACustomerThatIsGoneIsNotRecreated) {
+  EXPECT_EQ(Save("Ghost", Named("Ghost Two")), LPartnerSave::kFailed);
+  EXPECT_STREQ(key, "Ghost");
+  EXPECT_FALSE(CustomerExists("Ghost"));
+  EXPECT_FALSE(CustomerExists("Ghost Two"));
+  const char* keys[] = {"Ghost"};
+  char message[kLTextSize];
+  EXPECT_FALSE(ExportCustomersCsv(profile.get(), (folder + "/missing/dir/c.csv").c_str(), keys, 1, message));
+  EXPECT_STREQ(message, "Cannot open the file you selected for writing. Check you have write access.");
+}
+
 TEST_F(LCustomersTest, DeleteRemovesOnlyTheChosenCustomers) {
   PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
   PutRecord(profile->TablePath(kTableCustomers), "Jones", {{"Contact", "J"}});
@@ -145,6 +159,36 @@ TEST_F(LCustomersTest, DeleteRemovesOnlyTheChosenCustomers) {
   EXPECT_EQ(DeleteCustomers(profile.get(), keys, 2), 1);
   EXPECT_FALSE(CustomerExists("Smith"));
   EXPECT_TRUE(CustomerExists("Jones"));
+}
+
+TEST_F(LCustomersTest, ProcessesAddingOneNameInTwoSpellingsMakeOneCustomer) {
+  const char* const spellings[] = {"Smith", "SMITH", "smith", "Smith"};
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t children[4];
+  for (int i = 0; i < 4; ++i) {
+    children[i] = fork();
+    if (children[i] == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(1);  // all start when the parent closes its end
+      LProfile own(folder.c_str());
+      char newKey[kLTextSize] = {};
+      LPartnerRefusal why;
+      const LPartnerSave result = SaveCustomer(&own, newKey, Named(spellings[i]), &why);
+      _exit(result == LPartnerSave::kSaved || result == LPartnerSave::kRefused ? 0 : 1);
+    }
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int count = 0;
+  for (const char* name : {"Smith", "SMITH", "smith"}) count += CustomerExists(name) ? 1 : 0;
+  EXPECT_EQ(count, 1);
 }
 
 }  // namespace

@@ -148,8 +148,10 @@ TEST_F(LLowStockOrdersTest, OneOrderPerSupplierAndLocationInRowOrder) {
     return row;
   };
   std::vector<LLowStockRow> rows = {
-      make("W2", "Main Warehouse", "Acme", "1", "$1.00"), make("W1", "Van", "Acme", "2", "$2.00"),
-      make("W1", "Main Warehouse", "Acme", "3", "$3.00"), make("W1", "Main Warehouse", "Beta", "4", "$4.00"),
+      make("W2", "Main Warehouse", "Acme", "1", "$1.00"),
+      make("W1", "Van", "Acme", "2", "$2.00"),
+      make("W1", "Main Warehouse", "Acme", "3", "$3.00"),
+      make("W1", "Main Warehouse", "Beta", "4", "$4.00"),
       make("W1", "Main Warehouse", "ACME", "5", "$5.00"),  // no supplier of that exact name
       make("W2", "Van", "Beta", "6", "$6.00"),
   };
@@ -173,9 +175,11 @@ TEST_F(LLowStockOrdersTest, OneOrderPerSupplierAndLocationInRowOrder) {
   EXPECT_EQ(OrderFile("Orders", acmeMain),
             "Location=1&Date=" + today + "&Receipt%20Date=" + today + "&Supplier=" + acme +
                 "&Address=HQ%0D%0ATown&Item1Qty=1.000000&Item1Description=W2%20desc&Item1UnitValue=100&"
-                "Item1UnitValueDigits=2&Item1ID=" + w2 +
+                "Item1UnitValueDigits=2&Item1ID=" +
+                w2 +
                 "&Item1TaxName=None&Item1TaxRate=0.000000%2F&Item2Qty=3.000000&Item2Description=W1%20desc&"
-                "Item2UnitValue=300&Item2UnitValueDigits=2&Item2ID=" + w1 +
+                "Item2UnitValue=300&Item2UnitValueDigits=2&Item2ID=" +
+                w1 +
                 "&Item2Measure=box&Item2TaxName=None&Item2TaxRate=0.000000%2F&ItemCount=2&OrderType=1&"
                 "StockReceived=0&Total=1000");
   const std::string acmeVan = OrderFor(acme, van);

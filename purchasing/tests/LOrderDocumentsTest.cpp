@@ -16,9 +16,10 @@ TEST_F(LOrderDocumentsTest, EmailTextsNameTitleOrderAndCompany) {
   LStringLong body;
   BuildOrderEmailText(profile.get(), "10000", "", subject, &body);
   EXPECT_STREQ(subject, "Purchase Order 10000 Acme Ltd");
-  EXPECT_STREQ(body.c_str(),
-               "Acme Ltd Purchase Order 10000 is attached to this email.\r\n\r\nThis order has been generated "
-               "automatically by Kestrova Stock Manager. Please contact the sender if you have any questions about it.");
+  EXPECT_STREQ(
+      body.c_str(),
+      "Acme Ltd Purchase Order 10000 is attached to this email.\r\n\r\nThis order has been generated "
+      "automatically by Kestrova Stock Manager. Please contact the sender if you have any questions about it.");
   SetMisc("Order", {{"Title", "PO"}});
   BuildOrderEmailText(profile.get(), "PO-7", "Urgent", subject, &body);
   EXPECT_STREQ(subject, "PO PO-7 Acme Ltd");

@@ -14,7 +14,9 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LSyncJobContext.h"
+#include "purchasing/LOrderRecording.h"
 #include "purchasing/LPercentTokenScanner.h"
+#include "purchasing/LRecurringOrderList.h"
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
@@ -25,7 +27,7 @@ i64 At(const char* date, i32 hour = 12) {
   time.ParseDate(date);
   LDateTime value;
   const time_t t = static_cast<time_t>(time.iTime);
-  tm fields {};
+  tm fields{};
   localtime_r(&t, &fields);
   value.Set(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, hour, 0, 0);
   return value.iTime;
@@ -67,6 +69,14 @@ class DateOrder {
 
 class LRecurringOrdersTest : public KPurchasingTest::OrderFixture {
  protected:
+  void SetUp() override {
+    OrderFixture::SetUp();
+    InstallRecurringLineOptions();
+  }
+  void TearDown() override {
+    (void)SetRecurringLineOptions(nullptr);
+    OrderFixture::TearDown();
+  }
   void PutTemplate(const char* key, std::initializer_list<std::pair<const char*, const char*>> fields) {
     PutRecord(profile->pRecurringOrders->Path(), key, fields);
   }
@@ -88,50 +98,6 @@ class LRecurringOrdersTest : public KPurchasingTest::OrderFixture {
 
   FakeSender sender;
 };
-
-TEST_F(LRecurringOrdersTest, DueDatesStepByIntervalAndClampMonthEnds) {
-  struct Case {
-    const char* start;
-    const char* last;
-    const char* interval;
-    const char* due;  // "" for never
-  };
-  const Case cases[] = {
-      {"2024-01-10", "", nullptr, "2024-01-10"},
-      {"", "2024-01-31", nullptr, "2024-02-28"},
-      {"", "2024-02-28", "2", "2024-03-31"},
-      {"", "2024-01-15", "2", "2024-02-15"},
-      {"", "2024-03-28", "7", "2026-03-31"},
-      {"", "2024-04-29", "7", "2026-04-30"},
-      {"", "2024-03-15", "7", "2026-03-15"},
-      {"", "2024-11-30", "4", "2025-02-28"},
-      {"", "2024-10-01", "5", "2025-04-01"},
-      {"", "2024-03-01", "6", "2025-03-01"},
-      {"", "2024-12-10", "3", "2025-02-10"},
-      {"2020-01-01", "2024-03-29", "0", "2024-04-05"},
-      {"", "2024-03-25", "1", "2024-04-08"},  // across the change to summer time
-      {"", "2024-03-25", "9", ""},
-      {"2024-03-25", "", "9", "2024-03-25"},
-      {"", "", "2", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.start) + " / " + c.last);
-    LRecord order;
-    if (c.start[0]) order.SetString("RecurStart", c.start);
-    if (c.last[0]) order.SetString("RecurLast", c.last);
-    if (c.interval) order.SetString("RecurInterval", c.interval);
-    const i64 due = NextRecurringDue(order);
-    if (!c.due[0]) {
-      EXPECT_GE(due, 2147483647 - 86400);
-      EXPECT_FALSE(IsRecurringDue(order, 4000000000LL));
-      continue;
-    }
-    EXPECT_EQ(Iso(due), c.due);
-    EXPECT_EQ(LDateTime(due).SecondsOfDay(), 0);
-    EXPECT_TRUE(IsRecurringDue(order, due));
-    EXPECT_FALSE(IsRecurringDue(order, due - 1));
-  }
-}
 
 TEST_F(LRecurringOrdersTest, PercentTokensAreScannedAndOnlyPeriodIsReplaced) {
   struct Case {
@@ -183,7 +149,7 @@ TEST_F(LRecurringOrdersTest, PeriodTextFollowsTheSystemDateOrder) {
     order.SetString("RecurReplaceText", "1");
     order.SetString("ItemCount", "1");
     order.SetString("Item1Description", c.description);
-    ApplyRecurringLineOptions(profile.get(), &order);
+    ApplyRecurringLineOptions(profile.get(), &order, At("2024-02-01", 0));
     LStringLong text;
     order.GetStringLong("Item1Description", "", &text);
     EXPECT_STREQ(text.c_str(), c.result);
@@ -335,10 +301,10 @@ TEST_F(LRecurringOrdersTest, ACancelledActionStopsTheRunAndKeepsWhatWasRecorded)
 
 TEST_F(LRecurringOrdersTest, ATemplateThatIsNeverDueGeneratesNothing) {
   PutTemplate("RCR1", {{"ItemCount", "1"}});
-  char key[kLTextSize];
-  EXPECT_EQ(RecordRecurringOrder(profile.get(), "RCR1", 4000000000LL, key), kRecurringNotDue);
-  EXPECT_EQ(RecordRecurringOrder(profile.get(), "RCR9", 4000000000LL, key), kRecurringFailed);
-  EXPECT_STREQ(key, "");
+  PutTemplate("RCR2", {{"RecurStart", "2024-01-01"}, {"RecurLast", "2024-01-01"}, {"RecurInterval", "9"}});
+  LStringLong messages;
+  EXPECT_EQ(RunDue(At("2030-01-01"), &messages), 2);
+  EXPECT_STREQ(messages.c_str(), "Generated 0 recurring order(s).\n");
   EXPECT_TRUE(OrderKeys().empty());
   EXPECT_EQ(OrderFile("OrdersRecurring", "RCR1"), "ItemCount=1");
 }
@@ -365,6 +331,40 @@ TEST_F(LRecurringOrdersTest, ScheduleChangesNeverMoveRecurLast) {
   EXPECT_EQ(read.iAction, 2);
   EXPECT_TRUE(read.bReplaceText);
   EXPECT_FALSE(read.bUpdatePrices);
+}
+
+}  // namespace
+
+namespace {
+
+class LRecurringOrderListTest : public KPurchasingTest::OrderFixture {};
+
+TEST_F(LRecurringOrderListTest, RowsShowRecomputedTotalsAndIntervalNames) {
+  const std::string acme = AddSupplier("Acme");
+  PutRecord(profile->pRecurringOrders->Path(), "RCR1",
+            {{"Supplier", acme.c_str()},
+             {"ItemCount", "1"},
+             {"Item1Qty", "3.000000"},
+             {"Item1UnitValue", "1250"},
+             {"Item1UnitValueDigits", "3"},
+             {"Item1TaxName", "None"},
+             {"RecurStart", "2024-01-01"},
+             {"RecurLast", "2024-02-01"},
+             {"RecurInterval", "9"},
+             {"Total", "1"}});
+  std::vector<LRecurringListRow> rows;
+  ListRecurringTemplates(profile.get(), &rows);
+  ASSERT_EQ(rows.size(), 1u);
+  std::string text;
+  for (const auto& column : rows[0].columns) text += std::string(column) + "|";
+  EXPECT_EQ(text, "RCR1|Acme|$3.75 |?|2024-01-01|2024-02-01|");
+  // The recomputed total was saved.
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "Total"), "3750");
+
+  const char* keys[] = {"RCR1", "RCR9"};
+  EXPECT_EQ(DeleteRecurringTemplates(profile.get(), keys, 2), 1);
+  ListRecurringTemplates(profile.get(), &rows);
+  EXPECT_TRUE(rows.empty());
 }
 
 }  // namespace

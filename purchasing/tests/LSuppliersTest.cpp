@@ -90,6 +90,13 @@ TEST_F(LSuppliersTest, RefusedInputNamesItsControlAndWritesNothing) {
   }
 }
 
+TEST_F(LSuppliersTest, ASupplierRemovedMeanwhileIsNotRecreated) {
+  EXPECT_EQ(Save("7", Named("Acme")), LPartnerSave::kFailed);
+  EXPECT_STREQ(key, "7");
+  EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/7.dat"));
+  EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/1.dat"));
+}
+
 TEST_F(LSuppliersTest, WithoutARegisteredCheckNoAddressIsAccepted) {
   SetPartnerEmailCheck(nullptr);
   LSupplierFields fields = Named("Acme");
@@ -108,8 +115,8 @@ TEST_F(LSuppliersTest, RenameIsCarriedIntoItemsAndReceiveHistory) {
                                        "10000", 2, 1));
   ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Beta", "2026-01-02", "", 100,
                                        "", 2, 2));
-  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", "2026-01-02", "", 100, 2,
-                                     1));
+  ASSERT_TRUE(
+      AppendSalesHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", "2026-01-02", "", 100, 2, 1));
   const std::string sales = DayFile("Sellhistory", "2026-01-02");
 
   // Renaming onto another supplier's name (any letter case) is refused and changes nothing.
@@ -141,8 +148,8 @@ TEST_F(LSuppliersTest, StoppedRenamePutsBackEveryHistoryFile) {
   char date[16];
   for (int day = 1; day <= 12; ++day) {
     snprintf(date, sizeof date, "2026-05-%02d", day);
-    ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", date, "", 100, "",
-                                         2, 1));
+    ASSERT_TRUE(
+        AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", date, "", 100, "", 2, 1));
   }
   const std::string original = DayFile("ReceiveHistory", "2026-05-03");
   StoppingJob job;
@@ -204,18 +211,20 @@ TEST_F(LSuppliersTest, MailMergeExportWritesFourAddressLines) {
   PutRecord(profile->TablePath("Suppliers"), one.c_str(),
             {{"Contact", "Ann"}, {"ContactFirst", "A"}, {"Address", "Only line"}});
   const std::string path = folder + "/out.csv";
-  ASSERT_TRUE(KTest::WriteFile(path, "old content that is longer than the export will be........................"
-                                     "................................................................................"
-                                     "................................................................................"
-                                     "................................................................................"));
+  ASSERT_TRUE(KTest::WriteFile(path,
+                               "old content that is longer than the export will be........................"
+                               "................................................................................"
+                               "................................................................................"
+                               "................................................................................"));
   const char* keys[] = {six.c_str(), "missing", one.c_str()};
   char message[kLTextSize];
   ASSERT_TRUE(ExportSuppliersCsv(profile.get(), path.c_str(), keys, 3, message));
-  EXPECT_EQ(KTest::ReadFile(path),
-            "\xEF\xBB\xBF\"Supplier\",\"Contact\",\"FirstName\",\"Address1\",\"Address2\",\"Address3\",\"Address4\","
-            "\"Phone (Primary)\",\"Phone (Alternative)\",\"Fax\",\"Email\"\r\n"
-            "\"Six \"\"Lines\"\"\",\"Jo Bloggs\",\"Jo Bloggs\",\"L1\",\"L2\",\"L3\",\"L4\",\"1\",\"2\",\"3\",\"a@b.c\"\r\n"
-            "\"One\",\"Ann\",\"A\",\"Only line\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(
+      KTest::ReadFile(path),
+      "\xEF\xBB\xBF\"Supplier\",\"Contact\",\"FirstName\",\"Address1\",\"Address2\",\"Address3\",\"Address4\","
+      "\"Phone (Primary)\",\"Phone (Alternative)\",\"Fax\",\"Email\"\r\n"
+      "\"Six \"\"Lines\"\"\",\"Jo Bloggs\",\"Jo Bloggs\",\"L1\",\"L2\",\"L3\",\"L4\",\"1\",\"2\",\"3\",\"a@b.c\"\r\n"
+      "\"One\",\"Ann\",\"A\",\"Only line\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 
   EXPECT_FALSE(ExportSuppliersCsv(profile.get(), (folder + "/no/such/folder/x.csv").c_str(), keys, 1, message));
   EXPECT_STREQ(message, "Cannot open the file you selected for writing. Check you have write access.");
@@ -265,10 +274,15 @@ TEST_F(LSuppliersTest, FindOrAddAndImportMatchNamesIgnoringCase) {
 
 TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
   constexpr int kProcesses = 4;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
   pid_t children[kProcesses];
   for (pid_t& child : children) {
     child = fork();
     if (child == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(1);  // all start when the parent closes its end
       LProfile own(folder.c_str());
       LSyncJobContext job;
       char newKey[kLTextSize] = {};
@@ -277,6 +291,8 @@ TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
       _exit(result == LPartnerSave::kSaved || result == LPartnerSave::kRefused ? 0 : 1);
     }
   }
+  close(go[0]);
+  close(go[1]);
   for (pid_t child : children) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,0 +1,6 @@
+#pragma once
+
+struct LWebRequest;
+
+// "catprop": adds an item category or changes its name and sub-categories.
+void WebCategoryPageHandler(LWebRequest* pRequest);

@@ -1,0 +1,98 @@
+#include "webaccess/WebItemFormHelpers.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "foundation/LDateTime.h"
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "net/LWebDialog.h"
+#include "net/LWebRequest.h"
+#include "net/LWebScriptText.h"
+
+void MakeOptionArray(const std::vector<std::string>& texts, std::vector<const char*>* pOut) {
+  pOut->clear();
+  for (const std::string& text : texts) pOut->push_back(text.c_str());
+  pOut->push_back(nullptr);
+}
+
+void ListTableNames(const LProfile* pProfile, const char* szTable, std::vector<std::string>* pOut) {
+  LRecord record;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(szTable), &record);
+  while (record.IsBound()) {
+    char szName[kLTextSize];
+    record.GetString("Name", "", szName);
+    pOut->emplace_back(szName);
+    pEnum->Next(&record);
+  }
+  delete pEnum;
+}
+
+void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuantityDigits) {
+  LStringLong script;
+  char szDecimal[2] = {pProfile->DecimalSymbol[0], 0};
+  script.Append("var cDecimalCharacter = new String(\"");
+  LWebAppendScriptString(&script, szDecimal);
+  script.AppendFormat("\");\nvar iCurrencyDigits = %d;\nvar szCurrencySymbol = new String(\"", pProfile->CurrencyDigits);
+  LWebAppendScriptString(&script, pProfile->CurrencySymbol);
+  script.Append("\");\nvar szThousandsSymbol = new String(\"");
+  LWebAppendScriptString(&script, pProfile->ThousandsSymbol);
+  script.AppendFormat("\");\nvar iCurrencyOrder = %d;\nvar nCurrencySymbolLength = %d;\n", pProfile->CurrencyOrder,
+                      static_cast<i32>(std::strlen(pProfile->CurrencySymbol)));
+  if (bQuantityDigits) {
+    script.AppendFormat("var iNumberOfDigitsAfterDecimalPoint = %d;\n", pProfile->NumberOfDigitsAfterDecimalPoint);
+  }
+  pDialog->AppendScriptOnce(script.c_str());
+  pDialog->IncludeScript("localenumbers.js");
+}
+
+bool CheckItemAmount(const LProfile* pProfile, const char* szText, const char* szNotMoney, i64* pValue, u64* pDigits,
+                     char message[kLTextSize]) {
+  char szAmount[kLTextSize];
+  LStrCopyN(szAmount, szText, sizeof szAmount);
+  if (!ValidateMoneyText(pProfile, szAmount)) {
+    LStrCopyN(message, szNotMoney, kLTextSize);
+    return false;
+  }
+  *pValue = ParseMoney(pProfile, szAmount, pDigits);
+  if (*pValue < 0 || *pValue >= kLMaxCurrencyMinorUnits) {
+    i64 iLimit = kLMaxCurrencyMinorUnits;
+    for (i32 i = 0; i < pProfile->CurrencyDigits && iLimit > 1; ++i) iLimit /= 10;
+    char szLimit[kLTextSize];
+    FormatGroupedInteger(iLimit, pProfile->ThousandsSymbol, szLimit);
+    LFormatToBuffer(message, kLTextSize, "The item value must be positive and less than %s.", szLimit);
+    return false;
+  }
+  return true;
+}
+
+bool IsIsoCalendarDate(const char* szText) {
+  if (std::strlen(szText) != 10 || szText[4] != '-' || szText[7] != '-') return false;
+  for (i32 i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!std::isdigit(static_cast<unsigned char>(szText[i]))) return false;
+  }
+  const i32 year = std::atoi(szText);
+  const i32 month = std::atoi(szText + 5);
+  const i32 day = std::atoi(szText + 8);
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= LDaysInMonth(year, month);
+}
+
+void AppendPercentEncoded(LStringLong* pOut, const char* szText) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p != 0; ++p) {
+    if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || std::strchr("!-._~", *p)) {
+      const char c[2] = {static_cast<char>(*p), 0};
+      pOut->Append(c);
+    } else {
+      const char c[4] = {'%', kHex[*p >> 4], kHex[*p & 15], 0};
+      pOut->Append(c);
+    }
+  }
+}

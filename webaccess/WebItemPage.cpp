@@ -1,0 +1,565 @@
+#include "webaccess/WebItemPage.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/LFileSystem.h"
+#include "foundation/LFormat.h"
+#include "foundation/LSyncJobContext.h"
+#include "foundation/LRecord.h"
+#include "foundation/LStandardFolders.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringMap.h"
+#include "foundation/LTextRoutines.h"
+#include "imaging/codecs/LItemThumbnail.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LProfile.h"
+#include "net/LWebRequest.h"
+#include "net/LWebUpload.h"
+#include "net/LWebScriptText.h"
+#include "webaccess/WebAccess.h"
+#include "webaccess/WebItemEditing.h"
+#include "webaccess/WebItemFormHelpers.h"
+#include "webaccess/WebListPages.h"
+#include "webaccess/WebPages.h"
+
+namespace {
+
+constexpr i32 kCode = 101;
+constexpr i32 kDescription = 102;
+constexpr i32 kCost = 103;
+constexpr i32 kPrice = 104;
+constexpr i32 kWebsite = 105;
+constexpr i32 kPicture = 107;
+constexpr i32 kMeasureInput = 108;
+constexpr i32 kNote = 111;
+constexpr i32 kCustom1 = 112;
+constexpr i32 kCustom2 = 113;
+constexpr i32 kTax = 201;
+constexpr i32 kCategoryInput = 202;
+constexpr i32 kSubcategoryInput = 203;
+constexpr i32 kBillButton = 301;
+constexpr i32 kCategorySelect = 302;
+constexpr i32 kSubcategorySelect = 303;
+constexpr i32 kMeasureSelect = 304;
+
+constexpr char kItemScript[] =
+    "var glSubcat = '';\n"
+    "var req = null;\n"
+    "function initAJAXRequest(url) { req = new XMLHttpRequest(); req.open('GET', url, true); return req; }\n"
+    "function copyToInput(id, inputId) { var o = document.getElementById(id);\n"
+    " if (o.selectedIndex >= 0) document.getElementById(inputId).value = o.options[o.selectedIndex].text; }\n"
+    "function requestSubcategories(text) {\n"
+    " initAJAXRequest('getsubcate?category=' + encodeURIComponent(text));\n"
+    " req.onreadystatechange = updateSubCategory; req.send(null);\n"
+    "}\n"
+    "function doChangeCategory(id) { copyToInput(id, '202'); requestSubcategories(document.getElementById('202').value); }\n"
+    "function onCategoryEditChange(id) { requestSubcategories(document.getElementById('202').value); }\n"
+    "function updateSubCategory() {\n"
+    " if (req.readyState != 4 || req.status != 200) return;\n"
+    " var sel = document.getElementById('303');\n"
+    " while (sel.options.length > 0) sel.remove(0);\n"
+    " var parts = req.responseText.split(','); var chosen = 0;\n"
+    " for (var j = 0; j < parts.length; ++j) { var t = trimAll(parts[j]);\n"
+    "  var o = document.createElement('option'); o.value = j + '$' + t; o.text = t; sel.appendChild(o);\n"
+    "  if (t == glSubcat) chosen = j; }\n"
+    " if (sel.options.length > 0) { sel.selectedIndex = chosen; document.getElementById('203').value = sel.options[chosen].text; }\n"
+    " glSubcat = '';\n"
+    "}\n"
+    "function doSubChangeCategory(id) { copyToInput(id, '203'); }\n"
+    "function doChangeUnitMeasure(id) { copyToInput(id, '108'); }\n"
+    "function onSubCategoryEditChange(id) {}\n"
+    "function onUnitMeasureEditChange(id) {}\n"
+    "function doInputBarCode() { var s = prompt('Scan Bar Code', ''); if (s != null) document.getElementById('101').value = s; }\n"
+    "function doVisitWebsite() {\n"
+    " var s = document.getElementById('105').value;\n"
+    " if (/^(ftp|http|https):\\/\\/([^:@\\/]+(:[^@\\/]*)?@)?[A-Za-z0-9.-]+(:[0-9]+)?(\\/.*)?$/.test(s)) window.open(s);\n"
+    " else alert('The item web site is not valid. Write it as a protocol (http, https or ftp), \"://\" and a host name.');\n"
+    "}\n"
+    "function doOpenBOM() { window.location = 'itembomprop?id=' + encodeURIComponent(document.getElementById('id').value); }\n"
+    "function doImageChanged() { bImageChanged = true; }\n"
+    "function doOnLoad() {\n"
+    " var inputs = document.getElementsByTagName('input');\n"
+    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Edit Item') inputs[i].disabled = (iPrivileges == 3);\n"
+    " glSubcat = document.getElementById('203').value;\n"
+    " doChangeCategory(302);\n"
+    "}\n"
+    "function valueOf(id) { var e = document.getElementById(id); return e ? e.value : ''; }\n"
+    "function doSaveItemTab(obj, szTab) {\n"
+    " if (bImageChanged && iPrivileges != 3) { alert(szImageChangedText); return; }\n"
+    " var text = 'tabName=webItemTab';\n"
+    " var ids = [['itemcode', '101'], ['description', '102'], ['category', '202'], ['subcat', '203'], ['unitcost', '103'],\n"
+    "  ['unitprice', '104'], ['tax', '201'], ['unitmeasure', '108'], ['note', '111'], ['website', '105']];\n"
+    " for (var i = 0; i < ids.length; ++i) text = addParam(text, ids[i][0], valueOf(ids[i][1]));\n"
+    " if (document.getElementById('112')) text = addParam(text, 'cfld1', valueOf('112'));\n"
+    " if (document.getElementById('113')) text = addParam(text, 'cfld2', valueOf('113'));\n"
+    " var n = parseInt(getURLParam('iCount'), 10); if (isNaN(n)) n = 0;\n"
+    " for (var j = 1; j <= n; ++j) { var names = ['location', 'quantity', 'idealquantity', 'warnquantity'];\n"
+    "  for (var k = 0; k < names.length; ++k) text = addParam(text, names[k] + j, getURLParam(names[k] + j)); }\n"
+    " text = addParam(text, 'email', getURLParam('email')); text = addParam(text, 'iCount', getURLParam('iCount'));\n"
+    " text = addParam(text, 'defaultSupplier', getURLParam('defaultSupplier'));\n"
+    " text = addParam(text, 'stockstamp', getURLParam('stockstamp'));\n"
+    " window.location = szTab + '?id=' + encodeURIComponent(valueOf('id')) + '&bItemSessData=1&bInventorySessData=' +\n"
+    "  bInventorySessData + '&' + text;\n"
+    "}\n"
+    "function PromptForNewUnitCost(sOld, sNew) {\n"
+    " if (confirm('Do you want to update the unit cost from {1} to {2}?'.replace('{1}', sOld).replace('{2}', sNew)))\n"
+    "  document.getElementById('103').value = sNew;\n"
+    "}\n"
+    "window.onload = doOnLoad;\n";
+
+// True when some item's bill of materials names the code.
+bool IsPartOfAnyBill(const LProfile* pProfile, const char* szCode) {
+  if (szCode[0] == 0) return false;
+  bool bFound = false;
+  LRecord record;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &record);
+  while (record.IsBound() && !bFound) {
+    if (RecordHasBillOfMaterials(&record)) {
+      LStringLong bill;
+      record.GetStringLong(kItemBillOfMaterials, "", &bill);
+      BomEntryList list;
+      ParseBillOfMaterials(&list, bill.c_str());
+      for (const BomEntry* p = list.first; p != nullptr && !bFound; p = p->next) {
+        bFound = strcasecmp(p->itemCode, szCode) == 0;
+      }
+    }
+    pEnum->Next(&record);
+  }
+  delete pEnum;
+  return bFound;
+}
+
+class WebItemPage : public WebFormPage {
+ public:
+  explicit WebItemPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
+    static constexpr LWebLink kTopLinks[] = {{"main", "Main", false},
+                                             {"itemlist", "Items List", false},
+                                             {"logoff", "Log Off", false},
+                                             {"help/itemmainweb.html", "Help", true},
+                                             {nullptr, nullptr, false}};
+    AddTopLinks(kTopLinks);
+    static constexpr LWebNavigationLink kTabs[] = {{"javascript:doOpenTab(\"itemprop\");", "Item", true},
+                                                   {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", false},
+                                                   {nullptr, nullptr, false}};
+    navigation_.pTabs = kTabs;
+    bHasUploads = true;
+  }
+
+  // Reads what the request names; after the upload's body when there is one.
+  void Prepare() {
+    bItemSessData_ = std::strcmp(pRequest->session.values.Get("bItemSessData", "0"), "1") == 0;
+    bInventorySessData_ = std::strcmp(pRequest->session.values.Get("bInventorySessData", "0"), "1") == 0;
+    LStrCopyN(szId_, pRequest->params.Get("id", ""), sizeof szId_);
+    LStrCopyN(szHeading, szId_[0] != 0 ? "Edit Item" : "Add New Item", sizeof szHeading);
+    if (szTitle[0] == 0) LStrCopyN(szTitle, szHeading, sizeof szTitle);
+    szOkLabel = szId_[0] != 0 ? "Save" : "Add Item";
+    SetDefaultOnOK("itemlist");
+    SetDefaultOnCancel("itemlist");
+    if (bHasBusiness && !business.bDeleted) {
+      profile_.SetDataFolder(business.szFolder);
+      bOpen_ = true;
+      bItem_ = szId_[0] != 0 && item_.Open(profile_.TablePath(kTableItems), szId_);
+    }
+  }
+
+  ~WebItemPage() override {
+    // The temporary files of the upload go with the page.
+    for (const LWebUploadedFile* pFile = pUploads; pFile != nullptr; pFile = pFile->pNext) {
+      (void)unlink(pFile->szTempPath);
+    }
+  }
+
+  void OnInitDialog() override {
+    pRequest->session.Set("bItemSessData", "1");
+    if (!bOpen_) return;
+    const i32 iCurrency = profile_.CurrencyDigits;
+    char szText[kLTextSize];
+    if (bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0) {
+      const LStringMap& p = pRequest->params;
+      SetValue(kCode, p.Get("itemcode", ""));
+      SetValue(kDescription, p.Get("description", ""));
+      SetValue(kNote, p.Get("note", ""));
+      SetValue(kWebsite, p.Get("website", ""));
+      SetMoney(kCost, p.Get("unitcost", ""));
+      SetMoney(kPrice, p.Get("unitprice", ""));
+      LStrCopyN(szCostText_, p.Get("unitcost", ""), sizeof szCostText_);
+      const char* szTax = std::strchr(p.Get("tax", ""), '$');
+      SetValue(kTax, szTax != nullptr ? p.Get("tax", "") : "0");
+      SetValue(kCategoryInput, p.Get("category", ""));
+      SetValue(kSubcategoryInput, p.Get("subcat", ""));
+      SetValue(kMeasureInput, p.Get("unitmeasure", ""));
+      SetValue(kCustom1, p.Get("cfld1", ""));
+      SetValue(kCustom2, p.Get("cfld2", ""));
+      return;
+    }
+    pRequest->session.Set("iLastID", szId_);
+    if (!bItem_) return;
+    item_.GetString(kItemName, "", szText);
+    SetValue(kCode, szText);
+    LStringLong text;
+    item_.GetStringLong(kItemDescription, "", &text);
+    SetValue(kDescription, text.c_str());
+    GetItemCategoryName(&item_, &profile_, szText);
+    SetValue(kCategoryInput, szText);
+    item_.GetString(kItemSubCategory, "", szText);
+    SetValue(kSubcategoryInput, szText);
+    FormatAmount(&profile_, item_.GetInt64("Value", 0), item_.GetInt("CostDigits", iCurrency), szText, "", false, true);
+    SetValue(kCost, szText);
+    LStrCopyN(szCostText_, szText, sizeof szCostText_);
+    FormatAmount(&profile_, item_.GetInt64("Price", 0), item_.GetInt("ValueDigits", iCurrency), szText, "", false,
+                 true);
+    SetValue(kPrice, szText);
+    SetIntValue(kTax, item_.GetInt("TaxRate", 0));
+    item_.GetString(kItemMeasure, "", szText);
+    SetValue(kMeasureInput, szText);
+    item_.GetStringLong("Notes", "", &text);
+    SetValue(kNote, text.c_str());
+    item_.GetString("WebSite", "", szText);
+    SetValue(kWebsite, szText);
+    item_.GetString("CustomField1", "", szText);
+    SetValue(kCustom1, szText);
+    item_.GetString("CustomField2", "", szText);
+    SetValue(kCustom2, szText);
+  }
+
+  void AddControls() override {
+    if (!bOpen_) return;
+    static constexpr LWebControlHint kHints[] = {
+        {kCode, "Enter a short (but memorable) code for this item"},
+        {kDescription, "Enter the full description you want to be displayed"},
+        {kCost, "Enter cost value when you buy this item."},
+        {kPrice, "Enter price value when you sell this item."},
+        {kNote, "Enter the note for this item."},
+        {kBillButton, "Open the Bill of Materials page."},
+        {kWebsite, "This is the website of the item, if there is one."},
+        {kCategoryInput, "Select the category of the item."},
+        {kSubcategoryInput, "Select the sub-category of the item."},
+        {kMeasureInput,
+         "Not all items are sold individually. Input feet, meters, pounds, kgs or by the sack or dozen, etc."},
+    };
+    SetControlHints(kHints, sizeof kHints / sizeof kHints[0]);
+    AddNumberScript(this, &profile_, false);
+    LStringLong script;
+    script.AppendFormat("var iPrivileges = %d;\nvar bImageChanged = false;\nvar bItemSessData = %d;\n"
+                        "var bInventorySessData = %d;\nvar szImageChangedText = '",
+                        GetWebUserPrivileges(), bItemSessData_ ? 1 : 0, bInventorySessData_ ? 1 : 0);
+    LWebAppendScriptString(&script,
+                           "The image for this item has been changed.  For security reasons all changes on this page "
+                           "must be submitted before moving to the 'inventory' tab.\n\nPlease click \"Add Item\" to "
+                           "continue.");
+    script.Append("';\n");
+    script.Append(kWebItemTabScript);
+    script.Append(kItemScript);
+    script.Append("document.getElementsByName('itemtaburl')[0].value = getURLQueryString();\n");
+    AppendScriptOnce(script.c_str());
+    const char* szCalculated = pRequest->session.values.Get("calculatedunitcost", "");
+    if (szCalculated[0] != 0 && std::strcmp(szCalculated, szCostText_) != 0) {
+      LStringLong call("PromptForNewUnitCost('");
+      LWebAppendScriptString(&call, szCostText_);
+      call.Append("', '");
+      LWebAppendScriptString(&call, szCalculated);
+      call.Append("');\n");
+      AppendScriptOnce(call.c_str());
+      pRequest->session.Set("calculatedunitcost", "");
+    }
+
+    (void)pRequest->PrintfHtml("<style>textarea { width: 100%%; }</style>\n");
+    WriteEditableComboStyle();
+    std::vector<const char*> options;
+    BeginControlRow(0, true, 0);
+    navigation_.Write(pRequest);
+    EndControlRow();
+    AddHidden("id", bItem_ ? item_.Key() : "");
+    AddHidden("donotpocess", "0");
+    AddHidden("itemtaburl", "");
+
+    BeginFieldset("General");
+    AddText(kCode, "Item Code:", 24);
+    AddButton(kCode + 10000, "Scan", "onclick='doInputBarCode();'");
+    AddTextArea(kDescription, "Item Description:", 3, 40);
+    std::vector<std::string> categories{""};
+    ListTableNames(&profile_, kTableCategories, &categories);
+    SetSelectText(kCategorySelect, GetValue(kCategoryInput));
+    MakeOptionArray(categories, &options);
+    WriteEditableCombo(kCategorySelect, kCategoryInput, "Category:", options.data(),
+                       "onchange=\"doChangeCategory(302)\"", "onchange=\"onCategoryEditChange(202)\"");
+    std::vector<std::string> subcategories{""};
+    LRecord category;
+    if (FindCategoryByName(profile_.TablePath(kTableCategories), &category, GetValue(kCategoryInput))) {
+      LStringLong list;
+      category.GetStringLong("Subcategory", "", &list);
+      for (const char* p = list.c_str(); list.length != 0;) {
+        const char* szEnd = std::strchr(p, ',');
+        subcategories.emplace_back(p, szEnd != nullptr ? static_cast<u64>(szEnd - p) : std::strlen(p));
+        if (szEnd == nullptr) break;
+        p = szEnd + 1;
+      }
+    }
+    SetSelectText(kSubcategorySelect, GetValue(kSubcategoryInput));
+    MakeOptionArray(subcategories, &options);
+    WriteEditableCombo(kSubcategorySelect, kSubcategoryInput, "Sub-Category:", options.data(),
+                       "onchange=\"doSubChangeCategory(303)\"", "onchange=\"onSubCategoryEditChange(203)\"");
+    char szCode[kLTextSize];
+    item_.GetString(kItemName, "", szCode);
+    if (bItem_ && !IsPartOfAnyBill(&profile_, szCode)) {
+      AddButton(kBillButton, "Bill of Materials", "onclick='doOpenBOM()'");
+    }
+    EndFieldset();
+    BeginFieldset("Pricing");
+    AddText(kCost, "Unit Purchase Cost:", 24);
+    AddText(kPrice, "Unit Sales Price:", 24);
+    LRecord tax;
+    OpenMiscRecord(&profile_, "Tax", &tax);
+    LTaxSettings settings;
+    ReadTaxSettings(tax, &settings);
+    const char* taxes[6] = {"None", nullptr, nullptr, nullptr, nullptr, nullptr};
+    if (settings.iTaxSystem >= 1) {
+      taxes[0] = "Default";
+      taxes[1] = "None";
+      for (i32 i = 0; i < 3 && i < settings.iTaxSystem; ++i) taxes[2 + i] = settings.szName[i];
+    }
+    AddSelectRow(kTax, "Tax:", taxes, true, "");
+    EndFieldset();
+    std::vector<std::string> measures{""};
+    LRecord record;
+    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableUnitMeasure), &record);
+    while (record.IsBound()) {
+      measures.emplace_back(record.Key());
+      pEnum->Next(&record);
+    }
+    delete pEnum;
+    SetSelectText(kMeasureSelect, GetValue(kMeasureInput));
+    MakeOptionArray(measures, &options);
+    WriteEditableCombo(kMeasureSelect, kMeasureInput, "Unit Measure:", options.data(),
+                       "onchange=\"doChangeUnitMeasure(304)\"", "onchange=\"onUnitMeasureEditChange(108)\"");
+    char szPictureUrl[kLTextSize];
+    PictureAddress(szPictureUrl);
+    BeginControlRow(kPicture - 1, false, 0);
+    (void)pRequest->PrintfHtml("<label>%H</label></td><td><img name=\"swap\" src=\"%H\" border=0>", "Item Image:",
+                               szPictureUrl);
+    EndControlRow();
+    BeginControlRow(kPicture, false, 0);
+    (void)pRequest->PrintfHtml("<label>%H</label></td><td><input type=file id=%d name=%d "
+                               "accept=\"image/bmp,image/jpeg,image/gif\" onChange=doImageChanged();>",
+                               "Item Image(bmp/jpg):", kPicture, kPicture);
+    EndControlRow();
+    AddTextArea(kNote, "Item Note:", 3, 40);
+    AddText(kWebsite, "Item Website:", 24);
+    AddButton(kWebsite + 10000, "Visit...", "onClick='doVisitWebsite();'");
+    LRecord optionsRecord;
+    OpenMiscRecord(&profile_, "Options", &optionsRecord);
+    char szField[kLTextSize];
+    optionsRecord.GetString("customField1", "", szField);
+    bool bAnyField = false;
+    if (szField[0] != 0) {
+      LStrCopyN(szField + std::strlen(szField), ":", 2);
+      AddText(kCustom1, szField, 24);
+      bAnyField = true;
+    }
+    optionsRecord.GetString("customField2", "", szField);
+    if (szField[0] != 0) {
+      LStrCopyN(szField + std::strlen(szField), ":", 2);
+      AddText(kCustom2, szField, 24);
+      bAnyField = true;
+    }
+    if (!bAnyField) AddSmallText("\nIf needed, you can set 2 custom fields in Item tab of Preferences.");
+  }
+
+  bool OnSave() override {
+    if (!bOpen_ || (szId_[0] != 0 && !bItem_)) {
+      SetError("The item could not be found.");
+      return false;
+    }
+    char szCode[kLTextSize];
+    GetValueTrimmed(kCode, szCode);
+    if (szCode[0] == 0) return Refuse(kCode, "Enter an item code. It is usually just a few letters.");
+    i64 iCost = 0, iPrice = 0;
+    u64 iCostDigits = 0, iPriceDigits = 0;
+    char szMessage[kLTextSize];
+    if (!CheckItemAmount(&profile_, GetValue(kCost), "Enter a proper currency cost.", &iCost, &iCostDigits,
+                         szMessage)) {
+      return Refuse(kCost, szMessage);
+    }
+    if (!CheckItemAmount(&profile_, GetValue(kPrice), "Enter a proper currency price.", &iPrice, &iPriceDigits,
+                         szMessage)) {
+      return Refuse(kPrice, szMessage);
+    }
+    if (std::strcmp(pRequest->params.Get("donotpocess", "0"), "0") != 0) {
+      return Refuse(kCode, "You should add quantities.");
+    }
+    char szCategory[kLTextSize];
+    GetValueTrimmed(kCategoryInput, szCategory);
+    if (szCategory[0] == 0) return Refuse(kCategoryInput, "Please select a category.");
+    char szName[kLTextSize];
+    item_.GetString(kItemName, "", szName);
+    if ((!bItem_ || strcasecmp(szCode, szName) != 0) && ItemCodeExists(&profile_, szCode)) {
+      return Refuse(kCode, "An item with the same code already exists.");
+    }
+    char szPath[kLTextSize], szFileName[kLTextSize];
+    const bool bPicture = GetUploadedFile(kPicture, szPath, szFileName);
+    if (bPicture) {
+      const char* szDot = std::strrchr(szFileName, '.');
+      if (szDot == nullptr || (strcasecmp(szDot, ".JPG") != 0 && strcasecmp(szDot, ".BMP") != 0 &&
+                               strcasecmp(szDot, ".GIF") != 0)) {
+        SetError("Image file must be a file of type BMP, JPG or GIF.");
+        return false;
+      }
+    }
+    LStringMap inventory;
+    if (bInventorySessData_) {
+      inventory.ParseUrlEncoded(pRequest->params.Get("itemtaburl", ""));
+      // The carried rows replace the stock only over the stock they were read from.
+      if (bItem_ && inventory.Contains("iCount") &&
+          !ItemStockUnchanged(&profile_, szId_, inventory.Get("stockstamp", ""))) {
+        SetError(kWebStockChangedMessage);
+        return false;
+      }
+    }
+    if (!bItem_) {
+      item_.BindNew(profile_.TablePath(kTableItems));
+    } else if (!item_.Open(profile_.TablePath(kTableItems), szId_)) {
+      SetError("The item could not be found.");
+      return false;
+    }
+    if (bPicture && !SavePicture(szPath)) {
+      SetError("The picture could not be read. Please choose a BMP, JPG or GIF picture.");
+      return false;
+    }
+    item_.SetString(kItemName, szCode);
+    LStringLong text;
+    GetValueString(kDescription, &text);
+    item_.SetString(kItemDescription, text.c_str());
+    item_.SetInt64("Value", iCost);
+    item_.SetInt("CostDigits", static_cast<i32>(iCostDigits));
+    item_.SetInt64("Price", iPrice);
+    item_.SetInt("ValueDigits", static_cast<i32>(iPriceDigits));
+    item_.SetInt("TaxRate", GetIntValue(kTax));
+    char szSubcategory[kLTextSize];
+    GetValueTrimmed(kSubcategoryInput, szSubcategory);
+    if (!ApplyItemCategory(&profile_, &item_, szCategory, szSubcategory)) {
+      SetError("The category could not be saved.");
+      return false;
+    }
+    item_.SetStringOrRemove("WebSite", GetValue(kWebsite), "");
+    const char* szMeasure = GetValue(kMeasureInput);
+    if (szMeasure[0] != 0) {
+      LRecord measure;
+      if (!LRecordTable::Exists(profile_.TablePath(kTableUnitMeasure), szMeasure)) {
+        measure.OpenOrCreate(profile_.TablePath(kTableUnitMeasure), szMeasure);
+        measure.SetString("Name", szMeasure);
+        (void)measure.Save();
+      }
+      item_.SetString(kItemMeasure, szMeasure);
+    }
+    GetValueString(kNote, &text);
+    item_.SetStringOrRemove("Notes", text.c_str(), "");
+    char szField[kLTextSize];
+    GetValueTrimmed(kCustom1, szField);
+    item_.SetStringOrRemove("CustomField1", szField, "");
+    GetValueTrimmed(kCustom2, szField);
+    item_.SetStringOrRemove("CustomField2", szField, "");
+    if (bInventorySessData_ && inventory.Contains("iCount")) {
+      const char* szSupplier = std::strchr(inventory.Get("defaultSupplier", ""), '$');
+      item_.SetStringOrRemove("Supplier", szSupplier != nullptr ? szSupplier + 1 : "", "");
+      const bool bEmail = std::strcmp(inventory.Get("email", ""), "on") == 0;
+      item_.SetString(kItemCheckWarningEmail, bEmail ? "1" : "0");
+      std::vector<WebStockRowInput> rows;
+      ReadCarriedStockRows(&profile_, inventory, &rows);
+      ApplyStockRows(&profile_, &item_, rows, bEmail);
+    }
+    if (!item_.Save()) {
+      SetError("The item could not be saved.");
+      return false;
+    }
+    return true;
+  }
+
+  bool Receive() { return ReceiveUploads(0); }
+
+ private:
+  void SetMoney(i32 iId, const char* szText) {
+    u64 iDigits = 0;
+    const i64 iValue = ParseMoney(&profile_, szText, &iDigits);
+    char szMoney[kLTextSize];
+    FormatAmount(&profile_, iValue, static_cast<i32>(iDigits), szMoney, "", false, true);
+    SetValue(iId, szMoney);
+  }
+
+  // The picture shown: the item's own (copied among the static web files), the
+  // carried one, or the default.
+  void PictureAddress(char out[kLTextSize]) {
+    LStrCopyN(out, "items.jpg", kLTextSize);
+    if (bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0) {
+      const char* szImage = pRequest->params.Get("image", "items.jpg");
+      // Only a plain file name of the static folder.
+      if (std::strchr(szImage, '/') == nullptr && std::strstr(szImage, "..") == nullptr) LStrCopyN(out, szImage, kLTextSize);
+    }
+    if (!bItem_) return;
+    char szImageFile[kLTextSize];
+    item_.GetString("ImageFile", "", szImageFile);
+    if (szImageFile[0] == 0 || access(szImageFile, R_OK) != 0) return;
+    char szWeb[kLTextSize], szName[kLTextSize], szTarget[kLTextSize];
+    LGetSharedSubfolder("Web", szWeb);
+    LFormatToBuffer(szName, sizeof szName, "item%simage.bmp", item_.Key());
+    if (std::strchr(szName, '/') != nullptr) return;
+    LFormatToBuffer(szTarget, sizeof szTarget, "%s/%s", szWeb, szName);
+    if (LCopyFile(szImageFile, szTarget)) LStrCopyN(out, szName, kLTextSize);
+  }
+
+  bool Refuse(i32 iId, const char* szMessage) {
+    SetControlError(iId, szMessage);
+    return false;
+  }
+
+  // The picture is read by its content: a file that no image reader takes is refused.
+  bool SavePicture(const char* szSource) {
+    char szFolder[kLTextSize];
+    LFormatToBuffer(szFolder, sizeof szFolder, "%s/Items", profile_.DataFolder());
+    (void)LCreateFolderPath(szFolder);
+    if (!item_.IsBound() || item_.Key()[0] == 0) {
+      if (!item_.Save()) return false;
+    }
+    char szTarget[kLTextSize];
+    LFormatToBuffer(szTarget, sizeof szTarget, "%s/web%s.bmp", szFolder, item_.Key());
+    LSyncJobContext job;
+    if (!LSaveItemThumbnail(&job, szSource, szTarget)) return false;
+    item_.SetString("ImageFile", szTarget);
+    return true;
+  }
+
+  LProfile profile_;
+  LRecord item_;
+  LWebNavigation navigation_;
+  bool bOpen_ = false;
+  bool bItem_ = false;
+  bool bItemSessData_ = false;
+  bool bInventorySessData_ = false;
+  char szId_[kLTextSize] = {};
+  char szCostText_[kLTextSize] = {};
+};
+
+}  // namespace
+
+void WebItemPageHandler(LWebRequest* pRequest) {
+  WebItemPage page(pRequest);
+  page.Prepare();
+  page.Run();
+}
+
+void WebItemPageUploadHandler(LWebRequest* pRequest) {
+  WebItemPage page(pRequest);
+  if (!page.Receive()) return;
+  page.Prepare();
+  page.Run();
+}

@@ -1,0 +1,311 @@
+#include "webaccess/WebItemPurchaseSellPage.h"
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "foundation/LDateTime.h"
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LCustomerRecords.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+#include "inventory/LStockChange.h"
+#include "net/LWebRequest.h"
+#include "net/LWebScriptText.h"
+#include "purchasing/LSuppliers.h"
+#include "webaccess/WebAccess.h"
+#include "webaccess/WebItemFormHelpers.h"
+#include "webaccess/WebListPages.h"
+#include "webaccess/WebPages.h"
+
+namespace {
+
+constexpr i32 kQuantity = 101;
+constexpr i32 kCode = 102;
+constexpr i32 kCustomerInput = 103;
+constexpr i32 kLocation = 104;
+constexpr i32 kSupplierInput = 105;
+constexpr i32 kAmount = 106;
+constexpr i32 kDate = 107;
+constexpr i32 kNote = 108;
+constexpr i32 kDamaged = 109;
+constexpr i32 kSupplierSelect = 110;
+constexpr i32 kCustomerSelect = 111;
+constexpr i32 kCurrent = 302;
+constexpr i32 kIdeal = 303;
+constexpr i32 kWarning = 304;
+
+constexpr char kScript[] =
+    "function doOnChangeLocation() {\n"
+    " var o = document.getElementById('104'); var t = o.options[o.selectedIndex].text;\n"
+    " var q = 0, w = 0, i = 0;\n"
+    " if (aLocAndQty[t]) { q = aLocAndQty[t][0]; w = aLocAndQty[t][1]; i = aLocAndQty[t][2]; }\n"
+    " document.getElementById('302').value = q; document.getElementById('304').value = w;\n"
+    " document.getElementById('303').value = i;\n"
+    "}\n"
+    "function copySelectText(id) { var o = document.getElementById(id);\n"
+    " var input = o.parentNode.getElementsByTagName('input')[0]; if (input) input.value = o.options[o.selectedIndex].text; }\n"
+    "function doSupplierChange(id) { copySelectText(id); }\n"
+    "function doCustomerChange(id) { copySelectText(id); }\n"
+    "function onSupplierEditChange(id) {}\n"
+    "function onCustomerEditChange(id) {}\n";
+
+class WebItemPurchaseSellPage : public WebFormPage {
+ public:
+  explicit WebItemPurchaseSellPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
+    static constexpr LWebLink kTopLinks[] = {{"main", "Main", false},
+                                             {"itemlist", "Items List", false},
+                                             {"logoff", "Log Off", false},
+                                             {"help/itempurchasesellweb.html", "Help", true},
+                                             {nullptr, nullptr, false}};
+    AddTopLinks(kTopLinks);
+    bPurchase_ = pRequest->params.Get("purchase", "")[0] != 0;
+    LStrCopyN(szHeading, bPurchase_ ? "Purchase Item" : "Sell Item", sizeof szHeading);
+    if (szTitle[0] == 0) LStrCopyN(szTitle, szHeading, sizeof szTitle);
+    SetDefaultOnOK("itemlist");
+    SetDefaultOnCancel("itemlist");
+    if (bHasBusiness && !business.bDeleted) {
+      profile_.SetDataFolder(business.szFolder);
+      bOpen_ = true;
+      const char* szId = pRequest->params.Get("id", "");
+      bItem_ = szId[0] != 0 && item_.Open(profile_.TablePath(kTableItems), szId);
+    }
+  }
+
+  void OnInitDialog() override {
+    if (!bItem_) return;
+    SetValue(kQuantity, "1");
+    char szText[kLTextSize];
+    item_.GetString(kItemName, "", szText);
+    SetValue(kCode, szText);
+    const i32 iCurrency = profile_.CurrencyDigits;
+    if (bPurchase_) {
+      FormatAmount(&profile_, item_.GetInt64("Value", 0), item_.GetInt("CostDigits", iCurrency), szText, "", false,
+                   true);
+    } else {
+      FormatAmount(&profile_, item_.GetInt64("Price", 0), item_.GetInt("ValueDigits", iCurrency), szText, "", false,
+                   true);
+    }
+    SetValue(kAmount, szText);
+    char szToday[kLTextSize];
+    LFormatDateIso(std::time(nullptr), szToday);
+    SetValue(kDate, szToday);
+  }
+
+  void AddControls() override {
+    if (!bOpen_) return;
+    std::vector<std::string> locations;
+    ListTableNames(&profile_, kTableLocations, &locations);
+    std::string current = pRequest->params.Get("loc", "");
+    if (current.empty() && !locations.empty()) current = locations.front();
+    AddScriptAndStock(current.c_str());
+    WriteEditableComboStyle();
+    std::vector<const char*> options;
+    AddText(kQuantity, "Quantity:", 24);
+    AddReadOnlyText(kCode, "ItemCode:", 24);
+    SetSelectText(kLocation, current.c_str());
+    MakeOptionArray(locations, &options);
+    WriteCombo(kLocation, "Location:", options.data(), "onchange='doOnChangeLocation();'");
+    if (bPurchase_) {
+      std::vector<std::string> suppliers{""};
+      ListTableNames(&profile_, kTableSuppliers, &suppliers);
+      char szSupplier[kLTextSize];
+      item_.GetString("Supplier", "", szSupplier);
+      SetSelectText(kSupplierSelect, szSupplier);
+      MakeOptionArray(suppliers, &options);
+      WriteEditableCombo(kSupplierSelect, kSupplierInput, "Supplier:", options.data(),
+                         "onchange=\"doSupplierChange(110)\"", "onchange=\"onSupplierEditChange(105)\"");
+      AddText(kAmount, "Receive Cost:", 24);
+      AddDateInput(kDate, "Receive Date:");
+    } else {
+      std::vector<std::string> customers{""};
+      LRecord record;
+      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableCustomers), &record);
+      while (record.IsBound()) {
+        customers.emplace_back(record.Key());
+        pEnum->Next(&record);
+      }
+      delete pEnum;
+      SetSelectText(kCustomerSelect, "");
+      MakeOptionArray(customers, &options);
+      WriteEditableCombo(kCustomerSelect, kCustomerInput, "Customer:", options.data(),
+                         "onchange=\"doCustomerChange(111)\"", "onchange=\"onCustomerEditChange(103)\"");
+      AddText(kAmount, "Sales Price:", 24);
+      AddDateInput(kDate, "Date of Sale:");
+      AddCheckBoxRow(kDamaged, "Damaged/lost item", false);
+    }
+    AddTextArea(kNote, "Note:", 4, 40);
+    AddReadOnlyText(kCurrent, "Current Quantity:", 24);
+    AddReadOnlyText(kIdeal, "Ideal Quantity:", 24);
+    AddReadOnlyText(kWarning, "Warning Quantity:", 24);
+    AddHidden("id", bItem_ ? item_.Key() : "");
+    AddHidden("purchase", bPurchase_ ? "true" : "");
+  }
+
+  bool OnSave() override {
+    if (!bItem_) {
+      SetError("The item could not be found.");
+      return false;
+    }
+    char szDate[kLTextSize];
+    GetValueTrimmed(kDate, szDate);
+    if (!IsIsoCalendarDate(szDate)) {
+      SetControlError(kDate, "Enter the date as year-month-day, for example 2026-12-31.");
+      return false;
+    }
+    char szQuantity[kLTextSize];
+    GetValueTrimmed(kQuantity, szQuantity);
+    if (!ValidateNumberText(&profile_, szQuantity)) {
+      SetControlError(kQuantity, "Enter a proper quantity value.");
+      return false;
+    }
+    const double dQuantity = ParseQuantity(&profile_, szQuantity);
+    if (!(dQuantity > 0)) {
+      SetControlError(kQuantity, "The quantity must be positive.");
+      return false;
+    }
+    if (!bPurchase_ && dQuantity > ParseQuantity(&profile_, GetValue(kCurrent))) {
+      SetControlError(kQuantity, "Not enough items.");
+      return false;
+    }
+    const bool bDamaged = !bPurchase_ && GetValue(kDamaged)[0] != 0;
+    char szCustomer[kLTextSize];
+    GetValueTrimmed(kCustomerInput, szCustomer);
+    if (!bPurchase_) {
+      if (szCustomer[0] == 0 && !bDamaged) {
+        SetControlError(kCustomerInput, "Please select a customer.");
+        return false;
+      }
+      if (szCustomer[0] != 0 && !bDamaged && !AddCustomerIfNew(&profile_, szCustomer)) {
+        SetControlError(kCustomerInput, "The customer could not be saved.");
+        return false;
+      }
+    }
+    i64 iAmount = 0;
+    u64 iDigits = 0;
+    char szMessage[kLTextSize];
+    if (!CheckItemAmount(&profile_, GetValue(kAmount), "Enter a proper currency value.", &iAmount, &iDigits,
+                         szMessage)) {
+      SetControlError(kAmount, szMessage);
+      return false;
+    }
+    char szLocation[kLTextSize];
+    GetSelectText(kLocation, szLocation);
+    char szNote[kLTextSize];
+    GetValueCopy(kNote, szNote);
+    if (bPurchase_) return Receive(szLocation, szDate, szNote, dQuantity, iAmount, static_cast<i32>(iDigits));
+    return Sell(szLocation, szDate, szNote, dQuantity, bDamaged ? "Damaged/lost" : szCustomer, bDamaged ? 0 : iAmount,
+                bDamaged ? 0 : static_cast<i32>(iDigits));
+  }
+
+ private:
+  void AddScriptAndStock(const char* szCurrent) {
+    LStringLong script("var aLocAndQty = new Array();\n");
+    LStringLong rowsText;
+    if (bItem_) item_.GetStringLong(kItemLocationsAndQuantities, "", &rowsText);
+    LocationQuantityList list;
+    ParseLocationsAndQuantities(&list, rowsText.c_str());
+    bool bShown = false;
+    for (const LocationQuantity* p = list.first; p != nullptr; p = p->next) {
+      char szName[kLTextSize];
+      GetLocationName(&profile_, p->locationId, szName);
+      LStringLong name;
+      LWebAppendScriptString(&name, szName);
+      char szQ[kLTextSize], szW[kLTextSize], szI[kLTextSize];
+      FixedText(p->quantity, szQ);
+      FixedText(p->warnQuantity, szW);
+      FixedText(p->idealQuantity, szI);
+      script.AppendFormat("aLocAndQty['%s'] = new Array(3);aLocAndQty['%s'][0] = '%s';aLocAndQty['%s'][1] = '%s';"
+                          "aLocAndQty['%s'][2] = '%s';\n",
+                          name.c_str(), name.c_str(), szQ, name.c_str(), szW, name.c_str(), szI);
+      if (!bShown && std::strcmp(szName, szCurrent) == 0) {
+        bShown = true;
+        SetValue(kCurrent, szQ);
+        SetValue(kWarning, szW);
+        SetValue(kIdeal, szI);
+      }
+    }
+    if (!bShown) {
+      SetValue(kCurrent, "0");
+      SetValue(kWarning, "0");
+      SetValue(kIdeal, "0");
+    }
+    script.Append(kScript);
+    AppendScriptOnce(script.c_str());
+  }
+
+  void FixedText(double dValue, char out[kLTextSize]) const { LLocaleFormatFloatToText(&profile_, out, dValue); }
+
+  bool Receive(const char* szLocation, const char* szDate, const char* szNote, double dQuantity, i64 iCost,
+               i32 iDigits) {
+    char szSupplier[kLTextSize];
+    GetValueTrimmed(kSupplierInput, szSupplier);
+    if (szSupplier[0] == 0) {
+      SetControlError(kSupplierInput, "Please enter supplier name");
+      return false;
+    }
+    char szSupplierKey[kLTextSize];
+    if (!FindOrAddSupplier(&profile_, szSupplier, szSupplierKey)) {
+      SetControlError(kSupplierInput, "The supplier could not be saved.");
+      return false;
+    }
+    i32 iNumber = 10000;
+    const bool bNumbered = LRecordTable::Update(profile_.TablePath(kTableMisc), "Order", true, [&](LRecord* pOrder) {
+      iNumber = pOrder->GetInt("Number", 10000);
+      pOrder->SetInt("Number", iNumber + 1);
+      return true;
+    });
+    if (!bNumbered) {
+      SetError("The next purchase order number could not be taken.");
+      return false;
+    }
+    char szOrder[32];
+    LFormatToBuffer(szOrder, sizeof szOrder, "%d", iNumber);
+    if (!ReceiveItemStock(&profile_, szSupplier, item_.Key(), szLocation, iCost, iDigits, szDate, szNote, szOrder,
+                          dQuantity)) {
+      SetControlError(kLocation, "The stock could not be changed.");
+      return false;
+    }
+    return true;
+  }
+
+  bool Sell(const char* szLocation, const char* szDate, const char* szNote, double dQuantity, const char* szCustomer,
+            i64 iPrice, i32 iDigits) {
+    // The stock rule refuses a sale beyond what is there now, whatever the form showed.
+    if (!ChangeItemStock(&profile_, &item_, szLocation, /*allowNegative=*/false, -dQuantity)) {
+      SetControlError(kQuantity, "Not enough items.");
+      return false;
+    }
+    if (!AppendSalesHistoryLine(&profile_, item_.Key(), szLocation, szCustomer, szDate, szNote, iPrice, iDigits,
+                                dQuantity)) {
+      SetError("The stock was changed, but the sales history line could not be written.");
+      return false;
+    }
+    return true;
+  }
+
+  LProfile profile_;
+  LRecord item_;
+  bool bOpen_ = false;
+  bool bItem_ = false;
+  bool bPurchase_ = false;
+};
+
+}  // namespace
+
+void WebItemPurchaseSellHandler(LWebRequest* pRequest) {
+  WebItemPurchaseSellPage page(pRequest);
+  page.Run();
+}

@@ -1,0 +1,74 @@
+// Prepares a data root for the browser checks of the item pages: like the
+// service fixture, with a business that writes amounts as "1.234,56€", the
+// locations "Main Warehouse" and "Shop", and three items. Prints the
+// environment lines, "PORT=<port>" and "<CODE>=<item key>" for each item.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LProfile.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string root = argv[1];
+  mkdir(root.c_str(), 0700);
+  std::printf("HOME=%s\n", root.c_str());
+  setenv("HOME", root.c_str(), 1);
+  const char* names[][2] = {{"XDG_CONFIG_HOME", "/config"},
+                            {"XDG_DATA_HOME", "/data"},
+                            {"XDG_CACHE_HOME", "/cache"},
+                            {"XDG_RUNTIME_DIR", "/run"}};
+  for (auto& entry : names) {
+    const std::string path = root + entry[1];
+    mkdir(path.c_str(), 0700);
+    setenv(entry[0], path.c_str(), 1);
+    std::printf("%s=%s\n", entry[0], path.c_str());
+  }
+  const u16 port = ServiceTest::FreePort();
+  ServiceTest::ConfigureWebServer(port, /*bEnabled=*/true);
+  const std::string folder = ServiceData::NameMainBusiness("Main Co");
+  {
+    LProfile profile(folder.c_str());
+    LRecord options;
+    OpenMiscRecord(&profile, "Options", &options);
+    options.SetString("DecimalSymbol", ",");
+    options.SetString("ThousandsSymbol", ".");
+    options.SetString("CurrencySymbol", "€");
+    options.SetInt("CurrencyOrder", 1);
+    options.SetInt("CurrencyDigits", 2);
+    (void)options.Save();
+  }
+  (void)ServiceData::AddNamedRecord(folder, kTableCategories, "Tools");
+  (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
+  ServiceData::AddItemWithStock(folder, "Tape", "Main Warehouse", 3);
+  ServiceData::AddItemWithStock(folder, "Tape", "Shop", 2);
+  ServiceData::AddItemWithStock(folder, "Part", "Shop", 10);
+  ServiceData::AddItemWithStock(folder, "Kit", "Shop", 0);
+  ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "0,", 0});
+  LProfile profile(folder.c_str());
+  for (const char* code : {"Tape", "Part", "Kit"}) {
+    LRecord item;
+    if (!LoadItemByCode(&profile, &item, code)) return 1;
+    if (std::string(code) == "Part") {
+      item.SetInt64("Value", 123456);
+      item.SetInt("CostDigits", 2);
+      (void)item.Save();
+    }
+    if (std::string(code) == "Kit") {
+      item.SetString("LocationsAndQuantities", "");
+      (void)item.Save();
+    }
+    std::printf("%s=%s\n", code, item.Key());
+  }
+  std::printf("PORT=%u\n", static_cast<unsigned>(port));
+  return 0;
+}

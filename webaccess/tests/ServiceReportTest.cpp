@@ -325,6 +325,41 @@ TEST_F(ServiceReportTest, TheBusinessComesOnlyFromTheSession) {
   EXPECT_NE(text.find("MAINWIDGET"), std::string::npos) << text;
 }
 
+TEST_F(ServiceReportTest, MissingChoiceStillSendsAPdfAndParallelDownloadsStayApart) {
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("ann");
+  Logon(jar, "ann@example.org");
+  // No choice stored yet: empty parameters, the report is still sent.
+  const CurlResult sales = Get(jar, "generatesales");
+  EXPECT_EQ(FileName(sales), "Start__End_.pdf");
+  EXPECT_EQ(sales.body.rfind("%PDF", 0), 0u);
+
+  // Several downloads at once, each rendered on its own connection thread
+  // into its own temporary file.
+  const std::string folder = KTest::MakeTempDir("parallel");
+  std::string command;
+  for (int i = 0; i < 6; ++i) {
+    const char* page = i % 2 == 0 ? "generatereport?report=1" : "reportbackorder?report=6";
+    command += "curl --silent --noproxy '*' --max-time 30 -b '" + jar + "' -o '" + folder + "/" + std::to_string(i) +
+               ".pdf' '" + Url(page) + "' & ";
+  }
+  command += "wait";
+  (void)RunTool(command);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const PdfReadBack back = ReadPdf(KTest::ReadFile(folder + "/" + std::to_string(i) + ".pdf"));
+    EXPECT_GE(back.pages, 1);
+    if (i % 2 == 0) {
+      EXPECT_NE(back.text.find("MAINWIDGET"), std::string::npos) << back.text;
+    } else {
+      EXPECT_NE(back.text.find("Main Co"), std::string::npos) << back.text;
+    }
+  }
+  // The temporary files are gone.
+  const std::string leftovers = RunTool("find '" + home + "' -type f -name '0" + std::string(6, '?') + "'");
+  EXPECT_EQ(leftovers, "");
+}
+
 TEST(WebReportDownloadNames, ControlBytesAndQuotesBecomeUnderscores) {
   struct Case {
     std::string base;

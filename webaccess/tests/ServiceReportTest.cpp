@@ -83,6 +83,7 @@ class ServiceReportTest : public ::testing::Test {
     (void)ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Tools");
     (void)ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Say \"Hi\"");
     (void)ServiceData::AddNamedRecord(mainFolder, kTableSuppliers, "Acme");
+    (void)ServiceData::AddNamedRecord(mainFolder, kTableSuppliers, "All");
     ServiceData::AddItemWithStock(mainFolder, "MAINWIDGET", "Shop", 7);
     ServiceData::AddItemWithStock(mainFolder, "MAINBOLT", "Store", 3);
     ServiceData::AddItemWithStock(northFolder, "NORTHSECRET", "Depot", 5);
@@ -173,6 +174,20 @@ TEST_F(ServiceReportTest, MenuListsTheSevenReportsInOrder) {
     EXPECT_GT(at, last) << link;
     last = at;
   }
+  // The forms: their choices, the category script and the hidden fields.
+  const CurlResult location = Get(jar, "reportlocation?report=2");
+  for (const char* text : {"Select Location:", "value='0$All'", "value='1$Shop'", "value='2$Store'",
+                           "Select Category:", "onchange=\"doChangeCategory(this);\"",
+                           "Sub-Category:", "function doChangeCategory", "getsubcate?category=", "Generate"}) {
+    EXPECT_NE(location.body.find(text), std::string::npos) << text;
+  }
+  EXPECT_TRUE(std::regex_search(location.body, std::regex("name=.?report.? [^>]*value=.?2")));
+  const CurlResult supplier = Get(jar, "reportsupplier?report=5");
+  EXPECT_TRUE(std::regex_search(supplier.body, std::regex("value='[0-9]+\\$Acme'")));
+  EXPECT_EQ(supplier.body.find("doChangeCategory"), std::string::npos);
+  const CurlResult sales = Get(jar, "reportsales?report=7");
+  EXPECT_NE(sales.body.find("Start date: "), std::string::npos);
+  EXPECT_TRUE(std::regex_search(sales.body, std::regex("value=.?20[0-9]{2}-[0-9]{2}-[0-9]{2}")));
   // Not logged on: no menu and no report.
   EXPECT_EQ(Get(Jar("nobody"), "reports").body.find("generatereport"), std::string::npos);
   const CurlResult stranger = Get(Jar("nobody"), "generatereport?report=1");
@@ -207,6 +222,8 @@ TEST_F(ServiceReportTest, EveryReportDownloadsAsAPdf) {
       {"reportlocation?report=2", {"1001=$All", "1002=$All", "1003=0$"}, "", "Cat_All_Loc_All.pdf", true, "MAINBOLT"},
       {"reportcatimage?report=4", {"1002=$Say \"Hi\"", "1003=0$"}, "", "ImagesByCategory_Say _Hi_.pdf", false, ""},
       {"reportsupplier?report=5", {"1001=$Acme"}, "", "Supplier_Acme.pdf", false, ""},
+      // A supplier named "All" stands for no restriction: the inventory report.
+      {"reportsupplier?report=5", {"1001=$All"}, "", "Supplier_All.pdf", false, "Inventory Report"},
       {"reportsales?report=7",
        {"1004=2026-03-01", "1005=2026-04-30"},
        "",

@@ -1,0 +1,67 @@
+#include "purchasing/LOrderDueDate.h"
+
+#include <time.h>
+
+#include "foundation/LDateTime.h"
+#include "foundation/LRecord.h"
+#include "purchasing/POrderRecord.h"
+
+namespace {
+
+// Month lengths of the due-date rule: February always has 28 days.
+constexpr i32 kRuleMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+i64 MidnightOfDate(i32 year, i32 month, i32 day) {
+  struct tm fields = {};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_isdst = -1;
+  return static_cast<i64>(mktime(&fields));
+}
+
+// The local calendar fields of a stored date; false for an empty one.
+bool DateFields(const LRecord& record, const char* field, struct tm* out) {
+  char text[kLTextSize];
+  record.GetString(field, "", text);
+  if (!text[0]) return false;
+  LDateTime date;
+  date.ParseDate(text);  // noon local time of that day
+  const time_t time = static_cast<time_t>(date.iTime);
+  return localtime_r(&time, out) != nullptr;
+}
+
+}  // namespace
+
+i64 LocalMidnightOf(i64 time) {
+  const time_t value = static_cast<time_t>(time);
+  struct tm fields = {};
+  if (!localtime_r(&value, &fields)) return time;
+  return MidnightOfDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday);
+}
+
+i64 NextRecurringDue(const LRecord& recurringTemplate) {
+  struct tm last = {};
+  if (DateFields(recurringTemplate, kOrderRecurLast, &last)) {
+    const i32 interval = recurringTemplate.GetInt(kOrderRecurInterval, 2);
+    if (interval == 0 || interval == 1) {
+      const i64 noon = static_cast<i64>(mktime(&last));
+      return LocalMidnightOf(noon + (interval == 0 ? 604800 : 1209600));
+    }
+    if (interval < 2 || interval > 7) return LocalMidnightOf(kNeverDue);
+    const i32 months = last.tm_mon + kRecurIntervalMonths[interval];
+    const i32 year = last.tm_year + 1900 + months / 12;
+    const i32 month = months % 12 + 1;
+    const i32 day = last.tm_mday >= 28 ? kRuleMonthDays[month - 1] : last.tm_mday;
+    return MidnightOfDate(year, month, day);
+  }
+  struct tm start = {};
+  if (DateFields(recurringTemplate, kOrderRecurStart, &start)) {
+    return MidnightOfDate(start.tm_year + 1900, start.tm_mon + 1, start.tm_mday);
+  }
+  return kNeverDue;
+}
+
+bool IsRecurringDue(const LRecord& recurringTemplate, i64 now) {
+  return NextRecurringDue(recurringTemplate) <= now;
+}

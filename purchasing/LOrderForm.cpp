@@ -1,0 +1,294 @@
+#include "purchasing/LOrderForm.h"
+
+#include <ctype.h>
+#include <string.h>
+#include <strings.h>
+#include <time.h>
+
+#include "foundation/LDateTime.h"
+#include "foundation/LFormat.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+#include "inventory/LSimpleLists.h"
+#include "purchasing/LOrderTax.h"
+#include "purchasing/POrderRecord.h"
+
+namespace {
+
+void Trimmed(const char* text, char out[kLTextSize]) {
+  LStrCopyN(out, text, kLTextSize);
+  LTrimSpaces(out);
+}
+
+void Refuse(LOrderRefusal* refusal, const char* message, i32 control) {
+  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
+  refusal->iControl = control;
+}
+
+bool IsBlankLine(const LOrderFormLine& line) {
+  return !line.szItemCode[0] && !line.szDescription[0];
+}
+
+// The key of the first record of the table whose Name equals name ignoring case.
+bool FindKeyByNameIgnoringCase(const char* tablePath, const char* name, char key[kLTextSize]) {
+  LRecord record;
+  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &record);
+  bool bFound = false;
+  char text[kLTextSize];
+  while (record.IsBound() && !bFound) {
+    record.GetString("Name", "", text);
+    bFound = strcasecmp(text, name) == 0;
+    if (bFound) LStrCopyN(key, record.Key(), kLTextSize);
+    walk->Next(&record);
+  }
+  record.Release();
+  delete walk;
+  return bFound;
+}
+
+// The key of the item with that code: the exact code first, then ignoring case.
+bool FindItemKeyByCode(const LProfile* pProfile, const char* code, char key[kLTextSize]) {
+  if (!code[0]) return false;
+  LRecord item;
+  if (LoadItemByCode(pProfile, &item, code)) {
+    LStrCopyN(key, item.Key(), kLTextSize);
+    return true;
+  }
+  return FindKeyByNameIgnoringCase(pProfile->pItems->Path(), code, key);
+}
+
+void TodayIso(char out[kLTextSize]) {
+  LFormatDateIso(static_cast<i64>(time(nullptr)), out);
+}
+
+// The value of the supplier's LastMethod and the order's PreferredMethod for
+// a recording action; -1 for the two saving actions.
+i32 MethodOfAction(LOrderAction action) {
+  switch (action) {
+    case LOrderAction::kRecordAndPrint:
+      return 0;
+    case LOrderAction::kRecordAndEmail:
+      return 1;
+    case LOrderAction::kRecordAndFax:
+      return 2;
+    case LOrderAction::kRecordAndPreview:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+void WriteSupplier(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {
+  char name[kLTextSize];
+  Trimmed(form.szSupplier, name);
+  if (!name[0]) return;
+  const char* table = pProfile->TablePath(kTableSuppliers);
+  char key[kLTextSize] = {};
+  LRecord supplier;
+  if (FindKeyByNameIgnoringCase(table, name, key) && supplier.Open(table, key)) {
+    // Found: the name takes the letter case as typed.
+  } else {
+    supplier.BindNew(table);
+  }
+  supplier.SetString("Name", name);
+  const i32 method = MethodOfAction(form.action);
+  if (method >= 0) supplier.SetInt("LastMethod", method);
+  if (!supplier.Save()) return;
+  order->SetString(kOrderSupplier, supplier.Key());
+}
+
+void WriteShipBy(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {
+  if (!form.szShipBy[0]) return;
+  if (!LRecordTable::Exists(pProfile->TablePath(kTableShipBy), form.szShipBy)) {
+    char heading[kLTextSize];
+    char message[kLTextSize];
+    (void)AddSimpleListEntry(pProfile, kShipByList, form.szShipBy, heading, message);
+  }
+  order->SetString(kOrderShipBy, form.szShipBy);
+}
+
+void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& tax, i32 index, LRecord* order) {
+  const LOrderFormLine& line = form.lines[static_cast<size_t>(index)];
+  char field[kOrderFieldNameSize];
+  OrderLineField(field, index + 1, kLineQty);
+  order->SetDouble(field, ParseQuantity(pProfile, line.szQuantity));
+  OrderLineField(field, index + 1, kLineDescription);
+  order->SetString(field, line.szDescription);
+  const double current = GetTaxRateForName(pProfile, tax, line.szTaxName);
+  SetOrderLineTaxRate(order, index, form.bOldRates && line.bHasKeptRate ? line.dKeptRate : current);
+  char taxName[kLTextSize];
+  LStrCopyN(taxName, line.szTaxName, sizeof taxName);
+  if (!taxName[0] || strcmp(taxName, "Default") == 0) GetTaxName(tax, tax.GetInt("DefaultRate", 0), taxName);
+  OrderLineField(field, index + 1, kLineTaxName);
+  order->SetStringOrRemove(field, taxName, "");
+  u64 digits = 0;
+  const i64 value = ParseMoney(pProfile, line.szUnitValue, &digits);
+  OrderLineField(field, index + 1, kLineUnitValue);
+  order->SetInt64(field, value);
+  OrderLineField(field, index + 1, kLineUnitValueDigits);
+  order->SetInt(field, static_cast<i32>(digits));
+  OrderLineField(field, index + 1, kLineMeasure);
+  order->SetStringOrRemove(field, line.szMeasure, "");
+  OrderLineField(field, index + 1, kLineId);
+  char itemKey[kLTextSize];
+  if (!FindItemKeyByCode(pProfile, line.szItemCode, itemKey)) {
+    // A key left from an earlier save would name another item.
+    order->RemoveField(field);
+    return;
+  }
+  order->SetString(field, itemKey);
+  char today[kLTextSize];
+  TodayIso(today);
+  (void)LRecordTable::Update(pProfile->pItems->Path(), itemKey, /*bCreate=*/false, [&](LRecord* item) {
+    item->SetString("LastUsed", today);
+    return true;
+  });
+}
+
+}  // namespace
+
+LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
+                              LOrderRefusal* refusal) {
+  *refusal = LOrderRefusal();
+  if (form->szKey[0] && !bRecordReceived) {
+    LRecord order;
+    if (FindOrderRecord(pProfile, &order, form->szKey) && GetOrderStatus(order) != kOrderOpen) {
+      Refuse(refusal, kOrderRecordReceivedQuestion, 0);
+      return LOrderCheck::kAskRecordReceived;
+    }
+  }
+  if (!IsValidOrderDate(form->szIssueDate)) {
+    Refuse(refusal, kOrderInvalidDate, kOrderControlIssueDate);
+    return LOrderCheck::kRefused;
+  }
+  if (!IsValidOrderDate(form->szReceiptDate)) {
+    Refuse(refusal, kOrderInvalidDate, kOrderControlReceiptDate);
+    return LOrderCheck::kRefused;
+  }
+  if (strcmp(form->szReceiptDate, form->szIssueDate) < 0) {
+    Refuse(refusal, kOrderReceiptBeforeIssue, kOrderControlReceiptDate);
+    return LOrderCheck::kRefused;
+  }
+  char supplier[kLTextSize];
+  Trimmed(form->szSupplier, supplier);
+  if (!supplier[0]) {
+    Refuse(refusal, kOrderSupplierMissing, kOrderControlSupplier);
+    return LOrderCheck::kRefused;
+  }
+  if (form->lines.empty()) {
+    Refuse(refusal, kOrderNoLines, kOrderControlLines);
+    return LOrderCheck::kRefused;
+  }
+  while (!form->lines.empty() && IsBlankLine(form->lines.back())) form->lines.pop_back();
+  for (const LOrderFormLine& line : form->lines) {
+    if (ParseQuantity(pProfile, line.szQuantity) < 0) {
+      Refuse(refusal, kOrderNegativeQuantity, kOrderControlLines);
+      return LOrderCheck::kRefused;
+    }
+    if (!line.szItemCode[0]) {
+      Refuse(refusal, kOrderBlankItemCode, kOrderControlLines);
+      return LOrderCheck::kRefused;
+    }
+  }
+  if (form->lines.empty()) {
+    Refuse(refusal, kOrderBlank, kOrderControlLines);
+    return LOrderCheck::kRefused;
+  }
+  return LOrderCheck::kPassed;
+}
+
+void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form) {
+  char locationKey[kLTextSize] = {};
+  {
+    LRecord location;
+    if (form.szLocation[0] && FindLocationByName(pProfile->TablePath(kTableLocations), &location, form.szLocation)) {
+      LStrCopyN(locationKey, location.Key(), sizeof locationKey);
+    }
+  }
+  char categoryKey[kLTextSize] = {};
+  char subCategory[kLTextSize] = {};
+  {
+    LRecord category;
+    LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->TablePath(kTableCategories), &category);
+    if (category.IsBound()) {
+      LStrCopyN(categoryKey, category.Key(), sizeof categoryKey);
+      char list[kLTextSize];
+      category.GetString("Subcategory", "", list);
+      LCopyUntilAny(list, ",", subCategory);
+    }
+    category.Release();
+    delete walk;
+  }
+  char supplier[kLTextSize];
+  Trimmed(form.szSupplier, supplier);
+  for (const LOrderFormLine& line : form.lines) {
+    if (!line.szItemCode[0] || ItemCodeExists(pProfile, line.szItemCode)) continue;
+    LRecord item;
+    item.BindNew(pProfile->pItems->Path());
+    item.SetString("Name", line.szItemCode);
+    item.SetString("Description", line.szDescription);
+    if (supplier[0]) item.SetString("Supplier", supplier);
+    char rows[kLTextSize];
+    LFormatToBuffer(rows, sizeof rows, "\"%s/0/1/1\",", locationKey);
+    item.SetString("LocationsAndQuantities", rows);
+    u64 digits = 0;
+    const i64 value = ParseMoney(pProfile, line.szUnitValue, &digits);
+    item.SetInt64("Value", value);
+    item.SetInt("CostDigits", static_cast<i32>(digits));
+    item.SetInt64("Price", RescaleAmount(value, static_cast<i32>(digits), pProfile->CurrencyDigits));
+    item.SetInt("TaxRate", GetTaxIndexByName(pProfile, line.szTaxName));
+    item.SetString("Quantity", "0");
+    item.SetString("WarnQuantity", "1");
+    item.SetString("IdealQuantity", "1");
+    if (categoryKey[0]) item.SetString("Category", categoryKey);
+    if (subCategory[0]) item.SetString("SubCategory", subCategory);
+    (void)item.Save();
+  }
+}
+
+void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {
+  WriteSupplier(pProfile, form, order);
+  WriteShipBy(pProfile, form, order);
+  order->SetString(kOrderDate, form.szIssueDate);
+  order->SetString(kOrderReceiptDate, form.szReceiptDate);
+  order->SetInt(kOrderTaxRate, form.iOrderTax);
+  order->SetStringOrRemove(kOrderAddress, form.strBillTo.c_str(), "");
+  char locationKey[kLTextSize] = {};
+  {
+    LRecord location;
+    if (form.szLocation[0] && FindLocationByName(pProfile->TablePath(kTableLocations), &location, form.szLocation)) {
+      LStrCopyN(locationKey, location.Key(), sizeof locationKey);
+    }
+  }
+  order->SetString(kOrderLocation, locationKey);
+  order->SetStringOrRemove(kOrderShippingAddress, form.strShipTo.c_str(), "");
+  char tracking[kLTextSize];
+  Trimmed(form.szTracking, tracking);
+  order->SetStringOrRemove(kOrderTrackingRef, tracking, "");
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  const i32 count = static_cast<i32>(form.lines.size());
+  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order);
+  order->SetInt(kOrderItemCount, count);
+  order->SetStringOrRemove(kOrderNotes, form.strNotes.c_str(), "");
+  order->SetStringOrRemove(kOrderNotesInternal, form.strNotesInternal.c_str(), "");
+  order->SetInt(kOrderType, form.bPurchase ? 1 : 0);
+  order->SetBoolOrRemove(kOrderSameAsBillTo, form.bSameAsBillTo, false);
+  order->SetBoolOrRemove(kOrderIsTaxInclusive, tax.GetBool("TaxInclusive", false), false);
+  RecalcOrderTotals(pProfile, order, form.bOldRates);
+  const i32 method = MethodOfAction(form.action);
+  if (method >= 0) {
+    LRecord settings;
+    OpenMiscRecord(pProfile, kMiscOrder, &settings);
+    settings.SetInt("PreferredMethod", method);
+    (void)settings.Save();
+  }
+}

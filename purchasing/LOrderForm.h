@@ -1,0 +1,104 @@
+#pragma once
+
+#include <vector>
+
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LTypes.h"
+
+class LProfile;
+class LRecord;
+
+// What the purchase order dialog (or the browser's order page) holds, and the
+// rules that check it and write it into an order record. No window is
+// involved: the dialog fills an LOrderForm from its controls, and shows a
+// refusal as a tip at the control it names.
+
+// The actions of the order dialog's OK button.
+enum class LOrderAction : i32 {
+  kRecordAndPrint = 0,
+  kRecordAndEmail = 1,
+  kRecordAndFax = 2,
+  kSaveAsDraft = 3,
+  kSaveAsRecurring = 4,
+  kRecordAndPreview = 5,
+};
+
+// Controls a refusal is shown at.
+inline constexpr i32 kOrderControlSupplier = 108;
+inline constexpr i32 kOrderControlLines = 143;
+inline constexpr i32 kOrderControlIssueDate = 213;
+inline constexpr i32 kOrderControlReceiptDate = 214;
+
+inline constexpr char kOrderRecordHeading[] = "Record order";
+inline constexpr char kOrderRecordReceivedQuestion[] =
+    "Stock has been received for this order, would you like to record it anyway?";
+inline constexpr char kOrderInvalidDate[] = "Please enter a valid date.";
+inline constexpr char kOrderReceiptBeforeIssue[] = "The receipt date must be after the issue date.";
+inline constexpr char kOrderSupplierMissing[] = "Please enter the supplier name.";
+inline constexpr char kOrderNoLines[] = "Please add items to the order.";
+inline constexpr char kOrderNegativeQuantity[] = "Quantity cannot be negative.";
+inline constexpr char kOrderBlankItemCode[] = "Item code cannot be blank.";
+inline constexpr char kOrderBlank[] = "Purchase order cannot be blank. Please add at least one item to this order.";
+
+// One row of the order's line list, as texts in the business's formats.
+struct LOrderFormLine {
+  char szQuantity[kLTextSize] = {};
+  char szItemCode[kLTextSize] = {};
+  char szDescription[kLTextSize] = {};
+  char szTaxName[kLTextSize] = {};  // "Default", "None" or a tax name
+  char szUnitValue[kLTextSize] = {};
+  char szMeasure[kLTextSize] = {};
+  bool bHasKeptRate = false;  // the rate the line was saved with, shown with old rates
+  double dKeptRate = 0;
+};
+
+struct LOrderForm {
+  char szKey[kLTextSize] = {};  // the order being edited, or the draft reserved for a new one
+  bool bNewOrder = false;       // opened without a key (the key is the reserved draft)
+  LOrderAction action = LOrderAction::kRecordAndPrint;
+  bool bPurchase = true;   // a purchase order (OrderType 1), else a sales order (0)
+  bool bOldRates = false;  // shown with the rates it was saved with
+  char szSupplier[kLTextSize] = {};
+  char szIssueDate[kLTextSize] = {};    // "%.4d-%.2d-%.2d"
+  char szReceiptDate[kLTextSize] = {};  // "%.4d-%.2d-%.2d"
+  i32 iOrderTax = 0;                    // 0 Default, 1 Exempt
+  LStringLong strBillTo;
+  LStringLong strShipTo;
+  bool bSameAsBillTo = false;
+  char szLocation[kLTextSize] = {};  // location name
+  char szShipBy[kLTextSize] = {};
+  char szTracking[kLTextSize] = {};
+  std::vector<LOrderFormLine> lines;
+  LStringLong strNotes;
+  LStringLong strNotesInternal;
+};
+
+struct LOrderRefusal {
+  char szMessage[kLTextSize] = {};
+  i32 iControl = 0;
+};
+
+enum class LOrderCheck : u8 {
+  kPassed,
+  kAskRecordReceived,  // ask kOrderRecordReceivedQuestion; check again with the answer
+  kRefused,            // refusal says what and where; nothing was written
+};
+
+// The checks before recording or saving as recurring, in order; the first
+// failure ends them. Trailing lines with neither item code nor description
+// are removed from the form first. Writes nothing: CreateMissingItems follows
+// when the checks pass. bRecordReceived is the answer to the received-stock
+// question (asked only when the form's order has stock received).
+[[nodiscard]] LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
+                                            LOrderRefusal* refusal);
+
+// Creates an item record for every line code that is no item's code (ignoring
+// case), once per code: quantity 0 at the ship-to location with warning and
+// ideal level 1, its value from the line, the first category.
+void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form);
+
+// Writes the form into the order record (the caller saves it): the supplier
+// record (found ignoring case or created, named as typed), the ship-by entry,
+// dates, addresses, location, lines, notes and flags, then the totals, and the
+// preferred method of the `Order` record for recording actions.
+void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order);

@@ -1,0 +1,358 @@
+#include "purchasing/LOrderReceipts.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "foundation/LFormat.h"
+#include "foundation/LLog.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LProfile.h"
+#include "inventory/LStockChange.h"
+#include "purchasing/POrderRecord.h"
+
+namespace {
+
+constexpr double kQuantityTolerance = 0.000001;
+
+// Tells which order lines are of one item code. Codes are unique ignoring
+// case, so at most one item has exactly the code: the lines of the code are
+// the lines naming that item's key, found once rather than per line.
+class LineMatcher {
+ public:
+  LineMatcher(const LProfile* pProfile, const char* itemCode)
+      : pProfile_(pProfile), pszCode_(itemCode ? itemCode : "") {
+    LRecord item;
+    // Lines whose item is gone have the empty code: those are compared one by one.
+    bByKey_ = pszCode_[0] && LoadItemByCode(pProfile, &item, pszCode_);
+    bNoItem_ = pszCode_[0] && !bByKey_;
+    if (bByKey_) LStrCopyN(szKey_, item.Key(), sizeof szKey_);
+  }
+
+  bool Matches(const LRecord& order, i32 index) const {
+    if (bNoItem_) return false;
+    char key[kLTextSize];
+    GetOrderLineString(order, index, kLineId, key);
+    if (bByKey_) return strcmp(key, szKey_) == 0;
+    char code[kLTextSize] = {};
+    LRecord item;
+    if (key[0] && item.Open(pProfile_->pItems->Path(), key)) item.GetString("Name", "", code);
+    return strcmp(code, pszCode_) == 0;
+  }
+
+ private:
+  const LProfile* pProfile_;
+  const char* pszCode_;
+  bool bByKey_ = false;
+  bool bNoItem_ = false;
+  char szKey_[kLTextSize] = {};
+};
+
+void SetStatusFromLines(LRecord* order) {
+  const i32 count = GetOrderItemCount(*order);
+  bool bAll = true;
+  bool bSome = false;
+  for (i32 index = 0; index < count; ++index) {
+    const double received = GetOrderLineDouble(*order, index, kLineQtyRecd);
+    if (received < GetOrderLineDouble(*order, index, kLineQty)) bAll = false;
+    if (received > 0) bSome = true;
+  }
+  if (bAll) {
+    order->SetString(kOrderStockReceived, "1");
+    order->RemoveField(kOrderStockPartial);
+    return;
+  }
+  order->SetString(kOrderStockReceived, "0");
+  if (bSome) {
+    order->SetString(kOrderStockPartial, "1");
+  } else {
+    order->RemoveField(kOrderStockPartial);
+  }
+}
+
+// Every line's received quantity set to its ordered quantity, or to 0.
+void SetAllReceived(LRecord* order, bool bFull) {
+  const i32 count = GetOrderItemCount(*order);
+  for (i32 index = 0; index < count; ++index) {
+    SetOrderLineDouble(order, index, kLineQtyRecd, bFull ? GetOrderLineDouble(*order, index, kLineQty) : 0);
+  }
+}
+
+void FormatMessage(char message[kLTextSize], const char* text, const char* orderKey) {
+  if (message) LFormatToBuffer(message, kLTextSize, text, orderKey);
+}
+
+}  // namespace
+
+void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* itemCode, double quantity) {
+  if (quantity == 0 || !isfinite(quantity)) return;
+  const bool bReturn = quantity < 0;
+  if (!bReturn && GetOrderStatus(*order) == kOrderReceived) return;
+  if (bReturn && GetOrderStatus(*order) == kOrderReceived) {
+    // An order received as a whole holds no received quantities yet.
+    order->SetString(kOrderStockReceived, "0");
+    order->SetString(kOrderStockPartial, "1");
+    SetAllReceived(order, /*bFull=*/true);
+  }
+  if (!bReturn && GetOrderStatus(*order) == kOrderOpen) {
+    // Quantities left by earlier returns do not count for an open order.
+    order->SetString(kOrderStockReceived, "0");
+    order->SetString(kOrderStockPartial, "1");
+    SetAllReceived(order, /*bFull=*/false);
+  }
+  double remaining = quantity;
+  const LineMatcher matcher(pProfile, itemCode);
+  const i32 count = GetOrderItemCount(*order);
+  for (i32 index = 0; index < count && fabs(remaining) >= kQuantityTolerance; ++index) {
+    if (!matcher.Matches(*order, index)) continue;
+    const double ordered = GetOrderLineDouble(*order, index, kLineQty);
+    const double received = GetOrderLineDouble(*order, index, kLineQtyRecd);
+    double step = bReturn ? fmax(remaining, -received) : fmin(remaining, ordered - received);
+    if (fabs(step) < kQuantityTolerance) continue;
+    // A line never goes beyond what was ordered or below nothing received.
+    if ((!bReturn && step < 0) || (bReturn && step > 0)) continue;
+    double now = received + step;
+    if (fabs(now - ordered) < kQuantityTolerance) now = ordered;
+    if (fabs(now) < kQuantityTolerance) now = 0;
+    SetOrderLineDouble(order, index, kLineQtyRecd, now);
+    remaining -= step;
+  }
+  SetStatusFromLines(order);
+}
+
+double GetOrderLineOpenQuantity(const LRecord& order, i32 index) {
+  switch (GetOrderStatus(order)) {
+    case kOrderOpen:
+      return GetOrderLineDouble(order, index, kLineQty);
+    case kOrderPartial:
+      return GetOrderLineDouble(order, index, kLineQty) - GetOrderLineDouble(order, index, kLineQtyRecd);
+    default:
+      return 0;
+  }
+}
+
+double GetOrderLineReceivedQuantity(const LRecord& order, i32 index) {
+  switch (GetOrderStatus(order)) {
+    case kOrderReceived:
+      return GetOrderLineDouble(order, index, kLineQty);
+    case kOrderPartial:
+      return GetOrderLineDouble(order, index, kLineQtyRecd);
+    default:
+      return 0;
+  }
+}
+
+double GetOrderItemOpenQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode) {
+  double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
+  const i32 count = GetOrderItemCount(order);
+  for (i32 index = 0; index < count; ++index) {
+    if (matcher.Matches(order, index)) sum += GetOrderLineOpenQuantity(order, index);
+  }
+  return sum;
+}
+
+double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfile, const char* itemCode) {
+  double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
+  const i32 count = GetOrderItemCount(order);
+  for (i32 index = 0; index < count; ++index) {
+    if (matcher.Matches(order, index)) sum += GetOrderLineReceivedQuantity(order, index);
+  }
+  return sum;
+}
+
+double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const char* locationName) {
+  double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
+  LRecord order;
+  LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
+  char location[kLTextSize];
+  while (order.IsBound()) {
+    if (GetOrderStatus(order) != kOrderReceived) {
+      GetOrderLocationName(order, pProfile, location);
+      if (strcmp(location, locationName) == 0) {
+        const i32 count = GetOrderItemCount(order);
+        for (i32 index = 0; index < count; ++index) {
+          if (!matcher.Matches(order, index)) continue;
+          sum += GetOrderLineDouble(order, index, kLineQty) - GetOrderLineDouble(order, index, kLineQtyRecd);
+        }
+      }
+    }
+    walk->Next(&order);
+  }
+  delete walk;
+  return sum;
+}
+
+namespace {
+
+enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge, kBadDate };
+
+// Runs change on the recorded order under its lock and turns the outcome
+// into the result and message of the public operations.
+template <class F>
+bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char message[kLTextSize], const F& change) {
+  if (message) message[0] = 0;
+  Refusal refusal = Refusal::kMissing;
+  const bool bDone = orderKey && orderKey[0] &&
+                     LRecordTable::Update(pProfile->pOrders->Path(), orderKey, /*bCreate=*/false, [&](LRecord* order) {
+                       refusal = change(order);
+                       return refusal == Refusal::kNone;
+                     });
+  if (bDone) return true;
+  switch (refusal) {
+    case Refusal::kMissing:
+      if (!orderKey || !orderKey[0] || !LRecordTable::Exists(pProfile->pOrders->Path(), orderKey)) {
+        FormatMessage(message, kOrderMissing, orderKey ? orderKey : "");
+      } else {
+        FormatMessage(message, kOrderNotSaved, orderKey);
+      }
+      break;
+    case Refusal::kAlreadyReceived:
+      FormatMessage(message, kOrderAlreadyReceived, orderKey);
+      break;
+    case Refusal::kNothingReceived:
+      FormatMessage(message, kOrderNothingReceived, orderKey);
+      break;
+    case Refusal::kReturnTooLarge:
+      FormatMessage(message, kOrderReturnTooLarge, orderKey);
+      break;
+    case Refusal::kBadDate:
+      FormatMessage(message, kOrderBadDate, orderKey);
+      break;
+    case Refusal::kNone:
+      // The change was accepted but the order could not be written.
+      FormatMessage(message, kOrderNotSaved, orderKey);
+      LogTextWithSuffix("An order could not be written after stock moved against it: ", orderKey);
+      break;
+  }
+  return false;
+}
+
+// Moves each line's quantity (from quantityOf) into or out of the order's
+// location, one receive history line per line; sign -1 takes stock out.
+template <class Q>
+void MoveOrderLines(const LProfile* pProfile, const LRecord& order, const char* orderKey, const char* date,
+                    const char* note, double sign, const Q& quantityOf) {
+  char supplier[kLTextSize];
+  char location[kLTextSize];
+  GetOrderSupplierName(order, pProfile, supplier);
+  GetOrderLocationName(order, pProfile, location);
+  const i32 count = GetOrderItemCount(order);
+  char itemKey[kLTextSize];
+  for (i32 index = 0; index < count; ++index) {
+    const double quantity = quantityOf(index);
+    if (fabs(quantity) < kQuantityTolerance) continue;
+    GetOrderLineString(order, index, kLineId, itemKey);
+    const i64 cost = GetOrderLineInt64(order, index, kLineUnitValue);
+    const i32 digits = GetOrderLineDigits(order, pProfile, index);
+    if (!ReceiveItemStock(pProfile, supplier, itemKey, location, cost, digits, date, note, orderKey, sign * quantity)) {
+      LogTextWithSuffix("An order line's stock could not be moved; order ", orderKey);
+    }
+  }
+}
+
+}  // namespace
+
+bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity,
+                            char message[kLTextSize]) {
+  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (quantity > 0 && GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
+    if (quantity < 0 && -quantity > GetOrderItemReceivedQuantity(*order, pProfile, itemCode) + kQuantityTolerance) {
+      return Refusal::kReturnTooLarge;
+    }
+    ApplyOrderReceipt(order, pProfile, itemCode, quantity);
+    return Refusal::kNone;
+  });
+}
+
+bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
+                  char message[kLTextSize]) {
+  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
+    if (GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
+    MoveOrderLines(pProfile, *order, orderKey, date, note, 1.0,
+                   [&](i32 index) { return GetOrderLineOpenQuantity(*order, index); });
+    order->SetString(kOrderStockReceived, "1");
+    order->RemoveField(kOrderStockPartial);
+    order->SetString(kOrderReceiptDate, date);
+    return Refusal::kNone;
+  });
+}
+
+bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
+                      char message[kLTextSize]) {
+  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
+    if (GetOrderStatus(*order) == kOrderOpen) return Refusal::kNothingReceived;
+    MoveOrderLines(pProfile, *order, orderKey, date, note, -1.0,
+                   [&](i32 index) { return GetOrderLineReceivedQuantity(*order, index); });
+    order->SetString(kOrderStockReceived, "0");
+    order->RemoveField(kOrderStockPartial);
+    // Everything received went back: nothing received remains to count.
+    const i32 count = GetOrderItemCount(*order);
+    char name[kOrderFieldNameSize];
+    for (i32 index = 0; index < count; ++index) {
+      OrderLineField(name, index + 1, kLineQtyRecd);
+      char text[kLTextSize];
+      order->GetString(name, "", text);
+      if (text[0]) SetOrderLineDouble(order, index, kLineQtyRecd, 0);
+    }
+    return Refusal::kNone;
+  });
+}
+
+bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity) {
+  return ChangeOrderUnderLock(pProfile, orderKey, nullptr, [&](LRecord* order) {
+    ApplyOrderReceipt(order, pProfile, itemCode, quantity);
+    return Refusal::kNone;
+  });
+}
+
+bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows, i32 count,
+                           bool bReturn, const char* date, const char* note, bool bMarkReceived,
+                           char message[kLTextSize]) {
+  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+    if (!IsValidOrderDate(date)) return Refusal::kBadDate;
+    const i32 status = GetOrderStatus(*order);
+    if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;
+    if (bReturn && status == kOrderOpen) return Refusal::kNothingReceived;
+    if (bReturn) {
+      // Rows of the same item together may not take back more than came in.
+      for (i32 i = 0; i < count; ++i) {
+        double total = 0;
+        for (i32 j = 0; j < count; ++j) {
+          if (strcmp(rows[j].pszItemCode, rows[i].pszItemCode) == 0) total += rows[j].dQuantity;
+        }
+        if (total > GetOrderItemReceivedQuantity(*order, pProfile, rows[i].pszItemCode) + kQuantityTolerance) {
+          return Refusal::kReturnTooLarge;
+        }
+      }
+    }
+    char supplier[kLTextSize];
+    GetOrderSupplierName(*order, pProfile, supplier);
+    const double sign = bReturn ? -1.0 : 1.0;
+    for (i32 i = 0; i < count; ++i) {
+      const LOrderStockRow& row = rows[i];
+      if (!(row.dQuantity > 0)) continue;
+      if (!ReceiveItemStock(pProfile, supplier, row.pszItemCode, row.pszLocation, row.iUnitCost, row.iCostDigits, date,
+                            note, orderKey, sign * row.dQuantity)) {
+        LogTextWithSuffix("A row's stock could not be moved against order ", orderKey);
+        continue;
+      }
+      ApplyOrderReceipt(order, pProfile, row.pszItemCode, sign * row.dQuantity);
+    }
+    if (!bReturn) {
+      order->SetString(kOrderReceiptDate, date);
+      if (bMarkReceived) {
+        order->SetString(kOrderStockReceived, "1");
+        order->RemoveField(kOrderStockPartial);
+      }
+    }
+    return Refusal::kNone;
+  });
+}

@@ -1,0 +1,139 @@
+#include "purchasing/LOrderSave.h"
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LProfile.h"
+#include "purchasing/LOrderDueDate.h"
+#include "purchasing/LOrderRecording.h"
+#include "purchasing/POrderRecord.h"
+
+namespace {
+
+LOrderSaveResult Failed(LOrderRefusal* refusal) {
+  LStrCopyN(refusal->szMessage, kOrderNotWritten, sizeof refusal->szMessage);
+  refusal->iControl = 0;
+  return LOrderSaveResult::kFailed;
+}
+
+LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LOrderRefusal* refusal) {
+  switch (ValidateOrderForm(pProfile, form, bRecordReceived, refusal)) {
+    case LOrderCheck::kAskRecordReceived:
+      return LOrderSaveResult::kAskRecordReceived;
+    case LOrderCheck::kRefused:
+      return LOrderSaveResult::kRefused;
+    case LOrderCheck::kPassed:
+      break;
+  }
+  CreateMissingItems(pProfile, *form);
+  return LOrderSaveResult::kSaved;
+}
+
+// Writes the form into the stored record of its key (any of the three tables).
+bool WriteIntoStored(const LProfile* pProfile, const LOrderForm& form) {
+  LRecord order;
+  if (!FindOrderRecord(pProfile, &order, form.szKey)) return false;
+  WriteOrderForm(pProfile, form, &order);
+  return order.Save();
+}
+
+void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
+  recurring->SetString(kOrderRecurStart, schedule.szStart);
+  recurring->SetInt(kOrderRecurInterval, schedule.iInterval);
+  recurring->SetInt(kOrderRecurAction, schedule.iAction);
+  recurring->SetInt(kOrderRecurReplaceText, schedule.bReplaceText ? 1 : 0);
+  recurring->SetInt(kOrderRecurUpdatePrices, schedule.bUpdatePrices ? 1 : 0);
+}
+
+}  // namespace
+
+LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
+                                 LOrderRefusal* refusal) {
+  const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
+  if (checked != LOrderSaveResult::kSaved) return checked;
+  if (!WriteIntoStored(pProfile, *form)) return Failed(refusal);
+  char key[kLTextSize];
+  LStrCopyN(key, form->szKey, sizeof key);
+  if (!RecordOrderByKey(pProfile, key)) return Failed(refusal);
+  LStrCopyN(form->szKey, key, sizeof form->szKey);
+  form->bNewOrder = false;
+  LRecord recorded;
+  if (!recorded.Open(pProfile->pOrders->Path(), key)) return Failed(refusal);
+  recorded.RemoveField(kOrderIsDraft);
+  return recorded.Save() ? LOrderSaveResult::kSaved : Failed(refusal);
+}
+
+LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LOrderRefusal* refusal) {
+  *refusal = LOrderRefusal();
+  LRecord draft;
+  if (form->szKey[0] && draft.Open(pProfile->pDraftOrders->Path(), form->szKey)) {
+    CreateMissingItems(pProfile, *form);
+  } else {
+    if (!NextDraftNumber(pProfile, &draft)) return Failed(refusal);
+    LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
+  }
+  WriteOrderForm(pProfile, *form, &draft);
+  draft.SetString(kOrderIsDraft, "1");
+  return draft.Save() ? LOrderSaveResult::kSaved : Failed(refusal);
+}
+
+LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
+                                          const LRecurringSchedule& schedule, i64 now, char generatedKey[kLTextSize],
+                                          LOrderRefusal* refusal) {
+  generatedKey[0] = 0;
+  const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
+  if (checked != LOrderSaveResult::kSaved) return checked;
+  LRecord recurring;
+  if (!recurring.Open(pProfile->pRecurringOrders->Path(), form->szKey)) {
+    char draftKey[kLTextSize];
+    LStrCopyN(draftKey, form->szKey, sizeof draftKey);
+    LRecord source;
+    const bool bFromDraft = form->szKey[0] && source.Open(pProfile->pDraftOrders->Path(), form->szKey);
+    if (!bFromDraft) (void)FindOrderRecord(pProfile, &source, form->szKey);
+    if (!NextRecurringNumber(pProfile, &recurring)) return Failed(refusal);
+    LRecord::CopyFields(&recurring, &source);
+    source.Release();
+    LStrCopyN(form->szKey, recurring.Key(), sizeof form->szKey);
+    WriteOrderForm(pProfile, *form, &recurring);
+    ApplySchedule(schedule, &recurring);
+    if (!recurring.Save()) return Failed(refusal);
+    // The draft's content lives on in the template.
+    if (bFromDraft) (void)LRecordTable::Delete(pProfile->pDraftOrders->Path(), draftKey);
+  } else {
+    WriteOrderForm(pProfile, *form, &recurring);
+    ApplySchedule(schedule, &recurring);
+    if (!recurring.Save()) return Failed(refusal);
+  }
+  form->bNewOrder = false;
+  if (IsRecurringDue(recurring, now) && !RecordRecurringOrder(pProfile, &recurring, generatedKey, now)) {
+    return Failed(refusal);
+  }
+  return LOrderSaveResult::kSaved;
+}
+
+bool OrderCancelNeedsQuestion(const LOrderForm& form) {
+  return form.bNewOrder && !form.lines.empty();
+}
+
+bool CancelOrderForm(const LProfile* pProfile, const LOrderForm& form) {
+  if (!form.bNewOrder) return true;
+  if (OrderCancelNeedsQuestion(form)) return false;
+  (void)LRecordTable::Delete(pProfile->pDraftOrders->Path(), form.szKey);
+  return true;
+}
+
+bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderCancelAnswer answer) {
+  switch (answer) {
+    case LOrderCancelAnswer::kCancel:
+      return false;
+    case LOrderCancelAnswer::kDiscard:
+      (void)LRecordTable::Delete(pProfile->pDraftOrders->Path(), form.szKey);
+      return true;
+    case LOrderCancelAnswer::kSave:
+      break;
+  }
+  LRecord draft;
+  draft.BindKey(pProfile->pDraftOrders->Path(), form.szKey);
+  WriteOrderForm(pProfile, form, &draft);
+  return draft.Save();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+#include "purchasing/LOrderForm.h"
+
+class LProfile;
+
+// What OK and Cancel of the purchase order dialog do to the stored orders,
+// as plain functions over an LOrderForm. The questions the dialog asks are
+// answered by the caller; printing, e-mailing or faxing the recorded order
+// follows the call.
+
+inline constexpr char kOrderNotWritten[] = "The order could not be saved.";
+
+enum class LOrderSaveResult : u8 {
+  kSaved,              // written; form.szKey names the stored order
+  kAskRecordReceived,  // ask kOrderRecordReceivedQuestion, then call again with the answer
+  kRefused,            // refusal says what and where; nothing was written
+  kFailed,             // the store refused a write; refusal holds kOrderNotWritten
+};
+
+// Records the form: checks it, creates missing items, writes it into its
+// order and makes that a recorded order (a draft under the next order number,
+// a template generating a new order); form.szKey becomes the recorded key.
+[[nodiscard]] LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
+                                               LOrderRefusal* refusal);
+
+// Saves the form as a draft without any check: into its own draft, or, when
+// a recorded order or template is edited, into a new draft that becomes
+// form.szKey (the original stays as it was). The draft gets `IsDraft`.
+[[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LOrderRefusal* refusal);
+
+// The schedule chosen for a recurring template.
+struct LRecurringSchedule {
+  char szStart[kLTextSize] = {};  // "%.4d-%.2d-%.2d"
+  i32 iInterval = 2;
+  i32 iAction = 0;
+  bool bReplaceText = false;
+  bool bUpdatePrices = false;
+};
+
+// Saves the form as a recurring template with the schedule: checks it (with
+// the same received-stock question as recording), then
+// writes it into its template, or into a new one (a draft it came from is
+// removed); form.szKey becomes the template's key. When the template is due
+// at now, its first order is generated at once and its key put in
+// generatedKey (else generatedKey is ""); the caller then runs the template's
+// action on that order.
+[[nodiscard]] LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form,
+                                                        bool bRecordReceived, const LRecurringSchedule& schedule,
+                                                        i64 now, char generatedKey[kLTextSize], LOrderRefusal* refusal);
+
+// Cancel: an order opened with a key, or a new one without lines, needs no
+// question (the reserved draft of the latter is removed here). A new order
+// with lines asks "Save as Draft" / "Do you want to save this order as a
+// draft?" with "Save", "Cancel" and "Discard".
+inline constexpr char kOrderCancelHeading[] = "Save as Draft";
+inline constexpr char kOrderCancelQuestion[] = "Do you want to save this order as a draft?";
+enum class LOrderCancelAnswer : u8 { kSave, kCancel, kDiscard };
+[[nodiscard]] bool OrderCancelNeedsQuestion(const LOrderForm& form);
+// Closes without a question (see above); true when the dialog closes.
+bool CancelOrderForm(const LProfile* pProfile, const LOrderForm& form);
+// The answer to the question: Save writes the form into the reserved draft
+// (no check, no items, no `IsDraft`), Discard removes the draft; true when
+// the dialog closes.
+bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderCancelAnswer answer);

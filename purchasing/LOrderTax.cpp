@@ -1,0 +1,276 @@
+#include "purchasing/LOrderTax.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "foundation/LFormat.h"
+#include "foundation/LRecord.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "purchasing/POrderRecord.h"
+
+namespace {
+
+constexpr const char* kTaxNameFields[] = {"TaxName1", "TaxName2", "TaxName3"};
+constexpr const char* kTaxRateFields[] = {"TaxRate1", "TaxRate2", "TaxRate3"};
+constexpr const char* kTaxNameDefaults[] = {kDefaultTaxName1, kDefaultTaxName2, kDefaultTaxName3};
+
+bool IsDefaultName(const char* name) {
+  return !name[0] || strcmp(name, "Default") == 0;
+}
+
+}  // namespace
+
+LOrderTaxGroup* LOrderTaxGroups::Find(const char* name) {
+  for (LOrderTaxGroup& group : groups) {
+    if (strncmp(group.szName, name, kLTextSize - 1) == 0) return &group;
+  }
+  return nullptr;
+}
+
+LOrderTaxGroup* LOrderTaxGroups::AddFront(const char* name, double rate) {
+  LOrderTaxGroup group;
+  LStrCopyN(group.szName, name, sizeof group.szName);
+  group.dRate = rate;
+  groups.insert(groups.begin(), group);
+  return &groups.front();
+}
+
+void GetTaxName(const LRecord& tax, i32 number, char out[kLTextSize]) {
+  if (number < 1 || number > 3) {
+    out[0] = 0;
+    return;
+  }
+  tax.GetString(kTaxNameFields[number - 1], kTaxNameDefaults[number - 1], out);
+}
+
+double GetTaxRateByNumber(const LRecord& tax, i32 number) {
+  if (number < 1 || number > 3) return 0;
+  return tax.GetDouble(kTaxRateFields[number - 1]);
+}
+
+i32 FindTaxNumberByName(const LRecord& tax, const char* name) {
+  char taxName[kLTextSize];
+  for (i32 number = 1; number <= 3; ++number) {
+    GetTaxName(tax, number, taxName);
+    if (strcmp(taxName, name) == 0) return number;
+  }
+  return -1;
+}
+
+i32 GetTaxIndexByName(const LRecord& tax, const char* name) {
+  if (IsDefaultName(name)) return 0;
+  if (strcmp(name, "None") == 0) return 1;
+  const i32 number = FindTaxNumberByName(tax, name);
+  return number > 0 ? number + 1 : 0;
+}
+
+i32 GetTaxIndexByName(const LProfile* pProfile, const char* name) {
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  return GetTaxIndexByName(tax, name);
+}
+
+void GetTaxRateName(const LProfile* pProfile, i32 index, char out[kLTextSize]) {
+  if (index <= 0) {
+    LStrCopyN(out, "Default", kLTextSize);
+    return;
+  }
+  if (index == 1) {
+    LStrCopyN(out, "None", kLTextSize);
+    return;
+  }
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  GetTaxName(tax, index - 1, out);
+}
+
+double GetTaxRateForName(const LProfile* pProfile, const LRecord& tax, const char* name) {
+  const i32 index = GetTaxIndexByName(tax, name);
+  const i32 number = index < 1 ? tax.GetInt("DefaultRate", 0) : index - 1;
+  return GetTaxRateByNumber(tax, number);
+}
+
+i32 GetOrderLineTaxRate(const LRecord& order, i32 index, double* pRate) {
+  char text[kLTextSize];
+  GetOrderLineString(order, index, kLineTaxRate, text);
+  double rate = 0;
+  const i32 result = ParseTaxRateField(text, &rate);
+  *pRate = result < 0 ? rate : 0;
+  return result;
+}
+
+void SetOrderLineTaxRate(LRecord* order, i32 index, double rate) {
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, kLineTaxRate);
+  char text[kLTextSize];
+  // The invariant form of the record store, whatever the locale.
+  LRecord scratch;
+  scratch.SetDouble("r", rate);
+  scratch.GetString("r", "0.000000", text);
+  char value[kLTextSize];
+  LFormatToBuffer(value, sizeof value, "%s/", text);
+  order->SetString(name, value);
+}
+
+i64 GetOrderLineNet(const LRecord& order, i32 index) {
+  const double quantity = GetOrderLineDouble(order, index, kLineQty);
+  const i64 unitValue = GetOrderLineInt64(order, index, kLineUnitValue);
+  return ScaleAmount(0, quantity * static_cast<double>(unitValue));
+}
+
+namespace {
+
+// The line's net at the order's scale (the digits of line 1).
+i64 LineNetAtOrderScale(const LRecord& order, const LProfile* pProfile, i32 index, i32 orderDigits) {
+  return RescaleAmount(GetOrderLineNet(order, index), GetOrderLineDigits(order, pProfile, index), orderDigits);
+}
+
+i64 SaturatingAdd(i64 a, i64 b) {
+  i64 sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+
+// The group name of a line: its tax name, the default tax's for "" and "Default".
+void LineGroupName(const LRecord& tax, const LRecord& order, i32 index, i32 defaultTaxNumber, char out[kLTextSize]) {
+  GetOrderLineString(order, index, kLineTaxName, out);
+  if (IsDefaultName(out)) GetTaxName(tax, defaultTaxNumber, out);
+}
+
+}  // namespace
+
+void CollectOrderTaxRates(const LProfile* pProfile, const LRecord& tax, const LRecord& order, LOrderTaxGroups* groups,
+                          i32 defaultTaxNumber, bool bUseStoredRates) {
+  const i32 count = GetOrderItemCount(order);
+  char name[kLTextSize];
+  for (i32 index = 0; index < count; ++index) {
+    GetOrderLineString(order, index, kLineTaxName, name);
+    double rate = 0;
+    if (!IsDefaultName(name)) {
+      double storedRate = 0;
+      const i32 found =
+          bUseStoredRates ? GetOrderLineTaxRate(order, index, &storedRate) : FindTaxNumberByName(tax, name);
+      i32 number = -1;
+      if (found < 0) {
+        rate = bUseStoredRates ? storedRate : 0;
+      } else {
+        number = GetTaxIndexByName(tax, name) - 1;
+        rate = GetTaxRateByNumber(tax, number);
+      }
+      if (number == -1 && rate == 0) {
+        const i32 taxIndex = GetTaxIndexByName(tax, name);
+        number = taxIndex < 1 ? defaultTaxNumber : taxIndex - 1;
+        const double current = GetTaxRateByNumber(tax, number);
+        if (current >= 0) rate = current;
+      }
+    } else {
+      GetTaxName(tax, defaultTaxNumber, name);
+      if (bUseStoredRates) {
+        double storedRate = 0;
+        rate = GetOrderLineTaxRate(order, index, &storedRate) < 0 ? storedRate : 0;
+      } else {
+        rate = GetTaxRateByNumber(tax, defaultTaxNumber);
+      }
+    }
+    if (strcmp(name, "None") != 0 && !groups->Find(name)) groups->AddFront(name, rate);
+  }
+  (void)pProfile;
+}
+
+i64 SumOrderLinesByTax(const LProfile* pProfile, const LRecord& order, LOrderTaxGroups* groups, i32 defaultTaxNumber) {
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  for (LOrderTaxGroup& group : groups->groups) group.iNet = 0;
+  const i32 count = GetOrderItemCount(order);
+  const i32 orderDigits = count > 0 ? GetOrderLineDigits(order, pProfile, 0) : pProfile->CurrencyDigits;
+  i64 ungrouped = 0;
+  char name[kLTextSize];
+  for (i32 index = 0; index < count; ++index) {
+    double rate = 0;
+    const i32 taxIndex = GetOrderLineTaxRate(order, index, &rate);
+    if (taxIndex < 0) {
+      LineGroupName(tax, order, index, defaultTaxNumber, name);
+    } else if (taxIndex >= 2) {
+      // A plain tax index written by an older release: the group of that tax.
+      GetTaxName(tax, taxIndex - 1, name);
+    } else {
+      GetTaxName(tax, defaultTaxNumber, name);
+    }
+    const i64 net = LineNetAtOrderScale(order, pProfile, index, orderDigits);
+    if (LOrderTaxGroup* group = groups->Find(name)) {
+      group->iNet = SaturatingAdd(group->iNet, net);
+    } else {
+      ungrouped = SaturatingAdd(ungrouped, net);
+    }
+  }
+  return ungrouped;
+}
+
+void ComputeTaxAmounts(i64* pTotal, LOrderTaxGroups* groups, bool bInclusive) {
+  for (LOrderTaxGroup& group : groups->groups) {
+    if (group.iNet == 0 || !(group.dRate > 0)) continue;
+    const double net = static_cast<double>(group.iNet);
+    const double tax = bInclusive ? net / (100.0 / group.dRate + 1.0) : (group.dRate * net) * 0.01;
+    group.iTax = SaturatingAdd(group.iTax, ScaleAmount(0, tax));
+  }
+  if (bInclusive) return;
+  for (const LOrderTaxGroup& group : groups->groups) *pTotal = SaturatingAdd(*pTotal, group.iTax);
+}
+
+void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStoredRates) {
+  const i64 remembered = order->GetInt64(kOrderTotal, 0);
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  const i32 defaultTaxNumber = tax.GetInt("DefaultRate", 0);
+  LOrderTaxGroups groups;
+  CollectOrderTaxRates(pProfile, tax, *order, &groups, defaultTaxNumber, bUseStoredRates);
+  i64 total = SumOrderLinesByTax(pProfile, *order, &groups, defaultTaxNumber);
+  for (const LOrderTaxGroup& group : groups.groups) total = SaturatingAdd(total, group.iNet);
+  if (order->GetInt(kOrderTaxRate, 0) != 1) {
+    ComputeTaxAmounts(&total, &groups, order->GetBool(kOrderIsTaxInclusive, false));
+  }
+  const i32 groupCount = static_cast<i32>(groups.groups.size());
+  order->SetIntOrRemove(kOrderTaxAmountCount, groupCount, 0);
+  char field[kOrderFieldNameSize];
+  for (i32 i = 0; i < groupCount; ++i) {
+    OrderTaxAmountField(field, i + 1);
+    order->SetInt64(field, groups.groups[i].iTax);
+    OrderTaxAmountNameField(field, i + 1);
+    order->SetStringOrRemove(field, groups.groups[i].szName, "");
+  }
+  if (total != remembered) order->SetInt64(kOrderTotal, total);
+}
+
+i64 GetOrderSubTotal(const LRecord& order, const LProfile* pProfile) {
+  (void)pProfile;
+  i64 subtotal = order.GetInt64(kOrderTotal, 0);
+  const i32 count = order.GetInt(kOrderTaxAmountCount, 0);
+  char field[kOrderFieldNameSize];
+  for (i32 i = 1; i <= count; ++i) {
+    OrderTaxAmountField(field, i);
+    subtotal = SaturatingAdd(subtotal, -order.GetInt64(field, 0));
+  }
+  return subtotal;
+}
+
+bool OrderTaxRatesChanged(const LProfile* pProfile, const LRecord& order, i32 defaultTaxNumber) {
+  if (order.GetBool(kOrderIsDraft, false)) return false;
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  if (order.GetBool(kOrderIsTaxInclusive, false) != tax.GetBool("TaxInclusive", false)) return true;
+  const i32 count = GetOrderItemCount(order);
+  char name[kLTextSize];
+  for (i32 index = 0; index < count; ++index) {
+    double stored = 0;
+    if (GetOrderLineTaxRate(order, index, &stored) != -1) continue;
+    LineGroupName(tax, order, index, defaultTaxNumber, name);
+    const double current = GetTaxRateByNumber(tax, FindTaxNumberByName(tax, name));
+    if (fabs(stored - current) > 0.00001) return true;
+  }
+  return false;
+}

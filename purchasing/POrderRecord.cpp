@@ -1,0 +1,194 @@
+#include "purchasing/POrderRecord.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include "foundation/LDateTime.h"
+#include "foundation/LFormat.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LProfile.h"
+#include "inventory/LRecordNumbering.h"
+
+void OrderLineField(char out[kOrderFieldNameSize], i32 line, const char* suffix) {
+  LFormatToBuffer(out, kOrderFieldNameSize, "Item%d%s", line, suffix);
+}
+
+void OrderTaxAmountField(char out[kOrderFieldNameSize], i32 group) {
+  LFormatToBuffer(out, kOrderFieldNameSize, "TaxAmount%d", group);
+}
+
+void OrderTaxAmountNameField(char out[kOrderFieldNameSize], i32 group) {
+  LFormatToBuffer(out, kOrderFieldNameSize, "TaxAmountName%d", group);
+}
+
+i32 GetOrderItemCount(const LRecord& order) {
+  const i32 count = order.GetInt(kOrderItemCount, 0);
+  return count > 0 ? count : 0;
+}
+
+double GetOrderLineDouble(const LRecord& order, i32 index, const char* suffix) {
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, suffix);
+  return order.GetDouble(name);
+}
+
+i64 GetOrderLineInt64(const LRecord& order, i32 index, const char* suffix) {
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, suffix);
+  return order.GetInt64(name, 0);
+}
+
+void GetOrderLineString(const LRecord& order, i32 index, const char* suffix, char out[kLTextSize]) {
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, suffix);
+  order.GetString(name, "", out);
+}
+
+i32 GetOrderLineDigits(const LRecord& order, const LProfile* pProfile, i32 index) {
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, kLineUnitValueDigits);
+  const i32 digits = order.GetInt(name, -1);
+  // Amounts are read with at most a handful of fraction digits; anything else
+  // is not a digit count this program wrote.
+  if (digits < 0 || digits > 9) return pProfile->CurrencyDigits;
+  return digits;
+}
+
+void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value) {
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, suffix);
+  order->SetDouble(name, value);
+}
+
+bool IsValidOrderDate(const char* text) {
+  if (!text || strlen(text) != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (int i = 0; i < 10; ++i) {
+    if (i != 4 && i != 7 && !isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  const i32 year = atoi(text);
+  const i32 month = atoi(text + 5);
+  const i32 day = atoi(text + 8);
+  return year >= 1 && day >= 1 && day <= LDaysInMonth(year, month);
+}
+
+i32 GetOrderStatus(const LRecord& order) {
+  if (order.GetBool(kOrderStockReceived, false)) return kOrderReceived;
+  if (order.GetBool(kOrderStockPartial, false)) return kOrderPartial;
+  return kOrderOpen;
+}
+
+namespace {
+
+bool BindClaimedKey(const LProfile* pProfile, LRecord* record, const LRecordNumbering& numbering) {
+  record->Release();
+  char key[kLTextSize];
+  if (!ClaimNextRecordKey(pProfile, numbering, key, nullptr)) return false;
+  record->BindKey(numbering.pszTablePath, key);
+  record->SetString(kOrderLocation, "");
+  return true;
+}
+
+}  // namespace
+
+bool NextOrderNumber(const LProfile* pProfile, LRecord* record) {
+  char prefix[kLTextSize];
+  {
+    LRecord order;
+    OpenMiscRecord(pProfile, kMiscOrder, &order);
+    order.GetString("NumberPrefix", "", prefix);
+  }
+  // A prefix that makes the key look like a draft's or a template's would make
+  // FindOrderRecord's answer depend on the table order; keep the keys apart.
+  if (strcasecmp(prefix, "DFT") == 0 || strcasecmp(prefix, "RCR") == 0) {
+    char withDash[kLTextSize];
+    LFormatToBuffer(withDash, sizeof withDash, "%s-", prefix);
+    LStrCopyN(prefix, withDash, sizeof prefix);
+  }
+  const LRecordNumbering numbering{kMiscOrder, "Number", kDefaultOrderNumber, pProfile->pOrders->Path(), prefix};
+  return BindClaimedKey(pProfile, record, numbering);
+}
+
+bool NextDraftNumber(const LProfile* pProfile, LRecord* record) {
+  const LRecordNumbering numbering{kMiscOrder, "DraftNumber", kDefaultDraftNumber, pProfile->pDraftOrders->Path(),
+                                   "DFT"};
+  return BindClaimedKey(pProfile, record, numbering);
+}
+
+bool NextRecurringNumber(const LProfile* pProfile, LRecord* record) {
+  const LRecordNumbering numbering{kMiscOrder, "RecurringNumber", kDefaultRecurringNumber,
+                                   pProfile->pRecurringOrders->Path(), "RCR"};
+  return BindClaimedKey(pProfile, record, numbering);
+}
+
+bool FindOrderRecord(const LProfile* pProfile, LRecord* record, const char* key) {
+  if (!key || !key[0]) {
+    record->Release();
+    return false;
+  }
+  if (record->Open(pProfile->pOrders->Path(), key)) return true;
+  if (record->Open(pProfile->pRecurringOrders->Path(), key)) return true;
+  return record->Open(pProfile->pDraftOrders->Path(), key);
+}
+
+void GetOrderSupplierName(const LRecord& order, const LProfile* pProfile, char out[kLTextSize]) {
+  out[0] = 0;
+  char key[kLTextSize];
+  order.GetString(kOrderSupplier, "", key);
+  if (!key[0]) return;
+  LRecord supplier;
+  if (supplier.Open(pProfile->TablePath(kTableSuppliers), key)) supplier.GetString("Name", "", out);
+}
+
+void GetOrderLocationName(const LRecord& order, const LProfile* pProfile, char out[kLTextSize]) {
+  char key[kLTextSize];
+  order.GetString(kOrderLocation, "", key);
+  out[0] = 0;
+  if (key[0]) GetLocationName(pProfile, key, out);
+}
+
+void GetItemCodeById(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]) {
+  LRecord item;
+  if (itemKey && itemKey[0] && item.Open(pProfile->pItems->Path(), itemKey)) {
+    item.GetString("Name", "", out);
+    return;
+  }
+  LStrCopyN(out, itemKey ? itemKey : "", kLTextSize);
+}
+
+bool OrderTableUsesLocation(const char* tablePath, const char* locationKey) {
+  LRecord order;
+  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
+  bool bFound = false;
+  char location[kLTextSize];
+  while (order.IsBound() && !bFound) {
+    order.GetString(kOrderLocation, "", location);
+    bFound = GetOrderItemCount(order) > 0 && strcmp(location, locationKey) == 0;
+    if (!bFound) walk->Next(&order);
+  }
+  order.Release();
+  delete walk;
+  return bFound;
+}
+
+bool OrdersReferenceSupplier(const LProfile* pProfile, const char* tablePath, const char* supplierName) {
+  LRecord order;
+  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
+  bool bFound = false;
+  char name[kLTextSize];
+  while (order.IsBound() && !bFound) {
+    GetOrderSupplierName(order, pProfile, name);
+    bFound = name[0] && strcmp(name, supplierName) == 0;
+    if (!bFound) walk->Next(&order);
+  }
+  order.Release();
+  delete walk;
+  return bFound;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LProfile;
+class LRecord;
+
+// The field layout shared by recorded orders (`Orders`), drafts
+// (`OrdersDrafts`) and recurring templates (`OrdersRecurring`), the three
+// numbering rules that make their keys, the order status and the small
+// look-ups every order user shares.
+//
+// Amounts are 64-bit counts at the scale of the order's unit values;
+// quantities are stored in the invariant "%.6lf" form; dates as
+// "%.4d-%.2d-%.2d". Lines are numbered 1..ItemCount; fields of lines beyond
+// ItemCount may remain from earlier saves and are ignored.
+
+inline constexpr char kOrderSupplier[] = "Supplier";
+inline constexpr char kOrderShipBy[] = "ShipBy";
+inline constexpr char kOrderDate[] = "Date";
+inline constexpr char kOrderReceiptDate[] = "Receipt Date";
+inline constexpr char kOrderTaxRate[] = "TaxRate";
+inline constexpr char kOrderAddress[] = "Address";
+inline constexpr char kOrderLocation[] = "Location";
+inline constexpr char kOrderShippingAddress[] = "ShippingAddress";
+inline constexpr char kOrderTrackingRef[] = "TrackingRef";
+inline constexpr char kOrderNotes[] = "Notes";
+inline constexpr char kOrderNotesInternal[] = "NotesIternal";
+inline constexpr char kOrderType[] = "OrderType";
+inline constexpr char kOrderSameAsBillTo[] = "SameAsBillTo";
+inline constexpr char kOrderIsTaxInclusive[] = "IsTaxInclusive";
+inline constexpr char kOrderIsDraft[] = "IsDraft";
+inline constexpr char kOrderItemCount[] = "ItemCount";
+inline constexpr char kOrderTaxAmountCount[] = "TaxAmountCount";
+inline constexpr char kOrderTotal[] = "Total";
+inline constexpr char kOrderStockReceived[] = "StockReceived";
+inline constexpr char kOrderStockPartial[] = "StockPartial";
+inline constexpr char kOrderRecurStart[] = "RecurStart";
+inline constexpr char kOrderRecurInterval[] = "RecurInterval";
+inline constexpr char kOrderRecurLast[] = "RecurLast";
+inline constexpr char kOrderRecurAction[] = "RecurAction";
+inline constexpr char kOrderRecurReplaceText[] = "RecurReplaceText";
+inline constexpr char kOrderRecurUpdatePrices[] = "RecurUpdatePrices";
+
+// Suffixes of the per-line fields "Item%d<suffix>".
+inline constexpr char kLineId[] = "ID";
+inline constexpr char kLineDescription[] = "Description";
+inline constexpr char kLineQty[] = "Qty";
+inline constexpr char kLineQtyRecd[] = "QtyRecd";
+inline constexpr char kLineUnitValue[] = "UnitValue";
+inline constexpr char kLineUnitValueDigits[] = "UnitValueDigits";
+inline constexpr char kLineMeasure[] = "Measure";
+inline constexpr char kLineTaxName[] = "TaxName";
+inline constexpr char kLineTaxRate[] = "TaxRate";
+
+// Longest field name built here ("Item%d" + suffix, "TaxAmountName%d").
+inline constexpr u64 kOrderFieldNameSize = 64;
+
+// "Item%d%s" of the 1-based line and the suffix.
+void OrderLineField(char out[kOrderFieldNameSize], i32 line, const char* suffix);
+// "TaxAmount%d" and "TaxAmountName%d" of the 1-based tax group.
+void OrderTaxAmountField(char out[kOrderFieldNameSize], i32 group);
+void OrderTaxAmountNameField(char out[kOrderFieldNameSize], i32 group);
+
+// The order's ItemCount (never negative).
+[[nodiscard]] i32 GetOrderItemCount(const LRecord& order);
+// Per-line readers of the 0-based line index.
+[[nodiscard]] double GetOrderLineDouble(const LRecord& order, i32 index, const char* suffix);
+[[nodiscard]] i64 GetOrderLineInt64(const LRecord& order, i32 index, const char* suffix);
+void GetOrderLineString(const LRecord& order, i32 index, const char* suffix, char out[kLTextSize]);
+// The line's unit value digits; -1, missing or out of range give the business's CurrencyDigits.
+[[nodiscard]] i32 GetOrderLineDigits(const LRecord& order, const LProfile* pProfile, i32 index);
+void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value);
+
+// True for a real calendar date written "%.4d-%.2d-%.2d".
+[[nodiscard]] bool IsValidOrderDate(const char* text);
+
+// Order status, derived from StockReceived and StockPartial.
+inline constexpr i32 kOrderOpen = 0;
+inline constexpr i32 kOrderPartial = 1;
+inline constexpr i32 kOrderReceived = 2;
+// "Open", "Partial", "Received", indexed by the status.
+inline constexpr const char* kOrderStatusNames[] = {"Open", "Partial", "Received"};
+[[nodiscard]] i32 GetOrderStatus(const LRecord& order);
+
+// The numbering rules. Each binds the empty record to the next free key of its
+// table ("%s%d" of the `Order` record's NumberPrefix and Number, "DFT%d" of
+// DraftNumber, "RCR%d" of RecurringNumber) and sets its Location to "". The
+// counter advances under its record's lock and the key's file is created
+// exclusively, so no two callers in any process get the same key and a key
+// is never handed out twice, even when the reserved record is discarded.
+// A NumberPrefix equal to "DFT" or "RCR" (ignoring case) is used with "-"
+// after it. False, with the record unbound, when no key could be claimed.
+[[nodiscard]] bool NextOrderNumber(const LProfile* pProfile, LRecord* record);
+[[nodiscard]] bool NextDraftNumber(const LProfile* pProfile, LRecord* record);
+[[nodiscard]] bool NextRecurringNumber(const LProfile* pProfile, LRecord* record);
+
+// Loads the order of that key from `Orders`, else `OrdersRecurring`, else
+// `OrdersDrafts`; false (record unbound) when none holds it.
+[[nodiscard]] bool FindOrderRecord(const LProfile* pProfile, LRecord* record, const char* key);
+
+// Name of the order's supplier (the `Suppliers` record of its Supplier key); "" when none.
+void GetOrderSupplierName(const LRecord& order, const LProfile* pProfile, char out[kLTextSize]);
+// Name of the order's location; "" when none.
+void GetOrderLocationName(const LRecord& order, const LProfile* pProfile, char out[kLTextSize]);
+// Name (the item code) of the item of that key; the key itself when there is no such item.
+void GetItemCodeById(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]);
+
+// True when some record of the table has lines and its Location equals the
+// key (case-sensitive).
+[[nodiscard]] bool OrderTableUsesLocation(const char* tablePath, const char* locationKey);
+// True when some record of the table names a supplier whose Name equals
+// supplierName (case-sensitive).
+[[nodiscard]] bool OrdersReferenceSupplier(const LProfile* pProfile, const char* tablePath, const char* supplierName);

@@ -158,12 +158,14 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
     LCsvLine cursor;
     cursor.Begin(file.line);
     for (int i = 0; i < fieldCount; ++i) cursor.GetField(fields[i]);
+    const char* party = fields[4];
+    // The filters that need no item record come first: a line they drop
+    // costs no read of its item.
+    if (!IsAll(query.szLocation) && std::strcmp(query.szLocation, fields[3]) != 0) continue;
+    if (!IsAll(query.szParty) && std::strcmp(query.szParty, party) != 0) continue;
     const char* code = "";
     const char* description = "";
     names->Find(fields[1], &code, &description);
-    const char* party = fields[4];
-    if (!IsAll(query.szLocation) && std::strcmp(query.szLocation, fields[3]) != 0) continue;
-    if (!IsAll(query.szParty) && std::strcmp(query.szParty, party) != 0) continue;
     if (!PassesItemFilter(query, code, party)) continue;
 
     char quantity[kLTextSize];

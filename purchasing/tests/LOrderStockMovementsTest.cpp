@@ -1,5 +1,8 @@
 #include "purchasing/LOrderStockMovements.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -312,6 +315,44 @@ TEST_F(OrderStockMovementsTest, ReturningAReceivedLineLowersItsReceivedQuantity)
   EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), "10000", &five, 1, "2024-06-02", "", &refusal));
   EXPECT_EQ(refusal.place, LMovementPlace::kOrder);
   EXPECT_DOUBLE_EQ(Stock(itemA), 3);
+}
+
+TEST_F(OrderStockMovementsTest, ProcessesReceivingTheSameOrderAtOnceNeverReceiveMoreThanIsOpen) {
+  PutOrder("10000", {{itemA, "10", nullptr}});
+  // Every window loaded the order while all 10 were open and receives 6 at the
+  // same moment: only one receipt fits.
+  constexpr int kProcesses = 4;
+  std::vector<pid_t> children;
+  for (int n = 0; n < kProcesses; ++n) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LProfile own(folder.c_str());
+      // Half of them through the dialog's OK, half straight through the
+      // order's movement (which sees no check made before its lock).
+      if (n % 2 == 0) {
+        const LStockMovementRow rows[] = {Row("A", "6")};
+        LMovementRefusal refusal;
+        _exit(ReceiveStockAgainstOrder(&own, "10000", rows, 1, "2024-05-12", "", nullptr, &refusal) ? 0 : 1);
+      }
+      const LOrderStockRow rows[] = {{"A", "Main Warehouse", 6, 250, 2}};
+      char message[kLTextSize];
+      _exit(MoveStockAgainstOrder(&own, "10000", rows, 1, false, "2024-05-12", "", false, message) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  int received = 0;
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) ++received;
+  }
+  EXPECT_EQ(received, 1);
+  EXPECT_DOUBLE_EQ(Stock(itemA), 6);
+  EXPECT_EQ(Order("10000", "Item1QtyRecd"), "6.000000");
+  EXPECT_EQ(DayFile("ReceiveHistory", "2024-05-12"),
+            "\"6\",\"" + itemA + "\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"$15.00\",\"\"\r\n");
 }
 
 }  // namespace

@@ -64,6 +64,25 @@ void ReplaceBytes(char* text, char* at, u64 length, const char* with) {
 
 }  // namespace
 
+void LPutMoneyWhole(LBoundedAppender* out, u64 whole, const char* thousands) {
+  if (whole < 1000) {
+    LPutDecimalDigits(out, whole, 1);
+    return;
+  }
+  if (whole < 1000000) {
+    LPutDecimalDigits(out, whole / 1000, 1);
+    out->PutString(thousands);
+    LPutDecimalDigits(out, whole % 1000, 3);
+    return;
+  }
+  // Millions and above stay one group: amounts are capped well below 10^13.
+  LPutDecimalDigits(out, whole / 1000000, 1);
+  out->PutString(thousands);
+  LPutDecimalDigits(out, whole / 1000 % 1000, 3);
+  out->PutString(thousands);
+  LPutDecimalDigits(out, whole % 1000, 3);
+}
+
 void LLocaleSeparators(LProfileNumberFormat* settings) {
   locale_t userLocale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
   const char* decimal = userLocale ? nl_langinfo_l(RADIXCHAR, userLocale) : nullptr;
@@ -117,19 +136,7 @@ void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minor
   const u64 unit = PowerOfTen(digits);
   const u64 whole = amount / unit;
   const char* thousands = settings->ThousandsSymbol;
-  if (whole < 1000) {
-    LPutDecimalDigits(&text, whole, 1);
-  } else if (whole < 1000000) {
-    LPutDecimalDigits(&text, whole / 1000, 1);
-    text.PutString(thousands);
-    LPutDecimalDigits(&text, whole % 1000, 3);
-  } else {
-    LPutDecimalDigits(&text, whole / 1000000, 1);
-    text.PutString(thousands);
-    LPutDecimalDigits(&text, whole / 1000 % 1000, 3);
-    text.PutString(thousands);
-    LPutDecimalDigits(&text, whole % 1000, 3);
-  }
+  LPutMoneyWhole(&text, whole, thousands);
   if (digits >= 1) {
     text.PutString(settings->DecimalSymbol[0] ? settings->DecimalSymbol : ".");
     LPutDecimalDigits(&text, amount % unit, digits);

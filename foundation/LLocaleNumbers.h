@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LProfileNumberFormat.h"
+#include "foundation/LFormat.h"
 #include "foundation/LTypes.h"
 
 // Numbers as people read them (with a business's decimal, thousands and
@@ -13,6 +14,10 @@ inline constexpr i64 kLMaxCurrencyMinorUnits = 10000000000000LL;  // 10^13
 
 // Decimal and grouping separators of the user's locale ("." and "," when it
 // has none), at most 5 bytes each; two digits for quantities.
+// Writes the whole part of an amount with the thousands symbol between the
+// groups of thousands and millions (millions and above are not split further).
+void LPutMoneyWhole(LBoundedAppender* out, u64 whole, const char* thousands);
+
 void LLocaleSeparators(LProfileNumberFormat* settings);
 
 // A whole value as "%.0f", otherwise with NumberOfDigitsAfterDecimalPoint

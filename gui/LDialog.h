@@ -18,6 +18,13 @@ class LDialog : public LWindow {
   // character units and runs it with DoModal over the window bound to
   // parentView, centred on its screen.
   bool RunModalInChars(QWidget* parentView, float widthChars, float heightChars);
+  // Creates the dialog from the template and runs it over the window bound
+  // to parentView (none when null), centred on the screen unless OnCreate
+  // placed it; true when it ended with 'ok  '.
+  bool RunModalFromTemplate(QWidget* parentView, const LDialogTemplate* dialogTemplate);
+  // For dialogs that build everything in OnCreate: width and height count
+  // in units of two points.
+  bool CreateAndRunModal(QWidget* parentView, i32 width, i32 height);
 
   bool bIsPanel = false;
 };

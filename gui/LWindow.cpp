@@ -103,10 +103,7 @@ void LWindow::ClearFirstResponder() {
   if (pView) LWindowSpecific::EndEditing(pView->window());
 }
 
-void LWindow::HideBubbleTip() {
-  // The balloon itself belongs to the tooltip layer; without one there is
-  // nothing shown to hide.
-}
+void LWindow::HideBubbleTip() { HideBubbleTip(&bubbleTip); }
 
 bool LWindow::IsCreated() const {
   return pView && LWindowSpecific::IsInHierarchy(pView) && !bClosing;

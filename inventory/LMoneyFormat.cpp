@@ -68,19 +68,7 @@ void FormatMoney(const LProfileNumberFormat* pProfile, i64 value, char out[kLTex
   const u64 unit = PowerOfTen(digits);
   const u64 whole = magnitude / unit;
   const char* thousands = pProfile->ThousandsSymbol;
-  if (whole <= 999) {
-    LPutDecimalDigits(&text, whole, 1);
-  } else if (whole <= 999999) {
-    LPutDecimalDigits(&text, whole / 1000, 1);
-    text.PutString(thousands);
-    LPutDecimalDigits(&text, whole % 1000, 3);
-  } else {
-    LPutDecimalDigits(&text, whole / 1000000, 1);
-    text.PutString(thousands);
-    LPutDecimalDigits(&text, whole / 1000 % 1000, 3);
-    text.PutString(thousands);
-    LPutDecimalDigits(&text, whole % 1000, 3);
-  }
+  LPutMoneyWhole(&text, whole, thousands);
   if (digits > 0) {
     text.PutString(pProfile->DecimalSymbol);
     LPutDecimalDigits(&text, magnitude % unit, digits);

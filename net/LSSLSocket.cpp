@@ -1,14 +1,28 @@
 #include "net/LSSLSocket.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cassert>
+#include <cstring>
 
+#include "foundation/LPoll.h"
 #include "net/LSocketIO.h"
 
+namespace {
+
+// A handshake without a limit still ends when its peer stops answering.
+constexpr u32 kHandshakeCapMs = 60000;
+constexpr u32 kSliceMs = 200;
+
+}  // namespace
+
 void LSSLSocket::Close() {
-  assert(pTlsSession == nullptr && "plain connections only in this build");
+  if (pTlsSession != nullptr) {
+    LTlsSessionShutdown(pTlsSession);
+    LTlsSessionFree(pTlsSession);
+    pTlsSession = nullptr;
+  }
   if (fd >= 0) close(fd);
   fd = -1;
   szHost[0] = 0;
@@ -22,11 +36,68 @@ void LSSLSocket::Attach(i32* pFd) {
 
 int LSSLSocket::WaitReadable(LJobContext* pJob, u32 timeoutMs) {
   if (fd < 0) return kLJobFailed;
+  if (pTlsSession != nullptr && LTlsSessionBuffered(pTlsSession) > 0) return kLJobDone;
   return LSocketWaitReadable(pJob, &fd, timeoutMs);
 }
 
 u64 LSSLSocket::BytesAvailable() const {
+  if (pTlsSession != nullptr) {
+    if (!LTlsSessionIsConnected(pTlsSession)) return 0;
+    const u64 iBuffered = LTlsSessionBuffered(pTlsSession);
+    if (iBuffered > 0) return iBuffered;
+  }
   int iPending = 0;
   if (fd < 0 || ioctl(fd, FIONREAD, &iPending) != 0 || iPending < 0) return 0;
   return static_cast<u64>(iPending);
+}
+
+bool LSSLSocket::StartTls(u32 timeoutMs, LJobContext* pJob) {
+  if (fd < 0 || pTlsSession != nullptr) return false;
+  if (timeoutMs == kLWaitForever || timeoutMs > kHandshakeCapMs) timeoutMs = kHandshakeCapMs;
+  const u64 iStart = LMonotonicMs();
+  LTlsSession* pSession = LTlsSessionCreate(fd, szHost);
+  if (pSession == nullptr) return false;
+  for (;;) {
+    bool bWantWrite = false;
+    const i64 iStatus = LTlsSessionHandshake(pSession, &bWantWrite);
+    if (iStatus == 0) {
+      pTlsSession = pSession;
+      return true;
+    }
+    const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
+    if (iStatus != kLTlsWouldBlock || iRemaining == 0 || (pJob != nullptr && pJob->IsStopRequested())) {
+      LTlsSessionFree(pSession);
+      return false;
+    }
+    pollfd entry{fd, static_cast<short>(bWantWrite ? POLLOUT : POLLIN), 0};
+    (void)LPollRetry(&entry, 1, iRemaining < kSliceMs ? iRemaining : kSliceMs);
+  }
+}
+
+i64 LSSLSocket::TlsRead(void* pBuffer, u64 size) {
+  if (pTlsSession == nullptr) return kLTlsIoError;
+  return LTlsSessionRead(pTlsSession, pBuffer, size);
+}
+
+i64 LSSLSocket::TlsWrite(const void* pData, u64 size) {
+  if (pTlsSession == nullptr) return kLTlsIoError;
+  return LTlsSessionWrite(pTlsSession, pData, size);
+}
+
+i64 LSSLSocket::TlsReadUntil(void* pBuffer, u64 size, const char* szDelimiters) {
+  u8* pBytes = static_cast<u8*>(pBuffer);
+  u64 iStored = 0;
+  while (iStored < size) {
+    const i64 iGot = TlsRead(pBytes + iStored, 1);
+    if (iGot == 1) {
+      const u8 c = pBytes[iStored++];
+      if (c != 0 && std::strchr(szDelimiters, c) != nullptr) break;
+      continue;
+    }
+    if (iGot == kLTlsWouldBlock && BytesAvailable() > 0) continue;
+    if (iStored > 0) break;
+    if (iGot == kLTlsClosedGraceful || iGot == kLTlsClosedAbort) return 0;
+    return iGot < 0 ? iGot : 0;
+  }
+  return static_cast<i64>(iStored);
 }

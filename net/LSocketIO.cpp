@@ -166,7 +166,19 @@ int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
     // Nothing to take after readability means the peer closed (or failed).
     const u64 iAvailable = pSocket->BytesAvailable();
     if (iAvailable == 0) return kLJobFailed;
-    const ssize_t iGot = recv(pSocket->fd, pBuffer, iAvailable < size ? iAvailable : size, MSG_DONTWAIT);
+    const u64 iAsk = iAvailable < size ? iAvailable : size;
+    if (pSocket->IsTls()) {
+      // Raw bytes may hold only part of a record: then nothing is decrypted
+      // yet and the wait starts again while the session stands.
+      const i64 iGot = pSocket->TlsRead(pBuffer, iAsk);
+      if (iGot > 0) {
+        *pReceived = static_cast<u64>(iGot);
+        return kLJobDone;
+      }
+      if (!LTlsSessionIsConnected(pSocket->pTlsSession)) return kLJobFailed;
+      continue;
+    }
+    const ssize_t iGot = recv(pSocket->fd, pBuffer, iAsk, MSG_DONTWAIT);
     if (iGot < 0 && IsRetryable(errno)) continue;
     if (iGot <= 0) return kLJobFailed;
     *pReceived = static_cast<u64>(iGot);
@@ -195,11 +207,51 @@ int LSocketReceiveAll(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64
 
 int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
                      const char* szDelimiters, u32 timeoutMs) {
-  return LSocketRecvUntil(pJob, &pSocket->fd, pBuffer, size, pCount, szDelimiters, timeoutMs);
+  if (!pSocket->IsTls()) return LSocketRecvUntil(pJob, &pSocket->fd, pBuffer, size, pCount, szDelimiters, timeoutMs);
+  *pCount = 0;
+  if (size == 0) return kLJobDone;
+  const u64 iStart = LMonotonicMs();
+  for (;;) {
+    const int iWait = pSocket->WaitReadable(pJob, LRemainingMs(iStart, timeoutMs));
+    if (iWait != kLJobDone) return iWait;
+    if (pSocket->BytesAvailable() == 0) return kLJobFailed;
+    const i64 iGot = pSocket->TlsReadUntil(pBuffer, size, szDelimiters);
+    if (iGot > 0) {
+      *pCount = static_cast<u64>(iGot);
+      return kLJobDone;
+    }
+    if (iGot != kLTlsWouldBlock || !LTlsSessionIsConnected(pSocket->pTlsSession)) return kLJobFailed;
+  }
+}
+
+// TLS sends: a record the layer could not write completely is retried with
+// the same bytes once the descriptor can take more (or, during a key update,
+// has input), within the time-out counted from the call.
+static int SendAllTls(LJobContext* pJob, LSSLSocket* pSocket, const u8* pBytes, u64 length, u32 timeoutMs) {
+  const u64 iStart = LMonotonicMs();
+  u64 iSent = 0;
+  while (iSent < length) {
+    const i64 iDone = pSocket->TlsWrite(pBytes + iSent, length - iSent);
+    if (iDone > 0) {
+      iSent += static_cast<u64>(iDone);
+      continue;
+    }
+    if (iDone != kLTlsWouldBlock) return kLJobFailed;
+    const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
+    if (iRemaining == 0) return kLJobFailed;
+    const u32 iSlice = iRemaining < kSliceMs ? iRemaining : kSliceMs;
+    const short iEvents = LTlsSessionWantsRead(pSocket->pTlsSession) ? POLLIN : POLLOUT;
+    if (WaitEvents(pJob, &pSocket->fd, iEvents, iSlice) == kLJobCancelled) return kLJobCancelled;
+    if (StopRequested(pJob)) return kLJobCancelled;
+  }
+  return kLJobDone;
 }
 
 int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length, u32 timeoutMs) {
-  return LSocketSendAllPoll(pJob, &pSocket->fd, pData, length, timeoutMs);
+  if (!pSocket->IsTls()) return LSocketSendAllPoll(pJob, &pSocket->fd, pData, length, timeoutMs);
+  if (length == 0) return kLJobDone;
+  if (StopRequested(pJob)) return kLJobCancelled;
+  return SendAllTls(pJob, pSocket, static_cast<const u8*>(pData), length, timeoutMs);
 }
 
 int LSocketSendText(LJobContext* pJob, LSSLSocket* pSocket, const char* szText, u32 timeoutMs) {

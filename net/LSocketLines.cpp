@@ -44,15 +44,18 @@ struct LineTarget {
   }
 };
 
-// The one line loop; fd-based, since a plain socket is read through its descriptor.
-int ReadLine(LJobContext* pJob, const int* pFd, LineTarget* pTarget, u32 timeoutMs) {
+// The one line loop: from a bare descriptor, or from a socket (plain or TLS)
+// when pSocket is given.
+int ReadLine(LJobContext* pJob, const int* pFd, LSSLSocket* pSocket, LineTarget* pTarget, u32 timeoutMs) {
   const u64 iStart = LMonotonicMs();
   bool bAnyPiece = false;
   for (;;) {
     char piece[kPieceSize];
     u64 iCount = 0;
-    const int iResult =
-        LSocketRecvUntil(pJob, pFd, piece, pTarget->PieceLimit(), &iCount, "\n", LRemainingMs(iStart, timeoutMs));
+    const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
+    const int iResult = pSocket != nullptr
+                            ? LSocketReadUntil(pJob, pSocket, piece, pTarget->PieceLimit(), &iCount, "\n", iRemaining)
+                            : LSocketRecvUntil(pJob, pFd, piece, pTarget->PieceLimit(), &iCount, "\n", iRemaining);
     if (iResult == kLJobCancelled) return kLJobCancelled;
     if (iResult != kLJobDone) return bAnyPiece ? kLJobDone : kLJobFailed;
     bAnyPiece = true;
@@ -78,7 +81,7 @@ int LHttpReadLineFixed(LJobContext* pJob, const int* pFd, LFixedLineBuffer* pLin
   pLine->length = 0;
   LineTarget target;
   target.pFixed = pLine;
-  return ReadLine(pJob, pFd, &target, timeoutMs);
+  return ReadLine(pJob, pFd, nullptr, &target, timeoutMs);
 }
 
 int LHttpReadLine(LJobContext* pJob, const int* pFd, LStringLong* pLine, u32 timeoutMs, u64 maxLength) {
@@ -86,13 +89,20 @@ int LHttpReadLine(LJobContext* pJob, const int* pFd, LStringLong* pLine, u32 tim
   LineTarget target;
   target.pLong = pLine;
   target.iMaxLength = maxLength;
-  return ReadLine(pJob, pFd, &target, timeoutMs);
+  return ReadLine(pJob, pFd, nullptr, &target, timeoutMs);
 }
 
 int LSocketReadLine(LJobContext* pJob, LSSLSocket* pSocket, LFixedLineBuffer* pLine, u32 timeoutMs) {
-  return LHttpReadLineFixed(pJob, &pSocket->fd, pLine, timeoutMs);
+  pLine->length = 0;
+  LineTarget target;
+  target.pFixed = pLine;
+  return ReadLine(pJob, &pSocket->fd, pSocket, &target, timeoutMs);
 }
 
 int LSocketReadLineLong(LJobContext* pJob, LSSLSocket* pSocket, LStringLong* pLine, u32 timeoutMs, u64 maxLength) {
-  return LHttpReadLine(pJob, &pSocket->fd, pLine, timeoutMs, maxLength);
+  pLine->Clear();
+  LineTarget target;
+  target.pLong = pLine;
+  target.iMaxLength = maxLength;
+  return ReadLine(pJob, &pSocket->fd, pSocket, &target, timeoutMs);
 }

@@ -63,5 +63,7 @@ i64 NextRecurringDue(const LRecord& recurringTemplate) {
 }
 
 bool IsRecurringDue(const LRecord& recurringTemplate, i64 now) {
-  return NextRecurringDue(recurringTemplate) <= now;
+  // The "never" times stay never, even once the clock passes them.
+  const i64 due = NextRecurringDue(recurringTemplate);
+  return due <= now && due < LocalMidnightOf(kNeverDue);
 }

@@ -97,8 +97,10 @@ bool RecordRecurringOrder(const LProfile* pProfile, LRecord* recurringTemplate, 
     if (due >= kNeverDue || due > notAfter) return false;
     onDisk->GetString(kOrderRecurLast, "", previousLast);
     LFormatDateIso(due, dueDate);
-    onDisk->SetString(kOrderRecurLast, dueDate);
+    // The order copies the template as it was before the claim: its
+    // RecurLast still names the period before, which the line options use.
     LRecord::CopyFields(&claimed, onDisk);
+    onDisk->SetString(kOrderRecurLast, dueDate);
     return true;
   });
   if (!bClaimed) return false;

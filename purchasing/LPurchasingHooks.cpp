@@ -9,6 +9,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LReferenceChecks.h"
 #include "purchasing/LOrderReceipts.h"
+#include "purchasing/LRecurringOrders.h"
 #include "purchasing/POrderRecord.h"
 
 namespace {
@@ -71,4 +72,5 @@ void CorrectOrderAfterHistoryDelete(const LProfile* pProfile, const char* orderN
 void RegisterPurchasingHooks() {
   SetOrderReferenceChecks(OrdersReferToItem, OrdersReferToLocation);
   SetOrderReceiptCorrection(CorrectOrderAfterHistoryDelete);
+  InstallRecurringLineOptions();
 }

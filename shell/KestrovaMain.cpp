@@ -12,6 +12,7 @@
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
+#include "webaccess/ServiceMain.h"
 
 namespace {
 
@@ -68,6 +69,12 @@ int main(int argc, char** argv) {
     return LExeWorkerHost::Run(count > 2 ? arguments[2] : "") == kLJobDone ? 0 : 1;
   }
   if (count > 1 && IsCommandApiArgument(arguments[1])) return AnswerCommand(count - 1, arguments + 1);
+  if (count > 1 && std::strcmp(arguments[1], "-service") == 0) {
+    // "-service" alone runs the background service; a further word manages
+    // its launch agent instead.
+    if (count == 2) return ServiceMain();
+    return RunServiceInstallOption(arguments[2]);
+  }
 
   std::puts("Kestrova Stock Manager 8.04");
   std::puts("This build holds the runtime foundation (text, files, codecs, record store, processes).");

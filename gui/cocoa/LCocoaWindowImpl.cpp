@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "gui/LWindow.h"
+#include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LMacWindowManager.h"
 
@@ -111,7 +112,17 @@ void LCocoaWindowImpl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+  const bool bPlainKey = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && bPlainKey) {
+    // Return clicks the window's default button from anywhere in it.
+    LCocoaButtonImpl* button = LGetDefaultButton(this);
+    if (button && button->isEnabled() && button->isVisible()) {
+      event->accept();
+      button->click();
+      return;
+    }
+  }
+  if (event->key() == Qt::Key_Escape && bPlainKey) {
     event->accept();
     if (pDelegate) pDelegate->cancel(/*bOfferedToKeyHandler=*/pContentView && pContentView->keyHandler());
     return;

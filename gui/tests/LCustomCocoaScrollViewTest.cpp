@@ -44,6 +44,7 @@ TEST_F(WindowTest, ScrollContainerReportsScrolling) {
   page.pScrollHost = reinterpret_cast<LScrollView*>(&hostStandIn);
   scroll->setSubView(document);
   EXPECT_TRUE(scroll->hasSubView());
+  gScrolledCalls = 0;  // the count is per run of this test
   auto* host = reinterpret_cast<LScrollView*>(&gScrolledCalls);
   scroll->setLlibScrollView(host);
 

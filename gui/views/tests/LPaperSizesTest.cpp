@@ -6,33 +6,7 @@
 
 namespace {
 
-TEST(LPaperSizes, RowsAreFoundByIdAndHoldTheirPaper) {
-  for (u32 i = 0; i < kLPaperSizeCount; ++i) EXPECT_EQ(gPaperSizes[i].id, i);
-  const struct {
-    u32 id;
-    const char* key;
-    const char* name;
-    double w, h;
-    u32 group;
-  } cases[] = {
-      {0, "invalid", "Invalid", 0, 0, 0},
-      {5, "a4", "A4", 210, 297, 1},
-      {16, "b7", "B7", 88, 125, 2},
-      {18, "usletter", "Letter", 216, 279, 3},
-      {21, "ustabloid", "Tabloid", 279, 432, 3},
-      {22, "orrindalemanual", "Manual", 127.54, 178.54, 4},
-      {26, "thermal80", "Thermal paper - 80mm", 80, 5000, 5},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    const LPaperSize& row = gPaperSizes[c.id];
-    EXPECT_STREQ(row.key, c.key);
-    EXPECT_STREQ(row.name, c.name);
-    EXPECT_DOUBLE_EQ(row.widthMm, c.w);
-    EXPECT_DOUBLE_EQ(row.heightMm, c.h);
-    EXPECT_EQ(row.group, c.group);
-  }
-}
+// The paper rows themselves are the library table, tested with it.
 
 TEST(LPaperSizes, PageFormatsGiveTheirPaperWithOrientation) {
   const struct {

@@ -1,0 +1,132 @@
+#include "gui/LMessageBox.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/LTextRoutines.h"
+#include "gui/LDialog.h"
+#include "gui/cocoa/LCocoaTextStaticImpl.h"
+#include "gui/cocoa/LControlFormats.h"
+#include "gui/cocoa/LControlPlacement.h"
+#include "gui/views/LQStringFromUTF8.h"
+
+namespace {
+
+constexpr i32 kSuppressionId = LMessageBox::kSuppressionCheckBoxId;
+constexpr i32 kHeadingId = 11;
+constexpr i32 kBodyId = 12;
+constexpr i32 kIconId = 13;
+constexpr i32 kWidth = 420;  // points
+constexpr i32 kMargin = 20;
+constexpr i32 kIconSize = 48;
+constexpr i32 kButtonHeight = 28;
+constexpr i32 kButtonGap = 12;
+
+class MessageBoxDialog : public LDialog {
+ public:
+  explicit MessageBoxDialog(LMessageBox* box) : pBox(box) {}
+
+  void OnCreate() override {
+    const char* titles[3] = {pBox->szFirstButton, pBox->szSecondButton, pBox->szThirdButton};
+    iButtons = 1;
+    while (iButtons < 3 && titles[iButtons][0]) ++iButtons;
+    const QFontMetricsF metrics(QApplication::font());
+    const i32 textX = kMargin + kIconSize + 16;
+    const i32 textW = kWidth - textX - kMargin;
+    i32 y = kMargin;
+    if (pBox->szHeading[0]) {
+      const i32 h = TextHeight(pBox->szHeading, textW, /*bBold=*/true);
+      const LStaticTextFormat format;
+      AddStaticText(kHeadingId, pBox->szHeading, &format, textX, y, textW, h);
+      if (auto* heading = LFindControl<LCocoaTextStaticImpl>(this, kHeadingId)) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+      }
+      y += h + 8;
+    }
+    if (pBox->szText[0]) {
+      const i32 h = TextHeight(pBox->szText, textW, /*bBold=*/false);
+      const LStaticTextFormat format;
+      AddStaticText(kBodyId, pBox->szText, &format, textX, y, textW, h);
+      y += h + 8;
+    }
+    if (pBox->bShowSuppression) {
+      AddCheckBox(kSuppressionId, pBox->szSuppressionLabel, textX, y, textW, 22);
+      SetCheck(kSuppressionId, pBox->bSuppressionState ? 1 : 0);
+      y += 30;
+    }
+    y = std::max(y, kMargin + kIconSize + 8) + 8;
+    AddImageControl(kIconId, i32(kMargin * GetScale()), i32(kMargin * GetScale()), i32(kIconSize * GetScale()),
+                    i32(kIconSize * GetScale()));
+    const QStyle::StandardPixmap icon =
+        pBox->iAlertStyle == 2 ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
+    SetImageFromResourceImage(kIconId, QApplication::style()->standardIcon(icon).pixmap(kIconSize * 2).toImage());
+    // The first button rightmost, the others to its left.
+    i32 right = kWidth - kMargin;
+    for (i32 i = 0; i < iButtons; ++i) {
+      const i32 w = std::max(96, i32(std::ceil(metrics.horizontalAdvance(LQStringFromUTF8(titles[i])))) + 32);
+      AddPushButton(i + 1, titles[i], right - w, y, w, kButtonHeight);
+      right -= w + kButtonGap;
+      if (std::strcmp(titles[i], "Cancel") == 0) iCancelButton = i + 1;
+    }
+    SetDefaultButton(1);
+    const double scale = GetScale();
+    SetClientSize(i32(kWidth * scale), i32((y + kButtonHeight + kMargin) * scale), /*bAnimate=*/false);
+    if (pBox->szHeading[0]) SetTitle(pBox->szHeading);
+  }
+
+  void OnCommand(u32 command, u32 extraDetail) override {
+    if (command >= 1 && command <= u32(iButtons)) {
+      iResult = i32(command);
+      pBox->bSuppressionState = IsButtonChecked(kSuppressionId);
+      EndDialog(kLCmdOK);
+      return;
+    }
+    LDialog::OnCommand(command, extraDetail);
+  }
+
+  bool OnCancel() override {
+    iResult = iCancelButton > 0 ? iCancelButton : iButtons;
+    pBox->bSuppressionState = IsButtonChecked(kSuppressionId);
+    return true;
+  }
+
+  i32 iResult = 1;
+
+ private:
+  static i32 TextHeight(const char* text, i32 width, bool bBold) {
+    QFont font = QApplication::font();
+    font.setBold(bBold);
+    const QRectF used =
+        QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, LQStringFromUTF8(text));
+    return i32(std::ceil(used.height())) + 2;
+  }
+
+  LMessageBox* pBox;
+  i32 iButtons = 1;
+  i32 iCancelButton = 0;
+};
+
+}  // namespace
+
+LMessageBox::LMessageBox(QWidget* ownerView, const char* text, const char* heading) : pOwnerView(ownerView) {
+  LStrCopyN(szText, text ? text : "", sizeof(szText));
+  LStrCopyN(szHeading, heading ? heading : "", sizeof(szHeading));
+}
+
+i32 LMessageBox::Run() {
+  MessageBoxDialog dialog(this);
+  LWindow* owner = LWindowFromView(pOwnerView);
+  if (!owner) owner = LWindow::FromView(pOwnerView);
+  QWidget* ownerView = owner ? owner->pView : nullptr;
+  const double scale = LWindow::GetBackingScale(ownerView);
+  dialog.Create(i32(kWidth * scale), i32(150 * scale), kLStyleTitled, /*bPanel=*/false, ownerView);
+  (void)dialog.RunModal(owner, owner ? kLPlaceOnOwner : kLPlaceOnScreen);
+  return dialog.iResult;
+}

@@ -1,0 +1,97 @@
+#include "net/LEmailSending.h"
+
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LSyncJobContext.h"
+#include "foundation/LTextRoutines.h"
+#include "net/LMailApp.h"
+#include "net/LSendmail.h"
+#include "net/LSmtpClient.h"
+
+namespace {
+
+constexpr char kPath[] = "Email";
+
+// A flag that is on when it begins with anything but '0'; an unset or empty
+// value counts as bUnset.
+bool Flag(const char* szName, bool bUnset) {
+  char szValue[kLTextSize];
+  LPreferencesStore::ReadUserString(kPath, szName, "", szValue);
+  if (szValue[0] == 0) return bUnset;
+  return szValue[0] != '0';
+}
+
+// A context that shows nothing and never stops, for the silent settings test.
+class SilentJob : public LSyncJobContext {};
+
+}  // namespace
+
+i32 LSendEmailByUserSettings(LJobContext* pJob, LEmailMessage* pMessage) {
+  const char* szTo = pMessage->strRecipients.c_str();
+  if (Flag("UseAppleMail", /*bUnset=*/true)) {
+    return SendMailThroughMailApp(pJob, szTo, pMessage->strSubject.c_str(), pMessage->strBody.c_str(),
+                                  pMessage->ppszAttachments, pMessage->iAttachmentCount, /*bSend=*/true);
+  }
+  if (Flag("UseSendMail", /*bUnset=*/false)) {
+    LSendmailRequest request;
+    request.to = szTo;
+    request.from = pMessage->szReplyTo;
+    request.subject = pMessage->strSubject.c_str();
+    request.body = pMessage->strBody.c_str();
+    request.attachments = pMessage->ppszAttachments;
+    request.attachmentCount = pMessage->iAttachmentCount;
+    return SendMailBySendmail(pJob, &request);
+  }
+  char szHost[kLTextSize] = {}, szUser[kLTextSize] = {}, szPassword[kLTextSize] = {};
+  LSmtpRequest request;
+  request.to = szTo;
+  request.from = pMessage->szReplyTo;
+  request.subject = pMessage->strSubject.c_str();
+  request.body = pMessage->strBody.c_str();
+  request.attachments = pMessage->ppszAttachments;
+  request.attachmentCount = pMessage->iAttachmentCount;
+  request.fallbackToDirect = 1;
+  if (Flag("UseSMTPHost", /*bUnset=*/true)) {
+    LPreferencesStore::ReadUserString(kPath, "MailSMTPHost", "", szHost);
+    LPreferencesStore::ReadUserString(kPath, "SMTPUserName", "", szUser);
+    LPreferencesStore::ReadEncryptedString(kPath, "SMTPPassword", szPassword);
+    request.host = szHost;
+    request.user = szUser;
+    request.password = szPassword;
+    request.fallbackToDirect = Flag("SendDirect", /*bUnset=*/true) ? 1 : 0;
+    request.useTls = Flag("UseSSL", /*bUnset=*/false) ? 1 : 0;
+  }
+  const int iResult = LSmtpClient::Send(pJob, &request);
+  // The password stays in memory no longer than the send.
+  volatile char* p = szPassword;
+  for (u64 i = 0; i < sizeof szPassword; ++i) p[i] = 0;
+  return iResult;
+}
+
+void LSetDefaultEmailSettings() {
+  if (Flag("DefaultsSet", /*bUnset=*/false)) return;
+  (void)LSetPreferenceString(kPath, "DefaultsSet", "1");
+  char szHost[kLTextSize], szAccount[kLTextSize];
+  (void)LGetSystemMailSettings(szHost, szAccount);
+  (void)LSetPreferenceString(kPath, "MailSMTPHost", szHost);
+  (void)LSetPreferenceString(kPath, "ReplyToEmail", szAccount);
+  bool bWorks = false;
+  // Without a host there is nothing to test (the test could only fail).
+  if (szHost[0] != 0) {
+    SilentJob job;
+    LSmtpTestSettings settings;
+    settings.host = szHost;
+    bWorks = LSmtpClient::TestSettings(&job, &settings) == kLJobDone;
+  }
+  (void)LSetPreferenceString(kPath, "UseSMTPHost", bWorks ? "1" : "0");
+}
+
+bool LGetSystemMailSettings(char szSmtpHost[kLTextSize], char szMailAccount[kLTextSize]) {
+  szSmtpHost[0] = 0;
+  szMailAccount[0] = 0;
+  return true;
+}
+
+void LInstallEmailSending() {
+  (void)LSetEmailSender(&LSendEmailByUserSettings);
+  (void)LSetEnsureEmailDefaults(&LSetDefaultEmailSettings);
+}

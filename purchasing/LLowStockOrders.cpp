@@ -1,0 +1,265 @@
+#include "purchasing/LLowStockOrders.h"
+
+#include <strings.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "foundation/LDateTime.h"
+#include "foundation/LFormat.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+#include "purchasing/LOrderReceipts.h"
+#include "purchasing/LOrderTax.h"
+#include "purchasing/LSuppliers.h"
+#include "purchasing/POrderRecord.h"
+
+namespace {
+
+constexpr i64 kMaxCostUnits = 10000000000000LL;
+
+void Today(char out[kLTextSize]) {
+  LFormatDateIso(static_cast<i64>(time(nullptr)), out);
+}
+
+// Adds the lines of the ticked rows for this supplier and location to a new
+// order (made at the first such row). False when the order could not be written.
+bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRecord& location, const LRecord& tax,
+                   const char* billTo, const LLowStockRow* rows, i32 count, LStringListTemplate<char>* orderKeys) {
+  char supplierName[kLTextSize];
+  supplier.GetString(kSupplierName, "", supplierName);
+  char locationName[kLTextSize];
+  location.GetString(kLocationName, "", locationName);
+  LRecord order;
+  i32 lines = 0;
+  char name[kOrderFieldNameSize];
+  char today[kLTextSize];
+  Today(today);
+  for (i32 r = 0; r < count; ++r) {
+    const LLowStockRow& row = rows[r];
+    if (!row.bTicked || std::strcmp(row.columns[kLowStockSupplier], supplierName) != 0 ||
+        std::strcmp(row.columns[kLowStockLocation], locationName) != 0) {
+      continue;
+    }
+    if (lines == 0) {
+      if (!NextOrderNumber(pProfile, &order)) return false;
+      InitLowStockOrderHeader(pProfile, &order, supplier.Key(), location.Key(), billTo);
+    }
+    const i32 index = lines++;
+    SetOrderLineDouble(&order, index, kLineQty, ParseQuantity(pProfile, row.columns[kLowStockOrderQty]));
+    OrderLineField(name, lines, kLineDescription);
+    order.SetString(name, row.columns[kLowStockDescription]);
+    u64 digits = 0;
+    const i64 cost = ParseMoney(pProfile, row.columns[kLowStockUnitCost], &digits);
+    OrderLineField(name, lines, kLineUnitValue);
+    order.SetInt64(name, cost);
+    OrderLineField(name, lines, kLineUnitValueDigits);
+    order.SetInt(name, static_cast<i32>(digits));
+    LRecord item;
+    const bool bItem = LoadItemByCode(pProfile, &item, row.columns[kLowStockItem]);
+    OrderLineField(name, lines, kLineId);
+    order.SetString(name, bItem ? item.Key() : "");
+    char measure[kLTextSize] = {};
+    if (bItem) item.GetString(kItemMeasure, "", measure);
+    OrderLineField(name, lines, kLineMeasure);
+    order.SetStringOrRemove(name, measure, "");
+    if (bItem) {
+      const std::string itemKey = item.Key();
+      item.Release();
+      (void)LRecordTable::Update(pProfile->pItems->Path(), itemKey.c_str(), /*bCreate=*/false, [&](LRecord* pItem) {
+        pItem->SetString("LastUsed", today);
+        return true;
+      });
+    }
+    OrderLineField(name, lines, kLineTaxName);
+    order.SetStringOrRemove(name, row.columns[kLowStockTax], "");
+    SetOrderLineTaxRate(&order, index, GetTaxRateForName(pProfile, tax, row.columns[kLowStockTax]));
+  }
+  if (lines == 0) return true;
+  order.SetInt(kOrderItemCount, lines);
+  order.SetInt(kOrderType, 1);
+  order.SetString(kOrderStockReceived, "0");
+  order.RemoveField(kOrderStockPartial);
+  order.RemoveField(kOrderIsDraft);
+  order.SetBoolOrRemove(kOrderIsTaxInclusive, tax.GetBool("TaxInclusive", false), false);
+  RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
+  if (!order.Save()) return false;
+  if (orderKeys) orderKeys->AddString(order.Key());
+  return true;
+}
+
+}  // namespace
+
+void RecomputeLowStockLineTotal(const LProfile* pProfile, LLowStockRow* row) {
+  const double quantity = ParseQuantity(pProfile, row->columns[kLowStockOrderQty]);
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, row->columns[kLowStockUnitCost], &digits);
+  const i64 total = static_cast<i64>(std::floor(quantity * static_cast<double>(cost) + 0.5));
+  FormatAmount(pProfile, total, static_cast<i32>(digits), row->columns[kLowStockLineTotal], "",
+               /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+}
+
+void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LLowStockRow>* rows) {
+  rows->clear();
+  LRecord item;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  while (item.IsBound()) {
+    LocationQuantityList stock;
+    LStringLong text;
+    item.GetStringLong(kItemLocationsAndQuantities, "", &text);
+    if (!RecordHasBillOfMaterials(&item)) ParseLocationsAndQuantities(&stock, text.c_str());
+    LLowStockRow proto;
+    item.GetString(kItemName, "", proto.columns[kLowStockItem]);
+    LStringLong description;
+    item.GetStringLong(kItemDescription, "", &description);
+    description.ReplaceAll("\r\n", " ");
+    LStrCopyN(proto.columns[kLowStockDescription], description.c_str(), kLTextSize);
+    item.GetString("Supplier", "", proto.columns[kLowStockSupplier]);
+    FormatAmount(pProfile, item.GetInt64("Value", 0), item.GetInt("CostDigits", pProfile->CurrencyDigits),
+                 proto.columns[kLowStockUnitCost], "", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+    GetTaxRateName(pProfile, item.GetInt("TaxRate", 0), proto.columns[kLowStockTax]);
+    for (const LocationQuantity* row = stock.first; row; row = row->next) {
+      LLowStockRow line = proto;
+      GetLocationName(pProfile, row->locationId, line.columns[kLowStockLocation]);
+      const double onOrder = GetQuantityOnOrder(pProfile, line.columns[kLowStockItem], line.columns[kLowStockLocation]);
+      const double shortfall = row->idealQuantity - (row->quantity + onOrder);
+      const double threshold = percentBelow > 0 ? percentBelow * 0.01 * row->idealQuantity : 0;
+      if (!(shortfall > threshold)) continue;
+      FormatQuantity(pProfile, line.columns[kLowStockOrderQty], shortfall);
+      FormatQuantity(pProfile, line.columns[kLowStockStockQty], row->quantity);
+      FormatQuantity(pProfile, line.columns[kLowStockOnOrder], onOrder);
+      FormatQuantity(pProfile, line.columns[kLowStockIdealQty], row->idealQuantity);
+      RecomputeLowStockLineTotal(pProfile, &line);
+      rows->push_back(line);
+    }
+    pEnum->Next(&item);
+  }
+  delete pEnum;
+}
+
+bool EditLowStockCell(const LProfile* pProfile, LLowStockRow* row, i32 column, const char* text,
+                      char message[kLTextSize]) {
+  message[0] = 0;
+  if (column < 0 || column >= kLowStockColumnCount) return false;
+  char value[kLTextSize];
+  LStrCopyN(value, text ? text : "", sizeof value);
+  if (column == kLowStockOrderQty) {
+    if (!ValidateNumberText(pProfile, value)) {
+      LFormatToBuffer(message, kLTextSize, kLowStockQtyNotNumber, text);
+      return false;
+    }
+    const double quantity = ParseQuantity(pProfile, value);
+    if (quantity < 0) {
+      LStrCopyN(message, kLowStockQtyNegative, kLTextSize);
+      return false;
+    }
+    FormatQuantity(pProfile, row->columns[column], quantity);
+  } else if (column == kLowStockUnitCost) {
+    if (!ValidateMoneyText(pProfile, value)) {
+      LFormatToBuffer(message, kLTextSize, kLowStockCostNotValid, text);
+      return false;
+    }
+    u64 digits = 0;
+    const i64 cost = ParseMoney(pProfile, value, &digits);
+    if (cost < 0) {
+      LStrCopyN(message, kLowStockCostNegative, kLTextSize);
+      return false;
+    }
+    if (cost >= kMaxCostUnits) {
+      LStrCopyN(message, kLowStockCostTooHigh, kLTextSize);
+      return false;
+    }
+    if (!LContainsDigit(value)) {
+      LStrCopyN(message, kLowStockCostMissing, kLTextSize);
+      return false;
+    }
+    NormalizeMoneyText(pProfile, value);
+    LStrCopyN(row->columns[column], value, kLTextSize);
+  } else {
+    LStrCopyN(row->columns[column], text ? text : "", kLTextSize);
+  }
+  RecomputeLowStockLineTotal(pProfile, row);
+  return true;
+}
+
+void ListSupplierNamesSorted(const LProfile* pProfile, LStringListTemplate<char>* out) {
+  std::vector<std::string> names;
+  LRecord supplier;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);
+  char name[kLTextSize];
+  while (supplier.IsBound()) {
+    supplier.GetString(kSupplierName, "", name);
+    names.emplace_back(name);
+    pEnum->Next(&supplier);
+  }
+  delete pEnum;
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+  for (const std::string& each : names) out->AddString(each.c_str());
+}
+
+void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const char* supplierKey, const char* locationKey,
+                             const char* billTo) {
+  char today[kLTextSize];
+  Today(today);
+  order->SetString(kOrderDate, today);
+  order->SetString(kOrderReceiptDate, today);
+  order->SetString(kOrderSupplier, supplierKey);
+  order->SetString(kOrderLocation, locationKey);
+  char locationName[kLTextSize];
+  GetLocationName(pProfile, locationKey, locationName);
+  LRecord location;
+  LStringLong shipTo;
+  if (FindLocationByName(pProfile->TablePath(kTableLocations), &location, locationName)) {
+    location.GetStringLong(kLocationAddress, "", &shipTo);
+  }
+  order->SetStringOrRemove(kOrderShippingAddress, shipTo.c_str(), "");
+  order->SetStringOrRemove(kOrderAddress, billTo ? billTo : "", "");
+}
+
+bool GenerateLowStockOrders(const LProfile* pProfile, const LLowStockRow* rows, i32 count, char message[kLTextSize],
+                            LStringListTemplate<char>* orderKeys) {
+  message[0] = 0;
+  for (i32 r = 0; r < count; ++r) {
+    if (rows[r].bTicked && !rows[r].columns[kLowStockSupplier][0]) {
+      LStrCopyN(message, kLowStockSupplierMissing, kLTextSize);
+      return false;
+    }
+  }
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  LRecord company;
+  OpenMiscRecord(pProfile, kMiscCompany, &company);
+  LStringLong billTo;
+  company.GetStringLong("Address", "", &billTo);
+
+  LRecord supplier;
+  LRecordEnumerator* pSuppliers = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);
+  bool bWritten = true;
+  while (supplier.IsBound() && bWritten) {
+    LRecord location;
+    LRecordEnumerator* pLocations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
+    while (location.IsBound() && bWritten) {
+      bWritten = WriteOrderFor(pProfile, supplier, location, tax, billTo.c_str(), rows, count, orderKeys);
+      pLocations->Next(&location);
+    }
+    delete pLocations;
+    pSuppliers->Next(&supplier);
+  }
+  delete pSuppliers;
+  return bWritten;
+}

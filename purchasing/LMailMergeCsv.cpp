@@ -1,0 +1,73 @@
+#include "purchasing/LMailMergeCsv.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "foundation/LCsvLine.h"
+#include "foundation/LFileIO.h"
+#include "foundation/LFileLock.h"
+#include "foundation/LLog.h"
+#include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LMiscRecords.h"
+
+namespace {
+
+constexpr u32 kExportLockWaitMs = 1000;
+
+}  // namespace
+
+bool LMailMergeCsv::Open(const LProfile* pProfile, const char* path) {
+  Close();
+  bFailed_ = false;
+  LOpenLockedResult result;
+  fd_ = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kExportLockWaitMs, &result);
+  if (fd_ < 0) {
+    LogError("Cannot open the export file %s", path);
+    return false;
+  }
+  if (ftruncate(fd_, 0) != 0) {
+    LogError("Cannot empty the export file %s", path);
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  LRecord options;
+  OpenMiscRecord(pProfile, kMiscOptions, &options);
+  if (options.GetBool("CSVBOMInclued", false) && !LWriteText(fd_, "\xEF\xBB\xBF")) bFailed_ = true;
+  return true;
+}
+
+bool LMailMergeCsv::WriteLine(const char* const* fields, u64 count) {
+  if (fd_ < 0 || bFailed_) return false;
+  LCsvLineBuilder line;
+  for (u64 i = 0; i < count; ++i) line.AddField(fields[i]);
+  line.AddText("\r\n");
+  if (!LWriteText(fd_, line.line.c_str())) bFailed_ = true;
+  return !bFailed_;
+}
+
+bool LMailMergeCsv::Close() {
+  if (fd_ < 0) return !bFailed_;
+  if (close(fd_) != 0) bFailed_ = true;
+  fd_ = -1;
+  return !bFailed_;
+}
+
+void SplitAddressLines(const char* text, char lines[4][kLTextSize]) {
+  for (int i = 0; i < 4; ++i) lines[i][0] = 0;
+  const char* p = text ? text : "";
+  for (int i = 0; i < 4 && *p; ++i) {
+    u64 n = 0;
+    while (*p && *p != '\r' && *p != '\n') {
+      if (n < kLTextSize - 1) lines[i][n++] = *p;
+      ++p;
+    }
+    lines[i][n] = 0;
+    if (!*p) break;
+    const char first = *p++;
+    if ((*p == '\r' || *p == '\n') && *p != first) ++p;
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LProfile;
+
+// The mail-merge export files of suppliers and customers: one header line and
+// one line per partner, every field quoted (control bytes as blanks), lines
+// ending in CR LF, with a UTF-8 byte order mark in front when the business's
+// Options ask for one (`CSVBOMInclued`).
+
+inline constexpr char kMailMergeOpenFailed[] =
+    "Cannot open the file you selected for writing. Check you have write access.";
+inline constexpr char kMailMergeDoneTitle[] = "Export Complete";
+inline constexpr char kMailMergeDone[] =
+    "The csv data file has been exported, please run Mail Merge on your wordprocessor now to import the data";
+
+// The file being written. Open creates it (mode 0666, umask applied) or opens
+// the existing file, takes its exclusive lock (waiting up to 1000 ms) and only
+// then empties it, so a file another program is writing is never cut short.
+class LMailMergeCsv {
+ public:
+  LMailMergeCsv() = default;
+  LMailMergeCsv(const LMailMergeCsv&) = delete;
+  LMailMergeCsv& operator=(const LMailMergeCsv&) = delete;
+  ~LMailMergeCsv() { Close(); }
+
+  // False (nothing written) when the file cannot be opened, locked or emptied.
+  [[nodiscard]] bool Open(const LProfile* pProfile, const char* path);
+  // Writes one line of count fields; false when a write failed (later lines
+  // are then refused too).
+  bool WriteLine(const char* const* fields, u64 count);
+  // Closes the file; false when any write failed.
+  bool Close();
+
+ private:
+  i32 fd_ = -1;
+  bool bFailed_ = false;
+};
+
+// The first four lines of an address text. A line ends at CR, LF or the end
+// of the text; CR LF and LF CR count as one break; each line keeps at most
+// 259 characters; missing lines are empty and further lines are dropped.
+void SplitAddressLines(const char* text, char lines[4][kLTextSize]);

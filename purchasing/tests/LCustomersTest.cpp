@@ -1,0 +1,194 @@
+// Customer rules: names checked and unique ignoring case, renames move the
+// record, the second page's salesperson joins its list, and the mail-merge export.
+
+#include "purchasing/LCustomers.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "purchasing/tests/PartnerTestSupport.h"
+#include "purchasing/tests/PurchasingTestSupport.h"
+
+namespace {
+
+class LCustomersTest : public KPurchasingTest::OrderFixture {
+ protected:
+  LPartnerSave Save(const char* editKey, const LCustomerFields& fields) {
+    LStrCopyN(key, editKey, sizeof key);
+    return SaveCustomer(profile.get(), key, fields, &refusal);
+  }
+  static LCustomerFields Named(const char* name) {
+    LCustomerFields fields;
+    LStrCopyN(fields.szName, name, sizeof fields.szName);
+    return fields;
+  }
+  std::string CustomerFile(const char* fileName) { return KTest::ReadFile(folder + "/Customers/" + fileName + ".dat"); }
+  bool CustomerExists(const char* name) { return LRecordTable::Exists(profile->TablePath(kTableCustomers), name); }
+
+  KPurchasingTest::ScopedEmailCheck emailCheck;
+  char key[kLTextSize] = {};
+  LPartnerRefusal refusal;
+};
+
+TEST_F(LCustomersTest, NewCustomerIsKeyedByItsTrimmedName) {
+  LCustomerFields fields = Named("  Smith & Sons  ");
+  LStrCopyN(fields.szContact, " Jo ", sizeof fields.szContact);
+  LStrCopyN(fields.szAddress, " 1 Road ", sizeof fields.szAddress);
+  LStrCopyN(fields.szCity, " Town ", sizeof fields.szCity);
+  LStrCopyN(fields.szEmail, " jo@smith.com ", sizeof fields.szEmail);
+  ASSERT_EQ(Save("", fields), LPartnerSave::kSaved);
+  EXPECT_STREQ(key, "Smith & Sons");
+  // The file name is the escaped name; address, city and the like stay as typed.
+  EXPECT_EQ(CustomerFile("Smith%20%26%20Sons"),
+            "Contact=Jo&ContactFirst=&Address=%201%20Road%20&Phone=&Phone2=&Fax=&Email=jo%40smith.com&City=%20Town%20&"
+            "State=&ZIPCode=&Country=");
+  LRecord found;
+  ASSERT_TRUE(FindCustomerByName(profile->TablePath(kTableCustomers), &found, "SMITH & SONS"));
+  EXPECT_STREQ(found.Key(), "Smith & Sons");
+}
+
+TEST_F(LCustomersTest, RefusedInputNamesItsControlAndWritesNothing) {
+  PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
+  PutRecord(profile->TablePath(kTableCustomers), "Jones", {{"Contact", "J"}});
+  struct Case {
+    const char* editKey;
+    const char* name;
+    const char* email;
+    const char* message;
+    i32 control;
+  };
+  const Case cases[] = {
+      {"", "  ", "", "Please enter the customer name.", 30600},
+      {"Smith", "", "", "Please enter the customer name.", 30600},
+      {"", "Brown", "brown at home", kPartnerEmailInvalid, 30623},
+      {"", "SMITH", "", "A customer with the same name already exists.", 30600},
+      {"Smith", "jones", "", "A customer with this name already exists.", 30600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LCustomerFields fields = Named(c.name);
+    LStrCopyN(fields.szEmail, c.email, sizeof fields.szEmail);
+    EXPECT_EQ(Save(c.editKey, fields), LPartnerSave::kRefused);
+    EXPECT_STREQ(refusal.szMessage, c.message);
+    EXPECT_EQ(refusal.iControl, c.control);
+    EXPECT_EQ(CustomerFile("Smith"), "Contact=S");
+    EXPECT_EQ(CustomerFile("Jones"), "Contact=J");
+    EXPECT_FALSE(CustomerExists("Brown"));
+    EXPECT_FALSE(CustomerExists("SMITH"));
+  }
+}
+
+TEST_F(LCustomersTest, RenameMovesTheRecordAlsoForLetterCase) {
+  PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}, {"Notes", "keep"}});
+  LCustomerFields fields = Named("SMITH");
+  LStrCopyN(fields.szContact, "S", sizeof fields.szContact);
+  ASSERT_EQ(Save("Smith", fields), LPartnerSave::kSaved);
+  EXPECT_STREQ(key, "SMITH");
+  EXPECT_FALSE(CustomerExists("Smith"));
+  EXPECT_EQ(CustomerFile("SMITH"),
+            "Contact=S&Notes=keep&ContactFirst=&Address=&Phone=&Phone2=&Fax=&Email=&City=&State=&ZIPCode=&Country=");
+
+  fields = Named("Smythe");
+  ASSERT_EQ(Save("SMITH", fields), LPartnerSave::kSaved);
+  EXPECT_STREQ(key, "Smythe");
+  EXPECT_FALSE(CustomerExists("SMITH"));
+  EXPECT_TRUE(CustomerExists("Smythe"));
+}
+
+TEST_F(LCustomersTest, OtherPageStoresShippingAndAddsANewSalesperson) {
+  PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
+  PutRecord(profile->TablePath(kTableSalesPerson), "Ann", {});
+  LCustomerOtherFields other;
+  LStrCopyN(other.szShippingAddress, " Dock 4 ", sizeof other.szShippingAddress);
+  LStrCopyN(other.szShipCountry, "NZ", sizeof other.szShipCountry);
+  LStrCopyN(other.szSalesPerson, "  Bob  ", sizeof other.szSalesPerson);
+  LStrCopyN(other.szNotes, "Line 1\r\nLine 2", sizeof other.szNotes);
+  ASSERT_TRUE(SaveCustomerOther(profile.get(), "Smith", other));
+  EXPECT_EQ(CustomerFile("Smith"),
+            "Contact=S&ShippingAddress=%20Dock%204%20&ShipCity=&ShipState=&ShipZIPCode=&ShipCountry=NZ&SalesPerson=Bob&"
+            "Notes=Line%201%0D%0ALine%202");
+  EXPECT_TRUE(LRecordTable::Exists(profile->TablePath(kTableSalesPerson), "Bob"));
+  EXPECT_EQ(KTest::ReadFile(folder + "/SalesPerson/Bob.dat"), "");
+  // A customer that is gone gets nothing written, and no record appears for it.
+  EXPECT_FALSE(SaveCustomerOther(profile.get(), "Nobody", other));
+  EXPECT_FALSE(CustomerExists("Nobody"));
+}
+
+TEST_F(LCustomersTest, MailMergeExportTakesCityStateAndPostalCodeAsAddressLines) {
+  PutRecord(profile->TablePath(kTableCustomers), "Smith",
+            {{"Contact", "Jo"},
+             {"Address", "1 Road"},
+             {"City", "Town"},
+             {"State", "CA"},
+             {"ZIPCode", "90210"},
+             {"Country", "USA"},
+             {"Fax", "555"},
+             {"SalesPerson", "Ann"}});
+  PutRecord(profile->TablePath(kTableCustomers), "Brown", {{"ContactFirst", "Bo"}, {"City", "Ville"}});
+  const std::string path = folder + "/customers.csv";
+  const char* keys[] = {"Smith", "Brown"};
+  char message[kLTextSize];
+  ASSERT_TRUE(ExportCustomersCsv(profile.get(), path.c_str(), keys, 2, message));
+  EXPECT_EQ(KTest::ReadFile(path),
+            "\"Customer\",\"Contact\",\"FirstName\",\"Address1\",\"Address2\",\"Address3\",\"Address4\",\"Fax\","
+            "\"SalesPerson\"\r\n"
+            "\"Smith\",\"Jo\",\"Jo\",\"1 Road\",\"Town\",\"CA\",\"90210\",\"555\",\"Ann\"\r\n"
+            "\"Brown\",\"\",\"Bo\",\"\",\"Ville\",\"\",\"\",\"\",\"\"\r\n");
+}
+
+TEST_F(LCustomersTest, ACustomerThatIsGoneIsNotRecreated) {
+  EXPECT_EQ(Save("Ghost", Named("Ghost Two")), LPartnerSave::kFailed);
+  EXPECT_STREQ(key, "Ghost");
+  EXPECT_FALSE(CustomerExists("Ghost"));
+  EXPECT_FALSE(CustomerExists("Ghost Two"));
+  const char* keys[] = {"Ghost"};
+  char message[kLTextSize];
+  EXPECT_FALSE(ExportCustomersCsv(profile.get(), (folder + "/missing/dir/c.csv").c_str(), keys, 1, message));
+  EXPECT_STREQ(message, "Cannot open the file you selected for writing. Check you have write access.");
+}
+
+TEST_F(LCustomersTest, DeleteRemovesOnlyTheChosenCustomers) {
+  PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
+  PutRecord(profile->TablePath(kTableCustomers), "Jones", {{"Contact", "J"}});
+  const char* keys[] = {"Smith", "Nobody"};
+  EXPECT_EQ(DeleteCustomers(profile.get(), keys, 2), 1);
+  EXPECT_FALSE(CustomerExists("Smith"));
+  EXPECT_TRUE(CustomerExists("Jones"));
+}
+
+TEST_F(LCustomersTest, ProcessesAddingOneNameInTwoSpellingsMakeOneCustomer) {
+  const char* const spellings[] = {"Smith", "SMITH", "smith", "Smith"};
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t children[4];
+  for (int i = 0; i < 4; ++i) {
+    children[i] = fork();
+    if (children[i] == 0) {
+      close(go[1]);
+      char byte;
+      if (read(go[0], &byte, 1) != 0) _exit(1);  // all start when the parent closes its end
+      LProfile own(folder.c_str());
+      char newKey[kLTextSize] = {};
+      LPartnerRefusal why;
+      const LPartnerSave result = SaveCustomer(&own, newKey, Named(spellings[i]), &why);
+      _exit(result == LPartnerSave::kSaved || result == LPartnerSave::kRefused ? 0 : 1);
+    }
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int count = 0;
+  for (const char* name : {"Smith", "SMITH", "smith"}) count += CustomerExists(name) ? 1 : 0;
+  EXPECT_EQ(count, 1);
+}
+
+}  // namespace

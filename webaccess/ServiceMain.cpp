@@ -1,0 +1,121 @@
+#include "webaccess/ServiceMain.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "foundation/LLog.h"
+#include "foundation/LPreferencesStore.h"
+#include "net/LEmailAddress.h"
+#include "net/LEmailSending.h"
+#include "net/LServiceEngineNotify.h"
+#include "net/LWebAccountPages.h"
+#include "purchasing/LPartnerCommon.h"
+#include "purchasing/LPurchasingHooks.h"
+#include "webaccess/LServiceServer.h"
+#include "webaccess/ServerEngine.h"
+
+std::atomic<bool> gbServiceProcess{false};
+std::atomic<LServiceServer*> gpServiceLogSink{nullptr};
+
+namespace {
+
+void BroadcastLogLine(const char* timeText, const char* text, i32 level) {
+  LServiceServer* pServer = gpServiceLogSink.load();
+  if (pServer != nullptr) pServer->Broadcast(timeText, text, static_cast<u32>(level));
+}
+
+// Notifications raised inside the service by the web kit's threads.
+void NotifyEngine(u32 id, const void* data, u64 size) {
+  LServiceServer* pServer = gpServiceServer.load();
+  if (pServer != nullptr) HandleServerEngineNotify(&pServer->engine, id, data, static_cast<u32>(size));
+}
+
+// Sleeps the whole time even when signals interrupt the sleep.
+void SleepMilliseconds(i32 ms) {
+  if (ms <= 0) return;
+  timespec remaining{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void OnServiceTerminateSignal(int) {
+  LServiceServer* pServer = gpServiceLogSink.load();
+  if (pServer != nullptr) pServer->RequestStop();
+}
+
+void RunServiceLoop(LServiceServer* pServer) {
+  pServer->wake.Reset();
+  pServer->ProcessAll();
+  for (;;) {
+    pollfd entries[2] = {{pServer->wake.ReadFd(), POLLIN, 0}, {pServer->StopReadFd(), POLLIN, 0}};
+    const int ready = poll(entries, 2, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if ((entries[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return;
+    if ((entries[0].revents & POLLIN) != 0) {
+      pServer->wake.Reset();
+      pServer->ProcessAll();
+    }
+  }
+}
+
+int ServiceMain() {
+  // An elevation the platform refuses is of no concern: the service runs as
+  // the user whose data it serves.
+  gbServiceProcess.store(true);
+  LSetServiceProcessFlag(true);
+  LLogStart();
+  // Error mails, stock warnings and account mails leave through the user's
+  // e-mail settings.
+  LInstallEmailSending();
+
+  struct sigaction action {};
+  action.sa_handler = &OnServiceTerminateSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  // Deletions must see what orders still refer to.
+  RegisterPurchasingHooks();
+  SetPartnerEmailCheck(&LValidateEmailList);
+  LWebRegisterBuiltInPages();
+  LServiceServer server;
+  server.LThread::Stop();
+  (void)server.Start(kLThreadPriorityNormal);
+
+  std::fputs("<STOP_PIPE_BLOCKING>", stdout);
+  std::fflush(stdout);
+
+  SleepMilliseconds(LPreferencesStore::ReadUserInt("Service", "Delay", 1000));
+
+  server.engine.pOwner = &server;
+  LSetServiceEngineNotify(&NotifyEngine);
+  StartServerEngine(&server.engine);
+
+  LSetLogBroadcast(&BroadcastLogLine);
+  gpServiceLogSink.store(&server);
+
+  RunServiceLoop(&server);
+
+  gpServiceLogSink.store(nullptr);
+  LSetLogBroadcast(nullptr);
+  LSetServiceEngineNotify(nullptr);
+  server.Stop();
+  LogText("Service stopped");
+  LLogEnd();
+  return 0;
+}
+
+int RunServiceInstallOption(const char*) {
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <atomic>
+
+class LServiceServer;
+
+// The background service (`kestrova -service`): no window; the web server of
+// browser access and the pipe server of the desktop clients, until a byte
+// reaches the stop signal (SIGTERM or the pipe's stop command).
+
+// Set once by ServiceMain.
+extern std::atomic<bool> gbServiceProcess;
+// The running server once start-up is complete: SIGTERM reaches its stop
+// signal and the log hands it every line.
+extern std::atomic<LServiceServer*> gpServiceLogSink;
+
+// The whole life of the service; returns the exit status after the orderly
+// stop (the caller ends the process with it).
+int ServiceMain();
+// `-service -install` and `-service -uninstall`: the launch agent is managed
+// by the desktop's agent control, which this build does not have yet, so the
+// words are accepted and nothing is done.
+int RunServiceInstallOption(const char* szWord);
+// The SIGTERM handler: one write to the stop signal, nothing else.
+void OnServiceTerminateSignal(int signalNumber);
+// The main thread's loop; returns after the stop signal was written.
+void RunServiceLoop(LServiceServer* pServer);

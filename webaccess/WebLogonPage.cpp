@@ -1,0 +1,220 @@
+#include "webaccess/WebLogonPage.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/LRecord.h"
+#include "foundation/LStandardFolders.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/BusinessEnumerator.h"
+#include "inventory/LBusinesses.h"
+#include "net/LWebAccount.h"
+#include "net/LWebFormGuard.h"
+#include "net/LWebPageWriters.h"
+#include "net/LWebRequest.h"
+#include "net/LWebSessionCookie.h"
+#include "net/LWebSessionFormToken.h"
+#include "webaccess/WebAccess.h"
+
+namespace {
+
+constexpr i32 kEmailId = 101;
+constexpr i32 kPasswordId = 102;
+constexpr i32 kRememberId = 103;
+
+constexpr char kNoBusinesses[] = "User doesn't have allowed company profiles";
+
+// True when the account may open at least one business that exists.
+bool HasAllowedBusiness(const LRecord* pAccount) {
+  BusinessEnumerator businesses(/*bIncludeDeleted=*/false);
+  for (bool b = businesses.First(); b; b = businesses.Next()) {
+    if (IsBusinessNumberAllowed(pAccount, businesses.Number())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WebLogonPage::OnOK() {
+  char szValue[kLTextSize];
+  char szEmail[kLTextSize];
+  GetValueTrimmed(kEmailId, szValue);
+  LWebAccount::MakeKey(szValue, szEmail);
+  if (szEmail[0] == 0) {
+    SetControlError(kEmailId, "Please enter your email address.");
+    return false;
+  }
+  if (!LWebIsPlausibleEmail(szEmail)) {
+    SetControlError(kEmailId, "Please enter a valid email address.");
+    return false;
+  }
+  char szPassword[kLTextSize];
+  GetValueTrimmed(kPasswordId, szPassword);
+  if (!Authenticate(szEmail, szPassword)) {
+    SetControlError(kEmailId, "Login failed. Please check you have the right password.");
+    return false;
+  }
+  char szFolder[kLTextSize];
+  LWebAccount::GetFolder(szFolder);
+  LRecord account;
+  if (!LWebAccount::Open(szEmail, &account, szFolder) || !account.GetBool("Enabled", false)) {
+    SetControlError(kEmailId, "Login failed. Your account has been disabled.");
+    return false;
+  }
+  const bool bAdministrator = account.GetBool("Administrator", false);
+  if (!bAdministrator && !HasAllowedBusiness(&account)) {
+    SetControlError(kEmailId, kNoBusinesses);
+    return false;
+  }
+  GetValueTrimmed(kRememberId, szValue);
+  LStringLong cookie;
+  if (!pRequest->session.Create(/*bRemember=*/szValue[0] != 0) ||
+      !LWebMakeSessionCookie(pRequest->session, LWebIsSecureRequest(pRequest), &cookie)) {
+    pRequest->session.End();
+    SetControlError(kEmailId, "Login failed. Please check you have the right password.");
+    return false;
+  }
+  pRequest->session.Set(kWebSessionUser, szEmail);
+  char szToken[kLWebFormTokenSize];
+  (void)LWebGetSessionFormToken(pRequest, szToken);
+
+  const char* szTarget = "chooseprofile";
+  const i32 iLast = account.GetInt("LastUsedProfileID", -1);
+  char szLastFolder[kLTextSize];
+  char szLastName[kLTextSize];
+  GetBusinessName(iLast, szLastName);
+  if (szLastName[0] != 0 && (bAdministrator || IsBusinessNumberAllowed(&account, iLast)) &&
+      GetBusinessFolder(iLast, szLastFolder)) {
+    pRequest->session.Set(kWebSessionProfile, szLastFolder);
+    szTarget = "main";
+  }
+  account.Release();
+  // The id goes only into the HttpOnly cookie, never into the page's script.
+  if (!AddReplyHeader("Set-Cookie", cookie.c_str())) return false;
+  Redirect(szTarget);
+  return true;
+}
+
+void WebLogonPageHandler(LWebRequest* pRequest) {
+  if (pRequest->session.IsLoggedOn()) {
+    char szTarget[kLTextSize];
+    LWebSafeRedirectTarget(pRequest->params.Get("onok", "main"), szTarget);
+    LWebRedirect(pRequest, szTarget);
+    return;
+  }
+  WebLogonPage page(pRequest);
+  page.Run();
+}
+
+// ---- Business choice ----
+
+namespace {
+
+constexpr i32 kBusinessSelectId = 104;
+
+class WebChooseProfilePage : public LWebDialog {
+ public:
+  explicit WebChooseProfilePage(LWebRequest* pRequest) : LWebDialog(pRequest, 0) {
+    static constexpr LWebLink kTopLinks[] = {{"main", "Main", false},
+                                             {"logoff", "Log Off", false},
+                                             {"help/selectcompany.html", "Help", true},
+                                             {nullptr, nullptr, false}};
+    AddTopLinks(kTopLinks);
+    SetDefaultOnOK("main");
+    WebSessionBusiness business;
+    if (pRequest->session.values.Get(kWebSessionProfile, "")[0] != 0 && GetWebSessionBusiness(pRequest, &business) &&
+        !business.bDeleted && BusinessNameExists(business.szName)) {
+      LStrCopyN(szTitle, business.szName, sizeof szTitle);
+    }
+    LStrCopyN(szHeading, "Select Company Profile", sizeof szHeading);
+  }
+
+  // Only a signed-in session with an enabled account is needed: the business
+  // is what this page chooses.
+  bool CheckAccess() override {
+    if (!pRequest->session.IsLoggedOn()) {
+      RedirectToLogon(pRequest);
+      return false;
+    }
+    LRecord account;
+    if (OpenWebSessionAccount(pRequest, &account) && account.GetBool("Enabled", false)) return true;
+    pRequest->session.End();
+    LWebRedirect(pRequest, "logon");
+    return false;
+  }
+
+  void AddControls() override {
+    LRecord account;
+    const bool bAccount = OpenWebSessionAccount(pRequest, &account);
+    char szCurrent[kLTextSize];
+    GetBusinessName(bAccount ? account.GetInt("LastUsedProfileID", -1) : -1, szCurrent);
+    if (szCurrent[0] == 0 || !BusinessNameExists(szCurrent)) LStrCopyN(szCurrent, "None selected", sizeof szCurrent);
+    LStringLong text;
+    text.Format("Current Company Profile: %s", szCurrent);
+    AddStaticText(text.c_str());
+    AddSpacer(1);
+    LStringListTemplate<char> names;
+    CollectOffered(bAccount ? &account : nullptr, &names);
+    if (names.count == 0) {
+      AddBoldText(kNoBusinesses);
+      AddHidden("error", "1");
+      return;
+    }
+    std::vector<const char*> texts;
+    for (u64 i = 0; i < names.count; ++i) texts.push_back(names[i]);
+    texts.push_back(nullptr);
+    AddSelectRow(kBusinessSelectId, "Select Company Profile:", texts.data(), /*bOwnRow=*/true, "");
+  }
+
+  bool OnOK() override {
+    if (pRequest->params.Get("error", "")[0] == '1') {
+      Redirect("logon");
+      return true;
+    }
+    char szChosen[kLTextSize];
+    GetSelectText(kBusinessSelectId, szChosen);
+    LRecord account;
+    if (!OpenWebSessionAccount(pRequest, &account)) {
+      Redirect("logon");
+      return true;
+    }
+    // Only a business the account may open can be chosen; anything else
+    // changes nothing.
+    LStringListTemplate<char> names;
+    CollectOffered(&account, &names);
+    bool bOffered = false;
+    for (u64 i = 0; i < names.count && !bOffered; ++i) bOffered = std::strcmp(names[i], szChosen) == 0;
+    if (!bOffered) {
+      SetControlError(kBusinessSelectId, "Please select a company profile.");
+      return false;
+    }
+    const i32 iNumber = FindBusinessNumberByName(szChosen);
+    if (iNumber < 0) {
+      account.RemoveField("LastUsedProfileID");
+    } else {
+      account.SetInt("LastUsedProfileID", iNumber);
+    }
+    (void)account.Save();
+    char szFolder[kLTextSize];
+    if (iNumber >= 0 && GetBusinessFolder(iNumber, szFolder)) pRequest->session.Set(kWebSessionProfile, szFolder);
+    return true;
+  }
+
+ private:
+  static void CollectOffered(const LRecord* pAccount, LStringListTemplate<char>* pNames) {
+    if (pAccount == nullptr) return;
+    const bool bAll =
+        pAccount->GetInt("Priviligies", 0) == kWebPrivilegeAdministrator || pAccount->GetBool("Administrator", false);
+    BusinessEnumerator businesses(/*bIncludeDeleted=*/false);
+    for (bool b = businesses.First(); b; b = businesses.Next()) {
+      if (bAll || IsBusinessNumberAllowed(pAccount, businesses.Number())) (void)pNames->AddString(businesses.Name());
+    }
+  }
+};
+
+}  // namespace
+
+void WebChooseProfileHandler(LWebRequest* pRequest) {
+  WebChooseProfilePage page(pRequest);
+  page.Run();
+}

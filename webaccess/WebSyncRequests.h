@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LProfile;
+struct LWebRequest;
+
+// The synchronisation requests of the sibling programs. They carry no
+// session: the access code "auth" (the business's Misc/Options SyncAuthKey)
+// selects the business. Answers are raw text on the connection. Codes are
+// compared in constant time, and an address that keeps presenting wrong
+// codes is refused without a check for a while.
+
+// True with pProfile moved to the business whose access code equals "auth";
+// false with the refusal text in error.
+[[nodiscard]] bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTextSize]);
+
+void WebLinkLocationsHandler(LWebRequest* pRequest);
+void WebLinkQuantityChangeHandler(LWebRequest* pRequest);
+void WebLinkSyncHandler(LWebRequest* pRequest);
+
+// Failures after which an address is refused unchecked (per 30 s, per 12 h).
+inline constexpr u32 kLinkAuthShortLimit = 10;
+inline constexpr u32 kLinkAuthLongLimit = 100;
+// How long a sync peer is waited for.
+inline constexpr u32 kLinkSecondRequestMs = 7000;
+inline constexpr u32 kLinkPeerCloseMs = 30000;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "foundation/LTypes.h"
+
+// Data the end-to-end tests put on disk before the service starts, written
+// through the record store exactly as the desktop would.
+namespace ServiceData {
+
+// Names the main business (the Shared folder); returns its folder.
+std::string NameMainBusiness(const char* name);
+// Adds a business with that name; its number.
+i32 AddNamedBusiness(const char* name);
+std::string BusinessFolder(i32 number);
+// Marks the business of that name deleted.
+void DeleteBusiness(const char* name);
+
+struct Account {
+  std::string email;
+  std::string password = "secret1";
+  i32 privileges = 2;
+  bool bEnabled = true;
+  std::string profileIds = "0,";
+  i32 lastUsed = 0;
+};
+void MakeAccount(const Account& account);
+bool AccountExists(const char* email);
+
+// A record with a Name; its key.
+std::string AddNamedRecord(const std::string& folder, const char* table, const char* name);
+void SetSubcategories(const std::string& folder, const std::string& categoryKey, const char* text);
+void DeleteRecord(const std::string& folder, const char* table, const std::string& key);
+bool RecordExists(const std::string& folder, const char* table, const std::string& key);
+// A recorded order with one line at the location, from the supplier.
+void AddOrder(const std::string& folder, const std::string& supplierKey, const std::string& locationKey);
+void SetSyncKey(const std::string& folder, const char* key);
+// An item with stock at a location (created when missing).
+void AddItemWithStock(const std::string& folder, const char* code, const char* location, double quantity);
+double ItemQuantity(const std::string& folder, const char* code);
+
+}  // namespace ServiceData

@@ -1,0 +1,146 @@
+// The synchronisation requests of the sibling programs against the real
+// service: exact plain-text replies, the business chosen by its access code,
+// and link-sync's two requests on one scripted connection.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/LStandardFolders.h"
+#include "inventory/LBusinessTables.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+using namespace ServiceTest;
+
+namespace {
+
+class ServiceSyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = UseFreshHome();
+    port = FreePort();
+    ConfigureWebServer(port, /*bEnabled=*/true);
+    mainFolder = ServiceData::NameMainBusiness("Main Co");
+    secondFolder = ServiceData::BusinessFolder(ServiceData::AddNamedBusiness("Second"));
+  }
+
+  // One request on its own connection; everything the service sent.
+  std::string Ask(const std::string& pathAndQuery) {
+    const int fd = ConnectTcp(port);
+    if (fd < 0) return "(no connection)";
+    (void)SendAll(fd, "GET /" + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    std::string reply = ReadUntilClose(fd);
+    close(fd);
+    return reply;
+  }
+
+  std::string home;
+  u16 port = 0;
+  std::string mainFolder;
+  std::string secondFolder;
+  ServiceProcess service;
+};
+
+TEST_F(ServiceSyncTest, WithoutAnyAccessCodeIntegrationIsOff) {
+  ASSERT_TRUE(service.Start(port));
+  EXPECT_EQ(Ask("link-locreq?auth="), "Connection rejected -- missing authorization key.");
+  EXPECT_EQ(Ask("link-locreq?auth=anything"),
+            "Connection rejected -- Application integration not enabled by Kestrova.");
+}
+
+TEST_F(ServiceSyncTest, RepliesOfTheThreeRequests) {
+  ServiceData::SetSyncKey(secondFolder, "K2-secret");
+  (void)ServiceData::AddNamedRecord(secondFolder, kTableLocations, "Van");
+  ServiceData::AddItemWithStock(secondFolder, "W1", "Van", 5);
+  ServiceData::AddItemWithStock(mainFolder, "W1", "Main Warehouse", 7);
+  ASSERT_TRUE(service.Start(port));
+
+  EXPECT_EQ(Ask("link-locreq?auth=wrong"), "Connection rejected -- invalid authorization key.");
+  // The second business's code selects it: its locations, in store order.
+  std::set<std::string> names;
+  std::stringstream list(Ask("link-locreq?auth=K2-secret"));
+  for (std::string name; std::getline(list, name, ',');) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"Main Warehouse", "Van"}));
+
+  const std::string change = "link-quantitychange?auth=K2-secret";
+  struct Case {
+    std::string query;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"&loc=Van&test=1&item=&qty=", "Connection test successful.\n"},
+      {"&loc=Nowhere&test=1", "Quantity change failed -- invalid location name: Nowhere."},
+      {"&test=1", "Quantity change failed -- no location provided."},
+      {"&loc=Van&qty=1", "Quantity change failed -- no item name provided."},
+      {"&loc=Van&item=W1", "Quantity change failed -- no quantity provided."},
+      // A missing item and a missing location: the location is named.
+      {"&loc=Nowhere&item=Nothing&qty=1", "Quantity change failed -- invalid location name: Nowhere."},
+      {"&loc=Van&item=Nothing&qty=1", "Quantity change failed -- invalid item name: Nothing."},
+      {"&loc=Van&item=W1&qty=abc", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=-2", "Quantity Change Successful\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(Ask(change + c.query), c.reply);
+  }
+  // Changed in the second business only, and seen by this process at once.
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(secondFolder, "W1"), 3);
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(mainFolder, "W1"), 7);
+  // Stock may go below zero.
+  EXPECT_EQ(Ask(change + "&loc=Van&item=W1&qty=-5"), "Quantity Change Successful\n");
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(secondFolder, "W1"), -2);
+
+  EXPECT_EQ(Ask("link-sync?auth=K2-secret&test=1"), "Connection test successful.\n");
+}
+
+TEST_F(ServiceSyncTest, SyncSendsTheFileOnTheSecondRequestOfOneConnection) {
+  ServiceData::SetSyncKey(mainFolder, "K1");
+  ServiceData::AddItemWithStock(mainFolder, "W1", "Main Warehouse", 4);
+  ASSERT_TRUE(service.Start(port));
+  // All items, and those changed in the last hour.
+  for (const char* since : {"", "&sinceseconds=3600"}) {
+    SCOPED_TRACE(since);
+    const int fd = ConnectTcp(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(
+        fd, std::string("GET /link-sync?auth=K1&loc=Main%2520Warehouse") + since + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(ReadUntil(fd, "\n"), "Connection Accepted\n");
+    ASSERT_TRUE(SendAll(fd, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const std::string reply = ReadUntil(fd, "\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    const std::string rest = reply.find("W1") == std::string::npos ? ReadUntil(fd, "W1") : "";
+    EXPECT_NE((reply + rest).find("W1"), std::string::npos) << reply + rest;
+    close(fd);
+  }
+  // The temporary file is gone once the peer has closed.
+  char shared[kLTextSize];
+  LGetSharedFolder(shared);
+  const auto CsvFiles = [&shared] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) count += entry.path().extension() == ".csv";
+    return count;
+  };
+  bool bLeftOver = true;
+  for (int i = 0; i < 250 && bLeftOver; ++i) {
+    bLeftOver = CsvFiles() != 0;
+    if (bLeftOver) usleep(20000);
+  }
+  EXPECT_FALSE(bLeftOver);
+}
+
+TEST_F(ServiceSyncTest, WrongCodesAreRateLimitedPerAddress) {
+  ServiceData::SetSyncKey(mainFolder, "K1");
+  ASSERT_TRUE(service.Start(port));
+  EXPECT_EQ(Ask("link-sync?auth=K1&test=1"), "Connection test successful.\n");
+  for (int i = 0; i < 12; ++i) (void)Ask("link-sync?auth=guess" + std::to_string(i));
+  // Even the right code is refused for a while after that.
+  EXPECT_EQ(Ask("link-sync?auth=K1&test=1"), "Connection rejected -- invalid authorization key.");
+}
+
+}  // namespace

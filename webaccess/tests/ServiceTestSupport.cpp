@@ -1,0 +1,265 @@
+#include "webaccess/tests/ServiceTestSupport.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "foundation/LNamedPipe.h"
+#include "foundation/LPreferencesStore.h"
+#include "testsupport/TestEnvironment.h"
+
+extern char** environ;
+
+namespace ServiceTest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool CanConnectTcp(u16 port) {
+  const int fd = ConnectTcp(port);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool CanConnectPipe() {
+  const int fd = ConnectPipe();
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+std::string UseFreshHome() {
+  const std::string root = KTest::MakeTempDir("svc");
+  const char* names[][2] = {{"XDG_CONFIG_HOME", "/config"},
+                            {"XDG_DATA_HOME", "/data"},
+                            {"XDG_CACHE_HOME", "/cache"},
+                            {"XDG_RUNTIME_DIR", "/run"}};
+  setenv("HOME", root.c_str(), 1);
+  for (auto& entry : names) {
+    const std::string path = root + entry[1];
+    mkdir(path.c_str(), 0700);
+    setenv(entry[0], path.c_str(), 1);
+  }
+  return root;
+}
+
+u16 FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+void ConfigureWebServer(u16 port, bool bEnabled) {
+  (void)LSetPreferenceString("WebServer", "Enabled", bEnabled ? "1" : "0");
+  (void)LSetPreferenceString("WebServer", "Port", std::to_string(port).c_str());
+  (void)LSetPreferenceString("Service", "Delay", "0");
+}
+
+bool ServiceProcess::Start(u16 port, bool bWaitForWeb) {
+  const char* dir = std::getenv("KESTROVA_BINARY_DIR");
+  std::string binary = std::string(dir != nullptr ? dir : ".") + "/shell/kestrova";
+  stdoutPath = std::string(std::getenv("HOME")) + "/service-stdout.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string option = "-service";
+  char* argv[] = {binary.data(), option.data(), nullptr};
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    pid = -1;
+    return false;
+  }
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline) {
+    if (CanConnectPipe() && (!bWaitForWeb || CanConnectTcp(port))) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+int ServiceProcess::WaitForExit(int ms) {
+  if (pid <= 0) return -1;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+int ServiceProcess::Stop() {
+  if (pid <= 0) return -1;
+  kill(pid, SIGTERM);
+  const int status = WaitForExit(10000);
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  return status;
+}
+
+CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
+  const std::string home = std::getenv("HOME");
+  const std::string bodyPath = home + "/curl-body.txt";
+  const std::string headerPath = home + "/curl-headers.txt";
+  const std::string statusPath = home + "/curl-status.txt";
+  std::vector<std::string> all = {"curl", "--silent", "--max-time", "20", "--noproxy", "*",  "-b",          jar, "-c",
+                                  jar,    "-o",       bodyPath,     "-D", headerPath,  "-w", "%{http_code}"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, statusPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  CurlResult result;
+  if (posix_spawnp(&child, "curl", &actions, nullptr, argv.data(), environ) == 0) waitpid(child, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  result.iStatus = std::atoi(KTest::ReadFile(statusPath).c_str());
+  result.body = KTest::ReadFile(bodyPath);
+  result.headers = KTest::ReadFile(headerPath);
+  unlink(bodyPath.c_str());
+  unlink(headerPath.c_str());
+  return result;
+}
+
+int ConnectTcp(u16 port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  timeval timeout{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  return fd;
+}
+
+bool WaitForTcp(u16 port, int ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < deadline) {
+    if (CanConnectTcp(port)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string ReadUntil(int fd, const std::string& text) {
+  std::string data;
+  char buffer[4096];
+  while (data.find(text) == std::string::npos) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+std::string ReadUntilClose(int fd) {
+  return ReadUntil(fd, std::string(1, '\0') + "never");
+}
+
+int ConnectPipe() {
+  i32 fd = -1;
+  LNamedPipe::Connect(&fd, "rivirezer");
+  if (fd < 0) return -1;
+  // The tests read with plain blocking calls and time-outs of their own.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool SendPipeMessage(int fd, u16 type, u32 id, u32 length, u32 sequence, const std::string& payload) {
+  u8 bytes[kServicePipeHeaderSize];
+  LServicePipeHeader header;
+  header.magic = kServicePipeMagic;
+  header.type = type;
+  header.id = id;
+  header.length = length;
+  header.sequence = sequence;
+  EncodeServicePipeHeader(header, bytes);
+  return SendAll(fd, std::string(reinterpret_cast<char*>(bytes), sizeof bytes) + payload);
+}
+
+namespace {
+
+bool ReadExactly(int fd, char* out, size_t size, Clock::time_point deadline) {
+  size_t have = 0;
+  while (have < size) {
+    const int left =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    if (left <= 0) return false;
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, left) <= 0) return false;
+    const ssize_t n = recv(fd, out + have, size - have, 0);
+    if (n <= 0) return false;
+    have += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadPipeMessage(int fd, LServicePipeHeader* pHeader, std::string* pPayload, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  char bytes[kServicePipeHeaderSize];
+  if (!ReadExactly(fd, bytes, sizeof bytes, deadline)) return false;
+  *pHeader = DecodeServicePipeHeader(reinterpret_cast<u8*>(bytes));
+  pPayload->assign(pHeader->length, '\0');
+  return pHeader->length == 0 || ReadExactly(fd, pPayload->data(), pHeader->length, deadline);
+}
+
+bool ReadPipeMessageOfType(int fd, u16 type, LServicePipeHeader* pHeader, std::string* pPayload, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < deadline) {
+    const int left =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    if (!ReadPipeMessage(fd, pHeader, pPayload, left)) return false;
+    if (pHeader->type == type) return true;
+  }
+  return false;
+}
+
+}  // namespace ServiceTest

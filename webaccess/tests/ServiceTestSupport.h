@@ -1,0 +1,63 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/LTypes.h"
+#include "webaccess/LServicePipeHeader.h"
+
+// Drives the real `kestrova -service` from outside: each test gets its own
+// HOME and XDG folders (set in this process too, so the data it makes on disk
+// is the data the service sees), a free loopback port in the settings, and
+// the service process, stopped (SIGTERM) at the end.
+namespace ServiceTest {
+
+// Points HOME and the XDG folders at a fresh folder; returns it.
+std::string UseFreshHome();
+// A loopback port nobody listens on right now.
+u16 FreePort();
+// Writes WebServer/Enabled, WebServer/Port and Service/Delay 0.
+void ConfigureWebServer(u16 port, bool bEnabled);
+
+class ServiceProcess {
+ public:
+  ~ServiceProcess() { Stop(); }
+  // Starts the service and waits (up to 15 s) until its pipe answers and,
+  // when bWaitForWeb, its web port accepts connections.
+  bool Start(u16 port, bool bWaitForWeb = true);
+  // SIGTERM and the exit status (-1 when it had to be killed).
+  int Stop();
+  // Waits up to ms for the process to end on its own; its exit status or -1.
+  int WaitForExit(int ms);
+  pid_t pid = -1;
+  std::string stdoutPath;
+};
+
+// curl with a cookie jar: the HTTP status, body and reply headers.
+struct CurlResult {
+  int iStatus = 0;
+  std::string body;
+  std::string headers;
+};
+CurlResult Curl(const std::string& jar, const std::vector<std::string>& args);
+
+// A blocking TCP client to 127.0.0.1:port (receive time-out 10 s).
+int ConnectTcp(u16 port);
+// True once the port accepts a connection (within ms).
+bool WaitForTcp(u16 port, int ms);
+bool SendAll(int fd, const std::string& bytes);
+// Reads until the text appears, the peer closes or the time-out passes.
+std::string ReadUntil(int fd, const std::string& text);
+std::string ReadUntilClose(int fd);
+
+// Pipe client.
+int ConnectPipe();
+bool SendPipeMessage(int fd, u16 type, u32 id, u32 length, u32 sequence, const std::string& payload);
+// Reads one message; false on time-out or end.
+bool ReadPipeMessage(int fd, LServicePipeHeader* pHeader, std::string* pPayload, int timeoutMs);
+// Reads messages until one of that type arrives (others are skipped).
+bool ReadPipeMessageOfType(int fd, u16 type, LServicePipeHeader* pHeader, std::string* pPayload, int timeoutMs);
+
+}  // namespace ServiceTest

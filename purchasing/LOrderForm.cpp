@@ -96,11 +96,11 @@ void WriteSupplier(const LProfile* pProfile, const LOrderForm& form, LRecord* or
   if (!FindOrAddSupplier(pProfile, form.szSupplier, key)) return;
   const i32 method = MethodOfAction(form.action);
   if (method >= 0) {
-    const bool bUpdated = LRecordTable::Update(pProfile->TablePath(kTableSuppliers), key, /*bCreate=*/false,
-                                               [method](LRecord* supplier) {
-                                                 supplier->SetInt("LastMethod", method);
-                                                 return true;
-                                               });
+    const bool bUpdated =
+        LRecordTable::Update(pProfile->TablePath(kTableSuppliers), key, /*bCreate=*/false, [method](LRecord* supplier) {
+          supplier->SetInt("LastMethod", method);
+          return true;
+        });
     if (!bUpdated) return;
   }
   order->SetString(kOrderSupplier, key);

@@ -5,8 +5,19 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 
+namespace {
+
+LAddCustomerHook gAddCustomerHook = nullptr;
+
+}  // namespace
+
+void SetAddCustomerHook(LAddCustomerHook hook) {
+  gAddCustomerHook = hook;
+}
+
 bool AddCustomerIfNew(const LProfile* pProfile, const char* customerName) {
   if (!customerName || !*customerName) return true;
+  if (gAddCustomerHook) return gAddCustomerHook(pProfile, customerName);
   const char* table = pProfile->TablePath(kTableCustomers);
   if (LRecordTable::Exists(table, customerName)) return true;
   bool bExisted = false;

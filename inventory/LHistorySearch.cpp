@@ -1,8 +1,13 @@
 #include "inventory/LHistorySearch.h"
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "foundation/LCsvFile.h"
 #include "foundation/LCsvLine.h"
@@ -10,9 +15,8 @@
 #include "foundation/LFormat.h"
 #include "foundation/LJobContext.h"
 #include "foundation/LPath.h"
-#include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
-#include "foundation/LStringMap.h"
+#include "foundation/LRecordText.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
@@ -45,31 +49,85 @@ i64 AtTime(const LocalDay& day, i32 hour, i32 minute, i32 second) {
   return value.iTime;
 }
 
-// Item code and description by item key, read once per search.
+// Reads the code and description of an item straight from its record file,
+// without taking the file's lock. A record file is only ever replaced whole
+// (written aside, then renamed over the old one), so an unlocked read sees the
+// old record or the new one, never a mix; a name shown in a history row needs
+// nothing more, and a search over a year of lines then waits on no lock held
+// by a sale or a save. Files are opened relative to the open table folder and
+// only the two fields are decoded. An item without a readable record gives
+// two empty texts.
 class ItemNames {
  public:
-  explicit ItemNames(const LProfile* pProfile) : pszItems_(pProfile->pItems->Path()) {}
+  explicit ItemNames(const LProfile* pProfile)
+      : pszItems_(pProfile->pItems->Path()), iFolder_(open(pszItems_, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~ItemNames() {
+    if (iFolder_ >= 0) close(iFolder_);
+  }
+  ItemNames(const ItemNames&) = delete;
+  ItemNames& operator=(const ItemNames&) = delete;
 
+  // Each item is read once per search.
   void Find(const char* key, const char** code, const char** description) {
-    if (!codes_.Contains(key)) {
-      char codeText[kLTextSize] = {};
-      LStringLong descriptionText;
-      LRecord item;
-      if (key[0] && LRecordTable::LoadRecord(pszItems_, key, &item)) {
-        item.GetString(kItemName, "", codeText);
-        item.GetStringLong(kItemDescription, "", &descriptionText);
-      }
-      codes_.Set(key, codeText);
-      descriptions_.SetMove(key, &descriptionText);
-    }
-    *code = codes_.Get(key, "");
-    *description = descriptions_.Get(key, "");
+    auto [entry, bNew] = names_.try_emplace(key);
+    if (bNew) Read(key, &entry->second);
+    *code = entry->second.code.c_str();
+    *description = entry->second.description.c_str();
   }
 
  private:
+  struct Names {
+    std::string code;
+    std::string description;
+  };
+
+  void Read(const char* key, Names* names) const {
+    if (!key[0]) return;
+    const int fd = OpenRecord(key);
+    if (fd < 0) return;
+    LStringLong text;
+    char buffer[8192];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.Append(buffer, static_cast<u64>(got));
+      if (static_cast<u64>(got) < sizeof buffer) break;  // a regular file's end
+    }
+    close(fd);
+    struct Found {
+      Names* names;
+      bool bCode = false;
+      bool bDescription = false;
+    } found{names};
+    // The first field of a name counts, as it does for a loaded record.
+    LRecordParsePairs(text.c_str(), &found, [](void* context, const char* name, const LStringLong& value) {
+      auto* f = static_cast<Found*>(context);
+      if (!f->bCode && std::strcmp(name, kItemName) == 0) {
+        char code[kLTextSize];
+        LStrCopyN(code, value.c_str(), sizeof code);  // as a record's text field reads
+        f->names->code = code;
+        f->bCode = true;
+      } else if (!f->bDescription && std::strcmp(name, kItemDescription) == 0) {
+        f->names->description = value.c_str();
+        f->bDescription = true;
+      }
+    });
+  }
+
+  int OpenRecord(const char* key) const {
+    char path[kLTextSize];
+    LRecordTable::MakeRecordPath(path, pszItems_, key);
+    if (iFolder_ < 0) return open(path, O_RDONLY | O_CLOEXEC);
+    char name[kLTextSize];
+    LGetFileName(name, path);
+    return openat(iFolder_, name, O_RDONLY | O_CLOEXEC);
+  }
+
   const char* pszItems_;
-  LStringMap codes_;
-  LStringMap descriptions_;
+  int iFolder_;
+  // A year of lines names tens of thousands of items: one hashed look-up per line.
+  std::unordered_map<std::string, Names> names_;
 };
 
 bool IsAll(const char* filter) {
@@ -100,12 +158,14 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
     LCsvLine cursor;
     cursor.Begin(file.line);
     for (int i = 0; i < fieldCount; ++i) cursor.GetField(fields[i]);
+    const char* party = fields[4];
+    // The filters that need no item record come first: a line they drop
+    // costs no read of its item.
+    if (!IsAll(query.szLocation) && std::strcmp(query.szLocation, fields[3]) != 0) continue;
+    if (!IsAll(query.szParty) && std::strcmp(query.szParty, party) != 0) continue;
     const char* code = "";
     const char* description = "";
     names->Find(fields[1], &code, &description);
-    const char* party = fields[4];
-    if (!IsAll(query.szLocation) && std::strcmp(query.szLocation, fields[3]) != 0) continue;
-    if (!IsAll(query.szParty) && std::strcmp(query.szParty, party) != 0) continue;
     if (!PassesItemFilter(query, code, party)) continue;
 
     char quantity[kLTextSize];

@@ -178,9 +178,6 @@ bool SellStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 coun
   return true;
 }
 
-namespace {
-
-// The check of one receive row, column by column as the list holds them.
 bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {
   LRecord item;
   // A code that names no item, or a location that is no location, could not
@@ -211,6 +208,8 @@ bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, cha
   }
   return true;
 }
+
+namespace {
 
 // The supplier named (ignoring case) by name, or a new one, takes the typed
 // form of the name; an unchanged record is not written again.
@@ -272,8 +271,6 @@ double ReturnableStock(const LProfile* pProfile, const char* itemCode, const cha
   return GetItemLocationQuantity(pProfile, &item, location, kStockQuantity);
 }
 
-namespace {
-
 bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {
   if (!*row.szItemCode) {
     LStrCopyN(message, kBlankItems, kLTextSize);
@@ -316,8 +313,6 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
   }
   return true;
 }
-
-}  // namespace
 
 bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* supplier,
                  const char* date, const char* note, LMovementRefusal* refusal) {

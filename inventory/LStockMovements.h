@@ -26,6 +26,7 @@ struct LStockMovementRow {
 enum class LMovementPlace : u8 {
   kRows,     // the row list (iRow names the row, -1 the list as a whole)
   kPartner,  // the customer or supplier field
+  kOrder,    // the order field (movements against a purchase order)
 };
 
 struct LMovementRefusal {
@@ -59,6 +60,10 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 [[nodiscard]] bool SellStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* customer,
                              bool damaged, const char* date, const char* note, LMovementRefusal* refusal);
 
+// The check of one receive row as the list holds it: a known item, a known
+// location, a quantity of 0 or more and a cost from 0 to below 10^13 units.
+[[nodiscard]] bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]);
+
 // Receives the rows of specific items from supplier (blanks at both ends
 // removed); the supplier's record is added, or its name's letter case
 // updated, once every row has passed. Rows of quantity 0 are left out.
@@ -68,6 +73,11 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 // The stock a return row is checked against: the item's own row at the
 // location named exactly so; 0 for a built item, an unknown item or no row.
 [[nodiscard]] double ReturnableStock(const LProfile* pProfile, const char* itemCode, const char* location);
+
+// The check of one return row: item and location given, a quantity above 0
+// that the item's stock there covers, a cost from 0 to below 10^13 units
+// written with at least one digit (or left empty).
+[[nodiscard]] bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]);
 
 // Returns the rows of specific items to supplier: stock leaves the location
 // and a receive line with the negated quantity is written. No supplier record

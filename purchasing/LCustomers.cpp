@@ -61,6 +61,18 @@ bool FindCustomerByName(const char* customersTable, LRecord* out, const char* na
   return out->IsBound();
 }
 
+bool FindOrAddCustomer(const LProfile* pProfile, const char* name) {
+  if (!name || !*name) return false;
+  const char* table = pProfile->TablePath(kTableCustomers);
+  LFileWriteLock namesLock;
+  if (!namesLock.Acquire(table, LRecordTable::LockWaitMs())) return false;
+  LRecord customer;
+  if (FindCustomerByName(table, &customer, name)) return true;
+  customer.BindKey(table, name);
+  customer.SetString("Contact", "");
+  return customer.Save() && std::strcmp(customer.LoadedKey(), name) == 0;
+}
+
 void ReadCustomerFields(const LRecord& customer, LCustomerFields* f) {
   LStrCopyN(f->szName, customer.Key(), sizeof f->szName);
   customer.GetString(kCustomerContact, "", f->szContact);

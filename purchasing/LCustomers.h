@@ -76,6 +76,13 @@ struct LCustomerOtherFields {
 // first); an empty name finds nothing (out released).
 [[nodiscard]] bool FindCustomerByName(const char* customersTable, LRecord* out, const char* name);
 
+// The customer of that name ignoring case, or a new record keyed by the name
+// as given (holding one empty `Contact` field) when there is none; an existing
+// record is left as it is. Made under the table's names lock. False for an
+// empty name or when the new record could not be written. Used where a sale
+// names a customer.
+[[nodiscard]] bool FindOrAddCustomer(const LProfile* pProfile, const char* name);
+
 void ReadCustomerFields(const LRecord& customer, LCustomerFields* fields);
 void ReadCustomerOtherFields(const LRecord& customer, LCustomerOtherFields* fields);
 

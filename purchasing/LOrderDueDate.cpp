@@ -62,8 +62,11 @@ i64 NextRecurringDue(const LRecord& recurringTemplate) {
   return kNeverDue;
 }
 
+bool IsNeverDue(i64 due) {
+  return due >= LocalMidnightOf(kNeverDue);
+}
+
 bool IsRecurringDue(const LRecord& recurringTemplate, i64 now) {
-  // The "never" times stay never, even once the clock passes them.
   const i64 due = NextRecurringDue(recurringTemplate);
-  return due <= now && due < LocalMidnightOf(kNeverDue);
+  return due <= now && !IsNeverDue(due);
 }

@@ -23,5 +23,10 @@ inline constexpr i32 kRecurIntervalMonths[] = {0, 0, 1, 2, 3, 6, 12, 24};
 // itself is the first due date; without either, kNeverDue.
 [[nodiscard]] i64 NextRecurringDue(const LRecord& recurringTemplate);
 
-// True when the template is due at the time now.
+// True for a due time that means "never": kNeverDue itself and its local
+// midnight, which an unknown interval yields.
+[[nodiscard]] bool IsNeverDue(i64 due);
+
+// True when the template is due at the time now (never for a "never" time,
+// even once the clock passes it).
 [[nodiscard]] bool IsRecurringDue(const LRecord& recurringTemplate, i64 now);

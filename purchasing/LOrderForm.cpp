@@ -19,6 +19,7 @@
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LSimpleLists.h"
 #include "purchasing/LOrderTax.h"
+#include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
 
 namespace {
@@ -86,23 +87,23 @@ i32 MethodOfAction(LOrderAction action) {
   }
 }
 
+// The order's supplier by key: the existing record of that name (ignoring
+// case, its stored name kept, since changing it would rename the supplier
+// without carrying the name into items and history) or a new one, found or
+// added under the supplier names lock.
 void WriteSupplier(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {
-  char name[kLTextSize];
-  Trimmed(form.szSupplier, name);
-  if (!name[0]) return;
-  const char* table = pProfile->TablePath(kTableSuppliers);
-  char key[kLTextSize] = {};
-  LRecord supplier;
-  if (FindKeyByNameIgnoringCase(table, name, key) && supplier.Open(table, key)) {
-    // Found: the name takes the letter case as typed.
-  } else {
-    supplier.BindNew(table);
-  }
-  supplier.SetString("Name", name);
+  char key[kLTextSize];
+  if (!FindOrAddSupplier(pProfile, form.szSupplier, key)) return;
   const i32 method = MethodOfAction(form.action);
-  if (method >= 0) supplier.SetInt("LastMethod", method);
-  if (!supplier.Save()) return;
-  order->SetString(kOrderSupplier, supplier.Key());
+  if (method >= 0) {
+    const bool bUpdated =
+        LRecordTable::Update(pProfile->TablePath(kTableSuppliers), key, /*bCreate=*/false, [method](LRecord* supplier) {
+          supplier->SetInt("LastMethod", method);
+          return true;
+        });
+    if (!bUpdated) return;
+  }
+  order->SetString(kOrderSupplier, key);
 }
 
 void WriteShipBy(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {

@@ -190,7 +190,7 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
 
 namespace {
 
-enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge, kBadDate };
+enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge, kReceiptTooLarge, kBadDate };
 
 // Runs change on the recorded order under its lock and turns the outcome
 // into the result and message of the public operations.
@@ -220,6 +220,9 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char m
       break;
     case Refusal::kReturnTooLarge:
       FormatMessage(message, kOrderReturnTooLarge, orderKey);
+      break;
+    case Refusal::kReceiptTooLarge:
+      FormatMessage(message, kOrderReceiptTooLarge, orderKey);
       break;
     case Refusal::kBadDate:
       FormatMessage(message, kOrderBadDate, orderKey);
@@ -321,17 +324,16 @@ bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const
     const i32 status = GetOrderStatus(*order);
     if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;
     if (bReturn && status == kOrderOpen) return Refusal::kNothingReceived;
-    if (bReturn) {
-      // Rows of the same item together may not take back more than came in.
-      for (i32 i = 0; i < count; ++i) {
-        double total = 0;
-        for (i32 j = 0; j < count; ++j) {
-          if (strcmp(rows[j].pszItemCode, rows[i].pszItemCode) == 0) total += rows[j].dQuantity;
-        }
-        if (total > GetOrderItemReceivedQuantity(*order, pProfile, rows[i].pszItemCode) + kQuantityTolerance) {
-          return Refusal::kReturnTooLarge;
-        }
+    // Rows of the same item together may not take back more than came in,
+    // nor receive more than is still open (a receipt made meanwhile counts).
+    for (i32 i = 0; i < count; ++i) {
+      double total = 0;
+      for (i32 j = 0; j < count; ++j) {
+        if (strcmp(rows[j].pszItemCode, rows[i].pszItemCode) == 0) total += rows[j].dQuantity;
       }
+      const double limit = bReturn ? GetOrderItemReceivedQuantity(*order, pProfile, rows[i].pszItemCode)
+                                   : GetOrderItemOpenQuantity(*order, pProfile, rows[i].pszItemCode);
+      if (total > limit + kQuantityTolerance) return bReturn ? Refusal::kReturnTooLarge : Refusal::kReceiptTooLarge;
     }
     char supplier[kLTextSize];
     GetOrderSupplierName(*order, pProfile, supplier);
@@ -339,8 +341,11 @@ bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const
     for (i32 i = 0; i < count; ++i) {
       const LOrderStockRow& row = rows[i];
       if (!(row.dQuantity > 0)) continue;
-      if (!ReceiveItemStock(pProfile, supplier, row.pszItemCode, row.pszLocation, row.iUnitCost, row.iCostDigits, date,
-                            note, orderKey, sign * row.dQuantity)) {
+      // Rows name items by code, and a code may read like another item's key.
+      LRecord item;
+      if (!LoadItemByCode(pProfile, &item, row.pszItemCode) ||
+          !ReceiveItemStock(pProfile, supplier, item.Key(), row.pszLocation, row.iUnitCost, row.iCostDigits, date, note,
+                            orderKey, sign * row.dQuantity)) {
         LogTextWithSuffix("A row's stock could not be moved against order ", orderKey);
         continue;
       }

@@ -27,6 +27,9 @@ inline constexpr char kOrderNothingReceived[] =
     "No stock has been received for order %s, so there is nothing to return.";
 inline constexpr char kOrderReturnTooLarge[] =
     "More of this item is being returned than was received against order %s.";
+inline constexpr char kOrderReceiptTooLarge[] =
+    "The total quantity received cannot exceed the total quantity ordered.  If there are additional items, you can "
+    "enter them separately on another ticket.";
 inline constexpr char kOrderNotSaved[] = "Order %s could not be saved.";
 // A date that is not "%.4d-%.2d-%.2d" of a real day.
 inline constexpr char kOrderBadDate[] = "Please enter a valid date.";
@@ -95,8 +98,9 @@ struct LOrderStockRow {
 // applied to the order's lines.
 // A receipt sets `Receipt Date` to date, and with bMarkReceived the order
 // becomes received whatever its lines hold. Refused before anything moves:
-// a missing order; a receipt against a received order; a return against an
-// order with nothing received, or of more of an item than was received.
+// a missing order; a receipt against a received order, or of more of an item
+// than is still open on it; a return against an order with nothing received,
+// or of more of an item than was received.
 [[nodiscard]] bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows,
                                          i32 count, bool bReturn, const char* date, const char* note,
                                          bool bMarkReceived, char message[kLTextSize]);

@@ -94,7 +94,7 @@ bool RecordRecurringOrder(const LProfile* pProfile, LRecord* recurringTemplate, 
   i64 due = 0;
   const bool bClaimed = LRecordTable::Update(templatePath, templateKey, /*bCreate=*/false, [&](LRecord* onDisk) {
     due = NextRecurringDue(*onDisk);
-    if (due >= kNeverDue || due > notAfter) return false;
+    if (IsNeverDue(due) || due > notAfter) return false;
     onDisk->GetString(kOrderRecurLast, "", previousLast);
     LFormatDateIso(due, dueDate);
     // The order copies the template as it was before the claim: its

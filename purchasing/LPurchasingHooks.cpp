@@ -5,9 +5,11 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
+#include "inventory/LCustomerRecords.h"
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LProfile.h"
 #include "inventory/LReferenceChecks.h"
+#include "purchasing/LCustomers.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/LRecurringOrders.h"
 #include "purchasing/POrderRecord.h"
@@ -73,4 +75,5 @@ void RegisterPurchasingHooks() {
   SetOrderReferenceChecks(OrdersReferToItem, OrdersReferToLocation);
   SetOrderReceiptCorrection(CorrectOrderAfterHistoryDelete);
   InstallRecurringLineOptions();
+  SetAddCustomerHook(FindOrAddCustomer);
 }

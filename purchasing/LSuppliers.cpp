@@ -16,9 +16,9 @@
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LHistoryColumnRename.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LProfile.h"
-#include "purchasing/LHistoryColumnRename.h"
 #include "purchasing/LMailMergeCsv.h"
 #include "purchasing/POrderRecord.h"
 
@@ -132,8 +132,9 @@ void ReadSupplierFields(const LRecord& supplier, LSupplierFields* fields) {
 }
 
 int RenameSupplierInHistory(LJobContext* job, const LProfile* pProfile, const char* oldName, const char* newName) {
-  return RenameInHistoryColumn(job, pProfile, kFolderReceiveHistory, kReceiveFieldCount, kReceiveSupplierColumn,
-                               oldName, newName);
+  static constexpr LHistoryColumn kSupplierColumn = {kFolderReceiveHistory, "*.csv", kReceiveFieldCount,
+                                                     kReceiveSupplierColumn, nullptr};
+  return RenameInHistoryColumns(job, pProfile, &kSupplierColumn, 1, oldName, newName, nullptr);
 }
 
 LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[kLTextSize],

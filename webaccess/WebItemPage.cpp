@@ -10,20 +10,19 @@
 
 #include "foundation/LFileSystem.h"
 #include "foundation/LFormat.h"
-#include "foundation/LSyncJobContext.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
-#include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
+#include "inventory/pictures/LItemPicture.h"
 #include "net/LWebRequest.h"
 #include "net/LWebUpload.h"
 #include "net/LWebScriptText.h"
@@ -449,7 +448,7 @@ class WebItemPage : public WebFormPage {
     GetValueTrimmed(kSubcategoryInput, szSubcategory);
     if (!ApplyItemCategory(&profile_, &item_, szCategory, szSubcategory)) {
       SetError("The category could not be saved.");
-      return false;
+      return DropNewPicture();
     }
     item_.SetStringOrRemove("WebSite", GetValue(kWebsite), "");
     const char* szMeasure = GetValue(kMeasureInput);
@@ -480,7 +479,10 @@ class WebItemPage : public WebFormPage {
     }
     if (!item_.Save()) {
       SetError("The item could not be saved.");
-      return false;
+      return DropNewPicture();
+    }
+    if (szNewPicture_[0] && std::strcmp(szOldPicture_, szNewPicture_) != 0) {
+      (void)DiscardItemPicture(&profile_, szOldPicture_);
     }
     return true;
   }
@@ -523,23 +525,25 @@ class WebItemPage : public WebFormPage {
   }
 
   // The picture is read by its content: a file that no image reader takes is refused.
+  // The new picture is a new file: the old one is removed only once the saved
+  // record no longer names it, and the new one when the save fails.
   bool SavePicture(const char* szSource) {
-    char szFolder[kLTextSize];
-    LFormatToBuffer(szFolder, sizeof szFolder, "%s/Items", profile_.DataFolder());
-    (void)LCreateFolderPath(szFolder);
-    if (!item_.IsBound() || item_.Key()[0] == 0) {
-      if (!item_.Save()) return false;
-    }
-    char szTarget[kLTextSize];
-    LFormatToBuffer(szTarget, sizeof szTarget, "%s/web%s.bmp", szFolder, item_.Key());
-    LSyncJobContext job;
-    if (!LSaveItemThumbnail(&job, szSource, szTarget)) return false;
-    item_.SetString("ImageFile", szTarget);
+    item_.GetString(kItemImageFile, "", szOldPicture_);
+    if (!SaveItemThumbnail(&profile_, &item_, szSource)) return false;
+    item_.GetString(kItemImageFile, "", szNewPicture_);
     return true;
+  }
+
+  bool DropNewPicture() {
+    if (szNewPicture_[0]) (void)DiscardItemPicture(&profile_, szNewPicture_);
+    szNewPicture_[0] = 0;
+    return false;
   }
 
   LProfile profile_;
   LRecord item_;
+  char szOldPicture_[kLTextSize] = {};
+  char szNewPicture_[kLTextSize] = {};
   LWebNavigation navigation_;
   bool bOpen_ = false;
   bool bItem_ = false;

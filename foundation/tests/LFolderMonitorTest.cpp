@@ -48,6 +48,8 @@ class CollectingHandler : public LFolderMonitorHandler {
 
 // Another process saves count record files (temporary file renamed over the
 // record) in one burst.
+// The saves skip fsync: a flush stalled by a busy disk would split the burst
+// into several, and the monitor reacts to the names, not to durability.
 void SaveBurstInChild(const std::string& folder, int count) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -56,7 +58,6 @@ void SaveBurstInChild(const std::string& folder, int count) {
       const std::string temp = folder + "/.s" + std::to_string(i);
       const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (fd < 0 || write(fd, "Name=Widget\r\n", 13) != 13) _exit(1);
-      fsync(fd);
       close(fd);
       if (rename(temp.c_str(), (folder + "/I" + std::to_string(i) + ".dat").c_str()) != 0) _exit(1);
     }

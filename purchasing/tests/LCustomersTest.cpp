@@ -11,6 +11,9 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCustomerRecords.h"
+#include "inventory/LStockMovements.h"
+#include "purchasing/LPurchasingHooks.h"
 #include "purchasing/tests/PartnerTestSupport.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
@@ -150,6 +153,30 @@ TEST_F(LCustomersTest, ACustomerThatIsGoneIsNotRecreated) {
   char message[kLTextSize];
   EXPECT_FALSE(ExportCustomersCsv(profile.get(), (folder + "/missing/dir/c.csv").c_str(), keys, 1, message));
   EXPECT_STREQ(message, "Cannot open the file you selected for writing. Check you have write access.");
+}
+
+// A sale names its customer as typed; with purchasing's hooks in place the
+// customer is found ignoring case, so "smith" is the existing "Smith".
+TEST_F(LCustomersTest, ASaleFindsTheCustomerIgnoringCase) {
+  ASSERT_EQ(Save("", Named("Smith")), LPartnerSave::kSaved);
+  const std::string smith = CustomerFile("Smith");
+  AddItem({{"Name", "W1"}, {"Quantity", "5.000000"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  LStockMovementRow row;
+  LStrCopyN(row.szItemCode, "W1", sizeof row.szItemCode);
+  LStrCopyN(row.szLocation, "Main Warehouse", sizeof row.szLocation);
+  LStrCopyN(row.szQuantity, "1", sizeof row.szQuantity);
+  LStrCopyN(row.szAmount, "$1.00", sizeof row.szAmount);
+
+  RegisterPurchasingHooks();
+  LMovementRefusal why;
+  ASSERT_TRUE(SellStock(profile.get(), &row, 1, "smith", false, "2026-03-04", "", &why)) << why.szMessage;
+  EXPECT_FALSE(CustomerExists("smith"));
+  EXPECT_EQ(CustomerFile("Smith"), smith);
+  // A name not seen yet still becomes a customer of its own.
+  ASSERT_TRUE(SellStock(profile.get(), &row, 1, "Jones", false, "2026-03-04", "", &why)) << why.szMessage;
+  EXPECT_EQ(CustomerFile("Jones"), "Contact=");
+  EXPECT_EQ(CustomerFile("Smith"), smith);
+  SetAddCustomerHook(nullptr);
 }
 
 TEST_F(LCustomersTest, DeleteRemovesOnlyTheChosenCustomers) {

@@ -10,6 +10,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
@@ -102,6 +103,47 @@ TEST_F(LOrderRecordingTest, ATemplateGeneratesAnOrderPerDuePeriod) {
   char last[kLTextSize];
   recurring.GetString("RecurLast", "", last);
   EXPECT_STREQ(last, "2024-02-28");
+}
+
+// A template that will never be due again (an interval the program does not
+// know, after its first run; or no dates at all) records nothing, whatever
+// the caller's time limit: no order dated at the end of time.
+TEST_F(LOrderRecordingTest, ANeverDueTemplateRecordsNothing) {
+  const struct {
+    const char* label;
+    const char* key;
+    const char* start;  // "" leaves the field out
+    const char* last;
+    const char* interval;
+  } kCases[] = {
+      {"unknown interval after a run", "RCR7", "2024-01-01", "2024-01-01", "9"},
+      {"negative interval after a run", "RCR8", "2024-01-01", "2024-01-01", "-1"},
+      {"no dates", "RCR9", "", "", "2"},
+  };
+  for (const auto& c : kCases) {
+    {
+      LRecord recurring;
+      recurring.BindKey(profile->pRecurringOrders->Path(), c.key);
+      recurring.SetString("Location", "1");
+      recurring.SetString("ItemCount", "0");
+      recurring.SetString("RecurInterval", c.interval);
+      if (c.start[0]) recurring.SetString("RecurStart", c.start);
+      if (c.last[0]) recurring.SetString("RecurLast", c.last);
+      ASSERT_TRUE(recurring.Save()) << c.label;
+    }
+    const std::string before = OrderFile("OrdersRecurring", c.key);
+    char key[kLTextSize];
+    LStrCopyN(key, c.key, sizeof key);
+    EXPECT_FALSE(RecordOrderByKey(profile.get(), key)) << c.label;
+    EXPECT_STREQ(key, c.key) << c.label;
+    LRecord recurring;
+    ASSERT_TRUE(recurring.Open(profile->pRecurringOrders->Path(), c.key)) << c.label;
+    char out[kLTextSize];
+    EXPECT_FALSE(RecordRecurringOrder(profile.get(), &recurring, out, INT64_MAX)) << c.label;
+    recurring.Release();
+    EXPECT_EQ(OrderFile("OrdersRecurring", c.key), before) << c.label;
+    EXPECT_TRUE(OrderDates().empty()) << c.label;
+  }
 }
 
 TEST_F(LOrderRecordingTest, AMissedQuarterIsCaughtUpOnceByTwoProcesses) {

@@ -144,14 +144,17 @@ TEST_F(LOrderSaveTest, RecordingANewOrderForANewSupplier) {
   EXPECT_FALSE(KTest::FileExists(folder + "/Items/3.dat"));
 }
 
-TEST_F(LOrderSaveTest, TheSupplierNameAsTypedRenamesTheSameRecord) {
+// Typing the name in another letter case picks the same supplier and keeps its
+// stored name: changing it here would rename it without updating the items
+// and history lines that name it.
+TEST_F(LOrderSaveTest, TheSupplierNameInAnotherCaseFindsTheSameRecord) {
   const std::string acme = AddSupplier("Acme");
   LOrderForm form = NewForm();
   snprintf(form.szSupplier, sizeof form.szSupplier, "  acme ");
   form.action = LOrderAction::kRecordAndFax;
   LOrderRefusal refusal;
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved);
-  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acme + ".dat"), "Name=acme&LastMethod=2");
+  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acme + ".dat"), "Name=Acme&LastMethod=2");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), form.szKey, "Supplier"), acme);
 }
 

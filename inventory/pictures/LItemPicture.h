@@ -1,0 +1,40 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LProfile;
+class LRecord;
+
+// Item pictures: each item's picture is kept as its own small BMP file (fitted
+// into 120 x 72) in the business's `Items` folder, named "0" followed by six
+// random characters and ".bmp"; the item's `ImageFile` holds its full path.
+//
+// This sits apart from the inventory library because reading pictures needs
+// the image codecs (and with them Qt's image plugins); the data logic itself
+// stays free of Qt.
+//
+// A new picture is a new file, so the previous one stays whole until the
+// caller knows which of the two the stored record names: only then is the
+// other removed with DiscardItemPicture.
+
+inline constexpr char kItemImageFile[] = "ImageFile";
+
+// Makes a thumbnail of sourceImage (any picture format the image codecs read)
+// as a new picture file and sets the item's `ImageFile` to its path; the
+// record is not saved here. The picture the item named before is left on the
+// disk: once the caller has saved the record, it passes that old path to
+// DiscardItemPicture; when the change is dropped (dialog cancelled, save
+// failed) it passes the new path instead. False when the source is missing or
+// cannot be read as a picture, or the thumbnail cannot be written; then no
+// file is left behind and the record is unchanged.
+[[nodiscard]] bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage);
+
+// Removes a picture file that no record names any more. Only the business's
+// own thumbnails are removed (a file of the picture name form in its `Items`
+// folder): a path that an imported record set to a picture elsewhere is left
+// alone. True when a file was removed.
+bool DiscardItemPicture(const LProfile* pProfile, const char* path);
+
+// True when path is one of the business's own thumbnail files by its name and
+// folder (whether or not it exists).
+[[nodiscard]] bool IsItemPicturePath(const LProfile* pProfile, const char* path);

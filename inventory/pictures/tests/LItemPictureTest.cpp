@@ -1,0 +1,195 @@
+#include "inventory/pictures/LItemPicture.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LProfile.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+// Writes a picture of that size with ImageMagick; the extension picks the format.
+bool MakePicture(const std::string& path, int width, int height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/usr/bin/convert", "convert", "-size", size.c_str(), "gradient:red-blue", path.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+u32 Le32(const std::string& bytes, size_t at) {
+  u32 value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+// The picture files (not the records) in the folder, sorted.
+std::vector<std::string> PictureFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) names.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ItemPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = KTest::MakeTempDir("business");
+    profile_ = std::make_unique<LProfile>(folder_.c_str());
+    pictures_ = KTest::MakeTempDir("pictures");
+    item_.BindNew(profile_->pItems->Path());
+    item_.SetString(kItemName, "PUMP-1");
+    ASSERT_TRUE(item_.Save());
+  }
+
+  std::string ItemsFolder() const {
+    std::string path = profile_->pItems->Path();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  }
+
+  std::string StoredImageFile() const {
+    LRecord stored;
+    char path[kLTextSize] = {};
+    if (LRecordTable::LoadRecord(profile_->pItems->Path(), item_.Key(), &stored)) {
+      stored.GetString(kItemImageFile, "", path);
+    }
+    return path;
+  }
+
+  std::string ImageFile() const {
+    char path[kLTextSize] = {};
+    item_.GetString(kItemImageFile, "", path);
+    return path;
+  }
+
+  std::string folder_;
+  std::string pictures_;
+  std::unique_ptr<LProfile> profile_;
+  LRecord item_;
+};
+
+TEST_F(ItemPictureTest, EverySupportedFormatBecomesThe32BitThumbnailOfTheItem) {
+  struct Case {
+    const char* name;
+    int width, height;
+    u32 thumbWidth, thumbHeight;
+  } cases[] = {{"wide.png", 600, 300, 120, 60},
+               {"tall.jpg", 100, 400, 18, 72},
+               {"small.gif", 30, 20, 108, 72},
+               {"scan.tiff", 240, 144, 120, 72},
+               {"old.bmp", 50, 50, 72, 72}};
+  std::string previous;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = pictures_ + "/" + c.name;
+    ASSERT_TRUE(MakePicture(source, c.width, c.height));
+    ASSERT_TRUE(SaveItemThumbnail(profile_.get(), &item_, source.c_str()));
+    const std::string path = ImageFile();
+    EXPECT_TRUE(IsItemPicturePath(profile_.get(), path.c_str())) << path;
+    EXPECT_NE(path, previous);
+    // The previous picture is still there until the caller has saved the record.
+    if (!previous.empty()) {
+      EXPECT_TRUE(KTest::FileExists(previous));
+    }
+    ASSERT_TRUE(item_.Save());
+    EXPECT_EQ(StoredImageFile(), path);
+    if (!previous.empty()) {
+      EXPECT_TRUE(DiscardItemPicture(profile_.get(), previous.c_str()));
+      EXPECT_FALSE(KTest::FileExists(previous));
+    }
+    EXPECT_EQ(PictureFiles(ItemsFolder()), std::vector<std::string>{path});
+
+    const std::string bytes = KTest::ReadFile(path);
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(Le32(bytes, 28) & 0xFFFF, 32u);
+    EXPECT_EQ(Le32(bytes, 18), c.thumbWidth);
+    EXPECT_EQ(Le32(bytes, 22), c.thumbHeight);
+    previous = path;
+  }
+}
+
+TEST_F(ItemPictureTest, AFailedPictureLeavesTheOldThumbnailAndTheRecord) {
+  ASSERT_TRUE(MakePicture(pictures_ + "/first.png", 40, 20));
+  ASSERT_TRUE(SaveItemThumbnail(profile_.get(), &item_, (pictures_ + "/first.png").c_str()));
+  ASSERT_TRUE(item_.Save());
+  const std::string old = ImageFile();
+  const std::string oldBytes = KTest::ReadFile(old);
+  ASSERT_FALSE(oldBytes.empty());
+
+  // A picture cut off half-way, one that only looks like a PNG, text under a
+  // picture's name, a missing file and a folder.
+  const std::string whole = KTest::ReadFile(pictures_ + "/first.png");
+  ASSERT_TRUE(KTest::WriteFile(pictures_ + "/cut.png", whole.substr(0, whole.size() / 2)));
+  ASSERT_TRUE(KTest::WriteFile(pictures_ + "/fake.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage"));
+  ASSERT_TRUE(KTest::WriteFile(pictures_ + "/notes.jpg", "not a picture at all"));
+  ASSERT_TRUE(KTest::WriteFile(pictures_ + "/empty.gif", ""));
+  for (const char* name : {"cut.png", "fake.png", "notes.jpg", "empty.gif", "missing.tiff", ""}) {
+    SCOPED_TRACE(name);
+    const std::string source = name[0] ? pictures_ + "/" + name : pictures_;
+    EXPECT_FALSE(SaveItemThumbnail(profile_.get(), &item_, source.c_str()));
+    EXPECT_EQ(ImageFile(), old);
+    EXPECT_FALSE(item_.IsDirty());
+    EXPECT_EQ(StoredImageFile(), old);
+    EXPECT_EQ(KTest::ReadFile(old), oldBytes);
+    // No half-made picture is left behind.
+    EXPECT_EQ(PictureFiles(ItemsFolder()), std::vector<std::string>{old});
+  }
+}
+
+TEST_F(ItemPictureTest, ADroppedChangeRemovesTheNewPictureAndKeepsTheOld) {
+  ASSERT_TRUE(MakePicture(pictures_ + "/a.png", 20, 20));
+  ASSERT_TRUE(MakePicture(pictures_ + "/b.jpg", 30, 20));
+  ASSERT_TRUE(SaveItemThumbnail(profile_.get(), &item_, (pictures_ + "/a.png").c_str()));
+  ASSERT_TRUE(item_.Save());
+  const std::string old = ImageFile();
+
+  // The item sheet chose another picture and was then cancelled.
+  LRecord edited;
+  ASSERT_TRUE(LRecordTable::LoadRecord(profile_->pItems->Path(), item_.Key(), &edited));
+  ASSERT_TRUE(SaveItemThumbnail(profile_.get(), &edited, (pictures_ + "/b.jpg").c_str()));
+  char fresh[kLTextSize] = {};
+  edited.GetString(kItemImageFile, "", fresh);
+  EXPECT_TRUE(DiscardItemPicture(profile_.get(), fresh));
+  EXPECT_EQ(StoredImageFile(), old);
+  EXPECT_EQ(PictureFiles(ItemsFolder()), std::vector<std::string>{old});
+}
+
+TEST_F(ItemPictureTest, OnlyTheBusinessesOwnThumbnailsAreEverRemoved) {
+  ASSERT_TRUE(MakePicture(pictures_ + "/0abcdef.bmp", 10, 10));
+  ASSERT_TRUE(KTest::WriteFile(ItemsFolder() + "/photo.bmp", "mine"));
+  const std::string record = ItemsFolder() + "/" + item_.Key() + ".dat";
+  ASSERT_TRUE(KTest::FileExists(record));
+  for (const std::string& path : {pictures_ + "/0abcdef.bmp", ItemsFolder() + "/photo.bmp", record,
+                                  ItemsFolder() + "/../Items/0abcdef.bmp", std::string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(IsItemPicturePath(profile_.get(), path.c_str()));
+    EXPECT_FALSE(DiscardItemPicture(profile_.get(), path.c_str()));
+  }
+  EXPECT_TRUE(KTest::FileExists(pictures_ + "/0abcdef.bmp"));
+  EXPECT_TRUE(KTest::FileExists(ItemsFolder() + "/photo.bmp"));
+  EXPECT_TRUE(KTest::FileExists(record));
+  EXPECT_TRUE(IsItemPicturePath(profile_.get(), (ItemsFolder() + "/0Ab3xYz.bmp").c_str()));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "webaccess/WebReportPages.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>

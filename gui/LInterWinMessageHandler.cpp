@@ -7,7 +7,7 @@
 
 #include "foundation/LMainLoop.h"
 #include "gui/LWindow.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gui/cocoa/LCocoaPanelImpl.h"
 #include "gui/cocoa/LCocoaWindowContentView.h"
 #include "gui/cocoa/LMacWindowManager.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LScreenGeometry.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 double LWindow::GetBackingScale(QWidget* view) {
   return LScreenScale(LScreenOfView(view));

@@ -17,7 +17,7 @@
 #include "gui/cocoa/LCocoaWindowContentView.h"
 #include "gui/cocoa/LMacWindowManager.h"
 #include "gui/cocoa/LScreenGeometry.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 void LWindow::Create(i32 width, i32 height, u64 styleMask, bool bPanel, QWidget* ownerView) {
   // A window made again while still up would leave its first platform

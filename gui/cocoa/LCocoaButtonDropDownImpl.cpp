@@ -7,7 +7,7 @@
 #include <QStyleOptionButton>
 
 #include "gui/LWindow.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 namespace {
 

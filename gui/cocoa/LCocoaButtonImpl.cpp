@@ -11,7 +11,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LCoolButtonContainer.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiImage.h"
 #include "gui/views/LPaintContext.h"
 #include "gui/views/LQStringFromUTF8.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "foundation/LFormat.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiImage.h"
 
 LCocoaImageControlImpl::LCocoaImageControlImpl(QWidget* parent, const QRect& frame) : QWidget(parent) {

@@ -8,7 +8,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LNumberValueFormatter.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LQStringFromUTF8.h"
 
 LCocoaTextInputImpl::LCocoaTextInputImpl(QWidget* parent, const QRect& frame) : QLineEdit(parent) {

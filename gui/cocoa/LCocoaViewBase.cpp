@@ -11,7 +11,7 @@
 #include "gui/LKeyHandler.h"
 #include "gui/LMouseHandler.h"
 #include "gui/LWindow.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LTextFieldAdditions.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiBrush.h"
 #include "gui/views/LGuiColor.h"
 

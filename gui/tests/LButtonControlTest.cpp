@@ -7,7 +7,7 @@
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LControlFormats.h"
 #include "gui/cocoa/LCoolButtonContainer.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiBrush.h"
 #include "gui/views/LPaintContext.h"
 

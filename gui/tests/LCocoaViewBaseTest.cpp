@@ -18,7 +18,7 @@
 #include "gui/cocoa/LCocoaWindowContentView.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LControlTag.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LBackgroundPainter.h"
 
 using KWindowTest::WaitFor;

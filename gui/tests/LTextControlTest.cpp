@@ -14,7 +14,7 @@
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlFormats.h"
 #include "gui/cocoa/LNumberValueFormatter.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiBrush.h"
 #include "gui/views/LGuiColor.h"
 

@@ -14,7 +14,7 @@
 #include "gui/LAppModal.h"
 #include "gui/LDialog.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 using KWindowTest::After;
 using KWindowTest::WaitFor;

@@ -1,4 +1,4 @@
-#include "gui/cocoa/LWindowSpecific.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 
 #include <QApplication>
 #include <QCursor>

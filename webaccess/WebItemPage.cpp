@@ -117,28 +117,6 @@ constexpr char kItemScript[] =
     "}\n"
     "window.onload = doOnLoad;\n";
 
-// True when some item's bill of materials names the code.
-bool IsPartOfAnyBill(const LProfile* pProfile, const char* szCode) {
-  if (szCode[0] == 0) return false;
-  bool bFound = false;
-  LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &record);
-  while (record.IsBound() && !bFound) {
-    if (RecordHasBillOfMaterials(&record)) {
-      LStringLong bill;
-      record.GetStringLong(kItemBillOfMaterials, "", &bill);
-      BomEntryList list;
-      ParseBillOfMaterials(&list, bill.c_str());
-      for (const BomEntry* p = list.first; p != nullptr && !bFound; p = p->next) {
-        bFound = strcasecmp(p->itemCode, szCode) == 0;
-      }
-    }
-    pEnum->Next(&record);
-  }
-  delete pEnum;
-  return bFound;
-}
-
 class WebItemPage : public WebFormPage {
  public:
   explicit WebItemPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
@@ -309,9 +287,7 @@ class WebItemPage : public WebFormPage {
     MakeOptionArray(subcategories, &options);
     WriteEditableCombo(kSubcategorySelect, kSubcategoryInput, "Sub-Category:", options.data(),
                        "onchange=\"doSubChangeCategory(303)\"", "onchange=\"onSubCategoryEditChange(203)\"");
-    char szCode[kLTextSize];
-    item_.GetString(kItemName, "", szCode);
-    if (bItem_ && !IsPartOfAnyBill(&profile_, szCode)) {
+    if (bItem_ && !IsItemInAnyBillOfMaterials(&profile_, item_.Key())) {
       AddButton(kBillButton, "Bill of Materials", "onclick='doOpenBOM()'");
     }
     EndFieldset();

@@ -513,6 +513,12 @@ TEST_F(ItemPagesWebTest, BillOfMaterialsMergesPartsAndHandsTheCostToTheItemForm)
   EXPECT_STREQ(szBill, "\"A+%/2.50\",\"Bolt/1.00\",");
   // The item form offers the computed cost once.
   const CurlResult item = Get("itemprop?id=" + key);
+  // Only an item that is no part of a bill may get one of its own.
+  constexpr char kBillButton[] = "doOpenBOM()'";
+  EXPECT_NE(item.body.find(kBillButton), std::string::npos) << item.body;
+  LRecord bolt;
+  ASSERT_TRUE(LoadItem("Bolt", &bolt));
+  EXPECT_EQ(Get("itemprop?id=" + std::string(bolt.Key())).body.find(kBillButton), std::string::npos);
   EXPECT_NE(item.body.find("PromptForNewUnitCost('"), std::string::npos);
   EXPECT_NE(item.body.find("7.50');"), std::string::npos);
   EXPECT_EQ(Get("itemprop?id=" + key).body.find("PromptForNewUnitCost('"), std::string::npos);

@@ -301,3 +301,32 @@ bool ItemCodeListContains(const LStringListTemplate<char>* list, const char* cod
   }
   return false;
 }
+
+bool IsItemInAnyBillOfMaterials(const LProfile* pProfile, const char* itemKey) {
+  if (itemKey == nullptr || itemKey[0] == 0) return false;
+  const char* table = pProfile->TablePath(kTableItems);
+  char code[kLTextSize];
+  {
+    LRecord item;
+    if (!LRecordTable::LoadRecord(table, itemKey, &item)) return false;
+    item.GetString(kItemName, "", code);
+  }
+  if (code[0] == 0) return false;
+  bool bFound = false;
+  LRecord record;
+  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+  while (record.IsBound() && !bFound) {
+    if (RecordHasBillOfMaterials(&record)) {
+      LStringLong bill;
+      record.GetStringLong(kItemBillOfMaterials, "", &bill);
+      BomEntryList list;
+      ParseBillOfMaterials(&list, bill.c_str());
+      for (const BomEntry* p = list.first; p != nullptr && !bFound; p = p->next) {
+        bFound = strcasecmp(p->itemCode, code) == 0;
+      }
+    }
+    pEnum->Next(&record);
+  }
+  delete pEnum;
+  return bFound;
+}

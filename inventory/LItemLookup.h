@@ -59,6 +59,11 @@ void FindFirstLocationWithStock(const LProfile* pProfile, const char* itemCode, 
 // allows there, as "\"<key>/<units, 5 decimals>/0/0\",".
 void BuildBomLocationsAndQuantities(const LRecord* bomItem, const LProfile* pProfile, LStringLong* out);
 
+// True when the code of the item of that key is named (ignoring case) in the
+// bill of materials of some item, its own included; false for an empty or
+// unknown key or an item without a code.
+[[nodiscard]] bool IsItemInAnyBillOfMaterials(const LProfile* pProfile, const char* itemKey);
+
 // The lower-cased codes of all items in store order (out is emptied first).
 void ListItemCodesLower(const LProfile* pProfile, LStringListTemplate<char>* out);
 // True when the lower-cased code (first 259 bytes) is in the list.

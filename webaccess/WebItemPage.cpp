@@ -51,6 +51,31 @@ constexpr i32 kBillButton = 301;
 constexpr i32 kCategorySelect = 302;
 constexpr i32 kSubcategorySelect = 303;
 constexpr i32 kMeasureSelect = 304;
+constexpr i32 kProgressWidth = 500;  // pixels
+
+// The picture's upload bar: postfile.js feeds every bar in ProgressBar while
+// a form is being sent. Elements are looked up when used, so the bars may be
+// created before the form is written.
+constexpr char kProgressBarScript[] =
+    "function JScriptProgressBar(szId, hideBar) {\n"
+    " this.szId = szId;\n"
+    " this.bShown = !hideBar;\n"
+    " this.UpdateBar = function(percent) {\n"
+    "  var p = Math.min(100, Math.round(percent));\n"
+    "  var tag = document.getElementById('progressTag' + this.szId);\n"
+    "  if (tag) { tag.max = 100; tag.value = p; }\n"
+    "  var outer = document.getElementById('outerProgressDiv' + this.szId);\n"
+    "  if (outer && outer.firstChild) outer.firstChild.style.width = p + '%';\n"
+    " };\n"
+    " this.ShowBar = function(bShow) {\n"
+    "  this.bShown = bShow;\n"
+    "  var tag = document.getElementById('progressTag' + this.szId);\n"
+    "  if (tag) tag.parentNode.style.display = bShow ? '' : 'none';\n"
+    " };\n"
+    "}\n"
+    "var ProgressBar = new Object();\n"
+    "ProgressBar['107'] = new JScriptProgressBar('107', true);\n"
+    "window.addEventListener('load', function() { for (var k in ProgressBar) ProgressBar[k].ShowBar(ProgressBar[k].bShown); });\n";
 
 constexpr char kItemScript[] =
     "var glSubcat = '';\n"
@@ -116,28 +141,6 @@ constexpr char kItemScript[] =
     "  document.getElementById('103').value = sNew;\n"
     "}\n"
     "window.onload = doOnLoad;\n";
-
-// True when some item's bill of materials names the code.
-bool IsPartOfAnyBill(const LProfile* pProfile, const char* szCode) {
-  if (szCode[0] == 0) return false;
-  bool bFound = false;
-  LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &record);
-  while (record.IsBound() && !bFound) {
-    if (RecordHasBillOfMaterials(&record)) {
-      LStringLong bill;
-      record.GetStringLong(kItemBillOfMaterials, "", &bill);
-      BomEntryList list;
-      ParseBillOfMaterials(&list, bill.c_str());
-      for (const BomEntry* p = list.first; p != nullptr && !bFound; p = p->next) {
-        bFound = strcasecmp(p->itemCode, szCode) == 0;
-      }
-    }
-    pEnum->Next(&record);
-  }
-  delete pEnum;
-  return bFound;
-}
 
 class WebItemPage : public WebFormPage {
  public:
@@ -260,6 +263,7 @@ class WebItemPage : public WebFormPage {
     script.Append("';\n");
     script.Append(kWebItemTabScript);
     script.Append(kItemScript);
+    script.Append(kProgressBarScript);
     script.Append("document.getElementsByName('itemtaburl')[0].value = getURLQueryString();\n");
     AppendScriptOnce(script.c_str());
     const char* szCalculated = pRequest->session.values.Get("calculatedunitcost", "");
@@ -309,9 +313,7 @@ class WebItemPage : public WebFormPage {
     MakeOptionArray(subcategories, &options);
     WriteEditableCombo(kSubcategorySelect, kSubcategoryInput, "Sub-Category:", options.data(),
                        "onchange=\"doSubChangeCategory(303)\"", "onchange=\"onSubCategoryEditChange(203)\"");
-    char szCode[kLTextSize];
-    item_.GetString(kItemName, "", szCode);
-    if (bItem_ && !IsPartOfAnyBill(&profile_, szCode)) {
+    if (bItem_ && !IsItemInAnyBillOfMaterials(&profile_, item_.Key())) {
       AddButton(kBillButton, "Bill of Materials", "onclick='doOpenBOM()'");
     }
     EndFieldset();
@@ -352,6 +354,14 @@ class WebItemPage : public WebFormPage {
     (void)pRequest->PrintfHtml("<label>%H</label></td><td><input type=file id=%d name=%d "
                                "accept=\"image/bmp,image/jpeg,image/gif\" onChange=doImageChanged();>",
                                "Item Image(bmp/jpg):", kPicture, kPicture);
+    EndControlRow();
+    BeginControlRow(0, true, 0);
+    (void)pRequest->PrintfHtml(
+        "<div class='centerwrapper'><div style='width: %dpx; margin: 0px auto;'>"
+        "<progress id='progressTag%d' style='width: %dpx;'><div id='outerProgressDiv%d' style='margin: 0 auto; "
+        "text-align: left; border: 1px solid black; height: 20px; width: %dpx;'>"
+        "<div style='width: 0px; height: 20px; background-color: green'></div></div></progress></div></div>",
+        kProgressWidth, kPicture, kProgressWidth, kPicture, kProgressWidth);
     EndControlRow();
     AddTextArea(kNote, "Item Note:", 3, 40);
     AddText(kWebsite, "Item Website:", 24);

@@ -217,4 +217,30 @@ TEST_F(LItemLookupTest, LowerCasedCodeList) {
   EXPECT_FALSE(ItemCodeListContains(&codes, "z"));
 }
 
+TEST_F(LItemLookupTest, ItemInAnyBillMatchesTheCodeIgnoringCase) {
+  const std::string part = AddItem({{"Name", "Bolt"}});
+  const std::string loose = AddItem({{"Name", "Nut"}});
+  const std::string prefix = AddItem({{"Name", "Bol"}});
+  const std::string nameless = AddItem({{"Description", "no code"}});
+  const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"BOLT/4\",\"Washer/1\","}});
+  const std::string self = AddItem({{"Name", "Loop"}, {"BillOfMaterials", "\"loop/1\","}});
+  AddItem({{"Name", "Blank"}, {"BillOfMaterials", "   "}});  // blanks only: no bill to search
+  const struct {
+    std::string key;
+    bool bExpected;
+  } kCases[] = {
+      {part, true},       // named in another item's bill, other case
+      {loose, false},     // in no bill
+      {prefix, false},    // only a prefix of a named code
+      {self, true},       // its own bill counts
+      {kit, false},       // owning a bill is not being part of one
+      {nameless, false},  // no code to look for
+      {"", false},
+      {"no-such-key", false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(IsItemInAnyBillOfMaterials(profile.get(), c.key.c_str()), c.bExpected) << "key " << c.key;
+  }
+}
+
 }  // namespace

@@ -42,6 +42,16 @@ function ShowUploadProgress(bytesRead, totalBytes) {
   var box = document.getElementById('uploadProgress');
   box.setAttribute('data-bytes', String(bytesRead));
   box.setAttribute('data-total', String(totalBytes));
+  ShowPageProgressBars(true, percent);
+}
+
+// Bars a page placed itself (ProgressBar, keyed by control id) follow too.
+function ShowPageProgressBars(bShow, percent) {
+  if (typeof ProgressBar == 'undefined' || !ProgressBar) return;
+  for (var k in ProgressBar) {
+    ProgressBar[k].ShowBar(bShow);
+    if (bShow) ProgressBar[k].UpdateBar(percent);
+  }
 }
 
 function PollUploadProgress() {
@@ -129,5 +139,6 @@ function cancelUpload() {
   try { frame.contentWindow.stop(); } catch (e) {}
   if (uploadBar && uploadBar.parentNode) uploadBar.parentNode.removeChild(uploadBar);
   uploadBar = null;
+  ShowPageProgressBars(false, 0);
   if (window.DisableSubmits) DisableSubmits(false);
 }

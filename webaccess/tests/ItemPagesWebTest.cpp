@@ -417,6 +417,14 @@ TEST_F(ItemFormWebTest, NewItemIsCheckedThenSavedWithCategoryAndPicture) {
   ASSERT_EQ(form.iStatus, 200);
   EXPECT_NE(form.body.find("Add New Item"), std::string::npos);
   EXPECT_NE(form.body.find("enctype='multipart/form-data'"), std::string::npos);
+  // The picture's upload bar sits below its input and starts hidden.
+  const u64 iInput = form.body.find("<input type=file id=107");
+  const u64 iBar = form.body.find("<progress id='progressTag107' style='width: 500px;'><div id='outerProgressDiv107'");
+  ASSERT_NE(iInput, std::string::npos);
+  ASSERT_NE(iBar, std::string::npos) << form.body;
+  EXPECT_LT(iInput, iBar);
+  EXPECT_NE(form.body.find("ProgressBar['107'] = new JScriptProgressBar('107', true);"), std::string::npos);
+  EXPECT_NE(form.body.find("src='postfile.js'"), std::string::npos);
   const std::string token = Token(form.body);
   ASSERT_FALSE(token.empty());
   const std::vector<std::string> good = {"101=Nut", "102=Hex nut", "202=Fasteners", "203=Small", "103=1.25",
@@ -513,6 +521,12 @@ TEST_F(ItemPagesWebTest, BillOfMaterialsMergesPartsAndHandsTheCostToTheItemForm)
   EXPECT_STREQ(szBill, "\"A+%/2.50\",\"Bolt/1.00\",");
   // The item form offers the computed cost once.
   const CurlResult item = Get("itemprop?id=" + key);
+  // Only an item that is no part of a bill may get one of its own.
+  constexpr char kBillButton[] = "doOpenBOM()'";
+  EXPECT_NE(item.body.find(kBillButton), std::string::npos) << item.body;
+  LRecord bolt;
+  ASSERT_TRUE(LoadItem("Bolt", &bolt));
+  EXPECT_EQ(Get("itemprop?id=" + std::string(bolt.Key())).body.find(kBillButton), std::string::npos);
   EXPECT_NE(item.body.find("PromptForNewUnitCost('"), std::string::npos);
   EXPECT_NE(item.body.find("7.50');"), std::string::npos);
   EXPECT_EQ(Get("itemprop?id=" + key).body.find("PromptForNewUnitCost('"), std::string::npos);

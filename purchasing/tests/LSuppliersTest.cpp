@@ -4,9 +4,6 @@
 
 #include "purchasing/LSuppliers.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "foundation/LSyncJobContext.h"
@@ -273,31 +270,13 @@ TEST_F(LSuppliersTest, FindOrAddAndImportMatchNamesIgnoringCase) {
 }
 
 TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
-  constexpr int kProcesses = 4;
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  pid_t children[kProcesses];
-  for (pid_t& child : children) {
-    child = fork();
-    if (child == 0) {
-      close(go[1]);
-      char byte;
-      if (read(go[0], &byte, 1) != 0) _exit(1);  // all start when the parent closes its end
-      LProfile own(folder.c_str());
-      LSyncJobContext job;
-      char newKey[kLTextSize] = {};
-      LPartnerRefusal why;
-      const LPartnerSave result = SaveSupplier(&own, &job, newKey, Named("Acme"), &why);
-      _exit(result == LPartnerSave::kSaved || result == LPartnerSave::kRefused ? 0 : 1);
-    }
-  }
-  close(go[0]);
-  close(go[1]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int, LProfile* own) {
+              LSyncJobContext job;
+              char newKey[kLTextSize] = {};
+              LPartnerRefusal why;
+              return SaveSupplier(own, &job, newKey, Named("Acme"), &why);
+            }),
+            0);
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/1.dat"));
   EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
 }

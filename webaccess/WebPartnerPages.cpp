@@ -48,6 +48,14 @@ class WebPartnerFormPage : public WebFormPage {
   WebPartnerFormPage(LWebRequest* pRequest, const PartnerFormSetup& setup) : WebFormPage(pRequest), setup_(setup) {}
 
  protected:
+  // Opens record szKey of szTable to show it; false when there is nothing to
+  // show (no key, no open business, or the record is gone).
+  bool OpenRecordToShow(const char* szTable, const char* szKey, LRecord* pRecord) {
+    if (szKey[0] == 0 || !bHasBusiness || business.bDeleted) return false;
+    LProfile profile(business.szFolder);
+    return pRecord->Open(profile.TablePath(szTable), szKey);
+  }
+
   // Reads the name and email controls. False, with the error shown, when the
   // name is empty, an address is not valid or the business is not open.
   bool ReadNameAndEmail(const char* szNameMissing, char szName[kLTextSize], char szEmail[kLTextSize]) {
@@ -132,10 +140,8 @@ class WebSupplierPage : public WebPartnerFormPage {
   }
 
   void OnInitDialog() override {
-    if (szId_[0] == 0 || !bHasBusiness || business.bDeleted) return;
-    LProfile profile(business.szFolder);
     LRecord supplier;
-    if (!supplier.Open(profile.TablePath(kTableSuppliers), szId_)) return;
+    if (!OpenRecordToShow(kTableSuppliers, szId_, &supplier)) return;
     LSupplierFields fields;
     ReadSupplierFields(supplier, &fields);
     SetValue(kSupName, fields.szName);
@@ -267,10 +273,8 @@ class WebCustomerPage : public WebCustomerPageBase {
       : WebCustomerPageBase(pRequest, "Other Options", "customerotherprop") {}
 
   void OnInitDialog() override {
-    if (szOpenedId_[0] == 0 || !bHasBusiness || business.bDeleted) return;
-    LProfile profile(business.szFolder);
     LRecord customer;
-    if (!customer.Open(profile.TablePath(kTableCustomers), szOpenedId_)) return;
+    if (!OpenRecordToShow(kTableCustomers, szOpenedId_, &customer)) return;
     LCustomerFields fields;
     ReadCustomerFields(customer, &fields);
     SetValue(kCusName, customer.Key());
@@ -358,10 +362,8 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
   }
 
   void OnInitDialog() override {
-    if (szId_[0] == 0 || !bHasBusiness || business.bDeleted) return;
-    LProfile profile(business.szFolder);
     LRecord customer;
-    if (!customer.Open(profile.TablePath(kTableCustomers), szId_)) return;
+    if (!OpenRecordToShow(kTableCustomers, szId_, &customer)) return;
     LCustomerOtherFields fields;
     ReadCustomerOtherFields(customer, &fields);
     const char* const values[] = {fields.szShippingAddress, fields.szShipCity,    fields.szShipState, fields.szShipZip,

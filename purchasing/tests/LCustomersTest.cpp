@@ -55,32 +55,21 @@ TEST_F(LCustomersTest, NewCustomerIsKeyedByItsTrimmedName) {
 TEST_F(LCustomersTest, RefusedInputNamesItsControlAndWritesNothing) {
   PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
   PutRecord(profile->TablePath(kTableCustomers), "Jones", {{"Contact", "J"}});
-  struct Case {
-    const char* editKey;
-    const char* name;
-    const char* email;
-    const char* message;
-    i32 control;
-  };
-  const Case cases[] = {
+  const KPurchasingTest::RefusalCase cases[] = {
       {"", "  ", "", "Please enter the customer name.", 30600},
       {"Smith", "", "", "Please enter the customer name.", 30600},
       {"", "Brown", "brown at home", kPartnerEmailInvalid, 30623},
       {"", "SMITH", "", "A customer with the same name already exists.", 30600},
       {"Smith", "jones", "", "A customer with this name already exists.", 30600},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LCustomerFields fields = Named(c.name);
-    LStrCopyN(fields.szEmail, c.email, sizeof fields.szEmail);
-    EXPECT_EQ(Save(c.editKey, fields), LPartnerSave::kRefused);
-    EXPECT_STREQ(refusal.szMessage, c.message);
-    EXPECT_EQ(refusal.iControl, c.control);
-    EXPECT_EQ(CustomerFile("Smith"), "Contact=S");
-    EXPECT_EQ(CustomerFile("Jones"), "Contact=J");
-    EXPECT_FALSE(CustomerExists("Brown"));
-    EXPECT_FALSE(CustomerExists("SMITH"));
-  }
+  KPurchasingTest::ExpectRefusals<LCustomerFields>(
+      cases, refusal, [&](const char* editKey, const LCustomerFields& fields) { return Save(editKey, fields); },
+      [&] {
+        EXPECT_EQ(CustomerFile("Smith"), "Contact=S");
+        EXPECT_EQ(CustomerFile("Jones"), "Contact=J");
+        EXPECT_FALSE(CustomerExists("Brown"));
+        EXPECT_FALSE(CustomerExists("SMITH"));
+      });
 }
 
 TEST_F(LCustomersTest, RenameMovesTheRecordAlsoForLetterCase) {

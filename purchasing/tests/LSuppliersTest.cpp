@@ -61,30 +61,19 @@ TEST_F(LSuppliersTest, NewSupplierIsStoredTrimmedUnderTheNextNumber) {
 TEST_F(LSuppliersTest, RefusedInputNamesItsControlAndWritesNothing) {
   AddSupplier("Acme");
   const std::string before = SupplierFile("1");
-  struct Case {
-    const char* editKey;
-    const char* name;
-    const char* email;
-    const char* message;
-    i32 control;
-  };
-  const Case cases[] = {
+  const KPurchasingTest::RefusalCase cases[] = {
       {"", "   ", "", "Please enter the supplier name.", 27600},
       {"1", "", "", "Please enter the supplier name.", 27600},
       {"", "Beta", "not an address", kPartnerEmailInvalid, 27615},
       {"", " ACME ", "", "A supplier with the same name already exists.", 27600},
       {"", "acme", "", "A supplier with the same name already exists.", 27600},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LSupplierFields fields = Named(c.name);
-    LStrCopyN(fields.szEmail, c.email, sizeof fields.szEmail);
-    EXPECT_EQ(Save(c.editKey, fields), LPartnerSave::kRefused);
-    EXPECT_STREQ(refusal.szMessage, c.message);
-    EXPECT_EQ(refusal.iControl, c.control);
-    EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
-    EXPECT_EQ(SupplierFile("1"), before);
-  }
+  KPurchasingTest::ExpectRefusals<LSupplierFields>(
+      cases, refusal, [&](const char* editKey, const LSupplierFields& fields) { return Save(editKey, fields); },
+      [&] {
+        EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
+        EXPECT_EQ(SupplierFile("1"), before);
+      });
 }
 
 TEST_F(LSuppliersTest, ASupplierRemovedMeanwhileIsNotRecreated) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LTextRoutines.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LPartnerCommon.h"
 
@@ -36,6 +38,34 @@ class ScopedEmailCheck {
   ScopedEmailCheck(const ScopedEmailCheck&) = delete;
   ScopedEmailCheck& operator=(const ScopedEmailCheck&) = delete;
 };
+
+// One input a partner save must refuse: the key edited (empty when adding),
+// the name and email typed, and the refusal's message and control.
+struct RefusalCase {
+  const char* editKey;
+  const char* name;
+  const char* email;
+  const char* message;
+  i32 control;
+};
+
+// For each case: save(fields built from the case) must be refused with the
+// case's message and control, and checkUnchanged() then holds its checks
+// that nothing was written.
+template <typename Fields, size_t N, typename Save, typename CheckUnchanged>
+void ExpectRefusals(const RefusalCase (&cases)[N], const LPartnerRefusal& refusal, Save save,
+                    CheckUnchanged checkUnchanged) {
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fields fields;
+    LStrCopyN(fields.szName, c.name, sizeof fields.szName);
+    LStrCopyN(fields.szEmail, c.email, sizeof fields.szEmail);
+    EXPECT_EQ(save(c.editKey, fields), LPartnerSave::kRefused);
+    EXPECT_STREQ(refusal.szMessage, c.message);
+    EXPECT_EQ(refusal.iControl, c.control);
+    checkUnchanged();
+  }
+}
 
 // Starts iProcesses child processes that each open the business in `folder`
 // and, all released at the same moment, call save(i, &profile) for their

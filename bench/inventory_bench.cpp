@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchBusiness.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
@@ -37,48 +38,17 @@ constexpr int kDays = 365;
 constexpr int kLinesPerDay = 200;
 constexpr int kSaleItem = 12345;
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The record store's text encoding of one field value.
-std::string Encode(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (isalnum(c) || c == '!' || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-void WriteWhole(const std::string& path, const std::string& text) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return;
-  fwrite(text.data(), 1, text.size(), file);
-  fclose(file);
-}
+using Clock = BenchClock;
 
 // The generated business, made once per run and removed at exit.
-struct Business {
-  std::string folder;
+struct Business : BenchBusiness {
   std::vector<std::string> dayDates;
 
-  Business() {
-    char pattern[] = "/tmp/kestrova-inventory-bench-XXXXXX";
-    folder = mkdtemp(pattern);
-    { LProfile setup(folder.c_str()); }
+  Business() : BenchBusiness("inventory") {
     for (int n = 1; n <= kLocations; ++n) {
       char name[64];
       std::snprintf(name, sizeof name, "Location %02d", n);
-      WriteWhole(folder + "/Locations/" + std::to_string(n) + ".dat", "Name=" + Encode(name));
+      WriteNamed("Locations", n, name);
     }
     for (int i = 1; i <= kItems; ++i) {
       std::string rows;
@@ -89,14 +59,9 @@ struct Business {
         total += quantity;
         rows += "\"" + std::to_string(location) + "/" + std::to_string(quantity) + ".00/5.00/50.00\",";
       }
-      char code[32];
-      std::snprintf(code, sizeof code, "ITEM%06d", i);
       char quantity[32];
       std::snprintf(quantity, sizeof quantity, "%.6f", total);
-      WriteWhole(folder + "/Items/" + std::to_string(i) + ".dat",
-                 std::string("Name=") + code + "&Description=" + Encode("Generated item " + std::to_string(i)) +
-                     "&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Quantity=" + quantity +
-                     "&LocationsAndQuantities=" + Encode(rows));
+      WriteItem(i, "&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Quantity=" + quantity, rows);
     }
     LCreateFolderPath((folder + "/Sellhistory").c_str(), 0777);
     // Day files of one calendar year, one per day.
@@ -118,10 +83,9 @@ struct Business {
                       n % 5 + 1, item, item % kLocations + 1, n % 40, (n % 5 + 1) * 12, n);
         lines += line;
       }
-      WriteWhole(folder + "/Sellhistory/" + date + ".csv", lines);
+      BenchWriteWhole(folder + "/Sellhistory/" + date + ".csv", lines);
     }
   }
-  ~Business() { LDeleteFolder(folder.c_str()); }
 };
 
 Business& TheBusiness() {
@@ -200,14 +164,14 @@ void BM_OpenAndListItems(benchmark::State& state) {
       pEnum->Next(&item);
     }
     delete pEnum;
-    ourMs += MsSince(start);
+    ourMs += BenchMsSince(start);
     if (rows != 3u * kItems) state.SkipWithError("not every stock row was listed");
     benchmark::DoNotOptimize(total);
 
     start = Clock::now();
     benchmark::DoNotOptimize(ReadFolderPlain(business.folder + "/Locations") +
                              ReadFolderPlain(business.folder + "/Items"));
-    plainMs += MsSince(start);
+    plainMs += BenchMsSince(start);
   }
   Report(state, ourMs, plainMs);
 }
@@ -229,7 +193,7 @@ void BM_OneSale(benchmark::State& state) {
     const bool bSold = item.Open(profile.pItems->Path(), key.c_str()) &&
                        ChangeItemStock(&profile, &item, location, /*allowNegative=*/true, -1) &&
                        AppendSalesHistoryLine(&profile, key.c_str(), location, "Walk-in", "2026-12-14", "", 1250, 2, 1);
-    ourMs += MsSince(start);
+    ourMs += BenchMsSince(start);
     if (!bSold) state.SkipWithError("the sale failed");
 
     start = Clock::now();
@@ -240,7 +204,7 @@ void BM_OneSale(benchmark::State& state) {
     }
     bytes += ReadPlain(business.folder + "/Sellhistory/2026-12-14.csv");
     benchmark::DoNotOptimize(bytes);
-    plainMs += MsSince(start);
+    plainMs += BenchMsSince(start);
   }
   Report(state, ourMs, plainMs);
 }
@@ -261,7 +225,7 @@ void BM_HistorySearchYear(benchmark::State& state) {
     LSyncJobContext job;
     LHistoryRowList rows;
     const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
-    ourMs += MsSince(start);
+    ourMs += BenchMsSince(start);
     if (result != 0 || rows.rows.size != static_cast<u64>(kDays) * kLinesPerDay) {
       state.SkipWithError("the search did not list every line");
     }
@@ -272,7 +236,7 @@ void BM_HistorySearchYear(benchmark::State& state) {
       bytes += ReadPlain(business.folder + "/Sellhistory/" + date + ".csv");
     }
     benchmark::DoNotOptimize(bytes);
-    plainMs += MsSince(start);
+    plainMs += BenchMsSince(start);
   }
   Report(state, ourMs, plainMs);
 }

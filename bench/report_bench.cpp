@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/BenchBusiness.h"
 #include "documents/InventoryReport.h"
 #include "documents/render/ReportDocument.h"
 #include "foundation/LFileSystem.h"
@@ -23,63 +24,21 @@ constexpr int kItems = 100000;
 constexpr int kLocations = 5;
 constexpr int kCategories = 10;
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string Encode(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (isalnum(c) || c == '!' || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-void WriteWhole(const std::string& path, const std::string& text) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return;
-  fwrite(text.data(), 1, text.size(), file);
-  fclose(file);
-}
-
-// The generated business, written straight in the record files' format.
-struct Business {
-  std::string folder;
-
-  Business() {
-    char pattern[] = "/tmp/kestrova-report-bench-XXXXXX";
-    folder = mkdtemp(pattern);
-    { LProfile setup(folder.c_str()); }
-    for (int n = 1; n <= kLocations; ++n) {
-      WriteWhole(folder + "/Locations/" + std::to_string(n) + ".dat", "Name=" + Encode("Store " + std::to_string(n)));
-    }
-    for (int n = 1; n <= kCategories; ++n) {
-      WriteWhole(folder + "/Categories/" + std::to_string(n) + ".dat",
-                 "Name=" + Encode("Category " + std::to_string(n)));
-    }
+// The generated business: one stock row per item.
+struct Business : BenchBusiness {
+  Business() : BenchBusiness("report") {
+    for (int n = 1; n <= kLocations; ++n) WriteNamed("Locations", n, "Store " + std::to_string(n));
+    for (int n = 1; n <= kCategories; ++n) WriteNamed("Categories", n, "Category " + std::to_string(n));
     for (int i = 1; i <= kItems; ++i) {
       const int quantity = (i * 7) % 500;
-      const std::string rows =
-          "\"" + std::to_string(i % kLocations + 1) + "/" + std::to_string(quantity) + ".000000/5/50\",";
-      char code[32];
-      std::snprintf(code, sizeof code, "ITEM%06d", i);
-      WriteWhole(folder + "/Items/" + std::to_string(i) + ".dat",
-                 std::string("Name=") + code + "&Description=" + Encode("Generated item " + std::to_string(i)) +
-                     "&Category=" + std::to_string(i % kCategories + 1) + "&Value=" +
-                     std::to_string(100 + i % 9000) + "&CostDigits=2&Quantity=" + std::to_string(quantity) +
-                     "&LocationsAndQuantities=" + Encode(rows));
+      WriteItem(i,
+                "&Category=" + std::to_string(i % kCategories + 1) + "&Value=" + std::to_string(100 + i % 9000) +
+                    "&CostDigits=2&Quantity=" + std::to_string(quantity),
+                "\"" + std::to_string(i % kLocations + 1) + "/" + std::to_string(quantity) + ".000000/5/50\",");
     }
   }
-  ~Business() { LDeleteFolder(folder.c_str()); }
 };
 
 int PdfPageCount(const std::string& path) {
@@ -110,12 +69,12 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     InventoryReport report(&profile, false, false);
     report.Generate();
-    generateMs = MsSince(start);
+    generateMs = BenchMsSince(start);
     rows = report.table.CountRows();
     const Clock::time_point renderStart = Clock::now();
     ReportJob job{&profile, &report, 0};
     if (!SaveReportPdf(&job, path.c_str())) state.SkipWithError("PDF not written");
-    renderMs = MsSince(renderStart);
+    renderMs = BenchMsSince(renderStart);
   }
   const int pages = PdfPageCount(path);
   state.counters["rows"] = static_cast<double>(rows);

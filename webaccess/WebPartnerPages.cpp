@@ -32,6 +32,77 @@ void CopyValue(const LWebDialog* pPage, i32 iId, char out[kLTextSize]) {
   pPage->GetValueCopy(iId, out);
 }
 
+// Where a partner form shows what a save was refused for, and its texts.
+struct PartnerFormSetup {
+  i32 iNameId;
+  i32 iEmailId;
+  i32 iEmailRefusalControl;   // the refusal's control number for the email
+  const char* szTakenOnEdit;  // refusal texts for a name already in use
+  const char* szTakenOnAdd;
+  const char* szShownOnAdd;   // what the form shows for a name in use when adding
+};
+
+// What the supplier and customer forms check and show alike.
+class WebPartnerFormPage : public WebFormPage {
+ public:
+  WebPartnerFormPage(LWebRequest* pRequest, const PartnerFormSetup& setup) : WebFormPage(pRequest), setup_(setup) {}
+
+ protected:
+  // Opens record szKey of szTable to show it; false when there is nothing to
+  // show (no key, no open business, or the record is gone).
+  bool OpenRecordToShow(const char* szTable, const char* szKey, LRecord* pRecord) {
+    if (szKey[0] == 0 || !bHasBusiness || business.bDeleted) return false;
+    LProfile profile(business.szFolder);
+    return pRecord->Open(profile.TablePath(szTable), szKey);
+  }
+
+  // Reads the name and email controls. False, with the error shown, when the
+  // name is empty, an address is not valid or the business is not open.
+  bool ReadNameAndEmail(const char* szNameMissing, char szName[kLTextSize], char szEmail[kLTextSize]) {
+    GetValueTrimmed(setup_.iNameId, szName);
+    if (szName[0] == 0) {
+      SetControlError(setup_.iNameId, szNameMissing);
+      return false;
+    }
+    GetValueTrimmed(setup_.iEmailId, szEmail);
+    if (szEmail[0] != 0 && !LValidateEmailList(szEmail)) {
+      SetControlError(setup_.iEmailId, kEmailInvalid);
+      return false;
+    }
+    if (!bHasBusiness || business.bDeleted) {
+      SetError(kNotOpened);
+      return false;
+    }
+    return true;
+  }
+
+  // False, with szGone shown, when the record opened for editing (szKey, if
+  // any) is no longer in the table.
+  bool OpenedRecordExists(const LProfile& profile, const char* szTable, const char* szKey, const char* szGone) {
+    if (szKey[0] == 0) return true;
+    LRecord record;
+    if (record.Open(profile.TablePath(szTable), szKey)) return true;
+    SetError(szGone);
+    return false;
+  }
+
+  // Shows at its control why a save was refused (bEditing: the form edits a
+  // record rather than adding one).
+  void ShowRefusal(const LPartnerRefusal& refusal, bool bEditing) {
+    if (refusal.iControl == setup_.iEmailRefusalControl) {
+      SetControlError(setup_.iEmailId, kEmailInvalid);
+    } else if (std::strcmp(refusal.szMessage, setup_.szTakenOnEdit) == 0 ||
+               std::strcmp(refusal.szMessage, setup_.szTakenOnAdd) == 0) {
+      SetControlError(setup_.iNameId, bEditing ? setup_.szTakenOnEdit : setup_.szShownOnAdd);
+    } else {
+      SetControlError(setup_.iNameId, refusal.szMessage);
+    }
+  }
+
+ private:
+  PartnerFormSetup setup_;
+};
+
 // ---- Supplier -------------------------------------------------------------
 
 enum SupplierControl : i32 {
@@ -45,9 +116,17 @@ enum SupplierControl : i32 {
   kSupEmail,
 };
 
-class WebSupplierPage : public WebFormPage {
+constexpr PartnerFormSetup kSupplierForm = {
+    kSupName,
+    kSupEmail,
+    kSupplierEmailControl,
+    kSupplierNameTakenOnEdit,
+    kSupplierNameTakenOnAdd,
+    "There is another supplier with the same name already exists."};
+
+class WebSupplierPage : public WebPartnerFormPage {
  public:
-  explicit WebSupplierPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
+  explicit WebSupplierPage(LWebRequest* pRequest) : WebPartnerFormPage(pRequest, kSupplierForm) {
     static constexpr LWebLink kTopLinks[] = {{"main", "Main", false},
                                              {"supplierlist", "Supplier List", false},
                                              {"logoff", "Log Off", false},
@@ -61,10 +140,8 @@ class WebSupplierPage : public WebFormPage {
   }
 
   void OnInitDialog() override {
-    if (szId_[0] == 0 || !bHasBusiness || business.bDeleted) return;
-    LProfile profile(business.szFolder);
     LRecord supplier;
-    if (!supplier.Open(profile.TablePath(kTableSuppliers), szId_)) return;
+    if (!OpenRecordToShow(kTableSuppliers, szId_, &supplier)) return;
     LSupplierFields fields;
     ReadSupplierFields(supplier, &fields);
     SetValue(kSupName, fields.szName);
@@ -97,20 +174,7 @@ class WebSupplierPage : public WebFormPage {
 
   bool OnSave() override {
     LSupplierFields fields;
-    GetValueTrimmed(kSupName, fields.szName);
-    if (fields.szName[0] == 0) {
-      SetControlError(kSupName, "Enter a supplier name.");
-      return false;
-    }
-    GetValueTrimmed(kSupEmail, fields.szEmail);
-    if (fields.szEmail[0] != 0 && !LValidateEmailList(fields.szEmail)) {
-      SetControlError(kSupEmail, kEmailInvalid);
-      return false;
-    }
-    if (!bHasBusiness || business.bDeleted) {
-      SetError(kNotOpened);
-      return false;
-    }
+    if (!ReadNameAndEmail("Enter a supplier name.", fields.szName, fields.szEmail)) return false;
     CopyValue(this, kSupContact, fields.szContact);
     CopyValue(this, kSupContactFirst, fields.szContactFirst);
     GetValueString(kSupAddress, &fields.address);
@@ -118,13 +182,7 @@ class WebSupplierPage : public WebFormPage {
     CopyValue(this, kSupPhone2, fields.szPhone2);
     CopyValue(this, kSupFax, fields.szFax);
     LProfile profile(business.szFolder);
-    if (szId_[0] != 0) {
-      LRecord supplier;
-      if (!supplier.Open(profile.TablePath(kTableSuppliers), szId_)) {
-        SetError("This supplier no longer exists.");
-        return false;
-      }
-    }
+    if (!OpenedRecordExists(profile, kTableSuppliers, szId_, "This supplier no longer exists.")) return false;
     char szKey[kLTextSize];
     LStrCopyN(szKey, szId_, sizeof szKey);
     LPartnerRefusal refusal;
@@ -133,15 +191,7 @@ class WebSupplierPage : public WebFormPage {
       case LPartnerSave::kSaved:
         return true;
       case LPartnerSave::kRefused:
-        if (refusal.iControl == kSupplierEmailControl) {
-          SetControlError(kSupEmail, kEmailInvalid);
-        } else if (std::strcmp(refusal.szMessage, kSupplierNameTakenOnEdit) == 0 ||
-                   std::strcmp(refusal.szMessage, kSupplierNameTakenOnAdd) == 0) {
-          SetControlError(kSupName, szId_[0] != 0 ? kSupplierNameTakenOnEdit
-                                                  : "There is another supplier with the same name already exists.");
-        } else {
-          SetControlError(kSupName, refusal.szMessage);
-        }
+        ShowRefusal(refusal, szId_[0] != 0);
         return false;
       case LPartnerSave::kCancelled:
       case LPartnerSave::kFailed:
@@ -190,10 +240,18 @@ constexpr LWebLink kCustomerTopLinks[] = {{"main", "Main", false},
                                           {"help/customermainweb.html", "Help", true},
                                           {nullptr, nullptr, false}};
 
+constexpr PartnerFormSetup kCustomerForm = {kCusName,
+                                             kCusEmail,
+                                             kCustomerEmailControl,
+                                             kCustomerNameTakenOnEdit,
+                                             kCustomerNameTakenOnAdd,
+                                             kCustomerNameTakenOnAdd};
+
 // What both customer pages set up alike.
-class WebCustomerPageBase : public WebFormPage {
+class WebCustomerPageBase : public WebPartnerFormPage {
  public:
-  WebCustomerPageBase(LWebRequest* pRequest, const char* szButton, const char* szButtonPage) : WebFormPage(pRequest) {
+  WebCustomerPageBase(LWebRequest* pRequest, const char* szButton, const char* szButtonPage)
+      : WebPartnerFormPage(pRequest, kCustomerForm) {
     AddTopLinks(kCustomerTopLinks);
     LStrCopyN(szOpenedId_, pRequest->params.Get("id", ""), sizeof szOpenedId_);
     LStrCopyN(szHeading, szOpenedId_[0] != 0 ? "Edit Customer" : "Add New Customer", sizeof szHeading);
@@ -215,10 +273,8 @@ class WebCustomerPage : public WebCustomerPageBase {
       : WebCustomerPageBase(pRequest, "Other Options", "customerotherprop") {}
 
   void OnInitDialog() override {
-    if (szOpenedId_[0] == 0 || !bHasBusiness || business.bDeleted) return;
-    LProfile profile(business.szFolder);
     LRecord customer;
-    if (!customer.Open(profile.TablePath(kTableCustomers), szOpenedId_)) return;
+    if (!OpenRecordToShow(kTableCustomers, szOpenedId_, &customer)) return;
     LCustomerFields fields;
     ReadCustomerFields(customer, &fields);
     SetValue(kCusName, customer.Key());
@@ -246,31 +302,12 @@ class WebCustomerPage : public WebCustomerPageBase {
 
   bool OnSave() override {
     LCustomerFields fields;
-    GetValueTrimmed(kCusName, fields.szName);
-    if (fields.szName[0] == 0) {
-      SetControlError(kCusName, kCustomerNameMissing);
-      return false;
-    }
-    GetValueTrimmed(kCusEmail, fields.szEmail);
-    if (fields.szEmail[0] != 0 && !LValidateEmailList(fields.szEmail)) {
-      SetControlError(kCusEmail, kEmailInvalid);
-      return false;
-    }
-    if (!bHasBusiness || business.bDeleted) {
-      SetError(kNotOpened);
-      return false;
-    }
+    if (!ReadNameAndEmail(kCustomerNameMissing, fields.szName, fields.szEmail)) return false;
     char* const outs[] = {fields.szContact, fields.szContactFirst, fields.szAddress, fields.szCity,   fields.szState,
                           fields.szZip,     fields.szCountry,      fields.szPhone,   fields.szPhone2, fields.szFax};
     for (i32 i = 0; i < static_cast<i32>(sizeof outs / sizeof outs[0]); ++i) CopyValue(this, kCusContact + i, outs[i]);
     LProfile profile(business.szFolder);
-    if (szOpenedId_[0] != 0) {
-      LRecord customer;
-      if (!customer.Open(profile.TablePath(kTableCustomers), szOpenedId_)) {
-        SetError("This customer no longer exists.");
-        return false;
-      }
-    }
+    if (!OpenedRecordExists(profile, kTableCustomers, szOpenedId_, "This customer no longer exists.")) return false;
     char szKey[kLTextSize];
     LStrCopyN(szKey, szOpenedId_, sizeof szKey);
     LPartnerRefusal refusal;
@@ -283,14 +320,7 @@ class WebCustomerPage : public WebCustomerPageBase {
         }
         return true;
       case LPartnerSave::kRefused:
-        if (refusal.iControl == kCustomerEmailControl) {
-          SetControlError(kCusEmail, kEmailInvalid);
-        } else if (std::strcmp(refusal.szMessage, kCustomerNameTakenOnEdit) == 0 ||
-                   std::strcmp(refusal.szMessage, kCustomerNameTakenOnAdd) == 0) {
-          SetControlError(kCusName, szOpenedId_[0] != 0 ? kCustomerNameTakenOnEdit : kCustomerNameTakenOnAdd);
-        } else {
-          SetControlError(kCusName, refusal.szMessage);
-        }
+        ShowRefusal(refusal, szOpenedId_[0] != 0);
         return false;
       case LPartnerSave::kCancelled:
       case LPartnerSave::kFailed:
@@ -332,10 +362,8 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
   }
 
   void OnInitDialog() override {
-    if (szId_[0] == 0 || !bHasBusiness || business.bDeleted) return;
-    LProfile profile(business.szFolder);
     LRecord customer;
-    if (!customer.Open(profile.TablePath(kTableCustomers), szId_)) return;
+    if (!OpenRecordToShow(kTableCustomers, szId_, &customer)) return;
     LCustomerOtherFields fields;
     ReadCustomerOtherFields(customer, &fields);
     const char* const values[] = {fields.szShippingAddress, fields.szShipCity,    fields.szShipState, fields.szShipZip,

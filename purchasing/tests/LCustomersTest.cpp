@@ -3,9 +3,6 @@
 
 #include "purchasing/LCustomers.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "foundation/LRecordTable.h"
@@ -58,32 +55,21 @@ TEST_F(LCustomersTest, NewCustomerIsKeyedByItsTrimmedName) {
 TEST_F(LCustomersTest, RefusedInputNamesItsControlAndWritesNothing) {
   PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
   PutRecord(profile->TablePath(kTableCustomers), "Jones", {{"Contact", "J"}});
-  struct Case {
-    const char* editKey;
-    const char* name;
-    const char* email;
-    const char* message;
-    i32 control;
-  };
-  const Case cases[] = {
+  const KPurchasingTest::RefusalCase cases[] = {
       {"", "  ", "", "Please enter the customer name.", 30600},
       {"Smith", "", "", "Please enter the customer name.", 30600},
       {"", "Brown", "brown at home", kPartnerEmailInvalid, 30623},
       {"", "SMITH", "", "A customer with the same name already exists.", 30600},
       {"Smith", "jones", "", "A customer with this name already exists.", 30600},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LCustomerFields fields = Named(c.name);
-    LStrCopyN(fields.szEmail, c.email, sizeof fields.szEmail);
-    EXPECT_EQ(Save(c.editKey, fields), LPartnerSave::kRefused);
-    EXPECT_STREQ(refusal.szMessage, c.message);
-    EXPECT_EQ(refusal.iControl, c.control);
-    EXPECT_EQ(CustomerFile("Smith"), "Contact=S");
-    EXPECT_EQ(CustomerFile("Jones"), "Contact=J");
-    EXPECT_FALSE(CustomerExists("Brown"));
-    EXPECT_FALSE(CustomerExists("SMITH"));
-  }
+  KPurchasingTest::ExpectRefusals<LCustomerFields>(
+      cases, refusal, [&](const char* editKey, const LCustomerFields& fields) { return Save(editKey, fields); },
+      [&] {
+        EXPECT_EQ(CustomerFile("Smith"), "Contact=S");
+        EXPECT_EQ(CustomerFile("Jones"), "Contact=J");
+        EXPECT_FALSE(CustomerExists("Brown"));
+        EXPECT_FALSE(CustomerExists("SMITH"));
+      });
 }
 
 TEST_F(LCustomersTest, RenameMovesTheRecordAlsoForLetterCase) {
@@ -190,29 +176,12 @@ TEST_F(LCustomersTest, DeleteRemovesOnlyTheChosenCustomers) {
 
 TEST_F(LCustomersTest, ProcessesAddingOneNameInTwoSpellingsMakeOneCustomer) {
   const char* const spellings[] = {"Smith", "SMITH", "smith", "Smith"};
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  pid_t children[4];
-  for (int i = 0; i < 4; ++i) {
-    children[i] = fork();
-    if (children[i] == 0) {
-      close(go[1]);
-      char byte;
-      if (read(go[0], &byte, 1) != 0) _exit(1);  // all start when the parent closes its end
-      LProfile own(folder.c_str());
-      char newKey[kLTextSize] = {};
-      LPartnerRefusal why;
-      const LPartnerSave result = SaveCustomer(&own, newKey, Named(spellings[i]), &why);
-      _exit(result == LPartnerSave::kSaved || result == LPartnerSave::kRefused ? 0 : 1);
-    }
-  }
-  close(go[0]);
-  close(go[1]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int i, LProfile* own) {
+              char newKey[kLTextSize] = {};
+              LPartnerRefusal why;
+              return SaveCustomer(own, newKey, Named(spellings[i]), &why);
+            }),
+            0);
   int count = 0;
   for (const char* name : {"Smith", "SMITH", "smith"}) count += CustomerExists(name) ? 1 : 0;
   EXPECT_EQ(count, 1);

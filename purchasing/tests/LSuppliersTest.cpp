@@ -4,9 +4,6 @@
 
 #include "purchasing/LSuppliers.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "foundation/LSyncJobContext.h"
@@ -64,30 +61,19 @@ TEST_F(LSuppliersTest, NewSupplierIsStoredTrimmedUnderTheNextNumber) {
 TEST_F(LSuppliersTest, RefusedInputNamesItsControlAndWritesNothing) {
   AddSupplier("Acme");
   const std::string before = SupplierFile("1");
-  struct Case {
-    const char* editKey;
-    const char* name;
-    const char* email;
-    const char* message;
-    i32 control;
-  };
-  const Case cases[] = {
+  const KPurchasingTest::RefusalCase cases[] = {
       {"", "   ", "", "Please enter the supplier name.", 27600},
       {"1", "", "", "Please enter the supplier name.", 27600},
       {"", "Beta", "not an address", kPartnerEmailInvalid, 27615},
       {"", " ACME ", "", "A supplier with the same name already exists.", 27600},
       {"", "acme", "", "A supplier with the same name already exists.", 27600},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LSupplierFields fields = Named(c.name);
-    LStrCopyN(fields.szEmail, c.email, sizeof fields.szEmail);
-    EXPECT_EQ(Save(c.editKey, fields), LPartnerSave::kRefused);
-    EXPECT_STREQ(refusal.szMessage, c.message);
-    EXPECT_EQ(refusal.iControl, c.control);
-    EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
-    EXPECT_EQ(SupplierFile("1"), before);
-  }
+  KPurchasingTest::ExpectRefusals<LSupplierFields>(
+      cases, refusal, [&](const char* editKey, const LSupplierFields& fields) { return Save(editKey, fields); },
+      [&] {
+        EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
+        EXPECT_EQ(SupplierFile("1"), before);
+      });
 }
 
 TEST_F(LSuppliersTest, ASupplierRemovedMeanwhileIsNotRecreated) {
@@ -273,31 +259,13 @@ TEST_F(LSuppliersTest, FindOrAddAndImportMatchNamesIgnoringCase) {
 }
 
 TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
-  constexpr int kProcesses = 4;
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  pid_t children[kProcesses];
-  for (pid_t& child : children) {
-    child = fork();
-    if (child == 0) {
-      close(go[1]);
-      char byte;
-      if (read(go[0], &byte, 1) != 0) _exit(1);  // all start when the parent closes its end
-      LProfile own(folder.c_str());
-      LSyncJobContext job;
-      char newKey[kLTextSize] = {};
-      LPartnerRefusal why;
-      const LPartnerSave result = SaveSupplier(&own, &job, newKey, Named("Acme"), &why);
-      _exit(result == LPartnerSave::kSaved || result == LPartnerSave::kRefused ? 0 : 1);
-    }
-  }
-  close(go[0]);
-  close(go[1]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int, LProfile* own) {
+              LSyncJobContext job;
+              char newKey[kLTextSize] = {};
+              LPartnerRefusal why;
+              return SaveSupplier(own, &job, newKey, Named("Acme"), &why);
+            }),
+            0);
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/1.dat"));
   EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
 }

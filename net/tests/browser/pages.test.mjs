@@ -6,67 +6,28 @@
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { createRequire } from 'node:module';
-
-const modules = process.env.KESTROVA_BROWSER_MODULES;
-if (!modules) throw new Error('KESTROVA_BROWSER_MODULES is not set');
-const require = createRequire(path.join(modules, 'index.js'));
-const { chromium } = require('playwright-core');
+import { byId, startDemoServer, stopDemoServer } from './harness.mjs';
 
 const [serverExe, clientFiles] = process.argv.slice(2);
 const kSession = 'demo-session-0123456789abcdef';
 
-let server;
-let work;
+const run = {};
 let context;
 let baseUrl;
 
-function waitForPort(child) {
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = /port (\d+)/.exec(out);
-      if (match) resolve(Number(match[1]));
-    });
-    child.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
-  });
-}
-
 before(async () => {
-  work = mkdtempSync(path.join(tmpdir(), 'kestrova-browser-'));
-  server = spawn(serverExe, [clientFiles, path.join(work, 'server')], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const port = await waitForPort(server);
-  baseUrl = `http://127.0.0.1:${port}/`;
-  context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  await startDemoServer(run, serverExe, clientFiles);
+  ({ context, baseUrl } = run);
   await context.addCookies([{ name: 'kestrova_sess', value: kSession, url: baseUrl }]);
 });
 
-after(async () => {
-  if (context) await context.close();
-  if (server) {
-    server.stdin.end();
-    await new Promise((resolve) => server.once('exit', resolve));
-  }
-  if (work) rmSync(work, { recursive: true, force: true });
-});
+after(() => stopDemoServer(run));
 
 async function newPage() {
   const page = await context.newPage();
   page.on('pageerror', (error) => { page.scriptErrors = (page.scriptErrors || []).concat(String(error)); });
   return page;
 }
-
-const byId = (page, id) => page.locator(`[id="${id}"]`);
 
 test('a submit with a missing value shows the error at the control and enables the buttons again', async () => {
   const page = await newPage();

@@ -3,10 +3,7 @@
 // locations "Main Warehouse" and "Shop", and three items. Prints the
 // environment lines, "PORT=<port>" and "<CODE>=<item key>" for each item.
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "foundation/LRecord.h"
@@ -15,26 +12,11 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "webaccess/tests/ServiceData.h"
-#include "webaccess/tests/ServiceTestSupport.h"
+#include "webaccess/tests/browser/BrowserFixtureRoot.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  const std::string root = argv[1];
-  mkdir(root.c_str(), 0700);
-  std::printf("HOME=%s\n", root.c_str());
-  setenv("HOME", root.c_str(), 1);
-  const char* names[][2] = {{"XDG_CONFIG_HOME", "/config"},
-                            {"XDG_DATA_HOME", "/data"},
-                            {"XDG_CACHE_HOME", "/cache"},
-                            {"XDG_RUNTIME_DIR", "/run"}};
-  for (auto& entry : names) {
-    const std::string path = root + entry[1];
-    mkdir(path.c_str(), 0700);
-    setenv(entry[0], path.c_str(), 1);
-    std::printf("%s=%s\n", entry[0], path.c_str());
-  }
-  const u16 port = ServiceTest::FreePort();
-  ServiceTest::ConfigureWebServer(port, /*bEnabled=*/true);
+  const u16 port = PrepareBrowserFixtureRoot(argv[1]);
   const std::string folder = ServiceData::NameMainBusiness("Main Co");
   {
     LProfile profile(folder.c_str());

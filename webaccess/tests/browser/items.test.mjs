@@ -7,75 +7,20 @@
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import net from 'node:net';
-import path from 'node:path';
-import { createRequire } from 'node:module';
+import { byId, startService, stopService } from '../../../net/tests/browser/harness.mjs';
 
-const modules = process.env.KESTROVA_BROWSER_MODULES;
-if (!modules) throw new Error('KESTROVA_BROWSER_MODULES is not set');
-const require = createRequire(path.join(modules, 'index.js'));
-const { chromium } = require('playwright-core');
-
-const [fixtureExe, serviceExe, clientFiles] = process.argv.slice(2);
-
-let work;
-let service;
+const run = {};
 let context;
 let baseUrl;
 const items = {};
 
-function canConnect(port) {
-  return new Promise((resolve) => {
-    const socket = net.connect(port, '127.0.0.1');
-    socket.once('connect', () => { socket.destroy(); resolve(true); });
-    socket.once('error', () => resolve(false));
-  });
-}
-
 before(async () => {
-  work = mkdtempSync(path.join(tmpdir(), 'kestrova-items-browser-'));
-  const env = { ...process.env, KESTROVA_WEB_RESOURCES: clientFiles };
-  let port = 0;
-  for (const line of execFileSync(fixtureExe, [path.join(work, 'home')], { encoding: 'utf8' }).split('\n')) {
-    const at = line.indexOf('=');
-    if (at < 0) continue;
-    const name = line.slice(0, at);
-    if (name === 'PORT') port = Number(line.slice(at + 1));
-    else if (['Tape', 'Part', 'Kit'].includes(name)) items[name] = line.slice(at + 1);
-    else env[name] = line.slice(at + 1);
-  }
-  service = spawn(serviceExe, ['-service'], { env, stdio: ['ignore', 'ignore', 'inherit'] });
-  baseUrl = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 300 && !(await canConnect(port)); ++i) await new Promise((r) => setTimeout(r, 20));
-  context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  const page = await context.newPage();
-  await page.goto(baseUrl + 'logon');
-  await page.locator('[id="101"]').fill('admin@example.org');
-  await page.locator('[id="102"]').fill('secret1');
-  await page.locator('[id="54546"]').click();
-  await page.waitForURL(baseUrl + 'main');
-  await page.close();
+  await startService(run, 'items', process.argv.slice(2), { logon: true, keep: ['Tape', 'Part', 'Kit'] });
+  ({ context, baseUrl } = run);
+  Object.assign(items, run.values);
 });
 
-after(async () => {
-  if (context) await context.close();
-  if (service) {
-    const ended = new Promise((resolve) => service.once('exit', resolve));
-    service.kill('SIGTERM');
-    assert.equal(await ended, 0);
-  }
-  if (work) rmSync(work, { recursive: true, force: true });
-});
-
-const byId = (page, id) => page.locator(`[id="${id}"]`);
+after(() => stopService(run));
 
 test('the money functions read and write the business format', async () => {
   const page = await context.newPage();

@@ -6,65 +6,18 @@
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import net from 'node:net';
-import path from 'node:path';
-import { createRequire } from 'node:module';
+import { byId, startService, stopService } from '../../../net/tests/browser/harness.mjs';
 
-const modules = process.env.KESTROVA_BROWSER_MODULES;
-if (!modules) throw new Error('KESTROVA_BROWSER_MODULES is not set');
-const require = createRequire(path.join(modules, 'index.js'));
-const { chromium } = require('playwright-core');
-
-const [fixtureExe, serviceExe, clientFiles] = process.argv.slice(2);
-
-let work;
-let service;
+const run = {};
 let context;
 let baseUrl;
 
-function canConnect(port) {
-  return new Promise((resolve) => {
-    const socket = net.connect(port, '127.0.0.1');
-    socket.once('connect', () => { socket.destroy(); resolve(true); });
-    socket.once('error', () => resolve(false));
-  });
-}
-
 before(async () => {
-  work = mkdtempSync(path.join(tmpdir(), 'kestrova-service-browser-'));
-  const env = { ...process.env, KESTROVA_WEB_RESOURCES: clientFiles };
-  let port = 0;
-  for (const line of execFileSync(fixtureExe, [path.join(work, 'home')], { encoding: 'utf8' }).split('\n')) {
-    const at = line.indexOf('=');
-    if (at < 0) continue;
-    if (line.startsWith('PORT=')) port = Number(line.slice(5));
-    else env[line.slice(0, at)] = line.slice(at + 1);
-  }
-  service = spawn(serviceExe, ['-service'], { env, stdio: ['ignore', 'ignore', 'inherit'] });
-  baseUrl = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 300 && !(await canConnect(port)); ++i) await new Promise((r) => setTimeout(r, 20));
-  context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  await startService(run, 'service', process.argv.slice(2));
+  ({ context, baseUrl } = run);
 });
 
-after(async () => {
-  if (context) await context.close();
-  if (service) {
-    const ended = new Promise((resolve) => service.once('exit', resolve));
-    service.kill('SIGTERM');
-    assert.equal(await ended, 0);
-  }
-  if (work) rmSync(work, { recursive: true, force: true });
-});
-
-const byId = (page, id) => page.locator(`[id="${id}"]`);
+after(() => stopService(run));
 
 test('logon through the form lands on the main page with an HttpOnly session cookie', async () => {
   const page = await context.newPage();

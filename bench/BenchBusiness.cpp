@@ -1,0 +1,55 @@
+#include "bench/BenchBusiness.h"
+
+#include <stdlib.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "foundation/LFileSystem.h"
+#include "inventory/LProfile.h"
+
+double BenchMsSince(BenchClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+std::string BenchEncode(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (isalnum(c) || c == '!' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+void BenchWriteWhole(const std::string& path, const std::string& text) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return;
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+}
+
+BenchBusiness::BenchBusiness(const char* szTag) {
+  std::string pattern = std::string("/tmp/kestrova-") + szTag + "-bench-XXXXXX";
+  folder = mkdtemp(pattern.data());
+  { LProfile setup(folder.c_str()); }
+}
+
+BenchBusiness::~BenchBusiness() { LDeleteFolder(folder.c_str()); }
+
+void BenchBusiness::WriteNamed(const char* szTable, int iKey, const std::string& name) const {
+  BenchWriteWhole(folder + "/" + szTable + "/" + std::to_string(iKey) + ".dat", "Name=" + BenchEncode(name));
+}
+
+void BenchBusiness::WriteItem(int iKey, const std::string& fields, const std::string& rows) const {
+  char code[32];
+  std::snprintf(code, sizeof code, "ITEM%06d", iKey);
+  BenchWriteWhole(folder + "/Items/" + std::to_string(iKey) + ".dat",
+                  std::string("Name=") + code + "&Description=" + BenchEncode("Generated item " + std::to_string(iKey)) +
+                      fields + "&LocationsAndQuantities=" + BenchEncode(rows));
+}

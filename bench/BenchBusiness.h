@@ -1,0 +1,34 @@
+#pragma once
+
+// A generated business for the benches: a fresh folder under /tmp set up as a
+// business, filled by writing the record files' format straight to disk (far
+// quicker than saving records one by one), and removed again at the end.
+
+#include <chrono>
+#include <string>
+
+using BenchClock = std::chrono::steady_clock;
+
+double BenchMsSince(BenchClock::time_point start);
+
+// The record store's text encoding of one field value.
+std::string BenchEncode(const std::string& text);
+
+void BenchWriteWhole(const std::string& path, const std::string& text);
+
+struct BenchBusiness {
+  std::string folder;
+
+  // szTag names the folder: /tmp/kestrova-<szTag>-bench-XXXXXX.
+  explicit BenchBusiness(const char* szTag);
+  ~BenchBusiness();
+  BenchBusiness(const BenchBusiness&) = delete;
+  BenchBusiness& operator=(const BenchBusiness&) = delete;
+
+  // Record <iKey> of a table that holds only a name, such as a location.
+  void WriteNamed(const char* szTable, int iKey, const std::string& name) const;
+
+  // Item <iKey>, coded ITEM<iKey as six digits>: its name and description,
+  // then fields (each "&Field=value", already encoded) and its stock rows.
+  void WriteItem(int iKey, const std::string& fields, const std::string& rows) const;
+};

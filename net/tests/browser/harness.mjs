@@ -1,0 +1,111 @@
+// What every headless Chromium check shares: loading playwright-core from the
+// folder KESTROVA_BROWSER_MODULES names, a scratch folder, the browser with
+// its own profile, starting the server under test and ending it cleanly.
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import net from 'node:net';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const modules = process.env.KESTROVA_BROWSER_MODULES;
+if (!modules) throw new Error('KESTROVA_BROWSER_MODULES is not set');
+const require = createRequire(path.join(modules, 'index.js'));
+const { chromium } = require('playwright-core');
+
+export const byId = (page, id) => page.locator(`[id="${id}"]`);
+
+// A headless Chromium with its profile inside the run's scratch folder.
+function launchBrowser(run) {
+  return chromium.launchPersistentContext(path.join(run.work, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+function waitForPort(child) {
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = /port (\d+)/.exec(out);
+      if (match) resolve(Number(match[1]));
+    });
+    child.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+  });
+}
+
+// The demo pages server: tells its port on stdout, ends when its stdin closes.
+// Fills `run` as it goes, so the stop routine cleans up after a failed start.
+export async function startDemoServer(run, serverExe, clientFiles) {
+  run.work = mkdtempSync(path.join(tmpdir(), 'kestrova-browser-'));
+  run.server = spawn(serverExe, [clientFiles, path.join(run.work, 'server')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const port = await waitForPort(run.server);
+  run.baseUrl = `http://127.0.0.1:${port}/`;
+  run.context = await launchBrowser(run);
+}
+
+export async function stopDemoServer(run) {
+  if (run.context) await run.context.close();
+  if (run.server) {
+    run.server.stdin.end();
+    await new Promise((resolve) => run.server.once('exit', resolve));
+  }
+  if (run.work) rmSync(run.work, { recursive: true, force: true });
+}
+
+function canConnect(port) {
+  return new Promise((resolve) => {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.once('connect', () => { socket.destroy(); resolve(true); });
+    socket.once('error', () => resolve(false));
+  });
+}
+
+// The real background service on a home the fixture program prepares. The
+// fixture prints NAME=value lines: PORT is the service's port, names listed in
+// `keep` come back in run.values, the rest go into the service's environment.
+// With `logon`, the browser logs on as the fixture's administrator first.
+// Fills `run` as it goes, so the stop routine cleans up after a failed start.
+export async function startService(run, tag, [fixtureExe, serviceExe, clientFiles], { keep = [], logon = false } = {}) {
+  run.work = mkdtempSync(path.join(tmpdir(), `kestrova-${tag}-browser-`));
+  run.values = {};
+  const env = { ...process.env, KESTROVA_WEB_RESOURCES: clientFiles };
+  let port = 0;
+  for (const line of execFileSync(fixtureExe, [path.join(run.work, 'home')], { encoding: 'utf8' }).split('\n')) {
+    const at = line.indexOf('=');
+    if (at < 0) continue;
+    const name = line.slice(0, at);
+    if (name === 'PORT') port = Number(line.slice(at + 1));
+    else if (keep.includes(name)) run.values[name] = line.slice(at + 1);
+    else env[name] = line.slice(at + 1);
+  }
+  run.service = spawn(serviceExe, ['-service'], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  run.baseUrl = `http://127.0.0.1:${port}/`;
+  for (let i = 0; i < 300 && !(await canConnect(port)); ++i) await new Promise((r) => setTimeout(r, 20));
+  run.context = await launchBrowser(run);
+  if (logon) {
+    const page = await run.context.newPage();
+    await page.goto(run.baseUrl + 'logon');
+    await byId(page, '101').fill('admin@example.org');
+    await byId(page, '102').fill('secret1');
+    await byId(page, '54546').click();
+    await page.waitForURL(run.baseUrl + 'main');
+    await page.close();
+  }
+  return run;
+}
+
+// Ends the service with SIGTERM; it must leave with status 0.
+export async function stopService(run) {
+  if (run.context) await run.context.close();
+  if (run.service) {
+    const ended = new Promise((resolve) => run.service.once('exit', resolve));
+    run.service.kill('SIGTERM');
+    assert.equal(await ended, 0);
+  }
+  if (run.work) rmSync(run.work, { recursive: true, force: true });
+}

@@ -51,6 +51,13 @@ class RemoveRootOnExit : public ::testing::Environment {
 
 }  // namespace
 
+// Fontconfig keeps a few allocations of its configuration for the life of
+// the process; the leak checker of sanitizer builds is told not to count them
+// in any test binary that draws text.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   PinEnvironment();
   ::testing::InitGoogleTest(&argc, argv);

@@ -101,9 +101,3 @@ QImage MakeImage(int width, int height, unsigned int argb) {
 }
 
 }  // namespace KGuiTest
-
-// Fontconfig keeps a few allocations of its configuration for the life of
-// the process; the leak checker of sanitizer builds is told not to count them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}

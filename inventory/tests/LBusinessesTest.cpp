@@ -16,6 +16,7 @@
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LProfile.h"
 #include "inventory/tests/InventoryTestSupport.h"
+#include "testsupport/ChildProcesses.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -236,39 +237,20 @@ TEST_F(LBusinessesTest, ShowDeletedBusinessesIsKeptInTheBusinessInUse) {
 
 TEST_F(LBusinessesTest, TwoProcessesNeverGetTheSameBusinessFolder) {
   constexpr int kEach = 25;
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t children[2];
-  for (pid_t& child : children) {
-    child = fork();
-    if (child == 0) {
-      for (int i = 0; i < kEach; ++i) {
-        char folder[kLTextSize];
-        if (!CreateBusinessFolder(folder)) _exit(1);
-        char line[kLTextSize + 1];
-        const int length = snprintf(line, sizeof line, "%s\n", folder);
-        if (write(fds[1], line, length) != length) _exit(1);
-      }
-      _exit(0);
-    }
-  }
-  close(fds[1]);
-  std::string all;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) all.append(buffer, got);
-  close(fds[0]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  std::set<std::string> folders;
-  size_t start = 0;
-  for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
-    folders.insert(all.substr(start, end - start));
-  }
+  int failed = 0;
+  const auto folders = KTest::RunChildrenCollectingLines(
+      2,
+      [&](const KTest::LineEmitter& emit) {
+        for (int i = 0; i < kEach; ++i) {
+          char folder[kLTextSize];
+          if (!CreateBusinessFolder(folder) || !emit(folder)) return false;
+        }
+        return true;
+      },
+      &failed);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(folders.size(), 2u * kEach);
+  EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()).size(), 2u * kEach);
   EXPECT_TRUE(folders.count(BusinessPath(2 * kEach)));
 }
 

@@ -14,6 +14,7 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/tests/InventoryTestSupport.h"
+#include "testsupport/ChildProcesses.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -82,43 +83,23 @@ TEST_F(LRecordNumberingTest, UnwritableTableClaimsNothing) {
 
 TEST_F(LRecordNumberingTest, TwoProcessesNeverShareANumber) {
   constexpr int kEach = 100;
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t children[2];
-  for (pid_t& child : children) {
-    child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      LProfile own(folder.c_str());
-      const LRecordNumbering numbering = {kMiscTransfer, "TransferNumber", kDefaultTransferNumber,
-                                          own.pTransfers->Path(), ""};
-      for (int i = 0; i < kEach; ++i) {
-        char key[kLTextSize];
-        if (!ClaimNextRecordKey(&own, numbering, key, nullptr)) _exit(1);
-        char line[kLTextSize + 1];
-        const int length = snprintf(line, sizeof line, "%s\n", key);
-        if (write(fds[1], line, length) != length) _exit(1);
-      }
-      _exit(0);
-    }
-  }
-  close(fds[1]);
-  std::string all;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) all.append(buffer, got);
-  close(fds[0]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  std::set<std::string> keys;
-  size_t start = 0;
-  for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
-    keys.insert(all.substr(start, end - start));
-  }
+  int failed = 0;
+  const auto keys = KTest::RunChildrenCollectingLines(
+      2,
+      [&](const KTest::LineEmitter& emit) {
+        LProfile own(folder.c_str());
+        const LRecordNumbering numbering = {kMiscTransfer, "TransferNumber", kDefaultTransferNumber,
+                                            own.pTransfers->Path(), ""};
+        for (int i = 0; i < kEach; ++i) {
+          char key[kLTextSize];
+          if (!ClaimNextRecordKey(&own, numbering, key, nullptr) || !emit(key)) return false;
+        }
+        return true;
+      },
+      &failed);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(keys.size(), 2u * kEach);
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 2u * kEach);
   EXPECT_EQ(*keys.begin(), "10000");
   EXPECT_EQ(*keys.rbegin(), "10199");
   EXPECT_EQ(KTest::ReadFile(folder + "/Misc/Transfer.dat"), "TransferNumber=10200");

@@ -10,6 +10,7 @@
 #include "foundation/LRecordTable.h"
 #include "inventory/LProfile.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
+#include "testsupport/ChildProcesses.h"
 
 namespace {
 
@@ -76,43 +77,23 @@ TEST_F(POrderRecordTest, DraftAndTemplateNumbersAreNeverReused) {
 
 TEST_F(POrderRecordTest, TwoProcessesCreatingOrdersNeverShareANumber) {
   constexpr int kEach = 60;
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t children[2];
-  for (pid_t& child : children) {
-    child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      LProfile own(folder.c_str());
-      for (int i = 0; i < kEach; ++i) {
-        LRecord order;
-        if (!NextOrderNumber(&own, &order)) _exit(1);
-        order.SetString("Date", "2024-05-01");
-        if (!order.Save()) _exit(1);
-        char line[kLTextSize + 1];
-        const int length = snprintf(line, sizeof line, "%s\n", order.Key());
-        if (write(fds[1], line, length) != length) _exit(1);
-      }
-      _exit(0);
-    }
-  }
-  close(fds[1]);
-  std::string all;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) all.append(buffer, got);
-  close(fds[0]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  std::set<std::string> keys;
-  size_t start = 0;
-  for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
-    keys.insert(all.substr(start, end - start));
-  }
+  int failed = 0;
+  const auto keys = KTest::RunChildrenCollectingLines(
+      2,
+      [&](const KTest::LineEmitter& emit) {
+        LProfile own(folder.c_str());
+        for (int i = 0; i < kEach; ++i) {
+          LRecord order;
+          if (!NextOrderNumber(&own, &order)) return false;
+          order.SetString("Date", "2024-05-01");
+          if (!order.Save() || !emit(order.Key())) return false;
+        }
+        return true;
+      },
+      &failed);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(keys.size(), 2u * kEach);
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 2u * kEach);
   for (const std::string& key : keys) {
     EXPECT_EQ(OrderFile("Orders", key), "Location=&Date=2024-05-01") << key;
   }

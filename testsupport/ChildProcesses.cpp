@@ -1,0 +1,48 @@
+#include "testsupport/ChildProcesses.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace KTest {
+
+std::multiset<std::string> RunChildrenCollectingLines(int children, const std::function<bool(const LineEmitter&)>& body,
+                                                      int* pFailed) {
+  std::multiset<std::string> lines;
+  *pFailed = children;
+  int fds[2];
+  if (pipe(fds) != 0) return lines;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < children; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const LineEmitter emit = [&](const char* line) {
+        std::string text = std::string(line) + "\n";
+        return write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      };
+      _exit(body(emit) ? 0 : 1);
+    }
+    if (pid > 0) pids.push_back(pid);
+  }
+  close(fds[1]);
+  std::string all;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(got));
+  close(fds[0]);
+  *pFailed = children - static_cast<int>(pids.size());
+  for (pid_t pid : pids) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++*pFailed;
+  }
+  size_t start = 0;
+  for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.insert(all.substr(start, end - start));
+  }
+  return lines;
+}
+
+}  // namespace KTest

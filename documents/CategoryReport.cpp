@@ -36,19 +36,7 @@ void CategoryReport::Generate() {
   ScanStockItems(table.profile, options, &lines, &totals);
   itemLines = lines.TakeSorted();
 
-  char quantity[kLTextSize], lineTotal[kLTextSize];
-  for (const ReportItemLine* line = itemLines; line; line = line->next) {
-    FormatReportQuantity(table.profile, line->quantity, quantity);
-    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
-    table.AddRow(kRowItem, 0, 0, 0,
-                 {line->location, line->itemCode, line->description.c_str(), quantity, line->costText,
-                  line->priceText, lineTotal});
-  }
-  char totalQuantity[kLTextSize], totalValue[kLTextSize];
-  FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);
-  AddStockTotalRow(&table, 7, 3, totalQuantity, 6, totalValue);
-  table.SortRows();
-  SetStockSummary(this, totalQuantity, totalValue);
+  AddItemValueTable(this, itemLines, totals, /*bLocationFirst=*/true);
   SetSelectionSummary(this, 2, "Category:", pszCategory);
   SetSelectionSummary(this, 3, "Sub-Category:", pszSubCategory);
 }

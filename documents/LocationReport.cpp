@@ -31,18 +31,6 @@ void LocationReport::Generate() {
   ScanStockItems(table.profile, options, &lines, &totals);
   itemLines = lines.TakeSorted();
 
-  char quantity[kLTextSize], lineTotal[kLTextSize];
-  for (const ReportItemLine* line = itemLines; line; line = line->next) {
-    FormatReportQuantity(table.profile, line->quantity, quantity);
-    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
-    table.AddRow(kRowItem, 0, 0, 0,
-                 {line->category, line->itemCode, line->description.c_str(), quantity, line->costText,
-                  line->priceText, lineTotal});
-  }
-  char totalQuantity[kLTextSize], totalValue[kLTextSize];
-  FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);
-  AddStockTotalRow(&table, 7, 3, totalQuantity, 6, totalValue);
-  table.SortRows();
-  SetStockSummary(this, totalQuantity, totalValue);
+  AddItemValueTable(this, itemLines, totals, /*bLocationFirst=*/false);
   SetSelectionSummary(this, 2, "Location:", pszLocation);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "documents/Report.h"
+#include "documents/ReportItemLine.h"
 #include "documents/StockReportScan.h"
 
 void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText,
@@ -30,4 +31,22 @@ void SetStockSummary(Report* report, const char* quantityText, const char* value
 void SetSelectionSummary(Report* report, int index, const char* label, const char* selection) {
   if (!selection || !*selection || IsReportAll(selection)) return;
   report->SetSummary(index, label, selection);
+}
+
+void AddItemValueTable(Report* report, const ReportItemLine* lines, const StockScanTotals& totals,
+                       bool bLocationFirst) {
+  ReportData& table = report->table;
+  char quantity[kLTextSize], lineTotal[kLTextSize];
+  for (const ReportItemLine* line = lines; line; line = line->next) {
+    FormatReportQuantity(table.profile, line->quantity, quantity);
+    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
+    table.AddRow(kRowItem, 0, 0, 0,
+                 {bLocationFirst ? line->location : line->category, line->itemCode, line->description.c_str(),
+                  quantity, line->costText, line->priceText, lineTotal});
+  }
+  char totalQuantity[kLTextSize], totalValue[kLTextSize];
+  FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);
+  AddStockTotalRow(&table, 7, 3, totalQuantity, 6, totalValue);
+  table.SortRows();
+  SetStockSummary(report, totalQuantity, totalValue);
 }

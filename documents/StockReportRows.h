@@ -5,6 +5,7 @@
 class Report;
 class LProfile;
 struct ReportData;
+struct ReportItemLine;
 struct StockScanTotals;
 
 // Pieces the stock reports share when they fill their tables.
@@ -25,3 +26,10 @@ void SetStockSummary(Report* report, const char* quantityText, const char* value
 // Summary line at index with the label when the selection restricts
 // (neither null, empty nor "All").
 void SetSelectionSummary(Report* report, int index, const char* label, const char* selection);
+
+// The item-value table shared by the location and the category reports: one
+// row per item line (the line's location or category first, then code,
+// description, quantity, cost, price and line total), the total row, the sort,
+// and summary lines 1 and 2.
+void AddItemValueTable(Report* report, const ReportItemLine* lines, const StockScanTotals& totals,
+                       bool bLocationFirst);

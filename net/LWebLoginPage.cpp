@@ -58,9 +58,8 @@ bool LWebLoginPage::Authenticate(const char* szEmail, const char* szPassword) {
   return false;
 }
 
-bool LWebLoginPage::OnOK() {
+bool LWebLoginPage::CheckCredentials(char szEmail[kLTextSize]) {
   char szValue[kLTextSize];
-  char szEmail[kLTextSize];
   GetValueTrimmed(kEmailId, szValue);
   LWebAccount::MakeKey(szValue, szEmail);
   if (szEmail[0] == 0) {
@@ -77,6 +76,13 @@ bool LWebLoginPage::OnOK() {
     SetControlError(kEmailId, kLoginFailed);
     return false;
   }
+  return true;
+}
+
+bool LWebLoginPage::OnOK() {
+  char szValue[kLTextSize];
+  char szEmail[kLTextSize];
+  if (!CheckCredentials(szEmail)) return false;
   GetValueTrimmed(kRememberId, szValue);
   // Always a new id: an id the browser brought along (perhaps planted by
   // someone else) never becomes a logged-on one.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/LTypes.h"
+
 #include "net/LWebDialog.h"
 
 // The logon form (page "logon"): e-mail, password and "Remember me on this
@@ -26,6 +28,12 @@ class LWebLoginPage : public LWebDialog {
   // checked then); otherwise the account's password check, where a wrong
   // password or an unknown account counts against the address.
   virtual bool Authenticate(const char* szEmail, const char* szPassword);
+
+ protected:
+  // The checks every logon form makes first: an e-mail given and plausible,
+  // then Authenticate. Fills szEmail with the account key; on a refusal the
+  // message is set at the e-mail input and the result is false.
+  bool CheckCredentials(char szEmail[kLTextSize]);
 };
 
 // The handler of "logon": a browser that is already logged on goes straight

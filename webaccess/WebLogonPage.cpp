@@ -19,7 +19,6 @@
 namespace {
 
 constexpr i32 kEmailId = 101;
-constexpr i32 kPasswordId = 102;
 constexpr i32 kRememberId = 103;
 
 constexpr char kNoBusinesses[] = "User doesn't have allowed company profiles";
@@ -38,22 +37,7 @@ bool HasAllowedBusiness(const LRecord* pAccount) {
 bool WebLogonPage::OnOK() {
   char szValue[kLTextSize];
   char szEmail[kLTextSize];
-  GetValueTrimmed(kEmailId, szValue);
-  LWebAccount::MakeKey(szValue, szEmail);
-  if (szEmail[0] == 0) {
-    SetControlError(kEmailId, "Please enter your email address.");
-    return false;
-  }
-  if (!LWebIsPlausibleEmail(szEmail)) {
-    SetControlError(kEmailId, "Please enter a valid email address.");
-    return false;
-  }
-  char szPassword[kLTextSize];
-  GetValueTrimmed(kPasswordId, szPassword);
-  if (!Authenticate(szEmail, szPassword)) {
-    SetControlError(kEmailId, "Login failed. Please check you have the right password.");
-    return false;
-  }
+  if (!CheckCredentials(szEmail)) return false;
   char szFolder[kLTextSize];
   LWebAccount::GetFolder(szFolder);
   LRecord account;

@@ -96,3 +96,16 @@ void AppendPercentEncoded(LStringLong* pOut, const char* szText) {
     }
   }
 }
+
+const LWebLink kItemEditorTopLinks[] = {{"main", "Main", false},
+                                        {"itemlist", "Items List", false},
+                                        {"logoff", "Log Off", false},
+                                        {"help/itemmainweb.html", "Help", true},
+                                        {nullptr, nullptr, false}};
+const LWebNavigationLink kItemEditorTabsOnItem[] = {{"javascript:doOpenTab(\"itemprop\");", "Item", true},
+                                                    {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", false},
+                                                    {nullptr, nullptr, false}};
+const LWebNavigationLink kItemEditorTabsOnInventory[] = {
+    {"javascript:doOpenTab(\"itemprop\");", "Item", false},
+    {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", true},
+    {nullptr, nullptr, false}};

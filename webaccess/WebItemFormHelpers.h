@@ -5,6 +5,8 @@
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "net/LWebHtmlPage.h"
+#include "net/LWebPage.h"
 
 class LProfile;
 class LWebDialog;
@@ -29,3 +31,9 @@ void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuanti
 void AppendPercentEncoded(LStringLong* pOut, const char* szText);
 // A calendar date written exactly as YYYY-MM-DD.
 [[nodiscard]] bool IsIsoCalendarDate(const char* szText);
+
+// The item editor's two tabs share their top links; the tab rows differ only
+// in which tab is selected.
+extern const LWebLink kItemEditorTopLinks[];
+extern const LWebNavigationLink kItemEditorTabsOnItem[];
+extern const LWebNavigationLink kItemEditorTabsOnInventory[];

@@ -135,16 +135,8 @@ struct ShownRow {
 class WebItemInventoryPage : public WebFormPage {
  public:
   explicit WebItemInventoryPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
-    static constexpr LWebLink kTopLinks[] = {{"main", "Main", false},
-                                             {"itemlist", "Items List", false},
-                                             {"logoff", "Log Off", false},
-                                             {"help/itemmainweb.html", "Help", true},
-                                             {nullptr, nullptr, false}};
-    AddTopLinks(kTopLinks);
-    static constexpr LWebNavigationLink kTabs[] = {{"javascript:doOpenTab(\"itemprop\");", "Item", false},
-                                                   {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", true},
-                                                   {nullptr, nullptr, false}};
-    navigation_.pTabs = kTabs;
+    AddTopLinks(kItemEditorTopLinks);
+    navigation_.pTabs = kItemEditorTabsOnInventory;
     bItemSessData_ = std::strcmp(pRequest->session.values.Get("bItemSessData", "0"), "1") == 0;
     bInventorySessData_ = std::strcmp(pRequest->session.values.Get("bInventorySessData", "0"), "1") == 0;
     LStrCopyN(szId_, pRequest->params.Get("id", ""), sizeof szId_);

@@ -145,16 +145,8 @@ constexpr char kItemScript[] =
 class WebItemPage : public WebFormPage {
  public:
   explicit WebItemPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
-    static constexpr LWebLink kTopLinks[] = {{"main", "Main", false},
-                                             {"itemlist", "Items List", false},
-                                             {"logoff", "Log Off", false},
-                                             {"help/itemmainweb.html", "Help", true},
-                                             {nullptr, nullptr, false}};
-    AddTopLinks(kTopLinks);
-    static constexpr LWebNavigationLink kTabs[] = {{"javascript:doOpenTab(\"itemprop\");", "Item", true},
-                                                   {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", false},
-                                                   {nullptr, nullptr, false}};
-    navigation_.pTabs = kTabs;
+    AddTopLinks(kItemEditorTopLinks);
+    navigation_.pTabs = kItemEditorTabsOnItem;
     bHasUploads = true;
   }
 

@@ -5,21 +5,22 @@
 #include <string>
 
 #include "documents/ReportData.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageGeometry.h"
-#include "gui/views/LPDFPaintContext.h"
+#include "gui/views/LPaintContext.h"
 
 int CountTableColumns(const ReportData* table) {
   return std::min(CountReportColumns(table->columns), kMaxTableColumns);
 }
 
-void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                      TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize) {
-  LPaintContext* pContext = &pSurface->paintContext;
+  LPaintContext* pContext = pSurface->Context();
   if (pTitleFont) pContext->font = *pTitleFont;
   const int count = CountTableColumns(table);
   if (count == 0) return;
-  const double unit = static_cast<int>(pSurface->fDpi) * fontSize / 144.0;
+  const double unit = static_cast<int>(pSurface->Resolution()) * fontSize / 144.0;
   const int padding = static_cast<int>(unit + 0.5);
 
   int titleWidth[kMaxTableColumns];
@@ -32,7 +33,7 @@ void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int le
     width[i] = std::max(static_cast<int>(column.width * unit), titleWidth[i]) + 2 * padding;
     wanted += width[i];
   }
-  const int available = SurfaceWidth(pSurface) - left - right;
+  const int available = pSurface->Width() - left - right;
   const double factor = wanted > 0 ? available / wanted : 0;
   for (int i = 0; i < count; ++i) width[i] = static_cast<int>(width[i] * factor);
 
@@ -76,10 +77,10 @@ void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int le
   }
 }
 
-void PrepareTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+void PrepareTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                          TableColumnRect columns[kMaxTableColumns]) {
-  SetDocumentFont(&pSurface->paintContext, 9, kFontBold);
-  const LGuiFont titleFont = pSurface->paintContext.font;
+  SetDocumentFont(pSurface, 9, kFontBold);
+  const LGuiFont titleFont = pSurface->Context()->font;
   FitTableColumns(pSurface, table, left, right, columns, &titleFont, 9);
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "documents/ReportData.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
 #include "documents/render/TableLayout.h"
-#include "gui/views/LPDFPaintContext.h"
+#include "gui/views/LPaintContext.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ constexpr char kIndentStep[] = "   ";
 // The state of one table being drawn across pages.
 class TableDrawer {
  public:
-  TableDrawer(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+  TableDrawer(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
               const TableColumnRect* columns, u64* pPageCounter)
       : pSurface_(pSurface),
-        pContext_(&pSurface->paintContext),
+        pContext_(pSurface->Context()),
         table_(table),
         y_(y),
         geometry_(pGeometry),
@@ -53,7 +54,7 @@ class TableDrawer {
                  bool bFlagsOver, bool bFlagsUnder);
   void DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve);
 
-  LPDFPaintContext* pSurface_;
+  DocumentSurface* pSurface_;
   LPaintContext* pContext_;
   const ReportData* table_;
   int* y_;
@@ -74,7 +75,7 @@ class TableDrawer {
 void TableDrawer::UseFont(int size, int weight) {
   const int key = size * 1000 + weight;
   if (key == currentFont_) return;
-  SetDocumentFont(pContext_, size, weight);
+  SetDocumentFont(pSurface_, size, weight);
   currentFont_ = key;
 }
 
@@ -191,7 +192,7 @@ void TableDrawer::DrawSplitRow(const ReportRow* row, const RowTexts& texts, int 
 void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
   if (count_ == 0) return;
   UseFont(9, kFontBold);
-  bottomLimit_ = SurfaceHeight(pSurface_) - geometry_->top;
+  bottomLimit_ = pSurface_->Height() - geometry_->top;
   line_ = MeasureTextHeight(pContext_, "0", geometry_->contentWidth, /*bWrap=*/true);
   half_ = line_ / 2;
   const int minimumRoom = half_ + line_;
@@ -257,14 +258,14 @@ void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
 
 }  // namespace
 
-void DrawTableRows(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+void DrawTableRows(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
                    const TableColumnRect* columns, u64* pPageCounter, int reserveUnsplit, int reserve,
                    bool extendFrame) {
   TableDrawer drawer(pSurface, table, y, pGeometry, columns, pPageCounter);
   drawer.Draw(reserveUnsplit, reserve, extendFrame);
 }
 
-void DrawPlainTable(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+void DrawPlainTable(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
                     u64* pPageCounter) {
   TableColumnRect columns[kMaxTableColumns];
   PrepareTableColumns(pSurface, table, pGeometry->side, pGeometry->side, columns);

@@ -30,7 +30,7 @@ inline int CountOf(const std::string& text, const std::string& part) {
 
 // The shop business with the offscreen application running.
 class RenderFixture : public KReportTest::ShopFixture {
- protected:
+ public:
   void SetUp() override {
     ShopFixture::SetUp();
     KGuiTest::EnsureApp();
@@ -43,6 +43,8 @@ class RenderFixture : public KReportTest::ShopFixture {
     EXPECT_TRUE(SaveReportPdf(&job, path.c_str()));
     return path;
   }
+
+  void PutMisc(const char* key, const char* name, const char* value) { SetOption(kTableMisc, key, name, value); }
 
   void SetOption(const char* table, const char* key, const char* name, const char* value) {
     LRecord record;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "documents/ReportData.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
@@ -34,7 +35,8 @@ int WidthOf(const TableColumnRect& column) {
 TEST_F(TableLayoutTest, ColumnsShareTheWidthInProportionAndChain) {
   const ReportColumn columns[] = {{"A", 10, 0, false}, {"B", 20, 0, false}, {"C", 30, 4, false}, kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);
-  LPDFPaintContext surface((folder + "/fit.pdf").c_str(), 0);  // A4 at 72 dpi: 595 wide
+  LPDFPaintContext pdf((folder + "/fit.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);  // A4 at 72 dpi: 595 wide
   TableColumnRect rects[kMaxTableColumns];
   PrepareTableColumns(&surface, &table, 54, 54, rects);
   EXPECT_EQ(rects[0].left, 54);
@@ -54,29 +56,25 @@ TEST_F(TableLayoutTest, ColumnsShareTheWidthInProportionAndChain) {
 }
 
 TEST_F(TableLayoutTest, WideTitlesKeepTheirWidthAndTheOthersGiveWay) {
-  const ReportColumn columns[] = {{"An exceptionally long column title", 1, 0, false},
-                                  {"B", 40, 0, false},
-                                  {"C", 40, 0, false},
-                                  kReportColumnEnd};
+  const ReportColumn columns[] = {
+      {"An exceptionally long column title", 1, 0, false}, {"B", 40, 0, false}, {"C", 40, 0, false}, kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);
-  LPDFPaintContext surface((folder + "/titles.pdf").c_str(), 0);
+  LPDFPaintContext pdf((folder + "/titles.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);
   TableColumnRect rects[kMaxTableColumns];
   PrepareTableColumns(&surface, &table, 54, 54, rects);
-  const int titleWidth = MeasureTextWidth(&surface.paintContext, columns[0].title);
+  const int titleWidth = MeasureTextWidth(surface.Context(), columns[0].title);
   EXPECT_EQ(WidthOf(rects[0]), titleWidth + 10);
   // The shortfall comes off in equal shares (up to the integer division).
   EXPECT_LE(std::abs(WidthOf(rects[1]) - WidthOf(rects[2])), 1);
-  EXPECT_GT(WidthOf(rects[1]), MeasureTextWidth(&surface.paintContext, "B") + 10);
+  EXPECT_GT(WidthOf(rects[1]), MeasureTextWidth(surface.Context(), "B") + 10);
   EXPECT_LE(rects[2].right, 595 - 54);
   EXPECT_GE(rects[2].right, 595 - 54 - 4);
 
   // When nobody can give the room back, the whole table is scaled to fit.
-  const ReportColumn crowded[] = {{"Quite a long title one", 1, 0, false},
-                                  {"Quite a long title two", 1, 0, false},
-                                  {"Quite a long title three", 1, 0, false},
-                                  {"Quite a long title four", 1, 0, false},
-                                  {"Quite a long title five", 1, 0, false},
-                                  kReportColumnEnd};
+  const ReportColumn crowded[] = {{"Quite a long title one", 1, 0, false},   {"Quite a long title two", 1, 0, false},
+                                  {"Quite a long title three", 1, 0, false}, {"Quite a long title four", 1, 0, false},
+                                  {"Quite a long title five", 1, 0, false},  kReportColumnEnd};
   ReportData crowdedTable(crowded, nullptr, 0, 1);
   PrepareTableColumns(&surface, &crowdedTable, 54, 54, rects);
   EXPECT_LE(rects[4].right, 595 - 54);
@@ -84,9 +82,10 @@ TEST_F(TableLayoutTest, WideTitlesKeepTheirWidthAndTheOthersGiveWay) {
 }
 
 TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
-  LPDFPaintContext surface((folder + "/split.pdf").c_str(), 0);
-  SetDocumentFont(&surface.paintContext, 9, kFontRegular);
-  const int line = MeasureTextHeight(&surface.paintContext, "0", 200, true);
+  LPDFPaintContext pdf((folder + "/split.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);
+  SetDocumentFont(&surface, 9, kFontRegular);
+  const int line = MeasureTextHeight(surface.Context(), "0", 200, true);
   std::string whole;
   for (int i = 0; i < 60; ++i) whole += "word" + std::to_string(i) + " \xC3\xA9t\xC3\xA9 ";
   struct Case {
@@ -103,17 +102,17 @@ TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LStringLong text(c.text.c_str()), head;
-    FitTextToHeight(&surface.paintContext, &text, 100, c.maxHeight, &head);
+    FitTextToHeight(surface.Context(), &text, 100, c.maxHeight, &head);
     EXPECT_EQ(std::string(head.c_str()) + text.c_str(), c.text);
     EXPECT_GE(std::string(head.c_str()).size(), std::min<size_t>(2, c.text.size()));
     if (c.maxHeight > 0) {
-      EXPECT_LE(MeasureTextHeight(&surface.paintContext, head.c_str(), 100, true), c.maxHeight);
+      EXPECT_LE(MeasureTextHeight(surface.Context(), head.c_str(), 100, true), c.maxHeight);
     }
     if (!text.IsEmpty() && c.maxHeight > 0) {
       // One more character would not have fitted.
       std::string longer = head.c_str();
       longer += text.c_str()[0];
-      EXPECT_GT(MeasureTextHeight(&surface.paintContext, longer.c_str(), 100, true), c.maxHeight);
+      EXPECT_GT(MeasureTextHeight(surface.Context(), longer.c_str(), 100, true), c.maxHeight);
     }
   }
 }
@@ -121,16 +120,17 @@ TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
 // Draws the table as the report document does, on pages of its own.
 std::vector<std::string> DrawTablePdf(const std::string& path, const ReportData& table) {
   {
-    LPDFPaintContext surface(path.c_str(), 0);
-    surface.BeginPage();
+    LPDFPaintContext pdf(path.c_str(), 0);
+    DocumentSurface surface(&pdf);
+    pdf.BeginPage();
     PageGeometry geometry;
     ComputePageGeometry(&surface, nullptr, &geometry);
     int y = geometry.top;
     u64 page = 1;
     DrawPlainTable(&surface, &table, &y, &geometry, &page);
     DrawPageFrame(&surface, &table, &page, &geometry);
-    surface.EndPage();
-    EXPECT_TRUE(surface.Close());
+    pdf.EndPage();
+    EXPECT_TRUE(pdf.Close());
   }
   return PdfPages(path);
 }

@@ -8,7 +8,6 @@
 #include "documents/ReportData.h"
 #include "documents/render/DetailRows.h"
 #include "documents/render/DocumentBlock.h"
-#include "documents/render/DocumentPdf.h"
 #include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
@@ -157,33 +156,4 @@ void RenderHistoryDocument(DocumentSurface* pSurface, const HistoryDocumentJob* 
 
   DrawPageFrame(pSurface, &details, &page, &geometry);
   pSurface->EndPage();
-}
-
-void RenderSalesHistoryPdf(LPDFPaintContext* pSurface, const HistoryDocumentJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderHistoryDocument(&surface, job);
-}
-
-void RenderSalesHistoryPages(LPrintCanvas* pSurface, const HistoryDocumentJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderHistoryDocument(&surface, job);
-}
-
-void RenderReceiveReportPdf(LPDFPaintContext* pSurface, const HistoryDocumentJob* job) {
-  RenderSalesHistoryPdf(pSurface, job);
-}
-
-void RenderReceiveReportPages(LPrintCanvas* pSurface, const HistoryDocumentJob* job) {
-  RenderSalesHistoryPages(pSurface, job);
-}
-
-void HistoryPrintDocument::Print(LPrintCanvas* pCanvas) {
-  RenderSalesHistoryPages(pCanvas, job_);
-}
-
-bool WriteHistoryDocumentPdf(const HistoryDocumentJob* job, const char* path, u32 paperCode) {
-  const auto render = [](DocumentSurface* pSurface, const void* pJob) {
-    RenderHistoryDocument(pSurface, static_cast<const HistoryDocumentJob*>(pJob));
-  };
-  return WriteDocumentPdf(path, paperCode, render, job);
 }

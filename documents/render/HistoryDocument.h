@@ -1,7 +1,7 @@
 #pragma once
 
+#include "documents/render/DocumentKind.h"
 #include "foundation/LTypes.h"
-#include "gui/print/LPrintSource.h"
 
 class DocumentSurface;
 class LHistoryRowList;
@@ -27,22 +27,25 @@ struct HistoryDocumentJob {
 // at the right (only dates given and selections other than "All", ignoring
 // case), one row per listed line and then the per-item totals.
 void RenderHistoryDocument(DocumentSurface* pSurface, const HistoryDocumentJob* job);
-void RenderSalesHistoryPdf(LPDFPaintContext* pSurface, const HistoryDocumentJob* job);
-void RenderSalesHistoryPages(LPrintCanvas* pSurface, const HistoryDocumentJob* job);
-void RenderReceiveReportPdf(LPDFPaintContext* pSurface, const HistoryDocumentJob* job);
-void RenderReceiveReportPages(LPrintCanvas* pSurface, const HistoryDocumentJob* job);
+using HistoryDocumentKind = DocumentKind<HistoryDocumentJob, RenderHistoryDocument>;
+inline void RenderSalesHistoryPdf(LPDFPaintContext* pSurface, const HistoryDocumentJob* job) {
+  HistoryDocumentKind::RenderOn(pSurface, job);
+}
+inline void RenderSalesHistoryPages(LPrintCanvas* pSurface, const HistoryDocumentJob* job) {
+  HistoryDocumentKind::RenderOn(pSurface, job);
+}
+inline void RenderReceiveReportPdf(LPDFPaintContext* pSurface, const HistoryDocumentJob* job) {
+  HistoryDocumentKind::RenderOn(pSurface, job);
+}
+inline void RenderReceiveReportPages(LPrintCanvas* pSurface, const HistoryDocumentJob* job) {
+  HistoryDocumentKind::RenderOn(pSurface, job);
+}
 
 // The printable form of either history document (the job says which).
-class HistoryPrintDocument : public LPrintSource {
- public:
-  explicit HistoryPrintDocument(const HistoryDocumentJob* job) : job_(job) {}
-  void Print(LPrintCanvas* pCanvas) override;
-  bool Prepare() override { return true; }
-
- private:
-  const HistoryDocumentJob* job_;
-};
+using HistoryPrintDocument = DocumentPrintSource<HistoryDocumentJob, RenderHistoryDocument>;
 using SalesHistoryPrintDocument = HistoryPrintDocument;
 using ReceiveReportPrintDocument = HistoryPrintDocument;
 
-[[nodiscard]] bool WriteHistoryDocumentPdf(const HistoryDocumentJob* job, const char* path, u32 paperCode);
+[[nodiscard]] inline bool WriteHistoryDocumentPdf(const HistoryDocumentJob* job, const char* path, u32 paperCode) {
+  return HistoryDocumentKind::WritePdf(job, path, paperCode);
+}

@@ -1,15 +1,14 @@
 #include "documents/render/OrderDelivery.h"
 
-#include "documents/render/DocumentWriters.h"
 #include "documents/render/OrderDocument.h"
 #include "gui/print/LPrintSource.h"
 
 i32 EmailOrderPdf(LJobContext* task, const OrderEmailJob* job) {
-  return EmailDocumentPdf(task, job, OrderPdfWriter);
+  return EmailDocumentPdf(task, job, OrderDocumentKind::WritePdf);
 }
 
 i32 FaxOrderPdf(LJobContext* task, const OrderFaxJob* job) {
-  return FaxDocumentPdf(task, job, OrderPdfWriter);
+  return FaxDocumentPdf(task, job, OrderDocumentKind::WritePdf);
 }
 
 i32 DocumentOrderSender::PrintOrder(LJobContext* /*job*/, const LProfile* pProfile, const char* orderKey,

@@ -8,7 +8,6 @@
 #include "documents/ReportData.h"
 #include "documents/render/DetailRows.h"
 #include "documents/render/DocumentBlock.h"
-#include "documents/render/DocumentPdf.h"
 #include "documents/render/DocumentSettings.h"
 #include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
@@ -325,21 +324,4 @@ void RenderOrder(DocumentSurface* pSurface, const OrderDocumentJob* job) {
   DrawPageFrame(pSurface, &items, &page, &geometry);
   pSurface->EndPage();
   pContext->font = previousFont;
-}
-
-void RenderOrderPdf(LPDFPaintContext* pSurface, const OrderDocumentJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderOrder(&surface, job);
-}
-
-void RenderOrderPages(LPrintCanvas* pSurface, const OrderDocumentJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderOrder(&surface, job);
-}
-
-bool WriteOrderPdf(const OrderDocumentJob* job, const char* path, u32 paperCode) {
-  const auto render = [](DocumentSurface* pSurface, const void* pJob) {
-    RenderOrder(pSurface, static_cast<const OrderDocumentJob*>(pJob));
-  };
-  return WriteDocumentPdf(path, paperCode, render, job);
 }

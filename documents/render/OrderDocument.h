@@ -1,7 +1,7 @@
 #pragma once
 
+#include "documents/render/DocumentKind.h"
 #include "foundation/LTypes.h"
-#include "gui/print/LPrintSource.h"
 
 class DocumentSurface;
 class LPDFPaintContext;
@@ -25,19 +25,17 @@ struct OrderDocumentJob {
 // notes, the business's notes text and the footer. A missing order draws an
 // empty one; nothing is reported.
 void RenderOrder(DocumentSurface* pSurface, const OrderDocumentJob* job);
-void RenderOrderPdf(LPDFPaintContext* pSurface, const OrderDocumentJob* job);
-void RenderOrderPages(LPrintCanvas* pSurface, const OrderDocumentJob* job);
-
-class OrderPrintDocument : public LPrintSource {
- public:
-  explicit OrderPrintDocument(const OrderDocumentJob* job) : job_(job) {}
-  void Print(LPrintCanvas* pCanvas) override { RenderOrderPages(pCanvas, job_); }
-  bool Prepare() override { return true; }
-
- private:
-  const OrderDocumentJob* job_;
-};
+using OrderDocumentKind = DocumentKind<OrderDocumentJob, RenderOrder>;
+inline void RenderOrderPdf(LPDFPaintContext* pSurface, const OrderDocumentJob* job) {
+  OrderDocumentKind::RenderOn(pSurface, job);
+}
+inline void RenderOrderPages(LPrintCanvas* pSurface, const OrderDocumentJob* job) {
+  OrderDocumentKind::RenderOn(pSurface, job);
+}
+using OrderPrintDocument = DocumentPrintSource<OrderDocumentJob, RenderOrder>;
 
 // Writes the order to a PDF file of the page format; false when the file
 // could not be written.
-[[nodiscard]] bool WriteOrderPdf(const OrderDocumentJob* job, const char* path, u32 paperCode);
+[[nodiscard]] inline bool WriteOrderPdf(const OrderDocumentJob* job, const char* path, u32 paperCode) {
+  return OrderDocumentKind::WritePdf(job, path, paperCode);
+}

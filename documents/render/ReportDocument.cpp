@@ -4,7 +4,6 @@
 
 #include "documents/Report.h"
 #include "documents/render/CompanyBlock.h"
-#include "documents/render/DocumentPdf.h"
 #include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
@@ -56,23 +55,6 @@ void RenderReport(DocumentSurface* pSurface, const ReportJob* job) {
   }
   DrawPageFrame(pSurface, &report->table, &page, &geometry);
   pSurface->EndPage();
-}
-
-void RenderReportPdf(LPDFPaintContext* pSurface, const ReportJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderReport(&surface, job);
-}
-
-void RenderReportPages(LPrintCanvas* pSurface, const ReportJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderReport(&surface, job);
-}
-
-bool WriteReportPdf(const ReportJob* job, const char* path, u32 paperCode) {
-  const auto render = [](DocumentSurface* pSurface, const void* pJob) {
-    RenderReport(pSurface, static_cast<const ReportJob*>(pJob));
-  };
-  return WriteDocumentPdf(path, paperCode, render, job);
 }
 
 bool SaveReportPdf(const ReportJob* job, const char* path) {

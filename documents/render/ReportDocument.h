@@ -1,7 +1,7 @@
 #pragma once
 
+#include "documents/render/DocumentKind.h"
 #include "foundation/LTypes.h"
-#include "gui/print/LPrintSource.h"
 
 class DocumentSurface;
 class LPDFPaintContext;
@@ -13,21 +13,17 @@ struct ReportJob;
 // company block at the left, then the report's table (or, for a picture
 // catalogue, one entry with a picture per item) and the page frame.
 void RenderReport(DocumentSurface* pSurface, const ReportJob* job);
-// The same on a PDF surface that the caller created and closes, and on the
-// canvas of a print run.
-void RenderReportPdf(LPDFPaintContext* pSurface, const ReportJob* job);
-void RenderReportPages(LPrintCanvas* pSurface, const ReportJob* job);
-
-// The report as a printable document for the print run and the preview.
-class ReportPrintDocument : public LPrintSource {
- public:
-  explicit ReportPrintDocument(const ReportJob* job) : job_(job) {}
-  void Print(LPrintCanvas* pCanvas) override { RenderReportPages(pCanvas, job_); }
-  bool Prepare() override { return true; }
-
- private:
-  const ReportJob* job_;
-};
+// The same on a PDF surface that the caller created and closes, on the
+// canvas of a print run, and as the printable document of the print run and
+// the preview.
+using ReportDocumentKind = DocumentKind<ReportJob, RenderReport>;
+inline void RenderReportPdf(LPDFPaintContext* pSurface, const ReportJob* job) {
+  ReportDocumentKind::RenderOn(pSurface, job);
+}
+inline void RenderReportPages(LPrintCanvas* pSurface, const ReportJob* job) {
+  ReportDocumentKind::RenderOn(pSurface, job);
+}
+using ReportPrintDocument = DocumentPrintSource<ReportJob, RenderReport>;
 
 // The entries of a picture catalogue from *y on: per row (at least seven
 // cells: code, description, category, quantity, cost, line total, picture
@@ -40,4 +36,6 @@ void DrawPictureCatalogue(DocumentSurface* pSurface, const ReportData* table, in
 // when the job says so), or in the page format given; false when the file
 // could not be written.
 [[nodiscard]] bool SaveReportPdf(const ReportJob* job, const char* path);
-[[nodiscard]] bool WriteReportPdf(const ReportJob* job, const char* path, u32 paperCode);
+[[nodiscard]] inline bool WriteReportPdf(const ReportJob* job, const char* path, u32 paperCode) {
+  return ReportDocumentKind::WritePdf(job, path, paperCode);
+}

@@ -4,7 +4,6 @@
 
 #include "documents/ReportData.h"
 #include "documents/render/CompanyBlock.h"
-#include "documents/render/DocumentPdf.h"
 #include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
@@ -119,21 +118,4 @@ void RenderSupplierList(DocumentSurface* pSurface, const SupplierListJob* job) {
   DrawPlainTable(pSurface, &table, &y, &geometry, &page);
   DrawPageFrame(pSurface, &table, &page, &geometry);
   pSurface->EndPage();
-}
-
-void RenderSupplierListPdf(LPDFPaintContext* pSurface, const SupplierListJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderSupplierList(&surface, job);
-}
-
-void RenderSupplierListPages(LPrintCanvas* pSurface, const SupplierListJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderSupplierList(&surface, job);
-}
-
-bool WriteSupplierListPdf(const SupplierListJob* job, const char* path, u32 paperCode) {
-  const auto render = [](DocumentSurface* pSurface, const void* pJob) {
-    RenderSupplierList(pSurface, static_cast<const SupplierListJob*>(pJob));
-  };
-  return WriteDocumentPdf(path, paperCode, render, job);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "documents/render/DocumentKind.h"
 #include "foundation/LTypes.h"
-#include "gui/print/LPrintSource.h"
 
 class DocumentSurface;
 class LPDFPaintContext;
@@ -17,8 +17,14 @@ struct SupplierListJob {
 // The title "Suppliers" at the right, the company block at the left, then a
 // table of number, name, address, telephone and contact.
 void RenderSupplierList(DocumentSurface* pSurface, const SupplierListJob* job);
-void RenderSupplierListPdf(LPDFPaintContext* pSurface, const SupplierListJob* job);
-void RenderSupplierListPages(LPrintCanvas* pSurface, const SupplierListJob* job);
+using SupplierListDocumentKind = DocumentKind<SupplierListJob, RenderSupplierList>;
+inline void RenderSupplierListPdf(LPDFPaintContext* pSurface, const SupplierListJob* job) {
+  SupplierListDocumentKind::RenderOn(pSurface, job);
+}
+inline void RenderSupplierListPages(LPrintCanvas* pSurface, const SupplierListJob* job) {
+  SupplierListDocumentKind::RenderOn(pSurface, job);
+}
+using SupplierListPrintDocument = DocumentPrintSource<SupplierListJob, RenderSupplierList>;
 
 // This document's company block at (*x, *y), its texts half the page wide
 // less *x: the logo is drawn LogoHeight inches high at any width, standing
@@ -26,14 +32,6 @@ void RenderSupplierListPages(LPrintCanvas* pSurface, const SupplierListJob* job)
 // (moving *x). *y ends below the lower of the texts and the logo.
 void DrawSupplierListCompanyBlock(DocumentSurface* pSurface, const LProfile* pProfile, int* x, int* y);
 
-class SupplierListPrintDocument : public LPrintSource {
- public:
-  explicit SupplierListPrintDocument(const SupplierListJob* job) : job_(job) {}
-  void Print(LPrintCanvas* pCanvas) override { RenderSupplierListPages(pCanvas, job_); }
-  bool Prepare() override { return true; }
-
- private:
-  const SupplierListJob* job_;
-};
-
-[[nodiscard]] bool WriteSupplierListPdf(const SupplierListJob* job, const char* path, u32 paperCode);
+[[nodiscard]] inline bool WriteSupplierListPdf(const SupplierListJob* job, const char* path, u32 paperCode) {
+  return SupplierListDocumentKind::WritePdf(job, path, paperCode);
+}

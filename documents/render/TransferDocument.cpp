@@ -5,7 +5,6 @@
 #include "documents/ReportData.h"
 #include "documents/render/DetailRows.h"
 #include "documents/render/DocumentBlock.h"
-#include "documents/render/DocumentPdf.h"
 #include "documents/render/DocumentSettings.h"
 #include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
@@ -134,21 +133,4 @@ void RenderTransfer(DocumentSurface* pSurface, const TransferDocumentJob* job) {
   DrawPageFrame(pSurface, &items, &page, &geometry);
   pSurface->EndPage();
   pContext->font = previousFont;
-}
-
-void RenderTransferPdf(LPDFPaintContext* pSurface, const TransferDocumentJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderTransfer(&surface, job);
-}
-
-void RenderTransferPages(LPrintCanvas* pSurface, const TransferDocumentJob* job) {
-  DocumentSurface surface(pSurface);
-  RenderTransfer(&surface, job);
-}
-
-bool WriteTransferPdf(const TransferDocumentJob* job, const char* path, u32 paperCode) {
-  const auto render = [](DocumentSurface* pSurface, const void* pJob) {
-    RenderTransfer(pSurface, static_cast<const TransferDocumentJob*>(pJob));
-  };
-  return WriteDocumentPdf(path, paperCode, render, job);
 }

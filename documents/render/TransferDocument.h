@@ -1,7 +1,7 @@
 #pragma once
 
+#include "documents/render/DocumentKind.h"
 #include "foundation/LTypes.h"
-#include "gui/print/LPrintSource.h"
 
 class DocumentSurface;
 class LPDFPaintContext;
@@ -21,19 +21,17 @@ struct TransferDocumentJob {
 // last page. A one-page transfer leaves the page number out of the foot
 // line. A missing transfer draws its number with empty details.
 void RenderTransfer(DocumentSurface* pSurface, const TransferDocumentJob* job);
-void RenderTransferPdf(LPDFPaintContext* pSurface, const TransferDocumentJob* job);
-void RenderTransferPages(LPrintCanvas* pSurface, const TransferDocumentJob* job);
-
-class TransferPrintDocument : public LPrintSource {
- public:
-  explicit TransferPrintDocument(const TransferDocumentJob* job) : job_(job) {}
-  void Print(LPrintCanvas* pCanvas) override { RenderTransferPages(pCanvas, job_); }
-  bool Prepare() override { return true; }
-
- private:
-  const TransferDocumentJob* job_;
-};
+using TransferDocumentKind = DocumentKind<TransferDocumentJob, RenderTransfer>;
+inline void RenderTransferPdf(LPDFPaintContext* pSurface, const TransferDocumentJob* job) {
+  TransferDocumentKind::RenderOn(pSurface, job);
+}
+inline void RenderTransferPages(LPrintCanvas* pSurface, const TransferDocumentJob* job) {
+  TransferDocumentKind::RenderOn(pSurface, job);
+}
+using TransferPrintDocument = DocumentPrintSource<TransferDocumentJob, RenderTransfer>;
 
 // Writes the transfer to a PDF file of the page format; false when the file
 // could not be written.
-[[nodiscard]] bool WriteTransferPdf(const TransferDocumentJob* job, const char* path, u32 paperCode);
+[[nodiscard]] inline bool WriteTransferPdf(const TransferDocumentJob* job, const char* path, u32 paperCode) {
+  return TransferDocumentKind::WritePdf(job, path, paperCode);
+}

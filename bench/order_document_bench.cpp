@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 
 #include <QPrinter>
 
@@ -17,7 +16,6 @@
 #include "documents/render/OrderDocument.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
-#include "gui/views/LGuiApplication.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 
@@ -62,22 +60,8 @@ void PutOrder(const LProfile* pProfile) {
   (void)order.Save();
 }
 
-int PdfPageCount(const std::string& path) {
-  const std::string command = "pdfinfo '" + path + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[512];
-  int pages = -1;
-  while (fgets(line, sizeof line, pipe)) {
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  }
-  pclose(pipe);
-  return pages;
-}
-
 void BM_OrderPdf(benchmark::State& state) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!LEnsureGuiApplication()) {
+  if (!BenchStartOffscreenGui()) {
     state.SkipWithError("no GUI application");
     return;
   }
@@ -92,7 +76,7 @@ void BM_OrderPdf(benchmark::State& state) {
     if (!WriteOrderPdf(&job, path.c_str(), 1)) state.SkipWithError("PDF not written");
     pdfMs = BenchMsSince(start);
   }
-  const int pages = PdfPageCount(path);
+  const int pages = BenchPdfPageCount(path);
 
   const std::string printedPath = business.folder + "/printed.pdf";
   const BenchClock::time_point printStart = BenchClock::now();
@@ -103,7 +87,7 @@ void BM_OrderPdf(benchmark::State& state) {
   OrderPrintDocument printable(&job);
   const bool printed = LPrintToPrinter(&printer, &printable);
   const double printMs = BenchMsSince(printStart);
-  const int printedPages = PdfPageCount(printedPath);
+  const int printedPages = BenchPdfPageCount(printedPath);
 
   state.counters["pdf_ms"] = pdfMs;
   state.counters["pages"] = pages;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/LEmailMessage.h"
+#include "foundation/LFileLock.h"
 #include "foundation/LFormat.h"
 #include "foundation/LJobContext.h"
 #include "foundation/LLog.h"
@@ -122,6 +123,25 @@ i32 SendFaxByGateway(LJobContext* task, const FaxRequest* request) {
   message.strSubject.Assign(kFaxSubject);
   message.strBody.Assign(kFaxBody);
   return SendWithAttachment(task, &message, request->pdfPath);
+}
+
+void GetSavePdfFolder(char out[kLTextSize]) {
+  LPreferencesStore::ReadUserString("Settings", "SavePDFFolder", "", out);
+  if (!out[0]) LGetDocumentsFolder(out);
+}
+
+bool SaveDocumentPdfAs(LJobContext* task, const char* path, DocumentPdfWriter writePdf, const void* document,
+                       u32 paperCode) {
+  char folder[kLTextSize];
+  LGetParentFolder(folder, path);
+  (void)LSetPreferenceString("Settings", "SavePDFFolder", folder);
+  if (LIsFileLocked(path)) {
+    task->ShowMessage(kDocumentInUse);
+    return false;
+  }
+  if (writePdf(document, path, paperCode)) return true;
+  LogError("The document could not be written to %s", path);
+  return false;
 }
 
 void BuildStatementEmailText(const LProfile* pProfile, const char* title, const char* subtitle, const char* note,

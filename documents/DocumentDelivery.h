@@ -59,6 +59,16 @@ void CleanFaxNumber(const char* number, char out[kLTextSize]);
 // "Kestrova<thread number><suffix>.pdf" for an empty base name.
 void DocumentTempPdfPath(const char* baseName, const char* suffix, char out[kLTextSize]);
 
+// Saving a document as a PDF file the user chose (the save panel proposes
+// the folder of the last save, else the Documents folder). The file's folder
+// is remembered for the next save; a file another program holds locked is
+// left alone with kDocumentInUse (title kSaveToPdfTitle) through the job.
+inline constexpr char kDocumentInUse[] = "The document is in use by another application and cannot be accessed";
+inline constexpr char kSaveToPdfTitle[] = "Save to PDF";
+void GetSavePdfFolder(char out[kLTextSize]);
+[[nodiscard]] bool SaveDocumentPdfAs(LJobContext* task, const char* path, DocumentPdfWriter writePdf,
+                                     const void* document, u32 paperCode);
+
 // Subject "<company> <title> <subtitle>" (at most 259 characters) and the
 // body: the note and an empty line when there is a note, then the sentence
 // that the statement is attached.

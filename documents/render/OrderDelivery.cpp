@@ -2,6 +2,7 @@
 
 #include "documents/render/OrderDocument.h"
 #include "gui/print/LPrintSource.h"
+#include "purchasing/LOrderDocuments.h"
 
 i32 EmailOrderPdf(LJobContext* task, const OrderEmailJob* job) {
   return EmailDocumentPdf(task, job, OrderDocumentKind::WritePdf);
@@ -9,6 +10,12 @@ i32 EmailOrderPdf(LJobContext* task, const OrderEmailJob* job) {
 
 i32 FaxOrderPdf(LJobContext* task, const OrderFaxJob* job) {
   return FaxDocumentPdf(task, job, OrderDocumentKind::WritePdf);
+}
+
+bool SaveOrderPdfToFolder(const OrderDocumentJob* job, const char* nameText, const char* folder) {
+  char path[kLTextSize];
+  if (!MakeOrderPdfPath(folder, nameText, job->key, path)) return false;
+  return WriteOrderPdf(job, path, static_cast<u32>(GetDocumentPaperCode(job->profile)));
 }
 
 i32 DocumentOrderSender::PrintOrder(LJobContext* /*job*/, const LProfile* pProfile, const char* orderKey,

@@ -6,6 +6,7 @@
 
 class LJobContext;
 class LPrintSource;
+struct OrderDocumentJob;
 
 // The order's e-mail and fax deliveries: the document deliveries with the
 // order document (an OrderDocumentJob as the job's document).
@@ -13,6 +14,12 @@ using OrderEmailJob = DocumentEmailJob;
 using OrderFaxJob = DocumentFaxJob;
 [[nodiscard]] i32 EmailOrderPdf(LJobContext* task, const OrderEmailJob* job);
 [[nodiscard]] i32 FaxOrderPdf(LJobContext* task, const OrderFaxJob* job);
+
+// Writes the order into "<name text> <order key>.pdf" (cleaned for the file
+// system) in the folder, replacing a file of that name; the page format is
+// the business's. False when no file name is left or the file could not be
+// written.
+[[nodiscard]] bool SaveOrderPdfToFolder(const OrderDocumentJob* job, const char* nameText, const char* folder);
 
 // Runs a print job of the document with the print run's default set-up
 // (the print panel on the desktop); true when it printed.

@@ -110,17 +110,7 @@ TEST_F(CupsPrintTest, OrderPrintedToAQueueReachesThePrinterWhole) {
   }
   BuildShop();
   KRenderTest::SetCompany(this, "");
-  LRecord order;
-  order.OpenOrCreate(profile->TablePath(kTableOrders), "10020");
-  order.SetString("OrderType", "1");
-  order.SetString("ItemCount", "1");
-  order.SetString("Item1ID", hammer.c_str());
-  order.SetString("Item1Description", "Claw hammer for the print queue");
-  order.SetString("Item1Qty", "6.000000");
-  order.SetString("Item1UnitValue", "1250");
-  order.SetString("Item1UnitValueDigits", "2");
-  order.SetString("Total", "7500");
-  ASSERT_TRUE(order.Save());
+  PutHammerOrder(kTableOrders, "10020", "Claw hammer for the print queue", 6);
 
   PrintSystem cups;
   ASSERT_TRUE(cups.Start());

@@ -3,6 +3,8 @@
 #include "documents/DocumentDelivery.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -85,27 +87,12 @@ class DeliveryTest : public KRenderTest::RenderFixture {
     SavedPdfs::sources.clear();
     SavedPdfs::copies.clear();
     SavedPdfs::folder = pdfFolder;
-    PutOrder("10010");
+    PutHammerOrder(kTableOrders, "10010", "Claw hammer", 4);
   }
   void TearDown() override {
     (void)LSetEmailSender(previousSender);
     (void)LSetEnsureEmailDefaults(nullptr);
     RenderFixture::TearDown();
-  }
-
-  void PutOrder(const char* key) {
-    LRecord order;
-    order.OpenOrCreate(profile->TablePath(kTableOrders), key);
-    order.SetString("OrderType", "1");
-    order.SetString("Supplier", "1");
-    order.SetString("ItemCount", "1");
-    order.SetString("Item1ID", hammer.c_str());
-    order.SetString("Item1Description", "Claw hammer");
-    order.SetString("Item1Qty", "4.000000");
-    order.SetString("Item1UnitValue", "1250");
-    order.SetString("Item1UnitValueDigits", "2");
-    order.SetString("Total", "5000");
-    ASSERT_TRUE(order.Save());
   }
 
   LSendEmailFunction previousSender = nullptr;
@@ -270,6 +257,43 @@ TEST_F(DeliveryTest, StatementEmailTexts) {
       0u);
 }
 
+TEST_F(DeliveryTest, SavedPdfsRememberTheirFolderAndLeaveLockedFilesAlone) {
+  char folder[kLTextSize];
+  GetSavePdfFolder(folder);
+  char documents[kLTextSize];
+  LGetDocumentsFolder(documents);
+  EXPECT_STREQ(folder, documents);
+
+  const OrderDocumentJob document{profile.get(), "10010", nullptr};
+  const std::string target = pdfFolder + "/chosen.pdf";
+  ASSERT_TRUE(KTest::WriteFile(target, "kept"));
+  {
+    // Another holder of the file: the save refuses and the file stays as it was.
+    const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+    RecordingJob task;
+    EXPECT_FALSE(SaveDocumentPdfAs(&task, target.c_str(), OrderDocumentKind::WritePdf, &document, 0));
+    EXPECT_EQ(task.Messages(),
+              std::vector<std::string>{"The document is in use by another application and cannot be accessed"});
+    EXPECT_EQ(KTest::ReadFile(target), "kept");
+    close(fd);
+  }
+  RecordingJob task;
+  ASSERT_TRUE(SaveDocumentPdfAs(&task, target.c_str(), OrderDocumentKind::WritePdf, &document, 0));
+  EXPECT_TRUE(task.Messages().empty());
+  EXPECT_NE(PdfPages(target).at(0).find("Claw hammer"), std::string::npos);
+  GetSavePdfFolder(folder);
+  EXPECT_EQ(std::string(folder), pdfFolder);
+
+  // Saving selected orders into a folder: the name loses what a file name
+  // cannot hold, and a file of that name is replaced.
+  const std::string expected = pdfFolder + "/Order# AB 10010.pdf";
+  ASSERT_TRUE(KTest::WriteFile(expected, "old"));
+  ASSERT_TRUE(SaveOrderPdfToFolder(&document, "Order# A/B", pdfFolder.c_str()));
+  EXPECT_NE(PdfPages(expected).at(0).find("Purchase Order"), std::string::npos);
+}
+
 i64 NoonOf(const char* date) {
   LDateTime time;
   time.ParseDate(date);
@@ -277,27 +301,12 @@ i64 NoonOf(const char* date) {
 }
 
 TEST_F(DeliveryTest, DueTemplateRunByTwoProcessesSendsOneOrderPerPeriod) {
-  LRecord supplier;
-  supplier.OpenOrCreate(profile->TablePath(kTableSuppliers), "1");
-  supplier.SetString("Name", "Acme Supplies");
-  supplier.SetString("Email", "orders@acme.test");
-  ASSERT_TRUE(supplier.Save());
-  LRecord recurring;
-  recurring.OpenOrCreate(profile->TablePath(kTableOrdersRecurring), "RCR1");
-  recurring.SetString("OrderType", "1");
-  recurring.SetString("Supplier", "1");
-  recurring.SetString("ItemCount", "1");
-  recurring.SetString("Item1ID", hammer.c_str());
-  recurring.SetString("Item1Description", "Monthly hammers");
-  recurring.SetString("Item1Qty", "1.000000");
-  recurring.SetString("Item1UnitValue", "1250");
-  recurring.SetString("Item1UnitValueDigits", "2");
-  recurring.SetString("Total", "1250");
-  recurring.SetString("RecurStart", "2024-01-10");
-  recurring.SetString("RecurInterval", "2");  // monthly
-  recurring.SetString("RecurAction", "2");    // e-mail to the supplier
-  ASSERT_TRUE(recurring.Save());
-  const i64 now = NoonOf("2024-03-20");  // three periods due: January, February, March
+  PutFields(kTableSuppliers, "1", {{"Name", "Acme Supplies"}, {"Email", "orders@acme.test"}});
+  PutHammerOrder(kTableOrdersRecurring, "RCR1", "Monthly hammers", 1,
+                 {{"RecurStart", "2024-01-10"},
+                  {"RecurInterval", "2"},  // monthly
+                  {"RecurAction", "2"}});  // e-mail to the supplier
+  const i64 now = NoonOf("2024-03-20");    // three periods due: January, February, March
 
   int failed = 0;
   const auto sent = KTest::RunChildrenCollectingLines(
@@ -338,11 +347,7 @@ bool PrintToNowhere(LPrintSource* source) {
 }
 
 TEST_F(DeliveryTest, RecurringPrintAndFaxActions) {
-  LRecord supplier;
-  supplier.OpenOrCreate(profile->TablePath(kTableSuppliers), "1");
-  supplier.SetString("Name", "Acme Supplies");
-  supplier.SetString("Fax", "(555) 0100");
-  ASSERT_TRUE(supplier.Save());
+  PutFields(kTableSuppliers, "1", {{"Name", "Acme Supplies"}, {"Fax", "(555) 0100"}});
   SetPreference("Fax", "Gateway", "fax.example.com");
   struct Case {
     const char* action;
@@ -359,13 +364,10 @@ TEST_F(DeliveryTest, RecurringPrintAndFaxActions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(index);
     const std::string key = "RCR" + std::to_string(++index);
+    PutHammerOrder(kTableOrdersRecurring, key.c_str(), "Hammers", 1,
+                   {{"RecurStart", "2024-03-10"}, {"RecurAction", c.action}});
     LRecord recurring;
-    recurring.OpenOrCreate(profile->TablePath(kTableOrdersRecurring), key.c_str());
-    recurring.SetString("OrderType", "1");
-    recurring.SetString("Supplier", "1");
-    recurring.SetString("RecurStart", "2024-03-10");
-    recurring.SetString("RecurAction", c.action);
-    ASSERT_TRUE(recurring.Save());
+    ASSERT_TRUE(recurring.Open(profile->TablePath(kTableOrdersRecurring), key.c_str()));
     LSyncJobContext job;
     DocumentOrderSender sender(c.printRun);
     LRecurringJob run;

@@ -28,26 +28,19 @@ class DocumentsTest : public KRenderTest::RenderFixture {
     KRenderTest::SetCompany(this, "");
   }
 
-  void Put(const char* table, const char* key, const std::vector<std::pair<std::string, std::string>>& fields) {
-    LRecord record;
-    record.OpenOrCreate(profile->TablePath(table), key);
-    for (const auto& [name, value] : fields) record.SetString(name.c_str(), value.c_str());
-    ASSERT_TRUE(record.Save());
-  }
-
   // A transfer from the warehouse (location 1) to the shop of that many lines.
   void PutTransfer(const char* number, int lines, const char* notes) {
-    std::vector<std::pair<std::string, std::string>> fields = {{"Origin", "1"},
-                                                               {"Destination", shop},
-                                                               {"RequestBy", "Dana"},
-                                                               {"RequestDate", "2024-04-02"},
-                                                               {"ItemCount", std::to_string(lines)},
-                                                               {"Notes", notes}};
+    Fields fields = {{"Origin", "1"},
+                     {"Destination", shop},
+                     {"RequestBy", "Dana"},
+                     {"RequestDate", "2024-04-02"},
+                     {"ItemCount", std::to_string(lines)},
+                     {"Notes", notes}};
     for (int i = 1; i <= lines; ++i) {
       fields.push_back({"Item" + std::to_string(i) + "ID", i % 2 ? "Hammer" : "no-such-code"});
       fields.push_back({"Item" + std::to_string(i) + "Qty", i == 1 ? "2.500000" : "1.000000"});
     }
-    Put(kTableTransfers, number, fields);
+    PutFields(kTableTransfers, number, fields);
   }
 
   std::string pdf(const char* name) const { return pdfFolder + "/" + name; }
@@ -99,10 +92,11 @@ TEST_F(DocumentsTest, LongTransferNumbersItsPagesAndMissingTransferPrintsItsNumb
 }
 
 TEST_F(DocumentsTest, SupplierListHasEverySupplierInKeyOrder) {
-  Put(kTableSuppliers, "10", {{"Name", "Zinc Works"}, {"Phone", "555-0110"}, {"Contact", "Zoe"}});
-  Put(kTableSuppliers, "2",
+  PutFields(kTableSuppliers, "10", {{"Name", "Zinc Works"}, {"Phone", "555-0110"}, {"Contact", "Zoe"}});
+  PutFields(
+      kTableSuppliers, "2",
       {{"Name", "Acme Supplies"}, {"Address", "9 Mill Road\nMilltown"}, {"Phone", "555-0102"}, {"Contact", "Al"}});
-  Put(kTableSuppliers, "3", {{"Name", "Bolts Ltd"}});
+  PutFields(kTableSuppliers, "3", {{"Name", "Bolts Ltd"}});
   const std::string logo = KRenderTest::WriteLogo(pdfFolder, 60, 120);
   KRenderTest::SetCompany(this, logo.c_str());
   const SupplierListJob job{profile.get()};

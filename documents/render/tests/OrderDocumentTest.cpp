@@ -21,18 +21,10 @@ class OrderDocumentTest : public KRenderTest::RenderFixture {
   void SetUp() override {
     RenderFixture::SetUp();
     BuildShop();
-    PutRecord(kTableSuppliers, "1", {{"Name", "Acme Supplies"}, {"Email", "orders@acme.test"}});
+    PutFields(kTableSuppliers, "1", {{"Name", "Acme Supplies"}, {"Email", "orders@acme.test"}});
     KRenderTest::SetCompany(this, "");
     PutMisc("Order", "FooterText", "Thank you for your business.");
     PutMisc("Order", "NotesText", "Deliveries before noon.");
-  }
-
-  void PutRecord(const char* table, const char* key,
-                 std::initializer_list<std::pair<const char*, const char*>> fields) {
-    LRecord record;
-    record.OpenOrCreate(profile->TablePath(table), key);
-    for (const auto& [name, value] : fields) record.SetString(name, value);
-    ASSERT_TRUE(record.Save());
   }
 
   struct Line {
@@ -102,7 +94,7 @@ class OrderDocumentTest : public KRenderTest::RenderFixture {
 
 TEST_F(OrderDocumentTest, ThreeLineOrderPrintsHeadAddressesLinesTaxesAndTotals) {
   PutThreeLineOrder("10001");
-  PutRecord(kTableItems, hammer.c_str(), {{"SupplierID", "AC-55"}});
+  PutFields(kTableItems, hammer.c_str(), {{"SupplierID", "AC-55"}});
   const OrderDocumentJob job{profile.get(), "10001", nullptr};
   const std::string path = Render(job, "order.pdf", 1);
 

@@ -4,19 +4,19 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LOrderDueDate.h"
 #include "purchasing/LOrderRecording.h"
 #include "purchasing/POrderRecord.h"
 
 namespace {
 
-LOrderSaveResult Failed(LOrderRefusal* refusal) {
-  LStrCopyN(refusal->szMessage, kOrderNotWritten, sizeof refusal->szMessage);
-  refusal->iControl = 0;
+LOrderSaveResult Failed(LRefusal* refusal) {
+  refusal->Set(kOrderNotWritten);
   return LOrderSaveResult::kFailed;
 }
 
-LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LOrderRefusal* refusal) {
+LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
   switch (ValidateOrderForm(pProfile, form, bRecordReceived, refusal)) {
     case LOrderCheck::kAskRecordReceived:
       return LOrderSaveResult::kAskRecordReceived;
@@ -47,8 +47,7 @@ void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
 
 }  // namespace
 
-LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
-                                 LOrderRefusal* refusal) {
+LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
   const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
   if (checked != LOrderSaveResult::kSaved) return checked;
   if (!WriteIntoStored(pProfile, *form)) return Failed(refusal);
@@ -63,8 +62,8 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
   return recorded.Save() ? LOrderSaveResult::kSaved : Failed(refusal);
 }
 
-LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LOrderRefusal* refusal) {
-  *refusal = LOrderRefusal();
+LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
+  *refusal = LRefusal();
   LRecord draft;
   if (form->szKey[0] && draft.Open(pProfile->pDraftOrders->Path(), form->szKey)) {
     CreateMissingItems(pProfile, *form);
@@ -79,7 +78,7 @@ LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form
 
 LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                           const LRecurringSchedule& schedule, i64 now, char generatedKey[kLTextSize],
-                                          LOrderRefusal* refusal) {
+                                          LRefusal* refusal) {
   generatedKey[0] = 0;
   const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
   if (checked != LOrderSaveResult::kSaved) return checked;

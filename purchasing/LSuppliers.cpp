@@ -19,6 +19,7 @@
 #include "inventory/LHistoryColumnRename.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LMailMergeCsv.h"
 #include "purchasing/POrderRecord.h"
 
@@ -28,9 +29,9 @@ namespace {
 constexpr int kReceiveSupplierColumn = 4;
 constexpr char kItemSupplier[] = "Supplier";
 
-void SetRefusal(LPartnerRefusal* refusal, const char* message, i32 control) {
-  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
-  refusal->iControl = control;
+LPartnerSave Refuse(LRefusal* refusal, const char* message, const char* field) {
+  refusal->Set(message, field);
+  return LPartnerSave::kRefused;
 }
 
 // Every field of the sheet, trimmed where the sheet trims.
@@ -138,18 +139,12 @@ int RenameSupplierInHistory(LJobContext* job, const LProfile* pProfile, const ch
 }
 
 LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[kLTextSize],
-                          const LSupplierFields& entered, LPartnerRefusal* refusal) {
-  *refusal = LPartnerRefusal{};
+                          const LSupplierFields& entered, const LPartnerTexts& texts, LRefusal* refusal) {
+  *refusal = LRefusal{};
   LSupplierFields fields;
   NormalizeFields(entered, &fields);
-  if (!fields.szName[0]) {
-    SetRefusal(refusal, kSupplierNameMissing, kSupplierNameControl);
-    return LPartnerSave::kRefused;
-  }
-  if (!PartnerEmailListValid(fields.szEmail)) {
-    SetRefusal(refusal, kPartnerEmailInvalid, kSupplierEmailControl);
-    return LPartnerSave::kRefused;
-  }
+  if (!fields.szName[0]) return Refuse(refusal, texts.pszNameMissing, kPartnerFieldName);
+  if (!PartnerEmailListValid(fields.szEmail)) return Refuse(refusal, texts.pszEmailInvalid, kPartnerFieldEmail);
 
   const char* table = pProfile->TablePath(kTableSuppliers);
   // Names are unique across processes only if check and write happen under one lock.
@@ -160,8 +155,7 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
   if (!key[0]) {
     LRecord other;
     if (FindSupplierByName(table, &other, fields.szName)) {
-      SetRefusal(refusal, kSupplierNameTakenOnAdd, kSupplierNameControl);
-      return LPartnerSave::kRefused;
+      return Refuse(refusal, texts.pszNameTakenOnAdd, kPartnerFieldName);
     }
     supplier.BindNew(table);
     StoreFields(&supplier, fields);
@@ -170,15 +164,16 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
     return LPartnerSave::kSaved;
   }
 
-  if (!supplier.Open(table, key)) return LPartnerSave::kFailed;
+  if (!supplier.Open(table, key)) {
+    return texts.pszGone != nullptr ? Refuse(refusal, texts.pszGone, "") : LPartnerSave::kFailed;
+  }
   char oldName[kLTextSize];
   supplier.GetString(kSupplierName, "", oldName);
   const bool bRenamed = std::strcmp(oldName, fields.szName) != 0;
   if (bRenamed && strcasecmp(oldName, fields.szName) != 0) {
     LRecord other;
     if (FindSupplierByName(table, &other, fields.szName)) {
-      SetRefusal(refusal, kSupplierNameTakenOnEdit, kSupplierNameControl);
-      return LPartnerSave::kRefused;
+      return Refuse(refusal, texts.pszNameTakenOnEdit, kPartnerFieldName);
     }
   }
   std::vector<std::string> changedItems;

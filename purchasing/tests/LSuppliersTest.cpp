@@ -26,7 +26,7 @@ class LSuppliersTest : public KPurchasingTest::OrderFixture {
   LPartnerSave Save(const char* editKey, const LSupplierFields& fields, LJobContext* job = nullptr) {
     LSyncJobContext sync;
     LStrCopyN(key, editKey, sizeof key);
-    return SaveSupplier(profile.get(), job ? job : &sync, key, fields, &refusal);
+    return SaveSupplier(profile.get(), job ? job : &sync, key, fields, *texts, &refusal);
   }
   static LSupplierFields Named(const char* name) {
     LSupplierFields fields;
@@ -39,7 +39,8 @@ class LSuppliersTest : public KPurchasingTest::OrderFixture {
 
   KPurchasingTest::ScopedEmailCheck emailCheck;
   char key[kLTextSize] = {};
-  LPartnerRefusal refusal;
+  const LPartnerTexts* texts = &kSupplierSheetTexts;
+  LRefusal refusal;
 };
 
 TEST_F(LSuppliersTest, NewSupplierIsStoredTrimmedUnderTheNextNumber) {
@@ -62,16 +63,36 @@ TEST_F(LSuppliersTest, RefusedInputNamesItsControlAndWritesNothing) {
   AddSupplier("Acme");
   const std::string before = SupplierFile("1");
   const KPurchasingTest::RefusalCase cases[] = {
-      {"", "   ", "", "Please enter the supplier name.", 27600},
-      {"1", "", "", "Please enter the supplier name.", 27600},
-      {"", "Beta", "not an address", kPartnerEmailInvalid, 27615},
-      {"", " ACME ", "", "A supplier with the same name already exists.", 27600},
-      {"", "acme", "", "A supplier with the same name already exists.", 27600},
+      {"", "   ", "", "Please enter the supplier name.", "name"},
+      {"1", "", "", "Please enter the supplier name.", "name"},
+      {"", "Beta", "not an address", kPartnerEmailInvalid, "email"},
+      {"", " ACME ", "", "A supplier with the same name already exists.", "name"},
+      {"", "acme", "", "A supplier with the same name already exists.", "name"},
   };
   KPurchasingTest::ExpectRefusals<LSupplierFields>(
       cases, refusal, [&](const char* editKey, const LSupplierFields& fields) { return Save(editKey, fields); },
       [&] {
         EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
+        EXPECT_EQ(SupplierFile("1"), before);
+      });
+}
+
+TEST_F(LSuppliersTest, TheBrowserFormWordsItsRefusalsItsOwnWay) {
+  AddSupplier("Acme");
+  const std::string before = SupplierFile("1");
+  texts = &kSupplierWebTexts;
+  const KPurchasingTest::RefusalCase cases[] = {
+      {"", "   ", "", "Enter a supplier name.", "name"},
+      {"", "Beta", "not an address", kPartnerWebEmailInvalid, "email"},
+      {"", "ACME", "", "There is another supplier with the same name already exists.", "name"},
+      {"1", "ACME", "x", kPartnerWebEmailInvalid, "email"},
+      {"7", "Beta", "", "This supplier no longer exists.", ""},
+  };
+  KPurchasingTest::ExpectRefusals<LSupplierFields>(
+      cases, refusal, [&](const char* editKey, const LSupplierFields& fields) { return Save(editKey, fields); },
+      [&] {
+        EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
+        EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/7.dat"));
         EXPECT_EQ(SupplierFile("1"), before);
       });
 }
@@ -262,8 +283,8 @@ TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
   EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int, LProfile* own) {
               LSyncJobContext job;
               char newKey[kLTextSize] = {};
-              LPartnerRefusal why;
-              return SaveSupplier(own, &job, newKey, Named("Acme"), &why);
+              LRefusal why;
+              return SaveSupplier(own, &job, newKey, Named("Acme"), kSupplierSheetTexts, &why);
             }),
             0);
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/1.dat"));

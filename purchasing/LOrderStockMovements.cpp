@@ -39,15 +39,15 @@ bool LoadRecordedOrder(const LProfile* pProfile, const char* orderNumber, LRecor
 // True when the order loaded and may move.
 bool LoadOrderOrRefuse(const LProfile* pProfile, const char* orderNumber, bool bReturn, LRecord* order,
                        LRefusal* refusal) {
-  if (!orderNumber || !orderNumber[0]) return Refuse(refusal, kOrderMovementFieldOrder, -1, kOrderNotChosen);
+  if (!orderNumber || !orderNumber[0]) return Refuse(refusal, kOrderFieldOrder, -1, kOrderNotChosen);
   if (!LoadRecordedOrder(pProfile, orderNumber, order)) {
-    return Refuse(refusal, kOrderMovementFieldOrder, -1, kOrderNotFound);
+    return Refuse(refusal, kOrderFieldOrder, -1, kOrderNotFound);
   }
   const i32 status = GetOrderStatus(*order);
   if (bReturn ? status != kOrderOpen : status != kOrderReceived) return true;
   char message[kLTextSize];
   LFormatToBuffer(message, sizeof message, bReturn ? kOrderNothingReceived : kOrderAlreadyReceived, orderNumber);
-  return Refuse(refusal, kOrderMovementFieldOrder, -1, message);
+  return Refuse(refusal, kOrderFieldOrder, -1, message);
 }
 
 // The order's location, else the first location of the business.
@@ -218,8 +218,8 @@ bool ReceiveStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
   LStrCopyN(cutNote, note ? note : "", sizeof cutNote);
   const OrderStockRows stockRows(pProfile, rows, count);
   if (!MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/false, date, cutNote,
-                             /*bMarkReceived=*/false, message)) {
-    return Refuse(refusal, kOrderMovementFieldOrder, -1, message);
+                             /*bMarkReceived=*/false, refusal)) {
+    return false;
   }
   if (pbReceived && LoadRecordedOrder(pProfile, orderNumber, &order)) {
     *pbReceived = GetOrderStatus(order) == kOrderReceived;
@@ -248,9 +248,6 @@ bool ReturnStockAgainstOrder(const LProfile* pProfile, const char* orderNumber, 
   char cutNote[kLTextSize];
   LStrCopyN(cutNote, note ? note : "", sizeof cutNote);
   const OrderStockRows stockRows(pProfile, rows, count);
-  if (!MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/true, date, cutNote,
-                             /*bMarkReceived=*/false, message)) {
-    return Refuse(refusal, kOrderMovementFieldOrder, -1, message);
-  }
-  return true;
+  return MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/true, date, cutNote,
+                               /*bMarkReceived=*/false, refusal);
 }

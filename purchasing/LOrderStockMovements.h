@@ -5,6 +5,7 @@
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTypes.h"
 #include "inventory/LStockMovements.h"
+#include "purchasing/LOrderReceipts.h"
 
 class LProfile;
 struct LRefusal;
@@ -31,9 +32,9 @@ inline constexpr char kOrderItemCodeChanged[] = "You cannot change item code of 
 inline constexpr char kOrderNotChosen[] = "Select an order from the orders list.";
 inline constexpr char kOrderNotFound[] = "Select a proper order from the orders list.";
 
-// The fields a refusal names: the order box, or the row list (the refusal's
-// row is the row, -1 the list as a whole).
-inline constexpr char kOrderMovementFieldOrder[] = "order";
+// The fields a refusal names: the order box (kOrderFieldOrder), the date
+// (kOrderFieldDate), or the row list (the refusal's row is the row, -1 the
+// list as a whole).
 inline constexpr char kOrderMovementFieldRows[] = "rows";
 
 // One order line as the receive or return dialog lists it.

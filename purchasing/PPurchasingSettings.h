@@ -15,6 +15,8 @@ inline constexpr char kMiscOrderNumberPrefix[] = "NumberPrefix";
 inline constexpr char kMiscOrderDraftNumber[] = "DraftNumber";
 inline constexpr char kMiscOrderRecurringNumber[] = "RecurringNumber";
 inline constexpr char kMiscOrderPreferredMethod[] = "PreferredMethod";
+// The heading of order documents and mails ("Purchase Order" when missing).
+inline constexpr char kMiscOrderTitle[] = "Title";
 
 // `Tax`: the tax group a line of tax "Default" takes, and whether unit values
 // include tax.
@@ -28,6 +30,7 @@ class LOrderSettingsView {
 
   void NumberPrefix(char out[kLTextSize]) const { record_.GetString(kMiscOrderNumberPrefix, "", out); }
   [[nodiscard]] i32 PreferredMethod() const { return record_.GetInt(kMiscOrderPreferredMethod, 0); }
+  void Title(const char* fallback, char out[kLTextSize]) const { record_.GetString(kMiscOrderTitle, fallback, out); }
 
  private:
   const LRecord& record_;

@@ -224,7 +224,7 @@ TEST_F(ItemPagesWebTest, APurchaseRefusedForItsLocationCreatesNoSupplierAndTakes
   LRecord supplier;
   EXPECT_FALSE(FindSupplierByName(profile.TablePath(kTableSuppliers), &supplier, "Newco"));
   LRecord order;
-  EXPECT_FALSE(order.Open(profile.TablePath(kTableMisc), "Order") && order.GetInt("Number", 0) != 10000);
+  if (order.Open(profile.TablePath(kTableMisc), "Order")) EXPECT_EQ(order.GetInt("Number", 10000), 10000);
   EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Saw"), 1);
   // The same purchase at a real location is made, with the first number.
   const CurlResult saved =

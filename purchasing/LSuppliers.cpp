@@ -239,10 +239,9 @@ bool SupplierReferencedByOrders(const LProfile* pProfile, const char* supplierKe
   return false;
 }
 
-i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, i32* pRefusedIndex,
-                    char message[kLTextSize]) {
-  message[0] = 0;
-  *pRefusedIndex = -1;
+i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, const char* refusedText,
+                    LRefusal* refusal) {
+  *refusal = LRefusal{};
   const char* table = pProfile->TablePath(kTableSuppliers);
   i32 deleted = 0;
   for (i32 i = 0; i < count; ++i) {
@@ -252,8 +251,9 @@ i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count
     supplier.GetString(kSupplierName, "", name);
     supplier.Release();
     if (SupplierReferencedByOrders(pProfile, keys[i], name)) {
-      LFormatToBuffer(message, kLTextSize, kSupplierDeleteRefused, name);
-      *pRefusedIndex = i;
+      char message[kLTextSize];
+      LFormatToBuffer(message, sizeof message, refusedText, name);
+      refusal->Set(message, "", i);
       return deleted;
     }
     if (LRecordTable::Delete(table, keys[i])) ++deleted;

@@ -33,6 +33,7 @@ inline constexpr char kSupplierDeleteTitle[] = "Delete Suppliers";
 inline constexpr char kSupplierDeleteQuestion[] = "Are you sure you want to delete the selected supplier(s)?";
 inline constexpr char kSupplierDeleteRefused[] =
     "You can not delete Supplier %s because it may be referenced by orders";
+inline constexpr char kSupplierWebDeleteRefused[] = "You can not delete Supplier %s because it is referenced by orders";
 inline constexpr char kSupplierNoEmailTitle[] = "No Email Address";
 inline constexpr char kSupplierNoEmail[] =
     "This supplier has not had an email address set. Please click Edit and enter the email address for this "
@@ -87,10 +88,12 @@ void ReadSupplierFields(const LRecord& supplier, LSupplierFields* fields);
                                               const char* supplierName);
 
 // Deletes the suppliers of the keys in order and stops at the first one that
-// orders still refer to: message then holds the refusal and *pRefusedIndex its
-// index (otherwise -1). Deleted suppliers stay deleted. Returns the number deleted.
-i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, i32* pRefusedIndex,
-                    char message[kLTextSize]);
+// orders still refer to: the refusal then holds refusedText ("%s" the
+// supplier's name; the desktop list and the browser list word it differently)
+// and its row the key's index. Deleted suppliers stay deleted. Returns the
+// number deleted.
+i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, const char* refusedText,
+                    LRefusal* refusal);
 
 // Writes the mail-merge file of the suppliers of the keys (keys without a
 // record are left out). False when the file could not be opened (message holds

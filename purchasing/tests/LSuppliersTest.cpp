@@ -176,11 +176,9 @@ TEST_F(LSuppliersTest, DeleteStopsAtTheFirstSupplierThatOrdersName) {
   const std::string third = AddSupplier("Third");
   PutRecord(profile->pDraftOrders->Path(), "DFT1", {{"Supplier", second.c_str()}});
   const char* keys[] = {first.c_str(), second.c_str(), third.c_str()};
-  i32 refused = 0;
-  char message[kLTextSize];
-  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 3, &refused, message), 1);
-  EXPECT_EQ(refused, 1);
-  EXPECT_STREQ(message, "You can not delete Supplier Second because it may be referenced by orders");
+  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 3, kSupplierDeleteRefused, &refusal), 1);
+  EXPECT_EQ(refusal.iRow, 1);
+  EXPECT_STREQ(refusal.szMessage, "You can not delete Supplier Second because it may be referenced by orders");
   EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/" + first + ".dat"));
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/" + second + ".dat"));
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/" + third + ".dat"));
@@ -193,10 +191,8 @@ TEST_F(LSuppliersTest, DeleteRemovesTheChosenRecordNotAnotherSpelling) {
   PutRecord(profile->pOrders->Path(), "10000", {{"Supplier", lower.c_str()}});
   PutRecord(profile->pRecurringOrders->Path(), "RCR1", {{"Supplier", "99"}});
   const char* keys[] = {upper.c_str()};
-  i32 refused = 0;
-  char message[kLTextSize];
-  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 1, &refused, message), 1);
-  EXPECT_EQ(refused, -1);
+  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 1, kSupplierWebDeleteRefused, &refusal), 1);
+  EXPECT_FALSE(refusal.IsRefused());
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/" + lower + ".dat"));
   EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/" + upper + ".dat"));
   // A template still holding a supplier key keeps whoever gets that number from being deleted.

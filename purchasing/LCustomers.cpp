@@ -18,11 +18,6 @@
 
 namespace {
 
-LPartnerSave Refuse(LRefusal* refusal, const char* message, const char* field) {
-  refusal->Set(message, field);
-  return LPartnerSave::kRefused;
-}
-
 // Another customer (not the one of ownKey) whose name equals name ignoring case.
 bool OtherCustomerNamed(const char* table, const char* name, const char* ownKey) {
   LRecord customer;
@@ -104,9 +99,9 @@ LPartnerSave SaveCustomer(const LProfile* pProfile, char key[kLTextSize], const 
   *refusal = LRefusal{};
   LCustomerFields f = entered;
   CopyTrimmed(f.szName, entered.szName);
-  if (!f.szName[0]) return Refuse(refusal, texts.pszNameMissing, kPartnerFieldName);
+  if (!f.szName[0]) return RefusePartnerSave(refusal, texts.pszNameMissing, kPartnerFieldName);
   CopyTrimmed(f.szEmail, entered.szEmail);
-  if (!PartnerEmailListValid(f.szEmail)) return Refuse(refusal, texts.pszEmailInvalid, kPartnerFieldEmail);
+  if (!PartnerEmailListValid(f.szEmail)) return RefusePartnerSave(refusal, texts.pszEmailInvalid, kPartnerFieldEmail);
   CopyTrimmed(f.szContact, entered.szContact);
   CopyTrimmed(f.szContactFirst, entered.szContactFirst);
   CopyTrimmed(f.szPhone, entered.szPhone);
@@ -119,16 +114,17 @@ LPartnerSave SaveCustomer(const LProfile* pProfile, char key[kLTextSize], const 
 
   LRecord customer;
   if (!key[0]) {
-    if (OtherCustomerNamed(table, f.szName, "")) return Refuse(refusal, texts.pszNameTakenOnAdd, kPartnerFieldName);
+    if (OtherCustomerNamed(table, f.szName, ""))
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnAdd, kPartnerFieldName);
     customer.BindKey(table, f.szName);
   } else {
     if (!customer.Open(table, key)) {
-      return texts.pszGone != nullptr ? Refuse(refusal, texts.pszGone, "") : LPartnerSave::kFailed;
+      return texts.pszGone != nullptr ? RefusePartnerSave(refusal, texts.pszGone, "") : LPartnerSave::kFailed;
     }
     // A change of letter case alone is no clash with the customer itself; a
     // second record of the new spelling would be overwritten by the move.
     if (std::strcmp(f.szName, key) != 0 && OtherCustomerNamed(table, f.szName, key)) {
-      return Refuse(refusal, texts.pszNameTakenOnEdit, kPartnerFieldName);
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnEdit, kPartnerFieldName);
     }
     customer.SetKey(f.szName);
   }

@@ -2,6 +2,8 @@
 
 #include "foundation/LTypes.h"
 
+struct LRefusal;
+
 // What the supplier and customer rules share: the outcome of a save, where a
 // refusal points, and the e-mail address check.
 
@@ -28,6 +30,9 @@ struct LPartnerTexts {
   // when null, a failed save (kFailed).
   const char* pszGone;
 };
+
+// Sets the refusal and answers kRefused.
+LPartnerSave RefusePartnerSave(LRefusal* refusal, const char* message, const char* field);
 
 // The check that a typed e-mail list is well formed. The network library owns
 // the address rules; the program registers its check once at start-up (a

@@ -29,11 +29,6 @@ namespace {
 constexpr int kReceiveSupplierColumn = 4;
 constexpr char kItemSupplier[] = "Supplier";
 
-LPartnerSave Refuse(LRefusal* refusal, const char* message, const char* field) {
-  refusal->Set(message, field);
-  return LPartnerSave::kRefused;
-}
-
 // Every field of the sheet, trimmed where the sheet trims.
 void NormalizeFields(const LSupplierFields& entered, LSupplierFields* out) {
   CopyTrimmed(out->szName, entered.szName);
@@ -143,8 +138,9 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
   *refusal = LRefusal{};
   LSupplierFields fields;
   NormalizeFields(entered, &fields);
-  if (!fields.szName[0]) return Refuse(refusal, texts.pszNameMissing, kPartnerFieldName);
-  if (!PartnerEmailListValid(fields.szEmail)) return Refuse(refusal, texts.pszEmailInvalid, kPartnerFieldEmail);
+  if (!fields.szName[0]) return RefusePartnerSave(refusal, texts.pszNameMissing, kPartnerFieldName);
+  if (!PartnerEmailListValid(fields.szEmail))
+    return RefusePartnerSave(refusal, texts.pszEmailInvalid, kPartnerFieldEmail);
 
   const char* table = pProfile->TablePath(kTableSuppliers);
   // Names are unique across processes only if check and write happen under one lock.
@@ -155,7 +151,7 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
   if (!key[0]) {
     LRecord other;
     if (FindSupplierByName(table, &other, fields.szName)) {
-      return Refuse(refusal, texts.pszNameTakenOnAdd, kPartnerFieldName);
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnAdd, kPartnerFieldName);
     }
     supplier.BindNew(table);
     StoreFields(&supplier, fields);
@@ -165,7 +161,7 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
   }
 
   if (!supplier.Open(table, key)) {
-    return texts.pszGone != nullptr ? Refuse(refusal, texts.pszGone, "") : LPartnerSave::kFailed;
+    return texts.pszGone != nullptr ? RefusePartnerSave(refusal, texts.pszGone, "") : LPartnerSave::kFailed;
   }
   char oldName[kLTextSize];
   supplier.GetString(kSupplierName, "", oldName);
@@ -173,7 +169,7 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
   if (bRenamed && strcasecmp(oldName, fields.szName) != 0) {
     LRecord other;
     if (FindSupplierByName(table, &other, fields.szName)) {
-      return Refuse(refusal, texts.pszNameTakenOnEdit, kPartnerFieldName);
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnEdit, kPartnerFieldName);
     }
   }
   std::vector<std::string> changedItems;

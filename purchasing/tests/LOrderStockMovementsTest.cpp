@@ -178,17 +178,16 @@ TEST_F(OrderStockMovementsTest, AReceiptMadeMeanwhileIsNotReceivedTwice) {
   ASSERT_TRUE(LoadOrderForReceipt(profile.get(), "10000", &load));
   ASSERT_STREQ(load.rows[0].row.szQuantity, "10");
   // Another window receives 4 before this one presses Receive with the 10 it loaded.
-  char message[kLTextSize];
-  const LOrderStockRow four[] = {{"A", "Main Warehouse", 4, 250, 2}};
-  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", four, 1, false, "2024-05-12", "", false, message));
   LRefusal refusal;
+  const LOrderStockRow four[] = {{"A", "Main Warehouse", 4, 250, 2}};
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", four, 1, false, "2024-05-12", "", false, &refusal));
   EXPECT_FALSE(
       ReceiveStockAgainstOrder(profile.get(), "10000", &load.rows[0].row, 1, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
   // The order's own movement refuses it as well, under the order's lock.
   const LOrderStockRow ten[] = {{"A", "Main Warehouse", 10, 250, 2}};
-  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ten, 1, false, "2024-05-12", "", false, message));
-  EXPECT_STREQ(message, kOrderReceiptTooLarge);
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ten, 1, false, "2024-05-12", "", false, &refusal));
+  EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
   EXPECT_DOUBLE_EQ(Stock(itemA), 4);
   EXPECT_EQ(Order("10000", "Item1QtyRecd"), "4.000000");
 }
@@ -338,8 +337,8 @@ TEST_F(OrderStockMovementsTest, ProcessesReceivingTheSameOrderAtOnceNeverReceive
         _exit(ReceiveStockAgainstOrder(&own, "10000", rows, 1, "2024-05-12", "", nullptr, &refusal) ? 0 : 1);
       }
       const LOrderStockRow rows[] = {{"A", "Main Warehouse", 6, 250, 2}};
-      char message[kLTextSize];
-      _exit(MoveStockAgainstOrder(&own, "10000", rows, 1, false, "2024-05-12", "", false, message) ? 0 : 1);
+      LRefusal refusal;
+      _exit(MoveStockAgainstOrder(&own, "10000", rows, 1, false, "2024-05-12", "", false, &refusal) ? 0 : 1);
     }
     children.push_back(child);
   }

@@ -23,6 +23,10 @@ const kLeftAlone = /^(logoff|runrecurringorder|reportredirect|link-.*|generate.*
 const kQueriesPerPage = 4;
 // Pages of the route table that are still to be built: a link to one of them
 // is reported, not failed. A name stays harmless once its page answers.
+// Pages that a script or a form's own button opens with the record of the
+// page they belong to (the item editor's tabs, the customer's other options):
+// walked with the id of every record of the first page that is walked.
+const kOpenedByScript = { itemprop: ['iteminventoryprop', 'itembomprop'], customerprop: ['customerotherprop'] };
 const kNotBuiltYet = new Set(['itemonorderlist', 'ocbtaxtselchange', 'orderchangeloc', 'orderlist',
                               'orderlowstockitems', 'orderprop', 'orderreceive', 'orderregitems', 'orderreturn',
                               'orderschedule', 'ratechanged', 'transfercancel', 'transferlist', 'transfernote',
@@ -77,11 +81,22 @@ async function crawl() {
     }
     found.reached.add(pageName(new URL(page.url())));
     const { links, broken } = await page.evaluate(() => ({
-      links: [...document.querySelectorAll('a[href]')].map((a) => a.href),
+      // Links, and the forms that hold nothing but a button (the lists'
+      // "Add New ..." and "View ..." buttons).
+      links: [...document.querySelectorAll('a[href]')].map((a) => a.href).concat(
+        [...document.forms].filter((f) => [...f.elements].every((e) => e.type === 'submit')).map((f) => f.action)),
       broken: [...document.images].filter((i) => !i.complete || i.naturalWidth === 0).map((i) => i.src),
     }));
     for (const src of broken) found.broken.push(`${src} (on ${current})`);
+    const opened = [];
     for (const link of links) {
+      const url = new URL(link);
+      const id = url.searchParams.get('id');
+      for (const tab of kOpenedByScript[pageName(url)] ?? []) {
+        if (id) opened.push(`${url.origin}/${tab}?id=${encodeURIComponent(id)}`);
+      }
+    }
+    for (const link of links.concat(opened)) {
       const url = new URL(link);
       url.hash = '';
       if (url.origin !== origin || seen.has(url.href)) continue;
@@ -111,7 +126,8 @@ test('an administrator meets no missing page, picture, script or help page', asy
   await logOn(run, 'admin@example.org', 'secret1');
   const found = await crawl();
   assertClean(t, found);
-  for (const name of ['main', 'itemlist', 'itemprop', 'iteminventoryprop', 'itempurchasesell', 'catlist', 'catprop',
+  for (const name of ['main', 'itemlist', 'itemprop', 'iteminventoryprop', 'itembomprop', 'itempurchasesell', 'itemtransfer',
+                      'itemreceivelist', 'itemselllist', 'catlist', 'catprop',
                       'loclist', 'supplierlist', 'customerlist', 'customerotherprop', 'userlist', 'reports',
                       'help/index.html', 'help/itemslistweb.html', 'help/receivestock.html']) {
     assert.ok(found.reached.has(name), `the walk reached ${name}`);

@@ -81,7 +81,7 @@ void ListOrdersToReturn(const LProfile* pProfile, LStringList* out);
 // check, or the order's own refusal (already received, more than is open).
 [[nodiscard]] bool ReceiveStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
                                             const LStockMovementRow* rows, i32 count, const char* date,
-                                            const char* note, bool* pbReceived, LMovementRefusal* refusal);
+                                            const char* note, bool* pbReceived, LRefusal* refusal);
 
 // Marks the recorded order as received whatever its lines hold (the user's
 // choice after a receipt that left some lines open). False when the order is
@@ -95,4 +95,4 @@ void ListOrdersToReturn(const LProfile* pProfile, LStringList* out);
 // or the order's own refusal (nothing received, more than was received).
 [[nodiscard]] bool ReturnStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
                                            const LStockMovementRow* rows, i32 count, const char* date, const char* note,
-                                           LMovementRefusal* refusal);
+                                           LRefusal* refusal);

@@ -10,6 +10,7 @@
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
@@ -84,7 +85,7 @@ bool ApplyItemCategory(const LProfile* pProfile, LRecord* pItem, const char* szN
   LRecord category;
   if (FindCategoryByName(pProfile->TablePath(kTableCategories), &category, szName)) {
     LStringLong list;
-    category.GetStringLong("Subcategory", "", &list);
+    category.GetStringLong(kCategorySubcategories, "", &list);
     bool bFound = false;
     const char* p = list.c_str();
     while (list.length != 0) {
@@ -97,13 +98,13 @@ bool ApplyItemCategory(const LProfile* pProfile, LRecord* pItem, const char* szN
     if (!bFound) {
       if (list.length != 0) list.Append(",");
       list.Append(szSubcategory);
-      category.SetString("Subcategory", list.c_str());
+      category.SetString(kCategorySubcategories, list.c_str());
     }
   } else {
     category.BindNew(pProfile->TablePath(kTableCategories));
-    category.SetString("Subcategory", szSubcategory);
+    category.SetString(kCategorySubcategories, szSubcategory);
   }
-  category.SetString("Name", szName);
+  category.SetString(kCategoryName, szName);
   if (!category.Save()) return false;
   pItem->SetString(kItemCategory, category.Key());
   pItem->SetStringOrRemove(kItemSubCategory, szSubcategory, "");
@@ -149,7 +150,8 @@ const char kWebItemTabScript[] =
     " var s = obj.value, out = '', bDecimal = false;\n"
     " for (var i = 0; i < s.length; ++i) { var c = s.charAt(i);\n"
     "  if (c >= '0' && c <= '9') out += c;\n"
-    "  else if (!bDecimal && (c == ',' || c == '.' || c == cDecimalCharacter)) { out += cDecimalCharacter; bDecimal = true; }\n"
+    "  else if (!bDecimal && (c == ',' || c == '.' || c == cDecimalCharacter)) { out += cDecimalCharacter; bDecimal = "
+    "true; }\n"
     " }\n"
     " if (out != s) obj.value = out;\n"
     "}\n"

@@ -45,7 +45,8 @@ constexpr char kInventoryScript[] =
     "}\n"
     "function firstFreeLocation(except) {\n"
     " var shown = shownLocations(except);\n"
-    " for (var i = 0; i < aLocations.length; ++i) { var t = decodeURIComponent(aLocations[i]); if (!shown[t]) return i; }\n"
+    " for (var i = 0; i < aLocations.length; ++i) { var t = decodeURIComponent(aLocations[i]); if (!shown[t]) return "
+    "i; }\n"
     " return -1;\n"
     "}\n"
     "function makeInput(id, value) {\n"
@@ -56,7 +57,8 @@ constexpr char kInventoryScript[] =
     " if (aLocations.length == 0) return;\n"
     " var table = findTable();\n"
     " var rows = table.getElementsByTagName('tr');\n"
-    " for (var r = rows.length - 1; r >= 0; --r) if (rows[r].textContent.indexOf('There are no items in this list') >= 0) rows[r].parentNode.removeChild(rows[r]);\n"
+    " for (var r = rows.length - 1; r >= 0; --r) if (rows[r].textContent.indexOf('There are no items in this list') >= "
+    "0) rows[r].parentNode.removeChild(rows[r]);\n"
     " var pick = firstFreeLocation(null);\n"
     " if (pick < 0) { alert('All locations are already listed for this item.'); return; }\n"
     " var base = parseInt(document.getElementById('rowbase').value, 10);\n"
@@ -67,7 +69,8 @@ constexpr char kInventoryScript[] =
     "  var o = document.createElement('option'); o.value = i + '$' + t; o.text = t; sel.appendChild(o); }\n"
     " sel.selectedIndex = pick;\n"
     " var cells = [sel, makeInput(base + 2, '0'), makeInput(base + 4, '0'), makeInput(base + 3, '0')];\n"
-    " for (var c = 0; c < cells.length; ++c) { var td = document.createElement('td'); td.appendChild(cells[c]); tr.appendChild(td); }\n"
+    " for (var c = 0; c < cells.length; ++c) { var td = document.createElement('td'); td.appendChild(cells[c]); "
+    "tr.appendChild(td); }\n"
     " var tdTrash = document.createElement('td');\n"
     " tdTrash.innerHTML = \"<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>\";\n"
     " tr.appendChild(tdTrash);\n"
@@ -85,13 +88,15 @@ constexpr char kInventoryScript[] =
     "}\n"
     "function doOnChangeLocation(obj) {\n"
     " var shown = shownLocations(obj);\n"
-    " if (shown[obj.options[obj.selectedIndex].text]) { var pick = firstFreeLocation(obj); if (pick >= 0) obj.selectedIndex = pick; }\n"
+    " if (shown[obj.options[obj.selectedIndex].text]) { var pick = firstFreeLocation(obj); if (pick >= 0) "
+    "obj.selectedIndex = pick; }\n"
     "}\n"
     "function numberOf(id) { var e = document.getElementById(id); return e ? LLocaleFormatTextToFloat(e.value) : 0; }\n"
     "function stockRows() {\n"
     " var out = []; var sel = findTable().getElementsByTagName('select');\n"
     " for (var i = 0; i < sel.length; ++i) { var b = parseInt(sel[i].id, 10) - 1;\n"
-    "  out.push({sel: sel[i], q: document.getElementById(b + 2), w: document.getElementById(b + 3), i: document.getElementById(b + 4)}); }\n"
+    "  out.push({sel: sel[i], q: document.getElementById(b + 2), w: document.getElementById(b + 3), i: "
+    "document.getElementById(b + 4)}); }\n"
     " return out;\n"
     "}\n"
     "function doOnChangeQuantity() {\n"
@@ -106,15 +111,18 @@ constexpr char kInventoryScript[] =
     "}\n"
     "function doOnLoad() {\n"
     " var inputs = document.getElementsByTagName('input');\n"
-    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Edit Item') inputs[i].disabled = (iPrivileges == 3);\n"
+    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Edit Item') inputs[i].disabled = (iPrivileges == "
+    "3);\n"
     " doOnChangeQuantity();\n"
     "}\n"
     "function doSaveItemTab(obj, szTab) {\n"
     " var text = 'tabName=webItemInventoryTab';\n"
     " var rows = stockRows(); var n = 0;\n"
     " for (var i = 0; i < rows.length; ++i) { if (!rows[i].q) continue; ++n;\n"
-    "  text = addParam(text, 'location' + n, rows[i].sel.value); text = addParam(text, 'quantity' + n, rows[i].q.value);\n"
-    "  text = addParam(text, 'idealquantity' + n, rows[i].i.value); text = addParam(text, 'warnquantity' + n, rows[i].w.value); }\n"
+    "  text = addParam(text, 'location' + n, rows[i].sel.value); text = addParam(text, 'quantity' + n, "
+    "rows[i].q.value);\n"
+    "  text = addParam(text, 'idealquantity' + n, rows[i].i.value); text = addParam(text, 'warnquantity' + n, "
+    "rows[i].w.value); }\n"
     " text = addParam(text, 'iCount', n);\n"
     " text = addParam(text, 'email', document.getElementById('204').checked ? 'on' : '');\n"
     " var carried = ['itemcode', 'description', 'category', 'subcat', 'unitcost', 'unitprice', 'tax', 'unitmeasure',\n"
@@ -122,7 +130,8 @@ constexpr char kInventoryScript[] =
     " for (var c = 0; c < carried.length; ++c) text = addParam(text, carried[c], getURLParam(carried[c]));\n"
     " text = addParam(text, 'defaultSupplier', document.getElementById('109').value);\n"
     " text = addParam(text, 'stockstamp', document.getElementById('stockstamp').value);\n"
-    " window.location = szTab + '?id=' + encodeURIComponent(document.getElementById('id').value) + '&bItemSessData=' +\n"
+    " window.location = szTab + '?id=' + encodeURIComponent(document.getElementById('id').value) + '&bItemSessData=' "
+    "+\n"
     "  bItemSessData + '&bInventorySessData=1&' + text;\n"
     "}\n"
     "window.onload = doOnLoad;\n";
@@ -179,7 +188,7 @@ class WebItemInventoryPage : public WebFormPage {
     if (!bItem_) return;
     SetValue(kWarningEmail, item_.GetBool(kItemCheckWarningEmail, false) ? "1" : "");
     char szSupplier[kLTextSize];
-    item_.GetString("Supplier", "", szSupplier);
+    item_.GetString(kItemSupplier, "", szSupplier);
     SetSelectText(kSupplier, szSupplier);
     LStringLong text;
     item_.GetStringLong(kItemLocationsAndQuantities, "", &text);
@@ -228,9 +237,10 @@ class WebItemInventoryPage : public WebFormPage {
     AddHidden("stockstamp", szStamp_);
 
     i32 iRows = 0;
-    LStringLong table("<table style='width:100%' class='hltbl'><tr><th width='15%' align=left>Location</th>"
-                      "<th width='10%' align=right>Quantity</th><th width='10%' align=right>Ideal Qty</th>"
-                      "<th width='10%' align=right>Warn Qty</th><th width='1%'></th></tr>");
+    LStringLong table(
+        "<table style='width:100%' class='hltbl'><tr><th width='15%' align=left>Location</th>"
+        "<th width='10%' align=right>Quantity</th><th width='10%' align=right>Ideal Qty</th>"
+        "<th width='10%' align=right>Warn Qty</th><th width='1%'></th></tr>");
     if (bBuilt) {
       LStringLong bill;
       item_.GetStringLong(kItemBillOfMaterials, "", &bill);
@@ -251,8 +261,9 @@ class WebItemInventoryPage : public WebFormPage {
         AppendInput(&table, b + 2, row.quantity);
         AppendInput(&table, b + 4, row.ideal);
         AppendInput(&table, b + 3, row.warning);
-        table.AppendFormat("<td>%s</td></tr>",
-                           bViewer ? "" : "<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>");
+        table.AppendFormat(
+            "<td>%s</td></tr>",
+            bViewer ? "" : "<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>");
       }
     }
     if (iRows == 0) table.Append("<tr><td colspan=5>There are no items in this list</td></tr>");
@@ -356,7 +367,7 @@ class WebItemInventoryPage : public WebFormPage {
     item_.SetString(kItemCheckWarningEmail, bEmail ? "1" : "0");
     char szSupplier[kLTextSize];
     GetSelectText(kSupplier, szSupplier);
-    item_.SetStringOrRemove("Supplier", szSupplier, "");
+    item_.SetStringOrRemove(kItemSupplier, szSupplier, "");
     if (bItemTab && !ApplyCarriedItemTab(itemTab, szCode)) return false;
     if (!item_.Save()) {
       SetError("The item could not be saved.");
@@ -393,9 +404,10 @@ class WebItemInventoryPage : public WebFormPage {
   }
 
   static void AppendInput(LStringLong* pTable, i32 iId, const std::string& value) {
-    pTable->AppendFormat("<td align=right><input id=%d name=%d size='10' type='text' value='%H' "
-                         "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>",
-                         iId, iId, value.c_str());
+    pTable->AppendFormat(
+        "<td align=right><input id=%d name=%d size='10' type='text' value='%H' "
+        "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>",
+        iId, iId, value.c_str());
   }
 
   // The item tab's values carried in the address of this tab.
@@ -404,22 +416,22 @@ class WebItemInventoryPage : public WebFormPage {
     item_.SetStringOrRemove(kItemDescription, values.Get("description", ""), "");
     u64 iDigits = 0;
     const i64 iCost = ParseMoney(&profile_, values.Get("unitcost", ""), &iDigits);
-    item_.SetInt64("Value", iCost);
-    item_.SetInt("CostDigits", static_cast<i32>(iDigits));
+    item_.SetInt64(kItemCost, iCost);
+    item_.SetInt(kItemCostDigits, static_cast<i32>(iDigits));
     const i64 iPrice = ParseMoney(&profile_, values.Get("unitprice", ""), &iDigits);
-    item_.SetInt64("Price", iPrice);
-    item_.SetInt("ValueDigits", static_cast<i32>(iDigits));
-    item_.SetInt("TaxRate", std::atoi(values.Get("tax", "0")));
+    item_.SetInt64(kItemPrice, iPrice);
+    item_.SetInt(kItemPriceDigits, static_cast<i32>(iDigits));
+    item_.SetInt(kItemTaxRate, std::atoi(values.Get("tax", "0")));
     const char* szCategory = values.Get("category", "");
     if (szCategory[0] != 0 && !ApplyItemCategory(&profile_, &item_, szCategory, values.Get("subcat", ""))) {
       SetError("The category could not be saved.");
       return false;
     }
     item_.SetStringOrRemove(kItemMeasure, values.Get("unitmeasure", ""), "");
-    item_.SetStringOrRemove("Notes", values.Get("note", ""), "");
-    item_.SetStringOrRemove("WebSite", values.Get("website", ""), "");
-    item_.SetStringOrRemove("CustomField1", values.Get("cfld1", ""), "");
-    item_.SetStringOrRemove("CustomField2", values.Get("cfld2", ""), "");
+    item_.SetStringOrRemove(kItemNotes, values.Get("note", ""), "");
+    item_.SetStringOrRemove(kItemWebSite, values.Get("website", ""), "");
+    item_.SetStringOrRemove(kItemCustomField1, values.Get("cfld1", ""), "");
+    item_.SetStringOrRemove(kItemCustomField2, values.Get("cfld2", ""), "");
     return true;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LItemRecord.h"
 
 class LProfile;
 class LRecord;
@@ -16,8 +17,6 @@ class LRecord;
 // A new picture is a new file, so the previous one stays whole until the
 // caller knows which of the two the stored record names: only then is the
 // other removed with DiscardItemPicture.
-
-inline constexpr char kItemImageFile[] = "ImageFile";
 
 // Makes a thumbnail of sourceImage (any picture format the image codecs read)
 // as a new picture file and sets the item's `ImageFile` to its path; the

@@ -128,7 +128,7 @@ TEST_F(OrderStockMovementsTest, APartlyReceivedOrderLoadsItsOpenRestsAndRefusesM
   EXPECT_FALSE(CheckOrderReceiveRow(profile.get(), Row("A", "1"), 2, open, 2, message));
   EXPECT_STREQ(message, "");
 
-  LMovementRefusal refusal;
+  LRefusal refusal;
   const LStockMovementRow tooMuch[] = {Row("A", "7"), Row("B", "5")};
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", tooMuch, 2, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
@@ -140,7 +140,7 @@ TEST_F(OrderStockMovementsTest, APartlyReceivedOrderLoadsItsOpenRestsAndRefusesM
 TEST_F(OrderStockMovementsTest, ReceivingTheOpenRestsCompletesTheOrderOnce) {
   PutOrder("10000", {{itemA, "10", "4"}, {itemB, "5", nullptr}}, "0", /*bPartial=*/true);
   const LStockMovementRow rows[] = {Row("A", "6"), Row("B", "0")};
-  LMovementRefusal refusal;
+  LRefusal refusal;
   bool bReceived = true;
   ASSERT_TRUE(ReceiveStockAgainstOrder(profile.get(), "10000", rows, 2, "2024-05-12", "first", &bReceived, &refusal))
       << refusal.szMessage;
@@ -163,7 +163,7 @@ TEST_F(OrderStockMovementsTest, ReceivingTheOpenRestsCompletesTheOrderOnce) {
   // Already received: refused at the order, and nothing moves.
   const std::string before = OrderFile("Orders", "10000");
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", rest, 2, "2024-05-14", "", &bReceived, &refusal));
-  EXPECT_EQ(refusal.place, LMovementPlace::kOrder);
+  EXPECT_TRUE(refusal.IsField(kMovementFieldOrder));
   EXPECT_STREQ(refusal.szMessage, "Stock for order 10000 has already been received.");
   EXPECT_EQ(OrderFile("Orders", "10000"), before);
   EXPECT_DOUBLE_EQ(Stock(itemB), 5);
@@ -179,7 +179,7 @@ TEST_F(OrderStockMovementsTest, AReceiptMadeMeanwhileIsNotReceivedTwice) {
   char message[kLTextSize];
   const LOrderStockRow four[] = {{"A", "Main Warehouse", 4, 250, 2}};
   ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", four, 1, false, "2024-05-12", "", false, message));
-  LMovementRefusal refusal;
+  LRefusal refusal;
   EXPECT_FALSE(
       ReceiveStockAgainstOrder(profile.get(), "10000", &load.rows[0].row, 1, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
@@ -195,7 +195,7 @@ TEST_F(OrderStockMovementsTest, OrderRowsKeepTheirItemsAndNameItemsByCode) {
   // An item whose code reads like the key of item A.
   const std::string one = AddItem({{"Name", itemA.c_str()}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
   PutOrder("10000", {{one, "3", nullptr}, {itemB, "2", nullptr}});
-  LMovementRefusal refusal;
+  LRefusal refusal;
   const LStockMovementRow swapped[] = {Row("B", "1"), Row("B", "1")};
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", swapped, 2, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderItemCodeChanged);
@@ -216,7 +216,7 @@ TEST_F(OrderStockMovementsTest, OrderRowsKeepTheirItemsAndNameItemsByCode) {
 TEST_F(OrderStockMovementsTest, MarkingReceivedEndsFurtherReceipts) {
   PutOrder("10000", {{itemA, "4", nullptr}});
   const LStockMovementRow two[] = {Row("A", "2")};
-  LMovementRefusal refusal;
+  LRefusal refusal;
   bool bReceived = true;
   ASSERT_TRUE(ReceiveStockAgainstOrder(profile.get(), "10000", two, 1, "2024-05-12", "", &bReceived, &refusal));
   EXPECT_FALSE(bReceived);
@@ -237,9 +237,9 @@ TEST_F(OrderStockMovementsTest, OrderNumberRefusals) {
   } cases[] = {{"", kOrderNotChosen}, {"10404", kOrderNotFound}, {"DFT7", kOrderNotFound}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    LMovementRefusal refusal;
+    LRefusal refusal;
     EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), c.number, rows, 1, "2024-05-12", "", nullptr, &refusal));
-    EXPECT_EQ(refusal.place, LMovementPlace::kOrder);
+    EXPECT_TRUE(refusal.IsField(kMovementFieldOrder));
     EXPECT_STREQ(refusal.szMessage, c.message);
     EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), c.number, rows, 1, "2024-05-12", "", &refusal));
     EXPECT_STREQ(refusal.szMessage, c.message);
@@ -248,7 +248,7 @@ TEST_F(OrderStockMovementsTest, OrderNumberRefusals) {
     EXPECT_FALSE(LoadOrderForReturn(profile.get(), c.number, &load));
   }
   PutOrder("10000", {{itemA, "4", nullptr}});
-  LMovementRefusal refusal;
+  LRefusal refusal;
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", rows, 0, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, "There are no items in your list.");
   EXPECT_DOUBLE_EQ(Stock(itemA), 0);
@@ -284,7 +284,7 @@ TEST_F(OrderStockMovementsTest, AReturnListsWhatWasReceived) {
 TEST_F(OrderStockMovementsTest, ReturningAReceivedLineLowersItsReceivedQuantity) {
   PutOrder("10000", {{itemA, "5", "5"}, {itemB, "3", "0"}}, "0", /*bPartial=*/true);
   LStockMovementRow five = Row("A", "5");
-  LMovementRefusal refusal;
+  LRefusal refusal;
   // Nothing in stock yet: the return is refused by the stock check.
   EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), "10000", &five, 1, "2024-06-01", "", &refusal));
   EXPECT_STREQ(refusal.szMessage, "There is an invalid stock quantity value in your list.");
@@ -313,7 +313,7 @@ TEST_F(OrderStockMovementsTest, ReturningAReceivedLineLowersItsReceivedQuantity)
                                                          "\"-$12.50\",\"Return to Supplier\"\r\n");
   // Nothing received is left to return.
   EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), "10000", &five, 1, "2024-06-02", "", &refusal));
-  EXPECT_EQ(refusal.place, LMovementPlace::kOrder);
+  EXPECT_TRUE(refusal.IsField(kMovementFieldOrder));
   EXPECT_DOUBLE_EQ(Stock(itemA), 3);
 }
 
@@ -332,7 +332,7 @@ TEST_F(OrderStockMovementsTest, ProcessesReceivingTheSameOrderAtOnceNeverReceive
       // order's movement (which sees no check made before its lock).
       if (n % 2 == 0) {
         const LStockMovementRow rows[] = {Row("A", "6")};
-        LMovementRefusal refusal;
+        LRefusal refusal;
         _exit(ReceiveStockAgainstOrder(&own, "10000", rows, 1, "2024-05-12", "", nullptr, &refusal) ? 0 : 1);
       }
       const LOrderStockRow rows[] = {{"A", "Main Warehouse", 6, 250, 2}};

@@ -14,6 +14,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUrlDecode.h"
+#include "inventory/LBillOfMaterialsSave.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
@@ -248,7 +249,7 @@ class WebItemBomPage : public WebFormPage {
       return false;
     }
     const bool bUse = GetValue(kUseBill)[0] != 0;
-    std::vector<BillPart> list;
+    std::vector<LBillPartInput> rows;
     if (bUse) {
       const i32 iCount = std::atoi(pRequest->params.Get("rowscount", "0"));
       for (i32 n = 0; n < iCount && n < 10000; ++n) {
@@ -261,26 +262,12 @@ class WebItemBomPage : public WebFormPage {
         szCode[out.length < sizeof szCode ? out.length : sizeof szCode - 1] = 0;
         char szName[32];
         LFormatToBuffer(szName, sizeof szName, "qty%d", b + 3);
-        const double dQuantity = ParseQuantity(&profile_, pRequest->params.Get(szName, "0"));
-        bool bMerged = false;
-        for (BillPart& part : list) {
-          if (part.code == szCode) {
-            part.quantity += dQuantity;
-            bMerged = true;
-          }
-        }
-        if (!bMerged) list.insert(list.begin(), {szCode, dQuantity});
+        rows.push_back({szCode, ParseQuantity(&profile_, pRequest->params.Get(szName, "0"))});
       }
     }
-    LStringLong bill;
-    for (const BillPart& part : list) {
-      char szQuantity[kLTextSize];
-      FormatFixedInvariant(szQuantity, part.quantity, profile_.NumberOfDigitsAfterDecimalPoint);
-      bill.AppendFormat("\"%s/%s\",", part.code.c_str(), szQuantity);
-    }
-    item_.SetStringOrRemove(kItemBillOfMaterials, bill.c_str(), "");
-    if (!item_.Save()) {
-      SetError("The item could not be saved.");
+    LRefusal refusal;
+    if (!SaveBillOfMaterials(&profile_, item_.Key(), rows, &refusal)) {
+      SetError(refusal.szMessage);
       return false;
     }
     if (bUse) {

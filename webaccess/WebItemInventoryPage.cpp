@@ -15,6 +15,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LItemSave.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
@@ -173,7 +174,7 @@ class WebItemInventoryPage : public WebFormPage {
       SetSelectText(kSupplier, szSupplier != nullptr ? szSupplier + 1 : "");
       SetValue(kWarningEmail, std::strcmp(pRequest->params.Get("email", ""), "on") == 0 ? "1" : "");
       LStrCopyN(szStamp_, pRequest->params.Get("stockstamp", szStamp_), sizeof szStamp_);
-      std::vector<WebStockRowInput> rows;
+      std::vector<LItemStockRowInput> rows;
       ReadCarriedStockRows(&profile_, pRequest->params, &rows);
       for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         ShownRow row{it->location, {}, {}, {}};
@@ -296,7 +297,7 @@ class WebItemInventoryPage : public WebFormPage {
       return false;
     }
     const i32 iCount = std::atoi(pRequest->params.Get("rowscount", "0"));
-    std::vector<WebStockRowInput> rows;
+    std::vector<LItemStockRowInput> rows;
     for (i32 n = 0; n < iCount && n < 10000; ++n) {
       const i32 b = kRowBase + 4 * n;
       char szQuantity[kLTextSize], szWarning[kLTextSize], szIdeal[kLTextSize];
@@ -307,7 +308,7 @@ class WebItemInventoryPage : public WebFormPage {
       if (!ValidateNumberText(&profile_, szQuantity)) return Refuse("The quantity is not valid.");
       if (!ValidateNumberText(&profile_, szIdeal)) return Refuse("The ideal quantity is not valid.");
       if (!ValidateNumberText(&profile_, szWarning)) return Refuse("The warning-quantity is not valid.");
-      WebStockRowInput row;
+      LItemStockRowInput row;
       row.quantity = ParseQuantity(&profile_, szQuantity);
       row.warning = ParseQuantity(&profile_, szWarning);
       row.ideal = ParseQuantity(&profile_, szIdeal);
@@ -330,47 +331,36 @@ class WebItemInventoryPage : public WebFormPage {
       if (itemTab.Get("unitcost", "")[0] == 0) return Refuse("Please enter the items unit cost in the Item tab.");
       if (itemTab.Get("unitprice", "")[0] == 0) return Refuse("Please enter the items unit price in the Item tab.");
     }
-    char szName[kLTextSize];
-    item_.GetString(kItemName, "", szName);
     // Item-tab values count when they were carried here (a new item always needs them).
     const bool bItemTab = !bItem_ || (bItemSessData_ && szCode[0] != 0);
-    const bool bCodeChanged = !bItem_ || (bItemTab && strcasecmp(szCode, szName) != 0);
-    if (bCodeChanged && ItemCodeExists(&profile_, szCode)) {
-      return Refuse("An item with the same code already exists. Please enter a new name in the item tab.");
-    }
-    // The rows replace the item's stock only when nobody changed that stock since they were shown.
-    if (bItem_ && !ItemStockUnchanged(&profile_, item_.Key(), pRequest->params.Get("stockstamp", ""))) {
-      LStringLong message;
-      LWebAppendScriptString(&message, kWebStockChangedMessage);
-      WriteAnswer("alert('%s');\n", message.c_str());
-      char szUrl[kLTextSize];
-      LFormatToBuffer(szUrl, sizeof szUrl, "iteminventoryprop?id=%U", item_.Key());
-      Redirect(szUrl);
-      return false;
-    }
-    if (!bItem_) {
-      item_.BindNew(profile_.TablePath(kTableItems));
-      item_.SetString(kItemName, szCode);
-    } else {
-      // Read again: the rows replace the stock as it is now (checked above).
-      if (!item_.Open(profile_.TablePath(kTableItems), szId_)) {
-        SetError("The item could not be found.");
-        return false;
-      }
-    }
-    const bool bEmail = GetValue(kWarningEmail)[0] != 0;
-    if (iCount < 1) rows.clear();
+    LItemEdit edit;
+    edit.codeExistsMessage = "An item with the same code already exists. Please enter a new name in the item tab.";
+    if (bItemTab) edit.code = szCode;
+    edit.bStockRows = true;
+    if (iCount >= 1) edit.rows = std::move(rows);
     // A built item's stock is computed from its parts: the rows shown for it are not stored.
-    if (!RecordHasBillOfMaterials(&item_)) {
-      ApplyStockRows(&profile_, &item_, rows, item_.GetBool(kItemCheckWarningEmail, false));
-    }
-    item_.SetString(kItemCheckWarningEmail, bEmail ? "1" : "0");
+    edit.bKeepBuiltItemStock = true;
+    edit.warningEmail = GetValue(kWarningEmail)[0] != 0 ? 1 : 0;
     char szSupplier[kLTextSize];
     GetSelectText(kSupplier, szSupplier);
-    item_.SetStringOrRemove(kItemSupplier, szSupplier, "");
-    if (bItemTab && !ApplyCarriedItemTab(itemTab, szCode)) return false;
-    if (!item_.Save()) {
-      SetError("The item could not be saved.");
+    edit.supplier = szSupplier;
+    // The rows replace the item's stock only when nobody changed that stock since they were shown.
+    if (bItem_) edit.stockStamp = pRequest->params.Get("stockstamp", "");
+    if (bItemTab) CarryItemTab(itemTab, &edit);
+    char szSaved[kLTextSize];
+    LRefusal refusal;
+    if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
+      if (refusal.IsField(kItemFieldStock)) {
+        LStringLong message;
+        LWebAppendScriptString(&message, refusal.szMessage);
+        WriteAnswer("alert('%s');\n", message.c_str());
+        char szUrl[kLTextSize];
+        LFormatToBuffer(szUrl, sizeof szUrl, "iteminventoryprop?id=%U", szId_);
+        Redirect(szUrl);
+        return false;
+      }
+      if (refusal.IsField(kItemFieldCode)) return Refuse(refusal.szMessage);
+      SetError(refusal.szMessage);
       return false;
     }
     pRequest->session.Remove("LocationAndQuantities");
@@ -411,28 +401,27 @@ class WebItemInventoryPage : public WebFormPage {
   }
 
   // The item tab's values carried in the address of this tab.
-  bool ApplyCarriedItemTab(const LStringMap& values, const char* szCode) {
-    item_.SetString(kItemName, szCode);
-    item_.SetStringOrRemove(kItemDescription, values.Get("description", ""), "");
+  void CarryItemTab(const LStringMap& values, LItemEdit* edit) const {
+    edit->description = values.Get("description", "");
+    edit->bRemoveEmptyDescription = true;
+    edit->bAmounts = true;
     u64 iDigits = 0;
-    const i64 iCost = ParseMoney(&profile_, values.Get("unitcost", ""), &iDigits);
-    item_.SetInt64(kItemCost, iCost);
-    item_.SetInt(kItemCostDigits, static_cast<i32>(iDigits));
-    const i64 iPrice = ParseMoney(&profile_, values.Get("unitprice", ""), &iDigits);
-    item_.SetInt64(kItemPrice, iPrice);
-    item_.SetInt(kItemPriceDigits, static_cast<i32>(iDigits));
-    item_.SetInt(kItemTaxRate, std::atoi(values.Get("tax", "0")));
+    edit->cost = ParseMoney(&profile_, values.Get("unitcost", ""), &iDigits);
+    edit->costDigits = static_cast<i32>(iDigits);
+    edit->price = ParseMoney(&profile_, values.Get("unitprice", ""), &iDigits);
+    edit->priceDigits = static_cast<i32>(iDigits);
+    edit->bTaxRate = true;
+    edit->taxRate = std::atoi(values.Get("tax", "0"));
     const char* szCategory = values.Get("category", "");
-    if (szCategory[0] != 0 && !ApplyItemCategory(&profile_, &item_, szCategory, values.Get("subcat", ""))) {
-      SetError("The category could not be saved.");
-      return false;
+    if (szCategory[0] != 0) {
+      edit->category = szCategory;
+      edit->subcategory = values.Get("subcat", "");
     }
-    item_.SetStringOrRemove(kItemMeasure, values.Get("unitmeasure", ""), "");
-    item_.SetStringOrRemove(kItemNotes, values.Get("note", ""), "");
-    item_.SetStringOrRemove(kItemWebSite, values.Get("website", ""), "");
-    item_.SetStringOrRemove(kItemCustomField1, values.Get("cfld1", ""), "");
-    item_.SetStringOrRemove(kItemCustomField2, values.Get("cfld2", ""), "");
-    return true;
+    edit->measure = values.Get("unitmeasure", "");
+    edit->notes = values.Get("note", "");
+    edit->webSite = values.Get("website", "");
+    edit->customField1 = values.Get("cfld1", "");
+    edit->customField2 = values.Get("cfld2", "");
   }
 
   LProfile profile_;

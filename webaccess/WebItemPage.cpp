@@ -20,6 +20,7 @@
 #include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LItemSave.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNameListRecord.h"
@@ -417,87 +418,81 @@ class WebItemPage : public WebFormPage {
     char szCategory[kLTextSize];
     GetValueTrimmed(kCategoryInput, szCategory);
     if (szCategory[0] == 0) return Refuse(kCategoryInput, "Please select a category.");
-    char szName[kLTextSize];
-    item_.GetString(kItemName, "", szName);
-    if ((!bItem_ || strcasecmp(szCode, szName) != 0) && ItemCodeExists(&profile_, szCode)) {
-      return Refuse(kCode, "An item with the same code already exists.");
-    }
     char szPath[kLTextSize], szFileName[kLTextSize];
     const bool bPicture = GetUploadedFile(kPicture, szPath, szFileName);
-    if (bPicture) {
-      const char* szDot = std::strrchr(szFileName, '.');
-      if (szDot == nullptr ||
-          (strcasecmp(szDot, ".JPG") != 0 && strcasecmp(szDot, ".BMP") != 0 && strcasecmp(szDot, ".GIF") != 0)) {
-        SetError("Image file must be a file of type BMP, JPG or GIF.");
-        return false;
-      }
-    }
-    LStringMap inventory;
-    if (bInventorySessData_) {
-      inventory.ParseUrlEncoded(pRequest->params.Get("itemtaburl", ""));
-      // The carried rows replace the stock only over the stock they were read from.
-      if (bItem_ && inventory.Contains("iCount") &&
-          !ItemStockUnchanged(&profile_, szId_, inventory.Get("stockstamp", ""))) {
-        SetError(kWebStockChangedMessage);
-        return false;
-      }
-    }
-    if (!bItem_) {
-      item_.BindNew(profile_.TablePath(kTableItems));
-    } else if (!item_.Open(profile_.TablePath(kTableItems), szId_)) {
-      SetError("The item could not be found.");
-      return false;
-    }
-    if (bPicture && !SavePicture(szPath)) {
-      SetError("The picture could not be read. Please choose a BMP, JPG or GIF picture.");
-      return false;
-    }
-    item_.SetString(kItemName, szCode);
-    LStringLong text;
-    GetValueString(kDescription, &text);
-    item_.SetString(kItemDescription, text.c_str());
-    item_.SetInt64(kItemCost, iCost);
-    item_.SetInt(kItemCostDigits, static_cast<i32>(iCostDigits));
-    item_.SetInt64(kItemPrice, iPrice);
-    item_.SetInt(kItemPriceDigits, static_cast<i32>(iPriceDigits));
-    item_.SetInt(kItemTaxRate, GetIntValue(kTax));
+    LStringLong description;
+    GetValueString(kDescription, &description);
+    LStringLong notes;
+    GetValueString(kNote, &notes);
     char szSubcategory[kLTextSize];
     GetValueTrimmed(kSubcategoryInput, szSubcategory);
-    if (!ApplyItemCategory(&profile_, &item_, szCategory, szSubcategory)) {
-      SetError("The category could not be saved.");
-      return DropNewPicture();
-    }
-    item_.SetStringOrRemove(kItemWebSite, GetValue(kWebsite), "");
-    const char* szMeasure = GetValue(kMeasureInput);
-    if (szMeasure[0] != 0) {
-      LRecord measure;
-      if (!LRecordTable::Exists(profile_.TablePath(kTableUnitMeasure), szMeasure)) {
-        measure.OpenOrCreate(profile_.TablePath(kTableUnitMeasure), szMeasure);
-        measure.SetString(kNameListEntry, szMeasure);
-        (void)measure.Save();
-      }
-      item_.SetString(kItemMeasure, szMeasure);
-    }
-    GetValueString(kNote, &text);
-    item_.SetStringOrRemove(kItemNotes, text.c_str(), "");
-    char szField[kLTextSize];
-    GetValueTrimmed(kCustom1, szField);
-    item_.SetStringOrRemove(kItemCustomField1, szField, "");
-    GetValueTrimmed(kCustom2, szField);
-    item_.SetStringOrRemove(kItemCustomField2, szField, "");
+    char szCustom1[kLTextSize], szCustom2[kLTextSize];
+    GetValueTrimmed(kCustom1, szCustom1);
+    GetValueTrimmed(kCustom2, szCustom2);
+    LItemEdit edit;
+    edit.code = szCode;
+    edit.description = description.c_str();
+    edit.bAmounts = true;
+    edit.cost = iCost;
+    edit.costDigits = static_cast<i32>(iCostDigits);
+    edit.price = iPrice;
+    edit.priceDigits = static_cast<i32>(iPriceDigits);
+    edit.bTaxRate = true;
+    edit.taxRate = GetIntValue(kTax);
+    edit.category = szCategory;
+    edit.subcategory = szSubcategory;
+    edit.webSite = GetValue(kWebsite);
+    edit.measure = GetValue(kMeasureInput);
+    edit.bMeasureToList = true;
+    edit.notes = notes.c_str();
+    edit.customField1 = szCustom1;
+    edit.customField2 = szCustom2;
+    // The inventory tab's rows and settings, when they were carried here.
+    LStringMap inventory;
+    if (bInventorySessData_) inventory.ParseUrlEncoded(pRequest->params.Get("itemtaburl", ""));
     if (bInventorySessData_ && inventory.Contains("iCount")) {
       const char* szSupplier = std::strchr(inventory.Get("defaultSupplier", ""), '$');
-      item_.SetStringOrRemove(kItemSupplier, szSupplier != nullptr ? szSupplier + 1 : "", "");
+      edit.supplier = szSupplier != nullptr ? szSupplier + 1 : "";
       const bool bEmail = std::strcmp(inventory.Get("email", ""), "on") == 0;
-      item_.SetString(kItemCheckWarningEmail, bEmail ? "1" : "0");
-      std::vector<WebStockRowInput> rows;
-      ReadCarriedStockRows(&profile_, inventory, &rows);
-      ApplyStockRows(&profile_, &item_, rows, bEmail);
+      edit.warningEmail = bEmail ? 1 : 0;
+      edit.bStockRows = true;
+      edit.bRowsWarnBySetting = true;
+      edit.bRowsWarningEmail = bEmail;
+      ReadCarriedStockRows(&profile_, inventory, &edit.rows);
+      if (bItem_) edit.stockStamp = inventory.Get("stockstamp", "");
     }
-    if (!item_.Save()) {
-      SetError("The item could not be saved.");
+    char szPictureRefusal[kLTextSize] = {};
+    edit.pictureRefusal = szPictureRefusal;
+    if (bPicture) {
+      edit.makePicture = [&](char path[kLTextSize]) {
+        const char* szDot = std::strrchr(szFileName, '.');
+        if (szDot == nullptr ||
+            (strcasecmp(szDot, ".JPG") != 0 && strcasecmp(szDot, ".BMP") != 0 && strcasecmp(szDot, ".GIF") != 0)) {
+          LStrCopyN(szPictureRefusal, "Image file must be a file of type BMP, JPG or GIF.", sizeof szPictureRefusal);
+          return false;
+        }
+        // The picture is read by its content: a file that no image reader takes is refused.
+        if (!MakeItemThumbnail(&profile_, szPath, path)) {
+          LStrCopyN(szPictureRefusal, "The picture could not be read. Please choose a BMP, JPG or GIF picture.",
+                    sizeof szPictureRefusal);
+          return false;
+        }
+        LStrCopyN(szNewPicture_, path, sizeof szNewPicture_);
+        return true;
+      };
+    }
+    if (bItem_) item_.GetString(kItemImageFile, "", szOldPicture_);
+    char szSaved[kLTextSize];
+    LRefusal refusal;
+    if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
+      if (refusal.IsField(kItemFieldCode)) {
+        (void)Refuse(kCode, refusal.szMessage);
+      } else {
+        SetError(refusal.szMessage);
+      }
       return DropNewPicture();
     }
+    // The new picture is a new file: the old one goes once the saved record no longer names it.
     if (szNewPicture_[0] && std::strcmp(szOldPicture_, szNewPicture_) != 0) {
       (void)DiscardItemPicture(&profile_, szOldPicture_);
     }
@@ -540,16 +535,6 @@ class WebItemPage : public WebFormPage {
   bool Refuse(i32 iId, const char* szMessage) {
     SetControlError(iId, szMessage);
     return false;
-  }
-
-  // The picture is read by its content: a file that no image reader takes is refused.
-  // The new picture is a new file: the old one is removed only once the saved
-  // record no longer names it, and the new one when the save fails.
-  bool SavePicture(const char* szSource) {
-    item_.GetString(kItemImageFile, "", szOldPicture_);
-    if (!SaveItemThumbnail(&profile_, &item_, szSource)) return false;
-    item_.GetString(kItemImageFile, "", szNewPicture_);
-    return true;
   }
 
   bool DropNewPicture() {

@@ -27,6 +27,9 @@ class LRecord;
 // cannot be read as a picture, or the thumbnail cannot be written; then no
 // file is left behind and the record is unchanged.
 [[nodiscard]] bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage);
+// The same thumbnail as a new picture file whose path goes to path, for a
+// save that sets the item's picture itself. False, and no file, as above.
+[[nodiscard]] bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]);
 
 // Removes a picture file that no record names any more. Only the business's
 // own thumbnails are removed (a file of the picture name form in its `Items`

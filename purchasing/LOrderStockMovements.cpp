@@ -14,6 +14,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/POrderRecord.h"
 
@@ -38,15 +39,15 @@ bool LoadRecordedOrder(const LProfile* pProfile, const char* orderNumber, LRecor
 // True when the order loaded and may move.
 bool LoadOrderOrRefuse(const LProfile* pProfile, const char* orderNumber, bool bReturn, LRecord* order,
                        LRefusal* refusal) {
-  if (!orderNumber || !orderNumber[0]) return Refuse(refusal, kMovementFieldOrder, -1, kOrderNotChosen);
+  if (!orderNumber || !orderNumber[0]) return Refuse(refusal, kOrderFieldOrder, -1, kOrderNotChosen);
   if (!LoadRecordedOrder(pProfile, orderNumber, order)) {
-    return Refuse(refusal, kMovementFieldOrder, -1, kOrderNotFound);
+    return Refuse(refusal, kOrderFieldOrder, -1, kOrderNotFound);
   }
   const i32 status = GetOrderStatus(*order);
   if (bReturn ? status != kOrderOpen : status != kOrderReceived) return true;
   char message[kLTextSize];
   LFormatToBuffer(message, sizeof message, bReturn ? kOrderNothingReceived : kOrderAlreadyReceived, orderNumber);
-  return Refuse(refusal, kMovementFieldOrder, -1, message);
+  return Refuse(refusal, kOrderFieldOrder, -1, message);
 }
 
 // The order's location, else the first location of the business.
@@ -196,7 +197,7 @@ bool ReceiveStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
   if (pbReceived) *pbReceived = false;
   LRecord order;
   if (!LoadOrderOrRefuse(pProfile, orderNumber, /*bReturn=*/false, &order, refusal)) return false;
-  if (count <= 0) return Refuse(refusal, kMovementFieldRows, -1, kNoItems);
+  if (count <= 0) return Refuse(refusal, kOrderMovementFieldRows, -1, kNoItems);
   const i32 lineCount = GetOrderItemCount(order);
   std::vector<double> open(static_cast<u64>(lineCount));
   for (i32 index = 0; index < lineCount; ++index)
@@ -207,18 +208,18 @@ bool ReceiveStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
     if (i < lineCount) LineItemCode(pProfile, order, i, code);
     // Row i is line i: another item there would be booked on no line.
     if (i < lineCount && strcmp(code, rows[i].szItemCode) != 0) {
-      return Refuse(refusal, kMovementFieldRows, i, kOrderItemCodeChanged);
+      return Refuse(refusal, kOrderMovementFieldRows, i, kOrderItemCodeChanged);
     }
     if (!CheckOrderReceiveRow(pProfile, rows[i], i, open.data(), lineCount, message)) {
-      return Refuse(refusal, kMovementFieldRows, i, message);
+      return Refuse(refusal, kOrderMovementFieldRows, i, message);
     }
   }
   char cutNote[kLTextSize];
   LStrCopyN(cutNote, note ? note : "", sizeof cutNote);
   const OrderStockRows stockRows(pProfile, rows, count);
   if (!MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/false, date, cutNote,
-                             /*bMarkReceived=*/false, message)) {
-    return Refuse(refusal, kMovementFieldOrder, -1, message);
+                             /*bMarkReceived=*/false, refusal)) {
+    return false;
   }
   if (pbReceived && LoadRecordedOrder(pProfile, orderNumber, &order)) {
     *pbReceived = GetOrderStatus(order) == kOrderReceived;
@@ -239,17 +240,14 @@ bool ReturnStockAgainstOrder(const LProfile* pProfile, const char* orderNumber, 
                              i32 count, const char* date, const char* note, LRefusal* refusal) {
   LRecord order;
   if (!LoadOrderOrRefuse(pProfile, orderNumber, /*bReturn=*/true, &order, refusal)) return false;
-  if (count <= 0) return Refuse(refusal, kMovementFieldRows, -1, kNoItems);
+  if (count <= 0) return Refuse(refusal, kOrderMovementFieldRows, -1, kNoItems);
   char message[kLTextSize];
   for (i32 i = 0; i < count; ++i) {
-    if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, kMovementFieldRows, i, message);
+    if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, kOrderMovementFieldRows, i, message);
   }
   char cutNote[kLTextSize];
   LStrCopyN(cutNote, note ? note : "", sizeof cutNote);
   const OrderStockRows stockRows(pProfile, rows, count);
-  if (!MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/true, date, cutNote,
-                             /*bMarkReceived=*/false, message)) {
-    return Refuse(refusal, kMovementFieldOrder, -1, message);
-  }
-  return true;
+  return MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/true, date, cutNote,
+                               /*bMarkReceived=*/false, refusal);
 }

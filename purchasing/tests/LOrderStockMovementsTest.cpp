@@ -10,6 +10,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/POrderRecord.h"
@@ -132,6 +133,7 @@ TEST_F(OrderStockMovementsTest, APartlyReceivedOrderLoadsItsOpenRestsAndRefusesM
   const LStockMovementRow tooMuch[] = {Row("A", "7"), Row("B", "5")};
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", tooMuch, 2, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
+  EXPECT_STREQ(refusal.szField, "rows");
   EXPECT_EQ(refusal.iRow, 0);
   EXPECT_DOUBLE_EQ(Stock(itemA), 0);
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-05-12"), "");
@@ -163,7 +165,7 @@ TEST_F(OrderStockMovementsTest, ReceivingTheOpenRestsCompletesTheOrderOnce) {
   // Already received: refused at the order, and nothing moves.
   const std::string before = OrderFile("Orders", "10000");
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", rest, 2, "2024-05-14", "", &bReceived, &refusal));
-  EXPECT_TRUE(refusal.IsField(kMovementFieldOrder));
+  EXPECT_STREQ(refusal.szField, "order");
   EXPECT_STREQ(refusal.szMessage, "Stock for order 10000 has already been received.");
   EXPECT_EQ(OrderFile("Orders", "10000"), before);
   EXPECT_DOUBLE_EQ(Stock(itemB), 5);
@@ -176,17 +178,16 @@ TEST_F(OrderStockMovementsTest, AReceiptMadeMeanwhileIsNotReceivedTwice) {
   ASSERT_TRUE(LoadOrderForReceipt(profile.get(), "10000", &load));
   ASSERT_STREQ(load.rows[0].row.szQuantity, "10");
   // Another window receives 4 before this one presses Receive with the 10 it loaded.
-  char message[kLTextSize];
-  const LOrderStockRow four[] = {{"A", "Main Warehouse", 4, 250, 2}};
-  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", four, 1, false, "2024-05-12", "", false, message));
   LRefusal refusal;
+  const LOrderStockRow four[] = {{"A", "Main Warehouse", 4, 250, 2}};
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", four, 1, false, "2024-05-12", "", false, &refusal));
   EXPECT_FALSE(
       ReceiveStockAgainstOrder(profile.get(), "10000", &load.rows[0].row, 1, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
   // The order's own movement refuses it as well, under the order's lock.
   const LOrderStockRow ten[] = {{"A", "Main Warehouse", 10, 250, 2}};
-  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ten, 1, false, "2024-05-12", "", false, message));
-  EXPECT_STREQ(message, kOrderReceiptTooLarge);
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ten, 1, false, "2024-05-12", "", false, &refusal));
+  EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
   EXPECT_DOUBLE_EQ(Stock(itemA), 4);
   EXPECT_EQ(Order("10000", "Item1QtyRecd"), "4.000000");
 }
@@ -239,7 +240,7 @@ TEST_F(OrderStockMovementsTest, OrderNumberRefusals) {
     SCOPED_TRACE(c.number);
     LRefusal refusal;
     EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), c.number, rows, 1, "2024-05-12", "", nullptr, &refusal));
-    EXPECT_TRUE(refusal.IsField(kMovementFieldOrder));
+    EXPECT_STREQ(refusal.szField, "order");
     EXPECT_STREQ(refusal.szMessage, c.message);
     EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), c.number, rows, 1, "2024-05-12", "", &refusal));
     EXPECT_STREQ(refusal.szMessage, c.message);
@@ -313,7 +314,7 @@ TEST_F(OrderStockMovementsTest, ReturningAReceivedLineLowersItsReceivedQuantity)
                                                          "\"-$12.50\",\"Return to Supplier\"\r\n");
   // Nothing received is left to return.
   EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), "10000", &five, 1, "2024-06-02", "", &refusal));
-  EXPECT_TRUE(refusal.IsField(kMovementFieldOrder));
+  EXPECT_STREQ(refusal.szField, "order");
   EXPECT_DOUBLE_EQ(Stock(itemA), 3);
 }
 
@@ -336,8 +337,8 @@ TEST_F(OrderStockMovementsTest, ProcessesReceivingTheSameOrderAtOnceNeverReceive
         _exit(ReceiveStockAgainstOrder(&own, "10000", rows, 1, "2024-05-12", "", nullptr, &refusal) ? 0 : 1);
       }
       const LOrderStockRow rows[] = {{"A", "Main Warehouse", 6, 250, 2}};
-      char message[kLTextSize];
-      _exit(MoveStockAgainstOrder(&own, "10000", rows, 1, false, "2024-05-12", "", false, message) ? 0 : 1);
+      LRefusal refusal;
+      _exit(MoveStockAgainstOrder(&own, "10000", rows, 1, false, "2024-05-12", "", false, &refusal) ? 0 : 1);
     }
     children.push_back(child);
   }

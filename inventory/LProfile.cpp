@@ -12,6 +12,7 @@
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUtf.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LStockJournal.h"
 #include "inventory/LUserLocale.h"
 
 namespace {
@@ -57,6 +58,9 @@ LProfile::LProfile(const char* dataFolder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 LProfile::~LProfile() = default;
@@ -101,6 +105,9 @@ void LProfile::SetDataFolder(const char* folder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 const char* LProfile::TablePath(const char* tableName) const {

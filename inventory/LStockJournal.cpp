@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "foundation/LFileReplace.h"
@@ -37,6 +38,7 @@ constexpr u64 kOffsetAt = 6;
 constexpr u64 kOffsetWidth = 20;
 constexpr char kIntentExtension[] = ".intent";
 constexpr char kNewExtension[] = ".new";
+constexpr time_t kStaleNewSeconds = 60;
 
 // A descriptor owned for a scope.
 struct OwnedFd {
@@ -324,6 +326,9 @@ u64 RecoverStockJournal(const LProfile* pProfile) {
     struct stat info {};
     // Finished by someone else since the listing.
     if (fstat(file.fd, &info) != 0 || info.st_nlink == 0) continue;
+    // A head being written is locked only after it was created: a young one
+    // may be a live writer's that has not locked it yet.
+    if (HasExtension(name.c_str(), kNewExtension) && std::time(nullptr) - info.st_mtime < kStaleNewSeconds) continue;
     if (HasExtension(name.c_str(), kIntentExtension) && !ResolveIntent(pProfile, file.fd)) continue;
     (void)unlink(path);
     ++iFinished;

@@ -106,7 +106,11 @@ TEST_F(WebServerConnectionsTest, ConnectionsBeyondTheCapAreAnswered503UntilOther
     clients.push_back(fd);
   }
   ASSERT_TRUE(WaitForConnections(server.listener, 10));
-  const WebTest::Reply busy = WebTest::Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n");
+  // The answer comes at once, before the client has said anything.
+  const int fd = WebTest::Connect(server.Port());
+  ASSERT_GE(fd, 0);
+  const WebTest::Reply busy = WebTest::ReadReply(fd, /*bUntilClose=*/true);
+  close(fd);
   EXPECT_EQ(busy.iStatus, 503);
   EXPECT_TRUE(log.WaitFor("Weblet: Too many connections (10); refused 127.0.0.1", 1));
   for (const int fd : clients) close(fd);

@@ -225,8 +225,13 @@ int BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, char
   JournalFolder(pProfile, folder);
   LCreateFolderPath(folder, 0777);
   char name[kLTextSize];
-  std::snprintf(name, sizeof name, "%d-%d-%llu", static_cast<int>(getpid()), static_cast<int>(gettid()),
-                static_cast<unsigned long long>(++gIntentCounter));
+  // Process, thread, a counter and the time: a later process with the same
+  // id never takes the name of a dead one's intent.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::snprintf(name, sizeof name, "%d-%d-%llu-%lld%09ld", static_cast<int>(getpid()), static_cast<int>(gettid()),
+                static_cast<unsigned long long>(++gIntentCounter), static_cast<long long>(now.tv_sec),
+                static_cast<long>(now.tv_nsec));
   char tempPath[kLTextSize];
   LPathJoin(tempPath, folder, name, kNewExtension);
   LPathJoin(finalPath, folder, name, kIntentExtension);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,7 @@ TEST_F(WebServerConnectionsTest, IdleConnectionsCostOneDescriptorEachAndOthersAr
   ASSERT_TRUE(WaitForConnections(server.listener, 150));
   // The client's socket and the server's: nothing else per connection.
   const int iAfter = OpenDescriptors();
+  std::printf("150 idle connections: %d descriptors in this process (client and server side)\n", iAfter - iBefore);
   EXPECT_LE(iAfter - iBefore, 150 * 2 + 4) << "descriptors for 150 idle connections";
 
   const WebTest::Reply reply = WebTest::Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n");

@@ -121,6 +121,21 @@ TEST_F(WebServerConnectionsTest, ConnectionsBeyondTheCapAreAnswered503UntilOther
   EXPECT_EQ(WebTest::Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n").body, "ok");
 }
 
+TEST_F(WebServerConnectionsTest, AnIdleConnectionIsClosedAfterThirtySeconds) {
+  WebTest::Server server;
+  ASSERT_TRUE(server.Start());
+  const int fd = WebTest::ConnectFrom(2, server.Port());
+  ASSERT_GE(fd, 0);
+  clients.push_back(fd);
+  ASSERT_TRUE(WaitForConnections(server.listener, 1));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WebTest::PeerClosed(fd, 40000));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(29));
+  EXPECT_LE(waited, std::chrono::seconds(35));
+  EXPECT_TRUE(WaitForConnections(server.listener, 0));
+}
+
 TEST(ConnectionLimits, SoftLimitRaisedToHardAndCapFollowsIt) {
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);

@@ -31,20 +31,30 @@ constexpr char kDay[] = "2026-12-14";
 
 class LStockJournalTest : public StockFixture {
  protected:
-  // Lines of the day file (of a history folder) that name the item.
+  // Lines of the day file (of a history folder) whose item field (the
+  // second) is the item's key.
   int LinesOf(const char* folderName, const std::string& key) {
     const std::string text = DayFile(folderName, kDay);
-    const std::string needle = "\"" + key + "\"";
+    const std::string field = "\",\"" + key + "\",\"";
     int count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      const size_t second = text.find("\",\"", start);
+      if (second != std::string::npos && second < end && text.compare(second, field.size(), field) == 0) ++count;
+      start = end + 2;
+    }
     return count;
   }
+  // The intents in the journal.
   int JournalEntries() {
     int count = 0;
     DIR* dir = opendir((folder + "/" + kFolderStockJournal).c_str());
     if (dir == nullptr) return 0;
     while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] != '.') ++count;
+      // Intents only: a head a kill cut before it was named holds no change.
+      const std::string name = entry->d_name;
+      if (name.size() > 7 && name.compare(name.size() - 7, 7, ".intent") == 0) ++count;
     }
     closedir(dir);
     return count;

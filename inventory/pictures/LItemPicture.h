@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LItemRecord.h"
 
 class LProfile;
 class LRecord;
@@ -16,8 +17,6 @@ class LRecord;
 // A new picture is a new file, so the previous one stays whole until the
 // caller knows which of the two the stored record names: only then is the
 // other removed with DiscardItemPicture.
-
-inline constexpr char kItemImageFile[] = "ImageFile";
 
 // Decoded pixels of all pictures read at the same time in the process. Each
 // read holds the most one picture may decode to (256 MiB), so four run at
@@ -51,6 +50,9 @@ void SetPictureDecodeBudgetForTesting(u64 iBytes);
 // cannot be read as a picture, or the thumbnail cannot be written; then no
 // file is left behind and the record is unchanged.
 [[nodiscard]] bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage);
+// The same thumbnail as a new picture file whose path goes to path, for a
+// save that sets the item's picture itself. False, and no file, as above.
+[[nodiscard]] bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]);
 
 // Removes a picture file that no record names any more. Only the business's
 // own thumbnails are removed (a file of the picture name form in its `Items`

@@ -9,6 +9,7 @@
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
+#include "documents/render/RenderStop.h"
 #include "documents/render/ReportDocument.h"
 #include "gui/views/LGuiImage.h"
 #include "gui/views/LPaintContext.h"
@@ -68,7 +69,7 @@ void DrawPictureCatalogue(DocumentSurface* pSurface, const ReportData* table, in
   const int column2X = textX + textWidth / 2;
   const int minimumEntry = std::max(4 * line, box);
   int entry = minimumEntry;
-  for (const ReportRow* row = table->rows; row; row = row->next) {
+  for (const ReportRow* row = table->rows; row && !RenderShouldStop(); row = row->next) {
     while (*y + entry > bottomLimit) {
       DrawPageFrame(pSurface, table, pPageCounter, &geometry);
       pSurface->EndPage();

@@ -123,9 +123,10 @@ TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
 TEST_F(TableLayoutTest, ALongCellIsSplitOverPagesInTimeProportionalToItsLength) {
   // 300 KB in one cell: about a hundred pages of a column. Each page measures
   // what it holds, not the whole rest of the cell.
-  LPDFPaintContext surface((folder + "/long.pdf").c_str(), 0);
-  SetDocumentFont(&surface.paintContext, 9, kFontRegular);
-  const int line = MeasureTextHeight(&surface.paintContext, "0", 200, true);
+  LPDFPaintContext pdf((folder + "/long.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);
+  SetDocumentFont(&surface, 9, kFontRegular);
+  const int line = MeasureTextHeight(surface.Context(), "0", 200, true);
   std::string whole;
   for (int i = 0; whole.size() < 300000; ++i) whole += "word" + std::to_string(i % 1000) + " ";
   const auto start = std::chrono::steady_clock::now();
@@ -133,7 +134,7 @@ TEST_F(TableLayoutTest, ALongCellIsSplitOverPagesInTimeProportionalToItsLength) 
   int pages = 0;
   LStringLong rest(whole.c_str()), head;
   for (; !rest.IsEmpty(); ++pages) {
-    FitTextToHeight(&surface.paintContext, &rest, 200, 60 * line, &head);
+    FitTextToHeight(surface.Context(), &rest, 200, 60 * line, &head);
     ASSERT_FALSE(head.IsEmpty());
     joined += head.c_str();
   }

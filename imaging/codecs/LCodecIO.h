@@ -96,6 +96,8 @@ class LCodecWriter {
   // Writes what is collected; false once any write has failed.
   [[nodiscard]] bool Flush();
   [[nodiscard]] bool Failed() const { return failed_; }
+  // Bytes collected and not yet written.
+  u64 Pending() const { return used_; }
 
  private:
   static constexpr u64 kCapacity = 1 << 16;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Runs one image reader over arbitrary bytes presented as a file: it must
-// fail cleanly or give a valid bitmap whose every byte can be read, never
-// read outside its buffers.
+// fail cleanly or give a valid bitmap within the image limits whose every
+// byte can be read (of the required format when one is given), never read
+// outside its buffers.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,11 +15,13 @@
 #include "foundation/LBufferedFile.h"
 #include "foundation/LSyncJobContext.h"
 #include "imaging/LBitmap.h"
+#include "imaging/LPixelFormat.h"
 #include "imaging/codecs/LImageRequests.h"
 
 using KFuzzDecoder = int (*)(LJobContext*, LImageDecodeRequest*);
 
-inline int KFuzzDecode(const uint8_t* data, size_t size, KFuzzDecoder decoder) {
+inline int KFuzzDecode(const uint8_t* data, size_t size, KFuzzDecoder decoder, u32 formatId = 0,
+                       i32 requiredFormat = kLPixelFormatNone) {
   const int fd = memfd_create("codec_fuzz", MFD_CLOEXEC);
   if (fd < 0) return 0;
   size_t written = 0;
@@ -34,9 +37,13 @@ inline int KFuzzDecode(const uint8_t* data, size_t size, KFuzzDecoder decoder) {
   LBitmap bitmap;
   LImageDecodeRequest request;
   request.file = &file;
+  request.formatId = formatId;
   request.bitmap = &bitmap;
   if (decoder(&job, &request) == 0) {
-    if (!bitmap.IsValid()) std::abort();
+    if (!bitmap.IsValid() || !LImageSizeAllowed(bitmap.width, bitmap.height, LPixelFormatCursorBytes(bitmap.format))) {
+      std::abort();
+    }
+    if (requiredFormat != kLPixelFormatNone && bitmap.format != requiredFormat) std::abort();
     volatile uint8_t sum = 0;
     const uint8_t* pixels = bitmap.GetPixels();
     for (uint64_t i = 0; i < bitmap.stride * static_cast<uint64_t>(bitmap.height); ++i) sum = sum + pixels[i];

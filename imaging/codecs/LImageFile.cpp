@@ -16,6 +16,7 @@
 #include "foundation/LTextRoutines.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LBmpCodec.h"
+#include "imaging/codecs/LGifCodec.h"
 #include "imaging/codecs/LPcxCodec.h"
 #include "imaging/codecs/LPnmCodec.h"
 #include "imaging/codecs/LPsdCodec.h"
@@ -110,6 +111,8 @@ EncodeFn EncoderFor(u32 id) {
   switch (id) {
     case kLImageBmp:
       return EncodeBmp;
+    case kLImageGif:
+      return LEncodeGifImage;
     case kLImageJpeg:
       return EncodeJpeg;
     case kLImageJpeg2000:
@@ -134,7 +137,7 @@ EncodeFn EncoderFor(u32 id) {
     case kLImageWbmp:
       return EncodeWbmp;
     default:
-      return EncodeUnsupported;  // GIF
+      return EncodeUnsupported;
   }
 }
 

@@ -215,7 +215,9 @@ void RunReadCases(const std::vector<std::string>& extensions) {
       reference = KExternalTools::ReadWithImageMagick(pnm, kWidth, kHeight);
     }
     EXPECT_LE(MaxChannelDifference(ours, reference), c.tolerance);
-    if (c.sourceTolerance >= 0) EXPECT_LE(MaxChannelDifference(ours, MakePicture(c.source)), c.sourceTolerance);
+    if (c.sourceTolerance >= 0) {
+      EXPECT_LE(MaxChannelDifference(ours, MakePicture(c.source)), c.sourceTolerance);
+    }
   }
 }
 

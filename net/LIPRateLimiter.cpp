@@ -36,9 +36,6 @@ LIPRateLimiter::Entry* LIPRateLimiter::Find(u32 iAddress) {
   for (Entry& entry : bucket.arrEntries) {
     if (entry.iAddress == iAddress) return &entry;
   }
-  for (Entry& entry : bucket.overflow) {
-    if (entry.iAddress == iAddress) return &entry;
-  }
   return nullptr;
 }
 
@@ -53,31 +50,12 @@ LIPRateLimiter::Entry* LIPRateLimiter::FindOrAdd(u32 iAddress, u32 iNow) {
     }
   }
   if (pVictim == nullptr) {
-    // The oldest address that is not blocked: a blocked one is never
-    // forgotten, or its counts would start again.
+    pVictim = &bucket.arrEntries[0];
     for (Entry& entry : bucket.arrEntries) {
-      if (entry.bBlocked != 0) continue;
-      if (pVictim == nullptr || iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
+      if (iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
     }
   }
-  if (pVictim == nullptr) {
-    // Every entry is blocked: grow. Blocked overflow entries whose windows
-    // have passed are reused first, then the oldest is dropped.
-    for (Entry& entry : bucket.overflow) {
-      if (iNow - entry.iShortStart > kStaleMs || entry.bBlocked == 0) {
-        pVictim = &entry;
-        break;
-      }
-    }
-    if (pVictim == nullptr && bucket.overflow.size() < kMaxOverflow) pVictim = &bucket.overflow.emplace_back();
-    if (pVictim == nullptr) {
-      pVictim = &bucket.overflow[0];
-      for (Entry& entry : bucket.overflow) {
-        if (iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
-      }
-    }
-  }
-  *pVictim = Entry{iAddress, 0, iNow, 0, iNow, 0};
+  *pVictim = Entry{iAddress, 0, iNow, 0, iNow};
   return pVictim;
 }
 
@@ -124,22 +102,8 @@ bool LIPRateLimiter::CountAndCheckAt(u32 iAddress, u32 iShortLimit, u32 iLongLim
     iShortLimit *= kTrustFactor;
     iLongLimit *= kTrustFactor;
   }
-  const bool bLimited = CapIfAbove(&pEntry->iShortCount, iShortLimit) || CapIfAbove(&pEntry->iLongCount, iLongLimit);
-  pEntry->bBlocked = bLimited ? 1 : 0;
-  return bLimited;
-}
-
-bool LIPRateLimiter::TestEntry(Entry* pEntry, u32 iShortLimit, u32 iLongLimit, u32 iNow) {
-  if (pEntry->iLongCount > iLongLimit) {
-    if (iNow - pEntry->iLongStart < kStaleMs) return CapIfAbove(&pEntry->iLongCount, iLongLimit);
-    pEntry->iLongCount = 0;
-    pEntry->iLongStart = iNow;
-  }
-  if (pEntry->iShortCount <= iShortLimit) return false;
-  if (iNow - pEntry->iShortStart < 3 * kShortWindowMs) return CapIfAbove(&pEntry->iShortCount, iShortLimit);
-  pEntry->iShortCount = 0;
-  pEntry->iShortStart = iNow;
-  return false;
+  if (CapIfAbove(&pEntry->iShortCount, iShortLimit)) return true;
+  return CapIfAbove(&pEntry->iLongCount, iLongLimit);
 }
 
 bool LIPRateLimiter::IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, u32 iNow) {
@@ -150,32 +114,16 @@ bool LIPRateLimiter::IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, 
     iShortLimit *= kTrustFactor;
     iLongLimit *= kTrustFactor;
   }
-  const bool bLimited = TestEntry(pEntry, iShortLimit, iLongLimit, iNow);
-  pEntry->bBlocked = bLimited ? 1 : 0;
-  return bLimited;
-}
-
-void LIPRateLimiter::CountServerWideAt(u32 iNow) {
-  LLockHolder hold(lock);
-  if (serverWide.iShortCount == 0 && serverWide.iLongCount == 0 && serverWide.iShortStart == 0) {
-    serverWide.iShortStart = iNow;
-    serverWide.iLongStart = iNow;
+  if (pEntry->iLongCount > iLongLimit) {
+    if (iNow - pEntry->iLongStart < kStaleMs) return CapIfAbove(&pEntry->iLongCount, iLongLimit);
+    pEntry->iLongCount = 0;
+    pEntry->iLongStart = iNow;
   }
-  UpdateWindow(&serverWide.iShortCount, &serverWide.iShortStart, kShortWindowMs, iNow);
-  UpdateWindow(&serverWide.iLongCount, &serverWide.iLongStart, kLongWindowMs, iNow);
-}
-
-bool LIPRateLimiter::IsServerWideLimitedAt(u32 iShortLimit, u32 iLongLimit, u32 iNow) {
-  LLockHolder hold(lock);
-  return TestEntry(&serverWide, iShortLimit, iLongLimit, iNow);
-}
-
-void LIPRateLimiter::CountServerWide() {
-  CountServerWideAt(NowMs());
-}
-
-bool LIPRateLimiter::IsServerWideLimited(u32 iShortLimit, u32 iLongLimit) {
-  return IsServerWideLimitedAt(iShortLimit, iLongLimit, NowMs());
+  if (pEntry->iShortCount <= iShortLimit) return false;
+  if (iNow - pEntry->iShortStart < 3 * kShortWindowMs) return CapIfAbove(&pEntry->iShortCount, iShortLimit);
+  pEntry->iShortCount = 0;
+  pEntry->iShortStart = iNow;
+  return false;
 }
 
 void LIPRateLimiter::TrustAt(u32 iAddress, u32 iNow) {
@@ -235,7 +183,6 @@ bool LIPRateLimiter::IsTrustedForTesting(u32 iAddress) {
 void LIPRateLimiter::ClearForTesting() {
   LLockHolder hold(lock);
   for (Bucket& bucket : arrBuckets) bucket = Bucket{};
-  serverWide = Entry{};
 }
 
 LIPRateLimiter& LGetConnectionRateTable() {

@@ -86,7 +86,6 @@ void WebLogonPageHandler(LWebRequest* pRequest) {
     LWebRedirect(pRequest, szTarget);
     return;
   }
-  LWebLogonOnlyByPost(pRequest);
   WebLogonPage page(pRequest);
   page.Run();
 }

@@ -99,7 +99,7 @@ TEST(LDetachedThread, ThreadLinkedAfterItsBodyEndedIsStillDeletedByStopAll) {
   ASSERT_EQ(pThread->Start(&list, kLThreadPriorityNormal), 0);
   // The body may end before the link: it then only sets finished and leaves
   // the object to the list.
-  pThread->WaitUntilFinished();
+  EXPECT_TRUE(pThread->FinishedSignal().Wait(kLWaitForever));
   list.Add(pThread);
   list.StopAll();
   EXPECT_EQ(giDestroyed.load(), 1);

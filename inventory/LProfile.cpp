@@ -14,6 +14,7 @@
 #include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
+#include "inventory/LStockJournal.h"
 #include "inventory/LUserLocale.h"
 
 namespace {
@@ -59,6 +60,9 @@ LProfile::LProfile(const char* dataFolder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 LProfile::~LProfile() = default;
@@ -103,6 +107,9 @@ void LProfile::SetDataFolder(const char* folder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 const char* LProfile::TablePath(const char* tableName) const {

@@ -1,5 +1,6 @@
 #include "webaccess/ServiceMain.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/views/LGuiApplication.h"
+#include "net/LConnectionLimits.h"
 #include "net/LEmailAddress.h"
 #include "net/LEmailSending.h"
 #include "net/LServiceEngineNotify.h"
@@ -19,6 +21,7 @@
 #include "purchasing/LPurchasingHooks.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
+#include "webaccess/WebSyncRequests.h"
 
 std::atomic<bool> gbServiceProcess{false};
 std::atomic<LServiceServer*> gpServiceLogSink{nullptr};
@@ -75,6 +78,15 @@ int ServiceMain() {
   gbServiceProcess.store(true);
   LSetServiceProcessFlag(true);
   LLogStart();
+  // Every browser connection holds a socket: the usual soft limit of 1024
+  // would cap the server far below what the system allows.
+  (void)LRaiseDescriptorLimit();
+  // Decoded pictures and report buffers are large and short-lived: they go
+  // back to the system when freed instead of staying in a connection
+  // thread's heap arena, so the service's memory follows what is in use.
+  (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  // Item exports of a service that crashed while a peer fetched them.
+  (void)RemoveLeftoverSyncExports();
   // Report downloads paint PDFs on connection threads: the windowless GUI
   // application they need must exist first, made on this thread.
   if (!LEnsureGuiApplication()) LogText("Service: no painting available; report downloads stay empty");

@@ -1,4 +1,5 @@
 #include "foundation/LDetachedThread.h"
+#include "foundation/LUniqueFd.h"
 
 #include <cassert>
 #include <cerrno>
@@ -16,13 +17,9 @@ int LDetachedThread::Start(LDetachedThreadList* pOwningList, int iNewPriority) {
   }
   // The wait for started polls copies of the two descriptors: the body may end
   // and delete the object (closing its pipes) before the wait even begins.
-  const int iStartedFd = fcntl(started.ReadFd(), F_DUPFD_CLOEXEC, 0);
-  const int iStopFd = fcntl(stop.ReadFd(), F_DUPFD_CLOEXEC, 0);
-  if (iStartedFd < 0 || iStopFd < 0) {
-    if (iStartedFd >= 0) close(iStartedFd);
-    if (iStopFd >= 0) close(iStopFd);
-    return EMFILE;
-  }
+  const LUniqueFd startedFd(fcntl(started.ReadFd(), F_DUPFD_CLOEXEC, 0));
+  const LUniqueFd stopFd(fcntl(stop.ReadFd(), F_DUPFD_CLOEXEC, 0));
+  if (!startedFd || !stopFd) return EMFILE;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -38,17 +35,13 @@ int LDetachedThread::Start(LDetachedThreadList* pOwningList, int iNewPriority) {
       bRunning = false;
     }
     MarkFinished();
-    close(iStartedFd);
-    close(iStopFd);
     return iError;
   }
   // The body applies the priority itself once it runs; from here on the
   // object may delete itself at any moment, so it is not touched again.
   // A deleted object's stop pipe reads as hung up, not as a stop request.
-  pollfd entries[2] = {{iStopFd, POLLIN, 0}, {iStartedFd, POLLIN, 0}};
+  pollfd entries[2] = {{stopFd.Get(), POLLIN, 0}, {startedFd.Get(), POLLIN, 0}};
   const int iReady = LPollRetry(entries, 2, kLWaitForever);
-  close(iStartedFd);
-  close(iStopFd);
   if (iReady <= 0) return kLWaitTimedOut;
   if ((entries[0].revents & POLLIN) != 0) return kLWaitStopped;
   return (entries[1].revents & POLLIN) != 0 ? kLWaitReady : kLWaitTimedOut;

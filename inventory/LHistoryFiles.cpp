@@ -50,10 +50,9 @@ i64 LineTotal(i64 unit, double quantity) {
 // Appends the built line and CR LF under the day file's lock.
 bool AppendLine(const char* path, LCsvLineBuilder* line) {
   line->AddText("\r\n");
-  const int fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
-  if (fd < 0) return false;
-  const bool bWritten = lseek(fd, 0, SEEK_END) >= 0 && LWriteAll(fd, line->line.c_str(), line->line.length);
-  close(fd);
+  const LUniqueFd fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
+  if (!fd) return false;
+  const bool bWritten = lseek(fd.Get(), 0, SEEK_END) >= 0 && LWriteAll(fd.Get(), line->line.c_str(), line->line.length);
   return bWritten;
 }
 

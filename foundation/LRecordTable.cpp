@@ -222,8 +222,8 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
   return bWritten;
 }
 
-LRecordEnumerator* LRecordTable::Enumerate(const char* tablePath, LRecord* pRecord) {
-  auto* enumerator = new LRecordEnumerator(tablePath);
+std::unique_ptr<LRecordEnumerator> LRecordTable::Enumerate(const char* tablePath, LRecord* pRecord) {
+  auto enumerator = std::make_unique<LRecordEnumerator>(tablePath);
   pRecord->Release();
   pRecord->Bind(tablePath);
   enumerator->Next(pRecord);

@@ -61,14 +61,13 @@ void SendReport(LWebRequest* pRequest, LProfile* pProfile, Report* pReport, int 
 // The number of records in a table, counted up to two.
 int CountUpToTwo(const char* szTablePath) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(szTablePath, &record);
+  auto pEnum = LRecordTable::Enumerate(szTablePath, &record);
   int count = 0;
   while (record.IsBound() && count < 2) {
     ++count;
     pEnum->Next(&record);
   }
   record.Release();
-  delete pEnum;
   return count;
 }
 

@@ -38,14 +38,13 @@ class LRecordTableTest : public ::testing::Test {
   std::vector<std::string> EnumerateAll() {
     std::vector<std::string> seen;
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+    auto pEnum = LRecordTable::Enumerate(table, &record);
     while (record.IsBound()) {
       char value[kLTextSize];
       record.GetString("v", "", value);
       seen.push_back(std::string(record.Key()) + ":" + value);
       pEnum->Next(&record);
     }
-    delete pEnum;
     std::sort(seen.begin(), seen.end());
     return seen;
   }
@@ -135,14 +134,13 @@ TEST_F(LRecordTableTest, EnumerationSavesTheRecordItPassesOn) {
     record.SetString("v", "0");
   }
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+  auto pEnum = LRecordTable::Enumerate(table, &record);
   int count = 0;
   while (record.IsBound()) {
     record.SetString("v", "1");
     pEnum->Next(&record);
     ++count;
   }
-  delete pEnum;
   EXPECT_EQ(count, 3);
   EXPECT_EQ(EnumerateAll(), (std::vector<std::string>{"a:1", "b:1", "c:1"}));
 
@@ -150,7 +148,6 @@ TEST_F(LRecordTableTest, EnumerationSavesTheRecordItPassesOn) {
   LRecordTable(empty, store.c_str(), "Empty");
   pEnum = LRecordTable::Enumerate(empty, &record);
   EXPECT_FALSE(record.IsBound());
-  delete pEnum;
 }
 
 TEST_F(LRecordTableTest, KeyChangesMoveTheFileButNeverOntoAnotherRecord) {

@@ -10,17 +10,11 @@
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
-#include "gui/views/LGuiApplication.h"
-#include "net/LEmailAddress.h"
-#include "net/LEmailSending.h"
 #include "net/LServiceEngineNotify.h"
-#include "net/LWebAccountPages.h"
-#include "purchasing/LPartnerCommon.h"
-#include "purchasing/LPurchasingHooks.h"
+#include "startup/LProcessStartup.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
 
-std::atomic<bool> gbServiceProcess{false};
 std::atomic<LServiceServer*> gpServiceLogSink{nullptr};
 
 namespace {
@@ -70,17 +64,8 @@ void RunServiceLoop(LServiceServer* pServer) {
 }
 
 int ServiceMain() {
-  // An elevation the platform refuses is of no concern: the service runs as
-  // the user whose data it serves.
-  gbServiceProcess.store(true);
-  LSetServiceProcessFlag(true);
-  LLogStart();
-  // Report downloads paint PDFs on connection threads: the windowless GUI
-  // application they need must exist first, made on this thread.
-  if (!LEnsureGuiApplication()) LogText("Service: no painting available; report downloads stay empty");
-  // Error mails, stock warnings and account mails leave through the user's
-  // e-mail settings.
-  LInstallEmailSending();
+  // The process-wide hooks, the same the desktop sets; its end ends the log.
+  const LProcessStartup startup(LProcessRole::kService);
 
   struct sigaction action {};
   action.sa_handler = &OnServiceTerminateSignal;
@@ -89,10 +74,6 @@ int ServiceMain() {
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  // Deletions must see what orders still refer to.
-  RegisterPurchasingHooks();
-  SetPartnerEmailCheck(&LValidateEmailList);
-  LWebRegisterBuiltInPages();
   LServiceServer server;
   server.LThread::Stop();
   (void)server.Start(kLThreadPriorityNormal);
@@ -116,7 +97,6 @@ int ServiceMain() {
   LSetServiceEngineNotify(nullptr);
   server.Stop();
   LogText("Service stopped");
-  LLogEnd();
   return 0;
 }
 

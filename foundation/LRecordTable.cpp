@@ -278,8 +278,8 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
   char path[kLTextSize];
   MakeRecordPath(path, tablePath, key);
   // A missing record is never created empty and filled later: the change runs
-  // on an empty record and only a complete file is put in place, and only
-  // when still no file is there. Another process that created the record
+  // on an empty record and only once it accepted is the complete file put in
+  // place, and only when still no file is there. Another process that created the record
   // meanwhile makes another pass, against its file and under its lock. The
   // bound only guards against a pathological loop.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -303,8 +303,9 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
       LRecordParseFields(text.c_str(), &record.pFields);
     }
     if (!change(&record, pContext)) return false;
-    if (!record.IsDirty()) return true;
-    if (fd) return WriteRecordFile(path, record.pFields);
+    if (fd) return !record.IsDirty() || WriteRecordFile(path, record.pFields);
+    // An accepted change creates the record even without fields (a list of
+    // names keeps each name as an empty record).
     const NewRecordFile created = CreateRecordFile(path, record.pFields);
     if (created != NewRecordFile::kAlreadyThere) return created == NewRecordFile::kCreated;
   }

@@ -379,9 +379,11 @@ TEST_F(LRecordTableTest, UpdateThatWritesNothingCreatesNoFile) {
     r->SetInt("Next", 1);
     return false;
   }));
-  EXPECT_TRUE(LRecordTable::Update(table, "Unchanged", true, [](LRecord*) { return true; }));
   EXPECT_EQ(FileNames(), std::vector<std::string>{});
-  EXPECT_EQ(EnumerateAll(), std::vector<std::string>{});
+  // An accepted change creates the record even with no field to write.
+  EXPECT_TRUE(LRecordTable::Update(table, "Unchanged", true, [](LRecord*) { return true; }));
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"Unchanged.dat"});
+  ASSERT_TRUE(LRecordTable::Delete(table, "Unchanged"));
 
   // A creator that runs out of lock wait while another process holds the new
   // record, whose change is then refused there: no file is left either.

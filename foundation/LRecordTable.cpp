@@ -124,33 +124,6 @@ LUniqueFd CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char
   }
 }
 
-enum class NewRecordFile { kCreated, kAlreadyThere, kFailed };
-
-// Puts a new record file holding fields at path, complete and flushed, unless
-// a file is already there (then nothing changes).
-NewRecordFile CreateRecordFile(const char* path, const LRecordField* fields) {
-  LStringLong text;
-  LRecordFormatFields(&text, fields);
-  char tempPath[kLTextSize];
-  LUniqueFd fd(LCreateReplacementFile(path, kRecordFileMode, tempPath));
-  bool bWritten = fd && LWriteAll(fd.Get(), text.data, text.length);
-  while (bWritten && fsync(fd.Get()) != 0) {
-    if (errno != EINTR) bWritten = false;
-  }
-  if (fd && !fd.Close()) bWritten = false;
-  int error = 0;
-  if (bWritten && renameat2(AT_FDCWD, tempPath, AT_FDCWD, path, RENAME_NOREPLACE) != 0) {
-    error = errno;
-    // A file system without the no-replace rename: a hard link never replaces either.
-    if ((error == EINVAL || error == ENOSYS) && link(tempPath, path) == 0) error = 0;
-  }
-  if (tempPath[0] && (!bWritten || error != 0 || LFileExists(tempPath))) unlink(tempPath);
-  if (bWritten && error == 0) return NewRecordFile::kCreated;
-  if (error == EEXIST) return NewRecordFile::kAlreadyThere;
-  LLogSeamFormat(1, "Record file %s could not be created (error %d).", path, error ? error : errno);
-  return NewRecordFile::kFailed;
-}
-
 }  // namespace
 
 LRecordTable::LRecordTable(char out[kLTextSize], const char* storeFolder, const char* tableName,
@@ -277,37 +250,24 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
   if (!key[0]) return false;
   char path[kLTextSize];
   MakeRecordPath(path, tablePath, key);
-  // A missing record is never created empty and filled later: the change runs
-  // on an empty record and only once it accepted is the complete file put in
-  // place, and only when still no file is there. Another process that created the record
-  // meanwhile makes another pass, against its file and under its lock. The
-  // bound only guards against a pathological loop.
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    LOpenLockedResult result;
-    const LUniqueFd fd = LOpenLocked(path, O_RDWR, kRecordFileMode, kLLockExclusive, gLockWaitMs.load(), &result);
-    const bool bMissing = !fd && result == LOpenLockedResult::kOpenFailed && errno == ENOENT;
-    if (!fd && !(bMissing && bCreate)) {
-      if (result == LOpenLockedResult::kLockTimedOut) {
-        LLogSeamFormat(1, "Record file %s stayed locked for %u ms; it was not written.", path, gLockWaitMs.load());
-      } else if (bCreate) {
-        LLogSeamFormat(1, "Record file %s could not be opened for writing (error %d).", path, errno);
-      }
-      return false;
-    }
+  // The change runs under the record's lock also when the record is new (the
+  // lock of the file created empty here), so callers may do more under it.
+  const bool bExisted = LFileExists(path);
+  const LUniqueFd fd = OpenRecordLocked(path, bCreate ? (O_RDWR | O_CREAT) : O_RDWR, kLLockExclusive);
+  if (!fd) return false;
+  LStringLong text;
+  bool bDone = ReadWholeFile(fd.Get(), &text);
+  if (bDone) {
     LRecord record;
     LStrCopyN(record.szKey, key, sizeof record.szKey);
     LStrCopyN(record.szLoadedKey, key, sizeof record.szLoadedKey);
-    if (fd) {
-      LStringLong text;
-      if (!ReadWholeFile(fd.Get(), &text)) return false;
-      LRecordParseFields(text.c_str(), &record.pFields);
-    }
-    if (!change(&record, pContext)) return false;
-    if (fd) return !record.IsDirty() || WriteRecordFile(path, record.pFields);
-    // An accepted change creates the record even without fields (a list of
-    // names keeps each name as an empty record).
-    const NewRecordFile created = CreateRecordFile(path, record.pFields);
-    if (created != NewRecordFile::kAlreadyThere) return created == NewRecordFile::kCreated;
+    LRecordParseFields(text.c_str(), &record.pFields);
+    bDone = change(&record, pContext);
+    if (bDone && record.IsDirty()) bDone = WriteRecordFile(path, record.pFields);
   }
-  return false;
+  // A file this create made and then did not fill goes again, still under its
+  // lock: a refused change or a failed write leaves no empty record behind.
+  // (Processes waiting for that lock find the path gone and open again.)
+  if (!bDone && !bExisted && text.length == 0) unlink(path);
+  return bDone;
 }

@@ -387,6 +387,8 @@ TEST_F(LRecordTableTest, UpdateThatWritesNothingCreatesNoFile) {
 
   // A creator that runs out of lock wait while another process holds the new
   // record, whose change is then refused there: no file is left either.
+  // (The file the child creates exists when the parent looks, so the parent
+  // waits for its lock and gives up.)
   const u32 savedWait = LRecordTable::LockWaitMs();
   LRecordTable::SetLockWaitMsForTesting(50);
   const pid_t child = fork();

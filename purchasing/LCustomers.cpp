@@ -12,15 +12,11 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
 #include "purchasing/LMailMergeCsv.h"
 
 namespace {
-
-void SetRefusal(LPartnerRefusal* refusal, const char* message, i32 control) {
-  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
-  refusal->iControl = control;
-}
 
 // Another customer (not the one of ownKey) whose name equals name ignoring case.
 bool OtherCustomerNamed(const char* table, const char* name, const char* ownKey) {
@@ -67,7 +63,7 @@ bool FindOrAddCustomer(const LProfile* pProfile, const char* name) {
   LRecord customer;
   if (FindCustomerByName(table, &customer, name)) return true;
   customer.BindKey(table, name);
-  customer.SetString("Contact", "");
+  customer.SetString(kCustomerContact, "");
   return customer.Save() && std::strcmp(customer.LoadedKey(), name) == 0;
 }
 
@@ -97,19 +93,13 @@ void ReadCustomerOtherFields(const LRecord& customer, LCustomerOtherFields* f) {
 }
 
 LPartnerSave SaveCustomer(const LProfile* pProfile, char key[kLTextSize], const LCustomerFields& entered,
-                          LPartnerRefusal* refusal) {
-  *refusal = LPartnerRefusal{};
+                          const LPartnerTexts& texts, LRefusal* refusal) {
+  *refusal = LRefusal{};
   LCustomerFields f = entered;
   CopyTrimmed(f.szName, entered.szName);
-  if (!f.szName[0]) {
-    SetRefusal(refusal, kCustomerNameMissing, kCustomerNameControl);
-    return LPartnerSave::kRefused;
-  }
+  if (!f.szName[0]) return RefusePartnerSave(refusal, texts.pszNameMissing, kPartnerFieldName);
   CopyTrimmed(f.szEmail, entered.szEmail);
-  if (!PartnerEmailListValid(f.szEmail)) {
-    SetRefusal(refusal, kPartnerEmailInvalid, kCustomerEmailControl);
-    return LPartnerSave::kRefused;
-  }
+  if (!PartnerEmailListValid(f.szEmail)) return RefusePartnerSave(refusal, texts.pszEmailInvalid, kPartnerFieldEmail);
   CopyTrimmed(f.szContact, entered.szContact);
   CopyTrimmed(f.szContactFirst, entered.szContactFirst);
   CopyTrimmed(f.szPhone, entered.szPhone);
@@ -122,18 +112,17 @@ LPartnerSave SaveCustomer(const LProfile* pProfile, char key[kLTextSize], const 
 
   LRecord customer;
   if (!key[0]) {
-    if (OtherCustomerNamed(table, f.szName, "")) {
-      SetRefusal(refusal, kCustomerNameTakenOnAdd, kCustomerNameControl);
-      return LPartnerSave::kRefused;
-    }
+    if (OtherCustomerNamed(table, f.szName, ""))
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnAdd, kPartnerFieldName);
     customer.BindKey(table, f.szName);
   } else {
-    if (!customer.Open(table, key)) return LPartnerSave::kFailed;
+    if (!customer.Open(table, key)) {
+      return texts.pszGone != nullptr ? RefusePartnerSave(refusal, texts.pszGone, "") : LPartnerSave::kFailed;
+    }
     // A change of letter case alone is no clash with the customer itself; a
     // second record of the new spelling would be overwritten by the move.
     if (std::strcmp(f.szName, key) != 0 && OtherCustomerNamed(table, f.szName, key)) {
-      SetRefusal(refusal, kCustomerNameTakenOnEdit, kCustomerNameControl);
-      return LPartnerSave::kRefused;
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnEdit, kPartnerFieldName);
     }
     customer.SetKey(f.szName);
   }

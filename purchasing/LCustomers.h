@@ -2,9 +2,11 @@
 
 #include "foundation/LTypes.h"
 #include "purchasing/LPartnerCommon.h"
+#include "purchasing/PCustomerRecord.h"
 
 class LProfile;
 class LRecord;
+struct LRefusal;
 
 // The customers of a business: records of `Customers` keyed by the
 // customer's name (trimmed of blanks). Sales history lines and reports carry
@@ -12,31 +14,18 @@ class LRecord;
 // letter cases apart must not end up with "Smith" and "SMITH" as two customers.
 // Every text the customer sheet stores is cut to 259 characters.
 
-inline constexpr char kCustomerContact[] = "Contact";
-inline constexpr char kCustomerContactFirst[] = "ContactFirst";
-inline constexpr char kCustomerAddress[] = "Address";
-inline constexpr char kCustomerCity[] = "City";
-inline constexpr char kCustomerState[] = "State";
-inline constexpr char kCustomerZip[] = "ZIPCode";
-inline constexpr char kCustomerCountry[] = "Country";
-inline constexpr char kCustomerPhone[] = "Phone";
-inline constexpr char kCustomerPhone2[] = "Phone2";
-inline constexpr char kCustomerFax[] = "Fax";
-inline constexpr char kCustomerEmail[] = "Email";
-inline constexpr char kCustomerShippingAddress[] = "ShippingAddress";
-inline constexpr char kCustomerShipCity[] = "ShipCity";
-inline constexpr char kCustomerShipState[] = "ShipState";
-inline constexpr char kCustomerShipZip[] = "ShipZIPCode";
-inline constexpr char kCustomerShipCountry[] = "ShipCountry";
-inline constexpr char kCustomerSalesPerson[] = "SalesPerson";
-inline constexpr char kCustomerNotes[] = "Notes";
-
 inline constexpr i32 kCustomerNameControl = 30600;
 inline constexpr i32 kCustomerEmailControl = 30623;
 
 inline constexpr char kCustomerNameMissing[] = "Please enter the customer name.";
 inline constexpr char kCustomerNameTakenOnEdit[] = "A customer with this name already exists.";
 inline constexpr char kCustomerNameTakenOnAdd[] = "A customer with the same name already exists.";
+// The customer sheet's refusals and the browser customer form's.
+inline constexpr LPartnerTexts kCustomerSheetTexts = {kCustomerNameMissing, kPartnerEmailInvalid,
+                                                      kCustomerNameTakenOnEdit, kCustomerNameTakenOnAdd, nullptr};
+inline constexpr LPartnerTexts kCustomerWebTexts = {kCustomerNameMissing, kPartnerWebEmailInvalid,
+                                                    kCustomerNameTakenOnEdit, kCustomerNameTakenOnAdd,
+                                                    "This customer no longer exists."};
 inline constexpr char kCustomerDeleteTitle[] = "Delete Customers";
 inline constexpr char kCustomerDeleteQuestion[] = "Are you sure you want to delete the selected customer(s)?";
 inline constexpr char kCustomerNoEmailTitle[] = "No Email Address";
@@ -92,7 +81,7 @@ void ReadCustomerOtherFields(const LRecord& customer, LCustomerOtherFields* fiel
 // allowed). A new name moves the record to its new key, which key then holds.
 // Made under the table's names lock, so two processes cannot add one name twice.
 [[nodiscard]] LPartnerSave SaveCustomer(const LProfile* pProfile, char key[kLTextSize], const LCustomerFields& entered,
-                                        LPartnerRefusal* refusal);
+                                        const LPartnerTexts& texts, LRefusal* refusal);
 
 // The second page's save on the customer of key (already saved by the first
 // page): the shipping fields as typed, the salesperson trimmed (added to the

@@ -27,6 +27,7 @@
 #include "purchasing/LOrderTax.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
+#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRec
   order.SetString(kOrderStockReceived, "0");
   order.RemoveField(kOrderStockPartial);
   order.RemoveField(kOrderIsDraft);
-  order.SetBoolOrRemove(kOrderIsTaxInclusive, tax.GetBool("TaxInclusive", false), false);
+  order.SetBoolOrRemove(kOrderIsTaxInclusive, LTaxSettingsView(tax).IsInclusive(), false);
   RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
   if (!order.Save()) return false;
   if (orderKeys) orderKeys->AddString(order.Key());

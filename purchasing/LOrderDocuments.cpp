@@ -10,6 +10,7 @@
 #include "inventory/LProfile.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
+#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void BuildOrderEmailText(const LProfile* pProfile, const char* orderNumber, cons
   LRecord order;
   OpenMiscRecord(pProfile, kMiscOrder, &order);
   char title[kLTextSize];
-  order.GetString("Title", kDefaultOrderTitle, title);
+  LOrderSettingsView(order).Title(kDefaultOrderTitle, title);
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
   char name[kLTextSize];

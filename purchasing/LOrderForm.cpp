@@ -17,10 +17,12 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
+#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -29,9 +31,8 @@ void Trimmed(const char* text, char out[kLTextSize]) {
   LTrimSpaces(out);
 }
 
-void Refuse(LOrderRefusal* refusal, const char* message, i32 control) {
-  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
-  refusal->iControl = control;
+void Refuse(LRefusal* refusal, const char* message, const char* field, i32 row = -1) {
+  refusal->Set(message, field, row);
 }
 
 bool IsBlankLine(const LOrderFormLine& line) {
@@ -97,7 +98,7 @@ void WriteSupplier(const LProfile* pProfile, const LOrderForm& form, LRecord* or
   if (method >= 0) {
     const bool bUpdated =
         LRecordTable::Update(pProfile->TablePath(kTableSuppliers), key, /*bCreate=*/false, [method](LRecord* supplier) {
-          supplier->SetInt("LastMethod", method);
+          supplier->SetInt(kSupplierLastMethod, method);
           return true;
         });
     if (!bUpdated) return;
@@ -126,7 +127,7 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   SetOrderLineTaxRate(order, index, form.bOldRates && line.bHasKeptRate ? line.dKeptRate : current);
   char taxName[kLTextSize];
   LStrCopyN(taxName, line.szTaxName, sizeof taxName);
-  if (!taxName[0] || strcmp(taxName, "Default") == 0) GetTaxName(tax, tax.GetInt("DefaultRate", 0), taxName);
+  if (!taxName[0] || strcmp(taxName, "Default") == 0) GetTaxName(tax, LTaxSettingsView(tax).DefaultRate(), taxName);
   OrderLineField(field, index + 1, kLineTaxName);
   order->SetStringOrRemove(field, taxName, "");
   u64 digits = 0;
@@ -155,51 +156,51 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
 
 }  // namespace
 
-LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
-                              LOrderRefusal* refusal) {
-  *refusal = LOrderRefusal();
+LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
+  *refusal = LRefusal();
   if (form->szKey[0] && !bRecordReceived) {
     LRecord order;
     if (FindOrderRecord(pProfile, &order, form->szKey) && GetOrderStatus(order) != kOrderOpen) {
-      Refuse(refusal, kOrderRecordReceivedQuestion, 0);
+      Refuse(refusal, kOrderRecordReceivedQuestion, "");
       return LOrderCheck::kAskRecordReceived;
     }
   }
   if (!IsValidOrderDate(form->szIssueDate)) {
-    Refuse(refusal, kOrderInvalidDate, kOrderControlIssueDate);
+    Refuse(refusal, kOrderInvalidDate, kOrderFieldIssueDate);
     return LOrderCheck::kRefused;
   }
   if (!IsValidOrderDate(form->szReceiptDate)) {
-    Refuse(refusal, kOrderInvalidDate, kOrderControlReceiptDate);
+    Refuse(refusal, kOrderInvalidDate, kOrderFieldReceiptDate);
     return LOrderCheck::kRefused;
   }
   if (strcmp(form->szReceiptDate, form->szIssueDate) < 0) {
-    Refuse(refusal, kOrderReceiptBeforeIssue, kOrderControlReceiptDate);
+    Refuse(refusal, kOrderReceiptBeforeIssue, kOrderFieldReceiptDate);
     return LOrderCheck::kRefused;
   }
   char supplier[kLTextSize];
   Trimmed(form->szSupplier, supplier);
   if (!supplier[0]) {
-    Refuse(refusal, kOrderSupplierMissing, kOrderControlSupplier);
+    Refuse(refusal, kOrderSupplierMissing, kOrderFieldSupplier);
     return LOrderCheck::kRefused;
   }
   if (form->lines.empty()) {
-    Refuse(refusal, kOrderNoLines, kOrderControlLines);
+    Refuse(refusal, kOrderNoLines, kOrderFieldLines);
     return LOrderCheck::kRefused;
   }
   while (!form->lines.empty() && IsBlankLine(form->lines.back())) form->lines.pop_back();
-  for (const LOrderFormLine& line : form->lines) {
+  for (u64 index = 0; index < form->lines.size(); ++index) {
+    const LOrderFormLine& line = form->lines[index];
     if (ParseQuantity(pProfile, line.szQuantity) < 0) {
-      Refuse(refusal, kOrderNegativeQuantity, kOrderControlLines);
+      Refuse(refusal, kOrderNegativeQuantity, kOrderFieldLines, static_cast<i32>(index));
       return LOrderCheck::kRefused;
     }
     if (!line.szItemCode[0]) {
-      Refuse(refusal, kOrderBlankItemCode, kOrderControlLines);
+      Refuse(refusal, kOrderBlankItemCode, kOrderFieldLines, static_cast<i32>(index));
       return LOrderCheck::kRefused;
     }
   }
   if (form->lines.empty()) {
-    Refuse(refusal, kOrderBlank, kOrderControlLines);
+    Refuse(refusal, kOrderBlank, kOrderFieldLines);
     return LOrderCheck::kRefused;
   }
   return LOrderCheck::kPassed;
@@ -281,13 +282,13 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   order->SetStringOrRemove(kOrderNotesInternal, form.strNotesInternal.c_str(), "");
   order->SetInt(kOrderType, form.bPurchase ? 1 : 0);
   order->SetBoolOrRemove(kOrderSameAsBillTo, form.bSameAsBillTo, false);
-  order->SetBoolOrRemove(kOrderIsTaxInclusive, tax.GetBool("TaxInclusive", false), false);
+  order->SetBoolOrRemove(kOrderIsTaxInclusive, LTaxSettingsView(tax).IsInclusive(), false);
   RecalcOrderTotals(pProfile, order, form.bOldRates);
   const i32 method = MethodOfAction(form.action);
   if (method >= 0) {
     LRecord settings;
     OpenMiscRecord(pProfile, kMiscOrder, &settings);
-    settings.SetInt("PreferredMethod", method);
+    settings.SetInt(kMiscOrderPreferredMethod, method);
     (void)settings.Save();
   }
 }

@@ -7,6 +7,7 @@
 
 class LProfile;
 class LRecord;
+struct LRefusal;
 
 // What the purchase order dialog (or the browser's order page) holds, and the
 // rules that check it and write it into an order record. No window is
@@ -23,7 +24,12 @@ enum class LOrderAction : i32 {
   kRecordAndPreview = 5,
 };
 
-// Controls a refusal is shown at.
+// The fields a refusal names (LRefusal::szField; a line refusal's row is
+// the line, from 0), and the order dialog's controls they are shown at.
+inline constexpr char kOrderFieldSupplier[] = "supplier";
+inline constexpr char kOrderFieldLines[] = "lines";
+inline constexpr char kOrderFieldIssueDate[] = "issueDate";
+inline constexpr char kOrderFieldReceiptDate[] = "receiptDate";
 inline constexpr i32 kOrderControlSupplier = 108;
 inline constexpr i32 kOrderControlLines = 143;
 inline constexpr i32 kOrderControlIssueDate = 213;
@@ -73,11 +79,6 @@ struct LOrderForm {
   LStringLong strNotesInternal;
 };
 
-struct LOrderRefusal {
-  char szMessage[kLTextSize] = {};
-  i32 iControl = 0;
-};
-
 enum class LOrderCheck : u8 {
   kPassed,
   kAskRecordReceived,  // ask kOrderRecordReceivedQuestion; check again with the answer
@@ -90,7 +91,7 @@ enum class LOrderCheck : u8 {
 // when the checks pass. bRecordReceived is the answer to the received-stock
 // question (asked only when the form's order has stock received).
 [[nodiscard]] LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
-                                            LOrderRefusal* refusal);
+                                            LRefusal* refusal);
 
 // Creates an item record for every line code that is no item's code (ignoring
 // case), once per code: quantity 0 at the ship-to location with warning and

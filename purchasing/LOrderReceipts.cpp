@@ -11,6 +11,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
 #include "purchasing/POrderRecord.h"
 
@@ -81,8 +82,12 @@ void SetAllReceived(LRecord* order, bool bFull) {
   }
 }
 
-void FormatMessage(char message[kLTextSize], const char* text, const char* orderKey) {
-  if (message) LFormatToBuffer(message, kLTextSize, text, orderKey);
+// Sets the refusal (when there is one to set) to text with the order key, at field.
+void SetRefusal(LRefusal* refusal, const char* text, const char* orderKey, const char* field = kOrderFieldOrder) {
+  if (refusal == nullptr) return;
+  char message[kLTextSize];
+  LFormatToBuffer(message, sizeof message, text, orderKey);
+  refusal->Set(message, field);
 }
 
 }  // namespace
@@ -194,8 +199,8 @@ enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kRetur
 // Runs change on the recorded order under its lock and turns the outcome
 // into the result and message of the public operations.
 template <class F>
-bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char message[kLTextSize], const F& change) {
-  if (message) message[0] = 0;
+bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, LRefusal* pRefusal, const F& change) {
+  if (pRefusal) *pRefusal = LRefusal();
   Refusal refusal = Refusal::kMissing;
   const bool bDone = orderKey && orderKey[0] &&
                      LRecordTable::Update(pProfile->pOrders->Path(), orderKey, /*bCreate=*/false, [&](LRecord* order) {
@@ -206,29 +211,29 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, char m
   switch (refusal) {
     case Refusal::kMissing:
       if (!orderKey || !orderKey[0] || !LRecordTable::Exists(pProfile->pOrders->Path(), orderKey)) {
-        FormatMessage(message, kOrderMissing, orderKey ? orderKey : "");
+        SetRefusal(pRefusal, kOrderMissing, orderKey ? orderKey : "");
       } else {
-        FormatMessage(message, kOrderNotSaved, orderKey);
+        SetRefusal(pRefusal, kOrderNotSaved, orderKey);
       }
       break;
     case Refusal::kAlreadyReceived:
-      FormatMessage(message, kOrderAlreadyReceived, orderKey);
+      SetRefusal(pRefusal, kOrderAlreadyReceived, orderKey);
       break;
     case Refusal::kNothingReceived:
-      FormatMessage(message, kOrderNothingReceived, orderKey);
+      SetRefusal(pRefusal, kOrderNothingReceived, orderKey);
       break;
     case Refusal::kReturnTooLarge:
-      FormatMessage(message, kOrderReturnTooLarge, orderKey);
+      SetRefusal(pRefusal, kOrderReturnTooLarge, orderKey);
       break;
     case Refusal::kReceiptTooLarge:
-      FormatMessage(message, kOrderReceiptTooLarge, orderKey);
+      SetRefusal(pRefusal, kOrderReceiptTooLarge, orderKey);
       break;
     case Refusal::kBadDate:
-      FormatMessage(message, kOrderBadDate, orderKey);
+      SetRefusal(pRefusal, kOrderBadDate, orderKey, kOrderFieldDate);
       break;
     case Refusal::kNone:
       // The change was accepted but the order could not be written.
-      FormatMessage(message, kOrderNotSaved, orderKey);
+      SetRefusal(pRefusal, kOrderNotSaved, orderKey);
       LogTextWithSuffix("An order could not be written after stock moved against it: ", orderKey);
       break;
   }
@@ -261,8 +266,8 @@ void MoveOrderLines(const LProfile* pProfile, const LRecord& order, const char* 
 }  // namespace
 
 bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity,
-                            char message[kLTextSize]) {
-  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+                            LRefusal* refusal) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
     if (quantity > 0 && GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
     if (quantity < 0 && -quantity > GetOrderItemReceivedQuantity(*order, pProfile, itemCode) + kQuantityTolerance) {
       return Refusal::kReturnTooLarge;
@@ -273,8 +278,8 @@ bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, cons
 }
 
 bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
-                  char message[kLTextSize]) {
-  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+                  LRefusal* refusal) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
     if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, 1.0,
@@ -287,8 +292,8 @@ bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* da
 }
 
 bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
-                      char message[kLTextSize]) {
-  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+                      LRefusal* refusal) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
     if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderOpen) return Refusal::kNothingReceived;
     MoveOrderLines(pProfile, *order, orderKey, date, note, -1.0,
@@ -317,8 +322,8 @@ bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const c
 
 bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows, i32 count,
                            bool bReturn, const char* date, const char* note, bool bMarkReceived,
-                           char message[kLTextSize]) {
-  return ChangeOrderUnderLock(pProfile, orderKey, message, [&](LRecord* order) {
+                           LRefusal* refusal) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
     if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     const i32 status = GetOrderStatus(*order);
     if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;

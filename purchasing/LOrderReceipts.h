@@ -4,6 +4,7 @@
 
 class LProfile;
 class LRecord;
+struct LRefusal;
 
 // Receiving and returning stock against recorded orders.
 //
@@ -33,6 +34,9 @@ inline constexpr char kOrderReceiptTooLarge[] =
 inline constexpr char kOrderNotSaved[] = "Order %s could not be saved.";
 // A date that is not "%.4d-%.2d-%.2d" of a real day.
 inline constexpr char kOrderBadDate[] = "Please enter a valid date.";
+// The fields a refusal names: the order, or the date of the receipt or return.
+inline constexpr char kOrderFieldOrder[] = "order";
+inline constexpr char kOrderFieldDate[] = "date";
 
 // Records a receipt (quantity > 0) or return (quantity < 0) of the item
 // against the order's lines in memory and sets the status; the caller saves.
@@ -57,10 +61,10 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 [[nodiscard]] double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const char* locationName);
 
 // ApplyOrderReceipt on the recorded order of that key under its lock. Refused
-// (false, message set, nothing written): a missing order, a receipt against a
+// (false, refusal set, nothing written): a missing order, a receipt against a
 // received order, a return of more than was received of the item.
 [[nodiscard]] bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, const char* itemCode,
-                                          double quantity, char message[kLTextSize]);
+                                          double quantity, LRefusal* refusal);
 
 // Receives what is open on every line of the recorded order (each line's
 // ordered quantity for an open order, its open rest for a partly received
@@ -69,14 +73,14 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 // are not written. A line whose stock cannot be changed is passed over.
 // Refused: a missing or received order.
 [[nodiscard]] bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
-                                char message[kLTextSize]);
+                                LRefusal* refusal);
 
 // Takes back out what was received on every line (each line's ordered
 // quantity for a received order, its received quantity for a partly received
 // one), with a negative receive history line per line; the order becomes open
 // with nothing received. Refused: a missing order or one with nothing received.
 [[nodiscard]] bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
-                                    char message[kLTextSize]);
+                                    LRefusal* refusal);
 
 // ApplyOrderReceipt on the recorded order of that key under its lock, with
 // no refusals: the correction made when a receive history line of the order
@@ -103,4 +107,4 @@ struct LOrderStockRow {
 // or of more of an item than was received.
 [[nodiscard]] bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows,
                                          i32 count, bool bReturn, const char* date, const char* note,
-                                         bool bMarkReceived, char message[kLTextSize]);
+                                         bool bMarkReceived, LRefusal* refusal);

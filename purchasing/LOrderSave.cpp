@@ -4,19 +4,19 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LOrderDueDate.h"
 #include "purchasing/LOrderRecording.h"
 #include "purchasing/POrderRecord.h"
 
 namespace {
 
-LOrderSaveResult Failed(LOrderRefusal* refusal) {
-  LStrCopyN(refusal->szMessage, kOrderNotWritten, sizeof refusal->szMessage);
-  refusal->iControl = 0;
+LOrderSaveResult Failed(LRefusal* refusal) {
+  refusal->Set(kOrderNotWritten);
   return LOrderSaveResult::kFailed;
 }
 
-LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LOrderRefusal* refusal) {
+LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
   switch (ValidateOrderForm(pProfile, form, bRecordReceived, refusal)) {
     case LOrderCheck::kAskRecordReceived:
       return LOrderSaveResult::kAskRecordReceived;
@@ -29,12 +29,34 @@ LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecor
   return LOrderSaveResult::kSaved;
 }
 
-// Writes the form into the stored record of its key (any of the three tables).
-bool WriteIntoStored(const LProfile* pProfile, const LOrderForm& form) {
-  LRecord order;
-  if (!FindOrderRecord(pProfile, &order, form.szKey)) return false;
-  WriteOrderForm(pProfile, form, &order);
-  return order.Save();
+// The table of the three that holds the key, in FindOrderRecord's order; null for none.
+const char* StoredTable(const LProfile* pProfile, const char* key) {
+  for (const char* table : {pProfile->pOrders->Path(), pProfile->pRecurringOrders->Path(),
+                            pProfile->pDraftOrders->Path()}) {
+    if (key[0] && LRecordTable::Exists(table, key)) return table;
+  }
+  return nullptr;
+}
+
+// Writes the form into the stored record of its key (any of the three
+// tables) under the record's lock. An order that took stock since the form
+// was checked is not written over without the user's answer.
+LOrderSaveResult WriteIntoStored(const LProfile* pProfile, const LOrderForm& form, bool bRecordReceived,
+                                 LRefusal* refusal) {
+  const char* table = StoredTable(pProfile, form.szKey);
+  if (table == nullptr) return Failed(refusal);
+  bool bAsk = false;
+  const bool bWritten = LRecordTable::Update(table, form.szKey, /*bCreate=*/false, [&](LRecord* order) {
+    bAsk = !bRecordReceived && GetOrderStatus(*order) != kOrderOpen;
+    if (bAsk) return false;
+    WriteOrderForm(pProfile, form, order);
+    return true;
+  });
+  if (bAsk) {
+    refusal->Set(kOrderRecordReceivedQuestion);
+    return LOrderSaveResult::kAskRecordReceived;
+  }
+  return bWritten ? LOrderSaveResult::kSaved : Failed(refusal);
 }
 
 void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
@@ -47,11 +69,11 @@ void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
 
 }  // namespace
 
-LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
-                                 LOrderRefusal* refusal) {
+LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
   const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
   if (checked != LOrderSaveResult::kSaved) return checked;
-  if (!WriteIntoStored(pProfile, *form)) return Failed(refusal);
+  const LOrderSaveResult written = WriteIntoStored(pProfile, *form, bRecordReceived, refusal);
+  if (written != LOrderSaveResult::kSaved) return written;
   char key[kLTextSize];
   LStrCopyN(key, form->szKey, sizeof key);
   if (!RecordOrderByKey(pProfile, key)) return Failed(refusal);
@@ -63,8 +85,8 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
   return recorded.Save() ? LOrderSaveResult::kSaved : Failed(refusal);
 }
 
-LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LOrderRefusal* refusal) {
-  *refusal = LOrderRefusal();
+LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
+  *refusal = LRefusal();
   LRecord draft;
   if (form->szKey[0] && draft.Open(pProfile->pDraftOrders->Path(), form->szKey)) {
     CreateMissingItems(pProfile, *form);
@@ -79,7 +101,7 @@ LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form
 
 LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                           const LRecurringSchedule& schedule, i64 now, char generatedKey[kLTextSize],
-                                          LOrderRefusal* refusal) {
+                                          LRefusal* refusal) {
   generatedKey[0] = 0;
   const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
   if (checked != LOrderSaveResult::kSaved) return checked;

@@ -4,6 +4,7 @@
 #include "purchasing/LOrderForm.h"
 
 class LProfile;
+struct LRefusal;
 
 // What OK and Cancel of the purchase order dialog do to the stored orders,
 // as plain functions over an LOrderForm. The questions the dialog asks are
@@ -23,12 +24,12 @@ enum class LOrderSaveResult : u8 {
 // order and makes that a recorded order (a draft under the next order number,
 // a template generating a new order); form.szKey becomes the recorded key.
 [[nodiscard]] LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
-                                               LOrderRefusal* refusal);
+                                               LRefusal* refusal);
 
 // Saves the form as a draft without any check: into its own draft, or, when
 // a recorded order or template is edited, into a new draft that becomes
 // form.szKey (the original stays as it was). The draft gets `IsDraft`.
-[[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LOrderRefusal* refusal);
+[[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal);
 
 // The schedule chosen for a recurring template.
 struct LRecurringSchedule {
@@ -48,7 +49,7 @@ struct LRecurringSchedule {
 // action on that order.
 [[nodiscard]] LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form,
                                                         bool bRecordReceived, const LRecurringSchedule& schedule,
-                                                        i64 now, char generatedKey[kLTextSize], LOrderRefusal* refusal);
+                                                        i64 now, char generatedKey[kLTextSize], LRefusal* refusal);
 
 // Cancel: an order opened with a key, or a new one without lines, needs no
 // question (the reserved draft of the latter is removed here). A new order

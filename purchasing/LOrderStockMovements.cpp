@@ -14,6 +14,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/POrderRecord.h"
 
@@ -22,10 +23,8 @@ namespace {
 constexpr double kQuantityTolerance = 0.000001;
 constexpr char kNoItems[] = "There are no items in your list.";
 
-bool Refuse(LMovementRefusal* refusal, LMovementPlace place, i32 row, const char* message) {
-  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
-  refusal->place = place;
-  refusal->iRow = row;
+bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) {
+  refusal->Set(message, field, row);
   return false;
 }
 
@@ -39,16 +38,16 @@ bool LoadRecordedOrder(const LProfile* pProfile, const char* orderNumber, LRecor
 // (a received order takes no receipt, an open one has nothing to return).
 // True when the order loaded and may move.
 bool LoadOrderOrRefuse(const LProfile* pProfile, const char* orderNumber, bool bReturn, LRecord* order,
-                       LMovementRefusal* refusal) {
-  if (!orderNumber || !orderNumber[0]) return Refuse(refusal, LMovementPlace::kOrder, -1, kOrderNotChosen);
+                       LRefusal* refusal) {
+  if (!orderNumber || !orderNumber[0]) return Refuse(refusal, kOrderFieldOrder, -1, kOrderNotChosen);
   if (!LoadRecordedOrder(pProfile, orderNumber, order)) {
-    return Refuse(refusal, LMovementPlace::kOrder, -1, kOrderNotFound);
+    return Refuse(refusal, kOrderFieldOrder, -1, kOrderNotFound);
   }
   const i32 status = GetOrderStatus(*order);
   if (bReturn ? status != kOrderOpen : status != kOrderReceived) return true;
   char message[kLTextSize];
   LFormatToBuffer(message, sizeof message, bReturn ? kOrderNothingReceived : kOrderAlreadyReceived, orderNumber);
-  return Refuse(refusal, LMovementPlace::kOrder, -1, message);
+  return Refuse(refusal, kOrderFieldOrder, -1, message);
 }
 
 // The order's location, else the first location of the business.
@@ -192,12 +191,11 @@ bool CheckOrderReceiveRow(const LProfile* pProfile, const LStockMovementRow& row
 }
 
 bool ReceiveStockAgainstOrder(const LProfile* pProfile, const char* orderNumber, const LStockMovementRow* rows,
-                              i32 count, const char* date, const char* note, bool* pbReceived,
-                              LMovementRefusal* refusal) {
+                              i32 count, const char* date, const char* note, bool* pbReceived, LRefusal* refusal) {
   if (pbReceived) *pbReceived = false;
   LRecord order;
   if (!LoadOrderOrRefuse(pProfile, orderNumber, /*bReturn=*/false, &order, refusal)) return false;
-  if (count <= 0) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
+  if (count <= 0) return Refuse(refusal, kOrderMovementFieldRows, -1, kNoItems);
   const i32 lineCount = GetOrderItemCount(order);
   std::vector<double> open(static_cast<u64>(lineCount));
   for (i32 index = 0; index < lineCount; ++index)
@@ -208,18 +206,18 @@ bool ReceiveStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
     if (i < lineCount) LineItemCode(pProfile, order, i, code);
     // Row i is line i: another item there would be booked on no line.
     if (i < lineCount && strcmp(code, rows[i].szItemCode) != 0) {
-      return Refuse(refusal, LMovementPlace::kRows, i, kOrderItemCodeChanged);
+      return Refuse(refusal, kOrderMovementFieldRows, i, kOrderItemCodeChanged);
     }
     if (!CheckOrderReceiveRow(pProfile, rows[i], i, open.data(), lineCount, message)) {
-      return Refuse(refusal, LMovementPlace::kRows, i, message);
+      return Refuse(refusal, kOrderMovementFieldRows, i, message);
     }
   }
   char cutNote[kLTextSize];
   LStrCopyN(cutNote, note ? note : "", sizeof cutNote);
   const OrderStockRows stockRows(pProfile, rows, count);
   if (!MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/false, date, cutNote,
-                             /*bMarkReceived=*/false, message)) {
-    return Refuse(refusal, LMovementPlace::kOrder, -1, message);
+                             /*bMarkReceived=*/false, refusal)) {
+    return false;
   }
   if (pbReceived && LoadRecordedOrder(pProfile, orderNumber, &order)) {
     *pbReceived = GetOrderStatus(order) == kOrderReceived;
@@ -237,20 +235,17 @@ bool MarkOrderReceived(const LProfile* pProfile, const char* orderNumber) {
 }
 
 bool ReturnStockAgainstOrder(const LProfile* pProfile, const char* orderNumber, const LStockMovementRow* rows,
-                             i32 count, const char* date, const char* note, LMovementRefusal* refusal) {
+                             i32 count, const char* date, const char* note, LRefusal* refusal) {
   LRecord order;
   if (!LoadOrderOrRefuse(pProfile, orderNumber, /*bReturn=*/true, &order, refusal)) return false;
-  if (count <= 0) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
+  if (count <= 0) return Refuse(refusal, kOrderMovementFieldRows, -1, kNoItems);
   char message[kLTextSize];
   for (i32 i = 0; i < count; ++i) {
-    if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, LMovementPlace::kRows, i, message);
+    if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, kOrderMovementFieldRows, i, message);
   }
   char cutNote[kLTextSize];
   LStrCopyN(cutNote, note ? note : "", sizeof cutNote);
   const OrderStockRows stockRows(pProfile, rows, count);
-  if (!MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/true, date, cutNote,
-                             /*bMarkReceived=*/false, message)) {
-    return Refuse(refusal, LMovementPlace::kOrder, -1, message);
-  }
-  return true;
+  return MoveStockAgainstOrder(pProfile, orderNumber, stockRows.rows.data(), count, /*bReturn=*/true, date, cutNote,
+                               /*bMarkReceived=*/false, refusal);
 }

@@ -5,8 +5,10 @@
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTypes.h"
 #include "inventory/LStockMovements.h"
+#include "purchasing/LOrderReceipts.h"
 
 class LProfile;
+struct LRefusal;
 
 // The "Purchase Order" modes of the receive and return stock dialogs, with no
 // window: the orders each dialog offers, the rows an order loads as, the row
@@ -29,6 +31,11 @@ inline constexpr char kOrderPartialReturnTitle[] = "Partial Order";
 inline constexpr char kOrderItemCodeChanged[] = "You cannot change item code of purchase order.";
 inline constexpr char kOrderNotChosen[] = "Select an order from the orders list.";
 inline constexpr char kOrderNotFound[] = "Select a proper order from the orders list.";
+
+// The fields a refusal names: the order box (kOrderFieldOrder), the date
+// (kOrderFieldDate), or the row list (the refusal's row is the row, -1 the
+// list as a whole).
+inline constexpr char kOrderMovementFieldRows[] = "rows";
 
 // One order line as the receive or return dialog lists it.
 struct LOrderMovementRow {
@@ -81,7 +88,7 @@ void ListOrdersToReturn(const LProfile* pProfile, LStringList* out);
 // check, or the order's own refusal (already received, more than is open).
 [[nodiscard]] bool ReceiveStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
                                             const LStockMovementRow* rows, i32 count, const char* date,
-                                            const char* note, bool* pbReceived, LMovementRefusal* refusal);
+                                            const char* note, bool* pbReceived, LRefusal* refusal);
 
 // Marks the recorded order as received whatever its lines hold (the user's
 // choice after a receipt that left some lines open). False when the order is
@@ -95,4 +102,4 @@ void ListOrdersToReturn(const LProfile* pProfile, LStringList* out);
 // or the order's own refusal (nothing received, more than was received).
 [[nodiscard]] bool ReturnStockAgainstOrder(const LProfile* pProfile, const char* orderNumber,
                                            const LStockMovementRow* rows, i32 count, const char* date, const char* note,
-                                           LMovementRefusal* refusal);
+                                           LRefusal* refusal);

@@ -12,6 +12,7 @@
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "purchasing/POrderRecord.h"
+#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void GetTaxRateName(const LProfile* pProfile, i32 index, char out[kLTextSize]) {
 
 double GetTaxRateForName(const LProfile* pProfile, const LRecord& tax, const char* name) {
   const i32 index = GetTaxIndexByName(tax, name);
-  const i32 number = index < 1 ? tax.GetInt("DefaultRate", 0) : index - 1;
+  const i32 number = index < 1 ? LTaxSettingsView(tax).DefaultRate() : index - 1;
   return GetTaxRateByNumber(tax, number);
 }
 
@@ -226,7 +227,7 @@ void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStored
   const i64 remembered = order->GetInt64(kOrderTotal, 0);
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
-  const i32 defaultTaxNumber = tax.GetInt("DefaultRate", 0);
+  const i32 defaultTaxNumber = LTaxSettingsView(tax).DefaultRate();
   LOrderTaxGroups groups;
   CollectOrderTaxRates(pProfile, tax, *order, &groups, defaultTaxNumber, bUseStoredRates);
   i64 total = SumOrderLinesByTax(pProfile, *order, &groups, defaultTaxNumber);
@@ -262,7 +263,7 @@ bool OrderTaxRatesChanged(const LProfile* pProfile, const LRecord& order, i32 de
   if (order.GetBool(kOrderIsDraft, false)) return false;
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
-  if (order.GetBool(kOrderIsTaxInclusive, false) != tax.GetBool("TaxInclusive", false)) return true;
+  if (order.GetBool(kOrderIsTaxInclusive, false) != LTaxSettingsView(tax).IsInclusive()) return true;
   const i32 count = GetOrderItemCount(order);
   char name[kLTextSize];
   for (i32 index = 0; index < count; ++index) {

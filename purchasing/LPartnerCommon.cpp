@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "foundation/LTextRoutines.h"
+#include "inventory/LRefusal.h"
 
 namespace {
 
@@ -23,4 +24,9 @@ bool PartnerEmailListValid(const char* list) {
 void CopyTrimmed(char out[kLTextSize], const char* text) {
   LStrCopyN(out, text ? text : "", kLTextSize);
   LTrimSpaces(out);
+}
+
+LPartnerSave RefusePartnerSave(LRefusal* refusal, const char* message, const char* field) {
+  refusal->Set(message, field);
+  return LPartnerSave::kRefused;
 }

@@ -19,6 +19,7 @@
 #include "inventory/LHistoryColumnRename.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LMailMergeCsv.h"
 #include "purchasing/POrderRecord.h"
 
@@ -27,11 +28,6 @@ namespace {
 // The supplier name is the fifth field of a receive history line.
 constexpr int kReceiveSupplierColumn = 4;
 constexpr char kItemSupplier[] = "Supplier";
-
-void SetRefusal(LPartnerRefusal* refusal, const char* message, i32 control) {
-  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
-  refusal->iControl = control;
-}
 
 // Every field of the sheet, trimmed where the sheet trims.
 void NormalizeFields(const LSupplierFields& entered, LSupplierFields* out) {
@@ -136,18 +132,13 @@ int RenameSupplierInHistory(LJobContext* job, const LProfile* pProfile, const ch
 }
 
 LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[kLTextSize],
-                          const LSupplierFields& entered, LPartnerRefusal* refusal) {
-  *refusal = LPartnerRefusal{};
+                          const LSupplierFields& entered, const LPartnerTexts& texts, LRefusal* refusal) {
+  *refusal = LRefusal{};
   LSupplierFields fields;
   NormalizeFields(entered, &fields);
-  if (!fields.szName[0]) {
-    SetRefusal(refusal, kSupplierNameMissing, kSupplierNameControl);
-    return LPartnerSave::kRefused;
-  }
-  if (!PartnerEmailListValid(fields.szEmail)) {
-    SetRefusal(refusal, kPartnerEmailInvalid, kSupplierEmailControl);
-    return LPartnerSave::kRefused;
-  }
+  if (!fields.szName[0]) return RefusePartnerSave(refusal, texts.pszNameMissing, kPartnerFieldName);
+  if (!PartnerEmailListValid(fields.szEmail))
+    return RefusePartnerSave(refusal, texts.pszEmailInvalid, kPartnerFieldEmail);
 
   const char* table = pProfile->TablePath(kTableSuppliers);
   // Names are unique across processes only if check and write happen under one lock.
@@ -158,8 +149,7 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
   if (!key[0]) {
     LRecord other;
     if (FindSupplierByName(table, &other, fields.szName)) {
-      SetRefusal(refusal, kSupplierNameTakenOnAdd, kSupplierNameControl);
-      return LPartnerSave::kRefused;
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnAdd, kPartnerFieldName);
     }
     supplier.BindNew(table);
     StoreFields(&supplier, fields);
@@ -168,15 +158,16 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
     return LPartnerSave::kSaved;
   }
 
-  if (!supplier.Open(table, key)) return LPartnerSave::kFailed;
+  if (!supplier.Open(table, key)) {
+    return texts.pszGone != nullptr ? RefusePartnerSave(refusal, texts.pszGone, "") : LPartnerSave::kFailed;
+  }
   char oldName[kLTextSize];
   supplier.GetString(kSupplierName, "", oldName);
   const bool bRenamed = std::strcmp(oldName, fields.szName) != 0;
   if (bRenamed && strcasecmp(oldName, fields.szName) != 0) {
     LRecord other;
     if (FindSupplierByName(table, &other, fields.szName)) {
-      SetRefusal(refusal, kSupplierNameTakenOnEdit, kSupplierNameControl);
-      return LPartnerSave::kRefused;
+      return RefusePartnerSave(refusal, texts.pszNameTakenOnEdit, kPartnerFieldName);
     }
   }
   std::vector<std::string> changedItems;
@@ -241,10 +232,9 @@ bool SupplierReferencedByOrders(const LProfile* pProfile, const char* supplierKe
   return false;
 }
 
-i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, i32* pRefusedIndex,
-                    char message[kLTextSize]) {
-  message[0] = 0;
-  *pRefusedIndex = -1;
+i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, const char* refusedText,
+                    LRefusal* refusal) {
+  *refusal = LRefusal{};
   const char* table = pProfile->TablePath(kTableSuppliers);
   i32 deleted = 0;
   for (i32 i = 0; i < count; ++i) {
@@ -254,8 +244,9 @@ i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count
     supplier.GetString(kSupplierName, "", name);
     supplier.Release();
     if (SupplierReferencedByOrders(pProfile, keys[i], name)) {
-      LFormatToBuffer(message, kLTextSize, kSupplierDeleteRefused, name);
-      *pRefusedIndex = i;
+      char message[kLTextSize];
+      LFormatToBuffer(message, sizeof message, refusedText, name);
+      refusal->Set(message, "", i);
       return deleted;
     }
     if (LRecordTable::Delete(table, keys[i])) ++deleted;

@@ -3,26 +3,18 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "purchasing/LPartnerCommon.h"
+#include "purchasing/PSupplierRecord.h"
 
 class LJobContext;
 class LProfile;
 class LRecord;
+struct LRefusal;
 
 // The suppliers of a business: records of `Suppliers` under the record
 // store's automatic number keys. Orders name a supplier by key; items
 // (`Supplier`) and receive history lines name it by its `Name`, which is
 // unique ignoring case. A rename is carried into those items and history
 // lines, so reports and low-stock ordering keep finding the supplier.
-
-inline constexpr char kSupplierName[] = "Name";
-inline constexpr char kSupplierContact[] = "Contact";
-inline constexpr char kSupplierContactFirst[] = "ContactFirst";
-inline constexpr char kSupplierAddress[] = "Address";
-inline constexpr char kSupplierPhone[] = "Phone";
-inline constexpr char kSupplierPhone2[] = "Phone2";
-inline constexpr char kSupplierFax[] = "Fax";
-inline constexpr char kSupplierEmail[] = "Email";
-inline constexpr char kSupplierLastMethod[] = "LastMethod";
 
 // Inputs of the supplier sheet that refusals point at.
 inline constexpr i32 kSupplierNameControl = 27600;
@@ -31,10 +23,17 @@ inline constexpr i32 kSupplierEmailControl = 27615;
 inline constexpr char kSupplierNameMissing[] = "Please enter the supplier name.";
 inline constexpr char kSupplierNameTakenOnEdit[] = "A supplier with this name already exists.";
 inline constexpr char kSupplierNameTakenOnAdd[] = "A supplier with the same name already exists.";
+// The supplier sheet's refusals and the browser supplier form's.
+inline constexpr LPartnerTexts kSupplierSheetTexts = {kSupplierNameMissing, kPartnerEmailInvalid,
+                                                      kSupplierNameTakenOnEdit, kSupplierNameTakenOnAdd, nullptr};
+inline constexpr LPartnerTexts kSupplierWebTexts = {
+    "Enter a supplier name.", kPartnerWebEmailInvalid, kSupplierNameTakenOnEdit,
+    "There is another supplier with the same name already exists.", "This supplier no longer exists."};
 inline constexpr char kSupplierDeleteTitle[] = "Delete Suppliers";
 inline constexpr char kSupplierDeleteQuestion[] = "Are you sure you want to delete the selected supplier(s)?";
 inline constexpr char kSupplierDeleteRefused[] =
     "You can not delete Supplier %s because it may be referenced by orders";
+inline constexpr char kSupplierWebDeleteRefused[] = "You can not delete Supplier %s because it is referenced by orders";
 inline constexpr char kSupplierNoEmailTitle[] = "No Email Address";
 inline constexpr char kSupplierNoEmail[] =
     "This supplier has not had an email address set. Please click Edit and enter the email address for this "
@@ -64,12 +63,13 @@ void ReadSupplierFields(const LRecord& supplier, LSupplierFields* fields);
 // fax, contacts and e-mail are trimmed of blanks, the address is kept as
 // typed. Refused: an empty name, an e-mail list that is not valid, a name
 // another supplier has (ignoring case; a change of letter case alone is
-// allowed). The check and the write are made under the table's names lock, so
+// allowed), a key whose record is gone (see LPartnerTexts); texts word the
+// refusals. The check and the write are made under the table's names lock, so
 // two processes cannot add the same name at once. A new name is first carried
 // into every item and receive history line that names the old one exactly;
 // job may stop that (kCancelled, all put back). On kSaved key holds the key.
 [[nodiscard]] LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[kLTextSize],
-                                        const LSupplierFields& entered, LPartnerRefusal* refusal);
+                                        const LSupplierFields& entered, const LPartnerTexts& texts, LRefusal* refusal);
 
 // The supplier of that name ignoring case, or a new one of that name (trimmed)
 // when there is none; its key goes to key. False for an empty name or when the
@@ -88,10 +88,12 @@ void ReadSupplierFields(const LRecord& supplier, LSupplierFields* fields);
                                               const char* supplierName);
 
 // Deletes the suppliers of the keys in order and stops at the first one that
-// orders still refer to: message then holds the refusal and *pRefusedIndex its
-// index (otherwise -1). Deleted suppliers stay deleted. Returns the number deleted.
-i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, i32* pRefusedIndex,
-                    char message[kLTextSize]);
+// orders still refer to: the refusal then holds refusedText ("%s" the
+// supplier's name; the desktop list and the browser list word it differently)
+// and its row the key's index. Deleted suppliers stay deleted. Returns the
+// number deleted.
+i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count, const char* refusedText,
+                    LRefusal* refusal);
 
 // Writes the mail-merge file of the suppliers of the keys (keys without a
 // record are left out). False when the file could not be opened (message holds

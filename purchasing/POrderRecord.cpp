@@ -16,6 +16,8 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
+#include "purchasing/PPurchasingSettings.h"
+#include "purchasing/PSupplierRecord.h"
 
 void OrderLineField(char out[kOrderFieldNameSize], i32 line, const char* suffix) {
   LFormatToBuffer(out, kOrderFieldNameSize, "Item%d%s", line, suffix);
@@ -85,6 +87,22 @@ i32 GetOrderStatus(const LRecord& order) {
   return kOrderOpen;
 }
 
+i32 LOrderView::Status() const {
+  return GetOrderStatus(order_);
+}
+
+void LOrderView::SupplierKey(char out[kLTextSize]) const {
+  order_.GetString(kOrderSupplier, "", out);
+}
+
+void LOrderView::LocationKey(char out[kLTextSize]) const {
+  order_.GetString(kOrderLocation, "", out);
+}
+
+void LOrderView::Date(char out[kLTextSize]) const {
+  order_.GetString(kOrderDate, "", out);
+}
+
 namespace {
 
 bool BindClaimedKey(const LProfile* pProfile, LRecord* record, const LRecordNumbering& numbering) {
@@ -98,32 +116,52 @@ bool BindClaimedKey(const LProfile* pProfile, LRecord* record, const LRecordNumb
 
 }  // namespace
 
-bool NextOrderNumber(const LProfile* pProfile, LRecord* record) {
-  char prefix[kLTextSize];
+namespace {
+
+// The numbering of recorded orders; prefix receives the text before the number.
+LRecordNumbering OrderNumbering(const LProfile* pProfile, char prefix[kLTextSize]) {
   {
     LRecord order;
     OpenMiscRecord(pProfile, kMiscOrder, &order);
-    order.GetString("NumberPrefix", "", prefix);
+    LOrderSettingsView(order).NumberPrefix(prefix);
   }
   // A prefix that makes the key look like a draft's or a template's would make
   // FindOrderRecord's answer depend on the table order; keep the keys apart.
   if (strcasecmp(prefix, "DFT") == 0 || strcasecmp(prefix, "RCR") == 0) {
     char withDash[kLTextSize];
     LFormatToBuffer(withDash, sizeof withDash, "%s-", prefix);
-    LStrCopyN(prefix, withDash, sizeof prefix);
+    LStrCopyN(prefix, withDash, kLTextSize);
   }
-  const LRecordNumbering numbering{kMiscOrder, "Number", kDefaultOrderNumber, pProfile->pOrders->Path(), prefix};
-  return BindClaimedKey(pProfile, record, numbering);
+  return LRecordNumbering{kMiscOrder, kMiscOrderNumber, kDefaultOrderNumber, pProfile->pOrders->Path(), prefix};
+}
+
+}  // namespace
+
+bool NextOrderNumber(const LProfile* pProfile, LRecord* record) {
+  char prefix[kLTextSize];
+  return BindClaimedKey(pProfile, record, OrderNumbering(pProfile, prefix));
+}
+
+bool ClaimReceiptOrderNumber(const LProfile* pProfile, char out[kLTextSize]) {
+  char prefix[kLTextSize];
+  const LRecordNumbering numbering = OrderNumbering(pProfile, prefix);
+  char key[kLTextSize];
+  i32 number = 0;
+  if (!ClaimNextRecordKey(pProfile, numbering, key, &number)) return false;
+  // The number is taken for good; the empty order the claim reserved is not wanted.
+  (void)LRecordTable::Delete(numbering.pszTablePath, key);
+  LFormatToBuffer(out, kLTextSize, "%d", number);
+  return true;
 }
 
 bool NextDraftNumber(const LProfile* pProfile, LRecord* record) {
-  const LRecordNumbering numbering{kMiscOrder, "DraftNumber", kDefaultDraftNumber, pProfile->pDraftOrders->Path(),
-                                   "DFT"};
+  const LRecordNumbering numbering{kMiscOrder, kMiscOrderDraftNumber, kDefaultDraftNumber,
+                                   pProfile->pDraftOrders->Path(), "DFT"};
   return BindClaimedKey(pProfile, record, numbering);
 }
 
 bool NextRecurringNumber(const LProfile* pProfile, LRecord* record) {
-  const LRecordNumbering numbering{kMiscOrder, "RecurringNumber", kDefaultRecurringNumber,
+  const LRecordNumbering numbering{kMiscOrder, kMiscOrderRecurringNumber, kDefaultRecurringNumber,
                                    pProfile->pRecurringOrders->Path(), "RCR"};
   return BindClaimedKey(pProfile, record, numbering);
 }
@@ -144,7 +182,7 @@ void GetOrderSupplierName(const LRecord& order, const LProfile* pProfile, char o
   order.GetString(kOrderSupplier, "", key);
   if (!key[0]) return;
   LRecord supplier;
-  if (supplier.Open(pProfile->TablePath(kTableSuppliers), key)) supplier.GetString("Name", "", out);
+  if (supplier.Open(pProfile->TablePath(kTableSuppliers), key)) LSupplierView(supplier).Name(out);
 }
 
 void GetOrderLocationName(const LRecord& order, const LProfile* pProfile, char out[kLTextSize]) {

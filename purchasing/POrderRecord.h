@@ -72,6 +72,43 @@ void GetOrderLineString(const LRecord& order, i32 index, const char* suffix, cha
 [[nodiscard]] i32 GetOrderLineDigits(const LRecord& order, const LProfile* pProfile, i32 index);
 void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value);
 
+// Reads one line (0-based index) of a loaded order; the record must outlive the view.
+class LOrderLineView {
+ public:
+  LOrderLineView(const LRecord& order, i32 index) : order_(order), index_(index) {}
+
+  void ItemKey(char out[kLTextSize]) const { GetOrderLineString(order_, index_, kLineId, out); }
+  void Description(char out[kLTextSize]) const { GetOrderLineString(order_, index_, kLineDescription, out); }
+  [[nodiscard]] double Quantity() const { return GetOrderLineDouble(order_, index_, kLineQty); }
+  // What the line's own field holds; the order's status decides what it means
+  // (see GetOrderLineReceivedQuantity).
+  [[nodiscard]] double StoredReceived() const { return GetOrderLineDouble(order_, index_, kLineQtyRecd); }
+  [[nodiscard]] i64 UnitValue() const { return GetOrderLineInt64(order_, index_, kLineUnitValue); }
+  [[nodiscard]] i32 UnitValueDigits(const LProfile* pProfile) const {
+    return GetOrderLineDigits(order_, pProfile, index_);
+  }
+
+ private:
+  const LRecord& order_;
+  i32 index_;
+};
+
+// Reads a loaded order, draft or template; the record must outlive the view.
+class LOrderView {
+ public:
+  explicit LOrderView(const LRecord& order) : order_(order) {}
+
+  [[nodiscard]] i32 LineCount() const { return GetOrderItemCount(order_); }
+  [[nodiscard]] LOrderLineView Line(i32 index) const { return LOrderLineView(order_, index); }
+  [[nodiscard]] i32 Status() const;
+  void SupplierKey(char out[kLTextSize]) const;
+  void LocationKey(char out[kLTextSize]) const;
+  void Date(char out[kLTextSize]) const;
+
+ private:
+  const LRecord& order_;
+};
+
 // True for a real calendar date written "%.4d-%.2d-%.2d".
 [[nodiscard]] bool IsValidOrderDate(const char* text);
 
@@ -92,6 +129,12 @@ inline constexpr const char* kOrderStatusNames[] = {"Open", "Partial", "Received
 // A NumberPrefix equal to "DFT" or "RCR" (ignoring case) is used with "-"
 // after it. False, with the record unbound, when no key could be claimed.
 [[nodiscard]] bool NextOrderNumber(const LProfile* pProfile, LRecord* record);
+// Takes the next order number, by the rule and counter of NextOrderNumber,
+// for a receipt that records no order (a single item bought through the
+// browser); the reserved order file is removed again, so no order is left and
+// no later order gets the number. out receives the number alone ("%d",
+// without the prefix). False, with nothing taken, like NextOrderNumber.
+[[nodiscard]] bool ClaimReceiptOrderNumber(const LProfile* pProfile, char out[kLTextSize]);
 [[nodiscard]] bool NextDraftNumber(const LProfile* pProfile, LRecord* record);
 [[nodiscard]] bool NextRecurringNumber(const LProfile* pProfile, LRecord* record);
 

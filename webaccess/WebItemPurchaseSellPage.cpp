@@ -21,10 +21,11 @@
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
-#include "purchasing/LSuppliers.h"
+#include "purchasing/LItemPurchase.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemFormHelpers.h"
 #include "webaccess/WebListPages.h"
@@ -251,33 +252,37 @@ class WebItemPurchaseSellPage : public WebFormPage {
                i32 iDigits) {
     char szSupplier[kLTextSize];
     GetValueTrimmed(kSupplierInput, szSupplier);
-    if (szSupplier[0] == 0) {
-      SetControlError(kSupplierInput, "Please enter supplier name");
-      return false;
+    LItemPurchase purchase;
+    purchase.pszItemKey = item_.Key();
+    purchase.pszLocation = szLocation;
+    purchase.pszSupplier = szSupplier;
+    purchase.dQuantity = dQuantity;
+    purchase.iUnitCost = iCost;
+    purchase.iCostDigits = iDigits;
+    purchase.pszDate = szDate;
+    purchase.pszNote = szNote;
+    LRefusal refusal;
+    if (ReceivePurchase(&profile_, purchase, nullptr, &refusal)) return true;
+    ShowPurchaseRefusal(refusal);
+    return false;
+  }
+
+  void ShowPurchaseRefusal(const LRefusal& refusal) {
+    static constexpr struct {
+      const char* szField;
+      i32 iControl;
+    } kControls[] = {{kPurchaseFieldSupplier, kSupplierInput},
+                     {kPurchaseFieldLocation, kLocation},
+                     {kPurchaseFieldQuantity, kQuantity},
+                     {kPurchaseFieldCost, kAmount},
+                     {kPurchaseFieldDate, kDate}};
+    for (const auto& control : kControls) {
+      if (refusal.IsField(control.szField)) {
+        SetControlError(control.iControl, refusal.szMessage);
+        return;
+      }
     }
-    char szSupplierKey[kLTextSize];
-    if (!FindOrAddSupplier(&profile_, szSupplier, szSupplierKey)) {
-      SetControlError(kSupplierInput, "The supplier could not be saved.");
-      return false;
-    }
-    i32 iNumber = 10000;
-    const bool bNumbered = LRecordTable::Update(profile_.TablePath(kTableMisc), "Order", true, [&](LRecord* pOrder) {
-      iNumber = pOrder->GetInt("Number", 10000);
-      pOrder->SetInt("Number", iNumber + 1);
-      return true;
-    });
-    if (!bNumbered) {
-      SetError("The next purchase order number could not be taken.");
-      return false;
-    }
-    char szOrder[32];
-    LFormatToBuffer(szOrder, sizeof szOrder, "%d", iNumber);
-    if (!ReceiveItemStock(&profile_, szSupplier, item_.Key(), szLocation, iCost, iDigits, szDate, szNote, szOrder,
-                          dQuantity)) {
-      SetControlError(kLocation, "The stock could not be changed.");
-      return false;
-    }
-    return true;
+    SetError(refusal.szMessage);
   }
 
   bool Sell(const char* szLocation, const char* szDate, const char* szNote, double dQuantity, const char* szCustomer,

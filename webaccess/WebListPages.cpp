@@ -13,6 +13,7 @@
 #include "inventory/LCategories.h"
 #include "inventory/LLocations.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebAccountPages.h"
 #include "net/LWebRequest.h"
@@ -213,14 +214,11 @@ bool LocationRefused(const LProfile* pProfile, LRecord* pRecord, char message[kL
 }
 
 bool SupplierRefused(const LProfile* pProfile, LRecord* pRecord, char message[kLTextSize]) {
-  char szName[kLTextSize];
-  pRecord->GetString("Name", "", szName);
-  if (SupplierReferencedByOrders(pProfile, pRecord->Key(), szName)) {
-    LFormatToBuffer(message, kLTextSize, "You can not delete Supplier %s because it is referenced by orders", szName);
-    return true;
-  }
-  (void)LRecordTable::Delete(pProfile->TablePath(kTableSuppliers), pRecord->Key());
-  return false;
+  const char* keys[] = {pRecord->Key()};
+  LRefusal refusal;
+  (void)DeleteSuppliers(pProfile, keys, 1, kSupplierWebDeleteRefused, &refusal);
+  LStrCopyN(message, refusal.szMessage, kLTextSize);
+  return refusal.IsRefused();
 }
 
 bool CustomerRefused(const LProfile* pProfile, LRecord* pRecord, char[kLTextSize]) {

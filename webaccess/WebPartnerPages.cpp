@@ -11,7 +11,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
-#include "net/LEmailAddress.h"
+#include "inventory/LRefusal.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "purchasing/LCustomers.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr char kEmailInvalid[] =
-    "Email address is not valid. Email addresses must be in the for john.smith@example.com.";
 constexpr char kNotOpened[] = "The business could not be opened.";
 constexpr char kNotSaved[] = "The record could not be saved. Nothing was changed.";
 
@@ -32,14 +30,10 @@ void CopyValue(const LWebDialog* pPage, i32 iId, char out[kLTextSize]) {
   pPage->GetValueCopy(iId, out);
 }
 
-// Where a partner form shows what a save was refused for, and its texts.
+// The inputs of a partner form that a refusal points at.
 struct PartnerFormSetup {
   i32 iNameId;
   i32 iEmailId;
-  i32 iEmailRefusalControl;   // the refusal's control number for the email
-  const char* szTakenOnEdit;  // refusal texts for a name already in use
-  const char* szTakenOnAdd;
-  const char* szShownOnAdd;   // what the form shows for a name in use when adding
 };
 
 // What the supplier and customer forms check and show alike.
@@ -56,19 +50,11 @@ class WebPartnerFormPage : public WebFormPage {
     return pRecord->Open(profile.TablePath(szTable), szKey);
   }
 
-  // Reads the name and email controls. False, with the error shown, when the
-  // name is empty, an address is not valid or the business is not open.
-  bool ReadNameAndEmail(const char* szNameMissing, char szName[kLTextSize], char szEmail[kLTextSize]) {
+  // The trimmed name and email inputs. False, with the error shown, when the
+  // business is not open.
+  bool ReadNameAndEmail(char szName[kLTextSize], char szEmail[kLTextSize]) {
     GetValueTrimmed(setup_.iNameId, szName);
-    if (szName[0] == 0) {
-      SetControlError(setup_.iNameId, szNameMissing);
-      return false;
-    }
     GetValueTrimmed(setup_.iEmailId, szEmail);
-    if (szEmail[0] != 0 && !LValidateEmailList(szEmail)) {
-      SetControlError(setup_.iEmailId, kEmailInvalid);
-      return false;
-    }
     if (!bHasBusiness || business.bDeleted) {
       SetError(kNotOpened);
       return false;
@@ -76,27 +62,26 @@ class WebPartnerFormPage : public WebFormPage {
     return true;
   }
 
-  // False, with szGone shown, when the record opened for editing (szKey, if
-  // any) is no longer in the table.
-  bool OpenedRecordExists(const LProfile& profile, const char* szTable, const char* szKey, const char* szGone) {
-    if (szKey[0] == 0) return true;
-    LRecord record;
-    if (record.Open(profile.TablePath(szTable), szKey)) return true;
-    SetError(szGone);
-    return false;
-  }
-
-  // Shows at its control why a save was refused (bEditing: the form edits a
-  // record rather than adding one).
-  void ShowRefusal(const LPartnerRefusal& refusal, bool bEditing) {
-    if (refusal.iControl == setup_.iEmailRefusalControl) {
-      SetControlError(setup_.iEmailId, kEmailInvalid);
-    } else if (std::strcmp(refusal.szMessage, setup_.szTakenOnEdit) == 0 ||
-               std::strcmp(refusal.szMessage, setup_.szTakenOnAdd) == 0) {
-      SetControlError(setup_.iNameId, bEditing ? setup_.szTakenOnEdit : setup_.szShownOnAdd);
-    } else {
-      SetControlError(setup_.iNameId, refusal.szMessage);
+  // Shows the answer of a save; true when it was saved.
+  bool ShowSave(LPartnerSave result, const LRefusal& refusal) {
+    switch (result) {
+      case LPartnerSave::kSaved:
+        return true;
+      case LPartnerSave::kRefused:
+        if (refusal.IsField(kPartnerFieldName)) {
+          SetControlError(setup_.iNameId, refusal.szMessage);
+        } else if (refusal.IsField(kPartnerFieldEmail)) {
+          SetControlError(setup_.iEmailId, refusal.szMessage);
+        } else {
+          SetError(refusal.szMessage);
+        }
+        return false;
+      case LPartnerSave::kCancelled:
+      case LPartnerSave::kFailed:
+        break;
     }
+    SetError(kNotSaved);
+    return false;
   }
 
  private:
@@ -116,13 +101,7 @@ enum SupplierControl : i32 {
   kSupEmail,
 };
 
-constexpr PartnerFormSetup kSupplierForm = {
-    kSupName,
-    kSupEmail,
-    kSupplierEmailControl,
-    kSupplierNameTakenOnEdit,
-    kSupplierNameTakenOnAdd,
-    "There is another supplier with the same name already exists."};
+constexpr PartnerFormSetup kSupplierForm = {kSupName, kSupEmail};
 
 class WebSupplierPage : public WebPartnerFormPage {
  public:
@@ -174,7 +153,7 @@ class WebSupplierPage : public WebPartnerFormPage {
 
   bool OnSave() override {
     LSupplierFields fields;
-    if (!ReadNameAndEmail("Enter a supplier name.", fields.szName, fields.szEmail)) return false;
+    if (!ReadNameAndEmail(fields.szName, fields.szEmail)) return false;
     CopyValue(this, kSupContact, fields.szContact);
     CopyValue(this, kSupContactFirst, fields.szContactFirst);
     GetValueString(kSupAddress, &fields.address);
@@ -182,23 +161,11 @@ class WebSupplierPage : public WebPartnerFormPage {
     CopyValue(this, kSupPhone2, fields.szPhone2);
     CopyValue(this, kSupFax, fields.szFax);
     LProfile profile(business.szFolder);
-    if (!OpenedRecordExists(profile, kTableSuppliers, szId_, "This supplier no longer exists.")) return false;
     char szKey[kLTextSize];
     LStrCopyN(szKey, szId_, sizeof szKey);
-    LPartnerRefusal refusal;
+    LRefusal refusal;
     LSyncJobContext job;
-    switch (SaveSupplier(&profile, &job, szKey, fields, &refusal)) {
-      case LPartnerSave::kSaved:
-        return true;
-      case LPartnerSave::kRefused:
-        ShowRefusal(refusal, szId_[0] != 0);
-        return false;
-      case LPartnerSave::kCancelled:
-      case LPartnerSave::kFailed:
-        break;
-    }
-    SetError(kNotSaved);
-    return false;
+    return ShowSave(SaveSupplier(&profile, &job, szKey, fields, kSupplierWebTexts, &refusal), refusal);
   }
 
  private:
@@ -240,12 +207,7 @@ constexpr LWebLink kCustomerTopLinks[] = {{"main", "Main", false},
                                           {"help/customermainweb.html", "Help", true},
                                           {nullptr, nullptr, false}};
 
-constexpr PartnerFormSetup kCustomerForm = {kCusName,
-                                             kCusEmail,
-                                             kCustomerEmailControl,
-                                             kCustomerNameTakenOnEdit,
-                                             kCustomerNameTakenOnAdd,
-                                             kCustomerNameTakenOnAdd};
+constexpr PartnerFormSetup kCustomerForm = {kCusName, kCusEmail};
 
 // What both customer pages set up alike.
 class WebCustomerPageBase : public WebPartnerFormPage {
@@ -302,32 +264,21 @@ class WebCustomerPage : public WebCustomerPageBase {
 
   bool OnSave() override {
     LCustomerFields fields;
-    if (!ReadNameAndEmail(kCustomerNameMissing, fields.szName, fields.szEmail)) return false;
+    if (!ReadNameAndEmail(fields.szName, fields.szEmail)) return false;
     char* const outs[] = {fields.szContact, fields.szContactFirst, fields.szAddress, fields.szCity,   fields.szState,
                           fields.szZip,     fields.szCountry,      fields.szPhone,   fields.szPhone2, fields.szFax};
     for (i32 i = 0; i < static_cast<i32>(sizeof outs / sizeof outs[0]); ++i) CopyValue(this, kCusContact + i, outs[i]);
     LProfile profile(business.szFolder);
-    if (!OpenedRecordExists(profile, kTableCustomers, szOpenedId_, "This customer no longer exists.")) return false;
     char szKey[kLTextSize];
     LStrCopyN(szKey, szOpenedId_, sizeof szKey);
-    LPartnerRefusal refusal;
-    switch (SaveCustomer(&profile, szKey, fields, &refusal)) {
-      case LPartnerSave::kSaved:
-        pRequest->session.Set(kSessionCustomerId, szKey);
-        // A renamed customer lives under its new key: "Other Options" opens that.
-        if (szOpenedId_[0] != 0 && pExtraButtons != nullptr) {
-          LFormatToBuffer(pExtraButtons->szUrl, sizeof pExtraButtons->szUrl, "customerotherprop?id=%U", szKey);
-        }
-        return true;
-      case LPartnerSave::kRefused:
-        ShowRefusal(refusal, szOpenedId_[0] != 0);
-        return false;
-      case LPartnerSave::kCancelled:
-      case LPartnerSave::kFailed:
-        break;
+    LRefusal refusal;
+    if (!ShowSave(SaveCustomer(&profile, szKey, fields, kCustomerWebTexts, &refusal), refusal)) return false;
+    pRequest->session.Set(kSessionCustomerId, szKey);
+    // A renamed customer lives under its new key: "Other Options" opens that.
+    if (szOpenedId_[0] != 0 && pExtraButtons != nullptr) {
+      LFormatToBuffer(pExtraButtons->szUrl, sizeof pExtraButtons->szUrl, "customerotherprop?id=%U", szKey);
     }
-    SetError(kNotSaved);
-    return false;
+    return true;
   }
 };
 

@@ -20,7 +20,7 @@ class LCustomersTest : public KPurchasingTest::OrderFixture {
  protected:
   LPartnerSave Save(const char* editKey, const LCustomerFields& fields) {
     LStrCopyN(key, editKey, sizeof key);
-    return SaveCustomer(profile.get(), key, fields, &refusal);
+    return SaveCustomer(profile.get(), key, fields, *texts, &refusal);
   }
   static LCustomerFields Named(const char* name) {
     LCustomerFields fields;
@@ -32,7 +32,8 @@ class LCustomersTest : public KPurchasingTest::OrderFixture {
 
   KPurchasingTest::ScopedEmailCheck emailCheck;
   char key[kLTextSize] = {};
-  LPartnerRefusal refusal;
+  const LPartnerTexts* texts = &kCustomerSheetTexts;
+  LRefusal refusal;
 };
 
 TEST_F(LCustomersTest, NewCustomerIsKeyedByItsTrimmedName) {
@@ -56,11 +57,11 @@ TEST_F(LCustomersTest, RefusedInputNamesItsControlAndWritesNothing) {
   PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
   PutRecord(profile->TablePath(kTableCustomers), "Jones", {{"Contact", "J"}});
   const KPurchasingTest::RefusalCase cases[] = {
-      {"", "  ", "", "Please enter the customer name.", 30600},
-      {"Smith", "", "", "Please enter the customer name.", 30600},
-      {"", "Brown", "brown at home", kPartnerEmailInvalid, 30623},
-      {"", "SMITH", "", "A customer with the same name already exists.", 30600},
-      {"Smith", "jones", "", "A customer with this name already exists.", 30600},
+      {"", "  ", "", "Please enter the customer name.", "name"},
+      {"Smith", "", "", "Please enter the customer name.", "name"},
+      {"", "Brown", "brown at home", kPartnerEmailInvalid, "email"},
+      {"", "SMITH", "", "A customer with the same name already exists.", "name"},
+      {"Smith", "jones", "", "A customer with this name already exists.", "name"},
   };
   KPurchasingTest::ExpectRefusals<LCustomerFields>(
       cases, refusal, [&](const char* editKey, const LCustomerFields& fields) { return Save(editKey, fields); },
@@ -70,6 +71,27 @@ TEST_F(LCustomersTest, RefusedInputNamesItsControlAndWritesNothing) {
         EXPECT_FALSE(CustomerExists("Brown"));
         EXPECT_FALSE(CustomerExists("SMITH"));
       });
+}
+
+TEST_F(LCustomersTest, TheBrowserFormRefusesAGoneCustomerAndWordsTheAddressItsWay) {
+  PutRecord(profile->TablePath(kTableCustomers), "Smith", {{"Contact", "S"}});
+  texts = &kCustomerWebTexts;
+  const KPurchasingTest::RefusalCase cases[] = {
+      {"", "Brown", "brown at home", kPartnerWebEmailInvalid, "email"},
+      {"Gone", "Brown", "", "This customer no longer exists.", ""},
+      {"", "smith", "", "A customer with the same name already exists.", "name"},
+  };
+  KPurchasingTest::ExpectRefusals<LCustomerFields>(
+      cases, refusal, [&](const char* editKey, const LCustomerFields& fields) { return Save(editKey, fields); },
+      [&] {
+        EXPECT_EQ(CustomerFile("Smith"), "Contact=S");
+        EXPECT_FALSE(CustomerExists("Brown"));
+        EXPECT_FALSE(CustomerExists("Gone"));
+      });
+  // The desktop sheet has no such refusal: a gone record is a failed save.
+  texts = &kCustomerSheetTexts;
+  EXPECT_EQ(Save("Gone", Named("Brown")), LPartnerSave::kFailed);
+  EXPECT_FALSE(CustomerExists("Brown"));
 }
 
 TEST_F(LCustomersTest, RenameMovesTheRecordAlsoForLetterCase) {
@@ -178,8 +200,8 @@ TEST_F(LCustomersTest, ProcessesAddingOneNameInTwoSpellingsMakeOneCustomer) {
   const char* const spellings[] = {"Smith", "SMITH", "smith", "Smith"};
   EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int i, LProfile* own) {
               char newKey[kLTextSize] = {};
-              LPartnerRefusal why;
-              return SaveCustomer(own, newKey, Named(spellings[i]), &why);
+              LRefusal why;
+              return SaveCustomer(own, newKey, Named(spellings[i]), kCustomerSheetTexts, &why);
             }),
             0);
   int count = 0;

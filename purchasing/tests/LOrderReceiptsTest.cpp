@@ -10,6 +10,7 @@
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LReferenceChecks.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LPurchasingHooks.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
@@ -200,13 +201,13 @@ TEST_F(LOrderReceiptsTest, WholeRecordThroughRecordedPartialReceivedAndReturned)
   std::string text = std::string(kRecordedText) + "&StockReceived=0";
   ASSERT_EQ(OrderFile("Orders", "10000"), text);
 
-  char message[kLTextSize];
-  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 4, message));
+  LRefusal refusal;
+  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 4, &refusal));
   text = std::string(kRecordedText) + "&StockReceived=0&StockPartial=1&Item1QtyRecd=4.000000&Item2QtyRecd=0.000000";
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
 
   // Receiving the whole partly received order takes in only what is open.
-  ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-05-12", "", message)) << message;
+  ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-05-12", "", &refusal)) << refusal.szMessage;
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);
   EXPECT_DOUBLE_EQ(Stock(itemB), 5);
   text =
@@ -219,15 +220,15 @@ TEST_F(LOrderReceiptsTest, WholeRecordThroughRecordedPartialReceivedAndReturned)
             "\"5\",\"2\",\"$1.00\",\"Main Warehouse\",\"Acme\",\"10000\",\"$5.00\",\"\"\r\n");
 
   // A received order is not received again.
-  EXPECT_FALSE(ReceiveOrder(profile.get(), "10000", "2024-05-13", "", message));
-  EXPECT_STREQ(message, "Stock for order 10000 has already been received.");
-  EXPECT_FALSE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 1, message));
-  EXPECT_STREQ(message, "Stock for order 10000 has already been received.");
+  EXPECT_FALSE(ReceiveOrder(profile.get(), "10000", "2024-05-13", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Stock for order 10000 has already been received.");
+  EXPECT_FALSE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 1, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Stock for order 10000 has already been received.");
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);
 
   // Returning the order takes back what was received: the whole order.
-  ASSERT_TRUE(ReturnOrderStock(profile.get(), "10000", "2024-05-14", "faulty", message)) << message;
+  ASSERT_TRUE(ReturnOrderStock(profile.get(), "10000", "2024-05-14", "faulty", &refusal)) << refusal.szMessage;
   EXPECT_DOUBLE_EQ(Stock(itemA), -4);  // 4 came in through another path before
   EXPECT_DOUBLE_EQ(Stock(itemB), 0);
   text =
@@ -240,34 +241,35 @@ TEST_F(LOrderReceiptsTest, WholeRecordThroughRecordedPartialReceivedAndReturned)
             "\"-5\",\"2\",\"$1.00\",\"Main Warehouse\",\"Acme\",\"10000\",\"-$5.00\",\"faulty\"\r\n");
 
   // Nothing is received any more: a second return is refused and changes nothing.
-  EXPECT_FALSE(ReturnOrderStock(profile.get(), "10000", "2024-05-15", "", message));
-  EXPECT_STREQ(message, "No stock has been received for order 10000, so there is nothing to return.");
+  EXPECT_FALSE(ReturnOrderStock(profile.get(), "10000", "2024-05-15", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "No stock has been received for order 10000, so there is nothing to return.");
   EXPECT_EQ(OrderFile("Orders", "10000"), text);
   EXPECT_DOUBLE_EQ(Stock(itemB), 0);
 }
 
 TEST_F(LOrderReceiptsTest, RefusalsChangeNothing) {
   PutRecordedOrder();
-  char message[kLTextSize];
-  EXPECT_FALSE(ReceiveOrder(profile.get(), "99", "2024-05-12", "", message));
-  EXPECT_STREQ(message, "Order 99 does not exist.");
-  EXPECT_FALSE(ReturnOrderStock(profile.get(), "", "2024-05-12", "", message));
-  EXPECT_STREQ(message, "Order  does not exist.");
+  LRefusal refusal;
+  EXPECT_FALSE(ReceiveOrder(profile.get(), "99", "2024-05-12", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Order 99 does not exist.");
+  EXPECT_FALSE(ReturnOrderStock(profile.get(), "", "2024-05-12", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Order  does not exist.");
   const std::string untouched = OrderFile("Orders", "10000");
   for (const char* date : {"", "2024-13-01", "yesterday"}) {
-    EXPECT_FALSE(ReceiveOrder(profile.get(), "10000", date, "", message));
-    EXPECT_STREQ(message, "Please enter a valid date.");
+    EXPECT_FALSE(ReceiveOrder(profile.get(), "10000", date, "", &refusal));
+    EXPECT_STREQ(refusal.szMessage, "Please enter a valid date.");
+    EXPECT_STREQ(refusal.szField, "date");
     const LOrderStockRow row[] = {{"A", "Main Warehouse", 1, 250, 2}};
-    EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", row, 1, false, date, "", false, message));
+    EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", row, 1, false, date, "", false, &refusal));
   }
   EXPECT_EQ(OrderFile("Orders", "10000"), untouched);
   EXPECT_DOUBLE_EQ(Stock(itemA), 0);
-  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 2, message));
+  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", 2, &refusal));
   const std::string before = OrderFile("Orders", "10000");
-  EXPECT_FALSE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", -3, message));
-  EXPECT_STREQ(message, "More of this item is being returned than was received against order 10000.");
+  EXPECT_FALSE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", -3, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "More of this item is being returned than was received against order 10000.");
   EXPECT_EQ(OrderFile("Orders", "10000"), before);
-  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", -2, message));
+  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), "10000", "A", -2, &refusal));
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item1QtyRecd"), "0.000000");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockPartial"), "<absent>");
 }
@@ -281,9 +283,9 @@ TEST_F(LOrderReceiptsTest, ReceiptsFromTwoProcessesBothCount) {
     child = fork();
     if (child == 0) {
       LProfile own(folder.c_str());
-      char message[kLTextSize];
+      LRefusal refusal;
       for (int i = 0; i < kEach; ++i) {
-        if (!ApplyOrderReceiptByKey(&own, "10000", "A", 1, message)) _exit(1);
+        if (!ApplyOrderReceiptByKey(&own, "10000", "A", 1, &refusal)) _exit(1);
       }
       _exit(0);
     }
@@ -309,8 +311,8 @@ TEST_F(LOrderReceiptsTest, HooksReportReferencesAndCorrectAfterAHistoryDelete) {
             {{"Location", back.c_str()}, {"ItemCount", "1"}, {"Item1ID", spare.c_str()}, {"Item1Qty", "1"}});
   EXPECT_EQ(FindLocationReference(profile.get(), "Back"), LReference::kOrders);
 
-  char message[kLTextSize];
-  ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-05-12", "", message));
+  LRefusal refusal;
+  ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-05-12", "", &refusal));
   // Deleting the receipt of A gives back its 10 and makes the order partly received.
   ASSERT_TRUE(DeleteReceiveHistoryRecord(profile.get(), "A", "Main Warehouse", "Acme", "2024-05-12", "10.00", "",
                                          "$2.50", "10000"));
@@ -331,11 +333,11 @@ class LStockAgainstOrderTest : public LOrderReceiptsTest {};
 
 TEST_F(LStockAgainstOrderTest, RowsReceivedAndReturnedUnderTheOrdersRules) {
   PutRecordedOrder();
-  char message[kLTextSize];
+  LRefusal refusal;
   const LOrderStockRow received[] = {{"A", "Main Warehouse", 4, 250, 2}, {"A", "Main Warehouse", 2, 250, 2}};
   ASSERT_TRUE(
-      MoveStockAgainstOrder(profile.get(), "10000", received, 2, /*bReturn=*/false, "2024-06-01", "", false, message))
-      << message;
+      MoveStockAgainstOrder(profile.get(), "10000", received, 2, /*bReturn=*/false, "2024-06-01", "", false, &refusal))
+      << refusal.szMessage;
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item1QtyRecd"), "6.000000");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Receipt Date"), "2024-06-01");
@@ -344,28 +346,28 @@ TEST_F(LStockAgainstOrderTest, RowsReceivedAndReturnedUnderTheOrdersRules) {
   // Returning more of A than came in is refused before any stock moves.
   const std::string before = OrderFile("Orders", "10000");
   const LOrderStockRow tooMany[] = {{"A", "Main Warehouse", 5, 250, 2}, {"A", "Main Warehouse", 2, 250, 2}};
-  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", tooMany, 2, true, "2024-06-02", "", false, message));
-  EXPECT_STREQ(message, "More of this item is being returned than was received against order 10000.");
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", tooMany, 2, true, "2024-06-02", "", false, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "More of this item is being returned than was received against order 10000.");
   EXPECT_EQ(OrderFile("Orders", "10000"), before);
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);
   const LOrderStockRow ofB[] = {{"B", "Main Warehouse", 1, 100, 2}};
-  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ofB, 1, true, "2024-06-02", "", false, message));
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ofB, 1, true, "2024-06-02", "", false, &refusal));
 
   const LOrderStockRow back[] = {{"A", "Main Warehouse", 6, 250, 2}};
-  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-02", "note", false, message));
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-02", "note", false, &refusal));
   EXPECT_DOUBLE_EQ(Stock(itemA), 0);
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockPartial"), "<absent>");
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-06-02"),
             "\"-6\",\"1\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"-$15.00\",\"note\"\r\n");
-  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-03", "", false, message));
-  EXPECT_STREQ(message, "No stock has been received for order 10000, so there is nothing to return.");
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", back, 1, true, "2024-06-03", "", false, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "No stock has been received for order 10000, so there is nothing to return.");
 
   // Marked received by the receiver: no second receipt.
   const LOrderStockRow some[] = {{"B", "Main Warehouse", 1, 100, 2}};
-  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-04", "", true, message));
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-04", "", true, &refusal));
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockReceived"), "1");
-  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-05", "", false, message));
-  EXPECT_STREQ(message, "Stock for order 10000 has already been received.");
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", some, 1, false, "2024-06-05", "", false, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Stock for order 10000 has already been received.");
   EXPECT_DOUBLE_EQ(Stock(itemB), 1);
 }
 
@@ -384,10 +386,10 @@ TEST_F(LKitOrderTest, AKitOrderMovesItsPartsAndWritesOneLinePerKit) {
              {"Item1Qty", "3"},
              {"Item1UnitValue", "1000"},
              {"Item1UnitValueDigits", "2"}});
-  char message[kLTextSize];
-  ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-07-01", "", message)) << message;
+  LRefusal refusal;
+  ASSERT_TRUE(ReceiveOrder(profile.get(), "10000", "2024-07-01", "", &refusal)) << refusal.szMessage;
   EXPECT_DOUBLE_EQ(Stock(itemA), 6);
-  ASSERT_TRUE(ReturnOrderStock(profile.get(), "10000", "2024-07-02", "", message)) << message;
+  ASSERT_TRUE(ReturnOrderStock(profile.get(), "10000", "2024-07-02", "", &refusal)) << refusal.szMessage;
   EXPECT_DOUBLE_EQ(Stock(itemA), 0);
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-07-02"),
             "\"-3\",\"" + kit + "\",\"$10.00\",\"Main Warehouse\",\"\",\"10000\",\"-$30.00\",\"\"\r\n");

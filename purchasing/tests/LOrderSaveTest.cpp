@@ -8,6 +8,7 @@
 
 #include "foundation/LDateTime.h"
 #include "foundation/LRecord.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
@@ -67,24 +68,27 @@ TEST_F(LOrderSaveTest, EveryCheckRefusesWithItsMessageAndWritesNothing) {
     const char* label;
     void (*change)(LOrderForm*);
     const char* message;
-    i32 control;
+    const char* field;
+    i32 row;
   };
   const Case cases[] = {
-      {"issue date", [](LOrderForm* f) { snprintf(f->szIssueDate, 11, "2024-02-30"); }, kOrderInvalidDate, 213},
-      {"receipt date", [](LOrderForm* f) { f->szReceiptDate[0] = 0; }, kOrderInvalidDate, 214},
+      {"issue date", [](LOrderForm* f) { snprintf(f->szIssueDate, 11, "2024-02-30"); }, kOrderInvalidDate, "issueDate",
+       -1},
+      {"receipt date", [](LOrderForm* f) { f->szReceiptDate[0] = 0; }, kOrderInvalidDate, "receiptDate", -1},
       {"receipt before issue", [](LOrderForm* f) { snprintf(f->szReceiptDate, 11, "2024-04-30"); },
-       "The receipt date must be after the issue date.", 214},
-      {"supplier", [](LOrderForm* f) { snprintf(f->szSupplier, 4, "   "); }, "Please enter the supplier name.", 108},
-      {"no lines", [](LOrderForm* f) { f->lines.clear(); }, "Please add items to the order.", 143},
+       "The receipt date must be after the issue date.", "receiptDate", -1},
+      {"supplier", [](LOrderForm* f) { snprintf(f->szSupplier, 4, "   "); }, "Please enter the supplier name.",
+       "supplier", -1},
+      {"no lines", [](LOrderForm* f) { f->lines.clear(); }, "Please add items to the order.", "lines", -1},
       {"negative quantity", [](LOrderForm* f) { snprintf(f->lines[0].szQuantity, 3, "-1"); },
-       "Quantity cannot be negative.", 143},
-      {"blank code", [](LOrderForm* f) { f->lines[0].szItemCode[0] = 0; }, "Item code cannot be blank.", 143},
+       "Quantity cannot be negative.", "lines", 0},
+      {"blank code", [](LOrderForm* f) { f->lines[0].szItemCode[0] = 0; }, "Item code cannot be blank.", "lines", 0},
       {"only a blank line",
        [](LOrderForm* f) {
          f->lines[0].szItemCode[0] = 0;
          f->lines[0].szDescription[0] = 0;
        },
-       "Purchase order cannot be blank. Please add at least one item to this order.", 143},
+       "Purchase order cannot be blank. Please add at least one item to this order.", "lines", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -92,10 +96,11 @@ TEST_F(LOrderSaveTest, EveryCheckRefusesWithItsMessageAndWritesNothing) {
     c.change(&form);
     LOrderForm again = form;
     const std::string before = Snapshot();
-    LOrderRefusal refusal;
+    LRefusal refusal;
     EXPECT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kRefused);
     EXPECT_STREQ(refusal.szMessage, c.message);
-    EXPECT_EQ(refusal.iControl, c.control);
+    EXPECT_STREQ(refusal.szField, c.field);
+    EXPECT_EQ(refusal.iRow, c.row);
     char generated[kLTextSize];
     LRecurringSchedule schedule;
     EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &again, false, schedule, 0, generated, &refusal),
@@ -111,7 +116,7 @@ TEST_F(LOrderSaveTest, RecordingANewOrderForANewSupplier) {
   form.lines.push_back(Line("", "", "", "", ""));  // a trailing blank line is dropped
   snprintf(form.szShipBy, sizeof form.szShipBy, "Courier");
   const std::string draftKey = form.szKey;
-  LOrderRefusal refusal;
+  LRefusal refusal;
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved) << refusal.szMessage;
   EXPECT_STREQ(form.szKey, "10000");
   EXPECT_FALSE(KTest::FileExists(folder + "/OrdersDrafts/" + draftKey + ".dat"));
@@ -152,7 +157,7 @@ TEST_F(LOrderSaveTest, TheSupplierNameInAnotherCaseFindsTheSameRecord) {
   LOrderForm form = NewForm();
   snprintf(form.szSupplier, sizeof form.szSupplier, "  acme ");
   form.action = LOrderAction::kRecordAndFax;
-  LOrderRefusal refusal;
+  LRefusal refusal;
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved);
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acme + ".dat"), "Name=Acme&LastMethod=2");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), form.szKey, "Supplier"), acme);
@@ -160,7 +165,7 @@ TEST_F(LOrderSaveTest, TheSupplierNameInAnotherCaseFindsTheSameRecord) {
 
 TEST_F(LOrderSaveTest, RecordingAnOrderWithStockReceivedAsksFirst) {
   LOrderForm form = NewForm();
-  LOrderRefusal refusal;
+  LRefusal refusal;
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved);
   PutRecord(profile->pOrders->Path(), form.szKey, {{"StockPartial", "1"}});
   const std::string before = Snapshot();
@@ -183,7 +188,7 @@ TEST_F(LOrderSaveTest, RecordingAnOrderWithStockReceivedAsksFirst) {
 TEST_F(LOrderSaveTest, DraftsOfNewAndOfRecordedOrders) {
   LOrderForm form = NewForm();
   const std::string draftKey = form.szKey;
-  LOrderRefusal refusal;
+  LRefusal refusal;
   ASSERT_EQ(SaveOrderFormAsDraft(profile.get(), &form, &refusal), LOrderSaveResult::kSaved);
   EXPECT_EQ(form.szKey, draftKey);
   EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), draftKey, "IsDraft"), "1");
@@ -233,7 +238,7 @@ TEST_F(LOrderSaveTest, SavingAsRecurringFromTodayGeneratesTheFirstOrder) {
   LFormatDateIso(now, schedule.szStart);
   schedule.iAction = 2;
   char generated[kLTextSize];
-  LOrderRefusal refusal;
+  LRefusal refusal;
   ASSERT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, false, schedule, now, generated, &refusal),
             LOrderSaveResult::kSaved)
       << refusal.szMessage;
@@ -256,7 +261,7 @@ TEST_F(LOrderSaveTest, SavingAsRecurringFromTodayGeneratesTheFirstOrder) {
 TEST_F(LOrderSaveTest, AnEmptyShipByKeepsTheStoredOne) {
   LOrderForm form = NewForm();
   snprintf(form.szShipBy, sizeof form.szShipBy, "Post");
-  LOrderRefusal refusal;
+  LRefusal refusal;
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved);
   form.szShipBy[0] = 0;
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved);

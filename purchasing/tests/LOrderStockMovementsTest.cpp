@@ -10,6 +10,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/POrderRecord.h"
@@ -128,10 +129,11 @@ TEST_F(OrderStockMovementsTest, APartlyReceivedOrderLoadsItsOpenRestsAndRefusesM
   EXPECT_FALSE(CheckOrderReceiveRow(profile.get(), Row("A", "1"), 2, open, 2, message));
   EXPECT_STREQ(message, "");
 
-  LMovementRefusal refusal;
+  LRefusal refusal;
   const LStockMovementRow tooMuch[] = {Row("A", "7"), Row("B", "5")};
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", tooMuch, 2, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
+  EXPECT_STREQ(refusal.szField, "rows");
   EXPECT_EQ(refusal.iRow, 0);
   EXPECT_DOUBLE_EQ(Stock(itemA), 0);
   EXPECT_EQ(DayFile("ReceiveHistory", "2024-05-12"), "");
@@ -140,7 +142,7 @@ TEST_F(OrderStockMovementsTest, APartlyReceivedOrderLoadsItsOpenRestsAndRefusesM
 TEST_F(OrderStockMovementsTest, ReceivingTheOpenRestsCompletesTheOrderOnce) {
   PutOrder("10000", {{itemA, "10", "4"}, {itemB, "5", nullptr}}, "0", /*bPartial=*/true);
   const LStockMovementRow rows[] = {Row("A", "6"), Row("B", "0")};
-  LMovementRefusal refusal;
+  LRefusal refusal;
   bool bReceived = true;
   ASSERT_TRUE(ReceiveStockAgainstOrder(profile.get(), "10000", rows, 2, "2024-05-12", "first", &bReceived, &refusal))
       << refusal.szMessage;
@@ -163,7 +165,7 @@ TEST_F(OrderStockMovementsTest, ReceivingTheOpenRestsCompletesTheOrderOnce) {
   // Already received: refused at the order, and nothing moves.
   const std::string before = OrderFile("Orders", "10000");
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", rest, 2, "2024-05-14", "", &bReceived, &refusal));
-  EXPECT_EQ(refusal.place, LMovementPlace::kOrder);
+  EXPECT_STREQ(refusal.szField, "order");
   EXPECT_STREQ(refusal.szMessage, "Stock for order 10000 has already been received.");
   EXPECT_EQ(OrderFile("Orders", "10000"), before);
   EXPECT_DOUBLE_EQ(Stock(itemB), 5);
@@ -176,17 +178,16 @@ TEST_F(OrderStockMovementsTest, AReceiptMadeMeanwhileIsNotReceivedTwice) {
   ASSERT_TRUE(LoadOrderForReceipt(profile.get(), "10000", &load));
   ASSERT_STREQ(load.rows[0].row.szQuantity, "10");
   // Another window receives 4 before this one presses Receive with the 10 it loaded.
-  char message[kLTextSize];
+  LRefusal refusal;
   const LOrderStockRow four[] = {{"A", "Main Warehouse", 4, 250, 2}};
-  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", four, 1, false, "2024-05-12", "", false, message));
-  LMovementRefusal refusal;
+  ASSERT_TRUE(MoveStockAgainstOrder(profile.get(), "10000", four, 1, false, "2024-05-12", "", false, &refusal));
   EXPECT_FALSE(
       ReceiveStockAgainstOrder(profile.get(), "10000", &load.rows[0].row, 1, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
   // The order's own movement refuses it as well, under the order's lock.
   const LOrderStockRow ten[] = {{"A", "Main Warehouse", 10, 250, 2}};
-  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ten, 1, false, "2024-05-12", "", false, message));
-  EXPECT_STREQ(message, kOrderReceiptTooLarge);
+  EXPECT_FALSE(MoveStockAgainstOrder(profile.get(), "10000", ten, 1, false, "2024-05-12", "", false, &refusal));
+  EXPECT_STREQ(refusal.szMessage, kOrderReceiptTooLarge);
   EXPECT_DOUBLE_EQ(Stock(itemA), 4);
   EXPECT_EQ(Order("10000", "Item1QtyRecd"), "4.000000");
 }
@@ -195,7 +196,7 @@ TEST_F(OrderStockMovementsTest, OrderRowsKeepTheirItemsAndNameItemsByCode) {
   // An item whose code reads like the key of item A.
   const std::string one = AddItem({{"Name", itemA.c_str()}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
   PutOrder("10000", {{one, "3", nullptr}, {itemB, "2", nullptr}});
-  LMovementRefusal refusal;
+  LRefusal refusal;
   const LStockMovementRow swapped[] = {Row("B", "1"), Row("B", "1")};
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", swapped, 2, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, kOrderItemCodeChanged);
@@ -216,7 +217,7 @@ TEST_F(OrderStockMovementsTest, OrderRowsKeepTheirItemsAndNameItemsByCode) {
 TEST_F(OrderStockMovementsTest, MarkingReceivedEndsFurtherReceipts) {
   PutOrder("10000", {{itemA, "4", nullptr}});
   const LStockMovementRow two[] = {Row("A", "2")};
-  LMovementRefusal refusal;
+  LRefusal refusal;
   bool bReceived = true;
   ASSERT_TRUE(ReceiveStockAgainstOrder(profile.get(), "10000", two, 1, "2024-05-12", "", &bReceived, &refusal));
   EXPECT_FALSE(bReceived);
@@ -237,9 +238,9 @@ TEST_F(OrderStockMovementsTest, OrderNumberRefusals) {
   } cases[] = {{"", kOrderNotChosen}, {"10404", kOrderNotFound}, {"DFT7", kOrderNotFound}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    LMovementRefusal refusal;
+    LRefusal refusal;
     EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), c.number, rows, 1, "2024-05-12", "", nullptr, &refusal));
-    EXPECT_EQ(refusal.place, LMovementPlace::kOrder);
+    EXPECT_STREQ(refusal.szField, "order");
     EXPECT_STREQ(refusal.szMessage, c.message);
     EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), c.number, rows, 1, "2024-05-12", "", &refusal));
     EXPECT_STREQ(refusal.szMessage, c.message);
@@ -248,7 +249,7 @@ TEST_F(OrderStockMovementsTest, OrderNumberRefusals) {
     EXPECT_FALSE(LoadOrderForReturn(profile.get(), c.number, &load));
   }
   PutOrder("10000", {{itemA, "4", nullptr}});
-  LMovementRefusal refusal;
+  LRefusal refusal;
   EXPECT_FALSE(ReceiveStockAgainstOrder(profile.get(), "10000", rows, 0, "2024-05-12", "", nullptr, &refusal));
   EXPECT_STREQ(refusal.szMessage, "There are no items in your list.");
   EXPECT_DOUBLE_EQ(Stock(itemA), 0);
@@ -284,7 +285,7 @@ TEST_F(OrderStockMovementsTest, AReturnListsWhatWasReceived) {
 TEST_F(OrderStockMovementsTest, ReturningAReceivedLineLowersItsReceivedQuantity) {
   PutOrder("10000", {{itemA, "5", "5"}, {itemB, "3", "0"}}, "0", /*bPartial=*/true);
   LStockMovementRow five = Row("A", "5");
-  LMovementRefusal refusal;
+  LRefusal refusal;
   // Nothing in stock yet: the return is refused by the stock check.
   EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), "10000", &five, 1, "2024-06-01", "", &refusal));
   EXPECT_STREQ(refusal.szMessage, "There is an invalid stock quantity value in your list.");
@@ -313,7 +314,7 @@ TEST_F(OrderStockMovementsTest, ReturningAReceivedLineLowersItsReceivedQuantity)
                                                          "\"-$12.50\",\"Return to Supplier\"\r\n");
   // Nothing received is left to return.
   EXPECT_FALSE(ReturnStockAgainstOrder(profile.get(), "10000", &five, 1, "2024-06-02", "", &refusal));
-  EXPECT_EQ(refusal.place, LMovementPlace::kOrder);
+  EXPECT_STREQ(refusal.szField, "order");
   EXPECT_DOUBLE_EQ(Stock(itemA), 3);
 }
 
@@ -332,12 +333,12 @@ TEST_F(OrderStockMovementsTest, ProcessesReceivingTheSameOrderAtOnceNeverReceive
       // order's movement (which sees no check made before its lock).
       if (n % 2 == 0) {
         const LStockMovementRow rows[] = {Row("A", "6")};
-        LMovementRefusal refusal;
+        LRefusal refusal;
         _exit(ReceiveStockAgainstOrder(&own, "10000", rows, 1, "2024-05-12", "", nullptr, &refusal) ? 0 : 1);
       }
       const LOrderStockRow rows[] = {{"A", "Main Warehouse", 6, 250, 2}};
-      char message[kLTextSize];
-      _exit(MoveStockAgainstOrder(&own, "10000", rows, 1, false, "2024-05-12", "", false, message) ? 0 : 1);
+      LRefusal refusal;
+      _exit(MoveStockAgainstOrder(&own, "10000", rows, 1, false, "2024-05-12", "", false, &refusal) ? 0 : 1);
     }
     children.push_back(child);
   }

@@ -26,7 +26,7 @@ class LSuppliersTest : public KPurchasingTest::OrderFixture {
   LPartnerSave Save(const char* editKey, const LSupplierFields& fields, LJobContext* job = nullptr) {
     LSyncJobContext sync;
     LStrCopyN(key, editKey, sizeof key);
-    return SaveSupplier(profile.get(), job ? job : &sync, key, fields, &refusal);
+    return SaveSupplier(profile.get(), job ? job : &sync, key, fields, *texts, &refusal);
   }
   static LSupplierFields Named(const char* name) {
     LSupplierFields fields;
@@ -39,7 +39,8 @@ class LSuppliersTest : public KPurchasingTest::OrderFixture {
 
   KPurchasingTest::ScopedEmailCheck emailCheck;
   char key[kLTextSize] = {};
-  LPartnerRefusal refusal;
+  const LPartnerTexts* texts = &kSupplierSheetTexts;
+  LRefusal refusal;
 };
 
 TEST_F(LSuppliersTest, NewSupplierIsStoredTrimmedUnderTheNextNumber) {
@@ -62,16 +63,36 @@ TEST_F(LSuppliersTest, RefusedInputNamesItsControlAndWritesNothing) {
   AddSupplier("Acme");
   const std::string before = SupplierFile("1");
   const KPurchasingTest::RefusalCase cases[] = {
-      {"", "   ", "", "Please enter the supplier name.", 27600},
-      {"1", "", "", "Please enter the supplier name.", 27600},
-      {"", "Beta", "not an address", kPartnerEmailInvalid, 27615},
-      {"", " ACME ", "", "A supplier with the same name already exists.", 27600},
-      {"", "acme", "", "A supplier with the same name already exists.", 27600},
+      {"", "   ", "", "Please enter the supplier name.", "name"},
+      {"1", "", "", "Please enter the supplier name.", "name"},
+      {"", "Beta", "not an address", kPartnerEmailInvalid, "email"},
+      {"", " ACME ", "", "A supplier with the same name already exists.", "name"},
+      {"", "acme", "", "A supplier with the same name already exists.", "name"},
   };
   KPurchasingTest::ExpectRefusals<LSupplierFields>(
       cases, refusal, [&](const char* editKey, const LSupplierFields& fields) { return Save(editKey, fields); },
       [&] {
         EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
+        EXPECT_EQ(SupplierFile("1"), before);
+      });
+}
+
+TEST_F(LSuppliersTest, TheBrowserFormWordsItsRefusalsItsOwnWay) {
+  AddSupplier("Acme");
+  const std::string before = SupplierFile("1");
+  texts = &kSupplierWebTexts;
+  const KPurchasingTest::RefusalCase cases[] = {
+      {"", "   ", "", "Enter a supplier name.", "name"},
+      {"", "Beta", "not an address", kPartnerWebEmailInvalid, "email"},
+      {"", "ACME", "", "There is another supplier with the same name already exists.", "name"},
+      {"1", "ACME", "x", kPartnerWebEmailInvalid, "email"},
+      {"7", "Beta", "", "This supplier no longer exists.", ""},
+  };
+  KPurchasingTest::ExpectRefusals<LSupplierFields>(
+      cases, refusal, [&](const char* editKey, const LSupplierFields& fields) { return Save(editKey, fields); },
+      [&] {
+        EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));
+        EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/7.dat"));
         EXPECT_EQ(SupplierFile("1"), before);
       });
 }
@@ -155,11 +176,9 @@ TEST_F(LSuppliersTest, DeleteStopsAtTheFirstSupplierThatOrdersName) {
   const std::string third = AddSupplier("Third");
   PutRecord(profile->pDraftOrders->Path(), "DFT1", {{"Supplier", second.c_str()}});
   const char* keys[] = {first.c_str(), second.c_str(), third.c_str()};
-  i32 refused = 0;
-  char message[kLTextSize];
-  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 3, &refused, message), 1);
-  EXPECT_EQ(refused, 1);
-  EXPECT_STREQ(message, "You can not delete Supplier Second because it may be referenced by orders");
+  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 3, kSupplierDeleteRefused, &refusal), 1);
+  EXPECT_EQ(refusal.iRow, 1);
+  EXPECT_STREQ(refusal.szMessage, "You can not delete Supplier Second because it may be referenced by orders");
   EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/" + first + ".dat"));
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/" + second + ".dat"));
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/" + third + ".dat"));
@@ -172,10 +191,8 @@ TEST_F(LSuppliersTest, DeleteRemovesTheChosenRecordNotAnotherSpelling) {
   PutRecord(profile->pOrders->Path(), "10000", {{"Supplier", lower.c_str()}});
   PutRecord(profile->pRecurringOrders->Path(), "RCR1", {{"Supplier", "99"}});
   const char* keys[] = {upper.c_str()};
-  i32 refused = 0;
-  char message[kLTextSize];
-  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 1, &refused, message), 1);
-  EXPECT_EQ(refused, -1);
+  EXPECT_EQ(DeleteSuppliers(profile.get(), keys, 1, kSupplierWebDeleteRefused, &refusal), 1);
+  EXPECT_FALSE(refusal.IsRefused());
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/" + lower + ".dat"));
   EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/" + upper + ".dat"));
   // A template still holding a supplier key keeps whoever gets that number from being deleted.
@@ -262,8 +279,8 @@ TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
   EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int, LProfile* own) {
               LSyncJobContext job;
               char newKey[kLTextSize] = {};
-              LPartnerRefusal why;
-              return SaveSupplier(own, &job, newKey, Named("Acme"), &why);
+              LRefusal why;
+              return SaveSupplier(own, &job, newKey, Named("Acme"), kSupplierSheetTexts, &why);
             }),
             0);
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/1.dat"));

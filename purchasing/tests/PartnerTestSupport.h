@@ -10,6 +10,7 @@
 
 #include "foundation/LTextRoutines.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LPartnerCommon.h"
 
 namespace KPurchasingTest {
@@ -40,21 +41,20 @@ class ScopedEmailCheck {
 };
 
 // One input a partner save must refuse: the key edited (empty when adding),
-// the name and email typed, and the refusal's message and control.
+// the name and email typed, and the refusal's message and field.
 struct RefusalCase {
   const char* editKey;
   const char* name;
   const char* email;
   const char* message;
-  i32 control;
+  const char* field;
 };
 
 // For each case: save(fields built from the case) must be refused with the
-// case's message and control, and checkUnchanged() then holds its checks
+// case's message and field, and checkUnchanged() then holds its checks
 // that nothing was written.
 template <typename Fields, size_t N, typename Save, typename CheckUnchanged>
-void ExpectRefusals(const RefusalCase (&cases)[N], const LPartnerRefusal& refusal, Save save,
-                    CheckUnchanged checkUnchanged) {
+void ExpectRefusals(const RefusalCase (&cases)[N], const LRefusal& refusal, Save save, CheckUnchanged checkUnchanged) {
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     Fields fields;
@@ -62,7 +62,7 @@ void ExpectRefusals(const RefusalCase (&cases)[N], const LPartnerRefusal& refusa
     LStrCopyN(fields.szEmail, c.email, sizeof fields.szEmail);
     EXPECT_EQ(save(c.editKey, fields), LPartnerSave::kRefused);
     EXPECT_STREQ(refusal.szMessage, c.message);
-    EXPECT_EQ(refusal.iControl, c.control);
+    EXPECT_STREQ(refusal.szField, c.field);
     checkUnchanged();
   }
 }

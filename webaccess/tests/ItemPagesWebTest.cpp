@@ -209,6 +209,33 @@ TEST_F(ItemPagesWebTest, PurchaseAddsStockRowHistoryLineAndOrderNumber) {
   EXPECT_TRUE(FindSupplierByName(profile.TablePath(kTableSuppliers), &supplier, "acme"));
 }
 
+TEST_F(ItemPagesWebTest, APurchaseRefusedForItsLocationCreatesNoSupplierAndTakesNoNumber) {
+  ServiceData::AddItemWithStock(folder, "Saw", "Main Warehouse", 1);
+  StartAndLogon();
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Saw", &item));
+  const std::string key = item.Key();
+  const std::string token = Token(Get("itempurchasesell?purchase=true&id=" + key).body);
+  ASSERT_FALSE(token.empty());
+  const CurlResult refused = Submit(
+      "itempurchasesell",
+      {"id=" + key, "purchase=true", "104=7$Nowhere", "107=2026-03-04", "101=3", "105=Newco", "106=2.50"}, token);
+  EXPECT_NE(refused.body.find("The stock could not be changed."), std::string::npos) << refused.body.substr(0, 600);
+  LRecord supplier;
+  EXPECT_FALSE(FindSupplierByName(profile.TablePath(kTableSuppliers), &supplier, "Newco"));
+  LRecord order;
+  if (order.Open(profile.TablePath(kTableMisc), "Order")) EXPECT_EQ(order.GetInt("Number", 10000), 10000);
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Saw"), 1);
+  // The same purchase at a real location is made, with the first number.
+  const CurlResult saved =
+      Submit("itempurchasesell",
+             {"id=" + key, "purchase=true", "104=0$Shop", "107=2026-03-04", "101=3", "105=Newco", "106=2.50"}, token);
+  EXPECT_NE(saved.body.find("window.location = 'itemlist'"), std::string::npos) << saved.body.substr(0, 600);
+  EXPECT_TRUE(FindSupplierByName(profile.TablePath(kTableSuppliers), &supplier, "Newco"));
+  ASSERT_TRUE(order.Open(profile.TablePath(kTableMisc), "Order"));
+  EXPECT_EQ(order.GetInt("Number", 0), 10001);
+}
+
 TEST_F(ItemPagesWebTest, SaleChecksStockSetsWarningAndWritesHistory) {
   ServiceData::AddItemWithStock(folder, "Glue", "Shop", 4);
   {

@@ -11,14 +11,13 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 
 namespace {
 
-constexpr char kCategoryName[] = "Name";
-constexpr char kCategorySubcategories[] = "Subcategory";
 constexpr char kReservedName[] = "All";
 
 // Renames are applied in the order they were made, across every edit of the process.

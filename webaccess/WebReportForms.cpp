@@ -12,6 +12,7 @@
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlTable.h"
@@ -183,7 +184,7 @@ class WebReportFormPage : public LWebDialog, public WebFormHelper {
     LRecord category;
     if (FindCategoryByName(profile.TablePath(kTableCategories), &category, szChosen)) {
       LStringLong list;
-      category.GetStringLong("Subcategory", "", &list);
+      category.GetStringLong(kCategorySubcategories, "", &list);
       const char* p = list.c_str();
       while (*p != 0) {
         const char* szEnd = std::strchr(p, ',');

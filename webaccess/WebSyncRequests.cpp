@@ -21,8 +21,11 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemSyncExport.h"
+#include "inventory/LLocationRecord.h"
+#include "inventory/LLocations.h"
+#include "inventory/LOptionsRecord.h"
+#include "inventory/LPeerStockChange.h"
 #include "inventory/LProfile.h"
-#include "inventory/LStockChange.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LSocketIO.h"
 #include "net/LWebRequest.h"
@@ -54,7 +57,7 @@ void ReadAccessCode(const char* dataFolder, char out[kLTextSize]) {
   LPathJoin(table, dataFolder, kTableMisc, "");
   LRecord options;
   out[0] = 0;
-  if (options.Open(table, kMiscOptions)) options.GetString("SyncAuthKey", "", out);
+  if (options.Open(table, kMiscOptions)) options.GetString(kOptionsSyncAuthKey, "", out);
 }
 
 void SendText(LWebRequest* pRequest, const char* szText) {
@@ -68,11 +71,6 @@ void GetDecodedParam(LWebRequest* pRequest, const char* szName, char out[kLTextS
   LBoundedAppender appender(out, kLTextSize - 1);
   (void)LUrlDecode(&appender, raw);
   out[appender.length] = 0;
-}
-
-bool LocationNameExists(const LProfile* pProfile, const char* szName) {
-  LRecord location;
-  return szName[0] != 0 && FindLocationByName(pProfile->TablePath(kTableLocations), &location, szName);
 }
 
 bool IsTest(LWebRequest* pRequest) {
@@ -125,7 +123,7 @@ void WebLinkLocationsHandler(LWebRequest* pRequest) {
   auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
   while (location.IsBound()) {
     char szName[kLTextSize];
-    location.GetString("Name", "", szName);
+    location.GetString(kLocationName, "", szName);
     if (!names.IsEmpty()) names.Append(",");
     names.Append(szName);
     pEnum->Next(&location);
@@ -165,22 +163,9 @@ void WebLinkQuantityChangeHandler(LWebRequest* pRequest) {
     SendText(pRequest, error);
     return;
   }
-  LRecord item;
-  if (!LoadItemByCode(&profile, &item, szItem)) {
-    LFormatToBuffer(error, sizeof error, "Quantity change failed -- invalid item name: %s.", szItem);
-  }
-  if (!LocationNameExists(&profile, szLocation)) {
-    LFormatToBuffer(error, sizeof error, "Quantity change failed -- invalid location name: %s.", szLocation);
-  }
-  const double quantity = LLocaleFormatTextToFloat(profile.DecimalSymbol, szQuantity);
-  if (quantity == 0) LStrCopyN(error, "Quantity change failed -- invalid quantity.", sizeof error);
-  if (error[0] != 0) {
-    SendText(pRequest, error);
-    return;
-  }
-  if (!ChangeItemStock(&profile, &item, szLocation, /*allowNegative=*/true, quantity)) {
-    // The peer must not count a change that did not happen.
-    SendText(pRequest, "Quantity change failed -- the stock could not be changed.");
+  LRefusal refusal;
+  if (!ChangeStockForPeer(&profile, szItem, szLocation, szQuantity, &refusal)) {
+    SendText(pRequest, refusal.szMessage);
     return;
   }
   SendText(pRequest, "Quantity Change Successful\n");

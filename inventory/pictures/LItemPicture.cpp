@@ -48,12 +48,11 @@ bool IsItemPicturePath(const LProfile* pProfile, const char* path) {
   return std::strcmp(parent, folder) == 0 && IsPictureName(name);
 }
 
-bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage) {
+bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]) {
   struct stat info;
   if (!sourceImage || !sourceImage[0] || stat(sourceImage, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   char folder[kLTextSize];
   PictureFolder(pProfile, folder);
-  char path[kLTextSize];
   LPathJoin(path, folder, "0XXXXXX", kPictureExtension);
   // Claims a name no other picture has; the thumbnail then takes its place whole.
   const int fd = mkstemps(path, static_cast<int>(sizeof kPictureExtension - 1));
@@ -64,6 +63,12 @@ bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sour
     unlink(path);
     return false;
   }
+  return true;
+}
+
+bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage) {
+  char path[kLTextSize];
+  if (!MakeItemThumbnail(pProfile, sourceImage, path)) return false;
   item->SetString(kItemImageFile, path);
   return true;
 }

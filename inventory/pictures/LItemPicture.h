@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LItemRecord.h"
 
 class LProfile;
 class LRecord;
@@ -17,8 +18,6 @@ class LRecord;
 // caller knows which of the two the stored record names: only then is the
 // other removed with DiscardItemPicture.
 
-inline constexpr char kItemImageFile[] = "ImageFile";
-
 // Makes a thumbnail of sourceImage (any picture format the image codecs read)
 // as a new picture file and sets the item's `ImageFile` to its path; the
 // record is not saved here. The picture the item named before is left on the
@@ -28,6 +27,9 @@ inline constexpr char kItemImageFile[] = "ImageFile";
 // cannot be read as a picture, or the thumbnail cannot be written; then no
 // file is left behind and the record is unchanged.
 [[nodiscard]] bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage);
+// The same thumbnail as a new picture file whose path goes to path, for a
+// save that sets the item's picture itself. False, and no file, as above.
+[[nodiscard]] bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]);
 
 // Removes a picture file that no record names any more. Only the business's
 // own thumbnails are removed (a file of the picture name form in its `Items`

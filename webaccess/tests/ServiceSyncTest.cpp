@@ -83,6 +83,9 @@ TEST_F(ServiceSyncTest, RepliesOfTheThreeRequests) {
       {"&loc=Nowhere&item=Nothing&qty=1", "Quantity change failed -- invalid location name: Nowhere."},
       {"&loc=Van&item=Nothing&qty=1", "Quantity change failed -- invalid item name: Nothing."},
       {"&loc=Van&item=W1&qty=abc", "Quantity change failed -- invalid quantity."},
+      // Quantities a stock row cannot hold as sent are refused, not rounded away.
+      {"&loc=Van&item=W1&qty=10000000000000", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=0.001", "Quantity change failed -- invalid quantity."},
       {"&loc=Van&item=W1&qty=-2", "Quantity Change Successful\n"},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,17 @@
 #include "foundation/LFileReplace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LPath.h"
@@ -23,10 +30,57 @@ bool LWriteAll(i32 fd, const void* bytes, u64 length) {
   return true;
 }
 
+namespace {
+
+constexpr char kTempPrefix[] = ".kestrova-";
+constexpr i64 kStaleTempSeconds = 60;
+
+// Folders this process has already swept.
+std::mutex& SweptLock() {
+  static auto* pMutex = new std::mutex;
+  return *pMutex;
+}
+std::set<std::string>& SweptFolders() {
+  static auto* pFolders = new std::set<std::string>;
+  return *pFolders;
+}
+
+}  // namespace
+
+u64 LRemoveStaleReplacementFiles(const char* folder) {
+  DIR* pDir = opendir(folder);
+  if (pDir == nullptr) return 0;
+  const i64 iNow = static_cast<i64>(std::time(nullptr));
+  u64 iRemoved = 0;
+  while (const dirent* pEntry = readdir(pDir)) {
+    if (std::strncmp(pEntry->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0) continue;
+    struct stat info {};
+    if (fstatat(dirfd(pDir), pEntry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    // A younger one may belong to a save that is still running.
+    if (iNow - static_cast<i64>(info.st_mtime) < kStaleTempSeconds) continue;
+    if (unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) ++iRemoved;
+  }
+  closedir(pDir);
+  return iRemoved;
+}
+
 i32 LCreateReplacementFile(const char* path, u32 mode, char tempOut[kLTextSize]) {
   char folder[kLTextSize];
   LGetParentFolder(folder, path);
   if (folder[0] == 0 && path[0] != '/') LStrCopyN(folder, ".", sizeof folder);
+  // The first write into a folder clears what a crashed process left there.
+  bool bSweep = false;
+  {
+    std::lock_guard<std::mutex> hold(SweptLock());
+    // A forked child is a process of its own: it sweeps again.
+    static pid_t sweptBy = 0;
+    if (sweptBy != getpid()) {
+      SweptFolders().clear();
+      sweptBy = getpid();
+    }
+    bSweep = SweptFolders().insert(folder).second;
+  }
+  if (bSweep) (void)LRemoveStaleReplacementFiles(folder);
   // The name is short whatever the target's length, so it always fits, and it
   // starts with a dot and has no extension, so "*.dat" listings skip it.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -14,6 +14,7 @@
 #include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
+#include "inventory/LStockJournal.h"
 #include "inventory/LUserLocale.h"
 
 namespace {
@@ -58,6 +59,9 @@ LProfile::LProfile(const char* dataFolder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 LProfile::~LProfile() = default;
@@ -102,6 +106,9 @@ void LProfile::SetDataFolder(const char* folder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 const char* LProfile::TablePath(const char* tableName) const {

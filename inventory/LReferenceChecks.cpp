@@ -99,6 +99,15 @@ LReference FindItemReference(const LProfile* pProfile, const char* itemKey) {
   return LReference::kNone;
 }
 
+bool ItemReferencedByOrders(const LProfile* pProfile, const char* itemKey) {
+  LRecord item;
+  if (!itemKey || !itemKey[0] || !LRecordTable::LoadRecord(pProfile->pItems->Path(), itemKey, &item)) return false;
+  char code[kLTextSize];
+  item.GetString(kItemName, "", code);
+  const LItemReferenceCheck check = gOrderChecks.items;
+  return check && check(pProfile, itemKey, code);
+}
+
 bool LocationUsedByItems(const LProfile* pProfile, const char* locationName) {
   LRecord location;
   if (!FindLocationByName(pProfile->TablePath(kTableLocations), &location, locationName)) return false;

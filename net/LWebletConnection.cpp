@@ -153,6 +153,7 @@ bool LWebletConnection::ServeOneRequest() {
   request.pJob = this;
   request.pSocket = &socket;
   request.iClientAddress = iClientAddress;
+  request.bPost = bPost ? 1 : 0;
 
   // The query is read from the raw line, so it is not limited to 259 bytes;
   // the path part must fit its 260-byte text whole, since a cut path would

@@ -1,5 +1,6 @@
 #include "webaccess/ServiceMain.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,10 +11,12 @@
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
+#include "net/LConnectionLimits.h"
 #include "net/LServiceEngineNotify.h"
 #include "startup/LProcessStartup.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
+#include "webaccess/WebSyncRequests.h"
 
 std::atomic<LServiceServer*> gpServiceLogSink{nullptr};
 
@@ -66,6 +69,15 @@ void RunServiceLoop(LServiceServer* pServer) {
 int ServiceMain() {
   // The process-wide hooks, the same the desktop sets; its end ends the log.
   const LProcessStartup startup(LProcessRole::kService);
+  // Every browser connection holds a socket: the usual soft limit of 1024
+  // would cap the server far below what the system allows.
+  (void)LRaiseDescriptorLimit();
+  // Decoded pictures and report buffers are large and short-lived: they go
+  // back to the system when freed instead of staying in a connection
+  // thread's heap arena, so the service's memory follows what is in use.
+  (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  // Item exports of a service that crashed while a peer fetched them.
+  (void)RemoveLeftoverSyncExports();
 
   struct sigaction action {};
   action.sa_handler = &OnServiceTerminateSignal;

@@ -144,8 +144,9 @@ class WebReportFormPage : public LWebDialog, public WebFormHelper {
 
  protected:
   void AddCommonHidden() {
+    // The business comes from the session; its folder is never written into
+    // a page.
     AddHidden("report", pRequest->params.Get("report", ""));
-    AddHidden("profile", pRequest->session.values.Get("profile", ""));
   }
   // The business's name as stored in the choice.
   void EncodedBusiness(char out[kLTextSize]) const {

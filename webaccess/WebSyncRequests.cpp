@@ -1,10 +1,12 @@
 #include "webaccess/WebSyncRequests.h"
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <ctime>
 
@@ -87,7 +89,10 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
     return false;
   }
   LIPRateLimiter& failures = LinkFailures();
-  if (failures.IsLimited(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit)) {
+  // Per address, and for all addresses together: guesses spread over many
+  // addresses gain nothing.
+  if (failures.IsLimited(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit) ||
+      failures.IsServerWideLimited(kLinkAuthServerShortLimit, kLinkAuthServerLongLimit)) {
     (void)failures.Count(pRequest->iClientAddress);
     LStrCopyN(error, "Connection rejected -- invalid authorization key.", kLTextSize);
     return false;
@@ -104,6 +109,7 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
     return true;
   }
   (void)failures.Count(pRequest->iClientAddress);
+  failures.CountServerWide();
   LStrCopyN(error,
             bAnyCode ? "Connection rejected -- invalid authorization key."
                      : "Connection rejected -- Application integration not enabled by Kestrova.",
@@ -236,7 +242,8 @@ void WebLinkSyncHandler(LWebRequest* pRequest) {
     SendText(pRequest, "No New Items\n");
     return;
   }
-  fchmod(fd, 0666);
+  // The export holds every item: it stays private to the user (mkstemps
+  // made it 0600) and lives only for this request.
   close(fd);
   const char* szSince = pRequest->params.Get("sinceseconds", "");
   bool bWritten = false;
@@ -258,4 +265,23 @@ void WebLinkSyncHandler(LWebRequest* pRequest) {
     WaitForPeerClose(pRequest);
   }
   unlink(szPath);
+}
+
+u64 RemoveLeftoverSyncExports() {
+  char szShared[kLTextSize];
+  LGetSharedFolder(szShared);
+  DIR* pDir = opendir(szShared);
+  if (pDir == nullptr) return 0;
+  u64 iRemoved = 0;
+  while (const dirent* pEntry = readdir(pDir)) {
+    // The names link-sync makes: "0", six letters or digits, ".csv".
+    const char* szName = pEntry->d_name;
+    if (szName[0] != '0' || std::strlen(szName) != 11 || std::strcmp(szName + 7, ".csv") != 0) continue;
+    bool bMade = true;
+    for (int i = 1; i < 7; ++i) bMade = bMade && std::isalnum(static_cast<unsigned char>(szName[i])) != 0;
+    if (!bMade) continue;
+    if (unlinkat(dirfd(pDir), szName, 0) == 0) ++iRemoved;
+  }
+  closedir(pDir);
+  return iRemoved;
 }

@@ -8,6 +8,7 @@
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
+#include "documents/render/RenderStop.h"
 #include "documents/render/ReportDocument.h"
 #include "gui/views/LGuiImage.h"
 #include "gui/views/LPDFPaintContext.h"
@@ -67,7 +68,7 @@ void DrawPictureCatalogue(LPDFPaintContext* pSurface, const ReportData* table, i
   const int column2X = textX + textWidth / 2;
   const int minimumEntry = std::max(4 * line, box);
   int entry = minimumEntry;
-  for (const ReportRow* row = table->rows; row; row = row->next) {
+  for (const ReportRow* row = table->rows; row && !RenderShouldStop(); row = row->next) {
     while (*y + entry > bottomLimit) {
       DrawPageFrame(pSurface, table, pPageCounter, &geometry);
       pSurface->EndPage();
@@ -83,10 +84,9 @@ void DrawPictureCatalogue(LPDFPaintContext* pSurface, const ReportData* table, i
     DrawLabelled(pContext, "Category:", row->Cell(kCellCategory), column2X, entryTop, half2, line, false);
     DrawLabelled(pContext, "Quantity:", row->Cell(kCellQuantity), textX, entryTop + line, half2, line, false);
     DrawLabelled(pContext, "Cost Value:", row->Cell(kCellCost), column2X, entryTop + line, half2, line, false);
-    DrawLabelled(pContext, "Description:", row->Cell(kCellDescription), textX, entryTop + 2 * line, textWidth,
-                 2 * line, true);
-    const int pictureHeight =
-        DrawPicture(pSurface, row->Cell(kCellPicture)->text.c_str(), leftMargin, entryTop, box);
+    DrawLabelled(pContext, "Description:", row->Cell(kCellDescription), textX, entryTop + 2 * line, textWidth, 2 * line,
+                 true);
+    const int pictureHeight = DrawPicture(pSurface, row->Cell(kCellPicture)->text.c_str(), leftMargin, entryTop, box);
     entry = std::max(4 * line, pictureHeight);
     *y += entry + half;
   }

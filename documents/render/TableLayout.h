@@ -40,3 +40,6 @@ void DrawTableCell(LPaintContext* pContext, const char* text, int x, int y, int 
 // characters, at least two) that, wrapped to width, is no taller than
 // maxHeight; *text keeps the rest (empty when everything fitted).
 void FitTextToHeight(LPaintContext* pContext, LStringLong* text, int width, int maxHeight, LStringLong* head);
+// The same on length bytes of text without copying them: the number of bytes
+// of the prefix that fits (length when everything fits).
+[[nodiscard]] u64 FitPrefixToHeight(LPaintContext* pContext, const char* text, u64 length, int width, int maxHeight);

@@ -7,6 +7,7 @@
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
+#include "documents/render/RenderStop.h"
 #include "documents/render/TableLayout.h"
 #include "gui/views/LPDFPaintContext.h"
 
@@ -169,18 +170,25 @@ void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int hei
 
 void TableDrawer::DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve) {
   const int width = TextWidth(texts.tallest);
-  LStringLong rest(texts.tallestText.c_str());
-  LStringLong head;
+  // The rest is walked by its offset: a long cell is never copied per page.
+  const char* rest = texts.tallestText.c_str();
+  u64 restLength = texts.tallestText.size();
   SetRowFont(row);
-  FitTextToHeight(pContext_, &rest, width, bottomLimit_ - rowReserve - *y_, &head);
+  u64 bytes = FitPrefixToHeight(pContext_, rest, restLength, width, bottomLimit_ - rowReserve - *y_);
+  std::string head(rest, bytes);
+  rest += bytes;
+  restLength -= bytes;
   int height = MeasureTextHeight(pContext_, head.c_str(), width, /*bWrap=*/true);
-  DrawCells(row, texts, height, /*onlyColumn=*/-1, head.c_str(), /*bFlagsOver=*/true, rest.IsEmpty());
-  while (!rest.IsEmpty()) {
+  DrawCells(row, texts, height, /*onlyColumn=*/-1, head.c_str(), /*bFlagsOver=*/true, restLength == 0);
+  while (restLength != 0 && !RenderShouldStop()) {
     TurnPage();
     SetRowFont(row);
-    FitTextToHeight(pContext_, &rest, width, bottomLimit_ - rowReserve - *y_, &head);
+    bytes = FitPrefixToHeight(pContext_, rest, restLength, width, bottomLimit_ - rowReserve - *y_);
+    head.assign(rest, bytes);
+    rest += bytes;
+    restLength -= bytes;
     height = MeasureTextHeight(pContext_, head.c_str(), width, /*bWrap=*/true);
-    DrawCells(row, texts, height, texts.tallest, head.c_str(), /*bFlagsOver=*/false, rest.IsEmpty());
+    DrawCells(row, texts, height, texts.tallest, head.c_str(), /*bFlagsOver=*/false, restLength == 0);
   }
   if (row->bLineUnder) {
     DrawRule(pContext_, columns_[count_ - 1].left, *y_ + height + 2, columns_[count_ - 1].right, *y_ + height + 2);
@@ -218,7 +226,7 @@ void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
 
   const bool bOneRow = table_->rows && !table_->rows->next;
   RowTexts texts;
-  for (const ReportRow* row = table_->rows; row; row = row->next) {
+  for (const ReportRow* row = table_->rows; row && !RenderShouldStop(); row = row->next) {
     if (row->type == kRowHidden) continue;
     const int rowReserve = row->next ? 0 : lastReserve;
     SetRowFont(row);

@@ -18,6 +18,29 @@ class LRecord;
 // caller knows which of the two the stored record names: only then is the
 // other removed with DiscardItemPicture.
 
+// Decoded pixels of all pictures read at the same time in the process. Each
+// read holds the most one picture may decode to (256 MiB), so four run at
+// once; a fifth waits up to kPictureDecodeWaitMs for room.
+inline constexpr u64 kPictureDecodeBudgetBytes = u64{1} << 30;
+inline constexpr u32 kPictureDecodeWaitMs = 30000;
+
+// Room in the budget for one picture, held for the life of the object.
+class LPictureDecodeSlot {
+ public:
+  explicit LPictureDecodeSlot(u32 waitMs);
+  ~LPictureDecodeSlot();
+  LPictureDecodeSlot(const LPictureDecodeSlot&) = delete;
+  LPictureDecodeSlot& operator=(const LPictureDecodeSlot&) = delete;
+  // False when no room came within the wait.
+  [[nodiscard]] bool IsHeld() const { return iHeld_ != 0; }
+
+ private:
+  u64 iHeld_ = 0;
+};
+
+// Tests: another budget (0 restores the default).
+void SetPictureDecodeBudgetForTesting(u64 iBytes);
+
 // Makes a thumbnail of sourceImage (any picture format the image codecs read)
 // as a new picture file and sets the item's `ImageFile` to its path; the
 // record is not saved here. The picture the item named before is left on the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 #include <string>
@@ -10,6 +12,7 @@
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
+#include "documents/render/RenderStop.h"
 #include "documents/render/TableRows.h"
 #include "documents/render/tests/RenderTestSupport.h"
 #include "gui/views/LPDFPaintContext.h"
@@ -54,10 +57,8 @@ TEST_F(TableLayoutTest, ColumnsShareTheWidthInProportionAndChain) {
 }
 
 TEST_F(TableLayoutTest, WideTitlesKeepTheirWidthAndTheOthersGiveWay) {
-  const ReportColumn columns[] = {{"An exceptionally long column title", 1, 0, false},
-                                  {"B", 40, 0, false},
-                                  {"C", 40, 0, false},
-                                  kReportColumnEnd};
+  const ReportColumn columns[] = {
+      {"An exceptionally long column title", 1, 0, false}, {"B", 40, 0, false}, {"C", 40, 0, false}, kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);
   LPDFPaintContext surface((folder + "/titles.pdf").c_str(), 0);
   TableColumnRect rects[kMaxTableColumns];
@@ -71,12 +72,9 @@ TEST_F(TableLayoutTest, WideTitlesKeepTheirWidthAndTheOthersGiveWay) {
   EXPECT_GE(rects[2].right, 595 - 54 - 4);
 
   // When nobody can give the room back, the whole table is scaled to fit.
-  const ReportColumn crowded[] = {{"Quite a long title one", 1, 0, false},
-                                  {"Quite a long title two", 1, 0, false},
-                                  {"Quite a long title three", 1, 0, false},
-                                  {"Quite a long title four", 1, 0, false},
-                                  {"Quite a long title five", 1, 0, false},
-                                  kReportColumnEnd};
+  const ReportColumn crowded[] = {{"Quite a long title one", 1, 0, false},   {"Quite a long title two", 1, 0, false},
+                                  {"Quite a long title three", 1, 0, false}, {"Quite a long title four", 1, 0, false},
+                                  {"Quite a long title five", 1, 0, false},  kReportColumnEnd};
   ReportData crowdedTable(crowded, nullptr, 0, 1);
   PrepareTableColumns(&surface, &crowdedTable, 54, 54, rects);
   EXPECT_LE(rects[4].right, 595 - 54);
@@ -116,6 +114,30 @@ TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
       EXPECT_GT(MeasureTextHeight(&surface.paintContext, longer.c_str(), 100, true), c.maxHeight);
     }
   }
+}
+
+TEST_F(TableLayoutTest, ALongCellIsSplitOverPagesInTimeProportionalToItsLength) {
+  // 300 KB in one cell: about a hundred pages of a column. Each page measures
+  // what it holds, not the whole rest of the cell.
+  LPDFPaintContext surface((folder + "/long.pdf").c_str(), 0);
+  SetDocumentFont(&surface.paintContext, 9, kFontRegular);
+  const int line = MeasureTextHeight(&surface.paintContext, "0", 200, true);
+  std::string whole;
+  for (int i = 0; whole.size() < 300000; ++i) whole += "word" + std::to_string(i % 1000) + " ";
+  const auto start = std::chrono::steady_clock::now();
+  std::string joined;
+  int pages = 0;
+  LStringLong rest(whole.c_str()), head;
+  for (; !rest.IsEmpty(); ++pages) {
+    FitTextToHeight(&surface.paintContext, &rest, 200, 60 * line, &head);
+    ASSERT_FALSE(head.IsEmpty());
+    joined += head.c_str();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("300 KB cell: %d pages in %.2f s\n", pages, seconds);
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(pages, 20);
+  EXPECT_LT(seconds, 15.0);
 }
 
 // Draws the table as the report document does, on pages of its own.
@@ -166,6 +188,26 @@ TEST_F(TableLayoutTest, RowTallerThanAPageIsSplitAcrossPages) {
     EXPECT_NE(all.find("END"), std::string::npos);
     EXPECT_NE(all.find("w700"), std::string::npos);
   }
+}
+
+TEST_F(TableLayoutTest, AStopCheckEndsTheTableWithWhatIsDrawn) {
+  const ReportColumn columns[] = {{"Code", 8, 0, false}, {"Notes", 8, 0, false}, kReportColumnEnd};
+  ReportData table(columns, nullptr, 0, 1);
+  for (int i = 0; i < 400; ++i) table.AddRow(kRowItem, 0, 0, 0, {("R" + std::to_string(i)).c_str(), "x"});
+  const auto all = DrawTablePdf(folder + "/all.pdf", table);
+  int asked = 0;
+  std::vector<std::string> cut;
+  {
+    const ScopedRenderStop stop([](void* p) { return ++*static_cast<int*>(p) > 30; }, &asked);
+    cut = DrawTablePdf(folder + "/cut.pdf", table);
+  }
+  EXPECT_GT(all.size(), 3u);
+  ASSERT_FALSE(cut.empty());
+  EXPECT_LT(cut.size(), all.size());
+  EXPECT_NE(cut[0].find("R0"), std::string::npos);
+  EXPECT_EQ(cut.back().find("R399"), std::string::npos);
+  EXPECT_EQ(asked, 31) << "not asked again once it said stop";
+  EXPECT_FALSE(RenderShouldStop()) << "the check ends with its scope";
 }
 
 TEST_F(TableLayoutTest, HiddenRowsAndEmptyTitlesDrawNothing) {

@@ -26,9 +26,7 @@ ENGINE_EXCEPTIONS = ["documents/render"]
 
 # Library cycles that are known and being removed: (a, b) lets a and b depend
 # on each other. Empty this as soon as the cycle is gone.
-KNOWN_CYCLES = [
-    ("gui", "guicocoa"),
-]
+KNOWN_CYCLES = []
 
 # Calls by which a browser page would change a record itself instead of
 # asking an engine operation.
@@ -68,11 +66,17 @@ def read_libraries(path):
     return libraries
 
 
-def library_files(root, library):
-    folder = os.path.join(root, library.folder)
-    for entry in sorted(os.listdir(folder)):
-        if entry.endswith((".cpp", ".h")) and os.path.isfile(os.path.join(folder, entry)):
-            yield os.path.join(library.folder, entry)
+def library_files(root, library, folders=None):
+    """The library's .cpp and .h files: its folder and its internal sub-folders
+    (not tests/, not another library's folder)."""
+    others = {f for f in (folders or {}).values() if f != library.folder}
+    for directory, subdirectories, entries in os.walk(os.path.join(root, library.folder)):
+        relative_directory = os.path.relpath(directory, root)
+        subdirectories[:] = sorted(d for d in subdirectories
+                                   if d != "tests" and os.path.join(relative_directory, d) not in others)
+        for entry in sorted(entries):
+            if entry.endswith((".cpp", ".h")):
+                yield os.path.normpath(os.path.join(relative_directory, entry))
 
 
 def read(root, relative):
@@ -86,11 +90,14 @@ def strip_comments(text):
 
 
 def owner_of(include, folders):
-    """The library whose folder holds the included file (the longest folder prefix)."""
+    """The library whose folder (or internal sub-folder) holds the included file."""
     directory = os.path.dirname(include)
+    if "tests" in directory.split("/"):
+        return None
     best = None
     for name, folder in folders.items():
-        if directory == folder and (best is None or len(folder) > len(folders[best])):
+        inside = directory == folder or directory.startswith(folder + "/")
+        if inside and (best is None or len(folder) > len(folders[best])):
             best = name
     return best
 
@@ -107,7 +114,7 @@ def check_declared(ctx):
     """Every #include "folder/..." of a library names itself or a library it declares."""
     findings = []
     for lib in ctx.libraries.values():
-        for relative in library_files(ctx.root, lib):
+        for relative in library_files(ctx.root, lib, ctx.folders):
             for include in QUOTED_INCLUDE.findall(ctx.text(relative)):
                 owner = owner_of(include, ctx.folders)
                 if owner is None or owner == lib.name or owner in lib.deps():
@@ -122,7 +129,7 @@ def check_public(ctx):
     for lib in ctx.libraries.values():
         in_headers = set()
         qt_in_headers = False
-        for relative in library_files(ctx.root, lib):
+        for relative in library_files(ctx.root, lib, ctx.folders):
             if not relative.endswith(".h"):
                 continue
             text = ctx.text(relative)
@@ -204,7 +211,7 @@ def check_no_qt_in_engine(ctx):
         for dep in lib.deps():
             if dep.startswith("Qt"):
                 findings.append(f"{lib.name}: links {dep}")
-        for relative in library_files(ctx.root, lib):
+        for relative in library_files(ctx.root, lib, ctx.folders):
             for include in SYSTEM_INCLUDE.findall(ctx.text(relative)):
                 if qt_target(include):
                     findings.append(f"{relative}: includes <{include}>")
@@ -217,7 +224,7 @@ def check_webaccess_writes_no_records(ctx):
     lib = ctx.libraries.get("webaccess")
     if lib is None:
         return findings
-    for relative in library_files(ctx.root, lib):
+    for relative in library_files(ctx.root, lib, ctx.folders):
         for number, line in enumerate(strip_comments(ctx.text(relative)).split("\n"), 1):
             if RECORD_WRITES.search(line):
                 findings.append(f"{relative}:{number}: {line.strip()}")
@@ -229,7 +236,7 @@ def check_one_global_definition(ctx):
     shared = {}
     where = {}
     for lib in ctx.libraries.values():
-        for relative in library_files(ctx.root, lib):
+        for relative in library_files(ctx.root, lib, ctx.folders):
             text = strip_comments(ctx.text(relative))
             if relative.endswith(".h"):
                 for name in EXTERN_DECLARATION.findall(text):
@@ -246,7 +253,7 @@ def check_declared_functions_defined(ctx):
     ctags = shutil.which("ctags")
     if ctags is None:
         return ["universal-ctags is not installed (scripts/packages.txt)"]
-    files = [f for lib in ctx.libraries.values() for f in library_files(ctx.root, lib)]
+    files = [f for lib in ctx.libraries.values() for f in library_files(ctx.root, lib, ctx.folders)]
     output = subprocess.run([ctags, "--languages=C++", "--kinds-C++=+p", "--fields=+KZ", "--fields-C++=+{properties}",
                              "-f", "-", *files], cwd=ctx.root, capture_output=True, text=True, check=False).stdout
     declared = []
@@ -270,8 +277,11 @@ def check_declared_functions_defined(ctx):
             if "pure" in properties or re.search(r"=\s*(0|delete|default)\s*;", pattern):
                 continue
             declared.append((scope, name, path))
+    # Out-of-line "= default" definitions are no function to ctags: look for them by text.
+    sources = "\n".join(ctx.text(f) for f in files if f.endswith(".cpp"))
     return [f"{path}: {scope + '::' if scope else ''}{name} is declared but never defined"
-            for scope, name, path in declared if (scope, name) not in defined]
+            for scope, name, path in declared
+            if (scope, name) not in defined and not (scope and f"{scope.split('::')[-1]}::{name}(" in sources)]
 
 
 # name, switched on, check. Add a row to add a rule.

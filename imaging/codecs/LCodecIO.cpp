@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "foundation/LBufferedFile.h"
 #include "foundation/LJobContext.h"
@@ -62,4 +65,35 @@ bool LCodecProgress::Report(double fraction) {
   job_->SetProgress(fraction);
   last_ = fraction;
   return true;
+}
+
+LCodecWriter::LCodecWriter(i32 fd) : fd_(fd), buffer_(new (std::nothrow) u8[kCapacity]) {
+  failed_ = buffer_ == nullptr || fd < 0;
+}
+
+void LCodecWriter::Drain() {
+  if (failed_ || used_ == 0) return;
+  if (!LCodecWriteAll(fd_, buffer_.get(), used_)) failed_ = true;
+  used_ = 0;
+}
+
+void LCodecWriter::Put(const void* bytes, u64 length) {
+  const u8* p = static_cast<const u8*>(bytes);
+  while (length > 0 && !failed_) {
+    if (used_ == kCapacity) Drain();
+    const u64 n = std::min(length, kCapacity - used_);
+    std::memcpy(buffer_.get() + used_, p, n);
+    used_ += n;
+    p += n;
+    length -= n;
+  }
+}
+
+void LCodecWriter::PutZeros(u64 count) {
+  for (; count > 0 && !failed_; --count) PutByte(0);
+}
+
+bool LCodecWriter::Flush() {
+  Drain();
+  return !failed_;
 }

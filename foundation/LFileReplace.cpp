@@ -16,6 +16,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LPath.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 
 bool LWriteAll(i32 fd, const void* bytes, u64 length) {
   const char* p = static_cast<const char*>(bytes);
@@ -97,16 +98,17 @@ i32 LCreateReplacementFile(const char* path, u32 mode, char tempOut[kLTextSize])
 }
 
 void LDiscardReplacementFile(i32 fd, const char* tempPath) {
-  if (fd >= 0) close(fd);
+  LUniqueFd(fd).Reset();
   if (tempPath[0]) unlink(tempPath);
 }
 
 bool LCommitReplacementFile(i32 fd, const char* tempPath, const char* path) {
+  LUniqueFd owned(fd);
   int synced;
   do {
     synced = fsync(fd);
   } while (synced != 0 && errno == EINTR);
-  const bool bClosed = close(fd) == 0;
+  const bool bClosed = owned.Close();
   if (synced != 0 || !bClosed || rename(tempPath, path) != 0) {
     const int savedErrno = errno;
     unlink(tempPath);

@@ -60,12 +60,11 @@ void RemoveRow(LCategoryEdit* edit, u64 index) {
 template <class F>
 void ForEachItem(const LProfile* pProfile, const F& visit) {
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   while (item.IsBound()) {
     if (!visit(&item)) break;
     pEnum->Next(&item);
   }
-  delete pEnum;
 }
 
 bool ItemUsesSubcategory(const LProfile* pProfile, const char* categoryKey, const char* subcategory) {

@@ -138,16 +138,15 @@ bool PrepareReceiveHistoryLine(const LProfile* pProfile, LPreparedHistoryLine* p
 }
 
 bool AppendHistoryLine(const LPreparedHistoryLine& line, const std::function<bool(u64)>& beforeWrite) {
-  const int fd = LOpenLocked(line.szPath, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
-  if (fd < 0) return false;
-  const off_t offset = lseek(fd, 0, SEEK_END);
+  const LUniqueFd fd = LOpenLocked(line.szPath, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
+  if (!fd) return false;
+  const off_t offset = lseek(fd.Get(), 0, SEEK_END);
   bool bWritten = offset >= 0 && (!beforeWrite || beforeWrite(static_cast<u64>(offset)));
   if (bWritten) {
-    bWritten = LWriteAll(fd, line.text.data(), line.text.size());
+    bWritten = LWriteAll(fd.Get(), line.text.data(), line.text.size());
     // A line cut short by a failed write is taken out again.
-    if (!bWritten) (void)ftruncate(fd, offset);
+    if (!bWritten) (void)ftruncate(fd.Get(), offset);
   }
-  close(fd);
   return bWritten;
 }
 

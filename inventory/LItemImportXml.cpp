@@ -104,7 +104,7 @@ void FindItemKeyIgnoringCase(const LProfile* pProfile, const char* code, char ke
   key[0] = 0;
   LRecord item;
   char name[kLTextSize];
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   while (item.IsBound()) {
     item.GetString(kItemName, "", name);
     if (strcasecmp(name, code) == 0) {
@@ -113,7 +113,6 @@ void FindItemKeyIgnoringCase(const LProfile* pProfile, const char* code, char ke
     }
     pEnum->Next(&item);
   }
-  delete pEnum;
 }
 
 // The key of the category named exactly name, created when missing; "" when

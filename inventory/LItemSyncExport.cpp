@@ -65,7 +65,7 @@ bool ExportItemsForSync(const LProfile* pProfile, const char* csvPath, const cha
   }
   bool bOk = true;
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   SyncFields fields;
   LStringLong line;
   while (item.IsBound() && bOk) {
@@ -78,7 +78,6 @@ bool ExportItemsForSync(const LProfile* pProfile, const char* csvPath, const cha
     }
     pEnum->Next(&item);
   }
-  delete pEnum;
   close(fd);
   return bOk;
 }
@@ -95,7 +94,7 @@ bool ExportChangedItemsForSync(const LProfile* pProfile, const char* csvPath, co
                                const char* locationName) {
   bool bOk = true;
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   char path[kLTextSize];
   while (item.IsBound() && bOk) {
     LRecordTable::MakeRecordPath(path, pProfile->pItems->Path(), item.Key());
@@ -104,6 +103,5 @@ bool ExportChangedItemsForSync(const LProfile* pProfile, const char* csvPath, co
     if (*since <= modified) bOk = ExportItemRowForSync(pProfile, &item, csvPath, locationName);
     pEnum->Next(&item);
   }
-  delete pEnum;
   return bOk;
 }

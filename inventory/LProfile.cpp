@@ -30,7 +30,7 @@ void ReadSymbol(const LRecord& options, const char* field, const char* def, char
 
 bool LocationNamed(const char* table, const char* name) {
   LRecord location;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &location);
+  auto pEnum = LRecordTable::Enumerate(table, &location);
   bool bFound = false;
   while (!bFound && location.IsBound()) {
     char existing[kLTextSize];
@@ -38,7 +38,6 @@ bool LocationNamed(const char* table, const char* name) {
     bFound = strcasecmp(existing, name) == 0;
     pEnum->Next(&location);
   }
-  delete pEnum;
   location.Release();
   return bFound;
 }

@@ -29,13 +29,12 @@ ReferenceChecks gTransferChecks;
 template <class F>
 bool AnyItem(const LProfile* pProfile, const F& test) {
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   bool bFound = false;
   while (item.IsBound() && !bFound) {
     bFound = test(item);
     if (!bFound) pEnum->Next(&item);
   }
-  delete pEnum;
   return bFound;
 }
 

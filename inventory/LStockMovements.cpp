@@ -126,7 +126,7 @@ namespace {
 void SaveSupplierName(const LProfile* pProfile, const char* name) {
   const char* table = pProfile->TablePath(kTableSuppliers);
   LRecord supplier;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &supplier);
+  auto pEnum = LRecordTable::Enumerate(table, &supplier);
   char stored[kLTextSize];
   bool bFound = false;
   while (supplier.IsBound()) {
@@ -137,7 +137,6 @@ void SaveSupplierName(const LProfile* pProfile, const char* name) {
     }
     pEnum->Next(&supplier);
   }
-  delete pEnum;
   if (!bFound) supplier.BindNew(table);
   if (bFound && std::strcmp(stored, name) == 0) return;
   supplier.SetString("Name", name);

@@ -230,10 +230,7 @@ bool LWebletConnection::ServeOneRequest() {
   // The end of every request: write back what the page changed in the
   // session and close its file.
   if (const LWebSessionHooks hooks = LWebGetSessionHooks(); hooks.pSave != nullptr) hooks.pSave(&request.session);
-  if (request.session.fd >= 0) {
-    close(request.session.fd);
-    request.session.fd = -1;
-  }
+  request.session.fd.Reset();
   return bGoOn;
 }
 

@@ -16,10 +16,9 @@ namespace {
 
 bool IsCategoriesTableEmpty(const char* categoriesTable) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(categoriesTable, &record);
+  auto pEnum = LRecordTable::Enumerate(categoriesTable, &record);
   const bool bEmpty = !record.IsBound();
   record.Release();
-  delete pEnum;
   return bEmpty;
 }
 

@@ -282,7 +282,7 @@ class WebItemBomPage : public WebFormPage {
   void ReadCandidates() {
     const i32 iCurrency = profile_.CurrencyDigits;
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableItems), &record);
+    auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableItems), &record);
     while (record.IsBound()) {
       if (!RecordHasBillOfMaterials(&record) && std::strcmp(record.Key(), szId_) != 0) {
         Candidate c;
@@ -300,7 +300,6 @@ class WebItemBomPage : public WebFormPage {
       }
       pEnum->Next(&record);
     }
-    delete pEnum;
   }
 
   void AppendSelect(LStringLong* pTable, i32 iId, const char* szHandler, i64 iSelected, bool bCodes) {

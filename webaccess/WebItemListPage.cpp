@@ -70,7 +70,7 @@ void Lower(std::string* pText) {
 // Names of a table's records sorted ignoring case; equal names keep store order.
 void SortedNames(const LProfile& profile, const char* szTable, std::vector<std::string>* pOut) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(szTable), &record);
+  auto pEnum = LRecordTable::Enumerate(profile.TablePath(szTable), &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
     record.GetString("Name", "", szName);
@@ -79,7 +79,6 @@ void SortedNames(const LProfile& profile, const char* szTable, std::vector<std::
     pOut->insert(at, szName);
     pEnum->Next(&record);
   }
-  delete pEnum;
 }
 
 class WebItemListPage : public WebListPage {
@@ -125,12 +124,11 @@ class WebItemListPage : public WebListPage {
     std::string search(szSearch_);
     Lower(&search);
     LRecord item;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
     while (item.IsBound()) {
       AddItemRows(item, search, &table, &rows);
       pEnum->Next(&item);
     }
-    delete pEnum;
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
     for (LHtmlTableRow* pRow : rows) delete pRow;
@@ -176,7 +174,7 @@ class WebItemListPage : public WebListPage {
   // Location names by key, category names by key, and the tax settings, read once.
   void ReadLookups(const LProfile& profile) {
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &record);
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &record);
     while (record.IsBound()) {
       char szName[kLTextSize];
       record.GetString(kLocationName, "", szName);
@@ -184,7 +182,6 @@ class WebItemListPage : public WebListPage {
       locationOrder_.emplace_back(szName);
       pEnum->Next(&record);
     }
-    delete pEnum;
     pEnum = LRecordTable::Enumerate(profile.TablePath(kTableCategories), &record);
     while (record.IsBound()) {
       char szName[kLTextSize];
@@ -192,7 +189,6 @@ class WebItemListPage : public WebListPage {
       categoryNames_[record.Key()] = szName;
       pEnum->Next(&record);
     }
-    delete pEnum;
     LRecord tax;
     OpenMiscRecord(&profile, "Tax", &tax);
     ReadTaxSettings(tax, &taxSettings_);

@@ -341,12 +341,11 @@ class WebItemPage : public WebFormPage {
     EndFieldset();
     std::vector<std::string> measures{""};
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableUnitMeasure), &record);
+    auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableUnitMeasure), &record);
     while (record.IsBound()) {
       measures.emplace_back(record.Key());
       pEnum->Next(&record);
     }
-    delete pEnum;
     SetSelectText(kMeasureSelect, GetValue(kMeasureInput));
     MakeOptionArray(measures, &options);
     WriteEditableCombo(kMeasureSelect, kMeasureInput, "Unit Measure:", options.data(),

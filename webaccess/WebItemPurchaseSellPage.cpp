@@ -133,12 +133,11 @@ class WebItemPurchaseSellPage : public WebFormPage {
     } else {
       std::vector<std::string> customers{""};
       LRecord record;
-      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableCustomers), &record);
+      auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableCustomers), &record);
       while (record.IsBound()) {
         customers.emplace_back(record.Key());
         pEnum->Next(&record);
       }
-      delete pEnum;
       SetSelectText(kCustomerSelect, "");
       MakeOptionArray(customers, &options);
       WriteEditableCombo(kCustomerSelect, kCustomerInput, "Customer:", options.data(),

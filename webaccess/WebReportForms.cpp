@@ -81,7 +81,7 @@ class WebReportsPage : public WebListPage {
 // The names of a table's records in the order the record store lists them.
 void CollectNames(const char* szTablePath, LStringListTemplate<char>* pNames) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(szTablePath, &record);
+  auto pEnum = LRecordTable::Enumerate(szTablePath, &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
     record.GetString("Name", "", szName);
@@ -89,7 +89,6 @@ void CollectNames(const char* szTablePath, LStringListTemplate<char>* pNames) {
     pEnum->Next(&record);
   }
   record.Release();
-  delete pEnum;
 }
 
 // Null-terminated option texts, optionally led by "All" or an empty entry.

@@ -126,7 +126,7 @@ void WebLinkLocationsHandler(LWebRequest* pRequest) {
   }
   LStringLong names;
   LRecord location;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
+  auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
   while (location.IsBound()) {
     char szName[kLTextSize];
     location.GetString(kLocationName, "", szName);
@@ -134,7 +134,6 @@ void WebLinkLocationsHandler(LWebRequest* pRequest) {
     names.Append(szName);
     pEnum->Next(&location);
   }
-  delete pEnum;
   SendText(pRequest, names.c_str());
 }
 

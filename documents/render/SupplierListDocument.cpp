@@ -26,7 +26,7 @@ const ReportColumn kSupplierListColumns[] = {{"ID No.", 7, 0, true},   {"Supplie
 
 void AddSupplierRows(const LProfile* pProfile, ReportData* table) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &record);
+  const auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &record);
   while (record.IsBound()) {
     char name[kLTextSize], phone[kLTextSize], contact[kLTextSize];
     LStringLong address;
@@ -37,7 +37,6 @@ void AddSupplierRows(const LProfile* pProfile, ReportData* table) {
     table->AddRow(kRowDocumentLine, 0, 0, 0, {record.Key(), name, address.c_str(), phone, contact});
     pEnum->Next(&record);
   }
-  delete pEnum;
   // The store enumerates in no fixed order; the keys give a stable one.
   (void)table->SortRows();
 }

@@ -31,7 +31,7 @@ void LCodecSkip(LBufferedFile* file, u64 distance) {
 
 i64 LCodecBytesLeft(LBufferedFile* file) {
   struct stat info;
-  if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  if (file->Fd() < 0 || ::fstat(file->Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   const i64 position = file->Tell();
   if (position < 0) return -1;
   return info.st_size > position ? static_cast<i64>(info.st_size - position) : 0;

@@ -213,7 +213,7 @@ int LLoadImage(LJobContext* job, LImageLoadRequest* request) {
 }
 
 int LDecodeImage(LJobContext* job, LImageDecodeRequest* request) {
-  if (request->file == nullptr || request->file->fd == -1 || request->formatId > kLImageFormatLast) return 2;
+  if (request->file == nullptr || request->file->Fd() == -1 || request->formatId > kLImageFormatLast) return 2;
   request->sourceBits = 0;
   const int result = DecoderFor(request->formatId)(job, request);
   if (result == 1) return 1;

@@ -4,8 +4,6 @@
 
 #include "inventory/LItemSave.h"
 
-#include <dirent.h>
-
 #include <string>
 
 #include "inventory/LStockChange.h"
@@ -18,20 +16,7 @@ using KStockTest::StockFixture;
 class LItemSaveTest : public StockFixture {
  protected:
   // Every record file of the tables a save writes.
-  std::string Snapshot() {
-    std::string all;
-    for (const char* table : {"Items", "Categories", "UnitMeasure"}) {
-      DIR* dir = opendir((folder + "/" + table).c_str());
-      if (!dir) continue;
-      while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        all += std::string(table) + "/" + entry->d_name + ":" +
-               KTest::ReadFile(folder + "/" + table + "/" + entry->d_name) + "\n";
-      }
-      closedir(dir);
-    }
-    return all;
-  }
+  std::string Snapshot() { return KTest::SnapshotTables(folder, {"Items", "Categories", "UnitMeasure"}); }
 
   static LItemEdit GeneralEdit(const char* code) {
     LItemEdit edit;

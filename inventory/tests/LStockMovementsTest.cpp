@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 #include "inventory/tests/StockTestSupport.h"
 
@@ -22,17 +19,7 @@ namespace {
 const char kEmptyContactRecord[] = "Contact=";
 
 // The names in a folder, sorted; none when it does not exist.
-std::vector<std::string> ListFolder(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using KTest::ListFolder;
 
 using KStockTest::StockFixture;
 
@@ -78,12 +65,8 @@ class LStockMovementsTest : public StockFixture {
 
   // Every file of the business, for "nothing changed" checks.
   std::string Snapshot() {
-    std::string all;
-    for (const char* table : {"Items", "Customers", "Suppliers", "Sellhistory", "ReceiveHistory", "Locations"}) {
-      for (const std::string& name : ListFolder(folder + "/" + table))
-        all += std::string(table) + "/" + name + ":" + KTest::ReadFile(folder + "/" + table + "/" + name) + "\n";
-    }
-    return all;
+    return KTest::SnapshotTables(folder,
+                                 {"Items", "Customers", "Suppliers", "Sellhistory", "ReceiveHistory", "Locations"});
   }
 
   std::string store, widget, bolt, kit;

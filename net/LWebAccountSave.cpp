@@ -29,11 +29,11 @@ void SetRights(LRecord* record, const char* key, const LWebAccountEdit& edit) {
     record->SetString(kFieldEnabled, edit.bEnabled ? "1" : "0");
     LogTextWithSuffix(edit.bEnabled ? "Account has been enabled for " : "Account has been disabled for ", key);
   }
-  const bool bAdministrator = edit.privileges == kWebAccountAdministrator;
+  const bool bAdministrator = edit.privileges == kWebPrivilegeAdministrator;
   record->SetString(kFieldAdministrator, bAdministrator ? "1" : "0");
-  record->SetInt(kFieldPrivileges, bAdministrator                         ? kWebAccountAdministrator
-                                   : edit.privileges == kWebAccountViewer ? kWebAccountViewer
-                                                                          : kWebAccountUser);
+  record->SetInt(kFieldPrivileges, bAdministrator                           ? kWebPrivilegeAdministrator
+                                   : edit.privileges == kWebPrivilegeViewer ? kWebPrivilegeViewer
+                                                                            : kWebPrivilegeUser);
   std::string ids;
   for (const i32 number : edit.businesses) ids += std::to_string(number) + ",";
   record->SetString(kFieldBusinesses, ids.c_str());

@@ -4,6 +4,7 @@
 
 #include "foundation/LRefusal.h"
 #include "foundation/LTypes.h"
+#include "net/LWebAccount.h"
 
 // Saving a web account from the user page: the one operation that writes an
 // account's name, password, privileges and businesses. Every check runs
@@ -16,11 +17,6 @@ inline constexpr char kWebAccountFieldName[] = "name";
 inline constexpr char kWebAccountFieldEmail[] = "email";
 inline constexpr char kWebAccountFieldPassword[] = "password";
 
-// The privileges an account holds ("Priviligies").
-inline constexpr i32 kWebAccountAdministrator = 1;
-inline constexpr i32 kWebAccountUser = 2;
-inline constexpr i32 kWebAccountViewer = 3;
-
 // What the page sends.
 struct LWebAccountEdit {
   const char* name = "";      // the display name, trimmed
@@ -29,7 +25,7 @@ struct LWebAccountEdit {
   // The signed-in user's own account: only the name and the password change.
   bool bOwnAccount = false;
   bool bEnabled = true;
-  i32 privileges = kWebAccountUser;
+  i32 privileges = kWebPrivilegeUser;
   std::vector<i32> businesses;  // the numbers of the businesses the account may open
 };
 

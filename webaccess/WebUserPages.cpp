@@ -213,9 +213,9 @@ class WebUserPage : public WebFormPage {
     edit.password = szPassword;
     edit.bOwnAccount = bExisting_ && IsOwnAccount();
     edit.bEnabled = GetValue(kEnabledId)[0] != 0;
-    edit.privileges = IsRadioChecked(kAdministratorId) ? kWebAccountAdministrator
-                      : IsRadioChecked(kUserId)        ? kWebAccountUser
-                                                       : kWebAccountViewer;
+    edit.privileges = IsRadioChecked(kAdministratorId) ? kWebPrivilegeAdministrator
+                      : IsRadioChecked(kUserId)        ? kWebPrivilegeUser
+                                                       : kWebPrivilegeViewer;
     for (u64 i = 0; i < businesses_.size(); ++i) {
       char szBox[16];
       LFormatToBuffer(szBox, sizeof szBox, "%d", static_cast<i32>(i));

@@ -15,27 +15,15 @@
 #include "foundation/LStringLongTemplate.h"
 #include "net/LWebAccount.h"
 #include "net/LWebPassword.h"
+#include "net/tests/AccountTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
 
-// Records keep the table path they are bound to, so it must outlive them.
-const std::string& AccountsFolder() {
-  static const std::string folder = [] {
-    char szFolder[kLTextSize];
-    LWebAccount::GetFolder(szFolder);
-    return std::string(szFolder);
-  }();
-  (void)LCreateFolderPath(folder.c_str());
-  return folder;
-}
+using KAccountTest::AccountsFolder;
 
 std::string Field(const char* key, const char* name) {
-  LRecord account;
-  if (!account.Open(AccountsFolder().c_str(), key)) return "<no record>";
-  LStringLong value;
-  account.GetStringLong(name, "<missing>", &value);
-  return value.c_str();
+  return KAccountTest::AccountField(key, name, "<missing>");
 }
 
 // Every account file with its content.
@@ -116,10 +104,10 @@ TEST_F(WebAccountSaveTest, SavedAccountHoldsTheRightsAskedFor) {
     const char* ids;
   };
   const Case cases[] = {
-      {"administrator", kWebAccountAdministrator, true, {0, 2}, "1", "1", "1", "0,2,"},
-      {"user", kWebAccountUser, true, {3}, "0", "2", "1", "3,"},
+      {"administrator", kWebPrivilegeAdministrator, true, {0, 2}, "1", "1", "1", "0,2,"},
+      {"user", kWebPrivilegeUser, true, {3}, "0", "2", "1", "3,"},
       // A new account that starts disabled stores no flag: disabled is the default.
-      {"viewer, disabled, no business", kWebAccountViewer, false, {}, "0", "3", "<missing>", ""},
+      {"viewer, disabled, no business", kWebPrivilegeViewer, false, {}, "0", "3", "<missing>", ""},
   };
   for (const Case& c : cases) {
     LWebAccountEdit edit = Edit("Bo Lee", "Bo@Example.org", "secret1");
@@ -150,7 +138,7 @@ TEST_F(WebAccountSaveTest, OwnAccountChangesOnlyNameAndPasswordAndKeepsOtherFiel
   }
   LWebAccountEdit edit = Edit("Ann Lee", "", "");
   edit.bOwnAccount = true;
-  edit.privileges = kWebAccountViewer;
+  edit.privileges = kWebPrivilegeViewer;
   edit.bEnabled = false;
   LRefusal refusal;
   ASSERT_TRUE(LWebSaveAccount("ANN@example.org", edit, &refusal)) << refusal.szMessage;

@@ -70,31 +70,37 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
 }
 
-void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
-  if (!settingsName) return;
+// Calls fn(column, n) for the n-th column shown (from 1), hidden ones skipped:
+// the numbering of the stored widths.
+template <class Fn>
+void ForEachShownColumn(QHeaderView* header, Fn fn) {
   i32 number = 1;
-  for (int visual = 0; visual < Header()->count(); visual++) {
-    const int column = Header()->logicalIndex(visual);
-    if (Header()->isSectionHidden(column)) continue;
+  for (int visual = 0; visual < header->count(); visual++) {
+    const int column = header->logicalIndex(visual);
+    if (header->isSectionHidden(column)) continue;
     char name[32];
     ColumnWidthName(name, number++);
+    fn(column, name);
+  }
+}
+
+}  // namespace
+
+void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
+  if (!settingsName) return;
+  ForEachShownColumn(Header(), [&](int column, const char* name) {
     char value[64];
     snprintf(value, sizeof(value), "%.16f", double(Header()->sectionSize(column)));
     (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, name, value);
-  }
+  });
 }
 
 void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {
   if (!settingsName) return;
-  i32 number = 1;
-  for (int visual = 0; visual < Header()->count(); visual++) {
-    const int column = Header()->logicalIndex(visual);
-    if (Header()->isSectionHidden(column)) continue;
-    char name[32];
-    ColumnWidthName(name, number++);
+  ForEachShownColumn(Header(), [&](int column, const char* name) {
     const double width = LPreferencesStore::ReadUserDouble(settingsName, name, tableColumns[u64(column)].minWidth);
     Header()->resizeSection(column, int(std::lround(width)));
-  }
+  });
   reloadAndRestoreSelections();
 }
 

@@ -93,34 +93,29 @@ void LCocoaListViewImpl::setColumnEditable(int tableColumn, bool bEditable) {
   viewport()->update();
 }
 
+LRectangle LCocoaListViewImpl::DeviceBounds(const QRect& rect) const {
+  const double scale = LWindowGeometry::GetBackingScale(const_cast<LCocoaListViewImpl*>(this));
+  return {i32(rect.x() * scale), i32(rect.y() * scale), i32((rect.x() + rect.width()) * scale),
+          i32((rect.y() + rect.height()) * scale)};
+}
+
+QModelIndex LCocoaListViewImpl::ShownIndex(i32 row, int tableColumn) const {
+  if (row < 0 || !pListManager) return {};
+  return pListManager->model()->indexOfNode(pListManager->treeNodeOfRow(row, nullptr), tableColumn);
+}
+
 LRectangle LCocoaListViewImpl::getRowBounds(i32 row) const {
-  LRectangle bounds;
-  if (row < 0 || !pListManager) return bounds;
-  const QModelIndex index = pListManager->model()->indexOfNode(pListManager->treeNodeOfRow(row, nullptr));
-  if (!index.isValid()) return bounds;
+  const QModelIndex index = ShownIndex(row, 0);
+  if (!index.isValid()) return {};
   QRect rect = visualRect(index);
   rect.setLeft(0);
   rect.setRight(viewport()->width() - 1);
-  const double scale = LWindowGeometry::GetBackingScale(const_cast<LCocoaListViewImpl*>(this));
-  bounds.left = i32(rect.x() * scale);
-  bounds.top = i32(rect.y() * scale);
-  bounds.right = i32((rect.x() + rect.width()) * scale);
-  bounds.bottom = i32((rect.y() + rect.height()) * scale);
-  return bounds;
+  return DeviceBounds(rect);
 }
 
 LRectangle LCocoaListViewImpl::getCellBounds(i32 row, int tableColumn) const {
-  LRectangle bounds;
-  if (row < 0 || !pListManager) return bounds;
-  const QModelIndex index = pListManager->model()->indexOfNode(pListManager->treeNodeOfRow(row, nullptr), tableColumn);
-  if (!index.isValid()) return bounds;
-  const QRect rect = visualRect(index);
-  const double scale = LWindowGeometry::GetBackingScale(const_cast<LCocoaListViewImpl*>(this));
-  bounds.left = i32(rect.x() * scale);
-  bounds.top = i32(rect.y() * scale);
-  bounds.right = i32((rect.x() + rect.width()) * scale);
-  bounds.bottom = i32((rect.y() + rect.height()) * scale);
-  return bounds;
+  const QModelIndex index = ShownIndex(row, tableColumn);
+  return index.isValid() ? DeviceBounds(visualRect(index)) : LRectangle();
 }
 
 void LCocoaListViewImpl::paintEvent(QPaintEvent* event) {

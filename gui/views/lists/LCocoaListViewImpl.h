@@ -56,6 +56,9 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 
  private:
+  LRectangle DeviceBounds(const QRect& rect) const;
+  QModelIndex ShownIndex(i32 row, int tableColumn) const;
+
   std::unique_ptr<LCocoaListViewManager> pListManager;
   QString sDefaultText;
   QLabel* pBackgroundImage = nullptr;

@@ -332,42 +332,41 @@ void LCocoaListViewManager::showCheck(i32 row, bool bShow) {
   this->model()->rowChanged(model->treeNode);
 }
 
-void LCocoaListViewManager::setBackgroundColor(i32 row, const LRGBColor* colour) {
+void LCocoaListViewManager::SetRowColour(i32 row, std::optional<QColor> LCocoaOutlineViewRowModel::*which,
+                                         std::optional<QColor> colour) {
   LCocoaListViewRowModel* model = rowAtIndex(row);
-  if (!model || !colour) return;
-  model->backgroundColor = ColourOf(colour);
+  if (!model) return;
+  model->*which = colour;
   reloadAndRestoreSelections();
+}
+
+bool LCocoaListViewManager::IsRowColourSet(i32 row, std::optional<QColor> LCocoaOutlineViewRowModel::*which) const {
+  LCocoaListViewRowModel* model = rowAtIndex(row);
+  return model && (model->*which).has_value();
+}
+
+void LCocoaListViewManager::setBackgroundColor(i32 row, const LRGBColor* colour) {
+  if (colour) SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, ColourOf(colour));
 }
 
 void LCocoaListViewManager::resetBackgroundColor(i32 row) {
-  LCocoaListViewRowModel* model = rowAtIndex(row);
-  if (!model) return;
-  model->backgroundColor.reset();
-  reloadAndRestoreSelections();
+  SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, std::nullopt);
 }
 
 bool LCocoaListViewManager::isBackgroundColorSet(i32 row) const {
-  LCocoaListViewRowModel* model = rowAtIndex(row);
-  return model && model->backgroundColor.has_value();
+  return IsRowColourSet(row, &LCocoaOutlineViewRowModel::backgroundColor);
 }
 
 void LCocoaListViewManager::setTextColor(i32 row, const LRGBColor* colour) {
-  LCocoaListViewRowModel* model = rowAtIndex(row);
-  if (!model || !colour) return;
-  model->textColor = ColourOf(colour);
-  reloadAndRestoreSelections();
+  if (colour) SetRowColour(row, &LCocoaOutlineViewRowModel::textColor, ColourOf(colour));
 }
 
 void LCocoaListViewManager::resetTextColor(i32 row) {
-  LCocoaListViewRowModel* model = rowAtIndex(row);
-  if (!model) return;
-  model->textColor.reset();
-  reloadAndRestoreSelections();
+  SetRowColour(row, &LCocoaOutlineViewRowModel::textColor, std::nullopt);
 }
 
 bool LCocoaListViewManager::isTextColorSet(i32 row) const {
-  LCocoaListViewRowModel* model = rowAtIndex(row);
-  return model && model->textColor.has_value();
+  return IsRowColourSet(row, &LCocoaOutlineViewRowModel::textColor);
 }
 
 void LCocoaListViewManager::handleCheckboxClick() {

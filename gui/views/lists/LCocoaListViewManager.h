@@ -160,6 +160,8 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   // Row and data column of a node and table column; -1 when not found.
   void CellPosition(LTreeNode* node, int tableColumn, i32* row, i32* column) const;
   void RedrawTopLevel();
+  void SetRowColour(i32 row, std::optional<QColor> LCocoaOutlineViewRowModel::*which, std::optional<QColor> colour);
+  bool IsRowColourSet(i32 row, std::optional<QColor> LCocoaOutlineViewRowModel::*which) const;
 
   LListViewLabelEditHandler* pEditHandler = nullptr;
   LListViewSorter* pSorter = nullptr;

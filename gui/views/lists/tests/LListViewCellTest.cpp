@@ -73,13 +73,16 @@ QPoint CellCentre(ControlDialog& d, int row, int tableColumn) {
   return view->visualRect(view->model()->index(row, tableColumn)).center();
 }
 
+// Qty is an editable text, Date a pull-down.
+void BuildCellControls(ControlDialog* d, RecordingHandler* handler) {
+  static const LVExtCol ext[] = {{1, 4}, {2, 2}, {-1, 0}};
+  LWindowLists::AddListView(d, kList, nullptr, 10, 10, 380, 200);
+  LWindowLists::InitListViewExtWithSettings(d, kList, kColumns, nullptr, handler, ext);
+}
+
 TEST_F(WindowTest, EditsACellInPlaceAndHearsEachStep) {
   RecordingHandler handler;
-  const LVExtCol ext[] = {{1, 4}, {2, 2}, {-1, 0}};
-  ShownControlDialog d([&](ControlDialog* d) {
-    LWindowLists::AddListView(d, kList, nullptr, 10, 10, 380, 200);
-    LWindowLists::InitListViewExtWithSettings(d, kList, kColumns, nullptr, &handler, ext);
-  });
+  ShownControlDialog d([&](ControlDialog* d) { BuildCellControls(d, &handler); });
   ControlDialog* w = &d.get();
   FillThree(w);
   LCocoaListViewImpl* view = ListView(d.get());
@@ -102,11 +105,7 @@ TEST_F(WindowTest, EditsACellInPlaceAndHearsEachStep) {
 
 TEST_F(WindowTest, DropDownCellIsRefilledWhenItOpensAndReportsTheChoice) {
   RecordingHandler handler;
-  const LVExtCol ext[] = {{1, 4}, {2, 2}, {-1, 0}};
-  ShownControlDialog d([&](ControlDialog* d) {
-    LWindowLists::AddListView(d, kList, nullptr, 10, 10, 380, 200);
-    LWindowLists::InitListViewExtWithSettings(d, kList, kColumns, nullptr, &handler, ext);
-  });
+  ShownControlDialog d([&](ControlDialog* d) { BuildCellControls(d, &handler); });
   FillThree(&d.get());
   LCocoaListViewImpl* view = ListView(d.get());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(d.get(), 2, 2));

@@ -1,5 +1,7 @@
 #include "foundation/LPath.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "foundation/LFileSystem.h"
@@ -51,6 +53,16 @@ void LGetParentFolder(char out[kLTextSize], const char* path) {
     return;
   }
   CopyPart(out, path, static_cast<u64>(last));
+}
+
+bool LGetExecutableFolder(char out[kLTextSize]) {
+  char szExe[kLTextSize];
+  const ssize_t length = readlink("/proc/self/exe", szExe, sizeof szExe - 1);
+  out[0] = 0;
+  if (length <= 0) return false;
+  szExe[length] = 0;
+  LGetParentFolder(out, szExe);
+  return out[0] != 0;
 }
 
 void LGetTopFolder(char out[kLTextSize], const char* path) {

@@ -20,6 +20,9 @@ void LPathJoin(char out[kLTextSize], const char* folder, const char* name, const
 // The path up to its last separator; "/" when the only separator is the first
 // character; empty when there is no separator.
 void LGetParentFolder(char out[kLTextSize], const char* path);
+// The folder of the running executable; false (out empty) when the system
+// does not say.
+[[nodiscard]] bool LGetExecutableFolder(char out[kLTextSize]);
 // The path up to the first separator after its first character (/Users/x gives
 // /Users); the whole path when there is none.
 void LGetTopFolder(char out[kLTextSize], const char* path);

@@ -35,13 +35,10 @@ void LWebGetResourceFolder(char out[kLTextSize]) {
     return;
   }
   char szExe[kLTextSize];
-  const ssize_t length = readlink("/proc/self/exe", szExe, sizeof szExe - 1);
-  if (length <= 0) {
+  if (!LGetExecutableFolder(szExe)) {
     LStrCopyN(out, "web", kLTextSize);
     return;
   }
-  szExe[length] = 0;
-  if (char* szSlash = std::strrchr(szExe, '/')) *szSlash = 0;
   LPathJoin(out, szExe, "web", "");
   if (IsFolder(out)) return;
   LPathJoin(out, szExe, "../share/kestrova/web", "");
@@ -51,6 +48,50 @@ void LWebGetResourceFolder(char out[kLTextSize]) {
 #endif
 }
 
+namespace {
+
+// Shipped trees are shallow (help/ is the one sub-folder); the limit only
+// guards against a loop of bind mounts.
+constexpr int kMaxFolderDepth = 8;
+
+// Copies the regular files of szFrom into szTo and recurses into its
+// sub-folders; symbolic links are neither followed nor copied.
+void CopyTree(const char* szFrom, const char* szTo, int depth, i32* pCopied, bool* pFailed) {
+  LDirectoryIterator it;
+  if (!it.Open(szFrom, "*")) {
+    LogError("Web files: cannot read the folder %s", szFrom);
+    *pFailed = true;
+    return;
+  }
+  if (!IsFolder(szTo) && !LCreateFolderPath(szTo)) {
+    LogError("Web files: cannot make the folder %s", szTo);
+    *pFailed = true;
+    return;
+  }
+  for (; it.IsOpen(); (void)it.Next()) {
+    const char* szName = it.Name();
+    char szSource[kLTextSize];
+    char szDestination[kLTextSize];
+    LPathJoin(szSource, szFrom, szName, "");
+    LPathJoin(szDestination, szTo, szName, "");
+    struct stat info {};
+    if (lstat(szSource, &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      if (depth < kMaxFolderDepth) CopyTree(szSource, szDestination, depth + 1, pCopied, pFailed);
+      continue;
+    }
+    if (!S_ISREG(info.st_mode) || !NeedsCopy(info, szDestination)) continue;
+    if (!LCopyFile(szSource, szDestination)) {
+      LogError("Web files: cannot copy %s to %s", szSource, szDestination);
+      *pFailed = true;
+      continue;
+    }
+    ++*pCopied;
+  }
+}
+
+}  // namespace
+
 i32 LWebInstallStaticFiles(const char* szSource, const char* szWebFolder) {
   char szFolder[kLTextSize];
   if (szSource != nullptr) {
@@ -58,28 +99,12 @@ i32 LWebInstallStaticFiles(const char* szSource, const char* szWebFolder) {
   } else {
     LWebGetResourceFolder(szFolder);
   }
-  LDirectoryIterator it;
-  if (!IsFolder(szFolder) || !it.Open(szFolder, "*")) {
+  if (!IsFolder(szFolder)) {
     LogError("Web files: cannot read the folder %s", szFolder);
     return -1;
   }
-  if (!IsFolder(szWebFolder)) (void)LCreateFolderPath(szWebFolder);
   i32 copied = 0;
   bool bFailed = false;
-  for (; it.IsOpen(); (void)it.Next()) {
-    char szFrom[kLTextSize];
-    char szTo[kLTextSize];
-    LPathJoin(szFrom, szFolder, it.Name(), "");
-    struct stat info {};
-    if (lstat(szFrom, &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    LPathJoin(szTo, szWebFolder, it.Name(), "");
-    if (!NeedsCopy(info, szTo)) continue;
-    if (!LCopyFile(szFrom, szTo)) {
-      LogError("Web files: cannot copy %s to %s", szFrom, szTo);
-      bFailed = true;
-      continue;
-    }
-    ++copied;
-  }
+  CopyTree(szFolder, szWebFolder, 0, &copied, &bFailed);
   return bFailed ? -1 : copied;
 }

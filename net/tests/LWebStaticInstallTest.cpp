@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "testsupport/TestEnvironment.h"
 
@@ -33,18 +35,24 @@ TEST(WebStaticInstall, CopiesMissingAndOlderFilesAndKeepsNewerOnes) {
   WriteFile(source + "/ajax.js", "new ajax", 2000000000);
   WriteFile(source + "/s.css", "new css", 2000000000);
   WriteFile(source + "/table.js", "new table", 1000000000);
-  mkdir((source + "/sub").c_str(), 0700);
-  EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 3);  // the folder is made
+  mkdir((source + "/help").c_str(), 0700);
+  WriteFile(source + "/help/index.html", "new help", 2000000000);
+  ASSERT_EQ(symlink((source + "/ajax.js").c_str(), (source + "/linked.txt").c_str()), 0);
+  EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 4);  // the folders are made
   EXPECT_EQ(ReadFile(web + "/ajax.js"), "new ajax");
+  EXPECT_EQ(ReadFile(web + "/help/index.html"), "new help");
+  struct stat info {};
+  EXPECT_NE(lstat((web + "/linked.txt").c_str(), &info), 0);  // links are not followed
 
   WriteFile(web + "/s.css", "old css", 1500000000);
   WriteFile(web + "/table.js", "edited table", 1500000000);
   EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 1);
   EXPECT_EQ(ReadFile(web + "/s.css"), "new css");
   EXPECT_EQ(ReadFile(web + "/table.js"), "edited table");
+  WriteFile(web + "/help/index.html", "old help", 1500000000);
+  EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 1);
+  EXPECT_EQ(ReadFile(web + "/help/index.html"), "new help");
   EXPECT_EQ(LWebInstallStaticFiles(source.c_str(), web.c_str()), 0);
-  struct stat info {};
-  EXPECT_NE(stat((web + "/sub").c_str(), &info), 0);
   EXPECT_EQ(LWebInstallStaticFiles((source + "/missing").c_str(), web.c_str()), -1);
 }
 
@@ -70,10 +78,65 @@ TEST(WebStaticInstall, ShippedFolderHoldsEveryFileThePagesName) {
       {"datetime.js", "function"},
       {"s.css", ".hltbl"},
       {"print.css", ".noprint"},
-      {"cal.gif", "GIF8"},
+      {"combobox.js", "function createEditableSelect("},
+      {"combobox.css", ".comboboxlist"},
+      {"help/index.html", "<h1>"},
+      {"help/help.css", "body"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(ReadFile(web + "/" + c.file).find(c.mustHold), std::string::npos) << c.file;
+  }
+  // Every file an installation puts into the Web folder exists, in the format
+  // its name says.
+  const char* const installed[] = {"print.css",
+                                   "s.css",
+                                   "ajax.js",
+                                   "table.js",
+                                   "datepicker.js",
+                                   "datetime.js",
+                                   "popup.js",
+                                   "cal.gif",
+                                   "postfile.js",
+                                   "upsort.gif",
+                                   "downsort.gif",
+                                   "darkblue.gif",
+                                   "greybg.gif",
+                                   "up.gif",
+                                   "down.gif",
+                                   "combobox.js",
+                                   "combobox.css",
+                                   "select_arrow.gif",
+                                   "select_arrow_down.gif",
+                                   "select_arrow_over.gif",
+                                   "side_image.jpg",
+                                   "users.jpg",
+                                   "categories.jpg",
+                                   "items.jpg",
+                                   "locations.jpg",
+                                   "options.jpg",
+                                   "reports.jpg",
+                                   "customers.jpg",
+                                   "orders.jpg",
+                                   "suppliers.jpg",
+                                   "schedule.bmp",
+                                   "edit.gif",
+                                   "purchase.gif",
+                                   "sell.gif",
+                                   "trash.gif",
+                                   "arrow_blue.gif",
+                                   "transfer.gif",
+                                   "vl.gif",
+                                   "view.gif",
+                                   "favicon.ico"};
+  const std::pair<std::string, std::string> signatures[] = {
+      {".gif", "GIF89a"}, {".jpg", "\xff\xd8\xff"}, {".bmp", "BM"}, {".ico", std::string("\0\0\1\0", 4)}};
+  for (const char* szFile : installed) {
+    const std::string name = szFile;
+    const std::string bytes = ReadFile(web + "/" + name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    for (const auto& [extension, magic] : signatures) {
+      if (name.ends_with(extension)) EXPECT_EQ(bytes.substr(0, magic.size()), magic) << name;
+    }
   }
 }
 

@@ -87,16 +87,21 @@ export async function startService(run, tag, [fixtureExe, serviceExe, clientFile
   run.baseUrl = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 300 && !(await canConnect(port)); ++i) await new Promise((r) => setTimeout(r, 20));
   run.context = await launchBrowser(run);
-  if (logon) {
-    const page = await run.context.newPage();
-    await page.goto(run.baseUrl + 'logon');
-    await byId(page, '101').fill('admin@example.org');
-    await byId(page, '102').fill('secret1');
-    await byId(page, '54546').click();
-    await page.waitForURL(run.baseUrl + 'main');
-    await page.close();
-  }
+  if (logon) await logOn(run, 'admin@example.org', 'secret1');
   return run;
+}
+
+// Logs the browser on with an account of the fixture; an earlier session is
+// dropped first (a logged-on browser would be sent past the logon page).
+export async function logOn(run, email, password) {
+  await run.context.clearCookies();
+  const page = await run.context.newPage();
+  await page.goto(run.baseUrl + 'logon');
+  await byId(page, '101').fill(email);
+  await byId(page, '102').fill(password);
+  await byId(page, '54546').click();
+  await page.waitForURL(run.baseUrl + 'main');
+  await page.close();
 }
 
 // Ends the service with SIGTERM; it must leave with status 0.

@@ -80,13 +80,23 @@ async function crawl() {
       continue;
     }
     found.reached.add(pageName(new URL(page.url())));
-    const { links, broken } = await page.evaluate(() => ({
-      // Links, and the forms that hold nothing but a button (the lists'
-      // "Add New ..." and "View ..." buttons).
-      links: [...document.querySelectorAll('a[href]')].map((a) => a.href).concat(
-        [...document.forms].filter((f) => [...f.elements].every((e) => e.type === 'submit')).map((f) => f.action)),
-      broken: [...document.images].filter((i) => !i.complete || i.naturalWidth === 0).map((i) => i.src),
-    }));
+    const { links, broken } = await page.evaluate(async () => {
+      // Pictures that scripts add at load time may still be on their way:
+      // each is judged once it has loaded or failed (or after 10 s).
+      const settled = (image) => image.complete ? image : new Promise((resolve) => {
+        image.addEventListener('load', () => resolve(image));
+        image.addEventListener('error', () => resolve(image));
+        setTimeout(() => resolve(image), 10000);
+      });
+      const images = await Promise.all([...document.images].map(settled));
+      return {
+        // Links, and the forms that hold nothing but a button (the lists'
+        // "Add New ..." and "View ..." buttons).
+        links: [...document.querySelectorAll('a[href]')].map((a) => a.href).concat(
+          [...document.forms].filter((f) => [...f.elements].every((e) => e.type === 'submit')).map((f) => f.action)),
+        broken: images.filter((i) => !i.complete || i.naturalWidth === 0).map((i) => i.src),
+      };
+    });
     for (const src of broken) found.broken.push(`${src} (on ${current})`);
     const opened = [];
     for (const link of links) {

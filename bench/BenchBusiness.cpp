@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "foundation/LFileSystem.h"
+#include "gui/views/LGuiApplication.h"
 #include "inventory/LProfile.h"
 
 double BenchMsSince(BenchClock::time_point start) {
@@ -40,7 +41,9 @@ BenchBusiness::BenchBusiness(const char* szTag) {
   { LProfile setup(folder.c_str()); }
 }
 
-BenchBusiness::~BenchBusiness() { LDeleteFolder(folder.c_str()); }
+BenchBusiness::~BenchBusiness() {
+  LDeleteFolder(folder.c_str());
+}
 
 void BenchBusiness::WriteNamed(const char* szTable, int iKey, const std::string& name) const {
   BenchWriteWhole(folder + "/" + szTable + "/" + std::to_string(iKey) + ".dat", "Name=" + BenchEncode(name));
@@ -50,6 +53,25 @@ void BenchBusiness::WriteItem(int iKey, const std::string& fields, const std::st
   char code[32];
   std::snprintf(code, sizeof code, "ITEM%06d", iKey);
   BenchWriteWhole(folder + "/Items/" + std::to_string(iKey) + ".dat",
-                  std::string("Name=") + code + "&Description=" + BenchEncode("Generated item " + std::to_string(iKey)) +
-                      fields + "&LocationsAndQuantities=" + BenchEncode(rows));
+                  std::string("Name=") + code +
+                      "&Description=" + BenchEncode("Generated item " + std::to_string(iKey)) + fields +
+                      "&LocationsAndQuantities=" + BenchEncode(rows));
+}
+
+int BenchPdfPageCount(const std::string& path) {
+  const std::string command = "pdfinfo '" + path + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[512];
+  int pages = -1;
+  while (fgets(line, sizeof line, pipe)) {
+    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
+  }
+  pclose(pipe);
+  return pages;
+}
+
+bool BenchStartOffscreenGui() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return LEnsureGuiApplication();
 }

@@ -16,6 +16,13 @@ std::string BenchEncode(const std::string& text);
 
 void BenchWriteWhole(const std::string& path, const std::string& text);
 
+// Starts the GUI application on the offscreen platform (fonts, pictures and
+// PDF files need one); false when it cannot run.
+bool BenchStartOffscreenGui();
+
+// The page count pdfinfo reads from a PDF file; -1 when it cannot.
+int BenchPdfPageCount(const std::string& path);
+
 struct BenchBusiness {
   std::string folder;
 

@@ -136,19 +136,18 @@ void BM_OpenAndListItems(benchmark::State& state) {
     LStringMap locationNames;
     {
       LRecord location;
-      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
+      auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
       char name[kLTextSize];
       while (location.IsBound()) {
         location.GetString(kLocationName, "", name);
         locationNames.Set(location.Key(), name);
         pEnum->Next(&location);
       }
-      delete pEnum;
     }
     u64 rows = 0;
     double total = 0;
     LRecord item;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.pItems->Path(), &item);
+    auto pEnum = LRecordTable::Enumerate(profile.pItems->Path(), &item);
     LStringLong text;
     char code[kLTextSize];
     while (item.IsBound()) {
@@ -163,7 +162,6 @@ void BM_OpenAndListItems(benchmark::State& state) {
       }
       pEnum->Next(&item);
     }
-    delete pEnum;
     ourMs += BenchMsSince(start);
     if (rows != 3u * kItems) state.SkipWithError("not every stock row was listed");
     benchmark::DoNotOptimize(total);

@@ -60,7 +60,7 @@ void BM_ReadItemRecords(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     u64 count = 0;
     LRecord item;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
     while (item.IsBound()) {
       char szName[kLTextSize];
       item.GetString(kItemName, "", szName);
@@ -68,7 +68,6 @@ void BM_ReadItemRecords(benchmark::State& state) {
       ++count;
       pEnum->Next(&item);
     }
-    delete pEnum;
     gReadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["records"] = static_cast<double>(count);
   }

@@ -110,13 +110,12 @@ void BM_Enumerate(benchmark::State& state) {
   i64 total = 0;
   for (auto _ : state) {
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(gTable, &record);
+    auto pEnum = LRecordTable::Enumerate(gTable, &record);
     i64 count = 0;
     while (record.IsBound()) {
       ++count;
       pEnum->Next(&record);
     }
-    delete pEnum;
     total += count;
     if (count < kRecords) state.SkipWithError("records missing");
   }

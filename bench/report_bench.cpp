@@ -15,7 +15,6 @@
 #include "documents/InventoryReport.h"
 #include "documents/render/ReportDocument.h"
 #include "foundation/LFileSystem.h"
-#include "gui/views/LGuiApplication.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -41,22 +40,8 @@ struct Business : BenchBusiness {
   }
 };
 
-int PdfPageCount(const std::string& path) {
-  const std::string command = "pdfinfo '" + path + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[512];
-  int pages = -1;
-  while (fgets(line, sizeof line, pipe)) {
-    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-  }
-  pclose(pipe);
-  return pages;
-}
-
 void BM_InventoryReportPdf(benchmark::State& state) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!LEnsureGuiApplication()) {
+  if (!BenchStartOffscreenGui()) {
     state.SkipWithError("no GUI application");
     return;
   }
@@ -76,7 +61,7 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     if (!SaveReportPdf(&job, path.c_str())) state.SkipWithError("PDF not written");
     renderMs = BenchMsSince(renderStart);
   }
-  const int pages = PdfPageCount(path);
+  const int pages = BenchPdfPageCount(path);
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["generate_ms"] = generateMs;
   state.counters["pdf_ms"] = renderMs;

@@ -11,15 +11,71 @@ if(KESTROVA_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# kestrova_library(<name> [DEPS <libs>...])
+# kestrova_library(<name> [PUBLIC_DEPS <libs>...] [DEPS <libs>...])
 # Builds every .cpp directly in the calling folder into a static library named
-# <name>; the project root is the include root ("foundation/LFoo.h").
+# <name>; the project root is the include root ("foundation/LFoo.h"). DEPS are
+# what the library's sources use (PRIVATE); PUBLIC_DEPS what its headers use,
+# so that every user of those headers gets them too. The layering check
+# (scripts/check_layering.py, the test "layering") holds both lists against
+# the includes.
 function(kestrova_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  # Tests and fuzz targets of the library may use what the library uses.
+  set_property(TARGET ${name} PROPERTY KESTROVA_ALL_DEPS ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES "${name}|${folder}")
+endfunction()
+
+# kestrova_link_more(<name> PUBLIC|PRIVATE <libs>...)
+# A dependency added after the library (one defined later in the tree).
+function(kestrova_link_more name)
+  target_link_libraries(${name} ${ARGN})
+  list(REMOVE_AT ARGN 0)
+  set_property(TARGET ${name} APPEND PROPERTY KESTROVA_ALL_DEPS ${ARGN})
+endfunction()
+
+# Writes <build>/layering/libraries.txt for the layering check: per library
+# its folder and its public and private dependencies as CMake knows them.
+function(kestrova_write_layering_table)
+  get_property(entries GLOBAL PROPERTY KESTROVA_LIBRARIES)
+  set(table "")
+  foreach(entry ${entries})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 folder)
+    get_target_property(all ${name} LINK_LIBRARIES)
+    get_target_property(interface ${name} INTERFACE_LINK_LIBRARIES)
+    if(NOT all)
+      set(all "")
+    endif()
+    if(NOT interface)
+      set(interface "")
+    endif()
+    set(public "")
+    set(private "")
+    foreach(dep ${all})
+      if(dep IN_LIST interface)
+        list(APPEND public ${dep})
+      else()
+        list(APPEND private ${dep})
+      endif()
+    endforeach()
+    string(APPEND table "${name}\t${folder}\t${public}\t${private}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/layering/libraries.txt "${table}")
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME layering COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_layering.py
+                                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/layering/libraries.txt)
+    add_test(NAME layering_rules COMMAND ${Python3_EXECUTABLE}
+                                         ${PROJECT_SOURCE_DIR}/scripts/tests/check_layering_test.py)
+  else()
+    message(WARNING "python3 not found: the layering check is not registered")
+  endif()
 endfunction()
 
 # kestrova_tests(<library> [DEPS <libs>...])
@@ -33,7 +89,12 @@ function(kestrova_tests lib)
     return()
   endif()
   add_executable(${lib}_tests ${sources})
-  target_link_libraries(${lib}_tests PRIVATE ${lib} ${ARG_DEPS} kestrova_testsupport GTest::gtest GTest::gmock)
+  get_target_property(lib_deps ${lib} KESTROVA_ALL_DEPS)
+  if(NOT lib_deps)
+    set(lib_deps "")
+  endif()
+  target_link_libraries(${lib}_tests PRIVATE ${lib} ${lib_deps} ${ARG_DEPS} kestrova_testsupport GTest::gtest
+                                             GTest::gmock)
   gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST)
 endfunction()
 
@@ -43,6 +104,13 @@ endfunction()
 function(kestrova_fuzz_target name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/testsupport/FuzzReplayMain.cpp)
+  # A fuzz target may use what the libraries it drives use.
+  foreach(dep ${ARG_DEPS})
+    get_target_property(dep_deps ${dep} KESTROVA_ALL_DEPS)
+    if(dep_deps)
+      list(APPEND ARG_DEPS ${dep_deps})
+    endif()
+  endforeach()
   target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/${name})

@@ -30,7 +30,7 @@ void BackorderReport::Generate() {
 void BackorderReport::AddOrderRows(const char* tablePath, bool bRecurring) {
   const LProfile* pProfile = table.profile;
   LRecord order;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(tablePath, &order);
+  auto pEnum = LRecordTable::Enumerate(tablePath, &order);
   if (!pEnum) return;
   char supplier[kLTextSize], location[kLTextSize], receiptDate[kLTextSize], itemKey[kLTextSize];
   char itemCode[kLTextSize], quantity[kLTextSize], unitValue[kLTextSize];
@@ -56,5 +56,4 @@ void BackorderReport::AddOrderRows(const char* tablePath, bool bRecurring) {
     }
     pEnum->Next(&order);
   }
-  delete pEnum;
 }

@@ -139,7 +139,7 @@ void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, R
                     StockScanTotals* pTotals) {
   LocationNames locations(pProfile);
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &item);
   if (!pEnum) return;
   ItemTexts texts;
   while (item.IsBound()) {
@@ -169,5 +169,4 @@ void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, R
     }
     pEnum->Next(&item);
   }
-  delete pEnum;
 }

@@ -20,12 +20,11 @@ i64 ReadRetrying(i32 fd, void* out, u64 size) {
 
 void LBufferedFile::Attach(i32 descriptor) {
   Close();
-  fd = descriptor;
+  fd_.Reset(descriptor);
 }
 
 void LBufferedFile::Close() {
-  if (fd >= 0) close(fd);
-  fd = -1;
+  fd_.Reset();
   position = 0;
   end = 0;
 }
@@ -33,8 +32,8 @@ void LBufferedFile::Close() {
 bool LBufferedFile::Fill() {
   position = 0;
   end = 0;
-  if (fd < 0) return false;
-  const i64 n = ReadRetrying(fd, buffer, kBufferSize);
+  if (!fd_) return false;
+  const i64 n = ReadRetrying(fd_.Get(), buffer, kBufferSize);
   if (n <= 0) return false;
   end = static_cast<u64>(n);
   return true;
@@ -52,9 +51,9 @@ u64 LBufferedFile::Read(void* out, u64 size) {
       delivered += count;
       continue;
     }
-    if (fd < 0) break;
+    if (!fd_) break;
     if (size - delivered >= kDirectReadSize) {
-      const i64 n = ReadRetrying(fd, target + delivered, size - delivered);
+      const i64 n = ReadRetrying(fd_.Get(), target + delivered, size - delivered);
       if (n > 0) delivered += static_cast<u64>(n);
       break;
     }
@@ -82,14 +81,14 @@ bool LBufferedFile::ReadLine(char* out, u64 size) {
 }
 
 i64 LBufferedFile::Tell() const {
-  if (fd < 0) return -1;
-  const off_t offset = lseek(fd, 0, SEEK_CUR);
+  if (!fd_) return -1;
+  const off_t offset = lseek(fd_.Get(), 0, SEEK_CUR);
   if (offset < 0) return -1;
   return static_cast<i64>(offset) - static_cast<i64>(end - position);
 }
 
 void LBufferedFile::Seek(i64 offset) {
-  if (offset >= 0 && fd >= 0) lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+  if (offset >= 0 && fd_) lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET);
   position = 0;
   end = 0;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // A read buffer over a file descriptor, shared by the line-oriented readers.
 // The reader does not own the descriptor's lock or its opening; Close closes
 // the descriptor (which releases any lock held on it). A closed reader
-// (fd -1) is at its end.
+// (no descriptor) is at its end.
 class LBufferedFile {
  public:
   static constexpr u64 kBufferSize = 8192;
 
-  i32 fd = -1;
   u8 buffer[kBufferSize];
   u64 position = 0;  // next unread byte in buffer
   u64 end = 0;       // bytes valid in buffer
@@ -18,10 +18,13 @@ class LBufferedFile {
   LBufferedFile() = default;
   LBufferedFile(const LBufferedFile&) = delete;
   LBufferedFile& operator=(const LBufferedFile&) = delete;
-  ~LBufferedFile() { Close(); }
+  ~LBufferedFile() = default;
 
+  // The descriptor read from; -1 when closed.
+  [[nodiscard]] i32 Fd() const { return fd_.Get(); }
   // Takes over an open descriptor and starts with an empty buffer.
   void Attach(i32 descriptor);
+  void Attach(LUniqueFd descriptor) { Attach(descriptor.Release()); }
   // Closes the descriptor (when open) and empties the buffer.
   void Close();
 
@@ -42,4 +45,6 @@ class LBufferedFile {
  private:
   // Refills an exhausted buffer; false at the end of the file or on an error.
   bool Fill();
+
+  LUniqueFd fd_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "foundation/LChildProcess.h"
 
@@ -27,41 +28,32 @@ bool TryReap(pid_t pid, i32* exitCode) {
   return true;
 }
 
-void CloseIfOpen(int* fd) {
-  if (*fd >= 0) close(*fd);
-  *fd = -1;
-}
-
 }  // namespace
 
-bool LForkShell(pid_t* pid, int* outFd, int* inFd, const LStringList& argv) {
+bool LForkShell(pid_t* pid, LUniqueFd* outFd, LUniqueFd* inFd, const LStringList& argv) {
   *pid = -1;
-  *outFd = -1;
-  *inFd = -1;
-  int output[2];
-  int input[2];
-  if (pipe2(output, O_CLOEXEC) != 0) return false;
-  if (pipe2(input, O_CLOEXEC) != 0) {
-    close(output[0]);
-    close(output[1]);
-    return false;
-  }
+  outFd->Reset();
+  inFd->Reset();
+  LUniqueFd outputRead;
+  LUniqueFd outputWrite;
+  LUniqueFd inputRead;
+  LUniqueFd inputWrite;
+  if (!LMakePipe(&outputRead, &outputWrite, O_CLOEXEC)) return false;
+  if (!LMakePipe(&inputRead, &inputWrite, O_CLOEXEC)) return false;
   LSpawnOptions options;
-  options.in = LChildStream::Fd(input[0]);
-  options.out = LChildStream::Fd(output[1]);
+  options.in = LChildStream::Fd(inputRead.Get());
+  options.out = LChildStream::Fd(outputWrite.Get());
   const bool bStarted = LSpawnProcess(pid, argv, options);
   const int savedErrno = errno;
   // The child's ends belong to the child only.
-  close(input[0]);
-  close(output[1]);
+  inputRead.Reset();
+  outputWrite.Reset();
   if (!bStarted) {
-    close(output[0]);
-    close(input[1]);
     errno = savedErrno;
     return false;
   }
-  *outFd = output[0];
-  *inFd = input[1];
+  *outFd = std::move(outputRead);
+  *inFd = std::move(inputWrite);
   return true;
 }
 
@@ -69,12 +61,12 @@ bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exit
   out->Clear();
   if (exitCode) *exitCode = -1;
   pid_t pid;
-  int outFd;
-  int inFd;
+  LUniqueFd outFd;
+  LUniqueFd inFd;
   if (!LForkShell(&pid, &outFd, &inFd, argv)) return false;
   // Nothing is written to the program: it gets end-of-file at once instead of
   // waiting for input that never comes.
-  CloseIfOpen(&inFd);
+  inFd.Reset();
   // Read until the output ends. A program may leave a background process
   // holding the output open, so once the program itself has ended only what
   // is already in the pipe is still read.
@@ -88,11 +80,11 @@ bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exit
     // Checked on every round, so that a stream that never pauses cannot hide
     // the program's end.
     if (!bReaped) bReaped = TryReap(pid, &code);
-    pollfd entry{outFd, POLLIN, 0};
+    pollfd entry{outFd.Get(), POLLIN, 0};
     const int ready = poll(&entry, 1, bReaped ? 0 : kExitCheckMs);
     if (ready < 0 && errno == EINTR) continue;
     if (ready > 0) {
-      const ssize_t n = read(outFd, buffer, sizeof buffer);
+      const ssize_t n = read(outFd.Get(), buffer, sizeof buffer);
       if (n > 0) {
         out->Append(buffer, static_cast<u64>(n));
         if (bReaped && (iLeftAfterEnd -= std::min<u64>(iLeftAfterEnd, static_cast<u64>(n))) == 0) break;
@@ -103,7 +95,7 @@ bool LRunShellCommandOutput(LStringLong* out, const LStringList& argv, i32* exit
     }
     if (ready < 0 || bReaped) break;
   }
-  CloseIfOpen(&outFd);
+  outFd.Reset();
   if (!bReaped) LWaitChildExit(pid, &code);
   if (exitCode) *exitCode = code;
   return true;

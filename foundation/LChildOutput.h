@@ -4,6 +4,7 @@
 
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LUniqueFd.h"
 
 // A child program with pipes on its standard input and output.
 //
@@ -11,9 +12,9 @@
 // with its standard output writing into one pipe and its standard input
 // reading from another; its standard error is ours. The caller gets the read
 // end of the output (*outFd) and the write end of the input (*inFd), both
-// close-on-exec, and must close them and reap the child. False (all three
-// results -1) when a pipe or the start fails.
-[[nodiscard]] bool LForkShell(pid_t* pid, int* outFd, int* inFd, const LStringList& argv);
+// close-on-exec, and must reap the child. False (pid -1, both owners empty)
+// when a pipe or the start fails.
+[[nodiscard]] bool LForkShell(pid_t* pid, LUniqueFd* outFd, LUniqueFd* inFd, const LStringList& argv);
 
 // Runs argv to its end and collects everything it writes to standard output.
 // Its standard input is closed at once (the program gets end-of-file). The

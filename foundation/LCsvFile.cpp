@@ -1,8 +1,9 @@
 #include "foundation/LCsvFile.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstring>
+#include <utility>
 
 #include "foundation/LFileLock.h"
 #include "foundation/LFileReplace.h"
@@ -21,8 +22,8 @@ constexpr u64 kUtf8PieceSize = kUtf16PieceUnits * 3 + 1;
 // mark) into a UTF-8 copy in the caches folder and switches `file` to the
 // copy. False (file closed, no copy left) on any failure.
 bool ConvertUtf16Copy(LBufferedFile* file, char tempPath[kLTextSize], bool bTabsToCommas) {
-  const i32 copyFd = LCreateTempFile(tempPath);
-  if (copyFd < 0) {
+  const LUniqueFd copyFd(LCreateTempFile(tempPath));
+  if (!copyFd) {
     file->Close();
     return false;
   }
@@ -49,17 +50,16 @@ bool ConvertUtf16Copy(LBufferedFile* file, char tempPath[kLTextSize], bool bTabs
     // A zero unit would end the conversion early: convert each run between them.
     for (u64 start = 0; start < count;) {
       LUtf16ToUtf8(text, units + start, sizeof text);
-      if (!LWriteAll(copyFd, text, std::strlen(text))) bOk = false;
+      if (!LWriteAll(copyFd.Get(), text, std::strlen(text))) bOk = false;
       while (start < count && units[start] != 0) ++start;
       ++start;  // the zero unit itself is dropped
     }
   }
   file->Close();
-  close(copyFd);
   if (bOk) {
-    const i32 fd = LOpenLocked(tempPath, O_RDONLY, 0, kLLockShared, kConvertedCopyLockWaitMs, nullptr);
-    if (fd >= 0) {
-      file->Attach(fd);
+    LUniqueFd fd = LOpenLocked(tempPath, O_RDONLY, 0, kLLockShared, kConvertedCopyLockWaitMs, nullptr);
+    if (fd) {
+      file->Attach(std::move(fd));
       return true;
     }
   }
@@ -93,9 +93,9 @@ bool NextNonEmptyLine(LBufferedFile* file, char* line, u64 size) {
 bool OpenReader(LBufferedFile* file, char* line, u64 size, char tempPath[kLTextSize], const char* path,
                 u32 lockWaitMs, bool bTabsToCommas) {
   line[0] = 0;
-  const i32 fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, lockWaitMs, nullptr);
-  if (fd < 0) return false;
-  file->Attach(fd);
+  LUniqueFd fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, lockWaitMs, nullptr);
+  if (!fd) return false;
+  file->Attach(std::move(fd));
   if (!ConvertEncoding(file, tempPath, bTabsToCommas)) return false;
   return NextNonEmptyLine(file, line, size);
 }
@@ -128,9 +128,9 @@ void LHistoryCsvFile::Close() { CloseReader(&file, szTempPath); }
 
 bool LCsvRewriter::Open(const char* path, u32 lockWaitMs) {
   Discard();
-  const i32 fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, lockWaitMs, nullptr);
-  if (fd < 0) return false;
-  source.file.Attach(fd);
+  LUniqueFd fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, lockWaitMs, nullptr);
+  if (!fd) return false;
+  source.file.Attach(std::move(fd));
   outputFd = LCreateReplacementFile(path, 0666, szOutputPath);
   if (outputFd < 0) {
     szOutputPath[0] = 0;

@@ -106,9 +106,7 @@ bool LAppendCsvLineFields(const char* path, const char* const* fields, u64 count
   // The lock must be the one of the file the path names when it is granted:
   // a rewrite (LCsvRewriter) replaces the file while appenders wait, and a
   // line written into the replaced file would be lost.
-  const i32 fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
-  if (fd < 0) return false;
-  const bool bDone = lseek(fd, 0, SEEK_END) >= 0 && LWriteAll(fd, builder.line.data, builder.line.length);
-  close(fd);
-  return bDone;
+  const LUniqueFd fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
+  if (!fd) return false;
+  return lseek(fd.Get(), 0, SEEK_END) >= 0 && LWriteAll(fd.Get(), builder.line.data, builder.line.length);
 }

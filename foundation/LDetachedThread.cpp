@@ -2,27 +2,19 @@
 
 #include <cassert>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 int LDetachedThread::Start(LDetachedThreadList* pOwningList, int iNewPriority) {
   pList = pOwningList;
-  if (!stop.IsCreated() || !finished.IsCreated() || !started.IsCreated()) return EAGAIN;
   ResetSignals();
   {
     LLockHolder hold(lock);
     bRunning = true;
     iPriority = iNewPriority;
   }
-  // The wait for started polls copies of the two descriptors: the body may end
-  // and delete the object (closing its pipes) before the wait even begins.
-  const int iStartedFd = fcntl(started.ReadFd(), F_DUPFD_CLOEXEC, 0);
-  const int iStopFd = fcntl(stop.ReadFd(), F_DUPFD_CLOEXEC, 0);
-  if (iStartedFd < 0 || iStopFd < 0) {
-    if (iStartedFd >= 0) close(iStartedFd);
-    if (iStopFd >= 0) close(iStopFd);
-    return EMFILE;
-  }
+  // The body may end and delete the object as soon as it has begun, so the
+  // wait for its start uses a gate on this stack, not the object.
+  LStartGate gate;
+  pStartGate = &gate;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -33,25 +25,19 @@ int LDetachedThread::Start(LDetachedThreadList* pOwningList, int iNewPriority) {
   if (iError != 0) {
     // No body will run: record the end, so that a list that owns the object
     // can stop and delete it without waiting.
+    pStartGate = nullptr;
     {
       LLockHolder hold(lock);
       bRunning = false;
     }
     MarkFinished();
-    close(iStartedFd);
-    close(iStopFd);
     return iError;
   }
   // The body applies the priority itself once it runs; from here on the
   // object may delete itself at any moment, so it is not touched again.
-  // A deleted object's stop pipe reads as hung up, not as a stop request.
-  pollfd entries[2] = {{iStopFd, POLLIN, 0}, {iStartedFd, POLLIN, 0}};
-  const int iReady = LPollRetry(entries, 2, kLWaitForever);
-  close(iStartedFd);
-  close(iStopFd);
-  if (iReady <= 0) return kLWaitTimedOut;
-  if ((entries[0].revents & POLLIN) != 0) return kLWaitStopped;
-  return (entries[1].revents & POLLIN) != 0 ? kLWaitReady : kLWaitTimedOut;
+  std::unique_lock<std::mutex> hold(gate.mutex);
+  gate.begun.wait(hold, [&gate] { return gate.bBegun; });
+  return kLWaitReady;
 }
 
 void* LDetachedThread::DetachedEntry(void* pArg) {
@@ -86,6 +72,7 @@ void LDetachedThreadList::Add(LDetachedThread* pThread) {
   LLockHolder hold(lock);
   pThread->pNext = pHead;
   pHead = pThread;
+  ++iCount;
 }
 
 bool LDetachedThreadList::Unlink(LDetachedThread* pThread) {
@@ -93,6 +80,7 @@ bool LDetachedThreadList::Unlink(LDetachedThread* pThread) {
     if (*ppLink == pThread) {
       *ppLink = pThread->pNext;
       pThread->pNext = nullptr;
+      --iCount;
       return true;
     }
   }
@@ -130,6 +118,7 @@ void LDetachedThreadList::StopAll() {
       if (pThread == nullptr) return;
       pHead = pThread->pNext;
       pThread->pNext = nullptr;
+      --iCount;
     }
     StopAndDelete(pThread);
   }
@@ -137,7 +126,5 @@ void LDetachedThreadList::StopAll() {
 
 u64 LDetachedThreadList::Count() {
   LLockHolder hold(lock);
-  u64 iCount = 0;
-  for (LDetachedThread* pThread = pHead; pThread != nullptr; pThread = pThread->pNext) ++iCount;
   return iCount;
 }

@@ -14,7 +14,7 @@ class LDetachedThreadList;
 // before StopAll is called (stop the listener thread first).
 class LDetachedThread : public LThread {
  public:
-  LDetachedThread() { bDetached = true; }
+  LDetachedThread() : LThread(LWithoutPipes{}) { bDetached = true; }
 
   // Starts the body detached and waits until it has begun. Returns 0 on
   // success, the platform's error code when the thread was not created, or
@@ -51,6 +51,7 @@ class LDetachedThreadList {
   // Stops, waits for and deletes every thread of the list, until it is empty.
   void StopAll();
 
+  // The number of threads in the list (kept, not counted).
   u64 Count();
   LLockObject& Lock() { return lock; }
 
@@ -61,5 +62,6 @@ class LDetachedThreadList {
   static void StopAndDelete(LDetachedThread* pThread);
 
   LDetachedThread* pHead = nullptr;
+  u64 iCount = 0;
   LLockObject lock;
 };

@@ -37,52 +37,48 @@ bool LFlockWait(i32 fd, i32 operation, u32 timeoutMs) {
 }
 
 bool LIsFileLocked(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool bLocked = TryLock(fd, LOCK_EX | LOCK_NB) == 1;
-  close(fd);
-  return bLocked;
+  const LUniqueFd fd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return false;
+  return TryLock(fd.Get(), LOCK_EX | LOCK_NB) == 1;
 }
 
 bool LAppendToFile(const char* path, const void* bytes, u64 length, u32 lockWaitMs) {
   // The file may be replaced by a rewrite while we wait: append only to the
   // file that is at the path once the lock is held.
-  const int fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, lockWaitMs, nullptr);
-  if (fd < 0) return false;
-  const bool bDone = lseek(fd, 0, SEEK_END) >= 0 && LWriteAll(fd, bytes, length);
-  close(fd);
-  return bDone;
+  const LUniqueFd fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, lockWaitMs, nullptr);
+  if (!fd) return false;
+  return lseek(fd.Get(), 0, SEEK_END) >= 0 && LWriteAll(fd.Get(), bytes, length);
 }
 
-i32 LOpenLocked(const char* path, i32 openFlags, u32 mode, i32 operation, u32 timeoutMs, LOpenLockedResult* pResult) {
+LUniqueFd LOpenLocked(const char* path, i32 openFlags, u32 mode, i32 operation, u32 timeoutMs,
+                      LOpenLockedResult* pResult) {
   LOpenLockedResult ignored;
   if (!pResult) pResult = &ignored;
   // Each retry means another process replaced the file and so made progress;
   // the bound only guards against a pathological loop.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const int fd = open(path, openFlags | O_CLOEXEC, mode);
-    if (fd < 0) {
+    LUniqueFd fd(open(path, openFlags | O_CLOEXEC, mode));
+    if (!fd) {
       *pResult = LOpenLockedResult::kOpenFailed;
-      return -1;
+      return {};
     }
-    if (!LFlockWait(fd, operation, timeoutMs)) {
+    if (!LFlockWait(fd.Get(), operation, timeoutMs)) {
       const int savedErrno = errno;
-      close(fd);
+      fd.Reset();
       errno = savedErrno;
       *pResult = LOpenLockedResult::kLockTimedOut;
-      return -1;
+      return {};
     }
     struct stat held;
     struct stat named;
-    if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+    if (fstat(fd.Get(), &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
       *pResult = LOpenLockedResult::kLocked;
       return fd;
     }
-    close(fd);
     // Without O_CREAT a path that vanished stays an open failure on the next pass.
   }
   errno = EAGAIN;
   *pResult = LOpenLockedResult::kLockTimedOut;
-  return -1;
+  return {};
 }

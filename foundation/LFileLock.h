@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // Advisory whole-file locks (flock) shared by every file that both processes
 // use. Locks hold between processes and between descriptors of one process and
@@ -38,7 +39,7 @@ enum class LOpenLockedResult : u8 {
 // with LFlockWait. A file that another process replaced (renamed over) while we
 // waited is no longer the one at the path: then the descriptor is closed and
 // the open and lock start again, so the caller always holds the lock of the
-// file that the path names now. Returns the descriptor, or -1 with *pResult
-// saying why (pResult may be null).
-[[nodiscard]] i32 LOpenLocked(const char* path, i32 openFlags, u32 mode, i32 operation, u32 timeoutMs,
-                              LOpenLockedResult* pResult);
+// file that the path names now. Returns the owned descriptor, or an empty one
+// with *pResult saying why (pResult may be null).
+[[nodiscard]] LUniqueFd LOpenLocked(const char* path, i32 openFlags, u32 mode, i32 operation, u32 timeoutMs,
+                                    LOpenLockedResult* pResult);

@@ -9,6 +9,7 @@
 #include "foundation/LDirectoryIterator.h"
 #include "foundation/LFileReplace.h"
 #include "foundation/LPath.h"
+#include "foundation/LUniqueFd.h"
 
 namespace {
 
@@ -23,14 +24,13 @@ enum class DeleteMode { kAll, kAllForce, kFilesOnly };
 // Clears the flags that keep a file from being removed (as far as the caller
 // may: the immutable flag needs privileges here).
 void ClearRemovalFlags(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return;
+  const LUniqueFd fd(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd) return;
   int flags = 0;
-  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL))) {
+  if (ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL))) {
     flags &= ~(FS_IMMUTABLE_FL | FS_APPEND_FL);
-    (void)ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    (void)ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags);
   }
-  close(fd);
 }
 
 bool DeleteFolderEntries(const char* path, DeleteMode mode) {
@@ -83,21 +83,15 @@ bool LCreateFolderPath(const char* path, u32 mode) {
 }
 
 bool LCopyFile(const char* source, const char* destination) {
-  const int sourceFd = open(source, O_RDONLY | O_CLOEXEC);
-  if (sourceFd < 0) return false;
+  LUniqueFd sourceFd(open(source, O_RDONLY | O_CLOEXEC));
+  if (!sourceFd) return false;
   struct stat info;
-  if (fstat(sourceFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(sourceFd);
-    return false;
-  }
+  if (fstat(sourceFd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   char tempPath[kLTextSize];
   const int fd = LCreateReplacementFile(destination, 0600, tempPath);
-  if (fd < 0) {
-    close(sourceFd);
-    return false;
-  }
-  const bool bCopied = CopyInto(sourceFd, fd, info);
-  close(sourceFd);
+  if (fd < 0) return false;
+  const bool bCopied = CopyInto(sourceFd.Get(), fd, info);
+  sourceFd.Reset();
   if (!bCopied) {
     LDiscardReplacementFile(fd, tempPath);
     return false;

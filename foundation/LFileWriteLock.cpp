@@ -18,11 +18,9 @@ bool LFileWriteLock::Acquire(const char* path, u32 timeoutMs) {
   char lockPath[kLTextSize];
   LPathJoin(lockPath, folder, lockName, "");
   fd_ = LOpenLocked(lockPath, O_RDWR | O_CREAT, 0666, kLLockExclusive, timeoutMs, nullptr);
-  return fd_ >= 0;
+  return fd_.IsValid();
 }
 
 void LFileWriteLock::Release() {
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }

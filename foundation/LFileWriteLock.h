@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // The writers' lock of a file that is only ever replaced whole (written to a
 // temporary file, flushed and renamed over it). The lock lives on a companion
@@ -15,15 +16,15 @@ class LFileWriteLock {
   LFileWriteLock() = default;
   LFileWriteLock(const LFileWriteLock&) = delete;
   LFileWriteLock& operator=(const LFileWriteLock&) = delete;
-  ~LFileWriteLock() { Release(); }
+  ~LFileWriteLock() = default;
 
   // Waits up to timeoutMs for the exclusive lock of path's companion file
   // (created with mode 0666, umask applied, when missing). False when the
   // lock could not be had in time or the companion file cannot be created.
   [[nodiscard]] bool Acquire(const char* path, u32 timeoutMs);
   void Release();
-  bool IsHeld() const { return fd_ >= 0; }
+  bool IsHeld() const { return fd_.IsValid(); }
 
  private:
-  i32 fd_ = -1;
+  LUniqueFd fd_;
 };

@@ -73,10 +73,10 @@ u64 LListTree(LStringList* list, const char* folder) {
 bool LFolderWatchSet::Open(const char* folder) {
   Close();
   if (!folder || !folder[0]) return false;
-  iFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (iFd < 0) return false;
+  fd_.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!fd_) return false;
   LStrCopyN(szFolder, folder, sizeof szFolder);
-  const int wd = inotify_add_watch(iFd, szFolder, kWatchMask);
+  const int wd = inotify_add_watch(fd_.Get(), szFolder, kWatchMask);
   if (wd < 0) {
     Close();
     return false;
@@ -86,21 +86,21 @@ bool LFolderWatchSet::Open(const char* folder) {
 }
 
 void LFolderWatchSet::Rebuild() {
-  if (iFd < 0) return;
+  if (!fd_) return;
   // Files need no watch of their own: the watch of their folder reports them.
   LStringList tree;
   WalkTree(&tree, szFolder, /*bFoldersOnly=*/true);
   std::map<int, std::string> current;
   // Adding a watch to a folder that has one gives back the same descriptor,
   // so folders that stay keep their watch and lose no event meanwhile.
-  const int root = inotify_add_watch(iFd, szFolder, kWatchMask);
+  const int root = inotify_add_watch(fd_.Get(), szFolder, kWatchMask);
   if (root >= 0) current[root] = szFolder;
   for (u64 i = 0; i < tree.count; ++i) {
-    const int wd = inotify_add_watch(iFd, tree[i], kWatchMask);
+    const int wd = inotify_add_watch(fd_.Get(), tree[i], kWatchMask);
     if (wd >= 0) current[wd] = tree[i];
   }
   for (const auto& [wd, path] : mapWatches) {
-    if (!current.count(wd)) inotify_rm_watch(iFd, wd);
+    if (!current.count(wd)) inotify_rm_watch(fd_.Get(), wd);
   }
   mapWatches.swap(current);
 }
@@ -110,7 +110,7 @@ LFolderWatchSet::ReadResult LFolderWatchSet::ReadEvents(bool* pbStructural) {
   bool bAny = false;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
-    const ssize_t n = read(iFd, buffer, sizeof buffer);
+    const ssize_t n = read(fd_.Get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) break;
@@ -144,7 +144,7 @@ bool LFolderWatchSet::Run(const char* folder, LFolderWatchHost* host) {
   host->SetReady(true);
   bool bPending = false;
   for (;;) {
-    const i32 wait = host->WaitReadable(iFd, kBurstQuietMs);
+    const i32 wait = host->WaitReadable(fd_.Get(), kBurstQuietMs);
     if (wait == 1) break;
     if (wait == 0) {
       bool bStructural = false;
@@ -168,7 +168,6 @@ bool LFolderWatchSet::Run(const char* folder, LFolderWatchHost* host) {
 }
 
 void LFolderWatchSet::Close() {
-  if (iFd >= 0) close(iFd);
-  iFd = -1;
+  fd_.Reset();
   mapWatches.clear();
 }

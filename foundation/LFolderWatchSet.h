@@ -5,6 +5,7 @@
 
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // Appends the path of every sub-folder and every regular file below folder,
 // depth-first in listing order, each sub-folder before its contents ("." and
@@ -49,7 +50,7 @@ class LFolderWatchSet {
   bool Run(const char* folder, LFolderWatchHost* host);
   void Close();
 
-  int Descriptor() const { return iFd; }
+  int Descriptor() const { return fd_.Get(); }
   u64 WatchCount() const { return mapWatches.size(); }
 
   enum class ReadResult { None, Events, Failed };
@@ -59,7 +60,7 @@ class LFolderWatchSet {
   static constexpr u32 kBurstQuietMs = 50;
 
  private:
-  int iFd = -1;
+  LUniqueFd fd_;
   char szFolder[kLTextSize] = {};
   std::map<int, std::string> mapWatches;  // watch descriptor -> folder path
 };

@@ -118,14 +118,11 @@ void LAppTerminationWatcher::Init(LJobContext* job, const char* applicationPath,
   Destroy();
   pJob = job;
   LGetFileTitle(szName, applicationPath);
-  iExitedFd = LOpenProcessExitDescriptor(pid);
-  if (iExitedFd >= 0 && !RunsApplication(pid, applicationPath)) {
-    // The application ended and its number went to another process before
-    // the watch began.
-    close(iExitedFd);
-    iExitedFd = -1;
-  }
-  if (iExitedFd < 0) {
+  exitedFd_.Reset(LOpenProcessExitDescriptor(pid));
+  // The application may have ended and its number gone to another process
+  // before the watch began.
+  if (exitedFd_ && !RunsApplication(pid, applicationPath)) exitedFd_.Reset();
+  if (!exitedFd_) {
     LJobContextShowMessageF(job, "%s is not running.", szName);
     bFailed = true;
     return;
@@ -134,8 +131,7 @@ void LAppTerminationWatcher::Init(LJobContext* job, const char* applicationPath,
 }
 
 void LAppTerminationWatcher::Destroy() {
-  if (iExitedFd >= 0) close(iExitedFd);
-  iExitedFd = -1;
+  exitedFd_.Reset();
   iPid = 0;
   bFailed = false;
 }

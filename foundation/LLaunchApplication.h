@@ -4,6 +4,7 @@
 
 #include "foundation/LJobContext.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // Applications: bundles (a folder "Name.app" whose program lies in
 // Contents/MacOS, with its identifier in Contents/Info.plist) or plain
@@ -47,13 +48,13 @@ class LAppTerminationWatcher {
   void Destroy();
 
   bool Failed() const { return bFailed; }
-  int ExitedFd() const { return iExitedFd; }
+  int ExitedFd() const { return exitedFd_.Get(); }
   const char* Name() const { return szName; }
 
  private:
   LJobContext* pJob = nullptr;
   pid_t iPid = 0;
-  int iExitedFd = -1;
+  LUniqueFd exitedFd_;
   bool bFailed = false;
   char szName[kLTextSize] = {};
 };

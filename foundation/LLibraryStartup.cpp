@@ -29,9 +29,8 @@ void BuildRunLock() {
 }
 
 void CleanUpRunLock() {
-  if (gRunLock.fd < 0) return;
-  close(gRunLock.fd);
-  gRunLock.fd = -1;
+  if (!gRunLock.fd) return;
+  gRunLock.fd.Reset();
   unlink(gRunLock.szPath);
 }
 

@@ -17,8 +17,17 @@ constexpr i32 kMaxCurrencyDigits = 18;   // 10^18 still fits a 64-bit count
 constexpr i32 kMaxWholeDigits = 14;      // 15 digits or more count as the cap
 constexpr u64 kSeparatorBytes = 5;
 
+// Beyond this many digits any amount other than zero is over the cap.
+constexpr i32 kMaxParseScale = 24;
+
 u64 PowerOfTen(i32 exponent) {
   u64 result = 1;
+  for (i32 i = 0; i < exponent; ++i) result *= 10;
+  return result;
+}
+
+unsigned __int128 WidePowerOfTen(i32 exponent) {
+  unsigned __int128 result = 1;
   for (i32 i = 0; i < exponent; ++i) result *= 10;
   return result;
 }
@@ -148,14 +157,14 @@ void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minor
   text.Terminate();
 }
 
-i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char* text) {
-  const i32 digits = ClampedCurrencyDigits(settings);
+i64 LParseMoneyText(const LProfileNumberFormat* settings, const char* text, i32 currencyDigits, i32 maxFractionDigits,
+                    i32* pOutDigits) {
   const char* symbol = settings->CurrencySymbol;
   const u64 symbolLength = std::strlen(symbol);
   const char decimal = settings->DecimalSymbol[0];
 
-  char whole[kLTextSize];
-  u64 wholeLength = 0;
+  u64 whole = 0;
+  i32 wholeDigits = 0;  // significant digits: leading zeros carry no value
   u64 fraction = 0;
   i32 fractionDigits = 0;
   bool bInFraction = false;
@@ -164,42 +173,57 @@ i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char
   while (*p) {
     if (symbolLength > 0) {
       u64 matched = 0;
-      while (matched < symbolLength && p[matched] && p[matched] == symbol[matched]) ++matched;
-      if (matched == symbolLength) {
-        p += symbolLength;
+      while (matched < symbolLength && p[matched] == symbol[matched]) ++matched;
+      if (matched > 0) {
+        p += matched;
         continue;
       }
-      if (!p[matched]) break;  // the text ends inside the symbol
     }
     const char c = *p++;
     if (c == '-') {
       bNegative = true;
-    } else if (!bInFraction && decimal && c == decimal) {
+    } else if (decimal && c == decimal) {
       bInFraction = true;
-      if (fractionDigits >= digits) break;
+      if (fractionDigits >= maxFractionDigits) break;
     } else if (c >= '0' && c <= '9') {
-      if (!bInFraction) {
-        // Leading zeros carry no value and must not push a small amount over the cap.
-        if (wholeLength == 0 && c == '0') continue;
-        if (wholeLength < kLTextSize - 1) whole[wholeLength++] = c;
-        continue;
+      const u64 digit = static_cast<u64>(c - '0');
+      if (bInFraction) {
+        fraction = fraction * 10 + digit;
+        if (++fractionDigits >= maxFractionDigits) break;
+      } else if (wholeDigits > 0 || digit != 0) {
+        if (wholeDigits <= kMaxWholeDigits) whole = whole * 10 + digit;
+        ++wholeDigits;
       }
-      fraction = fraction * 10 + static_cast<u64>(c - '0');
-      if (++fractionDigits >= digits) break;
     }
   }
-  whole[wholeLength] = 0;
 
   const u64 cap = static_cast<u64>(kLMaxCurrencyMinorUnits);
-  const u64 wholeValue = wholeLength > kMaxWholeDigits ? cap : static_cast<u64>(LStrToInt64(whole));
-  const u64 unit = PowerOfTen(digits);
-  u64 result = cap;
-  if (wholeValue <= cap / unit) {
-    result = wholeValue * unit + fraction * PowerOfTen(digits - fractionDigits);
-    if (result > cap) result = cap;
+  const i32 digits = fractionDigits > currencyDigits ? fractionDigits : currencyDigits;
+  if (pOutDigits) *pOutDigits = digits;
+
+  u64 magnitude = cap;
+  if (wholeDigits <= kMaxWholeDigits) {
+    if (digits == 0) {
+      magnitude = whole;
+    } else if (digits > kMaxParseScale) {
+      magnitude = (whole == 0 && fraction == 0) ? 0 : cap;
+    } else {
+      const i32 fractionShift = currencyDigits - fractionDigits;
+      // Both terms stay below 10^38 for at most kMaxParseScale digits.
+      const unsigned __int128 scaled =
+          static_cast<unsigned __int128>(whole) * WidePowerOfTen(digits) +
+          static_cast<unsigned __int128>(fraction) * WidePowerOfTen(fractionShift > 0 ? fractionShift : 0);
+      magnitude = scaled > cap ? cap : static_cast<u64>(scaled);
+    }
   }
-  const i64 signedResult = static_cast<i64>(result);
-  return bNegative ? -signedResult : signedResult;
+  if (magnitude > cap) magnitude = cap;
+  const i64 result = static_cast<i64>(magnitude);
+  return bNegative ? -result : result;
+}
+
+i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char* text) {
+  const i32 digits = ClampedCurrencyDigits(settings);
+  return LParseMoneyText(settings, text, digits, digits, nullptr);
 }
 
 i32 LFormatDoubleInvariant(char out[kLTextSize], double value) {

@@ -30,7 +30,20 @@ double LLocaleFormatTextToFloat(const char* decimalSymbol, const char* text);
 // after, thousands grouped up to the millions, then the suffix.
 void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minorUnits, char out[kLTextSize],
                                  const char* suffix, bool bParentheses);
-// Money text to minor units; tolerant of symbols, separators and blanks.
+// The one reader of money text, for the display reader below and for the
+// stored amounts (ParseMoney). The text is scanned once: wherever the currency
+// symbol begins, its characters are skipped (a partial match skips the
+// matched characters); "-" anywhere before the scan stops makes the amount
+// negative; the first decimal symbol starts the fraction, and the scan stops
+// right after maxFractionDigits fraction digits (at the decimal symbol for
+// 0); every other character is ignored. A whole part of 15 or more
+// significant digits counts as the cap. *pOutDigits (may be null) receives
+// the digits of the result: the larger of the fraction digits read and
+// currencyDigits. The magnitude is capped at kLMaxCurrencyMinorUnits.
+[[nodiscard]] i64 LParseMoneyText(const LProfileNumberFormat* settings, const char* text, i32 currencyDigits,
+                                  i32 maxFractionDigits, i32* pOutDigits);
+// Money text to minor units at the business's currency digits: LParseMoneyText
+// reading at most those digits after the decimal symbol (more are cut off).
 i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char* text);
 
 // "%.6lf" with a "." whatever the locale; returns the length the C library reported.

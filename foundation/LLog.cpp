@@ -1,11 +1,12 @@
 #include "foundation/LLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
 #include "foundation/LErrorMailer.h"
 #include "foundation/LFileLock.h"
@@ -65,8 +66,7 @@ void LLog::Start(const char* folder) {
 void LLog::End() {
   LLockHolder holder(lock);
   bEnabled = false;
-  if (fd >= 0) close(fd);
-  fd = -1;
+  fd.Reset();
   iDay = 0;
   iLockRetryMs = 0;
 }
@@ -92,32 +92,26 @@ void LLog::Write(const char* text, i32 level) {
     LLockHolder holder(lock);
     if (!bEnabled) return;
     if (local.tm_mday != iDay) {
-      if (fd >= 0) close(fd);
-      fd = -1;
+      fd.Reset();
       iDay = local.tm_mday;
       iLockRetryMs = 0;  // a new day, a new file
     }
-    if (fd < 0 && szFolder[0] && nowMs >= iLockRetryMs) {  // never a relative path into the working folder
+    if (!fd && szFolder[0] && nowMs >= iLockRetryMs) {  // never a relative path into the working folder
       char name[kLTextSize];
       LFormatToBuffer(name, sizeof name, "%.4d-%.2d-%.2d Kestrova%s Log.txt", local.tm_year + 1900, local.tm_mon + 1,
                       local.tm_mday, LIsServiceProcess() ? " Service" : "");
       char path[kLTextSize];
       LPathJoin(path, szFolder, name, "");
-      const int opened = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-      if (opened >= 0 && LFlockWait(opened, kLLockExclusive, kLogLockWaitMs)) {
-        if (lseek(opened, 0, SEEK_END) >= 0) {
-          fd = opened;
-        } else {
-          close(opened);
-        }
-      } else if (opened >= 0) {
+      LUniqueFd opened(open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+      if (opened && LFlockWait(opened.Get(), kLLockExclusive, kLogLockWaitMs)) {
+        if (lseek(opened.Get(), 0, SEEK_END) >= 0) fd = std::move(opened);
+      } else if (opened) {
         // Another process holds the day's file: never write into it, and do
         // not hold every logging thread up by waiting again at each line.
-        close(opened);
         iLockRetryMs = nowMs + kLockRetryDelayMs;
       }
     }
-    if (fd >= 0) (void)LWriteAll(fd, line.data, line.length);
+    if (fd) (void)LWriteAll(fd.Get(), line.data, line.length);
   }
 
   if (const LLogBroadcastFunction broadcast = gBroadcast.load()) {

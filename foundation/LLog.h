@@ -5,6 +5,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LLockObject.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // The daily log: one plain-text file per calendar day in the Shared folder's
 // "Logs" sub-folder, named "YYYY-MM-DD Kestrova Log.txt" (" Service" before
@@ -35,7 +36,7 @@ class LLog {
  public:
   std::atomic<bool> bEnabled{false};
   char szFolder[kLTextSize] = {};
-  i32 fd = -1;
+  LUniqueFd fd;
   void* pViewer = nullptr;  // an in-window log view; none in this program
   LLockObject lock;
   i32 iDay = 0;  // day of the month of the open file

@@ -114,25 +114,17 @@ void LMd5Final(LMd5Context* ctx, char out[33]) {
 
 void LMd5File(const char* path, char out[33]) {
   out[0] = 0;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (!LFlockWait(fd, kLLockShared, 5000)) {
-    close(fd);
-    return;
-  }
+  const LUniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd || !LFlockWait(fd.Get(), kLLockShared, 5000)) return;
   LMd5Context ctx;
   u8 chunk[1024];
   for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
+    const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      // A read error must not pass for the digest of a shorter file.
-      close(fd);
-      return;
-    }
+    // A read error must not pass for the digest of a shorter file.
+    if (got < 0) return;
     if (got == 0) break;
     LMd5Update(&ctx, chunk, static_cast<u32>(got));
   }
-  close(fd);
   LMd5Final(&ctx, out);
 }

@@ -13,6 +13,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LPath.h"
 #include "foundation/LStandardFolders.h"
+#include "foundation/LUniqueFd.h"
 
 namespace {
 
@@ -55,15 +56,14 @@ void LNamedPipe::Connect(i32* pFd, const char* name) {
   if (std::strlen(path) >= sizeof address.sun_path) return;  // would be cut: another file
   std::strcpy(address.sun_path, path);
 
-  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socketFd < 0) return;
-  if (connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      !PeerHasUid(socketFd, static_cast<u32>(geteuid())) ||
-      fcntl(socketFd, F_SETFL, fcntl(socketFd, F_GETFL) | O_NONBLOCK) != 0) {
-    close(socketFd);
+  LUniqueFd socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socketFd) return;
+  const int fd = socketFd.Get();
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      !PeerHasUid(fd, static_cast<u32>(geteuid())) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
     return;
   }
-  *pFd = socketFd;
+  *pFd = socketFd.Release();
 }
 
 bool LNamedPipe::Connect(const char* name) {

@@ -38,7 +38,7 @@ LPipeListener::~LPipeListener() {
 // that refuses them, a stale file is replaced in one step, and the identity
 // of the file we made is known for the clean-up (the path is shared with
 // whichever listener starts next). Returns the descriptor, or -1.
-int LPipeListener::BindAndListen(struct stat* pBound) {
+LUniqueFd LPipeListener::BindAndListen(struct stat* pBound) {
   char folder[kLTextSize];
   LGetParentFolder(folder, szPath);
   char temporary[kLTextSize];
@@ -47,51 +47,46 @@ int LPipeListener::BindAndListen(struct stat* pBound) {
   sockaddr_un address = {};
   address.sun_family = AF_UNIX;
   // Paths that would be cut could never be reached by a client.
-  if (std::strlen(szPath) >= sizeof address.sun_path || std::strlen(temporary) >= sizeof address.sun_path) return -1;
+  if (std::strlen(szPath) >= sizeof address.sun_path || std::strlen(temporary) >= sizeof address.sun_path) return {};
   std::strcpy(address.sun_path, temporary);
 
   unlink(temporary);
-  const int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listenFd < 0) return -1;
-  if (bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(listenFd);
-    return -1;
-  }
+  LUniqueFd listenFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!listenFd) return {};
+  if (bind(listenFd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
   // Reachable by the same user's processes; the folder keeps others out, and
   // every connection's peer is checked as well.
-  if (stat(temporary, pBound) != 0 || chmod(temporary, 0777) != 0 || listen(listenFd, kListenBacklog) != 0 ||
+  if (stat(temporary, pBound) != 0 || chmod(temporary, 0777) != 0 || listen(listenFd.Get(), kListenBacklog) != 0 ||
       rename(temporary, szPath) != 0) {
-    close(listenFd);
     unlink(temporary);
-    return -1;
+    return {};
   }
   return listenFd;
 }
 
 void LPipeListener::Run() {
   struct stat bound = {};
-  const int listenFd = BindAndListen(&bound);
-  if (listenFd < 0) return;
+  LUniqueFd listenFd = BindAndListen(&bound);
+  if (!listenFd) return;
 
   bool bListening = true;
   while (bListening) {
-    const int waited = WaitReadableNoTimeout(listenFd);
+    const int waited = WaitReadableNoTimeout(listenFd.Get());
     if (waited != kLWaitReady) break;  // stop request or failed wait
-    i32 clientFd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (clientFd < 0) {
+    LUniqueFd client(accept4(listenFd.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!client) {
       bListening = IsTransientAcceptError(errno);
       continue;
     }
-    if (!LNamedPipe::PeerHasUid(clientFd, expectedPeerUid_)) {
+    if (!LNamedPipe::PeerHasUid(client.Get(), expectedPeerUid_)) {
       LLogSeamFormat(2, "Pipe %s: refused a connection from another user", szPath);
-      close(clientFd);
       continue;
     }
+    i32 clientFd = client.Release();
     OnNewConnection(&clientFd);
-    if (clientFd >= 0) close(clientFd);
+    client.Reset(clientFd);  // closes it unless the handler kept it
   }
-
-  close(listenFd);
+  listenFd.Reset();
   // Another listener may have taken the path over meanwhile: leave its file alone.
   struct stat now = {};
   if (stat(szPath, &now) == 0 && now.st_dev == bound.st_dev && now.st_ino == bound.st_ino) unlink(szPath);

@@ -4,6 +4,7 @@
 
 #include "foundation/LThread.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // A thread that listens on a local pipe (see LNamedPipe) and hands every
 // accepted connection to OnNewConnection. The socket file exists while the
@@ -35,7 +36,7 @@ class LPipeListener : public LThread {
   void Run() override;
 
  private:
-  int BindAndListen(struct stat* pBound);
+  LUniqueFd BindAndListen(struct stat* pBound);
 
   u32 expectedPeerUid_;
 };

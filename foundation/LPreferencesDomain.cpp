@@ -16,6 +16,7 @@
 #include "foundation/LPath.h"
 #include "foundation/LPlatformFolders.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "foundation/LXmlNode.h"
 #include "foundation/LXmlParser.h"
 
@@ -62,29 +63,24 @@ void AppendExact(LStringLong* out, const char* text) {
 bool ReadWholeFile(const char* path, LStringLong* out, bool* pbMissing) {
   out->Clear();
   *pbMissing = false;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const LUniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd) {
     *pbMissing = errno == ENOENT;
     return *pbMissing;
   }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<u64>(info.st_size) > kMaxFileSize) {
-    close(fd);
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<u64>(info.st_size) > kMaxFileSize) {
     return false;
   }
   out->Reserve(static_cast<u64>(info.st_size) + 1);
   char chunk[8192];
   for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
+    const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || out->length + static_cast<u64>(got) > kMaxFileSize) {
-      close(fd);
-      return false;
-    }
+    if (got < 0 || out->length + static_cast<u64>(got) > kMaxFileSize) return false;
     if (got == 0) break;
     out->Append(chunk, static_cast<u64>(got));
   }
-  close(fd);
   return true;
 }
 

@@ -5,12 +5,12 @@
 
 class LRecord;
 
-// A walk over the records of one table, made by LRecordTable::Enumerate:
+// A walk over the records of one table, made by LRecordTable::Enumerate
+// (or, simpler, a range-for over LRecordRange):
 //
 //   LRecord record;
-//   LRecordEnumerator* pEnum = LRecordTable::Enumerate(tablePath, &record);
+//   const auto pEnum = LRecordTable::Enumerate(tablePath, &record);
 //   while (record.IsBound()) { ...; pEnum->Next(&record); }
-//   delete pEnum;
 //
 // Files come in the order the folder lists them; files named "*.dat" in any
 // letter case are records. A file that cannot be loaded is skipped. At the end

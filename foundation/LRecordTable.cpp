@@ -25,14 +25,14 @@ constexpr u32 kRecordFileMode = 0666;
 std::atomic<u32> gLockWaitMs{kLLockWaitMs};
 
 // Opens and locks a record file, logging a lock that was not had in time.
-int OpenRecordLocked(const char* path, int openFlags, i32 operation) {
+LUniqueFd OpenRecordLocked(const char* path, int openFlags, i32 operation) {
   LOpenLockedResult result;
-  const int fd = LOpenLocked(path, openFlags, kRecordFileMode, operation, gLockWaitMs.load(), &result);
-  if (fd < 0 && result == LOpenLockedResult::kLockTimedOut) {
+  LUniqueFd fd = LOpenLocked(path, openFlags, kRecordFileMode, operation, gLockWaitMs.load(), &result);
+  if (!fd && result == LOpenLockedResult::kLockTimedOut) {
     LLogSeamFormat(1, "Record file %s stayed locked for %u ms; it was not %s.", path, gLockWaitMs.load(),
                    operation == kLLockShared ? "read" : "written");
   }
-  if (fd < 0 && result == LOpenLockedResult::kOpenFailed && (openFlags & O_CREAT)) {
+  if (!fd && result == LOpenLockedResult::kOpenFailed && (openFlags & O_CREAT)) {
     LLogSeamFormat(1, "Record file %s could not be opened for writing (error %d).", path, errno);
   }
   return fd;
@@ -105,21 +105,20 @@ bool MoveRecordFile(const char* oldPath, const char* newPath) {
 }
 
 // Creates the lowest-numbered free record file exclusively and locks it; the
-// number goes to key. Returns the descriptor or -1.
-int CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char path[kLTextSize]) {
+// number goes to key. Returns the descriptor, empty on failure.
+LUniqueFd CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char path[kLTextSize]) {
   for (u64 number = 1;; ++number) {
     LFormatPath(key, "%llu", number);
     LRecordTable::MakeRecordPath(path, tablePath, key);
-    const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, kRecordFileMode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
+    LUniqueFd fd(open(path, O_RDWR | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, kRecordFileMode));
+    if (!fd && errno == EEXIST) continue;
+    if (!fd) {
       LLogSeamFormat(1, "Record file %s could not be created (error %d).", path, errno);
-      return -1;
+      return {};
     }
-    if (!LFlockWait(fd, kLLockExclusive, gLockWaitMs.load())) {
+    if (!LFlockWait(fd.Get(), kLLockExclusive, gLockWaitMs.load())) {
       LLogSeamFormat(1, "New record file %s stayed locked; it was not written.", path);
-      close(fd);
-      return -1;
+      return {};
     }
     return fd;
   }
@@ -144,6 +143,21 @@ void LRecordTable::SetLockWaitMsForTesting(u32 ms) {
 void LRecordTable::MakeRecordPath(char out[kLTextSize], const char* tablePath, const char* key) {
   char escaped[kLTextSize];
   LRecordEscapeKey(escaped, key);
+  // The joined path is cut at 259 bytes; a long key gives way instead of the
+  // extension, or the file would be one that no enumeration lists. An escape
+  // is never split.
+  constexpr u64 kExtensionLength = 4;  // ".dat"
+  char folder[kLTextSize];
+  LPathJoin(folder, tablePath, "", "");  // with its separator
+  const u64 used = std::strlen(folder) + kExtensionLength;
+  const u64 room = used < kLTextSize - 1 ? kLTextSize - 1 - used : 0;
+  u64 length = std::strlen(escaped);
+  if (length > room) {
+    length = room;
+    if (length >= 1 && escaped[length - 1] == '%') length -= 1;
+    else if (length >= 2 && escaped[length - 2] == '%') length -= 2;
+    escaped[length] = 0;
+  }
   LPathJoin(out, tablePath, escaped, ".dat");
 }
 
@@ -167,12 +181,11 @@ bool LRecordTable::LoadRecord(const char* tablePath, const char* key, LRecord* p
 }
 
 bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
-  const int fd = OpenRecordLocked(path, O_RDONLY, kLLockShared);
-  if (fd < 0) return false;
   LStringLong text;
-  const bool bRead = ReadWholeFile(fd, &text);
-  close(fd);
-  if (!bRead) return false;
+  {
+    const LUniqueFd fd = OpenRecordLocked(path, O_RDONLY, kLLockShared);
+    if (!fd || !ReadWholeFile(fd.Get(), &text)) return false;
+  }
   LRecordFreeFields(&pRecord->pFields);
   LRecordParseFields(text.c_str(), &pRecord->pFields);
   return true;
@@ -180,7 +193,7 @@ bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
 
 bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
   char path[kLTextSize];
-  int fd = -1;
+  LUniqueFd fd;  // its close releases the lock, only after the new file is in place
   // A changed key moves the file first, under the old file's lock, and never
   // onto another record's file.
   if (pRecord->szLoadedKey[0] && std::strcmp(pRecord->szKey, pRecord->szLoadedKey) != 0) {
@@ -189,30 +202,29 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
     MakeRecordPath(newPath, tablePath, pRecord->szKey);
     LOpenLockedResult result;
     fd = LOpenLocked(path, O_RDWR, kRecordFileMode, kLLockExclusive, gLockWaitMs.load(), &result);
-    if (fd < 0 && result == LOpenLockedResult::kLockTimedOut) {
+    if (!fd && result == LOpenLockedResult::kLockTimedOut) {
       LLogSeamFormat(1, "Record file %s stayed locked for %u ms; it was not written.", path, gLockWaitMs.load());
       return false;
     }
-    if (fd >= 0 && MoveRecordFile(path, newPath)) {
+    if (fd && MoveRecordFile(path, newPath)) {
       LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
       LStrCopyN(path, newPath, sizeof path);
     }
   }
 
-  if (fd < 0 && !pRecord->szKey[0]) {
+  if (!fd && !pRecord->szKey[0]) {
     fd = CreateNumberedRecord(tablePath, pRecord->szKey, path);
-    if (fd < 0) return false;
+    if (!fd) return false;
     LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
   } else {
-    if (fd < 0) {
+    if (!fd) {
       MakeRecordPath(path, tablePath, pRecord->szLoadedKey[0] ? pRecord->szLoadedKey : pRecord->szKey);
       fd = OpenRecordLocked(path, O_RDWR | O_CREAT, kLLockExclusive);
-      if (fd < 0) return false;
+      if (!fd) return false;
     }
     LStringLong text;
-    if (!ReadWholeFile(fd, &text)) {
+    if (!ReadWholeFile(fd.Get(), &text)) {
       LLogSeamFormat(1, "Record file %s could not be read for the save (error %d).", path, errno);
-      close(fd);
       return false;
     }
     MergeFileText(text.c_str(), &pRecord->pFields);
@@ -220,13 +232,13 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
   }
 
   const bool bWritten = WriteRecordFile(path, pRecord->pFields);
-  close(fd);  // releases the lock only after the new file is in place
+  fd.Reset();
   if (bWritten) ClearChanged(pRecord->pFields);
   return bWritten;
 }
 
-LRecordEnumerator* LRecordTable::Enumerate(const char* tablePath, LRecord* pRecord) {
-  auto* enumerator = new LRecordEnumerator(tablePath);
+std::unique_ptr<LRecordEnumerator> LRecordTable::Enumerate(const char* tablePath, LRecord* pRecord) {
+  auto enumerator = std::make_unique<LRecordEnumerator>(tablePath);
   pRecord->Release();
   pRecord->Bind(tablePath);
   enumerator->Next(pRecord);
@@ -238,10 +250,13 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
   if (!key[0]) return false;
   char path[kLTextSize];
   MakeRecordPath(path, tablePath, key);
-  const int fd = OpenRecordLocked(path, bCreate ? (O_RDWR | O_CREAT) : O_RDWR, kLLockExclusive);
-  if (fd < 0) return false;
+  // The change runs under the record's lock also when the record is new (the
+  // lock of the file created empty here), so callers may do more under it.
+  const bool bExisted = LFileExists(path);
+  const LUniqueFd fd = OpenRecordLocked(path, bCreate ? (O_RDWR | O_CREAT) : O_RDWR, kLLockExclusive);
+  if (!fd) return false;
   LStringLong text;
-  bool bDone = ReadWholeFile(fd, &text);
+  bool bDone = ReadWholeFile(fd.Get(), &text);
   if (bDone) {
     LRecord record;
     LStrCopyN(record.szKey, key, sizeof record.szKey);
@@ -250,6 +265,9 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
     bDone = change(&record, pContext);
     if (bDone && record.IsDirty()) bDone = WriteRecordFile(path, record.pFields);
   }
-  close(fd);
+  // A file this create made and then did not fill goes again, still under its
+  // lock: a refused change or a failed write leaves no empty record behind.
+  // (Processes waiting for that lock find the path gone and open again.)
+  if (!bDone && !bExisted && text.length == 0) unlink(path);
   return bDone;
 }

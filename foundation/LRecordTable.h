@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/LTypes.h"
 
 class LRecord;
@@ -39,9 +41,9 @@ class LRecordTable {
   // since the record was loaded and writes the record. A record without a key
   // is created under the lowest free number, which becomes its key.
   [[nodiscard]] static bool SaveRecord(const char* tablePath, LRecord* pRecord);
-  // Binds the record to the table and loads the first record; the caller
-  // deletes the enumerator (see LRecordEnumerator).
-  [[nodiscard]] static LRecordEnumerator* Enumerate(const char* tablePath, LRecord* pRecord);
+  // Binds the record to the table and loads the first record (see
+  // LRecordEnumerator; LRecordRange wraps this for a range-for).
+  [[nodiscard]] static std::unique_ptr<LRecordEnumerator> Enumerate(const char* tablePath, LRecord* pRecord);
 
   // A change to one record made under its exclusive lock: returns false to
   // leave the record as it is.

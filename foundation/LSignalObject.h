@@ -2,6 +2,7 @@
 
 #include "foundation/LPoll.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // A one-way signal made of a pipe, so that it can be polled together with
 // sockets and files. Setting writes one byte to the write end; the signal then
@@ -16,12 +17,12 @@ class LSignalObject {
   LSignalObject() = default;
   LSignalObject(const LSignalObject&) = delete;
   LSignalObject& operator=(const LSignalObject&) = delete;
-  ~LSignalObject() { Close(); }
+  ~LSignalObject() = default;
 
   // Makes the pipe (closing an earlier one); false when that failed.
   bool Create();
   void Close();
-  bool IsCreated() const { return iReadFd >= 0; }
+  bool IsCreated() const { return readFd_.IsValid(); }
 
   void Set();
   [[nodiscard]] bool IsSet() const;
@@ -32,10 +33,10 @@ class LSignalObject {
   void Reset();
 
   // The descriptor to poll for input; -1 when there is no pipe.
-  int ReadFd() const { return iReadFd; }
-  int WriteFd() const { return iWriteFd; }
+  int ReadFd() const { return readFd_.Get(); }
+  int WriteFd() const { return writeFd_.Get(); }
 
  private:
-  int iReadFd = -1;
-  int iWriteFd = -1;
+  LUniqueFd readFd_;
+  LUniqueFd writeFd_;
 };

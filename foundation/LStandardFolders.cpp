@@ -85,7 +85,7 @@ i32 LCreateTempFile(char out[kLTextSize]) {
 }
 
 void LGetRunLockPath(LRunLock* pRunLock) {
-  pRunLock->fd = -1;
+  pRunLock->fd.Reset();
   const char* user = std::getenv("LOGNAME");
   if (!user || !user[0]) user = std::getenv("USER");
   if (!user) user = "";

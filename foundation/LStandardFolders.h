@@ -2,6 +2,7 @@
 
 #include "foundation/LPlatformFolders.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // The folders of the current user's account in which the program keeps its
 // data, caches, pipes and temporary files. The program's own folders (the data
@@ -37,8 +38,8 @@ void LGetSharedSubfolder(const char* name, char out[kLTextSize]);
 // program, and its descriptor (-1 while not open).
 struct LRunLock {
   char szPath[kLTextSize] = {};
-  i32 fd = -1;
+  LUniqueFd fd;
 };
-// Sets fd to -1 and the path to the caches folder joined with "_kestrova_rl_"
+// Closes fd and sets the path to the caches folder joined with "_kestrova_rl_"
 // and the user name ($LOGNAME, else $USER, else empty).
 void LGetRunLockPath(LRunLock* pRunLock);

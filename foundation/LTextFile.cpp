@@ -17,11 +17,10 @@ constexpr u32 kReadLockWaitMs = 5000;
 
 bool LReadFileToString(const char* path, LStringLong* out) {
   out->Clear();
-  const i32 fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, kReadLockWaitMs, nullptr);
-  if (fd < 0) return false;
+  const LUniqueFd fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, kReadLockWaitMs, nullptr);
+  if (!fd) return false;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<u64>(info.st_size) > kLMaxTextFileSize) {
-    close(fd);
+  if (fstat(fd.Get(), &info) != 0 || info.st_size < 0 || static_cast<u64>(info.st_size) > kLMaxTextFileSize) {
     return false;
   }
   const u64 size = static_cast<u64>(info.st_size);
@@ -29,13 +28,12 @@ bool LReadFileToString(const char* path, LStringLong* out) {
   u64 filled = 0;
   bool bOk = true;
   while (filled < size) {
-    const ssize_t n = read(fd, out->data + filled, size - filled);
+    const ssize_t n = read(fd.Get(), out->data + filled, size - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) bOk = false;
     if (n <= 0) break;
     filled += static_cast<u64>(n);
   }
-  close(fd);
   out->SetLength(filled);
   return bOk;
 }

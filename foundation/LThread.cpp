@@ -1,13 +1,29 @@
 #include "foundation/LThread.h"
 
-#include <cassert>
-#include <cerrno>
-#include <cmath>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <cassert>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "foundation/LThreadWake.h"
 
 namespace {
+
+// Finished signals of pipeless threads: one lock and condition for all, so a
+// body that has marked itself finished touches nothing of its own object
+// again (its waiter may delete it at once).
+std::mutex& FinishedMutex() {
+  static auto* pMutex = new std::mutex;
+  return *pMutex;
+}
+std::condition_variable& FinishedCondition() {
+  static auto* pCondition = new std::condition_variable;
+  return *pCondition;
+}
 
 // The thread object whose body runs on the calling thread, if any.
 thread_local LThread* gpCurrentThread = nullptr;
@@ -56,6 +72,10 @@ LThread::LThread() {
   (void)started.Create();
 }
 
+LThread::LThread(LWithoutPipes) : bPipes(false) {
+  LThreadWakeInstall();
+}
+
 LThread::~LThread() {
   // A detached object whose body has ended has nothing to stop, and setting
   // its stop pipe now would read as a stop request to its creator's wait.
@@ -68,6 +88,7 @@ void LThread::ResetSignals() {
   stop.Reset();
   finished.Reset();
   started.Reset();
+  bStopFlag.store(false, std::memory_order_relaxed);
   bBodyDone.store(false, std::memory_order_relaxed);
 }
 
@@ -114,29 +135,66 @@ void LThread::RunBody() {
     LLockHolder hold(lock);
     hThread = pthread_self();
     ApplyPriority(hThread, iThreadId.load(std::memory_order_relaxed), iPriority);
+    if (!bPipes) {
+      LThreadWakeBlockHere();
+      bWakeable = true;
+    }
   }
-  started.Set();
+  MarkStarted();
   Run();
   {
     LLockHolder hold(lock);
     bRunning = false;
+    bWakeable = false;
     iThreadId.store(-1, std::memory_order_release);
   }
   gpCurrentThread = nullptr;
 }
 
-void LThread::MarkFinished() {
-  finished.Set();
-  // The last touch of the object: a waiter that has seen this flag may
-  // destroy the object (the pipe alone would not order the memory accesses
-  // for every tool that checks them).
-  bBodyDone.store(true, std::memory_order_release);
+void LThread::MarkStarted() {
+  if (bPipes) {
+    started.Set();
+    return;
+  }
+  LStartGate* pGate = pStartGate;
+  pStartGate = nullptr;
+  if (pGate == nullptr) return;
+  // Notified under the gate's lock: the creator cannot leave its wait (and
+  // drop the gate) before the lock is released.
+  std::lock_guard<std::mutex> hold(pGate->mutex);
+  pGate->bBegun = true;
+  pGate->begun.notify_all();
 }
 
-void LThread::SignalStop() { stop.Set(); }
+void LThread::MarkFinished() {
+  if (bPipes) {
+    finished.Set();
+    // The last touch of the object: a waiter that has seen this flag may
+    // destroy the object (the pipe alone would not order the memory accesses
+    // for every tool that checks them).
+    bBodyDone.store(true, std::memory_order_release);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(FinishedMutex());
+    bBodyDone.store(true, std::memory_order_release);
+  }
+  FinishedCondition().notify_all();
+}
+
+void LThread::SignalStop() {
+  if (bPipes) {
+    stop.Set();
+    return;
+  }
+  bStopFlag.store(true, std::memory_order_release);
+  // Under the lock, so the thread is still running when it gets the signal.
+  LLockHolder hold(lock);
+  if (bWakeable) LThreadWake(hThread);
+}
 
 void LThread::Stop() {
-  stop.Set();
+  SignalStop();
   if (IsCurrentThread()) {
     // Only a detached thread ends its own object (after its body returned);
     // anything else would wait for itself.
@@ -165,6 +223,11 @@ void LThread::Stop() {
 }
 
 void LThread::WaitFinished() {
+  if (!bPipes) {
+    std::unique_lock<std::mutex> hold(FinishedMutex());
+    FinishedCondition().wait(hold, [this] { return bBodyDone.load(std::memory_order_acquire); });
+    return;
+  }
   (void)finished.Wait(kLWaitForever);
   // Pairs with MarkFinished's release, so everything the body wrote is visible.
   while (!bBodyDone.load(std::memory_order_acquire)) sched_yield();
@@ -187,13 +250,28 @@ int LThread::GetPriority() {
   return iPriority;
 }
 
-bool LThread::IsCurrentThread() const { return gpCurrentThread == this; }
+bool LThread::IsCurrentThread() const {
+  return gpCurrentThread == this;
+}
 
-bool LThread::IsStopRequested() { return stop.IsSet(); }
+bool LThread::IsStopRequested() {
+  return bPipes ? stop.IsSet() : bStopFlag.load(std::memory_order_acquire);
+}
 
-bool LThread::Sleep(u32 ms) { return stop.Wait(ms); }
+bool LThread::Sleep(u32 ms) {
+  if (!bPipes) return PollWithoutPipes(nullptr, 0, ms) == kLWaitStopped;
+  return stop.Wait(ms);
+}
+
+int LThread::PollWithoutPipes(pollfd* pFds, u64 iCount, u32 ms) {
+  return LThreadWakeablePoll(pFds, iCount, ms, &bStopFlag);
+}
 
 int LThread::WaitReadable(int iFd, u32 ms) {
+  if (!bPipes) {
+    pollfd entry{iFd, POLLIN, 0};
+    return PollWithoutPipes(&entry, 1, ms);
+  }
   pollfd entries[2] = {{stop.ReadFd(), POLLIN, 0}, {iFd, POLLIN, 0}};
   if (LPollRetry(entries, 2, ms) <= 0) return kLWaitTimedOut;
   if (entries[0].revents != 0) return kLWaitStopped;
@@ -201,6 +279,10 @@ int LThread::WaitReadable(int iFd, u32 ms) {
 }
 
 int LThread::WaitReadableAny(LPollSet* pSet, u32 ms) {
+  if (!bPipes) {
+    for (u64 i = 0; i < pSet->iCount; ++i) pSet->arrFds[i].revents = 0;
+    return PollWithoutPipes(pSet->arrFds, pSet->iCount, ms);
+  }
   // The stop descriptor rides as a further entry; a set that already ends
   // with it (an earlier wait put it there) is not extended again.
   const int iStopFd = stop.ReadFd();

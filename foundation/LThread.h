@@ -1,7 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <pthread.h>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "foundation/LJobContext.h"
 #include "foundation/LLockObject.h"
@@ -16,6 +18,13 @@ inline constexpr int kLThreadPriorityBackground = 4;
 inline constexpr int kLThreadPriorityNormal = 20;
 inline constexpr int kLThreadPriorityTimeCritical = 91;
 
+// The creator's wait for a pipeless body to begin; lives on the creator's stack.
+struct LStartGate {
+  std::mutex mutex;
+  std::condition_variable begun;
+  bool bBegun = false;
+};
+
 // A worker thread object that is also the job context of its own body.
 //
 // Stopping is cooperative: SignalStop writes one byte into the stop pipe and
@@ -23,6 +32,11 @@ inline constexpr int kLThreadPriorityTimeCritical = 91;
 // pipe together with what it waits for, so a body that waits only through its
 // context ends promptly. Three pipes (stop, started, finished) stand in for
 // condition variables because they can be polled together with sockets.
+//
+// A detached thread (LDetachedThread) has no pipes at all: its stop is a flag
+// plus a wake signal sent to the thread (LThreadWake.h), so a connection
+// thread costs no descriptor beyond its socket; its started and finished
+// signals are kept in memory.
 //
 // Ownership contract:
 // - Start, Stop and the destructor belong to the owner and are never called
@@ -54,6 +68,9 @@ class LThread : public LJobContext {
   i32 GetThreadId() const { return iThreadId.load(std::memory_order_acquire); }
   // True when called from this object's own thread.
   bool IsCurrentThread() const;
+  // Waits until a started body has returned (for a detached thread: one that
+  // its list cannot delete meanwhile).
+  void WaitUntilFinished() { WaitFinished(); }
 
   const LSignalObject& StopSignal() const { return stop; }
   const LSignalObject& StartedSignal() const { return started; }
@@ -67,6 +84,10 @@ class LThread : public LJobContext {
   int WaitReadableAny(LPollSet* pSet, u32 ms) override;
 
  protected:
+  // A thread without pipes (detached connection threads).
+  struct LWithoutPipes {};
+  explicit LThread(LWithoutPipes);
+
   // The thread's body.
   virtual void Run() = 0;
   // The object's own recursive lock; derived classes may guard their data with it.
@@ -82,12 +103,20 @@ class LThread : public LJobContext {
   void ResetSignals();
   // Sets finished; the thread touches the object no more afterwards.
   void MarkFinished();
+  // Signals the creator's wait that the body has begun.
+  void MarkStarted();
   // Waits until a launched thread has set finished (detached threads).
   void WaitFinished();
+  // The stop-aware poll of a thread without pipes.
+  int PollWithoutPipes(pollfd* pFds, u64 iCount, u32 ms);
 
   pthread_t hThread{};
   bool bHasThread = false;  // a joinable thread exists (not yet joined)
   bool bDetached = false;
+  bool bPipes = true;                  // stop, started and finished are pipes
+  bool bWakeable = false;              // a pipeless body runs and may be sent the wake signal
+  std::atomic<bool> bStopFlag{false};  // the stop request of a pipeless thread
+  LStartGate* pStartGate = nullptr;    // the creator's wait for a pipeless start
   std::atomic<bool> bLaunched{false};  // a thread was created and will set finished
   std::atomic<bool> bBodyDone{false};  // published after finished is set
   std::atomic<i32> iThreadId{-1};

@@ -11,8 +11,8 @@ bool LDialog::DoModal(LWindow* owner, i32 mode) {
 }
 
 bool LDialog::RunModalInChars(QWidget* parentView, float widthChars, float heightChars) {
-  const i32 width = i32(std::floor(widthChars * fCharWidth + 0.5f));
-  const i32 height = i32(std::floor(heightChars * fCharHeight + 0.5f));
+  const i32 width = i32(std::floor(widthChars * CharWidth() + 0.5f));
+  const i32 height = i32(std::floor(heightChars * CharHeight() + 0.5f));
   Create(width, height, kLStyleDialog, bIsPanel, /*ownerView=*/nullptr);
   return DoModal(LWindowFromView(parentView), kLPlaceOnScreen);
 }

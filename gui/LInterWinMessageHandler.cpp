@@ -33,7 +33,7 @@ void Deliver(QWidget* view, u32 message, u64 data1, u64 data2) {
   {
     std::lock_guard<std::mutex> guard(RegistryLock());
     for (const Entry& e : Registry()) {
-      if (e.pWindow && e.pWindow->pView == view) {
+      if (e.pWindow && e.pWindow->View() == view) {
         handler = e.pHandler;
         window = e.pWindow;
         break;
@@ -70,7 +70,7 @@ bool LIsInterWinMessageReceiver(QWidget* view) {
   if (!view) return false;
   std::lock_guard<std::mutex> guard(RegistryLock());
   for (const Entry& e : Registry()) {
-    if (e.pWindow && e.pWindow->pView == view) return true;
+    if (e.pWindow && e.pWindow->View() == view) return true;
   }
   return false;
 }

@@ -1,16 +1,11 @@
 #include "gui/LKeyDialog.h"
 
-#include "gui/cocoa/LCocoaWindowImpl.h"
-
 LKeyDialog::~LKeyDialog() {
   Detach();
 }
 
 bool LKeyDialog::OnShortcutKey(LKey key) {
-  // Escape closes a modal panel, never an ordinary window.
-  if (key.code == kLKeyEscape && pNSWindow && pNSWindow->isModalPanelLevel()) {
-    SendCommand(kLCmdCancel);
-    return true;
-  }
-  return false;
+  // No table of its own: the built-in shortcuts, whose Escape closes a
+  // modal panel but never an ordinary window.
+  return DispatchShortcut(this, key, nullptr, 0);
 }

@@ -10,8 +10,8 @@ class LKeyDialog : public LDialog, public LKeyHandler {
   LKeyDialog() = default;
   ~LKeyDialog() override;
 
-  // Slot 34. The built-in shortcut without a table: Escape sends 'not!' when
-  // the window runs modally (a modal panel), and nothing else is handled.
+  // Slot 34. The built-in shortcuts without a table of its own
+  // (LWindow::DispatchShortcut); a window with a key table overrides it.
   virtual bool OnShortcutKey(LKey key);
 
   bool OnKeyDown(LKey key) override { return OnShortcutKey(key); }

@@ -5,7 +5,7 @@
 
 void LKeyHandler::Attach(LWindow* window) {
   pKeyWindow = window;
-  pKeyView = window ? window->pView : nullptr;
+  pKeyView = window ? window->View() : nullptr;
   if (auto* view = dynamic_cast<LCocoaViewBase*>(pKeyView)) view->setKeyHandler(this);
 }
 

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "foundation/LTextRoutines.h"
+#include "gui/LControlFormats.h"
 #include "gui/LDialog.h"
 #include "gui/cocoa/LCocoaTextStaticImpl.h"
-#include "gui/cocoa/LControlFormats.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/views/LQStringFromUTF8.h"
 
@@ -124,7 +124,7 @@ i32 LMessageBox::Run() {
   MessageBoxDialog dialog(this);
   LWindow* owner = LWindowFromView(pOwnerView);
   if (!owner) owner = LWindow::FromView(pOwnerView);
-  QWidget* ownerView = owner ? owner->pView : nullptr;
+  QWidget* ownerView = owner ? owner->View() : nullptr;
   const double scale = LWindow::GetBackingScale(ownerView);
   dialog.Create(i32(kWidth * scale), i32(150 * scale), kLStyleTitled, /*bPanel=*/false, ownerView);
   (void)dialog.RunModal(owner, owner ? kLPlaceOnOwner : kLPlaceOnScreen);

@@ -9,7 +9,7 @@ void LResizable::Relayout() {
   pWindow->GetClientSize(&w, &h);
   iLastClientWidth = w;
   iLastClientHeight = h;
-  pWindow->bAcceptsTasks = false;
+  pWindow->SetAcceptsTasks(false);
   OnResize(w, h);
-  pWindow->bAcceptsTasks = true;
+  pWindow->SetAcceptsTasks(true);
 }

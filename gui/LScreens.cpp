@@ -78,10 +78,10 @@ QWidget* LGetViewWindow(QWidget* view) {
 i32 LGetTitleBarHeight(QWidget* view) {
   LWindow* window = LWindowFromView(view);
   if (!window) window = LWindow::FromView(view);
-  if (!window || !window->bTopLevel || !window->pNSWindow) return 0;
+  if (!window || !window->IsTopLevel() || !window->PlatformWindow()) return 0;
   const double scale = LWindow::GetBackingScale(view);
-  const QRect frame = window->pNSWindow->frameGeometry();
-  const QRect client = window->pNSWindow->geometry();
+  const QRect frame = window->PlatformWindow()->frameGeometry();
+  const QRect client = window->PlatformWindow()->geometry();
   return i32(scale * frame.height() + 0.5) - i32(scale * client.height() + 0.5);
 }
 
@@ -109,7 +109,8 @@ bool LIsViewWindowVisible(QWidget* view) {
 }
 
 bool LIsViewVisibleToUser(QWidget* view) {
-  if (LWindow* window = LWindowFromView(view); window && window->pNSWindow && window->pNSWindow->isMinimized())
+  if (LWindow* window = LWindowFromView(view);
+      window && window->PlatformWindow() && window->PlatformWindow()->isMinimized())
     return false;
   return LIsViewWindowVisible(view);
 }

@@ -1,15 +1,13 @@
 #include "gui/LWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 #include <vector>
 
 #include "gui/LWindowInternal.h"
-#include "gui/cocoa/LCocoaPanelImpl.h"
-#include "gui/cocoa/LCocoaWindowContentView.h"
+#include "gui/cocoa/LCocoaViewBase.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LMacWindowManager.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 
@@ -24,12 +22,6 @@ struct DestroyObserver {
 std::vector<DestroyObserver>& DestroyObservers() {
   static std::vector<DestroyObserver> list;
   return list;
-}
-
-double MainScreenScale() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return 1.0;
-  return std::max(1.0, screen->devicePixelRatio());
 }
 
 }  // namespace
@@ -57,15 +49,12 @@ void LNotifyWindowDestroyObservers(QWidget* view) {
 
 LWindow::LWindow() : pPostTarget(std::make_shared<LWindowPostTarget>()) {
   pPostTarget->pWindow = this;
-  const double scale = MainScreenScale();
-  fCharWidth = 8.0f * float(scale);
-  fCharHeight = 17.0f * float(scale);
 }
 
 LWindow::~LWindow() {
   // An object deleted while its window is up would leave the platform
   // window calling into freed memory: take the window down first.
-  if (pView) Destroy();
+  if (View()) Destroy();
   {
     std::lock_guard<std::mutex> guard(pPostTarget->lock);
     pPostTarget->pWindow = nullptr;
@@ -78,9 +67,15 @@ void LWindow::DeleteChildren() {
   while (LWindowDeleteChildSafeListItemBase* item = listChildren.PopFront()) delete item;
 }
 
+void LWindow::SetScrollHost(LScrollView* host, bool bHorizontally, bool bVertically) {
+  pScrollHost = host;
+  bScrollsHorizontally = bHorizontally;
+  bScrollsVertically = bVertically;
+}
+
 void LWindow::OnCommand(u32 command, u32 extraDetail) {
   if (command == kLCmdToggleToolbar) {
-    if (pNSWindow) pNSWindow->setToolbarBandHeight(-pNSWindow->toolbarBandHeight());
+    if (LCocoaWindowImpl* window = PlatformWindow()) window->setToolbarBandHeight(-window->toolbarBandHeight());
   } else if (command == kLCmdHelp) {
     OnHelp();
     return;
@@ -96,58 +91,34 @@ void LWindow::OnCommand(u32 command, u32 extraDetail) {
 }
 
 void LWindow::OnHelp() {
-  if (gfnHelpTopicOpener) gfnHelpTopicOpener(pView, "index");
-}
-
-void LWindow::ClearFirstResponder() {
-  if (pView) LWindowSpecific::EndEditing(pView->window());
-}
-
-void LWindow::HideBubbleTip() { HideBubbleTip(&bubbleTip); }
-
-bool LWindow::IsCreated() const {
-  return pView && LWindowSpecific::IsInHierarchy(pView) && !bClosing;
-}
-
-bool LWindow::IsVisible() const {
-  if (!pView) return false;
-  if (bTopLevel && pNSWindow) return pNSWindow->isVisible();
-  return LWindowSpecific::IsInHierarchy(pView) && pView->isVisible();
-}
-
-bool LWindow::IsActive() const {
-  if (!pView) return false;
-  if (!bTopLevel || !pNSWindow) return pView->isEnabled();
-  if (!pNSWindow->enabled()) return false;
-  if (QGuiApplication::applicationState() == Qt::ApplicationActive) return pNSWindow->isActiveWindow();
-  return !pNSWindow->hasChildWindows();
+  if (gfnHelpTopicOpener) gfnHelpTopicOpener(View(), "index");
 }
 
 LWindow* LWindow::GetTopLevelWindow() const {
-  if (!pView) return nullptr;
-  auto* window = dynamic_cast<LCocoaWindowImpl*>(pView->window());
+  if (!View()) return nullptr;
+  auto* window = dynamic_cast<LCocoaWindowImpl*>(View()->window());
   if (!window) return nullptr;
   return LWindowFromView(window->contentView());
 }
 
 void LWindow::SetOwner(LWindow* owner) {
-  auto* view = dynamic_cast<LCocoaViewBase*>(pView);
+  auto* view = dynamic_cast<LCocoaViewBase*>(View());
   if (!view) return;
   view->pOwnerWindow = owner;
-  view->routingView = owner ? owner->pView : nullptr;
+  view->routingView = owner ? owner->View() : nullptr;
 }
 
 LWindow* LWindow::GetOwner() const {
-  auto* view = dynamic_cast<LCocoaViewBase*>(pView);
+  auto* view = dynamic_cast<LCocoaViewBase*>(View());
   return view ? view->pOwnerWindow : nullptr;
 }
 
 void LWindow::SetResizableHandler(LResizable* handler) {
-  if (pManager) pManager->setResizableHandler(handler);
+  if (LMacWindowManager* manager = Manager()) manager->setResizableHandler(handler);
 }
 
 void LWindow::SendCommand(u32 command) {
-  if (!pView || LWindowFromView(pView) != this) return;
+  if (!View() || LWindowFromView(View()) != this) return;
   LWindowSpecific::SendCommandExtraDetail(i32(command), 0, this);
 }
 
@@ -157,7 +128,7 @@ void LWindow::PostCommand(u32 command) {
 }
 
 void LWindow::PostCommandToHost(u32 command) {
-  QWidget* routing = FindCommandRoutingView(pView);
+  QWidget* routing = FindCommandRoutingView(View());
   LWindow* host = LWindowFromView(routing);
   if (host) host->PostCommand(command);
 }

@@ -1,6 +1,7 @@
 // Window sizes, positions and conversions in device pixels.
-#include "gui/LWindow.h"
+#include "gui/LWindowGeometry.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -9,129 +10,146 @@
 
 #include "gui/LResizable.h"
 #include "gui/LScreens.h"
+#include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LScreenGeometry.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 
-double LWindow::GetBackingScale(QWidget* view) {
+LWindowGeometry::LWindowGeometry() {
+  // Until a window manager measures the font, the cell of the main screen.
+  const double scale = LScreenScale(QGuiApplication::primaryScreen());
+  fCharWidth = 8.0f * float(scale);
+  fCharHeight = 17.0f * float(scale);
+}
+
+void LWindowGeometry::SetCharMetrics(float widthPixels, float heightPixels, float widthPoints, float heightPoints) {
+  fCharWidth = widthPixels;
+  fCharHeight = heightPixels;
+  fCharWidthPt = widthPoints;
+  fCharHeightPt = heightPoints;
+}
+
+double LWindowGeometry::GetBackingScale(QWidget* view) {
   return LScreenScale(LScreenOfView(view));
 }
 
-double LWindow::GetScale() const {
-  return GetBackingScale(pView);
+double LWindowGeometry::GetScale() const {
+  return GetBackingScale(View());
 }
 
-i32 LWindow::GetToolbarHeight(QWidget* view) {
+i32 LWindowGeometry::GetToolbarHeight(QWidget* view) {
   if (!view) return 0;
   auto* window = dynamic_cast<LCocoaWindowImpl*>(view->window());
   if (!window || window->contentView() != view || window->toolbarBandHeight() <= 0) return 0;
-  const float h1 = float(window->height());
+  const float h1 = float(window->height() - window->menuBarHeight());
   const float h2 = float(view->height());
   return i32(std::floor(GetBackingScale(view) * double(h1 - h2)));
 }
 
-void LWindow::GetClientSize(i32* w, i32* h) const {
+void LWindowGeometry::GetClientSize(i32* w, i32* h) const {
   *w = *h = 0;
-  if (!pView) return;
+  if (!View()) return;
   const double scale = GetScale();
-  *w = LPointsToPixels(pView->width(), scale);
-  *h = LPointsToPixels(pView->height(), scale);
-  if (bTopLevel) *h += GetToolbarHeight(pView);
+  *w = LPointsToPixels(View()->width(), scale);
+  *h = LPointsToPixels(View()->height(), scale);
+  if (IsTopLevel()) *h += GetToolbarHeight(View());
 }
 
-void LWindow::GetFrameSize(i32* w, i32* h) const {
+void LWindowGeometry::GetFrameSize(i32* w, i32* h) const {
   *w = *h = 0;
-  if (!pView) return;
+  if (!View()) return;
   const double scale = GetScale();
-  if (!bTopLevel || !pNSWindow) {
-    *w = i32(pView->width() * scale);
-    *h = i32(pView->height() * scale);
+  if (!IsTopLevel() || !PlatformWindow()) {
+    *w = i32(View()->width() * scale);
+    *h = i32(View()->height() * scale);
     return;
   }
-  const QRect frame = pNSWindow->frameGeometry();
+  const QRect frame = PlatformWindow()->frameGeometry();
   *w = LPointsToPixels(frame.width(), scale);
   *h = LPointsToPixels(frame.height(), scale);
 }
 
-void LWindow::GetPosition(i32* x, i32* y) const {
+void LWindowGeometry::GetPosition(i32* x, i32* y) const {
   *x = *y = 0;
-  if (!pView) return;
-  if (!bTopLevel || !pNSWindow) {
-    GetHostedWindowPosition(pView, x, y);
+  if (!View()) return;
+  if (!IsTopLevel() || !PlatformWindow()) {
+    GetHostedWindowPosition(View(), x, y);
     return;
   }
   const double scale = GetScale();
-  const QPoint topLeft = pNSWindow->frameGeometry().topLeft();
+  const QPoint topLeft = PlatformWindow()->frameGeometry().topLeft();
   *x = LPointsToPixels(topLeft.x(), scale);
   *y = LPointsToPixels(topLeft.y(), scale);
 }
 
-void LWindow::GetSize(i32* w, i32* h) const {
+void LWindowGeometry::GetSize(i32* w, i32* h) const {
   *w = *h = 0;
-  if (!pView) return;
+  if (!View()) return;
   const double scale = GetScale();
-  *w = LPointsToPixels(pView->width(), scale);
-  *h = LPointsToPixels(pView->height(), scale) - LGetStatusBarHeight(pView);
+  *w = LPointsToPixels(View()->width(), scale);
+  *h = LPointsToPixels(View()->height(), scale) - LGetStatusBarHeight(View());
 }
 
-void LWindow::GetMinSize(i32* w, i32* h) const {
+void LWindowGeometry::GetMinSize(i32* w, i32* h) const {
   *w = *h = 0;
-  if (!pNSWindow) return;
+  if (!PlatformWindow()) return;
   const double scale = GetScale();
-  *w = LPointsToPixels(pNSWindow->minimumWidth(), scale);
-  *h = LPointsToPixels(pNSWindow->minimumHeight(), scale);
+  *w = LPointsToPixels(PlatformWindow()->minimumWidth(), scale);
+  *h = LPointsToPixels(PlatformWindow()->minimumHeight(), scale);
 }
 
-void LWindow::SetMinSize(i32 w, i32 h) {
-  if (!pNSWindow) return;
+void LWindowGeometry::SetMinSize(i32 w, i32 h) {
+  if (!PlatformWindow()) return;
   const double scale = GetScale();
-  pNSWindow->setMinimumSize(int(std::lround(w / scale)), int(std::lround(h / scale)));
+  PlatformWindow()->setMinimumSize(int(std::lround(w / scale)), int(std::lround(h / scale)));
 }
 
-bool LWindow::GetItemRect(i32 id, i32* x, i32* y, i32* w, i32* h) const {
+bool LWindowGeometry::GetItemRect(i32 id, i32* x, i32* y, i32* w, i32* h) const {
   *x = *y = *w = *h = 0;
-  if (!pView) return false;
-  QWidget* control = FindControlById(pView, id);
+  if (!View()) return false;
+  QWidget* control = FindControlById(View(), id);
   if (!control) return false;
   const double scale = GetScale();
-  const QPoint topLeft = control->mapTo(pView, QPoint(0, 0));
+  const QPoint topLeft = control->mapTo(View(), QPoint(0, 0));
   *x = LPointsToPixels(topLeft.x(), scale);
-  *y = LPointsToPixels(topLeft.y(), scale) + (bTopLevel ? GetToolbarHeight(pView) : 0);
+  *y = LPointsToPixels(topLeft.y(), scale) + (IsTopLevel() ? GetToolbarHeight(View()) : 0);
   *w = i32(control->width() * scale);
   *h = i32(control->height() * scale);
   return true;
 }
 
-void LWindow::SetViewFrame(QWidget* control, i32 x, i32 y, i32 w, i32 h) {
-  if (!pView || !control) return;
-  if (bTopLevel) y -= GetToolbarHeight(pView);
+void LWindowGeometry::SetViewFrame(QWidget* control, i32 x, i32 y, i32 w, i32 h) {
+  if (!View() || !control) return;
+  if (IsTopLevel()) y -= GetToolbarHeight(View());
   const double scale = GetScale();
   control->setGeometry(int(std::lround(x / scale)), int(std::lround(y / scale)), int(std::lround(w / scale)),
                        int(std::lround(h / scale)));
   control->update();
 }
 
-void LWindow::SetClientSize(i32 w, i32 h, bool bAnimate) {
-  if (!pNSWindow) return;
-  if (pNSWindow->isFullScreen()) pNSWindow->showNormal();
+void LWindowGeometry::SetClientSize(i32 w, i32 h, bool bAnimate) {
+  if (!PlatformWindow()) return;
+  if (PlatformWindow()->isFullScreen()) PlatformWindow()->showNormal();
   if (w == 0) w = 1;
   if (h == 0) h = 1;
   const double scale = GetScale();
   // Resizing keeps the window's top-left corner, so its top edge stays.
-  pNSWindow->resize(std::max(1, int(std::lround(w / scale))), std::max(1, int(std::lround(h / scale))));
+  // The menu bar lies outside the client area.
+  PlatformWindow()->resize(std::max(1, int(std::lround(w / scale))),
+                           std::max(1, int(std::lround(h / scale))) + PlatformWindow()->menuBarHeight());
   // A hidden window hears of its new size only when shown; its content
   // view must follow at once.
-  pNSWindow->layoutContent();
+  PlatformWindow()->layoutContent();
 }
 
-void LWindow::SetWindowPosition(i32 x, i32 y) {
-  if (!pNSWindow) return;
+void LWindowGeometry::SetWindowPosition(i32 x, i32 y) {
+  if (!PlatformWindow()) return;
   const double scale = GetScale();
-  pNSWindow->move(int(std::lround(x / scale)), int(std::lround(y / scale)));
+  PlatformWindow()->move(int(std::lround(x / scale)), int(std::lround(y / scale)));
 }
 
-void LWindow::GetScreenWorkArea(QWidget* view, i32 rect[4]) {
+void LWindowGeometry::GetScreenWorkArea(QWidget* view, i32 rect[4]) {
   rect[0] = rect[1] = rect[2] = rect[3] = 0;
   QScreen* screen = LScreenOfView(view);
   if (!screen) return;
@@ -143,42 +161,43 @@ void LWindow::GetScreenWorkArea(QWidget* view, i32 rect[4]) {
   rect[3] = rect[1] + LPointsToPixels(visible.height(), scale);
 }
 
-void LWindow::GetVisibleScreenArea(i32* left, i32* top, i32* width, i32* height) const {
+void LWindowGeometry::GetVisibleScreenArea(i32* left, i32* top, i32* width, i32* height) const {
   i32 rect[4];
-  GetScreenWorkArea(pView, rect);
+  GetScreenWorkArea(View(), rect);
   *left = rect[0];
   *top = rect[1];
   *width = rect[2] - rect[0];
   *height = rect[3] - rect[1];
 }
 
-void LWindow::CenterOnScreen() {
-  if (!pNSWindow) return;
+void LWindowGeometry::CenterOnScreen() {
+  if (!PlatformWindow()) return;
   iPositioned = 2;
-  QScreen* screen = LScreenOfView(pView);
+  QScreen* screen = LScreenOfView(View());
   if (!screen) return;
   const QRectF visible = screen->availableGeometry();
-  const QRect frame = pNSWindow->frameGeometry();
+  const QRect frame = PlatformWindow()->frameGeometry();
   const QRectF rc(visible.center().x() - frame.width() / 2.0, visible.center().y() - frame.height() / 2.0,
                   frame.width(), frame.height());
-  pNSWindow->move(LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
+  PlatformWindow()->move(LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
 }
 
-void LWindow::CenterOnOwner() {
-  if (!pNSWindow) return;
-  QWidget* routing = FindCommandRoutingView(pView);
+void LWindowGeometry::CenterOnOwner() {
+  if (!PlatformWindow()) return;
+  QWidget* routing = LWindow::FindCommandRoutingView(View());
   if (!routing || !routing->window()) return;
   QWidget* ownerWindow = routing->window();
-  if (LWindow* owner = LWindowFromView(routing); owner && owner->pNSWindow && owner->pNSWindow->isMinimized()) {
-    owner->pNSWindow->showNormal();
-    owner->pNSWindow->raise();
+  if (LWindow* owner = LWindowFromView(routing);
+      owner && owner->PlatformWindow() && owner->PlatformWindow()->isMinimized()) {
+    owner->PlatformWindow()->showNormal();
+    owner->PlatformWindow()->raise();
   }
   iPositioned = 1;
   const QRect ownerFrame = ownerWindow->frameGeometry();
-  const QRect frame = pNSWindow->frameGeometry();
+  const QRect frame = PlatformWindow()->frameGeometry();
   double x = ownerFrame.x() + ownerFrame.width() / 2.0 - frame.width() / 2.0;
   double y = ownerFrame.y() + ownerFrame.height() / 2.0 - frame.height() / 2.0;
-  QScreen* screen = LScreenOfView(pView);
+  QScreen* screen = LScreenOfView(View());
   if (screen) {
     // The left and bottom edges win when the window does not fit.
     const QRect v = screen->availableGeometry();
@@ -186,14 +205,14 @@ void LWindow::CenterOnOwner() {
     y = std::min(double(v.y() + v.height() - frame.height()), std::max(y, double(v.y())));
   }
   const QRectF rc(x, y, frame.width(), frame.height());
-  pNSWindow->move(LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
-  pNSWindow->update();
+  PlatformWindow()->move(LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
+  PlatformWindow()->update();
 }
 
-void LWindow::KeepOnScreen(LResizable* resizable, LWindow* window) {
-  if (!window || !window->IsVisible() || !window->IsCreated() || !window->pNSWindow) return;
-  LCocoaWindowImpl* ns = window->pNSWindow;
-  if (QScreen* screen = LScreenOfView(window->pView)) {
+void LWindowGeometry::KeepOnScreen(LResizable* resizable, LWindow* window) {
+  if (!window || !window->IsVisible() || !window->IsCreated() || !window->PlatformWindow()) return;
+  LCocoaWindowImpl* ns = window->PlatformWindow();
+  if (QScreen* screen = LScreenOfView(window->View())) {
     const QRect v = screen->availableGeometry();
     QRect frame = ns->frameGeometry();
     const QRect client = ns->geometry();
@@ -210,62 +229,56 @@ void LWindow::KeepOnScreen(LResizable* resizable, LWindow* window) {
   i32 w = 0;
   i32 h = 0;
   window->GetClientSize(&w, &h);
-  window->bAcceptsTasks = false;
+  window->SetAcceptsTasks(false);
   resizable->OnResize(w, h);
-  window->bAcceptsTasks = true;
+  window->SetAcceptsTasks(true);
 }
 
-bool LWindow::IsInFullScreen() const {
-  return pNSWindow && pNSWindow->isFullScreen();
+bool LWindowGeometry::IsInFullScreen() const {
+  return PlatformWindow() && PlatformWindow()->isFullScreen();
 }
 
-void LWindow::ActivateWindow(QWidget* view) {
+void LWindowGeometry::ActivateWindow(QWidget* view) {
   if (!view || !view->window()) return;
   QWidget* window = view->window();
   window->raise();
   window->activateWindow();
 }
 
-void LWindow::ShowView(QWidget* view, bool bShow) {
+void LWindowGeometry::ShowView(QWidget* view, bool bShow) {
   if (!view) return;
   view->setHidden(!bShow);
   view->update();
   RelayoutSubviews(view);
 }
 
-void LWindow::RelayoutSubviews(QWidget* view) {
-  if (!view) return;
-  view->update();
-  for (QObject* child : view->children()) {
-    if (auto* sub = qobject_cast<QWidget*>(child)) sub->update();
-  }
-}
-
-void LWindow::ClientToScreen(i32 x, i32 y, i32* screenX, i32* screenY) const {
+void LWindowGeometry::ClientToScreen(i32 x, i32 y, i32* screenX, i32* screenY) const {
   *screenX = *screenY = 0;
-  QWidget* base = (bTopLevel && pNSWindow) ? static_cast<QWidget*>(pNSWindow) : pView;
+  QWidget* base = (IsTopLevel() && PlatformWindow()) ? static_cast<QWidget*>(PlatformWindow()) : View();
   if (!base) return;
   const double scale = GetScale();
-  const QPointF global = base->mapToGlobal(QPointF(x / scale, y / scale));
+  // The client area of a top-level window starts below its menu bar.
+  const int bar = (IsTopLevel() && PlatformWindow()) ? PlatformWindow()->menuBarHeight() : 0;
+  const QPointF global = base->mapToGlobal(QPointF(x / scale, y / scale + bar));
   *screenX = int(std::lround(global.x()));
   *screenY = int(std::lround(global.y()));
 }
 
-void LWindow::ViewPointToScreenPixels(QWidget* view, i32 point[2]) {
+void LWindowGeometry::ViewPointToScreenPixels(QWidget* view, i32 point[2]) {
   if (!view) return;
   LWindow* window = LWindowFromView(view);
-  if (!window) window = FromView(view);
-  if (window && window->bClosing) return;
+  if (!window) window = LWindow::FromView(view);
+  if (window && window->IsClosing()) return;
   const double scale = GetBackingScale(view);
   const QPointF global = view->mapToGlobal(QPointF(point[0] / scale, point[1] / scale));
   point[0] = LPointsToPixels(global.x(), scale);
   point[1] = LPointsToPixels(global.y(), scale);
 }
 
-void LWindow::PixelsToScreenRect(i32* outX, i32* outY, i32* outW, i32* outH, i32 x, i32 y, i32 w, i32 h,
-                                 bool bFromTop) const {
+void LWindowGeometry::PixelsToScreenRect(i32* outX, i32* outY, i32* outW, i32* outH, i32 x, i32 y, i32 w, i32 h,
+                                         bool bFromTop) const {
   *outX = *outY = *outW = *outH = 0;
-  QScreen* screen = LScreenOfView(pView);
+  QScreen* screen = LScreenOfView(View());
   if (!screen) return;
   const double scale = LScreenScale(screen);
   if (!bFromTop) y = LPointsToPixels(screen->geometry().height(), scale) - (y + h);
@@ -275,22 +288,22 @@ void LWindow::PixelsToScreenRect(i32* outX, i32* outY, i32* outW, i32* outH, i32
   *outH = int(std::lround(h / scale));
 }
 
-void LWindow::GetHostedWindowPosition(QWidget* view, i32* x, i32* y) {
+void LWindowGeometry::GetHostedWindowPosition(QWidget* view, i32* x, i32* y) {
   i32 point[2] = {0, 0};
   ViewPointToScreenPixels(view, point);
   *x = point[0];
   *y = point[1];
 }
 
-void LWindow::LayoutStatusBarControl(QWidget* view, i32* width, i32* height) {
+void LWindowGeometry::LayoutStatusBarControl(QWidget* view, i32* width, i32* height) {
   LWindow* window = LWindowFromView(view);
   if (!window) return;
-  QWidget* bar = FindControlById(window->pView, 800);
+  QWidget* bar = FindControlById(window->View(), 800);
   if (!bar) return;
   i32 clientW = 0;
   i32 clientH = 0;
   window->GetClientSize(&clientW, &clientH);
-  const i32 band = LGetStatusBarHeight(window->pView);
+  const i32 band = LGetStatusBarHeight(window->View());
   window->SetViewFrame(bar, 0, clientH - band, *width, band);
-  *height -= LGetStatusBarHeight(window->pView);
+  *height -= LGetStatusBarHeight(window->View());
 }

@@ -1,6 +1,6 @@
 // Placement of resizable windows, remembered in the preferences under the
 // window's placement name.
-#include "gui/LWindow.h"
+#include "gui/LWindowGeometry.h"
 
 #include <algorithm>
 
@@ -24,9 +24,9 @@ void WriteInt(const char* name, const char* valueName, i32 value) {
 
 }  // namespace
 
-void LWindow::RestorePlacement(const char* name, i32 defaultWidth, i32 defaultHeight, i32 minWidth, i32 minHeight,
-                               bool bDefaultMaximized) {
-  if (!IsCreated() || !pNSWindow) return;
+void LWindowGeometry::RestorePlacement(const char* name, i32 defaultWidth, i32 defaultHeight, i32 minWidth,
+                                       i32 minHeight, bool bDefaultMaximized) {
+  if (!IsCreated() || !PlatformWindow()) return;
   i32 left = 0;
   i32 top = 0;
   i32 visibleW = 0;
@@ -40,24 +40,24 @@ void LWindow::RestorePlacement(const char* name, i32 defaultWidth, i32 defaultHe
   // The stored height leaves the status bar out; it is laid out inside the
   // client area again, so it is added back here and the window keeps its
   // size from run to run.
-  SetClientSize(width, height + LGetStatusBarHeight(pView), /*bAnimate=*/false);
+  SetClientSize(width, height + LGetStatusBarHeight(View()), /*bAnimate=*/false);
 
   char maximized[kLTextSize];
   LPreferencesStore::ReadUserString(name, "Maximized", "", maximized);
   const bool bMaximized = maximized[0] ? maximized[0] != '0' : bDefaultMaximized;
   if (bMaximized) {
-    pNSWindow->setWindowState(pNSWindow->windowState() | Qt::WindowMaximized);
+    PlatformWindow()->setWindowState(PlatformWindow()->windowState() | Qt::WindowMaximized);
     return;
   }
   const i32 x = ClampLowWins(LPreferencesStore::ReadUserInt(name, "X", 200), left, left + visibleW - width);
   const i32 y = ClampLowWins(LPreferencesStore::ReadUserInt(name, "Y", 200), top, top + visibleH - height);
   SetWindowPosition(x, y);
-  if (bCreated) Show(true);
+  if (IsBuilt()) Show(true);
 }
 
-void LWindow::SavePlacement(const char* name) {
-  if (!IsCreated() || !pNSWindow) return;
-  const bool bMaximized = (pNSWindow->styleMask() & kLStyleResizable) && pNSWindow->isZoomed();
+void LWindowGeometry::SavePlacement(const char* name) {
+  if (!IsCreated() || !PlatformWindow()) return;
+  const bool bMaximized = (PlatformWindow()->styleMask() & kLStyleResizable) && PlatformWindow()->isZoomed();
   (void)LPreferencesStore::WriteString(kLCurrentUser, name, "Maximized", bMaximized ? "1" : "0");
   i32 x = 0;
   i32 y = 0;

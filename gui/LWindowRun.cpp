@@ -22,7 +22,7 @@
 void LWindow::Create(i32 width, i32 height, u64 styleMask, bool bPanel, QWidget* ownerView) {
   // A window made again while still up would leave its first platform
   // window bound to this object.
-  if (pView) Destroy();
+  if (View()) Destroy();
   if (width == 0) width = 1;
   if (height == 0) height = 1;
   QScreen* screen = nullptr;
@@ -39,20 +39,18 @@ void LWindow::Create(i32 width, i32 height, u64 styleMask, bool bPanel, QWidget*
   }
 
   bFloating = bPanel;
-  pNSWindow = bPanel ? new LCocoaPanelImpl(styleMask) : new LCocoaWindowImpl(styleMask);
-  if (screen) pNSWindow->setScreen(screen);
-  pNSWindow->setGeometry(LBackingAlignedRect(rcContent, scale));
-  pNSWindow->setEnabledFlag(true);
+  LPlatformWindowPtr window(bPanel ? new LCocoaPanelImpl(styleMask) : new LCocoaWindowImpl(styleMask));
+  if (screen) window->setScreen(screen);
+  window->setGeometry(LBackingAlignedRect(rcContent, scale));
+  window->setEnabledFlag(true);
 
   auto* content = new LCocoaWindowContentView(nullptr, this);
   content->setIsParentEmbeddedWindow(false);
-  pNSWindow->setContentView(content);
-  pView = content;
-  pManager = new LMacWindowManager(pNSWindow, this);
-  pNSWindow->setDelegate(pManager);
+  window->setContentView(content);
+  auto manager = std::make_unique<LMacWindowManager>(window.get(), this);
+  AttachTopLevel(std::move(window), content, std::move(manager));
 
   content->pBoundWindow = this;
-  bTopLevel = true;
   content->routingView = ownerView;
   {
     std::lock_guard<std::mutex> guard(pPostTarget->lock);
@@ -61,49 +59,50 @@ void LWindow::Create(i32 width, i32 height, u64 styleMask, bool bPanel, QWidget*
 }
 
 void LWindow::ShowCreated(i32 mode, bool bShow) {
-  iPositioned = 0;
+  ResetPositioned();
   OnCreate();
   // OnCreate may end the window (a dialog that finds nothing to do).
   if (!IsCreated()) return;
   PostCommand(kLCmdWindowReady);
-  if (iPositioned == 0) {
+  if (Positioned() == 0) {
     if (mode == kLPlaceOnScreen) CenterOnScreen();
     if (mode == kLPlaceOnOwner) CenterOnOwner();
   }
   UpdateControls();
   if (!IsCreated()) return;
-  bCreated = true;
-  if (pManager) pManager->relayoutControls();
+  SetBuilt(true);
+  if (Manager()) Manager()->relayoutControls();
   if (!IsVisible()) Show(bShow);
-  if (pNSWindow && bShow && !pNSWindow->focusWidget()) pNSWindow->selectNextKeyView();
+  if (PlatformWindow() && bShow && !PlatformWindow()->focusWidget()) PlatformWindow()->selectNextKeyView();
 }
 
 bool LWindow::ShowModeless(LWindow* owner, i32 mode, bool bShow) {
-  if (!pView) return false;
+  if (!View()) return false;
   SetOwner(owner);
-  auto* panel = dynamic_cast<LCocoaPanelImpl*>(pNSWindow);
+  auto* panel = dynamic_cast<LCocoaPanelImpl*>(PlatformWindow());
   if (panel && bFloating) panel->setFloatingPanel(true);
   // Over a modal window the new window must be its child before it shows,
   // or the modal window would keep input away from it.
-  if (owner && owner->pNSWindow && owner->pNSWindow->isModalPanelLevel() && pNSWindow) {
+  LCocoaWindowImpl* ownerWindow = owner ? owner->PlatformWindow() : nullptr;
+  if (ownerWindow && ownerWindow->isModalPanelLevel() && PlatformWindow()) {
     if (panel) panel->setWorksWhenModal(true);
-    pNSWindow->setParentWindow(owner->pNSWindow);
+    PlatformWindow()->setParentWindow(ownerWindow);
   }
   ShowCreated(mode, bShow);
-  if (pManager) pManager->setCloseWindowByEsc(true);
-  return pView && !bClosing;
+  if (Manager()) Manager()->setCloseWindowByEsc(true);
+  return View() && !IsClosing();
 }
 
 bool LWindow::RunModal(LWindow* owner, i32 mode) {
-  if (!pView || !pNSWindow) return false;
+  if (!View() || !PlatformWindow()) return false;
   SetOwner(owner);
-  pNSWindow->setModalPanelLevel(true);
-  if (owner && owner->pNSWindow) {
+  PlatformWindow()->setModalPanelLevel(true);
+  if (owner && owner->PlatformWindow()) {
     if (!owner->IsActive() || !owner->IsVisible()) owner->Show(true);
-    pNSWindow->setParentWindow(owner->pNSWindow);
+    PlatformWindow()->setParentWindow(owner->PlatformWindow());
   }
   ShowCreated(mode, /*bShow=*/true);
-  if (pManager) pManager->setCloseWindowByEsc(true);
+  if (Manager()) Manager()->setCloseWindowByEsc(true);
 
   u32 code = kLCmdCancel;
   if (IsCreated()) {
@@ -115,41 +114,41 @@ bool LWindow::RunModal(LWindow* owner, i32 mode) {
     pModalLoop = nullptr;
     LEndAppModal();
   }
-  if (owner && pNSWindow) pNSWindow->removeFromParentWindow();
+  if (owner && PlatformWindow()) PlatformWindow()->removeFromParentWindow();
   Destroy();
   return code == kLCmdOK;
 }
 
 void LWindow::EndDialog(u32 code) {
-  bClosing = true;
+  SetClosing(true);
   LWindow* modal = this;
-  if (!bTopLevel) {
+  if (!IsTopLevel()) {
     if (LWindow* top = GetTopLevelWindow()) modal = top;
   }
   if (modal->bRunningModal && modal->pModalLoop) {
-    auto* loop = static_cast<QEventLoop*>(modal->pModalLoop);
     modal->bRunningModal = false;
     bRunningModal = false;
     // Loops nest, so a window ended while a later one still runs leaves its
     // loop only when that one is done; it disappears now all the same.
-    if (modal->pNSWindow) modal->pNSWindow->hide();
-    loop->exit(int(code));
+    if (modal->PlatformWindow()) modal->PlatformWindow()->hide();
+    modal->pModalLoop->exit(int(code));
     return;
   }
   Destroy();
 }
 
 void LWindow::Destroy() {
-  bCreated = false;
+  SetBuilt(false);
   LWindow* owner = nullptr;
-  if (pView) {
+  if (View()) {
     ClearFirstResponder();
     OnDestroy();
-    LNotifyWindowDestroyObservers(pView);
+    LNotifyWindowDestroyObservers(View());
     owner = GetOwner();
   }
+  ReleaseBubbleTip();
   DeleteChildren();
-  if (auto* view = dynamic_cast<LCocoaViewBase*>(pView)) view->pBoundWindow = nullptr;
+  if (auto* view = dynamic_cast<LCocoaViewBase*>(View())) view->pBoundWindow = nullptr;
   SetOwner(nullptr);
   {
     std::lock_guard<std::mutex> guard(pPostTarget->lock);
@@ -158,34 +157,11 @@ void LWindow::Destroy() {
   // A window destroyed inside its own modal run leaves that loop as well.
   if (bRunningModal && pModalLoop) {
     bRunningModal = false;
-    static_cast<QEventLoop*>(pModalLoop)->exit(int(kLCmdCancel));
+    pModalLoop->exit(int(kLCmdCancel));
   }
-  if (pManager) {
-    pManager->closeWindow();
-    delete pManager;
-  }
-  pView = nullptr;
-  pManager = nullptr;
-  pNSWindow = nullptr;
-  bClosing = false;
-  if (owner && owner->IsCreated() && owner->pNSWindow) owner->pNSWindow->setEnabledFlag(true);
-}
-
-void LWindow::Show(bool bShow) {
-  if (!pView) return;
-  if (!bTopLevel || !pNSWindow) {
-    pView->setVisible(bShow);
-    if (bShow) RelayoutSubviews(pView);
-    return;
-  }
-  if (!bShow) {
-    if (pNSWindow->isFullScreen()) pNSWindow->showNormal();
-    pNSWindow->hide();
-    return;
-  }
-  pNSWindow->show();
-  pNSWindow->raise();
-  if (pNSWindow->canBecomeKeyWindow()) pNSWindow->activateWindow();
+  ReleasePlatform();
+  SetClosing(false);
+  if (owner && owner->IsCreated() && owner->PlatformWindow()) owner->PlatformWindow()->setEnabledFlag(true);
 }
 
 bool LWindow::WaitForClose(u32 timeoutMs) {

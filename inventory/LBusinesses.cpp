@@ -16,6 +16,7 @@
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -183,12 +184,12 @@ LToggleDeletedResult ToggleBusinessDeleted(const LProfile* pInUse, const char* n
 bool GetShowDeletedBusinesses(const LProfile* pProfile) {
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
-  return options.GetBool("ShowDeletedBusinesses", false);
+  return options.GetBool(kOptionsShowDeletedBusinesses, false);
 }
 
 void SetShowDeletedBusinesses(const LProfile* pProfile, bool bShow) {
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
-  options.SetString("ShowDeletedBusinesses", bShow ? "1" : "0");
+  options.SetString(kOptionsShowDeletedBusinesses, bShow ? "1" : "0");
   options.Save();
 }

@@ -11,14 +11,13 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 
 namespace {
 
-constexpr char kCategoryName[] = "Name";
-constexpr char kCategorySubcategories[] = "Subcategory";
 constexpr char kReservedName[] = "All";
 
 // Renames are applied in the order they were made, across every edit of the process.
@@ -61,12 +60,11 @@ void RemoveRow(LCategoryEdit* edit, u64 index) {
 template <class F>
 void ForEachItem(const LProfile* pProfile, const F& visit) {
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   while (item.IsBound()) {
     if (!visit(&item)) break;
     pEnum->Next(&item);
   }
-  delete pEnum;
 }
 
 bool ItemUsesSubcategory(const LProfile* pProfile, const char* categoryKey, const char* subcategory) {

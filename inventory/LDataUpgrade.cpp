@@ -6,6 +6,7 @@
 #include "inventory/LDataUpgradeSteps.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LUpgradeJournal.h"
 
@@ -15,13 +16,13 @@ i32 ReadVersion(const LProfile* pProfile) {
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
   char text[kLTextSize];
-  options.GetString("DatabaseVersion", "", text);
+  options.GetString(kOptionsDatabaseVersion, "", text);
   return static_cast<i32>(ParseIntegerText(text));
 }
 
 void SaveVersion(const LProfile* pProfile, i32 version) {
   (void)LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* pRecord) {
-    pRecord->SetInt("DatabaseVersion", version);
+    pRecord->SetInt(kOptionsDatabaseVersion, version);
     return true;
   });
 }

@@ -63,9 +63,9 @@ bool WriteEntry(const LProfile* pProfile, const ItemEntry& entry) {
   item.BindNew(table);
   item.SetString(kItemName, entry.name.c_str());
   item.SetString(kItemDescription, Text(source, kItemDescription).c_str());
-  item.SetInt64("Value", source.GetInt64("Value", 0));
-  item.SetInt("TaxRate", source.GetInt("TaxRate", 0));
-  item.SetString("LastUsed", Text(source, "LastUsed").c_str());
+  item.SetInt64(kItemCost, source.GetInt64(kItemCost, 0));
+  item.SetInt(kItemTaxRate, source.GetInt(kItemTaxRate, 0));
+  item.SetString(kItemLastUsed, Text(source, kItemLastUsed).c_str());
   item.SetString("PLAccount", Text(source, "PLAccount", "Sales").c_str());
   item.SetString(kItemCategory, Text(source, kItemCategory).c_str());
   LStringLong rows;

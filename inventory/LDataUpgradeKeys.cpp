@@ -85,7 +85,7 @@ void SupplierKeyForName(const char* table, const char* name, char key[kLTextSize
   if (!*name) return;
   LRecord supplier;
   char stored[kLTextSize];
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &supplier);
+  auto pEnum = LRecordTable::Enumerate(table, &supplier);
   while (supplier.IsBound()) {
     supplier.GetString("Name", "", stored);
     if (strcasecmp(stored, name) == 0) {
@@ -94,7 +94,6 @@ void SupplierKeyForName(const char* table, const char* name, char key[kLTextSize
     }
     pEnum->Next(&supplier);
   }
-  delete pEnum;
   if (!key[0] && LRecordTable::Exists(table, name)) LStrCopyN(key, name, kLTextSize);
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
 
 namespace {
 
@@ -89,21 +90,21 @@ void FormatDate(i32 style, i32 order, char separator, const char* dateText, char
 }
 
 i32 GetPrintedDateOrder(const LRecord& options) {
-  const i32 order = options.GetInt("PrintedDateOrder", -1);
+  const i32 order = options.GetInt(kOptionsPrintedDateOrder, -1);
   return order == -1 ? LGetDateOrder() : order;
 }
 
 char GetPrintedDateSeparator(const LRecord& options) {
   char separator[kLTextSize];
-  options.GetString("PrintedDateSeparator", "", separator);
+  options.GetString(kOptionsPrintedDateSeparator, "", separator);
   if (separator[0]) return separator[0];
-  const i32 style = options.GetInt("PrintedDateFormat", kDefaultPrintedDateFormat);
+  const i32 style = options.GetInt(kOptionsPrintedDateFormat, kDefaultPrintedDateFormat);
   return style == 0 || style == 1 ? ' ' : '/';
 }
 
 void FormatPrintedDate(const LRecord& options, const char* dateText, char out[kLTextSize]) {
   char date[kLTextSize];
   LStrCopyN(date, dateText ? dateText : "", sizeof date);
-  FormatDate(options.GetInt("PrintedDateFormat", kDefaultPrintedDateFormat), GetPrintedDateOrder(options),
+  FormatDate(options.GetInt(kOptionsPrintedDateFormat, kDefaultPrintedDateFormat), GetPrintedDateOrder(options),
              GetPrintedDateSeparator(options), date, out);
 }

@@ -47,16 +47,6 @@ i64 LineTotal(i64 unit, double quantity) {
   return static_cast<i64>(total);
 }
 
-// Appends the built line and CR LF under the day file's lock.
-bool AppendLine(const char* path, LCsvLineBuilder* line) {
-  line->AddText("\r\n");
-  const int fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
-  if (fd < 0) return false;
-  const bool bWritten = lseek(fd, 0, SEEK_END) >= 0 && LWriteAll(fd, line->line.c_str(), line->line.length);
-  close(fd);
-  return bWritten;
-}
-
 // The first fields of a history line, each cut to 259 bytes; missing ones "".
 struct HistoryFields {
   char field[kReceiveFieldCount][kLTextSize];
@@ -107,10 +97,10 @@ bool ReceiveHistoryPath(const LProfile* pProfile, char out[kLTextSize], const ch
   return HistoryPath(pProfile, kFolderReceiveHistory, out, date);
 }
 
-bool AppendSalesHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location, const char* customer,
-                            const char* date, const char* note, i64 unitPrice, int priceDigits, double quantity) {
-  char path[kLTextSize];
-  if (!SellHistoryPath(pProfile, path, date)) return false;
+bool PrepareSalesHistoryLine(const LProfile* pProfile, LPreparedHistoryLine* pLine, const char* itemKey,
+                             const char* location, const char* customer, const char* date, const char* note,
+                             i64 unitPrice, int priceDigits, double quantity) {
+  if (!SellHistoryPath(pProfile, pLine->szPath, date)) return false;
   char quantityText[kLTextSize];
   char priceText[kLTextSize];
   char totalText[kLTextSize];
@@ -122,14 +112,15 @@ bool AppendSalesHistoryLine(const LProfile* pProfile, const char* itemKey, const
                             location, customer, static_cast<const char*>(totalText), note}) {
     line.AddField(field);
   }
-  return AppendLine(path, &line);
+  line.AddText("\r\n");
+  pLine->text.assign(line.line.c_str(), line.line.length);
+  return true;
 }
 
-bool AppendReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location, const char* supplier,
-                              const char* date, const char* note, i64 unitCost, const char* orderNumber, int costDigits,
-                              double quantity) {
-  char path[kLTextSize];
-  if (!ReceiveHistoryPath(pProfile, path, date)) return false;
+bool PrepareReceiveHistoryLine(const LProfile* pProfile, LPreparedHistoryLine* pLine, const char* itemKey,
+                               const char* location, const char* supplier, const char* date, const char* note,
+                               i64 unitCost, const char* orderNumber, int costDigits, double quantity) {
+  if (!ReceiveHistoryPath(pProfile, pLine->szPath, date)) return false;
   char quantityText[kLTextSize];
   char costText[kLTextSize];
   char totalText[kLTextSize];
@@ -141,7 +132,39 @@ bool AppendReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, con
                             location, supplier, orderNumber, static_cast<const char*>(totalText), note}) {
     line.AddField(field);
   }
-  return AppendLine(path, &line);
+  line.AddText("\r\n");
+  pLine->text.assign(line.line.c_str(), line.line.length);
+  return true;
+}
+
+bool AppendHistoryLine(const LPreparedHistoryLine& line, const std::function<bool(u64)>& beforeWrite) {
+  const LUniqueFd fd = LOpenLocked(line.szPath, O_RDWR | O_CREAT, 0666, kLLockExclusive, kAppendLockWaitMs, nullptr);
+  if (!fd) return false;
+  const off_t offset = lseek(fd.Get(), 0, SEEK_END);
+  bool bWritten = offset >= 0 && (!beforeWrite || beforeWrite(static_cast<u64>(offset)));
+  if (bWritten) {
+    bWritten = LWriteAll(fd.Get(), line.text.data(), line.text.size());
+    // A line cut short by a failed write is taken out again.
+    if (!bWritten) (void)ftruncate(fd.Get(), offset);
+  }
+  return bWritten;
+}
+
+bool AppendSalesHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location, const char* customer,
+                            const char* date, const char* note, i64 unitPrice, int priceDigits, double quantity) {
+  LPreparedHistoryLine line;
+  return PrepareSalesHistoryLine(pProfile, &line, itemKey, location, customer, date, note, unitPrice, priceDigits,
+                                 quantity) &&
+         AppendHistoryLine(line, nullptr);
+}
+
+bool AppendReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location, const char* supplier,
+                              const char* date, const char* note, i64 unitCost, const char* orderNumber, int costDigits,
+                              double quantity) {
+  LPreparedHistoryLine line;
+  return PrepareReceiveHistoryLine(pProfile, &line, itemKey, location, supplier, date, note, unitCost, orderNumber,
+                                   costDigits, quantity) &&
+         AppendHistoryLine(line, nullptr);
 }
 
 bool ListHistoryFiles(const LProfile* pProfile, const char* folderName, int column, const char* value) {

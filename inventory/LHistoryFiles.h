@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/LTypes.h"
+#include "inventory/LStockJournal.h"
 
 class LProfile;
 
@@ -42,6 +45,19 @@ inline constexpr int kReceiveFieldCount = 8;
 [[nodiscard]] bool AppendReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, const char* location,
                                             const char* supplier, const char* date, const char* note, i64 unitCost,
                                             const char* orderNumber, int costDigits, double quantity);
+
+// The same lines, built but not yet written (for ChangeItemStockWithLine);
+// false for an empty date.
+[[nodiscard]] bool PrepareSalesHistoryLine(const LProfile* pProfile, LPreparedHistoryLine* pLine, const char* itemKey,
+                                           const char* location, const char* customer, const char* date,
+                                           const char* note, i64 unitPrice, int priceDigits, double quantity);
+[[nodiscard]] bool PrepareReceiveHistoryLine(const LProfile* pProfile, LPreparedHistoryLine* pLine, const char* itemKey,
+                                             const char* location, const char* supplier, const char* date,
+                                             const char* note, i64 unitCost, const char* orderNumber, int costDigits,
+                                             double quantity);
+// Appends a prepared line under the day file's lock; beforeWrite (when given)
+// is told the offset the line goes to and may refuse the write.
+[[nodiscard]] bool AppendHistoryLine(const LPreparedHistoryLine& line, const std::function<bool(u64)>& beforeWrite);
 
 // True when some line of some ".csv" file of the history folder (folderName of
 // the data folder) holds value exactly in the 1-based column (below 1 counts as 1).

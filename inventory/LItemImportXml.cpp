@@ -15,6 +15,7 @@
 #include "foundation/LXmlFile.h"
 #include "foundation/LXmlNode.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
@@ -103,7 +104,7 @@ void FindItemKeyIgnoringCase(const LProfile* pProfile, const char* code, char ke
   key[0] = 0;
   LRecord item;
   char name[kLTextSize];
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   while (item.IsBound()) {
     item.GetString(kItemName, "", name);
     if (strcasecmp(name, code) == 0) {
@@ -112,7 +113,6 @@ void FindItemKeyIgnoringCase(const LProfile* pProfile, const char* code, char ke
     }
     pEnum->Next(&item);
   }
-  delete pEnum;
 }
 
 // The key of the category named exactly name, created when missing; "" when
@@ -122,7 +122,7 @@ void CategoryKeyFor(const LProfile* pProfile, const char* name, char key[kLTextS
   LRecord category;
   if (!FindCategoryByName(table, &category, name)) {
     category.BindNew(table);
-    category.SetString("Name", name);
+    category.SetString(kCategoryName, name);
     if (!category.Save()) {
       key[0] = 0;
       return;
@@ -150,14 +150,14 @@ void LocationKeyFor(const LProfile* pProfile, const char* name, char key[kLTextS
 void ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
                const char* locationKey) {
   record->SetString(kItemName, item.code);
-  if (item.website) record->SetString("WebSite", item.website);
+  if (item.website) record->SetString(kItemWebSite, item.website);
   if (item.description) record->SetString(kItemDescription, item.description);
-  if (item.taxRate) record->SetString("TaxRate", item.taxRate);
+  if (item.taxRate) record->SetString(kItemTaxRate, item.taxRate);
   // Amounts are capped at 10^13 scaled units, as amounts read from text anywhere else.
   i64 value = ScaleAmount(pProfile->CurrencyDigits, item.unitValue);
   if (value > kLMaxCurrencyMinorUnits) value = kLMaxCurrencyMinorUnits;
   if (value < -kLMaxCurrencyMinorUnits) value = -kLMaxCurrencyMinorUnits;
-  record->SetInt64("Value", value);
+  record->SetInt64(kItemCost, value);
   if (categoryKey) record->SetString(kItemCategory, categoryKey);
   if (!locationKey) return;
 

@@ -47,7 +47,7 @@ void RememberKey(const char* code, const char* key) {
 // stays loaded and bound, otherwise it ends released.
 template <class F>
 bool FindRecord(const char* tablePath, LRecord* out, const F& visit) {
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(tablePath, out);
+  auto pEnum = LRecordTable::Enumerate(tablePath, out);
   bool bFound = false;
   while (out->IsBound()) {
     if (visit(out)) {
@@ -56,7 +56,6 @@ bool FindRecord(const char* tablePath, LRecord* out, const F& visit) {
     }
     pEnum->Next(out);
   }
-  delete pEnum;
   return bFound;
 }
 
@@ -103,14 +102,13 @@ bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code) {
   // A miss: read every item, refreshing the cache for all of them.
   char found[kLTextSize] = {};
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(itemsPath, &item);
+  auto pEnum = LRecordTable::Enumerate(itemsPath, &item);
   while (item.IsBound()) {
     item.GetString(kItemName, "", name);
     RememberKey(name, item.Key());
     if (!found[0] && std::strcmp(name, code) == 0) LStrCopyN(found, item.Key(), sizeof found);
     pEnum->Next(&item);
   }
-  delete pEnum;
   return found[0] && out->Open(itemsPath, found);
 }
 
@@ -282,14 +280,13 @@ void BuildBomLocationsAndQuantities(const LRecord* bomItem, const LProfile* pPro
 void ListItemCodesLower(const LProfile* pProfile, LStringListTemplate<char>* out) {
   out->Clear();
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   char name[kLTextSize];
   while (item.IsBound()) {
     item.GetString(kItemName, "", name);
     out->AddString(LStrToLower(name));
     pEnum->Next(&item);
   }
-  delete pEnum;
 }
 
 bool ItemCodeListContains(const LStringListTemplate<char>* list, const char* code) {
@@ -314,7 +311,7 @@ bool IsItemInAnyBillOfMaterials(const LProfile* pProfile, const char* itemKey) {
   if (code[0] == 0) return false;
   bool bFound = false;
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+  auto pEnum = LRecordTable::Enumerate(table, &record);
   while (record.IsBound() && !bFound) {
     if (RecordHasBillOfMaterials(&record)) {
       LStringLong bill;
@@ -327,6 +324,5 @@ bool IsItemInAnyBillOfMaterials(const LProfile* pProfile, const char* itemKey) {
     }
     pEnum->Next(&record);
   }
-  delete pEnum;
   return bFound;
 }

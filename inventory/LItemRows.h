@@ -2,6 +2,8 @@
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LLocationRecord.h"
 
 class LRecord;
 
@@ -12,23 +14,6 @@ class LRecord;
 // numbers in fixed notation and '.' as the decimal point. `BillOfMaterials`
 // holds one entry per part of a built item: "\"<part item code>/<quantity of
 // the part in one unit>\",". An item has one or the other.
-
-// Item record field names.
-inline constexpr char kItemName[] = "Name";
-inline constexpr char kItemDescription[] = "Description";
-inline constexpr char kItemCategory[] = "Category";
-inline constexpr char kItemSubCategory[] = "SubCategory";
-inline constexpr char kItemQuantity[] = "Quantity";
-inline constexpr char kItemWarnQuantity[] = "WarnQuantity";
-inline constexpr char kItemIdealQuantity[] = "IdealQuantity";
-inline constexpr char kItemLocationsAndQuantities[] = "LocationsAndQuantities";
-inline constexpr char kItemBillOfMaterials[] = "BillOfMaterials";
-inline constexpr char kItemCheckWarningEmail[] = "CheckWaringEmail";
-inline constexpr char kItemSendWarningEmail[] = "SendWaringEmail";
-inline constexpr char kItemMeasure[] = "Measure";
-// The one field of a location besides its address.
-inline constexpr char kLocationName[] = "Name";
-inline constexpr char kLocationAddress[] = "Address";
 
 // One stock row of an item.
 struct LocationQuantity {

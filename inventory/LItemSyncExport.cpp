@@ -38,20 +38,20 @@ struct SyncFields {
 };
 
 void BuildFields(const LProfile* pProfile, const LRecord* item, const char* locationName, SyncFields* out) {
-  item->GetString(kItemName, "", out->code);
-  FormatMoney(pProfile, item->GetInt64("Value", 0), out->cost, "", item->GetInt("CostDigits", pProfile->CurrencyDigits),
+  const LItemView view(*item);
+  view.Code(out->code);
+  FormatMoney(pProfile, view.Cost(), out->cost, "", view.CostDigits(pProfile->CurrencyDigits),
               /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
-  FormatMoney(pProfile, item->GetInt64("Price", 0), out->price, "",
-              item->GetInt("ValueDigits", pProfile->CurrencyDigits), false, true);
+  FormatMoney(pProfile, view.Price(), out->price, "", view.PriceDigits(pProfile->CurrencyDigits), false, true);
   LStringLong description;
-  item->GetStringLong(kItemDescription, "", &description);
+  view.Description(&description);
   out->description.Format("%U", description.c_str());
   out->dQuantity = GetItemLocationQuantity(pProfile, item, locationName, kStockQuantity);
   LLocaleFormatFloatToText(pProfile, out->quantity, out->dQuantity);
   LLocaleFormatFloatToText(pProfile, out->ideal, GetItemLocationQuantity(pProfile, item, locationName, kStockIdeal));
   LLocaleFormatFloatToText(pProfile, out->warning,
                            GetItemLocationQuantity(pProfile, item, locationName, kStockWarning));
-  out->bNoTax = item->GetInt("TaxRate", 0) == 1;
+  out->bNoTax = view.TaxRate() == 1;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ bool ExportItemsForSync(const LProfile* pProfile, const char* csvPath, const cha
   }
   bool bOk = true;
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   SyncFields fields;
   LStringLong line;
   while (item.IsBound() && bOk) {
@@ -78,7 +78,6 @@ bool ExportItemsForSync(const LProfile* pProfile, const char* csvPath, const cha
     }
     pEnum->Next(&item);
   }
-  delete pEnum;
   close(fd);
   return bOk;
 }
@@ -95,7 +94,7 @@ bool ExportChangedItemsForSync(const LProfile* pProfile, const char* csvPath, co
                                const char* locationName) {
   bool bOk = true;
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   char path[kLTextSize];
   while (item.IsBound() && bOk) {
     LRecordTable::MakeRecordPath(path, pProfile->pItems->Path(), item.Key());
@@ -104,6 +103,5 @@ bool ExportChangedItemsForSync(const LProfile* pProfile, const char* csvPath, co
     if (*since <= modified) bOk = ExportItemRowForSync(pProfile, &item, csvPath, locationName);
     pEnum->Next(&item);
   }
-  delete pEnum;
   return bOk;
 }

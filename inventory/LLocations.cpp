@@ -109,3 +109,8 @@ bool DeleteLocation(const LProfile* pProfile, const char* name, char message[kLT
   location.Release();
   return LRecordTable::Delete(table, key);
 }
+
+bool LocationNameExists(const LProfile* pProfile, const char* name) {
+  LRecord location;
+  return name && name[0] && FindLocationByName(pProfile->TablePath(kTableLocations), &location, name);
+}

@@ -41,3 +41,6 @@ enum class LLocationSave : u8 {
 // lines, orders or transfers still refer to it; then message holds the
 // refusal. True when the location's record was deleted.
 [[nodiscard]] bool DeleteLocation(const LProfile* pProfile, const char* name, char message[kLTextSize]);
+
+// True when a location's name equals name ignoring case (an empty name is none).
+[[nodiscard]] bool LocationNameExists(const LProfile* pProfile, const char* name);

@@ -7,6 +7,8 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -54,32 +56,32 @@ void OpenMiscRecord(const LProfile* pProfile, const char* key, LRecord* pRecord)
 }
 
 void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeDateOrder, LOptionsSettings* pSettings) {
-  pSettings->iPaperSize = options.GetInt("PaperSize", 0);
-  pSettings->iMeasurementUnits = options.GetInt("MeasurementUnits", bMetricLocale ? 0 : 1);
-  pSettings->iPrintedDateFormat = options.GetInt("PrintedDateFormat", kDefaultPrintedDateFormat);
-  pSettings->iPrintedDateOrder = options.GetInt("PrintedDateOrder", localeDateOrder);
-  options.GetString("PrintedDateSeparator", "", pSettings->szPrintedDateSeparator);
+  pSettings->iPaperSize = options.GetInt(kOptionsPaperSize, 0);
+  pSettings->iMeasurementUnits = options.GetInt(kOptionsMeasurementUnits, bMetricLocale ? 0 : 1);
+  pSettings->iPrintedDateFormat = options.GetInt(kOptionsPrintedDateFormat, kDefaultPrintedDateFormat);
+  pSettings->iPrintedDateOrder = options.GetInt(kOptionsPrintedDateOrder, localeDateOrder);
+  options.GetString(kOptionsPrintedDateSeparator, "", pSettings->szPrintedDateSeparator);
   if (!pSettings->szPrintedDateSeparator[0]) {
     const bool bNames = pSettings->iPrintedDateFormat == 0 || pSettings->iPrintedDateFormat == 1;
     LStrCopyN(pSettings->szPrintedDateSeparator, bNames ? " " : "/", kLTextSize);
   }
-  pSettings->dMarginTopBottom = options.GetDoubleOr("MarginTopBottom", kDefaultMargin);
-  pSettings->dMarginSides = options.GetDoubleOr("MarginSides", kDefaultMargin);
+  pSettings->dMarginTopBottom = options.GetDoubleOr(kOptionsMarginTopBottom, kDefaultMargin);
+  pSettings->dMarginSides = options.GetDoubleOr(kOptionsMarginSides, kDefaultMargin);
   pSettings->dSupplierAddressMarginLeft =
-      options.GetDoubleOr("SupplierAddressMarginLeft", kDefaultSupplierAddressMarginLeft);
+      options.GetDoubleOr(kOptionsSupplierAddressMarginLeft, kDefaultSupplierAddressMarginLeft);
   pSettings->dSupplierAddressMarginTop =
-      options.GetDoubleOr("SupplierAddressMarginTop", kDefaultSupplierAddressMarginTop);
+      options.GetDoubleOr(kOptionsSupplierAddressMarginTop, kDefaultSupplierAddressMarginTop);
   pSettings->dSupplierShippingMarginLeft =
-      options.GetDoubleOr("SupplierShippingMarginLeft", kDefaultSupplierShippingMarginLeft);
+      options.GetDoubleOr(kOptionsSupplierShippingMarginLeft, kDefaultSupplierShippingMarginLeft);
   pSettings->dSupplierShippingMarginTop =
-      options.GetDoubleOr("SupplierShippingMarginTop", kDefaultSupplierShippingMarginTop);
-  options.GetString("customField1", "", pSettings->szCustomField1);
-  options.GetString("customField2", "", pSettings->szCustomField2);
-  pSettings->bCsvByteOrderMark = options.GetBool("CSVBOMInclued", false);
-  options.GetString("SyncAuthKey", "", pSettings->szSyncAuthKey);
-  pSettings->bShowTransferConfirmation = options.GetBool("ShowTransferConfirmation", true);
-  pSettings->bShowDeletedBusinesses = options.GetBool("ShowDeletedBusinesses", false);
-  pSettings->iDatabaseVersion = options.GetInt("DatabaseVersion", 0);
+      options.GetDoubleOr(kOptionsSupplierShippingMarginTop, kDefaultSupplierShippingMarginTop);
+  options.GetString(kOptionsCustomField1, "", pSettings->szCustomField1);
+  options.GetString(kOptionsCustomField2, "", pSettings->szCustomField2);
+  pSettings->bCsvByteOrderMark = options.GetBool(kOptionsCsvByteOrderMark, false);
+  options.GetString(kOptionsSyncAuthKey, "", pSettings->szSyncAuthKey);
+  pSettings->bShowTransferConfirmation = options.GetBool(kOptionsShowTransferConfirmation, true);
+  pSettings->bShowDeletedBusinesses = options.GetBool(kOptionsShowDeletedBusinesses, false);
+  pSettings->iDatabaseVersion = options.GetInt(kOptionsDatabaseVersion, 0);
 }
 
 void ReadCompanySettings(const LRecord& company, LCompanySettings* pSettings) {
@@ -113,7 +115,7 @@ void ReadOrderSettings(const LRecord& order, LOrderSettings* pSettings) {
 }
 
 i32 ReadNextTransferNumber(const LRecord& transfer) {
-  return transfer.GetInt("TransferNumber", kDefaultTransferNumber);
+  return transfer.GetInt(kTransferNextNumber, kDefaultTransferNumber);
 }
 
 void ReadTaxSettings(const LRecord& tax, LTaxSettings* pSettings) {
@@ -142,7 +144,7 @@ void GetItemTaxName(const LProfile* pProfile, const char* itemKey, char out[kLTe
     LStrCopyN(out, "None", kLTextSize);
     return;
   }
-  const i32 choice = item.GetInt("TaxRate", 0);
+  const i32 choice = item.GetInt(kItemTaxRate, 0);
   if (choice == 0) {
     LStrCopyN(out, "Default", kLTextSize);
     return;

@@ -13,18 +13,9 @@ namespace {
 constexpr i32 kMaxScaleDigits = 18;
 constexpr i32 kMaxFormatDigits = 5;
 constexpr i32 kMaxParsedFractionDigits = 5;
-constexpr i32 kMaxWholeDigits = 14;
-// Beyond this many digits any amount other than zero is over the cap.
-constexpr i32 kMaxParseScale = 24;
 
 u64 PowerOfTen(i32 exponent) {
   u64 result = 1;
-  for (i32 i = 0; i < exponent; ++i) result *= 10;
-  return result;
-}
-
-unsigned __int128 WidePowerOfTen(i32 exponent) {
-  unsigned __int128 result = 1;
   for (i32 i = 0; i < exponent; ++i) result *= 10;
   return result;
 }
@@ -108,66 +99,11 @@ void FormatAmount(const LProfileNumberFormat* pProfile, i64 value, i32 digits, c
 }
 
 i64 ParseMoney(const LProfileNumberFormat* pProfile, const char* text, u64* pOutDigits) {
-  const char* symbol = pProfile->CurrencySymbol;
-  const u64 symbolLength = std::strlen(symbol);
-  const char decimal = pProfile->DecimalSymbol[0];
-
-  u64 whole = 0;
-  i32 wholeDigits = 0;  // significant digits: leading zeros carry no value
-  u64 fraction = 0;
-  i32 fractionDigits = 0;
-  bool bInFraction = false;
-  bool bNegative = false;
-  const char* p = text ? text : "";
-  while (*p) {
-    if (symbolLength > 0) {
-      u64 matched = 0;
-      while (matched < symbolLength && p[matched] == symbol[matched]) ++matched;
-      if (matched > 0) {
-        p += matched;
-        continue;
-      }
-    }
-    const char c = *p++;
-    if (c == '-') {
-      bNegative = true;
-    } else if (decimal && c == decimal) {
-      bInFraction = true;
-    } else if (c >= '0' && c <= '9') {
-      const u64 digit = static_cast<u64>(c - '0');
-      if (bInFraction) {
-        fraction = fraction * 10 + digit;
-        if (++fractionDigits == kMaxParsedFractionDigits) break;
-      } else if (wholeDigits > 0 || digit != 0) {
-        if (wholeDigits <= kMaxWholeDigits) whole = whole * 10 + digit;
-        ++wholeDigits;
-      }
-    }
-  }
-
-  const u64 cap = static_cast<u64>(kLMaxCurrencyMinorUnits);
-  const i32 currencyDigits = pProfile->CurrencyDigits;
-  const i32 digits = fractionDigits > currencyDigits ? fractionDigits : currencyDigits;
+  i32 digits = 0;
+  const i64 value = LParseMoneyText(pProfile, text, pProfile->CurrencyDigits, kMaxParsedFractionDigits,
+                                    pOutDigits ? &digits : nullptr);
   if (pOutDigits) *pOutDigits = static_cast<u64>(digits);
-
-  u64 magnitude = cap;
-  if (wholeDigits <= kMaxWholeDigits) {
-    if (digits == 0) {
-      magnitude = whole;
-    } else if (digits > kMaxParseScale) {
-      magnitude = (whole == 0 && fraction == 0) ? 0 : cap;
-    } else {
-      const i32 fractionShift = currencyDigits - fractionDigits;
-      // Both terms stay below 10^38 for at most kMaxParseScale digits.
-      const unsigned __int128 scaled =
-          static_cast<unsigned __int128>(whole) * WidePowerOfTen(digits) +
-          static_cast<unsigned __int128>(fraction) * WidePowerOfTen(fractionShift > 0 ? fractionShift : 0);
-      magnitude = scaled > cap ? cap : static_cast<u64>(scaled);
-    }
-  }
-  if (magnitude > cap) magnitude = cap;
-  const i64 result = static_cast<i64>(magnitude);
-  return bNegative ? -result : result;
+  return value;
 }
 
 void NormalizeMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {

@@ -11,7 +11,10 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUtf.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
+#include "inventory/LStockJournal.h"
 #include "inventory/LUserLocale.h"
 
 namespace {
@@ -27,15 +30,14 @@ void ReadSymbol(const LRecord& options, const char* field, const char* def, char
 
 bool LocationNamed(const char* table, const char* name) {
   LRecord location;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &location);
+  auto pEnum = LRecordTable::Enumerate(table, &location);
   bool bFound = false;
   while (!bFound && location.IsBound()) {
     char existing[kLTextSize];
-    location.GetString("Name", "", existing);
+    location.GetString(kLocationName, "", existing);
     bFound = strcasecmp(existing, name) == 0;
     pEnum->Next(&location);
   }
-  delete pEnum;
   location.Release();
   return bFound;
 }
@@ -57,6 +59,9 @@ LProfile::LProfile(const char* dataFolder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 LProfile::~LProfile() = default;
@@ -101,6 +106,9 @@ void LProfile::SetDataFolder(const char* folder) {
   }
   BuildTables();
   LoadOptions();
+  // Stock changes that a crash cut off from their history lines are finished
+  // before anyone works with the business.
+  (void)RecoverStockJournal(this);
 }
 
 const char* LProfile::TablePath(const char* tableName) const {
@@ -121,15 +129,15 @@ bool LProfile::RunFirstRunSetup(LRecord* pOptions, const char* country) {
 
   LStrCopyN(CurrencySymbol, kDefaultCurrencySymbol, sizeof CurrencySymbol);
   if (locale.szCurrencySymbol[0]) LStrCopyN(CurrencySymbol, locale.szCurrencySymbol, sizeof CurrencySymbol);
-  pOptions->SetString("CurrencySymbol", CurrencySymbol);
-  pOptions->SetInt("CurrencyOrder", CurrencyOrder);
-  pOptions->SetInt("CurrencyDigits", CurrencyDigits);
-  pOptions->SetString("DecimalSymbol", DecimalSymbol);
-  pOptions->SetString("ThousandsSymbol", ThousandsSymbol);
-  pOptions->SetInt("NumberOfDigitsAfterDecimalPoint", NumberOfDigitsAfterDecimalPoint);
+  pOptions->SetString(kOptionsCurrencySymbol, CurrencySymbol);
+  pOptions->SetInt(kOptionsCurrencyOrder, CurrencyOrder);
+  pOptions->SetInt(kOptionsCurrencyDigits, CurrencyDigits);
+  pOptions->SetString(kOptionsDecimalSymbol, DecimalSymbol);
+  pOptions->SetString(kOptionsThousandsSymbol, ThousandsSymbol);
+  pOptions->SetInt(kOptionsQuantityDigits, NumberOfDigitsAfterDecimalPoint);
 
   const LCountryTaxDefaults& taxes = FindCountryTaxDefaults(country);
-  pOptions->SetInt("PaperSize", FirstRunPaperSize(country));
+  pOptions->SetInt(kOptionsPaperSize, FirstRunPaperSize(country));
 
   LRecord tax;
   OpenMiscRecord(this, kMiscTax, &tax);
@@ -159,30 +167,30 @@ void LProfile::LoadOptions() {
   // long, unreadable) is no first run: setting up again would overwrite the
   // business's tax and order settings with the defaults.
   const bool bUnreadable = !options.LoadedKey()[0] && LRecordTable::Exists(TablePath(kTableMisc), kMiscOptions);
-  if (!bUnreadable && !options.GetBool("Init", false)) {
+  if (!bUnreadable && !options.GetBool(kOptionsInit, false)) {
     // The set-up runs under the Options record's lock, so two processes
     // opening a new business at once set it up only once. Init is written
     // only after the other settings are on disk, so a set-up that stops
     // half-way runs again at the next open.
     const bool bSetUp =
         LRecordTable::Update(TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* pLocked) {
-          if (pLocked->GetBool("Init", false)) return true;
+          if (pLocked->GetBool(kOptionsInit, false)) return true;
           if (RunFirstRunSetup(pLocked, locale.szCountry)) {
-            pLocked->SetString("Init", "1");
-            pLocked->SetInt("DatabaseVersion", kCurrentDatabaseVersion);
+            pLocked->SetString(kOptionsInit, "1");
+            pLocked->SetInt(kOptionsDatabaseVersion, kCurrentDatabaseVersion);
           }
           return true;
         });
     if (bSetUp) OpenMiscRecord(this, kMiscOptions, &options);
   }
 
-  ReadSymbol(options, "CurrencySymbol", kDefaultCurrencySymbol, CurrencySymbol);
-  CurrencyOrder = options.GetInt("CurrencyOrder", kDefaultCurrencyOrder);
-  CurrencyDigits = options.GetInt("CurrencyDigits", kDefaultCurrencyDigits);
-  ReadSymbol(options, "DecimalSymbol", kDefaultDecimalSymbol, DecimalSymbol);
-  ReadSymbol(options, "ThousandsSymbol", kDefaultThousandsSymbol, ThousandsSymbol);
-  NumberOfDigitsAfterDecimalPoint = options.GetInt("NumberOfDigitsAfterDecimalPoint", kDefaultNumberOfDigits);
-  MeasurementUnits = options.GetInt("MeasurementUnits", locale.bMetric ? 0 : 1);
+  ReadSymbol(options, kOptionsCurrencySymbol, kDefaultCurrencySymbol, CurrencySymbol);
+  CurrencyOrder = options.GetInt(kOptionsCurrencyOrder, kDefaultCurrencyOrder);
+  CurrencyDigits = options.GetInt(kOptionsCurrencyDigits, kDefaultCurrencyDigits);
+  ReadSymbol(options, kOptionsDecimalSymbol, kDefaultDecimalSymbol, DecimalSymbol);
+  ReadSymbol(options, kOptionsThousandsSymbol, kDefaultThousandsSymbol, ThousandsSymbol);
+  NumberOfDigitsAfterDecimalPoint = options.GetInt(kOptionsQuantityDigits, kDefaultNumberOfDigits);
+  MeasurementUnits = options.GetInt(kOptionsMeasurementUnits, locale.bMetric ? 0 : 1);
 }
 
 void CreateDefaultLocations(const LProfile* pProfile) {
@@ -192,7 +200,7 @@ void CreateDefaultLocations(const LProfile* pProfile) {
     if (LocationNamed(table, name)) continue;
     LRecord location;
     location.BindNew(table);
-    location.SetString("Name", name);
+    location.SetString(kLocationName, name);
     location.Save();
   }
 }

@@ -68,3 +68,15 @@ double ParseQuantity(const LProfileNumberFormat* pProfile, const char* text) {
   const char decimalSymbol[2] = {decimal, 0};
   return LLocaleFormatTextToFloat(decimalSymbol, kept);
 }
+
+LQuantityFit FitStoredQuantity(const LProfileNumberFormat* pProfile, double quantity, double* rounded) {
+  *rounded = 0;
+  if (!std::isfinite(quantity) || std::fabs(quantity) >= kMaxStoredQuantity) return LQuantityFit::kTooLarge;
+  int digits = pProfile->NumberOfDigitsAfterDecimalPoint;
+  if (digits < 0) digits = 0;
+  if (digits > kQuantityDecimals) digits = kQuantityDecimals;
+  const double scale = std::pow(10.0, digits);
+  *rounded = std::round(quantity * scale) / scale;
+  if (quantity != 0 && *rounded == 0) return LQuantityFit::kRoundsToZero;
+  return LQuantityFit::kFits;
+}

@@ -14,3 +14,17 @@ void FormatQuantity(const LProfileNumberFormat* pProfile, char out[kLTextSize], 
 // The text trimmed of blanks; a leading '-' stays; of the rest only digits and
 // the business's decimal symbol count. An empty result reads as 0.
 [[nodiscard]] double ParseQuantity(const LProfileNumberFormat* pProfile, const char* text);
+
+// The largest quantity a stock row holds exactly, as for amounts (10^13).
+inline constexpr double kMaxStoredQuantity = 1e13;
+
+// Whether a quantity that is to change stock can be stored as it is meant.
+enum class LQuantityFit : u8 {
+  kFits,
+  kTooLarge,      // not a finite number below 10^13 in size
+  kRoundsToZero,  // non-zero, but 0 at the business's quantity decimals
+};
+// The quantity as a stock row will hold it: rounded to the business's
+// quantity decimals (halves away from zero) into *rounded, so that the stock
+// and the history line record the same amount.
+[[nodiscard]] LQuantityFit FitStoredQuantity(const LProfileNumberFormat* pProfile, double quantity, double* rounded);

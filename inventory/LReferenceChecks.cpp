@@ -29,13 +29,12 @@ ReferenceChecks gTransferChecks;
 template <class F>
 bool AnyItem(const LProfile* pProfile, const F& test) {
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   bool bFound = false;
   while (item.IsBound() && !bFound) {
     bFound = test(item);
     if (!bFound) pEnum->Next(&item);
   }
-  delete pEnum;
   return bFound;
 }
 
@@ -98,6 +97,15 @@ LReference FindItemReference(const LProfile* pProfile, const char* itemKey) {
     return LReference::kTransfers;
   }
   return LReference::kNone;
+}
+
+bool ItemReferencedByOrders(const LProfile* pProfile, const char* itemKey) {
+  LRecord item;
+  if (!itemKey || !itemKey[0] || !LRecordTable::LoadRecord(pProfile->pItems->Path(), itemKey, &item)) return false;
+  char code[kLTextSize];
+  item.GetString(kItemName, "", code);
+  const LItemReferenceCheck check = gOrderChecks.items;
+  return check && check(pProfile, itemKey, code);
 }
 
 bool LocationUsedByItems(const LProfile* pProfile, const char* locationName) {

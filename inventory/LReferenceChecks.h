@@ -35,6 +35,9 @@ void SetTransferReferenceChecks(LItemReferenceCheck items, LLocationReferenceChe
 // The first reference found to the location with that name (ignoring case).
 [[nodiscard]] LReference FindLocationReference(const LProfile* pProfile, const char* locationName);
 
+// True when a recorded, draft or recurring order holds the item.
+[[nodiscard]] bool ItemReferencedByOrders(const LProfile* pProfile, const char* itemKey);
+
 // True when some item has a stock row, whatever its quantity, at the location
 // with that name (ignoring case).
 [[nodiscard]] bool LocationUsedByItems(const LProfile* pProfile, const char* locationName);

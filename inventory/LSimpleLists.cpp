@@ -63,12 +63,11 @@ const char* SimpleListTable(const char* listKey) {
 void ListSimpleListEntries(const LProfile* pProfile, const char* listKey, LStringListTemplate<char>* out) {
   out->Clear();
   LRecord entry;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(SimpleListTable(listKey)), &entry);
+  auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(SimpleListTable(listKey)), &entry);
   while (entry.IsBound()) {
     out->AddString(entry.Key());
     pEnum->Next(&entry);
   }
-  delete pEnum;
 }
 
 LSimpleListChange AddSimpleListEntry(const LProfile* pProfile, const char* listKey, const char* text,

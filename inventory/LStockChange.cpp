@@ -12,6 +12,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+#include "inventory/LStockJournal.h"
 
 namespace {
 
@@ -75,7 +76,12 @@ bool ChangeOrdinaryItem(const LProfile* pProfile, LRecord* item, const char* loc
   char key[kLTextSize];
   LStrCopyN(key, item->Key(), sizeof key);
   const bool bChanged = LRecordTable::Update(itemsPath, key, /*bCreate=*/false, [&](LRecord* record) {
-    return ApplyRowChange(pProfile, record, locationName, allowNegative, delta);
+    LStringLong before;
+    record->GetStringLong(kItemLocationsAndQuantities, "", &before);
+    // The journal learns of the change before the record is written, while
+    // the item's lock is held.
+    return ApplyRowChange(pProfile, record, locationName, allowNegative, delta) &&
+           NoteStockJournalChange(key, locationName, delta, before.c_str());
   });
   // The caller goes on with the item as it is now, whoever changed it last.
   if (!LRecordTable::LoadRecord(itemsPath, key, item)) LogWarning("Item %s could not be read back", key);
@@ -127,16 +133,54 @@ bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locati
   return ChangeStock(pProfile, item, locationName, allowNegative, delta, 0);
 }
 
+bool UndoStockRowChange(const LProfile* pProfile, const char* itemKey, const char* locationName, double delta,
+                        const char* rowsBefore) {
+  const char* itemsPath = pProfile->pItems->Path();
+  bool bNotWritten = false;
+  const bool bUndone = LRecordTable::Update(itemsPath, itemKey, /*bCreate=*/false, [&](LRecord* record) {
+    LStringLong now;
+    record->GetStringLong(kItemLocationsAndQuantities, "", &now);
+    if (std::strcmp(now.c_str(), rowsBefore) == 0) {
+      bNotWritten = true;
+      return false;
+    }
+    if (!ApplyRowChange(pProfile, record, locationName, /*allowNegative=*/true, -delta)) {
+      LogError("Stock of item %s at %s could not be put back", itemKey, locationName);
+      bNotWritten = true;
+      return false;
+    }
+    return true;
+  });
+  if (bUndone || bNotWritten) return true;
+  // A deleted item has no stock to put back; anything else is tried again.
+  LRecord probe;
+  return !probe.Open(itemsPath, itemKey);
+}
+
+bool SellItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
+                   double quantity, const char* customer, const char* date, const char* note, i64 unitPrice,
+                   int priceDigits) {
+  if (!std::isfinite(quantity) || !item->IsBound() || !item->Key()[0]) return false;
+  LPreparedHistoryLine line;
+  if (!PrepareSalesHistoryLine(pProfile, &line, item->Key(), locationName, customer, date, note, unitPrice, priceDigits,
+                               quantity)) {
+    return false;
+  }
+  return ChangeItemStockWithLine(pProfile, item, locationName, allowNegative, -quantity, line);
+}
+
 bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey, const char* locationName,
                       i64 unitCost, int costDigits, const char* date, const char* note, const char* orderNumber,
                       double quantity) {
   if (!itemKey || !itemKey[0] || !std::isfinite(quantity)) return false;
   LRecord item;
   if (!item.Open(pProfile->pItems->Path(), itemKey) && !LoadItemByCode(pProfile, &item, itemKey)) return false;
-  if (!ChangeItemStock(pProfile, &item, locationName, /*allowNegative=*/true, quantity)) return false;
-  if (!AppendReceiveHistoryLine(pProfile, item.Key(), locationName, supplier, date, note, unitCost, orderNumber,
-                                costDigits, quantity)) {
-    LogError("Receive history line of item %s could not be written", item.Key());
+  LPreparedHistoryLine line;
+  if (!PrepareReceiveHistoryLine(pProfile, &line, item.Key(), locationName, supplier, date, note, unitCost, orderNumber,
+                                 costDigits, quantity)) {
+    // Without a date there is no day file: the stock alone changes.
+    LogError("Receive history line of item %s has no date", item.Key());
+    return ChangeItemStock(pProfile, &item, locationName, /*allowNegative=*/true, quantity);
   }
-  return true;
+  return ChangeItemStockWithLine(pProfile, &item, locationName, /*allowNegative=*/true, quantity, line);
 }

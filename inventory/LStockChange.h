@@ -32,11 +32,28 @@ class LRecord;
 [[nodiscard]] bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName,
                                    bool allowNegative, double delta);
 
+// Sells (or writes off, customer kDamagedLost) quantity of the item at a
+// location and writes the sales line, as one operation (LStockJournal.h): a
+// crash between the two is finished at the next open of the business. False
+// when the date is empty, the stock change is refused (nothing changed) or the
+// line could not be written (the change is undone).
+[[nodiscard]] bool SellItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
+                                 double quantity, const char* customer, const char* date, const char* note,
+                                 i64 unitPrice, int priceDigits);
+
 // Receives quantity (negative for a return) of an item at a location and
-// writes the receive history line. itemKey is the item's key, or else its
-// code. Stock may go below zero. False when the item or location is unknown,
-// the quantity is not a finite number or the stock could not be changed; then
-// no line is written. The line names the item by its key.
+// writes the receive history line, as one operation (LStockJournal.h).
+// itemKey is the item's key, or else its code. Stock may go below zero. False
+// when the item or location is unknown, the quantity is not a finite number,
+// the stock could not be changed or the line could not be written; then stock
+// and history are as before. The line names the item by its key.
 [[nodiscard]] bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey,
                                     const char* locationName, i64 unitCost, int costDigits, const char* date,
                                     const char* note, const char* orderNumber, double quantity);
+
+// Puts back one journaled change of an item's stock rows (recovery of the
+// stock journal): nothing when the rows are still rowsBefore (the record was
+// never written), else the change of -delta at the location. False when the
+// item exists but could not be changed (tried again later).
+[[nodiscard]] bool UndoStockRowChange(const LProfile* pProfile, const char* itemKey, const char* locationName,
+                                      double delta, const char* rowsBefore);

@@ -7,6 +7,7 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
+#include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
@@ -21,6 +22,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LStockChange.h"
+#include "inventory/LStockTaking.h"
 
 namespace {
 
@@ -31,10 +33,8 @@ constexpr char kSupplierMissing[] = "Please enter supplier name.";
 constexpr char kCostNegative[] = "Cost must be positive.";
 constexpr char kCostInvalid[] = "Cost is invalid.";
 
-bool Refuse(LMovementRefusal* refusal, LMovementPlace place, i32 row, const char* message) {
-  LStrCopyN(refusal->szMessage, message, sizeof refusal->szMessage);
-  refusal->place = place;
-  refusal->iRow = row;
+bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) {
+  refusal->Set(message, field, row);
   return false;
 }
 
@@ -88,96 +88,6 @@ bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damag
   return true;
 }
 
-bool IsSellStockAvailable(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* itemCode,
-                          const char* location, i32 skipRow, double quantity) {
-  LRecord item;
-  if (!LoadItemByCode(pProfile, &item, itemCode)) return false;
-  double available = 0;
-  if (RecordHasBillOfMaterials(&item)) {
-    LStringLong bill;
-    item.GetStringLong(kItemBillOfMaterials, "", &bill);
-    available = BomBuildableQuantityAtLocation(pProfile, location, bill.c_str(), nullptr);
-  } else {
-    available = GetItemLocationQuantity(pProfile, &item, location, kStockQuantity);
-  }
-  double taken = 0;
-  for (i32 i = 0; i < count; ++i) {
-    if (i == skipRow) continue;
-    if (std::strcmp(rows[i].szItemCode, itemCode) != 0 || std::strcmp(rows[i].szLocation, location) != 0) continue;
-    taken += ParseQuantity(pProfile, rows[i].szQuantity);
-  }
-  return available >= quantity + taken;
-}
-
-bool CheckSellRow(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, i32 index, bool damaged,
-                  char message[kLTextSize]) {
-  const LStockMovementRow& row = rows[index];
-  if (!*row.szLocation) {
-    LStrCopyN(message, kBlankLocations, kLTextSize);
-    return false;
-  }
-  if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, damaged, message)) return false;
-  const double quantity = ParseQuantity(pProfile, row.szQuantity);
-  if (!(quantity > 0)) {
-    LStrCopyN(message, "Please enter a positive quantity.", kLTextSize);
-    return false;
-  }
-  if (!*row.szItemCode) {
-    LStrCopyN(message, "Please select an item and location first", kLTextSize);
-    return false;
-  }
-  if (!IsSellStockAvailable(pProfile, rows, count, row.szItemCode, row.szLocation, index, quantity)) {
-    LStrCopyN(message, "Not enough items in stock.", kLTextSize);
-    return false;
-  }
-  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, damaged, message)) return false;
-  if (damaged) return true;
-  u64 digits = 0;
-  const i64 price = ParseMoney(pProfile, row.szAmount, &digits);
-  if (price < 0) {
-    LStrCopyN(message, "Price must be positive.", kLTextSize);
-    return false;
-  }
-  if (AmountTooLarge(price)) {
-    LStrCopyN(message, "Price is invalid.", kLTextSize);
-    return false;
-  }
-  return true;
-}
-
-bool SellStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* customer, bool damaged,
-               const char* date, const char* note, LMovementRefusal* refusal) {
-  bool bAnyRow = false;
-  for (i32 i = 0; i < count; ++i) bAnyRow = bAnyRow || rows[i].szItemCode[0];
-  if (!bAnyRow) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
-  char message[kLTextSize];
-  for (i32 i = 0; i < count; ++i) {
-    if (!rows[i].szItemCode[0]) continue;
-    if (!CheckSellRow(pProfile, rows, count, i, damaged, message))
-      return Refuse(refusal, LMovementPlace::kRows, i, message);
-  }
-  const char* name = customer ? customer : "";
-  if (!damaged && !*name) return Refuse(refusal, LMovementPlace::kPartner, -1, "The customer field was left blank.");
-
-  (void)AddCustomerIfNew(pProfile, name);
-  char cutNote[kLTextSize];
-  CutNote(note, cutNote);
-  for (i32 i = 0; i < count; ++i) {
-    const LStockMovementRow& row = rows[i];
-    if (!row.szItemCode[0] || !row.szLocation[0]) continue;
-    const double quantity = ParseQuantity(pProfile, row.szQuantity);
-    u64 digits = 0;
-    const i64 price = ParseMoney(pProfile, row.szAmount, &digits);
-    LRecord item;
-    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) continue;
-    // A built item gives up its parts' stock; the line names the built item.
-    (void)ChangeItemStock(pProfile, &item, row.szLocation, /*allowNegative=*/true, -quantity);
-    (void)AppendSalesHistoryLine(pProfile, item.Key(), row.szLocation, damaged ? kDamagedLost : name, date, cutNote,
-                                 damaged ? 0 : price, damaged ? 0 : static_cast<int>(digits), quantity);
-  }
-  return true;
-}
-
 bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {
   LRecord item;
   // A code that names no item, or a location that is no location, could not
@@ -216,7 +126,7 @@ namespace {
 void SaveSupplierName(const LProfile* pProfile, const char* name) {
   const char* table = pProfile->TablePath(kTableSuppliers);
   LRecord supplier;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &supplier);
+  auto pEnum = LRecordTable::Enumerate(table, &supplier);
   char stored[kLTextSize];
   bool bFound = false;
   while (supplier.IsBound()) {
@@ -227,7 +137,6 @@ void SaveSupplierName(const LProfile* pProfile, const char* name) {
     }
     pEnum->Next(&supplier);
   }
-  delete pEnum;
   if (!bFound) supplier.BindNew(table);
   if (bFound && std::strcmp(stored, name) == 0) return;
   supplier.SetString("Name", name);
@@ -237,15 +146,15 @@ void SaveSupplierName(const LProfile* pProfile, const char* name) {
 }  // namespace
 
 bool ReceiveStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* supplier,
-                  const char* date, const char* note, LMovementRefusal* refusal) {
+                  const char* date, const char* note, LRefusal* refusal) {
   char name[kLTextSize];
   LStrCopyN(name, supplier ? supplier : "", sizeof name);
   LTrimSpaces(name);
-  if (!*name) return Refuse(refusal, LMovementPlace::kPartner, -1, kSupplierMissing);
-  if (count <= 0) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
+  if (!*name) return Refuse(refusal, kMovementFieldPartner, -1, kSupplierMissing);
+  if (count <= 0) return Refuse(refusal, kMovementFieldRows, -1, kNoItems);
   char message[kLTextSize];
   for (i32 i = 0; i < count; ++i) {
-    if (!CheckReceiveRow(pProfile, rows[i], message)) return Refuse(refusal, LMovementPlace::kRows, i, message);
+    if (!CheckReceiveRow(pProfile, rows[i], message)) return Refuse(refusal, kMovementFieldRows, i, message);
   }
 
   SaveSupplierName(pProfile, name);
@@ -315,27 +224,38 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
 }
 
 bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* supplier,
-                 const char* date, const char* note, LMovementRefusal* refusal) {
+                 const char* date, const char* note, LRefusal* refusal) {
   const char* name = supplier ? supplier : "";
-  if (!*name) return Refuse(refusal, LMovementPlace::kPartner, -1, kSupplierMissing);
-  if (count <= 0) return Refuse(refusal, LMovementPlace::kRows, -1, kNoItems);
+  if (!*name) return Refuse(refusal, kMovementFieldPartner, -1, kSupplierMissing);
+  if (count <= 0) return Refuse(refusal, kMovementFieldRows, -1, kNoItems);
   char message[kLTextSize];
   for (i32 i = 0; i < count; ++i) {
-    if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, LMovementPlace::kRows, i, message);
+    if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, kMovementFieldRows, i, message);
   }
 
+  // Each row's stock is taken under its item's lock against the stock as
+  // stored now; one that no longer has enough refuses the whole return.
+  LStockTaking taking(pProfile);
+  for (i32 i = 0; i < count; ++i) {
+    const LStockMovementRow& row = rows[i];
+    LRecord item;
+    if (!LoadItemByCode(pProfile, &item, row.szItemCode) ||
+        !taking.Take(&item, row.szLocation, ParseQuantity(pProfile, row.szQuantity))) {
+      taking.PutBack();
+      return Refuse(refusal, kMovementFieldRows, i, "Return quantity should not exceed stock quantity");
+    }
+  }
   char cutNote[kLTextSize];
   CutNote(note, cutNote);
   for (i32 i = 0; i < count; ++i) {
     const LStockMovementRow& row = rows[i];
-    LRecord item;
-    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) continue;
     const double quantity = ParseQuantity(pProfile, row.szQuantity);
     u64 digits = 0;
     const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
-    (void)ChangeItemStock(pProfile, &item, row.szLocation, /*allowNegative=*/true, -quantity);
-    (void)AppendReceiveHistoryLine(pProfile, item.Key(), row.szLocation, name, date, cutNote, cost, "",
-                                   static_cast<int>(digits), -quantity);
+    if (!AppendReceiveHistoryLine(pProfile, taking.ItemKey(static_cast<u64>(i)), row.szLocation, name, date, cutNote,
+                                  cost, "", static_cast<int>(digits), -quantity)) {
+      LogError("Return history line of item %s could not be written", taking.ItemKey(static_cast<u64>(i)));
+    }
   }
   return true;
 }

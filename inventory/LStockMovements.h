@@ -1,39 +1,35 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LRefusal.h"
 
 class LProfile;
 
-// Selling (and writing off), receiving and returning stock: the checks and
-// the writes of the three stock movement dialogs, with no window, so the
-// desktop dialogs and the browser pages run the same rules.
+// Receiving and returning stock, and the rows every stock movement (a sale
+// too) is made of: the checks and the writes of the movement dialogs, with no
+// window, so the desktop dialogs and the browser pages run the same rules.
 //
 // A movement is a list of rows as the dialogs show them (texts typed or
 // filled in the business's formats). Every check runs before the first
-// write; a refusal names its message and the place it belongs to and changes
-// nothing. Once the checks have passed, the rows are written one by one: the
-// row's stock change (saved at once with the item), then that row's history
-// line, then the next row. There is no undo across rows.
+// write; a refusal names its message and the field it belongs to and changes
+// nothing.
 
 struct LStockMovementRow {
   char szItemCode[kLTextSize] = {};
+  char szItemKey[kLTextSize] = {};  // the item's record key when the form knows it; else found by code
   char szLocation[kLTextSize] = {};
   char szQuantity[kLTextSize] = {};
   char szAmount[kLTextSize] = {};  // unit price (sales) or unit cost, a money text
 };
 
-// Where a refusal is shown.
-enum class LMovementPlace : u8 {
-  kRows,     // the row list (iRow names the row, -1 the list as a whole)
-  kPartner,  // the customer or supplier field
-  kOrder,    // the order field (movements against a purchase order)
-};
-
-struct LMovementRefusal {
-  char szMessage[kLTextSize] = {};
-  LMovementPlace place = LMovementPlace::kRows;
-  i32 iRow = -1;
-};
+// The fields a movement's refusal names (LRefusal::szField). A row's field
+// comes with the row's index; kMovementFieldRows with -1 is the list as a whole.
+inline constexpr char kMovementFieldRows[] = "rows";
+inline constexpr char kMovementFieldLocation[] = "location";
+inline constexpr char kMovementFieldQuantity[] = "quantity";
+inline constexpr char kMovementFieldAmount[] = "amount";
+inline constexpr char kMovementFieldPartner[] = "partner";  // the customer or supplier
+inline constexpr char kMovementFieldOrder[] = "order";      // movements against a purchase order
 
 // The column kinds a cell commit knows.
 enum class LMovementCell : u8 { kQuantity, kAmount };
@@ -44,21 +40,7 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 [[nodiscard]] bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damaged, char text[kLTextSize],
                                       char message[kLTextSize]);
 
-// True when the item's stock at the location (for a built item: the whole
-// units its parts allow there) covers quantity plus what the other rows
-// (skipRow excluded, -1 for none) already sell of the same item and location.
-[[nodiscard]] bool IsSellStockAvailable(const LProfile* pProfile, const LStockMovementRow* rows, i32 count,
-                                        const char* itemCode, const char* location, i32 skipRow, double quantity);
-
-// The sale check of one row's location, quantity and price.
-[[nodiscard]] bool CheckSellRow(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, i32 row,
-                                bool damaged, char message[kLTextSize]);
-
-// Sells the rows to customer on date ("%.4d-%.2d-%.2d") with note, or, when
-// damaged, writes them off as "Damaged/lost" at a price of 0. Rows without an
-// item code are left out. A customer name that is new gets its record first.
-[[nodiscard]] bool SellStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* customer,
-                             bool damaged, const char* date, const char* note, LMovementRefusal* refusal);
+// Selling and writing off: LSellStock.h.
 
 // The check of one receive row as the list holds it: a known item, a known
 // location, a quantity of 0 or more and a cost from 0 to below 10^13 units.
@@ -68,7 +50,7 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 // removed); the supplier's record is added, or its name's letter case
 // updated, once every row has passed. Rows of quantity 0 are left out.
 [[nodiscard]] bool ReceiveStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count,
-                                const char* supplier, const char* date, const char* note, LMovementRefusal* refusal);
+                                const char* supplier, const char* date, const char* note, LRefusal* refusal);
 
 // The stock a return row is checked against: the item's own row at the
 // location named exactly so; 0 for a built item, an unknown item or no row.
@@ -81,6 +63,8 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 
 // Returns the rows of specific items to supplier: stock leaves the location
 // and a receive line with the negated quantity is written. No supplier record
-// is written.
+// is written. Each row's stock is taken under its item's lock against the
+// stock as stored; when a row no longer has enough, the rows before it are
+// put back and the return is refused.
 [[nodiscard]] bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, const char* supplier,
-                               const char* date, const char* note, LMovementRefusal* refusal);
+                               const char* date, const char* note, LRefusal* refusal);

@@ -68,7 +68,7 @@ LTransferStock CheckTransferStock(const LProfile* pProfile, const LRecord* item,
   char status[kLTextSize];
   char origin[kLTextSize];
   LRecord transfer;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pTransfers->Path(), &transfer);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pTransfers->Path(), &transfer);
   while (transfer.IsBound()) {
     transfer.GetString("Status", "", status);
     if (std::strcmp(status, kTransferRequested) == 0) {
@@ -77,7 +77,6 @@ LTransferStock CheckTransferStock(const LProfile* pProfile, const LRecord* item,
     }
     pEnum->Next(&transfer);
   }
-  delete pEnum;
   return available - requested < 0 ? LTransferStock::kPending : LTransferStock::kAvailable;
 }
 

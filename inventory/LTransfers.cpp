@@ -11,6 +11,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
 #include "inventory/LStockChange.h"
@@ -120,7 +121,7 @@ LTransferChange ApplyStep(const LProfile* pProfile, LRecord* transfer, const Tra
 
 bool NewTransferRecord(const LProfile* pProfile, LRecord* out) {
   out->Release();
-  const LRecordNumbering numbering = {kMiscTransfer, "TransferNumber", kDefaultTransferNumber,
+  const LRecordNumbering numbering = {kMiscTransfer, kTransferNextNumber, kDefaultTransferNumber,
                                       pProfile->pTransfers->Path(), ""};
   char key[kLTextSize];
   if (!ClaimNextRecordKey(pProfile, numbering, key, nullptr)) return false;

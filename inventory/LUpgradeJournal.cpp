@@ -48,12 +48,11 @@ bool Contains(const std::vector<std::string>& list, const std::string& value) {
 std::vector<std::string> ListRecordKeys(const char* tablePath) {
   std::vector<std::string> keys;
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(tablePath, &record);
+  auto pEnum = LRecordTable::Enumerate(tablePath, &record);
   while (record.IsBound()) {
     keys.push_back(record.Key());
     pEnum->Next(&record);
   }
-  delete pEnum;
   return keys;
 }
 

@@ -62,18 +62,18 @@ bool MigrateShipByList() {
   LGetSharedFolder(shared);
   char path[kLTextSize];
   LPathJoin(path, shared, kShipByFile, "");
-  const int fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kShipByLockWaitMs, nullptr);
-  if (fd < 0) return false;
-  bool bWritten = ftruncate(fd, 0) == 0;
+  LUniqueFd fd = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kShipByLockWaitMs, nullptr);
+  if (!fd) return false;
+  bool bWritten = ftruncate(fd.Get(), 0) == 0;
   for (i32 n = 1; bWritten && n <= count; ++n) {
     char value[kLTextSize];
     ReadListItem(kShipByList, n, value);
     LCsvLineBuilder line;
     line.AddField(value);
     line.AddText("\r\n");
-    bWritten = WriteAll(fd, line.line.c_str(), line.line.length);
+    bWritten = WriteAll(fd.Get(), line.line.c_str(), line.line.length);
   }
-  close(fd);
+  fd.Reset();
   if (bWritten) DeleteList(kShipByList, count);
   return true;
 }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/LFormat.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LIPv4.h"
 #include "net/LSocketIO.h"
 #include "net/LSocketLines.h"
@@ -26,8 +28,7 @@ constexpr u64 kMaxHeaderLine = 8192;
 constexpr int kMaxHeaders = 100;
 
 void CloseFd(int* pFd) {
-  if (*pFd >= 0) close(*pFd);
-  *pFd = -1;
+  LUniqueFd(std::exchange(*pFd, -1)).Reset();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "foundation/LFileLock.h"
 #include "foundation/LFormat.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LHttpClient.h"
 #include "net/LSocketIO.h"
 #include "net/LSocketLines.h"
@@ -72,8 +73,8 @@ int Redirect(LJobContext* pJob, const Connection& connection, const char* szUrl,
   return kLJobFailed;
 }
 
-int Discard(int fd, const char* szFilePath, int iResult) {
-  close(fd);
+int Discard(LUniqueFd* pFd, const char* szFilePath, int iResult) {
+  pFd->Reset();
   unlink(szFilePath);
   return iResult;
 }
@@ -95,9 +96,9 @@ int GetToFile(LJobContext* pJob, const Connection& connection, const char* szUrl
   if (iCode >= 300 && iCode <= 399 && bFollowRedirects) return Redirect(pJob, connection, szUrl, szFilePath);
   if (iCode < 200 || iCode > 299) return kLJobFailed;
 
-  const int fd = LOpenLocked(szFilePath, O_RDWR | O_CREAT, 0666, kLLockExclusive, kFileLockMs, nullptr);
-  if (fd < 0) return kLJobFailed;
-  if (ftruncate(fd, 0) != 0) return Discard(fd, szFilePath, kLJobFailed);
+  LUniqueFd fd = LOpenLocked(szFilePath, O_RDWR | O_CREAT, 0666, kLLockExclusive, kFileLockMs, nullptr);
+  if (!fd) return kLJobFailed;
+  if (ftruncate(fd.Get(), 0) != 0) return Discard(&fd, szFilePath, kLJobFailed);
   u64 iLength = kNoLength;
   bool bHasLength = false;
   int iHeaderResult = kLJobDone;
@@ -113,31 +114,28 @@ int GetToFile(LJobContext* pJob, const Connection& connection, const char* szUrl
       bHasLength = true;
     }
   }
-  if (iHeaderResult != kLJobDone) return Discard(fd, szFilePath, iHeaderResult);
-  if (iLength == 0) {
-    close(fd);
-    return kLJobDone;
-  }
+  if (iHeaderResult != kLJobDone) return Discard(&fd, szFilePath, iHeaderResult);
+  if (iLength == 0) return kLJobDone;
   const double dStep = 1.0 / static_cast<double>(iLength / kPiece + 1);
   double dProgress = 0;
   u64 iRemaining = iLength;
   for (;;) {
-    if (pJob->IsStopRequested()) return Discard(fd, szFilePath, kLJobCancelled);
+    if (pJob->IsStopRequested()) return Discard(&fd, szFilePath, kLJobCancelled);
     u8 piece[kPiece];
     u64 iGot = 0;
     const int iReceive = connection.Receive(pJob, piece, iRemaining < kPiece ? iRemaining : kPiece, &iGot);
     if (iReceive == kLJobCancelled || (iReceive == kLJobFailed && bHasLength)) {
-      return Discard(fd, szFilePath, iReceive);
+      return Discard(&fd, szFilePath, iReceive);
     }
-    if (iGot > 0 && write(fd, piece, iGot) != static_cast<ssize_t>(iGot)) {
-      return Discard(fd, szFilePath, kLJobFailed);
+    if (iGot > 0 && write(fd.Get(), piece, iGot) != static_cast<ssize_t>(iGot)) {
+      return Discard(&fd, szFilePath, kLJobFailed);
     }
     dProgress += dStep;
     pJob->SetProgress(dProgress);
     iRemaining -= iGot;
     if (iReceive == kLJobFailed || iRemaining == 0) break;
   }
-  if (close(fd) != 0) {
+  if (!fd.Close()) {
     unlink(szFilePath);
     return kLJobFailed;
   }
@@ -164,12 +162,10 @@ int LHttpsGetToFile(LJobContext* pJob, LSSLSocket* pSocket, const char* szUrl, c
 int LHttpGetUrlToFile(LJobContext* pJob, const char* szUrl, const char* szFilePath, bool bFollowRedirects) {
   char szHost[kLTextSize], szPath[kPathSize];
   LHttpSplitUrl(szUrl, szHost, szPath, sizeof szPath);
-  int fd = -1;
-  int iResult = LHttpConnect(pJob, &fd, szHost, kConnectMs);
+  LUniqueFd fd;
+  int iResult = LHttpConnect(pJob, fd.Slot(), szHost, kConnectMs);
   if (iResult != kLJobDone) return iResult;
-  iResult = LHttpGetToFile(pJob, &fd, szUrl, szFilePath, bFollowRedirects);
-  close(fd);
-  return iResult;
+  return LHttpGetToFile(pJob, fd.Slot(), szUrl, szFilePath, bFollowRedirects);
 }
 
 int LHttpsGetUrlToFile(LJobContext* pJob, const char* szUrl, const char* szFilePath, bool bFollowRedirects) {

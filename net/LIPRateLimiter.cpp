@@ -36,6 +36,9 @@ LIPRateLimiter::Entry* LIPRateLimiter::Find(u32 iAddress) {
   for (Entry& entry : bucket.arrEntries) {
     if (entry.iAddress == iAddress) return &entry;
   }
+  for (Entry& entry : bucket.overflow) {
+    if (entry.iAddress == iAddress) return &entry;
+  }
   return nullptr;
 }
 
@@ -50,12 +53,31 @@ LIPRateLimiter::Entry* LIPRateLimiter::FindOrAdd(u32 iAddress, u32 iNow) {
     }
   }
   if (pVictim == nullptr) {
-    pVictim = &bucket.arrEntries[0];
+    // The oldest address that is not blocked: a blocked one is never
+    // forgotten, or its counts would start again.
     for (Entry& entry : bucket.arrEntries) {
-      if (iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
+      if (entry.bBlocked != 0) continue;
+      if (pVictim == nullptr || iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
     }
   }
-  *pVictim = Entry{iAddress, 0, iNow, 0, iNow};
+  if (pVictim == nullptr) {
+    // Every entry is blocked: grow. Blocked overflow entries whose windows
+    // have passed are reused first, then the oldest is dropped.
+    for (Entry& entry : bucket.overflow) {
+      if (iNow - entry.iShortStart > kStaleMs || entry.bBlocked == 0) {
+        pVictim = &entry;
+        break;
+      }
+    }
+    if (pVictim == nullptr && bucket.overflow.size() < kMaxOverflow) pVictim = &bucket.overflow.emplace_back();
+    if (pVictim == nullptr) {
+      pVictim = &bucket.overflow[0];
+      for (Entry& entry : bucket.overflow) {
+        if (iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
+      }
+    }
+  }
+  *pVictim = Entry{iAddress, 0, iNow, 0, iNow, 0};
   return pVictim;
 }
 
@@ -102,18 +124,12 @@ bool LIPRateLimiter::CountAndCheckAt(u32 iAddress, u32 iShortLimit, u32 iLongLim
     iShortLimit *= kTrustFactor;
     iLongLimit *= kTrustFactor;
   }
-  if (CapIfAbove(&pEntry->iShortCount, iShortLimit)) return true;
-  return CapIfAbove(&pEntry->iLongCount, iLongLimit);
+  const bool bLimited = CapIfAbove(&pEntry->iShortCount, iShortLimit) || CapIfAbove(&pEntry->iLongCount, iLongLimit);
+  pEntry->bBlocked = bLimited ? 1 : 0;
+  return bLimited;
 }
 
-bool LIPRateLimiter::IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, u32 iNow) {
-  LLockHolder hold(lock);
-  Entry* pEntry = Find(iAddress);
-  if (pEntry == nullptr) return false;
-  if (IsTrusted(iAddress)) {
-    iShortLimit *= kTrustFactor;
-    iLongLimit *= kTrustFactor;
-  }
+bool LIPRateLimiter::TestEntry(Entry* pEntry, u32 iShortLimit, u32 iLongLimit, u32 iNow) {
   if (pEntry->iLongCount > iLongLimit) {
     if (iNow - pEntry->iLongStart < kStaleMs) return CapIfAbove(&pEntry->iLongCount, iLongLimit);
     pEntry->iLongCount = 0;
@@ -124,6 +140,42 @@ bool LIPRateLimiter::IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, 
   pEntry->iShortCount = 0;
   pEntry->iShortStart = iNow;
   return false;
+}
+
+bool LIPRateLimiter::IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, u32 iNow) {
+  LLockHolder hold(lock);
+  Entry* pEntry = Find(iAddress);
+  if (pEntry == nullptr) return false;
+  if (IsTrusted(iAddress)) {
+    iShortLimit *= kTrustFactor;
+    iLongLimit *= kTrustFactor;
+  }
+  const bool bLimited = TestEntry(pEntry, iShortLimit, iLongLimit, iNow);
+  pEntry->bBlocked = bLimited ? 1 : 0;
+  return bLimited;
+}
+
+void LIPRateLimiter::CountServerWideAt(u32 iNow) {
+  LLockHolder hold(lock);
+  if (serverWide.iShortCount == 0 && serverWide.iLongCount == 0 && serverWide.iShortStart == 0) {
+    serverWide.iShortStart = iNow;
+    serverWide.iLongStart = iNow;
+  }
+  UpdateWindow(&serverWide.iShortCount, &serverWide.iShortStart, kShortWindowMs, iNow);
+  UpdateWindow(&serverWide.iLongCount, &serverWide.iLongStart, kLongWindowMs, iNow);
+}
+
+bool LIPRateLimiter::IsServerWideLimitedAt(u32 iShortLimit, u32 iLongLimit, u32 iNow) {
+  LLockHolder hold(lock);
+  return TestEntry(&serverWide, iShortLimit, iLongLimit, iNow);
+}
+
+void LIPRateLimiter::CountServerWide() {
+  CountServerWideAt(NowMs());
+}
+
+bool LIPRateLimiter::IsServerWideLimited(u32 iShortLimit, u32 iLongLimit) {
+  return IsServerWideLimitedAt(iShortLimit, iLongLimit, NowMs());
 }
 
 void LIPRateLimiter::TrustAt(u32 iAddress, u32 iNow) {
@@ -183,6 +235,7 @@ bool LIPRateLimiter::IsTrustedForTesting(u32 iAddress) {
 void LIPRateLimiter::ClearForTesting() {
   LLockHolder hold(lock);
   for (Bucket& bucket : arrBuckets) bucket = Bucket{};
+  serverWide = Entry{};
 }
 
 LIPRateLimiter& LGetConnectionRateTable() {

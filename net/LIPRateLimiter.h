@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/LLockObject.h"
 #include "foundation/LTypes.h"
 
@@ -8,7 +10,14 @@
 // first octet of the address (modulo 64), each with 16 counter entries and 96
 // trusted addresses (clients that presented a valid session; their limits are
 // five times higher). An address absent from its bucket replaces the entry
-// whose short window is oldest, so a table never grows.
+// whose short window is oldest among those not over a limit: an address that
+// is blocked is never forgotten to make room. When every entry of a bucket is
+// blocked, the bucket grows (up to kMaxOverflow further entries).
+//
+// Besides the addresses, a table keeps one server-wide entry with the same
+// windows (CountServerWide, IsServerWideLimited): a budget for failures of
+// the whole server, so that clients rotating through many addresses gain
+// nothing over one.
 //
 // Times are milliseconds since 1970 kept modulo 2^32; every age is the
 // unsigned difference now - start, so the wrap does no harm. A count above its
@@ -25,6 +34,7 @@ class LIPRateLimiter {
     u32 iShortStart = 0;
     u32 iLongCount = 0;
     u32 iLongStart = 0;
+    u32 bBlocked = 0;  // the last limit test found it over a limit
   };
   struct TrustedEntry {
     u32 iAddress = 0;
@@ -33,6 +43,7 @@ class LIPRateLimiter {
   struct Bucket {
     Entry arrEntries[16];
     TrustedEntry arrTrusted[96];
+    std::vector<Entry> overflow;  // blocked addresses beyond the 16
   };
 
   static constexpr u32 kShortWindowMs = 30000;
@@ -42,6 +53,7 @@ class LIPRateLimiter {
   static constexpr u32 kStaleMs = 129600000;
   static constexpr u32 kTrustFactor = 5;
   static constexpr u32 kCapFactor = 8;
+  static constexpr u64 kMaxOverflow = 4096;
 
   LIPRateLimiter() = default;
   LIPRateLimiter(const LIPRateLimiter&) = delete;
@@ -58,6 +70,9 @@ class LIPRateLimiter {
   void Trust(u32 iAddress);
   // Raises the counts so that the address soon reaches its limits.
   void Penalize(u32 iAddress);
+  // The server-wide entry: one event, and the limit test without counting.
+  void CountServerWide();
+  [[nodiscard]] bool IsServerWideLimited(u32 iShortLimit, u32 iLongLimit);
 
   // The same at a given time (milliseconds since 1970 modulo 2^32).
   Entry CountAt(u32 iAddress, u32 iNow);
@@ -65,6 +80,8 @@ class LIPRateLimiter {
   [[nodiscard]] bool IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, u32 iNow);
   void TrustAt(u32 iAddress, u32 iNow);
   void PenalizeAt(u32 iAddress, u32 iNow);
+  void CountServerWideAt(u32 iNow);
+  [[nodiscard]] bool IsServerWideLimitedAt(u32 iShortLimit, u32 iLongLimit, u32 iNow);
 
   // Inspection and reset, for tests.
   bool FindEntryForTesting(u32 iAddress, Entry* pOut);
@@ -83,8 +100,11 @@ class LIPRateLimiter {
   // Applies the window update and adds one event.
   static void UpdateWindow(u32* pCount, u32* pStart, u32 iWindowMs, u32 iNow);
   static bool CapIfAbove(u32* pCount, u32 iLimit);
+  // The limit test of IsLimited on one entry (limits already scaled).
+  static bool TestEntry(Entry* pEntry, u32 iShortLimit, u32 iLongLimit, u32 iNow);
 
   Bucket arrBuckets[64];
+  Entry serverWide;
   LLockObject lock;
 };
 
@@ -97,6 +117,9 @@ inline constexpr u32 kLConnectionShortLimit = 75;
 inline constexpr u32 kLConnectionLongLimit = 3000;
 inline constexpr u32 kLLoginShortLimit = 5;
 inline constexpr u32 kLLoginLongLimit = 25;
+// Failed logons of the whole server (login table's server-wide entry).
+inline constexpr u32 kLLoginServerShortLimit = 60;
+inline constexpr u32 kLLoginServerLongLimit = 1500;
 inline constexpr u32 kLSessionShortLimit = 35;
 inline constexpr u32 kLSessionLongLimit = 2000;
 

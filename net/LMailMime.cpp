@@ -12,6 +12,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LPoll.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 
 namespace {
 
@@ -93,13 +94,10 @@ const char* LMimeContentType(const char* szFileName) {
 
 int LMimeStreamAttachment(LJobContext* pJob, LMailSink* pSink, const char* szPath, u64 iIndex, u64 iCount,
                           bool bThrottle) {
-  const int fd = LOpenLocked(szPath, O_RDONLY, 0, kLLockShared, kAttachmentLockMs, nullptr);
-  if (fd < 0) return kLJobDone;
+  const LUniqueFd fd = LOpenLocked(szPath, O_RDONLY, 0, kLLockShared, kAttachmentLockMs, nullptr);
+  if (!fd) return kLJobDone;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size <= 0) {
-    close(fd);
-    return kLJobDone;
-  }
+  if (fstat(fd.Get(), &info) != 0 || info.st_size <= 0) return kLJobDone;
   const double dBase = 0.3 + 0.6 * static_cast<double>(iIndex) / static_cast<double>(iCount);
   const double dSpan = 0.6 / static_cast<double>(iCount);
   const u64 iSize = static_cast<u64>(info.st_size);
@@ -116,7 +114,7 @@ int LMimeStreamAttachment(LJobContext* pJob, LMailSink* pSink, const char* szPat
     u64 iFilled = 0;
     // A short read is not the end of the file: fill the whole piece first.
     while (iFilled < kBytesPerLine) {
-      const ssize_t iGot = read(fd, piece + iFilled, kBytesPerLine - iFilled);
+      const ssize_t iGot = read(fd.Get(), piece + iFilled, kBytesPerLine - iFilled);
       if (iGot <= 0) break;
       iFilled += static_cast<u64>(iGot);
     }
@@ -133,6 +131,5 @@ int LMimeStreamAttachment(LJobContext* pJob, LMailSink* pSink, const char* szPat
     }
     if (iFilled < kBytesPerLine) break;
   }
-  close(fd);
   return iResult;
 }

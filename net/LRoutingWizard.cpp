@@ -42,11 +42,9 @@ int MapThroughRouter(LJobContext* pJob, const char* szPrivate, u16 iLocalPort, u
                      char szExternal[kLTextSize], bool* pbRefused) {
   *pbRefused = false;
   szExternal[0] = 0;
-  const int fd = LUpnpOpenSearchSocket();
-  if (fd < 0) return kLJobFailed;
-  const int iResult = LUpnpMapPort(pJob, &fd, szPrivate, iLocalPort, szExternal, iPublicPort, pbRefused, false);
-  close(fd);
-  return iResult;
+  LUniqueFd fd = LUpnpOpenSearchSocket();
+  if (!fd) return kLJobFailed;
+  return LUpnpMapPort(pJob, fd.Slot(), szPrivate, iLocalPort, szExternal, iPublicPort, pbRefused, false);
 }
 
 }  // namespace

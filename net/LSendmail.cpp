@@ -9,6 +9,7 @@
 #include "foundation/LChildProcess.h"
 #include "foundation/LFormat.h"
 #include "foundation/LStringListTemplate.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LEmailAddress.h"
 #include "net/LMailMime.h"
 #include "net/LMailTools.h"
@@ -84,6 +85,8 @@ int SendMailBySendmail(LJobContext* pJob, const LSendmailRequest* pRequest) {
     pJob->ShowMessage(kCannotRun);
     return kLJobFailed;
   }
+  LUniqueFd ours(pair[0]);
+  LUniqueFd tools(pair[1]);
   LStringList argv;
   // Without a sender the tool uses the user's own address; "-f" with an empty
   // value would make the message look like a bounce.
@@ -94,28 +97,27 @@ int SendMailBySendmail(LJobContext* pJob, const LSendmailRequest* pRequest) {
     LMakeArgs(&argv, {szTool, "-oi", "-t"});
   }
   LSpawnOptions options;
-  options.in = LChildStream::Fd(pair[1]);
+  options.in = LChildStream::Fd(tools.Get());
   pid_t pid = -1;
   const bool bStarted = LSpawnProcess(&pid, argv, options);
-  close(pair[1]);
+  tools.Reset();
   if (!bStarted) {
-    close(pair[0]);
     pJob->ShowMessage(kCannotRun);
     return kLJobFailed;
   }
-  ToolSink sink(pJob, pair[0]);
+  ToolSink sink(pJob, ours.Get());
   const int iResult = WriteMessage(pJob, &sink, pRequest);
   if (iResult != kLJobDone) {
     // End the tool before it reads the end of its input: nothing half-written goes out.
     kill(pid, SIGKILL);
-    close(pair[0]);
+    ours.Reset();
     i32 iIgnored = 0;
     (void)LWaitChildExit(pid, &iIgnored);
     if (iResult == kLJobCancelled || pJob->IsStopRequested()) return kLJobCancelled;
     pJob->ShowMessage("The \"sendmail\" tool did not take the whole email; nothing was sent.");
     return kLJobFailed;
   }
-  close(pair[0]);
+  ours.Reset();
   i32 iExit = -1;
   if (!LWaitChildBounded(pJob, pid, kExitWaitMs, &iExit)) {
     if (pJob->IsStopRequested()) return kLJobCancelled;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/LThreadNames.h"
+#include "foundation/LUniqueFd.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void LTCPListener::Run() {
 
 void LTCPListener::TakeSocket(int* pSlot, int fd) {
   SetNonBlocking(fd);
-  if (*pSlot != -1) close(*pSlot);
+  LUniqueFd(*pSlot).Reset();
   *pSlot = fd;
 }
 
@@ -53,8 +54,9 @@ void LTCPListener::AcceptLoop() {
 }
 
 void LTCPListener::ListenOnce() {
-  const int listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd < 0) return;
+  const LUniqueFd listenSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!listenSocket) return;
+  const int listenFd = listenSocket.Get();
   SetNonBlocking(listenFd);
   (void)setsockopt(listenFd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
   const int iOn = 1;
@@ -66,13 +68,9 @@ void LTCPListener::ListenOnce() {
   address.sin_addr.s_addr = iBindAddress;
   if (bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     if (errno == EADDRINUSE) OnBindFailed();
-    close(listenFd);
     return;
   }
-  if (listen(listenFd, kBacklog) != 0) {
-    close(listenFd);
-    return;
-  }
+  if (listen(listenFd, kBacklog) != 0) return;
   sockaddr_in bound{};
   socklen_t iBoundSize = sizeof bound;
   if (getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &iBoundSize) == 0) {
@@ -89,12 +87,12 @@ void LTCPListener::ListenOnce() {
       if (IsTransientAcceptError(errno)) continue;
       break;
     }
-    int iSlot = -1;
-    TakeSocket(&iSlot, acceptedFd);
-    OnConnection(&iSlot);
+    // A handler that keeps the connection takes it out of the slot.
+    LUniqueFd connection;
+    TakeSocket(connection.Slot(), acceptedFd);
+    OnConnection(connection.Slot());
     peer = sockaddr_in{};
-    if (iSlot != -1) close(iSlot);
+    connection.Reset();
     if (IsStopRequested()) break;
   }
-  close(listenFd);
 }

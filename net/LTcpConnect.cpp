@@ -5,9 +5,11 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 #include "foundation/LPoll.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 
 namespace {
 
@@ -16,8 +18,7 @@ constexpr int kSendBufferBytes = 262144;
 constexpr int kReceiveBufferBytes = 524288;
 
 void CloseFd(int* pFd) {
-  if (*pFd >= 0) close(*pFd);
-  *pFd = -1;
+  LUniqueFd(std::exchange(*pFd, -1)).Reset();
 }
 
 // The shared connect; bReceiveBuffer asks for the larger receive buffer.

@@ -78,16 +78,12 @@ bool SoapCall(LJobContext* pJob, const Gateway& gateway, const char* szAction, c
       "SOAPACTION: \"urn:schemas-upnp-org:service:%s#%s\"\r\n\r\n%s",
       gateway.szControl, gateway.szHost, static_cast<long long>(body.length), gateway.szService, szAction, body);
   if (request.length > kSoapSize - 1) return false;
-  int fd = -1;
-  if (LHttpConnect(pJob, &fd, gateway.szHost, kSoapMs) != kLJobDone) return false;
-  if (LSocketSendAllPoll(pJob, &fd, request.data, request.length, kSoapMs) != kLJobDone) {
-    close(fd);
-    return false;
-  }
+  LUniqueFd fd;
+  if (LHttpConnect(pJob, fd.Slot(), gateway.szHost, kSoapMs) != kLJobDone) return false;
+  if (LSocketSendAllPoll(pJob, fd.Slot(), request.data, request.length, kSoapMs) != kLJobDone) return false;
   u64 iReceived = 0;
-  (void)LSocketRecvAll(pJob, &fd, szAnswer, size - 1, &iReceived, kSoapMs);
+  (void)LSocketRecvAll(pJob, fd.Slot(), szAnswer, size - 1, &iReceived, kSoapMs);
   szAnswer[iReceived] = 0;
-  close(fd);
   return true;
 }
 
@@ -263,9 +259,9 @@ int LUpnpUnmapPort(LJobContext* pJob, const int* pUdpSocket, u16 iExternalPort, 
   return Discover(pJob, pUdpSocket, &UnmapOnRouter, &request);
 }
 
-int LUpnpOpenSearchSocket() {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+LUniqueFd LUpnpOpenSearchSocket() {
+  LUniqueFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!fd) return {};
   u32 iWaitMs = 0;
   const sockaddr_in target = DiscoveryAddress(&iWaitMs);
   sockaddr_in local{};
@@ -273,10 +269,7 @@ int LUpnpOpenSearchSocket() {
   // A search aimed at this machine (tests) needs no wider binding.
   const bool bLoopback = (ntohl(target.sin_addr.s_addr) >> 24) == 127;
   local.sin_addr.s_addr = htonl(bLoopback ? INADDR_LOOPBACK : INADDR_ANY);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-    close(fd);
-    return -1;
-  }
+  if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return {};
   return fd;
 }
 

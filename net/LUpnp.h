@@ -4,6 +4,7 @@
 
 #include "foundation/LJobContext.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // Port forwarding through a UPnP Internet Gateway Device: an SSDP search from
 // a bound UDP socket (at most 10 searches, 1 s apart), the router's
@@ -21,9 +22,9 @@
 // off): 0 removed, 1 stopped, 2 no router answered or it refused.
 [[nodiscard]] int LUpnpUnmapPort(LJobContext* pJob, const int* pUdpSocket, u16 iExternalPort, bool bUdp);
 
-// A UDP socket for the search (close-on-exec), bound to any local port; -1
+// A UDP socket for the search (close-on-exec), bound to any local port; empty
 // when it cannot be made.
-int LUpnpOpenSearchSocket();
+[[nodiscard]] LUniqueFd LUpnpOpenSearchSocket();
 
 // Tests: where the search goes (null restores 239.255.255.250:1900) and how
 // long each wait for an answer lasts (0 restores 1000 ms).

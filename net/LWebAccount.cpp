@@ -76,11 +76,15 @@ int LWebAccount::CheckPasswordAt(LRecord* pAccount, const char* szPassword, i64 
   const i64 iSince = iNow - pAccount->GetInt64(kLWebAccountFailTime, 0);
   const i32 iFailures = pAccount->GetInt(kLWebAccountFailures, 0);
   const bool bRecent = iSince < kLWebLockOutSeconds;
-  if (bRecent && iFailures > kLWebLockOutFailures) return kLWebLockedOut;
+  if (bRecent && iFailures > kLWebLockOutFailures) {
+    LWebDummyPasswordCheck(szPassword);
+    return kLWebLockedOut;
+  }
 
   LStringLong stored;
   pAccount->GetStringLong(kLWebAccountPassword, "", &stored);
   // An account without any password never logs on.
+  if (stored.IsEmpty()) LWebDummyPasswordCheck(szPassword);
   const bool bRight = !stored.IsEmpty() && LWebVerifyPassword(stored.c_str(), szPassword);
   if (!bRight) {
     pAccount->SetInt(kLWebAccountFailures, bRecent ? iFailures + 1 : 1);
@@ -107,7 +111,11 @@ int LWebAccountCheckPassword(const char* szEmail, const char* szPassword) {
   char szFolder[kLTextSize];
   LWebAccount::MakeKey(szEmail, szKey);
   LWebAccount::GetFolder(szFolder);
-  if (szKey[0] == 0 || !LRecordTable::Exists(szFolder, szKey)) return kLWebNoSuchAccount;
+  if (szKey[0] == 0 || !LRecordTable::Exists(szFolder, szKey)) {
+    // As long as a wrong password of an account takes.
+    LWebDummyPasswordCheck(szPassword);
+    return kLWebNoSuchAccount;
+  }
   int iResult = kLWebNoSuchAccount;
   const bool bDone = LRecordTable::Update(szFolder, szKey, /*bCreate=*/false, [&](LRecord* pAccount) {
     iResult = LWebAccount::CheckPasswordAt(pAccount, szPassword, Now());
@@ -121,17 +129,27 @@ int LWebAccountCheckPassword(const char* szEmail, const char* szPassword) {
 
 bool IsLoginRateLimited(LWebRequest* pRequest) {
   LIPRateLimiter& logins = LGetLoginRateTable();
-  if (!logins.IsLimited(pRequest->iClientAddress, kLLoginShortLimit, kLLoginLongLimit)) return false;
+  // The limits count failed checks: once five have failed in the short
+  // window, the sixth attempt is refused without a check. The server-wide
+  // budget bounds what many addresses together may try.
+  const bool bAddress = logins.IsLimited(pRequest->iClientAddress, kLLoginShortLimit - 1, kLLoginLongLimit - 1);
+  if (!bAddress && !logins.IsServerWideLimited(kLLoginServerShortLimit, kLLoginServerLongLimit)) return false;
   char szClient[16];
   pRequest->ClientAddressText(szClient, sizeof szClient);
-  LogErrorThrottled(30, "IPRateLimit: Login attempts exceeded the limit. Block IP  %s", szClient);
+  if (bAddress) {
+    LogErrorThrottled(30, "IPRateLimit: Login attempts exceeded the limit. Block IP  %s", szClient);
+  } else {
+    LogErrorThrottled(30, "IPRateLimit: Login attempts of all addresses exceeded the limit (last %s)", szClient);
+  }
   (void)logins.Count(pRequest->iClientAddress);
   if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
   return true;
 }
 
 void LWebCountLoginFailure(const LWebRequest* pRequest) {
-  (void)LGetLoginRateTable().Count(pRequest->iClientAddress);
+  LIPRateLimiter& logins = LGetLoginRateTable();
+  (void)logins.Count(pRequest->iClientAddress);
+  logins.CountServerWide();
 }
 
 bool LWebAccountStorePassword(const char* szEmail, const char* szPassword) {

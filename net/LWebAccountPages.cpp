@@ -9,6 +9,7 @@
 #include "net/LWebPageRegistry.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebPasswordLink.h"
+#include "net/LWebPasswordResetQueue.h"
 #include "net/LWebRequest.h"
 #include "net/LWebSessionStore.h"
 #include "net/LWebUpload.h"
@@ -136,11 +137,13 @@ class LostPasswordForm : public LWebDialog {
       SetControlError(101, "This email address is invalid. Please try again.");
       return false;
     }
-    // Whether the address has an account is never told; every request counts
-    // against the client address, so mails cannot be sent in bulk.
+    // Whether the address has an account is never told, not even by the
+    // time the answer takes: the link is issued and mailed in the background.
+    // Every request counts against the client address, and each account has
+    // its own limit of mails, so mails cannot be sent in bulk.
     if (IsLoginRateLimited(pRequest)) return true;
     LWebCountLoginFailure(pRequest);
-    (void)ResetWebAccountPassword(pRequest->pJob, szEmail);
+    LWebQueuePasswordReset(szEmail);
     return true;
   }
 };

@@ -100,6 +100,15 @@ bool LWebLoginPage::OnOK() {
   return AddReplyHeader("Set-Cookie", cookie.c_str());
 }
 
+void LWebLogonOnlyByPost(LWebRequest* pRequest) {
+  if (pRequest->bPost != 0) return;
+  pRequest->params.Remove("submit");
+  pRequest->params.Remove("submitdef");
+  char szId[16];
+  LFormatToBuffer(szId, sizeof szId, "%d", kPasswordId);
+  pRequest->params.Remove(szId);
+}
+
 void LWebLogonPageHandler(LWebRequest* pRequest) {
   if (pRequest->session.IsLoggedOn()) {
     char szTarget[kLTextSize];
@@ -107,6 +116,7 @@ void LWebLogonPageHandler(LWebRequest* pRequest) {
     LWebRedirect(pRequest, szTarget);
     return;
   }
+  LWebLogonOnlyByPost(pRequest);
   LWebLoginPage page(pRequest);
   page.Run();
 }

@@ -36,6 +36,13 @@ class LWebLoginPage : public LWebDialog {
   bool CheckCredentials(char szEmail[kLTextSize]);
 };
 
+// Logon details are taken from a POSTed form only: a password in a URL would
+// stay in the browser's history, in logs and in Referer headers, and a link on
+// another site could log a browser into someone else's account. For any other
+// request this drops the submit and the password, so the page shows the empty
+// form and checks nothing.
+void LWebLogonOnlyByPost(LWebRequest* pRequest);
+
 // The handler of "logon": a browser that is already logged on goes straight
 // to "onok"; any other gets the form.
 void LWebLogonPageHandler(LWebRequest* pRequest);

@@ -109,3 +109,12 @@ bool LWebVerifyPassword(const char* szStored, const char* szPassword) {
 void LWebSetPasswordIterationsForTesting(u32 iIterations) {
   gIterations.store(iIterations == 0 ? kLWebPasswordIterations : iIterations);
 }
+
+void LWebDummyPasswordCheck(const char* szPassword) {
+  // The same key derivation a stored hash of today's strength costs; the
+  // salt is fixed, the result thrown away.
+  static constexpr u8 kSalt[kLWebPasswordSaltBytes] = {0x6b, 0x65, 0x73, 0x74, 0x72, 0x6f, 0x76, 0x61,
+                                                       0x2d, 0x64, 0x75, 0x6d, 0x6d, 0x79, 0x00, 0x01};
+  u8 arrKey[kLWebPasswordKeyBytes];
+  (void)Derive(szPassword != nullptr ? szPassword : "", kSalt, gIterations.load(), arrKey);
+}

@@ -21,6 +21,11 @@ inline constexpr u64 kLWebPasswordKeyBytes = 32;
 // True when the password matches the stored text, hashed or (legacy) as typed.
 [[nodiscard]] bool LWebVerifyPassword(const char* szStored, const char* szPassword);
 
+// Costs what checking a password against a stored hash costs, and checks
+// nothing: run where there is no hash to check (no such account, a locked or
+// password-less account), so the time of an answer does not tell which.
+void LWebDummyPasswordCheck(const char* szPassword);
+
 // The iteration count new hashes use; tests lower it to stay fast (0 restores
 // the default). Stored hashes keep the count they were made with.
 void LWebSetPasswordIterationsForTesting(u32 iIterations);

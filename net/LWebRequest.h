@@ -27,6 +27,8 @@ struct LWebRequest {
   // The peer's IPv4 address, four octets in network order.
   u32 iClientAddress = 0;
   LWebSession session;
+  // The request came as a POST (its form body, if any, is in params).
+  u8 bPost = 0;
   // Cleared before the handler runs; a handler whose response has a defined
   // end sets it, and only then does the connection read a further request.
   u8 bKeepAlive = 0;

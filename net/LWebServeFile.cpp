@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/LFileLock.h"
 #include "foundation/LLog.h"
@@ -17,6 +18,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LIPv4.h"
 #include "net/LSocketIO.h"
 #include "net/LWebHeaderValue.h"
@@ -62,8 +64,8 @@ bool IsInside(const char* szRealRoot, const char* szRealPath) {
 
 // Opens a regular file for reading under a shared lock; with a root, only
 // when its real location lies inside the root.
-OpenResult OpenServable(const char* szRoot, const char* szPath, int* pFd, struct stat* pStat) {
-  *pFd = -1;
+OpenResult OpenServable(const char* szRoot, const char* szPath, LUniqueFd* pFd, struct stat* pStat) {
+  pFd->Reset();
   char szReal[PATH_MAX];
   if (realpath(szPath, szReal) == nullptr) return OpenResult::kMissing;
   if (szRoot != nullptr) {
@@ -73,26 +75,14 @@ OpenResult OpenServable(const char* szRoot, const char* szPath, int* pFd, struct
   }
   // Non-blocking, so that a pipe or device never holds the thread; the real
   // path is opened, so a link changed meanwhile cannot lead elsewhere.
-  const int fd = open(szReal, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return OpenResult::kMissing;
-  if (fstat(fd, pStat) != 0 || !S_ISREG(pStat->st_mode) || !LFlockWait(fd, kLLockShared, kFileLockWaitMs)) {
-    close(fd);
+  LUniqueFd fd(open(szReal, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  if (!fd) return OpenResult::kMissing;
+  if (fstat(fd.Get(), pStat) != 0 || !S_ISREG(pStat->st_mode) || !LFlockWait(fd.Get(), kLLockShared, kFileLockWaitMs)) {
     return OpenResult::kMissing;
   }
-  *pFd = fd;
+  *pFd = std::move(fd);
   return OpenResult::kOpened;
 }
-
-class FileCloser {
- public:
-  explicit FileCloser(int* pFd) : pFd_(pFd) {}
-  ~FileCloser() {
-    if (*pFd_ >= 0) close(*pFd_);
-  }
-
- private:
-  int* pFd_;
-};
 
 void LogMissingFile(const LWebStaticTarget& target, const char* szPath) {
   char szClient[kLTextSize];
@@ -235,10 +225,10 @@ bool LWebParseRange(const char* szRange, i64 iSize, i64* pStart, i64* pEnd) {
 
 bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const char* szIfNoneMatch,
                    const char* szIfModifiedSince, const LWebRequest* pRequest) {
-  int fd = -1;
-  FileCloser closeFile(&fd);
+  LUniqueFd file;
   struct stat info {};
-  const OpenResult opened = OpenServable(target.szRoot, szPath, &fd, &info);
+  const OpenResult opened = OpenServable(target.szRoot, szPath, &file, &info);
+  const int fd = file.Get();
   if (opened == OpenResult::kOutside) {
     LogOutside(target, szPath);
     (void)SendText(target, kForbidden);
@@ -298,18 +288,17 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
   if (std::strstr(szEncodings, "gzip") != nullptr) {
     char szGzPath[kLTextSize];
     LFormatPath(szGzPath, "%s.gz", szPath);
-    int gzFd = -1;
-    FileCloser closeGz(&gzFd);
+    LUniqueFd gzFile;
     struct stat gzInfo {};
     // A cut path would name another file: only a full "<file>.gz" counts.
     if (std::strlen(szPath) + 3 < kLTextSize &&
-        OpenServable(target.szRoot, szGzPath, &gzFd, &gzInfo) == OpenResult::kOpened) {
+        OpenServable(target.szRoot, szGzPath, &gzFile, &gzInfo) == OpenResult::kOpened) {
       const u64 iGzSize = static_cast<u64>(gzInfo.st_size);
       head.Format(
           "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %zu\r\nContent-Type: %s\r\n%s"
           "Cache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
           iGzSize, mime.szContentType, disposition, szCache, szLastModified, szETag);
-      return SendReply(target, &head, gzFd, iGzSize);
+      return SendReply(target, &head, gzFile.Get(), iGzSize);
     }
   }
 

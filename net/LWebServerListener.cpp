@@ -8,6 +8,7 @@
 #include "foundation/LLog.h"
 #include "foundation/LLogRepeatFilter.h"
 #include "foundation/LPreferencesStore.h"
+#include "net/LConnectionLimits.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LIPv4.h"
 #include "net/LServiceEngineNotify.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr u16 kDefaultWebPort = 1097;
+constexpr char kReplyBusy[] =
+    "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\nRetry-After: 10\r\n\r\n";
 
 }  // namespace
 
@@ -35,6 +38,21 @@ void LWebServerListener::OnConnection(int* pSlot) {
     close(*pSlot);
     *pSlot = -1;
     LogErrorThrottled(30, "IPRateLimit: HTTP connections exceeded the limit. Block IP  %s", szPeer);
+    return;
+  }
+  if (iConnectionCap == 0) iConnectionCap = LWebConnectionCap();
+  if (connections.Count() >= iConnectionCap) {
+    // A fresh socket's send buffer takes this short answer at once; the
+    // listener never waits for a client.
+    (void)send(*pSlot, kReplyBusy, sizeof kReplyBusy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    // What the client already sent is taken, so the close does not reset the
+    // connection before the answer is read.
+    char drain[4096];
+    (void)recv(*pSlot, drain, sizeof drain, MSG_DONTWAIT);
+    (void)shutdown(*pSlot, SHUT_WR);
+    close(*pSlot);
+    *pSlot = -1;
+    LogErrorThrottled(30, "Weblet: Too many connections (%zu); refused %s", iConnectionCap, szPeer);
     return;
   }
   // Replies and pages go out in several sends each; without this a small send

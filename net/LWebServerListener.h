@@ -7,7 +7,8 @@
 // The web server's listener: every accepted connection becomes one
 // LWebletConnection thread in the connection list, unless its address has
 // made too many connections (the connection rate table), in which case the
-// socket is closed without a reply.
+// socket is closed without a reply. While the connection cap is reached, a
+// new connection gets "503 Service Unavailable" and is closed.
 //
 // Destroying the listener stops the accept loop first, so no connection is
 // added any more, then stops and deletes every connection thread.
@@ -25,9 +26,16 @@ class LWebServerListener : public LTCPListener {
   // Stops the accept loop, then every connection thread; returns when all
   // have ended.
   void StopAll();
+  // How many connections may be open at once (default: LWebConnectionCap at
+  // the start of the listener); a further one is answered 503 and closed.
+  void SetConnectionCap(u64 iCap) { iConnectionCap = iCap; }
+  u64 ConnectionCap() const { return iConnectionCap; }
 
  protected:
   void OnConnection(int* pSlot) override;
   void OnBindFailed() override;
   void OnListening() override;
+
+ private:
+  u64 iConnectionCap = 0;  // 0 until the first start or a set
 };

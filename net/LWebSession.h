@@ -2,6 +2,7 @@
 
 #include "foundation/LStringMap.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // The browser session of one request: the values of the session file named by
 // the session cookie. The request loop loads it before a page handler runs and
@@ -11,7 +12,7 @@ struct LWebSession {
   LStringMap values;
   char szId[kLTextSize] = {};    // the cookie value
   char szPath[kLTextSize] = {};  // the session file; empty: not logged on
-  i32 fd = -1;                   // the file while it is open for writing in this request
+  LUniqueFd fd;                  // the file while it is open for writing in this request
 
   LWebSession() = default;
   LWebSession(const LWebSession&) = delete;

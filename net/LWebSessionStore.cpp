@@ -27,9 +27,7 @@ std::atomic<u32> gSessionCounter{0};
 constexpr char kSessionExtension[] = ".sess";
 
 void CloseDescriptor(LWebSession* pSession) {
-  if (pSession->fd < 0) return;
-  close(pSession->fd);
-  pSession->fd = -1;
+  pSession->fd.Reset();
 }
 
 // Reads the whole open file into text; false on a read error.
@@ -117,17 +115,16 @@ bool LWebSession::Load(const char* szSessionId) {
   char szFolder[kLTextSize];
   LWebGetSessionFolder(szFolder);
   LPathJoin(szPath, szFolder, szId, kSessionExtension);
-  const i32 fdRead = open(szPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fdRead < 0) {
+  const LUniqueFd fdRead(open(szPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fdRead) {
     szPath[0] = 0;
     return false;
   }
   // A reader that does not get the lock in time reads all the same: the file
   // is only ever rewritten whole, in one write.
-  (void)LFlockWait(fdRead, kLLockShared, kLLockWaitMs);
+  (void)LFlockWait(fdRead.Get(), kLLockShared, kLLockWaitMs);
   LStringLong text;
-  const bool bRead = ReadWhole(fdRead, &text);
-  close(fdRead);
+  const bool bRead = ReadWhole(fdRead.Get(), &text);
   if (!bRead) {
     szPath[0] = 0;
     return false;
@@ -151,7 +148,7 @@ bool LWebSession::Create(bool bRemember) {
   LWebGetSessionFolder(szFolder);
   LPathJoin(szPath, szFolder, szId, kSessionExtension);
   Open();
-  if (fd < 0) {
+  if (!fd) {
     szPath[0] = 0;
     szId[0] = 0;
     return false;
@@ -160,14 +157,14 @@ bool LWebSession::Create(bool bRemember) {
 }
 
 void LWebSession::Open() {
-  if (fd >= 0 || szPath[0] == 0) return;
+  if (fd || szPath[0] == 0) return;
   // Held until Save; the file is emptied only when the new text is written,
   // so a request that dies half-way leaves the old values.
   fd = LOpenLocked(szPath, O_RDWR | O_CREAT | O_NOFOLLOW, 0666, kLLockExclusive, kLLockWaitMs, nullptr);
-  if (fd >= 0) return;
+  if (fd) return;
   // The lock holder did not finish in time: go on without the lock, as a
   // session change is not worth failing the page for.
-  fd = open(szPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  fd.Reset(open(szPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
 }
 
 void LWebSession::Set(const char* szKey, const char* szValue) {
@@ -181,10 +178,10 @@ void LWebSession::Remove(const char* szKey) {
 }
 
 void LWebSession::Save() {
-  if (fd < 0) return;
+  if (!fd) return;
   LStringLong text;
   values.SerializeUrlEncoded(&text);
-  if (ftruncate(fd, 0) == 0) (void)WriteWhole(fd, text.c_str(), text.length);
+  if (ftruncate(fd.Get(), 0) == 0) (void)WriteWhole(fd.Get(), text.c_str(), text.length);
   CloseDescriptor(this);
 }
 

@@ -152,9 +152,10 @@ bool WriteAll(int fd, const char* pData, u64 length) {
   return true;
 }
 
-// One part's data. fd >= 0: into the file; else into pText.
-// *pLast: the final separator ended it. False on a read or write failure.
-bool ReceivePartData(BodyReader* pReader, int fd, LStringLong* pText, const LStringLong& partSeparator,
+// One part's data. fd >= 0: into the file; else into pText, which may grow
+// to iTextRoom bytes. *pLast: the final separator ended it. False on a read
+// or write failure, or a text beyond its room.
+bool ReceivePartData(BodyReader* pReader, int fd, LStringLong* pText, u64 iTextRoom, const LStringLong& partSeparator,
                      const LStringLong& finalSeparator, i64 iUploadId, bool* pLast) {
   static thread_local char work[kWorkSize];
   u64 used = 0;
@@ -176,6 +177,7 @@ bool ReceivePartData(BodyReader* pReader, int fd, LStringLong* pText, const LStr
     }
     if (bEnd) {
       if (fd >= 0) return WriteAll(fd, work, dataEnd);
+      if (pText->length + dataEnd > iTextRoom) return false;
       pText->Append(work, dataEnd);
       return true;
     }
@@ -184,6 +186,7 @@ bool ReceivePartData(BodyReader* pReader, int fd, LStringLong* pText, const LStr
       if (fd >= 0) {
         if (!WriteAll(fd, work, flush)) return false;
       } else {
+        if (pText->length + flush > iTextRoom) return false;
         pText->Append(work, flush);
       }
       std::memmove(work, work + flush, keep);
@@ -278,6 +281,7 @@ bool LWebReceiveMultipartUpload(LWebRequest* pRequest, LWebUploadedFile** ppList
   }
 
   bool bLast = false;
+  u64 iTextBytes = 0;
   while (!bLast) {
     char szName[kLTextSize] = {};
     char szFileName[kLTextSize] = {};
@@ -315,7 +319,7 @@ bool LWebReceiveMultipartUpload(LWebRequest* pRequest, LWebUploadedFile** ppList
         delete pNode;
         return false;
       }
-      const bool bOk = ReceivePartData(&reader, fd, nullptr, partSeparator, finalSeparator, iUploadId, &bLast);
+      const bool bOk = ReceivePartData(&reader, fd, nullptr, 0, partSeparator, finalSeparator, iUploadId, &bLast);
       close(fd);
       if (!bOk) {
         unlink(pNode->szTempPath);
@@ -329,7 +333,12 @@ bool LWebReceiveMultipartUpload(LWebRequest* pRequest, LWebUploadedFile** ppList
     }
     LStringLong text;
     text.Reserve(kLTextSize);
-    if (!ReceivePartData(&reader, -1, &text, partSeparator, finalSeparator, iUploadId, &bLast)) return false;
+    // The text fields of a form together get what a plain form body may hold.
+    if (!ReceivePartData(&reader, -1, &text, kLWebFormTextCap - iTextBytes, partSeparator, finalSeparator, iUploadId,
+                         &bLast)) {
+      return false;
+    }
+    iTextBytes += text.length;
     if (szName[0] != 0) pRequest->params.SetMove(szName, &text);
   }
   // The rest of the final line ("\r\n" normally).

@@ -21,6 +21,8 @@ void LWebFreeUploadedFiles(LWebUploadedFile** ppList);
 
 // The largest body an upload takes, whatever the caller asks for.
 inline constexpr u64 kLWebUploadCap = 20ull * 1024 * 1024;
+// The text fields of one multipart form together, as for a plain form body.
+inline constexpr u64 kLWebFormTextCap = 3000000;
 
 // Reads a multipart/form-data body from the request's socket: file parts go
 // to temporary files in the caches folder ("upl<n>_<thread id>.<extension>"),
@@ -29,7 +31,8 @@ inline constexpr u64 kLWebUploadCap = 20ull * 1024 * 1024;
 //
 // A body without boundary, without Content-Length, or above the maximum (0
 // and anything above kLWebUploadCap mean that cap; *pTooBig set) is refused
-// before a byte is read. The body is never read past its Content-Length.
+// before a byte is read. Text parts together may hold kLWebFormTextCap bytes;
+// more fails the receive. The body is never read past its Content-Length.
 // False on any failure; the temporary file of a failed part is deleted, files
 // of completed parts stay in the list.
 [[nodiscard]] bool LWebReceiveMultipartUpload(LWebRequest* pRequest, LWebUploadedFile** ppList, u64 iMaxBytes,

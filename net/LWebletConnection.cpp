@@ -153,6 +153,7 @@ bool LWebletConnection::ServeOneRequest() {
   request.pJob = this;
   request.pSocket = &socket;
   request.iClientAddress = iClientAddress;
+  request.bPost = bPost ? 1 : 0;
 
   // The query is read from the raw line, so it is not limited to 259 bytes;
   // the path part must fit its 260-byte text whole, since a cut path would
@@ -229,10 +230,7 @@ bool LWebletConnection::ServeOneRequest() {
   // The end of every request: write back what the page changed in the
   // session and close its file.
   if (const LWebSessionHooks hooks = LWebGetSessionHooks(); hooks.pSave != nullptr) hooks.pSave(&request.session);
-  if (request.session.fd >= 0) {
-    close(request.session.fd);
-    request.session.fd = -1;
-  }
+  request.session.fd.Reset();
   return bGoOn;
 }
 

@@ -21,13 +21,12 @@ namespace {
 // Another customer (not the one of ownKey) whose name equals name ignoring case.
 bool OtherCustomerNamed(const char* table, const char* name, const char* ownKey) {
   LRecord customer;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &customer);
+  auto pEnum = LRecordTable::Enumerate(table, &customer);
   bool bFound = false;
   while (customer.IsBound() && !bFound) {
     bFound = strcasecmp(customer.Key(), name) == 0 && std::strcmp(customer.Key(), ownKey) != 0;
     pEnum->Next(&customer);
   }
-  delete pEnum;
   return bFound;
 }
 
@@ -51,9 +50,8 @@ bool FindCustomerByName(const char* customersTable, LRecord* out, const char* na
   out->Release();
   if (!name || !*name) return false;
   if (out->Open(customersTable, name)) return true;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(customersTable, out);
+  auto pEnum = LRecordTable::Enumerate(customersTable, out);
   while (out->IsBound() && strcasecmp(out->Key(), name) != 0) pEnum->Next(out);
-  delete pEnum;
   return out->IsBound();
 }
 

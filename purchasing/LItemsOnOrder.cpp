@@ -20,7 +20,7 @@ constexpr double kQuantityTolerance = 0.000001;
 void AddOrderRows(const LProfile* pProfile, const char* tablePath, bool bTemplates,
                   std::vector<LItemOnOrderRow>* rows) {
   LRecord order;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(tablePath, &order);
+  auto pEnum = LRecordTable::Enumerate(tablePath, &order);
   while (order.IsBound()) {
     if (bTemplates || GetOrderStatus(order) != kOrderReceived) {
       LItemOnOrderRow proto;
@@ -48,7 +48,6 @@ void AddOrderRows(const LProfile* pProfile, const char* tablePath, bool bTemplat
     }
     pEnum->Next(&order);
   }
-  delete pEnum;
 }
 
 }  // namespace

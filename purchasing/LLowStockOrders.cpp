@@ -117,7 +117,7 @@ void RecomputeLowStockLineTotal(const LProfile* pProfile, LLowStockRow* row) {
 void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LLowStockRow>* rows) {
   rows->clear();
   LRecord item;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   while (item.IsBound()) {
     LocationQuantityList stock;
     LStringLong text;
@@ -149,7 +149,6 @@ void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LL
     }
     pEnum->Next(&item);
   }
-  delete pEnum;
 }
 
 bool EditLowStockCell(const LProfile* pProfile, LLowStockRow* row, i32 column, const char* text,
@@ -200,14 +199,13 @@ bool EditLowStockCell(const LProfile* pProfile, LLowStockRow* row, i32 column, c
 void ListSupplierNamesSorted(const LProfile* pProfile, LStringListTemplate<char>* out) {
   std::vector<std::string> names;
   LRecord supplier;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);
+  auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);
   char name[kLTextSize];
   while (supplier.IsBound()) {
     supplier.GetString(kSupplierName, "", name);
     names.emplace_back(name);
     pEnum->Next(&supplier);
   }
-  delete pEnum;
   std::stable_sort(names.begin(), names.end(),
                    [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
   for (const std::string& each : names) out->AddString(each.c_str());
@@ -249,18 +247,16 @@ bool GenerateLowStockOrders(const LProfile* pProfile, const LLowStockRow* rows, 
   company.GetStringLong("Address", "", &billTo);
 
   LRecord supplier;
-  LRecordEnumerator* pSuppliers = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);
+  auto pSuppliers = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);
   bool bWritten = true;
   while (supplier.IsBound() && bWritten) {
     LRecord location;
-    LRecordEnumerator* pLocations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
+    auto pLocations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
     while (location.IsBound() && bWritten) {
       bWritten = WriteOrderFor(pProfile, supplier, location, tax, billTo.c_str(), rows, count, orderKeys);
       pLocations->Next(&location);
     }
-    delete pLocations;
     pSuppliers->Next(&supplier);
   }
-  delete pSuppliers;
   return bWritten;
 }

@@ -24,35 +24,33 @@ bool LMailMergeCsv::Open(const LProfile* pProfile, const char* path) {
   bFailed_ = false;
   LOpenLockedResult result;
   fd_ = LOpenLocked(path, O_RDWR | O_CREAT, 0666, kLLockExclusive, kExportLockWaitMs, &result);
-  if (fd_ < 0) {
+  if (!fd_) {
     LogError("Cannot open the export file %s", path);
     return false;
   }
-  if (ftruncate(fd_, 0) != 0) {
+  if (ftruncate(fd_.Get(), 0) != 0) {
     LogError("Cannot empty the export file %s", path);
-    close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     return false;
   }
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
-  if (options.GetBool("CSVBOMInclued", false) && !LWriteText(fd_, "\xEF\xBB\xBF")) bFailed_ = true;
+  if (options.GetBool("CSVBOMInclued", false) && !LWriteText(fd_.Get(), "\xEF\xBB\xBF")) bFailed_ = true;
   return true;
 }
 
 bool LMailMergeCsv::WriteLine(const char* const* fields, u64 count) {
-  if (fd_ < 0 || bFailed_) return false;
+  if (!fd_ || bFailed_) return false;
   LCsvLineBuilder line;
   for (u64 i = 0; i < count; ++i) line.AddField(fields[i]);
   line.AddText("\r\n");
-  if (!LWriteText(fd_, line.line.c_str())) bFailed_ = true;
+  if (!LWriteText(fd_.Get(), line.line.c_str())) bFailed_ = true;
   return !bFailed_;
 }
 
 bool LMailMergeCsv::Close() {
-  if (fd_ < 0) return !bFailed_;
-  if (close(fd_) != 0) bFailed_ = true;
-  fd_ = -1;
+  if (!fd_) return !bFailed_;
+  if (!fd_.Close()) bFailed_ = true;
   return !bFailed_;
 }
 

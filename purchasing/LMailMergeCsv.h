@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 class LProfile;
 
@@ -34,7 +35,7 @@ class LMailMergeCsv {
   bool Close();
 
  private:
-  i32 fd_ = -1;
+  LUniqueFd fd_;
   bool bFailed_ = false;
 };
 

@@ -42,7 +42,7 @@ bool IsBlankLine(const LOrderFormLine& line) {
 // The key of the first record of the table whose Name equals name ignoring case.
 bool FindKeyByNameIgnoringCase(const char* tablePath, const char* name, char key[kLTextSize]) {
   LRecord record;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &record);
+  auto walk = LRecordTable::Enumerate(tablePath, &record);
   bool bFound = false;
   char text[kLTextSize];
   while (record.IsBound() && !bFound) {
@@ -52,7 +52,6 @@ bool FindKeyByNameIgnoringCase(const char* tablePath, const char* name, char key
     walk->Next(&record);
   }
   record.Release();
-  delete walk;
   return bFound;
 }
 
@@ -219,7 +218,7 @@ void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form) {
   char subCategory[kLTextSize] = {};
   {
     LRecord category;
-    LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->TablePath(kTableCategories), &category);
+    auto walk = LRecordTable::Enumerate(pProfile->TablePath(kTableCategories), &category);
     if (category.IsBound()) {
       LStrCopyN(categoryKey, category.Key(), sizeof categoryKey);
       char list[kLTextSize];
@@ -227,7 +226,6 @@ void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form) {
       LCopyUntilAny(list, ",", subCategory);
     }
     category.Release();
-    delete walk;
   }
   char supplier[kLTextSize];
   Trimmed(form.szSupplier, supplier);

@@ -20,7 +20,7 @@ i32 OrderAmountDigits(const LRecord& order, const LProfile* pProfile) {
 void AddTable(const LProfile* pProfile, const char* tablePath, bool bDrafts, const LOrderListFilter& filter,
               std::vector<LOrderListRow>* rows, i64* pTotalAt5) {
   LRecord order;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
+  auto walk = LRecordTable::Enumerate(tablePath, &order);
   while (order.IsBound()) {
     const i32 status = GetOrderStatus(order);
     const bool bSkip =
@@ -43,7 +43,6 @@ void AddTable(const LProfile* pProfile, const char* tablePath, bool bDrafts, con
     }
     walk->Next(&order);
   }
-  delete walk;
 }
 
 }  // namespace

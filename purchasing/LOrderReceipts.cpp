@@ -174,7 +174,7 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
   double sum = 0;
   const LineMatcher matcher(pProfile, itemCode);
   LRecord order;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
+  auto walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
   char location[kLTextSize];
   while (order.IsBound()) {
     if (GetOrderStatus(order) != kOrderReceived) {
@@ -189,7 +189,6 @@ double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const 
     }
     walk->Next(&order);
   }
-  delete walk;
   return sum;
 }
 

@@ -55,9 +55,8 @@ void OrderRowLocation(const LProfile* pProfile, const LRecord& order, char out[k
   GetOrderLocationName(order, pProfile, out);
   if (out[0]) return;
   LRecord location;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
+  auto walk = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
   if (location.IsBound()) location.GetString(kLocationName, "", out);
-  delete walk;
 }
 
 // The item code of the 0-based line ("" past the lines).
@@ -97,12 +96,11 @@ template <class F>
 void ListOrders(const LProfile* pProfile, LStringList* out, const F& passes) {
   out->Clear();
   LRecord order;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
+  auto walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
   while (order.IsBound()) {
     if (passes(GetOrderStatus(order))) out->AddString(order.Key());
     walk->Next(&order);
   }
-  delete walk;
 }
 
 // The rows handed to the order's own movement, in row order; the texts stay

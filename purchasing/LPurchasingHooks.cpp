@@ -29,7 +29,7 @@ const char* OrderTablePath(const LProfile* pProfile, int which) {
 
 bool TableHasItem(const char* tablePath, const char* itemKey) {
   LRecord order;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
+  auto walk = LRecordTable::Enumerate(tablePath, &order);
   bool bFound = false;
   char key[kLTextSize];
   while (order.IsBound() && !bFound) {
@@ -41,7 +41,6 @@ bool TableHasItem(const char* tablePath, const char* itemKey) {
     if (!bFound) walk->Next(&order);
   }
   order.Release();
-  delete walk;
   return bFound;
 }
 

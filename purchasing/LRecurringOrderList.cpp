@@ -13,7 +13,7 @@
 void ListRecurringTemplates(const LProfile* pProfile, std::vector<LRecurringListRow>* rows) {
   rows->clear();
   LRecord order;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->pRecurringOrders->Path(), &order);
+  auto pEnum = LRecordTable::Enumerate(pProfile->pRecurringOrders->Path(), &order);
   while (order.IsBound()) {
     // A changed total is saved as the walk moves on.
     RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
@@ -30,7 +30,6 @@ void ListRecurringTemplates(const LProfile* pProfile, std::vector<LRecurringList
     rows->push_back(row);
     pEnum->Next(&order);
   }
-  delete pEnum;
 }
 
 i32 DeleteRecurringTemplates(const LProfile* pProfile, const char* const* keys, i32 count) {

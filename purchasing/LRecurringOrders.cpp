@@ -206,12 +206,11 @@ i32 RunDueRecurringOrders(LJobContext* job, const LProfile* pProfile, i64 now, L
   std::vector<std::string> keys;
   {
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableOrdersRecurring), &record);
+    auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableOrdersRecurring), &record);
     while (record.IsBound()) {
       keys.emplace_back(record.Key());
       pEnum->Next(&record);
     }
-    delete pEnum;
   }
   std::vector<const char*> list;
   for (const std::string& key : keys) list.push_back(key.c_str());

@@ -30,7 +30,7 @@ bool SendStockWarningEmail(const char* locationName, const LRecord* item, double
 i32 ScanStockWarnings(const char* itemsTablePath, const char* locationsTablePath) {
   i32 sent = 0;
   LRecord item;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(itemsTablePath, &item);
+  auto walk = LRecordTable::Enumerate(itemsTablePath, &item);
   while (item.IsBound()) {
     if (item.GetBool(kItemSendWarningEmail, false) && item.GetBool(kItemCheckWarningEmail, false)) {
       LStringLong rowsText;
@@ -53,7 +53,6 @@ i32 ScanStockWarnings(const char* itemsTablePath, const char* locationsTablePath
     }
     walk->Next(&item);
   }
-  delete walk;
   return sent;
 }
 

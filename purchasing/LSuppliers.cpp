@@ -60,14 +60,13 @@ bool RenameSupplierInItems(const LProfile* pProfile, const char* from, const cha
   std::vector<std::string> keys;
   {
     LRecord item;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(items, &item);
+    auto pEnum = LRecordTable::Enumerate(items, &item);
     char supplier[kLTextSize];
     while (item.IsBound()) {
       item.GetString(kItemSupplier, "", supplier);
       if (std::strcmp(supplier, from) == 0) keys.emplace_back(item.Key());
       pEnum->Next(&item);
     }
-    delete pEnum;
   }
   for (const std::string& key : keys) {
     bool bChanged = false;
@@ -105,14 +104,13 @@ void PutBackItems(const LProfile* pProfile, const std::vector<std::string>& keys
 bool FindSupplierByName(const char* suppliersTable, LRecord* out, const char* name) {
   out->Release();
   if (!name || !*name) return false;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(suppliersTable, out);
+  auto pEnum = LRecordTable::Enumerate(suppliersTable, out);
   char current[kLTextSize];
   while (out->IsBound()) {
     out->GetString(kSupplierName, "", current);
     if (strcasecmp(current, name) == 0) break;
     pEnum->Next(out);
   }
-  delete pEnum;
   return out->IsBound();
 }
 
@@ -221,7 +219,7 @@ bool SupplierReferencedByOrders(const LProfile* pProfile, const char* supplierKe
     if (supplierName && *supplierName && OrdersReferenceSupplier(pProfile, table, supplierName)) return true;
     if (!supplierKey || !*supplierKey) continue;
     LRecord order;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &order);
+    auto pEnum = LRecordTable::Enumerate(table, &order);
     bool bFound = false;
     char key[kLTextSize];
     while (order.IsBound() && !bFound) {
@@ -229,7 +227,6 @@ bool SupplierReferencedByOrders(const LProfile* pProfile, const char* supplierKe
       bFound = std::strcmp(key, supplierKey) == 0;
       pEnum->Next(&order);
     }
-    delete pEnum;
     if (bFound) return true;
   }
   return false;

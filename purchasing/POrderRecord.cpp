@@ -207,7 +207,7 @@ void GetItemCodeById(const LProfile* pProfile, const char* itemKey, char out[kLT
 
 bool OrderTableUsesLocation(const char* tablePath, const char* locationKey) {
   LRecord order;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
+  auto walk = LRecordTable::Enumerate(tablePath, &order);
   bool bFound = false;
   char location[kLTextSize];
   while (order.IsBound() && !bFound) {
@@ -216,13 +216,12 @@ bool OrderTableUsesLocation(const char* tablePath, const char* locationKey) {
     if (!bFound) walk->Next(&order);
   }
   order.Release();
-  delete walk;
   return bFound;
 }
 
 bool OrdersReferenceSupplier(const LProfile* pProfile, const char* tablePath, const char* supplierName) {
   LRecord order;
-  LRecordEnumerator* walk = LRecordTable::Enumerate(tablePath, &order);
+  auto walk = LRecordTable::Enumerate(tablePath, &order);
   bool bFound = false;
   char name[kLTextSize];
   while (order.IsBound() && !bFound) {
@@ -231,6 +230,5 @@ bool OrdersReferenceSupplier(const LProfile* pProfile, const char* tablePath, co
     if (!bFound) walk->Next(&order);
   }
   order.Release();
-  delete walk;
   return bFound;
 }

@@ -12,6 +12,7 @@
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
+#include "startup/LProcessStartup.h"
 #include "webaccess/ServiceMain.h"
 
 namespace {
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     return RunServiceInstallOption(arguments[2]);
   }
 
+  // The desktop: the same process-wide hooks as the service, before any window.
+  const LProcessStartup startup(LProcessRole::kDesktop);
   std::puts("Kestrova Stock Manager 8.04");
   std::puts("This build holds the runtime foundation (text, files, codecs, record store, processes).");
   std::puts("Run scripts/test to build and run every test; the service and windows are not built yet.");

@@ -1,11 +1,13 @@
 #include "testsupport/TestEnvironment.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace KTest {
 
@@ -45,6 +47,39 @@ std::string ReadFile(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+namespace {
+
+std::vector<std::string> FolderNames(const std::string& path, bool withHidden) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!withHidden && name[0] == '.') continue;
+    names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  return FolderNames(path, /*withHidden=*/false);
+}
+
+std::string SnapshotTables(const std::string& folder, std::initializer_list<const char*> tables) {
+  std::string all;
+  for (const char* table : tables) {
+    const std::string path = folder + "/" + table;
+    for (const std::string& name : FolderNames(path, /*withHidden=*/true))
+      all += std::string(table) + "/" + name + ":" + ReadFile(path + "/" + name) + "\n";
+  }
+  return all;
 }
 
 }  // namespace KTest

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 // Test environment shared by every test binary.
 //
@@ -24,5 +26,13 @@ std::string ReadFile(const std::string& path);
 
 // True when the file exists.
 bool FileExists(const std::string& path);
+
+// The names in a folder, sorted, without hidden ones; empty when it can't be read.
+std::vector<std::string> ListFolder(const std::string& path);
+
+// Every file of the named tables below folder with its contents, in a stable
+// order, for "nothing changed" checks. Hidden files count too, so a leftover
+// temporary file shows as a change.
+std::string SnapshotTables(const std::string& folder, std::initializer_list<const char*> tables);
 
 }  // namespace KTest

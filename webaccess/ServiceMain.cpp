@@ -1,5 +1,6 @@
 #include "webaccess/ServiceMain.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,17 +11,13 @@
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
-#include "gui/views/LGuiApplication.h"
-#include "net/LEmailAddress.h"
-#include "net/LEmailSending.h"
+#include "net/LConnectionLimits.h"
 #include "net/LServiceEngineNotify.h"
-#include "net/LWebAccountPages.h"
-#include "purchasing/LPartnerCommon.h"
-#include "purchasing/LPurchasingHooks.h"
+#include "startup/LProcessStartup.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
+#include "webaccess/WebSyncRequests.h"
 
-std::atomic<bool> gbServiceProcess{false};
 std::atomic<LServiceServer*> gpServiceLogSink{nullptr};
 
 namespace {
@@ -70,17 +67,17 @@ void RunServiceLoop(LServiceServer* pServer) {
 }
 
 int ServiceMain() {
-  // An elevation the platform refuses is of no concern: the service runs as
-  // the user whose data it serves.
-  gbServiceProcess.store(true);
-  LSetServiceProcessFlag(true);
-  LLogStart();
-  // Report downloads paint PDFs on connection threads: the windowless GUI
-  // application they need must exist first, made on this thread.
-  if (!LEnsureGuiApplication()) LogText("Service: no painting available; report downloads stay empty");
-  // Error mails, stock warnings and account mails leave through the user's
-  // e-mail settings.
-  LInstallEmailSending();
+  // The process-wide hooks, the same the desktop sets; its end ends the log.
+  const LProcessStartup startup(LProcessRole::kService);
+  // Every browser connection holds a socket: the usual soft limit of 1024
+  // would cap the server far below what the system allows.
+  (void)LRaiseDescriptorLimit();
+  // Decoded pictures and report buffers are large and short-lived: they go
+  // back to the system when freed instead of staying in a connection
+  // thread's heap arena, so the service's memory follows what is in use.
+  (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  // Item exports of a service that crashed while a peer fetched them.
+  (void)RemoveLeftoverSyncExports();
 
   struct sigaction action {};
   action.sa_handler = &OnServiceTerminateSignal;
@@ -89,10 +86,6 @@ int ServiceMain() {
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  // Deletions must see what orders still refer to.
-  RegisterPurchasingHooks();
-  SetPartnerEmailCheck(&LValidateEmailList);
-  LWebRegisterBuiltInPages();
   LServiceServer server;
   server.LThread::Stop();
   (void)server.Start(kLThreadPriorityNormal);
@@ -116,7 +109,6 @@ int ServiceMain() {
   LSetServiceEngineNotify(nullptr);
   server.Stop();
   LogText("Service stopped");
-  LLogEnd();
   return 0;
 }
 

@@ -8,8 +8,6 @@ class LServiceServer;
 // browser access and the pipe server of the desktop clients, until a byte
 // reaches the stop signal (SIGTERM or the pipe's stop command).
 
-// Set once by ServiceMain.
-extern std::atomic<bool> gbServiceProcess;
 // The running server once start-up is complete: SIGTERM reaches its stop
 // signal and the log hands it every line.
 extern std::atomic<LServiceServer*> gpServiceLogSink;

@@ -8,6 +8,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategories.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebRequest.h"
@@ -89,7 +90,7 @@ class WebCategoryPage : public WebFormPage {
     LRecord category;
     if (!category.Open(profile.TablePath(kTableCategories), szId_)) return;
     char szName[kLTextSize];
-    category.GetString("Name", "", szName);
+    category.GetString(kCategoryName, "", szName);
     SetValue(kNameId, szName);
     LCategoryEdit edit;
     edit.Open(&profile, szName);
@@ -149,7 +150,7 @@ class WebCategoryPage : public WebFormPage {
         return false;
       }
       char szOldName[kLTextSize];
-      category.GetString("Name", "", szOldName);
+      category.GetString(kCategoryName, "", szOldName);
       edit.Open(&profile, szOldName);
     }
     // The rows replace the stored list: blanks, deleted rows and repeats are left out.

@@ -4,6 +4,7 @@
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "net/LSocketIO.h"
@@ -15,10 +16,9 @@ namespace {
 
 bool IsCategoriesTableEmpty(const char* categoriesTable) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(categoriesTable, &record);
+  auto pEnum = LRecordTable::Enumerate(categoriesTable, &record);
   const bool bEmpty = !record.IsBound();
   record.Release();
-  delete pEnum;
   return bEmpty;
 }
 
@@ -50,7 +50,7 @@ void WebSubcategoriesHandler(LWebRequest* pRequest) {
     LProfile profile(business.szFolder);
     LRecord category;
     if (FindCategoryByName(profile.TablePath(kTableCategories), &category, szCategory)) {
-      category.GetStringLong("Subcategory", "", &subcategories);
+      category.GetStringLong(kCategorySubcategories, "", &subcategories);
     }
   }
   LStringLong reply;

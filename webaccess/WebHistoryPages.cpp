@@ -176,7 +176,7 @@ void WriteSelect(LWebRequest* pRequest, i32 iId, const char* szLabel, const char
   };
   for (const char* const* p = pFixed; *p != nullptr; ++p) option(*p);
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(szTable, &record);
+  auto pEnum = LRecordTable::Enumerate(szTable, &record);
   while (record.IsBound()) {
     if (szField == nullptr) {
       option(record.Key());
@@ -187,7 +187,6 @@ void WriteSelect(LWebRequest* pRequest, i32 iId, const char* szLabel, const char
     }
     pEnum->Next(&record);
   }
-  delete pEnum;
   (void)LWebSendText(pRequest, "</select>&nbsp;&nbsp;");
 }
 

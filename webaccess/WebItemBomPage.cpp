@@ -14,6 +14,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUrlDecode.h"
+#include "inventory/LBillOfMaterialsSave.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
@@ -44,20 +45,24 @@ constexpr char kBomScript[] =
     " return out;\n"
     "}\n"
     "function setOkEnabled(bEnabled) { var ids = ['54545', '54546'];\n"
-    " for (var i = 0; i < ids.length; ++i) { var e = document.getElementById(ids[i]); if (e) e.disabled = !bEnabled; } }\n"
+    " for (var i = 0; i < ids.length; ++i) { var e = document.getElementById(ids[i]); if (e) e.disabled = !bEnabled; } "
+    "}\n"
     "function makeSelect(id, texts, chosen, handler) {\n"
     " var s = document.createElement('select'); s.id = id; s.name = id; s.onchange = function() { handler(this); };\n"
-    " for (var i = 0; i < texts.length; ++i) { var o = document.createElement('option'); o.value = i + '$' + texts[i];\n"
+    " for (var i = 0; i < texts.length; ++i) { var o = document.createElement('option'); o.value = i + '$' + "
+    "texts[i];\n"
     "  o.text = decodeURIComponent(texts[i]); s.appendChild(o); }\n"
     " s.selectedIndex = chosen; return s;\n"
     "}\n"
     "function makeInput(name, value) {\n"
-    " var e = document.createElement('input'); e.id = name; e.name = name; e.size = 10; e.type = 'text'; e.value = value;\n"
+    " var e = document.createElement('input'); e.id = name; e.name = name; e.size = 10; e.type = 'text'; e.value = "
+    "value;\n"
     " e.onchange = function() { doOnChangeQuantity(); }; e.onkeyup = function() { keyupHandler(this); }; return e;\n"
     "}\n"
     "function doAddRow() {\n"
     " var table = findTable(); var rows = table.getElementsByTagName('tr');\n"
-    " for (var r = rows.length - 1; r >= 0; --r) if (rows[r].textContent.indexOf('There are no items in this list') >= 0) rows[r].parentNode.removeChild(rows[r]);\n"
+    " for (var r = rows.length - 1; r >= 0; --r) if (rows[r].textContent.indexOf('There are no items in this list') >= "
+    "0) rows[r].parentNode.removeChild(rows[r]);\n"
     " var used = {}; var parts = partRows();\n"
     " for (var p = 0; p < parts.length; ++p) used[parts[p].code.options[parts[p].code.selectedIndex].text] = true;\n"
     " var pick = -1;\n"
@@ -68,7 +73,8 @@ constexpr char kBomScript[] =
     " var cells = [makeSelect(base + 1, aItemCode, pick, doOnChangeItems),\n"
     "  makeSelect(base + 2, aItemDescription, pick, doOnChangeItemDescription),\n"
     "  makeInput('qty' + (base + 3), '0'), makeInput('cost' + (base + 4), aItemCost[pick])];\n"
-    " for (var c = 0; c < cells.length; ++c) { var td = document.createElement('td'); td.appendChild(cells[c]); tr.appendChild(td); }\n"
+    " for (var c = 0; c < cells.length; ++c) { var td = document.createElement('td'); td.appendChild(cells[c]); "
+    "tr.appendChild(td); }\n"
     " var tdTrash = document.createElement('td');\n"
     " tdTrash.innerHTML = \"<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>\";\n"
     " tr.appendChild(tdTrash);\n"
@@ -96,13 +102,16 @@ constexpr char kBomScript[] =
     "function doOnChangeQuantity() {\n"
     " var sum = 0; var parts = partRows();\n"
     " for (var i = 0; i < parts.length; ++i) {\n"
-    "  var q = LLocaleFormatTextToFloat(parts[i].qty.value); var c = LLocaleFormatTextToCurrency(parts[i].cost.value);\n"
+    "  var q = LLocaleFormatTextToFloat(parts[i].qty.value); var c = "
+    "LLocaleFormatTextToCurrency(parts[i].cost.value);\n"
     "  parts[i].cost.value = LLocaleFormatCurrencyToText(c); sum += q * c; }\n"
-    " var total = document.getElementById('105'); if (total) total.value = LLocaleFormatCurrencyToText(Math.floor(sum + 0.5));\n"
+    " var total = document.getElementById('105'); if (total) total.value = LLocaleFormatCurrencyToText(Math.floor(sum "
+    "+ 0.5));\n"
     "}\n"
     "function doOnLoad() {\n"
     " var inputs = document.getElementsByTagName('input');\n"
-    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Record') inputs[i].disabled = (iPrivileges == 3);\n"
+    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Record') inputs[i].disabled = (iPrivileges == "
+    "3);\n"
     " doOnChangeQuantity();\n"
     "}\n"
     "window.onload = doOnLoad;\n";
@@ -186,9 +195,10 @@ class WebItemBomPage : public WebFormPage {
     AddHidden("donotpocess", "0");
     AddCheckBoxRow(kUseBill, "Use a Bill of Materials for this item", true);
     AddEnableOnCheckScript(kAdd, kUseBill);
-    LStringLong table("<table style='width:100%' class='hltbl'><tr><th width='20%' align=left>Item</th>"
-                      "<th width='35%' align=left>Description</th><th width='10%' align=right>Quantity</th>"
-                      "<th width='10%' align=right>Cost</th><th></th></tr>");
+    LStringLong table(
+        "<table style='width:100%' class='hltbl'><tr><th width='20%' align=left>Item</th>"
+        "<th width='35%' align=left>Description</th><th width='10%' align=right>Quantity</th>"
+        "<th width='10%' align=right>Cost</th><th></th></tr>");
     i32 iRows = 0;
     for (const BillPart& part : parts_) {
       i64 index = -1;
@@ -209,12 +219,13 @@ class WebItemBomPage : public WebFormPage {
       AppendSelect(&table, b + 1, "doOnChangeItems", index, true);
       table.Append("</td><td>");
       AppendSelect(&table, b + 2, "doOnChangeItemDescription", index, false);
-      table.AppendFormat("</td><td><input id=qty%d name=qty%d size='10' type='text' value='%H' "
-                         "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>"
-                         "<td><input id=cost%d name=cost%d size='10' type='text' value='%H' "
-                         "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>"
-                         "<td><img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'></td></tr>",
-                         b + 3, b + 3, szQuantity, b + 4, b + 4, cost.c_str());
+      table.AppendFormat(
+          "</td><td><input id=qty%d name=qty%d size='10' type='text' value='%H' "
+          "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>"
+          "<td><input id=cost%d name=cost%d size='10' type='text' value='%H' "
+          "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>"
+          "<td><img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'></td></tr>",
+          b + 3, b + 3, szQuantity, b + 4, b + 4, cost.c_str());
     }
     if (iRows == 0) table.Append("<tr><td colspan=5>There are no items in this list</td></tr>");
     table.Append("</table>");
@@ -238,7 +249,7 @@ class WebItemBomPage : public WebFormPage {
       return false;
     }
     const bool bUse = GetValue(kUseBill)[0] != 0;
-    std::vector<BillPart> list;
+    std::vector<LBillPartInput> rows;
     if (bUse) {
       const i32 iCount = std::atoi(pRequest->params.Get("rowscount", "0"));
       for (i32 n = 0; n < iCount && n < 10000; ++n) {
@@ -251,26 +262,12 @@ class WebItemBomPage : public WebFormPage {
         szCode[out.length < sizeof szCode ? out.length : sizeof szCode - 1] = 0;
         char szName[32];
         LFormatToBuffer(szName, sizeof szName, "qty%d", b + 3);
-        const double dQuantity = ParseQuantity(&profile_, pRequest->params.Get(szName, "0"));
-        bool bMerged = false;
-        for (BillPart& part : list) {
-          if (part.code == szCode) {
-            part.quantity += dQuantity;
-            bMerged = true;
-          }
-        }
-        if (!bMerged) list.insert(list.begin(), {szCode, dQuantity});
+        rows.push_back({szCode, ParseQuantity(&profile_, pRequest->params.Get(szName, "0"))});
       }
     }
-    LStringLong bill;
-    for (const BillPart& part : list) {
-      char szQuantity[kLTextSize];
-      FormatFixedInvariant(szQuantity, part.quantity, profile_.NumberOfDigitsAfterDecimalPoint);
-      bill.AppendFormat("\"%s/%s\",", part.code.c_str(), szQuantity);
-    }
-    item_.SetStringOrRemove(kItemBillOfMaterials, bill.c_str(), "");
-    if (!item_.Save()) {
-      SetError("The item could not be saved.");
+    LRefusal refusal;
+    if (!SaveBillOfMaterials(&profile_, item_.Key(), rows, &refusal)) {
+      SetError(refusal.szMessage);
       return false;
     }
     if (bUse) {
@@ -285,7 +282,7 @@ class WebItemBomPage : public WebFormPage {
   void ReadCandidates() {
     const i32 iCurrency = profile_.CurrencyDigits;
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableItems), &record);
+    auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableItems), &record);
     while (record.IsBound()) {
       if (!RecordHasBillOfMaterials(&record) && std::strcmp(record.Key(), szId_) != 0) {
         Candidate c;
@@ -294,8 +291,8 @@ class WebItemBomPage : public WebFormPage {
         c.code = szText;
         record.GetString(kItemDescription, "", szText);
         c.description = szText;
-        FormatMoney(&profile_, record.GetInt64("Value", 0), szText, "", record.GetInt("CostDigits", iCurrency), false,
-                    true);
+        FormatMoney(&profile_, record.GetInt64(kItemCost, 0), szText, "", record.GetInt(kItemCostDigits, iCurrency),
+                    false, true);
         c.cost = szText;
         auto at = candidates_.end();
         while (at != candidates_.begin() && strcasecmp((at - 1)->code.c_str(), c.code.c_str()) > 0) --at;
@@ -303,7 +300,6 @@ class WebItemBomPage : public WebFormPage {
       }
       pEnum->Next(&record);
     }
-    delete pEnum;
   }
 
   void AppendSelect(LStringLong* pTable, i32 iId, const char* szHandler, i64 iSelected, bool bCodes) {

@@ -25,14 +25,13 @@ void MakeOptionArray(const std::vector<std::string>& texts, std::vector<const ch
 
 void ListTableNames(const LProfile* pProfile, const char* szTable, std::vector<std::string>* pOut) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(pProfile->TablePath(szTable), &record);
+  auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(szTable), &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
     record.GetString("Name", "", szName);
     pOut->emplace_back(szName);
     pEnum->Next(&record);
   }
-  delete pEnum;
 }
 
 void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuantityDigits) {

@@ -15,6 +15,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LItemSave.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
@@ -45,7 +46,8 @@ constexpr char kInventoryScript[] =
     "}\n"
     "function firstFreeLocation(except) {\n"
     " var shown = shownLocations(except);\n"
-    " for (var i = 0; i < aLocations.length; ++i) { var t = decodeURIComponent(aLocations[i]); if (!shown[t]) return i; }\n"
+    " for (var i = 0; i < aLocations.length; ++i) { var t = decodeURIComponent(aLocations[i]); if (!shown[t]) return "
+    "i; }\n"
     " return -1;\n"
     "}\n"
     "function makeInput(id, value) {\n"
@@ -56,7 +58,8 @@ constexpr char kInventoryScript[] =
     " if (aLocations.length == 0) return;\n"
     " var table = findTable();\n"
     " var rows = table.getElementsByTagName('tr');\n"
-    " for (var r = rows.length - 1; r >= 0; --r) if (rows[r].textContent.indexOf('There are no items in this list') >= 0) rows[r].parentNode.removeChild(rows[r]);\n"
+    " for (var r = rows.length - 1; r >= 0; --r) if (rows[r].textContent.indexOf('There are no items in this list') >= "
+    "0) rows[r].parentNode.removeChild(rows[r]);\n"
     " var pick = firstFreeLocation(null);\n"
     " if (pick < 0) { alert('All locations are already listed for this item.'); return; }\n"
     " var base = parseInt(document.getElementById('rowbase').value, 10);\n"
@@ -67,7 +70,8 @@ constexpr char kInventoryScript[] =
     "  var o = document.createElement('option'); o.value = i + '$' + t; o.text = t; sel.appendChild(o); }\n"
     " sel.selectedIndex = pick;\n"
     " var cells = [sel, makeInput(base + 2, '0'), makeInput(base + 4, '0'), makeInput(base + 3, '0')];\n"
-    " for (var c = 0; c < cells.length; ++c) { var td = document.createElement('td'); td.appendChild(cells[c]); tr.appendChild(td); }\n"
+    " for (var c = 0; c < cells.length; ++c) { var td = document.createElement('td'); td.appendChild(cells[c]); "
+    "tr.appendChild(td); }\n"
     " var tdTrash = document.createElement('td');\n"
     " tdTrash.innerHTML = \"<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>\";\n"
     " tr.appendChild(tdTrash);\n"
@@ -85,13 +89,15 @@ constexpr char kInventoryScript[] =
     "}\n"
     "function doOnChangeLocation(obj) {\n"
     " var shown = shownLocations(obj);\n"
-    " if (shown[obj.options[obj.selectedIndex].text]) { var pick = firstFreeLocation(obj); if (pick >= 0) obj.selectedIndex = pick; }\n"
+    " if (shown[obj.options[obj.selectedIndex].text]) { var pick = firstFreeLocation(obj); if (pick >= 0) "
+    "obj.selectedIndex = pick; }\n"
     "}\n"
     "function numberOf(id) { var e = document.getElementById(id); return e ? LLocaleFormatTextToFloat(e.value) : 0; }\n"
     "function stockRows() {\n"
     " var out = []; var sel = findTable().getElementsByTagName('select');\n"
     " for (var i = 0; i < sel.length; ++i) { var b = parseInt(sel[i].id, 10) - 1;\n"
-    "  out.push({sel: sel[i], q: document.getElementById(b + 2), w: document.getElementById(b + 3), i: document.getElementById(b + 4)}); }\n"
+    "  out.push({sel: sel[i], q: document.getElementById(b + 2), w: document.getElementById(b + 3), i: "
+    "document.getElementById(b + 4)}); }\n"
     " return out;\n"
     "}\n"
     "function doOnChangeQuantity() {\n"
@@ -106,15 +112,18 @@ constexpr char kInventoryScript[] =
     "}\n"
     "function doOnLoad() {\n"
     " var inputs = document.getElementsByTagName('input');\n"
-    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Edit Item') inputs[i].disabled = (iPrivileges == 3);\n"
+    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Edit Item') inputs[i].disabled = (iPrivileges == "
+    "3);\n"
     " doOnChangeQuantity();\n"
     "}\n"
     "function doSaveItemTab(obj, szTab) {\n"
     " var text = 'tabName=webItemInventoryTab';\n"
     " var rows = stockRows(); var n = 0;\n"
     " for (var i = 0; i < rows.length; ++i) { if (!rows[i].q) continue; ++n;\n"
-    "  text = addParam(text, 'location' + n, rows[i].sel.value); text = addParam(text, 'quantity' + n, rows[i].q.value);\n"
-    "  text = addParam(text, 'idealquantity' + n, rows[i].i.value); text = addParam(text, 'warnquantity' + n, rows[i].w.value); }\n"
+    "  text = addParam(text, 'location' + n, rows[i].sel.value); text = addParam(text, 'quantity' + n, "
+    "rows[i].q.value);\n"
+    "  text = addParam(text, 'idealquantity' + n, rows[i].i.value); text = addParam(text, 'warnquantity' + n, "
+    "rows[i].w.value); }\n"
     " text = addParam(text, 'iCount', n);\n"
     " text = addParam(text, 'email', document.getElementById('204').checked ? 'on' : '');\n"
     " var carried = ['itemcode', 'description', 'category', 'subcat', 'unitcost', 'unitprice', 'tax', 'unitmeasure',\n"
@@ -122,7 +131,8 @@ constexpr char kInventoryScript[] =
     " for (var c = 0; c < carried.length; ++c) text = addParam(text, carried[c], getURLParam(carried[c]));\n"
     " text = addParam(text, 'defaultSupplier', document.getElementById('109').value);\n"
     " text = addParam(text, 'stockstamp', document.getElementById('stockstamp').value);\n"
-    " window.location = szTab + '?id=' + encodeURIComponent(document.getElementById('id').value) + '&bItemSessData=' +\n"
+    " window.location = szTab + '?id=' + encodeURIComponent(document.getElementById('id').value) + '&bItemSessData=' "
+    "+\n"
     "  bItemSessData + '&bInventorySessData=1&' + text;\n"
     "}\n"
     "window.onload = doOnLoad;\n";
@@ -164,7 +174,7 @@ class WebItemInventoryPage : public WebFormPage {
       SetSelectText(kSupplier, szSupplier != nullptr ? szSupplier + 1 : "");
       SetValue(kWarningEmail, std::strcmp(pRequest->params.Get("email", ""), "on") == 0 ? "1" : "");
       LStrCopyN(szStamp_, pRequest->params.Get("stockstamp", szStamp_), sizeof szStamp_);
-      std::vector<WebStockRowInput> rows;
+      std::vector<LItemStockRowInput> rows;
       ReadCarriedStockRows(&profile_, pRequest->params, &rows);
       for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         ShownRow row{it->location, {}, {}, {}};
@@ -179,7 +189,7 @@ class WebItemInventoryPage : public WebFormPage {
     if (!bItem_) return;
     SetValue(kWarningEmail, item_.GetBool(kItemCheckWarningEmail, false) ? "1" : "");
     char szSupplier[kLTextSize];
-    item_.GetString("Supplier", "", szSupplier);
+    item_.GetString(kItemSupplier, "", szSupplier);
     SetSelectText(kSupplier, szSupplier);
     LStringLong text;
     item_.GetStringLong(kItemLocationsAndQuantities, "", &text);
@@ -228,9 +238,10 @@ class WebItemInventoryPage : public WebFormPage {
     AddHidden("stockstamp", szStamp_);
 
     i32 iRows = 0;
-    LStringLong table("<table style='width:100%' class='hltbl'><tr><th width='15%' align=left>Location</th>"
-                      "<th width='10%' align=right>Quantity</th><th width='10%' align=right>Ideal Qty</th>"
-                      "<th width='10%' align=right>Warn Qty</th><th width='1%'></th></tr>");
+    LStringLong table(
+        "<table style='width:100%' class='hltbl'><tr><th width='15%' align=left>Location</th>"
+        "<th width='10%' align=right>Quantity</th><th width='10%' align=right>Ideal Qty</th>"
+        "<th width='10%' align=right>Warn Qty</th><th width='1%'></th></tr>");
     if (bBuilt) {
       LStringLong bill;
       item_.GetStringLong(kItemBillOfMaterials, "", &bill);
@@ -251,8 +262,9 @@ class WebItemInventoryPage : public WebFormPage {
         AppendInput(&table, b + 2, row.quantity);
         AppendInput(&table, b + 4, row.ideal);
         AppendInput(&table, b + 3, row.warning);
-        table.AppendFormat("<td>%s</td></tr>",
-                           bViewer ? "" : "<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>");
+        table.AppendFormat(
+            "<td>%s</td></tr>",
+            bViewer ? "" : "<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>");
       }
     }
     if (iRows == 0) table.Append("<tr><td colspan=5>There are no items in this list</td></tr>");
@@ -285,7 +297,7 @@ class WebItemInventoryPage : public WebFormPage {
       return false;
     }
     const i32 iCount = std::atoi(pRequest->params.Get("rowscount", "0"));
-    std::vector<WebStockRowInput> rows;
+    std::vector<LItemStockRowInput> rows;
     for (i32 n = 0; n < iCount && n < 10000; ++n) {
       const i32 b = kRowBase + 4 * n;
       char szQuantity[kLTextSize], szWarning[kLTextSize], szIdeal[kLTextSize];
@@ -296,7 +308,7 @@ class WebItemInventoryPage : public WebFormPage {
       if (!ValidateNumberText(&profile_, szQuantity)) return Refuse("The quantity is not valid.");
       if (!ValidateNumberText(&profile_, szIdeal)) return Refuse("The ideal quantity is not valid.");
       if (!ValidateNumberText(&profile_, szWarning)) return Refuse("The warning-quantity is not valid.");
-      WebStockRowInput row;
+      LItemStockRowInput row;
       row.quantity = ParseQuantity(&profile_, szQuantity);
       row.warning = ParseQuantity(&profile_, szWarning);
       row.ideal = ParseQuantity(&profile_, szIdeal);
@@ -319,47 +331,36 @@ class WebItemInventoryPage : public WebFormPage {
       if (itemTab.Get("unitcost", "")[0] == 0) return Refuse("Please enter the items unit cost in the Item tab.");
       if (itemTab.Get("unitprice", "")[0] == 0) return Refuse("Please enter the items unit price in the Item tab.");
     }
-    char szName[kLTextSize];
-    item_.GetString(kItemName, "", szName);
     // Item-tab values count when they were carried here (a new item always needs them).
     const bool bItemTab = !bItem_ || (bItemSessData_ && szCode[0] != 0);
-    const bool bCodeChanged = !bItem_ || (bItemTab && strcasecmp(szCode, szName) != 0);
-    if (bCodeChanged && ItemCodeExists(&profile_, szCode)) {
-      return Refuse("An item with the same code already exists. Please enter a new name in the item tab.");
-    }
-    // The rows replace the item's stock only when nobody changed that stock since they were shown.
-    if (bItem_ && !ItemStockUnchanged(&profile_, item_.Key(), pRequest->params.Get("stockstamp", ""))) {
-      LStringLong message;
-      LWebAppendScriptString(&message, kWebStockChangedMessage);
-      WriteAnswer("alert('%s');\n", message.c_str());
-      char szUrl[kLTextSize];
-      LFormatToBuffer(szUrl, sizeof szUrl, "iteminventoryprop?id=%U", item_.Key());
-      Redirect(szUrl);
-      return false;
-    }
-    if (!bItem_) {
-      item_.BindNew(profile_.TablePath(kTableItems));
-      item_.SetString(kItemName, szCode);
-    } else {
-      // Read again: the rows replace the stock as it is now (checked above).
-      if (!item_.Open(profile_.TablePath(kTableItems), szId_)) {
-        SetError("The item could not be found.");
-        return false;
-      }
-    }
-    const bool bEmail = GetValue(kWarningEmail)[0] != 0;
-    if (iCount < 1) rows.clear();
+    LItemEdit edit;
+    edit.codeExistsMessage = "An item with the same code already exists. Please enter a new name in the item tab.";
+    if (bItemTab) edit.code = szCode;
+    edit.bStockRows = true;
+    if (iCount >= 1) edit.rows = std::move(rows);
     // A built item's stock is computed from its parts: the rows shown for it are not stored.
-    if (!RecordHasBillOfMaterials(&item_)) {
-      ApplyStockRows(&profile_, &item_, rows, item_.GetBool(kItemCheckWarningEmail, false));
-    }
-    item_.SetString(kItemCheckWarningEmail, bEmail ? "1" : "0");
+    edit.bKeepBuiltItemStock = true;
+    edit.warningEmail = GetValue(kWarningEmail)[0] != 0 ? 1 : 0;
     char szSupplier[kLTextSize];
     GetSelectText(kSupplier, szSupplier);
-    item_.SetStringOrRemove("Supplier", szSupplier, "");
-    if (bItemTab && !ApplyCarriedItemTab(itemTab, szCode)) return false;
-    if (!item_.Save()) {
-      SetError("The item could not be saved.");
+    edit.supplier = szSupplier;
+    // The rows replace the item's stock only when nobody changed that stock since they were shown.
+    if (bItem_) edit.stockStamp = pRequest->params.Get("stockstamp", "");
+    if (bItemTab) CarryItemTab(itemTab, &edit);
+    char szSaved[kLTextSize];
+    LRefusal refusal;
+    if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
+      if (refusal.IsField(kItemFieldStock)) {
+        LStringLong message;
+        LWebAppendScriptString(&message, refusal.szMessage);
+        WriteAnswer("alert('%s');\n", message.c_str());
+        char szUrl[kLTextSize];
+        LFormatToBuffer(szUrl, sizeof szUrl, "iteminventoryprop?id=%U", szId_);
+        Redirect(szUrl);
+        return false;
+      }
+      if (refusal.IsField(kItemFieldCode)) return Refuse(refusal.szMessage);
+      SetError(refusal.szMessage);
       return false;
     }
     pRequest->session.Remove("LocationAndQuantities");
@@ -393,34 +394,34 @@ class WebItemInventoryPage : public WebFormPage {
   }
 
   static void AppendInput(LStringLong* pTable, i32 iId, const std::string& value) {
-    pTable->AppendFormat("<td align=right><input id=%d name=%d size='10' type='text' value='%H' "
-                         "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>",
-                         iId, iId, value.c_str());
+    pTable->AppendFormat(
+        "<td align=right><input id=%d name=%d size='10' type='text' value='%H' "
+        "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>",
+        iId, iId, value.c_str());
   }
 
   // The item tab's values carried in the address of this tab.
-  bool ApplyCarriedItemTab(const LStringMap& values, const char* szCode) {
-    item_.SetString(kItemName, szCode);
-    item_.SetStringOrRemove(kItemDescription, values.Get("description", ""), "");
+  void CarryItemTab(const LStringMap& values, LItemEdit* edit) const {
+    edit->description = values.Get("description", "");
+    edit->bRemoveEmptyDescription = true;
+    edit->bAmounts = true;
     u64 iDigits = 0;
-    const i64 iCost = ParseMoney(&profile_, values.Get("unitcost", ""), &iDigits);
-    item_.SetInt64("Value", iCost);
-    item_.SetInt("CostDigits", static_cast<i32>(iDigits));
-    const i64 iPrice = ParseMoney(&profile_, values.Get("unitprice", ""), &iDigits);
-    item_.SetInt64("Price", iPrice);
-    item_.SetInt("ValueDigits", static_cast<i32>(iDigits));
-    item_.SetInt("TaxRate", std::atoi(values.Get("tax", "0")));
+    edit->cost = ParseMoney(&profile_, values.Get("unitcost", ""), &iDigits);
+    edit->costDigits = static_cast<i32>(iDigits);
+    edit->price = ParseMoney(&profile_, values.Get("unitprice", ""), &iDigits);
+    edit->priceDigits = static_cast<i32>(iDigits);
+    edit->bTaxRate = true;
+    edit->taxRate = std::atoi(values.Get("tax", "0"));
     const char* szCategory = values.Get("category", "");
-    if (szCategory[0] != 0 && !ApplyItemCategory(&profile_, &item_, szCategory, values.Get("subcat", ""))) {
-      SetError("The category could not be saved.");
-      return false;
+    if (szCategory[0] != 0) {
+      edit->category = szCategory;
+      edit->subcategory = values.Get("subcat", "");
     }
-    item_.SetStringOrRemove(kItemMeasure, values.Get("unitmeasure", ""), "");
-    item_.SetStringOrRemove("Notes", values.Get("note", ""), "");
-    item_.SetStringOrRemove("WebSite", values.Get("website", ""), "");
-    item_.SetStringOrRemove("CustomField1", values.Get("cfld1", ""), "");
-    item_.SetStringOrRemove("CustomField2", values.Get("cfld2", ""), "");
-    return true;
+    edit->measure = values.Get("unitmeasure", "");
+    edit->notes = values.Get("note", "");
+    edit->webSite = values.Get("website", "");
+    edit->customField1 = values.Get("cfld1", "");
+    edit->customField2 = values.Get("cfld2", "");
   }
 
   LProfile profile_;

@@ -15,6 +15,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMiscRecords.h"
@@ -69,7 +70,7 @@ void Lower(std::string* pText) {
 // Names of a table's records sorted ignoring case; equal names keep store order.
 void SortedNames(const LProfile& profile, const char* szTable, std::vector<std::string>* pOut) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(szTable), &record);
+  auto pEnum = LRecordTable::Enumerate(profile.TablePath(szTable), &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
     record.GetString("Name", "", szName);
@@ -78,7 +79,6 @@ void SortedNames(const LProfile& profile, const char* szTable, std::vector<std::
     pOut->insert(at, szName);
     pEnum->Next(&record);
   }
-  delete pEnum;
 }
 
 class WebItemListPage : public WebListPage {
@@ -124,12 +124,11 @@ class WebItemListPage : public WebListPage {
     std::string search(szSearch_);
     Lower(&search);
     LRecord item;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
     while (item.IsBound()) {
       AddItemRows(item, search, &table, &rows);
       pEnum->Next(&item);
     }
-    delete pEnum;
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
     for (LHtmlTableRow* pRow : rows) delete pRow;
@@ -165,8 +164,7 @@ class WebItemListPage : public WebListPage {
     std::vector<std::string> locations{"All"};
     SortedNames(profile, kTableLocations, &locations);
     WriteInlineSelect(103, "Location:", locations, 0, szLocation_);
-    WriteInlineSelect(104, "Item:", std::vector<std::string>(std::begin(kLevels), std::end(kLevels)), iLevel_,
-                      nullptr);
+    WriteInlineSelect(104, "Item:", std::vector<std::string>(std::begin(kLevels), std::end(kLevels)), iLevel_, nullptr);
     (void)pRequest->PrintfHtml(
         "<label for=105>%H</label> <input id=105 name=105 type=text size=24 value='%H'>&nbsp;&nbsp;&nbsp;"
         "<button id=106 type=button onclick=\"doSearch();\">Search</button>&nbsp;&nbsp;&nbsp;</div><p>",
@@ -176,23 +174,21 @@ class WebItemListPage : public WebListPage {
   // Location names by key, category names by key, and the tax settings, read once.
   void ReadLookups(const LProfile& profile) {
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &record);
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &record);
     while (record.IsBound()) {
       char szName[kLTextSize];
-      record.GetString("Name", "", szName);
+      record.GetString(kLocationName, "", szName);
       locationNames_[record.Key()] = szName;
       locationOrder_.emplace_back(szName);
       pEnum->Next(&record);
     }
-    delete pEnum;
     pEnum = LRecordTable::Enumerate(profile.TablePath(kTableCategories), &record);
     while (record.IsBound()) {
       char szName[kLTextSize];
-      record.GetString("Name", "", szName);
+      record.GetString(kCategoryName, "", szName);
       categoryNames_[record.Key()] = szName;
       pEnum->Next(&record);
     }
-    delete pEnum;
     LRecord tax;
     OpenMiscRecord(&profile, "Tax", &tax);
     ReadTaxSettings(tax, &taxSettings_);
@@ -203,11 +199,12 @@ class WebItemListPage : public WebListPage {
       LStrCopyN(out, "None", kLTextSize);
       return;
     }
-    const i32 iChoice = item.GetInt("TaxRate", 0);
+    const i32 iChoice = item.GetInt(kItemTaxRate, 0);
     const char* szText = "";
     if (iChoice == 0) szText = "Default";
     if (iChoice == 1) szText = "None";
-    if (iChoice >= 2 && iChoice <= 4 && iChoice - 1 <= taxSettings_.iTaxSystem) szText = taxSettings_.szName[iChoice - 2];
+    if (iChoice >= 2 && iChoice <= 4 && iChoice - 1 <= taxSettings_.iTaxSystem)
+      szText = taxSettings_.szName[iChoice - 2];
     LStrCopyN(out, szText, kLTextSize);
   }
 
@@ -314,10 +311,10 @@ class WebItemListPage : public WebListPage {
     LStrCopyN(t.szCategory, category != categoryNames_.end() ? category->second.c_str() : "", kLTextSize);
     if (std::strcmp(szCategory_, "All") != 0 && std::strcmp(szCategory_, t.szCategory) != 0) return;
     const i32 iCurrency = pProfile_->CurrencyDigits;
-    FormatAmount(pProfile_, item.GetInt64("Value", 0), item.GetInt("CostDigits", iCurrency), t.szCost, "", false,
+    FormatAmount(pProfile_, item.GetInt64(kItemCost, 0), item.GetInt(kItemCostDigits, iCurrency), t.szCost, "", false,
                  true);
-    FormatAmount(pProfile_, item.GetInt64("Price", 0), item.GetInt("ValueDigits", iCurrency), t.szPrice, "", false,
-                 true);
+    FormatAmount(pProfile_, item.GetInt64(kItemPrice, 0), item.GetInt(kItemPriceDigits, iCurrency), t.szPrice, "",
+                 false, true);
     TaxName(item, t.szTax);
     item.GetString(kItemMeasure, "", t.szMeasure);
 

@@ -11,21 +11,25 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
-#include "foundation/LStandardFolders.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LStandardFolders.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LItemSave.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
+#include "inventory/LNameListRecord.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/pictures/LItemPicture.h"
 #include "net/LWebRequest.h"
-#include "net/LWebUpload.h"
 #include "net/LWebScriptText.h"
+#include "net/LWebUpload.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemEditing.h"
 #include "webaccess/WebItemFormHelpers.h"
@@ -75,7 +79,8 @@ constexpr char kProgressBarScript[] =
     "}\n"
     "var ProgressBar = new Object();\n"
     "ProgressBar['107'] = new JScriptProgressBar('107', true);\n"
-    "window.addEventListener('load', function() { for (var k in ProgressBar) ProgressBar[k].ShowBar(ProgressBar[k].bShown); });\n";
+    "window.addEventListener('load', function() { for (var k in ProgressBar) "
+    "ProgressBar[k].ShowBar(ProgressBar[k].bShown); });\n";
 
 constexpr char kItemScript[] =
     "var glSubcat = '';\n"
@@ -87,7 +92,8 @@ constexpr char kItemScript[] =
     " initAJAXRequest('getsubcate?category=' + encodeURIComponent(text));\n"
     " req.onreadystatechange = updateSubCategory; req.send(null);\n"
     "}\n"
-    "function doChangeCategory(id) { copyToInput(id, '202'); requestSubcategories(document.getElementById('202').value); }\n"
+    "function doChangeCategory(id) { copyToInput(id, '202'); "
+    "requestSubcategories(document.getElementById('202').value); }\n"
     "function onCategoryEditChange(id) { requestSubcategories(document.getElementById('202').value); }\n"
     "function updateSubCategory() {\n"
     " if (req.readyState != 4 || req.status != 200) return;\n"
@@ -97,24 +103,30 @@ constexpr char kItemScript[] =
     " for (var j = 0; j < parts.length; ++j) { var t = trimAll(parts[j]);\n"
     "  var o = document.createElement('option'); o.value = j + '$' + t; o.text = t; sel.appendChild(o);\n"
     "  if (t == glSubcat) chosen = j; }\n"
-    " if (sel.options.length > 0) { sel.selectedIndex = chosen; document.getElementById('203').value = sel.options[chosen].text; }\n"
+    " if (sel.options.length > 0) { sel.selectedIndex = chosen; document.getElementById('203').value = "
+    "sel.options[chosen].text; }\n"
     " glSubcat = '';\n"
     "}\n"
     "function doSubChangeCategory(id) { copyToInput(id, '203'); }\n"
     "function doChangeUnitMeasure(id) { copyToInput(id, '108'); }\n"
     "function onSubCategoryEditChange(id) {}\n"
     "function onUnitMeasureEditChange(id) {}\n"
-    "function doInputBarCode() { var s = prompt('Scan Bar Code', ''); if (s != null) document.getElementById('101').value = s; }\n"
+    "function doInputBarCode() { var s = prompt('Scan Bar Code', ''); if (s != null) "
+    "document.getElementById('101').value = s; }\n"
     "function doVisitWebsite() {\n"
     " var s = document.getElementById('105').value;\n"
-    " if (/^(ftp|http|https):\\/\\/([^:@\\/]+(:[^@\\/]*)?@)?[A-Za-z0-9.-]+(:[0-9]+)?(\\/.*)?$/.test(s)) window.open(s);\n"
-    " else alert('The item web site is not valid. Write it as a protocol (http, https or ftp), \"://\" and a host name.');\n"
+    " if (/^(ftp|http|https):\\/\\/([^:@\\/]+(:[^@\\/]*)?@)?[A-Za-z0-9.-]+(:[0-9]+)?(\\/.*)?$/.test(s)) "
+    "window.open(s);\n"
+    " else alert('The item web site is not valid. Write it as a protocol (http, https or ftp), \"://\" and a host "
+    "name.');\n"
     "}\n"
-    "function doOpenBOM() { window.location = 'itembomprop?id=' + encodeURIComponent(document.getElementById('id').value); }\n"
+    "function doOpenBOM() { window.location = 'itembomprop?id=' + "
+    "encodeURIComponent(document.getElementById('id').value); }\n"
     "function doImageChanged() { bImageChanged = true; }\n"
     "function doOnLoad() {\n"
     " var inputs = document.getElementsByTagName('input');\n"
-    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Edit Item') inputs[i].disabled = (iPrivileges == 3);\n"
+    " for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Edit Item') inputs[i].disabled = (iPrivileges == "
+    "3);\n"
     " glSubcat = document.getElementById('203').value;\n"
     " doChangeCategory(302);\n"
     "}\n"
@@ -122,7 +134,8 @@ constexpr char kItemScript[] =
     "function doSaveItemTab(obj, szTab) {\n"
     " if (bImageChanged && iPrivileges != 3) { alert(szImageChangedText); return; }\n"
     " var text = 'tabName=webItemTab';\n"
-    " var ids = [['itemcode', '101'], ['description', '102'], ['category', '202'], ['subcat', '203'], ['unitcost', '103'],\n"
+    " var ids = [['itemcode', '101'], ['description', '102'], ['category', '202'], ['subcat', '203'], ['unitcost', "
+    "'103'],\n"
     "  ['unitprice', '104'], ['tax', '201'], ['unitmeasure', '108'], ['note', '111'], ['website', '105']];\n"
     " for (var i = 0; i < ids.length; ++i) text = addParam(text, ids[i][0], valueOf(ids[i][1]));\n"
     " if (document.getElementById('112')) text = addParam(text, 'cfld1', valueOf('112'));\n"
@@ -208,22 +221,23 @@ class WebItemPage : public WebFormPage {
     SetValue(kCategoryInput, szText);
     item_.GetString(kItemSubCategory, "", szText);
     SetValue(kSubcategoryInput, szText);
-    FormatAmount(&profile_, item_.GetInt64("Value", 0), item_.GetInt("CostDigits", iCurrency), szText, "", false, true);
+    FormatAmount(&profile_, item_.GetInt64(kItemCost, 0), item_.GetInt(kItemCostDigits, iCurrency), szText, "", false,
+                 true);
     SetValue(kCost, szText);
     LStrCopyN(szCostText_, szText, sizeof szCostText_);
-    FormatAmount(&profile_, item_.GetInt64("Price", 0), item_.GetInt("ValueDigits", iCurrency), szText, "", false,
+    FormatAmount(&profile_, item_.GetInt64(kItemPrice, 0), item_.GetInt(kItemPriceDigits, iCurrency), szText, "", false,
                  true);
     SetValue(kPrice, szText);
-    SetIntValue(kTax, item_.GetInt("TaxRate", 0));
+    SetIntValue(kTax, item_.GetInt(kItemTaxRate, 0));
     item_.GetString(kItemMeasure, "", szText);
     SetValue(kMeasureInput, szText);
-    item_.GetStringLong("Notes", "", &text);
+    item_.GetStringLong(kItemNotes, "", &text);
     SetValue(kNote, text.c_str());
-    item_.GetString("WebSite", "", szText);
+    item_.GetString(kItemWebSite, "", szText);
     SetValue(kWebsite, szText);
-    item_.GetString("CustomField1", "", szText);
+    item_.GetString(kItemCustomField1, "", szText);
     SetValue(kCustom1, szText);
-    item_.GetString("CustomField2", "", szText);
+    item_.GetString(kItemCustomField2, "", szText);
     SetValue(kCustom2, szText);
   }
 
@@ -245,9 +259,10 @@ class WebItemPage : public WebFormPage {
     SetControlHints(kHints, sizeof kHints / sizeof kHints[0]);
     AddNumberScript(this, &profile_, false);
     LStringLong script;
-    script.AppendFormat("var iPrivileges = %d;\nvar bImageChanged = false;\nvar bItemSessData = %d;\n"
-                        "var bInventorySessData = %d;\nvar szImageChangedText = '",
-                        GetWebUserPrivileges(), bItemSessData_ ? 1 : 0, bInventorySessData_ ? 1 : 0);
+    script.AppendFormat(
+        "var iPrivileges = %d;\nvar bImageChanged = false;\nvar bItemSessData = %d;\n"
+        "var bInventorySessData = %d;\nvar szImageChangedText = '",
+        GetWebUserPrivileges(), bItemSessData_ ? 1 : 0, bInventorySessData_ ? 1 : 0);
     LWebAppendScriptString(&script,
                            "The image for this item has been changed.  For security reasons all changes on this page "
                            "must be submitted before moving to the 'inventory' tab.\n\nPlease click \"Add Item\" to "
@@ -293,7 +308,7 @@ class WebItemPage : public WebFormPage {
     LRecord category;
     if (FindCategoryByName(profile_.TablePath(kTableCategories), &category, GetValue(kCategoryInput))) {
       LStringLong list;
-      category.GetStringLong("Subcategory", "", &list);
+      category.GetStringLong(kCategorySubcategories, "", &list);
       for (const char* p = list.c_str(); list.length != 0;) {
         const char* szEnd = std::strchr(p, ',');
         subcategories.emplace_back(p, szEnd != nullptr ? static_cast<u64>(szEnd - p) : std::strlen(p));
@@ -326,12 +341,11 @@ class WebItemPage : public WebFormPage {
     EndFieldset();
     std::vector<std::string> measures{""};
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableUnitMeasure), &record);
+    auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableUnitMeasure), &record);
     while (record.IsBound()) {
       measures.emplace_back(record.Key());
       pEnum->Next(&record);
     }
-    delete pEnum;
     SetSelectText(kMeasureSelect, GetValue(kMeasureInput));
     MakeOptionArray(measures, &options);
     WriteEditableCombo(kMeasureSelect, kMeasureInput, "Unit Measure:", options.data(),
@@ -339,13 +353,14 @@ class WebItemPage : public WebFormPage {
     char szPictureUrl[kLTextSize];
     PictureAddress(szPictureUrl);
     BeginControlRow(kPicture - 1, false, 0);
-    (void)pRequest->PrintfHtml("<label>%H</label></td><td><img name=\"swap\" src=\"%H\" border=0>", "Item Image:",
-                               szPictureUrl);
+    (void)pRequest->PrintfHtml("<label>%H</label></td><td><img name=\"swap\" src=\"%H\" border=0>",
+                               "Item Image:", szPictureUrl);
     EndControlRow();
     BeginControlRow(kPicture, false, 0);
-    (void)pRequest->PrintfHtml("<label>%H</label></td><td><input type=file id=%d name=%d "
-                               "accept=\"image/bmp,image/jpeg,image/gif\" onChange=doImageChanged();>",
-                               "Item Image(bmp/jpg):", kPicture, kPicture);
+    (void)pRequest->PrintfHtml(
+        "<label>%H</label></td><td><input type=file id=%d name=%d "
+        "accept=\"image/bmp,image/jpeg,image/gif\" onChange=doImageChanged();>",
+        "Item Image(bmp/jpg):", kPicture, kPicture);
     EndControlRow();
     BeginControlRow(0, true, 0);
     (void)pRequest->PrintfHtml(
@@ -361,14 +376,14 @@ class WebItemPage : public WebFormPage {
     LRecord optionsRecord;
     OpenMiscRecord(&profile_, "Options", &optionsRecord);
     char szField[kLTextSize];
-    optionsRecord.GetString("customField1", "", szField);
+    optionsRecord.GetString(kOptionsCustomField1, "", szField);
     bool bAnyField = false;
     if (szField[0] != 0) {
       LStrCopyN(szField + std::strlen(szField), ":", 2);
       AddText(kCustom1, szField, 24);
       bAnyField = true;
     }
-    optionsRecord.GetString("customField2", "", szField);
+    optionsRecord.GetString(kOptionsCustomField2, "", szField);
     if (szField[0] != 0) {
       LStrCopyN(szField + std::strlen(szField), ":", 2);
       AddText(kCustom2, szField, 24);
@@ -402,87 +417,81 @@ class WebItemPage : public WebFormPage {
     char szCategory[kLTextSize];
     GetValueTrimmed(kCategoryInput, szCategory);
     if (szCategory[0] == 0) return Refuse(kCategoryInput, "Please select a category.");
-    char szName[kLTextSize];
-    item_.GetString(kItemName, "", szName);
-    if ((!bItem_ || strcasecmp(szCode, szName) != 0) && ItemCodeExists(&profile_, szCode)) {
-      return Refuse(kCode, "An item with the same code already exists.");
-    }
     char szPath[kLTextSize], szFileName[kLTextSize];
     const bool bPicture = GetUploadedFile(kPicture, szPath, szFileName);
-    if (bPicture) {
-      const char* szDot = std::strrchr(szFileName, '.');
-      if (szDot == nullptr || (strcasecmp(szDot, ".JPG") != 0 && strcasecmp(szDot, ".BMP") != 0 &&
-                               strcasecmp(szDot, ".GIF") != 0)) {
-        SetError("Image file must be a file of type BMP, JPG or GIF.");
-        return false;
-      }
-    }
-    LStringMap inventory;
-    if (bInventorySessData_) {
-      inventory.ParseUrlEncoded(pRequest->params.Get("itemtaburl", ""));
-      // The carried rows replace the stock only over the stock they were read from.
-      if (bItem_ && inventory.Contains("iCount") &&
-          !ItemStockUnchanged(&profile_, szId_, inventory.Get("stockstamp", ""))) {
-        SetError(kWebStockChangedMessage);
-        return false;
-      }
-    }
-    if (!bItem_) {
-      item_.BindNew(profile_.TablePath(kTableItems));
-    } else if (!item_.Open(profile_.TablePath(kTableItems), szId_)) {
-      SetError("The item could not be found.");
-      return false;
-    }
-    if (bPicture && !SavePicture(szPath)) {
-      SetError("The picture could not be read. Please choose a BMP, JPG or GIF picture.");
-      return false;
-    }
-    item_.SetString(kItemName, szCode);
-    LStringLong text;
-    GetValueString(kDescription, &text);
-    item_.SetString(kItemDescription, text.c_str());
-    item_.SetInt64("Value", iCost);
-    item_.SetInt("CostDigits", static_cast<i32>(iCostDigits));
-    item_.SetInt64("Price", iPrice);
-    item_.SetInt("ValueDigits", static_cast<i32>(iPriceDigits));
-    item_.SetInt("TaxRate", GetIntValue(kTax));
+    LStringLong description;
+    GetValueString(kDescription, &description);
+    LStringLong notes;
+    GetValueString(kNote, &notes);
     char szSubcategory[kLTextSize];
     GetValueTrimmed(kSubcategoryInput, szSubcategory);
-    if (!ApplyItemCategory(&profile_, &item_, szCategory, szSubcategory)) {
-      SetError("The category could not be saved.");
-      return DropNewPicture();
-    }
-    item_.SetStringOrRemove("WebSite", GetValue(kWebsite), "");
-    const char* szMeasure = GetValue(kMeasureInput);
-    if (szMeasure[0] != 0) {
-      LRecord measure;
-      if (!LRecordTable::Exists(profile_.TablePath(kTableUnitMeasure), szMeasure)) {
-        measure.OpenOrCreate(profile_.TablePath(kTableUnitMeasure), szMeasure);
-        measure.SetString("Name", szMeasure);
-        (void)measure.Save();
-      }
-      item_.SetString(kItemMeasure, szMeasure);
-    }
-    GetValueString(kNote, &text);
-    item_.SetStringOrRemove("Notes", text.c_str(), "");
-    char szField[kLTextSize];
-    GetValueTrimmed(kCustom1, szField);
-    item_.SetStringOrRemove("CustomField1", szField, "");
-    GetValueTrimmed(kCustom2, szField);
-    item_.SetStringOrRemove("CustomField2", szField, "");
+    char szCustom1[kLTextSize], szCustom2[kLTextSize];
+    GetValueTrimmed(kCustom1, szCustom1);
+    GetValueTrimmed(kCustom2, szCustom2);
+    LItemEdit edit;
+    edit.code = szCode;
+    edit.description = description.c_str();
+    edit.bAmounts = true;
+    edit.cost = iCost;
+    edit.costDigits = static_cast<i32>(iCostDigits);
+    edit.price = iPrice;
+    edit.priceDigits = static_cast<i32>(iPriceDigits);
+    edit.bTaxRate = true;
+    edit.taxRate = GetIntValue(kTax);
+    edit.category = szCategory;
+    edit.subcategory = szSubcategory;
+    edit.webSite = GetValue(kWebsite);
+    edit.measure = GetValue(kMeasureInput);
+    edit.bMeasureToList = true;
+    edit.notes = notes.c_str();
+    edit.customField1 = szCustom1;
+    edit.customField2 = szCustom2;
+    // The inventory tab's rows and settings, when they were carried here.
+    LStringMap inventory;
+    if (bInventorySessData_) inventory.ParseUrlEncoded(pRequest->params.Get("itemtaburl", ""));
     if (bInventorySessData_ && inventory.Contains("iCount")) {
       const char* szSupplier = std::strchr(inventory.Get("defaultSupplier", ""), '$');
-      item_.SetStringOrRemove("Supplier", szSupplier != nullptr ? szSupplier + 1 : "", "");
+      edit.supplier = szSupplier != nullptr ? szSupplier + 1 : "";
       const bool bEmail = std::strcmp(inventory.Get("email", ""), "on") == 0;
-      item_.SetString(kItemCheckWarningEmail, bEmail ? "1" : "0");
-      std::vector<WebStockRowInput> rows;
-      ReadCarriedStockRows(&profile_, inventory, &rows);
-      ApplyStockRows(&profile_, &item_, rows, bEmail);
+      edit.warningEmail = bEmail ? 1 : 0;
+      edit.bStockRows = true;
+      edit.bRowsWarnBySetting = true;
+      edit.bRowsWarningEmail = bEmail;
+      ReadCarriedStockRows(&profile_, inventory, &edit.rows);
+      if (bItem_) edit.stockStamp = inventory.Get("stockstamp", "");
     }
-    if (!item_.Save()) {
-      SetError("The item could not be saved.");
+    char szPictureRefusal[kLTextSize] = {};
+    edit.pictureRefusal = szPictureRefusal;
+    if (bPicture) {
+      edit.makePicture = [&](char path[kLTextSize]) {
+        const char* szDot = std::strrchr(szFileName, '.');
+        if (szDot == nullptr ||
+            (strcasecmp(szDot, ".JPG") != 0 && strcasecmp(szDot, ".BMP") != 0 && strcasecmp(szDot, ".GIF") != 0)) {
+          LStrCopyN(szPictureRefusal, "Image file must be a file of type BMP, JPG or GIF.", sizeof szPictureRefusal);
+          return false;
+        }
+        // The picture is read by its content: a file that no image reader takes is refused.
+        if (!MakeItemThumbnail(&profile_, szPath, path)) {
+          LStrCopyN(szPictureRefusal, "The picture could not be read. Please choose a BMP, JPG or GIF picture.",
+                    sizeof szPictureRefusal);
+          return false;
+        }
+        LStrCopyN(szNewPicture_, path, sizeof szNewPicture_);
+        return true;
+      };
+    }
+    if (bItem_) item_.GetString(kItemImageFile, "", szOldPicture_);
+    char szSaved[kLTextSize];
+    LRefusal refusal;
+    if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
+      if (refusal.IsField(kItemFieldCode)) {
+        (void)Refuse(kCode, refusal.szMessage);
+      } else {
+        SetError(refusal.szMessage);
+      }
       return DropNewPicture();
     }
+    // The new picture is a new file: the old one goes once the saved record no longer names it.
     if (szNewPicture_[0] && std::strcmp(szOldPicture_, szNewPicture_) != 0) {
       (void)DiscardItemPicture(&profile_, szOldPicture_);
     }
@@ -507,11 +516,12 @@ class WebItemPage : public WebFormPage {
     if (bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0) {
       const char* szImage = pRequest->params.Get("image", "items.jpg");
       // Only a plain file name of the static folder.
-      if (std::strchr(szImage, '/') == nullptr && std::strstr(szImage, "..") == nullptr) LStrCopyN(out, szImage, kLTextSize);
+      if (std::strchr(szImage, '/') == nullptr && std::strstr(szImage, "..") == nullptr)
+        LStrCopyN(out, szImage, kLTextSize);
     }
     if (!bItem_) return;
     char szImageFile[kLTextSize];
-    item_.GetString("ImageFile", "", szImageFile);
+    item_.GetString(kItemImageFile, "", szImageFile);
     if (szImageFile[0] == 0 || access(szImageFile, R_OK) != 0) return;
     char szWeb[kLTextSize], szName[kLTextSize], szTarget[kLTextSize];
     LGetSharedSubfolder("Web", szWeb);
@@ -524,16 +534,6 @@ class WebItemPage : public WebFormPage {
   bool Refuse(i32 iId, const char* szMessage) {
     SetControlError(iId, szMessage);
     return false;
-  }
-
-  // The picture is read by its content: a file that no image reader takes is refused.
-  // The new picture is a new file: the old one is removed only once the saved
-  // record no longer names it, and the new one when the save fails.
-  bool SavePicture(const char* szSource) {
-    item_.GetString(kItemImageFile, "", szOldPicture_);
-    if (!SaveItemThumbnail(&profile_, &item_, szSource)) return false;
-    item_.GetString(kItemImageFile, "", szNewPicture_);
-    return true;
   }
 
   bool DropNewPicture() {

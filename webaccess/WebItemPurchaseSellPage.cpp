@@ -13,7 +13,6 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
-#include "inventory/LCustomerRecords.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
@@ -22,6 +21,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
@@ -57,7 +57,8 @@ constexpr char kScript[] =
     " document.getElementById('303').value = i;\n"
     "}\n"
     "function copySelectText(id) { var o = document.getElementById(id);\n"
-    " var input = o.parentNode.getElementsByTagName('input')[0]; if (input) input.value = o.options[o.selectedIndex].text; }\n"
+    " var input = o.parentNode.getElementsByTagName('input')[0]; if (input) input.value = "
+    "o.options[o.selectedIndex].text; }\n"
     "function doSupplierChange(id) { copySelectText(id); }\n"
     "function doCustomerChange(id) { copySelectText(id); }\n"
     "function onSupplierEditChange(id) {}\n"
@@ -89,15 +90,14 @@ class WebItemPurchaseSellPage : public WebFormPage {
     if (!bItem_) return;
     SetValue(kQuantity, "1");
     char szText[kLTextSize];
-    item_.GetString(kItemName, "", szText);
+    LItemView(item_).Code(szText);
     SetValue(kCode, szText);
     const i32 iCurrency = profile_.CurrencyDigits;
+    const LItemView item(item_);
     if (bPurchase_) {
-      FormatAmount(&profile_, item_.GetInt64("Value", 0), item_.GetInt("CostDigits", iCurrency), szText, "", false,
-                   true);
+      FormatAmount(&profile_, item.Cost(), item.CostDigits(iCurrency), szText, "", false, true);
     } else {
-      FormatAmount(&profile_, item_.GetInt64("Price", 0), item_.GetInt("ValueDigits", iCurrency), szText, "", false,
-                   true);
+      FormatAmount(&profile_, item.Price(), item.PriceDigits(iCurrency), szText, "", false, true);
     }
     SetValue(kAmount, szText);
     char szToday[kLTextSize];
@@ -123,7 +123,7 @@ class WebItemPurchaseSellPage : public WebFormPage {
       std::vector<std::string> suppliers{""};
       ListTableNames(&profile_, kTableSuppliers, &suppliers);
       char szSupplier[kLTextSize];
-      item_.GetString("Supplier", "", szSupplier);
+      LItemView(item_).Supplier(szSupplier);
       SetSelectText(kSupplierSelect, szSupplier);
       MakeOptionArray(suppliers, &options);
       WriteEditableCombo(kSupplierSelect, kSupplierInput, "Supplier:", options.data(),
@@ -133,12 +133,11 @@ class WebItemPurchaseSellPage : public WebFormPage {
     } else {
       std::vector<std::string> customers{""};
       LRecord record;
-      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableCustomers), &record);
+      auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableCustomers), &record);
       while (record.IsBound()) {
         customers.emplace_back(record.Key());
         pEnum->Next(&record);
       }
-      delete pEnum;
       SetSelectText(kCustomerSelect, "");
       MakeOptionArray(customers, &options);
       WriteEditableCombo(kCustomerSelect, kCustomerInput, "Customer:", options.data(),
@@ -166,6 +165,12 @@ class WebItemPurchaseSellPage : public WebFormPage {
       SetControlError(kDate, "Enter the date as year-month-day, for example 2026-12-31.");
       return false;
     }
+    char szLocation[kLTextSize];
+    GetSelectText(kLocation, szLocation);
+    char szNote[kLTextSize];
+    GetValueCopy(kNote, szNote);
+    if (!bPurchase_) return Sell(szLocation, szDate, szNote);
+
     char szQuantity[kLTextSize];
     GetValueTrimmed(kQuantity, szQuantity);
     if (!ValidateNumberText(&profile_, szQuantity)) {
@@ -177,23 +182,6 @@ class WebItemPurchaseSellPage : public WebFormPage {
       SetControlError(kQuantity, "The quantity must be positive.");
       return false;
     }
-    if (!bPurchase_ && dQuantity > ParseQuantity(&profile_, GetValue(kCurrent))) {
-      SetControlError(kQuantity, "Not enough items.");
-      return false;
-    }
-    const bool bDamaged = !bPurchase_ && GetValue(kDamaged)[0] != 0;
-    char szCustomer[kLTextSize];
-    GetValueTrimmed(kCustomerInput, szCustomer);
-    if (!bPurchase_) {
-      if (szCustomer[0] == 0 && !bDamaged) {
-        SetControlError(kCustomerInput, "Please select a customer.");
-        return false;
-      }
-      if (szCustomer[0] != 0 && !bDamaged && !AddCustomerIfNew(&profile_, szCustomer)) {
-        SetControlError(kCustomerInput, "The customer could not be saved.");
-        return false;
-      }
-    }
     i64 iAmount = 0;
     u64 iDigits = 0;
     char szMessage[kLTextSize];
@@ -202,13 +190,7 @@ class WebItemPurchaseSellPage : public WebFormPage {
       SetControlError(kAmount, szMessage);
       return false;
     }
-    char szLocation[kLTextSize];
-    GetSelectText(kLocation, szLocation);
-    char szNote[kLTextSize];
-    GetValueCopy(kNote, szNote);
-    if (bPurchase_) return Receive(szLocation, szDate, szNote, dQuantity, iAmount, static_cast<i32>(iDigits));
-    return Sell(szLocation, szDate, szNote, dQuantity, bDamaged ? "Damaged/lost" : szCustomer, bDamaged ? 0 : iAmount,
-                bDamaged ? 0 : static_cast<i32>(iDigits));
+    return Receive(szLocation, szDate, szNote, dQuantity, iAmount, static_cast<i32>(iDigits));
   }
 
  private:
@@ -228,9 +210,10 @@ class WebItemPurchaseSellPage : public WebFormPage {
       FixedText(p->quantity, szQ);
       FixedText(p->warnQuantity, szW);
       FixedText(p->idealQuantity, szI);
-      script.AppendFormat("aLocAndQty['%s'] = new Array(3);aLocAndQty['%s'][0] = '%s';aLocAndQty['%s'][1] = '%s';"
-                          "aLocAndQty['%s'][2] = '%s';\n",
-                          name.c_str(), name.c_str(), szQ, name.c_str(), szW, name.c_str(), szI);
+      script.AppendFormat(
+          "aLocAndQty['%s'] = new Array(3);aLocAndQty['%s'][0] = '%s';aLocAndQty['%s'][1] = '%s';"
+          "aLocAndQty['%s'][2] = '%s';\n",
+          name.c_str(), name.c_str(), szQ, name.c_str(), szW, name.c_str(), szI);
       if (!bShown && std::strcmp(szName, szCurrent) == 0) {
         bShown = true;
         SetValue(kCurrent, szQ);
@@ -286,19 +269,37 @@ class WebItemPurchaseSellPage : public WebFormPage {
     SetError(refusal.szMessage);
   }
 
-  bool Sell(const char* szLocation, const char* szDate, const char* szNote, double dQuantity, const char* szCustomer,
-            i64 iPrice, i32 iDigits) {
-    // The stock rule refuses a sale beyond what is there now, whatever the form showed.
-    if (!ChangeItemStock(&profile_, &item_, szLocation, /*allowNegative=*/false, -dQuantity)) {
-      SetControlError(kQuantity, "Not enough items.");
-      return false;
+  // The sale (or write-off) of this item, decided by the engine against the
+  // stock as stored; a refusal is shown at the control it belongs to.
+  bool Sell(const char* szLocation, const char* szDate, const char* szNote) {
+    LStockMovementRow row;
+    LStrCopyN(row.szItemKey, item_.Key(), sizeof row.szItemKey);
+    LStrCopyN(row.szLocation, szLocation, sizeof row.szLocation);
+    GetValueTrimmed(kQuantity, row.szQuantity);
+    GetValueCopy(kAmount, row.szAmount);
+    char szCustomer[kLTextSize];
+    GetValueTrimmed(kCustomerInput, szCustomer);
+    LSale sale;
+    sale.rows = &row;
+    sale.count = 1;
+    sale.customer = szCustomer;
+    sale.damaged = GetValue(kDamaged)[0] != 0;
+    sale.date = szDate;
+    sale.note = szNote;
+    LRefusal refusal;
+    if (SellStock(&profile_, sale, kSellPageRules, &refusal)) return true;
+    if (refusal.IsField(kMovementFieldQuantity)) {
+      SetControlError(kQuantity, refusal.szMessage);
+    } else if (refusal.IsField(kMovementFieldAmount)) {
+      SetControlError(kAmount, refusal.szMessage);
+    } else if (refusal.IsField(kMovementFieldPartner)) {
+      SetControlError(kCustomerInput, refusal.szMessage);
+    } else if (refusal.IsField(kMovementFieldLocation)) {
+      SetControlError(kLocation, refusal.szMessage);
+    } else {
+      SetError(refusal.szMessage);
     }
-    if (!AppendSalesHistoryLine(&profile_, item_.Key(), szLocation, szCustomer, szDate, szNote, iPrice, iDigits,
-                                dQuantity)) {
-      SetError("The stock was changed, but the sales history line could not be written.");
-      return false;
-    }
-    return true;
+    return false;
   }
 
   LProfile profile_;

@@ -126,14 +126,13 @@ class SimpleListPage : public WebListPage {
     if (bHasBusiness && !business.bDeleted) {
       LProfile profile(business.szFolder);
       LRecord record;
-      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kind_.szTable), &record);
+      auto pEnum = LRecordTable::Enumerate(profile.TablePath(kind_.szTable), &record);
       while (record.IsBound()) {
         LHtmlTableRow* pRow = MakeRow(record, bViewer);
         rows.push_back(pRow);
         table.AddRow(pRow);
         pEnum->Next(&record);
       }
-      delete pEnum;
     }
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);

@@ -9,6 +9,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
 #include "inventory/LProfile.h"
 #include "net/LWebRequest.h"
@@ -46,10 +47,10 @@ class WebLocationPage : public WebFormPage {
     LRecord location;
     if (!location.Open(profile.TablePath(kTableLocations), szId_)) return;
     char szText[kLTextSize];
-    location.GetString("Name", "", szText);
+    location.GetString(kLocationName, "", szText);
     SetValue(kNameId, szText);
     LStringLong address;
-    location.GetStringLong("Address", "", &address);
+    location.GetStringLong(kLocationAddress, "", &address);
     SetValue(kAddressId, address.c_str());
   }
 
@@ -80,7 +81,7 @@ class WebLocationPage : public WebFormPage {
         SetError("This location no longer exists.");
         return false;
       }
-      location.GetString("Name", "", szOldName);
+      location.GetString(kLocationName, "", szOldName);
     }
     const bool bRenamed = szId_[0] == 0 || strcasecmp(szName, szOldName) != 0;
     LRecord other;

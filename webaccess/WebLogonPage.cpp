@@ -86,6 +86,7 @@ void WebLogonPageHandler(LWebRequest* pRequest) {
     LWebRedirect(pRequest, szTarget);
     return;
   }
+  LWebLogonOnlyByPost(pRequest);
   WebLogonPage page(pRequest);
   page.Run();
 }

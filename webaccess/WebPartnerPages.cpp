@@ -333,13 +333,12 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
     if (bHasBusiness && !business.bDeleted) {
       LProfile profile(business.szFolder);
       LRecord person;
-      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableSalesPerson), &person);
+      auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableSalesPerson), &person);
       while (person.IsBound()) {
         if (!options.IsEmpty()) options.Append(";");
         options.Append(person.Key());
         pEnum->Next(&person);
       }
-      delete pEnum;
     }
     LStringLong attributes;
     attributes.Format(" selectBoxOptions='%H'", options.c_str());

@@ -17,5 +17,12 @@ void EncodeReportSelection(const char* szValue, char out[kLTextSize]);
 
 // Renders the job's report into a temporary PDF in the caches folder and
 // sends it as an attachment; the temporary file is deleted afterwards. A
-// report that could not be rendered goes out as an empty document.
+// report that could not be rendered goes out as an empty document. The
+// layout stops when the browser has gone (nothing is sent then) or after
+// ReportTimeLimitMs (the pages made so far are sent).
 void ReportToPdfResponse(LWebRequest* pRequest, const ReportJob* job, const char* szBaseName);
+
+inline constexpr u32 kReportTimeLimitMs = 300000;
+[[nodiscard]] u32 ReportTimeLimitMs();
+// Tests: another limit (0 restores the default).
+void SetReportTimeLimitForTesting(u32 ms);

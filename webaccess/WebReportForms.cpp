@@ -12,6 +12,7 @@
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlTable.h"
@@ -80,7 +81,7 @@ class WebReportsPage : public WebListPage {
 // The names of a table's records in the order the record store lists them.
 void CollectNames(const char* szTablePath, LStringListTemplate<char>* pNames) {
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(szTablePath, &record);
+  auto pEnum = LRecordTable::Enumerate(szTablePath, &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
     record.GetString("Name", "", szName);
@@ -88,7 +89,6 @@ void CollectNames(const char* szTablePath, LStringListTemplate<char>* pNames) {
     pEnum->Next(&record);
   }
   record.Release();
-  delete pEnum;
 }
 
 // Null-terminated option texts, optionally led by "All" or an empty entry.
@@ -144,8 +144,9 @@ class WebReportFormPage : public LWebDialog, public WebFormHelper {
 
  protected:
   void AddCommonHidden() {
+    // The business comes from the session; its folder is never written into
+    // a page.
     AddHidden("report", pRequest->params.Get("report", ""));
-    AddHidden("profile", pRequest->session.values.Get("profile", ""));
   }
   // The business's name as stored in the choice.
   void EncodedBusiness(char out[kLTextSize]) const {
@@ -184,7 +185,7 @@ class WebReportFormPage : public LWebDialog, public WebFormHelper {
     LRecord category;
     if (FindCategoryByName(profile.TablePath(kTableCategories), &category, szChosen)) {
       LStringLong list;
-      category.GetStringLong("Subcategory", "", &list);
+      category.GetStringLong(kCategorySubcategories, "", &list);
       const char* p = list.c_str();
       while (*p != 0) {
         const char* szEnd = std::strchr(p, ',');

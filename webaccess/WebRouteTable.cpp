@@ -1,8 +1,9 @@
 #include "webaccess/WebRouteTable.h"
 
 #include "net/LWebPageRegistry.h"
-#include "webaccess/WebCategoryRequests.h"
 #include "webaccess/WebCategoryPage.h"
+#include "webaccess/WebCategoryRequests.h"
+#include "webaccess/WebDeleteHandlers.h"
 #include "webaccess/WebHistoryPages.h"
 #include "webaccess/WebItemBomPage.h"
 #include "webaccess/WebItemInventoryPage.h"
@@ -36,6 +37,8 @@ const WebRoute WebRouteTable[] = {
     {"customerdelete", &WebCustomerDeleteHandler},
     {"loclist", &WebLocationListHandler},
     {"locdelete", &WebLocationDeleteHandler},
+    {"itemdelete", &WebItemDeleteHandler},
+    {"orderdelete", &WebOrderDeleteHandler},
     {"chooseprofile", &WebChooseProfileHandler},
     {"getsubcate", &WebSubcategoriesHandler},
     {"link-quantitychange", &WebLinkQuantityChangeHandler},

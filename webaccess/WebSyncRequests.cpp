@@ -1,10 +1,12 @@
 #include "webaccess/WebSyncRequests.h"
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <ctime>
 
@@ -21,8 +23,11 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemSyncExport.h"
+#include "inventory/LLocationRecord.h"
+#include "inventory/LLocations.h"
+#include "inventory/LOptionsRecord.h"
+#include "inventory/LPeerStockChange.h"
 #include "inventory/LProfile.h"
-#include "inventory/LStockChange.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LSocketIO.h"
 #include "net/LWebRequest.h"
@@ -54,7 +59,7 @@ void ReadAccessCode(const char* dataFolder, char out[kLTextSize]) {
   LPathJoin(table, dataFolder, kTableMisc, "");
   LRecord options;
   out[0] = 0;
-  if (options.Open(table, kMiscOptions)) options.GetString("SyncAuthKey", "", out);
+  if (options.Open(table, kMiscOptions)) options.GetString(kOptionsSyncAuthKey, "", out);
 }
 
 void SendText(LWebRequest* pRequest, const char* szText) {
@@ -68,11 +73,6 @@ void GetDecodedParam(LWebRequest* pRequest, const char* szName, char out[kLTextS
   LBoundedAppender appender(out, kLTextSize - 1);
   (void)LUrlDecode(&appender, raw);
   out[appender.length] = 0;
-}
-
-bool LocationNameExists(const LProfile* pProfile, const char* szName) {
-  LRecord location;
-  return szName[0] != 0 && FindLocationByName(pProfile->TablePath(kTableLocations), &location, szName);
 }
 
 bool IsTest(LWebRequest* pRequest) {
@@ -89,7 +89,10 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
     return false;
   }
   LIPRateLimiter& failures = LinkFailures();
-  if (failures.IsLimited(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit)) {
+  // Per address, and for all addresses together: guesses spread over many
+  // addresses gain nothing.
+  if (failures.IsLimited(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit) ||
+      failures.IsServerWideLimited(kLinkAuthServerShortLimit, kLinkAuthServerLongLimit)) {
     (void)failures.Count(pRequest->iClientAddress);
     LStrCopyN(error, "Connection rejected -- invalid authorization key.", kLTextSize);
     return false;
@@ -106,6 +109,7 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
     return true;
   }
   (void)failures.Count(pRequest->iClientAddress);
+  failures.CountServerWide();
   LStrCopyN(error,
             bAnyCode ? "Connection rejected -- invalid authorization key."
                      : "Connection rejected -- Application integration not enabled by Kestrova.",
@@ -122,15 +126,14 @@ void WebLinkLocationsHandler(LWebRequest* pRequest) {
   }
   LStringLong names;
   LRecord location;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
+  auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
   while (location.IsBound()) {
     char szName[kLTextSize];
-    location.GetString("Name", "", szName);
+    location.GetString(kLocationName, "", szName);
     if (!names.IsEmpty()) names.Append(",");
     names.Append(szName);
     pEnum->Next(&location);
   }
-  delete pEnum;
   SendText(pRequest, names.c_str());
 }
 
@@ -166,22 +169,9 @@ void WebLinkQuantityChangeHandler(LWebRequest* pRequest) {
     SendText(pRequest, error);
     return;
   }
-  LRecord item;
-  if (!LoadItemByCode(&profile, &item, szItem)) {
-    LFormatToBuffer(error, sizeof error, "Quantity change failed -- invalid item name: %s.", szItem);
-  }
-  if (!LocationNameExists(&profile, szLocation)) {
-    LFormatToBuffer(error, sizeof error, "Quantity change failed -- invalid location name: %s.", szLocation);
-  }
-  const double quantity = LLocaleFormatTextToFloat(profile.DecimalSymbol, szQuantity);
-  if (quantity == 0) LStrCopyN(error, "Quantity change failed -- invalid quantity.", sizeof error);
-  if (error[0] != 0) {
-    SendText(pRequest, error);
-    return;
-  }
-  if (!ChangeItemStock(&profile, &item, szLocation, /*allowNegative=*/true, quantity)) {
-    // The peer must not count a change that did not happen.
-    SendText(pRequest, "Quantity change failed -- the stock could not be changed.");
+  LRefusal refusal;
+  if (!ChangeStockForPeer(&profile, szItem, szLocation, szQuantity, &refusal)) {
+    SendText(pRequest, refusal.szMessage);
     return;
   }
   SendText(pRequest, "Quantity Change Successful\n");
@@ -252,7 +242,8 @@ void WebLinkSyncHandler(LWebRequest* pRequest) {
     SendText(pRequest, "No New Items\n");
     return;
   }
-  fchmod(fd, 0666);
+  // The export holds every item: it stays private to the user (mkstemps
+  // made it 0600) and lives only for this request.
   close(fd);
   const char* szSince = pRequest->params.Get("sinceseconds", "");
   bool bWritten = false;
@@ -274,4 +265,23 @@ void WebLinkSyncHandler(LWebRequest* pRequest) {
     WaitForPeerClose(pRequest);
   }
   unlink(szPath);
+}
+
+u64 RemoveLeftoverSyncExports() {
+  char szShared[kLTextSize];
+  LGetSharedFolder(szShared);
+  DIR* pDir = opendir(szShared);
+  if (pDir == nullptr) return 0;
+  u64 iRemoved = 0;
+  while (const dirent* pEntry = readdir(pDir)) {
+    // The names link-sync makes: "0", six letters or digits, ".csv".
+    const char* szName = pEntry->d_name;
+    if (szName[0] != '0' || std::strlen(szName) != 11 || std::strcmp(szName + 7, ".csv") != 0) continue;
+    bool bMade = true;
+    for (int i = 1; i < 7; ++i) bMade = bMade && std::isalnum(static_cast<unsigned char>(szName[i])) != 0;
+    if (!bMade) continue;
+    if (unlinkat(dirfd(pDir), szName, 0) == 0) ++iRemoved;
+  }
+  closedir(pDir);
+  return iRemoved;
 }

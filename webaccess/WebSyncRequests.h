@@ -19,9 +19,16 @@ void WebLinkLocationsHandler(LWebRequest* pRequest);
 void WebLinkQuantityChangeHandler(LWebRequest* pRequest);
 void WebLinkSyncHandler(LWebRequest* pRequest);
 
+// Removes the item exports of link-sync that a crashed service left in the
+// Shared folder (run at the service's start); how many went.
+u64 RemoveLeftoverSyncExports();
+
 // Failures after which an address is refused unchecked (per 30 s, per 12 h).
 inline constexpr u32 kLinkAuthShortLimit = 10;
 inline constexpr u32 kLinkAuthLongLimit = 100;
+// Wrong codes of all addresses together.
+inline constexpr u32 kLinkAuthServerShortLimit = 30;
+inline constexpr u32 kLinkAuthServerLongLimit = 300;
 // How long a sync peer is waited for.
 inline constexpr u32 kLinkSecondRequestMs = 7000;
 inline constexpr u32 kLinkPeerCloseMs = 30000;

@@ -118,20 +118,18 @@ class WebItemTransferPage : public WebFormPage {
         }
       }
       LRecord record;
-      LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &record);
+      auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &record);
       while (record.IsBound()) {
         char szName[kLTextSize];
         record.GetString(kLocationName, "", szName);
         destinations.texts.emplace_back(szName);
         pEnum->Next(&record);
       }
-      delete pEnum;
       pEnum = LRecordTable::Enumerate(profile.TablePath(kTableSalesPerson), &record);
       while (record.IsBound()) {
         people.texts.emplace_back(record.Key());
         pEnum->Next(&record);
       }
-      delete pEnum;
     }
     AddHidden("id", szId_);
     AddTable(&table, 100, kTableRowId, 0);

@@ -42,7 +42,7 @@ class WebUserListPage : public WebListPage {
     char szFolder[kLTextSize];
     LWebAccount::GetFolder(szFolder);
     LRecord account;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(szFolder, &account);
+    auto pEnum = LRecordTable::Enumerate(szFolder, &account);
     i32 iCheck = 300;
     while (account.IsBound()) {
       char szName[kLTextSize];
@@ -65,7 +65,6 @@ class WebUserListPage : public WebListPage {
       table.AddRow(pRow);
       pEnum->Next(&account);
     }
-    delete pEnum;
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
     for (LHtmlTableRow* pRow : rows) delete pRow;

@@ -6,23 +6,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "foundation/LBufferedFile.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LRecord.h"
 #include "foundation/LSyncJobContext.h"
+#include "gui/views/LGuiImage.h"
+#include "gui/views/LPaintContext.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LSystemImageCodecs.h"
-#include "gui/views/LGuiImage.h"
-#include "gui/views/LPDFPaintContext.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 
-int LoadDocumentPicture(const char* path, LGuiCocoaImage* image) {
+int LoadDocumentPicture(const char* path, LGuiCocoaImage* image, PictureRepair repair) {
   if (!path || !*path) return kPictureNotOpened;
   const u64 length = std::strlen(path);
-  if (length < 4 || strcasecmp(path + length - 4, ".png") != 0) {
+  const bool bPng = length >= 4 && strcasecmp(path + length - 4, ".png") == 0;
+  if (!bPng && repair == PictureRepair::kRepairJpeg) {
     // Files the system cannot read are rewritten as JPEG when our own reader can.
     (void)ReencodeJpegFile(path, 75);
     return image->Load(path) ? kPictureLoaded : kPictureNotDecoded;
@@ -34,6 +36,7 @@ int LoadDocumentPicture(const char* path, LGuiCocoaImage* image) {
   // A picture being replaced meanwhile is read once the writer is done;
   // after the wait it is read as it is.
   (void)LFlockWait(fd, kLLockShared, kPictureLockWaitMs);
+  if (!bPng) return image->Load(path) ? kPictureLoaded : kPictureNotDecoded;
   LBitmap bitmap;
   LImageDecodeRequest request;
   request.file = &file;
@@ -43,15 +46,31 @@ int LoadDocumentPicture(const char* path, LGuiCocoaImage* image) {
   return image->SetBitmap(&bitmap, /*opaque=*/false) ? kPictureLoaded : kPictureNotDecoded;
 }
 
-void PlaceLogo(LGuiCocoaImage* logo, LPDFPaintContext* pSurface, const LProfile* pProfile, int* x, int* y,
-               int* width, int* logoBottom) {
+void ReadCompanyTexts(const LProfile* pProfile, CompanyTexts* texts) {
+  if (!pProfile) return;
+  LRecord company;
+  OpenMiscRecord(pProfile, kMiscCompany, &company);
+  company.GetString("Name", "", texts->name);
+  company.GetString("Number", "", texts->number);
+  company.GetStringLong("Address", "", &texts->address);
+  company.GetStringLong("Contact", "", &texts->contact);
+  company.GetString("LogoJpeg", "", texts->logoPath);
+}
+
+double ReadLogoHeight(const LProfile* pProfile) {
+  if (!pProfile) return kDefaultLogoHeight;
+  LRecord order;
+  OpenMiscRecord(pProfile, kMiscOrder, &order);
+  return order.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
+}
+
+void PlaceLogo(LGuiCocoaImage* logo, DocumentSurface* pSurface, const LProfile* pProfile, int* x, int* y, int* width,
+               int* logoBottom) {
   int w = 0, h = 0;
   logo->GetImageSize(&w, &h);
   if (h == 0 || w == 0) return;
-  LRecord order;
-  OpenMiscRecord(pProfile, kMiscOrder, &order);
-  const double logoHeight = order.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
-  const double resolution = pSurface->fDpi;
+  const double logoHeight = ReadLogoHeight(pProfile);
+  const double resolution = pSurface->Resolution();
   const double widthInches = static_cast<double>(w) / h * logoHeight;
   const int naturalWidth = static_cast<int>(resolution * widthInches);
   const int half = *width / 2;
@@ -63,7 +82,7 @@ void PlaceLogo(LGuiCocoaImage* logo, LPDFPaintContext* pSurface, const LProfile*
     drawWidth = half;
     drawHeight = static_cast<int>(static_cast<double>(h) * half / w);
   }
-  logo->DrawInRect(pSurface->paintContext.pCGContext, *x, *y, drawWidth, drawHeight);
+  logo->DrawInRect(pSurface->Context()->pCGContext, *x, *y, drawWidth, drawHeight);
   if (widthInches > 2 * logoHeight) {
     *y += drawHeight + static_cast<int>(resolution * 0.1);
     return;
@@ -74,40 +93,23 @@ void PlaceLogo(LGuiCocoaImage* logo, LPDFPaintContext* pSurface, const LProfile*
   *logoBottom = *y + drawHeight;
 }
 
-void DrawCompanyBlock(LPDFPaintContext* pSurface, const LProfile* pProfile, int x, int* y, int width) {
-  LPaintContext* pContext = &pSurface->paintContext;
-  LRecord company;
-  if (pProfile) OpenMiscRecord(pProfile, kMiscCompany, &company);
-  char name[kLTextSize], number[kLTextSize], logoPath[kLTextSize];
-  LStringLong address, contact;
-  company.GetString("Name", "", name);
-  company.GetString("Number", "", number);
-  company.GetStringLong("Address", "", &address);
-  company.GetStringLong("Contact", "", &contact);
-  company.GetString("LogoJpeg", "", logoPath);
-  company.Release();
-
+void DrawCompanyBlock(DocumentSurface* pSurface, const LProfile* pProfile, int x, int* y, int width) {
+  LPaintContext* pContext = pSurface->Context();
+  CompanyTexts company;
+  ReadCompanyTexts(pProfile, &company);
   int logoBottom = 0;
-  if (logoPath[0] && pProfile) {
+  if (company.logoPath[0] && pProfile) {
     LGuiImage logo;
-    if (LoadDocumentPicture(logoPath, &logo) == kPictureLoaded) PlaceLogo(&logo, pSurface, pProfile, &x, y, &width, &logoBottom);
+    if (LoadDocumentPicture(company.logoPath, &logo) == kPictureLoaded) {
+      PlaceLogo(&logo, pSurface, pProfile, &x, y, &width, &logoBottom);
+    }
   }
 
-  SetDocumentFont(pContext, 10, kFontBold);
-  const int nameHeight = MeasureTextHeight(pContext, name, width, /*bWrap=*/true);
-  pContext->DrawText(name, x, *y, width, nameHeight, 0, 0, /*wrap=*/1, 0);
-  *y += nameHeight;
-  SetDocumentFont(pContext, 10, kFontRegular);
-  if (number[0]) {
-    const int height = MeasureTextHeight(pContext, number, width, true);
-    pContext->DrawText(number, x, *y, width, height, 0, 0, 1, 0);
-    *y += height;
-  }
-  const int addressHeight = MeasureTextHeight(pContext, address.c_str(), width, true);
-  pContext->DrawText(address.c_str(), x, *y, width, addressHeight, 0, 0, 1, 0);
-  *y += addressHeight + 1;
-  const int contactHeight = MeasureTextHeight(pContext, contact.c_str(), width, true);
-  pContext->DrawText(contact.c_str(), x, *y, width, contactHeight, 0, 0, 1, 0);
-  *y += contactHeight;
+  SetDocumentFont(pSurface, 10, kFontBold);
+  *y += DrawWrappedText(pContext, company.name, x, *y, width);
+  SetDocumentFont(pSurface, 10, kFontRegular);
+  if (company.number[0]) *y += DrawWrappedText(pContext, company.number, x, *y, width);
+  *y += DrawWrappedText(pContext, company.address.c_str(), x, *y, width) + 1;
+  *y += DrawWrappedText(pContext, company.contact.c_str(), x, *y, width);
   *y = std::max(*y, logoBottom);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "documents/render/DocumentSurface.h"
 #include "gui/views/LDrawTextFormat.h"
 #include "gui/views/LPaintContext.h"
 
@@ -18,9 +19,10 @@ void Measure(LPaintContext* pContext, const char* text, float width, bool bWrap,
 
 }  // namespace
 
-void SetDocumentFont(LPaintContext* pContext, int size, int weight) {
-  pContext->font.CreateWithWeight(size, weight, /*underline=*/false, /*italic=*/false, "Helvetica",
-                                  /*strikeout=*/false);
+void SetDocumentFont(const DocumentSurface* pSurface, int size, int weight) {
+  pSurface->Context()->font.CreateWithWeight(pSurface->FontSize(size), weight, /*underline=*/false, /*italic=*/false,
+                                             "Helvetica",
+                                             /*strikeout=*/false);
 }
 
 int MeasureTextHeight(LPaintContext* pContext, const char* text, int width, bool bWrap) {
@@ -33,6 +35,12 @@ int MeasureTextWidth(LPaintContext* pContext, const char* text) {
   float w = 0, h = 0;
   Measure(pContext, text, kUnbounded, /*bWrap=*/false, &w, &h);
   return static_cast<int>(std::ceil(w));
+}
+
+int DrawWrappedText(LPaintContext* pContext, const char* text, int x, int y, int width) {
+  const int height = MeasureTextHeight(pContext, text, width, /*bWrap=*/true);
+  pContext->DrawText(text, x, y, width, height, /*align=*/0, /*verticalAlign=*/0, /*wrap=*/1, 0);
+  return height;
 }
 
 void DrawRule(LPaintContext* pContext, int x1, int y1, int x2, int y2) {

@@ -1,7 +1,7 @@
 #include "documents/render/PageGeometry.h"
 
+#include "documents/render/DocumentSurface.h"
 #include "foundation/LRecord.h"
-#include "gui/views/LPDFPaintContext.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 
@@ -15,21 +15,15 @@ void ReadDocumentMargins(const LProfile* pProfile, double* pTopBottom, double* p
   *pSides = options.GetDoubleOr("MarginSides", kDefaultMargin);
 }
 
-int SurfaceWidth(const LPDFPaintContext* pSurface) {
-  return static_cast<int>(pSurface->fPageWidth);
-}
-
-int SurfaceHeight(const LPDFPaintContext* pSurface) {
-  return static_cast<int>(pSurface->fPageHeight);
-}
-
-void ComputePageGeometry(const LPDFPaintContext* pSurface, const LProfile* pProfile, PageGeometry* pGeometry) {
+void ComputePageGeometry(const DocumentSurface* pSurface, const LProfile* pProfile, PageGeometry* pGeometry) {
   double topBottom = 0, sides = 0;
   ReadDocumentMargins(pProfile, &topBottom, &sides);
-  const int width = SurfaceWidth(pSurface);
-  const int height = SurfaceHeight(pSurface);
-  pGeometry->top = static_cast<i32>(topBottom * pSurface->fDpi);
-  pGeometry->side = static_cast<i32>(sides * pSurface->fDpi);
+  const int width = pSurface->Width();
+  const int height = pSurface->Height();
+  // On a print canvas drawing starts at the printable area, so its origin
+  // comes off the margins (which may then be negative).
+  pGeometry->top = static_cast<i32>(topBottom * pSurface->Resolution()) - pSurface->OriginOffsetY();
+  pGeometry->side = static_cast<i32>(sides * pSurface->Resolution()) - pSurface->OriginOffsetX();
   pGeometry->contentWidth = width - 2 * pGeometry->side;
   pGeometry->halfWidth = pGeometry->contentWidth / 2;
   pGeometry->bottom = height - pGeometry->top;

@@ -2,7 +2,7 @@
 
 #include "foundation/LTypes.h"
 
-class LPDFPaintContext;
+class DocumentSurface;
 class LProfile;
 
 // The layout of one document page in surface units, from the business's
@@ -18,11 +18,7 @@ struct PageGeometry {
 
 // The margins in inches as the business sets them.
 void ReadDocumentMargins(const LProfile* pProfile, double* pTopBottom, double* pSides);
-void ComputePageGeometry(const LPDFPaintContext* pSurface, const LProfile* pProfile, PageGeometry* pGeometry);
-
-// Page width and height of the surface in whole units.
-[[nodiscard]] int SurfaceWidth(const LPDFPaintContext* pSurface);
-[[nodiscard]] int SurfaceHeight(const LPDFPaintContext* pSurface);
+void ComputePageGeometry(const DocumentSurface* pSurface, const LProfile* pProfile, PageGeometry* pGeometry);
 
 // The page format of a business's documents: PaperSize 23 gives 3, 1 and 2
 // give themselves, anything else 0; a landscape job adds 12 below 3.

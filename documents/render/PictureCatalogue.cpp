@@ -5,12 +5,14 @@
 
 #include "documents/ReportData.h"
 #include "documents/render/CompanyBlock.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
+#include "documents/render/RenderStop.h"
 #include "documents/render/ReportDocument.h"
 #include "gui/views/LGuiImage.h"
-#include "gui/views/LPDFPaintContext.h"
+#include "gui/views/LPaintContext.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ void DrawLabelled(LPaintContext* pContext, const char* label, const ReportCell* 
 
 // Draws the row's picture in the size x size box at (x, y); its drawn height:
 // 0 without a picture, size when the file does not load.
-int DrawPicture(LPDFPaintContext* pSurface, const char* path, int x, int y, int size) {
+int DrawPicture(DocumentSurface* pSurface, const char* path, int x, int y, int size) {
   // A PNG file that cannot be opened counts as no picture; any other failure
   // keeps the box.
   LGuiImage picture;
@@ -42,18 +44,18 @@ int DrawPicture(LPDFPaintContext* pSurface, const char* path, int x, int y, int 
   } else {
     drawWidth = static_cast<int>(static_cast<double>(w) / h * size);
   }
-  picture.DrawInRect(pSurface->paintContext.pCGContext, x, y, drawWidth, drawHeight);
+  picture.DrawInRect(pSurface->Context()->pCGContext, x, y, drawWidth, drawHeight);
   return drawHeight;
 }
 
 }  // namespace
 
-void DrawPictureCatalogue(LPDFPaintContext* pSurface, const ReportData* table, int* y, int top, int bottomMargin,
+void DrawPictureCatalogue(DocumentSurface* pSurface, const ReportData* table, int* y, int top, int bottomMargin,
                           int leftMargin, int rightMargin, u64* pPageCounter) {
-  LPaintContext* pContext = &pSurface->paintContext;
-  SetDocumentFont(pContext, 9, kFontRegular);
-  const int box = static_cast<int>(pSurface->fDpi * 0.75);
-  int textWidth = SurfaceWidth(pSurface) - leftMargin - rightMargin;
+  LPaintContext* pContext = pSurface->Context();
+  SetDocumentFont(pSurface, 9, kFontRegular);
+  const int box = static_cast<int>(pSurface->Resolution() * 0.75);
+  int textWidth = pSurface->Width() - leftMargin - rightMargin;
   const int line = MeasureTextHeight(pContext, "0", textWidth, /*bWrap=*/true);
   const int half = line / 2;
   PageGeometry geometry;
@@ -61,13 +63,13 @@ void DrawPictureCatalogue(LPDFPaintContext* pSurface, const ReportData* table, i
   *y += half;
   if (!table->rows) return;
 
-  const int bottomLimit = SurfaceHeight(pSurface) - bottomMargin;
+  const int bottomLimit = pSurface->Height() - bottomMargin;
   const int textX = leftMargin + box + 10;
   textWidth -= box;
   const int column2X = textX + textWidth / 2;
   const int minimumEntry = std::max(4 * line, box);
   int entry = minimumEntry;
-  for (const ReportRow* row = table->rows; row; row = row->next) {
+  for (const ReportRow* row = table->rows; row && !RenderShouldStop(); row = row->next) {
     while (*y + entry > bottomLimit) {
       DrawPageFrame(pSurface, table, pPageCounter, &geometry);
       pSurface->EndPage();
@@ -75,7 +77,7 @@ void DrawPictureCatalogue(LPDFPaintContext* pSurface, const ReportData* table, i
       *y = top + half;
       entry = minimumEntry;
     }
-    SetDocumentFont(pContext, 9, row->type == kRowTotal ? kFontBold : kFontRegular);
+    SetDocumentFont(pSurface, 9, row->type == kRowTotal ? kFontBold : kFontRegular);
     if (row->cells.size() < kCatalogueCells) continue;
     const int entryTop = *y;
     const int half2 = textWidth / 2;
@@ -83,10 +85,9 @@ void DrawPictureCatalogue(LPDFPaintContext* pSurface, const ReportData* table, i
     DrawLabelled(pContext, "Category:", row->Cell(kCellCategory), column2X, entryTop, half2, line, false);
     DrawLabelled(pContext, "Quantity:", row->Cell(kCellQuantity), textX, entryTop + line, half2, line, false);
     DrawLabelled(pContext, "Cost Value:", row->Cell(kCellCost), column2X, entryTop + line, half2, line, false);
-    DrawLabelled(pContext, "Description:", row->Cell(kCellDescription), textX, entryTop + 2 * line, textWidth,
-                 2 * line, true);
-    const int pictureHeight =
-        DrawPicture(pSurface, row->Cell(kCellPicture)->text.c_str(), leftMargin, entryTop, box);
+    DrawLabelled(pContext, "Description:", row->Cell(kCellDescription), textX, entryTop + 2 * line, textWidth, 2 * line,
+                 true);
+    const int pictureHeight = DrawPicture(pSurface, row->Cell(kCellPicture)->text.c_str(), leftMargin, entryTop, box);
     entry = std::max(4 * line, pictureHeight);
     *y += entry + half;
   }

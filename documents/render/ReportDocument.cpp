@@ -4,6 +4,7 @@
 
 #include "documents/Report.h"
 #include "documents/render/CompanyBlock.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
@@ -11,15 +12,15 @@
 #include "foundation/LStringLongTemplate.h"
 #include "gui/views/LPDFPaintContext.h"
 
-void RenderReportPdf(LPDFPaintContext* pSurface, const ReportJob* job) {
+void RenderReport(DocumentSurface* pSurface, const ReportJob* job) {
   const Report* report = job->report;
-  LPaintContext* pContext = &pSurface->paintContext;
-  const double resolution = pSurface->fDpi;
+  LPaintContext* pContext = pSurface->Context();
+  const double resolution = pSurface->Resolution();
   pSurface->BeginPage();
   PageGeometry geometry;
   ComputePageGeometry(pSurface, job->profile, &geometry);
 
-  SetDocumentFont(pContext, 17, kFontBold);
+  SetDocumentFont(pSurface, 17, kFontBold);
   const int titleHeight = MeasureTextHeight(pContext, report->printTitle, geometry.contentWidth, /*bWrap=*/true);
   const int titleWidth = MeasureTextWidth(pContext, report->title);
   int companyY = geometry.top;
@@ -30,9 +31,10 @@ void RenderReportPdf(LPDFPaintContext* pSurface, const ReportJob* job) {
   const int summaryY = geometry.top + titleHeight + static_cast<int>(resolution * 0.3);
   LStringLong summary(report->subtitle);
   for (int i = 0; i < Report::kSummaryLines; ++i) {
-    if (report->summaryLabels[i][0]) summary.AppendFormat("\r\n%s %s", report->summaryLabels[i], report->summaryValues[i]);
+    if (report->summaryLabels[i][0])
+      summary.AppendFormat("\r\n%s %s", report->summaryLabels[i], report->summaryValues[i]);
   }
-  SetDocumentFont(pContext, 10, kFontRegular);
+  SetDocumentFont(pSurface, 10, kFontRegular);
   const int summaryHeight = MeasureTextHeight(pContext, summary.c_str(), geometry.contentWidth, true);
   pContext->DrawText(summary.c_str(), geometry.side, summaryY, geometry.contentWidth, geometry.contentHeight, 2, 0, 1,
                      0);
@@ -42,7 +44,12 @@ void RenderReportPdf(LPDFPaintContext* pSurface, const ReportJob* job) {
   int y = std::max(companyY, summaryY + summaryHeight) + static_cast<int>(resolution * 0.25);
   u64 page = 1;
   if (report->bPictureCatalogue) {
-    DrawPictureCatalogue(pSurface, &report->table, &y, geometry.top, geometry.top, geometry.side, geometry.side, &page);
+    // The catalogue takes the margins as set, without the printable origin.
+    double topBottom = 0, sides = 0;
+    ReadDocumentMargins(job->profile, &topBottom, &sides);
+    const int top = static_cast<int>(topBottom * resolution);
+    const int side = static_cast<int>(sides * resolution);
+    DrawPictureCatalogue(pSurface, &report->table, &y, top, top, side, side, &page);
   } else {
     DrawPlainTable(pSurface, &report->table, &y, &geometry, &page);
   }
@@ -51,8 +58,5 @@ void RenderReportPdf(LPDFPaintContext* pSurface, const ReportJob* job) {
 }
 
 bool SaveReportPdf(const ReportJob* job, const char* path) {
-  LPDFPaintContext surface(path, PaperCodeFromOptions(job->profile, job->landscape != 0));
-  if (!surface.paintContext.pCGContext) return false;
-  RenderReportPdf(&surface, job);
-  return surface.Close();
+  return WriteReportPdf(job, path, PaperCodeFromOptions(job->profile, job->landscape != 0));
 }

@@ -5,21 +5,22 @@
 #include <string>
 
 #include "documents/ReportData.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageGeometry.h"
-#include "gui/views/LPDFPaintContext.h"
+#include "gui/views/LPaintContext.h"
 
 int CountTableColumns(const ReportData* table) {
   return std::min(CountReportColumns(table->columns), kMaxTableColumns);
 }
 
-void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                      TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize) {
-  LPaintContext* pContext = &pSurface->paintContext;
+  LPaintContext* pContext = pSurface->Context();
   if (pTitleFont) pContext->font = *pTitleFont;
   const int count = CountTableColumns(table);
   if (count == 0) return;
-  const double unit = static_cast<int>(pSurface->fDpi) * fontSize / 144.0;
+  const double unit = static_cast<int>(pSurface->Resolution()) * fontSize / 144.0;
   const int padding = static_cast<int>(unit + 0.5);
 
   int titleWidth[kMaxTableColumns];
@@ -32,7 +33,7 @@ void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int le
     width[i] = std::max(static_cast<int>(column.width * unit), titleWidth[i]) + 2 * padding;
     wanted += width[i];
   }
-  const int available = SurfaceWidth(pSurface) - left - right;
+  const int available = pSurface->Width() - left - right;
   const double factor = wanted > 0 ? available / wanted : 0;
   for (int i = 0; i < count; ++i) width[i] = static_cast<int>(width[i] * factor);
 
@@ -76,10 +77,10 @@ void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int le
   }
 }
 
-void PrepareTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+void PrepareTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                          TableColumnRect columns[kMaxTableColumns]) {
-  SetDocumentFont(&pSurface->paintContext, 9, kFontBold);
-  const LGuiFont titleFont = pSurface->paintContext.font;
+  SetDocumentFont(pSurface, 9, kFontBold);
+  const LGuiFont titleFont = pSurface->Context()->font;
   FitTableColumns(pSurface, table, left, right, columns, &titleFont, 9);
 }
 
@@ -108,29 +109,45 @@ u64 CountCharacters(const char* text, u64 length) {
 
 }  // namespace
 
-void FitTextToHeight(LPaintContext* pContext, LStringLong* text, int width, int maxHeight, LStringLong* head) {
-  const std::string whole(text->c_str());
-  const u64 characters = CountCharacters(whole.c_str(), whole.size());
-  auto fits = [&](u64 n) {
-    const std::string prefix = whole.substr(0, PrefixBytes(whole.c_str(), whole.size(), n));
+u64 FitPrefixToHeight(LPaintContext* pContext, const char* text, u64 length, int width, int maxHeight) {
+  auto fits = [&](u64 characters) {
+    const std::string prefix(text, PrefixBytes(text, length, characters));
     return MeasureTextHeight(pContext, prefix.c_str(), width, /*bWrap=*/true) <= maxHeight;
   };
   // The height of a prefix grows with its length, so the longest prefix that
-  // fits is found by bisection rather than one character at a time.
-  u64 keep = characters;
-  if (characters > 2 && !fits(characters)) {
-    u64 low = 2, high = characters - 1;  // low: the least kept; high: the most that may fit
-    while (low < high) {
-      const u64 mid = low + (high - low + 1) / 2;
-      if (fits(mid)) {
-        low = mid;
-      } else {
-        high = mid - 1;
-      }
+  // fits is found by bisection rather than one character at a time. Its range
+  // is first found by doubling from a small prefix, so a page measures about
+  // what it holds and never the whole rest of a long cell: a cell that runs
+  // over many pages costs in proportion to its length.
+  u64 low = 2;   // the least kept
+  u64 high = 0;  // the most that may fit
+  for (u64 probe = 256;; probe *= 2) {
+    if (PrefixBytes(text, length, probe) >= length) {
+      const u64 all = CountCharacters(text, length);
+      if (all <= 2 || fits(all)) return length;
+      high = all - 1;
+      break;
     }
-    keep = low;
+    if (!fits(probe)) {
+      high = probe - 1;
+      break;
+    }
+    low = probe;
   }
-  const u64 bytes = PrefixBytes(whole.c_str(), whole.size(), keep);
+  while (low < high) {
+    const u64 mid = low + (high - low + 1) / 2;
+    if (fits(mid)) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return PrefixBytes(text, length, low);
+}
+
+void FitTextToHeight(LPaintContext* pContext, LStringLong* text, int width, int maxHeight, LStringLong* head) {
+  const std::string whole(text->c_str());
+  const u64 bytes = FitPrefixToHeight(pContext, whole.c_str(), whole.size(), width, maxHeight);
   head->Assign(whole.substr(0, bytes).c_str());
   text->Assign(whole.c_str() + bytes);
 }

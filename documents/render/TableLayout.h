@@ -3,7 +3,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 
-class LPDFPaintContext;
+class DocumentSurface;
 class LPaintContext;
 class LGuiFont;
 struct ReportData;
@@ -25,11 +25,11 @@ inline constexpr int kMaxTableColumns = 32;
 // their nominal widths, never narrower than a column's title (one line) plus
 // padding; when the other columns cannot give up the difference, the whole
 // table is scaled back to the available width. The title font must be current.
-void FitTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                      TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize);
 
 // Makes the title font (Helvetica 9 bold) current and fits the columns.
-void PrepareTableColumns(LPDFPaintContext* pSurface, const ReportData* table, int left, int right,
+void PrepareTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                          TableColumnRect columns[kMaxTableColumns]);
 
 // Draws a cell's text word-wrapped and top-aligned; alignment code 2 centres,
@@ -40,3 +40,6 @@ void DrawTableCell(LPaintContext* pContext, const char* text, int x, int y, int 
 // characters, at least two) that, wrapped to width, is no taller than
 // maxHeight; *text keeps the rest (empty when everything fitted).
 void FitTextToHeight(LPaintContext* pContext, LStringLong* text, int width, int maxHeight, LStringLong* head);
+// The same on length bytes of text without copying them: the number of bytes
+// of the prefix that fits (length when everything fits).
+[[nodiscard]] u64 FitPrefixToHeight(LPaintContext* pContext, const char* text, u64 length, int width, int maxHeight);

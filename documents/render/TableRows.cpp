@@ -4,11 +4,13 @@
 #include <string>
 
 #include "documents/ReportData.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
+#include "documents/render/RenderStop.h"
 #include "documents/render/TableLayout.h"
-#include "gui/views/LPDFPaintContext.h"
+#include "gui/views/LPaintContext.h"
 
 namespace {
 
@@ -17,10 +19,10 @@ constexpr char kIndentStep[] = "   ";
 // The state of one table being drawn across pages.
 class TableDrawer {
  public:
-  TableDrawer(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+  TableDrawer(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
               const TableColumnRect* columns, u64* pPageCounter)
       : pSurface_(pSurface),
-        pContext_(&pSurface->paintContext),
+        pContext_(pSurface->Context()),
         table_(table),
         y_(y),
         geometry_(pGeometry),
@@ -53,7 +55,7 @@ class TableDrawer {
                  bool bFlagsOver, bool bFlagsUnder);
   void DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve);
 
-  LPDFPaintContext* pSurface_;
+  DocumentSurface* pSurface_;
   LPaintContext* pContext_;
   const ReportData* table_;
   int* y_;
@@ -74,7 +76,7 @@ class TableDrawer {
 void TableDrawer::UseFont(int size, int weight) {
   const int key = size * 1000 + weight;
   if (key == currentFont_) return;
-  SetDocumentFont(pContext_, size, weight);
+  SetDocumentFont(pSurface_, size, weight);
   currentFont_ = key;
 }
 
@@ -169,18 +171,25 @@ void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int hei
 
 void TableDrawer::DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve) {
   const int width = TextWidth(texts.tallest);
-  LStringLong rest(texts.tallestText.c_str());
-  LStringLong head;
+  // The rest is walked by its offset: a long cell is never copied per page.
+  const char* rest = texts.tallestText.c_str();
+  u64 restLength = texts.tallestText.size();
   SetRowFont(row);
-  FitTextToHeight(pContext_, &rest, width, bottomLimit_ - rowReserve - *y_, &head);
+  u64 bytes = FitPrefixToHeight(pContext_, rest, restLength, width, bottomLimit_ - rowReserve - *y_);
+  std::string head(rest, bytes);
+  rest += bytes;
+  restLength -= bytes;
   int height = MeasureTextHeight(pContext_, head.c_str(), width, /*bWrap=*/true);
-  DrawCells(row, texts, height, /*onlyColumn=*/-1, head.c_str(), /*bFlagsOver=*/true, rest.IsEmpty());
-  while (!rest.IsEmpty()) {
+  DrawCells(row, texts, height, /*onlyColumn=*/-1, head.c_str(), /*bFlagsOver=*/true, restLength == 0);
+  while (restLength != 0 && !RenderShouldStop()) {
     TurnPage();
     SetRowFont(row);
-    FitTextToHeight(pContext_, &rest, width, bottomLimit_ - rowReserve - *y_, &head);
+    bytes = FitPrefixToHeight(pContext_, rest, restLength, width, bottomLimit_ - rowReserve - *y_);
+    head.assign(rest, bytes);
+    rest += bytes;
+    restLength -= bytes;
     height = MeasureTextHeight(pContext_, head.c_str(), width, /*bWrap=*/true);
-    DrawCells(row, texts, height, texts.tallest, head.c_str(), /*bFlagsOver=*/false, rest.IsEmpty());
+    DrawCells(row, texts, height, texts.tallest, head.c_str(), /*bFlagsOver=*/false, restLength == 0);
   }
   if (row->bLineUnder) {
     DrawRule(pContext_, columns_[count_ - 1].left, *y_ + height + 2, columns_[count_ - 1].right, *y_ + height + 2);
@@ -191,7 +200,7 @@ void TableDrawer::DrawSplitRow(const ReportRow* row, const RowTexts& texts, int 
 void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
   if (count_ == 0) return;
   UseFont(9, kFontBold);
-  bottomLimit_ = SurfaceHeight(pSurface_) - geometry_->top;
+  bottomLimit_ = pSurface_->Height() - geometry_->top;
   line_ = MeasureTextHeight(pContext_, "0", geometry_->contentWidth, /*bWrap=*/true);
   half_ = line_ / 2;
   const int minimumRoom = half_ + line_;
@@ -218,7 +227,7 @@ void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
 
   const bool bOneRow = table_->rows && !table_->rows->next;
   RowTexts texts;
-  for (const ReportRow* row = table_->rows; row; row = row->next) {
+  for (const ReportRow* row = table_->rows; row && !RenderShouldStop(); row = row->next) {
     if (row->type == kRowHidden) continue;
     const int rowReserve = row->next ? 0 : lastReserve;
     SetRowFont(row);
@@ -257,14 +266,14 @@ void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
 
 }  // namespace
 
-void DrawTableRows(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+void DrawTableRows(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
                    const TableColumnRect* columns, u64* pPageCounter, int reserveUnsplit, int reserve,
                    bool extendFrame) {
   TableDrawer drawer(pSurface, table, y, pGeometry, columns, pPageCounter);
   drawer.Draw(reserveUnsplit, reserve, extendFrame);
 }
 
-void DrawPlainTable(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+void DrawPlainTable(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
                     u64* pPageCounter) {
   TableColumnRect columns[kMaxTableColumns];
   PrepareTableColumns(pSurface, table, pGeometry->side, pGeometry->side, columns);

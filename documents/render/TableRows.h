@@ -2,10 +2,14 @@
 
 #include "foundation/LTypes.h"
 
-class LPDFPaintContext;
+class DocumentSurface;
 struct PageGeometry;
 struct ReportData;
 struct TableColumnRect;
+
+// The row type of the ordinary lines that documents put in their tables
+// (drawn like item rows, in 9-point regular).
+inline constexpr i32 kRowDocumentLine = 1;
 
 // Draws the table's rows from *y on, turning pages as needed (each new page
 // repeats the column titles; the frame of a full page reaches down to the
@@ -13,11 +17,11 @@ struct TableColumnRect;
 // last row is the larger of reserve and, when the table does not split rows,
 // reserveUnsplit; extendFrame draws the frame of the last page down to it.
 // A row that does not fit on a fresh page is split rather than moved on for ever.
-void DrawTableRows(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+void DrawTableRows(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
                    const TableColumnRect* columns, u64* pPageCounter, int reserveUnsplit, int reserve,
                    bool extendFrame);
 
 // The usual table: columns fitted between the side margins, rows with no
 // reserve and the frame extended.
-void DrawPlainTable(LPDFPaintContext* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
+void DrawPlainTable(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,
                     u64* pPageCounter);

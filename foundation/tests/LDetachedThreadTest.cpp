@@ -99,7 +99,7 @@ TEST(LDetachedThread, ThreadLinkedAfterItsBodyEndedIsStillDeletedByStopAll) {
   ASSERT_EQ(pThread->Start(&list, kLThreadPriorityNormal), 0);
   // The body may end before the link: it then only sets finished and leaves
   // the object to the list.
-  EXPECT_TRUE(pThread->FinishedSignal().Wait(kLWaitForever));
+  pThread->WaitUntilFinished();
   list.Add(pThread);
   list.StopAll();
   EXPECT_EQ(giDestroyed.load(), 1);

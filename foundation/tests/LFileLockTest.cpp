@@ -125,13 +125,13 @@ TEST(LOpenLocked, FollowsAFileReplacedWhileWaiting) {
   const pid_t pid = ReplaceWhileLocked(dir, path);
   ASSERT_GT(pid, 0);
   LOpenLockedResult result;
-  const int fd = LOpenLocked(path.c_str(), O_RDWR, 0666, kLLockExclusive, 5000, &result);
-  ASSERT_GE(fd, 0);
+  LUniqueFd fd = LOpenLocked(path.c_str(), O_RDWR, 0666, kLLockExclusive, 5000, &result);
+  ASSERT_TRUE(fd.IsValid());
   EXPECT_EQ(result, LOpenLockedResult::kLocked);
   char text[8] = {};
-  EXPECT_EQ(read(fd, text, sizeof text - 1), 3);
+  EXPECT_EQ(read(fd.Get(), text, sizeof text - 1), 3);
   EXPECT_STREQ(text, "new");
-  close(fd);
+  fd.Reset();
   EXPECT_EQ(WaitChild(pid), 0);
 }
 
@@ -149,11 +149,11 @@ TEST(LAppendToFile, AppendsToTheFileThatReplacedTheOneItWaitedFor) {
 TEST(LOpenLocked, ReportsWhyItFailed) {
   const std::string dir = KTest::MakeTempDir("relock");
   LOpenLockedResult result;
-  EXPECT_EQ(LOpenLocked((dir + "/missing").c_str(), O_RDONLY, 0, kLLockShared, 10, &result), -1);
+  EXPECT_FALSE(LOpenLocked((dir + "/missing").c_str(), O_RDONLY, 0, kLLockShared, 10, &result).IsValid());
   EXPECT_EQ(result, LOpenLockedResult::kOpenFailed);
   const std::string path = dir + "/held";
   const pid_t child = HoldLockInChild(path, 1500);
-  EXPECT_EQ(LOpenLocked(path.c_str(), O_RDONLY, 0, kLLockShared, 20, &result), -1);
+  EXPECT_FALSE(LOpenLocked(path.c_str(), O_RDONLY, 0, kLLockShared, 20, &result).IsValid());
   EXPECT_EQ(result, LOpenLockedResult::kLockTimedOut);
   kill(child, SIGKILL);
   WaitChild(child);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,22 @@ TEST(LFileReplace, ReplacesWholeFileAndLeavesNoTemporaryBehind) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"settings.xml"});
+}
+
+TEST(LFileReplace, FirstWriteIntoAFolderRemovesTemporariesOlderThanAMinute) {
+  const std::string dir = KTest::MakeTempDir("stale");
+  // What a killed process left: one old, one that a running save may own.
+  const std::string old = dir + "/.kestrova-abcdefghijkl";
+  const std::string young = dir + "/.kestrova-mnopqrstuvwx";
+  const std::string other = dir + "/.hidden-old";
+  for (const std::string& path : {old, young, other}) ASSERT_TRUE(KTest::WriteFile(path, "half"));
+  const timespec twoMinutesAgo[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, old.c_str(), twoMinutesAgo, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), twoMinutesAgo, 0), 0);
+  EXPECT_TRUE(LReplaceFileContents((dir + "/1.dat").c_str(), "Name=x", 6, 0666));
+  EXPECT_FALSE(LFileExists(old.c_str()));
+  EXPECT_TRUE(LFileExists(young.c_str()));
+  EXPECT_TRUE(LFileExists(other.c_str()));
 }
 
 }  // namespace

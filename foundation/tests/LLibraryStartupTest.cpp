@@ -88,8 +88,8 @@ TEST(LLibraryStartup, RunLockFileOfACleanExitIsRemoved) {
   const std::string trace = TraceOfChild([] {
     LLibraryStartup();
     LRunLock* lock = LGetRunLockRecord();
-    lock->fd = open(lock->szPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (lock->fd < 0) _exit(4);
+    lock->fd.Reset(open(lock->szPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (!lock->fd) _exit(4);
     Trace(lock->szPath);
     Trace("\n");
   });

@@ -112,7 +112,7 @@ TEST_F(DailyLog, LogWithoutAFolderWritesNothing) {
   LLog log;
   log.Start("");
   log.Write("nowhere", kLLogInfo);
-  EXPECT_EQ(log.fd, -1);
+  EXPECT_EQ(log.fd.Get(), -1);
   EXPECT_FALSE(KTest::FileExists("2024-03-05 Kestrova Log.txt"));  // not in the working folder
 }
 

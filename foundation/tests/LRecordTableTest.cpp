@@ -38,14 +38,13 @@ class LRecordTableTest : public ::testing::Test {
   std::vector<std::string> EnumerateAll() {
     std::vector<std::string> seen;
     LRecord record;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+    auto pEnum = LRecordTable::Enumerate(table, &record);
     while (record.IsBound()) {
       char value[kLTextSize];
       record.GetString("v", "", value);
       seen.push_back(std::string(record.Key()) + ":" + value);
       pEnum->Next(&record);
     }
-    delete pEnum;
     std::sort(seen.begin(), seen.end());
     return seen;
   }
@@ -135,14 +134,13 @@ TEST_F(LRecordTableTest, EnumerationSavesTheRecordItPassesOn) {
     record.SetString("v", "0");
   }
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(table, &record);
+  auto pEnum = LRecordTable::Enumerate(table, &record);
   int count = 0;
   while (record.IsBound()) {
     record.SetString("v", "1");
     pEnum->Next(&record);
     ++count;
   }
-  delete pEnum;
   EXPECT_EQ(count, 3);
   EXPECT_EQ(EnumerateAll(), (std::vector<std::string>{"a:1", "b:1", "c:1"}));
 
@@ -150,7 +148,6 @@ TEST_F(LRecordTableTest, EnumerationSavesTheRecordItPassesOn) {
   LRecordTable(empty, store.c_str(), "Empty");
   pEnum = LRecordTable::Enumerate(empty, &record);
   EXPECT_FALSE(record.IsBound());
-  delete pEnum;
 }
 
 TEST_F(LRecordTableTest, KeyChangesMoveTheFileButNeverOntoAnotherRecord) {
@@ -274,13 +271,32 @@ TEST_F(LRecordTableTest, LongKeysAreCutOnlyWhereTheNameIsBuilt) {
   EXPECT_TRUE(record.Save());
   char path[kLTextSize];
   LRecordTable::MakeRecordPath(path, table, longKey.c_str());
-  EXPECT_EQ(std::string(path).size(), 259u);
-  EXPECT_EQ(std::string(path), (std::string(table) + "/" + std::string(259, 'k')).substr(0, 259));
+  // The key gives way to the extension, so the file is still a record file.
+  const std::string folder = std::string(table) + "/";
+  EXPECT_EQ(std::string(path), folder + std::string(259 - folder.size() - 4, 'k') + ".dat");
   LRecord again;
   ASSERT_TRUE(again.Open(table, longKey.c_str()));
   char value[kLTextSize];
   again.GetString("v", "", value);
   EXPECT_STREQ(value, "long");
+  EXPECT_EQ(EnumerateAll(), (std::vector<std::string>{std::string(259 - folder.size() - 4, 'k') + ":long"}));
+}
+
+TEST_F(LRecordTableTest, ALongKeyIsNeverCutInsideAnEscape) {
+  const std::string folder = std::string(table) + "/";
+  const u64 room = 259 - folder.size() - 4;
+  for (u64 plain = room - 3; plain <= room; ++plain) {
+    // "é" escapes to "%C3%A9": its escapes straddle the cut at each offset.
+    const std::string key = std::string(plain, 'a') + "\xC3\xA9\xC3\xA9";
+    char path[kLTextSize];
+    LRecordTable::MakeRecordPath(path, table, key.c_str());
+    const std::string name = std::string(path).substr(folder.size());
+    ASSERT_GE(name.size(), 4u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".dat") << plain;
+    const std::string stem = name.substr(0, name.size() - 4);
+    const size_t percent = stem.rfind('%');
+    if (percent != std::string::npos) EXPECT_EQ(stem.size() - percent, 3u) << "a whole escape: " << stem;
+  }
 }
 
 // A child process takes the record file's lock and keeps it until killed.
@@ -356,6 +372,63 @@ TEST_F(LRecordTableTest, UpdateAppliesAChangeUnderTheLock) {
   EXPECT_TRUE(LRecordTable::Update(table, "Counter", true, [](LRecord* r) { return true; }));
   EXPECT_EQ(KTest::ReadFile(File("Counter.dat")), "Next=2");
   EXPECT_FALSE(LRecordTable::Update(table, "", true, increment));
+}
+
+TEST_F(LRecordTableTest, UpdateThatWritesNothingCreatesNoFile) {
+  EXPECT_FALSE(LRecordTable::Update(table, "Refused", true, [](LRecord* r) {
+    r->SetInt("Next", 1);
+    return false;
+  }));
+  EXPECT_EQ(FileNames(), std::vector<std::string>{});
+  // An accepted change creates the record even with no field to write.
+  EXPECT_TRUE(LRecordTable::Update(table, "Unchanged", true, [](LRecord*) { return true; }));
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"Unchanged.dat"});
+  ASSERT_TRUE(LRecordTable::Delete(table, "Unchanged"));
+
+  // A creator that runs out of lock wait while another process holds the new
+  // record, whose change is then refused there: no file is left either.
+  // (The file the child creates exists when the parent looks, so the parent
+  // waits for its lock and gives up.)
+  const u32 savedWait = LRecordTable::LockWaitMs();
+  LRecordTable::SetLockWaitMsForTesting(50);
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool bUpdated = LRecordTable::Update(table, "Contested", true, [](LRecord* r) {
+      usleep(400 * 1000);
+      r->SetInt("Next", 1);
+      return false;
+    });
+    _exit(bUpdated ? 1 : 0);
+  }
+  usleep(100 * 1000);
+  (void)LRecordTable::Update(table, "Contested", true, [](LRecord*) { return false; });
+  int status = -1;
+  waitpid(child, &status, 0);
+  LRecordTable::SetLockWaitMsForTesting(savedWait);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(FileNames(), std::vector<std::string>{});
+}
+
+TEST_F(LRecordTableTest, TwoProcessesCreatingOneRecordLoseNoUpdate) {
+  auto increment = [](LRecord* r) {
+    r->SetInt("Next", r->GetInt("Next", 0) + 1);
+    return true;
+  };
+  constexpr int kEach = 200;
+  const pid_t child = fork();
+  if (child == 0) {
+    bool bAll = true;
+    for (int i = 0; i < kEach; ++i) bAll = LRecordTable::Update(table, "Shared", true, increment) && bAll;
+    _exit(bAll ? 0 : 1);
+  }
+  bool bAll = true;
+  for (int i = 0; i < kEach; ++i) bAll = LRecordTable::Update(table, "Shared", true, increment) && bAll;
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(bAll);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(KTest::ReadFile(File("Shared.dat")), "Next=" + std::to_string(2 * kEach));
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"Shared.dat"});
 }
 
 }  // namespace

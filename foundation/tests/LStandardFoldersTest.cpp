@@ -95,11 +95,11 @@ TEST_F(LStandardFoldersTest, UnknownKindFallsBackToHomeAndIsCreated) {
 
 TEST_F(LStandardFoldersTest, RunLockPathNamesTheUser) {
   LRunLock runLock;
-  runLock.fd = 7;
+  runLock.fd.Reset(dup(STDIN_FILENO));
   setenv("LOGNAME", "", 1);
   setenv("USER", "erika", 1);
   LGetRunLockPath(&runLock);
-  EXPECT_EQ(runLock.fd, -1);
+  EXPECT_EQ(runLock.fd.Get(), -1);
   EXPECT_EQ(std::string(runLock.szPath), home + "/.cache/kestrova/_kestrova_rl_erika");
   setenv("LOGNAME", "max", 1);
   LGetRunLockPath(&runLock);

@@ -53,10 +53,11 @@ LKey LKeyFromEvent(const QKeyEvent* event) {
       return key;
     }
   }
+  // A letter names its key in upper case, whatever Shift and Caps Lock do,
+  // so that key tables match Command-S whichever case it types.
   u32 c = 0;
   if (qtKey >= 0x20 && qtKey < 0x7F) {
     c = u32(qtKey);
-    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
   } else if (!event->text().isEmpty()) {
     c = event->text().at(0).unicode();
   }
@@ -257,7 +258,12 @@ bool LCocoaViewBase::handleKeyDown(QKeyEvent* event) {
   gLastKey = key;
   const bool bUsed = event->isAutoRepeat() ? pKeyHandler->OnKeyRepeat(key) : pKeyHandler->OnKeyDown(key);
   if (key.code & kLKeyCommand) return bUsed;
-  const bool bCharUsed = pKeyHandler->OnChar(char(key.code & 0xFF));
+  // The character typed, as the keyboard gives it (a lower-case letter
+  // without Shift).
+  const QString typed = event->text();
+  const char c =
+      typed.size() == 1 && typed.at(0).unicode() < 0x80 ? char(typed.at(0).unicode()) : char(key.code & 0xFF);
+  const bool bCharUsed = pKeyHandler->OnChar(c);
   return bUsed || bCharUsed;
 }
 

@@ -14,14 +14,14 @@ namespace {
 // What the background painters ask of the window layer.
 void PainterClientSize(LWindow* window, int* width, int* height) {
   *width = *height = 0;
-  if (!window || !window->pView) return;
-  const double scale = LWindow::GetBackingScale(window->pView);
-  *width = LPointsToPixels(window->pView->width(), scale);
-  *height = LPointsToPixels(window->pView->height(), scale);
+  if (!window || !window->View()) return;
+  const double scale = LWindow::GetBackingScale(window->View());
+  *width = LPointsToPixels(window->View()->width(), scale);
+  *height = LPointsToPixels(window->View()->height(), scale);
 }
 
 void PainterUnbind(LWindow* window, LBackgroundPainter* painter) {
-  auto* view = window ? dynamic_cast<LCocoaWindowContentView*>(window->pView) : nullptr;
+  auto* view = window ? dynamic_cast<LCocoaWindowContentView*>(window->View()) : nullptr;
   if (view && view->backgroundPainter() == painter) view->setBackgroundPainter(nullptr);
 }
 

@@ -48,9 +48,70 @@ void LCocoaWindowImpl::setToolbarBandHeight(int iPoints) {
   layoutContent();
 }
 
+namespace {
+
+// The band the menu bar takes above the client area: it follows the bar's
+// items as they come and go, the window growing or shrinking with it so that
+// the client area keeps its size.
+class LMenuBarBand : public QObject {
+ public:
+  LMenuBarBand(LCocoaWindowImpl* window, QWidget* bar) : QObject(window), pWindow(window), pBar(bar) {
+    setObjectName(Name());
+    bar->installEventFilter(this);
+  }
+  static QString Name() { return QStringLiteral("LMenuBarBand"); }
+  static const LMenuBarBand* Of(const QObject* window) {
+    for (QObject* child : window->children()) {
+      if (child->objectName() == Name()) return dynamic_cast<const LMenuBarBand*>(child);
+    }
+    return nullptr;
+  }
+  int Height() const { return iBand; }
+  void Update() {
+    const int band = pBar->sizeHint().height();
+    if (band != iBand) {
+      const int grow = band - iBand;
+      iBand = band;
+      pWindow->resize(pWindow->width(), std::max(1, pWindow->height() + grow));
+    }
+    pWindow->layoutContent();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ActionAdded || type == QEvent::ActionRemoved || type == QEvent::ActionChanged)
+      QMetaObject::invokeMethod(
+          this, [this] { Update(); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  LCocoaWindowImpl* pWindow;
+  QWidget* pBar;
+  int iBand = 0;
+};
+
+}  // namespace
+
+void LCocoaWindowImpl::setMenuBar(QWidget* bar) {
+  if (!bar || pMenuBar) return;
+  pMenuBar = bar;
+  bar->setParent(this);
+  bar->show();
+  (new LMenuBarBand(this, bar))->Update();
+}
+
+int LCocoaWindowImpl::menuBarHeight() const {
+  const LMenuBarBand* band = LMenuBarBand::Of(this);
+  return band ? band->Height() : 0;
+}
+
 void LCocoaWindowImpl::layoutContent() {
+  const int bar = menuBarHeight();
+  if (pMenuBar) pMenuBar->setGeometry(0, 0, width(), bar);
   if (!pContentView) return;
-  const int band = iToolbarBand > 0 ? iToolbarBand : 0;
+  const int band = bar + (iToolbarBand > 0 ? iToolbarBand : 0);
   pContentView->setGeometry(0, band, width(), std::max(0, height() - band));
 }
 

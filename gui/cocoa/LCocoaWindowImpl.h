@@ -31,6 +31,13 @@ class LCocoaWindowImpl : public QWidget {
   // Makes view the content view (null removes the current one, which is then
   // deleted with the window or by its new owner).
   void setContentView(LCocoaViewBase* view);
+  // The window's menu bar, shown above the toolbar band and the content view
+  // (the window grows by its height, so the client area keeps its size);
+  // owned by the window. Null removes none.
+  void setMenuBar(QWidget* bar);
+  QWidget* menuBar() const { return pMenuBar; }
+  // Points taken by the menu bar (0 without one).
+  int menuBarHeight() const;
   // The band above the content view kept for a toolbar (points).
   void setToolbarBandHeight(int iPoints);
   int toolbarBandHeight() const { return iToolbarBand; }
@@ -68,6 +75,7 @@ class LCocoaWindowImpl : public QWidget {
   int iToolbarBand = 0;
   LMacWindowManager* pDelegate = nullptr;
   LCocoaViewBase* pContentView = nullptr;
+  QWidget* pMenuBar = nullptr;
   QRect rcLastFrame;
   bool bRevertingZoom = false;
   double fLastScale = 1.0;

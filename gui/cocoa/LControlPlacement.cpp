@@ -4,7 +4,7 @@
 
 #include "gui/cocoa/LScreenGeometry.h"
 
-QRect LControlFrame(const LWindow* window, i32 x, i32 y, i32 w, i32 h) {
+QRect LControlFrame(const LWindowGeometry* window, i32 x, i32 y, i32 w, i32 h) {
   return LBackingAlignedRect(QRectF(x, y, w, h), window ? window->GetScale() : 1.0);
 }
 

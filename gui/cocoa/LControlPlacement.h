@@ -3,7 +3,7 @@
 #include <QRect>
 
 #include "foundation/LTypes.h"
-#include "gui/LWindow.h"
+#include "gui/LWindowGeometry.h"
 
 class QWidget;
 
@@ -18,14 +18,14 @@ inline constexpr i32 kLDefaultControlHeight = 30;
 inline constexpr i32 kLTextInputHeight = 21;
 
 // A rectangle in points of the content view, its edges on device pixels.
-QRect LControlFrame(const LWindow* window, i32 x, i32 y, i32 w, i32 h);
+QRect LControlFrame(const LWindowGeometry* window, i32 x, i32 y, i32 w, i32 h);
 // The unplaced frame of the given size (points).
 QRect LUnplacedFrame(i32 w, i32 h);
 // Shows a control just added to the window's view (the view tree owns it).
 void LShowAddedControl(QWidget* control);
 
 template <class T>
-T* LFindControl(const LWindow* window, i32 id) {
-  if (!window || !window->pView) return nullptr;
-  return dynamic_cast<T*>(LWindow::FindControlById(window->pView, id));
+T* LFindControl(const LWindowGeometry* window, i32 id) {
+  if (!window || !window->View()) return nullptr;
+  return dynamic_cast<T*>(LWindowPlatform::FindControlById(window->View(), id));
 }

@@ -55,9 +55,9 @@ void LCustomCocoaScrollView::boundsDidChange() {
   auto shown = [](const QScrollBar* bar) { return bar->isVisible() || bar->maximum() > bar->minimum(); };
   const bool bScrollerShown = shown(horizontalScrollBar()) || shown(verticalScrollBar());
   if (pScrollView && document && bScrollerShown && gfnScrolledHook) gfnScrolledHook(pScrollView);
-  if (LWindow* hosted = LWindowFromView(document); hosted && !hosted->bTopLevel && hosted->pScrollHost) {
-    if (hosted->bScrollsHorizontally) hosted->OnHScroll(0, 0);
-    if (hosted->bScrollsVertically) hosted->OnVScroll(0);
+  if (LWindow* hosted = LWindowFromView(document); hosted && !hosted->IsTopLevel() && hosted->ScrollHost()) {
+    if (hosted->ScrollsHorizontally()) hosted->OnHScroll(0, 0);
+    if (hosted->ScrollsVertically()) hosted->OnVScroll(0);
   }
   // Everything now in view is drawn afresh.
   viewport()->update();

@@ -39,9 +39,8 @@ void LMacWindowManager::closeWindow() {
   pNSWindow->setDelegate(nullptr);
   if (pNSWindow->isFullScreen()) pNSWindow->showNormal();
   pNSWindow->hide();
-  // The close may come from an event of this very window: it goes once that
-  // event is done.
-  pNSWindow->deleteLater();
+  // The window itself goes with its owner (once the event being handled is
+  // done); from now on this manager no longer knows it.
   pNSWindow = nullptr;
 }
 
@@ -75,10 +74,7 @@ void LMacWindowManager::updateCharacterSize() {
     fCharHeightPixels = float(fCharHeightPoints * scale);
   }
   auto copyInto = [&](LWindow* window) {
-    window->fCharWidth = fCharWidthPixels;
-    window->fCharHeight = fCharHeightPixels;
-    window->fCharWidthPt = fCharWidthPoints;
-    window->fCharHeightPt = fCharHeightPoints;
+    window->SetCharMetrics(fCharWidthPixels, fCharHeightPixels, fCharWidthPoints, fCharHeightPoints);
   };
   copyInto(pWindow);
   for (LWindow* embedded : arrEmbeddedWindows) {
@@ -91,7 +87,7 @@ bool LMacWindowManager::isWindowInFullScreen() const {
 }
 
 bool LMacWindowManager::IsHandlerWindowValid(LWindow* window) const {
-  return window && window->IsCreated() && window->pView->window() == pNSWindow;
+  return window && window->IsCreated() && window->View()->window() == pNSWindow;
 }
 
 void LMacWindowManager::cancel(bool bOfferedToKeyHandler) {
@@ -115,7 +111,7 @@ bool LMacWindowManager::windowShouldClose() {
 void LMacWindowManager::windowDidBecomeKey() {
   if (!pWindow) return;
   pWindow->HideBubbleTip();
-  if (pWindow->bCreated && pWindow->IsCreated()) {
+  if (pWindow->IsBuilt() && pWindow->IsCreated()) {
     pWindow->UpdateControls();
     if (pNSWindow) pNSWindow->update();
   }
@@ -182,13 +178,13 @@ void LMacWindowManager::windowDidResize(const QRect& rcPrevious) {
   if (!IsHandlerWindowValid(window)) return;
   if (handler->iSizingMessage >= 0 && pNSWindow->screen() && !bApplyingSizedFrame) {
     const QRect frame = pNSWindow->geometry();
-    const double scale = LWindow::GetBackingScale(window->pView);
+    const double scale = LWindow::GetBackingScale(window->View());
     i32 rect[4];
     rect[0] = i32(frame.x() * scale);
     rect[1] = i32(frame.y() * scale);
     rect[2] = rect[0] + i32(frame.width() * scale);
     rect[3] = rect[1] + i32(frame.height() * scale);
-    (void)LSendInterWinMessage(window->pView, u32(handler->iSizingMessage), u64(ResizeEdgeCode(rcPrevious, frame)),
+    (void)LSendInterWinMessage(window->View(), u32(handler->iSizingMessage), u64(ResizeEdgeCode(rcPrevious, frame)),
                                u64(reinterpret_cast<uintptr_t>(rect)));
     const QRect wanted(int(std::lround(rect[0] / scale)), int(std::lround(rect[1] / scale)),
                        int(std::lround((rect[2] - rect[0]) / scale)), int(std::lround((rect[3] - rect[1]) / scale)));
@@ -209,7 +205,8 @@ void LMacWindowManager::windowDidResize(const QRect& rcPrevious) {
 
 void LMacWindowManager::windowDidChangeBackingProperties(double fOldScale) {
   if (!pWindow || !pNSWindow) return;
-  if (int(fOldScale) == int(LScreenScale(pNSWindow->screen()))) return;
+  // Fractional scales count: a move from 1 to 1.5 changes every pixel size.
+  if (fOldScale == LScreenScale(pNSWindow->screen())) return;
   updateCharacterSize();
   if (pResizableHandler) pResizableHandler->Relayout();
   pNSWindow->update();

@@ -23,8 +23,8 @@ class LMacWindowManager {
   LMacWindowManager(const LMacWindowManager&) = delete;
   LMacWindowManager& operator=(const LMacWindowManager&) = delete;
 
-  // Detaches from the LWindow and closes the platform window (deleted once
-  // the event being handled is done).
+  // Detaches from the LWindow and the platform window and hides that (its
+  // owner deletes it).
   void closeWindow();
   void relayoutControls();
   void addEmbeddedWindow(LWindow* window);

@@ -1,5 +1,4 @@
-// Dialogs made from templates, the standard button row and the measuring
-// helpers that build functions lay controls out with.
+// Dialogs made from templates, the standard button row and message boxes.
 #include "gui/LWindow.h"
 
 #include <QApplication>
@@ -32,7 +31,7 @@ bool IsPanelDialog(const LWindow* window) {
 }
 
 void RunMessageBox(LWindow* window, const char* text, const char* title, i32 style) {
-  LMessageBox box(window->pView, text, title);
+  LMessageBox box(window->View(), text, title);
   box.iAlertStyle = style;
   (void)box.Run();
 }
@@ -41,7 +40,7 @@ void RunMessageBox(LWindow* window, const char* text, const char* title, i32 sty
 
 bool LWindow::CreateFromTemplate(const LDialogTemplate* dialogTemplate) {
   if (!dialogTemplate) return false;
-  if (pView) {
+  if (View()) {
     CenterOnOwner();
     Show(true);
     return true;
@@ -56,11 +55,12 @@ bool LWindow::CreateFromTemplate(const LDialogTemplate* dialogTemplate) {
 }
 
 void LWindow::SetTitle(const char* text) {
-  if (!pNSWindow || !(pNSWindow->styleMask() & kLStyleTitled)) return;
-  pNSWindow->setWindowTitle(LQStringFromUTF8(text));
+  LCocoaWindowImpl* window = PlatformWindow();
+  if (!window || !(window->styleMask() & kLStyleTitled)) return;
+  window->setWindowTitle(LQStringFromUTF8(text));
 }
 
-void LWindow::LayoutDialogButtons(i32 x, i32 y, i32 w, i32 h) {
+void LWindowControls::LayoutDialogButtons(i32 x, i32 y, i32 w, i32 h) {
   auto* ok = LFindControl<LCocoaButtonImpl>(this, i32(kLCmdOK));
   auto* cancel = LFindControl<LCocoaButtonImpl>(this, i32(kLCmdCancel));
   auto* help = LFindControl<LCocoaButtonImpl>(this, i32(kLCmdHelp));
@@ -81,99 +81,6 @@ void LWindow::LayoutDialogButtons(i32 x, i32 y, i32 w, i32 h) {
   }
   if (cancel) SetViewFrame(cancel, right - width, top, width, rowHeight);
   if (help) SetViewFrame(help, x + margin, top, rowHeight, rowHeight);
-}
-
-i32 LWindow::MeasureTextWidth(i32 id, const char* text) const {
-  QFont font = QApplication::font();
-  if (id > 0) {
-    QWidget* control = FindControlById(pView, id);
-    if (!control) return 0;
-    font = control->font();
-  }
-  const double width = QFontMetricsF(font).horizontalAdvance(LQStringFromUTF8(text));
-  return i32(std::ceil(width * GetScale()));
-}
-
-i32 LWindow::MeasureItemTextWidth(i32 id) const {
-  char text[kLTextSize];
-  GetLabelText(id, text);
-  return MeasureTextWidth(id, text);
-}
-
-i32 LWindow::MeasureTextHeight(const QFont* font, const char* text, i32 width) const {
-  if (!font || !text || !*text) return 0;
-  const double scale = GetScale();
-  QString value = LQStringFromUTF8(text);
-  value.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QTextLayout layout(value, *font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  int lines = 0;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width / scale);
-    ++lines;
-  }
-  layout.endLayout();
-  if (lines == 0) return 0;
-  const double pointSize = font->pointSizeF() > 0 ? font->pointSizeF() : font->pixelSize();
-  const double gap = std::floor(pointSize / 3);
-  return i32(std::ceil(scale * (lines * pointSize + (lines + 1) * gap)));
-}
-
-i32 LWindow::MeasureLabelTextHeight(const char* text, i32 width) const {
-  QFont label = QApplication::font();
-  label.setPointSize(LGetSystemFontSize());
-  return MeasureTextHeight(&label, text, width);
-}
-
-i32 LWindow::MeasureItemTextHeight(i32 id, i32 width) const {
-  QWidget* control = FindControlById(pView, id);
-  if (!control) return 0;
-  char text[kLTextSize];
-  GetLabelText(id, text);
-  const QFont font = control->font();
-  return MeasureTextHeight(&font, text, width);
-}
-
-void LWindow::SetControlFont(QWidget* view, const LGuiFont* font) {
-  if (!view || !font || !font->pFont) return;
-  QWidget* target = view;
-  if (auto* scroller = qobject_cast<QScrollArea*>(view); scroller && scroller->widget()) target = scroller->widget();
-  QFont applied = *font->pFont;
-  const double scale = GetBackingScale(target);
-  applied.setPointSizeF(std::max(1.0, font->pFont->pointSizeF() / scale));
-  applied.setUnderline(font->bUnderline);
-  applied.setStrikeOut(font->bStrikeout);
-  target->setFont(applied);
-}
-
-void LWindow::GetViewFont(LGuiFont* font, QWidget* view, i32 delta, bool bBold, bool bUnderline) {
-  if (!font) return;
-  const bool bOwnFont = view && view->testAttribute(Qt::WA_SetFont);
-  if (bOwnFont) {
-    const QFont current = view->font();
-    const QByteArray family = current.family().toUtf8();
-    font->BuildFont(family.constData(), bBold, /*italic=*/false, /*weight=*/0, float(current.pointSizeF() + delta));
-  } else {
-    font->BuildFont(nullptr, bBold, /*italic=*/false, /*weight=*/0, float(LGetSystemFontSize() + delta));
-  }
-  font->bUnderline = bUnderline;
-}
-
-i32 LWindow::GetButtonIdealWidth(i32 id) const {
-  auto* button = LFindControl<LCocoaButtonImpl>(this, id);
-  if (!button) return 0;
-  return i32(double(button->sizeHint().width() + 4) * GetScale());
-}
-
-i32 LWindow::GetOKButtonWidth() const {
-  return std::max(GetButtonIdealWidth(i32(kLCmdOK)), i32(96 * GetScale()));
-}
-
-i32 LWindow::GetCharWidths24() const {
-  return i32(24 * fCharWidth + 0.5f);
 }
 
 void LWindow::MessageBox(const char* text, const char* title) {

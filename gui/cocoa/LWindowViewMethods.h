@@ -49,18 +49,6 @@ void LoseEditControlFocus(QWidget* view);
 // Ends editing at once in the window that holds view.
 void EndEditing(QWidget* topLevel);
 
-// The view that contains the control (the view itself when none was set).
-QWidget* GetControlContainer(QWidget* view);
-void SetControlContainer(QWidget* view, QWidget* container);
-// Moves, resizes or sets the frame of the view in points, keeping the other
-// half of the frame.
-void SetLWindowOrigin(QWidget* view, int x, int y);
-void SetLWindowSize(QWidget* view, int width, int height);
-void SetLWindowRect(QWidget* view, int x, int y, int width, int height);
-// True binds the cursor now shown to the view as its default cursor; false
-// removes it.
-void SetDefaultCursor(QWidget* view, bool bSet);
-
 // The view is still part of a window: it has a parent or is itself a window.
 bool IsInHierarchy(const QWidget* view);
 

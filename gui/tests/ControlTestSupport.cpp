@@ -33,14 +33,14 @@ ShownControlDialog::ShownControlDialog(std::function<void(ControlDialog*)> fnBui
   dialog.Create(width, height, kLStyleDialog, /*bPanel=*/false, nullptr);
   (void)dialog.ShowModeless(nullptr, kLPlaceOnScreen, /*bShow=*/true);
   // Focus moves only inside the active window.
-  if (dialog.pNSWindow) (void)QTest::qWaitForWindowActive(dialog.pNSWindow, 2000);
+  if (dialog.PlatformWindow()) (void)QTest::qWaitForWindowActive(dialog.PlatformWindow(), 2000);
   dialog.commands.clear();
 }
 
 ShownControlDialog::~ShownControlDialog() {
-  if (dialog.pView) dialog.Destroy();
+  if (dialog.View()) dialog.Destroy();
 }
 
 QWidget* ShownControlDialog::Control(i32 id) {
-  return LWindow::FindControlById(dialog.pView, id);
+  return LWindow::FindControlById(dialog.View(), id);
 }

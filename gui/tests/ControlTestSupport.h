@@ -5,6 +5,7 @@
 
 #include "WindowTestSupport.h"
 #include "gui/LDialog.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
 
 class QWidget;
 

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "ControlTestSupport.h"
+#include "gui/LControlFormats.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LCocoaTooltipView.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
-#include "gui/cocoa/LControlFormats.h"
 
 using KWindowTest::WaitFor;
 
@@ -29,7 +29,7 @@ TEST_F(WindowTest, BubbleTipGoesBelowTheControlOrAboveItWhenThereIsNoRoom) {
   });
   QWidget* field = dialog.Control(kField);
   dialog->ShowBubbleTipAtControl(kField, "Please input a number between 1 and 99");
-  LCocoaTooltipImpl* tip = dialog->bubbleTip.tip;
+  LCocoaTooltipImpl* tip = dialog->WindowBubbleTip()->tip.get();
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(tip->isShown());
   EXPECT_EQ(tip->tooltipPlace(), 1);
@@ -40,7 +40,7 @@ TEST_F(WindowTest, BubbleTipGoesBelowTheControlOrAboveItWhenThereIsNoRoom) {
 
   // The same window moved to the bottom of the screen: the tip goes above.
   dialog->HideBubbleTip();
-  QWidget* window = dialog->pNSWindow;
+  QWidget* window = dialog->PlatformWindow();
   const int fieldBottom = field->mapToGlobal(QPoint(0, field->height())).y();
   window->move(window->pos() + QPoint(0, ScreenRect().bottom() - 5 - fieldBottom));
   ASSERT_TRUE(WaitFor([&] { return field->mapToGlobal(QPoint(0, field->height())).y() > ScreenRect().bottom() - 10; }));
@@ -59,14 +59,14 @@ TEST_F(WindowTest, BubbleTipHidesOnAClickAndGoesWithItsWindow) {
     d->AddPushButton(302, "Check", 20, 60, 80, 24);
   });
   dialog->ShowBubbleTipAtControl(kField, "Required");
-  ASSERT_TRUE(dialog->bubbleTip.tip->isShown());
+  ASSERT_TRUE(dialog->WindowBubbleTip()->tip->isShown());
   QTest::mouseClick(dialog.Control(302), Qt::LeftButton);
-  EXPECT_FALSE(dialog->bubbleTip.tip->isShown());
+  EXPECT_FALSE(dialog->WindowBubbleTip()->tip->isShown());
   // Showing needs a control with the id.
   dialog->ShowBubbleTipAtControl(999, "nowhere");
-  EXPECT_FALSE(dialog->bubbleTip.tip->isShown());
+  EXPECT_FALSE(dialog->WindowBubbleTip()->tip->isShown());
   dialog->ShowBubbleTipAtControl(kField, "Required");
-  EXPECT_TRUE(dialog->bubbleTip.tip->isShown());
+  EXPECT_TRUE(dialog->WindowBubbleTip()->tip->isShown());
   // The fixture's check that no window is left covers the balloon too.
 }
 
@@ -74,8 +74,8 @@ TEST_F(WindowTest, BubbleTipAtAPointStaysOnTheScreen) {
   ShownControlDialog dialog([](ControlDialog*) {});
   const double scale = dialog->GetScale();
   // Near the window's top-left corner there is room below and to the right.
-  dialog->ShowBubbleTipAtPoint(&dialog->bubbleTip, "Here", i32(10 * scale), i32(10 * scale));
-  LCocoaTooltipImpl* tip = dialog->bubbleTip.tip;
+  dialog->ShowBubbleTipAtPoint(dialog->WindowBubbleTip(), "Here", i32(10 * scale), i32(10 * scale));
+  LCocoaTooltipImpl* tip = dialog->WindowBubbleTip()->tip.get();
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(tip->isShown());
   EXPECT_TRUE(ScreenRect().contains(tip->geometry()));
@@ -129,10 +129,10 @@ TEST_F(WindowTest, BubbleTipHidesWhenAnotherWindowBecomesActive) {
     LTextInputFormat format;
     d->AddTextInput(kField, &format, 20, 20, 150);
   });
-  if (!dialog->pNSWindow->isActiveWindow()) GTEST_SKIP() << "the platform activates no window";
+  if (!dialog->PlatformWindow()->isActiveWindow()) GTEST_SKIP() << "the platform activates no window";
   dialog->ShowBubbleTipAtControl(kField, "Required");
-  ASSERT_TRUE(dialog->bubbleTip.tip->isShown());
+  ASSERT_TRUE(dialog->WindowBubbleTip()->tip->isShown());
   ShownControlDialog other([](ControlDialog*) {});
-  ASSERT_TRUE(WaitFor([&] { return other->pNSWindow->isActiveWindow(); }));
-  EXPECT_FALSE(dialog->bubbleTip.tip->isShown());
+  ASSERT_TRUE(WaitFor([&] { return other->PlatformWindow()->isActiveWindow(); }));
+  EXPECT_FALSE(dialog->WindowBubbleTip()->tip->isShown());
 }

@@ -3,9 +3,9 @@
 #include <QTest>
 
 #include "ControlTestSupport.h"
+#include "gui/LControlFormats.h"
 #include "gui/cocoa/LCocoaButtonDropDownImpl.h"
 #include "gui/cocoa/LCocoaButtonImpl.h"
-#include "gui/cocoa/LControlFormats.h"
 #include "gui/cocoa/LCoolButtonContainer.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiBrush.h"
@@ -121,7 +121,7 @@ TEST_F(WindowTest, RadioGroupsReportTheChosenIdAndGroupBoxesSeparateThem) {
   EXPECT_FALSE(dialog->IsButtonChecked(31)) << "the group still excludes after a cleared choice";
   dialog->TakeCommands();
   // Clicks land on the control under the mouse, not on a group's cover.
-  QWidget* content = dialog->pView;
+  QWidget* content = dialog->View();
   QWidget* apply = dialog.Control(50);
   EXPECT_EQ(content->childAt(apply->geometry().center()), apply);
   QWidget* radio = dialog.Control(31);

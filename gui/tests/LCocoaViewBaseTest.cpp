@@ -48,7 +48,7 @@ class ViewTest : public WindowTest {
     scale = window.GetScale();
   }
   void TearDown() override {
-    if (window.pView) window.EndDialog(kLCmdOK);
+    if (window.View()) window.EndDialog(kLCmdOK);
     WindowTest::TearDown();
   }
   // A point given in pixels, as the toolkit wants it (points).
@@ -66,49 +66,49 @@ class ViewTest : public WindowTest {
 
 TEST_F(ViewTest, MouseClicksArriveInDevicePixels) {
   MouseLog log;
-  log.Attach(&window, window.pView);
-  QTest::mouseClick(window.pView, Qt::LeftButton, Qt::NoModifier, At(40, 20));
-  QTest::mouseDClick(window.pView, Qt::LeftButton, Qt::NoModifier, At(40, 20));
-  QTest::mouseClick(window.pView, Qt::LeftButton, Qt::MetaModifier, At(60, 30));
-  QTest::mouseClick(window.pView, Qt::RightButton, Qt::NoModifier, At(60, 30));
+  log.Attach(&window, window.View());
+  QTest::mouseClick(window.View(), Qt::LeftButton, Qt::NoModifier, At(40, 20));
+  QTest::mouseDClick(window.View(), Qt::LeftButton, Qt::NoModifier, At(40, 20));
+  QTest::mouseClick(window.View(), Qt::LeftButton, Qt::MetaModifier, At(60, 30));
+  QTest::mouseClick(window.View(), Qt::RightButton, Qt::NoModifier, At(60, 30));
   // The double click: the first click as usual, the second as a double
   // click. Control-click (Meta here) is a right click only.
   // (the toolkit's double click arrives as the second press itself).
   EXPECT_EQ(log.events, (std::vector<std::string>{"down 40,20", "up 40,20", "dbl 40,20", "rdown 60,30", "up 60,30",
                                                   "rdown 60,30", "rup 60,30"}));
   log.Detach();
-  QTest::mouseClick(window.pView, Qt::LeftButton, Qt::NoModifier, At(40, 20));
+  QTest::mouseClick(window.View(), Qt::LeftButton, Qt::NoModifier, At(40, 20));
   EXPECT_EQ(log.events.size(), 7u);
 }
 
 TEST_F(ViewTest, WheelStepsRoundAwayFromZero) {
   MouseLog log;
-  log.Attach(&window, window.pView);
-  Wheel(window.pView, QPoint(0, 120), QPoint());  // one notch of a wheel mouse
-  Wheel(window.pView, QPoint(0, -120), QPoint());
-  Wheel(window.pView, QPoint(0, 0), QPoint(0, 1));  // a touchpad
-  Wheel(window.pView, QPoint(120, 0), QPoint());
+  log.Attach(&window, window.View());
+  Wheel(window.View(), QPoint(0, 120), QPoint());  // one notch of a wheel mouse
+  Wheel(window.View(), QPoint(0, -120), QPoint());
+  Wheel(window.View(), QPoint(0, 0), QPoint(0, 1));  // a touchpad
+  Wheel(window.View(), QPoint(120, 0), QPoint());
   EXPECT_EQ(log.events, (std::vector<std::string>{"wheel 8,0", "wheel -8,0", "wheel 1,0", "hwheel 8,0"}));
 }
 
 TEST_F(ViewTest, DisabledViewDeliversNoMouseEvents) {
   MouseLog log;
-  log.Attach(&window, window.pView);
-  static_cast<LCocoaWindowContentView*>(window.pView)->setContentEnabled(false);
-  QTest::mouseClick(window.pView, Qt::LeftButton, Qt::NoModifier, At(40, 20));
+  log.Attach(&window, window.View());
+  static_cast<LCocoaWindowContentView*>(window.View())->setContentEnabled(false);
+  QTest::mouseClick(window.View(), Qt::LeftButton, Qt::NoModifier, At(40, 20));
   EXPECT_TRUE(log.events.empty());
 }
 
 TEST_F(ViewTest, HandlerDestroyedFirstLeavesTheView) {
   auto* log = new MouseLog;
-  log->Attach(&window, window.pView);
+  log->Attach(&window, window.View());
   delete log;
-  EXPECT_EQ(static_cast<LCocoaViewBase*>(window.pView)->mouseHandler(), nullptr);
-  QTest::mouseClick(window.pView, Qt::LeftButton, Qt::NoModifier, At(40, 20));
+  EXPECT_EQ(static_cast<LCocoaViewBase*>(window.View())->mouseHandler(), nullptr);
+  QTest::mouseClick(window.View(), Qt::LeftButton, Qt::NoModifier, At(40, 20));
 }
 
 TEST_F(ViewTest, ContentViewKeepsControlsThatWereDisabledOnTheirOwn) {
-  auto* content = static_cast<LCocoaWindowContentView*>(window.pView);
+  auto* content = static_cast<LCocoaWindowContentView*>(window.View());
   auto* a = new QLineEdit(content);
   auto* b = new QLineEdit(content);
   b->setEnabled(false);
@@ -133,18 +133,19 @@ TEST_F(ViewTest, KeysReachTheKeyHandlerWithCharacters) {
     }
   } keys;
   keys.Attach(&window);
-  QTest::keyClick(window.pNSWindow, Qt::Key_A);
-  QTest::keyClick(window.pNSWindow, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(window.pNSWindow, Qt::Key_A, Qt::ShiftModifier);
+  QTest::keyClick(window.PlatformWindow(), Qt::Key_A);
+  QTest::keyClick(window.PlatformWindow(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window.PlatformWindow(), Qt::Key_A, Qt::ShiftModifier);
+  // A letter is named in upper case; the character is the one typed.
   // Command (Control here) with A goes to OnKeyDown only; a modifier key
   // going down is reported by its bit alone.
-  EXPECT_EQ(keys.downs, (std::vector<u32>{'a', kLKeyCommand, kLKeyCommand | 'a', kLKeyShift, kLKeyShift | 'a'}));
+  EXPECT_EQ(keys.downs, (std::vector<u32>{'A', kLKeyCommand, kLKeyCommand | 'A', kLKeyShift, kLKeyShift | 'A'}));
   EXPECT_EQ(keys.chars, "aa");
   keys.Detach();
 }
 
 TEST_F(ViewTest, EditingEndsOncePerEventLoopTurn) {
-  auto* edit = new QLineEdit(window.pView);
+  auto* edit = new QLineEdit(window.View());
   edit->show();
   int finished = 0;
   QObject::connect(edit, &QLineEdit::editingFinished, [&] { ++finished; });
@@ -152,10 +153,10 @@ TEST_F(ViewTest, EditingEndsOncePerEventLoopTurn) {
     SCOPED_TRACE(turn);
     edit->setFocus();
     QTest::keyClicks(edit, "x");
-    LWindowSpecific::LoseEditControlFocus(window.pView);
+    LWindowSpecific::LoseEditControlFocus(window.View());
     edit->setFocus();
     QTest::keyClicks(edit, "y");
-    LWindowSpecific::LoseEditControlFocus(window.pView);  // same turn: nothing
+    LWindowSpecific::LoseEditControlFocus(window.View());  // same turn: nothing
     EXPECT_EQ(finished, turn + 1);
     QCoreApplication::processEvents();  // the next turn may end editing again
   }
@@ -166,7 +167,7 @@ TEST_F(ViewTest, ContentViewPaintsTheBoundBackground) {
   LBackgroundPainter painter;
   painter.iMode = 1;
   painter.crSolid = LGuiColorRef{LMakeRGBColor(200, 10, 20)};
-  auto* content = static_cast<LCocoaWindowContentView*>(window.pView);
+  auto* content = static_cast<LCocoaWindowContentView*>(window.View());
   content->setBackgroundPainter(&painter);
   EXPECT_EQ(painter.pWindow, &window);
   const QImage image = content->grab().toImage();
@@ -188,23 +189,23 @@ TEST_F(ViewTest, DisplaysAndBars) {
   EXPECT_EQ(rect[0] | rect[1] | rect[2] | rect[3], 0);
 
   // A status bar band comes off the size but not off the client size.
-  auto* bar = new QWidget(window.pView);
+  auto* bar = new QWidget(window.View());
   LSetViewTag(bar, 800);
   bar->show();
-  EXPECT_EQ(LGetStatusBarHeight(window.pView), int(30 * scale));
+  EXPECT_EQ(LGetStatusBarHeight(window.View()), int(30 * scale));
   i32 w, h, cw, ch;
   window.GetSize(&w, &h);
   window.GetClientSize(&cw, &ch);
   EXPECT_EQ(h, ch - int(30 * scale));
   i32 width = cw;
   i32 height = ch;
-  LWindow::LayoutStatusBarControl(window.pView, &width, &height);
+  LWindow::LayoutStatusBarControl(window.View(), &width, &height);
   EXPECT_EQ(height, ch - int(30 * scale));
   i32 x, y, bw, bh;
   ASSERT_TRUE(window.GetItemRect(800, &x, &y, &bw, &bh));
   EXPECT_EQ(y + bh, ch);
   EXPECT_EQ(bw, cw);
   bar->hide();
-  EXPECT_EQ(LGetStatusBarHeight(window.pView), 0);
-  EXPECT_TRUE(LIsViewVisibleToUser(window.pView));
+  EXPECT_EQ(LGetStatusBarHeight(window.View()), 0);
+  EXPECT_TRUE(LIsViewVisibleToUser(window.View()));
 }

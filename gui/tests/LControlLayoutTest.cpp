@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "ControlTestSupport.h"
+#include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
 #include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
-#include "gui/cocoa/LControlFormats.h"
 #include "gui/views/LGuiFont.h"
 
 using KWindowTest::After;
@@ -54,7 +54,7 @@ TEST_F(WindowTest, WidthsOfTextsAndButtons) {
   EXPECT_GE(dialog->GetOKButtonWidth(), i32(96 * scale));
   EXPECT_GT(dialog->GetButtonIdealWidth(i32(kLCmdCancel)), 0);
   EXPECT_EQ(dialog->GetButtonIdealWidth(5), 0) << "a label is no button";
-  EXPECT_EQ(dialog->GetCharWidths24(), i32(24 * dialog->fCharWidth + 0.5f));
+  EXPECT_EQ(dialog->GetCharWidths24(), i32(24 * dialog->CharWidth() + 0.5f));
 }
 
 TEST_F(WindowTest, ControlFontIsGivenInPixelsAndShownInPoints) {
@@ -77,7 +77,7 @@ TEST_F(WindowTest, PicturesTakeTheFirstImagesSizeOnlyWhenMadeEmpty) {
   });
   QImage image(40, 30, QImage::Format_RGB32);
   image.fill(Qt::darkGreen);
-  LCocoaImageControlImpl empty(dialog->pView, QRect());
+  LCocoaImageControlImpl empty(dialog->View(), QRect());
   empty.setImageWithResourceImage(image);
   EXPECT_EQ(empty.size(), QSize(40, 30));
   dialog->SetImageFromResourceImage(7, image);
@@ -96,7 +96,7 @@ TEST_F(WindowTest, GroupBoxWithAnEmptyTitleShowsNoneAndLiesBelowOtherControls) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->title().isEmpty());
   QWidget* button = dialog.Control(9);
-  EXPECT_EQ(dialog->pView->childAt(button->geometry().center()), button);
+  EXPECT_EQ(dialog->View()->childAt(button->geometry().center()), button);
 }
 
 TEST_F(WindowTest, EditSelectionOfTheInputBeingEdited) {
@@ -141,7 +141,7 @@ TEST_F(WindowTest, TemplateOverAViewWithoutWindowRunsWithoutOwnerCentredOnTheScr
   dialog.fnOnReady = [&] {
     After(0, [&] {
       ownerSeen = dialog.GetOwner();
-      centre = dialog.pNSWindow->frameGeometry().center();
+      centre = dialog.PlatformWindow()->frameGeometry().center();
       dialog.SendCommand(kLCmdOK);
     });
   };

@@ -17,6 +17,8 @@ struct Page : LDialog {
   int iVScrolls = 0;
   void OnHScroll(i32 code, i32 value) override { ++iHScrolls; }
   void OnVScroll(i32 code) override { ++iVScrolls; }
+  void Host(QWidget* view) { AttachHostedView(view); }
+  void Unhost() { ReleasePlatform(); }
 };
 
 }  // namespace
@@ -29,19 +31,18 @@ TEST_F(WindowTest, ScrollContainerReportsScrolling) {
   LDialog window;
   window.Create(300, 200, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(window.ShowModeless(nullptr, kLPlaceAsCreated, true));
-  auto* scroll = new LCustomCocoaScrollView(window.pView, QRect(10, 10, 100, 80), 42);
+  auto* scroll = new LCustomCocoaScrollView(window.View(), QRect(10, 10, 100, 80), 42);
   scroll->show();
-  EXPECT_EQ(LWindow::FindControlById(window.pView, 42), scroll);
+  EXPECT_EQ(LWindow::FindControlById(window.View(), 42), scroll);
 
   // An embedded page as the document, scrolling vertically only.
   Page page;
   auto* document = new LCocoaWindowContentView(nullptr, &page);
   document->resize(100, 1000);
   document->pBoundWindow = &page;
-  page.pView = document;
-  page.bScrollsVertically = true;
+  page.Host(document);
   int hostStandIn = 0;
-  page.pScrollHost = reinterpret_cast<LScrollView*>(&hostStandIn);
+  page.SetScrollHost(reinterpret_cast<LScrollView*>(&hostStandIn), /*bHorizontally=*/false, /*bVertically=*/true);
   scroll->setSubView(document);
   EXPECT_TRUE(scroll->hasSubView());
   gScrolledCalls = 0;  // the count is per run of this test
@@ -60,8 +61,8 @@ TEST_F(WindowTest, ScrollContainerReportsScrolling) {
   scroll->setScrollEnabled(true);
   EXPECT_TRUE(scroll->isScrollEnabled());
 
-  page.pView = nullptr;
-  page.pScrollHost = nullptr;
+  page.Unhost();
+  page.SetScrollHost(nullptr, false, false);
   LCustomCocoaScrollView::SetScrolledHook(nullptr);
   window.EndDialog(kLCmdOK);
 }

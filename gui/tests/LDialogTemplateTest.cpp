@@ -10,11 +10,11 @@
 #include <string>
 
 #include "ControlTestSupport.h"
+#include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
 #include "gui/LMessageBox.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
-#include "gui/cocoa/LControlFormats.h"
 
 using KWindowTest::After;
 using KWindowTest::WaitFor;
@@ -92,26 +92,26 @@ TEST_F(WindowTest, TemplateDialogEndedByOKSeesThePendingEditAndTheRadioChoice) {
     const LDialogTemplate t = NameTemplate(/*bClosable=*/true);
     dialog.fnOnReady = [&] {
       After(0, [&] {
-        EXPECT_EQ(dialog.pNSWindow->windowTitle().toStdString(), "New Location");
-        QWidget* input = LWindow::FindControlById(dialog.pView, kNameInput);
+        EXPECT_EQ(dialog.PlatformWindow()->windowTitle().toStdString(), "New Location");
+        QWidget* input = LWindow::FindControlById(dialog.View(), kNameInput);
         input->setFocus();
         QTest::keyClicks(input, "Back store");
-        QTest::mouseClick(LWindow::FindControlById(dialog.pView, kKindWeekly), Qt::LeftButton);
+        QTest::mouseClick(LWindow::FindControlById(dialog.View(), kKindWeekly), Qt::LeftButton);
         input->setFocus();
         QTest::keyClicks(input, " 2");
-        SaveScreenshotWhenAsked(dialog.pNSWindow);
+        SaveScreenshotWhenAsked(dialog.PlatformWindow());
         dialog.stored.clear();
         if (bByReturn) {
           QTest::keyClick(input, Qt::Key_Return);
         } else {
-          QTest::mouseClick(LWindow::FindControlById(dialog.pView, kLCmdOK), Qt::LeftButton);
+          QTest::mouseClick(LWindow::FindControlById(dialog.View(), kLCmdOK), Qt::LeftButton);
         }
       });
     };
     EXPECT_TRUE(dialog.RunModalFromTemplate(nullptr, &t));
     EXPECT_EQ(dialog.seenInOK, "Back store 2");
     EXPECT_TRUE(dialog.bWeeklyInOK);
-    EXPECT_EQ(dialog.pView, nullptr);
+    EXPECT_EQ(dialog.View(), nullptr);
   }
 }
 
@@ -122,12 +122,12 @@ TEST_F(WindowTest, TemplateDialogEndedByEscapeOrCancelAnswersFalse) {
     const LDialogTemplate t = NameTemplate(/*bClosable=*/true);
     dialog.fnOnReady = [&] {
       After(0, [&] {
-        QWidget* input = LWindow::FindControlById(dialog.pView, kNameInput);
+        QWidget* input = LWindow::FindControlById(dialog.View(), kNameInput);
         QTest::keyClicks(input, "typed");
         if (bEscape) {
           QTest::keyClick(input, Qt::Key_Escape);
         } else {
-          QTest::mouseClick(LWindow::FindControlById(dialog.pView, kLCmdCancel), Qt::LeftButton);
+          QTest::mouseClick(LWindow::FindControlById(dialog.View(), kLCmdCancel), Qt::LeftButton);
         }
       });
     };
@@ -142,7 +142,7 @@ TEST_F(WindowTest, TemplateLaysOutTheButtonRowAndHonoursTheCloseFlag) {
     NameDialog dialog;
     const LDialogTemplate t = NameTemplate(bClosable);
     ASSERT_TRUE(dialog.CreateFromTemplate(&t));
-    EXPECT_EQ(bool(dialog.pNSWindow->windowFlags() & Qt::WindowCloseButtonHint), bClosable);
+    EXPECT_EQ(bool(dialog.PlatformWindow()->windowFlags() & Qt::WindowCloseButtonHint), bClosable);
     i32 cw = 0, ch = 0;
     dialog.GetClientSize(&cw, &ch);
     const double scale = dialog.GetScale();
@@ -165,9 +165,9 @@ TEST_F(WindowTest, TemplateLaysOutTheButtonRowAndHonoursTheCloseFlag) {
     EXPECT_GE(ok[1], input[1] + input[3]);
     EXPECT_GE(ok[2], i32(96 * scale));
     // A second creation shows the same window instead of making another.
-    QWidget* first = dialog.pNSWindow;
+    QWidget* first = dialog.PlatformWindow();
     ASSERT_TRUE(dialog.CreateFromTemplate(&t));
-    EXPECT_EQ(dialog.pNSWindow, first);
+    EXPECT_EQ(dialog.PlatformWindow(), first);
     dialog.Destroy();
   }
 }
@@ -226,8 +226,8 @@ TEST_F(WindowTest, DialogBuiltInOnCreateRunsAtASizeInUnitsOfTwoPoints) {
   dialog.fnOnReady = [&] {
     After(0, [&] {
       dialog.GetClientSize(&w, &h);
-      QTest::keyClicks(LWindow::FindControlById(dialog.pView, 1), "7");
-      QTest::keyClick(LWindow::FindControlById(dialog.pView, 1), Qt::Key_Return);
+      QTest::keyClicks(LWindow::FindControlById(dialog.View(), 1), "7");
+      QTest::keyClick(LWindow::FindControlById(dialog.View(), 1), Qt::Key_Return);
     });
   };
   EXPECT_TRUE(dialog.CreateAndRunModal(nullptr, 100, 40));

@@ -9,10 +9,10 @@
 
 #include "ControlTestSupport.h"
 #include "foundation/LStringLongTemplate.h"
+#include "gui/LControlFormats.h"
 #include "gui/cocoa/LCocoaTextInputImpl.h"
 #include "gui/cocoa/LCocoaTextStaticImpl.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
-#include "gui/cocoa/LControlFormats.h"
 #include "gui/cocoa/LNumberValueFormatter.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiBrush.h"
@@ -120,13 +120,14 @@ TEST_F(WindowTest, NumberOnlyInputRefusesLettersWithABubbleTip) {
     QTest::keyClicks(input, c.typed);
     EXPECT_EQ(input->text().toStdString(), c.shown);
     if (!c.bRefused) continue;
-    ASSERT_TRUE(WaitFor([&] { return dialog->bubbleTip.tip && dialog->bubbleTip.tip->isShown(); }, 2000));
-    EXPECT_EQ(dialog->bubbleTip.tip->text().toStdString(), "You can only type a number here.");
-    EXPECT_EQ(dialog->bubbleTip.anchor, input);
+    ASSERT_TRUE(
+        WaitFor([&] { return dialog->WindowBubbleTip()->tip && dialog->WindowBubbleTip()->tip->isShown(); }, 2000));
+    EXPECT_EQ(dialog->WindowBubbleTip()->tip->text().toStdString(), "You can only type a number here.");
+    EXPECT_EQ(dialog->WindowBubbleTip()->anchor, input);
   }
   // Typing again takes the hint away.
   QTest::keyClicks(input, "3");
-  EXPECT_FALSE(dialog->bubbleTip.tip->isShown());
+  EXPECT_FALSE(dialog->WindowBubbleTip()->tip->isShown());
 }
 
 TEST(NumberValueFormatter, AcceptsIntegersWhileTyping) {
@@ -257,7 +258,7 @@ TEST_F(WindowTest, LabelBackgroundIsDrawnOnlyWithAVisibleBrush) {
   const LGuiSolidBrush clear(LMakeColorAlpha(0, 0, 255, 0));
   dialog->SetStaticBackgroundColor(1, &clear);
   // As the label shows inside its window.
-  auto shotOfLabel = [&] { return dialog->pView->grab(dialog.Control(1)->geometry()).toImage(); };
+  auto shotOfLabel = [&] { return dialog->View()->grab(dialog.Control(1)->geometry()).toImage(); };
   QImage shot = shotOfLabel();
   EXPECT_NE(QColor(shot.pixel(5, 5)), QColor(0, 0, 255));
   const LGuiSolidBrush blue(LMakeColorAlpha(0, 0, 255, 255));

@@ -22,7 +22,7 @@ class CancelDialog : public LKeyDialog {
 
   void OnCreate() override {
     Attach(this);
-    pEdit = new QLineEdit(pView);
+    pEdit = new QLineEdit(View());
     pEdit->setGeometry(10, 10, 100, 24);
   }
   void OnReady() override {
@@ -51,7 +51,7 @@ TEST_F(WindowTest, EscapeCancelsAModalDialogEvenFromATextInput) {
     dialog.Create(300, 100, kLStyleDialog, false, nullptr);
     dialog.fnOnReady = [&] {
       After(0, [&] {
-        QWidget* target = bFromEdit ? static_cast<QWidget*>(dialog.pEdit) : dialog.pNSWindow;
+        QWidget* target = bFromEdit ? static_cast<QWidget*>(dialog.pEdit) : dialog.PlatformWindow();
         QTest::keyClick(target, Qt::Key_Escape);
       });
     };
@@ -64,7 +64,7 @@ TEST_F(WindowTest, EscapeClosesAModelessDialog) {
   CancelDialog dialog;
   dialog.Create(300, 100, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, true));
-  QTest::keyClick(dialog.pNSWindow, Qt::Key_Escape);
+  QTest::keyClick(dialog.PlatformWindow(), Qt::Key_Escape);
   EXPECT_EQ(dialog.iCancels, 1);
   EXPECT_FALSE(dialog.IsCreated());
 }
@@ -76,7 +76,7 @@ TEST_F(WindowTest, KeyHandlerThatUsesEscapeKeepsTheWindowOpen) {
   bool bStillOpen = false;
   dialog.fnOnReady = [&] {
     After(0, [&] {
-      QTest::keyClick(dialog.pNSWindow, Qt::Key_Escape);
+      QTest::keyClick(dialog.PlatformWindow(), Qt::Key_Escape);
       bStillOpen = dialog.IsCreated();
       dialog.SendCommand(kLCmdOK);
     });
@@ -93,9 +93,9 @@ TEST_F(WindowTest, CloseButtonAsksOnCancelWhichMayRefuse) {
   bool bOpenAfterRefusal = false;
   dialog.fnOnReady = [&] {
     After(0, [&] {
-      dialog.pNSWindow->close();
+      dialog.PlatformWindow()->close();
       bOpenAfterRefusal = dialog.IsCreated() && dialog.IsVisible();
-      After(0, [&] { dialog.pNSWindow->close(); });
+      After(0, [&] { dialog.PlatformWindow()->close(); });
     });
   };
   EXPECT_FALSE(dialog.RunModal(nullptr, kLPlaceOnScreen));
@@ -111,7 +111,7 @@ TEST_F(WindowTest, EscapeClosesDialogsButNotOrdinaryWindows) {
       return true;
     }
     void OnReady() override {
-      After(0, [this] { QTest::keyClick(pNSWindow, Qt::Key_Escape); });
+      After(0, [this] { QTest::keyClick(PlatformWindow(), Qt::Key_Escape); });
     }
   };
   // A dialog without a key handler: the window manager cancels it.
@@ -124,7 +124,7 @@ TEST_F(WindowTest, EscapeClosesDialogsButNotOrdinaryWindows) {
   Plain window;
   window.Create(200, 100, kLStyleDialog, false, nullptr);
   window.Show(true);
-  QTest::keyClick(window.pNSWindow, Qt::Key_Escape);
+  QTest::keyClick(window.PlatformWindow(), Qt::Key_Escape);
   EXPECT_EQ(window.iCancels, 0);
   EXPECT_TRUE(window.IsCreated());
   window.EndDialog(kLCmdOK);

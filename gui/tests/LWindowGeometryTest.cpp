@@ -29,7 +29,7 @@ class GeometryTest : public WindowTest {
     scale = LWindow::GetBackingScale(nullptr);
   }
   void TearDown() override {
-    if (window.pView) window.Destroy();
+    if (window.View()) window.Destroy();
     WindowTest::TearDown();
   }
   // The visible area of the main screen in pixels.
@@ -60,7 +60,7 @@ TEST_F(GeometryTest, ClientSizeIsInDevicePixels) {
   window.GetClientSize(&w, &h);
   EXPECT_EQ(w, 400);
   EXPECT_EQ(h, 240);
-  EXPECT_EQ(window.pNSWindow->width(), int(400 / scale));
+  EXPECT_EQ(window.PlatformWindow()->width(), int(400 / scale));
   window.SetClientSize(500, 300, false);
   window.GetClientSize(&w, &h);
   EXPECT_EQ(w, 500);
@@ -80,9 +80,9 @@ TEST_F(GeometryTest, ClientSizeIsInDevicePixels) {
 TEST_F(GeometryTest, ControlFramesCountTheToolbarBand) {
   window.Create(400, 300, kLStyleDialog, false, nullptr);
   // A toolbar band of 56 pixels above the content view.
-  window.pNSWindow->setToolbarBandHeight(int(56 / scale));
-  EXPECT_EQ(LWindow::GetToolbarHeight(window.pView), 56);
-  auto* control = new QWidget(window.pView);
+  window.PlatformWindow()->setToolbarBandHeight(int(56 / scale));
+  EXPECT_EQ(LWindow::GetToolbarHeight(window.View()), 56);
+  auto* control = new QWidget(window.View());
   LSetViewTag(control, 5);
   window.SetViewFrame(control, 100, 60, 80, 20);
   EXPECT_EQ(control->geometry(), QRect(int(100 / scale), int(4 / scale), int(80 / scale), int(20 / scale)));
@@ -104,10 +104,10 @@ TEST_F(GeometryTest, CharacterMetricsComeFromTheSampleInPixels) {
   const QFontMetricsF metrics(QApplication::font());
   const float widthPt = float(
       std::round(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") / 62.0));
-  EXPECT_FLOAT_EQ(window.fCharWidthPt, widthPt);
-  EXPECT_FLOAT_EQ(window.fCharHeightPt, float(std::round(metrics.height())));
-  EXPECT_FLOAT_EQ(window.fCharWidth, window.fCharWidthPt * float(scale));
-  EXPECT_FLOAT_EQ(window.fCharHeight, window.fCharHeightPt * float(scale));
+  EXPECT_FLOAT_EQ(window.CharWidthPt(), widthPt);
+  EXPECT_FLOAT_EQ(window.CharHeightPt(), float(std::round(metrics.height())));
+  EXPECT_FLOAT_EQ(window.CharWidth(), window.CharWidthPt() * float(scale));
+  EXPECT_FLOAT_EQ(window.CharHeight(), window.CharHeightPt() * float(scale));
 }
 
 TEST_F(GeometryTest, PlacementComesBackAndStaysOnScreen) {
@@ -175,7 +175,7 @@ TEST_F(GeometryTest, StoredMaximizedDecidesOverTheDefault) {
     window.Create(300, 200, kLStyleFrameWindow, false, nullptr);
     ASSERT_TRUE(window.ShowModeless(nullptr, kLPlaceAsCreated, true));
     window.RestorePlacement("Test/Max", 300, 200, 50, 50, c.bDefault);
-    EXPECT_EQ(bool(window.pNSWindow->windowState() & Qt::WindowMaximized), c.bExpected);
+    EXPECT_EQ(bool(window.PlatformWindow()->windowState() & Qt::WindowMaximized), c.bExpected);
     window.EndDialog(kLCmdOK);
   }
 }
@@ -188,10 +188,10 @@ TEST_F(GeometryTest, CentringOnTheOwnerKeepsTheWindowOnScreen) {
   ASSERT_TRUE(owner.ShowModeless(nullptr, kLPlaceAsCreated, true));
   owner.SetWindowPosition(left, top);
   // Taller than the visible area: its bottom edge goes to the bottom.
-  window.Create(100, areaH + 200, kLStyleDialog, false, owner.pView);
+  window.Create(100, areaH + 200, kLStyleDialog, false, owner.View());
   window.CenterOnOwner();
-  EXPECT_EQ(window.iPositioned, 1);
-  const QRect frame = window.pNSWindow->frameGeometry();
+  EXPECT_EQ(window.Positioned(), 1);
+  const QRect frame = window.PlatformWindow()->frameGeometry();
   const QRect visible = QApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(frame.bottom(), visible.bottom());
   EXPECT_GE(frame.left(), visible.left());
@@ -226,8 +226,8 @@ TEST_F(GeometryTest, ResizeHandlerGetsTheClientSizeAndTheSizingMessage) {
   LInterWinMessageHandler::Register(&sizing, &window, 1);
   ASSERT_TRUE(window.ShowModeless(nullptr, kLPlaceAsCreated, true));
   EXPECT_GE(resizer.iCalls, 1);  // laid out when shown
-  const QRect before = window.pNSWindow->geometry();
-  window.pNSWindow->resize(before.width() + int(150 / scale), before.height() + int(40 / scale));
+  const QRect before = window.PlatformWindow()->geometry();
+  window.PlatformWindow()->resize(before.width() + int(150 / scale), before.height() + int(40 / scale));
   EXPECT_EQ(sizing.edge, 8u);  // right and bottom edges moved
   EXPECT_EQ(resizer.w, 400);
   EXPECT_EQ(resizer.h, 240);
@@ -263,11 +263,11 @@ TEST_F(GeometryTest, InterWindowMessagesReachTheRegisteredHandler) {
   } receiver;
   window.Create(100, 100, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(window.ShowModeless(nullptr, kLPlaceAsCreated, true));
-  EXPECT_FALSE(LSendInterWinMessage(window.pView, 7, 1, 0));  // nobody registered
+  EXPECT_FALSE(LSendInterWinMessage(window.View(), 7, 1, 0));  // nobody registered
   LInterWinMessageHandler::Register(&receiver, &window, 0);
-  EXPECT_TRUE(LSendInterWinMessage(window.pView, 7, 1, 0));
+  EXPECT_TRUE(LSendInterWinMessage(window.View(), 7, 1, 0));
   bool bFromWorker = false;
-  std::thread worker([&] { bFromWorker = LSendInterWinMessage(window.pView, 8, 2, 0); });
+  std::thread worker([&] { bFromWorker = LSendInterWinMessage(window.View(), 8, 2, 0); });
   ASSERT_TRUE(WaitFor([&] { return receiver.got.size() == 2; }));
   worker.join();
   EXPECT_TRUE(bFromWorker);
@@ -292,12 +292,12 @@ TEST_F(GeometryTest, ZoomCommandReplacesThePlatformZoom) {
   resizer.iZoomCommand = 700;
   zoomed.SetResizableHandler(&resizer);
   ASSERT_TRUE(zoomed.ShowModeless(nullptr, kLPlaceAsCreated, true));
-  zoomed.pNSWindow->setWindowState(Qt::WindowMaximized);
-  EXPECT_FALSE(zoomed.pNSWindow->windowState() & Qt::WindowMaximized);
+  zoomed.PlatformWindow()->setWindowState(Qt::WindowMaximized);
+  EXPECT_FALSE(zoomed.PlatformWindow()->windowState() & Qt::WindowMaximized);
   EXPECT_EQ(std::count(zoomed.commands.begin(), zoomed.commands.end(), 700u), 1);
   // Without a zoom command the platform zooms.
   resizer.iZoomCommand = -1;
-  zoomed.pNSWindow->setWindowState(Qt::WindowMaximized);
-  EXPECT_TRUE(zoomed.pNSWindow->windowState() & Qt::WindowMaximized);
+  zoomed.PlatformWindow()->setWindowState(Qt::WindowMaximized);
+  EXPECT_TRUE(zoomed.PlatformWindow()->windowState() & Qt::WindowMaximized);
   zoomed.EndDialog(kLCmdOK);
 }

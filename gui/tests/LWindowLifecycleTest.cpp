@@ -70,16 +70,16 @@ TEST_F(WindowTest, ShowSequenceRunsCreateThenReadyOnceVisible) {
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, /*bShow=*/true));
   // 'wrdy' is posted, so it has not arrived while the show ran.
   EXPECT_EQ(dialog.log, (std::vector<std::string>{"create"}));
-  EXPECT_TRUE(dialog.bCreated);
+  EXPECT_TRUE(dialog.IsBuilt());
   EXPECT_GE(dialog.iUpdates, 1);
   ASSERT_TRUE(WaitFor([&] { return CountOf(dialog.log, "ready") == 1; }));
   EXPECT_EQ(dialog.log, (std::vector<std::string>{"create", "wrdy", "ready"}));
   EXPECT_TRUE(dialog.bVisibleAtReady);
-  EXPECT_EQ(dialog.iPositioned, 2);
+  EXPECT_EQ(dialog.Positioned(), 2);
 
   dialog.EndDialog(kLCmdOK);
   EXPECT_FALSE(dialog.IsCreated());
-  EXPECT_EQ(dialog.pView, nullptr);
+  EXPECT_EQ(dialog.View(), nullptr);
   EXPECT_EQ(dialog.log.back(), "destroy");
 }
 
@@ -101,7 +101,7 @@ TEST_F(WindowTest, ModalRunAnswersHowItWasEnded) {
     EXPECT_EQ(dialog.RunModal(nullptr, kLPlaceOnScreen), c.bExpected);
     EXPECT_EQ(CountOf(dialog.log, c.slot), 1);
     EXPECT_FALSE(dialog.IsCreated());
-    EXPECT_FALSE(dialog.bRunningModal);
+    EXPECT_FALSE(dialog.IsRunningModal());
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(WindowTest, NestedModalLoopsEachEndTheirOwnRun) {
     outer.Create(400, 300, kLStyleDialog, false, nullptr);
     outer.fnOnReady = [&] {
       After(0, [&] {
-        inner.Create(200, 100, kLStyleDialog, false, outer.pView);
+        inner.Create(200, 100, kLStyleDialog, false, outer.View());
         inner.fnOnReady = [&] {
           if (bOuterFirst) {
             After(10, [&] { outer.SendCommand(kLCmdOK); });
@@ -172,7 +172,7 @@ TEST_F(WindowTest, NestedModalLoopsEachEndTheirOwnRun) {
       EXPECT_FALSE(bOuterResult);
       EXPECT_TRUE(bInnerResult);
     }
-    EXPECT_EQ(inner.iPositioned, 1);
+    EXPECT_EQ(inner.Positioned(), 1);
     EXPECT_FALSE(inner.IsCreated());
     EXPECT_FALSE(outer.IsCreated());
   }
@@ -186,7 +186,7 @@ TEST_F(WindowTest, CommandsPostedFromWorkerThreadsEndTheRightLoop) {
   outer.Create(400, 300, kLStyleDialog, false, nullptr);
   outer.fnOnReady = [&] {
     After(0, [&] {
-      inner.Create(200, 100, kLStyleDialog, false, outer.pView);
+      inner.Create(200, 100, kLStyleDialog, false, outer.View());
       inner.fnOnReady = [&] {
         // The worker ends the inner window with OK and then the outer one
         // with Cancel; both posts travel through the main loop in order.
@@ -242,7 +242,7 @@ TEST_F(WindowTest, CheckedSendOfNoCommandOnlyRefreshes) {
   RecordingDialog dialog;
   dialog.Create(200, 100, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceAsCreated, true));
-  auto* control = new QWidget(dialog.pView);
+  auto* control = new QWidget(dialog.View());
   // No command attached for the click kind: -1 refreshes the window only.
   int before = dialog.iUpdates;
   EXPECT_FALSE(LWindowSpecific::SendCommandWithKey(control, LEventKind::kClick, &dialog));
@@ -271,7 +271,7 @@ TEST_F(WindowTest, OKStoresThePendingEditBeforeOnOK) {
     std::string stored;
     std::string seenInOK;
     void OnCreate() override {
-      pEdit = new QLineEdit(pView);
+      pEdit = new QLineEdit(View());
       pEdit->setGeometry(10, 10, 120, 24);
       // A text input stores its value when its editing ends.
       QObject::connect(pEdit, &QLineEdit::editingFinished, [this] { stored = pEdit->text().toStdString(); });
@@ -321,13 +321,13 @@ TEST_F(WindowTest, ClosingAWindowEnablesItsOwnerAgain) {
   RecordingDialog dialog;
   owner.Create(300, 200, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(owner.ShowModeless(nullptr, kLPlaceAsCreated, true));
-  dialog.Create(200, 100, kLStyleDialog, false, owner.pView);
+  dialog.Create(200, 100, kLStyleDialog, false, owner.View());
   dialog.fnOnReady = [&] {
-    owner.pNSWindow->setEnabledFlag(false);
+    owner.PlatformWindow()->setEnabledFlag(false);
     After(0, [&] { dialog.SendCommand(kLCmdOK); });
   };
   EXPECT_TRUE(dialog.RunModal(&owner, kLPlaceOnOwner));
-  EXPECT_TRUE(owner.pNSWindow->enabled());
+  EXPECT_TRUE(owner.PlatformWindow()->enabled());
   owner.EndDialog(kLCmdOK);
 }
 
@@ -366,7 +366,7 @@ TEST_F(WindowTest, PanelDialogIsDestroyedByItsDestructor) {
   dialog->bIsPanel = true;
   dialog->Create(200, 100, kLStyleDialog, /*bPanel=*/true, nullptr);
   ASSERT_TRUE(dialog->ShowModeless(nullptr, kLPlaceAsCreated, true));
-  EXPECT_TRUE(dialog->pNSWindow->isPanel());
+  EXPECT_TRUE(dialog->PlatformWindow()->isPanel());
   delete dialog;  // still up: the destructor tears the window down
 }
 
@@ -378,8 +378,8 @@ TEST_F(WindowTest, RunModalInCharsSizesTheWindowInCharacterUnits) {
     dialog.GetClientSize(&w, &h);
     After(0, [&] { dialog.SendCommand(kLCmdOK); });
   };
-  const float charWidth = dialog.fCharWidth;
-  const float charHeight = dialog.fCharHeight;
+  const float charWidth = dialog.CharWidth();
+  const float charHeight = dialog.CharHeight();
   EXPECT_TRUE(dialog.RunModalInChars(nullptr, 30.0f, 10.0f));
   // Sizes go through whole points, so at most one point off per axis.
   const double scale = LWindow::GetBackingScale(nullptr);
@@ -404,7 +404,7 @@ TEST_F(WindowTest, CommandsHandedToTheHostReachTheOwner) {
   ASSERT_TRUE(owner.ShowModeless(nullptr, kLPlaceAsCreated, true));
   page.Create(100, 100, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(page.ShowModeless(&owner, kLPlaceOnOwner, true));
-  EXPECT_EQ(LWindow::FindCommandRoutingView(page.pView), owner.pView);
+  EXPECT_EQ(LWindow::FindCommandRoutingView(page.View()), owner.View());
   EXPECT_EQ(page.GetOwner(), &owner);
   page.PostCommandToHost(31);
   ASSERT_TRUE(WaitFor([&] { return CountOf(owner.log, "cmd31") == 1; }));
@@ -420,14 +420,14 @@ TEST_F(WindowTest, WindowWithChildWindowsClosesAndLeavesNoneAttached) {
   owner.Create(300, 200, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(owner.ShowModeless(nullptr, kLPlaceAsCreated, true));
   for (RecordingDialog* child : {&first, &second}) {
-    child->Create(100, 100, kLStyleDialog, false, owner.pView);
+    child->Create(100, 100, kLStyleDialog, false, owner.View());
     ASSERT_TRUE(child->ShowModeless(&owner, kLPlaceOnOwner, true));
-    child->pNSWindow->setParentWindow(owner.pNSWindow);
+    child->PlatformWindow()->setParentWindow(owner.PlatformWindow());
   }
-  EXPECT_TRUE(owner.pNSWindow->hasChildWindows());
+  EXPECT_TRUE(owner.PlatformWindow()->hasChildWindows());
   owner.EndDialog(kLCmdOK);
   for (RecordingDialog* child : {&first, &second}) {
-    EXPECT_EQ(child->pNSWindow->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(child->PlatformWindow()->windowHandle()->transientParent(), nullptr);
     EXPECT_TRUE(child->IsCreated());
     child->EndDialog(kLCmdOK);
   }

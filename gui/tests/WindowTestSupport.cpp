@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,6 +54,19 @@ bool WaitFor(const std::function<bool()>& cond, int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return cond();
+}
+
+void SaveScreen(QWidget* widget, const char* name) {
+  ASSERT_NE(widget, nullptr);
+  const char* binaryDir = getenv("KESTROVA_BINARY_DIR");
+  ASSERT_NE(binaryDir, nullptr);
+  const QString folder = QString::fromLocal8Bit(binaryDir) + QStringLiteral("/screens");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // Pending paints first, so the picture shows the state just reached.
+  QCoreApplication::processEvents();
+  const QPixmap shot = widget->grab();
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"), "PNG")) << name;
 }
 
 int CountRemainingWindows() {

@@ -6,6 +6,8 @@
 
 #include "foundation/LTypes.h"
 
+class QWidget;
+
 // Helpers of the window tests: a widgets application on the offscreen
 // platform with the library's main loop installed, and a fixture that checks
 // that no window is left over after each test.
@@ -21,6 +23,10 @@ double ExpectedScale();
 void After(int ms, std::function<void()> fn);
 // Runs the event loop until cond holds or ms passed; cond's last answer.
 bool WaitFor(const std::function<bool()>& cond, int ms = 5000);
+// Saves a picture of what the widget shows (its window frame left out) as
+// <build tree>/screens/<name>.png, so a reader can look at it; fails the
+// test when it cannot be written.
+void SaveScreen(QWidget* widget, const char* name);
 // Deletes the windows whose deletion is pending and answers how many
 // top-level windows remain.
 int CountRemainingWindows();

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "foundation/LBufferedFile.h"
 #include "foundation/LJobContext.h"
@@ -28,7 +31,7 @@ void LCodecSkip(LBufferedFile* file, u64 distance) {
 
 i64 LCodecBytesLeft(LBufferedFile* file) {
   struct stat info;
-  if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  if (file->Fd() < 0 || ::fstat(file->Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   const i64 position = file->Tell();
   if (position < 0) return -1;
   return info.st_size > position ? static_cast<i64>(info.st_size - position) : 0;
@@ -62,4 +65,35 @@ bool LCodecProgress::Report(double fraction) {
   job_->SetProgress(fraction);
   last_ = fraction;
   return true;
+}
+
+LCodecWriter::LCodecWriter(i32 fd) : fd_(fd), buffer_(new (std::nothrow) u8[kCapacity]) {
+  failed_ = buffer_ == nullptr || fd < 0;
+}
+
+void LCodecWriter::Drain() {
+  if (failed_ || used_ == 0) return;
+  if (!LCodecWriteAll(fd_, buffer_.get(), used_)) failed_ = true;
+  used_ = 0;
+}
+
+void LCodecWriter::Put(const void* bytes, u64 length) {
+  const u8* p = static_cast<const u8*>(bytes);
+  while (length > 0 && !failed_) {
+    if (used_ == kCapacity) Drain();
+    const u64 n = std::min(length, kCapacity - used_);
+    std::memcpy(buffer_.get() + used_, p, n);
+    used_ += n;
+    p += n;
+    length -= n;
+  }
+}
+
+void LCodecWriter::PutZeros(u64 count) {
+  for (; count > 0 && !failed_; --count) PutByte(0);
+}
+
+bool LCodecWriter::Flush() {
+  Drain();
+  return !failed_;
 }

@@ -16,7 +16,14 @@
 #include "foundation/LTextRoutines.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LBmpCodec.h"
+#include "imaging/codecs/LGifCodec.h"
+#include "imaging/codecs/LPcxCodec.h"
+#include "imaging/codecs/LPnmCodec.h"
+#include "imaging/codecs/LPsdCodec.h"
+#include "imaging/codecs/LRasCodec.h"
 #include "imaging/codecs/LSystemImageCodecs.h"
+#include "imaging/codecs/LTgaCodec.h"
+#include "imaging/codecs/LWbmpCodec.h"
 
 namespace {
 
@@ -78,8 +85,23 @@ DecodeFn DecoderFor(u32 id) {
       return DecodePng;
     case kLImageTiff:
       return DecodeTiff;
+    case kLImagePcx:
+      return LDecodePcxImage;
+    case kLImagePnm:
+    case kLImagePbm:
+    case kLImagePgm:
+    case kLImagePpm:
+      return LDecodePnmImage;
+    case kLImageSunRaster:
+      return LDecodeRasImage;
+    case kLImageTga:
+      return LDecodeTgaImage;
+    case kLImagePsd:
+      return LDecodePsdImage;
+    case kLImageWbmp:
+      return DecodeWbmp;
     default:
-      return DecodeUnsupported;  // PCX, PNM, PSD, Sun raster, TGA, WBMP
+      return DecodeUnsupported;
   }
 }
 
@@ -89,6 +111,8 @@ EncodeFn EncoderFor(u32 id) {
   switch (id) {
     case kLImageBmp:
       return EncodeBmp;
+    case kLImageGif:
+      return LEncodeGifImage;
     case kLImageJpeg:
       return EncodeJpeg;
     case kLImageJpeg2000:
@@ -97,8 +121,23 @@ EncodeFn EncoderFor(u32 id) {
       return EncodePng;
     case kLImageTiff:
       return EncodeTiff;
+    case kLImagePcx:
+      return LEncodePcxImage;
+    case kLImagePnm:
+    case kLImagePbm:
+    case kLImagePgm:
+    case kLImagePpm:
+      return LEncodePnmImage;
+    case kLImageSunRaster:
+      return LEncodeRasImage;
+    case kLImageTga:
+      return LEncodeTgaImage;
+    case kLImagePsd:
+      return LEncodePsdImage;
+    case kLImageWbmp:
+      return EncodeWbmp;
     default:
-      return EncodeUnsupported;  // GIF, PCX, PNM, PSD, Sun raster, TGA, WBMP
+      return EncodeUnsupported;
   }
 }
 
@@ -174,7 +213,7 @@ int LLoadImage(LJobContext* job, LImageLoadRequest* request) {
 }
 
 int LDecodeImage(LJobContext* job, LImageDecodeRequest* request) {
-  if (request->file == nullptr || request->file->fd == -1 || request->formatId > kLImageFormatLast) return 2;
+  if (request->file == nullptr || request->file->Fd() == -1 || request->formatId > kLImageFormatLast) return 2;
   request->sourceBits = 0;
   const int result = DecoderFor(request->formatId)(job, request);
   if (result == 1) return 1;

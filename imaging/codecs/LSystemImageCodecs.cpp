@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <cmath>
+#include <utility>
 
 #include "foundation/LBufferedFile.h"
 #include "foundation/LFileLock.h"
@@ -29,7 +30,7 @@ constexpr i64 kLargestSystemImageFile = static_cast<i64>(kLImageMaxPixelBytes);
 bool ReadWholeFile(LBufferedFile* file, QByteArray* bytes) {
   struct stat info;
   i64 size = 0;
-  if (file->fd >= 0 && ::fstat(file->fd, &info) == 0) size = info.st_size;
+  if (file->Fd() >= 0 && ::fstat(file->Fd(), &info) == 0) size = info.st_size;
   if (size <= 0 || size > kLargestSystemImageFile) return false;
   const i64 position = file->Tell();
   if (position < 0) return false;
@@ -170,12 +171,12 @@ bool ReencodeJpegFile(const char* path, u32 quality) {
     if (probe.canRead() && probe.size().height() > 0) return true;
   }
   LOpenLockedResult opened;
-  const i32 fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, 3000, &opened);
-  if (fd < 0) return false;
+  LUniqueFd fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, 3000, &opened);
+  if (!fd) return false;
   LSyncJobContext job;
   LBitmap bitmap;
   LBufferedFile file;
-  file.Attach(fd);
+  file.Attach(std::move(fd));
   LImageDecodeRequest decode;
   decode.file = &file;
   decode.formatId = kLImageJpeg;

@@ -129,6 +129,38 @@ inline std::string EncodeBmpBytes(const LBitmap& bitmap, u32 bmpMode, int* resul
   return KTest::ReadFile(path);
 }
 
+// Runs a reader over bytes presented as a file.
+using Decoder = int (*)(LJobContext*, LImageDecodeRequest*);
+inline int DecodeBytes(Decoder decoder, const std::string& bytes, LBitmap* bitmap, u32* sourceBits = nullptr) {
+  const std::string path = KTest::MakeTempDir("decode") + "/in";
+  if (!KTest::WriteFile(path, bytes)) return -1;
+  LBufferedFile file;
+  file.Attach(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  LSyncJobContext job;
+  LImageDecodeRequest request;
+  request.file = &file;
+  request.bitmap = bitmap;
+  const int result = decoder(&job, &request);
+  if (sourceBits != nullptr) *sourceBits = request.sourceBits;
+  return result;
+}
+
+// Runs a writer and returns the bytes it wrote.
+using Encoder = int (*)(LJobContext*, const LImageEncodeRequest*);
+inline std::string EncodeBytes(Encoder encoder, const LBitmap& bitmap, const LImageSaveOptions& options = {},
+                               int* result = nullptr) {
+  const std::string path = KTest::MakeTempDir("encode") + "/out";
+  LOutputFile out(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  LImageEncodeRequest request;
+  request.bitmap = &bitmap;
+  request.options = &options;
+  request.out = &out;
+  LSyncJobContext job;
+  const int r = encoder(&job, &request);
+  if (result != nullptr) *result = r;
+  return KTest::ReadFile(path);
+}
+
 inline u32 Le32(const std::string& s, size_t at) {
   return static_cast<u32>(static_cast<u8>(s[at])) | (static_cast<u32>(static_cast<u8>(s[at + 1])) << 8) |
          (static_cast<u32>(static_cast<u8>(s[at + 2])) << 16) | (static_cast<u32>(static_cast<u8>(s[at + 3])) << 24);

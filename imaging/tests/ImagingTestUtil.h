@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,28 @@ inline std::vector<u32> Pattern(i32 width, i32 height, bool withAlpha = false) {
     for (i32 x = 0; x < width; ++x) {
       const u32 a = withAlpha ? static_cast<u32>((x * 37 + y * 11) % 256) : 255u;
       out.push_back(LMakeArgb(a, (x * 29 + 7) & 255, (y * 53 + 3) & 255, (x * y * 7 + 100) & 255));
+    }
+  }
+  return out;
+}
+
+// A picture like a photograph: smooth light and shade across it, an object
+// of another hue, and sensor noise (the same on every run).
+inline std::vector<u32> Photograph(i32 width, i32 height) {
+  std::vector<u32> out;
+  u32 seed = 7;
+  auto noise = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<double>((seed >> 16) % 9) - 4;
+  };
+  for (i32 y = 0; y < height; ++y) {
+    for (i32 x = 0; x < width; ++x) {
+      double r = 90 + 120.0 * x / width, g = 140 - 60.0 * y / height, b = 60 + 100.0 * (x + y) / (width + height);
+      const double dx = x - width * 0.6, dy = y - height * 0.4;
+      if (dx * dx + dy * dy < width * height / 12.0) r = 220 - 0.2 * y, g = 60 + 0.3 * x, b = 40;
+      const double sky = std::sin(x * 0.05) * 20;
+      auto channel = [&noise](double v) { return static_cast<u32>(std::clamp(v + noise(), 0.0, 255.0)); };
+      out.push_back(LMakeArgb(255, channel(r + sky), channel(g), channel(b - sky)));
     }
   }
   return out;

@@ -212,6 +212,8 @@ TEST(LImageFile, FailedSavesLeaveTheTargetAndNoTemporaryFiles) {
   LBitmap bitmap;
   ASSERT_TRUE(KImagingTest::MakeBitmap(&bitmap, 0, 2, 2, KImagingTest::Pattern(2, 2)));
   LBitmap empty;
+  LBitmap tooWide;  // wider than a GIF screen can be
+  ASSERT_TRUE(tooWide.Create(70000, 1, 0));
   struct Case {
     const char* name;
     const LBitmap* bitmap;
@@ -221,7 +223,7 @@ TEST(LImageFile, FailedSavesLeaveTheTargetAndNoTemporaryFiles) {
       {"old.cr2", &bitmap, {}},
       {"old.bmp", &empty, {}},
       {"old.jp2", &bitmap, {"The image could not be saved"}},
-      {"old.gif", &bitmap, {"The image could not be saved"}},
+      {"old.gif", &tooWide, {"The image could not be saved"}},
       {"old.doc", &bitmap, {"The file type is not recognized."}},
   };
   for (const Case& c : cases) {

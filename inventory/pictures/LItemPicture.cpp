@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/LPath.h"
 #include "foundation/LRecord.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
+#include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LProfile.h"
 
@@ -35,7 +39,47 @@ bool IsPictureName(const char* name) {
   return std::strcmp(name + 1 + kRandomLength, kPictureExtension) == 0;
 }
 
+// The process-wide budget of decoded pixels: every picture being read holds
+// the most a reader may allocate for one picture.
+struct DecodeBudget {
+  std::mutex mutex;
+  std::condition_variable freed;
+  u64 iInUse = 0;
+  u64 iLimit = kPictureDecodeBudgetBytes;
+};
+
+DecodeBudget& Budget() {
+  static auto* pBudget = new DecodeBudget;
+  return *pBudget;
+}
+
 }  // namespace
+
+LPictureDecodeSlot::LPictureDecodeSlot(u32 waitMs) {
+  DecodeBudget& budget = Budget();
+  std::unique_lock<std::mutex> hold(budget.mutex);
+  const u64 iNeed = kLImageMaxPixelBytes;
+  const auto fits = [&budget, iNeed] { return budget.iInUse == 0 || budget.iInUse + iNeed <= budget.iLimit; };
+  if (!budget.freed.wait_for(hold, std::chrono::milliseconds(waitMs), fits)) return;
+  budget.iInUse += iNeed;
+  iHeld_ = iNeed;
+}
+
+LPictureDecodeSlot::~LPictureDecodeSlot() {
+  if (iHeld_ == 0) return;
+  DecodeBudget& budget = Budget();
+  {
+    std::lock_guard<std::mutex> hold(budget.mutex);
+    budget.iInUse -= iHeld_;
+  }
+  budget.freed.notify_all();
+}
+
+void SetPictureDecodeBudgetForTesting(u64 iBytes) {
+  DecodeBudget& budget = Budget();
+  std::lock_guard<std::mutex> hold(budget.mutex);
+  budget.iLimit = iBytes != 0 ? iBytes : kPictureDecodeBudgetBytes;
+}
 
 bool IsItemPicturePath(const LProfile* pProfile, const char* path) {
   if (!path || !path[0]) return false;
@@ -48,22 +92,35 @@ bool IsItemPicturePath(const LProfile* pProfile, const char* path) {
   return std::strcmp(parent, folder) == 0 && IsPictureName(name);
 }
 
-bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage) {
+bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]) {
   struct stat info;
   if (!sourceImage || !sourceImage[0] || stat(sourceImage, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   char folder[kLTextSize];
   PictureFolder(pProfile, folder);
-  char path[kLTextSize];
   LPathJoin(path, folder, "0XXXXXX", kPictureExtension);
   // Claims a name no other picture has; the thumbnail then takes its place whole.
   const int fd = mkstemps(path, static_cast<int>(sizeof kPictureExtension - 1));
   if (fd < 0) return false;
   close(fd);
+  // Pictures read at the same time (uploads of many browsers) share one
+  // budget of decoded pixels instead of adding up; one that finds no room
+  // in time is refused like an unreadable picture.
+  const LPictureDecodeSlot slot(kPictureDecodeWaitMs);
+  if (!slot.IsHeld()) {
+    unlink(path);
+    return false;
+  }
   LSyncJobContext job;
   if (!LSaveItemThumbnail(&job, sourceImage, path)) {
     unlink(path);
     return false;
   }
+  return true;
+}
+
+bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage) {
+  char path[kLTextSize];
+  if (!MakeItemThumbnail(pProfile, sourceImage, path)) return false;
   item->SetString(kItemImageFile, path);
   return true;
 }

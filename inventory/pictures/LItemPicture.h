@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LItemRecord.h"
 
 class LProfile;
 class LRecord;
@@ -17,7 +18,28 @@ class LRecord;
 // caller knows which of the two the stored record names: only then is the
 // other removed with DiscardItemPicture.
 
-inline constexpr char kItemImageFile[] = "ImageFile";
+// Decoded pixels of all pictures read at the same time in the process. Each
+// read holds the most one picture may decode to (256 MiB), so four run at
+// once; a fifth waits up to kPictureDecodeWaitMs for room.
+inline constexpr u64 kPictureDecodeBudgetBytes = u64{1} << 30;
+inline constexpr u32 kPictureDecodeWaitMs = 30000;
+
+// Room in the budget for one picture, held for the life of the object.
+class LPictureDecodeSlot {
+ public:
+  explicit LPictureDecodeSlot(u32 waitMs);
+  ~LPictureDecodeSlot();
+  LPictureDecodeSlot(const LPictureDecodeSlot&) = delete;
+  LPictureDecodeSlot& operator=(const LPictureDecodeSlot&) = delete;
+  // False when no room came within the wait.
+  [[nodiscard]] bool IsHeld() const { return iHeld_ != 0; }
+
+ private:
+  u64 iHeld_ = 0;
+};
+
+// Tests: another budget (0 restores the default).
+void SetPictureDecodeBudgetForTesting(u64 iBytes);
 
 // Makes a thumbnail of sourceImage (any picture format the image codecs read)
 // as a new picture file and sets the item's `ImageFile` to its path; the
@@ -28,6 +50,9 @@ inline constexpr char kItemImageFile[] = "ImageFile";
 // cannot be read as a picture, or the thumbnail cannot be written; then no
 // file is left behind and the record is unchanged.
 [[nodiscard]] bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage);
+// The same thumbnail as a new picture file whose path goes to path, for a
+// save that sets the item's picture itself. False, and no file, as above.
+[[nodiscard]] bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]);
 
 // Removes a picture file that no record names any more. Only the business's
 // own thumbnails are removed (a file of the picture name form in its `Items`

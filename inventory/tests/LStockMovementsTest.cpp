@@ -2,17 +2,15 @@
 // any write and leaves the business as it was; accepted movements leave the
 // item files, the customer and supplier records and the day files exactly so.
 
+#include "inventory/LSellStock.h"
 #include "inventory/LStockMovements.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 #include "inventory/tests/StockTestSupport.h"
 
@@ -21,17 +19,7 @@ namespace {
 const char kEmptyContactRecord[] = "Contact=";
 
 // The names in a folder, sorted; none when it does not exist.
-std::vector<std::string> ListFolder(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using KTest::ListFolder;
 
 using KStockTest::StockFixture;
 
@@ -42,6 +30,19 @@ LStockMovementRow Row(const char* code, const char* location, const char* quanti
   std::snprintf(row.szQuantity, sizeof row.szQuantity, "%s", quantity);
   std::snprintf(row.szAmount, sizeof row.szAmount, "%s", amount);
   return row;
+}
+
+// A sale through the desktop dialog's rules.
+bool Sell(const LProfile* pProfile, const std::vector<LStockMovementRow>& rows, const char* customer, bool damaged,
+          const char* date, const char* note, LRefusal* refusal, const LSaleRules& rules = kSellDialogRules) {
+  LSale sale;
+  sale.rows = rows.data();
+  sale.count = static_cast<i32>(rows.size());
+  sale.customer = customer;
+  sale.damaged = damaged;
+  sale.date = date;
+  sale.note = note;
+  return SellStock(pProfile, sale, rules, refusal);
 }
 
 class LStockMovementsTest : public StockFixture {
@@ -64,12 +65,8 @@ class LStockMovementsTest : public StockFixture {
 
   // Every file of the business, for "nothing changed" checks.
   std::string Snapshot() {
-    std::string all;
-    for (const char* table : {"Items", "Customers", "Suppliers", "Sellhistory", "ReceiveHistory", "Locations"}) {
-      for (const std::string& name : ListFolder(folder + "/" + table))
-        all += std::string(table) + "/" + name + ":" + KTest::ReadFile(folder + "/" + table + "/" + name) + "\n";
-    }
-    return all;
+    return KTest::SnapshotTables(folder,
+                                 {"Items", "Customers", "Suppliers", "Sellhistory", "ReceiveHistory", "Locations"});
   }
 
   std::string store, widget, bolt, kit;
@@ -77,8 +74,9 @@ class LStockMovementsTest : public StockFixture {
 
 TEST_F(LStockMovementsTest, SaleToNewCustomerWritesItemCustomerAndDayFile) {
   const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "2", "$2.50"), Row("B2", "Store", "1.5", "$0.10")};
-  LMovementRefusal refusal;
-  ASSERT_TRUE(SellStock(profile.get(), rows, 2, "Acme", false, "2026-03-04", "first sale", &refusal))
+  LRefusal refusal;
+  ASSERT_TRUE(
+      Sell(profile.get(), {std::begin(rows), std::end(rows)}, "Acme", false, "2026-03-04", "first sale", &refusal))
       << refusal.szMessage;
   EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Acme.dat"), kEmptyContactRecord);
   EXPECT_EQ(ItemFile(widget),
@@ -100,15 +98,16 @@ TEST_F(LStockMovementsTest, SaleToNewCustomerWritesItemCustomerAndDayFile) {
   // A second sale to the same customer adds no record and leaves the one there alone.
   const std::string customerFile = KTest::ReadFile(folder + "/Customers/Acme.dat");
   const LStockMovementRow again[] = {Row("W1", "Main Warehouse", "1", "$2.50")};
-  ASSERT_TRUE(SellStock(profile.get(), again, 1, "Acme", false, "2026-03-04", "", &refusal));
+  ASSERT_TRUE(Sell(profile.get(), {std::begin(again), std::end(again)}, "Acme", false, "2026-03-04", "", &refusal));
   EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Acme.dat"), customerFile);
   EXPECT_EQ(ListFolder(folder + "/Customers").size(), 1u);
 }
 
 TEST_F(LStockMovementsTest, WriteOffNeedsNoCustomerAndRecordsNoPrice) {
   const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "$2.50")};
-  LMovementRefusal refusal;
-  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "", true, "2026-03-05", "broken", &refusal)) << refusal.szMessage;
+  LRefusal refusal;
+  ASSERT_TRUE(Sell(profile.get(), {std::begin(rows), std::end(rows)}, "", true, "2026-03-05", "broken", &refusal))
+      << refusal.szMessage;
   EXPECT_EQ(DayFile("Sellhistory", "2026-03-05"),
             "\"1\",\"" + widget + "\",\"$0\",\"Main Warehouse\",\"Damaged/lost\",\"$0\",\"broken\"\r\n");
   EXPECT_EQ(ItemFile(widget),
@@ -117,19 +116,22 @@ TEST_F(LStockMovementsTest, WriteOffNeedsNoCustomerAndRecordsNoPrice) {
   EXPECT_TRUE(ListFolder(folder + "/Customers").empty());
 
   // A name typed while writing off still becomes a customer; the line reads "Damaged/lost".
-  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "Walk-in", true, "2026-03-05", "", &refusal)) << refusal.szMessage;
+  ASSERT_TRUE(Sell(profile.get(), {std::begin(rows), std::end(rows)}, "Walk-in", true, "2026-03-05", "", &refusal))
+      << refusal.szMessage;
   EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Walk-in.dat"});
   EXPECT_NE(DayFile("Sellhistory", "2026-03-05").find("\"Damaged/lost\",\"$0\",\"\"\r\n"), std::string::npos);
 }
 
 TEST_F(LStockMovementsTest, BuiltItemSellsItsPartsAndWritesOneLine) {
   // 12 bolts at the warehouse allow 4 kits.
-  LMovementRefusal refusal;
+  LRefusal refusal;
   const LStockMovementRow tooMany[] = {Row("K3", "Main Warehouse", "5", "$1.00")};
-  EXPECT_FALSE(SellStock(profile.get(), tooMany, 1, "Acme", false, "2026-03-06", "", &refusal));
+  EXPECT_FALSE(
+      Sell(profile.get(), {std::begin(tooMany), std::end(tooMany)}, "Acme", false, "2026-03-06", "", &refusal));
   EXPECT_STREQ(refusal.szMessage, "Not enough items in stock.");
   const LStockMovementRow rows[] = {Row("K3", "Main Warehouse", "4", "$1.00")};
-  ASSERT_TRUE(SellStock(profile.get(), rows, 1, "Acme", false, "2026-03-06", "", &refusal)) << refusal.szMessage;
+  ASSERT_TRUE(Sell(profile.get(), {std::begin(rows), std::end(rows)}, "Acme", false, "2026-03-06", "", &refusal))
+      << refusal.szMessage;
   EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",\"2/8.00/0.00/0.00\",");
   EXPECT_EQ(DayFile("Sellhistory", "2026-03-06"),
             "\"4\",\"" + kit + "\",\"$1.00\",\"Main Warehouse\",\"Acme\",\"$4.00\",\"\"\r\n");
@@ -141,104 +143,162 @@ TEST_F(LStockMovementsTest, SaleRefusalsChangeNothing) {
     std::vector<LStockMovementRow> rows;
     const char* customer;
     const char* message;
-    LMovementPlace place;
+    const char* field;
     i32 row;
   };
+  const char* rows = kMovementFieldRows;
+  const char* quantity = kMovementFieldQuantity;
+  const char* price = kMovementFieldAmount;
   const Case cases[] = {
-      {"no rows", {}, "Acme", "There are no items in your list.", LMovementPlace::kRows, -1},
-      {"only blank rows", {Row("", "", "", "")}, "Acme", "There are no items in your list.", LMovementPlace::kRows, -1},
+      {"no rows", {}, "Acme", "There are no items in your list.", rows, -1},
+      {"only blank rows", {Row("", "", "", "")}, "Acme", "There are no items in your list.", rows, -1},
       {"unknown item",
        {Row("NOPE", "Main Warehouse", "1", "$1.00")},
        "Acme",
        "Not enough items in stock.",
-       LMovementPlace::kRows,
+       quantity,
        0},
-      {"unknown location",
-       {Row("W1", "Attic", "1", "$1.00")},
-       "Acme",
-       "Not enough items in stock.",
-       LMovementPlace::kRows,
-       0},
+      {"unknown location", {Row("W1", "Attic", "1", "$1.00")}, "Acme", "Not enough items in stock.", quantity, 0},
       {"blank location",
        {Row("W1", "", "1", "$1.00")},
        "Acme",
        "There are blank locations in your list.",
-       LMovementPlace::kRows,
+       kMovementFieldLocation,
        0},
       {"negative quantity",
        {Row("W1", "Main Warehouse", "-1", "$1.00")},
        "Acme",
        "Please enter a positive quantity.",
-       LMovementPlace::kRows,
+       quantity,
        0},
       {"zero quantity",
        {Row("W1", "Main Warehouse", "0", "$1.00")},
        "Acme",
        "Please enter a positive quantity.",
-       LMovementPlace::kRows,
+       quantity,
+       0},
+      // The business keeps two decimals: this quantity would change nothing.
+      {"quantity that rounds to zero",
+       {Row("W1", "Main Warehouse", "0.001", "$1.00")},
+       "Acme",
+       "Please enter a positive quantity.",
+       quantity,
+       0},
+      {"quantity beyond what a record holds",
+       {Row("W1", "Main Warehouse", "10000000000000", "$1.00")},
+       "Acme",
+       "The entered value \"10000000000000\" is not valid number.",
+       quantity,
        0},
       {"letters for a quantity",
        {Row("W1", "Main Warehouse", "two", "$1.00")},
        "Acme",
        "The entered value \"two\" is not valid number.",
-       LMovementPlace::kRows,
+       quantity,
        0},
       {"letters for a price",
        {Row("W1", "Main Warehouse", "1", "cheap")},
        "Acme",
        "The entered value \"cheap\" is not valid.",
-       LMovementPlace::kRows,
+       price,
        0},
-      {"negative price",
-       {Row("W1", "Main Warehouse", "1", "-1")},
-       "Acme",
-       "Price must be positive.",
-       LMovementPlace::kRows,
-       0},
+      {"negative price", {Row("W1", "Main Warehouse", "1", "-1")}, "Acme", "Price must be positive.", price, 0},
       {"price of 10^13 minor units",
        {Row("W1", "Main Warehouse", "1", "100000000000")},
        "Acme",
        "Price is invalid.",
-       LMovementPlace::kRows,
+       price,
        0},
       // 3 and 4 of the same item and location with 5 in stock: each row counts the other.
       {"two rows beyond the stock",
        {Row("W1", "Main Warehouse", "3", "$1.00"), Row("W1", "Main Warehouse", "4", "$1.00")},
        "Acme",
        "Not enough items in stock.",
-       LMovementPlace::kRows,
+       quantity,
        0},
       // The second row fails: the first must not have been written either.
       {"later row refused",
        {Row("B2", "Store", "1", "$1.00"), Row("W1", "Main Warehouse", "9", "$1.00")},
        "Acme",
        "Not enough items in stock.",
-       LMovementPlace::kRows,
+       quantity,
        1},
+      // A new customer is not added for a sale that is refused.
+      {"new customer, refused price",
+       {Row("W1", "Main Warehouse", "1", "-1")},
+       "Stranger",
+       "Price must be positive.",
+       price,
+       0},
       {"no customer",
        {Row("W1", "Main Warehouse", "1", "$1.00")},
        "",
        "The customer field was left blank.",
-       LMovementPlace::kPartner,
+       kMovementFieldPartner,
        -1},
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
-    LMovementRefusal refusal;
-    EXPECT_FALSE(SellStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), c.customer, false,
-                           "2026-03-07", "", &refusal))
-        << c.label;
+    LRefusal refusal;
+    EXPECT_FALSE(Sell(profile.get(), c.rows, c.customer, false, "2026-03-07", "", &refusal)) << c.label;
     EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
-    EXPECT_EQ(refusal.place, c.place) << c.label;
+    EXPECT_STREQ(refusal.szField, c.field) << c.label;
     EXPECT_EQ(refusal.iRow, c.row) << c.label;
     EXPECT_EQ(Snapshot(), before) << c.label;
   }
 }
 
+// The browser's sell page: one row, its own messages, the customer checked
+// before the price, and no customer record for a write-off.
+TEST_F(LStockMovementsTest, SellPageRulesAndRefusals) {
+  struct Case {
+    const char* label;
+    LStockMovementRow row;
+    const char* customer;
+    const char* message;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"letters for a quantity", Row("W1", "Main Warehouse", "x", "1"), "Ann", "Enter a proper quantity value.",
+       kMovementFieldQuantity},
+      {"huge quantity", Row("W1", "Main Warehouse", "1e20", "1"), "Ann", "Enter a proper quantity value.",
+       kMovementFieldQuantity},
+      {"zero quantity", Row("W1", "Main Warehouse", "0", "1"), "Ann", "The quantity must be positive.",
+       kMovementFieldQuantity},
+      {"beyond stock", Row("W1", "Main Warehouse", "6", "1"), "Ann", "Not enough items.", kMovementFieldQuantity},
+      {"no customer and a bad price", Row("W1", "Main Warehouse", "1", "x"), "", "Please select a customer.",
+       kMovementFieldPartner},
+      {"bad price", Row("W1", "Main Warehouse", "1", "x"), "Ann", "Enter a proper currency value.",
+       kMovementFieldAmount},
+      {"negative price", Row("W1", "Main Warehouse", "1", "-1"), "Ann",
+       "The item value must be positive and less than 100,000,000,000.", kMovementFieldAmount},
+      {"price too large", Row("W1", "Main Warehouse", "1", "100000000000"), "Ann",
+       "The item value must be positive and less than 100,000,000,000.", kMovementFieldAmount},
+  };
+  const std::string before = Snapshot();
+  for (const Case& c : cases) {
+    LRefusal refusal;
+    EXPECT_FALSE(Sell(profile.get(), {c.row}, c.customer, false, "2026-03-07", "", &refusal, kSellPageRules))
+        << c.label;
+    EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
+    EXPECT_STREQ(refusal.szField, c.field) << c.label;
+    EXPECT_EQ(Snapshot(), before) << c.label;
+  }
+  // The page names the item by its key; a written-off sale adds no customer.
+  LStockMovementRow byKey = Row("", "Main Warehouse", "1", "$9.00");
+  std::snprintf(byKey.szItemKey, sizeof byKey.szItemKey, "%s", widget.c_str());
+  LRefusal refusal;
+  ASSERT_TRUE(Sell(profile.get(), {byKey}, "Walk-in", true, "2026-03-07", "", &refusal, kSellPageRules))
+      << refusal.szMessage;
+  EXPECT_TRUE(ListFolder(folder + "/Customers").empty());
+  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/4.00/1.00/10.00\",");
+}
+
 TEST_F(LStockMovementsTest, WrittenOffRowsIgnoreTheirPrice) {
-  LMovementRefusal refusal;
+  LRefusal refusal;
   const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "-5")};
-  EXPECT_TRUE(SellStock(profile.get(), rows, 1, "", true, "2026-03-08", "", &refusal)) << refusal.szMessage;
+  EXPECT_TRUE(Sell(profile.get(), {std::begin(rows), std::end(rows)}, "", true, "2026-03-08", "", &refusal))
+      << refusal.szMessage;
 }
 
 TEST_F(LStockMovementsTest, ReceiptAddsSupplierOnceAndWritesTheLine) {
@@ -250,7 +310,7 @@ TEST_F(LStockMovementsTest, ReceiptAddsSupplierOnceAndWritesTheLine) {
   acme.Release();
 
   const LStockMovementRow rows[] = {Row("W1", "Store", "3", "$1.25"), Row("B2", "Main Warehouse", "0", "$1.00")};
-  LMovementRefusal refusal;
+  LRefusal refusal;
   ASSERT_TRUE(ReceiveStock(profile.get(), rows, 2, "  Acme ", "2026-03-09", "delivery", &refusal)) << refusal.szMessage;
   EXPECT_EQ(ItemFile(widget),
             "Name=W1&Description=Widget&Price=250&Value=100&Quantity=8.000000&LocationsAndQuantities=%221%2F5.00%2F1."
@@ -293,7 +353,7 @@ TEST_F(LStockMovementsTest, ReceiptRefusalsChangeNothing) {
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
-    LMovementRefusal refusal;
+    LRefusal refusal;
     EXPECT_FALSE(ReceiveStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), c.supplier, "2026-03-10",
                               "", &refusal))
         << c.label;
@@ -304,7 +364,7 @@ TEST_F(LStockMovementsTest, ReceiptRefusalsChangeNothing) {
 
 TEST_F(LStockMovementsTest, ReturnTakesStockAndWritesNegativeReceipt) {
   const LStockMovementRow rows[] = {Row("B2", "Store", "2", "$0.50")};
-  LMovementRefusal refusal;
+  LRefusal refusal;
   ASSERT_TRUE(ReturnStock(profile.get(), rows, 1, "New Supplier", "2026-03-11", "Return to Supplier", &refusal))
       << refusal.szMessage;
   EXPECT_EQ(ItemFile(bolt),
@@ -343,51 +403,69 @@ TEST_F(LStockMovementsTest, ReturnRefusalsChangeNothing) {
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
-    LMovementRefusal refusal;
+    LRefusal refusal;
     EXPECT_FALSE(
         ReturnStock(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), "Acme", "2026-03-12", "", &refusal))
         << c.label;
     EXPECT_STREQ(refusal.szMessage, c.message) << c.label;
     EXPECT_EQ(Snapshot(), before) << c.label;
   }
-  LMovementRefusal refusal;
+  LRefusal refusal;
   const LStockMovementRow row[] = {Row("B2", "Store", "1", "$1.00")};
   EXPECT_FALSE(ReturnStock(profile.get(), row, 1, "", "2026-03-12", "", &refusal));
   EXPECT_STREQ(refusal.szMessage, "Please enter supplier name.");
-  EXPECT_EQ(refusal.place, LMovementPlace::kPartner);
+  EXPECT_TRUE(refusal.IsField(kMovementFieldPartner));
 }
 
-TEST_F(LStockMovementsTest, TwoProcessesSellingToANewCustomerBothCount) {
-  constexpr int kSales = 200;
+// Two processes race 1,000 sales each for 1,500 in stock: every sale either
+// counts or is refused, and the stock never goes below zero.
+TEST_F(LStockMovementsTest, TwoProcessesSellingBeyondTheStockNeverOversell) {
+  constexpr int kSales = 1000;
   ASSERT_TRUE(LRecordTable::Update(profile->pItems->Path(), widget.c_str(), false, [](LRecord* pRecord) {
-    pRecord->SetString("LocationsAndQuantities", "\"1/1000.00/0.00/0.00\",");
+    pRecord->SetString("LocationsAndQuantities", "\"1/1500.00/0.00/0.00\",");
     return true;
   }));
+  int pipes[2][2];
   pid_t children[2];
-  for (pid_t& child : children) {
-    child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+  for (int c = 0; c < 2; ++c) {
+    ASSERT_EQ(pipe(pipes[c]), 0);
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
       LProfile own(folder.c_str());
-      bool bOk = true;
-      const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "$2.50")};
+      int sold = 0;
+      bool bOnlyStockRefusals = true;
+      const std::vector<LStockMovementRow> rows = {Row("W1", "Main Warehouse", "1", "$2.50")};
       for (int i = 0; i < kSales; ++i) {
-        LMovementRefusal refusal;
-        bOk = SellStock(&own, rows, 1, "Newcomer", false, "2026-04-01", "", &refusal) && bOk;
+        LRefusal refusal;
+        if (Sell(&own, rows, "Newcomer", false, "2026-04-01", "", &refusal)) {
+          ++sold;
+        } else if (std::strcmp(refusal.szMessage, "Not enough items in stock.") != 0) {
+          bOnlyStockRefusals = false;
+        }
       }
-      _exit(bOk ? 0 : 1);
+      const int answer = bOnlyStockRefusals ? sold : -1;
+      _exit(write(pipes[c][1], &answer, sizeof answer) == sizeof answer ? 0 : 1);
     }
+    close(pipes[c][1]);
   }
-  for (pid_t child : children) {
+  int total = 0;
+  for (int c = 0; c < 2; ++c) {
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(waitpid(children[c], &status, 0), children[c]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int sold = -1;
+    EXPECT_EQ(read(pipes[c][0], &sold, sizeof sold), static_cast<ssize_t>(sizeof sold));
+    close(pipes[c][0]);
+    EXPECT_GE(sold, 0) << "a sale was refused for another reason than the stock";
+    total += sold;
   }
-  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/600.00/0.00/0.00\",");
+  EXPECT_EQ(total, 1500);
+  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",");
   const std::string lines = DayFile("Sellhistory", "2026-04-01");
   size_t count = 0;
   for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at + 2)) ++count;
-  EXPECT_EQ(count, 2u * kSales);
+  EXPECT_EQ(count, 1500u);
   EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Newcomer.dat"});
   EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Newcomer.dat"), kEmptyContactRecord);
 }

@@ -371,7 +371,7 @@ TEST_F(LTransfersTest, TwoProcessesNeverShareANumber) {
   }
   std::set<std::string> keys;
   LRecord transfer;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile->pTransfers->Path(), &transfer);
+  auto pEnum = LRecordTable::Enumerate(profile->pTransfers->Path(), &transfer);
   while (transfer.IsBound()) {
     keys.insert(transfer.Key());
     char by[kLTextSize];
@@ -380,7 +380,6 @@ TEST_F(LTransfersTest, TwoProcessesNeverShareANumber) {
     EXPECT_TRUE(std::string(by) == "first" || std::string(by) == "second") << transfer.Key();
     pEnum->Next(&transfer);
   }
-  delete pEnum;
   EXPECT_EQ(keys.size(), 2u * kPerProcess);
   EXPECT_EQ(*keys.begin(), "10000");
   EXPECT_EQ(*keys.rbegin(), std::to_string(10000 + 2 * kPerProcess - 1));

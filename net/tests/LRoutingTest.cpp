@@ -222,10 +222,10 @@ TEST_F(RoutingTest, UpnpMappingThenVerifiedConnection) {
   EXPECT_EQ(Setting("Error"), "");
 
   // Turning public access off removes the mapping again.
-  const int fd = LUpnpOpenSearchSocket();
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(LUpnpUnmapPort(&check, &fd, iPublicPort, false), 0);
-  close(fd);
+  LUniqueFd fd = LUpnpOpenSearchSocket();
+  ASSERT_TRUE(fd.IsValid());
+  EXPECT_EQ(LUpnpUnmapPort(&check, fd.Slot(), iPublicPort, false), 0);
+  fd.Reset();
   EXPECT_EQ(gateway.Calls().back(),
             "WANIPConnection:1#DeletePortMapping /ctl/IPConn <u:DeletePortMapping "
             "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"><NewRemoteHost></NewRemoteHost><NewExternalPort>" +

@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -26,6 +28,7 @@
 #include "net/LWebPageRegistry.h"
 #include "net/LWebPassword.h"
 #include "net/LWebPasswordLink.h"
+#include "net/LWebPasswordResetQueue.h"
 #include "net/LWebRequest.h"
 #include "net/LWebServerAddress.h"
 #include "net/LWebSessionHooks.h"
@@ -52,7 +55,9 @@ i32 CaptureMail(LJobContext*, LEmailMessage* pMessage) {
   return 0;
 }
 
+// The mails sent so far, once the background reset requests are done.
 std::vector<SentMail> Mails() {
+  EXPECT_TRUE(LWebWaitPasswordResetsForTesting(10000));
   std::lock_guard hold(gMailLock);
   return gMails;
 }
@@ -122,6 +127,7 @@ class WebAccountPagesTest : public ::testing::Test {
     WebTest::ClearRateTables();
     LWebClearPagesForTesting();
     LWebSetPasswordIterationsForTesting(1000);
+    LWebClearPasswordResetCountsForTesting();
     (void)LDeleteFolder(AccountsFolder().c_str());
     (void)LDeleteFolder(SessionFolder().c_str());
     LWebRegisterBuiltInPages();
@@ -140,6 +146,7 @@ class WebAccountPagesTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    EXPECT_TRUE(LWebWaitPasswordResetsForTesting(10000));
     server.listener.StopAll();
     LWebSetSessionHooks(LWebSessionHooks{});
     LWebClearPagesForTesting();
@@ -460,11 +467,86 @@ TEST_F(WebAccountPagesTest, LogonDetailsOfANewAccountCarryAWeekLongLinkAndNoPass
 }
 
 TEST_F(WebAccountPagesTest, LostPasswordRequestsAreRateLimitedPerAddress) {
+  for (int i = 0; i < 8; ++i) MakeAccount(("user" + std::to_string(i) + "@example.org").c_str(), "some-pass");
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(Post("lostpassword", "101=ann%40example.org&submit=++OK++").body,
+    EXPECT_EQ(Post("lostpassword", "101=user" + std::to_string(i) + "%40example.org&submit=++OK++").body,
               "window.location = 'lostpasswordsent';\n");
   }
-  EXPECT_EQ(Mails().size(), kLLoginShortLimit + 1) << "the same answer, but no more mail";
+  EXPECT_EQ(Mails().size(), kLLoginShortLimit) << "the same answer, but no more mail";
+}
+
+TEST_F(WebAccountPagesTest, LostPasswordMailsToOneAccountAreLimitedWhateverTheAddresses) {
+  // Thirty addresses asking for the same account in a second.
+  for (int i = 0; i < 30; ++i) {
+    const int fd = WebTest::ConnectFrom(10 + i, port);
+    ASSERT_GE(fd, 0);
+    const std::string body = "101=ann%40example.org&submit=++OK++";
+    WebTest::SendAll(fd,
+                     "POST /lostpassword HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(WebTest::ReadReply(fd, /*bUntilClose=*/true).body, "window.location = 'lostpasswordsent';\n") << i;
+    close(fd);
+  }
+  EXPECT_EQ(Mails().size(), kLWebResetMailsPerAccount);
+}
+
+TEST_F(WebAccountPagesTest, LogonDetailsAreTakenFromAPostOnly) {
+  // A password in the URL: the page shows the empty form and logs nobody on.
+  int iExit = -1;
+  const std::string out = WebTest::RunCurl({"-i", "http://127.0.0.1:" + std::to_string(port) +
+                                                      "/logon?101=ann%40example.org&102=first-pass&submit=++Login++"},
+                                           &iExit);
+  EXPECT_EQ(iExit, 0);
+  EXPECT_EQ(out.find("Set-Cookie"), std::string::npos) << out;
+  EXPECT_EQ(out.find("first-pass"), std::string::npos) << "the password is never written back";
+  EXPECT_NE(out.find("name=102"), std::string::npos) << "the logon form";
+  LDirectoryIterator files;
+  EXPECT_FALSE(files.Open(SessionFolder().c_str(), "*.sess")) << "no session was made";
+  EXPECT_EQ(Field("ann@example.org", kLWebAccountFailures), "") << "nothing was checked";
+  // The same form posted logs on.
+  EXPECT_FALSE(CookieId(LogOn("ann@example.org", "first-pass")).empty());
+}
+
+TEST_F(WebAccountPagesTest, TheSixthAttemptOfAnAddressIsRefusedEvenWithTheRightPassword) {
+  for (u32 i = 0; i < kLLoginShortLimit; ++i) EXPECT_EQ(ErrorShown(LogOn("ann@example.org", "guess")), kLoginFailed);
+  EXPECT_EQ(Field("ann@example.org", kLWebAccountFailures), std::to_string(kLLoginShortLimit));
+  const Reply sixth = LogOn("ann@example.org", "first-pass");
+  EXPECT_EQ(ErrorShown(sixth), kLoginFailed);
+  EXPECT_FALSE(sixth.HasHeader("Set-Cookie"));
+  EXPECT_EQ(Field("ann@example.org", kLWebAccountFailures), std::to_string(kLLoginShortLimit)) << "not checked";
+}
+
+// The median time of a few runs of the request, in milliseconds.
+template <class F>
+double MedianMs(const F& request) {
+  std::vector<double> times;
+  for (int i = 0; i < 7; ++i) {
+    WebTest::ClearRateTables();
+    const auto start = std::chrono::steady_clock::now();
+    request();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+TEST_F(WebAccountPagesTest, AnswersTakeTheSameTimeWhetherTheAccountExistsOrNot) {
+  // A password check of real strength, so its cost dominates.
+  LWebSetPasswordIterationsForTesting(kLWebPasswordIterations);
+  MakeAccount("bob@example.org", "bob-pass-1");
+  const double known = MedianMs([&] { EXPECT_EQ(ErrorShown(LogOn("bob@example.org", "wrong")), kLoginFailed); });
+  SetField("bob@example.org", kLWebAccountFailures, "0");
+  const double unknown = MedianMs([&] { EXPECT_EQ(ErrorShown(LogOn("nobody@example.org", "wrong")), kLoginFailed); });
+  std::printf("logon: account %.1f ms, no account %.1f ms\n", known, unknown);
+  // Within what a saved failure count costs (the account's record is written,
+  // with a flush); without the same work the two differed a hundredfold.
+  EXPECT_NEAR(known, unknown, 10 + 0.4 * std::max(known, unknown));
+
+  const double mailed = MedianMs([&] { (void)Post("lostpassword", "101=ann%40example.org&submit=++OK++"); });
+  const double nobody = MedianMs([&] { (void)Post("lostpassword", "101=nobody%40example.org&submit=++OK++"); });
+  std::printf("lost password: account %.1f ms, no account %.1f ms\n", mailed, nobody);
+  EXPECT_NEAR(mailed, nobody, 10 + 0.4 * std::max(mailed, nobody));
 }
 
 TEST_F(WebAccountPagesTest, LogoffEndsTheSessionAndForgetsTheCookie) {

@@ -50,7 +50,7 @@ TEST_F(WebSessionStoreTest, CreatedSessionIsSavedAndLoadsInAnotherRequest) {
   first.Set("user", "ann@example.org");
   first.Set("odd & = value", "a&b=c%d\nline");
   first.Save();
-  EXPECT_EQ(first.fd, -1);
+  EXPECT_EQ(first.fd.Get(), -1);
   EXPECT_EQ(KTest::ReadFile(SessionFile(first.szId)),
             "odd%20%26%20%3D%20value=a%26b%3Dc%25d%0Aline&user=ann%40example.org");
 
@@ -189,7 +189,7 @@ TEST_F(WebSessionStoreTest, ChangingRequestsOfOneSessionRunOneAfterTheOther) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     // A forked copy of the parent's descriptor would share its lock.
-    close(first.fd);
+    first.fd.Reset();
     LWebSession other;
     // Reading waits for the parent's request to end, so the child sees "a".
     if (!other.Load(created.szId) || std::string(other.values.Get("a", "")) != "1") _exit(2);

@@ -190,6 +190,23 @@ TEST_F(UploadTest, BrokenBodiesLeaveNoTemporaryFiles) {
   EXPECT_TRUE(DemoPages::Uploads().empty());
 }
 
+TEST_F(UploadTest, TextFieldsTogetherAreCappedLikeAPlainForm) {
+  // Two text fields that each fit, together beyond a plain form body's cap:
+  // refused before the rest arrives, and nothing handled.
+  const std::string half(kLWebFormTextCap / 2 + 10, 'a');
+  const std::string body =
+      MultipartBody({{"202", "", half}, {"203", "", half}, {"201", "p.jpg", "x"}, {"submit", "", "  OK  "}});
+  const WebTest::Reply refused = ExchangeUntilClose(port, UploadHead(Query("48"), body.size()) + body);
+  EXPECT_TRUE(Contains(refused.body, "The upload did not complete.")) << refused.body.substr(0, 300);
+  EXPECT_TRUE(DemoPages::Uploads().empty());
+  // Just under the cap is taken.
+  const std::string fits = MultipartBody(
+      {{"202", "", std::string(kLWebFormTextCap - 100, 'b')}, {"201", "p.jpg", "x"}, {"submit", "", "  OK  "}});
+  const WebTest::Reply taken = ExchangeUntilClose(port, UploadHead(Query("49"), fits.size()) + fits);
+  ASSERT_EQ(DemoPages::Uploads().size(), 1u) << taken.body.substr(0, 300);
+  EXPECT_EQ(DemoPages::Uploads()[0].caption.size(), kLWebFormTextCap - 100);
+}
+
 TEST_F(UploadTest, UploadsAtTheSameTimeKeepTheirOwnFilesAndProgress) {
   constexpr int kUploads = 4;
   std::vector<std::string> pictures;
@@ -197,11 +214,10 @@ TEST_F(UploadTest, UploadsAtTheSameTimeKeepTheirOwnFilesAndProgress) {
   const std::string token = FormToken("pictureform");
   for (int i = 0; i < kUploads; ++i) {
     pictures.push_back(PictureBytes(30000 + 7919 * static_cast<size_t>(i)));
-    const std::string body = MultipartBody(
-        {{"201", "p" + std::to_string(i) + ".jpg", pictures.back()}, {"202", "", std::to_string(i)},
-         {"submit", "", "  OK  "}});
-    requests.push_back(UploadHead("uBrowserID=" + std::to_string(600 + i) + "&csrftoken=" + token, body.size()) +
-                       body);
+    const std::string body = MultipartBody({{"201", "p" + std::to_string(i) + ".jpg", pictures.back()},
+                                            {"202", "", std::to_string(i)},
+                                            {"submit", "", "  OK  "}});
+    requests.push_back(UploadHead("uBrowserID=" + std::to_string(600 + i) + "&csrftoken=" + token, body.size()) + body);
   }
   std::vector<std::thread> threads;
   for (int i = 0; i < kUploads; ++i) {

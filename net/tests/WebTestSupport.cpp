@@ -56,15 +56,23 @@ std::string Reply::Header(const std::string& name) const {
 }
 
 int Connect(u16 port) {
+  return ConnectFrom(1, port);
+}
+
+int ConnectFrom(int iHost, u16 port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   timeval timeout{5, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<u32>(iHost - 1));
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(port);
+  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if ((iHost != 1 && bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) ||
+      connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
     close(fd);
     return -1;
   }

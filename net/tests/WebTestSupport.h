@@ -41,6 +41,9 @@ struct Reply {
 // A blocking client socket connected to 127.0.0.1:port (receive time-out 5 s);
 // -1 on failure.
 int Connect(u16 port);
+// The same from the loopback address 127.0.0.<host> (the server sees another
+// client address for each host).
+int ConnectFrom(int iHost, u16 port);
 bool SendAll(int fd, const std::string& bytes);
 // Reads one reply; the body is Content-Length bytes, or everything until the
 // peer closes when there is no Content-Length and bUntilClose is set.

@@ -9,7 +9,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCustomerRecords.h"
-#include "inventory/LStockMovements.h"
+#include "inventory/LSellStock.h"
 #include "purchasing/LPurchasingHooks.h"
 #include "purchasing/tests/PartnerTestSupport.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
@@ -176,12 +176,18 @@ TEST_F(LCustomersTest, ASaleFindsTheCustomerIgnoringCase) {
   LStrCopyN(row.szAmount, "$1.00", sizeof row.szAmount);
 
   RegisterPurchasingHooks();
-  LMovementRefusal why;
-  ASSERT_TRUE(SellStock(profile.get(), &row, 1, "smith", false, "2026-03-04", "", &why)) << why.szMessage;
+  LRefusal why;
+  LSale sale;
+  sale.rows = &row;
+  sale.count = 1;
+  sale.customer = "smith";
+  sale.date = "2026-03-04";
+  ASSERT_TRUE(SellStock(profile.get(), sale, kSellDialogRules, &why)) << why.szMessage;
   EXPECT_FALSE(CustomerExists("smith"));
   EXPECT_EQ(CustomerFile("Smith"), smith);
   // A name not seen yet still becomes a customer of its own.
-  ASSERT_TRUE(SellStock(profile.get(), &row, 1, "Jones", false, "2026-03-04", "", &why)) << why.szMessage;
+  sale.customer = "Jones";
+  ASSERT_TRUE(SellStock(profile.get(), sale, kSellDialogRules, &why)) << why.szMessage;
   EXPECT_EQ(CustomerFile("Jones"), "Contact=");
   EXPECT_EQ(CustomerFile("Smith"), smith);
   SetAddCustomerHook(nullptr);

@@ -4,8 +4,6 @@
 
 #include "purchasing/LItemPurchase.h"
 
-#include <dirent.h>
-
 #include <cmath>
 #include <set>
 #include <string>
@@ -40,17 +38,7 @@ class LItemPurchaseTest : public KPurchasingTest::OrderFixture {
 
   // Every file of the tables a purchase may write.
   std::string Snapshot() const {
-    std::string all;
-    for (const char* table : {"Items", "Suppliers", "Misc", "Orders", "ReceiveHistory"}) {
-      const std::string path = folder + "/" + table;
-      std::set<std::string> names;
-      if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-        closedir(dir);
-      }
-      for (const std::string& name : names) all += path + "/" + name + ":" + KTest::ReadFile(path + "/" + name) + "\n";
-    }
-    return all;
+    return KTest::SnapshotTables(folder, {"Items", "Suppliers", "Misc", "Orders", "ReceiveHistory"});
   }
 
   std::string saw;

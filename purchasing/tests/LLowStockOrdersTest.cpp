@@ -29,12 +29,11 @@ class LLowStockOrdersTest : public KPurchasingTest::OrderFixture {
   std::vector<std::string> OrderKeys() {
     std::vector<std::string> keys;
     LRecord order;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile->pOrders->Path(), &order);
+    auto pEnum = LRecordTable::Enumerate(profile->pOrders->Path(), &order);
     while (order.IsBound()) {
       keys.emplace_back(order.Key());
       pEnum->Next(&order);
     }
-    delete pEnum;
     return keys;
   }
   // The order written for a supplier and location key ("" when none, "many" for more than one).

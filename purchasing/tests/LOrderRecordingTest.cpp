@@ -26,14 +26,13 @@ class LOrderRecordingTest : public KPurchasingTest::OrderFixture {
   std::set<std::string> OrderDates() {
     std::set<std::string> dates;
     LRecord order;
-    LRecordEnumerator* walk = LRecordTable::Enumerate(profile->pOrders->Path(), &order);
+    auto walk = LRecordTable::Enumerate(profile->pOrders->Path(), &order);
     char date[kLTextSize];
     while (order.IsBound()) {
       order.GetString("Date", "", date);
       dates.insert(std::string(order.Key()) + " " + date);
       walk->Next(&order);
     }
-    delete walk;
     return dates;
   }
 };

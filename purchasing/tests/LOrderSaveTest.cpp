@@ -1,9 +1,7 @@
 #include "purchasing/LOrderSave.h"
 
-#include <dirent.h>
 #include <time.h>
 
-#include <set>
 #include <string>
 
 #include "foundation/LDateTime.h"
@@ -49,17 +47,8 @@ class LOrderSaveTest : public KPurchasingTest::OrderFixture {
   }
   // Every file below the business folder with its contents.
   std::string Snapshot() {
-    std::string all;
-    for (const char* table : {"Orders", "OrdersDrafts", "OrdersRecurring", "Items", "Suppliers", "Misc", "ShipBy"}) {
-      const std::string path = folder + "/" + table;
-      std::set<std::string> names;
-      if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) names.insert(entry->d_name);
-        closedir(dir);
-      }
-      for (const std::string& name : names) all += path + "/" + name + ":" + KTest::ReadFile(path + "/" + name) + "\n";
-    }
-    return all;
+    return KTest::SnapshotTables(folder,
+                                 {"Orders", "OrdersDrafts", "OrdersRecurring", "Items", "Suppliers", "Misc", "ShipBy"});
   }
   std::string itemA;
 };

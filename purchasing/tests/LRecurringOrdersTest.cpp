@@ -83,12 +83,11 @@ class LRecurringOrdersTest : public KPurchasingTest::OrderFixture {
   std::vector<std::string> OrderKeys() {
     std::vector<std::string> keys;
     LRecord order;
-    LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile->pOrders->Path(), &order);
+    auto pEnum = LRecordTable::Enumerate(profile->pOrders->Path(), &order);
     while (order.IsBound()) {
       keys.emplace_back(order.Key());
       pEnum->Next(&order);
     }
-    delete pEnum;
     return keys;
   }
   i32 RunDue(i64 now, LStringLong* messages) {

@@ -44,8 +44,8 @@ class ItemPagesWebTest : public ::testing::Test {
   }
 
   CurlResult Logon(const std::string& cookieJar, const std::string& email) {
-    return Curl(cookieJar, {"--data-urlencode", "101=" + email, "--data-urlencode", "102=secret1",
-                            "--data-urlencode", "submit=  Login  ", Url("logon")});
+    return Curl(cookieJar, {"--data-urlencode", "101=" + email, "--data-urlencode", "102=secret1", "--data-urlencode",
+                            "submit=  Login  ", Url("logon")});
   }
 
   std::string Url(const std::string& page) const { return "http://127.0.0.1:" + std::to_string(port) + "/" + page; }
@@ -150,6 +150,79 @@ TEST_F(ItemPagesWebTest, ItemListRedirectsToLogonWithoutSession) {
   EXPECT_EQ(page.body.find("Add New Item"), std::string::npos);
 }
 
+// The "Yes" link of a deletion question, HTML entities undone.
+std::string YesLink(const std::string& body) {
+  std::smatch match;
+  if (!std::regex_search(body, match, std::regex("<a href=\"([^\"]*confirmed=yes[^\"]*)\">Yes</a>"))) return "";
+  return std::regex_replace(match[1].str(), std::regex("&amp;"), "&");
+}
+
+TEST_F(ItemPagesWebTest, DeleteLinksOfTheItemListRemoveARowThenTheItem) {
+  ServiceData::AddItemWithStock(folder, "XAB1", "Main Warehouse", 5);
+  ServiceData::AddItemWithStock(folder, "XAB1", "Shop", 2);
+  StartAndLogon();
+  LRecord item;
+  ASSERT_TRUE(LoadItem("XAB1", &item));
+  const std::string key = item.Key();
+  item.Release();
+
+  // The list's link for the Shop row asks first and changes nothing yet.
+  const std::string list = Get("itemlist").body;
+  const std::string link = "itemdelete?id=" + key + "&amp;loc=Shop";
+  ASSERT_NE(list.find(link), std::string::npos) << list;
+  const CurlResult question = Get("itemdelete?id=" + key + "&loc=Shop");
+  EXPECT_NE(question.body.find("Are you sure you want to delete the selected item?"), std::string::npos);
+  ASSERT_TRUE(LoadItem("XAB1", &item));
+  EXPECT_EQ(ServiceData::ItemQuantity(folder, "XAB1"), 7);
+  item.Release();
+  const std::string yes = YesLink(question.body);
+  ASSERT_NE(yes.find("deleteloc=Shop"), std::string::npos) << yes;
+
+  // A viewer's "Yes" changes nothing.
+  const std::string viewerJar = home + "/viewer";
+  ASSERT_NE(Logon(viewerJar, "vic@example.org").body.find("window.location"), std::string::npos);
+  (void)Curl(viewerJar, {Url(yes)});
+  EXPECT_EQ(ServiceData::ItemQuantity(folder, "XAB1"), 7);
+
+  const CurlResult done = Get(yes);
+  EXPECT_EQ(done.iStatus, 200);
+  EXPECT_NE(done.body.find("XAB1"), std::string::npos) << "the list again";
+  EXPECT_EQ(ServiceData::ItemQuantity(folder, "XAB1"), 5);
+
+  // The last row takes the item with it.
+  const std::string last = YesLink(Get("itemdelete?id=" + key + "&loc=Main%20Warehouse").body);
+  (void)Get(last);
+  EXPECT_FALSE(ServiceData::RecordExists(folder, kTableItems, key));
+}
+
+TEST_F(ItemPagesWebTest, DeletingAnItemThatHistoryNamesIsRefusedAndAnOrderIsDeleted) {
+  ServiceData::AddItemWithStock(folder, "W9", "Main Warehouse", 3);
+  const std::string supplier = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+  ServiceData::AddOrder(folder, supplier, "1");
+  StartAndLogon();
+  LRecord item;
+  ASSERT_TRUE(LoadItem("W9", &item));
+  const std::string key = item.Key();
+  item.Release();
+  ASSERT_TRUE(AppendSalesHistoryLine(&profile, key.c_str(), "Main Warehouse", "C", "2026-12-14", "", 100, 2, 1));
+
+  const CurlResult refused = Get(YesLink(Get("itemdelete?id=" + key + "&loc=Main%20Warehouse").body));
+  EXPECT_NE(refused.body.find("Item W9 cannot be deleted because it is referenced in a transaction."),
+            std::string::npos)
+      << refused.body;
+  EXPECT_TRUE(ServiceData::RecordExists(folder, kTableItems, key));
+
+  const CurlResult question = Get("orderdelete?id=PO-1&type=draft");
+  EXPECT_NE(question.body.find("Are you sure you want to delete the selected order?"), std::string::npos);
+  EXPECT_TRUE(ServiceData::RecordExists(folder, kTableOrders, "PO-1"));
+  const std::string yes = YesLink(question.body);
+  ASSERT_NE(yes.find("type=draft"), std::string::npos) << yes;
+  const CurlResult deleted = Curl(jar, {Url(yes)});
+  EXPECT_EQ(deleted.iStatus, 302);
+  EXPECT_NE(deleted.headers.find("Location: orderlist?type=draft"), std::string::npos) << deleted.headers;
+  EXPECT_FALSE(ServiceData::RecordExists(folder, kTableOrders, "PO-1"));
+}
+
 TEST_F(ItemPagesWebTest, PurchaseAddsStockRowHistoryLineAndOrderNumber) {
   ServiceData::AddItemWithStock(folder, "Saw", "Main Warehouse", 1);
   StartAndLogon();
@@ -183,7 +256,8 @@ TEST_F(ItemPagesWebTest, PurchaseAddsStockRowHistoryLineAndOrderNumber) {
   };
   for (u64 i = 1; i < sizeof cases / sizeof cases[0]; ++i) {
     const CurlResult refused = Submit("itempurchasesell", with(cases[i].fields), token);
-    EXPECT_NE(refused.body.find(cases[i].expected), std::string::npos) << cases[i].expected << refused.iStatus << refused.headers << refused.body.substr(0, 600);
+    EXPECT_NE(refused.body.find(cases[i].expected), std::string::npos)
+        << cases[i].expected << refused.iStatus << refused.headers << refused.body.substr(0, 600);
   }
   EXPECT_NE(Submit("itempurchasesell", with({"101=3", "105=Acme", "106=2.50", "107=2026-02-30"}), token)
                 .body.find("year-month-day"),
@@ -265,8 +339,8 @@ TEST_F(ItemPagesWebTest, SaleChecksStockSetsWarningAndWritesHistory) {
 
   const auto sell = [&](const std::string& quantity, const std::string& current, const std::string& customer,
                         bool damaged) {
-    std::vector<std::string> fields = {"id=" + key, "101=" + quantity, "302=" + current, "104=0$Shop",
-                                       "103=" + customer, "106=9.99", "107=2026-03-05", "108=n"};
+    std::vector<std::string> fields = {"id=" + key,       "101=" + quantity, "302=" + current, "104=0$Shop",
+                                       "103=" + customer, "106=9.99",        "107=2026-03-05", "108=n"};
     if (damaged) fields.push_back("109=on");
     return Submit("itempurchasesell", fields, token);
   };
@@ -294,9 +368,9 @@ TEST_F(ItemPagesWebTest, SaleChecksStockSetsWarningAndWritesHistory) {
   const std::string viewerJar = home + "/viewer";
   (void)Logon(viewerJar, "vic@example.org");
   const std::string viewerToken = Token(Curl(viewerJar, {Url("itempurchasesell?id=" + key)}).body);
-  const CurlResult viewer = Submit("itempurchasesell",
-                                   {"id=" + key, "101=1", "302=1", "104=0$Shop", "103=Carl", "106=1", "107=2026-03-05"},
-                                   viewerToken, viewerJar);
+  const CurlResult viewer =
+      Submit("itempurchasesell", {"id=" + key, "101=1", "302=1", "104=0$Shop", "103=Carl", "106=1", "107=2026-03-05"},
+             viewerToken, viewerJar);
   EXPECT_NE(viewer.body.find("view data only"), std::string::npos) << viewer.body;
   EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Glue"), 1);
 }
@@ -315,7 +389,8 @@ class ItemInventoryWebTest : public ItemPagesWebTest {
   }
   static std::string Field(const std::string& body, const std::string& name) {
     std::smatch match;
-    if (!std::regex_search(body, match, std::regex("name='" + name + "' id='" + name + "' type=hidden value='([^']*)'")))
+    if (!std::regex_search(body, match,
+                           std::regex("name='" + name + "' id='" + name + "' type=hidden value='([^']*)'")))
       return "";
     return match[1];
   }
@@ -342,7 +417,7 @@ TEST_F(ItemInventoryWebTest, RowsAreCheckedMergedAndSavedOnlyOverUnchangedStock)
     return Submit("iteminventoryprop", fields, token, "", "Save");
   };
   const std::vector<std::string> twoShopRows = {"rowscount=2", "2001=1$Shop", "2002=2", "2003=1", "2004=4",
-                                                "2005=1$shop", "2006=3", "2007=3", "2008=5"};
+                                                "2005=1$shop", "2006=3",      "2007=3", "2008=5"};
   struct Case {
     std::vector<std::string> rows;
     const char* expected;
@@ -411,9 +486,9 @@ namespace {
 
 // A 2 x 1 pixel 24-bit BMP.
 std::string TinyBmp() {
-  const unsigned char bytes[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
-                                 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0,
-                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+  const unsigned char bytes[] = {'B',  'M',  62, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0, 40,  0, 0, 0,    2,    0, 0,
+                                 0,    1,    0,  0, 0, 1, 0, 24, 0, 0, 0,  0, 0, 8, 0,   0, 0, 0x13, 0x0b, 0, 0,
+                                 0x13, 0x0b, 0,  0, 0, 0, 0, 0,  0, 0, 0,  0, 0, 0, 255, 0, 0, 255,  0,    0};
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -454,8 +529,8 @@ TEST_F(ItemFormWebTest, NewItemIsCheckedThenSavedWithCategoryAndPicture) {
   EXPECT_NE(form.body.find("src='postfile.js'"), std::string::npos);
   const std::string token = Token(form.body);
   ASSERT_FALSE(token.empty());
-  const std::vector<std::string> good = {"101=Nut", "102=Hex nut", "202=Fasteners", "203=Small", "103=1.25",
-                                         "104=2", "201=0", "108=box"};
+  const std::vector<std::string> good = {"101=Nut",  "102=Hex nut", "202=Fasteners", "203=Small",
+                                         "103=1.25", "104=2",       "201=0",         "108=box"};
   auto with = [&](std::vector<std::string> changes) {
     std::vector<std::string> fields = good;
     for (const std::string& change : changes) {
@@ -539,8 +614,8 @@ TEST_F(ItemPagesWebTest, BillOfMaterialsMergesPartsAndHandsTheCostToTheItemForm)
     fields.push_back("id=" + key);
     return Submit("itembomprop", fields, token, "", "Generate");
   };
-  const CurlResult saved = generate({"101=1", "rowscount=3", "2001=1$Bolt", "qty2003=1", "2005=0$A%2B%25",
-                                     "qty2007=2", "2009=0$A%2B%25", "qty2011=0.5", "105=$ 7.50"});
+  const CurlResult saved = generate({"101=1", "rowscount=3", "2001=1$Bolt", "qty2003=1", "2005=0$A%2B%25", "qty2007=2",
+                                     "2009=0$A%2B%25", "qty2011=0.5", "105=$ 7.50"});
   EXPECT_NE(saved.body.find("window.location = 'itemprop?id=" + key + "'"), std::string::npos) << saved.body;
   ASSERT_TRUE(LoadItem("Kit", &kit));
   char szBill[kLTextSize];
@@ -616,9 +691,11 @@ TEST_F(ItemFormWebTest, StockRowsCarriedFromTheInventoryTabAreSavedOverUnchanged
   const CurlResult form = Get("itemprop?id=" + key);
   const std::string token = Token(form.body);
   const auto save = [&](const std::string& sentStamp) {
-    const std::string carried = "tabName=webItemInventoryTab&iCount=2&location1=1%24Shop&quantity1=9&warnquantity1=1"
-                                "&idealquantity1=2&location2=0%24shop&quantity2=1&warnquantity2=1&idealquantity2=1"
-                                "&email=on&defaultSupplier=1%24Acme&stockstamp=" + sentStamp;
+    const std::string carried =
+        "tabName=webItemInventoryTab&iCount=2&location1=1%24Shop&quantity1=9&warnquantity1=1"
+        "&idealquantity1=2&location2=0%24shop&quantity2=1&warnquantity2=1&idealquantity2=1"
+        "&email=on&defaultSupplier=1%24Acme&stockstamp=" +
+        sentStamp;
     return Post({"id=" + key, "101=Tape", "202=Tools", "103=1", "104=2", "201=0", "itemtaburl=" + carried}, token,
                 "Save");
   };

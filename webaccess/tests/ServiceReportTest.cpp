@@ -188,6 +188,11 @@ TEST_F(ServiceReportTest, MenuListsTheSevenReportsInOrder) {
   const CurlResult sales = Get(jar, "reportsales?report=7");
   EXPECT_NE(sales.body.find("Start date: "), std::string::npos);
   EXPECT_TRUE(std::regex_search(sales.body, std::regex("value=.?20[0-9]{2}-[0-9]{2}-[0-9]{2}")));
+  // No form tells where the server keeps its data.
+  for (const CurlResult* form : {&location, &supplier, &sales}) {
+    EXPECT_EQ(form->body.find("name=profile"), std::string::npos);
+    EXPECT_EQ(form->body.find(home), std::string::npos);
+  }
   // Not logged on: no menu and no report.
   EXPECT_EQ(Get(Jar("nobody"), "reports").body.find("generatereport"), std::string::npos);
   const CurlResult stranger = Get(Jar("nobody"), "generatereport?report=1");

@@ -13,6 +13,7 @@
 
 #include "foundation/LStandardFolders.h"
 #include "inventory/LBusinessTables.h"
+#include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -30,9 +31,10 @@ class ServiceSyncTest : public ::testing::Test {
     secondFolder = ServiceData::BusinessFolder(ServiceData::AddNamedBusiness("Second"));
   }
 
-  // One request on its own connection; everything the service sent.
-  std::string Ask(const std::string& pathAndQuery) {
-    const int fd = ConnectTcp(port);
+  // One request on its own connection (from 127.0.0.<host>); everything the
+  // service sent.
+  std::string Ask(const std::string& pathAndQuery, int iFromHost = 1) {
+    const int fd = ConnectTcp(port, iFromHost);
     if (fd < 0) return "(no connection)";
     (void)SendAll(fd, "GET /" + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     std::string reply = ReadUntilClose(fd);
@@ -83,6 +85,9 @@ TEST_F(ServiceSyncTest, RepliesOfTheThreeRequests) {
       {"&loc=Nowhere&item=Nothing&qty=1", "Quantity change failed -- invalid location name: Nowhere."},
       {"&loc=Van&item=Nothing&qty=1", "Quantity change failed -- invalid item name: Nothing."},
       {"&loc=Van&item=W1&qty=abc", "Quantity change failed -- invalid quantity."},
+      // Quantities a stock row cannot hold as sent are refused, not rounded away.
+      {"&loc=Van&item=W1&qty=10000000000000", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=0.001", "Quantity change failed -- invalid quantity."},
       {"&loc=Van&item=W1&qty=-2", "Quantity Change Successful\n"},
   };
   for (const Case& c : cases) {
@@ -111,6 +116,16 @@ TEST_F(ServiceSyncTest, SyncSendsTheFileOnTheSecondRequestOfOneConnection) {
     ASSERT_TRUE(SendAll(
         fd, std::string("GET /link-sync?auth=K1&loc=Main%2520Warehouse") + since + " HTTP/1.1\r\nHost: x\r\n\r\n"));
     EXPECT_EQ(ReadUntil(fd, "\n"), "Connection Accepted\n");
+    // The export waiting for the peer is private to the user.
+    char szShared[kLTextSize];
+    LGetSharedFolder(szShared);
+    int iExports = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(szShared)) {
+      if (entry.path().extension() != ".csv") continue;
+      ++iExports;
+      EXPECT_EQ(static_cast<int>(entry.status().permissions() & std::filesystem::perms::all), 0600);
+    }
+    EXPECT_GE(iExports, 1);  // the first round's may still be going
     ASSERT_TRUE(SendAll(fd, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n"));
     const std::string reply = ReadUntil(fd, "\r\n\r\n");
     EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
@@ -141,6 +156,33 @@ TEST_F(ServiceSyncTest, WrongCodesAreRateLimitedPerAddress) {
   for (int i = 0; i < 12; ++i) (void)Ask("link-sync?auth=guess" + std::to_string(i));
   // Even the right code is refused for a while after that.
   EXPECT_EQ(Ask("link-sync?auth=K1&test=1"), "Connection rejected -- invalid authorization key.");
+}
+
+TEST_F(ServiceSyncTest, ExportsLeftByACrashAreRemovedAtTheNextStart) {
+  char szShared[kLTextSize];
+  LGetSharedFolder(szShared);
+  const std::string leftover = std::string(szShared) + "/0Ab3dEf.csv";
+  const std::string other = std::string(szShared) + "/0-notes.csv";
+  ASSERT_TRUE(KTest::WriteFile(leftover, "every,item\r\n"));
+  ASSERT_TRUE(KTest::WriteFile(other, "kept"));
+  ASSERT_TRUE(service.Start(port));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::exists(other)) << "only the names link-sync makes";
+}
+
+TEST_F(ServiceSyncTest, GuessesFromRotatingAddressesCannotOutGuessTheCode) {
+  ServiceData::SetSyncKey(mainFolder, "K1");
+  ASSERT_TRUE(service.Start(port));
+  // 2,000 wrong codes from 40 addresses of one limiter bucket, each address
+  // under its own limits and under the connection limit.
+  int iWrong = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string reply = Ask("link-locreq?auth=guess" + std::to_string(i), 2 + i % 40);
+    if (reply == "Connection rejected -- invalid authorization key.") ++iWrong;
+  }
+  EXPECT_EQ(iWrong, 2000);
+  // The right code, sent last from a fresh address, is refused as well.
+  EXPECT_EQ(Ask("link-locreq?auth=K1", 100), "Connection rejected -- invalid authorization key.");
 }
 
 }  // namespace

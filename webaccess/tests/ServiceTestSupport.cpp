@@ -152,9 +152,16 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
   return result;
 }
 
-int ConnectTcp(u16 port) {
+int ConnectTcp(u16 port, int iFromHost) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<u32>(iFromHost - 1));
+  if (iFromHost != 1 && bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    close(fd);
+    return -1;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -43,8 +43,9 @@ struct CurlResult {
 };
 CurlResult Curl(const std::string& jar, const std::vector<std::string>& args);
 
-// A blocking TCP client to 127.0.0.1:port (receive time-out 10 s).
-int ConnectTcp(u16 port);
+// A blocking TCP client to 127.0.0.1:port (receive time-out 10 s), from the
+// loopback address 127.0.0.<iFromHost>.
+int ConnectTcp(u16 port, int iFromHost = 1);
 // True once the port accepts a connection (within ms).
 bool WaitForTcp(u16 port, int ms);
 bool SendAll(int fd, const std::string& bytes);

@@ -33,14 +33,13 @@ std::vector<std::pair<std::string, std::string>> ReadTable(const std::string& fo
   LProfile profile(folder.c_str());
   std::vector<std::pair<std::string, std::string>> out;
   LRecord record;
-  LRecordEnumerator* pEnum = LRecordTable::Enumerate(profile.TablePath(table), &record);
+  auto pEnum = LRecordTable::Enumerate(profile.TablePath(table), &record);
   while (record.IsBound()) {
     LStringLong text;
     record.GetStringLong(field, "", &text);
     out.emplace_back(record.Key(), text.c_str());
     pEnum->Next(&record);
   }
-  delete pEnum;
   return out;
 }
 

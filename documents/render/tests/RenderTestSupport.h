@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/Report.h"
@@ -30,7 +31,7 @@ inline int CountOf(const std::string& text, const std::string& part) {
 
 // The shop business with the offscreen application running.
 class RenderFixture : public KReportTest::ShopFixture {
- protected:
+ public:
   void SetUp() override {
     ShopFixture::SetUp();
     KGuiTest::EnsureApp();
@@ -43,6 +44,35 @@ class RenderFixture : public KReportTest::ShopFixture {
     EXPECT_TRUE(SaveReportPdf(&job, path.c_str()));
     return path;
   }
+
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+
+  // Writes the fields into the record (created when missing).
+  void PutFields(const char* table, const char* key, const Fields& fields) {
+    LRecord record;
+    record.OpenOrCreate(profile->TablePath(table), key);
+    for (const auto& [name, value] : fields) record.SetString(name.c_str(), value.c_str());
+    EXPECT_TRUE(record.Save());
+  }
+
+  // A purchase order (or template) of one line of hammers at $12.50 from
+  // supplier 1, with its total, and any further fields.
+  void PutHammerOrder(const char* table, const char* key, const char* description, int quantity,
+                      const Fields& extra = {}) {
+    Fields fields = {{"OrderType", "1"},
+                     {"Supplier", "1"},
+                     {"ItemCount", "1"},
+                     {"Item1ID", hammer},
+                     {"Item1Description", description},
+                     {"Item1Qty", std::to_string(quantity) + ".000000"},
+                     {"Item1UnitValue", "1250"},
+                     {"Item1UnitValueDigits", "2"},
+                     {"Total", std::to_string(1250 * quantity)}};
+    fields.insert(fields.end(), extra.begin(), extra.end());
+    PutFields(table, key, fields);
+  }
+
+  void PutMisc(const char* key, const char* name, const char* value) { SetOption(kTableMisc, key, name, value); }
 
   void SetOption(const char* table, const char* key, const char* name, const char* value) {
     LRecord record;

@@ -37,10 +37,10 @@ TEST_F(ReportDocumentTest, InventoryReportReadsBackWithHeadTableAndFrame) {
   const auto pages = PdfPages(path);
   ASSERT_EQ(pages.size(), 1u);
   const std::string& page = pages[0];
-  for (const char* text : {"Inventory Report", "Kestrel Hardware", "1 Quay Street", "Harbour Town",
-                           "Number of Items: 11.5", "Total Value: $72.29", "Location: All", "Category: All",
-                           "Location", "Category", "Item", "Description", "Quantity", "Cost Value", "Line Total",
-                           "Claw hammer", "Hex bolt", "$37.50", "page 1"}) {
+  for (const char* text :
+       {"Inventory Report", "Kestrel Hardware", "1 Quay Street", "Harbour Town", "Number of Items: 11.5",
+        "Total Value: $72.29", "Location: All", "Category: All", "Location", "Category", "Item", "Description",
+        "Quantity", "Cost Value", "Line Total", "Claw hammer", "Hex bolt", "$37.50", "page 1"}) {
     EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
   }
   // Rows keep their cells on one line of the layout, in the report's order.
@@ -88,7 +88,9 @@ TEST_F(ReportDocumentTest, LongReportBreaksBetweenRowsAndRepeatsTheColumnTitles)
   for (int i = 1; i <= kItems; ++i) {
     const std::string code = "P" + std::to_string(1000 + i);
     const std::string entry = "\"1/" + std::to_string(i) + ".000000/0/0\",";
-    AddItem({{"Name", code.c_str()}, {"Description", "Widget"}, {"Value", "100"},
+    AddItem({{"Name", code.c_str()},
+             {"Description", "Widget"},
+             {"Value", "100"},
              {"LocationsAndQuantities", entry.c_str()}});
   }
   InventoryReport report(profile.get(), true, true);
@@ -151,8 +153,9 @@ TEST_F(ReportDocumentTest, PictureCatalogueListsEachItemWithItsPicture) {
   const std::string path = Save(&report, "pictures.pdf");
   const auto pages = PdfPages(path);
   ASSERT_EQ(pages.size(), 1u);
-  for (const char* text : {"Item:Hammer", "Category:Tools", "Quantity:5", "Cost Value:$12.50", "Description:Claw hammer",
-                           "Item:bolt", "Inventory Report with Image by Category", "Category: Tools"}) {
+  for (const char* text :
+       {"Item:Hammer", "Category:Tools", "Quantity:5", "Cost Value:$12.50", "Description:Claw hammer", "Item:bolt",
+        "Inventory Report with Image by Category", "Category: Tools"}) {
     EXPECT_NE(pages[0].find(text), std::string::npos) << text << "\n" << pages[0];
   }
   // No column titles in a catalogue.

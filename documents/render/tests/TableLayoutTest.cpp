@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 #include <string>
 
 #include "documents/ReportData.h"
+#include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
 #include "documents/render/PageGeometry.h"
+#include "documents/render/RenderStop.h"
 #include "documents/render/TableRows.h"
 #include "documents/render/tests/RenderTestSupport.h"
 #include "gui/views/LPDFPaintContext.h"
@@ -34,7 +38,8 @@ int WidthOf(const TableColumnRect& column) {
 TEST_F(TableLayoutTest, ColumnsShareTheWidthInProportionAndChain) {
   const ReportColumn columns[] = {{"A", 10, 0, false}, {"B", 20, 0, false}, {"C", 30, 4, false}, kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);
-  LPDFPaintContext surface((folder + "/fit.pdf").c_str(), 0);  // A4 at 72 dpi: 595 wide
+  LPDFPaintContext pdf((folder + "/fit.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);  // A4 at 72 dpi: 595 wide
   TableColumnRect rects[kMaxTableColumns];
   PrepareTableColumns(&surface, &table, 54, 54, rects);
   EXPECT_EQ(rects[0].left, 54);
@@ -54,29 +59,25 @@ TEST_F(TableLayoutTest, ColumnsShareTheWidthInProportionAndChain) {
 }
 
 TEST_F(TableLayoutTest, WideTitlesKeepTheirWidthAndTheOthersGiveWay) {
-  const ReportColumn columns[] = {{"An exceptionally long column title", 1, 0, false},
-                                  {"B", 40, 0, false},
-                                  {"C", 40, 0, false},
-                                  kReportColumnEnd};
+  const ReportColumn columns[] = {
+      {"An exceptionally long column title", 1, 0, false}, {"B", 40, 0, false}, {"C", 40, 0, false}, kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);
-  LPDFPaintContext surface((folder + "/titles.pdf").c_str(), 0);
+  LPDFPaintContext pdf((folder + "/titles.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);
   TableColumnRect rects[kMaxTableColumns];
   PrepareTableColumns(&surface, &table, 54, 54, rects);
-  const int titleWidth = MeasureTextWidth(&surface.paintContext, columns[0].title);
+  const int titleWidth = MeasureTextWidth(surface.Context(), columns[0].title);
   EXPECT_EQ(WidthOf(rects[0]), titleWidth + 10);
   // The shortfall comes off in equal shares (up to the integer division).
   EXPECT_LE(std::abs(WidthOf(rects[1]) - WidthOf(rects[2])), 1);
-  EXPECT_GT(WidthOf(rects[1]), MeasureTextWidth(&surface.paintContext, "B") + 10);
+  EXPECT_GT(WidthOf(rects[1]), MeasureTextWidth(surface.Context(), "B") + 10);
   EXPECT_LE(rects[2].right, 595 - 54);
   EXPECT_GE(rects[2].right, 595 - 54 - 4);
 
   // When nobody can give the room back, the whole table is scaled to fit.
-  const ReportColumn crowded[] = {{"Quite a long title one", 1, 0, false},
-                                  {"Quite a long title two", 1, 0, false},
-                                  {"Quite a long title three", 1, 0, false},
-                                  {"Quite a long title four", 1, 0, false},
-                                  {"Quite a long title five", 1, 0, false},
-                                  kReportColumnEnd};
+  const ReportColumn crowded[] = {{"Quite a long title one", 1, 0, false},   {"Quite a long title two", 1, 0, false},
+                                  {"Quite a long title three", 1, 0, false}, {"Quite a long title four", 1, 0, false},
+                                  {"Quite a long title five", 1, 0, false},  kReportColumnEnd};
   ReportData crowdedTable(crowded, nullptr, 0, 1);
   PrepareTableColumns(&surface, &crowdedTable, 54, 54, rects);
   EXPECT_LE(rects[4].right, 595 - 54);
@@ -84,9 +85,10 @@ TEST_F(TableLayoutTest, WideTitlesKeepTheirWidthAndTheOthersGiveWay) {
 }
 
 TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
-  LPDFPaintContext surface((folder + "/split.pdf").c_str(), 0);
-  SetDocumentFont(&surface.paintContext, 9, kFontRegular);
-  const int line = MeasureTextHeight(&surface.paintContext, "0", 200, true);
+  LPDFPaintContext pdf((folder + "/split.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);
+  SetDocumentFont(&surface, 9, kFontRegular);
+  const int line = MeasureTextHeight(surface.Context(), "0", 200, true);
   std::string whole;
   for (int i = 0; i < 60; ++i) whole += "word" + std::to_string(i) + " \xC3\xA9t\xC3\xA9 ";
   struct Case {
@@ -103,34 +105,60 @@ TEST_F(TableLayoutTest, SplittingATextKeepsEveryCharacterOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LStringLong text(c.text.c_str()), head;
-    FitTextToHeight(&surface.paintContext, &text, 100, c.maxHeight, &head);
+    FitTextToHeight(surface.Context(), &text, 100, c.maxHeight, &head);
     EXPECT_EQ(std::string(head.c_str()) + text.c_str(), c.text);
     EXPECT_GE(std::string(head.c_str()).size(), std::min<size_t>(2, c.text.size()));
     if (c.maxHeight > 0) {
-      EXPECT_LE(MeasureTextHeight(&surface.paintContext, head.c_str(), 100, true), c.maxHeight);
+      EXPECT_LE(MeasureTextHeight(surface.Context(), head.c_str(), 100, true), c.maxHeight);
     }
     if (!text.IsEmpty() && c.maxHeight > 0) {
       // One more character would not have fitted.
       std::string longer = head.c_str();
       longer += text.c_str()[0];
-      EXPECT_GT(MeasureTextHeight(&surface.paintContext, longer.c_str(), 100, true), c.maxHeight);
+      EXPECT_GT(MeasureTextHeight(surface.Context(), longer.c_str(), 100, true), c.maxHeight);
     }
   }
+}
+
+TEST_F(TableLayoutTest, ALongCellIsSplitOverPagesInTimeProportionalToItsLength) {
+  // 300 KB in one cell: about a hundred pages of a column. Each page measures
+  // what it holds, not the whole rest of the cell.
+  LPDFPaintContext pdf((folder + "/long.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);
+  SetDocumentFont(&surface, 9, kFontRegular);
+  const int line = MeasureTextHeight(surface.Context(), "0", 200, true);
+  std::string whole;
+  for (int i = 0; whole.size() < 300000; ++i) whole += "word" + std::to_string(i % 1000) + " ";
+  const auto start = std::chrono::steady_clock::now();
+  std::string joined;
+  int pages = 0;
+  LStringLong rest(whole.c_str()), head;
+  for (; !rest.IsEmpty(); ++pages) {
+    FitTextToHeight(surface.Context(), &rest, 200, 60 * line, &head);
+    ASSERT_FALSE(head.IsEmpty());
+    joined += head.c_str();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("300 KB cell: %d pages in %.2f s\n", pages, seconds);
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(pages, 20);
+  EXPECT_LT(seconds, 15.0);
 }
 
 // Draws the table as the report document does, on pages of its own.
 std::vector<std::string> DrawTablePdf(const std::string& path, const ReportData& table) {
   {
-    LPDFPaintContext surface(path.c_str(), 0);
-    surface.BeginPage();
+    LPDFPaintContext pdf(path.c_str(), 0);
+    DocumentSurface surface(&pdf);
+    pdf.BeginPage();
     PageGeometry geometry;
     ComputePageGeometry(&surface, nullptr, &geometry);
     int y = geometry.top;
     u64 page = 1;
     DrawPlainTable(&surface, &table, &y, &geometry, &page);
     DrawPageFrame(&surface, &table, &page, &geometry);
-    surface.EndPage();
-    EXPECT_TRUE(surface.Close());
+    pdf.EndPage();
+    EXPECT_TRUE(pdf.Close());
   }
   return PdfPages(path);
 }
@@ -166,6 +194,26 @@ TEST_F(TableLayoutTest, RowTallerThanAPageIsSplitAcrossPages) {
     EXPECT_NE(all.find("END"), std::string::npos);
     EXPECT_NE(all.find("w700"), std::string::npos);
   }
+}
+
+TEST_F(TableLayoutTest, AStopCheckEndsTheTableWithWhatIsDrawn) {
+  const ReportColumn columns[] = {{"Code", 8, 0, false}, {"Notes", 8, 0, false}, kReportColumnEnd};
+  ReportData table(columns, nullptr, 0, 1);
+  for (int i = 0; i < 400; ++i) table.AddRow(kRowItem, 0, 0, 0, {("R" + std::to_string(i)).c_str(), "x"});
+  const auto all = DrawTablePdf(folder + "/all.pdf", table);
+  int asked = 0;
+  std::vector<std::string> cut;
+  {
+    const ScopedRenderStop stop([](void* p) { return ++*static_cast<int*>(p) > 30; }, &asked);
+    cut = DrawTablePdf(folder + "/cut.pdf", table);
+  }
+  EXPECT_GT(all.size(), 3u);
+  ASSERT_FALSE(cut.empty());
+  EXPECT_LT(cut.size(), all.size());
+  EXPECT_NE(cut[0].find("R0"), std::string::npos);
+  EXPECT_EQ(cut.back().find("R399"), std::string::npos);
+  EXPECT_EQ(asked, 31) << "not asked again once it said stop";
+  EXPECT_FALSE(RenderShouldStop()) << "the check ends with its scope";
 }
 
 TEST_F(TableLayoutTest, HiddenRowsAndEmptyTitlesDrawNothing) {

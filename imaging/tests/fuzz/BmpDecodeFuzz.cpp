@@ -1,42 +1,8 @@
-// Feeds arbitrary bytes to the BMP reader as a file: it must fail cleanly or
-// give a valid bitmap, never read outside its buffers.
+// Feeds arbitrary bytes to the BMP reader as a file.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
-#include "foundation/LBufferedFile.h"
-#include "foundation/LJobContext.h"
-#include "foundation/LSyncJobContext.h"
-#include "imaging/LBitmap.h"
 #include "imaging/codecs/LBmpCodec.h"
+#include "imaging/tests/fuzz/CodecFuzzHarness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("bmp_decode", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  size_t written = 0;
-  while (written < size) {
-    const ssize_t n = write(fd, data + written, size - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  lseek(fd, 0, SEEK_SET);
-  LBufferedFile file;
-  file.Attach(fd);
-  LSyncJobContext job;
-  LBitmap bitmap;
-  LImageDecodeRequest request;
-  request.file = &file;
-  request.bitmap = &bitmap;
-  if (DecodeBmp(&job, &request) == 0) {
-    if (!bitmap.IsValid()) std::abort();
-    // Touch every pixel byte so a short store shows up under the sanitizers.
-    volatile uint8_t sum = 0;
-    const uint8_t* pixels = bitmap.GetPixels();
-    for (uint64_t i = 0; i < bitmap.stride * static_cast<uint64_t>(bitmap.height); ++i) sum = sum + pixels[i];
-  }
-  return 0;
+  return KFuzzDecode(data, size, DecodeBmp);
 }

@@ -2,15 +2,23 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "imaging/codecs/LImageRequests.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
@@ -190,6 +198,88 @@ TEST_F(ItemPictureTest, OnlyTheBusinessesOwnThumbnailsAreEverRemoved) {
   EXPECT_TRUE(KTest::FileExists(ItemsFolder() + "/photo.bmp"));
   EXPECT_TRUE(KTest::FileExists(record));
   EXPECT_TRUE(IsItemPicturePath(profile_.get(), (ItemsFolder() + "/0Ab3xYz.bmp").c_str()));
+}
+
+// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:").
+long StatusKb(const char* name) {
+  FILE* file = std::fopen("/proc/self/status", "r");
+  if (file == nullptr) return -1;
+  char line[256];
+  long value = -1;
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::strncmp(line, name, std::strlen(name)) == 0) value = std::atol(line + std::strlen(name));
+  }
+  std::fclose(file);
+  return value;
+}
+
+// In a fresh process: thumbnails of the picture made by that many threads at
+// once; what the peak memory rose by (kB), or -1 when none was made.
+long PeakGrowthKb(const std::string& folder, const std::string& picture, int threads) {
+  int channel[2];
+  if (pipe(channel) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    // As the service does: large buffers go back to the system when freed,
+    // so the peak shows what was in use at once, not what arenas kept.
+    (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    LProfile profile(folder.c_str());
+    const long before = StatusKb("VmRSS:");
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+      workers.emplace_back([&] {
+        LRecord item;
+        item.BindNew(profile.pItems->Path());
+        if (!SaveItemThumbnail(&profile, &item, picture.c_str())) ++failures;
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    const long growth = failures < threads ? StatusKb("VmHWM:") - before : -1;
+    (void)!write(channel[1], &growth, sizeof growth);
+    _exit(0);
+  }
+  close(channel[1]);
+  long growth = -1;
+  if (read(channel[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return growth;
+}
+
+TEST_F(ItemPictureTest, ParallelPicturesShareOneBudgetOfDecodedPixels) {
+  // 2048 x 2048: 16 MiB of 32-bit pixels each (more while a reader works).
+  // With room for two at a time, sixteen uploads at once need about what two
+  // need, not sixteen times one.
+  const std::string picture = pictures_ + "/big.png";
+  ASSERT_TRUE(MakePicture(picture, 2048, 2048));
+  SetPictureDecodeBudgetForTesting(2 * kLImageMaxPixelBytes);
+  const long one = PeakGrowthKb(folder_, picture, 1);
+  const long sixteen = PeakGrowthKb(folder_, picture, 16);
+  SetPictureDecodeBudgetForTesting(0);
+  std::printf("peak growth: one picture %ld MB, sixteen at once %ld MB\n", one / 1024, sixteen / 1024);
+  ASSERT_GT(one, 0);
+  ASSERT_GT(sixteen, 0);
+  EXPECT_LT(sixteen, 3 * one);
+}
+
+TEST(PictureDecodeSlot, AFullBudgetMakesTheNextWaitAndThenRefuses) {
+  SetPictureDecodeBudgetForTesting(2 * kLImageMaxPixelBytes);
+  {
+    const LPictureDecodeSlot first(0);
+    const LPictureDecodeSlot second(0);
+    EXPECT_TRUE(first.IsHeld());
+    EXPECT_TRUE(second.IsHeld());
+    const auto start = std::chrono::steady_clock::now();
+    const LPictureDecodeSlot third(200);
+    EXPECT_FALSE(third.IsHeld());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
+  }
+  const LPictureDecodeSlot again(0);
+  EXPECT_TRUE(again.IsHeld()) << "room comes back when a picture is done";
+  SetPictureDecodeBudgetForTesting(0);
 }
 
 }  // namespace

@@ -27,3 +27,19 @@ struct LTextInputFormat {
   bool readOnly = false;
   u32 alignment = 0;
 };
+
+// readOnly: the number can only be stepped, not typed.
+struct LUpDownFormat {
+  bool readOnly = false;
+};
+
+// flags: unless (flags & 14) is 8 the picker shows year, month and day;
+// flags & 8 adds hours, minutes and seconds.
+struct LDateTimeFormat {
+  u32 flags = 0;
+};
+
+// Of a hyperlink's format only the underline flag is read.
+struct LHyperlinkFormat {
+  bool underline = false;
+};

@@ -1,0 +1,109 @@
+// The measuring helpers that build functions lay controls out with, and the
+// fonts of controls.
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/LWindowControls.h"
+#include "gui/cocoa/LCocoaButtonImpl.h"
+#include "gui/cocoa/LControlPlacement.h"
+#include "gui/views/LGuiFont.h"
+#include "gui/views/LQStringFromUTF8.h"
+
+i32 LWindowControls::MeasureTextWidth(i32 id, const char* text) const {
+  QFont font = QApplication::font();
+  if (id > 0) {
+    QWidget* control = FindControlById(View(), id);
+    if (!control) return 0;
+    font = control->font();
+  }
+  const double width = QFontMetricsF(font).horizontalAdvance(LQStringFromUTF8(text));
+  return i32(std::ceil(width * GetScale()));
+}
+
+i32 LWindowControls::MeasureItemTextWidth(i32 id) const {
+  char text[kLTextSize];
+  GetLabelText(id, text);
+  return MeasureTextWidth(id, text);
+}
+
+i32 LWindowControls::MeasureTextHeight(const QFont* font, const char* text, i32 width) const {
+  if (!font || !text || !*text) return 0;
+  const double scale = GetScale();
+  QString value = LQStringFromUTF8(text);
+  value.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(value, *font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  int lines = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width / scale);
+    ++lines;
+  }
+  layout.endLayout();
+  if (lines == 0) return 0;
+  const double pointSize = font->pointSizeF() > 0 ? font->pointSizeF() : font->pixelSize();
+  const double gap = std::floor(pointSize / 3);
+  return i32(std::ceil(scale * (lines * pointSize + (lines + 1) * gap)));
+}
+
+i32 LWindowControls::MeasureLabelTextHeight(const char* text, i32 width) const {
+  QFont label = QApplication::font();
+  label.setPointSize(LGetSystemFontSize());
+  return MeasureTextHeight(&label, text, width);
+}
+
+i32 LWindowControls::MeasureItemTextHeight(i32 id, i32 width) const {
+  QWidget* control = FindControlById(View(), id);
+  if (!control) return 0;
+  char text[kLTextSize];
+  GetLabelText(id, text);
+  const QFont font = control->font();
+  return MeasureTextHeight(&font, text, width);
+}
+
+void LWindowControls::SetControlFont(QWidget* view, const LGuiFont* font) {
+  if (!view || !font || !font->pFont) return;
+  QWidget* target = view;
+  if (auto* scroller = qobject_cast<QScrollArea*>(view); scroller && scroller->widget()) target = scroller->widget();
+  QFont applied = *font->pFont;
+  const double scale = GetBackingScale(target);
+  applied.setPointSizeF(std::max(1.0, font->pFont->pointSizeF() / scale));
+  applied.setUnderline(font->bUnderline);
+  applied.setStrikeOut(font->bStrikeout);
+  target->setFont(applied);
+}
+
+void LWindowControls::GetViewFont(LGuiFont* font, QWidget* view, i32 delta, bool bBold, bool bUnderline) {
+  if (!font) return;
+  const bool bOwnFont = view && view->testAttribute(Qt::WA_SetFont);
+  if (bOwnFont) {
+    const QFont current = view->font();
+    const QByteArray family = current.family().toUtf8();
+    font->BuildFont(family.constData(), bBold, /*italic=*/false, /*weight=*/0, float(current.pointSizeF() + delta));
+  } else {
+    font->BuildFont(nullptr, bBold, /*italic=*/false, /*weight=*/0, float(LGetSystemFontSize() + delta));
+  }
+  font->bUnderline = bUnderline;
+}
+
+i32 LWindowControls::GetButtonIdealWidth(i32 id) const {
+  auto* button = LFindControl<LCocoaButtonImpl>(this, id);
+  if (!button) return 0;
+  return i32(double(button->sizeHint().width() + 4) * GetScale());
+}
+
+i32 LWindowControls::GetOKButtonWidth() const {
+  return std::max(GetButtonIdealWidth(i32(kLCmdOK)), i32(96 * GetScale()));
+}
+
+i32 LWindowControls::GetCharWidths24() const {
+  return i32(24 * CharWidth() + 0.5f);
+}

@@ -1,0 +1,45 @@
+#include "inventory/LBillOfMaterialsSave.h"
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringLongTemplate.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LProfile.h"
+
+bool SaveBillOfMaterials(const LProfile* pProfile, const char* itemKey, const std::vector<LBillPartInput>& rows,
+                         LRefusal* refusal) {
+  std::vector<LBillPartInput> parts;
+  for (const LBillPartInput& row : rows) {
+    if (row.code.empty()) continue;
+    bool bMerged = false;
+    for (LBillPartInput& part : parts) {
+      if (part.code == row.code) {
+        part.quantity += row.quantity;
+        bMerged = true;
+      }
+    }
+    if (!bMerged) parts.insert(parts.begin(), row);
+  }
+  LStringLong bill;
+  for (const LBillPartInput& part : parts) {
+    char quantity[kLTextSize];
+    FormatFixedInvariant(quantity, part.quantity, pProfile->NumberOfDigitsAfterDecimalPoint);
+    bill.AppendFormat("\"%s/%s\",", part.code.c_str(), quantity);
+  }
+  const char* items = pProfile->pItems->Path();
+  LRecord probe;
+  if (!itemKey || !itemKey[0] || !probe.Open(items, itemKey)) {
+    refusal->Set("The item could not be found.");
+    return false;
+  }
+  probe.Release();
+  if (!LRecordTable::Update(items, itemKey, /*bCreate=*/false, [&](LRecord* pItem) {
+        pItem->SetStringOrRemove(kItemBillOfMaterials, bill.c_str(), "");
+        return true;
+      })) {
+    refusal->Set("The item could not be saved.");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,263 @@
+#include "inventory/LItemSave.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/LMd5.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringLongTemplate.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LNameListRecord.h"
+#include "inventory/LProfile.h"
+
+namespace {
+
+constexpr char kItemNotFound[] = "The item could not be found.";
+constexpr char kItemNotSaved[] = "The item could not be saved.";
+constexpr char kCategoryNotSaved[] = "The category could not be saved.";
+
+bool Refuse(LRefusal* refusal, const char* message, const char* field = "") {
+  refusal->Set(message, field);
+  return false;
+}
+
+// True when the comma-separated list holds entry exactly.
+bool ListHolds(const char* list, const char* entry) {
+  if (!*list) return false;
+  const u64 length = std::strlen(entry);
+  for (const char* p = list;;) {
+    const char* end = std::strchr(p, ',');
+    const u64 size = end ? static_cast<u64>(end - p) : std::strlen(p);
+    if (size == length && std::strncmp(p, entry, size) == 0) return true;
+    if (!end) return false;
+    p = end + 1;
+  }
+  return false;
+}
+
+// The category named exactly name (made when there is none) with the
+// subcategory in its list; its key in key.
+bool SaveCategory(const LProfile* pProfile, const char* name, const char* subcategory, char key[kLTextSize]) {
+  LRecord category;
+  LCategoryRecord typed(category);
+  if (FindCategoryByName(pProfile->TablePath(kTableCategories), &category, name)) {
+    LStringLong list;
+    typed.Subcategories(&list);
+    if (!ListHolds(list.c_str(), subcategory)) {
+      if (list.length != 0) list.Append(",");
+      list.Append(subcategory);
+      typed.SetSubcategories(list.c_str());
+    }
+  } else {
+    category.BindNew(pProfile->TablePath(kTableCategories));
+    typed.SetSubcategories(subcategory);
+  }
+  typed.SetName(name);
+  if (!category.Save()) return false;
+  std::snprintf(key, kLTextSize, "%s", category.Key());
+  return true;
+}
+
+struct MergedRow {
+  std::string key;
+  double quantity, warning, ideal;
+};
+
+// The rows become the stock: rows of one location are merged (a location
+// first seen later comes first), rows of unknown locations count only in the
+// totals, and with warnings on a row at or below its warning level raises the flag.
+void ApplyStockRows(const LProfile* pProfile, LRecord* record, const std::vector<LItemStockRowInput>& rows,
+                    bool bWarningEmail) {
+  LItemRecord item(*record);
+  std::vector<MergedRow> merged;
+  double quantity = 0, warning = 0, ideal = 0;
+  const char* locations = pProfile->TablePath(kTableLocations);
+  for (const LItemStockRowInput& row : rows) {
+    if (bWarningEmail && row.warning >= row.quantity) item.SetWarningEmailDue();
+    quantity += row.quantity;
+    warning += row.warning;
+    ideal += row.ideal;
+    LRecord location;
+    if (!FindLocationByName(locations, &location, row.location.c_str())) continue;
+    bool bMerged = false;
+    for (MergedRow& m : merged) {
+      if (m.key != location.Key()) continue;
+      m.quantity += row.quantity;
+      m.warning += row.warning;
+      m.ideal += row.ideal;
+      bMerged = true;
+      break;
+    }
+    if (!bMerged) merged.insert(merged.begin(), {location.Key(), row.quantity, row.warning, row.ideal});
+  }
+  LStringLong text;
+  for (const MergedRow& m : merged) {
+    AppendLocationEntry(&text, m.key.c_str(), m.quantity, m.warning, m.ideal,
+                        pProfile->NumberOfDigitsAfterDecimalPoint);
+  }
+  item.SetStockRows(text.c_str());
+  item.SetQuantity(quantity);
+  record->SetDouble(kItemWarnQuantity, warning);
+  record->SetDouble(kItemIdealQuantity, ideal);
+}
+
+// The general page's fields, in the order each page has always written them
+// (the order new fields take in the file).
+void ApplyGeneral(LRecord* record, const LItemEdit& edit, const char* categoryKey) {
+  LItemRecord item(*record);
+  if (edit.code) item.SetCode(edit.code);
+  if (edit.description) {
+    if (edit.bRemoveEmptyDescription) {
+      record->SetStringOrRemove(kItemDescription, edit.description, "");
+    } else {
+      item.SetDescription(edit.description);
+    }
+  }
+  if (edit.bAmounts) {
+    item.SetCost(edit.cost, edit.costDigits);
+    item.SetPrice(edit.price, edit.priceDigits);
+  }
+  if (edit.bTaxRate) item.SetTaxRate(edit.taxRate);
+  if (categoryKey) {
+    item.SetCategoryKey(categoryKey);
+    record->SetStringOrRemove(kItemSubCategory, edit.subcategory, "");
+  }
+  const bool bListOrder = edit.bMeasureToList;
+  if (bListOrder && edit.webSite) item.SetWebSite(edit.webSite);
+  if (edit.measure) {
+    if (edit.bMeasureToList) {
+      if (edit.measure[0]) item.SetMeasure(edit.measure);
+    } else {
+      record->SetStringOrRemove(kItemMeasure, edit.measure, "");
+    }
+  }
+  if (edit.notes) item.SetNotes(edit.notes);
+  if (!bListOrder && edit.webSite) item.SetWebSite(edit.webSite);
+  if (edit.customField1) item.SetCustomField1(edit.customField1);
+  if (edit.customField2) item.SetCustomField2(edit.customField2);
+}
+
+void ApplyRows(const LProfile* pProfile, LRecord* record, const LItemEdit& edit) {
+  if (!edit.bStockRows) return;
+  if (edit.bKeepBuiltItemStock && RecordHasBillOfMaterials(record)) return;
+  const bool bWarn = edit.bRowsWarnBySetting ? edit.bRowsWarningEmail : LItemView(*record).WantsWarningEmail();
+  ApplyStockRows(pProfile, record, edit.rows, bWarn);
+}
+
+void ApplySettings(LRecord* record, const LItemEdit& edit) {
+  LItemRecord item(*record);
+  if (edit.bRowsWarnBySetting) {
+    // The general page carries the inventory page's settings before its rows.
+    if (edit.supplier) item.SetSupplier(edit.supplier);
+    if (edit.warningEmail >= 0) record->SetString(kItemCheckWarningEmail, edit.warningEmail ? "1" : "0");
+  } else {
+    if (edit.warningEmail >= 0) record->SetString(kItemCheckWarningEmail, edit.warningEmail ? "1" : "0");
+    if (edit.supplier) item.SetSupplier(edit.supplier);
+  }
+}
+
+// Every change of the edit, in the order of the page that made it.
+void Apply(const LProfile* pProfile, LRecord* record, const LItemEdit& edit, const char* picture,
+           const char* categoryKey) {
+  if (picture) record->SetString(kItemImageFile, picture);
+  if (edit.bRowsWarnBySetting || !edit.bStockRows) {
+    ApplyGeneral(record, edit, categoryKey);
+    ApplySettings(record, edit);
+    ApplyRows(pProfile, record, edit);
+    return;
+  }
+  if (edit.code) LItemRecord(*record).SetCode(edit.code);
+  ApplyRows(pProfile, record, edit);
+  ApplySettings(record, edit);
+  ApplyGeneral(record, edit, categoryKey);
+}
+
+}  // namespace
+
+void ItemStockStamp(const LRecord& item, char out[33]) {
+  LStringLong text;
+  LItemView(item).StockRows(&text);
+  char quantity[kLTextSize];
+  item.GetString(kItemQuantity, "", quantity);
+  text.Append("|");
+  text.Append(quantity);
+  LMd5Context context;
+  LMd5Update(&context, reinterpret_cast<const u8*>(text.c_str()), static_cast<u32>(text.length));
+  LMd5Final(&context, out);
+}
+
+bool ItemStockUnchanged(const LProfile* pProfile, const char* itemKey, const char* stamp) {
+  if (!stamp || !stamp[0] || !itemKey || !itemKey[0]) return true;
+  LRecord item;
+  if (!item.Open(pProfile->TablePath(kTableItems), itemKey)) return true;
+  char now[33];
+  ItemStockStamp(item, now);
+  return std::strcmp(now, stamp) == 0;
+}
+
+bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& edit, char savedKey[kLTextSize],
+              LRefusal* refusal) {
+  const char* items = pProfile->TablePath(kTableItems);
+  const bool bNew = !itemKey || !itemKey[0];
+  LRecord stored;
+  if (!bNew && !stored.Open(items, itemKey)) return Refuse(refusal, kItemNotFound);
+  if (edit.code) {
+    char code[kLTextSize] = {};
+    if (!bNew) LItemView(stored).Code(code);
+    if ((bNew || strcasecmp(edit.code, code) != 0) && ItemCodeExists(pProfile, edit.code)) {
+      return Refuse(refusal, edit.codeExistsMessage, kItemFieldCode);
+    }
+  }
+  if (!bNew && !ItemStockUnchanged(pProfile, itemKey, edit.stockStamp)) {
+    return Refuse(refusal, kItemStockChangedMessage, kItemFieldStock);
+  }
+
+  char picture[kLTextSize] = {};
+  if (edit.makePicture && !edit.makePicture(picture)) return Refuse(refusal, edit.pictureRefusal);
+  char categoryKey[kLTextSize] = {};
+  if (edit.category && !SaveCategory(pProfile, edit.category, edit.subcategory, categoryKey)) {
+    return Refuse(refusal, kCategoryNotSaved, kItemFieldCategory);
+  }
+  if (edit.bMeasureToList && edit.measure && edit.measure[0] &&
+      !LRecordTable::Exists(pProfile->TablePath(kTableUnitMeasure), edit.measure)) {
+    LRecord measure;
+    measure.OpenOrCreate(pProfile->TablePath(kTableUnitMeasure), edit.measure);
+    measure.SetString(kNameListEntry, edit.measure);
+    (void)measure.Save();
+  }
+  const char* newPicture = picture[0] ? picture : nullptr;
+  const char* category = edit.category ? categoryKey : nullptr;
+  if (bNew) {
+    LRecord item;
+    item.BindNew(items);
+    Apply(pProfile, &item, edit, newPicture, category);
+    if (!item.Save()) return Refuse(refusal, kItemNotSaved);
+    std::snprintf(savedKey, kLTextSize, "%s", item.Key());
+    return true;
+  }
+  bool bStale = false;
+  const bool bSaved = LRecordTable::Update(items, itemKey, /*bCreate=*/false, [&](LRecord* record) {
+    // The rows replace the stock only over the stock they were read from.
+    if (edit.stockStamp && edit.stockStamp[0]) {
+      char now[33];
+      ItemStockStamp(*record, now);
+      if (std::strcmp(now, edit.stockStamp) != 0) {
+        bStale = true;
+        return false;
+      }
+    }
+    Apply(pProfile, record, edit, newPicture, category);
+    return true;
+  });
+  if (bStale) return Refuse(refusal, kItemStockChangedMessage, kItemFieldStock);
+  if (!bSaved) return Refuse(refusal, kItemNotSaved);
+  std::snprintf(savedKey, kLTextSize, "%s", itemKey);
+  return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/LTypes.h"
+#include "inventory/LRefusal.h"
+
+class LProfile;
+class LRecord;
+
+// Saving an item from its editor: the general page (code, prices, category,
+// texts) and the inventory page (stock rows, default supplier, warning
+// e-mails). Both the desktop's item sheet and the browser's item tabs save
+// through SaveItem.
+//
+// Stock rows typed on a page replace the item's stock only when nobody has
+// changed that stock since the rows were shown: the page passes the stamp of
+// the stock it showed, and the save compares it under the item's lock with
+// the stock as stored.
+
+// One stock row as typed: the location's name and the three numbers.
+struct LItemStockRowInput {
+  std::string location;
+  double quantity = 0;
+  double warning = 0;
+  double ideal = 0;
+};
+
+inline constexpr char kItemStockChangedMessage[] =
+    "The stock of this item was changed by someone else after this page was shown. Nothing was saved; the current "
+    "stock rows are shown now.";
+
+// The fields a refusal of SaveItem names.
+inline constexpr char kItemFieldCode[] = "code";
+inline constexpr char kItemFieldCategory[] = "category";
+inline constexpr char kItemFieldStock[] = "stock";
+
+// What a save changes. A null text, or a part whose flag is off, leaves the
+// stored field as it is; the optional texts (notes, web site, custom fields,
+// supplier) are removed rather than stored empty.
+struct LItemEdit {
+  const char* code = nullptr;
+  const char* description = nullptr;
+  bool bRemoveEmptyDescription = false;  // else an empty description is stored empty
+  bool bAmounts = false;
+  i64 cost = 0;
+  i32 costDigits = 0;
+  i64 price = 0;
+  i32 priceDigits = 0;
+  bool bTaxRate = false;
+  i32 taxRate = 0;
+  const char* category = nullptr;  // its name; a new name becomes a category (with subcategory)
+  const char* subcategory = "";
+  const char* measure = nullptr;
+  bool bMeasureToList = false;  // a measure not in the list of units is added to it (an empty one is not stored)
+  const char* notes = nullptr;
+  const char* webSite = nullptr;
+  const char* customField1 = nullptr;
+  const char* customField2 = nullptr;
+  const char* supplier = nullptr;
+  i32 warningEmail = -1;  // -1 unchanged, else 0 or 1
+  // Makes the item's new picture file (once the checks have passed) and
+  // writes its path; false refuses the save with pictureRefusal. None: the
+  // picture stays.
+  std::function<bool(char path[kLTextSize])> makePicture;
+  const char* pictureRefusal = "";
+
+  bool bStockRows = false;  // the rows below replace the stock rows and totals
+  std::vector<LItemStockRowInput> rows;
+  // The rows raise the warning flag by this setting (true) or by the item's
+  // stored CheckWaringEmail (false).
+  bool bRowsWarnBySetting = false;
+  bool bRowsWarningEmail = false;
+  bool bKeepBuiltItemStock = false;  // an item with a bill of materials keeps its (computed) stock
+  const char* stockStamp = "";       // the stamp of the stock the rows were read from; "" checks nothing
+
+  const char* codeExistsMessage = "An item with the same code already exists.";
+};
+
+// Saves the item of itemKey ("" for a new item) with the changes of edit.
+// Checks first: the item exists, a changed code is no other item's (ignoring
+// case; edit.codeExistsMessage), the stock is unchanged since the rows were
+// shown (kItemStockChangedMessage). Then the category and unit list entries,
+// then the item. False with the refusal otherwise. savedKey gets the item's key.
+[[nodiscard]] bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& edit,
+                            char savedKey[kLTextSize], LRefusal* refusal);
+
+// The fingerprint of an item's stock (its rows and totals) as 32 hex digits.
+void ItemStockStamp(const LRecord& item, char out[33]);
+// True when the stored item's stock still has the fingerprint stamp (an
+// empty stamp, or an item that is not there, always passes).
+[[nodiscard]] bool ItemStockUnchanged(const LProfile* pProfile, const char* itemKey, const char* stamp);

@@ -1,0 +1,37 @@
+#include "inventory/LPeerStockChange.h"
+
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LLocations.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+#include "inventory/LStockChange.h"
+
+bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const char* location, const char* quantity,
+                        LRefusal* refusal) {
+  char message[kLTextSize] = {};
+  LRecord item;
+  if (!LoadItemByCode(pProfile, &item, itemCode)) {
+    LFormatToBuffer(message, sizeof message, "Quantity change failed -- invalid item name: %s.", itemCode);
+  }
+  if (!LocationNameExists(pProfile, location)) {
+    LFormatToBuffer(message, sizeof message, "Quantity change failed -- invalid location name: %s.", location);
+  }
+  double delta = 0;
+  const double typed = LLocaleFormatTextToFloat(pProfile->DecimalSymbol, quantity);
+  if (typed == 0 || FitStoredQuantity(pProfile, typed, &delta) != LQuantityFit::kFits) {
+    LFormatToBuffer(message, sizeof message, "%s", "Quantity change failed -- invalid quantity.");
+  }
+  if (message[0]) {
+    refusal->Set(message);
+    return false;
+  }
+  if (!ChangeItemStock(pProfile, &item, location, /*allowNegative=*/true, delta)) {
+    // The sibling must not count a change that did not happen.
+    refusal->Set("Quantity change failed -- the stock could not be changed.");
+    return false;
+  }
+  return true;
+}

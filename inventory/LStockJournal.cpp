@@ -1,0 +1,342 @@
+#include "inventory/LStockJournal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "foundation/LFileReplace.h"
+#include "foundation/LFileSystem.h"
+#include "foundation/LLog.h"
+#include "foundation/LPath.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LProfile.h"
+#include "inventory/LStockChange.h"
+
+namespace {
+
+// The intent file: a fixed head whose offset field is filled in place, the
+// day file, the line, then one "C" entry per item record written:
+//
+//   KJ1\n
+//   O <20 characters: '-' until the offset is known, then decimal digits>\n
+//   P <day file path>\n
+//   L <line, escaped>\n
+//   C <item key>\t<location>\t<delta>\t<rows before>\n   (escaped fields)
+constexpr char kMagic[] = "KJ1\n";
+constexpr u64 kOffsetAt = 6;
+constexpr u64 kOffsetWidth = 20;
+constexpr char kIntentExtension[] = ".intent";
+constexpr char kNewExtension[] = ".new";
+constexpr time_t kStaleNewSeconds = 60;
+
+// A descriptor owned for a scope.
+struct OwnedFd {
+  int fd = -1;
+  explicit OwnedFd(int iFd) : fd(iFd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// The journaled operation running on this thread, if any.
+struct ActiveIntent {
+  int fd = -1;
+};
+thread_local ActiveIntent* tpActive = nullptr;
+
+std::atomic<u64> gIntentCounter{0};
+
+void AppendEscaped(std::string* out, const char* text, u64 length) {
+  for (u64 i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      *out += "\\\\";
+    } else if (c == '\t') {
+      *out += "\\t";
+    } else if (c == '\n') {
+      *out += "\\n";
+    } else if (c == '\r') {
+      *out += "\\r";
+    } else {
+      *out += c;
+    }
+  }
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (u64 i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitTabs(const std::string& text) {
+  std::vector<std::string> fields;
+  u64 iStart = 0;
+  for (;;) {
+    const u64 iTab = text.find('\t', iStart);
+    fields.push_back(Unescape(text.substr(iStart, iTab == std::string::npos ? std::string::npos : iTab - iStart)));
+    if (iTab == std::string::npos) return fields;
+    iStart = iTab + 1;
+  }
+}
+
+bool WriteSynced(int fd, const std::string& text) {
+  return LWriteAll(fd, text.data(), text.size()) && fdatasync(fd) == 0;
+}
+
+void JournalFolder(const LProfile* pProfile, char out[kLTextSize]) {
+  LPathJoin(out, pProfile->DataFolder(), kFolderStockJournal, "");
+}
+
+struct ChangeEntry {
+  std::string itemKey;
+  std::string location;
+  double delta = 0;
+  std::string rowsBefore;
+};
+
+struct Intent {
+  bool bValid = false;
+  bool bHasOffset = false;
+  u64 iOffset = 0;
+  std::string path;
+  std::string line;
+  std::vector<ChangeEntry> changes;
+};
+
+Intent ParseIntent(const std::string& text) {
+  Intent intent;
+  if (text.compare(0, sizeof kMagic - 1, kMagic) != 0) return intent;
+  u64 iStart = sizeof kMagic - 1;
+  bool bHasPath = false;
+  bool bHasLine = false;
+  while (iStart < text.size()) {
+    const u64 iEnd = text.find('\n', iStart);
+    // A last entry without its line end was being written: its record was
+    // not written either.
+    if (iEnd == std::string::npos) break;
+    const std::string entry = text.substr(iStart, iEnd - iStart);
+    iStart = iEnd + 1;
+    if (entry.size() < 2 || entry[1] != ' ') continue;
+    const std::string value = entry.substr(2);
+    switch (entry[0]) {
+      case 'O':
+        if (!value.empty() && value[0] != '-') {
+          intent.bHasOffset = true;
+          intent.iOffset = std::strtoull(value.c_str(), nullptr, 10);
+        }
+        break;
+      case 'P':
+        intent.path = Unescape(value);
+        bHasPath = true;
+        break;
+      case 'L':
+        intent.line = Unescape(value);
+        bHasLine = true;
+        break;
+      case 'C': {
+        const std::vector<std::string> fields = SplitTabs(value);
+        if (fields.size() != 4) break;
+        ChangeEntry change;
+        change.itemKey = fields[0];
+        change.location = fields[1];
+        change.delta = std::strtod(fields[2].c_str(), nullptr);
+        change.rowsBefore = fields[3];
+        intent.changes.push_back(change);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  intent.bValid = bHasPath && bHasLine;
+  return intent;
+}
+
+// True when the day file holds the intent's line at the noted offset.
+bool LineIsWritten(const Intent& intent) {
+  if (!intent.bHasOffset || intent.line.empty()) return false;
+  const OwnedFd file(open(intent.path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.fd < 0) return false;
+  std::string found(intent.line.size(), '\0');
+  const ssize_t iRead = pread(file.fd, found.data(), found.size(), static_cast<off_t>(intent.iOffset));
+  return iRead == static_cast<ssize_t>(found.size()) && found == intent.line;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[8192];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t iRead = pread(fd, buffer, sizeof buffer, offset);
+    if (iRead <= 0) return text;
+    text.append(buffer, static_cast<u64>(iRead));
+    offset += iRead;
+  }
+}
+
+// Finishes one intent whose writer is gone (or failed): complete when its
+// line is in the day file, else every change undone, last first. False when
+// an undo could not be made (the intent stays for a later try).
+bool ResolveIntent(const LProfile* pProfile, int fd) {
+  const Intent intent = ParseIntent(ReadAll(fd));
+  if (!intent.bValid || LineIsWritten(intent)) return true;
+  for (auto it = intent.changes.rbegin(); it != intent.changes.rend(); ++it) {
+    if (!UndoStockRowChange(pProfile, it->itemKey.c_str(), it->location.c_str(), it->delta, it->rowsBefore.c_str())) {
+      return false;
+    }
+  }
+  if (!intent.changes.empty()) {
+    LogWarning("Stock change of an interrupted operation was undone (%s)", intent.path.c_str());
+  }
+  return true;
+}
+
+bool HasExtension(const char* name, const char* extension) {
+  const u64 iName = std::strlen(name);
+  const u64 iExtension = std::strlen(extension);
+  return iName > iExtension && std::strcmp(name + iName - iExtension, extension) == 0;
+}
+
+// Writes the head of a new intent under a temporary name, locks it and gives
+// it its final name; the descriptor, or -1.
+int BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, char finalPath[kLTextSize]) {
+  char folder[kLTextSize];
+  JournalFolder(pProfile, folder);
+  LCreateFolderPath(folder, 0777);
+  char name[kLTextSize];
+  // Process, thread, a counter and the time: a later process with the same
+  // id never takes the name of a dead one's intent.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::snprintf(name, sizeof name, "%d-%d-%llu-%lld%09ld", static_cast<int>(getpid()), static_cast<int>(gettid()),
+                static_cast<unsigned long long>(++gIntentCounter), static_cast<long long>(now.tv_sec),
+                static_cast<long>(now.tv_nsec));
+  char tempPath[kLTextSize];
+  LPathJoin(tempPath, folder, name, kNewExtension);
+  LPathJoin(finalPath, folder, name, kIntentExtension);
+  const int fd = open(tempPath, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  std::string head = kMagic;
+  head += "O ";
+  head.append(kOffsetWidth, '-');
+  head += "\nP ";
+  AppendEscaped(&head, line.szPath, std::strlen(line.szPath));
+  head += "\nL ";
+  AppendEscaped(&head, line.text.data(), line.text.size());
+  head += "\n";
+  // A recovery that took the new file first has deleted it: the rename fails.
+  if (flock(fd, LOCK_EX) != 0 || !WriteSynced(fd, head) || rename(tempPath, finalPath) != 0) {
+    (void)unlink(tempPath);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool NoteOffset(int fd, u64 iOffset) {
+  char field[kOffsetWidth + 1];
+  std::snprintf(field, sizeof field, "%020llu", static_cast<unsigned long long>(iOffset));
+  return pwrite(fd, field, kOffsetWidth, kOffsetAt) == static_cast<ssize_t>(kOffsetWidth) && fdatasync(fd) == 0;
+}
+
+}  // namespace
+
+bool NoteStockJournalChange(const char* itemKey, const char* locationName, double delta, const char* rowsBefore) {
+  if (tpActive == nullptr) return true;
+  std::string entry = "C ";
+  AppendEscaped(&entry, itemKey, std::strlen(itemKey));
+  entry += '\t';
+  AppendEscaped(&entry, locationName, std::strlen(locationName));
+  char number[64];
+  std::snprintf(number, sizeof number, "\t%.17g\t", delta);
+  entry += number;
+  AppendEscaped(&entry, rowsBefore, std::strlen(rowsBefore));
+  entry += '\n';
+  if (lseek(tpActive->fd, 0, SEEK_END) < 0) return false;
+  return WriteSynced(tpActive->fd, entry);
+}
+
+bool ChangeItemStockWithLine(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
+                             double delta, const LPreparedHistoryLine& line) {
+  (void)RecoverStockJournal(pProfile);
+  char intentPath[kLTextSize];
+  const OwnedFd intent(BeginIntent(pProfile, line, intentPath));
+  if (intent.fd < 0) {
+    LogError("Stock journal of %s could not be written", pProfile->DataFolder());
+    return false;
+  }
+  ActiveIntent active;
+  active.fd = intent.fd;
+  tpActive = &active;
+  const bool bChanged = ChangeItemStock(pProfile, item, locationName, allowNegative, delta);
+  tpActive = nullptr;
+  if (!bChanged) {
+    // Refused: nothing changed (a built item's parts were already put back).
+    (void)unlink(intentPath);
+    return false;
+  }
+  const bool bWritten = AppendHistoryLine(line, [&intent](u64 iOffset) { return NoteOffset(intent.fd, iOffset); });
+  if (!bWritten) {
+    LogError("History line could not be written; the stock change is undone (%s)", line.szPath);
+    if (!ResolveIntent(pProfile, intent.fd)) return false;
+    (void)unlink(intentPath);
+    (void)LRecordTable::LoadRecord(pProfile->pItems->Path(), item->Key(), item);
+    return false;
+  }
+  (void)unlink(intentPath);
+  return true;
+}
+
+u64 RecoverStockJournal(const LProfile* pProfile) {
+  char folder[kLTextSize];
+  JournalFolder(pProfile, folder);
+  DIR* pDir = opendir(folder);
+  if (pDir == nullptr) return 0;
+  std::vector<std::string> names;
+  while (const dirent* pEntry = readdir(pDir)) {
+    if (HasExtension(pEntry->d_name, kIntentExtension) || HasExtension(pEntry->d_name, kNewExtension)) {
+      names.emplace_back(pEntry->d_name);
+    }
+  }
+  closedir(pDir);
+  u64 iFinished = 0;
+  for (const std::string& name : names) {
+    char path[kLTextSize];
+    LPathJoin(path, folder, name.c_str(), "");
+    const OwnedFd file(open(path, O_RDWR | O_CLOEXEC));
+    if (file.fd < 0) continue;
+    // Held: its writer is still at work.
+    if (flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat info {};
+    // Finished by someone else since the listing.
+    if (fstat(file.fd, &info) != 0 || info.st_nlink == 0) continue;
+    // A head being written is locked only after it was created: a young one
+    // may be a live writer's that has not locked it yet.
+    if (HasExtension(name.c_str(), kNewExtension) && std::time(nullptr) - info.st_mtime < kStaleNewSeconds) continue;
+    if (HasExtension(name.c_str(), kIntentExtension) && !ResolveIntent(pProfile, file.fd)) continue;
+    (void)unlink(path);
+    ++iFinished;
+  }
+  return iFinished;
+}

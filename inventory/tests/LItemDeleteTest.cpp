@@ -1,0 +1,92 @@
+// Deleting an item row of the item list: one location's rows go, the item
+// with its last location, and the references that refuse it.
+
+#include "inventory/LItemDelete.h"
+
+#include <string>
+
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LReferenceChecks.h"
+#include "inventory/LRefusal.h"
+#include "inventory/tests/StockTestSupport.h"
+
+namespace {
+
+using KStockTest::StockFixture;
+
+std::string gOrderedKey;
+bool OrdersHoldItem(const LProfile*, const char* itemKey, const char*) {
+  return gOrderedKey == itemKey;
+}
+
+class LItemDeleteTest : public StockFixture {
+ protected:
+  void SetUp() override {
+    StockFixture::SetUp();
+    van = AddLocation("Van");
+    SetOrderReferenceChecks(&OrdersHoldItem, nullptr);
+    gOrderedKey.clear();
+  }
+  void TearDown() override {
+    SetOrderReferenceChecks(nullptr, nullptr);
+    StockFixture::TearDown();
+  }
+  std::string StockedItem(const char* code) {
+    return AddItem({{"Name", code},
+                    {"Quantity", "7.000000"},
+                    {"LocationsAndQuantities", ("\"1/5.00/1.00/9.00\",\"" + van + "/2.00/0.50/3.00\",").c_str()}});
+  }
+  std::string van;
+};
+
+TEST_F(LItemDeleteTest, ARowGoesThenTheItemWithItsLastRow) {
+  const std::string key = StockedItem("W1");
+  LRefusal refusal;
+  ASSERT_TRUE(DeleteItemAtLocation(profile.get(), key.c_str(), "Main Warehouse", &refusal));
+  EXPECT_EQ(Field(key, "LocationsAndQuantities"), "\"" + van + "/2.00/0.50/3.00\",");
+  EXPECT_EQ(Field(key, "Quantity"), "2.000000");
+  EXPECT_EQ(Field(key, "WarnQuantity"), "0.500000");
+  EXPECT_EQ(Field(key, "IdealQuantity"), "3.000000");
+  ASSERT_TRUE(DeleteItemAtLocation(profile.get(), key.c_str(), "Van", &refusal));
+  EXPECT_EQ(Field(key, "Name"), "<missing>");
+  EXPECT_FALSE(refusal.IsRefused());
+  // An item without rows (shown without a location) goes at once.
+  const std::string bare = AddItem({{"Name", "BARE"}});
+  ASSERT_TRUE(DeleteItemAtLocation(profile.get(), bare.c_str(), "", &refusal));
+  EXPECT_EQ(Field(bare, "Name"), "<missing>");
+}
+
+TEST_F(LItemDeleteTest, ReferencesRefuseAndChangeNothing) {
+  struct Case {
+    const char* szLabel;
+    const char* szLocation;
+    const char* szMessage;
+  };
+  const Case cases[] = {
+      {"part of a bill of materials", "Van", kItemDeleteInBillOfMaterials},
+      {"on an order", "Van", kItemDeleteInOrders},
+      {"named by history (last row)", "Van", "Item HIST cannot be deleted because it is referenced in a transaction."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.szLabel);
+    std::string key;
+    if (std::string(c.szLabel) == "part of a bill of materials") {
+      key = StockedItem("PART");
+      (void)AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"PART/2\","}});
+    } else if (std::string(c.szLabel) == "on an order") {
+      key = StockedItem("ORD");
+      gOrderedKey = key;
+    } else {
+      key = AddItem({{"Name", "HIST"}, {"LocationsAndQuantities", ("\"" + van + "/2.00/0.00/0.00\",").c_str()}});
+      ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Van", "C", "2026-12-14", "", 100, 2, 1));
+    }
+    const std::string before = ItemFile(key);
+    LRefusal refusal;
+    EXPECT_FALSE(DeleteItemAtLocation(profile.get(), key.c_str(), c.szLocation, &refusal));
+    EXPECT_STREQ(refusal.szMessage, c.szMessage);
+    EXPECT_EQ(ItemFile(key), before);
+    gOrderedKey.clear();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Saving an item from its editor: the checks come before any write, the
+// stock rows replace the stock only over the stock they were read from, and
+// the fields land under their stored names.
+
+#include "inventory/LItemSave.h"
+
+#include <string>
+
+#include "inventory/LStockChange.h"
+#include "inventory/tests/StockTestSupport.h"
+
+namespace {
+
+using KStockTest::StockFixture;
+
+class LItemSaveTest : public StockFixture {
+ protected:
+  // Every record file of the tables a save writes.
+  std::string Snapshot() { return KTest::SnapshotTables(folder, {"Items", "Categories", "UnitMeasure"}); }
+
+  static LItemEdit GeneralEdit(const char* code) {
+    LItemEdit edit;
+    edit.code = code;
+    edit.description = "Widget";
+    edit.bAmounts = true;
+    edit.cost = 125;
+    edit.costDigits = 2;
+    edit.price = 2500;
+    edit.priceDigits = 3;
+    edit.bTaxRate = true;
+    edit.taxRate = 1;
+    edit.category = "Tools";
+    edit.subcategory = "Hand";
+    edit.webSite = "";
+    edit.measure = "box";
+    edit.bMeasureToList = true;
+    edit.notes = "";
+    edit.customField1 = "c1";
+    edit.customField2 = "";
+    return edit;
+  }
+};
+
+TEST_F(LItemSaveTest, NewItemFromTheGeneralPage) {
+  char key[kLTextSize];
+  LRefusal refusal;
+  ASSERT_TRUE(SaveItem(profile.get(), "", GeneralEdit("W1"), key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(ItemFile(key),
+            "Name=W1&Description=Widget&Value=125&CostDigits=2&Price=2500&ValueDigits=3&TaxRate=1&Category=1&"
+            "SubCategory=Hand&Measure=box&CustomField1=c1");
+  EXPECT_EQ(KTest::ReadFile(folder + "/Categories/1.dat"), "Subcategory=Hand&Name=Tools");
+  EXPECT_EQ(KTest::ReadFile(folder + "/UnitMeasure/box.dat"), "Name=box");
+}
+
+TEST_F(LItemSaveTest, RefusalsComeBeforeAnyWrite) {
+  const std::string existing = AddItem({{"Name", "W1"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  const std::string other = AddItem({{"Name", "B2"}});
+  char key[kLTextSize];
+  const std::string before = Snapshot();
+
+  LRefusal refusal;
+  EXPECT_FALSE(SaveItem(profile.get(), "", GeneralEdit("w1"), key, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "An item with the same code already exists.");
+  EXPECT_TRUE(refusal.IsField(kItemFieldCode));
+  EXPECT_EQ(Snapshot(), before);
+
+  LItemEdit renamed = GeneralEdit("W1");
+  renamed.codeExistsMessage = "taken";
+  EXPECT_FALSE(SaveItem(profile.get(), other.c_str(), renamed, key, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "taken");
+  EXPECT_EQ(Snapshot(), before);
+
+  EXPECT_FALSE(SaveItem(profile.get(), "77", GeneralEdit("Z9"), key, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "The item could not be found.");
+  EXPECT_EQ(Snapshot(), before);
+
+  // A picture that cannot be made refuses the save before anything is written.
+  LItemEdit withPicture = GeneralEdit("N1");
+  withPicture.makePicture = [](char*) { return false; };
+  withPicture.pictureRefusal = "no picture";
+  EXPECT_FALSE(SaveItem(profile.get(), "", withPicture, key, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "no picture");
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(LItemSaveTest, StockRowsReplaceOnlyTheStockTheyWereReadFrom) {
+  const std::string item = AddItem({{"Name", "W1"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  AddLocation("Store");
+  LRecord shown;
+  ASSERT_TRUE(shown.Open(profile->pItems->Path(), item.c_str()));
+  char stamp[33];
+  ItemStockStamp(shown, stamp);
+
+  LItemEdit edit;
+  edit.bStockRows = true;
+  edit.rows = {{"Main Warehouse", 7, 1, 10}, {"store", 2, 3, 4}, {"Attic", 1, 0, 0}};
+  edit.warningEmail = 1;
+  edit.supplier = "Acme";
+  edit.stockStamp = stamp;
+
+  // Someone sells one meanwhile: the rows would undo that, so they are refused.
+  LRecord other;
+  ASSERT_TRUE(other.Open(profile->pItems->Path(), item.c_str()));
+  ASSERT_TRUE(ChangeItemStock(profile.get(), &other, "Main Warehouse", false, -1));
+  const std::string before = Snapshot();
+  char key[kLTextSize];
+  LRefusal refusal;
+  EXPECT_FALSE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal));
+  EXPECT_STREQ(refusal.szMessage, kItemStockChangedMessage);
+  EXPECT_TRUE(refusal.IsField(kItemFieldStock));
+  EXPECT_EQ(Snapshot(), before);
+
+  // Shown again, the rows replace the stock; the row of an unknown location counts only in the totals.
+  ASSERT_TRUE(shown.Open(profile->pItems->Path(), item.c_str()));
+  ItemStockStamp(shown, stamp);
+  ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(item, "LocationsAndQuantities"), "\"2/2.00/3.00/4.00\",\"1/7.00/1.00/10.00\",");
+  EXPECT_EQ(Field(item, "Quantity"), "10.000000");
+  EXPECT_EQ(Field(item, "CheckWaringEmail"), "1");
+  EXPECT_EQ(Field(item, "Supplier"), "Acme");
+  // The stored flag was off when the rows were applied: no warning is due.
+  EXPECT_EQ(Field(item, "SendWaringEmail"), "");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// A stock change and its history line as one operation: processes killed at
+// random moments of sale and receipt bursts leave stock and history adding up
+// once the business is opened again; a line that cannot be written undoes the
+// change.
+
+#include "inventory/LStockJournal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "foundation/LFileSystem.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LStockChange.h"
+#include "inventory/tests/StockTestSupport.h"
+
+namespace {
+
+using KStockTest::StockFixture;
+
+constexpr char kDay[] = "2026-12-14";
+
+class LStockJournalTest : public StockFixture {
+ protected:
+  // Lines of the day file (of a history folder) whose item field (the
+  // second) is the item's key.
+  int LinesOf(const char* folderName, const std::string& key) {
+    const std::string text = DayFile(folderName, kDay);
+    const std::string field = "\",\"" + key + "\",\"";
+    int count = 0;
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      const size_t second = text.find("\",\"", start);
+      if (second != std::string::npos && second < end && text.compare(second, field.size(), field) == 0) ++count;
+      start = end + 2;
+    }
+    return count;
+  }
+  // The intents in the journal.
+  int JournalEntries() {
+    int count = 0;
+    DIR* dir = opendir((folder + "/" + kFolderStockJournal).c_str());
+    if (dir == nullptr) return 0;
+    while (const dirent* entry = readdir(dir)) {
+      // Intents only: a head a kill cut before it was named holds no change.
+      const std::string name = entry->d_name;
+      if (name.size() > 7 && name.compare(name.size() - 7, 7, ".intent") == 0) ++count;
+    }
+    closedir(dir);
+    return count;
+  }
+  double Stock(const std::string& key) { return std::stod(Field(key, "Quantity")); }
+  // The ".kestrova-" temporaries in the folder, made two minutes old when asked.
+  static int TempFiles(const std::string& path, bool bAge) {
+    int count = 0;
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return 0;
+    while (const dirent* entry = readdir(dir)) {
+      if (std::strncmp(entry->d_name, ".kestrova-", 10) != 0) continue;
+      ++count;
+      if (!bAge) continue;
+      const timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+      (void)utimensat(dirfd(dir), entry->d_name, old, 0);
+    }
+    closedir(dir);
+    return count;
+  }
+};
+
+// Sells one of the plain item and one kit (two parts), receives two of the
+// plain item, over and over until killed.
+[[noreturn]] void SellAndReceiveForever(const std::string& folder, const std::string& plain, const std::string& kit) {
+  LProfile own(folder.c_str());
+  for (;;) {
+    LRecord item;
+    if (item.Open(own.pItems->Path(), plain.c_str())) {
+      (void)SellItemStock(&own, &item, "Main Warehouse", true, 1, "Counter", kDay, "", 100, 2);
+    }
+    (void)ReceiveItemStock(&own, "Acme", plain.c_str(), "Main Warehouse", 50, 2, kDay, "", "", 2);
+    LRecord built;
+    if (built.Open(own.pItems->Path(), kit.c_str())) {
+      (void)SellItemStock(&own, &built, "Main Warehouse", true, 1, "Counter", kDay, "", 900, 2);
+    }
+  }
+}
+
+TEST_F(LStockJournalTest, KilledDuringBurstsStockAndHistoryAlwaysAddUp) {
+  KStockTest::MemoryBusiness memory(this);
+  const std::string plain =
+      AddItem({{"Name", "P"}, {"Quantity", "1000.000000"}, {"LocationsAndQuantities", "\"1/1000.00/0.00/0.00\","}});
+  const std::string a =
+      AddItem({{"Name", "A"}, {"Quantity", "1000.000000"}, {"LocationsAndQuantities", "\"1/1000.00/0.00/0.00\","}});
+  const std::string b =
+      AddItem({{"Name", "B"}, {"Quantity", "1000.000000"}, {"LocationsAndQuantities", "\"1/1000.00/0.00/0.00\","}});
+  const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/1\",\"B/3\","}});
+  profile.reset();
+
+  std::mt19937 random(20261214);
+  int roundsWithIntent = 0;
+  constexpr int kRounds = 60;
+  for (int round = 0; round < kRounds; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) SellAndReceiveForever(folder, plain, kit);
+    usleep(2000 + random() % 25000);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (JournalEntries() > 0) ++roundsWithIntent;
+
+    // Opening the business finishes what the killed process left.
+    profile = std::make_unique<LProfile>(folder.c_str());
+    EXPECT_EQ(JournalEntries(), 0) << "round " << round;
+    const int plainSold = LinesOf("Sellhistory", plain);
+    const int plainReceived = LinesOf("ReceiveHistory", plain);
+    const int kitsSold = LinesOf("Sellhistory", kit);
+    ASSERT_EQ(Stock(plain), 1000 - plainSold + 2 * plainReceived) << "round " << round;
+    ASSERT_EQ(Stock(a), 1000 - kitsSold) << "round " << round;
+    ASSERT_EQ(Stock(b), 1000 - 3 * kitsSold) << "round " << round;
+    profile.reset();
+  }
+  // The kills did land in the middle of operations.
+  EXPECT_GT(roundsWithIntent, 0);
+
+  // Temporary files of saves the kills cut short: once older than a minute,
+  // the next process that writes into the folder removes them.
+  const std::string items = folder + "/Items";
+  const int leftovers = TempFiles(items, /*bAge=*/true);
+  std::printf("%d rounds with an intent left, %d temporary files left\n", roundsWithIntent, leftovers);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    LProfile own(folder.c_str());
+    LRecord item;
+    _exit(item.Open(own.pItems->Path(), plain.c_str()) &&
+                  SellItemStock(&own, &item, "Main Warehouse", true, 1, "Counter", kDay, "", 100, 2)
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(TempFiles(items, /*bAge=*/false), 0);
+  profile = std::make_unique<LProfile>(folder.c_str());
+}
+
+TEST_F(LStockJournalTest, ALineThatCannotBeWrittenUndoesTheChange) {
+  const std::string key =
+      AddItem({{"Name", "U"}, {"Quantity", "10.000000"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
+  const std::string before = ItemFile(key);
+  // A folder where the day file should be: the append cannot open it.
+  ASSERT_TRUE(LCreateFolderPath((folder + "/Sellhistory/" + kDay + ".csv").c_str(), 0777));
+  LRecord item;
+  ASSERT_TRUE(item.Open(profile->pItems->Path(), key.c_str()));
+  EXPECT_FALSE(SellItemStock(profile.get(), &item, "Main Warehouse", false, 3, "C", kDay, "", 100, 2));
+  EXPECT_EQ(ItemFile(key), before);
+  EXPECT_EQ(JournalEntries(), 0);
+
+  // A refused sale leaves nothing either.
+  EXPECT_FALSE(SellItemStock(profile.get(), &item, "Main Warehouse", false, 11, "C", "2026-12-15", "", 100, 2));
+  EXPECT_EQ(ItemFile(key), before);
+  EXPECT_EQ(JournalEntries(), 0);
+  EXPECT_FALSE(LFileExists((folder + "/Sellhistory/2026-12-15.csv").c_str()));
+
+  EXPECT_TRUE(SellItemStock(profile.get(), &item, "Main Warehouse", false, 4, "C", "2026-12-15", "", 100, 2));
+  EXPECT_EQ(Field(key, "Quantity"), "6.000000");
+  EXPECT_EQ(DayFile("Sellhistory", "2026-12-15"),
+            "\"4\",\"" + key + "\",\"$1.00\",\"Main Warehouse\",\"C\",\"$4.00\",\"\"\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""Checks the layering of the libraries against what their CMake files declare.
+
+Usage: check_layering.py <source root> <libraries file> [--rule NAME ...] [--list]
+
+The libraries file is written by CMake at configure time (cmake/Kestrova.cmake):
+one line per library, "name<TAB>folder<TAB>public deps<TAB>private deps", deps
+separated by ";". Each library is the .cpp and .h files directly in its folder
+(tests/ and sub-folders belong to others).
+
+The checks are the rows of RULES below. A row that is switched off is skipped
+unless named with --rule; --list prints the rows. Exit status 1 when any check
+that ran found something.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+# Folders whose libraries hold the data logic that desktop and browser share:
+# no Qt there (the painting of documents lives apart in documents/render/).
+ENGINE_FOLDERS = ["inventory", "purchasing", "documents"]
+ENGINE_EXCEPTIONS = ["documents/render"]
+
+# Library cycles that are known and being removed: (a, b) lets a and b depend
+# on each other. Empty this as soon as the cycle is gone.
+KNOWN_CYCLES = []
+
+# Calls by which a browser page would change a record itself instead of
+# asking an engine operation.
+RECORD_WRITES = re.compile(
+    r"LRecordTable::Update(Record)?\b|(\.|->)(SetString|SetInt|SetInt64|SetDouble|SetStringOrRemove|"
+    r"SetIntOrRemove|SetBoolOrRemove|RemoveField|SetKey)\s*\(")
+
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
+# A process-wide variable defined at namespace scope (house habit: g-prefixed,
+# at the first column) and its extern declaration in a header.
+GLOBAL_DEFINITION = re.compile(r"^(?!extern\b)[A-Za-z_][\w:<>, \*&]*?[\s\*&](g[a-z]*[A-Z]\w*)\s*(?:\{|=|;|\[)", re.M)
+EXTERN_DECLARATION = re.compile(r"^extern\s+[^;(]*?[\s\*&](g[a-z]*[A-Z]\w*)\s*;", re.M)
+
+
+class Library:
+    def __init__(self, name, folder, public, private):
+        self.name = name
+        self.folder = folder
+        self.public = public
+        self.private = private
+
+    def deps(self):
+        return set(self.public) | set(self.private)
+
+
+def read_libraries(path):
+    libraries = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) != 4:
+                continue
+            name, folder, public, private = parts
+            split = lambda text: [d for d in text.split(";") if d]
+            libraries[name] = Library(name, folder, split(public), split(private))
+    return libraries
+
+
+def library_files(root, library, folders=None):
+    """The library's .cpp and .h files: its folder and its internal sub-folders
+    (not tests/, not another library's folder)."""
+    others = {f for f in (folders or {}).values() if f != library.folder}
+    for directory, subdirectories, entries in os.walk(os.path.join(root, library.folder)):
+        relative_directory = os.path.relpath(directory, root)
+        subdirectories[:] = sorted(d for d in subdirectories
+                                   if d != "tests" and os.path.join(relative_directory, d) not in others)
+        for entry in sorted(entries):
+            if entry.endswith((".cpp", ".h")):
+                yield os.path.normpath(os.path.join(relative_directory, entry))
+
+
+def read(root, relative):
+    with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def strip_comments(text):
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def owner_of(include, folders):
+    """The library whose folder (or internal sub-folder) holds the included file."""
+    directory = os.path.dirname(include)
+    if "tests" in directory.split("/"):
+        return None
+    best = None
+    for name, folder in folders.items():
+        inside = directory == folder or directory.startswith(folder + "/")
+        if inside and (best is None or len(folder) > len(folders[best])):
+            best = name
+    return best
+
+
+def in_folders(relative, folders, exceptions):
+    inside = any(relative == f or relative.startswith(f + "/") for f in folders)
+    excepted = any(relative == e or relative.startswith(e + "/") for e in exceptions)
+    return inside and not excepted
+
+
+# Each check takes the context and returns a list of findings (texts).
+
+def check_declared(ctx):
+    """Every #include "folder/..." of a library names itself or a library it declares."""
+    findings = []
+    for lib in ctx.libraries.values():
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            for include in QUOTED_INCLUDE.findall(ctx.text(relative)):
+                owner = owner_of(include, ctx.folders)
+                if owner is None or owner == lib.name or owner in lib.deps():
+                    continue
+                findings.append(f"{relative}: includes {include} of {owner}, which {lib.name} does not declare")
+    return findings
+
+
+def check_public(ctx):
+    """A dependency that a header of the library uses is PUBLIC; one only the sources use is PRIVATE."""
+    findings = []
+    for lib in ctx.libraries.values():
+        in_headers = set()
+        qt_in_headers = False
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            if not relative.endswith(".h"):
+                continue
+            text = ctx.text(relative)
+            for include in QUOTED_INCLUDE.findall(text):
+                owner = owner_of(include, ctx.folders)
+                if owner and owner != lib.name:
+                    in_headers.add(owner)
+            qt_in_headers = qt_in_headers or any(qt_target(i) for i in SYSTEM_INCLUDE.findall(text))
+
+        def needed_in_headers(dep):
+            # Qt's modules are told apart by the build, not here: a header
+            # with any Qt include makes the library's Qt dependencies public.
+            return qt_in_headers if dep.startswith("Qt") else dep in in_headers
+
+        for dep in lib.private:
+            if (dep in ctx.libraries or dep.startswith("Qt")) and needed_in_headers(dep):
+                findings.append(f"{lib.name}: a header uses {dep}, so it must be a PUBLIC dependency")
+        for dep in lib.public:
+            if (dep in ctx.libraries or dep.startswith("Qt")) and not needed_in_headers(dep):
+                findings.append(f"{lib.name}: no header uses {dep}, so it should be a PRIVATE dependency")
+    return findings
+
+
+QT_MODULES = {"QtWidgets": "Qt6::Widgets", "QtGui": "Qt6::Gui", "QtCore": "Qt6::Core", "QtTest": "Qt6::Test",
+              "QtPrintSupport": "Qt6::PrintSupport"}
+QT_CLASS_MODULE = {
+    # Headers are included by class name; the module is that of the class.
+    "QWidget": "Qt6::Widgets", "QApplication": "Qt6::Widgets", "QDialog": "Qt6::Widgets",
+    "QImage": "Qt6::Gui", "QPainter": "Qt6::Gui", "QFont": "Qt6::Gui", "QColor": "Qt6::Gui",
+    "QGuiApplication": "Qt6::Gui", "QPixmap": "Qt6::Gui", "QPdfWriter": "Qt6::Gui",
+}
+
+
+def qt_target(include):
+    first = include.split("/")[0]
+    if first in QT_MODULES:
+        return QT_MODULES[first]
+    if include in QT_CLASS_MODULE:
+        return QT_CLASS_MODULE[include]
+    if re.match(r"^Q[A-Z]\w*$", include):
+        return "Qt6::Core"
+    return None
+
+
+def check_cycles(ctx):
+    """The declared dependencies form no cycle (beyond the known ones)."""
+    known = {frozenset(pair) for pair in KNOWN_CYCLES}
+    graph = {name: [d for d in lib.deps() if d in ctx.libraries] for name, lib in ctx.libraries.items()}
+    findings = []
+    seen_cycles = set()
+
+    def visit(node, path, on_path):
+        for dep in graph[node]:
+            if dep in on_path:
+                cycle = path[path.index(dep):] + [dep]
+                key = frozenset(cycle)
+                if key in known or key in seen_cycles:
+                    continue
+                seen_cycles.add(key)
+                findings.append("cycle: " + " -> ".join(cycle))
+                continue
+            if len(path) < len(graph):
+                visit(dep, path + [dep], on_path | {dep})
+
+    for name in sorted(graph):
+        visit(name, [name], {name})
+    for a, b in KNOWN_CYCLES:
+        if a in graph and b in graph and not (b in graph[a] and a in graph[b]):
+            findings.append(f"the known cycle {a} <-> {b} is gone: remove it from KNOWN_CYCLES")
+    return findings
+
+
+def check_no_qt_in_engine(ctx):
+    """No Qt in inventory/, purchasing/, documents/ (documents/render/ apart)."""
+    findings = []
+    for lib in ctx.libraries.values():
+        if not in_folders(lib.folder, ENGINE_FOLDERS, ENGINE_EXCEPTIONS):
+            continue
+        for dep in lib.deps():
+            if dep.startswith("Qt"):
+                findings.append(f"{lib.name}: links {dep}")
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            for include in SYSTEM_INCLUDE.findall(ctx.text(relative)):
+                if qt_target(include):
+                    findings.append(f"{relative}: includes <{include}>")
+    return findings
+
+
+def check_webaccess_writes_no_records(ctx):
+    """webaccess calls no LRecordTable::Update and sets no record field directly."""
+    findings = []
+    lib = ctx.libraries.get("webaccess")
+    if lib is None:
+        return findings
+    for relative in library_files(ctx.root, lib, ctx.folders):
+        for number, line in enumerate(strip_comments(ctx.text(relative)).split("\n"), 1):
+            if RECORD_WRITES.search(line):
+                findings.append(f"{relative}:{number}: {line.strip()}")
+    return findings
+
+
+def check_one_global_definition(ctx):
+    """A variable that a header shares (extern) is the only variable of its name: defined in one file."""
+    shared = {}
+    where = {}
+    for lib in ctx.libraries.values():
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            text = strip_comments(ctx.text(relative))
+            if relative.endswith(".h"):
+                for name in EXTERN_DECLARATION.findall(text):
+                    shared.setdefault(name, relative)
+                continue
+            for name in GLOBAL_DEFINITION.findall(text):
+                where.setdefault(name, set()).add(relative)
+    return [f"{name} (declared in {shared[name]}) is defined in {', '.join(sorted(where[name]))}"
+            for name in sorted(shared) if len(where.get(name, ())) > 1]
+
+
+def check_declared_functions_defined(ctx):
+    """Every function a library header declares is defined somewhere (or is pure, deleted or defaulted)."""
+    ctags = shutil.which("ctags")
+    if ctags is None:
+        return ["universal-ctags is not installed (scripts/packages.txt)"]
+    files = [f for lib in ctx.libraries.values() for f in library_files(ctx.root, lib, ctx.folders)]
+    output = subprocess.run([ctags, "--languages=C++", "--kinds-C++=+p", "--fields=+KZ", "--fields-C++=+{properties}",
+                             "-f", "-", *files], cwd=ctx.root, capture_output=True, text=True, check=False).stdout
+    declared = []
+    defined = set()
+    for line in output.splitlines():
+        parts = line.split("\t")
+        if len(parts) < 4:
+            continue
+        name, path, pattern, kind = parts[0], parts[1], parts[2], parts[3]
+        scope = ""
+        properties = ""
+        for field in parts[4:]:
+            key, _, value = field.partition(":")
+            if key == "scope":
+                scope = value.split(":", 1)[-1]
+            elif key == "properties":
+                properties = value
+        if kind == "function":
+            defined.add((scope, name))
+        elif kind == "prototype" and path.endswith(".h") and not name.startswith(("operator", "~")):
+            if "pure" in properties or re.search(r"=\s*(0|delete|default)\s*;", pattern):
+                continue
+            declared.append((scope, name, path))
+    # Out-of-line "= default" definitions are no function to ctags: look for them by text.
+    sources = "\n".join(ctx.text(f) for f in files if f.endswith(".cpp"))
+    return [f"{path}: {scope + '::' if scope else ''}{name} is declared but never defined"
+            for scope, name, path in declared
+            if (scope, name) not in defined and not (scope and f"{scope.split('::')[-1]}::{name}(" in sources)]
+
+
+# name, switched on, check. Add a row to add a rule.
+RULES = [
+    ("declared-dependencies", True, check_declared),
+    ("public-only-where-headers-need-it", True, check_public),
+    ("no-cycles", True, check_cycles),
+    ("no-qt-in-engine", True, check_no_qt_in_engine),
+    ("one-definition-per-global", True, check_one_global_definition),
+    ("declared-functions-defined", True, check_declared_functions_defined),
+    # Switched on once the pages call engine operations only.
+    ("webaccess-writes-no-records", False, check_webaccess_writes_no_records),
+]
+
+
+class Context:
+    def __init__(self, root, libraries):
+        self.root = root
+        self.libraries = libraries
+        self.folders = {name: lib.folder for name, lib in libraries.items()}
+        self._texts = {}
+
+    def text(self, relative):
+        if relative not in self._texts:
+            self._texts[relative] = read(self.root, relative)
+        return self._texts[relative]
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    wanted = [argv[i + 1] for i, a in enumerate(argv) if a == "--rule" and i + 1 < len(argv)]
+    args = [a for a in args if a not in wanted]
+    if "--list" in argv:
+        for name, on, check in RULES:
+            print(f"{name:40} {'on ' if on else 'off'}  {check.__doc__}")
+        return 0
+    if len(args) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    root, libraries_file = args
+    ctx = Context(root, read_libraries(libraries_file))
+    failed = False
+    for name, on, check in RULES:
+        if not (on or name in wanted) or (wanted and name not in wanted):
+            continue
+        findings = check(ctx)
+        if findings:
+            failed = True
+            print(f"layering rule {name} ({check.__doc__}):")
+            for finding in findings:
+                print("  " + finding)
+    if not failed:
+        print("layering: all checks pass")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -67,6 +67,12 @@ void LWindow::DeleteChildren() {
   while (LWindowDeleteChildSafeListItemBase* item = listChildren.PopFront()) delete item;
 }
 
+void LWindow::BindView(QWidget* view) {
+  if (auto* base = dynamic_cast<LCocoaViewBase*>(view)) base->pBoundWindow = this;
+  std::lock_guard<std::mutex> guard(pPostTarget->lock);
+  pPostTarget->pView = view;
+}
+
 void LWindow::SetScrollHost(LScrollView* host, bool bHorizontally, bool bVertically) {
   pScrollHost = host;
   bScrollsHorizontally = bHorizontally;

@@ -151,6 +151,9 @@ class LWindow : public LWindowControls {
  protected:
   // The show sequence shared by the modeless and modal runs.
   void ShowCreated(i32 mode, bool bShow);
+  // Binds the window to its content view (a view of the library): the view
+  // answers LWindowFromView with this window and posts reach it.
+  void BindView(QWidget* view);
 
  private:
   void DeleteChildren();

@@ -1,6 +1,5 @@
 #include "gui/LFrameWindow.h"
 
-#include <cmath>
 #include <string>
 
 #include <sys/utsname.h>
@@ -21,10 +20,6 @@ constexpr char kProblemForm[] = "https://www.orrindalesoftware.com/report.html?i
 constexpr char kMakerIndex[] = "https://www.orrindalesoftware.net/index.html";
 constexpr char kProduct[] = "Kestrova";
 constexpr char kVersion[] = "8.04";
-
-i32 CharsToPixels(i32 chars, float cell) {
-  return i32(std::floor(float(chars) * cell + 0.5f));
-}
 
 // What the problem report says of this system: the program and the
 // kernel's name, release and machine.
@@ -53,15 +48,7 @@ void LFrameWindow::RunModal(QWidget* parentView, const char* placementName, i32 
   if (View()) return;
   Create(width, height, kLStyleFrameWindow, /*bPanel=*/false, /*ownerView=*/nullptr);
   pszPlacementName = placementName ? placementName : "";
-  const i32 minW = CharsToPixels(minWidth, CharWidth());
-  const i32 minH = CharsToPixels(minHeight, CharHeight());
-  if (LWindowFromView(View()) == this) {
-    LResizable::pWindow = this;
-    SetResizableHandler(this);
-    SetMinSize(minW, minH);
-  }
-  RestorePlacement(pszPlacementName, CharsToPixels(width, CharWidth()), CharsToPixels(height, CharHeight()), minW, minH,
-                   /*bDefaultMaximized=*/false);
+  RestoreResizablePlacement(this, pszPlacementName, width, height, minWidth, minHeight);
   LKeyHandler::Attach(this);
   if (auto* view = dynamic_cast<LCocoaViewBase*>(View())) view->bFrameWindowMark = true;
   (void)LWindow::RunModal(LWindowFromView(parentView), kLPlaceAsCreated);

@@ -24,15 +24,7 @@ bool LResizableDialog::RunModal(QWidget* parentView, const char* placementName, 
          /*ownerView=*/nullptr);
   LKeyHandler::Attach(this);
   pszPlacementName = placementName ? placementName : "";
-  const i32 minW = CharsToPixels(minWidth, CharWidth());
-  const i32 minH = CharsToPixels(minHeight, CharHeight());
-  if (LWindowFromView(View()) == this) {
-    LResizable::pWindow = this;
-    SetResizableHandler(this);
-    SetMinSize(minW, minH);
-  }
-  RestorePlacement(pszPlacementName, CharsToPixels(width, CharWidth()), CharsToPixels(height, CharHeight()), minW, minH,
-                   /*bDefaultMaximized=*/false);
+  RestoreResizablePlacement(this, pszPlacementName, width, height, minWidth, minHeight);
   // Centred on its screen: the remembered size stays, the position does not.
   const bool bOK = LWindow::RunModal(LWindowFromView(parentView), kLPlaceOnScreen);
   LResizable::pWindow = nullptr;

@@ -6,21 +6,10 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include <cmath>
-
 #include "gui/LMouseHandler.h"
 #include "gui/LWindow.h"
+#include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
-
-namespace {
-
-// Wheel steps: rounded away from zero; a wheel mouse notch counts 8.
-i32 WheelSteps(double delta, bool bPrecise) {
-  const i32 n = i32(delta > 0 ? std::ceil(delta) : std::floor(delta));
-  return bPrecise ? n : n * 8;
-}
-
-}  // namespace
 
 LWindowMouseMonitor::LWindowMouseMonitor(LMouseHandler* handler, QWidget* platformWindow)
     : pHandler(handler), pPlatformWindow(platformWindow) {
@@ -60,13 +49,13 @@ bool LWindowMouseMonitor::eventFilter(QObject* watched, QEvent* event) {
   const i32 x = i32(global.x() * scale);
   const i32 y = i32(global.y() * scale);
   if (type == QEvent::Wheel) {
-    const auto* wheel = static_cast<QWheelEvent*>(event);
-    const bool bPrecise = !wheel->pixelDelta().isNull();
-    const QPointF delta = bPrecise ? QPointF(wheel->pixelDelta()) : QPointF(wheel->angleDelta()) / 120.0;
-    if (delta.y() != 0)
-      pHandler->OnMouseWheel(x, y, WheelSteps(delta.y(), bPrecise));
-    else if (delta.x() != 0)
-      pHandler->OnMouseHWheel(x, y, WheelSteps(delta.x(), bPrecise));
+    i32 vertical = 0;
+    i32 horizontal = 0;
+    LWheelSteps(static_cast<QWheelEvent*>(event), &vertical, &horizontal);
+    if (vertical != 0)
+      pHandler->OnMouseWheel(x, y, vertical);
+    else if (horizontal != 0)
+      pHandler->OnMouseHWheel(x, y, horizontal);
     return false;
   }
   const auto* mouse = static_cast<QMouseEvent*>(event);

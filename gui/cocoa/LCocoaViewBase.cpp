@@ -195,6 +195,18 @@ void LCocoaViewBase::mouseMoveEvent(QMouseEvent* event) {
   pMouseHandler->OnMouseMove(x, y);
 }
 
+void LWheelSteps(const QWheelEvent* event, i32* vertical, i32* horizontal) {
+  *vertical = *horizontal = 0;
+  // A wheel mouse reports notches of 120 eighths of a degree; a touchpad
+  // reports pixels.
+  const bool bPrecise = !event->pixelDelta().isNull();
+  const QPointF delta = bPrecise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+  if (delta.y() != 0)
+    *vertical = WheelSteps(delta.y(), bPrecise);
+  else if (delta.x() != 0)
+    *horizontal = WheelSteps(delta.x(), bPrecise);
+}
+
 void LCocoaViewBase::wheelEvent(QWheelEvent* event) {
   if (!HandlerAndEnabled()) {
     QWidget::wheelEvent(event);
@@ -202,14 +214,13 @@ void LCocoaViewBase::wheelEvent(QWheelEvent* event) {
   }
   i32 x, y;
   EventPoint(event->position(), &x, &y);
-  // A wheel mouse reports notches of 120 eighths of a degree; a touchpad
-  // reports pixels.
-  const bool bPrecise = !event->pixelDelta().isNull();
-  const QPointF delta = bPrecise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
-  if (delta.y() != 0)
-    pMouseHandler->OnMouseWheel(x, y, WheelSteps(delta.y(), bPrecise));
-  else if (delta.x() != 0)
-    pMouseHandler->OnMouseHWheel(x, y, WheelSteps(delta.x(), bPrecise));
+  i32 vertical = 0;
+  i32 horizontal = 0;
+  LWheelSteps(event, &vertical, &horizontal);
+  if (vertical != 0)
+    pMouseHandler->OnMouseWheel(x, y, vertical);
+  else if (horizontal != 0)
+    pMouseHandler->OnMouseHWheel(x, y, horizontal);
   event->accept();
 }
 

@@ -100,6 +100,10 @@ class LCocoaViewBase : public QWidget {
 // The key as the window layer codes it (Control on this platform plays the
 // part of the Command key).
 LKey LKeyFromEvent(const QKeyEvent* event);
+// The steps of a wheel event, vertical (else horizontal, the other left 0):
+// rounded away from zero, 8 for each notch of a wheel mouse, a touchpad's
+// pixels as they come.
+void LWheelSteps(const QWheelEvent* event, i32* vertical, i32* horizontal);
 // The last key that went down in a view with a key handler, with the
 // modifier state last seen.
 LKey LGetLastKey();

@@ -209,12 +209,9 @@ void ShowAt(LDialog& window, i32 x, i32 y) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.PlatformWindow(), 5000));
 }
 
-}  // namespace
-
-TEST_F(XvfbTest, TextDraggedWithTheMouseDropsOnAnotherWindow) {
-  DragSourceWindow from;
-  from.fnDrag = [](LDragSource* source) { return source->DragText("12 boxes of nails"); };
-  DropWindow to(LPasteboardTypes::GetId("text/plain"));
+// Shows both windows side by side and drags from the middle of one to the
+// middle of the other; the drop must have arrived by the end.
+void DragBetween(DragSourceWindow& from, DropWindow& to) {
   ShowAt(from, 100, 100);
   ShowAt(to, 600, 100);
   QTest::qWait(200);
@@ -222,6 +219,15 @@ TEST_F(XvfbTest, TextDraggedWithTheMouseDropsOnAnotherWindow) {
   DragWithTheMouse(tool, CentreOnScreen(from), CentreOnScreen(to));
   EXPECT_TRUE(WaitFor([&] { return to.target.iDrops == 1; }, 15000));
   EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
+}
+
+}  // namespace
+
+TEST_F(XvfbTest, TextDraggedWithTheMouseDropsOnAnotherWindow) {
+  DragSourceWindow from;
+  from.fnDrag = [](LDragSource* source) { return source->DragText("12 boxes of nails"); };
+  DropWindow to(LPasteboardTypes::GetId("text/plain"));
+  DragBetween(from, to);
   EXPECT_EQ(to.target.bytes, "12 boxes of nails");
   EXPECT_TRUE(from.bDropped);
   SaveScreen(to.PlatformWindow(), "xvfb-text-dropped");
@@ -240,13 +246,7 @@ TEST_F(XvfbTest, PromisedFilesAreWrittenWhenDroppedAndReachTheWindow) {
     });
   };
   DropWindow to(LPasteboardTypes::kFileList);
-  ShowAt(from, 100, 100);
-  ShowAt(to, 600, 100);
-  QTest::qWait(200);
-  QProcess tool;
-  DragWithTheMouse(tool, CentreOnScreen(from), CentreOnScreen(to));
-  EXPECT_TRUE(WaitFor([&] { return to.target.iDrops == 1; }, 15000));
-  EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
+  DragBetween(from, to);
   // One file, written once, under its own name in a private folder; a name
   // that would leave the folder is not written.
   ASSERT_EQ(to.target.files.size(), 1u);

@@ -19,6 +19,7 @@ constexpr char kUserForum[] = "https://www.orrindalesoftware.com/forum/";
 constexpr char kProblemForm[] = "https://www.orrindalesoftware.com/report.html?iid=%U&sysinfo=%U";
 constexpr char kMakerIndex[] = "https://www.orrindalesoftware.net/index.html";
 constexpr char kProduct[] = "Kestrova";
+constexpr char kSuiteName[] = "Business";
 constexpr char kVersion[] = "8.04";
 
 // What the problem report says of this system: the program and the
@@ -36,7 +37,18 @@ void OpenFormatted(const char* format, const char* first, const char* second) {
   (void)OpenURL(url);
 }
 
+LAboutBoxRunner gfnRunAboutBox = nullptr;
+LSuiteDialogRunner gfnRunSuiteDialog = nullptr;
+
 }  // namespace
+
+void LSetAboutBoxRunner(LAboutBoxRunner fnRun) {
+  gfnRunAboutBox = fnRun;
+}
+
+void LSetSuiteDialogRunner(LSuiteDialogRunner fnRun) {
+  gfnRunSuiteDialog = fnRun;
+}
 
 LFrameWindow::~LFrameWindow() {
   if (View()) Destroy();
@@ -82,6 +94,12 @@ void LFrameWindow::OnCommand(u32 command, u32 extraDetail) {
     }
     case kLCmdMakerIndex:
       (void)OpenURL(kMakerIndex);
+      return;
+    case kLCmdAboutBox:
+      if (gfnRunAboutBox) gfnRunAboutBox(View());
+      return;
+    case kLCmdSuiteDialog:
+      if (gfnRunSuiteDialog) gfnRunSuiteDialog(kSuiteName);
       return;
     case kLCmdCloseFrameWindow:
       PostCommand(kLCmdCancel);

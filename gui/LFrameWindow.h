@@ -37,6 +37,15 @@ class LFrameWindow : public LDialog, public LResizable, public LKeyHandler {
   const char* pszPlacementName = "";
 };
 
+// The About box and the launcher of the maker's other programs belong to the
+// application; it installs what opens them (without one, the command does
+// nothing). The About box is run over ownerView's window; the launcher gets
+// the suite's name.
+using LAboutBoxRunner = void (*)(QWidget* ownerView);
+using LSuiteDialogRunner = void (*)(const char* suiteName);
+void LSetAboutBoxRunner(LAboutBoxRunner fnRun);
+void LSetSuiteDialogRunner(LSuiteDialogRunner fnRun);
+
 // Commands of the help menu that frame windows answer.
 inline constexpr u32 kLCmdHomePage = 9005;
 inline constexpr u32 kLCmdSupportPage = 9006;
@@ -44,3 +53,5 @@ inline constexpr u32 kLCmdSuggestion = 9007;
 inline constexpr u32 kLCmdReportProblem = 9008;
 inline constexpr u32 kLCmdMakerIndex = 9009;
 inline constexpr u32 kLCmdUserForum = 9014;
+inline constexpr u32 kLCmdAboutBox = 9090;
+inline constexpr u32 kLCmdSuiteDialog = 98;

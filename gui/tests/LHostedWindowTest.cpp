@@ -122,6 +122,17 @@ TEST_F(WindowTest, FrameWindowOpensAtItsDefaultPlacementAndRemembersIt) {
     home = opener.Opened([] { QTest::qWait(50); });
     frame.SendCommand(kLCmdReportProblem);
     report = opener.Opened([] { QTest::qWait(50); });
+    // The About box and the suite launcher are the application's.
+    static QWidget* gAboutOwner = nullptr;
+    static std::string gSuite;
+    LSetAboutBoxRunner([](QWidget* owner) { gAboutOwner = owner; });
+    LSetSuiteDialogRunner([](const char* suite) { gSuite = suite; });
+    frame.SendCommand(kLCmdAboutBox);
+    frame.SendCommand(kLCmdSuiteDialog);
+    EXPECT_EQ(gAboutOwner, frame.View());
+    EXPECT_EQ(gSuite, "Business");
+    LSetAboutBoxRunner(nullptr);
+    LSetSuiteDialogRunner(nullptr);
     SaveScreen(frame.PlatformWindow(), "frame-window");
     // A user resize reaches the resize hook with the new client size.
     frame.SetClientSize(w + 40, h + 20, false);

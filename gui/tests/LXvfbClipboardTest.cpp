@@ -1,7 +1,8 @@
 // On a real X display (run by gui_tests.xvfb under Xvfb): what the program
 // copies is read by xclip, what xclip offers is pasted into a text input by
-// a typed Ctrl+V, a shortcut typed with xdotool reaches its command, and
-// text and files dragged with the mouse from one window drop on another.
+// a typed Ctrl+V, a shortcut typed with xdotool reaches its command, text
+// and files dragged with the mouse from one window drop on another, and hot
+// spots follow the pointer a person moves.
 // Elsewhere these tests are skipped.
 #include <QGuiApplication>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include "ControlTestSupport.h"
 #include "gui/LClipboard.h"
 #include "gui/LDragDrop.h"
+#include "gui/LHotSpotMouseHandler.h"
 #include "gui/LMouseHandler.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/LKeyDialog.h"
@@ -260,4 +262,34 @@ TEST_F(XvfbTest, PromisedFilesAreWrittenWhenDroppedAndReachTheWindow) {
   SaveScreen(to.PlatformWindow(), "xvfb-files-dropped");
   from.Destroy();
   to.Destroy();
+}
+
+TEST_F(XvfbTest, HotSpotsFollowThePointerOfThePerson) {
+  ShortcutDialog dialog;
+  dialog.Create(300, 200, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceAsCreated, true));
+  dialog.SetWindowPosition(100, 100);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.PlatformWindow(), 5000));
+  LHotSpotMouseHandler hot;
+  hot.pCommandWindow = &dialog;
+  hot.AddHotSpot(1, 10, 60, 80, 30, 4711, 0);  // clicks save
+  hot.AddHotSpot(2, 150, 60, 80, 30, 0, 0);
+  hot.Attach(&dialog, dialog.View());
+  auto onScreen = [&](int x, int y) {
+    const QPoint p = dialog.View()->mapToGlobal(QPoint(x, y));
+    return QStringList{QString::number(p.x()), QString::number(p.y())};
+  };
+  (void)RunTool(QStringList{"xdotool", "mousemove"} + onScreen(40, 70));
+  EXPECT_TRUE(WaitFor([&] { return hot.CurrentHotSpot() == 1; }));
+  EXPECT_EQ(dialog.View()->cursor().shape(), Qt::PointingHandCursor);
+  (void)RunTool(QStringList{"xdotool", "mousemove"} + onScreen(180, 70));
+  EXPECT_TRUE(WaitFor([&] { return hot.CurrentHotSpot() == 2; }));
+  (void)RunTool(QStringList{"xdotool", "mousemove"} + onScreen(120, 150));
+  EXPECT_TRUE(WaitFor([&] { return !hot.IsHovering(); }));
+  EXPECT_EQ(dialog.View()->cursor().shape(), Qt::ArrowCursor);
+  (void)RunTool(QStringList{"xdotool", "mousemove"} + onScreen(20, 65) + QStringList{"click", "1"});
+  EXPECT_TRUE(WaitFor([&] { return dialog.commands == std::vector<u32>{4711}; }));
+  SaveScreen(dialog.PlatformWindow(), "xvfb-hot-spots");
+  hot.Detach();
+  dialog.Destroy();
 }

@@ -138,7 +138,7 @@ TEST_F(LItemPurchaseTest, TypedQuantityAndCostAreReadInTheBusinessFormats) {
   ASSERT_TRUE(ReceivePurchase(profile.get(), purchase, number, &refusal)) << refusal.szMessage;
   EXPECT_EQ(Field(saw, "Quantity"), "2.500000");
   const std::string history = DayFile("ReceiveHistory", "2026-03-04");
-  EXPECT_EQ(history.rfind("\"1.5\",\"" + saw + "\",\"$1,000.50\",\"Main Warehouse\",\"Acme\",", 0), 0u) << history;
+  EXPECT_EQ(history.rfind("\"1.50\",\"" + saw + "\",\"$1,000.50\",\"Main Warehouse\",\"Acme\",", 0), 0u) << history;
 }
 
 TEST_F(LItemPurchaseTest, PurchasesAndRecordedOrdersInTwoProcessesNeverShareANumber) {

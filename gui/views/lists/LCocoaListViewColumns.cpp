@@ -70,6 +70,8 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
 }
 
+namespace {
+
 // Calls fn(column, n) for the n-th column shown (from 1), hidden ones skipped:
 // the numbering of the stored widths.
 template <class Fn>

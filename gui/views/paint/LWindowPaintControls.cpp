@@ -1,12 +1,26 @@
 #include "gui/views/paint/LWindowPaintControls.h"
 
+#include "gui/LControlKinds.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LCustomCocoaScrollView.h"
 #include "gui/views/paint/LCocoaPaintControlImpl.h"
 
+namespace {
+
+QWidget* MakePaintView(QWidget* parent, LWindow* window, i32 id) {
+  return new LCocoaPaintControlImpl(parent, QRect(0, 0, 1, 1), id, window);
+}
+
+}  // namespace
+
+void LInstallPaintViewFactory() {
+  LSetPaintViewFactory(MakePaintView);
+}
+
 QWidget* LWindowAddPaintControl(LWindow* window, i32 id, i32 x, i32 y, i32 w, i32 h, const LPaintControlFlags* flags) {
   if (!window || !window->View()) return nullptr;
+  LInstallPaintViewFactory();
   const QRect frame = LControlFrame(window, x, y, w, h);
   const bool bScrolls = flags && (flags->hScroll || flags->vScroll);
   if (!bScrolls) {

@@ -16,3 +16,7 @@ struct LPaintControlFlags {
 // for, a scroll container with the id holding one (id -1) as its document.
 // Answers the view added (null without a window view).
 QWidget* LWindowAddPaintControl(LWindow* window, i32 id, i32 x, i32 y, i32 w, i32 h, const LPaintControlFlags* flags);
+
+// Makes the documents of scroll hosts given no control paint-control views
+// (done by the first LWindowAddPaintControl too); start-up calls it once.
+void LInstallPaintViewFactory();

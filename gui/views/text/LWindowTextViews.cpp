@@ -3,10 +3,38 @@
 #include <QTextCursor>
 
 #include "foundation/LStringLongTemplate.h"
+#include "gui/LControlKinds.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/views/text/LCocoaEditViewImpl.h"
 #include "gui/views/text/LCocoaTabViewImpl.h"
+
+namespace {
+
+bool SetEditText(QWidget* control, const char* text) {
+  auto* edit = dynamic_cast<LCocoaEditViewImpl*>(control);
+  if (edit) edit->setText(text);
+  return edit != nullptr;
+}
+
+bool GetEditText(QWidget* control, LStringLong* out) {
+  auto* edit = dynamic_cast<LCocoaEditViewImpl*>(control);
+  if (edit) edit->getTextLong(out);
+  return edit != nullptr;
+}
+
+QWidget* EditCommandTarget(QWidget* control) {
+  return dynamic_cast<LCocoaEditViewImpl*>(control);
+}
+
+// The window's own text operations reach edit views through their kind,
+// registered with the first edit view made.
+void RegisterEditViewKind() {
+  static const LControlKind kind{SetEditText, GetEditText, EditCommandTarget};
+  LRegisterControlKind(&kind);
+}
+
+}  // namespace
 
 namespace LWindowTextViews {
 
@@ -48,12 +76,14 @@ void SetTabSelectedCommand(LWindow* window, i32 id, i32 command) {
 
 void AddEditView(LWindow* window, i32 id, const LEditFlags* flags, i32 x, i32 y, i32 w, i32 h) {
   if (!window || !window->View()) return;
+  RegisterEditViewKind();
   const LEditFlags given = flags ? *flags : LEditFlags();
   LShowAddedControl(new LCocoaEditViewImpl(window->View(), LControlFrame(window, x, y, w, h), id, given));
 }
 
 void CreateMultilineEdit(LWindow* window, i32 id) {
   if (!window || !window->View()) return;
+  RegisterEditViewKind();
   LEditFlags flags;
   flags.bAutoResize = flags.bBorder = flags.bVerticalScroll = flags.bDetectLinks = true;
   LShowAddedControl(

@@ -137,6 +137,11 @@ TEST_F(WindowTest, LineArithmetic) {
   EXPECT_EQ(edit->getLineLength(4), 2u);
   EXPECT_EQ(edit->getLineFromCharIndex(4), 1u);
   EXPECT_EQ(edit->getLineFromCharIndex(1), 0u);
+  // The window's own text operations reach the edit view too.
+  d->get().SetItemText(kEdit, "through the window");
+  char through[kLTextSize];
+  EXPECT_STREQ(d->get().GetItemTextBuf(kEdit, through, sizeof(through)), "through the window");
+  edit->setText("ab\ncd");
   EXPECT_GE(edit->getNumberOfLinesWrappedText(), 2u);
   char buf[4];
   edit->getText(buf, sizeof(buf));

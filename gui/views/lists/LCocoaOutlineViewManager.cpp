@@ -522,3 +522,10 @@ void LCocoaOutlineViewManager::resetDraggingSession() {
 LCocoaOutlineViewImpl* LCocoaOutlineViewManager::draggedView() {
   return gDraggedView;
 }
+
+void LCocoaOutlineViewManager::setDropTarget(LDropTarget* target) {
+  pDropTarget = target;
+  const bool bDrops = target != nullptr || outlineView->dragEnabled();
+  outlineView->setAcceptDrops(bDrops);
+  outlineView->viewport()->setAcceptDrops(bDrops);
+}

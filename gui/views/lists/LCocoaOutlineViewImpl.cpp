@@ -2,11 +2,14 @@
 
 #include <QCursor>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "gui/LDragDrop.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LWindowViewMethods.h"
@@ -188,4 +191,53 @@ void LCocoaOutlineViewImpl::startDrag(Qt::DropActions supportedActions) {
   if (!pManager) return;
   const QPoint end = viewport()->mapFromGlobal(QCursor::pos());
   pManager->draggingSessionEnded(end.x(), end.y());
+}
+
+// --- Drops ---
+
+LDropTarget* LCocoaOutlineViewImpl::DropTarget() const {
+  return pManager ? pManager->dropTarget() : nullptr;
+}
+
+QPointF LCocoaOutlineViewImpl::WindowPoint(const QPointF& viewportPoint) const {
+  LWindow* window = llibWindow();
+  QWidget* windowView = window ? window->View() : nullptr;
+  return windowView ? QPointF(viewport()->mapTo(windowView, viewportPoint.toPoint())) : viewportPoint;
+}
+
+void LCocoaOutlineViewImpl::dragEnterEvent(QDragEnterEvent* event) {
+  LDropTarget* target = DropTarget();
+  // Without a target nothing is taken; a drag from another program only by
+  // a target of file lists (the target says so).
+  if (target && target->DragEntered(event->mimeData(), WindowPoint(event->position()), event->source() != nullptr)) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void LCocoaOutlineViewImpl::dragMoveEvent(QDragMoveEvent* event) {
+  LDropTarget* target = DropTarget();
+  if (target && target->DragUpdated(WindowPoint(event->position()))) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void LCocoaOutlineViewImpl::dragLeaveEvent(QDragLeaveEvent* event) {
+  if (LDropTarget* target = DropTarget()) target->DragExited();
+  event->accept();
+}
+
+void LCocoaOutlineViewImpl::dropEvent(QDropEvent* event) {
+  LDropTarget* target = DropTarget();
+  if (target && target->PerformDrop(event->mimeData(), WindowPoint(event->position()))) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return;
+  }
+  event->ignore();
 }

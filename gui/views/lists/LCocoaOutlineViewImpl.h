@@ -10,6 +10,7 @@
 
 class LCocoaOutlineViewCellDelegate;
 class LCocoaOutlineViewManager;
+class LDropTarget;
 class LWindow;
 
 // The view of the toolkit's row controls: a QTreeView (its own scroll
@@ -67,6 +68,10 @@ class LCocoaOutlineViewImpl : public QTreeView {
   void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // The right button went down; true when a command took it.
   virtual bool rightMouseDown(QMouseEvent* event);
 
@@ -74,4 +79,8 @@ class LCocoaOutlineViewImpl : public QTreeView {
   LCocoaOutlineViewManager* pManager = nullptr;
   LCocoaOutlineViewCellDelegate* pCells = nullptr;
   bool bTypeSelect = true;
+  // The drop target of the manager; a drag point in points of the window's
+  // view.
+  LDropTarget* DropTarget() const;
+  QPointF WindowPoint(const QPointF& viewportPoint) const;
 };

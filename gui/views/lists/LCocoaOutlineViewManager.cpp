@@ -481,11 +481,18 @@ void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange() {
   const LSortDescriptor descriptor = outlineView->sortDescriptors.front();
   arrSortDesc.push_back(descriptor);
   std::vector<LTreeNode*> nodes = selectedNodes();
+  // Each row's cell is looked up once, not at every comparison.
+  std::function<void(LTreeNode*)> lookUp = [&](LTreeNode* node) {
+    for (u64 i = 0; i < node->childCount(); i++) {
+      LTreeNode* child = node->childAt(i);
+      LCocoaOutlineViewRowModel* row = child->representedObject();
+      child->sortValue = row ? row->valueForKey(descriptor.key) : nullptr;
+      if (!child->isLeaf()) lookUp(child);
+    }
+  };
+  lookUp(rootNode.get());
   rootNode->sortRecursively([&descriptor](const LTreeNode* a, const LTreeNode* b) {
-    LCocoaOutlineViewRowModel* rowA = a->representedObject();
-    LCocoaOutlineViewRowModel* rowB = b->representedObject();
-    return descriptor.compare(rowA ? rowA->valueForKey(descriptor.key) : nullptr,
-                              rowB ? rowB->valueForKey(descriptor.key) : nullptr) < 0;
+    return descriptor.compare(a->sortValue, b->sortValue) < 0;
   });
   reloadAndRestoreGivenSelections(&nodes);
   outlineView->header()->viewport()->update();
@@ -514,4 +521,11 @@ void LCocoaOutlineViewManager::resetDraggingSession() {
 
 LCocoaOutlineViewImpl* LCocoaOutlineViewManager::draggedView() {
   return gDraggedView;
+}
+
+void LCocoaOutlineViewManager::setDropTarget(LDropTarget* target) {
+  pDropTarget = target;
+  const bool bDrops = target != nullptr || outlineView->dragEnabled();
+  outlineView->setAcceptDrops(bDrops);
+  outlineView->viewport()->setAcceptDrops(bDrops);
 }

@@ -14,6 +14,7 @@
 #include "gui/views/lists/LSortDescriptor.h"
 
 class LCocoaOutlineViewImpl;
+class LDropTarget;
 class LCocoaOutlineViewModel;
 class LGuiIcon;
 class LTreeNode;
@@ -174,6 +175,12 @@ class LCocoaOutlineViewManager {
   // The view class-wide from which the last row drag started.
   static LCocoaOutlineViewImpl* draggedView();
 
+  // --- Drops onto the view ---
+  // Drags over the view go to the target (not owned; null: none); a drag
+  // from outside the program reaches only a target of file lists.
+  void setDropTarget(LDropTarget* target);
+  LDropTarget* dropTarget() const { return pDropTarget; }
+
  protected:
   // Text compared when searching by a column (the row model's text).
   static bool TextEquals(LCocoaOutlineViewRowModel* row, const QString& columnID, const std::string& text);
@@ -186,6 +193,7 @@ class LCocoaOutlineViewManager {
   // Where each image of the list came from, so an icon is added once.
   std::vector<const QImage*> arrImageSources;
   bool bAsyncValid = true;
+  LDropTarget* pDropTarget = nullptr;
   bool bClickHandler = false;
   i32 iClickCommand = -1;
   i32 iDoubleClickCommand = -1;

@@ -7,6 +7,7 @@
 #include "foundation/LTypes.h"
 
 class LCocoaOutlineViewRowModel;
+struct LCocoaOutlineViewItemModel;
 
 // One node of a row store: it owns the row model it represents and its child
 // nodes, in order. The outline view's Qt model answers from the counts and
@@ -43,6 +44,8 @@ class LTreeNode {
   // What the Qt model saw at the last reload.
   u64 shownCount = 0;
   u64 shownIndex = 0;
+  // The cell a sort under way compares, looked up once per row.
+  const LCocoaOutlineViewItemModel* sortValue = nullptr;
 
  private:
   std::unique_ptr<LCocoaOutlineViewRowModel> pObject;

@@ -1,0 +1,109 @@
+// Columns, colours and the commands of a list, through the list operations:
+// stretch widths from character units, hiding and sizing columns, header
+// title places, row colours, and the double-click and right-click commands.
+#include <QHeaderView>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "ListTestSupport.h"
+#include "gui/views/LGuiColor.h"
+#include "gui/views/lists/LCocoaListViewImpl.h"
+#include "gui/views/lists/LCocoaOutlineViewCells.h"
+#include "gui/views/lists/LWindowLists.h"
+
+using namespace KListTest;
+using KWindowTest::SaveScreen;
+using KWindowTest::WaitFor;
+using Commands = std::vector<u32>;
+
+namespace {
+
+constexpr u32 kCmdDouble = 4701;
+constexpr u32 kCmdRight = 4702;
+
+TEST_F(WindowTest, StretchColumnTakesTheFreeWidthAndOthersKeepTheirs) {
+  static const LVColDynamicGlobal columns[] = {{"Item", 10, 0, true}, {"Qty", 6, 1, false}, {nullptr, -1, 4, false}};
+  ShownControlDialog d([](ControlDialog* d) {
+    LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
+    LWindowLists::InitListView(d, kList, columns);
+  });
+  ControlDialog* w = &d.get();
+  const int qty = LWindowLists::GetListColumnWidth(w, kList, 1);
+  EXPECT_GE(qty, 36);
+  EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 0), std::max(68, 400 - (20 + qty + 12) - 12));
+  LWindowLists::SetListColumnWidth(w, kList, 1, 90);
+  EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), 90);
+  LWindowLists::ShowListColumn(w, kList, 1, false);
+  EXPECT_TRUE(ListView(d.get())->isColumnHidden(1));
+  LWindowLists::ShowListColumn(w, kList, 1, true);
+  EXPECT_FALSE(ListView(d.get())->isColumnHidden(1));
+  EXPECT_EQ(LWindowLists::GetListColumnWidth(w, 4242, 0), 0);
+}
+
+TEST(LCocoaOutlineViewHeaderTest, TitlesLeaveRoomForTheSortIndicator) {
+  const QRect section(100, 0, 120, 20);
+  const QRect plain = section.adjusted(3, 0, -3, 0);
+  struct Case {
+    Qt::Alignment alignment;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {Qt::AlignLeft, plain.adjusted(10, 0, 0, 0)},
+      {Qt::AlignRight, plain.adjusted(0, 0, -20, 0)},
+      {Qt::AlignHCenter, plain},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LCocoaOutlineViewHeader::titleRectForBounds(section, c.alignment), c.expected) << int(c.alignment);
+}
+
+TEST_F(WindowTest, RowColoursShowAfterTheReloadAndRowMinusOneDoesNothing) {
+  ShownControlDialog d([](ControlDialog* d) { BuildList(d, LListFlags{}, nullptr); });
+  ControlDialog* w = &d.get();
+  for (const char* text : {"Overdue", "Normal"}) (void)LWindowLists::AddListRow(w, kList, text, -1, 0);
+  Settle();
+  LRGBColor red;
+  red.r = 0xC800;
+  LRGBColor pale;
+  pale.r = pale.g = 0xFF00;
+  pale.b = 0xC000;
+  LWindowLists::SetListRowTextColor(w, kList, -1, &red);
+  LWindowLists::SetListRowTextColor(w, kList, 0, &red);
+  LWindowLists::SetListRowBackgroundColor(w, kList, 0, &pale);
+  QAbstractItemModel* model = ListView(d.get())->model();
+  EXPECT_EQ(model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(200, 0, 0));
+  EXPECT_EQ(model->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  EXPECT_EQ(model->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 192));
+  EXPECT_FALSE(model->index(1, 0).data(Qt::BackgroundRole).isValid());
+  SaveScreen(d->View(), "list_view_row_colours");
+}
+
+TEST_F(WindowTest, DoubleClickAndRightClickSendTheirCommands) {
+  ShownControlDialog d([](ControlDialog* d) {
+    BuildList(d, LListFlags{}, nullptr);
+    LWindowLists::SetListDoubleClickCommand(d, kList, kCmdDouble);
+    LWindowLists::SetRightClickCommand(d, kList, kCmdRight);
+  });
+  ControlDialog* w = &d.get();
+  for (const char* text : {"One", "Two"}) (void)LWindowLists::AddListRow(w, kList, text, -1, 0);
+  Settle();
+  LCocoaListViewImpl* view = ListView(d.get());
+  const QPoint row1 = view->visualRect(view->model()->index(1, 0)).center();
+  (void)d->TakeCommands();
+  // A person's double click: a click, then the second press.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row1);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row1);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const Commands& c = d->commands;
+        return std::find(c.begin(), c.end(), kCmdDouble) != c.end();
+      },
+      2000));
+  EXPECT_EQ(LWindowLists::GetListSelectedRow(w, kList), 1);
+  (void)d->TakeCommands();
+  QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, row1);
+  EXPECT_EQ(d->TakeCommands(), Commands({kCmdRight}));
+}
+
+}  // namespace

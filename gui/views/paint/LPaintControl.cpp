@@ -1,0 +1,161 @@
+#include "gui/views/paint/LPaintControl.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <cmath>
+
+#include "gui/LWindow.h"
+#include "gui/cocoa/LCocoaViewBase.h"
+#include "gui/cocoa/LControlTag.h"
+#include "gui/cocoa/LCustomCocoaScrollView.h"
+#include "gui/views/LPaintContext.h"
+#include "gui/views/paint/LCocoaPaintControlImpl.h"
+
+// --- Mouse ---
+
+void LPaintControlMouseHandler::OnMouseEnter() {
+  pTarget->OnMouseEnter(iLastX, iLastY);
+}
+void LPaintControlMouseHandler::OnMouseLeave() {
+  pTarget->OnMouseLeave(iLastX, iLastY);
+}
+void LPaintControlMouseHandler::OnLButtonDown(i32 x, i32 y) {
+  pTarget->OnLButtonDown(x, y);
+}
+void LPaintControlMouseHandler::OnLButtonDblClk(i32 x, i32 y) {
+  pTarget->OnLButtonDblClk(x, y);
+}
+void LPaintControlMouseHandler::OnLButtonUp(i32 x, i32 y) {
+  pTarget->OnLButtonUp(x, y);
+}
+void LPaintControlMouseHandler::OnRButtonUp(i32 x, i32 y) {
+  pTarget->OnRButtonUp(x, y);
+}
+void LPaintControlMouseHandler::OnRButtonDown(i32 x, i32 y) {
+  pTarget->OnRButtonDown(x, y);
+}
+void LPaintControlMouseHandler::OnMouseWheel(i32 x, i32 y, i32 delta) {
+  pTarget->OnMouseWheel(x, y, delta);
+}
+void LPaintControlMouseHandler::OnMouseHWheel(i32 x, i32 y, i32 delta) {
+  pTarget->OnMouseHWheel(x, y, delta);
+}
+
+void LPaintControlMouseHandler::OnMouseMove(i32 x, i32 y) {
+  iLastX = x;
+  iLastY = y;
+  const bool bInside = x >= 0 && y >= 0 && x < pTarget->iWidth && y < pTarget->iHeight;
+  if (bInside || pTarget->HoldsCapture()) pTarget->OnMouseMove(x, y);
+}
+
+// --- Object ---
+
+LPaintControl::LPaintControl() : mouseHandler(this) {}
+
+LPaintControl::~LPaintControl() {
+  Detach();
+}
+
+bool LPaintControl::KeyForwarder::OnChar(char c) {
+  LKey key;
+  key.code = u32(u8(c));
+  return pTarget->OnChar(key);
+}
+
+void LPaintControl::Attach(LWindow* parent, i32 id) {
+  Detach();
+  QWidget* control = parent && parent->View() ? LWindow::FindControlById(parent->View(), id) : nullptr;
+  if (auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(control)) {
+    control = scroll->widget();
+    bScrollable = true;
+  }
+  auto* view = dynamic_cast<LCocoaPaintControlImpl*>(control);
+  if (!view) return;
+  pOwner = parent;
+  pView = view;
+  view->setPaintControl(this);
+  view->setMouseHandler(&mouseHandler);
+  view->setKeyHandler(&keyForwarder);
+  mouseHandler.pWindow = parent;
+  mouseHandler.pView = view;
+  UpdateSize();
+}
+
+void LPaintControl::Detach() {
+  auto* view = dynamic_cast<LCocoaPaintControlImpl*>(pView);
+  if (view && view->paintControl() == this) {
+    view->setPaintControl(nullptr);
+    if (view->mouseHandler() == &mouseHandler) view->setMouseHandler(nullptr);
+    if (view->keyHandler() == &keyForwarder) view->setKeyHandler(nullptr);
+  }
+  mouseHandler.pWindow = nullptr;
+  mouseHandler.pView = nullptr;
+  pView = nullptr;
+  pOwner = nullptr;
+}
+
+void LPaintControl::Invalidate() {
+  if (pView) pView->update();
+}
+
+void LPaintControl::Redraw() {
+  if (pView) pView->repaint();
+}
+
+void LPaintControl::UpdateSize() {
+  if (!pOwner) return;
+  if (!pView) {
+    iWidth = iHeight = 0;
+    return;
+  }
+  const double scale = LWindowGeometry::GetBackingScale(pView);
+  iWidth = int(pView->width() * scale);
+  iHeight = int(pView->height() * scale);
+}
+
+bool LPaintControl::HoldsCapture() const {
+  return pView && LCocoaViewBase::draggedView() == pView;
+}
+
+void LPaintControl::DoPaint(QPainter* painter, const QRectF& dirtyPoints) {
+  if (!pOwner || !pOwner->IsCreated() || !pView) return;
+  const double scale = LWindowGeometry::GetBackingScale(pView);
+  QRectF dirty = dirtyPoints;
+  painter->save();
+  if (scale > 1) {
+    // From here on one unit is one device pixel.
+    painter->scale(1 / scale, 1 / scale);
+    dirty = QRectF(dirty.x() * scale, dirty.y() * scale, dirty.width() * scale, dirty.height() * scale);
+  }
+  LPaintContext context;
+  context.pView = pView;
+  context.pCGContext = painter;
+  context.rcBounds = {dirty.x() - GetOriginX(), dirty.y() - GetOriginY(), dirty.width(), dirty.height()};
+  context.mtxBase = painter->transform();
+  if (bDimWhenDisabled && !pView->isEnabled()) {
+    context.fAlpha = 0.5f;
+    painter->setOpacity(0.5);
+  }
+  if (iCornerRadius > 0) {
+    // A rounded rectangle one pixel inside the view's edges.
+    const double r = iCornerRadius;
+    const double w = pView->width() * scale - 2 + 1;
+    const double h = pView->height() * scale - 2 + 1;
+    QPainterPath path;
+    path.moveTo(r + 1, 1);
+    path.lineTo(w - r, 1);
+    path.arcTo(QRectF(w - 2 * r, 1, 2 * r, 2 * r), 90, -90);
+    path.lineTo(w, h - r);
+    path.arcTo(QRectF(w - 2 * r, h - 2 * r, 2 * r, 2 * r), 0, -90);
+    path.lineTo(r + 1, h);
+    path.arcTo(QRectF(1, h - 2 * r, 2 * r, 2 * r), 270, -90);
+    path.lineTo(1, r + 1);
+    path.arcTo(QRectF(1, 1, 2 * r, 2 * r), 180, -90);
+    path.closeSubpath();
+    painter->setClipPath(path, Qt::IntersectClip);
+  }
+  Paint(&context);
+  painter->restore();
+}

@@ -16,7 +16,8 @@
 
 namespace {
 
-// The process's printer: it keeps the choices of the last dialog.
+// The process's printer: it keeps the choices of the last dialog. It lives
+// until the process ends (it must not outlive the application object at exit).
 QPrinter& SharedPrinter() {
   static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
   return *printer;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LMessageBox.h"
@@ -85,7 +87,11 @@ void LTaskProgressWindow::CreateTaskWindow() {
   SetCancelButton(i32(kLCmdCancel));
   LayoutDialogButtons(0, 0, width, height);
   AddStaticText(kFooterId, kFooter, &format, 0, -300, 8, 21);
-  SetItemRect(kFooterId, x, height - t - l, LMeasureLabelTextWidth(this, kFooter), l);
+  // The footer ends before the Cancel button, cut at its tail when longer.
+  i32 cancelX = width, cancelY = 0, cancelW = 0, cancelH = 0;
+  (void)GetItemRect(i32(kLCmdCancel), &cancelX, &cancelY, &cancelW, &cancelH);
+  const i32 footerWidth = std::min(LMeasureLabelTextWidth(this, kFooter), cancelX - g - x);
+  SetItemRect(kFooterId, x, height - t - l, std::max(footerWidth, 1), l);
 
   PlatformWindow()->setModalPanelLevel(true);
   // Escape cancels like the button.

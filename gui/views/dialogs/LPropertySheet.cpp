@@ -7,7 +7,7 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/views/LQStringFromUTF8.h"
 #include "gui/views/dialogs/LDialogUnits.h"
-#include "gui/views/dialogs/LEmbeddedWindow.h"
+#include "gui/views/dialogs/LPropertyPage.h"
 #include "gui/LDialogTemplate.h"
 
 LPropertySheet::LPropertySheet() {
@@ -23,12 +23,14 @@ LPropertySheet::~LPropertySheet() {
 
 void LPropertySheet::AddPage(LPropertyPage* page, const LDialogTemplate* dialogTemplate, const char* tabTitle) {
   if (!page || !pTabs) return;
-  auto* host = new QWidget();
-  page->CreateInParent(this, dialogTemplate, host);
+  // The page lives in the sheet's view over the tab view; the tabs only
+  // choose which page shows.
+  page->CreateFromTemplate(this, dialogTemplate, 0, 0);
+  page->Show(false);
   const char* title = tabTitle ? tabTitle : dialogTemplate ? dialogTemplate->title : "";
   pages.push_back(page);
   const QSignalBlocker quiet(pTabs);
-  pTabs->addTab(host, LQStringFromUTF8(title));
+  pTabs->addTab(new QWidget(), LQStringFromUTF8(title));
 }
 
 bool LPropertySheet::DoModal(QWidget* parentView, const char* title, i32 startPage) {
@@ -50,7 +52,7 @@ void LPropertySheet::OnCreate() {
 }
 
 void LPropertySheet::OnDestroy() {
-  for (LPropertyPage* page : pages) page->DestroyEmbedded();
+  for (LPropertyPage* page : pages) page->Destroy();
   iShownPage = -1;
 }
 
@@ -67,15 +69,17 @@ void LPropertySheet::OnTabChanged(i32 index) {
   if (!IsCreated() || index < 0 || size_t(index) >= pages.size()) return;
   if (iShownPage >= 0 && iShownPage != index && size_t(iShownPage) < pages.size()) {
     pages[size_t(iShownPage)]->OnPageDeactivated();
+    pages[size_t(iShownPage)]->Show(false);
   }
   iShownPage = index;
   LPropertyPage* page = pages[size_t(index)];
+  page->Show(true);
   page->OnPageActivated();
   page->UpdateControls();
   LayoutPage(page);
 }
 
-void LPropertySheet::LayoutPage(const LPropertyPage* page) {
+void LPropertySheet::LayoutPage(LPropertyPage* page) {
   const LDialogUnits u(this);
   const double scale = u.dScale;
   const i32 pw = i32(page->iTemplateWidth * scale), ph = i32(page->iTemplateHeight * scale);
@@ -84,6 +88,8 @@ void LPropertySheet::LayoutPage(const LPropertyPage* page) {
   const i32 height = u.ControlHeight() + 2 * u.TopMargin() + tabHeight;
   const i32 inset = i32(14 * scale);
   SetItemRect(kTabViewId, u.Margin() - inset / 2, u.TopMargin(), inset + pw, tabHeight);
+  // The page fills the bottom of the tab view, below its tabs.
+  page->SetRect(u.Margin(), u.TopMargin() + tabHeight - ph - u.SmallGap(), pw, ph);
   LayoutDialogButtons(0, 0, width, height);
   SetClientSize(width, height, /*bAnimate=*/true);
 }

@@ -5,7 +5,6 @@
 #include "foundation/LTypes.h"
 #include "gui/LDialog.h"
 
-class LEmbeddedWindow;
 class LPropertyPage;
 class QTabWidget;
 class QWidget;
@@ -44,7 +43,7 @@ class LPropertySheet : public LDialog {
 
  private:
   void OnTabChanged(i32 index);
-  void LayoutPage(const LPropertyPage* page);
+  void LayoutPage(LPropertyPage* page);
 
   QTabWidget* pTabs = nullptr;
   std::vector<LPropertyPage*> pages;

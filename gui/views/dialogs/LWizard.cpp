@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,8 +34,6 @@ void LWizardPage::OnHelp() {
 
 LWizard::LWizard() {
   Create(1, 1, kLStyleDialog, /*bPanel=*/false, nullptr);
-  pStack = new QStackedWidget(View());
-  LSetViewTag(pStack, kPagesId);
 }
 
 LWizard::~LWizard() {
@@ -44,19 +41,20 @@ LWizard::~LWizard() {
 }
 
 void LWizard::AddEntry(LWizardPage* page, const char* title, const char* subtitle) {
-  Entry entry{page, new QWidget(), {}, {}};
+  auto* header = new QWidget(View());
+  header->hide();
+  Entry entry{page, header, {}, {}};
   LStrCopyN(entry.title, title ? title : "", sizeof entry.title);
   LStrCopyN(entry.subtitle, subtitle ? subtitle : "", sizeof entry.subtitle);
   page->pWizard = this;
   page->bShowBack = true;
   page->bShowNext = true;
-  pStack->addWidget(entry.header);
   entries.push_back(entry);
 }
 
 void LWizard::AddPage(LWizardPage* page, const char* title, const char* subtitle, i32 width, i32 height,
                       bool bShowHelp) {
-  if (!page || !pStack) return;
+  if (!page || !View()) return;
   const double scale = GetScale();
   page->iPageWidth = i32(2 * width * scale);
   page->iPageHeight = i32(2 * height * scale);
@@ -68,7 +66,7 @@ void LWizard::AddPage(LWizardPage* page, const char* title, const char* subtitle
 
 void LWizard::AddPageFromTemplate(LWizardPage* page, const LDialogTemplate* dialogTemplate, const char* title,
                                   const char* subtitle, bool bShowHelp) {
-  if (!page || !pStack || !dialogTemplate) return;
+  if (!page || !View() || !dialogTemplate) return;
   page->pTemplate = std::make_unique<LDialogTemplate>(*dialogTemplate);
   page->bShowHelp = bShowHelp;
   AddEntry(page, title, subtitle);
@@ -102,8 +100,6 @@ void LWizard::OnCreate() {
     }
   }
   SetTitle(szTitle);
-  SetItemRect(kPagesId, u.Margin(), u.TopMargin(), iMaxPageWidth, iMaxPageHeight + header + u.TopMargin());
-  pStack->show();
   CreateSeparator(kTopSeparatorId);
   SetItemRect(kTopSeparatorId, 0, u.TopMargin() + header, iClientWidth, std::max(u.H(0.11f), 1));
   CreateSeparator(kBottomSeparatorId);
@@ -157,9 +153,13 @@ void LWizard::RelayoutButtons() {
 
 void LWizard::BuildPage(Entry* entry) {
   LWizardPage* page = entry->page;
-  if (page->IsCreated()) return;
   const LDialogUnits u(this);
   const double scale = u.dScale;
+  const i32 headerHeight = u.H(3.13f);
+  // The header: a bold title and a smaller subtitle above the page.
+  entry->header->setGeometry(i32(u.Margin() / scale), i32(u.TopMargin() / scale), i32(iMaxPageWidth / scale),
+                             i32(headerHeight / scale));
+  if (page->IsCreated()) return;
   auto* title = new QLabel(LQStringFromUTF8(entry->title), entry->header);
   QFont bold = LLabelFont();
   bold.setBold(true);
@@ -172,15 +172,14 @@ void LWizard::BuildPage(Entry* entry) {
   subtitle->setFont(small);
   subtitle->setGeometry(i32(u.W(5) / scale), i32(u.H(1.67f) / scale), i32(iMaxPageWidth / scale),
                         i32(u.H(1.17f) / scale));
-  auto* host = new QWidget(entry->header);
-  host->setGeometry(0, i32(u.H(3.13f) / scale) + 16, i32(iMaxPageWidth / scale), i32(iMaxPageHeight / scale));
-  host->show();
   title->show();
   subtitle->show();
+  const i32 x = u.Margin();
+  const i32 y = u.TopMargin() + headerHeight + i32(16 * scale);
   if (page->pTemplate) {
-    page->CreateInParent(this, page->pTemplate.get(), host);
+    page->CreateFromTemplate(this, page->pTemplate.get(), x, y);
   } else {
-    page->CreateSized(this, page->iPageWidth, page->iPageHeight, host);
+    page->CreateSized(this, x, y, page->iPageWidth, page->iPageHeight);
   }
 }
 
@@ -190,10 +189,15 @@ LWizardPage* LWizard::CurrentPage() const {
 
 void LWizard::SelectPage(i32 index) {
   if (!IsCreated() || index < 0 || size_t(index) >= entries.size()) return;
+  if (LWizardPage* shown = CurrentPage()) {
+    shown->Show(false);
+    entries[size_t(iCurrent)].header->hide();
+  }
   iCurrent = index;
   Entry& entry = entries[size_t(index)];
   BuildPage(&entry);
-  pStack->setCurrentIndex(index);
+  entry.header->show();
+  entry.page->Show(true);
   RelayoutButtons();
   entry.page->OnPageActivated();
   entry.page->UpdateControls();
@@ -257,6 +261,6 @@ void LWizard::OnHelp() {
 }
 
 void LWizard::OnDestroy() {
-  for (Entry& entry : entries) entry.page->DestroyEmbedded();
+  for (Entry& entry : entries) entry.page->Destroy();
   iCurrent = -1;
 }

@@ -6,10 +6,9 @@
 #include "foundation/LTypes.h"
 #include "gui/LDialog.h"
 #include "gui/LDialogTemplate.h"
-#include "gui/views/dialogs/LEmbeddedWindow.h"
+#include "gui/views/dialogs/LPropertyPage.h"
 
 class LWizard;
-class QStackedWidget;
 class QWidget;
 
 // A page of a wizard: it says which of Back, Next, Finish and Help it shows,
@@ -71,14 +70,13 @@ class LWizard : public LDialog {
   void SelectPage(i32 index);
   void RelayoutButtons();
 
-  static constexpr i32 kPagesId = 1000;
   static constexpr i32 kTopSeparatorId = 76;
   static constexpr i32 kBottomSeparatorId = 77;
 
  private:
   struct Entry {
     LWizardPage* page;
-    QWidget* header;  // title, subtitle and the page below them
+    QWidget* header;  // the title and subtitle above the page
     char title[kLTextSize];
     char subtitle[kLTextSize];
   };
@@ -88,7 +86,6 @@ class LWizard : public LDialog {
   void OnBack();
   void OnFinish();
 
-  QStackedWidget* pStack = nullptr;
   std::vector<Entry> entries;
   i32 iCurrent = -1;
   i32 iMaxPageWidth = 0;

@@ -10,6 +10,7 @@
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
@@ -17,9 +18,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
-#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
@@ -132,12 +131,8 @@ class WebItemPurchaseSellPage : public WebFormPage {
       AddDateInput(kDate, "Receive Date:");
     } else {
       std::vector<std::string> customers{""};
-      LRecord record;
-      auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableCustomers), &record);
-      while (record.IsBound()) {
+      for (const LRecord& record : LRecordRange(profile_.TablePath(kTableCustomers)))
         customers.emplace_back(record.Key());
-        pEnum->Next(&record);
-      }
       SetSelectText(kCustomerSelect, "");
       MakeOptionArray(customers, &options);
       WriteEditableCombo(kCustomerSelect, kCustomerInput, "Customer:", options.data(),
@@ -170,27 +165,7 @@ class WebItemPurchaseSellPage : public WebFormPage {
     char szNote[kLTextSize];
     GetValueCopy(kNote, szNote);
     if (!bPurchase_) return Sell(szLocation, szDate, szNote);
-
-    char szQuantity[kLTextSize];
-    GetValueTrimmed(kQuantity, szQuantity);
-    if (!ValidateNumberText(&profile_, szQuantity)) {
-      SetControlError(kQuantity, "Enter a proper quantity value.");
-      return false;
-    }
-    const double dQuantity = ParseQuantity(&profile_, szQuantity);
-    if (!(dQuantity > 0)) {
-      SetControlError(kQuantity, "The quantity must be positive.");
-      return false;
-    }
-    i64 iAmount = 0;
-    u64 iDigits = 0;
-    char szMessage[kLTextSize];
-    if (!CheckItemAmount(&profile_, GetValue(kAmount), "Enter a proper currency value.", &iAmount, &iDigits,
-                         szMessage)) {
-      SetControlError(kAmount, szMessage);
-      return false;
-    }
-    return Receive(szLocation, szDate, szNote, dQuantity, iAmount, static_cast<i32>(iDigits));
+    return Receive(szLocation, szDate, szNote);
   }
 
  private:
@@ -232,17 +207,17 @@ class WebItemPurchaseSellPage : public WebFormPage {
 
   void FixedText(double dValue, char out[kLTextSize]) const { LLocaleFormatFloatToText(&profile_, out, dValue); }
 
-  bool Receive(const char* szLocation, const char* szDate, const char* szNote, double dQuantity, i64 iCost,
-               i32 iDigits) {
+  bool Receive(const char* szLocation, const char* szDate, const char* szNote) {
     char szSupplier[kLTextSize];
     GetValueTrimmed(kSupplierInput, szSupplier);
+    char szQuantity[kLTextSize];
+    GetValueTrimmed(kQuantity, szQuantity);
     LItemPurchase purchase;
     purchase.pszItemKey = item_.Key();
     purchase.pszLocation = szLocation;
     purchase.pszSupplier = szSupplier;
-    purchase.dQuantity = dQuantity;
-    purchase.iUnitCost = iCost;
-    purchase.iCostDigits = iDigits;
+    purchase.pszQuantityText = szQuantity;
+    purchase.pszUnitCostText = GetValue(kAmount);
     purchase.pszDate = szDate;
     purchase.pszNote = szNote;
     LRefusal refusal;

@@ -13,6 +13,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LProfile.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr char kPictureExtension[] = ".bmp";
 
 // The process-wide budget of decoded pixels: every picture being read holds
-// the most a reader may allocate for one picture.
+// what it needs.
 struct DecodeBudget {
   std::mutex mutex;
   std::condition_variable freed;
@@ -37,10 +38,10 @@ DecodeBudget& Budget() {
 
 }  // namespace
 
-LPictureDecodeSlot::LPictureDecodeSlot(u32 waitMs) {
+LPictureDecodeSlot::LPictureDecodeSlot(u32 waitMs, u64 bytes) {
   DecodeBudget& budget = Budget();
   std::unique_lock<std::mutex> hold(budget.mutex);
-  const u64 iNeed = kLImageMaxPixelBytes;
+  const u64 iNeed = bytes != 0 && bytes < kLImageMaxPixelBytes ? bytes : kLImageMaxPixelBytes;
   const auto fits = [&budget, iNeed] { return budget.iInUse == 0 || budget.iInUse + iNeed <= budget.iLimit; };
   if (!budget.freed.wait_for(hold, std::chrono::milliseconds(waitMs), fits)) return;
   budget.iInUse += iNeed;
@@ -70,13 +71,11 @@ bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char p
   ItemPictureFolder(pProfile, folder);
   LPathJoin(path, folder, "0XXXXXX", kPictureExtension);
   // Claims a name no other picture has; the thumbnail then takes its place whole.
-  const int fd = mkstemps(path, static_cast<int>(sizeof kPictureExtension - 1));
-  if (fd < 0) return false;
-  close(fd);
+  if (!LUniqueFd(mkstemps(path, static_cast<int>(sizeof kPictureExtension - 1)))) return false;
   // Pictures read at the same time (uploads of many browsers) share one
   // budget of decoded pixels instead of adding up; one that finds no room
   // in time is refused like an unreadable picture.
-  const LPictureDecodeSlot slot(kPictureDecodeWaitMs);
+  const LPictureDecodeSlot slot(kPictureDecodeWaitMs, LItemThumbnailDecodeBytes(sourceImage));
   if (!slot.IsHeld()) {
     unlink(path);
     return false;

@@ -103,6 +103,10 @@ void LOrderView::Date(char out[kLTextSize]) const {
   order_.GetString(kOrderDate, "", out);
 }
 
+void LOrderView::ReceiptDate(char out[kLTextSize]) const {
+  order_.GetString(kOrderReceiptDate, "", out);
+}
+
 namespace {
 
 bool BindClaimedKey(const LProfile* pProfile, LRecord* record, const LRecordNumbering& numbering) {

@@ -84,6 +84,7 @@ const WebRoute WebRouteTable[] = {
     {"orderreturn", &WebOrderReturnHandler},
     {"runrecurringorder", &WebRunRecurringOrderHandler},
     {"orderschedule", &WebOrderScheduleHandler},
+    {"orderlowstockitems", &WebLowStockOrderHandler},
     {"transferlist", &WebTransferListHandler},
     {"transferview", &WebTransferViewHandler},
     {"transfernote", &WebTransferNoteHandler},

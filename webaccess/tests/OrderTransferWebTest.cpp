@@ -632,3 +632,77 @@ TEST_F(OrderFormWebTest, LiveTotalsFollowTheRowsInTheBusinessFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+class LowStockWebTest : public OrderTransferWebTest {
+ protected:
+  // Stock and ideal quantity of the item at the warehouse (location 1), and its supplier.
+  void SetStock(const char* code, const char* rows, const char* supplier) {
+    ClearItemCodeCache();
+    LRecord item;
+    ASSERT_TRUE(LoadItemByCode(&profile, &item, code));
+    item.SetString("LocationsAndQuantities", rows);
+    item.SetString("Supplier", supplier);
+    ASSERT_TRUE(item.Save());
+  }
+};
+
+TEST_F(LowStockWebTest, ProposedRowsBecomeOneOrderPerSupplierAndLocation) {
+  (void)ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+  SetStock("W1", "\"1/10.00/0.00/20.00\",", "Acme");
+  SetStock("B2", "\"1/4.00/0.00/10.00\",", "");
+  ServiceData::AddItemWithStock(folder, "Full", "Main Warehouse", 30);
+  SetStock("Full", "\"1/30.00/0.00/20.00\",", "Acme");
+  StartAndLogon();
+
+  const CurlResult page = Get("orderlowstockitems");
+  // Rows in the order of their item codes.
+  EXPECT_NE(page.body.find("name=\"itemcode0\" value=\"B2\""), std::string::npos) << page.body;
+  EXPECT_NE(page.body.find("name=\"itemcode1\" value=\"W1\""), std::string::npos);
+  EXPECT_EQ(page.body.find("value=\"Full\""), std::string::npos);
+  EXPECT_NE(page.body.find("name=\"qty0\" value=\"6\""), std::string::npos);
+  // The percentage choice: B2 lacks 6 of 10 (above 50 %), W1 10 of 20 (not above 50 %, above 40 %).
+  struct Choice {
+    const char* query;
+    bool bW1;
+    bool bB2;
+  } choices[] = {{"?104=1&103=4", false, true}, {"?104=1&103=3", true, true}, {"?104=0&103=4", true, true}};
+  for (const Choice& choice : choices) {
+    const std::string body = Get(std::string("orderlowstockitems") + choice.query).body;
+    EXPECT_EQ(body.find("value=\"W1\"") != std::string::npos, choice.bW1) << choice.query;
+    EXPECT_EQ(body.find("value=\"B2\"") != std::string::npos, choice.bB2) << choice.query;
+  }
+
+  const std::string token = Token(page.body);
+  const std::string before = RunTool("ls '" + folder + "/Orders' 2>/dev/null") + ItemFile("W1");
+  const std::vector<std::string> rows = {"rowscount=2", "itemcode0=B2", "2002=Main Warehouse", "qty0=6",
+                                         "cost0=1.00",  "check2004=1",  "itemcode1=W1",        "2005=Main Warehouse",
+                                         "2006=1$Acme", "qty1=10",      "cost1=2.50"};
+  std::vector<std::string> bothTicked = rows;
+  bothTicked.push_back("check2001=1");
+  bothTicked.push_back("2003=0$");
+  const CurlResult refused = Submit("orderlowstockitems", bothTicked, token, "  OK  ");
+  EXPECT_NE(refused.body.find("You must select a supplier for each item before placing an order."), std::string::npos)
+      << refused.body;
+  EXPECT_EQ(RunTool("ls '" + folder + "/Orders' 2>/dev/null") + ItemFile("W1"), before);
+  std::vector<std::string> badQuantity = rows;
+  badQuantity[9] = "qty1=lots";
+  EXPECT_NE(Submit("orderlowstockitems", badQuantity, token, "  OK  ").body.find("is not valid number"),
+            std::string::npos);
+
+  // Only the ticked row is ordered, from its supplier at its location.
+  const CurlResult done = Submit("orderlowstockitems", rows, token, "  OK  ");
+  EXPECT_NE(done.body.find("window.location = 'orderlist'"), std::string::npos) << done.body;
+  const std::string order = RecordFile(kTableOrders, "10000");
+  for (const std::string& field :
+       {std::string("Item1ID=") + ItemKey("W1"), std::string("Item1Qty=10.000000"), std::string("Item1UnitValue=250"),
+        std::string("ItemCount=1"), std::string("Location=1")}) {
+    EXPECT_NE(order.find(field), std::string::npos) << field << "\n" << order;
+  }
+  EXPECT_FALSE(LRecordTable::Exists(profile.TablePath(kTableOrders), "10001"));
+  // W1 is now on order and no longer proposed.
+  EXPECT_EQ(Get("orderlowstockitems").body.find("value=\"W1\""), std::string::npos);
+}
+
+}  // namespace

@@ -27,7 +27,7 @@ const kQueriesPerPage = 4;
 // page they belong to (the item editor's tabs, the customer's other options):
 // walked with the id of every record of the first page that is walked.
 const kOpenedByScript = { itemprop: ['iteminventoryprop', 'itembomprop'], customerprop: ['customerotherprop'] };
-const kNotBuiltYet = new Set(['orderlowstockitems', 'orderregitems']);
+const kNotBuiltYet = new Set(['orderregitems']);
 
 const run = {};
 before(async () => {

@@ -13,6 +13,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
@@ -199,7 +200,7 @@ void GetOrderLocationName(const LRecord& order, const LProfile* pProfile, char o
 void GetItemCodeById(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]) {
   LRecord item;
   if (itemKey && itemKey[0] && item.Open(pProfile->pItems->Path(), itemKey)) {
-    item.GetString("Name", "", out);
+    LItemView(item).Code(out);
     return;
   }
   LStrCopyN(out, itemKey ? itemKey : "", kLTextSize);

@@ -35,20 +35,20 @@ void BackorderReport::AddOrderRows(const char* tablePath, bool bRecurring) {
   char supplier[kLTextSize], location[kLTextSize], receiptDate[kLTextSize], itemKey[kLTextSize];
   char itemCode[kLTextSize], quantity[kLTextSize], unitValue[kLTextSize];
   while (order.IsBound()) {
-    if (bRecurring || GetOrderStatus(order) != kOrderReceived) {
+    const LOrderView view(order);
+    if (bRecurring || view.Status() != kOrderReceived) {
       GetOrderSupplierName(order, pProfile, supplier);
       GetOrderLocationName(order, pProfile, location);
-      order.GetString(kOrderReceiptDate, "", receiptDate);
-      const i32 count = GetOrderItemCount(order);
+      view.ReceiptDate(receiptDate);
+      const i32 count = view.LineCount();
       for (i32 index = 0; index < count; ++index) {
-        const double open =
-            bRecurring ? GetOrderLineDouble(order, index, kLineQty) : GetOrderLineOpenQuantity(order, index);
+        const LOrderLineView line = view.Line(index);
+        const double open = bRecurring ? line.Quantity() : GetOrderLineOpenQuantity(order, index);
         if (!bRecurring && open == 0) continue;
-        GetOrderLineString(order, index, kLineId, itemKey);
+        line.ItemKey(itemKey);
         GetItemCodeById(pProfile, itemKey, itemCode);
         FormatReportQuantity(pProfile, open, quantity);
-        FormatReportAmount(pProfile, GetOrderLineInt64(order, index, kLineUnitValue),
-                           GetOrderLineDigits(order, pProfile, index), unitValue);
+        FormatReportAmount(pProfile, line.UnitValue(), line.UnitValueDigits(pProfile), unitValue);
         table.AddRow(kRowItem, 0, 0, 0,
                      {quantity, itemCode, supplier, order.Key(), location, unitValue, receiptDate,
                       bRecurring ? "Yes" : "No"});

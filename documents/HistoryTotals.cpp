@@ -8,6 +8,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
@@ -50,7 +51,7 @@ void PrintHistoryTotals(const LProfile* pProfile, const HistoryTotals& totals, R
     FormatQuantity(pProfile, quantity, total.quantity);
     LStringLong description;
     LRecord item;
-    if (LoadItemByCode(pProfile, &item, total.item.c_str())) item.GetStringLong("Description", "", &description);
+    if (LoadItemByCode(pProfile, &item, total.item.c_str())) LItemView(item).Description(&description);
     i64 averageValue = 0;
     if (total.quantity != 0) {
       const double unitPrice = static_cast<double>(total.amount) / std::pow(10.0, total.digits) / total.quantity;

@@ -13,6 +13,7 @@
 #include "inventory/LDateFormat.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -22,8 +23,9 @@
 namespace {
 
 const ReportColumn kColumns[] = {
-    {"Item", 9, 0, true},          {"Quantity", 9, 0, false},     {"Cost Value", 16, 1, false},
-    {"Price Value", 11, 1, false}, {"Total Cost", 20, 1, false},  {"Total Sales", 20, 1, false},
+    {"Item", 9, 0, true},           {"Quantity", 9, 0, false},
+    {"Cost Value", 16, 1, false},   {"Price Value", 11, 1, false},
+    {"Total Cost", 20, 1, false},   {"Total Sales", 20, 1, false},
     {"Gross Profit", 20, 1, false}, kReportColumnEnd,
 };
 
@@ -125,15 +127,14 @@ void SalesReport::Generate() {
     GetItemCodeById(pProfile, entry.key.c_str(), code);
     LRecord item;
     if (!LoadItemByCode(pProfile, &item, code)) continue;
-    const i64 cost5 =
-        AmountTo5Digits(item.GetInt64("Value", 0), item.GetInt("CostDigits", pProfile->CurrencyDigits));
+    const LItemView view(item);
+    const i64 cost5 = AmountTo5Digits(view.Cost(), view.CostDigits(pProfile->CurrencyDigits));
     const i64 totalCost5 = AmountTimesQuantity(cost5, entry.quantity);
     const i64 profit5 = entry.sales5 - totalCost5;
     totalProfit5 += profit5;
     FormatQuantity(pProfile, quantity, entry.quantity);
     FormatReportAmount(pProfile, cost5, kReportAmountDigits, cost);
-    FormatReportAmount(pProfile, item.GetInt64("Price", 0), item.GetInt("ValueDigits", pProfile->CurrencyDigits),
-                       price);
+    FormatReportAmount(pProfile, view.Price(), view.PriceDigits(pProfile->CurrencyDigits), price);
     FormatReportAmount(pProfile, totalCost5, kReportAmountDigits, totalCost);
     FormatReportAmount(pProfile, entry.sales5, kReportAmountDigits, totalSales);
     FormatReportAmount(pProfile, profit5, kReportAmountDigits, profit);

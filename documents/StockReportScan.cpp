@@ -12,6 +12,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -86,15 +87,15 @@ struct ItemTexts {
 };
 
 void ReadItemTexts(const LProfile* pProfile, const LRecord& item, ItemTexts* texts) {
-  item.GetString("Name", "", texts->code);
-  item.GetStringLong("Description", "", &texts->description);
+  const LItemView view(item);
+  view.Code(texts->code);
+  view.Description(&texts->description);
   GetItemCategoryName(&item, pProfile, texts->category);
-  item.GetString("ImageFile", "", texts->imageFile);
-  const i64 value = item.GetInt64("Value", 0);
-  const i32 costDigits = item.GetInt("CostDigits", pProfile->CurrencyDigits);
+  view.Picture(texts->imageFile);
+  const i64 value = view.Cost();
+  const i32 costDigits = view.CostDigits(pProfile->CurrencyDigits);
   FormatReportAmount(pProfile, value, costDigits, texts->costText);
-  FormatReportAmount(pProfile, item.GetInt64("Price", 0), item.GetInt("ValueDigits", pProfile->CurrencyDigits),
-                     texts->priceText);
+  FormatReportAmount(pProfile, view.Price(), view.PriceDigits(pProfile->CurrencyDigits), texts->priceText);
   texts->value5 = AmountTo5Digits(value, costDigits);
 }
 
@@ -118,7 +119,7 @@ void AddLine(ReportItemLineList* pLines, StockScanTotals* pTotals, const ItemTex
 bool PassesFilters(const LProfile* pProfile, const StockScanOptions& options, const LRecord& item) {
   char text[kLTextSize];
   if (options.supplier) {
-    item.GetString("Supplier", "", text);
+    LItemView(item).Supplier(text);
     if (std::strcmp(text, options.supplier) != 0) return false;
   }
   const bool bCategory = IsRestriction(options.category);
@@ -127,7 +128,7 @@ bool PassesFilters(const LProfile* pProfile, const StockScanOptions& options, co
     if (std::strcmp(text, options.category) != 0) return false;
   }
   if (IsRestriction(options.subCategory) && (bCategory || options.bSubCategoryWithoutCategory)) {
-    item.GetString("SubCategory", "", text);
+    LItemView(item).SubCategory(text);
     if (std::strcmp(text, options.subCategory) != 0) return false;
   }
   return true;
@@ -146,7 +147,7 @@ void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, R
     if (PassesFilters(pProfile, options, item)) {
       ReadItemTexts(pProfile, item, &texts);
       if (options.source == StockLineSource::kItemTotal) {
-        AddLine(pLines, pTotals, texts, kReportAll, item.GetDoubleOr("Quantity", 0), 0, 0);
+        AddLine(pLines, pTotals, texts, kReportAll, LItemView(item).Quantity(), 0, 0);
       } else {
         LStringLong entriesText;
         item.GetStringLong(kItemLocationsAndQuantities, "", &entriesText);

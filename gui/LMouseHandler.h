@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/LTypes.h"
 
 class LWindow;
+class LWindowMouseMonitor;
 class QWidget;
 
 // A receiver of the mouse events of one view. Points are device pixels
@@ -12,7 +15,7 @@ class QWidget;
 // handler from its view.
 class LMouseHandler {
  public:
-  LMouseHandler() = default;
+  LMouseHandler();
   LMouseHandler(const LMouseHandler&) = delete;
   LMouseHandler& operator=(const LMouseHandler&) = delete;
   virtual ~LMouseHandler();
@@ -31,10 +34,21 @@ class LMouseHandler {
 
   // Installs the handler on view (a view of ours) for window.
   void Attach(LWindow* window, QWidget* view);
-  // Leaves the view and forgets window and view.
+  // Feeds the handler with the mouse events of the whole window when its
+  // content view carries the frame-window mark (points then are screen
+  // pixels of the main screen); otherwise attaches it to the content view.
+  void InstallWindowMonitor(LWindow* window);
+  // Leaves the view (and the window's events) and forgets window and view.
   void Detach();
+
+  // Holds the mouse: every mouse event of the program goes to this handler
+  // (points in pixels of its view) until released. Answers the handler that
+  // held it before (null when none).
+  LMouseHandler* SetCapture();
+  static LMouseHandler* GetCapture();
+  static void ReleaseCapture();
 
   LWindow* pWindow = nullptr;
   QWidget* pView = nullptr;
-  void* pEventMonitor = nullptr;
+  std::unique_ptr<LWindowMouseMonitor> pEventMonitor;
 };

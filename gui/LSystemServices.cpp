@@ -102,6 +102,14 @@ bool LRevealInFinder(const char* path) {
   return LOpenInDefaultApplication(ParentOf(shown).c_str());
 }
 
+bool OpenURL(const char* url) {
+  if (!url || !*url) return false;
+  const std::string text = url;
+  if (text.find("file://") != std::string::npos || text[0] == '/' || text.find("://") != std::string::npos)
+    return LOpenInDefaultApplication(url);
+  return LOpenInDefaultApplication(("http://" + text).c_str());
+}
+
 bool LIsAccessibilityTrusted() {
   return true;
 }

@@ -21,6 +21,12 @@ void LGetOSMajorMinor(u8* major, u8* minor);
 // when the opener could not be started.
 [[nodiscard]] bool LRevealInFinder(const char* path);
 
+// Opens a URL or a file in its default application (xdg-open): texts with
+// "file://" and paths beginning with "/" as files, texts with "://" as they
+// are, anything else as a web address with "http://" put in front. False
+// when the opener could not be started.
+[[nodiscard]] bool OpenURL(const char* url);
+
 // No permission stands between the program and the keyboard, the mouse or
 // other programs here.
 bool LIsAccessibilityTrusted();

@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "gui/LResizable.h"
 #include "gui/LWindowInternal.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
@@ -67,6 +69,12 @@ void LWindow::DeleteChildren() {
   while (LWindowDeleteChildSafeListItemBase* item = listChildren.PopFront()) delete item;
 }
 
+void LWindow::BindView(QWidget* view) {
+  if (auto* base = dynamic_cast<LCocoaViewBase*>(view)) base->pBoundWindow = this;
+  std::lock_guard<std::mutex> guard(pPostTarget->lock);
+  pPostTarget->pView = view;
+}
+
 void LWindow::SetScrollHost(LScrollView* host, bool bHorizontally, bool bVertically) {
   pScrollHost = host;
   bScrollsHorizontally = bHorizontally;
@@ -115,6 +123,20 @@ LWindow* LWindow::GetOwner() const {
 
 void LWindow::SetResizableHandler(LResizable* handler) {
   if (LMacWindowManager* manager = Manager()) manager->setResizableHandler(handler);
+}
+
+void LWindow::RestoreResizablePlacement(LResizable* resizable, const char* placementName, i32 width, i32 height,
+                                        i32 minWidth, i32 minHeight) {
+  auto pixels = [](i32 chars, float cell) { return i32(std::floor(float(chars) * cell + 0.5f)); };
+  const i32 minW = pixels(minWidth, CharWidth());
+  const i32 minH = pixels(minHeight, CharHeight());
+  if (LWindowFromView(View()) == this) {
+    resizable->pWindow = this;
+    SetResizableHandler(resizable);
+    SetMinSize(minW, minH);
+  }
+  RestorePlacement(placementName, pixels(width, CharWidth()), pixels(height, CharHeight()), minW, minH,
+                   /*bDefaultMaximized=*/false);
 }
 
 void LWindow::SendCommand(u32 command) {

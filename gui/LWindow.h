@@ -94,6 +94,12 @@ class LWindow : public LWindowControls {
   LWindow* GetOwner() const;
   LWindow* GetTopLevelWindow() const;
   void SetResizableHandler(LResizable* handler);
+  // For a resizable window whose placement is remembered under
+  // placementName (sizes in character units): hands resizable to the window
+  // manager with the window's minimum size, then restores the placement
+  // (the default size when none was saved).
+  void RestoreResizablePlacement(LResizable* resizable, const char* placementName, i32 width, i32 height,
+                                 i32 minWidth, i32 minHeight);
   // Creates the window from the template and builds its controls (an
   // already created window is centred on its owner and shown instead).
   bool CreateFromTemplate(const LDialogTemplate* dialogTemplate);
@@ -151,6 +157,9 @@ class LWindow : public LWindowControls {
  protected:
   // The show sequence shared by the modeless and modal runs.
   void ShowCreated(i32 mode, bool bShow);
+  // Binds the window to its content view (a view of the library): the view
+  // answers LWindowFromView with this window and posts reach it.
+  void BindView(QWidget* view);
 
  private:
   void DeleteChildren();

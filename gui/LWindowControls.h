@@ -15,9 +15,11 @@ class LCocoaButtonImpl;
 class LCocoaComboBoxImpl;
 class LCocoaPullDownListImpl;
 class LCocoaTooltipImpl;
+class LGuiCocoaImage;
 class LGuiFont;
 class LGuiSolidBrush;
 struct LButtonFormat;
+struct LKeyToCommandMap;
 struct LDateTimeFormat;
 struct LHyperlinkFormat;
 struct LUpDownFormat;
@@ -26,6 +28,12 @@ struct LStaticTextFormat;
 struct LTextInputFormat;
 template <class C>
 class LStringLongTemplate;
+
+// One row of a tooltip table: the control and its tip.
+struct LToolTipEntry {
+  u32 id = 0;
+  const char* text = nullptr;
+};
 
 // The window's balloon tooltip and the view it points at. The tip is made
 // on first use and released with the record (or when its window goes).
@@ -61,16 +69,24 @@ class LWindowControls : public LWindowGeometry {
   QWidget* GetActiveFieldEditor(i32 id) const;
   void SetTextChangeCommand(i32 id, i32 command);
   void SetLostFocusCommand(i32 id, i32 command);
+  // The control's tooltip; when the shortcut table has a key for the
+  // command of the same number as the id, the tip reads "text (key)".
+  void SetItemToolTip(i32 id, const char* text, const LKeyToCommandMap* map = nullptr, u64 mapCount = 0);
+  void SetItemToolTips(const LToolTipEntry* entries, u64 count, const LKeyToCommandMap* map, u64 mapCount);
 
   // Text inputs and texts of any text field.
   void AddTextInput(i32 id, const LTextInputFormat* format, i32 x, i32 y, i32 w);
   void CreateTextInput(i32 id, const LTextInputFormat* format);
   void SetItemText(i32 id, const char* text);
+  void SetItemTextAlt(i32 id, const char* text) { SetItemText(id, text); }
+  void SetItemTextForward(i32 id, const char* text) { SetItemText(id, text); }
   void SetItemTextLong(i32 id, const LStringLongTemplate<char>* text);
   // The buffer is emptied first; null (buffer empty) for a control that is
   // no text field.
   char* GetItemTextBuf(i32 id, char* buf, u32 size) const;
+  char* GetControlText(i32 id, char* buf, u32 size) const { return GetItemTextBuf(id, buf, size); }
   void GetItemText(i32 id, char* buf) const { (void)GetItemTextBuf(id, buf, kLTextSize); }
+  void GetItemTextDefault(i32 id, char* buf) const { GetItemText(id, buf); }
   void GetItemTextTrimmed(i32 id, char* buf) const;
   void GetItemTextLong(i32 id, LStringLongTemplate<char>* text) const;
   void SetItemInt(i32 id, i32 value);
@@ -108,6 +124,7 @@ class LWindowControls : public LWindowGeometry {
   void SetButtonText(i32 id, const char* text);
   void GetButtonText(i32 id, char* buf) const;
   void SetButtonImage(i32 id, i32 resourceId);
+  void SetButtonImageAlt(i32 id, i32 resourceId) { SetButtonImage(id, resourceId); }
   void AddCheckBox(i32 id, const char* text, i32 x, i32 y, i32 w, i32 h);
   void SetCheck(i32 id, i32 state);
   void SetButtonState(i32 id, i32 state) { SetCheck(id, state); }
@@ -118,7 +135,16 @@ class LWindowControls : public LWindowGeometry {
   void AddRadioButton(i32 id, const char* text, i32 x, i32 y, i32 w, i32 h);
   void StartRadioGroup();
   void AddGroupBox(i32 id, const char* title, i32 x, i32 y, i32 w, i32 h);
+  // The two further arguments are not used.
+  void AddGroupBoxEx(i32 id, const char* title, i32 x, i32 y, i32 w, i32 h, i32, i32) {
+    AddGroupBox(id, title, x, y, w, h);
+  }
   void CreateDisclosureTriangle(i32 id);
+  // A command link (a large button with a title and a note below it),
+  // unplaced; a click sends its id.
+  void AddCommandLink(i32 id, const char* title, const char* note);
+  // The size it needs in device pixels (0 x 0 when the id is no command link).
+  void GetCommandLinkIdealSize(i32 id, i32* w, i32* h) const;
   static void ApplyButtonFormat(LCocoaButtonImpl* button, const LButtonFormat* format);
   // The font (sized in device pixels) at the control's scale, with its
   // underline and strike-out.
@@ -132,6 +158,8 @@ class LWindowControls : public LWindowGeometry {
   void AddImageControl(i32 id, i32 x, i32 y, i32 w, i32 h);
   void CreateImageControl(i32 id);
   void SetImageResource(i32 id, i32 resourceId);
+  void SetImageControlResource(i32 id, i32 resourceId) { SetImageResource(id, resourceId); }
+  void SetImage(i32 id, const LGuiCocoaImage* image);
   void SetImageFromResourceImage(i32 id, const QImage& image);
   void AddSeparator(i32 id, i32 x, i32 y, i32 w);
   void CreateSeparator(i32 id);

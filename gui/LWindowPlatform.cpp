@@ -31,9 +31,10 @@ void LWindowPlatform::AttachTopLevel(LPlatformWindowPtr window, QWidget* content
   bTopLevel = true;
 }
 
-void LWindowPlatform::AttachHostedView(QWidget* view) {
+void LWindowPlatform::AttachHostedView(QWidget* view, QWidget* outer) {
   ReleasePlatform();
   pView = view;
+  pHostedOuter = outer ? outer : view;
 }
 
 void LWindowPlatform::ReleasePlatform() {
@@ -42,6 +43,15 @@ void LWindowPlatform::ReleasePlatform() {
   if (pManager) pManager->closeWindow();
   pManager.reset();
   pNSWindow.reset();
+  if (pHostManager) pHostManager->removeEmbeddedWindow(this);
+  pHostManager = nullptr;
+  // A hosted window's views live in its parent's view: they go now (once
+  // the event being handled is done), not with the parent.
+  if (pHostedOuter) {
+    pHostedOuter->hide();
+    pHostedOuter->deleteLater();
+  }
+  pHostedOuter = nullptr;
   pView = nullptr;
   bTopLevel = false;
 }
@@ -71,6 +81,7 @@ bool LWindowPlatform::IsActive() const {
 void LWindowPlatform::Show(bool bShow) {
   if (!pView) return;
   if (!bTopLevel || !pNSWindow) {
+    if (pHostedOuter && pHostedOuter != pView) pHostedOuter->setVisible(bShow);
     pView->setVisible(bShow);
     if (bShow) RelayoutSubviews(pView);
     return;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 
 #include "foundation/LTypes.h"
 #include "gui/LMacWindow.h"
 
-class QWidget;
 class LCocoaWindowImpl;
 class LMacWindowManager;
 
@@ -34,6 +36,11 @@ class LWindowPlatform : public LMacWindow {
   // The platform window of a top-level window; null otherwise.
   LCocoaWindowImpl* PlatformWindow() const { return pNSWindow.get(); }
   LMacWindowManager* Manager() const { return pManager.get(); }
+  // The manager of the top-level window a hosted window lives in; null for
+  // top-level windows and while the hosted window is not attached.
+  LMacWindowManager* HostManager() const { return pHostManager; }
+  // The manager tells its hosted windows when it goes (null).
+  void SetHostManager(LMacWindowManager* manager) { pHostManager = manager; }
   bool IsTopLevel() const { return bTopLevel; }
   // EndDialog has run and the window is on its way down.
   bool IsClosing() const { return bClosing; }
@@ -56,8 +63,10 @@ class LWindowPlatform : public LMacWindow {
   // Takes a new top-level platform window with its content view and
   // manager (the content view belongs to the platform window).
   void AttachTopLevel(LPlatformWindowPtr window, QWidget* content, std::unique_ptr<LMacWindowManager> manager);
-  // Takes a content view that lives inside another window's view.
-  void AttachHostedView(QWidget* view);
+  // Takes a content view that lives inside another window's view; outer is
+  // the view placed in the parent (the view itself, or the scroll container
+  // holding it), shown and hidden with the window and deleted when it goes.
+  void AttachHostedView(QWidget* view, QWidget* outer);
   // Closes the platform window and lets go of every platform object.
   void ReleasePlatform();
   void SetClosing(bool b) { bClosing = b; }
@@ -69,6 +78,8 @@ class LWindowPlatform : public LMacWindow {
   QWidget* pView = nullptr;
   LPlatformWindowPtr pNSWindow;
   std::unique_ptr<LMacWindowManager> pManager;
+  LMacWindowManager* pHostManager = nullptr;
+  QPointer<QWidget> pHostedOuter;
   bool bTopLevel = false;
   bool bClosing = false;
   bool bBuilt = false;

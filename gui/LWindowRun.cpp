@@ -13,6 +13,7 @@
 #include "foundation/LWaitForCondition.h"
 #include "gui/LAppModal.h"
 #include "gui/LWindowInternal.h"
+#include "gui/cocoa/LCocoaMouseCaptureImpl.h"
 #include "gui/cocoa/LCocoaPanelImpl.h"
 #include "gui/cocoa/LCocoaWindowContentView.h"
 #include "gui/cocoa/LMacWindowManager.h"
@@ -146,6 +147,10 @@ void LWindow::Destroy() {
     LNotifyWindowDestroyObservers(View());
     owner = GetOwner();
   }
+  // A capture held for a view of this window ends with it.
+  if (QWidget* captured = LCocoaMouseCaptureImpl::sharedMouseCapture()->captureView();
+      captured && View() && (captured == View() || View()->isAncestorOf(captured)))
+    LCocoaMouseCaptureImpl::sharedMouseCapture()->releaseCapture();
   ReleaseBubbleTip();
   DeleteChildren();
   if (auto* view = dynamic_cast<LCocoaViewBase*>(View())) view->pBoundWindow = nullptr;

@@ -6,6 +6,8 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemPictureFile.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 #include "inventory/LReferenceChecks.h"
@@ -26,7 +28,9 @@ bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const c
   }
   const char* name = locationName != nullptr ? locationName : "";
   bool bNoneLeft = false;
+  char picture[kLTextSize] = {};
   const bool bRewritten = LRecordTable::Update(itemsPath, itemKey, /*bCreate=*/false, [&](LRecord* record) {
+    LItemView(*record).Picture(picture);
     LStringLong text;
     record->GetStringLong(kItemLocationsAndQuantities, "", &text);
     LocationQuantityList rows;
@@ -67,5 +71,9 @@ bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const c
     pRefusal->Set(message);
     return false;
   }
-  return LRecordTable::Delete(itemsPath, itemKey);
+  if (!LRecordTable::Delete(itemsPath, itemKey)) return false;
+  // The picture goes with the record that named it; no other record names
+  // an item's own picture file.
+  (void)DiscardItemPicture(pProfile, picture);
+  return true;
 }

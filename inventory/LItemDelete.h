@@ -25,7 +25,8 @@ inline constexpr char kItemDeleteInTransaction[] =
 // an entry whose location record is missing has the empty name). When some
 // entries stay they are written back with the business's decimals and
 // `Quantity`, `WarnQuantity` and `IdealQuantity` become their sums; when none
-// stays the item's record is deleted. Made under the item's lock. An unknown
+// stays the item's record is deleted, and with it the item's own picture
+// file. Made under the item's lock. An unknown
 // key changes nothing and is not refused.
 [[nodiscard]] bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const char* locationName,
                                         LRefusal* pRefusal);

@@ -104,6 +104,7 @@ class LItemRecord : public LItemView {
   void SetQuantity(double total) { record_.SetDouble(kItemQuantity, total); }
   void SetStockRows(const char* text) { record_.SetString(kItemLocationsAndQuantities, text); }
   void SetBillOfMaterials(const char* text) { record_.SetString(kItemBillOfMaterials, text); }
+  void SetLastUsed(const char* date) { record_.SetString(kItemLastUsed, date); }
 
  private:
   LRecord& record_;

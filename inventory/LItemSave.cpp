@@ -5,17 +5,52 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
 #include "foundation/LMd5.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LMoneyFormat.h"
 #include "inventory/LNameListRecord.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+
+const LItemFormRules kItemPageRules = {
+    "Enter an item code. It is usually just a few letters.",
+    "Enter a proper currency cost.",
+    "Enter a proper currency price.",
+    "The item value must be positive and less than %s.",
+    /*bNegativeAmountRefused=*/true,
+    /*bAmountLimitsLast=*/false,
+    "You should add quantities.",
+    "Please select a category.",
+    nullptr,
+    nullptr,
+    nullptr,
+    "Image file must be a file of type BMP, JPG or GIF.",
+};
+
+const LItemFormRules kItemSheetRules = {
+    "Enter an item code. It is usually just a few letters.",
+    "Enter a proper currency value. For description only (non charge items) enter 0.",
+    "Enter a proper currency value. For description only (non charge items) enter 0.",
+    "The item value must be positive and less than %s.",
+    /*bNegativeAmountRefused=*/false,
+    /*bAmountLimitsLast=*/true,
+    nullptr,
+    "Select a category for the item.",
+    "Select a valid category for the item.",
+    "The subcategory cannot contain commas.",
+    "Select a valid subcategory for the item.",
+    nullptr,
+};
 
 namespace {
 
@@ -179,6 +214,85 @@ void Apply(const LProfile* pProfile, LRecord* record, const LItemEdit& edit, con
   ApplyGeneral(record, edit, categoryKey);
 }
 
+// A typed amount read as money; false when it is no money text.
+bool ReadAmount(const LProfile* pProfile, const char* typed, i64* value, i32* digits) {
+  char text[kLTextSize];
+  LStrCopyN(text, typed, sizeof text);
+  if (!ValidateMoneyText(pProfile, text)) return false;
+  u64 read = 0;
+  *value = ParseMoney(pProfile, text, &read);
+  *digits = static_cast<i32>(read);
+  return true;
+}
+
+bool RefuseAmountLimit(const LProfile* pProfile, const LItemFormRules& rules, i64 value, const char* field,
+                       LRefusal* refusal) {
+  if (value < kLMaxCurrencyMinorUnits && (value >= 0 || !rules.bNegativeAmountRefused)) return false;
+  i64 limit = kLMaxCurrencyMinorUnits;
+  for (i32 i = 0; i < pProfile->CurrencyDigits && limit > 1; ++i) limit /= 10;
+  char limitText[kLTextSize];
+  FormatGroupedInteger(limit, pProfile->ThousandsSymbol, limitText);
+  char message[kLTextSize];
+  LFormatToBuffer(message, sizeof message, rules.szAmountTooLarge, limitText);
+  refusal->Set(message, field);
+  return true;
+}
+
+bool IsBlank(const char* text) {
+  return text == nullptr || text[0] == 0;
+}
+
+// One typed amount of the form: its text, then (in its place) its limit.
+bool CheckAmount(const LProfile* pProfile, const LItemFormRules& rules, const char* typed, const char* invalid,
+                 const char* field, i64* value, i32* digits, LRefusal* refusal) {
+  if (typed == nullptr) return true;
+  if (!ReadAmount(pProfile, typed, value, digits)) return Refuse(refusal, invalid, field);
+  return rules.bAmountLimitsLast || !RefuseAmountLimit(pProfile, rules, *value, field, refusal);
+}
+
+// The checks of the form's texts; the amounts read go into checked.
+bool CheckForm(const LProfile* pProfile, const LItemEdit& edit, LItemEdit* checked, LRefusal* refusal) {
+  if (edit.rules == nullptr) return true;
+  const LItemFormRules& rules = *edit.rules;
+  if (rules.szCodeMissing && edit.code && IsBlank(edit.code)) {
+    return Refuse(refusal, rules.szCodeMissing, kItemFieldCode);
+  }
+  if (!CheckAmount(pProfile, rules, edit.costText, rules.szCostInvalid, kItemFieldCost, &checked->cost,
+                   &checked->costDigits, refusal) ||
+      !CheckAmount(pProfile, rules, edit.priceText, rules.szPriceInvalid, kItemFieldPrice, &checked->price,
+                   &checked->priceDigits, refusal)) {
+    return false;
+  }
+  if (edit.costText || edit.priceText) checked->bAmounts = true;
+  if (rules.szQuantitiesPending && edit.bQuantitiesPending) {
+    return Refuse(refusal, rules.szQuantitiesPending, kItemFieldCode);
+  }
+  if (edit.category) {
+    if (rules.szCategoryMissing && IsBlank(edit.category)) {
+      return Refuse(refusal, rules.szCategoryMissing, kItemFieldCategory);
+    }
+    if (rules.szCategoryAll && std::strcmp(edit.category, "All") == 0) {
+      return Refuse(refusal, rules.szCategoryAll, kItemFieldCategory);
+    }
+    const char* subcategory = edit.subcategory ? edit.subcategory : "";
+    if (rules.szSubcategoryComma && std::strchr(subcategory, ',')) {
+      return Refuse(refusal, rules.szSubcategoryComma, kItemFieldSubcategory);
+    }
+    if (rules.szSubcategoryAll && std::strcmp(subcategory, "All") == 0) {
+      return Refuse(refusal, rules.szSubcategoryAll, kItemFieldSubcategory);
+    }
+  }
+  if (!rules.bAmountLimitsLast) return true;
+  return !(edit.costText && RefuseAmountLimit(pProfile, rules, checked->cost, kItemFieldCost, refusal)) &&
+         !(edit.priceText && RefuseAmountLimit(pProfile, rules, checked->price, kItemFieldPrice, refusal));
+}
+
+// True when the uploaded picture's name ends in a type the editor takes.
+bool IsPictureType(const char* name) {
+  const char* dot = std::strrchr(name, '.');
+  return dot && (strcasecmp(dot, ".JPG") == 0 || strcasecmp(dot, ".BMP") == 0 || strcasecmp(dot, ".GIF") == 0);
+}
+
 }  // namespace
 
 void ItemStockStamp(const LRecord& item, char out[33]) {
@@ -202,8 +316,10 @@ bool ItemStockUnchanged(const LProfile* pProfile, const char* itemKey, const cha
   return std::strcmp(now, stamp) == 0;
 }
 
-bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& edit, char savedKey[kLTextSize],
+bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& typed, char savedKey[kLTextSize],
               LRefusal* refusal) {
+  LItemEdit edit = typed;
+  if (!CheckForm(pProfile, typed, &edit, refusal)) return false;
   const char* items = pProfile->TablePath(kTableItems);
   const bool bNew = !itemKey || !itemKey[0];
   LRecord stored;
@@ -219,6 +335,9 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ed
     return Refuse(refusal, kItemStockChangedMessage, kItemFieldStock);
   }
 
+  if (edit.rules && edit.rules->szPictureType && edit.pictureName && !IsPictureType(edit.pictureName)) {
+    return Refuse(refusal, edit.rules->szPictureType);
+  }
   char picture[kLTextSize] = {};
   if (edit.makePicture && !edit.makePicture(picture)) return Refuse(refusal, edit.pictureRefusal);
   char categoryKey[kLTextSize] = {};

@@ -34,8 +34,37 @@ inline constexpr char kItemStockChangedMessage[] =
 
 // The fields a refusal of SaveItem names.
 inline constexpr char kItemFieldCode[] = "code";
+inline constexpr char kItemFieldCost[] = "cost";
+inline constexpr char kItemFieldPrice[] = "price";
 inline constexpr char kItemFieldCategory[] = "category";
+inline constexpr char kItemFieldSubcategory[] = "subcategory";
 inline constexpr char kItemFieldStock[] = "stock";
+
+// The checks of an editor's typed texts, where the browser's item page and
+// the desktop's item sheet differ. A null message skips its check. They run
+// before any other check, in this order: code; cost text (and, unless
+// bAmountLimitsLast, its limit); price text (likewise); quantities pending;
+// category; subcategory; the amount limits when bAmountLimitsLast. The
+// picture's type is checked once the code and stock checks have passed.
+struct LItemFormRules {
+  const char* szCodeMissing;        // an empty code (kItemFieldCode)
+  const char* szCostInvalid;        // a cost that is no money text (kItemFieldCost)
+  const char* szPriceInvalid;       // a price that is no money text (kItemFieldPrice)
+  const char* szAmountTooLarge;     // 10^13 minor units or more; one "%s": the largest whole amount allowed
+  bool bNegativeAmountRefused;      // a negative amount gets szAmountTooLarge too
+  bool bAmountLimitsLast;           // the limits after the category checks
+  const char* szQuantitiesPending;  // the form says its quantities are still to be added (kItemFieldCode)
+  const char* szCategoryMissing;    // an empty category (kItemFieldCategory)
+  const char* szCategoryAll;        // a category named "All"
+  const char* szSubcategoryComma;   // a subcategory with a comma (kItemFieldSubcategory)
+  const char* szSubcategoryAll;     // a subcategory named "All"
+  const char* szPictureType;        // an uploaded picture not named .jpg, .bmp or .gif (the form as a whole)
+};
+
+// The browser's item page.
+extern const LItemFormRules kItemPageRules;
+// The desktop's item sheet (general page).
+extern const LItemFormRules kItemSheetRules;
 
 // What a save changes. A null text, or a part whose flag is off, leaves the
 // stored field as it is; the optional texts (notes, web site, custom fields,
@@ -77,10 +106,18 @@ struct LItemEdit {
   const char* stockStamp = "";       // the stamp of the stock the rows were read from; "" checks nothing
 
   const char* codeExistsMessage = "An item with the same code already exists.";
+
+  // The texts as typed, checked by rules (null: the caller has checked what
+  // it set). costText and priceText, when set, are read into the amounts.
+  const LItemFormRules* rules = nullptr;
+  const char* costText = nullptr;
+  const char* priceText = nullptr;
+  bool bQuantitiesPending = false;
+  const char* pictureName = nullptr;  // the uploaded picture's file name
 };
 
 // Saves the item of itemKey ("" for a new item) with the changes of edit.
-// Checks first: the item exists, a changed code is no other item's (ignoring
+// Checks first: the form's texts (edit.rules), the item exists, a changed code is no other item's (ignoring
 // case; edit.codeExistsMessage), the stock is unchanged since the rows were
 // shown (kItemStockChangedMessage). Then the category and unit list entries,
 // then the item. False with the refusal otherwise. savedKey gets the item's key.

@@ -7,7 +7,7 @@
 #include "inventory/LLocations.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
-#include "inventory/LStockChange.h"
+#include "inventory/LStockJournal.h"
 
 bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const char* location, const char* quantity,
                         LRefusal* refusal) {
@@ -28,7 +28,11 @@ bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const ch
     refusal->Set(message);
     return false;
   }
-  if (!ChangeItemStock(pProfile, &item, location, /*allowNegative=*/true, delta)) {
+  // A built item's parts move as one: a crash part-way is undone at the next
+  // open of the business.
+  LStockOperation operation(pProfile);
+  if (!operation.Begin(LPreparedHistoryLine()) ||
+      !operation.ChangeStock(&item, location, /*allowNegative=*/true, delta) || !operation.Finish()) {
     // The sibling must not count a change that did not happen.
     refusal->Set("Quantity change failed -- the stock could not be changed.");
     return false;

@@ -1,6 +1,8 @@
 #include "inventory/LSellStock.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
@@ -16,7 +18,7 @@
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
-#include "inventory/LStockTaking.h"
+#include "inventory/LStockJournal.h"
 
 const LSaleRules kSellDialogRules = {
     "The entered value \"%s\" is not valid number.",
@@ -48,6 +50,7 @@ constexpr char kNoItems[] = "There are no items in your list.";
 constexpr char kBlankLocations[] = "There are blank locations in your list.";
 constexpr char kItemAndLocationFirst[] = "Please select an item and location first";
 constexpr char kCustomerNotSaved[] = "The customer could not be saved.";
+constexpr char kSaleNotSaved[] = "The sale could not be saved.";
 
 // The message with its one "%s" (if any) filled in.
 void FillIn(char out[kLTextSize], const char* pattern, const char* text) {
@@ -205,41 +208,58 @@ bool SellStock(const LProfile* pProfile, const LSale& sale, const LSaleRules& ru
   }
   if (!CheckCustomer(sale, rules, refusal)) return false;
 
-  // The checks above saw the stock as it was; each change below decides again
-  // under the item's lock, against the stock as stored now.
-  LStockTaking taking(pProfile);
+  // Every row's line is made before anything changes, so that the journal
+  // knows them: the stock changes and the lines are one operation, and a
+  // crash between them is finished or undone at the next open.
+  const char* customer = sale.customer ? sale.customer : "";
+  char note[kLTextSize];
+  LStrCopyN(note, sale.note ? sale.note : "", sizeof note);
+  std::vector<std::string> keys(static_cast<u64>(sale.count));
+  LPreparedHistoryLine lines;
+  bool bLines = true;
   for (i32 i = 0; i < sale.count; ++i) {
     const LStockMovementRow& row = sale.rows[i];
     if (!HasItem(row)) continue;
     LRecord item;
-    if (!LoadRowItem(pProfile, row, &item) || !taking.Take(&item, row.szLocation, RowQuantity(pProfile, row))) {
-      taking.PutBack();
-      return Refuse(refusal, kMovementFieldQuantity, i, rules.szNotEnough);
-    }
-  }
-
-  const char* customer = sale.customer ? sale.customer : "";
-  if (customer[0] && (!sale.damaged || rules.bCustomerWhenWrittenOff) && !AddCustomerIfNew(pProfile, customer)) {
-    taking.PutBack();
-    return Refuse(refusal, kMovementFieldPartner, -1, kCustomerNotSaved);
-  }
-
-  char note[kLTextSize];
-  LStrCopyN(note, sale.note ? sale.note : "", sizeof note);
-  u64 index = 0;
-  for (i32 i = 0; i < sale.count; ++i) {
-    const LStockMovementRow& row = sale.rows[i];
-    if (!HasItem(row)) continue;
-    const char* itemKey = taking.ItemKey(index++);
+    if (!LoadRowItem(pProfile, row, &item)) return Refuse(refusal, kMovementFieldQuantity, i, rules.szNotEnough);
+    keys[static_cast<u64>(i)] = item.Key();
     char text[kLTextSize];
     i64 price = 0;
     u64 digits = 0;
     if (!sale.damaged) (void)ParsePrice(pProfile, row, text, &price, &digits);
-    // A built item's line names the built item; its parts' stock has moved.
-    if (!AppendSalesHistoryLine(pProfile, itemKey, row.szLocation, sale.damaged ? kDamagedLost : customer, sale.date,
-                                note, price, static_cast<int>(digits), RowQuantity(pProfile, row))) {
-      LogError("Sales history line of item %s could not be written", itemKey);
+    // A built item's line names the built item; its parts' stock moves.
+    LPreparedHistoryLine line;
+    bLines =
+        bLines &&
+        PrepareSalesHistoryLine(pProfile, &line, item.Key(), row.szLocation, sale.damaged ? kDamagedLost : customer,
+                                sale.date, note, price, static_cast<int>(digits), RowQuantity(pProfile, row)) &&
+        AddHistoryLine(&lines, line);
+  }
+  if (!bLines) {
+    // Without a day to file them under, the stock still moves as one.
+    LogError("Sales history lines of a sale dated \"%s\" could not be made", sale.date ? sale.date : "");
+    lines = LPreparedHistoryLine();
+  }
+
+  // The checks above saw the stock as it was; each change below decides again
+  // under the item's lock, against the stock as stored now.
+  LStockOperation operation(pProfile);
+  if (!operation.Begin(lines)) return Refuse(refusal, kMovementFieldRows, -1, kSaleNotSaved);
+  for (i32 i = 0; i < sale.count; ++i) {
+    const LStockMovementRow& row = sale.rows[i];
+    if (!HasItem(row)) continue;
+    LRecord item;
+    if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str()) ||
+        !operation.ChangeStock(&item, row.szLocation, /*allowNegative=*/false, -RowQuantity(pProfile, row))) {
+      operation.Undo();
+      return Refuse(refusal, kMovementFieldQuantity, i, rules.szNotEnough);
     }
   }
+
+  if (customer[0] && (!sale.damaged || rules.bCustomerWhenWrittenOff) && !AddCustomerIfNew(pProfile, customer)) {
+    operation.Undo();
+    return Refuse(refusal, kMovementFieldPartner, -1, kCustomerNotSaved);
+  }
+  if (!operation.Finish()) return Refuse(refusal, kMovementFieldRows, -1, kSaleNotSaved);
   return true;
 }

@@ -40,17 +40,6 @@ constexpr char kIntentExtension[] = ".intent";
 constexpr char kNewExtension[] = ".new";
 constexpr time_t kStaleNewSeconds = 60;
 
-// A descriptor owned for a scope.
-struct OwnedFd {
-  int fd = -1;
-  explicit OwnedFd(int iFd) : fd(iFd) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 // The journaled operation running on this thread, if any.
 struct ActiveIntent {
   int fd = -1;
@@ -173,13 +162,15 @@ Intent ParseIntent(const std::string& text) {
   return intent;
 }
 
-// True when the day file holds the intent's line at the noted offset.
+// True when the operation was complete: the day file holds the intent's
+// lines at the noted offset, or (an operation without lines) its end was noted.
 bool LineIsWritten(const Intent& intent) {
-  if (!intent.bHasOffset || intent.line.empty()) return false;
-  const OwnedFd file(open(intent.path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.fd < 0) return false;
+  if (!intent.bHasOffset) return false;
+  if (intent.line.empty()) return true;
+  const LUniqueFd file(open(intent.path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return false;
   std::string found(intent.line.size(), '\0');
-  const ssize_t iRead = pread(file.fd, found.data(), found.size(), static_cast<off_t>(intent.iOffset));
+  const ssize_t iRead = pread(file.Get(), found.data(), found.size(), static_cast<off_t>(intent.iOffset));
   return iRead == static_cast<ssize_t>(found.size()) && found == intent.line;
 }
 
@@ -219,8 +210,8 @@ bool HasExtension(const char* name, const char* extension) {
 }
 
 // Writes the head of a new intent under a temporary name, locks it and gives
-// it its final name; the descriptor, or -1.
-int BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, char finalPath[kLTextSize]) {
+// it its final name; the descriptor, or none.
+LUniqueFd BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, char finalPath[kLTextSize]) {
   char folder[kLTextSize];
   JournalFolder(pProfile, folder);
   LCreateFolderPath(folder, 0777);
@@ -235,8 +226,8 @@ int BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, char
   char tempPath[kLTextSize];
   LPathJoin(tempPath, folder, name, kNewExtension);
   LPathJoin(finalPath, folder, name, kIntentExtension);
-  const int fd = open(tempPath, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
+  LUniqueFd fd(open(tempPath, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd) return fd;
   std::string head = kMagic;
   head += "O ";
   head.append(kOffsetWidth, '-');
@@ -246,10 +237,9 @@ int BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, char
   AppendEscaped(&head, line.text.data(), line.text.size());
   head += "\n";
   // A recovery that took the new file first has deleted it: the rename fails.
-  if (flock(fd, LOCK_EX) != 0 || !WriteSynced(fd, head) || rename(tempPath, finalPath) != 0) {
+  if (flock(fd.Get(), LOCK_EX) != 0 || !WriteSynced(fd.Get(), head) || rename(tempPath, finalPath) != 0) {
     (void)unlink(tempPath);
-    close(fd);
-    return -1;
+    return LUniqueFd();
   }
   return fd;
 }
@@ -277,35 +267,72 @@ bool NoteStockJournalChange(const char* itemKey, const char* locationName, doubl
   return WriteSynced(tpActive->fd, entry);
 }
 
+bool AddHistoryLine(LPreparedHistoryLine* lines, const LPreparedHistoryLine& line) {
+  if (lines->text.empty()) {
+    std::memcpy(lines->szPath, line.szPath, sizeof lines->szPath);
+  } else if (std::strcmp(lines->szPath, line.szPath) != 0) {
+    return false;
+  }
+  lines->text += line.text;
+  return true;
+}
+
+LStockOperation::~LStockOperation() {
+  if (intent_) Undo();
+}
+
+bool LStockOperation::Begin(const LPreparedHistoryLine& lines) {
+  (void)RecoverStockJournal(pProfile_);
+  lines_ = lines;
+  intent_ = BeginIntent(pProfile_, lines_, szIntentPath_);
+  if (!intent_) LogError("Stock journal of %s could not be written", pProfile_->DataFolder());
+  return intent_.IsValid();
+}
+
+bool LStockOperation::ChangeStock(LRecord* item, const char* locationName, bool allowNegative, double delta) {
+  if (!intent_) return false;
+  ActiveIntent active;
+  active.fd = intent_.Get();
+  tpActive = &active;
+  const bool bChanged = ChangeItemStock(pProfile_, item, locationName, allowNegative, delta);
+  tpActive = nullptr;
+  // A refused change has written nothing (a built item's parts were already
+  // put back); its entries, if any, undo to nothing.
+  bChanged_ = bChanged_ || bChanged;
+  return bChanged;
+}
+
+bool LStockOperation::Finish() {
+  if (!intent_) return false;
+  const int fd = intent_.Get();
+  const bool bWritten = lines_.text.empty()
+                            ? NoteOffset(fd, 0)
+                            : AppendHistoryLine(lines_, [fd](u64 iOffset) { return NoteOffset(fd, iOffset); });
+  if (!bWritten) {
+    LogError("History lines could not be written; the stock change is undone (%s)", lines_.szPath);
+    Undo();
+    return false;
+  }
+  (void)unlink(szIntentPath_);
+  intent_.Reset();
+  return true;
+}
+
+void LStockOperation::Undo() {
+  if (!intent_) return;
+  // An undo that cannot be made now leaves the intent (unlocked once closed)
+  // for the next recovery.
+  if (!bChanged_ || ResolveIntent(pProfile_, intent_.Get())) (void)unlink(szIntentPath_);
+  intent_.Reset();
+}
+
 bool ChangeItemStockWithLine(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
                              double delta, const LPreparedHistoryLine& line) {
-  (void)RecoverStockJournal(pProfile);
-  char intentPath[kLTextSize];
-  const OwnedFd intent(BeginIntent(pProfile, line, intentPath));
-  if (intent.fd < 0) {
-    LogError("Stock journal of %s could not be written", pProfile->DataFolder());
-    return false;
-  }
-  ActiveIntent active;
-  active.fd = intent.fd;
-  tpActive = &active;
-  const bool bChanged = ChangeItemStock(pProfile, item, locationName, allowNegative, delta);
-  tpActive = nullptr;
-  if (!bChanged) {
-    // Refused: nothing changed (a built item's parts were already put back).
-    (void)unlink(intentPath);
-    return false;
-  }
-  const bool bWritten = AppendHistoryLine(line, [&intent](u64 iOffset) { return NoteOffset(intent.fd, iOffset); });
-  if (!bWritten) {
-    LogError("History line could not be written; the stock change is undone (%s)", line.szPath);
-    if (!ResolveIntent(pProfile, intent.fd)) return false;
-    (void)unlink(intentPath);
-    (void)LRecordTable::LoadRecord(pProfile->pItems->Path(), item->Key(), item);
-    return false;
-  }
-  (void)unlink(intentPath);
-  return true;
+  LStockOperation operation(pProfile);
+  if (!operation.Begin(line) || !operation.ChangeStock(item, locationName, allowNegative, delta)) return false;
+  if (operation.Finish()) return true;
+  (void)LRecordTable::LoadRecord(pProfile->pItems->Path(), item->Key(), item);
+  return false;
 }
 
 u64 RecoverStockJournal(const LProfile* pProfile) {
@@ -324,17 +351,17 @@ u64 RecoverStockJournal(const LProfile* pProfile) {
   for (const std::string& name : names) {
     char path[kLTextSize];
     LPathJoin(path, folder, name.c_str(), "");
-    const OwnedFd file(open(path, O_RDWR | O_CLOEXEC));
-    if (file.fd < 0) continue;
+    const LUniqueFd file(open(path, O_RDWR | O_CLOEXEC));
+    if (!file) continue;
     // Held: its writer is still at work.
-    if (flock(file.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     struct stat info {};
     // Finished by someone else since the listing.
-    if (fstat(file.fd, &info) != 0 || info.st_nlink == 0) continue;
+    if (fstat(file.Get(), &info) != 0 || info.st_nlink == 0) continue;
     // A head being written is locked only after it was created: a young one
     // may be a live writer's that has not locked it yet.
     if (HasExtension(name.c_str(), kNewExtension) && std::time(nullptr) - info.st_mtime < kStaleNewSeconds) continue;
-    if (HasExtension(name.c_str(), kIntentExtension) && !ResolveIntent(pProfile, file.fd)) continue;
+    if (HasExtension(name.c_str(), kIntentExtension) && !ResolveIntent(pProfile, file.Get())) continue;
     (void)unlink(path);
     ++iFinished;
   }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
@@ -22,7 +24,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LStockChange.h"
-#include "inventory/LStockTaking.h"
+#include "inventory/LStockJournal.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr char kBlankLocations[] = "There are blank locations in your list.";
 constexpr char kSupplierMissing[] = "Please enter supplier name.";
 constexpr char kCostNegative[] = "Cost must be positive.";
 constexpr char kCostInvalid[] = "Cost is invalid.";
+constexpr char kReturnNotSaved[] = "The return could not be saved.";
 
 bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) {
   refusal->Set(message, field, row);
@@ -233,29 +236,47 @@ bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 co
     if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, kMovementFieldRows, i, message);
   }
 
-  // Each row's stock is taken under its item's lock against the stock as
-  // stored now; one that no longer has enough refuses the whole return.
-  LStockTaking taking(pProfile);
+  // The rows' lines are made first so that the journal holds them: the stock
+  // taken and the lines are one operation.
+  char cutNote[kLTextSize];
+  CutNote(note, cutNote);
+  std::vector<std::string> keys(static_cast<u64>(count));
+  LPreparedHistoryLine lines;
+  bool bLines = true;
   for (i32 i = 0; i < count; ++i) {
     const LStockMovementRow& row = rows[i];
     LRecord item;
-    if (!LoadItemByCode(pProfile, &item, row.szItemCode) ||
-        !taking.Take(&item, row.szLocation, ParseQuantity(pProfile, row.szQuantity))) {
-      taking.PutBack();
+    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) {
+      return Refuse(refusal, kMovementFieldRows, i, "Return quantity should not exceed stock quantity");
+    }
+    keys[static_cast<u64>(i)] = item.Key();
+    u64 digits = 0;
+    const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
+    LPreparedHistoryLine line;
+    bLines = bLines &&
+             PrepareReceiveHistoryLine(pProfile, &line, item.Key(), row.szLocation, name, date, cutNote, cost, "",
+                                       static_cast<int>(digits), -ParseQuantity(pProfile, row.szQuantity)) &&
+             AddHistoryLine(&lines, line);
+  }
+  if (!bLines) {
+    LogError("Return history lines dated \"%s\" could not be made", date ? date : "");
+    lines = LPreparedHistoryLine();
+  }
+
+  // Each row's stock is taken under its item's lock against the stock as
+  // stored now; one that no longer has enough refuses the whole return.
+  LStockOperation operation(pProfile);
+  if (!operation.Begin(lines)) return Refuse(refusal, kMovementFieldRows, -1, kReturnNotSaved);
+  for (i32 i = 0; i < count; ++i) {
+    const LStockMovementRow& row = rows[i];
+    LRecord item;
+    if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str()) ||
+        !operation.ChangeStock(&item, row.szLocation, /*allowNegative=*/false,
+                               -ParseQuantity(pProfile, row.szQuantity))) {
+      operation.Undo();
       return Refuse(refusal, kMovementFieldRows, i, "Return quantity should not exceed stock quantity");
     }
   }
-  char cutNote[kLTextSize];
-  CutNote(note, cutNote);
-  for (i32 i = 0; i < count; ++i) {
-    const LStockMovementRow& row = rows[i];
-    const double quantity = ParseQuantity(pProfile, row.szQuantity);
-    u64 digits = 0;
-    const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
-    if (!AppendReceiveHistoryLine(pProfile, taking.ItemKey(static_cast<u64>(i)), row.szLocation, name, date, cutNote,
-                                  cost, "", static_cast<int>(digits), -quantity)) {
-      LogError("Return history line of item %s could not be written", taking.ItemKey(static_cast<u64>(i)));
-    }
-  }
+  if (!operation.Finish()) return Refuse(refusal, kMovementFieldRows, -1, kReturnNotSaved);
   return true;
 }

@@ -24,6 +24,11 @@ inline constexpr char kLWebAccountFailTime[] = "LogonFailTime";
 inline constexpr i64 kLWebLockOutSeconds = 1200;
 inline constexpr i32 kLWebLockOutFailures = 5;  // more failures than this lock
 
+// The privileges an account holds ("Priviligies").
+inline constexpr i32 kWebPrivilegeAdministrator = 1;
+inline constexpr i32 kWebPrivilegeUser = 2;
+inline constexpr i32 kWebPrivilegeViewer = 3;
+
 // The results of a password check.
 inline constexpr int kLWebPasswordCorrect = 0;
 inline constexpr int kLWebPasswordWrong = 1;

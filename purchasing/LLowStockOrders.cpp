@@ -17,6 +17,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
@@ -82,7 +83,7 @@ bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRec
       const std::string itemKey = item.Key();
       item.Release();
       (void)LRecordTable::Update(pProfile->pItems->Path(), itemKey.c_str(), /*bCreate=*/false, [&](LRecord* pItem) {
-        pItem->SetString("LastUsed", today);
+        LItemRecord(*pItem).SetLastUsed(today);
         return true;
       });
     }
@@ -129,10 +130,11 @@ void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LL
     item.GetStringLong(kItemDescription, "", &description);
     description.ReplaceAll("\r\n", " ");
     LStrCopyN(proto.columns[kLowStockDescription], description.c_str(), kLTextSize);
-    item.GetString("Supplier", "", proto.columns[kLowStockSupplier]);
-    FormatAmount(pProfile, item.GetInt64("Value", 0), item.GetInt("CostDigits", pProfile->CurrencyDigits),
-                 proto.columns[kLowStockUnitCost], "", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
-    GetTaxRateName(pProfile, item.GetInt("TaxRate", 0), proto.columns[kLowStockTax]);
+    const LItemView view(item);
+    view.Supplier(proto.columns[kLowStockSupplier]);
+    FormatAmount(pProfile, view.Cost(), view.CostDigits(pProfile->CurrencyDigits), proto.columns[kLowStockUnitCost], "",
+                 /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+    GetTaxRateName(pProfile, view.TaxRate(), proto.columns[kLowStockTax]);
     for (const LocationQuantity* row = stock.first; row; row = row->next) {
       LLowStockRow line = proto;
       GetLocationName(pProfile, row->locationId, line.columns[kLowStockLocation]);

@@ -13,6 +13,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -149,7 +150,7 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   char today[kLTextSize];
   TodayIso(today);
   (void)LRecordTable::Update(pProfile->pItems->Path(), itemKey, /*bCreate=*/false, [&](LRecord* item) {
-    item->SetString("LastUsed", today);
+    LItemRecord(*item).SetLastUsed(today);
     return true;
   });
 }
@@ -233,23 +234,24 @@ void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form) {
     if (!line.szItemCode[0] || ItemCodeExists(pProfile, line.szItemCode)) continue;
     LRecord item;
     item.BindNew(pProfile->pItems->Path());
-    item.SetString("Name", line.szItemCode);
-    item.SetString("Description", line.szDescription);
-    if (supplier[0]) item.SetString("Supplier", supplier);
+    LItemRecord typed(item);
+    typed.SetCode(line.szItemCode);
+    typed.SetDescription(line.szDescription);
+    if (supplier[0]) typed.SetSupplier(supplier);
     char rows[kLTextSize];
     LFormatToBuffer(rows, sizeof rows, "\"%s/0/1/1\",", locationKey);
-    item.SetString("LocationsAndQuantities", rows);
+    typed.SetStockRows(rows);
     u64 digits = 0;
     const i64 value = ParseMoney(pProfile, line.szUnitValue, &digits);
-    item.SetInt64("Value", value);
-    item.SetInt("CostDigits", static_cast<i32>(digits));
-    item.SetInt64("Price", RescaleAmount(value, static_cast<i32>(digits), pProfile->CurrencyDigits));
-    item.SetInt("TaxRate", GetTaxIndexByName(pProfile, line.szTaxName));
-    item.SetString("Quantity", "0");
-    item.SetString("WarnQuantity", "1");
-    item.SetString("IdealQuantity", "1");
-    if (categoryKey[0]) item.SetString("Category", categoryKey);
-    if (subCategory[0]) item.SetString("SubCategory", subCategory);
+    typed.SetCost(value, static_cast<i32>(digits));
+    // The price is the cost at the business's currency digits; its digits stay unstored.
+    item.SetInt64(kItemPrice, RescaleAmount(value, static_cast<i32>(digits), pProfile->CurrencyDigits));
+    typed.SetTaxRate(GetTaxIndexByName(pProfile, line.szTaxName));
+    item.SetString(kItemQuantity, "0");
+    item.SetString(kItemWarnQuantity, "1");
+    item.SetString(kItemIdealQuantity, "1");
+    if (categoryKey[0]) typed.SetCategoryKey(categoryKey);
+    if (subCategory[0]) typed.SetSubCategory(subCategory);
     (void)item.Save();
   }
 }

@@ -10,6 +10,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
@@ -40,7 +41,7 @@ class LineMatcher {
     if (bByKey_) return strcmp(key, szKey_) == 0;
     char code[kLTextSize] = {};
     LRecord item;
-    if (key[0] && item.Open(pProfile_->pItems->Path(), key)) item.GetString("Name", "", code);
+    if (key[0] && item.Open(pProfile_->pItems->Path(), key)) LItemView(item).Code(code);
     return strcmp(code, pszCode_) == 0;
   }
 
@@ -321,8 +322,7 @@ bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const c
 }
 
 bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows, i32 count,
-                           bool bReturn, const char* date, const char* note, bool bMarkReceived,
-                           LRefusal* refusal) {
+                           bool bReturn, const char* date, const char* note, bool bMarkReceived, LRefusal* refusal) {
   return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
     if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     const i32 status = GetOrderStatus(*order);

@@ -15,6 +15,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LOrderDocuments.h"
 #include "purchasing/LOrderDueDate.h"
@@ -97,9 +98,9 @@ void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order, i64 due
       LRecord item;
       if (!itemKey[0] || !item.Open(pProfile->pItems->Path(), itemKey)) continue;
       OrderLineField(name, line, kLineUnitValue);
-      order->SetInt64(name, item.GetInt64("Value", 0));
+      order->SetInt64(name, LItemView(item).Cost());
       OrderLineField(name, line, kLineUnitValueDigits);
-      order->SetInt(name, item.GetInt("CostDigits", pProfile->CurrencyDigits));
+      order->SetInt(name, LItemView(item).CostDigits(pProfile->CurrencyDigits));
     }
   }
 }

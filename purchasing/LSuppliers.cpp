@@ -18,6 +18,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryColumnRename.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "purchasing/LMailMergeCsv.h"
@@ -27,7 +28,6 @@ namespace {
 
 // The supplier name is the fifth field of a receive history line.
 constexpr int kReceiveSupplierColumn = 4;
-constexpr char kItemSupplier[] = "Supplier";
 
 // Every field of the sheet, trimmed where the sheet trims.
 void NormalizeFields(const LSupplierFields& entered, LSupplierFields* out) {

@@ -13,6 +13,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
@@ -101,6 +102,10 @@ void LOrderView::LocationKey(char out[kLTextSize]) const {
 
 void LOrderView::Date(char out[kLTextSize]) const {
   order_.GetString(kOrderDate, "", out);
+}
+
+void LOrderView::ReceiptDate(char out[kLTextSize]) const {
+  order_.GetString(kOrderReceiptDate, "", out);
 }
 
 namespace {
@@ -195,7 +200,7 @@ void GetOrderLocationName(const LRecord& order, const LProfile* pProfile, char o
 void GetItemCodeById(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]) {
   LRecord item;
   if (itemKey && itemKey[0] && item.Open(pProfile->pItems->Path(), itemKey)) {
-    item.GetString("Name", "", out);
+    LItemView(item).Code(out);
     return;
   }
   LStrCopyN(out, itemKey ? itemKey : "", kLTextSize);

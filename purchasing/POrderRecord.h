@@ -104,6 +104,7 @@ class LOrderView {
   void SupplierKey(char out[kLTextSize]) const;
   void LocationKey(char out[kLTextSize]) const;
   void Date(char out[kLTextSize]) const;
+  void ReceiptDate(char out[kLTextSize]) const;
 
  private:
   const LRecord& order_;

@@ -292,8 +292,7 @@ RULES = [
     ("no-qt-in-engine", True, check_no_qt_in_engine),
     ("one-definition-per-global", True, check_one_global_definition),
     ("declared-functions-defined", True, check_declared_functions_defined),
-    # Switched on once the pages call engine operations only.
-    ("webaccess-writes-no-records", False, check_webaccess_writes_no_records),
+    ("webaccess-writes-no-records", True, check_webaccess_writes_no_records),
 ]
 
 

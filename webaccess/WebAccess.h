@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "net/LWebAccount.h"
 
 class LRecord;
 struct LWebRequest;
@@ -14,10 +15,6 @@ struct LWebRequest;
 inline constexpr char kWebSessionUser[] = "user";
 inline constexpr char kWebSessionProfile[] = "profile";
 inline constexpr char kWebSessionAdministrator[] = "administrator";
-
-inline constexpr i32 kWebPrivilegeAdministrator = 1;
-inline constexpr i32 kWebPrivilegeUser = 2;
-inline constexpr i32 kWebPrivilegeViewer = 3;
 
 // The business the session works on.
 struct WebSessionBusiness {

@@ -1,6 +1,5 @@
 #include "webaccess/WebItemPage.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,8 +10,7 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
-#include "foundation/LRecordEnumerator.h"
-#include "foundation/LRecordTable.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
@@ -340,12 +338,8 @@ class WebItemPage : public WebFormPage {
     AddSelectRow(kTax, "Tax:", taxes, true, "");
     EndFieldset();
     std::vector<std::string> measures{""};
-    LRecord record;
-    auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableUnitMeasure), &record);
-    while (record.IsBound()) {
+    for (const LRecord& record : LRecordRange(profile_.TablePath(kTableUnitMeasure)))
       measures.emplace_back(record.Key());
-      pEnum->Next(&record);
-    }
     SetSelectText(kMeasureSelect, GetValue(kMeasureInput));
     MakeOptionArray(measures, &options);
     WriteEditableCombo(kMeasureSelect, kMeasureInput, "Unit Measure:", options.data(),
@@ -399,24 +393,8 @@ class WebItemPage : public WebFormPage {
     }
     char szCode[kLTextSize];
     GetValueTrimmed(kCode, szCode);
-    if (szCode[0] == 0) return Refuse(kCode, "Enter an item code. It is usually just a few letters.");
-    i64 iCost = 0, iPrice = 0;
-    u64 iCostDigits = 0, iPriceDigits = 0;
-    char szMessage[kLTextSize];
-    if (!CheckItemAmount(&profile_, GetValue(kCost), "Enter a proper currency cost.", &iCost, &iCostDigits,
-                         szMessage)) {
-      return Refuse(kCost, szMessage);
-    }
-    if (!CheckItemAmount(&profile_, GetValue(kPrice), "Enter a proper currency price.", &iPrice, &iPriceDigits,
-                         szMessage)) {
-      return Refuse(kPrice, szMessage);
-    }
-    if (std::strcmp(pRequest->params.Get("donotpocess", "0"), "0") != 0) {
-      return Refuse(kCode, "You should add quantities.");
-    }
     char szCategory[kLTextSize];
     GetValueTrimmed(kCategoryInput, szCategory);
-    if (szCategory[0] == 0) return Refuse(kCategoryInput, "Please select a category.");
     char szPath[kLTextSize], szFileName[kLTextSize];
     const bool bPicture = GetUploadedFile(kPicture, szPath, szFileName);
     LStringLong description;
@@ -429,13 +407,12 @@ class WebItemPage : public WebFormPage {
     GetValueTrimmed(kCustom1, szCustom1);
     GetValueTrimmed(kCustom2, szCustom2);
     LItemEdit edit;
+    edit.rules = &kItemPageRules;
     edit.code = szCode;
     edit.description = description.c_str();
-    edit.bAmounts = true;
-    edit.cost = iCost;
-    edit.costDigits = static_cast<i32>(iCostDigits);
-    edit.price = iPrice;
-    edit.priceDigits = static_cast<i32>(iPriceDigits);
+    edit.costText = GetValue(kCost);
+    edit.priceText = GetValue(kPrice);
+    edit.bQuantitiesPending = std::strcmp(pRequest->params.Get("donotpocess", "0"), "0") != 0;
     edit.bTaxRate = true;
     edit.taxRate = GetIntValue(kTax);
     edit.category = szCategory;
@@ -463,13 +440,8 @@ class WebItemPage : public WebFormPage {
     char szPictureRefusal[kLTextSize] = {};
     edit.pictureRefusal = szPictureRefusal;
     if (bPicture) {
+      edit.pictureName = szFileName;
       edit.makePicture = [&](char path[kLTextSize]) {
-        const char* szDot = std::strrchr(szFileName, '.');
-        if (szDot == nullptr ||
-            (strcasecmp(szDot, ".JPG") != 0 && strcasecmp(szDot, ".BMP") != 0 && strcasecmp(szDot, ".GIF") != 0)) {
-          LStrCopyN(szPictureRefusal, "Image file must be a file of type BMP, JPG or GIF.", sizeof szPictureRefusal);
-          return false;
-        }
         // The picture is read by its content: a file that no image reader takes is refused.
         if (!MakeItemThumbnail(&profile_, szPath, path)) {
           LStrCopyN(szPictureRefusal, "The picture could not be read. Please choose a BMP, JPG or GIF picture.",
@@ -484,8 +456,13 @@ class WebItemPage : public WebFormPage {
     char szSaved[kLTextSize];
     LRefusal refusal;
     if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
-      if (refusal.IsField(kItemFieldCode)) {
-        (void)Refuse(kCode, refusal.szMessage);
+      const i32 iControl = refusal.IsField(kItemFieldCode)       ? kCode
+                           : refusal.IsField(kItemFieldCost)     ? kCost
+                           : refusal.IsField(kItemFieldPrice)    ? kPrice
+                           : refusal.IsField(kItemFieldCategory) ? kCategoryInput
+                                                                 : 0;
+      if (iControl != 0) {
+        (void)Refuse(iControl, refusal.szMessage);
       } else {
         SetError(refusal.szMessage);
       }

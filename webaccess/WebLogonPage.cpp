@@ -3,12 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinesses.h"
 #include "net/LWebAccount.h"
+#include "net/LWebAccountSave.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
@@ -174,12 +176,10 @@ class WebChooseProfilePage : public LWebDialog {
       return false;
     }
     const i32 iNumber = FindBusinessNumberByName(szChosen);
-    if (iNumber < 0) {
-      account.RemoveField("LastUsedProfileID");
-    } else {
-      account.SetInt("LastUsedProfileID", iNumber);
-    }
-    (void)account.Save();
+    char szEmail[kLTextSize];
+    LWebAccount::GetEmail(&account, szEmail);
+    account.Release();
+    if (!LWebAccountNoteLastBusiness(szEmail, iNumber)) LogWarning("The business chosen by %s was not noted", szEmail);
     char szFolder[kLTextSize];
     if (iNumber >= 0 && GetBusinessFolder(iNumber, szFolder)) pRequest->session.Set(kWebSessionProfile, szFolder);
     return true;

@@ -6,12 +6,12 @@
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
-#include "foundation/LRecordEnumerator.h"
-#include "foundation/LRecordTable.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/BusinessEnumerator.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebAccount.h"
+#include "net/LWebAccountSave.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
@@ -41,10 +41,8 @@ class WebUserListPage : public WebListPage {
     std::vector<LHtmlTableRow*> rows;
     char szFolder[kLTextSize];
     LWebAccount::GetFolder(szFolder);
-    LRecord account;
-    auto pEnum = LRecordTable::Enumerate(szFolder, &account);
     i32 iCheck = 300;
-    while (account.IsBound()) {
+    for (const LRecord& account : LRecordRange(szFolder)) {
       char szName[kLTextSize];
       account.GetString("DisplayName", "", szName);
       const char* szKey = account.Key();
@@ -63,7 +61,6 @@ class WebUserListPage : public WebListPage {
       pRow->AddIconLinkCell(szUrl, "trash.gif", "Delete User");
       rows.push_back(pRow);
       table.AddRow(pRow);
-      pEnum->Next(&account);
     }
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
@@ -206,57 +203,36 @@ class WebUserPage : public WebFormPage {
   bool OnSave() override {
     char szName[kLTextSize];
     GetValueTrimmed(kNameId, szName);
-    if (szName[0] == 0) {
-      SetControlError(kNameId, "Please enter a name for the user.");
-      return false;
-    }
     char szEmail[kLTextSize];
-    char szTyped[kLTextSize];
-    GetValueTrimmed(kEmailId, szTyped);
-    LWebAccount::MakeKey(szTyped, szEmail);
-    if (!bExisting_ && LRecordTable::Exists(szFolder_, szEmail)) {
-      SetControlError(kEmailId, "There is another user with the same email already exists. Please use another email.");
-      return false;
-    }
-    if (!bExisting_ && !LWebIsPlausibleEmail(szEmail)) {
-      SetControlError(kEmailId, "Wrong Email address. Please enter correct Email address to create a new Account.");
-      return false;
-    }
+    GetValueTrimmed(kEmailId, szEmail);
     char szPassword[kLTextSize];
     GetValueTrimmed(kPasswordId, szPassword);
-    const bool bPasswordGiven = szPassword[0] != 0;
-    if ((!bExisting_ && !bPasswordGiven) || (bPasswordGiven && std::strlen(szPassword) < 6)) {
-      SetControlError(kPasswordId,
-                      "Please enter the Account Password. The password must have a minimum of 6 characters.");
-      return false;
-    }
-    if (!bExisting_) {
-      account_.OpenOrCreate(szFolder_, szEmail);
-      LogTextWithSuffix("Register New User ", szName);
-    }
-    account_.SetString("DisplayName", szName);
-    if (bPasswordGiven && !LWebAccount::SetPassword(&account_, szPassword)) {
-      SetControlError(kPasswordId, "The password could not be stored.");
-      return false;
-    }
-    if (bExisting_ && IsOwnAccount()) return account_.Save();
-    const bool bEnabled = GetValue(kEnabledId)[0] != 0;
-    if (bEnabled != account_.GetBool("Enabled", false)) {
-      account_.SetString("Enabled", bEnabled ? "1" : "0");
-      LogTextWithSuffix(bEnabled ? "Account has been enabled for " : "Account has been disabled for ", account_.Key());
-    }
-    const bool bAdministrator = IsRadioChecked(kAdministratorId);
-    account_.SetString("Administrator", bAdministrator ? "1" : "0");
-    account_.SetInt("Priviligies", bAdministrator ? 1 : IsRadioChecked(kUserId) ? 2 : 3);
-    LStringLong ids;
+    LWebAccountEdit edit;
+    edit.name = szName;
+    edit.email = szEmail;
+    edit.password = szPassword;
+    edit.bOwnAccount = bExisting_ && IsOwnAccount();
+    edit.bEnabled = GetValue(kEnabledId)[0] != 0;
+    edit.privileges = IsRadioChecked(kAdministratorId) ? kWebPrivilegeAdministrator
+                      : IsRadioChecked(kUserId)        ? kWebPrivilegeUser
+                                                       : kWebPrivilegeViewer;
     for (u64 i = 0; i < businesses_.size(); ++i) {
       char szBox[16];
       LFormatToBuffer(szBox, sizeof szBox, "%d", static_cast<i32>(i));
-      if (pRequest->params.Get(szBox, "")[0] == 0) continue;
-      ids.AppendFormat("%d,", businesses_[i].iNumber);
+      if (pRequest->params.Get(szBox, "")[0] != 0) edit.businesses.push_back(businesses_[i].iNumber);
     }
-    account_.SetString("ProfileIDs", ids.c_str());
-    return account_.Save();
+    LRefusal refusal;
+    if (LWebSaveAccount(bExisting_ ? account_.Key() : "", edit, &refusal)) return true;
+    const i32 iControl = refusal.IsField(kWebAccountFieldName)       ? kNameId
+                         : refusal.IsField(kWebAccountFieldEmail)    ? kEmailId
+                         : refusal.IsField(kWebAccountFieldPassword) ? kPasswordId
+                                                                     : 0;
+    if (iControl == 0) {
+      SetError(refusal.szMessage);
+    } else {
+      SetControlError(iControl, refusal.szMessage);
+    }
+    return false;
   }
 
  private:

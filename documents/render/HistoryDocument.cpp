@@ -21,6 +21,7 @@
 #include "inventory/LDateFormat.h"
 #include "inventory/LHistorySearch.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 
@@ -74,7 +75,7 @@ void AddDetailRows(const HistoryDocumentJob* job, const HistoryKind& kind, Repor
     const char* code = Cell(row, 2);
     char measure[kLTextSize] = {};
     LRecord item;
-    if (LoadItemByCode(job->profile, &item, code)) item.GetString("Measure", "", measure);
+    if (LoadItemByCode(job->profile, &item, code)) LItemView(item).Measure(measure);
     char quantity[kLTextSize], price[kLTextSize], amount[kLTextSize];
     LFormatToBuffer(quantity, kLTextSize, "%s %s", Cell(row, 1), measure);
     MoneyText(kind, Cell(row, 4), price);

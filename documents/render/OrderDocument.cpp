@@ -22,6 +22,7 @@
 #include "gui/views/LPaintContext.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LDateFormat.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -88,8 +89,9 @@ void ItemText(const LProfile* pProfile, const char* itemKey, char out[kLTextSize
     return;
   }
   char name[kLTextSize], partNumber[kLTextSize];
-  item.GetString("Name", "", name);
-  item.GetString("SupplierID", "", partNumber);
+  const LItemView view(item);
+  view.Code(name);
+  view.SupplierCode(partNumber);
   if (partNumber[0]) {
     LFormatToBuffer(out, kLTextSize, "%s (%s)", partNumber, name);
   } else {

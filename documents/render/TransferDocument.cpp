@@ -18,6 +18,7 @@
 #include "gui/views/LPaintContext.h"
 #include "inventory/LDateFormat.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
@@ -35,7 +36,7 @@ void AddTransferRows(const LProfile* pProfile, const LRecord& transfer, ReportDa
     transfer.GetString(field, "", code);
     LStringLong description;
     LRecord item;
-    if (LoadItemByCode(pProfile, &item, code)) item.GetStringLong("Description", "", &description);
+    if (LoadItemByCode(pProfile, &item, code)) LItemView(item).Description(&description);
     table->AddRow(kRowDocumentLine, 0, 0, 0, {code, description.c_str(), quantity});
   }
 }

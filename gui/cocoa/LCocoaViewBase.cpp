@@ -1,6 +1,10 @@
 #include "gui/cocoa/LCocoaViewBase.h"
 
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -8,6 +12,7 @@
 
 #include <cmath>
 
+#include "gui/LDragDrop.h"
 #include "gui/LKeyHandler.h"
 #include "gui/LMouseHandler.h"
 #include "gui/LWindow.h"
@@ -74,6 +79,9 @@ LCocoaViewBase::LCocoaViewBase(QWidget* parent, LWindow* pOwningWindow) : QWidge
 LCocoaViewBase::~LCocoaViewBase() {
   // The handlers outlive nothing of ours: they only forget this view.
   if (pKeyHandler && pKeyHandler->pKeyView == this) pKeyHandler->pKeyView = nullptr;
+  if (pDropTarget && pDropTarget->pView == this) pDropTarget->pView = nullptr;
+  if (pDragSource && pDragSource->pView == this) pDragSource->pView = nullptr;
+  if (pDragDropHandler && pDragDropHandler->pView == this) pDragDropHandler->pView = nullptr;
   if (pMouseHandler && pMouseHandler->pView == this) {
     pMouseHandler->pView = nullptr;
     pMouseHandler->pWindow = nullptr;
@@ -187,6 +195,18 @@ void LCocoaViewBase::mouseMoveEvent(QMouseEvent* event) {
   pMouseHandler->OnMouseMove(x, y);
 }
 
+void LWheelSteps(const QWheelEvent* event, i32* vertical, i32* horizontal) {
+  *vertical = *horizontal = 0;
+  // A wheel mouse reports notches of 120 eighths of a degree; a touchpad
+  // reports pixels.
+  const bool bPrecise = !event->pixelDelta().isNull();
+  const QPointF delta = bPrecise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+  if (delta.y() != 0)
+    *vertical = WheelSteps(delta.y(), bPrecise);
+  else if (delta.x() != 0)
+    *horizontal = WheelSteps(delta.x(), bPrecise);
+}
+
 void LCocoaViewBase::wheelEvent(QWheelEvent* event) {
   if (!HandlerAndEnabled()) {
     QWidget::wheelEvent(event);
@@ -194,14 +214,13 @@ void LCocoaViewBase::wheelEvent(QWheelEvent* event) {
   }
   i32 x, y;
   EventPoint(event->position(), &x, &y);
-  // A wheel mouse reports notches of 120 eighths of a degree; a touchpad
-  // reports pixels.
-  const bool bPrecise = !event->pixelDelta().isNull();
-  const QPointF delta = bPrecise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
-  if (delta.y() != 0)
-    pMouseHandler->OnMouseWheel(x, y, WheelSteps(delta.y(), bPrecise));
-  else if (delta.x() != 0)
-    pMouseHandler->OnMouseHWheel(x, y, WheelSteps(delta.x(), bPrecise));
+  i32 vertical = 0;
+  i32 horizontal = 0;
+  LWheelSteps(event, &vertical, &horizontal);
+  if (vertical != 0)
+    pMouseHandler->OnMouseWheel(x, y, vertical);
+  else if (horizontal != 0)
+    pMouseHandler->OnMouseHWheel(x, y, horizontal);
   event->accept();
 }
 
@@ -294,5 +313,63 @@ void LCocoaViewBase::keyReleaseEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  event->accept();
+}
+
+// --- Drag and drop ---
+
+void LCocoaViewBase::setDropTarget(LDropTarget* target) {
+  pDropTarget = target;
+  setAcceptDrops(pDropTarget || pDragDropHandler);
+}
+
+void LCocoaViewBase::setDragDropHandler(LDragDropHandler* handler) {
+  pDragDropHandler = handler;
+  setAcceptDrops(pDropTarget || pDragDropHandler);
+}
+
+void LCocoaViewBase::dragEnterEvent(QDragEnterEvent* event) {
+  bTargetInDrag = pDropTarget && pDropTarget->DragEntered(event->mimeData(), event->position(), event->source() != nullptr);
+  const bool bHandlerTakes = !bTargetInDrag && pDragDropHandler && event->mimeData()->hasUrls();
+  if (!bTargetInDrag && !bHandlerTakes) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void LCocoaViewBase::dragMoveEvent(QDragMoveEvent* event) {
+  if (bTargetInDrag) (void)pDropTarget->DragUpdated(event->position());
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void LCocoaViewBase::dragLeaveEvent(QDragLeaveEvent* event) {
+  if (bTargetInDrag && pDropTarget) pDropTarget->DragExited();
+  bTargetInDrag = false;
+  event->accept();
+}
+
+void LCocoaViewBase::dropEvent(QDropEvent* event) {
+  const bool bTarget = bTargetInDrag && pDropTarget;
+  bTargetInDrag = false;
+  gDraggedView = nullptr;
+  if (bTarget) {
+    if (!pDropTarget->PerformDrop(event->mimeData(), event->position())) {
+      event->ignore();
+      return;
+    }
+  } else if (pDragDropHandler) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    }
+    pDragDropHandler->OnDropFiles(paths);
+  } else {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
   event->accept();
 }

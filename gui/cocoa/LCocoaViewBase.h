@@ -6,6 +6,9 @@
 #include "gui/LKey.h"
 
 class LWindow;
+class LDragDropHandler;
+class LDragSource;
+class LDropTarget;
 class LKeyHandler;
 class LMouseHandler;
 class QKeyEvent;
@@ -40,6 +43,15 @@ class LCocoaViewBase : public QWidget {
   // OnChar unless Command is held. True when the key was used.
   bool handleKeyDown(QKeyEvent* event);
   bool handleKeyUp(QKeyEvent* event);
+  // The drag-and-drop objects of the view (not owned). A drop target or a
+  // drag-drop handler makes the view accept drops.
+  LDragSource* dragSource() const { return pDragSource; }
+  void setDragSource(LDragSource* source) { pDragSource = source; }
+  LDropTarget* dropTarget() const { return pDropTarget; }
+  void setDropTarget(LDropTarget* target);
+  LDragDropHandler* dragDropHandler() const { return pDragDropHandler; }
+  void setDragDropHandler(LDragDropHandler* handler);
+
   // Whether commands of windows below may be handed up to this view.
   virtual bool canRouteCommands() const { return false; }
 
@@ -59,10 +71,17 @@ class LCocoaViewBase : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
   LWindow* pWindow = nullptr;
   LKeyHandler* pKeyHandler = nullptr;
   LMouseHandler* pMouseHandler = nullptr;
+  LDragSource* pDragSource = nullptr;
+  LDropTarget* pDropTarget = nullptr;
+  LDragDropHandler* pDragDropHandler = nullptr;
   bool bMouseDown = false;
   bool bMouseIn = false;
   bool bMouseDragging = false;
@@ -74,11 +93,17 @@ class LCocoaViewBase : public QWidget {
   // counted from the top of the client area).
   void EventPoint(const QPointF& pos, i32* x, i32* y) const;
   void UpdateFocusPolicy();
+  // The drop target takes part in the drag under way.
+  bool bTargetInDrag = false;
 };
 
 // The key as the window layer codes it (Control on this platform plays the
 // part of the Command key).
 LKey LKeyFromEvent(const QKeyEvent* event);
+// The steps of a wheel event, vertical (else horizontal, the other left 0):
+// rounded away from zero, 8 for each notch of a wheel mouse, a touchpad's
+// pixels as they come.
+void LWheelSteps(const QWheelEvent* event, i32* vertical, i32* horizontal);
 // The last key that went down in a view with a key handler, with the
 // modifier state last seen.
 LKey LGetLastKey();

@@ -49,6 +49,12 @@ void LCocoaWindowContentView::setContentEnabled(bool bEnable) {
   update();
 }
 
+void LCocoaWindowContentView::setOpaque(bool b) {
+  bOpaque = b;
+  setAttribute(Qt::WA_OpaquePaintEvent, b);
+  update();
+}
+
 void LCocoaWindowContentView::setCurrentRadioButtonGroup(QWidget* group) {
   if (!group) return;
   pCurrentRadioButtonGroup = group;
@@ -85,7 +91,7 @@ void LCocoaWindowContentView::paintEvent(QPaintEvent* event) {
   LWindow* window = pBoundWindow;
   const bool bAlive = window && window->IsCreated();
   const bool bPainted = bAlive && pBackgroundPainter && pBackgroundPainter->pWindow;
-  if (!bPainted) painter.fillRect(event->rect(), palette().window());
+  if (!bPainted && bOpaque) painter.fillRect(event->rect(), palette().window());
   if (!bAlive) return;
   // Painters and the window draw in device pixels with a top-left origin.
   const double scale = LWindow::GetBackingScale(this);

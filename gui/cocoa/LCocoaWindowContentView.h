@@ -16,6 +16,10 @@ class LCocoaWindowContentView : public LCocoaViewBase {
   void setContentEnabled(bool bEnable);
   bool isContentEnabled() const { return isEnabled(); }
   void setIsParentEmbeddedWindow(bool b) { bIsParentEmbeddedWindow = b; }
+  // An opaque view fills its background; one that is not lets the view
+  // behind it show (an embedded window over a painted background).
+  void setOpaque(bool b);
+  bool isOpaque() const { return bOpaque; }
   bool isParentEmbeddedWindow() const { return bIsParentEmbeddedWindow; }
   // The radio group that newly added radio buttons join.
   void setCurrentRadioButtonGroup(QWidget* group);
@@ -34,5 +38,6 @@ class LCocoaWindowContentView : public LCocoaViewBase {
  private:
   LBackgroundPainter* pBackgroundPainter = nullptr;
   bool bIsParentEmbeddedWindow = false;
+  bool bOpaque = true;
   QPointer<QWidget> pCurrentRadioButtonGroup;
 };

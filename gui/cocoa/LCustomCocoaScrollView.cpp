@@ -37,6 +37,19 @@ void LCustomCocoaScrollView::setSubView(QWidget* view) {
   bHasSubView = view != nullptr;
 }
 
+void LCustomCocoaScrollView::setHasScrollers(bool bHorizontal, bool bVertical) {
+  setHorizontalScrollBarPolicy(bHorizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(bVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+bool LCustomCocoaScrollView::hasHorizontalScroller() const {
+  return horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+bool LCustomCocoaScrollView::hasVerticalScroller() const {
+  return verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
 void LCustomCocoaScrollView::setScrollEnabled(bool bEnable) {
   if (QWidget* document = widget()) document->setEnabled(bEnable);
   horizontalScrollBar()->setEnabled(bEnable);

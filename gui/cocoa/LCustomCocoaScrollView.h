@@ -19,6 +19,10 @@ class LCustomCocoaScrollView : public QScrollArea {
   LCustomCocoaScrollView(QWidget* parent, const QRect& frame, i64 id);
 
   void setSubView(QWidget* view);
+  // Which scrollers the container may show (each only when needed).
+  void setHasScrollers(bool bHorizontal, bool bVertical);
+  bool hasHorizontalScroller() const;
+  bool hasVerticalScroller() const;
   bool hasSubView() const { return bHasSubView; }
   void setScrollEnabled(bool bEnable);
   bool isScrollEnabled() const;

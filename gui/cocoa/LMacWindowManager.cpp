@@ -12,6 +12,7 @@
 #include "gui/LKeyHandler.h"
 #include "gui/LResizable.h"
 #include "gui/LWindow.h"
+#include "gui/cocoa/LCocoaMouseCaptureImpl.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LScreenGeometry.h"
@@ -32,6 +33,13 @@ LMacWindowManager::~LMacWindowManager() {
 }
 
 void LMacWindowManager::closeWindow() {
+  // Embedded windows go first, while the views they live in still exist.
+  const std::vector<LWindow*> embedded = arrEmbeddedWindows;
+  for (LWindow* window : embedded) {
+    if (window->View()) window->Destroy();
+    window->SetHostManager(nullptr);
+  }
+  arrEmbeddedWindows.clear();
   pWindow = nullptr;
   pResizableHandler = nullptr;
   if (!pNSWindow) return;
@@ -49,11 +57,13 @@ void LMacWindowManager::relayoutControls() {
 }
 
 void LMacWindowManager::addEmbeddedWindow(LWindow* window) {
-  arrEmbeddedWindows.push_back(window);
+  if (std::find(arrEmbeddedWindows.begin(), arrEmbeddedWindows.end(), window) == arrEmbeddedWindows.end())
+    arrEmbeddedWindows.push_back(window);
 }
 
-void LMacWindowManager::removeEmbeddedWindow(LWindow* window) {
-  auto it = std::find(arrEmbeddedWindows.begin(), arrEmbeddedWindows.end(), window);
+void LMacWindowManager::removeEmbeddedWindow(LWindowPlatform* window) {
+  auto it = std::find_if(arrEmbeddedWindows.begin(), arrEmbeddedWindows.end(),
+                         [window](LWindow* w) { return static_cast<LWindowPlatform*>(w) == window; });
   if (it != arrEmbeddedWindows.end()) arrEmbeddedWindows.erase(it);
 }
 
@@ -102,9 +112,12 @@ void LMacWindowManager::cancel(bool bOfferedToKeyHandler) {
 bool LMacWindowManager::windowShouldClose() {
   if (!pWindow) return true;
   pNSWindow->raise();
-  // The close button cancels like Escape and the Cancel button: through
-  // 'not!', so OnCancel may refuse and the window stays.
-  pWindow->SendCommand(kLCmdCancel);
+  // OnCancel may refuse and the window stays; otherwise the window's Close
+  // ends it (a window class decides what closing means, e.g. accepting).
+  LWindow* window = pWindow;
+  if (!window->OnCancel()) return false;
+  window->Close();
+  // The window core has ended the window; the platform close is not needed.
   return false;
 }
 
@@ -120,6 +133,8 @@ void LMacWindowManager::windowDidBecomeKey() {
 
 void LMacWindowManager::windowDidResignKey() {
   if (!pWindow) return;
+  // The mouse is not held while another window has the keyboard.
+  LCocoaMouseCaptureImpl::sharedMouseCapture()->releaseCapture();
   pWindow->HideBubbleTip();
   if (!pWindow->IsCreated()) return;
   if (pNSWindow && !pNSWindow->isMinimized()) {

@@ -9,6 +9,7 @@
 class LCocoaWindowImpl;
 class LResizable;
 class LWindow;
+class LWindowPlatform;
 
 // The delegate of one top-level window's platform window. It turns the
 // window's events into calls of the LWindow's slots (activation, close,
@@ -27,8 +28,10 @@ class LMacWindowManager {
   // owner deletes it).
   void closeWindow();
   void relayoutControls();
+  // Embedded windows living in this window: they receive the character
+  // metrics, and are destroyed when this window closes.
   void addEmbeddedWindow(LWindow* window);
-  void removeEmbeddedWindow(LWindow* window);
+  void removeEmbeddedWindow(LWindowPlatform* window);
   // Measures the 62-character sample in the system font (again only when the
   // font size changed) and copies the metrics into the LWindow.
   void updateCharacterSize();

@@ -14,6 +14,8 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
+#include "gui/LControlKinds.h"
+#include "gui/LScrollView.h"
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaHyperLinkImpl.h"
 #include "gui/cocoa/LCocoaTextInputImpl.h"
@@ -21,6 +23,7 @@
 #include "gui/cocoa/LCocoaTextStaticImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
+#include "gui/cocoa/LCustomCocoaScrollView.h"
 #include "gui/cocoa/LTextFieldAdditions.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiBrush.h"
@@ -64,6 +67,12 @@ void LWindowControls::SetItemRect(i32 id, i32 x, i32 y, i32 w, i32 h) {
   // is the rectangle the layouts compute, without platform insets.
   QWidget* control = FindControlById(View(), id);
   if (!control) return;
+  // A scroll container with a scroll host is placed by its host, which
+  // fits the document to it.
+  if (auto* container = dynamic_cast<LCustomCocoaScrollView*>(control); container && container->llibScrollView()) {
+    container->llibScrollView()->SetRect(x, y, w, h);
+    return;
+  }
   SetViewFrame(control, x, y, w, h);
 }
 
@@ -103,7 +112,11 @@ bool LWindowControls::IsEditing(i32 id) const {
 }
 
 QWidget* LWindowControls::GetCommandTarget(i32 id) const {
-  return FindControlById(View(), id);
+  QWidget* control = FindControlById(View(), id);
+  if (QWidget* target = LControlKindCommandTarget(control)) return target;
+  if (auto* container = dynamic_cast<LCustomCocoaScrollView*>(control); container && container->widget())
+    return container->widget();
+  return control;
 }
 
 QWidget* LWindowControls::GetActiveFieldEditor(i32 id) const {
@@ -130,7 +143,9 @@ void LWindowControls::CreateTextInput(i32 id, const LTextInputFormat* format) {
 }
 
 void LWindowControls::SetItemText(i32 id, const char* text) {
-  LTextFieldSetText(FindControlById(View(), id), text);
+  QWidget* control = FindControlById(View(), id);
+  if (LControlKindSetText(control, text)) return;
+  LTextFieldSetText(control, text);
 }
 
 void LWindowControls::SetItemTextLong(i32 id, const LStringLongTemplate<char>* text) {
@@ -140,7 +155,13 @@ void LWindowControls::SetItemTextLong(i32 id, const LStringLongTemplate<char>* t
 char* LWindowControls::GetItemTextBuf(i32 id, char* buf, u32 size) const {
   if (!buf || size == 0) return nullptr;
   buf[0] = 0;
-  if (!LTextFieldGetText(FindControlById(View(), id), buf, i32(size))) return nullptr;
+  QWidget* control = FindControlById(View(), id);
+  LStringLong text;
+  if (LControlKindGetText(control, &text)) {
+    LStrCopyN(buf, text.c_str(), size);
+    return buf;
+  }
+  if (!LTextFieldGetText(control, buf, i32(size))) return nullptr;
   return buf;
 }
 
@@ -152,7 +173,9 @@ void LWindowControls::GetItemTextTrimmed(i32 id, char* buf) const {
 void LWindowControls::GetItemTextLong(i32 id, LStringLongTemplate<char>* text) const {
   if (!text) return;
   text->Clear();
-  (void)LTextFieldGetTextLong(FindControlById(View(), id), text);
+  QWidget* control = FindControlById(View(), id);
+  if (LControlKindGetText(control, text)) return;
+  (void)LTextFieldGetTextLong(control, text);
 }
 
 void LWindowControls::SetItemInt(i32 id, i32 value) {

@@ -72,7 +72,12 @@ void ChooseFromMenuBar(QMenuBar* bar, const char* menuTitle, i32 command) {
 class KeyTableDialog : public LKeyDialog {
  public:
   Commands commands;
-  void OnCreate() override { Attach(this); }
+  void OnCreate() override {
+    Attach(this);
+    // What the picture of the dialog shows: the keys of its table.
+    AddStaticText(1, "Ctrl+S saves, Backspace exports, Esc closes.", nullptr, 12, 12, 276, 20);
+    AddStaticText(2, "Shortcuts come from this dialog's key table.", nullptr, 12, 40, 276, 20);
+  }
   void OnCommand(u32 command, u32 extraDetail) override {
     if (command != kLCmdWindowReady) commands.push_back(command);
     LKeyDialog::OnCommand(command, extraDetail);

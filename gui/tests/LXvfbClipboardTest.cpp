@@ -1,15 +1,21 @@
 // On a real X display (run by gui_tests.xvfb under Xvfb): what the program
 // copies is read by xclip, what xclip offers is pasted into a text input by
-// a typed Ctrl+V, and a shortcut typed with xdotool reaches its command.
+// a typed Ctrl+V, a shortcut typed with xdotool reaches its command, and
+// text and files dragged with the mouse from one window drop on another.
 // Elsewhere these tests are skipped.
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ControlTestSupport.h"
 #include "gui/LClipboard.h"
+#include "gui/LDragDrop.h"
+#include "gui/LMouseHandler.h"
+#include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/LKeyDialog.h"
 #include "gui/LShortcuts.h"
 
@@ -119,4 +125,139 @@ TEST_F(XvfbTest, TypedShortcutReachesItsCommandAndEscapeClosesTheDialog) {
   TypeKeys("Escape");
   EXPECT_TRUE(WaitFor([&] { return !dialog.IsCreated(); }));
   EXPECT_EQ(dialog.commands, (std::vector<u32>{4711, kLCmdCancel}));
+}
+
+namespace {
+
+// A window whose whole area starts a drag once the mouse moves with the
+// button down.
+class DragSourceWindow : public LDialog {
+ public:
+  std::function<bool(LDragSource*)> fnDrag;
+  LDragSource source;
+  int iDrags = 0;
+  bool bDropped = false;
+  struct Starter : LMouseHandler {
+    DragSourceWindow* pOwner = nullptr;
+    bool bDown = false;
+    void OnLButtonDown(i32, i32) override { bDown = true; }
+    void OnLButtonUp(i32, i32) override { bDown = false; }
+    void OnMouseMove(i32, i32) override {
+      if (!bDown || pOwner->iDrags > 0) return;
+      ++pOwner->iDrags;
+      bDown = false;
+      pOwner->bDropped = pOwner->fnDrag(&pOwner->source);
+    }
+  } starter;
+  void OnCreate() override {
+    AddStaticText(1, "Drag from here", nullptr, 10, 10, 180, 20);
+    starter.pOwner = this;
+    starter.Attach(this, View());
+    source.Attach(this, View());
+  }
+  void OnDestroy() override {
+    starter.Detach();
+    source.Detach();
+  }
+};
+
+class DropWindow : public LDialog {
+ public:
+  struct Target : LDropTarget {
+    using LDropTarget::LDropTarget;
+    std::vector<std::string> files;
+    std::string bytes;
+    int iDrops = 0;
+    void OnDrop(u32 flavour, std::unique_ptr<LDropData>* data) override {
+      ++iDrops;
+      if (auto* list = dynamic_cast<LDroppedFiles*>(data->get())) files = list->paths;
+      if (auto* block = dynamic_cast<LDroppedData*>(data->get())) bytes = block->bytes;
+    }
+  } target;
+  explicit DropWindow(u32 flavour) : target(flavour) {}
+  void OnCreate() override {
+    AddStaticText(1, "Drop here", nullptr, 10, 10, 180, 20);
+    target.Attach(this, View());
+  }
+  void OnDestroy() override { target.Detach(); }
+};
+
+QPoint CentreOnScreen(LWindow& window) {
+  return window.View()->mapToGlobal(window.View()->rect().center());
+}
+
+// Presses at from, moves in steps to to and lets go, as a person drags; the
+// tool runs on while the program's drag loop takes its events.
+void DragWithTheMouse(QProcess& tool, QPoint from, QPoint to) {
+  QStringList args;
+  auto move = [&](QPoint p) { args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.2"; };
+  move(from);
+  args << "mousedown" << "1" << "sleep" << "0.2";
+  move(from + QPoint(8, 8));
+  move(from + QPoint(30, 20));
+  move((from + to) / 2);
+  move(to);
+  move(to + QPoint(4, 4));
+  args << "mouseup" << "1";
+  tool.start(QStringLiteral("xdotool"), args);
+}
+
+void ShowAt(LDialog& window, i32 x, i32 y) {
+  window.Create(220, 160, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(window.ShowModeless(nullptr, kLPlaceAsCreated, true));
+  window.SetWindowPosition(x, y);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.PlatformWindow(), 5000));
+}
+
+// Shows both windows side by side and drags from the middle of one to the
+// middle of the other; the drop must have arrived by the end.
+void DragBetween(DragSourceWindow& from, DropWindow& to) {
+  ShowAt(from, 100, 100);
+  ShowAt(to, 600, 100);
+  QTest::qWait(200);
+  QProcess tool;
+  DragWithTheMouse(tool, CentreOnScreen(from), CentreOnScreen(to));
+  EXPECT_TRUE(WaitFor([&] { return to.target.iDrops == 1; }, 15000));
+  EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
+}
+
+}  // namespace
+
+TEST_F(XvfbTest, TextDraggedWithTheMouseDropsOnAnotherWindow) {
+  DragSourceWindow from;
+  from.fnDrag = [](LDragSource* source) { return source->DragText("12 boxes of nails"); };
+  DropWindow to(LPasteboardTypes::GetId("text/plain"));
+  DragBetween(from, to);
+  EXPECT_EQ(to.target.bytes, "12 boxes of nails");
+  EXPECT_TRUE(from.bDropped);
+  SaveScreen(to.PlatformWindow(), "xvfb-text-dropped");
+  from.Destroy();
+  to.Destroy();
+}
+
+TEST_F(XvfbTest, PromisedFilesAreWrittenWhenDroppedAndReachTheWindow) {
+  int writes = 0;
+  DragSourceWindow from;
+  from.fnDrag = [&](LDragSource* source) {
+    return source->DragPromisedFiles({"order-17.csv", "../escape.csv"}, [&](const char* path) {
+      ++writes;
+      std::ofstream(path) << "item,qty\r\nnails,12\r\n";
+      return true;
+    });
+  };
+  DropWindow to(LPasteboardTypes::kFileList);
+  DragBetween(from, to);
+  // One file, written once, under its own name in a private folder; a name
+  // that would leave the folder is not written.
+  ASSERT_EQ(to.target.files.size(), 1u);
+  EXPECT_EQ(writes, 1);
+  const std::string path = to.target.files[0];
+  EXPECT_EQ(path.substr(path.rfind('/') + 1), "order-17.csv");
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), "item,qty\r\nnails,12\r\n");
+  SaveScreen(to.PlatformWindow(), "xvfb-files-dropped");
+  from.Destroy();
+  to.Destroy();
 }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -21,23 +20,6 @@
 namespace {
 
 constexpr char kPictureExtension[] = ".bmp";
-constexpr u64 kRandomLength = 6;
-
-// The folder the pictures go to, without a trailing separator.
-void PictureFolder(const LProfile* pProfile, char out[kLTextSize]) {
-  LStrCopyN(out, pProfile->pItems->Path(), kLTextSize);
-  u64 length = std::strlen(out);
-  while (length > 1 && LIsPathSeparator(out[length - 1])) out[--length] = 0;
-}
-
-// "0" + six letters or digits + ".bmp".
-bool IsPictureName(const char* name) {
-  if (std::strlen(name) != 1 + kRandomLength + sizeof kPictureExtension - 1 || name[0] != '0') return false;
-  for (u64 i = 1; i <= kRandomLength; ++i) {
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-  }
-  return std::strcmp(name + 1 + kRandomLength, kPictureExtension) == 0;
-}
 
 // The process-wide budget of decoded pixels: every picture being read holds
 // the most a reader may allocate for one picture.
@@ -81,22 +63,11 @@ void SetPictureDecodeBudgetForTesting(u64 iBytes) {
   budget.iLimit = iBytes != 0 ? iBytes : kPictureDecodeBudgetBytes;
 }
 
-bool IsItemPicturePath(const LProfile* pProfile, const char* path) {
-  if (!path || !path[0]) return false;
-  char folder[kLTextSize];
-  PictureFolder(pProfile, folder);
-  char parent[kLTextSize];
-  LGetParentFolder(parent, path);
-  char name[kLTextSize];
-  LGetFileName(name, path);
-  return std::strcmp(parent, folder) == 0 && IsPictureName(name);
-}
-
 bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]) {
   struct stat info;
   if (!sourceImage || !sourceImage[0] || stat(sourceImage, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   char folder[kLTextSize];
-  PictureFolder(pProfile, folder);
+  ItemPictureFolder(pProfile, folder);
   LPathJoin(path, folder, "0XXXXXX", kPictureExtension);
   // Claims a name no other picture has; the thumbnail then takes its place whole.
   const int fd = mkstemps(path, static_cast<int>(sizeof kPictureExtension - 1));
@@ -123,9 +94,4 @@ bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sour
   if (!MakeItemThumbnail(pProfile, sourceImage, path)) return false;
   item->SetString(kItemImageFile, path);
   return true;
-}
-
-bool DiscardItemPicture(const LProfile* pProfile, const char* path) {
-  if (!IsItemPicturePath(pProfile, path)) return false;
-  return unlink(path) == 0;
 }

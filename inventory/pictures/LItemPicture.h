@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LItemPictureFile.h"
 #include "inventory/LItemRecord.h"
 
 class LProfile;
@@ -53,13 +54,3 @@ void SetPictureDecodeBudgetForTesting(u64 iBytes);
 // The same thumbnail as a new picture file whose path goes to path, for a
 // save that sets the item's picture itself. False, and no file, as above.
 [[nodiscard]] bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize]);
-
-// Removes a picture file that no record names any more. Only the business's
-// own thumbnails are removed (a file of the picture name form in its `Items`
-// folder): a path that an imported record set to a picture elsewhere is left
-// alone. True when a file was removed.
-bool DiscardItemPicture(const LProfile* pProfile, const char* path);
-
-// True when path is one of the business's own thumbnail files by its name and
-// folder (whether or not it exists).
-[[nodiscard]] bool IsItemPicturePath(const LProfile* pProfile, const char* path);

@@ -89,4 +89,28 @@ TEST_F(LItemDeleteTest, ReferencesRefuseAndChangeNothing) {
   }
 }
 
+TEST_F(LItemDeleteTest, TheItemsOwnPictureGoesWithTheItem) {
+  const std::string own = folder + "/Items/0Pic123.bmp";
+  const std::string foreign = folder + "/elsewhere.bmp";
+  for (const std::string& path : {own, foreign}) KTest::WriteFile(path, "BM");
+  const std::string pictured = StockedItem("W1");
+  const std::string imported = AddItem({{"Name", "IMP"}, {"ImageFile", foreign.c_str()}});
+  {
+    LRecord item;
+    ASSERT_TRUE(item.Open(profile->pItems->Path(), pictured.c_str()));
+    item.SetString("ImageFile", own.c_str());
+    ASSERT_TRUE(item.Save());
+  }
+  LRefusal refusal;
+  // While a row stays, so does the item and its picture.
+  ASSERT_TRUE(DeleteItemAtLocation(profile.get(), pictured.c_str(), "Main Warehouse", &refusal));
+  EXPECT_TRUE(LFileExists(own.c_str()));
+  ASSERT_TRUE(DeleteItemAtLocation(profile.get(), pictured.c_str(), "Van", &refusal));
+  EXPECT_FALSE(LFileExists(own.c_str()));
+  // A picture elsewhere that an import named is not the item's to remove.
+  ASSERT_TRUE(DeleteItemAtLocation(profile.get(), imported.c_str(), "", &refusal));
+  EXPECT_EQ(Field(imported, "Name"), "<missing>");
+  EXPECT_TRUE(LFileExists(foreign.c_str()));
+}
+
 }  // namespace

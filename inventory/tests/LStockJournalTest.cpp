@@ -20,7 +20,10 @@
 
 #include "foundation/LFileSystem.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LPeerStockChange.h"
+#include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
+#include "inventory/LStockMovements.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -60,6 +63,33 @@ class LStockJournalTest : public StockFixture {
     return count;
   }
   double Stock(const std::string& key) { return std::stod(Field(key, "Quantity")); }
+  // Rounds of: a child process working until it is killed at a random
+  // moment, then the business opened again (which finishes what the child
+  // left) and check(round) run on it. The number of rounds whose kill left an
+  // intent behind.
+  template <typename Work, typename Check>
+  int KillRounds(unsigned seed, Work work, Check check) {
+    std::mt19937 random(seed);
+    int roundsWithIntent = 0;
+    for (int round = 0; round < 60 && !HasFailure(); ++round) {
+      const pid_t child = fork();
+      if (child < 0) {
+        ADD_FAILURE() << "fork";
+        break;
+      }
+      if (child == 0) work();
+      usleep(2000 + random() % 25000);
+      EXPECT_EQ(kill(child, SIGKILL), 0);
+      int status = 0;
+      EXPECT_EQ(waitpid(child, &status, 0), child);
+      if (JournalEntries() > 0) ++roundsWithIntent;
+      profile = std::make_unique<LProfile>(folder.c_str());
+      EXPECT_EQ(JournalEntries(), 0) << "round " << round;
+      check(round);
+      profile.reset();
+    }
+    return roundsWithIntent;
+  }
   // The ".kestrova-" temporaries in the folder, made two minutes old when asked.
   static int TempFiles(const std::string& path, bool bAge) {
     int count = 0;
@@ -105,30 +135,17 @@ TEST_F(LStockJournalTest, KilledDuringBurstsStockAndHistoryAlwaysAddUp) {
   const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/1\",\"B/3\","}});
   profile.reset();
 
-  std::mt19937 random(20261214);
-  int roundsWithIntent = 0;
-  constexpr int kRounds = 60;
-  for (int round = 0; round < kRounds; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) SellAndReceiveForever(folder, plain, kit);
-    usleep(2000 + random() % 25000);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (JournalEntries() > 0) ++roundsWithIntent;
-
-    // Opening the business finishes what the killed process left.
-    profile = std::make_unique<LProfile>(folder.c_str());
-    EXPECT_EQ(JournalEntries(), 0) << "round " << round;
-    const int plainSold = LinesOf("Sellhistory", plain);
-    const int plainReceived = LinesOf("ReceiveHistory", plain);
-    const int kitsSold = LinesOf("Sellhistory", kit);
-    ASSERT_EQ(Stock(plain), 1000 - plainSold + 2 * plainReceived) << "round " << round;
-    ASSERT_EQ(Stock(a), 1000 - kitsSold) << "round " << round;
-    ASSERT_EQ(Stock(b), 1000 - 3 * kitsSold) << "round " << round;
-    profile.reset();
-  }
+  // Opening the business finishes what the killed process left.
+  const int roundsWithIntent = KillRounds(
+      20261214, [&] { SellAndReceiveForever(folder, plain, kit); },
+      [&](int round) {
+        const int plainSold = LinesOf("Sellhistory", plain);
+        const int plainReceived = LinesOf("ReceiveHistory", plain);
+        const int kitsSold = LinesOf("Sellhistory", kit);
+        EXPECT_EQ(Stock(plain), 1000 - plainSold + 2 * plainReceived) << "round " << round;
+        EXPECT_EQ(Stock(a), 1000 - kitsSold) << "round " << round;
+        EXPECT_EQ(Stock(b), 1000 - 3 * kitsSold) << "round " << round;
+      });
   // The kills did land in the middle of operations.
   EXPECT_GT(roundsWithIntent, 0);
 
@@ -154,6 +171,80 @@ TEST_F(LStockJournalTest, KilledDuringBurstsStockAndHistoryAlwaysAddUp) {
   profile = std::make_unique<LProfile>(folder.c_str());
 }
 
+LStockMovementRow Row(const char* code, const char* quantity, const char* amount) {
+  LStockMovementRow row;
+  std::snprintf(row.szItemCode, sizeof row.szItemCode, "%s", code);
+  std::snprintf(row.szLocation, sizeof row.szLocation, "%s", "Main Warehouse");
+  std::snprintf(row.szQuantity, sizeof row.szQuantity, "%s", quantity);
+  std::snprintf(row.szAmount, sizeof row.szAmount, "%s", amount);
+  return row;
+}
+
+// A sale of the rows to "Counter" on the test's day.
+template <size_t N>
+LSale CounterSale(const LStockMovementRow (&rows)[N]) {
+  LSale sale;
+  sale.rows = rows;
+  sale.count = static_cast<i32>(N);
+  sale.customer = "Counter";
+  sale.date = kDay;
+  return sale;
+}
+
+// Sells three rows at once (a plain item, a kit, another plain item),
+// returns two rows at once, and has a sibling program take one of a second
+// kit, over and over until killed.
+[[noreturn]] void SellReturnAndSyncForever(const std::string& folder) {
+  LProfile own(folder.c_str());
+  const LStockMovementRow sold[] = {Row("P", "1", "$1.00"), Row("KIT", "1", "$9.00"), Row("Q", "2", "$2.00")};
+  const LStockMovementRow returned[] = {Row("P", "1", "$0.50"), Row("Q", "1", "$0.50")};
+  const LSale sale = CounterSale(sold);
+  for (;;) {
+    LRefusal refusal;
+    (void)SellStock(&own, sale, kSellDialogRules, &refusal);
+    (void)ReturnStock(&own, returned, 2, "Acme", kDay, "", &refusal);
+    (void)ChangeStockForPeer(&own, "KIT2", "Main Warehouse", "-1", &refusal);
+  }
+}
+
+TEST_F(LStockJournalTest, KilledDuringSalesOfSeveralRowsEveryRowMovesOrNone) {
+  KStockTest::MemoryBusiness memory(this);
+  const char* kRows = "\"1/100000.00/0.00/0.00\",";
+  const char* kStock = "100000.000000";
+  const std::string plain = AddItem({{"Name", "P"}, {"Quantity", kStock}, {"LocationsAndQuantities", kRows}});
+  const std::string other = AddItem({{"Name", "Q"}, {"Quantity", kStock}, {"LocationsAndQuantities", kRows}});
+  const std::string a = AddItem({{"Name", "A"}, {"Quantity", kStock}, {"LocationsAndQuantities", kRows}});
+  const std::string b = AddItem({{"Name", "B"}, {"Quantity", kStock}, {"LocationsAndQuantities", kRows}});
+  const std::string c = AddItem({{"Name", "C"}, {"Quantity", kStock}, {"LocationsAndQuantities", kRows}});
+  const std::string d = AddItem({{"Name", "D"}, {"Quantity", kStock}, {"LocationsAndQuantities", kRows}});
+  const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/1\",\"B/3\","}});
+  (void)AddItem({{"Name", "KIT2"}, {"BillOfMaterials", "\"C/1\",\"D/2\","}});
+  profile.reset();
+
+  const int roundsWithIntent = KillRounds(
+      20261215, [&] { SellReturnAndSyncForever(folder); },
+      [&](int round) {
+        // A sale writes its three lines together, a return its two.
+        const int sales = LinesOf("Sellhistory", plain);
+        const int returns = LinesOf("ReceiveHistory", plain);
+        EXPECT_EQ(LinesOf("Sellhistory", kit), sales) << "round " << round;
+        EXPECT_EQ(LinesOf("Sellhistory", other), sales) << "round " << round;
+        EXPECT_EQ(LinesOf("ReceiveHistory", other), returns) << "round " << round;
+        EXPECT_EQ(Stock(plain), 100000 - sales - returns) << "round " << round;
+        EXPECT_EQ(Stock(other), 100000 - 2 * sales - returns) << "round " << round;
+        EXPECT_EQ(Stock(a), 100000 - sales) << "round " << round;
+        EXPECT_EQ(Stock(b), 100000 - 3 * sales) << "round " << round;
+        // The sibling's changes leave no line: the second kit's parts move
+        // together, one of C with two of D.
+        EXPECT_EQ(2 * Stock(c) - Stock(d), 100000) << "round " << round;
+      });
+  EXPECT_GT(roundsWithIntent, 0);
+  profile = std::make_unique<LProfile>(folder.c_str());
+  // The rounds did sell.
+  EXPECT_GT(LinesOf("Sellhistory", plain), 0);
+  EXPECT_LT(Stock(c), 100000);
+}
+
 TEST_F(LStockJournalTest, ALineThatCannotBeWrittenUndoesTheChange) {
   const std::string key =
       AddItem({{"Name", "U"}, {"Quantity", "10.000000"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
@@ -176,6 +267,36 @@ TEST_F(LStockJournalTest, ALineThatCannotBeWrittenUndoesTheChange) {
   EXPECT_EQ(Field(key, "Quantity"), "6.000000");
   EXPECT_EQ(DayFile("Sellhistory", "2026-12-15"),
             "\"4\",\"" + key + "\",\"$1.00\",\"Main Warehouse\",\"C\",\"$4.00\",\"\"\r\n");
+}
+
+TEST_F(LStockJournalTest, ASaleWhoseLinesCannotBeWrittenPutsBackEveryRow) {
+  const std::string p =
+      AddItem({{"Name", "P"}, {"Quantity", "10.000000"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
+  const std::string q =
+      AddItem({{"Name", "Q"}, {"Quantity", "10.000000"}, {"LocationsAndQuantities", "\"1/10.00/0.00/0.00\","}});
+  const std::string pBefore = ItemFile(p);
+  const std::string qBefore = ItemFile(q);
+  ASSERT_TRUE(LCreateFolderPath((folder + "/Sellhistory/" + kDay + ".csv").c_str(), 0777));
+  ASSERT_TRUE(LCreateFolderPath((folder + "/ReceiveHistory/" + kDay + ".csv").c_str(), 0777));
+  const LStockMovementRow rows[] = {Row("P", "2", "$1.00"), Row("Q", "3", "$1.00")};
+  LSale sale = CounterSale(rows);
+  LRefusal refusal;
+  EXPECT_FALSE(SellStock(profile.get(), sale, kSellDialogRules, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "The sale could not be saved.");
+  EXPECT_FALSE(ReturnStock(profile.get(), rows, 2, "Acme", kDay, "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "The return could not be saved.");
+  EXPECT_EQ(ItemFile(p), pBefore);
+  EXPECT_EQ(ItemFile(q), qBefore);
+  EXPECT_EQ(JournalEntries(), 0);
+
+  // A later row that asks too much leaves the rows before it alone.
+  const LStockMovementRow tooMany[] = {Row("P", "2", "$1.00"), Row("Q", "30", "$1.00")};
+  sale.rows = tooMany;
+  sale.date = "2026-12-15";
+  EXPECT_FALSE(SellStock(profile.get(), sale, kSellDialogRules, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Not enough items in stock.");
+  EXPECT_EQ(ItemFile(p), pBefore);
+  EXPECT_FALSE(LFileExists((folder + "/Sellhistory/2026-12-15.csv").c_str()));
 }
 
 }  // namespace

@@ -33,9 +33,12 @@
 #include "net/LWebServerAddress.h"
 #include "net/LWebSessionHooks.h"
 #include "net/LWebSessionStore.h"
+#include "net/tests/AccountTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
+
+using KAccountTest::AccountsFolder;
 
 using WebTest::Reply;
 
@@ -68,16 +71,6 @@ void MainPage(LWebRequest* pRequest) {
                              pRequest->session.values.Get("user", "(none)"));
 }
 
-const std::string& AccountsFolder() {
-  static const std::string folder = [] {
-    char szFolder[kLTextSize];
-    LWebAccount::GetFolder(szFolder);
-    return std::string(szFolder);
-  }();
-  (void)LCreateFolderPath(folder.c_str());
-  return folder;
-}
-
 std::string SessionFolder() {
   char szFolder[kLTextSize];
   LWebGetSessionFolder(szFolder);
@@ -85,11 +78,7 @@ std::string SessionFolder() {
 }
 
 std::string Field(const char* szKey, const char* szField) {
-  LRecord account;
-  if (!account.Open(AccountsFolder().c_str(), szKey)) return "<no record>";
-  LStringLong value;
-  account.GetStringLong(szField, "", &value);
-  return value.c_str();
+  return KAccountTest::AccountField(szKey, szField, "");
 }
 
 void SetField(const char* szKey, const char* szField, const std::string& value) {

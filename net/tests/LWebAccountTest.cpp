@@ -13,19 +13,11 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "net/LWebPassword.h"
+#include "net/tests/AccountTestSupport.h"
 
 namespace {
 
-// Records keep the table path they are bound to, so it must outlive them.
-const std::string& AccountsFolder() {
-  static const std::string folder = [] {
-    char szFolder[kLTextSize];
-    LWebAccount::GetFolder(szFolder);
-    return std::string(szFolder);
-  }();
-  (void)LCreateFolderPath(folder.c_str());
-  return folder;
-}
+using KAccountTest::AccountsFolder;
 
 // Writes an account record with the stored password as given.
 void MakeAccount(const char* szKey, const char* szStoredPassword) {
@@ -38,11 +30,7 @@ void MakeAccount(const char* szKey, const char* szStoredPassword) {
 }
 
 std::string Field(const char* szKey, const char* szField) {
-  LRecord account;
-  if (!account.Open(AccountsFolder().c_str(), szKey)) return "<no record>";
-  LStringLong value;
-  account.GetStringLong(szField, "<missing>", &value);
-  return value.c_str();
+  return KAccountTest::AccountField(szKey, szField, "<missing>");
 }
 
 class WebAccountTest : public ::testing::Test {

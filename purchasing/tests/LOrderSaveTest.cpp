@@ -9,6 +9,7 @@
 #include "inventory/LRefusal.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
+#include "testsupport/ChildProcesses.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ class LOrderSaveTest : public KPurchasingTest::OrderFixture {
     itemA = AddItem({{"Name", "A"}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
   }
   // A new order as the dialog opens it: a reserved draft and a filled form.
-  LOrderForm NewForm() {
+  LOrderForm NewForm(const LProfile* business = nullptr) {
     LRecord draft;
-    EXPECT_TRUE(NextDraftNumber(profile.get(), &draft));
+    EXPECT_TRUE(NextDraftNumber(business != nullptr ? business : profile.get(), &draft));
     EXPECT_TRUE(draft.Save());
     LOrderForm form;
     snprintf(form.szKey, sizeof form.szKey, "%s", draft.Key());
@@ -255,6 +256,31 @@ TEST_F(LOrderSaveTest, AnEmptyShipByKeepsTheStoredOne) {
   form.szShipBy[0] = 0;
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved);
   EXPECT_EQ(OrderField(profile->pOrders->Path(), form.szKey, "ShipBy"), "Post");
+}
+
+TEST_F(LOrderSaveTest, TwoProcessesRecordingOrdersNeverShareANumber) {
+  constexpr int kEach = 25;
+  int failed = 0;
+  const auto keys = KTest::RunChildrenCollectingLines(
+      2,
+      [&](const KTest::LineEmitter& emit) {
+        LProfile own(folder.c_str());
+        for (int i = 0; i < kEach; ++i) {
+          LOrderForm form = NewForm(&own);
+          LRefusal refusal;
+          if (RecordOrderForm(&own, &form, false, &refusal) != LOrderSaveResult::kSaved || !emit(form.szKey)) {
+            return false;
+          }
+        }
+        return true;
+      },
+      &failed);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(keys.size(), 2u * kEach);
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 2u * kEach);
+  // Every recorded order holds its own line; no draft is left behind.
+  for (const std::string& key : keys) EXPECT_EQ(OrderField(profile->pOrders->Path(), key, "Item1Qty"), "2.000000");
+  EXPECT_EQ(Snapshot().find("/OrdersDrafts/DFT"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// The list manager's columns as the table shows them: widths in points from
+// character units, stretch columns, the widths kept in the settings, hiding,
+// moving and titles.
+#include <QHeaderView>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/LPreferencesStore.h"
+#include "gui/LWindow.h"
+#include "gui/views/LQStringFromUTF8.h"
+#include "gui/views/lists/LCocoaListViewImpl.h"
+#include "gui/views/lists/LCocoaListViewManager.h"
+#include "gui/views/lists/LCocoaOutlineViewModel.h"
+#include "gui/views/lists/LListViewSorter.h"
+#include "gui/views/lists/LNaturalCompare.h"
+
+namespace {
+
+// The space the table puts around each column.
+constexpr double kColumnSpacing = 12.0;
+
+void ColumnWidthName(char out[32], i32 number) {
+  snprintf(out, 32, "ColumnWidth%d", number);
+}
+
+}  // namespace
+
+void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
+  // Widths read at construction are given once Qt shows the columns.
+  const int first = bHasCheckboxColumn ? 1 : 0;
+  for (u64 i = 0; i < arrInitialWidths.size(); i++) {
+    const int column = tableColumnOfData(i32(i));
+    if (column >= 0) Header()->resizeSection(column, int(std::lround(arrInitialWidths[i])));
+  }
+  (void)first;
+  arrInitialWidths.clear();
+  double total = 20.0;
+  i32 stretchCount = 0;
+  for (const LVColDynamicGlobal* entry = columns; entry && entry->title; entry++) {
+    const QString prefix = LQStringFromUTF8(entry->title) + QLatin1Char('_');
+    for (u64 i = 0; i < tableColumns.size(); i++) {
+      LOutlineTableColumn& column = tableColumns[i];
+      if (!column.identifier.startsWith(prefix)) continue;
+      column.minWidth = entry->width * 8.0 - 12.0;
+      if (entry->stretch) {
+        stretchCount++;
+      } else {
+        total += std::max(double(Header()->sectionSize(int(i))), column.minWidth) + kColumnSpacing;
+      }
+      break;
+    }
+  }
+  if (stretchCount > 0) {
+    const double share = (listView->width() - total) / stretchCount - kColumnSpacing;
+    for (u64 i = 0; i < tableColumns.size(); i++) {
+      if (tableColumns[i].stretch) Header()->resizeSection(int(i), int(std::max(tableColumns[i].minWidth, share)));
+    }
+  }
+  reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
+  if (tableColumn < 0 || u64(tableColumn) >= tableColumns.size()) return;
+  const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
+  int wanted = newWidth;
+  if (newWidth < int(std::ceil(column.minWidth))) wanted = int(std::ceil(column.minWidth));
+  if (column.maxWidth > 0 && newWidth > int(column.maxWidth)) wanted = int(column.maxWidth);
+  if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
+}
+
+namespace {
+
+// Calls fn(column, n) for the n-th column shown (from 1), hidden ones skipped:
+// the numbering of the stored widths.
+template <class Fn>
+void ForEachShownColumn(QHeaderView* header, Fn fn) {
+  i32 number = 1;
+  for (int visual = 0; visual < header->count(); visual++) {
+    const int column = header->logicalIndex(visual);
+    if (header->isSectionHidden(column)) continue;
+    char name[32];
+    ColumnWidthName(name, number++);
+    fn(column, name);
+  }
+}
+
+}  // namespace
+
+void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
+  if (!settingsName) return;
+  ForEachShownColumn(Header(), [&](int column, const char* name) {
+    char value[64];
+    snprintf(value, sizeof(value), "%.16f", double(Header()->sectionSize(column)));
+    (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, name, value);
+  });
+}
+
+void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {
+  if (!settingsName) return;
+  ForEachShownColumn(Header(), [&](int column, const char* name) {
+    const double width = LPreferencesStore::ReadUserDouble(settingsName, name, tableColumns[u64(column)].minWidth);
+    Header()->resizeSection(column, int(std::lround(width)));
+  });
+  reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::resizeColumns(i32 count, i32 columnToStretch, i32 minWidth) {
+  if (!listView->window()) return;
+  double available = listView->viewport()->width();
+  int stretch = -1;
+  for (int visual = 0; visual < std::min(count, Header()->count()); visual++) {
+    const int column = Header()->logicalIndex(visual);
+    if (column == columnToStretch) {
+      stretch = column;
+      continue;
+    }
+    available -= Header()->sectionSize(column) + kColumnSpacing;
+  }
+  if (stretch < 0) return;
+  const double scale = LWindowGeometry::GetBackingScale(listView);
+  Header()->resizeSection(stretch, int(std::max(available, minWidth / scale) - kColumnSpacing));
+  reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::rearrangeColumns(i32 count, const i32* order) {
+  if (!listView->window() || !order) return;
+  for (i32 i = 0; i < count && i < columnCount(); i++) {
+    const int column = tableColumnOfData(order[i]);
+    if (column < 0) continue;
+    Header()->moveSection(Header()->visualIndex(column), i);
+  }
+  reloadAndRestoreSelections();
+}
+
+i32 LCocoaListViewManager::getColumnWidth(i32 column) const {
+  const int tableColumn = tableColumnOfData(column);
+  return tableColumn < 0 ? 0 : Header()->sectionSize(tableColumn);
+}
+
+void LCocoaListViewManager::setColumnWidth(i32 width, i32 column) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn >= 0) Header()->resizeSection(tableColumn, width);
+}
+
+void LCocoaListViewManager::showHideColumn(i32 column, bool bHide) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0) return;
+  listView->setColumnHidden(tableColumn, bHide);
+  reloadAndRestoreSelections();
+}
+
+bool LCocoaListViewManager::isColumnHidden(i32 column) const {
+  const int tableColumn = tableColumnOfData(column);
+  return tableColumn >= 0 && listView->isColumnHidden(tableColumn);
+}
+
+void LCocoaListViewManager::setColumnHeaderTitle(const char* title, i32 column) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0) return;
+  tableColumns[u64(tableColumn)].title = LQStringFromUTF8(title);
+  emit model()->headerDataChanged(Qt::Horizontal, tableColumn, tableColumn);
+}
+
+void LCocoaListViewManager::showHeader(bool bShow) {
+  listView->setHeaderHidden(!bShow);
+}
+
+// --- Sorting ---
+
+void LCocoaListViewManager::setLvSorter(LListViewSorter* sorter) {
+  pSorter = sorter;
+  if (sorter) listView->_sortableHeader = true;
+}
+
+LSortDescriptor LCocoaListViewManager::sortDescriptorForColumn(const QString& identifier, bool bAscending) {
+  return {identifier, bAscending,
+          [this](const LCocoaOutlineViewItemModel* a, const LCocoaOutlineViewItemModel* b) { return Compare(a, b); }};
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(i32 column) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0 || listView->isColumnHidden(tableColumn)) return;
+  listView->sortDescriptors = {tableColumns[u64(tableColumn)].prototype};
+  outlineViewSortDescriptorsDidChange();
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(i32 column, bool bAscending) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0 || listView->isColumnHidden(tableColumn)) return;
+  LOutlineTableColumn& shown = tableColumns[u64(tableColumn)];
+  shown.prototype = sortDescriptorForColumn(shown.identifier, bAscending);
+  const bool bWasIgnoring = bIgnoreSelectionChangeNotification;
+  bIgnoreSelectionChangeNotification = true;
+  listView->sortDescriptors = {shown.prototype};
+  outlineViewSortDescriptorsDidChange();
+  bIgnoreSelectionChangeNotification = bWasIgnoring;
+}
+
+i32 LCocoaListViewManager::getSortColumn() const {
+  if (arrSortDesc.empty()) return 0;
+  for (u64 i = 0; i < arrColumnIDs.size(); i++) {
+    if (arrColumnIDs[i] == arrSortDesc.front().key) return i32(i);
+  }
+  return 0;
+}
+
+bool LCocoaListViewManager::isSortAscending() const {
+  return !listView->sortDescriptors.empty() && listView->sortDescriptors.front().ascending;
+}
+
+int LCocoaListViewManager::Compare(const LCocoaOutlineViewItemModel* a, const LCocoaOutlineViewItemModel* b) {
+  const char* textA = a && a->hasText ? a->text.c_str() : "";
+  const char* textB = b && b->hasText ? b->text.c_str() : "";
+  if (!pSorter) return LNaturalCompare(textA, textB);
+  if (arrSortDesc.empty()) return 0;
+  pSorter->dataA = a ? a->data : 0;
+  pSorter->dataB = b ? b->data : 0;
+  const int r = pSorter->Compare(pSorter, textA, textB);
+  // The sorter answered for the current direction; the descriptor turns
+  // the order round again itself.
+  const int sign = r > 0 ? 1 : (r < 0 ? -1 : 0);
+  return arrSortDesc.front().ascending ? sign : -sign;
+}

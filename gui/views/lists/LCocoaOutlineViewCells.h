@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include "foundation/LTypes.h"
+
+class LCocoaOutlineViewImpl;
+class LTreeNode;
+
+// The cells of an outline view, drawn rather than made as views: text cells
+// (label font a point below the system size, the column's alignment, long
+// texts cut in the middle), image cells (the image 10 points in and 16 wide,
+// the text from 31 points; the selected image while the row is selected),
+// the list's button and drop-down cells, and the one text field that edits
+// a cell in place. It tells the view's manager when editing begins, changes
+// and ends, and when the field takes the focus.
+class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
+ public:
+  explicit LCocoaOutlineViewCellDelegate(LCocoaOutlineViewImpl* view);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+  // The cell being edited: its node (null when none) and table column.
+  LTreeNode* editedNode() const { return pEditor ? pEditedNode : nullptr; }
+  int editedColumn() const { return iEditedColumn; }
+  QLineEdit* editor() const { return pEditor; }
+  // Ends the edit under way, keeping what was typed.
+  void finishEditing();
+  // Closes a cell control the manager made (a drop-down whose choice is
+  // made).
+  void closeControl(QWidget* control);
+
+ private:
+  void PaintImageCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  void PaintControlCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                        int kind) const;
+
+  LCocoaOutlineViewImpl* pView;
+  mutable QPointer<QLineEdit> pEditor;
+  mutable LTreeNode* pEditedNode = nullptr;
+  mutable int iEditedColumn = -1;
+  mutable bool bEditBegan = false;
+};
+
+// The column header: titles in the label font two points below the system
+// size, moved 10 points in when left-aligned and 20 points away from the
+// right edge when right-aligned (room for the sort indicator), and the sort
+// indicator on the column of the view's current sort when the header sorts.
+// A right click sends the header's right-click command to the window when
+// one is attached, and goes on to Qt otherwise.
+class LCocoaOutlineViewHeader : public QHeaderView {
+ public:
+  LCocoaOutlineViewHeader(LCocoaOutlineViewImpl* view);
+
+  // Where a title is drawn inside a section's rectangle.
+  static QRect titleRectForBounds(const QRect& bounds, Qt::Alignment alignment);
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  LCocoaOutlineViewImpl* pView;
+};

@@ -1,0 +1,43 @@
+#include "ListTestSupport.h"
+
+#include <QCoreApplication>
+
+#include "gui/views/lists/LCocoaListViewImpl.h"
+#include "gui/views/lists/LWindowLists.h"
+
+namespace KListTest {
+
+const LVColDynamicGlobal kColumns[] = {
+    {"Item", 10, 0, true}, {"Qty", 6, 1, false}, {"Date", 10, 0, false}, {nullptr, -1, 4, false}};
+
+void BuildList(ControlDialog* d, const LListFlags& flags, const char* settingsName) {
+  LWindowLists::AddListView(d, kList, &flags, 10, 10, 380, 200);
+  LWindowLists::InitListViewWithSettings(d, kList, kColumns, settingsName);
+}
+
+std::string RowText(ControlDialog& d, i32 row, i32 column) {
+  char buf[kLTextSize];
+  LWindowLists::GetListItemText(&d, kList, row, column, buf);
+  return buf;
+}
+
+std::vector<std::string> Column(ControlDialog& d, i32 column) {
+  std::vector<std::string> texts;
+  for (LVIterator it(&d, kList); it.IsValid(); it.Next()) texts.push_back(RowText(d, it.GetRow(), column));
+  return texts;
+}
+
+int ShownRows(ControlDialog& d) {
+  LCocoaListViewImpl* view = LWindowLists::GetListView(&d, kList);
+  return view && view->model() ? view->model()->rowCount() : -1;
+}
+
+void Settle() {
+  for (int i = 0; i < 3; i++) QCoreApplication::processEvents();
+}
+
+LCocoaListViewImpl* ListView(ControlDialog& d) {
+  return LWindowLists::GetListView(&d, kList);
+}
+
+}  // namespace KListTest

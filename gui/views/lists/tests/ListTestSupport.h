@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/LTypes.h"
+#include "gui/tests/ControlTestSupport.h"
+#include "gui/views/lists/LListViewTypes.h"
+
+class LCocoaListViewImpl;
+
+// What the list tests share: a shown dialog holding one list, the list's
+// column-0 texts in row order, and running the main loop until the queued
+// reload has shown the rows.
+namespace KListTest {
+
+inline constexpr i32 kList = 901;
+
+// Item (stretch), Qty (right-aligned) and Date.
+extern const LVColDynamicGlobal kColumns[];
+
+// Adds the list at (10, 10) 380 x 200 points with the flags and initialises
+// it with kColumns under settingsName (none when null).
+void BuildList(ControlDialog* d, const LListFlags& flags, const char* settingsName);
+std::string RowText(ControlDialog& d, i32 row, i32 column = 0);
+std::vector<std::string> Column(ControlDialog& d, i32 column = 0);
+// Rows as Qt shows them (the rows of the last reload).
+int ShownRows(ControlDialog& d);
+// Runs the loop once so queued reloads happen.
+void Settle();
+LCocoaListViewImpl* ListView(ControlDialog& d);
+
+}  // namespace KListTest

@@ -18,6 +18,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LRecordText.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemRows.h"
@@ -60,10 +61,7 @@ i64 AtTime(const LocalDay& day, i32 hour, i32 minute, i32 second) {
 class ItemNames {
  public:
   explicit ItemNames(const LProfile* pProfile)
-      : pszItems_(pProfile->pItems->Path()), iFolder_(open(pszItems_, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~ItemNames() {
-    if (iFolder_ >= 0) close(iFolder_);
-  }
+      : pszItems_(pProfile->pItems->Path()), folder_(open(pszItems_, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
   ItemNames(const ItemNames&) = delete;
   ItemNames& operator=(const ItemNames&) = delete;
 
@@ -83,8 +81,9 @@ class ItemNames {
 
   void Read(const char* key, Names* names) const {
     if (!key[0]) return;
-    const int fd = OpenRecord(key);
-    if (fd < 0) return;
+    const LUniqueFd file(OpenRecord(key));
+    if (!file) return;
+    const int fd = file.Get();
     LStringLong text;
     char buffer[8192];
     for (;;) {
@@ -94,7 +93,6 @@ class ItemNames {
       text.Append(buffer, static_cast<u64>(got));
       if (static_cast<u64>(got) < sizeof buffer) break;  // a regular file's end
     }
-    close(fd);
     struct Found {
       Names* names;
       bool bCode = false;
@@ -118,14 +116,14 @@ class ItemNames {
   int OpenRecord(const char* key) const {
     char path[kLTextSize];
     LRecordTable::MakeRecordPath(path, pszItems_, key);
-    if (iFolder_ < 0) return open(path, O_RDONLY | O_CLOEXEC);
+    if (!folder_) return open(path, O_RDONLY | O_CLOEXEC);
     char name[kLTextSize];
     LGetFileName(name, path);
-    return openat(iFolder_, name, O_RDONLY | O_CLOEXEC);
+    return openat(folder_.Get(), name, O_RDONLY | O_CLOEXEC);
   }
 
   const char* pszItems_;
-  int iFolder_;
+  LUniqueFd folder_;
   // A year of lines names tens of thousands of items: one hashed look-up per line.
   std::unordered_map<std::string, Names> names_;
 };

@@ -228,10 +228,8 @@ bool ReadAmount(const LProfile* pProfile, const char* typed, i64* value, i32* di
 bool RefuseAmountLimit(const LProfile* pProfile, const LItemFormRules& rules, i64 value, const char* field,
                        LRefusal* refusal) {
   if (value < kLMaxCurrencyMinorUnits && (value >= 0 || !rules.bNegativeAmountRefused)) return false;
-  i64 limit = kLMaxCurrencyMinorUnits;
-  for (i32 i = 0; i < pProfile->CurrencyDigits && limit > 1; ++i) limit /= 10;
   char limitText[kLTextSize];
-  FormatGroupedInteger(limit, pProfile->ThousandsSymbol, limitText);
+  FormatAmountLimit(pProfile, limitText);
   char message[kLTextSize];
   LFormatToBuffer(message, sizeof message, rules.szAmountTooLarge, limitText);
   refusal->Set(message, field);

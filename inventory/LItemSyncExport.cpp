@@ -12,9 +12,10 @@
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
-#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LUniqueFd.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
@@ -57,18 +58,15 @@ void BuildFields(const LProfile* pProfile, const LRecord* item, const char* loca
 }  // namespace
 
 bool ExportItemsForSync(const LProfile* pProfile, const char* csvPath, const char* locationName) {
-  const int fd = open(csvPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  if (!LFlockWait(fd, kLLockExclusive, kExportLockWaitMs) || ftruncate(fd, 0) != 0) {
-    close(fd);
-    return false;
-  }
+  const LUniqueFd file(open(csvPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!file) return false;
+  const int fd = file.Get();
+  if (!LFlockWait(fd, kLLockExclusive, kExportLockWaitMs) || ftruncate(fd, 0) != 0) return false;
   bool bOk = true;
-  LRecord item;
-  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   SyncFields fields;
   LStringLong line;
-  while (item.IsBound() && bOk) {
+  for (LRecord& item : LRecordRange(pProfile->pItems->Path())) {
+    if (!bOk) break;
     BuildFields(pProfile, &item, locationName, &fields);
     if (fields.dQuantity != 0) {
       line.Format("\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",%s,\"%s\",\"%s\"\r\n", fields.code, fields.cost, fields.price,
@@ -76,9 +74,7 @@ bool ExportItemsForSync(const LProfile* pProfile, const char* csvPath, const cha
                   fields.warning);
       bOk = LWriteText(fd, line.c_str());
     }
-    pEnum->Next(&item);
   }
-  close(fd);
   return bOk;
 }
 
@@ -93,15 +89,13 @@ bool ExportItemRowForSync(const LProfile* pProfile, const LRecord* item, const c
 bool ExportChangedItemsForSync(const LProfile* pProfile, const char* csvPath, const time_t* since,
                                const char* locationName) {
   bool bOk = true;
-  LRecord item;
-  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
   char path[kLTextSize];
-  while (item.IsBound() && bOk) {
+  for (LRecord& item : LRecordRange(pProfile->pItems->Path())) {
+    if (!bOk) break;
     LRecordTable::MakeRecordPath(path, pProfile->pItems->Path(), item.Key());
     struct stat info = {};
     const time_t modified = stat(path, &info) == 0 ? info.st_mtime : 0;
     if (*since <= modified) bOk = ExportItemRowForSync(pProfile, &item, csvPath, locationName);
-    pEnum->Next(&item);
   }
   return bOk;
 }

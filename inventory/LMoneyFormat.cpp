@@ -128,3 +128,9 @@ void FormatGroupedInteger(i64 value, const char* thousandsSymbol, char out[kLTex
   PutGrouped(&text, Magnitude(value), thousandsSymbol ? thousandsSymbol : "");
   text.Terminate();
 }
+
+void FormatAmountLimit(const LProfileNumberFormat* pProfile, char out[kLTextSize]) {
+  i64 limit = kLMaxCurrencyMinorUnits;
+  for (i32 i = 0; i < pProfile->CurrencyDigits && limit > 1; ++i) limit /= 10;
+  FormatGroupedInteger(limit, pProfile->ThousandsSymbol, out);
+}

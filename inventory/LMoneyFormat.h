@@ -51,3 +51,8 @@ void NormalizeMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSi
 // "-" for a negative value, then its digits grouped by threes from the right
 // with the thousands text between groups.
 void FormatGroupedInteger(i64 value, const char* thousandsSymbol, char out[kLTextSize]);
+
+// The whole amount that an amount of the business's currency must stay below
+// (10^13 minor units), grouped with its thousands symbol: the number the
+// refusals of too large an amount show.
+void FormatAmountLimit(const LProfileNumberFormat* pProfile, char out[kLTextSize]);

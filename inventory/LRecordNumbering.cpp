@@ -10,6 +10,7 @@
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 
@@ -24,11 +25,7 @@ enum class ClaimResult { kClaimed, kTaken, kFailed };
 ClaimResult ClaimKey(const char* tablePath, const char* key) {
   char path[kLTextSize];
   LRecordTable::MakeRecordPath(path, tablePath, key);
-  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    close(fd);
-    return ClaimResult::kClaimed;
-  }
+  if (LUniqueFd(open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))) return ClaimResult::kClaimed;
   return errno == EEXIST ? ClaimResult::kTaken : ClaimResult::kFailed;
 }
 

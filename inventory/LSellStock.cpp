@@ -160,10 +160,8 @@ bool CheckPrice(const LProfile* pProfile, const LStockMovementRow& row, i32 inde
     return Refuse(refusal, kMovementFieldAmount, index, rules.szPriceInvalid, text);
   }
   if (price >= 0 && price < kLMaxCurrencyMinorUnits) return true;
-  i64 limit = kLMaxCurrencyMinorUnits;
-  for (i32 i = 0; i < pProfile->CurrencyDigits && limit > 1; ++i) limit /= 10;
   char limitText[kLTextSize];
-  FormatGroupedInteger(limit, pProfile->ThousandsSymbol, limitText);
+  FormatAmountLimit(pProfile, limitText);
   return Refuse(refusal, kMovementFieldAmount, index, price < 0 ? rules.szPriceNegative : rules.szPriceTooLarge,
                 limitText);
 }

@@ -24,6 +24,11 @@ struct LItemPurchase {
   i32 iCostDigits = 2;
   const char* pszDate = "";  // "%.4d-%.2d-%.2d"
   const char* pszNote = "";
+  // The quantity and the cost as typed (the browser's form): when set they
+  // are read in the business's number formats, checked, and take the place
+  // of dQuantity, and of iUnitCost with iCostDigits.
+  const char* pszQuantityText = nullptr;
+  const char* pszUnitCostText = nullptr;
 };
 
 // The fields a refusal names.
@@ -35,17 +40,22 @@ inline constexpr char kPurchaseFieldDate[] = "date";
 
 inline constexpr char kPurchaseItemMissing[] = "The item could not be found.";
 inline constexpr char kPurchaseSupplierMissing[] = "Please enter supplier name";
+inline constexpr char kPurchaseQuantityInvalid[] = "Enter a proper quantity value.";
 inline constexpr char kPurchaseQuantityNotPositive[] = "The quantity must be positive.";
 inline constexpr char kPurchaseCostInvalid[] = "Enter a proper currency value.";
+// A typed cost below 0 or of 10^13 minor units or more; "%s" is the largest
+// whole amount allowed.
+inline constexpr char kPurchaseCostOutOfRange[] = "The item value must be positive and less than %s.";
 inline constexpr char kPurchaseBadDate[] = "Enter the date as year-month-day, for example 2026-12-31.";
 inline constexpr char kPurchaseStockNotChanged[] = "The stock could not be changed.";
 inline constexpr char kPurchaseSupplierNotSaved[] = "The supplier could not be saved.";
 inline constexpr char kPurchaseNoNumber[] = "The next purchase order number could not be taken.";
 
 // Records the purchase; orderNumber (may be null) receives the number the
-// history line carries. Refused (false, nothing written): an unknown item, an
-// empty supplier, a quantity not above 0, a cost out of range, a date that is
-// not a calendar day, an unknown location. Failed writes are refused too
+// history line carries. Refused (false, nothing written): an unknown item, a
+// date that is not a calendar day, a typed quantity that is no number, a
+// quantity not above 0, a typed cost that is no money text, a cost out of
+// range, an empty supplier, an unknown location (checked in this order). Failed writes are refused too
 // (supplier, number, stock); the steps before the failed one stay.
 [[nodiscard]] bool ReceivePurchase(const LProfile* pProfile, const LItemPurchase& purchase,
                                    char orderNumber[kLTextSize], LRefusal* refusal);

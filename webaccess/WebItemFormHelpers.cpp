@@ -39,7 +39,8 @@ void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuanti
   char szDecimal[2] = {pProfile->DecimalSymbol[0], 0};
   script.Append("var cDecimalCharacter = new String(\"");
   LWebAppendScriptString(&script, szDecimal);
-  script.AppendFormat("\");\nvar iCurrencyDigits = %d;\nvar szCurrencySymbol = new String(\"", pProfile->CurrencyDigits);
+  script.AppendFormat("\");\nvar iCurrencyDigits = %d;\nvar szCurrencySymbol = new String(\"",
+                      pProfile->CurrencyDigits);
   LWebAppendScriptString(&script, pProfile->CurrencySymbol);
   script.Append("\");\nvar szThousandsSymbol = new String(\"");
   LWebAppendScriptString(&script, pProfile->ThousandsSymbol);
@@ -50,26 +51,6 @@ void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuanti
   }
   pDialog->AppendScriptOnce(script.c_str());
   pDialog->IncludeScript("localenumbers.js");
-}
-
-bool CheckItemAmount(const LProfile* pProfile, const char* szText, const char* szNotMoney, i64* pValue, u64* pDigits,
-                     char message[kLTextSize]) {
-  char szAmount[kLTextSize];
-  LStrCopyN(szAmount, szText, sizeof szAmount);
-  if (!ValidateMoneyText(pProfile, szAmount)) {
-    LStrCopyN(message, szNotMoney, kLTextSize);
-    return false;
-  }
-  *pValue = ParseMoney(pProfile, szAmount, pDigits);
-  if (*pValue < 0 || *pValue >= kLMaxCurrencyMinorUnits) {
-    i64 iLimit = kLMaxCurrencyMinorUnits;
-    for (i32 i = 0; i < pProfile->CurrencyDigits && iLimit > 1; ++i) iLimit /= 10;
-    char szLimit[kLTextSize];
-    FormatGroupedInteger(iLimit, pProfile->ThousandsSymbol, szLimit);
-    LFormatToBuffer(message, kLTextSize, "The item value must be positive and less than %s.", szLimit);
-    return false;
-  }
-  return true;
 }
 
 bool IsIsoCalendarDate(const char* szText) {
@@ -101,9 +82,10 @@ const LWebLink kItemEditorTopLinks[] = {{"main", "Main", false},
                                         {"logoff", "Log Off", false},
                                         {"help/itemmainweb.html", "Help", true},
                                         {nullptr, nullptr, false}};
-const LWebNavigationLink kItemEditorTabsOnItem[] = {{"javascript:doOpenTab(\"itemprop\");", "Item", true},
-                                                    {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", false},
-                                                    {nullptr, nullptr, false}};
+const LWebNavigationLink kItemEditorTabsOnItem[] = {
+    {"javascript:doOpenTab(\"itemprop\");", "Item", true},
+    {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", false},
+    {nullptr, nullptr, false}};
 const LWebNavigationLink kItemEditorTabsOnInventory[] = {
     {"javascript:doOpenTab(\"itemprop\");", "Item", false},
     {"javascript:doOpenTab(\"iteminventoryprop\");", "Inventory", true},

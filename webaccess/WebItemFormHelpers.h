@@ -21,11 +21,6 @@ void ListTableNames(const LProfile* pProfile, const char* szTable, std::vector<s
 // Adds the business's number settings as page variables, then includes the
 // browser's number and money functions.
 void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuantityDigits);
-// Checks a typed amount: a money text whose value lies in [0, 10^13) scaled
-// units. False with the refusal in message (szNotMoney for a text that is no
-// amount).
-[[nodiscard]] bool CheckItemAmount(const LProfile* pProfile, const char* szText, const char* szNotMoney, i64* pValue,
-                                   u64* pDigits, char message[kLTextSize]);
 // Letters, digits and ! - . _ ~ kept, every other byte as %XX (for script arrays
 // that the page decodes with decodeURIComponent).
 void AppendPercentEncoded(LStringLong* pOut, const char* szText);

@@ -17,9 +17,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
-#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
@@ -170,27 +168,7 @@ class WebItemPurchaseSellPage : public WebFormPage {
     char szNote[kLTextSize];
     GetValueCopy(kNote, szNote);
     if (!bPurchase_) return Sell(szLocation, szDate, szNote);
-
-    char szQuantity[kLTextSize];
-    GetValueTrimmed(kQuantity, szQuantity);
-    if (!ValidateNumberText(&profile_, szQuantity)) {
-      SetControlError(kQuantity, "Enter a proper quantity value.");
-      return false;
-    }
-    const double dQuantity = ParseQuantity(&profile_, szQuantity);
-    if (!(dQuantity > 0)) {
-      SetControlError(kQuantity, "The quantity must be positive.");
-      return false;
-    }
-    i64 iAmount = 0;
-    u64 iDigits = 0;
-    char szMessage[kLTextSize];
-    if (!CheckItemAmount(&profile_, GetValue(kAmount), "Enter a proper currency value.", &iAmount, &iDigits,
-                         szMessage)) {
-      SetControlError(kAmount, szMessage);
-      return false;
-    }
-    return Receive(szLocation, szDate, szNote, dQuantity, iAmount, static_cast<i32>(iDigits));
+    return Receive(szLocation, szDate, szNote);
   }
 
  private:
@@ -232,17 +210,17 @@ class WebItemPurchaseSellPage : public WebFormPage {
 
   void FixedText(double dValue, char out[kLTextSize]) const { LLocaleFormatFloatToText(&profile_, out, dValue); }
 
-  bool Receive(const char* szLocation, const char* szDate, const char* szNote, double dQuantity, i64 iCost,
-               i32 iDigits) {
+  bool Receive(const char* szLocation, const char* szDate, const char* szNote) {
     char szSupplier[kLTextSize];
     GetValueTrimmed(kSupplierInput, szSupplier);
+    char szQuantity[kLTextSize];
+    GetValueTrimmed(kQuantity, szQuantity);
     LItemPurchase purchase;
     purchase.pszItemKey = item_.Key();
     purchase.pszLocation = szLocation;
     purchase.pszSupplier = szSupplier;
-    purchase.dQuantity = dQuantity;
-    purchase.iUnitCost = iCost;
-    purchase.iCostDigits = iDigits;
+    purchase.pszQuantityText = szQuantity;
+    purchase.pszUnitCostText = GetValue(kAmount);
     purchase.pszDate = szDate;
     purchase.pszNote = szNote;
     LRefusal refusal;

@@ -86,11 +86,20 @@ TEST(LFolderMonitorEvents, OneTargetServesSeveralMonitors) {
   LFolderMonitor categoriesMonitor(&target);
   ASSERT_TRUE(itemsMonitor.Start(items.c_str()));
   ASSERT_TRUE(categoriesMonitor.Start(categories.c_str()));
+  // Each folder's saves reach the one receiver. How many reports a burst
+  // makes depends on how the scheduler spaces the saves (a busy machine can
+  // split one), so only "at least one per folder" is asserted here; the
+  // coalescing itself has its own test above.
   SaveBurstInChild(items, 3);
-  SaveBurstInChild(categories, 3);
-  EXPECT_EQ(2u, PendingAfterBurst(&loop, 2));
+  ASSERT_LE(1u, PendingAfterBurst(&loop, 1));
   loop.PumpEvents();
-  EXPECT_EQ(2, receiver.iCount);
+  const int afterItems = receiver.iCount;
+  EXPECT_LE(1, afterItems);
+  SaveBurstInChild(categories, 3);
+  ASSERT_LE(1u, PendingAfterBurst(&loop, 1));
+  loop.PumpEvents();
+  EXPECT_LT(afterItems, receiver.iCount);
+  EXPECT_TRUE(receiver.bOnMainThread);
 }
 
 TEST(LFolderMonitorEvents, PostChangeWithoutReceiverDoesNothing) {

@@ -13,6 +13,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LProfile.h"
@@ -70,9 +71,7 @@ bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char p
   ItemPictureFolder(pProfile, folder);
   LPathJoin(path, folder, "0XXXXXX", kPictureExtension);
   // Claims a name no other picture has; the thumbnail then takes its place whole.
-  const int fd = mkstemps(path, static_cast<int>(sizeof kPictureExtension - 1));
-  if (fd < 0) return false;
-  close(fd);
+  if (!LUniqueFd(mkstemps(path, static_cast<int>(sizeof kPictureExtension - 1)))) return false;
   // Pictures read at the same time (uploads of many browsers) share one
   // budget of decoded pixels instead of adding up; one that finds no room
   // in time is refused like an unreadable picture.

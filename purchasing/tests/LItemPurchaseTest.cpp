@@ -63,6 +63,28 @@ TEST_F(LItemPurchaseTest, ARefusedPurchaseWritesNothingNotEvenTheSupplierOrTheCo
       {"no supplier", [](LItemPurchase* p) { p->pszSupplier = "   "; }, "Please enter supplier name", "supplier"},
       {"unknown location", [](LItemPurchase* p) { p->pszLocation = "Nowhere"; }, "The stock could not be changed.",
        "location"},
+      {"typed quantity no number", [](LItemPurchase* p) { p->pszQuantityText = "three"; },
+       "Enter a proper quantity value.", "quantity"},
+      {"typed quantity 0", [](LItemPurchase* p) { p->pszQuantityText = "0"; }, "The quantity must be positive.",
+       "quantity"},
+      {"typed quantity before a bad cost",
+       [](LItemPurchase* p) {
+         p->pszQuantityText = "-2";
+         p->pszUnitCostText = "x";
+       },
+       "The quantity must be positive.", "quantity"},
+      {"typed cost no money", [](LItemPurchase* p) { p->pszUnitCostText = "x"; }, "Enter a proper currency value.",
+       "cost"},
+      {"typed cost of 10^13", [](LItemPurchase* p) { p->pszUnitCostText = "100000000000"; },
+       "The item value must be positive and less than 100,000,000,000.", "cost"},
+      {"typed cost below 0", [](LItemPurchase* p) { p->pszUnitCostText = "-1"; },
+       "The item value must be positive and less than 100,000,000,000.", "cost"},
+      {"bad date before a bad typed quantity",
+       [](LItemPurchase* p) {
+         p->pszDate = "2026-13-01";
+         p->pszQuantityText = "x";
+       },
+       kPurchaseBadDate, "date"},
   };
   const std::string before = Snapshot();
   for (const Case& c : cases) {
@@ -103,6 +125,20 @@ TEST_F(LItemPurchaseTest, APurchaseTakesTheNextOrderNumberAndLeavesNoOrderBehind
   EXPECT_NE(history.find("\"Acme\",\"10000\""), std::string::npos) << history;
   EXPECT_NE(history.find("\"ACME\",\"10002\""), std::string::npos) << history;
   EXPECT_NE(history.find("first delivery"), std::string::npos) << history;
+}
+
+TEST_F(LItemPurchaseTest, TypedQuantityAndCostAreReadInTheBusinessFormats) {
+  LItemPurchase purchase = Purchase();
+  purchase.dQuantity = 0;
+  purchase.iUnitCost = -1;
+  purchase.pszQuantityText = "1.5";
+  purchase.pszUnitCostText = "$1,000.5";
+  char number[kLTextSize] = {};
+  LRefusal refusal;
+  ASSERT_TRUE(ReceivePurchase(profile.get(), purchase, number, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(saw, "Quantity"), "2.500000");
+  const std::string history = DayFile("ReceiveHistory", "2026-03-04");
+  EXPECT_EQ(history.rfind("\"1.50\",\"" + saw + "\",\"$1,000.50\",\"Main Warehouse\",\"Acme\",", 0), 0u) << history;
 }
 
 TEST_F(LItemPurchaseTest, PurchasesAndRecordedOrdersInTwoProcessesNeverShareANumber) {

@@ -1,22 +1,35 @@
 // The browser's item list of a large business, served by the real background
 // service, against the time it takes just to read the business's item record
-// files. Both run on the same temporary business (KESTROVA_BENCH_ITEMS items,
-// 100000 by default, each stocked at one location); the closing line prints
-// how many times longer the page takes than the plain read.
+// files with plain system calls (open, read, close). Both run on the same
+// temporary business (KESTROVA_BENCH_ITEMS items, 100000 by default, each
+// stocked at one location), three times each; the closing lines print the
+// medians, how many times longer the page takes than the plain read, when
+// the first item row arrived, the bytes on the wire with and without gzip,
+// and the service's peak memory.
 //
 // Run from the build folder (the service binary is found as shell/kestrova,
 // or under KESTROVA_BINARY_DIR).
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/BenchBusiness.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
-#include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
@@ -30,27 +43,79 @@ namespace {
 std::string gFolder;
 std::string gJar;
 u16 gPort = 0;
-double gReadSeconds = 0;
-double gPageSeconds = 0;
+std::vector<double> gReadSeconds;
+std::vector<double> gPageSeconds;
+std::vector<double> gFirstRowSeconds;
+std::vector<double> gGzipSeconds;
 u64 gPageBytes = 0;
+u64 gGzipBytes = 0;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reads every file of a folder with open, read and close; the byte count.
+u64 ReadFolderPlain(const std::string& folder) {
+  static char buffer[65536];
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  u64 total = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const int fd = open((folder + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
+    close(fd);
+  }
+  closedir(dir);
+  return total;
+}
+
+// The session cookie that the logon left in curl's jar.
+std::string SessionCookie() {
+  std::ifstream jar(gJar);
+  std::string line;
+  while (std::getline(jar, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    std::vector<std::string> parts;
+    while (std::getline(fields, field, '\t')) parts.push_back(field);
+    if (parts.size() >= 7 && parts[5] == "kestrova_sess") return parts[6];
+  }
+  return {};
+}
+
+// The service's peak resident memory in kB (VmHWM), 0 when unknown.
+long PeakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
 
 void MakeItems(i32 iCount) {
   LProfile profile(gFolder.c_str());
   LRecord location;
   if (!FindLocationByName(profile.TablePath(kTableLocations), &location, "Main Warehouse")) return;
   const std::string rows = "\"" + std::string(location.Key()) + "/12.00/2.00/20.00\",";
+  const std::string items = profile.TablePath(kTableItems);
   for (i32 i = 0; i < iCount; ++i) {
-    // Keys given outright: handing out the next free number scans the table each time.
-    LRecord item;
-    item.BindKey(profile.TablePath(kTableItems), std::to_string(i + 1).c_str());
+    // The record files' text written outright: saving 100,000 records one by
+    // one (each flushed to the disk) takes far longer than the benchmark.
     const std::string code = "ITEM" + std::to_string(i);
-    item.SetString(kItemName, code.c_str());
-    item.SetString(kItemDescription, ("Description of " + code).c_str());
-    item.SetInt64("Value", 1234 + i);
-    item.SetInt64("Price", 2345 + i);
-    item.SetString(kItemLocationsAndQuantities, rows.c_str());
-    item.SetDouble(kItemQuantity, 12);
-    (void)item.Save();
+    BenchWriteWhole(items + "/" + std::to_string(i + 1) + ".dat",
+                    std::string(kItemName) + "=" + code + "&" + kItemDescription + "=" +
+                        BenchEncode("Description of " + code) + "&Value=" + std::to_string(1234 + i) +
+                        "&Price=" + std::to_string(2345 + i) + "&" + kItemLocationsAndQuantities + "=" +
+                        BenchEncode(rows) + "&" + kItemQuantity + "=12");
   }
 }
 
@@ -58,33 +123,65 @@ void BM_ReadItemRecords(benchmark::State& state) {
   LProfile profile(gFolder.c_str());
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    u64 count = 0;
-    LRecord item;
-    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
-    while (item.IsBound()) {
-      char szName[kLTextSize];
-      item.GetString(kItemName, "", szName);
-      benchmark::DoNotOptimize(szName[0]);
-      ++count;
-      pEnum->Next(&item);
-    }
-    gReadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["records"] = static_cast<double>(count);
+    benchmark::DoNotOptimize(ReadFolderPlain(profile.TablePath(kTableLocations)) +
+                             ReadFolderPlain(profile.TablePath(kTableItems)));
+    gReadSeconds.push_back(SecondsSince(start));
   }
 }
 BENCHMARK(BM_ReadItemRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+const char* kListPath = "/itemlist?cat=All&loc=All&lev=0&item=";
+
 void BM_ItemListPage(benchmark::State& state) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(gPort) + "/itemlist?cat=All&loc=All&lev=0&item=";
+  const std::string url = "http://127.0.0.1:" + std::to_string(gPort) + kListPath;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const ServiceTest::CurlResult page = ServiceTest::Curl(gJar, {"--max-time", "600", url});
-    gPageSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gPageSeconds.push_back(SecondsSince(start));
     gPageBytes = page.body.size();
     if (page.iStatus != 200) state.SkipWithError("the page did not answer");
   }
 }
 BENCHMARK(BM_ItemListPage)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same page as a browser that accepts gzip fetches it: the bytes on the
+// wire (curl without --compressed keeps them as they came).
+void BM_ItemListPageGzip(benchmark::State& state) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(gPort) + kListPath;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const ServiceTest::CurlResult page =
+        ServiceTest::Curl(gJar, {"--max-time", "600", "-H", "Accept-Encoding: gzip", url});
+    gGzipSeconds.push_back(SecondsSince(start));
+    gGzipBytes = page.body.size();
+    if (page.iStatus != 200) state.SkipWithError("the page did not answer");
+  }
+}
+BENCHMARK(BM_ItemListPageGzip)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// When the first item row of the page arrives, read off the raw connection.
+void BM_ItemListFirstRow(benchmark::State& state) {
+  const std::string request = std::string("GET ") + kListPath +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + SessionCookie() +
+                              "\r\nConnection: close\r\n\r\n";
+  for (auto _ : state) {
+    const int fd = ServiceTest::ConnectTcp(gPort);
+    // A page of many seconds: the client's usual 10 s receive time-out would cut it.
+    const timeval patience{600, 0};
+    if (fd >= 0) (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const auto start = std::chrono::steady_clock::now();
+    if (fd < 0 || !ServiceTest::SendAll(fd, request)) {
+      state.SkipWithError("no connection");
+      break;
+    }
+    const std::string head = ServiceTest::ReadUntil(fd, "itemprop?id=");
+    gFirstRowSeconds.push_back(SecondsSince(start));
+    if (head.find("itemprop?id=") == std::string::npos) state.SkipWithError("no item row arrived");
+    (void)ServiceTest::ReadUntilClose(fd);
+    close(fd);
+  }
+}
+BENCHMARK(BM_ItemListFirstRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -104,16 +201,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   gJar = home + "/jar";
-  (void)ServiceTest::Curl(gJar, {"--data-urlencode", "101=bench@example.org", "--data-urlencode", "102=secret1",
-                                 "--data-urlencode", "submit=  Login  ",
-                                 "http://127.0.0.1:" + std::to_string(gPort) + "/logon"});
+  (void)ServiceTest::Curl(
+      gJar, {"--data-urlencode", "101=bench@example.org", "--data-urlencode", "102=secret1", "--data-urlencode",
+             "submit=  Login  ", "http://127.0.0.1:" + std::to_string(gPort) + "/logon"});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const long iPeakKb = PeakKilobytes(service.pid);
   (void)service.Stop();
-  if (gReadSeconds > 0) {
-    std::printf("items %d: reading the record files %.3f s, item list page %.3f s (%llu bytes): ratio %.2f\n", iCount,
-                gReadSeconds, gPageSeconds, static_cast<unsigned long long>(gPageBytes), gPageSeconds / gReadSeconds);
+  const double read = Median(gReadSeconds);
+  const double page = Median(gPageSeconds);
+  if (read > 0) {
+    std::printf(
+        "items %d, medians of 3: plain read of the record files %.3f s, item list page %.3f s (%llu bytes): "
+        "ratio %.2f\n",
+        iCount, read, page, static_cast<unsigned long long>(gPageBytes), page / read);
+    std::printf("first item row after %.3f s; with gzip %.3f s (%llu bytes on the wire); service peak memory %.1f MB\n",
+                Median(gFirstRowSeconds), Median(gGzipSeconds), static_cast<unsigned long long>(gGzipBytes),
+                static_cast<double>(iPeakKb) / 1024.0);
   }
   (void)LDeleteFolder(home.c_str());
   return 0;

@@ -76,6 +76,26 @@ void BM_BareSaveSystemCalls(benchmark::State& state) {
   }
 }
 
+// The least a load can do: open a record file picked as the load benchmark
+// picks them, read it whole (a read until the end) and close it.
+void BM_BareLoadSystemCalls(benchmark::State& state) {
+  std::mt19937 random(2);
+  char path[kLTextSize];
+  char buffer[4096];
+  for (auto _ : state) {
+    LFormatToBuffer(path, sizeof path, "%s/%d.dat", gTable, 1 + static_cast<int>(random() % kRecords));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    ssize_t total = 0;
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += got;
+    close(fd);
+    benchmark::DoNotOptimize(total);
+  }
+}
+
 void BM_Save(benchmark::State& state) {
   std::mt19937 random(1);
   i32 qty = 0;
@@ -143,6 +163,7 @@ void BM_SaveNewNumbered(benchmark::State& state) {
 // (main turns interleaving on), and is compared by its median.
 BENCHMARK(BM_BareSaveSystemCalls)->Iterations(300)->Repetitions(9)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Iterations(300)->Repetitions(9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLoadSystemCalls)->Iterations(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load)->Iterations(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Enumerate)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNewNumbered)->Iterations(7)->Repetitions(3)->Unit(benchmark::kMillisecond);
@@ -213,6 +234,14 @@ int main(int argc, char** argv) {
       std::printf("  %-24s %12.1f %8.3f %12.1f %8.3f\n", name, cost.wallSeconds * 1e6,
                   cost.wallSeconds / base.wallSeconds, cost.cpuSeconds * 1e6, cost.cpuSeconds / base.cpuSeconds);
     }
+  }
+  const auto bareLoad = reporter.perRecord.find("BM_BareLoadSystemCalls");
+  const auto load = reporter.perRecord.find("BM_Load");
+  if (bareLoad != reporter.perRecord.end() && load != reporter.perRecord.end() && bareLoad->second.wallSeconds > 0) {
+    std::printf("\nload against a bare open, read and close of the same files:\n");
+    std::printf("  %-24s %12.2f us\n  %-24s %12.2f us\n  %-24s %12.2f\n", "bare", bareLoad->second.wallSeconds * 1e6,
+                "load", load->second.wallSeconds * 1e6, "ratio",
+                load->second.wallSeconds / bareLoad->second.wallSeconds);
   }
   LDeleteFolderFiles(gTable);
   rmdir(gTable);

@@ -71,27 +71,33 @@ void LRecord::SetKey(const char* key) {
   bDirty = true;
 }
 
-const LStringLong* LRecord::FindText(const char* name) const {
+void LRecord::SetFieldsFromText(const char* text, u64 length) {
+  LRecordFreeFields(&pFields);
+  loadedFields.Parse(text, length, &pFields);
+}
+
+const LRecordFieldText* LRecord::FindText(const char* name) const {
   const LRecordField* field = LRecordFindField(pFields, name);
   return (field && !field->bDeleted) ? &field->text : nullptr;
 }
 
 void LRecord::GetString(const char* name, const char* def, char out[kLTextSize]) const {
-  const LStringLong* text = FindText(name);
+  const LRecordFieldText* text = FindText(name);
   LStrCopyN(out, text ? text->c_str() : def, kLTextSize);
 }
 
 void LRecord::GetStringLong(const char* name, const char* def, LStringLong* out) const {
-  const LStringLong* text = FindText(name);
+  const LRecordFieldText* text = FindText(name);
   if (text) {
-    out->CopyFrom(*text);
+    out->Clear();
+    out->Append(text->data, text->length);
     return;
   }
   out->Assign(def);
 }
 
 i32 LRecord::GetInt(const char* name, i32 def) const {
-  const LStringLong* text = FindText(name);
+  const LRecordFieldText* text = FindText(name);
   if (!text || text->IsEmpty()) return def;
   return static_cast<i32>(static_cast<u32>(std::strtoll(text->c_str(), nullptr, 10)));
 }
@@ -101,18 +107,18 @@ bool LRecord::GetBool(const char* name, bool def) const {
 }
 
 i64 LRecord::GetInt64(const char* name, i64 def) const {
-  const LStringLong* text = FindText(name);
+  const LRecordFieldText* text = FindText(name);
   if (!text || text->IsEmpty()) return def;
   return LStrToInt64(text->c_str());
 }
 
 double LRecord::GetDouble(const char* name) const {
-  const LStringLong* text = FindText(name);
+  const LRecordFieldText* text = FindText(name);
   return text ? LParseDoubleInvariant(text->c_str()) : 0.0;
 }
 
 double LRecord::GetDoubleOr(const char* name, double def) const {
-  const LStringLong* text = FindText(name);
+  const LRecordFieldText* text = FindText(name);
   if (!text || text->IsEmpty()) return def;
   return LParseDoubleInvariant(text->c_str());
 }

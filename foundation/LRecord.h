@@ -68,12 +68,15 @@ class LRecord {
   friend class LRecordEnumerator;
 
   // The field's text when present and not deleted, else null.
-  const LStringLong* FindText(const char* name) const;
+  const LRecordFieldText* FindText(const char* name) const;
   void Bind(const char* tablePath);
+  // Frees the fields and replaces them by those of a file text.
+  void SetFieldsFromText(const char* text, u64 length);
 
   LFileStoreBinding* pBinding = nullptr;
   char szKey[kLTextSize] = {};
   char szLoadedKey[kLTextSize] = {};
   LRecordField* pFields = nullptr;
+  LRecordFieldBlock loadedFields;  // where loaded fields live, reused by the next load
   bool bDirty = false;
 };

@@ -1,6 +1,7 @@
 #include "foundation/LRecordTable.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,22 +39,68 @@ LUniqueFd OpenRecordLocked(const char* path, int openFlags, i32 operation) {
   return fd;
 }
 
+// Reads the whole file behind fd (from its start) into text, expecting
+// iSize bytes (its size by fstat): one read when the file still has that size.
+bool ReadFileOfSize(int fd, u64 iSize, LStringLong* text) {
+  text->Clear();
+  // Room for one byte more than expected, so that the first read also shows
+  // whether the file ended there.
+  if (text->capacity < iSize + 2) text->Reserve(iSize + 2);
+  for (;;) {
+    const u64 iAsk = text->capacity - 1 - text->length;
+    const ssize_t got = pread(fd, text->data + text->length, iAsk, static_cast<off_t>(text->length));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    text->SetLength(text->length + static_cast<u64>(got));
+    // A regular file reads short only at its end.
+    if (static_cast<u64>(got) < iAsk) return true;
+    // The file grew since fstat (a writer without our lock): read on.
+    text->Reserve(text->capacity * 2);
+  }
+}
+
 // Reads the whole file behind fd (from its start) into text.
 bool ReadWholeFile(int fd, LStringLong* text) {
   struct stat info;
   if (fstat(fd, &info) != 0) return false;
-  text->Clear();
-  text->Reserve(static_cast<u64>(info.st_size) + 1);
-  for (;;) {
-    // The file may have grown since fstat (a writer without our lock).
-    if (text->length + 1 >= text->capacity) text->Reserve(text->capacity * 2);
-    const ssize_t got =
-        pread(fd, text->data + text->length, text->capacity - 1 - text->length, static_cast<off_t>(text->length));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    text->SetLength(text->length + static_cast<u64>(got));
+  return ReadFileOfSize(fd, static_cast<u64>(info.st_size), text);
+}
+
+// Opens a record file for a load and takes its shared lock, with the file's
+// status in *pInfo. Writers never change a record file in place: a save
+// renames a new file over it, and a changed key moves the file and then
+// replaces it, all under the file's exclusive lock. A locked file that still
+// has a name is therefore the one at the path, unless a writer held the lock
+// while we waited; only then (or when the file has lost its name) is the
+// path looked up again, and open and lock start over when it names another.
+LUniqueFd OpenRecordForLoad(const char* path, struct stat* pInfo) {
+  LUniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd) return {};
+  bool bWaited = false;
+  if (flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return {};
+    if (!LFlockWait(fd.Get(), kLLockShared, gLockWaitMs.load())) {
+      LLogSeamFormat(1, "Record file %s stayed locked for %u ms; it was not read.", path, gLockWaitMs.load());
+      return {};
+    }
+    bWaited = true;
   }
+  if (fstat(fd.Get(), pInfo) != 0) return {};
+  if (pInfo->st_nlink > 0 && !bWaited) return fd;
+  struct stat named;
+  if (pInfo->st_nlink > 0 && stat(path, &named) == 0 && named.st_dev == pInfo->st_dev &&
+      named.st_ino == pInfo->st_ino) {
+    return fd;
+  }
+  fd = OpenRecordLocked(path, O_RDONLY, kLLockShared);
+  if (!fd || fstat(fd.Get(), pInfo) != 0) return {};
+  return fd;
+}
+
+// The text of the last load on this thread: its buffer serves the next load.
+LStringLong& LoadBuffer() {
+  thread_local LStringLong text;
+  return text;
 }
 
 // Writes the record's fields as the new content of path, by a temporary file
@@ -80,7 +127,7 @@ void MergeFileText(const char* text, LRecordField** fields) {
       LRecordAppendField(head, name, value.c_str(), value.length);
       return;
     }
-    if (!field->bChanged) field->text.CopyFrom(value);
+    if (!field->bChanged) field->text.Assign(value.c_str(), value.length);
   });
 }
 
@@ -154,8 +201,10 @@ void LRecordTable::MakeRecordPath(char out[kLTextSize], const char* tablePath, c
   u64 length = std::strlen(escaped);
   if (length > room) {
     length = room;
-    if (length >= 1 && escaped[length - 1] == '%') length -= 1;
-    else if (length >= 2 && escaped[length - 2] == '%') length -= 2;
+    if (length >= 1 && escaped[length - 1] == '%')
+      length -= 1;
+    else if (length >= 2 && escaped[length - 2] == '%')
+      length -= 2;
     escaped[length] = 0;
   }
   LPathJoin(out, tablePath, escaped, ".dat");
@@ -181,13 +230,13 @@ bool LRecordTable::LoadRecord(const char* tablePath, const char* key, LRecord* p
 }
 
 bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
-  LStringLong text;
+  LStringLong& text = LoadBuffer();
   {
-    const LUniqueFd fd = OpenRecordLocked(path, O_RDONLY, kLLockShared);
-    if (!fd || !ReadWholeFile(fd.Get(), &text)) return false;
+    struct stat info;
+    const LUniqueFd fd = OpenRecordForLoad(path, &info);
+    if (!fd || !ReadFileOfSize(fd.Get(), static_cast<u64>(info.st_size), &text)) return false;
   }
-  LRecordFreeFields(&pRecord->pFields);
-  LRecordParseFields(text.c_str(), &pRecord->pFields);
+  pRecord->SetFieldsFromText(text.c_str(), text.length);
   return true;
 }
 

@@ -60,3 +60,11 @@ u64 LUrlDecodeUntil(LStringAppender* out, const char* text, char stop) {
 u64 LUrlDecode(LBoundedAppender* out, const char* text) {
   return DecodeUrlText(out, text, [](char) { return false; });
 }
+
+u64 LUrlDecodeTokenBounded(LBoundedAppender* out, const char* text, const char* stopChars) {
+  return DecodeUrlText(out, text, [stopChars](char c) { return std::strchr(stopChars, c) != nullptr; });
+}
+
+u64 LUrlDecodeUntilBounded(LBoundedAppender* out, const char* text, char stop) {
+  return DecodeUrlText(out, text, [stop](char c) { return c == stop; });
+}

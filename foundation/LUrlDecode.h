@@ -21,6 +21,11 @@ u64 LUrlDecodeToken(LStringAppender* out, const char* text, const char* stopChar
 // The same with a single stop byte.
 u64 LUrlDecodeUntil(LStringAppender* out, const char* text, char stop);
 
+// The same two decoders into a fixed target (bytes past its capacity are
+// dropped); the caller terminates the target.
+u64 LUrlDecodeTokenBounded(LBoundedAppender* out, const char* text, const char* stopChars);
+u64 LUrlDecodeUntilBounded(LBoundedAppender* out, const char* text, char stop);
+
 // Decodes the whole text into a fixed target (bytes past its capacity are
 // dropped); the caller terminates the target.
 u64 LUrlDecode(LBoundedAppender* out, const char* text);

@@ -2,8 +2,10 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "foundation/LPoll.h"
@@ -15,7 +17,51 @@ namespace {
 constexpr u32 kHandshakeCapMs = 60000;
 constexpr u32 kSliceMs = 200;
 
+bool IsDelimiter(char c, const char* szDelimiters) {
+  return c != 0 && szDelimiters != nullptr && std::strchr(szDelimiters, c) != nullptr;
+}
+
 }  // namespace
+
+u64 LReadAhead::Take(void* pBuffer, u64 size, const char* szDelimiters) {
+  const u64 iLimit = Count() < size ? Count() : size;
+  const char* pFrom = pBytes.get() + iStart;
+  u64 iTake = iLimit;
+  for (u64 i = 0; i < iLimit; ++i) {
+    if (IsDelimiter(pFrom[i], szDelimiters)) {
+      iTake = i + 1;
+      break;
+    }
+  }
+  std::memcpy(pBuffer, pFrom, iTake);
+  iStart += iTake;
+  if (iStart == iEnd) Clear();
+  return iTake;
+}
+
+bool LReadAhead::HoldsDelimiter(u64 size, const char* szDelimiters) const {
+  const u64 iLimit = Count() < size ? Count() : size;
+  for (u64 i = 0; i < iLimit; ++i) {
+    if (IsDelimiter(pBytes[iStart + i], szDelimiters)) return true;
+  }
+  return false;
+}
+
+i64 LReadAhead::Fill(int fd) {
+  if (!pBytes) pBytes = std::make_unique<char[]>(kCapacity);
+  if (iEnd == kCapacity && iStart > 0) {
+    std::memmove(pBytes.get(), pBytes.get() + iStart, Count());
+    iEnd -= iStart;
+    iStart = 0;
+  }
+  if (iEnd == kCapacity) {
+    errno = ENOBUFS;
+    return -1;
+  }
+  const ssize_t iGot = recv(fd, pBytes.get() + iEnd, kCapacity - iEnd, MSG_DONTWAIT);
+  if (iGot > 0) iEnd += static_cast<u64>(iGot);
+  return iGot;
+}
 
 void LSSLSocket::Close() {
   if (pTlsSession != nullptr) {
@@ -26,6 +72,7 @@ void LSSLSocket::Close() {
   if (fd >= 0) close(fd);
   fd = -1;
   szHost[0] = 0;
+  readAhead.Clear();
 }
 
 void LSSLSocket::Attach(i32* pFd) {
@@ -37,6 +84,7 @@ void LSSLSocket::Attach(i32* pFd) {
 int LSSLSocket::WaitReadable(LJobContext* pJob, u32 timeoutMs) {
   if (fd < 0) return kLJobFailed;
   if (pTlsSession != nullptr && LTlsSessionBuffered(pTlsSession) > 0) return kLJobDone;
+  if (readAhead.Count() > 0) return kLJobDone;
   return LSocketWaitReadable(pJob, &fd, timeoutMs);
 }
 
@@ -47,8 +95,8 @@ u64 LSSLSocket::BytesAvailable() const {
     if (iBuffered > 0) return iBuffered;
   }
   int iPending = 0;
-  if (fd < 0 || ioctl(fd, FIONREAD, &iPending) != 0 || iPending < 0) return 0;
-  return static_cast<u64>(iPending);
+  if (fd < 0 || ioctl(fd, FIONREAD, &iPending) != 0 || iPending < 0) return readAhead.Count();
+  return readAhead.Count() + static_cast<u64>(iPending);
 }
 
 bool LSSLSocket::StartTls(u32 timeoutMs, LJobContext* pJob) {

@@ -1,8 +1,40 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/LJobContext.h"
 #include "foundation/LTypes.h"
 #include "net/LTlsClient.h"
+
+// Bytes received from a plain connection ahead of what its reader asked for.
+// A server that reads request heads switches it on: one receive then brings a
+// whole head (and whatever followed it) instead of a peek and a receive per
+// piece of a line. Every read of the socket takes these bytes first, so a
+// body or the next request that arrived with a head is never lost.
+class LReadAhead {
+ public:
+  static constexpr u64 kCapacity = 16384;
+
+  bool IsOn() const { return bOn; }
+  void SwitchOn() { bOn = true; }
+  u64 Count() const { return iEnd - iStart; }
+  // Forgets the buffered bytes (the switch stays).
+  void Clear() { iStart = iEnd = 0; }
+  // Moves up to size buffered bytes into pBuffer, stopping after the first
+  // byte (not NUL) that is one of szDelimiters (may be null); the count.
+  u64 Take(void* pBuffer, u64 size, const char* szDelimiters);
+  // True when the buffered bytes, up to size of them, hold a delimiter.
+  bool HoldsDelimiter(u64 size, const char* szDelimiters) const;
+  // One receive without waiting into the free room: the byte count, 0 for a
+  // peer that closed, -1 with errno (EAGAIN when nothing was there).
+  i64 Fill(int fd);
+
+ private:
+  std::unique_ptr<char[]> pBytes;
+  u64 iStart = 0;
+  u64 iEnd = 0;
+  bool bOn = false;
+};
 
 // One stream connection, owned by its user (usually on the stack). Every byte
 // that the web server and the network clients send or receive goes through
@@ -20,6 +52,8 @@ class LSSLSocket {
   // The peer's host name without a port (the name a TLS peer is checked
   // against); "" after Close.
   char szHost[kLTextSize] = {};
+  // Off unless the owner switches it on (plain connections only).
+  LReadAhead readAhead;
 
   LSSLSocket() = default;
   LSSLSocket(const LSSLSocket&) = delete;
@@ -29,17 +63,17 @@ class LSSLSocket {
   bool IsTls() const { return pTlsSession != nullptr; }
 
   // Ends a TLS session (sending its closing alert), closes the descriptor
-  // (fd -1) and forgets the host.
+  // (fd -1) and forgets the host and the read-ahead bytes.
   void Close();
   // Close, then takes over *pFd (an accepted connection) and sets *pFd to -1.
   void Attach(i32* pFd);
 
-  // Waits until a read can take bytes: 0 readable, 1 stop requested, 2 time-out
+  // Waits until a read can take bytes (at once with read-ahead bytes): 0 readable, 1 stop requested, 2 time-out
   // or no connection. Waits in slices of at most 200 ms that check the job.
   [[nodiscard]] int WaitReadable(LJobContext* pJob, u32 timeoutMs);
   // Bytes a read can take now: a TLS session's decrypted bytes when it holds
-  // some, 0 for a TLS session that is closed, else the descriptor's pending
-  // count.
+  // some, 0 for a TLS session that is closed, else the read-ahead bytes and
+  // the descriptor's pending count.
   u64 BytesAvailable() const;
 
   // Turns the connected plain socket into a verified TLS client session for

@@ -134,6 +134,10 @@ int LSocketRecvUntil(LJobContext* pJob, const int* pFd, void* pBuffer, u64 size,
 }
 
 int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs) {
+  return LSocketSendAllFlags(pJob, pFd, pData, length, timeoutMs, 0);
+}
+
+int LSocketSendAllFlags(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs, int iFlags) {
   if (length == 0) return kLJobDone;
   if (StopRequested(pJob)) return kLJobCancelled;
   const u64 iStart = LMonotonicMs();
@@ -141,7 +145,7 @@ int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64
   u64 iSent = 0;
   while (iSent < length) {
     if (*pFd < 0) return kLJobFailed;
-    const ssize_t iDone = send(*pFd, pBytes + iSent, length - iSent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t iDone = send(*pFd, pBytes + iSent, length - iSent, MSG_NOSIGNAL | MSG_DONTWAIT | iFlags);
     if (iDone > 0) {
       iSent += static_cast<u64>(iDone);
       continue;
@@ -159,6 +163,10 @@ int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64
 int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
   *pReceived = 0;
   if (size == 0) return kLJobDone;
+  if (pSocket->readAhead.Count() > 0) {
+    *pReceived = pSocket->readAhead.Take(pBuffer, size, nullptr);
+    return kLJobDone;
+  }
   const u64 iStart = LMonotonicMs();
   for (;;) {
     const int iWait = pSocket->WaitReadable(pJob, LRemainingMs(iStart, timeoutMs));
@@ -205,8 +213,33 @@ int LSocketReceiveAll(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64
   return LSocketReceiveAllCount(pJob, pSocket, pBuffer, size, &iReceived, timeoutMs);
 }
 
+// LSocketReadUntil on a plain socket with its read-ahead on: one receive takes
+// whatever has arrived, and the bytes past the delimiter wait in the buffer.
+static int ReadUntilBuffered(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
+                             const char* szDelimiters, u32 timeoutMs) {
+  LReadAhead& ahead = pSocket->readAhead;
+  *pCount = 0;
+  if (size == 0) return kLJobDone;
+  const u64 iStart = LMonotonicMs();
+  while (ahead.Count() == 0) {
+    const int iWait = LSocketWaitReadable(pJob, &pSocket->fd, LRemainingMs(iStart, timeoutMs));
+    if (iWait != kLJobDone) return iWait;
+    const i64 iGot = ahead.Fill(pSocket->fd);
+    if (iGot < 0 && IsRetryable(errno)) continue;
+    if (iGot <= 0) return kLJobFailed;
+  }
+  // A piece cut by the buffer's end or by the network: what has arrived of
+  // its rest is taken too, as a peek of the socket would have seen it.
+  if (ahead.Count() < size && !ahead.HoldsDelimiter(size, szDelimiters)) (void)ahead.Fill(pSocket->fd);
+  *pCount = ahead.Take(pBuffer, size, szDelimiters);
+  return kLJobDone;
+}
+
 int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
                      const char* szDelimiters, u32 timeoutMs) {
+  if (!pSocket->IsTls() && pSocket->readAhead.IsOn()) {
+    return ReadUntilBuffered(pJob, pSocket, pBuffer, size, pCount, szDelimiters, timeoutMs);
+  }
   if (!pSocket->IsTls()) return LSocketRecvUntil(pJob, &pSocket->fd, pBuffer, size, pCount, szDelimiters, timeoutMs);
   *pCount = 0;
   if (size == 0) return kLJobDone;

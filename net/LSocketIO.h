@@ -42,6 +42,9 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
 // Sends every byte within timeoutMs counted from the call; length 0 gives 0
 // without touching the descriptor.
 [[nodiscard]] int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs);
+// The same with further send flags (MSG_MORE: more follows at once).
+[[nodiscard]] int LSocketSendAllFlags(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs,
+                                      int iFlags);
 
 // The same operations on an LSSLSocket.
 // One read of at most size bytes; a peer that closed gives 2.
@@ -53,7 +56,9 @@ u32 LRemainingMs(u64 iStartMs, u32 timeoutMs);
 [[nodiscard]] int LSocketReceiveAllCount(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
                                          u64* pReceived, u32 timeoutMs);
 // LSocketRecvUntil on the socket: waits, then takes at most size bytes up to
-// and including the first delimiter.
+// and including the first delimiter. With the socket's read-ahead on, the
+// bytes come from its buffer, which one receive fills with whatever arrived.
+// Every read here takes the read-ahead bytes first.
 [[nodiscard]] int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
                                    const char* szDelimiters, u32 timeoutMs);
 // Sends every byte within timeoutMs counted from the call.

@@ -8,7 +8,9 @@
 // Readers of one text line (ending at LF) from a stream socket. The line is
 // read in peeked pieces of at most 48 bytes, so no byte after its LF leaves
 // the socket: a request body or the next reply stays for the following reads.
-// The LF and one CR right before it are dropped.
+// (A socket with its read-ahead on keeps those bytes in its buffer instead,
+// where every later read of the socket finds them first.) The LF and one CR
+// right before it are dropped.
 //
 // Results: 0 a line (also a partial one when the connection failed or the
 // time ran out after at least one piece arrived), 1 stop requested, 2 nothing

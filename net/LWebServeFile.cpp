@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <cstring>
 #include <utility>
 
-#include "foundation/LFileLock.h"
 #include "foundation/LLog.h"
 #include "foundation/LPath.h"
 #include "foundation/LPreferencesStore.h"
@@ -22,13 +23,13 @@
 #include "net/LIPv4.h"
 #include "net/LSocketIO.h"
 #include "net/LWebHeaderValue.h"
+#include "net/LWebRoot.h"
 
 namespace {
 
 constexpr u32 kHeaderTimeoutMs = 20000;
 constexpr u32 kPieceTimeoutMs = 60000;
 constexpr u64 kPieceSize = 8192;
-constexpr u32 kFileLockWaitMs = 1000;
 
 constexpr char kNotFound[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 constexpr char kForbidden[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -51,37 +52,9 @@ constexpr MimeRow kMimeTable[] = {
 };
 constexpr LWebMimeType kOtherType = {"application/octet-stream", false, false};
 
-enum class OpenResult { kOpened, kMissing, kOutside };
-
-// The file's real path must lie inside the root's real path (or be the root,
-// which as a folder is then no servable file).
-bool IsInside(const char* szRealRoot, const char* szRealPath) {
-  const u64 iRootLength = std::strlen(szRealRoot);
-  if (std::strncmp(szRealRoot, szRealPath, iRootLength) != 0) return false;
-  if (iRootLength > 0 && szRealRoot[iRootLength - 1] == '/') return true;  // the root is "/"
-  return szRealPath[iRootLength] == '/' || szRealPath[iRootLength] == 0;
-}
-
-// Opens a regular file for reading under a shared lock; with a root, only
-// when its real location lies inside the root.
-OpenResult OpenServable(const char* szRoot, const char* szPath, LUniqueFd* pFd, struct stat* pStat) {
-  pFd->Reset();
-  char szReal[PATH_MAX];
-  if (realpath(szPath, szReal) == nullptr) return OpenResult::kMissing;
-  if (szRoot != nullptr) {
-    char szRealRoot[PATH_MAX];
-    if (realpath(szRoot, szRealRoot) == nullptr) return OpenResult::kMissing;
-    if (!IsInside(szRealRoot, szReal)) return OpenResult::kOutside;
-  }
-  // Non-blocking, so that a pipe or device never holds the thread; the real
-  // path is opened, so a link changed meanwhile cannot lead elsewhere.
-  LUniqueFd fd(open(szReal, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-  if (!fd) return OpenResult::kMissing;
-  if (fstat(fd.Get(), pStat) != 0 || !S_ISREG(pStat->st_mode) || !LFlockWait(fd.Get(), kLLockShared, kFileLockWaitMs)) {
-    return OpenResult::kMissing;
-  }
-  *pFd = std::move(fd);
-  return OpenResult::kOpened;
+// Opens the file of a request: beneath the Web folder, or anywhere without one.
+LWebRoot::Result OpenServable(const LWebStaticTarget& target, const char* szPath, LUniqueFd* pFd, struct stat* pStat) {
+  return target.pRoot != nullptr ? target.pRoot->Open(szPath, pFd, pStat) : LWebRoot::OpenAnywhere(szPath, pFd, pStat);
 }
 
 void LogMissingFile(const LWebStaticTarget& target, const char* szPath) {
@@ -112,45 +85,67 @@ void LogOutside(const LWebStaticTarget& target, const char* szPath) {
   LogError("Weblet: Refused a path outside the Web folder: %s %s", szClient, szPath);
 }
 
-// Reads up to iWant bytes of the file; the count, or -1 when it failed.
-ssize_t ReadPiece(int fd, char* pBuffer, u64 iWant) {
-  for (;;) {
-    const ssize_t iRead = read(fd, pBuffer, iWant);
-    if (iRead >= 0 || errno != EINTR) return iRead;
-  }
-}
-
 bool SendText(const LWebStaticTarget& target, const char* szText) {
   return LSocketSendText(target.pJob, target.pSocket, szText, kHeaderTimeoutMs) == kLJobDone;
 }
 
-// Headers and then iLength bytes of the file from its current position, in
-// pieces of at most 8192 bytes; the first piece travels with the headers. A
-// body that could not be sent, or a file that ended early, leaves a stream
-// that no longer matches its headers, so the connection is closed.
-bool SendReply(const LWebStaticTarget& target, LStringLong* pHead, int fd, u64 iLength) {
+// Reads up to iWant bytes of the file at iOffset; the count, or -1 when it failed.
+ssize_t ReadPiece(int fd, char* pBuffer, u64 iWant, i64 iOffset) {
+  for (;;) {
+    const ssize_t iRead = pread(fd, pBuffer, iWant, iOffset);
+    if (iRead >= 0 || errno != EINTR) return iRead;
+  }
+}
+
+// The body through a TLS session: pieces of at most 8192 bytes read and sent.
+bool SendBodyPieces(const LWebStaticTarget& target, int fd, i64 iOffset, u64 iLength) {
   char buffer[kPieceSize];
-  bool bFirst = true;
-  bool bOk = true;
-  while (bOk && (bFirst || iLength > 0)) {
-    ssize_t iRead = 0;
-    if (iLength > 0) {
-      iRead = ReadPiece(fd, buffer, iLength < kPieceSize ? iLength : kPieceSize);
-      if (iRead <= 0) {
-        bOk = false;
-        if (!bFirst) break;
-        iRead = 0;  // the headers still go out, so that the client sees the reply end
-      }
+  while (iLength > 0) {
+    const ssize_t iRead = ReadPiece(fd, buffer, iLength < kPieceSize ? iLength : kPieceSize, iOffset);
+    if (iRead <= 0) return false;
+    if (LSocketSendAll(target.pJob, target.pSocket, buffer, static_cast<u64>(iRead), kPieceTimeoutMs) != kLJobDone) {
+      return false;
     }
-    if (bFirst) {
-      pHead->Append(buffer, static_cast<u64>(iRead));
-      bOk = LSocketSendAll(target.pJob, target.pSocket, pHead->c_str(), pHead->length, kHeaderTimeoutMs) == kLJobDone &&
-            bOk;
-      bFirst = false;
-    } else {
-      bOk = LSocketSendAll(target.pJob, target.pSocket, buffer, static_cast<u64>(iRead), kPieceTimeoutMs) == kLJobDone;
-    }
+    iOffset += iRead;
     iLength -= static_cast<u64>(iRead);
+  }
+  return true;
+}
+
+// The body of a plain connection straight from the file to the socket; each
+// wait for room in the socket may take up to 60 s.
+bool SendBodyFile(const LWebStaticTarget& target, int fd, i64 iOffset, u64 iLength) {
+  off_t offset = iOffset;
+  while (iLength > 0) {
+    const int iSocket = target.pSocket->fd;
+    if (iSocket < 0) return false;
+    const ssize_t iSent = sendfile(iSocket, fd, &offset, iLength);
+    if (iSent > 0) {
+      iLength -= static_cast<u64>(iSent);
+      continue;
+    }
+    if (iSent == 0) return false;  // the file ended early
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (LSocketWaitWritable(target.pJob, &target.pSocket->fd, kPieceTimeoutMs) != kLJobDone) return false;
+  }
+  return true;
+}
+
+// The headers, then iLength bytes of the file from iOffset. On a plain
+// connection the headers are held back (MSG_MORE) to travel with the first
+// bytes of the body, which the kernel copies from the file. A body that could
+// not be sent, or a file that ended early, leaves a stream that no longer
+// matches its headers, so the connection is closed.
+bool SendReply(const LWebStaticTarget& target, const LStringLong& head, int fd, i64 iOffset, u64 iLength) {
+  bool bOk = false;
+  if (target.pSocket->IsTls()) {
+    bOk = LSocketSendAll(target.pJob, target.pSocket, head.c_str(), head.length, kHeaderTimeoutMs) == kLJobDone &&
+          SendBodyPieces(target, fd, iOffset, iLength);
+  } else {
+    bOk = LSocketSendAllFlags(target.pJob, &target.pSocket->fd, head.c_str(), head.length, kHeaderTimeoutMs,
+                              iLength > 0 ? MSG_MORE : 0) == kLJobDone &&
+          SendBodyFile(target, fd, iOffset, iLength);
   }
   if (bOk) return true;
   target.pSocket->Close();
@@ -227,15 +222,15 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
                    const char* szIfModifiedSince, const LWebRequest* pRequest) {
   LUniqueFd file;
   struct stat info {};
-  const OpenResult opened = OpenServable(target.szRoot, szPath, &file, &info);
+  const LWebRoot::Result opened = OpenServable(target, szPath, &file, &info);
   const int fd = file.Get();
-  if (opened == OpenResult::kOutside) {
+  if (opened == LWebRoot::Result::kOutside) {
     LogOutside(target, szPath);
     (void)SendText(target, kForbidden);
     target.pSocket->Close();
     return false;
   }
-  if (opened == OpenResult::kMissing) {
+  if (opened == LWebRoot::Result::kMissing) {
     LogMissingFile(target, szPath);
     (void)SendText(target, kNotFound);
     return false;
@@ -274,14 +269,13 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
     if (!LWebParseRange(szRange, static_cast<i64>(iSize), &iStart, &iEnd)) {
       return SendText(target, kRangeNotSatisfiable);
     }
-    if (lseek(fd, iStart, SEEK_SET) != iStart) return SendText(target, kRangeNotSatisfiable);
     const u64 iLength = static_cast<u64>(iEnd - iStart + 1);
     head.Format(
         "HTTP/1.1 206 Partial Content\r\nContent-Length: %zu\r\nContent-Range: bytes %zu-%zu/%zu\r\n"
         "Content-Type: %s\r\n%sCache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
         iLength, static_cast<u64>(iStart), static_cast<u64>(iEnd), iSize, mime.szContentType, disposition, szCache,
         szLastModified, szETag);
-    return SendReply(target, &head, fd, iLength);
+    return SendReply(target, head, fd, iStart, iLength);
   }
 
   const char* szEncodings = pRequest != nullptr ? pRequest->GetHeader("Accept-Encoding", "") : "";
@@ -292,13 +286,13 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
     struct stat gzInfo {};
     // A cut path would name another file: only a full "<file>.gz" counts.
     if (std::strlen(szPath) + 3 < kLTextSize &&
-        OpenServable(target.szRoot, szGzPath, &gzFile, &gzInfo) == OpenResult::kOpened) {
+        OpenServable(target, szGzPath, &gzFile, &gzInfo) == LWebRoot::Result::kOpened) {
       const u64 iGzSize = static_cast<u64>(gzInfo.st_size);
       head.Format(
           "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %zu\r\nContent-Type: %s\r\n%s"
           "Cache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
           iGzSize, mime.szContentType, disposition, szCache, szLastModified, szETag);
-      return SendReply(target, &head, gzFile.Get(), iGzSize);
+      return SendReply(target, head, gzFile.Get(), 0, iGzSize);
     }
   }
 
@@ -306,5 +300,5 @@ bool LWebServeFile(const LWebStaticTarget& target, const char* szPath, const cha
       "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\nAccept-Ranges: bytes\r\n%s"
       "Cache-Control: %s\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
       iSize, mime.szContentType, disposition, szCache, szLastModified, szETag);
-  return SendReply(target, &head, fd, iSize);
+  return SendReply(target, head, fd, 0, iSize);
 }

@@ -5,6 +5,8 @@
 #include "net/LSSLSocket.h"
 #include "net/LWebRequest.h"
 
+class LWebRoot;
+
 // The static-file server of the request loop: sends one file from the Web
 // folder with its content type, cache control and validators (ETag,
 // Last-Modified), answers 304 when the browser's copy is current, serves one
@@ -14,7 +16,8 @@
 //
 // Only regular files inside the root folder are served: a path whose real
 // location (after symbolic links) lies outside the root is refused with 403,
-// and anything that is no regular file counts as missing.
+// and anything that is no regular file counts as missing. Files are read
+// without a lock: the Web folder's files are only ever replaced whole.
 
 // Content type, cache control and disposition of a file by its extension.
 struct LWebMimeType {
@@ -37,9 +40,9 @@ void LWebMakeLastModified(char out[kLTextSize], i64 iModified);
 struct LWebStaticTarget {
   LJobContext* pJob = nullptr;
   LSSLSocket* pSocket = nullptr;
-  const char* szRoot = nullptr;  // the Web folder; null serves any path (no containment check)
-  u32 iClientAddress = 0;        // for log lines
-  bool bHasClient = false;       // false: the client reads "unknown"
+  const LWebRoot* pRoot = nullptr;  // the Web folder; null serves any path (no containment check)
+  u32 iClientAddress = 0;           // for log lines
+  bool bHasClient = false;          // false: the client reads "unknown"
 };
 
 // Sends the file at szPath. pRequest (may be null) supplies "Range" and

@@ -59,7 +59,9 @@ void LWebServerListener::OnConnection(int* pSlot) {
   // after another one would wait for the browser's delayed acknowledgement.
   const int iOn = 1;
   (void)setsockopt(*pSlot, IPPROTO_TCP, TCP_NODELAY, &iOn, sizeof iOn);
-  auto* pConnection = new LWebletConnection(szWebRoot, iAddress);
+  // A folder that was missing is looked for again, so one made later serves.
+  if (!pWebRoot || !pWebRoot->IsOpen()) pWebRoot = std::make_shared<const LWebRoot>(szWebRoot);
+  auto* pConnection = new LWebletConnection(pWebRoot, iAddress);
   pConnection->socket.Attach(pSlot);
   connections.Add(pConnection);
   if (pConnection->Start(&connections, kLThreadPriorityNormal) != 0) {
@@ -76,5 +78,7 @@ void LWebServerListener::OnBindFailed() {
 }
 
 void LWebServerListener::OnListening() {
+  // Settings may have installed or moved the folder before this start.
+  pWebRoot.reset();
   LNotifyServiceEngine(kLNotifyWebServerListening, nullptr, 0);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/LDetachedThread.h"
 #include "foundation/LTypes.h"
 #include "net/LTCPListener.h"
+#include "net/LWebRoot.h"
 
 // The web server's listener: every accepted connection becomes one
 // LWebletConnection thread in the connection list, unless its address has
@@ -15,7 +18,8 @@
 class LWebServerListener : public LTCPListener {
  public:
   LDetachedThreadList connections;
-  // The folder of static files (<Shared>/Web), set before the start.
+  // The folder of static files (<Shared>/Web), set before the start; each
+  // start resolves it once for the connections it accepts.
   char szWebRoot[kLTextSize] = {};
   // The dotted form of the last accepted address.
   char szPeer[kLTextSize] = {};
@@ -37,5 +41,6 @@ class LWebServerListener : public LTCPListener {
   void OnListening() override;
 
  private:
-  u64 iConnectionCap = 0;  // 0 until the first start or a set
+  u64 iConnectionCap = 0;                    // 0 until the first start or a set
+  std::shared_ptr<const LWebRoot> pWebRoot;  // resolved at the first connection after a start
 };

@@ -87,6 +87,9 @@ bool ParseContentLength(const char* szValue, u64* pLength) {
 void LWebletConnection::Run() {
   LRegisterThreadName("WEBC");
   LIPv4ToText(iClientAddress, szClient, sizeof szClient);
+  // Request heads are read through the socket's buffer: one receive per
+  // head rather than a peek and a receive per piece of each line.
+  socket.readAhead.SwitchOn();
   while (ServeOneRequest()) {
   }
   EndGently(/*bAlways=*/false);
@@ -263,11 +266,11 @@ bool LWebletConnection::Dispatch(LWebRequest* pRequest, bool bPost, bool bStatic
     bStaticKeepAlive = false;
   }
   char szFile[kLTextSize];
-  LPathJoin(szFile, szWebRoot, pRequest->szPage, "");
+  LPathJoin(szFile, pWebRoot->Folder(), pRequest->szPage, "");
   LWebStaticTarget target;
   target.pJob = this;
   target.pSocket = &socket;
-  target.szRoot = szWebRoot;
+  target.pRoot = pWebRoot.get();
   target.iClientAddress = iClientAddress;
   target.bHasClient = true;
   (void)LWebServeFile(target, szFile, pRequest->GetHeader("If-None-Match", ""),

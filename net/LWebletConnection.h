@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "foundation/LDetachedThread.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "net/LSSLSocket.h"
+#include "net/LWebRoot.h"
 
 struct LWebRequest;
 
@@ -22,10 +26,11 @@ class LWebletConnection : public LDetachedThread {
  public:
   LStringLong strLastMessage;
   LSSLSocket socket;
-  const char* szWebRoot;  // the listener's Web folder; not owned
+  std::shared_ptr<const LWebRoot> pWebRoot;  // the listener's Web folder
   u32 iClientAddress;
 
-  LWebletConnection(const char* szRoot, u32 iClient) : szWebRoot(szRoot), iClientAddress(iClient) {}
+  LWebletConnection(std::shared_ptr<const LWebRoot> pRoot, u32 iClient)
+      : pWebRoot(std::move(pRoot)), iClientAddress(iClient) {}
 
   // Keeps the text as the last message (a page's job messages).
   void ShowMessage(const char* szText) override { strLastMessage.Assign(szText != nullptr ? szText : ""); }

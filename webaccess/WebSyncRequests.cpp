@@ -208,6 +208,8 @@ void WaitForPeerClose(LWebRequest* pRequest) {
   const time_t start = time(nullptr);
   while (time(nullptr) - start < static_cast<time_t>(kLinkPeerCloseMs / 1000)) {
     if (pRequest->pJob->IsStopRequested() || pRequest->pSocket->fd < 0) return;
+    // What the peer still sends is dropped unread, buffered bytes too.
+    pRequest->pSocket->readAhead.Clear();
     const int ready = pRequest->pSocket->WaitReadable(pRequest->pJob, 100);
     if (ready == 1) return;
     if (ready != 0) continue;

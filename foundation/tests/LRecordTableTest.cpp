@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/LLogSeam.h"
@@ -354,6 +356,65 @@ TEST_F(LRecordTableTest, LockedRecordFailsCleanlyAndIsLogged) {
   EXPECT_NE(gLogged[0].find("busy.dat"), std::string::npos);
   EXPECT_NE(gLogged[0].find("not read"), std::string::npos);
   EXPECT_NE(gLogged[1].find("not written"), std::string::npos);
+}
+
+// A load that waits for a writer's lock reads what the writer left at the
+// path: the file it renamed over the record, nothing when it moved the
+// record away or removed it. The writer is another process that holds the
+// old file's exclusive lock while it changes the folder.
+TEST_F(LRecordTableTest, LoadThatWaitedForAWriterReadsWhatTheWriterLeft) {
+  struct Case {
+    const char* label;
+    const char* change;  // what the writer does: "replace", "move" or "remove"
+    bool bLoads;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"renamed over", "replace", true, "new"},
+      {"moved away", "move", false, ""},
+      {"removed", "remove", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(KTest::WriteFile(File("w.dat"), "v=old"));
+    ASSERT_TRUE(KTest::WriteFile(File("next.tmp"), "v=new"));
+    int go[2];
+    int locked[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+      const int fd = open(File("w.dat").c_str(), O_RDWR);
+      flock(fd, LOCK_EX);
+      (void)!write(locked[1], "x", 1);
+      char c1;
+      (void)!read(go[0], &c1, 1);
+      const std::string change = c.change;
+      if (change == "replace") (void)!rename(File("next.tmp").c_str(), File("w.dat").c_str());
+      if (change == "move") (void)!rename(File("w.dat").c_str(), File("moved.dat").c_str());
+      if (change == "remove") (void)!unlink(File("w.dat").c_str());
+      _exit(0);  // closing the descriptor releases the lock
+    }
+    char c2;
+    ASSERT_EQ(read(locked[0], &c2, 1), 1);
+    // The load starts while the writer holds the lock, then the writer goes on.
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      (void)!write(go[1], "x", 1);
+    });
+    LRecord record;
+    const bool bLoaded = record.Open(table, "w");
+    release.join();
+    waitpid(writer, nullptr, 0);
+    for (const int fd : {go[0], go[1], locked[0], locked[1]}) close(fd);
+    EXPECT_EQ(bLoaded, c.bLoads);
+    char value[kLTextSize];
+    record.GetString("v", "", value);
+    EXPECT_STREQ(value, c.value);
+    (void)unlink(File("w.dat").c_str());
+    (void)unlink(File("moved.dat").c_str());
+    (void)unlink(File("next.tmp").c_str());
+  }
 }
 
 TEST_F(LRecordTableTest, UpdateAppliesAChangeUnderTheLock) {

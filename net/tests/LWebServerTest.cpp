@@ -17,6 +17,7 @@
 #include "net/LSocketIO.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
+#include "net/LWebRoot.h"
 #include "net/LWebServeFile.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -58,7 +59,11 @@ class WebServerTest : public ::testing::Test {
     ASSERT_TRUE(server.Start());
     port = server.Port();
   }
-  void TearDown() override { LWebClearPagesForTesting(); }
+  void TearDown() override {
+    LWebClearPagesForTesting();
+    // The connections counted here must not count against the next suite's.
+    WebTest::ClearRateTables();
+  }
 
   void WriteWebFile(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(KTest::WriteFile(server.root + "/" + name, bytes));
@@ -310,6 +315,16 @@ TEST_F(WebServerTest, HostilePathsAreRefused) {
   ASSERT_EQ(symlink(outside.c_str(), (server.root + "/dir").c_str()), 0);
   WriteWebFile("inside.txt", "fine");
   ASSERT_EQ(symlink((server.root + "/inside.txt").c_str(), (server.root + "/alias.txt").c_str()), 0);
+  // Relative links: one climbs out of the folder to the secret, one reaches
+  // it through another link of the folder, one stays inside through a
+  // sub-folder, and one names itself.
+  std::string up;
+  for (const char c : server.root) up += c == '/' ? "../" : "";
+  ASSERT_EQ(symlink((up + outside.substr(1) + "/secret.txt").c_str(), (server.root + "/climb.txt").c_str()), 0);
+  ASSERT_EQ(symlink("climb.txt", (server.root + "/hop.txt").c_str()), 0);
+  ASSERT_EQ(mkdir((server.root + "/sub").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("../inside.txt", (server.root + "/sub/back.txt").c_str()), 0);
+  ASSERT_EQ(symlink("loop.txt", (server.root + "/loop.txt").c_str()), 0);
 
   struct Case {
     const char* request;
@@ -322,22 +337,34 @@ TEST_F(WebServerTest, HostilePathsAreRefused) {
       {"GET /link.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
       {"GET /dir/secret.txt HTTP/1.1\r\n\r\n",
        "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+      {"GET /climb.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+      {"GET /hop.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.request);
-    const int fd = WebTest::Connect(port);
-    ASSERT_TRUE(WebTest::SendAll(fd, c.request));
-    EXPECT_EQ(WebTest::ReadAll(fd), c.reply);
-    close(fd);
+  // The same answers from the kernel's check beneath the folder and from the
+  // real-path check that stands in where the kernel lacks it.
+  for (const bool bKernelCheck : {true, false}) {
+    SCOPED_TRACE(bKernelCheck ? "openat2" : "real paths");
+    LWebRoot::UseOpenat2ForTesting(bKernelCheck);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.request);
+      const int fd = WebTest::Connect(port);
+      ASSERT_TRUE(WebTest::SendAll(fd, c.request));
+      EXPECT_EQ(WebTest::ReadAll(fd), c.reply);
+      close(fd);
+    }
+    EXPECT_TRUE(log.ContainsText("Weblet: Bad request: 127.0.0.1 ../secret. If this is a bot"));
+    EXPECT_TRUE(log.Contains("Weblet: Invalid Request URI: 127.0.0.1 relative.txt", 1));
+    // A link that stays inside the folder is served.
+    EXPECT_EQ(Exchange(port, "GET /alias.txt HTTP/1.1\r\n\r\n").body, "fine");
+    EXPECT_EQ(Exchange(port, "GET /sub/back.txt HTTP/1.1\r\n\r\n").body, "fine");
+    // A link that names itself leads nowhere.
+    EXPECT_EQ(Exchange(port, "GET /loop.txt HTTP/1.1\r\n\r\n").iStatus, 404);
+    // A second slash stays inside the folder.
+    EXPECT_EQ(Exchange(port, "GET //etc/passwd HTTP/1.1\r\n\r\n").iStatus, 404);
+    // A folder is no file.
+    EXPECT_EQ(Exchange(port, "GET / HTTP/1.1\r\n\r\n").iStatus, 404);
   }
-  EXPECT_TRUE(log.ContainsText("Weblet: Bad request: 127.0.0.1 ../secret. If this is a bot"));
-  EXPECT_TRUE(log.Contains("Weblet: Invalid Request URI: 127.0.0.1 relative.txt", 1));
-  // A link that stays inside the folder is served.
-  EXPECT_EQ(Exchange(port, "GET /alias.txt HTTP/1.1\r\n\r\n").body, "fine");
-  // A second slash stays inside the folder.
-  EXPECT_EQ(Exchange(port, "GET //etc/passwd HTTP/1.1\r\n\r\n").iStatus, 404);
-  // A folder is no file.
-  EXPECT_EQ(Exchange(port, "GET / HTTP/1.1\r\n\r\n").iStatus, 404);
+  LWebRoot::UseOpenat2ForTesting(true);
 }
 
 TEST_F(WebServerTest, OversizedRequestsGetAClearRefusal) {

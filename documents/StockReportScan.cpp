@@ -9,6 +9,7 @@
 #include "documents/ReportItemLine.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
@@ -139,11 +140,8 @@ bool PassesFilters(const LProfile* pProfile, const StockScanOptions& options, co
 void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, ReportItemLineList* pLines,
                     StockScanTotals* pTotals) {
   LocationNames locations(pProfile);
-  LRecord item;
-  auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &item);
-  if (!pEnum) return;
   ItemTexts texts;
-  while (item.IsBound()) {
+  for (const LRecord& item : LRecordRange(pProfile->TablePath(kTableItems))) {
     if (PassesFilters(pProfile, options, item)) {
       ReadItemTexts(pProfile, item, &texts);
       if (options.source == StockLineSource::kItemTotal) {
@@ -168,6 +166,5 @@ void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, R
         }
       }
     }
-    pEnum->Next(&item);
   }
 }

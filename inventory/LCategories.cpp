@@ -7,6 +7,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
@@ -59,11 +60,8 @@ void RemoveRow(LCategoryEdit* edit, u64 index) {
 // Calls visit(item) for every item; the item is saved when visit changed it.
 template <class F>
 void ForEachItem(const LProfile* pProfile, const F& visit) {
-  LRecord item;
-  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
-  while (item.IsBound()) {
+  for (LRecord& item : LRecordRange(pProfile->pItems->Path())) {
     if (!visit(&item)) break;
-    pEnum->Next(&item);
   }
 }
 

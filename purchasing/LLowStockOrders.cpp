@@ -12,6 +12,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
@@ -117,9 +118,7 @@ void RecomputeLowStockLineTotal(const LProfile* pProfile, LLowStockRow* row) {
 
 void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LLowStockRow>* rows) {
   rows->clear();
-  LRecord item;
-  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
-  while (item.IsBound()) {
+  for (const LRecord& item : LRecordRange(pProfile->pItems->Path())) {
     LocationQuantityList stock;
     LStringLong text;
     item.GetStringLong(kItemLocationsAndQuantities, "", &text);
@@ -149,7 +148,6 @@ void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LL
       RecomputeLowStockLineTotal(pProfile, &line);
       rows->push_back(line);
     }
-    pEnum->Next(&item);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordRange.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
@@ -130,12 +131,8 @@ class WebItemPurchaseSellPage : public WebFormPage {
       AddDateInput(kDate, "Receive Date:");
     } else {
       std::vector<std::string> customers{""};
-      LRecord record;
-      auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableCustomers), &record);
-      while (record.IsBound()) {
+      for (const LRecord& record : LRecordRange(profile_.TablePath(kTableCustomers)))
         customers.emplace_back(record.Key());
-        pEnum->Next(&record);
-      }
       SetSelectText(kCustomerSelect, "");
       MakeOptionArray(customers, &options);
       WriteEditableCombo(kCustomerSelect, kCustomerInput, "Customer:", options.data(),

@@ -14,3 +14,11 @@ inline constexpr i32 kLItemThumbnailHeight = 72;
 // it was until the new one is written whole, and stays on any failure.
 // Messages go to the job. True when the thumbnail was written.
 [[nodiscard]] bool LSaveItemThumbnail(LJobContext* job, const char* sourcePath, const char* bmpPath);
+
+// The memory making a thumbnail of the picture at sourcePath takes at its
+// peak, from the size its file's header gives: the picture's 32-bit pixels
+// kLItemThumbnailWorkingCopies times over (the reader's image, its conversion
+// and the bitmap), never more than the most one picture may decode to
+// (kLImageMaxPixelBytes). A file whose header gives no size counts that most.
+inline constexpr u64 kLItemThumbnailWorkingCopies = 5;
+[[nodiscard]] u64 LItemThumbnailDecodeBytes(const char* sourcePath);

@@ -23,7 +23,7 @@ namespace {
 constexpr char kPictureExtension[] = ".bmp";
 
 // The process-wide budget of decoded pixels: every picture being read holds
-// the most a reader may allocate for one picture.
+// what it needs.
 struct DecodeBudget {
   std::mutex mutex;
   std::condition_variable freed;
@@ -38,10 +38,10 @@ DecodeBudget& Budget() {
 
 }  // namespace
 
-LPictureDecodeSlot::LPictureDecodeSlot(u32 waitMs) {
+LPictureDecodeSlot::LPictureDecodeSlot(u32 waitMs, u64 bytes) {
   DecodeBudget& budget = Budget();
   std::unique_lock<std::mutex> hold(budget.mutex);
-  const u64 iNeed = kLImageMaxPixelBytes;
+  const u64 iNeed = bytes != 0 && bytes < kLImageMaxPixelBytes ? bytes : kLImageMaxPixelBytes;
   const auto fits = [&budget, iNeed] { return budget.iInUse == 0 || budget.iInUse + iNeed <= budget.iLimit; };
   if (!budget.freed.wait_for(hold, std::chrono::milliseconds(waitMs), fits)) return;
   budget.iInUse += iNeed;
@@ -75,7 +75,7 @@ bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char p
   // Pictures read at the same time (uploads of many browsers) share one
   // budget of decoded pixels instead of adding up; one that finds no room
   // in time is refused like an unreadable picture.
-  const LPictureDecodeSlot slot(kPictureDecodeWaitMs);
+  const LPictureDecodeSlot slot(kPictureDecodeWaitMs, LItemThumbnailDecodeBytes(sourceImage));
   if (!slot.IsHeld()) {
     unlink(path);
     return false;

@@ -20,15 +20,18 @@ class LRecord;
 // other removed with DiscardItemPicture.
 
 // Decoded pixels of all pictures read at the same time in the process. Each
-// read holds the most one picture may decode to (256 MiB), so four run at
-// once; a fifth waits up to kPictureDecodeWaitMs for room.
+// read holds what its picture needs (LItemThumbnailDecodeBytes: its size from
+// the file's header, at most 256 MiB), so many small pictures run at once and
+// only four of the largest; one that finds no room waits up to
+// kPictureDecodeWaitMs for it.
 inline constexpr u64 kPictureDecodeBudgetBytes = u64{1} << 30;
 inline constexpr u32 kPictureDecodeWaitMs = 30000;
 
 // Room in the budget for one picture, held for the life of the object.
 class LPictureDecodeSlot {
  public:
-  explicit LPictureDecodeSlot(u32 waitMs);
+  // bytes 0 holds the most one picture may decode to.
+  explicit LPictureDecodeSlot(u32 waitMs, u64 bytes = 0);
   ~LPictureDecodeSlot();
   LPictureDecodeSlot(const LPictureDecodeSlot&) = delete;
   LPictureDecodeSlot& operator=(const LPictureDecodeSlot&) = delete;

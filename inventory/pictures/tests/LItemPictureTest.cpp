@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "imaging/codecs/LImageRequests.h"
+#include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
@@ -255,7 +257,7 @@ TEST_F(ItemPictureTest, ParallelPicturesShareOneBudgetOfDecodedPixels) {
   // need, not sixteen times one.
   const std::string picture = pictures_ + "/big.png";
   ASSERT_TRUE(MakePicture(picture, 2048, 2048));
-  SetPictureDecodeBudgetForTesting(2 * kLImageMaxPixelBytes);
+  SetPictureDecodeBudgetForTesting(2 * LItemThumbnailDecodeBytes(picture.c_str()));
   const long one = PeakGrowthKb(folder_, picture, 1);
   const long sixteen = PeakGrowthKb(folder_, picture, 16);
   SetPictureDecodeBudgetForTesting(0);
@@ -263,6 +265,43 @@ TEST_F(ItemPictureTest, ParallelPicturesShareOneBudgetOfDecodedPixels) {
   ASSERT_GT(one, 0);
   ASSERT_GT(sixteen, 0);
   EXPECT_LT(sixteen, 3 * one);
+}
+
+TEST_F(ItemPictureTest, EachPictureHoldsWhatItsSizeNeeds) {
+  struct Case {
+    const char* label;
+    int width;
+    int height;
+    u64 bytes;
+  };
+  const Case cases[] = {
+      {"small", 64, 48, 64ull * 48 * 4 * kLItemThumbnailWorkingCopies},
+      {"wide", 4000, 10, 4000ull * 10 * 4 * kLItemThumbnailWorkingCopies},
+      {"large: never more than the most one picture may take", 4096, 4096, kLImageMaxPixelBytes},
+  };
+  for (const Case& c : cases) {
+    const std::string picture = pictures_ + "/sized.png";
+    ASSERT_TRUE(MakePicture(picture, c.width, c.height)) << c.label;
+    EXPECT_EQ(LItemThumbnailDecodeBytes(picture.c_str()), c.bytes) << c.label;
+  }
+  const std::string text = pictures_ + "/not-a-picture.png";
+  ASSERT_TRUE(KTest::WriteFile(text, "plain text"));
+  EXPECT_EQ(LItemThumbnailDecodeBytes(text.c_str()), kLImageMaxPixelBytes);
+  EXPECT_EQ(LItemThumbnailDecodeBytes((pictures_ + "/missing.png").c_str()), kLImageMaxPixelBytes);
+
+  // With room for one largest picture, small ones do not wait for each other.
+  SetPictureDecodeBudgetForTesting(kLImageMaxPixelBytes);
+  {
+    const u64 small = 64ull * 48 * 4 * kLItemThumbnailWorkingCopies;
+    std::vector<std::unique_ptr<LPictureDecodeSlot>> slots;
+    for (int i = 0; i < 16; ++i) {
+      slots.push_back(std::make_unique<LPictureDecodeSlot>(0, small));
+      EXPECT_TRUE(slots.back()->IsHeld()) << i;
+    }
+    const LPictureDecodeSlot largest(0, kLImageMaxPixelBytes);
+    EXPECT_FALSE(largest.IsHeld()) << "the small ones hold part of the budget";
+  }
+  SetPictureDecodeBudgetForTesting(0);
 }
 
 TEST(PictureDecodeSlot, AFullBudgetMakesTheNextWaitAndThenRefuses) {

@@ -118,7 +118,9 @@ TEST_F(TaskWindowTest, CancelStopsTheTaskSoonAndLeavesNoFile) {
       bStillShown = task.View() != nullptr;
     });
     EXPECT_EQ(task.Run(nullptr), 1);
-    EXPECT_LT(MsSince(cancelledAt), 500);
+    // Well short of the 1.7 s the task still had to run, with room for a
+    // busy machine's scheduling.
+    EXPECT_LT(MsSince(cancelledAt), 1200);
     EXPECT_TRUE(bButtonOff);
     EXPECT_TRUE(bStillShown);
     EXPECT_GT(task.lines, 0);

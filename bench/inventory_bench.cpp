@@ -1,6 +1,7 @@
 // A generated business of 100,000 items in 50 locations with a year of sales
 // history (365 day files of 200 lines): opening it and listing every item with
-// its stock, one sale, and a history search over the whole year. Each figure
+// its stock, one sale (bare, and as the journaled operation the pages call),
+// and a history search over the whole year. Each figure
 // is printed beside the time that plain system calls take to read the same
 // files in the same run ("syscall_ms"), and the ratio of the two.
 
@@ -28,6 +29,7 @@
 #include "inventory/LHistorySearch.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+#include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
 
 namespace {
@@ -207,6 +209,41 @@ void BM_OneSale(benchmark::State& state) {
   Report(state, ourMs, plainMs);
 }
 BENCHMARK(BM_OneSale)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same sale as the sell page and the sell dialog make it: checks first,
+// then the stock change and its line as one journaled operation (an intent
+// written and flushed before the change, removed after the line).
+void BM_OneJournaledSale(benchmark::State& state) {
+  Business& business = TheBusiness();
+  LProfile profile(business.folder.c_str());
+  LStockMovementRow row;
+  std::snprintf(row.szItemKey, sizeof row.szItemKey, "%d", kSaleItem);
+  std::snprintf(row.szLocation, sizeof row.szLocation, "Location %02d", kSaleItem % kLocations + 1);
+  std::snprintf(row.szQuantity, sizeof row.szQuantity, "1");
+  std::snprintf(row.szAmount, sizeof row.szAmount, "12.50");
+  LSale sale;
+  sale.rows = &row;
+  sale.count = 1;
+  sale.customer = "Walk-in";
+  sale.date = "2026-12-14";
+  double ourMs = 0;
+  double plainMs = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    LRefusal refusal;
+    const bool bSold = SellStock(&profile, sale, kSellPageRules, &refusal);
+    ourMs += BenchMsSince(start);
+    if (!bSold) state.SkipWithError(refusal.szMessage);
+
+    start = Clock::now();
+    u64 bytes = ReadPlain(business.folder + "/Items/" + row.szItemKey + ".dat");
+    bytes += ReadPlain(business.folder + "/Sellhistory/2026-12-14.csv");
+    benchmark::DoNotOptimize(bytes);
+    plainMs += BenchMsSince(start);
+  }
+  Report(state, ourMs, plainMs);
+}
+BENCHMARK(BM_OneJournaledSale)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A search over the whole year without filters: every line with its item's
 // code and description.

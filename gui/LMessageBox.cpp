@@ -32,9 +32,14 @@ class MessageBoxDialog : public LDialog {
   explicit MessageBoxDialog(LMessageBox* box) : pBox(box) {}
 
   void OnCreate() override {
-    const char* titles[3] = {pBox->szFirstButton, pBox->szSecondButton, pBox->szThirdButton};
+    // The alert shows the labels that are set, in order; its first button
+    // answers 1, its third 3 and any other 2 (so a third label without a
+    // second one answers 2, being the alert's second button).
+    const char* titles[3] = {pBox->szFirstButton, nullptr, nullptr};
     iButtons = 1;
-    while (iButtons < 3 && titles[iButtons][0]) ++iButtons;
+    for (const char* label : {pBox->szSecondButton, pBox->szThirdButton}) {
+      if (label[0]) titles[iButtons++] = label;
+    }
     const QFontMetricsF metrics(QApplication::font());
     const i32 textX = kMargin + kIconSize + 16;
     const i32 textW = kWidth - textX - kMargin;
@@ -83,7 +88,7 @@ class MessageBoxDialog : public LDialog {
 
   void OnCommand(u32 command, u32 extraDetail) override {
     if (command >= 1 && command <= u32(iButtons)) {
-      iResult = i32(command);
+      iResult = command == 1 || command == 3 ? i32(command) : 2;
       pBox->bSuppressionState = IsButtonChecked(kSuppressionId);
       EndDialog(kLCmdOK);
       return;
@@ -92,7 +97,8 @@ class MessageBoxDialog : public LDialog {
   }
 
   bool OnCancel() override {
-    iResult = iCancelButton > 0 ? iCancelButton : iButtons;
+    const i32 button = iCancelButton > 0 ? iCancelButton : iButtons;
+    iResult = button == 1 || button == 3 ? button : 2;
     pBox->bSuppressionState = IsButtonChecked(kSuppressionId);
     return true;
   }

@@ -99,7 +99,11 @@ void LWindow::OnCommand(u32 command, u32 extraDetail) {
 }
 
 void LWindow::OnHelp() {
-  if (gfnHelpTopicOpener) gfnHelpTopicOpener(View(), "index");
+  LOpenHelpTopic(View(), "index");
+}
+
+void LOpenHelpTopic(QWidget* view, const char* topic) {
+  if (gfnHelpTopicOpener) gfnHelpTopicOpener(view, topic);
 }
 
 LWindow* LWindow::GetTopLevelWindow() const {

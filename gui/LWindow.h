@@ -183,6 +183,8 @@ LWindow* LWindowFromView(QWidget* view);
 // default opens nothing). LWindow::OnHelp asks for "index".
 using LHelpTopicOpener = void (*)(QWidget* view, const char* topic);
 void LSetHelpTopicOpener(LHelpTopicOpener fnOpen);
+// Opens the topic through the installed opener (nothing without one).
+void LOpenHelpTopic(QWidget* view, const char* topic);
 
 // Told when a window is being destroyed, while its controls still exist
 // (tooltips and drag sources forget the view). Main thread.

@@ -3,6 +3,9 @@
 #include <time.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
@@ -21,7 +24,7 @@ namespace {
 constexpr char kFieldStatus[] = "Status";
 
 // One change of state: the state it starts from, the state it ends in, the
-// fields naming who and when, and the way stock moves afterwards.
+// fields naming who and when, and the way stock moves.
 struct TransferStep {
   const char* pszFrom;
   const char* pszTo;
@@ -59,62 +62,113 @@ void LocationNameOf(const LRecord* transfer, const LProfile* pProfile, const cha
   GetLocationName(pProfile, key, out);
 }
 
-// Moves every line's quantity at the named location; ItemCount is read again
-// after each line.
-void MoveLineStock(const LProfile* pProfile, const LRecord* transfer, const char* locationName, int direction) {
+struct TransferLine {
+  char szCode[kLTextSize] = {};
+  double dQuantity = 0;
+};
+
+// The lines of the record; ItemCount is read again after each line.
+std::vector<TransferLine> ReadLines(const LRecord& transfer) {
+  std::vector<TransferLine> lines;
   char field[kLTextSize];
-  char code[kLTextSize];
-  for (i32 line = 1; line <= transfer->GetInt("ItemCount", 0); ++line) {
+  for (i32 line = 1; line <= transfer.GetInt("ItemCount", 0); ++line) {
+    TransferLine entry;
     LFormatToBuffer(field, sizeof field, "Item%dID", line);
-    transfer->GetString(field, "", code);
+    transfer.GetString(field, "", entry.szCode);
     LFormatToBuffer(field, sizeof field, "Item%dQty", line);
-    const double quantity = transfer->GetDoubleOr(field, 0);
-    LRecord item;
-    if (!LoadItemByCode(pProfile, &item, code)) continue;
-    (void)ChangeItemStock(pProfile, &item, locationName, /*allowNegative=*/true, direction * quantity);
+    entry.dQuantity = transfer.GetDoubleOr(field, 0);
+    lines.push_back(entry);
   }
+  return lines;
 }
 
-LTransferChange ApplyStep(const LProfile* pProfile, LRecord* transfer, const TransferStep& step, const char* byName,
-                          char message[kLTextSize]) {
-  message[0] = 0;
-  const char* table = pProfile->pTransfers->Path();
-  char number[kLTextSize];
-  LFormatToBuffer(number, sizeof number, "%s", transfer->Key());
-  if (transfer->IsDirty()) (void)transfer->Save();
-  if (!number[0] || !LRecordTable::Exists(table, number)) {
-    LFormatToBuffer(message, kLTextSize, "Transfer %s no longer exists.", number);
-    return LTransferChange::kRefused;
+// Moves every line's quantity at the location, each under its item's lock.
+// Leaving the origin, a line the stock as stored does not cover (or that
+// cannot be written) puts the lines moved before it back and names its code
+// in shortCode (false).
+bool MoveLineStock(const LProfile* pProfile, const std::vector<TransferLine>& lines, const char* locationName,
+                   int direction, char shortCode[kLTextSize]) {
+  std::vector<std::pair<std::string, double>> moved;
+  for (const TransferLine& line : lines) {
+    LRecord item;
+    if (!LoadItemByCode(pProfile, &item, line.szCode)) continue;
+    const double delta = direction * line.dQuantity;
+    if (ChangeItemStock(pProfile, &item, locationName, /*allowNegative=*/direction > 0, delta)) {
+      moved.emplace_back(item.Key(), delta);
+      continue;
+    }
+    if (direction > 0) continue;  // arriving stock that cannot be written is passed over, as a missing item is
+    LFormatToBuffer(shortCode, kLTextSize, "%s", line.szCode);
+    for (const auto& [key, undone] : moved) {
+      LRecord back;
+      if (back.Open(pProfile->TablePath(kTableItems), key.c_str())) {
+        (void)ChangeItemStock(pProfile, &back, locationName, /*allowNegative=*/true, -undone);
+      }
+    }
+    return false;
   }
+  return true;
+}
+
+bool RefuseMissing(const char* number, LRefusal* refusal) {
+  char message[kLTextSize];
+  LFormatToBuffer(message, sizeof message, "Transfer %s no longer exists.", number);
+  refusal->Set(message);
+  return false;
+}
+
+bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep& step, const char* byName,
+               LRefusal* refusal) {
+  *refusal = LRefusal();
+  if (number == nullptr) number = "";
+  if (step.pszByField != nullptr && (byName == nullptr || byName[0] == 0)) {
+    refusal->Set(kTransferNoSalesperson, kTransferFieldSalesperson);
+    return false;
+  }
+  const char* table = pProfile->pTransfers->Path();
+  if (!number[0] || !LRecordTable::Exists(table, number)) return RefuseMissing(number, refusal);
   char today[kLTextSize];
   LFormatDateIso(static_cast<i64>(time(nullptr)), today);
   char status[kLTextSize] = {};
   bool bWrongState = false;
+  char shortCode[kLTextSize] = {};
+  bool bShort = false;
   const bool bWritten = LRecordTable::Update(table, number, /*bCreate=*/false, [&](LRecord* pRecord) {
     pRecord->GetString(kFieldStatus, "", status);
     if (std::strcmp(status, step.pszFrom) != 0) {
       bWrongState = true;
       return false;
     }
+    if (step.iStockDirection != 0) {
+      char location[kLTextSize];
+      LocationNameOf(pRecord, pProfile, step.iStockDirection < 0 ? "Origin" : "Destination", location);
+      if (!MoveLineStock(pProfile, ReadLines(*pRecord), location, step.iStockDirection, shortCode)) {
+        bShort = true;
+        return false;
+      }
+    }
     pRecord->SetString(kFieldStatus, step.pszTo);
-    if (step.pszByField) pRecord->SetString(step.pszByField, byName ? byName : "");
+    if (step.pszByField) pRecord->SetString(step.pszByField, byName);
     if (step.pszDateField) pRecord->SetString(step.pszDateField, today);
     return true;
   });
+  char message[kLTextSize];
   if (bWrongState) {
-    LFormatToBuffer(message, kLTextSize, step.pszRefusal, number, status);
-    return LTransferChange::kRefused;
+    LFormatToBuffer(message, sizeof message, step.pszRefusal, number, status);
+    refusal->Set(message);
+    return false;
+  }
+  if (bShort) {
+    LFormatToBuffer(message, sizeof message, kTransferNotEnoughStock, shortCode, number);
+    refusal->Set(message);
+    return false;
   }
   if (!bWritten) {
-    LFormatToBuffer(message, kLTextSize, "Transfer %s could not be saved.", number);
-    return LTransferChange::kFailed;
+    LFormatToBuffer(message, sizeof message, "Transfer %s could not be saved.", number);
+    refusal->Set(message);
+    return false;
   }
-  (void)LRecordTable::LoadRecord(table, number, transfer);
-  if (step.iStockDirection == 0) return LTransferChange::kDone;
-  char location[kLTextSize];
-  LocationNameOf(transfer, pProfile, step.iStockDirection < 0 ? "Origin" : "Destination", location);
-  MoveLineStock(pProfile, transfer, location, step.iStockDirection);
-  return LTransferChange::kDone;
+  return true;
 }
 
 }  // namespace
@@ -145,16 +199,51 @@ void GetTransferDestinationName(const LRecord* transfer, const LProfile* pProfil
   LocationNameOf(transfer, pProfile, "Destination", out);
 }
 
-LTransferChange SendTransfer(const LProfile* pProfile, LRecord* transfer, const char* sentBy,
-                             char message[kLTextSize]) {
-  return ApplyStep(pProfile, transfer, kSend, sentBy, message);
+bool SendTransfer(const LProfile* pProfile, const char* transferNumber, const char* sentBy, LRefusal* refusal) {
+  return ApplyStep(pProfile, transferNumber, kSend, sentBy, refusal);
 }
 
-LTransferChange ReceiveTransfer(const LProfile* pProfile, LRecord* transfer, const char* receivedBy,
-                                char message[kLTextSize]) {
-  return ApplyStep(pProfile, transfer, kReceive, receivedBy, message);
+bool ReceiveTransfer(const LProfile* pProfile, const char* transferNumber, const char* receivedBy, LRefusal* refusal) {
+  return ApplyStep(pProfile, transferNumber, kReceive, receivedBy, refusal);
 }
 
-LTransferChange CancelTransfer(const LProfile* pProfile, LRecord* transfer, char message[kLTextSize]) {
-  return ApplyStep(pProfile, transfer, kCancel, nullptr, message);
+bool CancelTransfer(const LProfile* pProfile, const char* transferNumber, LRefusal* refusal) {
+  return ApplyStep(pProfile, transferNumber, kCancel, nullptr, refusal);
+}
+
+bool AnnotateTransfer(const LProfile* pProfile, const char* transferNumber, const char* notes, LRefusal* refusal) {
+  *refusal = LRefusal();
+  if (transferNumber == nullptr) transferNumber = "";
+  const char* table = pProfile->pTransfers->Path();
+  if (!transferNumber[0] || !LRecordTable::Exists(table, transferNumber)) return RefuseMissing(transferNumber, refusal);
+  std::string text = notes ? notes : "";
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  u64 first = 0;
+  while (first < text.size() && blank(text[first])) ++first;
+  text.erase(0, first);
+  if (LRecordTable::Update(table, transferNumber, /*bCreate=*/false, [&](LRecord* pRecord) {
+        pRecord->SetString("Notes", text.c_str());
+        return true;
+      })) {
+    return true;
+  }
+  char message[kLTextSize];
+  LFormatToBuffer(message, sizeof message, "Transfer %s could not be saved.", transferNumber);
+  refusal->Set(message);
+  return false;
+}
+
+bool CanSendTransfer(const LProfile* pProfile, const LRecord& transfer) {
+  char status[kLTextSize];
+  transfer.GetString(kFieldStatus, "", status);
+  if (std::strcmp(status, kTransferRequested) != 0) return false;
+  char origin[kLTextSize];
+  LocationNameOf(&transfer, pProfile, "Origin", origin);
+  for (const TransferLine& line : ReadLines(transfer)) {
+    LRecord item;
+    if (!LoadItemByCode(pProfile, &item, line.szCode)) return false;
+    if (GetItemLocationQuantity(pProfile, &item, origin, kStockQuantity) < line.dQuantity) return false;
+  }
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LRefusal.h"
 
 class LProfile;
 class LRecord;
@@ -37,21 +38,34 @@ inline constexpr char kTransferCancelled[] = "Cancelled";
 void GetTransferOriginName(const LRecord* transfer, const LProfile* pProfile, char out[kLTextSize]);
 void GetTransferDestinationName(const LRecord* transfer, const LProfile* pProfile, char out[kLTextSize]);
 
-enum class LTransferChange : u8 {
-  kDone,
-  kRefused,  // the transfer is missing or not in the state the change starts from; message says which
-  kFailed,   // the record could not be written; nothing changed
-};
+// The fields a refusal names (LRefusal::szField); "" is the transfer as a whole.
+inline constexpr char kTransferFieldSalesperson[] = "salesperson";
+inline constexpr char kTransferNoSalesperson[] = "Please select a salesperson from the list.";
+// "%s" the item code, then the transfer number.
+inline constexpr char kTransferNotEnoughStock[] = "There is not sufficient stock of %s to send transfer %s.";
 
-// "Requested" to "In Transit": `SentBy`, `DepartureDate` = today; then each
-// line's quantity leaves the origin (stock may go below zero; lines whose
-// item no longer exists are passed over). transfer holds the record as
-// written afterwards.
-[[nodiscard]] LTransferChange SendTransfer(const LProfile* pProfile, LRecord* transfer, const char* sentBy,
-                                           char message[kLTextSize]);
-// "In Transit" to "Received": `ReceivedBy`, `ReceiveDate` = today; then each
-// line's quantity arrives at the destination (a missing row is added).
-[[nodiscard]] LTransferChange ReceiveTransfer(const LProfile* pProfile, LRecord* transfer, const char* receivedBy,
-                                              char message[kLTextSize]);
+// Each step below is one operation under the transfer record's lock: the
+// record is read again, its state checked, the stock moved (each line under
+// its item's lock) and the new state written before the lock is released.
+// A refusal changes nothing; it names the transfer that is missing or in
+// another state, or the salesperson left empty.
+
+// "Requested" to "In Transit": `SentBy`, `DepartureDate` = today; each line's
+// quantity leaves the origin (lines whose item no longer exists are passed
+// over). The origin's stock as stored must cover every line, or nothing moves
+// and the send is refused with kTransferNotEnoughStock.
+[[nodiscard]] bool SendTransfer(const LProfile* pProfile, const char* transferNumber, const char* sentBy,
+                                LRefusal* refusal);
+// "In Transit" to "Received": `ReceivedBy`, `ReceiveDate` = today; each line's
+// quantity arrives at the destination (a missing row is added).
+[[nodiscard]] bool ReceiveTransfer(const LProfile* pProfile, const char* transferNumber, const char* receivedBy,
+                                   LRefusal* refusal);
 // "Requested" to "Cancelled"; no stock moves.
-[[nodiscard]] LTransferChange CancelTransfer(const LProfile* pProfile, LRecord* transfer, char message[kLTextSize]);
+[[nodiscard]] bool CancelTransfer(const LProfile* pProfile, const char* transferNumber, LRefusal* refusal);
+// `Notes` = notes without blanks at either end, in any state.
+[[nodiscard]] bool AnnotateTransfer(const LProfile* pProfile, const char* transferNumber, const char* notes,
+                                    LRefusal* refusal);
+
+// Whether the transfer is "Requested" and the origin's stock covers each of
+// its lines now (what the send step will check again under the locks).
+[[nodiscard]] bool CanSendTransfer(const LProfile* pProfile, const LRecord& transfer);

@@ -31,8 +31,8 @@ LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecor
 
 // The table of the three that holds the key, in FindOrderRecord's order; null for none.
 const char* StoredTable(const LProfile* pProfile, const char* key) {
-  for (const char* table : {pProfile->pOrders->Path(), pProfile->pRecurringOrders->Path(),
-                            pProfile->pDraftOrders->Path()}) {
+  for (const char* table :
+       {pProfile->pOrders->Path(), pProfile->pRecurringOrders->Path(), pProfile->pDraftOrders->Path()}) {
     if (key[0] && LRecordTable::Exists(table, key)) return table;
   }
   return nullptr;
@@ -72,6 +72,14 @@ void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
 LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
   const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
   if (checked != LOrderSaveResult::kSaved) return checked;
+  // A form without a key (the browser's new order) reserves its draft only
+  // once it passed the checks, so a refused form takes no number.
+  if (!form->szKey[0]) {
+    LRecord draft;
+    if (!NextDraftNumber(pProfile, &draft)) return Failed(refusal);
+    LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
+    form->bNewOrder = true;
+  }
   const LOrderSaveResult written = WriteIntoStored(pProfile, *form, bRecordReceived, refusal);
   if (written != LOrderSaveResult::kSaved) return written;
   char key[kLTextSize];

@@ -2,6 +2,7 @@
 
 #include "foundation/LTypes.h"
 #include "purchasing/LOrderForm.h"
+#include "purchasing/LRecurringSchedule.h"
 
 class LProfile;
 struct LRefusal;
@@ -23,6 +24,7 @@ enum class LOrderSaveResult : u8 {
 // Records the form: checks it, creates missing items, writes it into its
 // order and makes that a recorded order (a draft under the next order number,
 // a template generating a new order); form.szKey becomes the recorded key.
+// A form without a key becomes a new recorded order.
 [[nodiscard]] LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                                LRefusal* refusal);
 
@@ -30,15 +32,6 @@ enum class LOrderSaveResult : u8 {
 // a recorded order or template is edited, into a new draft that becomes
 // form.szKey (the original stays as it was). The draft gets `IsDraft`.
 [[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal);
-
-// The schedule chosen for a recurring template.
-struct LRecurringSchedule {
-  char szStart[kLTextSize] = {};  // "%.4d-%.2d-%.2d"
-  i32 iInterval = 2;
-  i32 iAction = 0;
-  bool bReplaceText = false;
-  bool bUpdatePrices = false;
-};
 
 // Saves the form as a recurring template with the schedule: checks it (with
 // the same received-stock question as recording), then

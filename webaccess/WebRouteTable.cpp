@@ -4,6 +4,7 @@
 #include "webaccess/WebCategoryPage.h"
 #include "webaccess/WebCategoryRequests.h"
 #include "webaccess/WebDeleteHandlers.h"
+#include "webaccess/WebDocumentDownload.h"
 #include "webaccess/WebHistoryPages.h"
 #include "webaccess/WebItemBomPage.h"
 #include "webaccess/WebItemInventoryPage.h"
@@ -13,10 +14,12 @@
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLocationPage.h"
 #include "webaccess/WebLogonPage.h"
+#include "webaccess/WebOrderPages.h"
 #include "webaccess/WebPages.h"
 #include "webaccess/WebPartnerPages.h"
 #include "webaccess/WebReportPages.h"
 #include "webaccess/WebSyncRequests.h"
+#include "webaccess/WebTransferPages.h"
 #include "webaccess/WebTransferRequestPage.h"
 #include "webaccess/WebUserPages.h"
 
@@ -71,6 +74,25 @@ const WebRoute WebRouteTable[] = {
     {"generateimagecat", &WebGenerateImageCategoryHandler},
     {"generatesuppreport", &WebGenerateSupplierHandler},
     {"generatesales", &WebGenerateSalesHandler},
+    {"orderlist", &WebOrderListHandler},
+    {"itemonorderlist", &WebItemsOnOrderHandler},
+    {"orderprop", &WebOrderPageHandler},
+    {"ratechanged", &WebOrderRateChangedHandler},
+    {"ocbtaxtselchange", &WebOrderLiveTotalsHandler},
+    {"orderchangeloc", &WebOrderLocationAddressHandler},
+    {"orderreceive", &WebOrderReceiveHandler},
+    {"orderreturn", &WebOrderReturnHandler},
+    {"runrecurringorder", &WebRunRecurringOrderHandler},
+    {"orderschedule", &WebOrderScheduleHandler},
+    {"orderlowstockitems", &WebLowStockOrderHandler},
+    {"transferlist", &WebTransferListHandler},
+    {"transferview", &WebTransferViewHandler},
+    {"transfernote", &WebTransferNoteHandler},
+    {"transfersend", &WebTransferSendHandler},
+    {"transferreceive", &WebTransferSendHandler},
+    {"transfercancel", &WebTransferCancelHandler},
+    {"generateOrderPDF", &WebGenerateOrderPdfHandler},
+    {"generateTransferPDF", &WebGenerateTransferPdfHandler},
     {nullptr, nullptr},
 };
 

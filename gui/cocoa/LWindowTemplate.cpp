@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr i32 kRowMargin = 20;  // points around the button row
-constexpr i32 kRowGap = 12;     // points between OK and Cancel
-constexpr i32 kMinRowButtonHeight = 21;
-
 bool IsPanelDialog(const LWindow* window) {
   auto* dialog = dynamic_cast<const LDialog*>(window);
   return dialog && dialog->bIsPanel;
@@ -61,26 +57,29 @@ void LWindow::SetTitle(const char* text) {
 }
 
 void LWindowControls::LayoutDialogButtons(i32 x, i32 y, i32 w, i32 h) {
+  // In the window's character units: the row sits 0.94 characters above the
+  // bottom, 2 characters in from the sides, with 1.25 characters between OK
+  // and Cancel; a button is never narrower than 96 points.
   auto* ok = LFindControl<LCocoaButtonImpl>(this, i32(kLCmdOK));
   auto* cancel = LFindControl<LCocoaButtonImpl>(this, i32(kLCmdCancel));
   auto* help = LFindControl<LCocoaButtonImpl>(this, i32(kLCmdHelp));
   if (!ok && !cancel && !help) return;
-  const double scale = GetScale();
-  i32 rowHeightPt = kMinRowButtonHeight;
-  for (LCocoaButtonImpl* button : {ok, cancel}) {
-    if (button) rowHeightPt = std::max(rowHeightPt, button->sizeHint().height());
-  }
-  const i32 rowHeight = i32(rowHeightPt * scale);
-  const i32 margin = i32(kRowMargin * scale);
-  const i32 top = y + h - margin - rowHeight;
-  const i32 width = std::max(GetOKButtonWidth(), GetButtonIdealWidth(i32(kLCmdCancel)));
-  i32 right = x + w - margin;
+  const auto round = [](float value) { return i32(value + 0.5f); };
+  const float cw = CharWidth(), ch = CharHeight();
+  const i32 rowHeight = round(1.23f * ch);
+  const i32 top = y + h - rowHeight - round(0.94f * ch);
+  const i32 minWidth = i32(96 * GetScale());
+  if (help) SetViewFrame(help, x + round(2 * cw), top, rowHeight, rowHeight);
+  i32 right = x + w - round(2 * cw);
   if (ok) {
+    const i32 width = std::max(GetButtonIdealWidth(i32(kLCmdOK)), minWidth);
     SetViewFrame(ok, right - width, top, width, rowHeight);
-    right -= width + i32(kRowGap * scale);
+    right -= width + round(1.25f * cw);
   }
-  if (cancel) SetViewFrame(cancel, right - width, top, width, rowHeight);
-  if (help) SetViewFrame(help, x + margin, top, rowHeight, rowHeight);
+  if (cancel) {
+    const i32 width = std::max(GetButtonIdealWidth(i32(kLCmdCancel)), minWidth);
+    SetViewFrame(cancel, right - width, top, width, rowHeight);
+  }
 }
 
 void LWindow::MessageBox(const char* text, const char* title) {

@@ -1,5 +1,6 @@
 #include "gui/print/LPrintCanvas.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -20,17 +21,36 @@ LPrintCanvas::LPrintCanvas(QPrinter* printer) : pPrinter(printer) {
   }
   paintContext.pCGContext = painter;
   paintContext.pView = printer;
+  pJobPainter = painter;
+  if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    iFirstPage = u32(printer->fromPage());
+    iLastPage = u32(printer->toPage() > 0 ? printer->toPage() : printer->fromPage());
+  }
 }
+
+LPrintCanvas::LPrintCanvas() = default;
 
 LPrintCanvas::~LPrintCanvas() {
   (void)Close();
 }
 
 void LPrintCanvas::BeginPage() {
-  QPainter* painter = paintContext.pCGContext;
+  QPainter* painter = pJobPainter;
   if (!painter) return;
-  if (iPagesBegun > 0) pPrinter->newPage();
   ++iPagesBegun;
+  bPageSkipped = iFirstPage > 0 && (iPagesBegun < iFirstPage || iPagesBegun > iLastPage);
+  if (bPageSkipped) {
+    if (!pScratchPainter) {
+      pScratch = std::make_unique<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied);
+      pScratchPainter = std::make_unique<QPainter>(pScratch.get());
+    }
+    paintContext.pCGContext = pScratchPainter.get();
+    ++iOpenPages;
+    return;
+  }
+  paintContext.pCGContext = painter;
+  if (iPagesPrinted > 0) pPrinter->newPage();
+  ++iPagesPrinted;
   painter->save();
   // Device pixels of the printer to points, from the printable area's corner.
   const double toDevice = pPrinter->resolution() / 72.0;
@@ -39,19 +59,25 @@ void LPrintCanvas::BeginPage() {
 }
 
 void LPrintCanvas::EndPage() {
-  QPainter* painter = paintContext.pCGContext;
-  if (!painter || iOpenPages == 0) return;
-  painter->restore();
+  if (!pJobPainter || iOpenPages == 0) return;
   --iOpenPages;
+  if (bPageSkipped) {
+    bPageSkipped = false;
+    paintContext.pCGContext = pJobPainter;
+    return;
+  }
+  pJobPainter->restore();
 }
 
 bool LPrintCanvas::Close() {
-  QPainter* painter = paintContext.pCGContext;
+  QPainter* painter = pJobPainter;
   if (!painter) return false;
   while (iOpenPages > 0) EndPage();
   const bool ended = painter->end();
   paintContext.pCGContext = nullptr;
   paintContext.pView = nullptr;
+  pJobPainter = nullptr;
+  pScratchPainter.reset();
   delete painter;
   return ended && pPrinter->printerState() != QPrinter::Error && pPrinter->printerState() != QPrinter::Aborted;
 }

@@ -4,6 +4,10 @@
 #include "gui/views/LPaintContext.h"
 #include "gui/views/LPaintSurface.h"
 
+#include <memory>
+
+class QImage;
+class QPainter;
 class QPrinter;
 
 // The print surface of one print run on a printer set up by the caller (the
@@ -17,7 +21,8 @@ class QPrinter;
 //
 // Construction starts the print job; each page is bracketed by BeginPage and
 // EndPage (y grows downwards); Close ends the job, which the destructor also
-// does. A printer that refuses to start leaves the canvas without a drawing
+// does. When the printer was given a page range, pages outside it are drawn
+// on a scratch surface and never reach the printer. A printer that refuses to start leaves the canvas without a drawing
 // target: drawing then does nothing and Close answers false. The printer
 // belongs to the caller and must outlive the canvas.
 class LPrintCanvas : public LPaintSurface {
@@ -35,18 +40,34 @@ class LPrintCanvas : public LPaintSurface {
   LPrintCanvas(const LPrintCanvas&) = delete;
   LPrintCanvas& operator=(const LPrintCanvas&) = delete;
 
-  // Starts a page (a new sheet after the first) with the point transform set up.
-  void BeginPage();
+  // Starts a page (a new sheet after the first printed one) with the point
+  // transform set up.
+  virtual void BeginPage();
   // Ends the page begun last.
-  void EndPage();
+  virtual void EndPage();
   // Ends the job; true when the printer accepted every page. Drawing
   // afterwards does nothing.
   [[nodiscard]] bool Close();
-  // Pages begun so far.
+  // Pages begun so far, printed or not.
   [[nodiscard]] u32 PageCount() const { return iPagesBegun; }
+  // Pages that reached the printer.
+  [[nodiscard]] u32 PrintedPageCount() const { return iPagesPrinted; }
+
+ protected:
+  // A canvas without a printer, for surfaces that keep their pages
+  // themselves (the print preview); its pages are its own to bracket.
+  LPrintCanvas();
 
  private:
   QPrinter* pPrinter = nullptr;
+  QPainter* pJobPainter = nullptr;  // the job's painter while a printed page is open
   u32 iPagesBegun = 0;
+  u32 iPagesPrinted = 0;
   u32 iOpenPages = 0;
+  u32 iFirstPage = 0;  // the printer's page range; 0 for all pages
+  u32 iLastPage = 0;
+  bool bPageSkipped = false;
+  // Where the pages outside the range are drawn.
+  std::unique_ptr<QImage> pScratch;
+  std::unique_ptr<QPainter> pScratchPainter;
 };

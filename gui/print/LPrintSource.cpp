@@ -24,6 +24,6 @@ bool LPrintToPrinter(QPrinter* printer, LPrintSource* source) {
   LPrintCanvas canvas(printer);
   if (!canvas.paintContext.pCGContext) return false;
   source->Print(&canvas);
-  const bool drewPages = canvas.PageCount() > 0;
+  const bool drewPages = canvas.PrintedPageCount() > 0;
   return canvas.Close() && drewPages;
 }

@@ -14,6 +14,7 @@
 
 #include "foundation/LDateTime.h"
 #include "foundation/LRecordEnumerator.h"
+#include "inventory/LStockChange.h"
 #include "inventory/LTransferRequest.h"
 #include "inventory/tests/StockTestSupport.h"
 
@@ -108,10 +109,8 @@ TEST_F(LTransfersTest, PendingRequestsReserveStock) {
   EXPECT_EQ(Counter(), "10001");
 
   // Once sent, the stock has left and no longer counts as pending.
-  LRecord transfer;
-  ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, first.szTransferNumber));
-  char message[kLTextSize];
-  ASSERT_EQ(SendTransfer(profile.get(), &transfer, "Bob", message), LTransferChange::kDone) << message;
+  LRefusal refusal;
+  ASSERT_TRUE(SendTransfer(profile.get(), first.szTransferNumber, "Bob", &refusal)) << refusal.szMessage;
   EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/4.00/0.00/0.00\",");
   LTransferRequestResult after;
   EXPECT_TRUE(Request({"W1"}, "4", &after)) << after.szMessage;
@@ -256,31 +255,37 @@ TEST_F(LTransfersTest, TransferThroughItsStates) {
   LTransferRequestResult result;
   ASSERT_TRUE(Request({"W1"}, "3", &result));
   const char* number = result.szTransferNumber;
-  char message[kLTextSize];
-  LRecord transfer;
-  ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, number));
+  LRefusal refusal;
 
   // Not yet in transit: cannot be received.
-  EXPECT_EQ(ReceiveTransfer(profile.get(), &transfer, "Cy", message), LTransferChange::kRefused);
-  EXPECT_STREQ(message,
+  EXPECT_FALSE(ReceiveTransfer(profile.get(), number, "Cy", &refusal));
+  EXPECT_STREQ(refusal.szMessage,
                "Transfer 10000 was not received: its status is \"Requested\", and only a transfer in transit can be "
                "received.");
-
-  ASSERT_EQ(SendTransfer(profile.get(), &transfer, "Bob", message), LTransferChange::kDone) << message;
+  // A send or receive names who did it.
+  for (const char* by : {"", static_cast<const char*>(nullptr)}) {
+    EXPECT_FALSE(SendTransfer(profile.get(), number, by, &refusal));
+    EXPECT_STREQ(refusal.szMessage, "Please select a salesperson from the list.");
+    EXPECT_TRUE(refusal.IsField(kTransferFieldSalesperson));
+  }
   const std::string requested =
       "ReceiveDate=&Item1Qty=3.000000&Item1ID=W1&ItemCount=1&RequestDate=" + Today() + "&RequestBy=Ann&Status=";
+  EXPECT_EQ(TransferFile(number), requested + "Requested&Origin=1&Destination=2");
+
+  ASSERT_TRUE(SendTransfer(profile.get(), number, "Bob", &refusal)) << refusal.szMessage;
+  EXPECT_FALSE(refusal.IsRefused());
   EXPECT_EQ(TransferFile(number),
             requested + "In%20Transit&Origin=1&Destination=2&SentBy=Bob&DepartureDate=" + Today());
   EXPECT_EQ(ItemFile(widget), "Name=W1&Quantity=7.000000&LocationsAndQuantities=%221%2F7.00%2F0.00%2F0.00%22%2C");
 
   // Sent once only, and no longer cancellable.
-  EXPECT_EQ(SendTransfer(profile.get(), &transfer, "Bob", message), LTransferChange::kRefused);
-  EXPECT_STREQ(message,
+  EXPECT_FALSE(SendTransfer(profile.get(), number, "Bob", &refusal));
+  EXPECT_STREQ(refusal.szMessage,
                "Transfer 10000 was not sent: its status is \"In Transit\", and only a requested transfer can be sent.");
-  EXPECT_EQ(CancelTransfer(profile.get(), &transfer, message), LTransferChange::kRefused);
+  EXPECT_FALSE(CancelTransfer(profile.get(), number, &refusal));
   EXPECT_EQ(Field(widget, "Quantity"), "7.000000");
 
-  ASSERT_EQ(ReceiveTransfer(profile.get(), &transfer, "Cy", message), LTransferChange::kDone) << message;
+  ASSERT_TRUE(ReceiveTransfer(profile.get(), number, "Cy", &refusal)) << refusal.szMessage;
   EXPECT_EQ(TransferFile(number), "ReceiveDate=" + Today() +
                                       "&Item1Qty=3.000000&Item1ID=W1&ItemCount=1&RequestDate=" + Today() +
                                       "&RequestBy=Ann&Status=Received&Origin=1&Destination=2&SentBy=Bob&"
@@ -289,7 +294,7 @@ TEST_F(LTransfersTest, TransferThroughItsStates) {
   EXPECT_EQ(ItemFile(widget),
             "Name=W1&Quantity=10.000000&LocationsAndQuantities=%221%2F7.00%2F0.00%2F0.00%22%2C%222%2F3.00%2F0.00%2F0."
             "00%22%2C");
-  EXPECT_EQ(ReceiveTransfer(profile.get(), &transfer, "Cy", message), LTransferChange::kRefused);
+  EXPECT_FALSE(ReceiveTransfer(profile.get(), number, "Cy", &refusal));
   EXPECT_EQ(Field(widget, "Quantity"), "10.000000");
   // Transfers write no history.
   EXPECT_EQ(KTest::ReadFile(folder + "/Sellhistory/" + Today() + ".csv"), "");
@@ -299,24 +304,105 @@ TEST_F(LTransfersTest, TransferThroughItsStates) {
 TEST_F(LTransfersTest, CancelOnlyBeforeSending) {
   LTransferRequestResult result;
   ASSERT_TRUE(Request({"W1"}, "3", &result));
-  LRecord transfer;
-  ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, result.szTransferNumber));
-  // Another holder of the record sees the cancel on the disk.
-  LRecord stale;
-  ASSERT_TRUE(LoadTransfer(profile.get(), &stale, result.szTransferNumber));
-  char message[kLTextSize];
-  ASSERT_EQ(CancelTransfer(profile.get(), &transfer, message), LTransferChange::kDone) << message;
-  EXPECT_EQ(SendTransfer(profile.get(), &stale, "Bob", message), LTransferChange::kRefused);
-  EXPECT_STREQ(message,
+  LRefusal refusal;
+  ASSERT_TRUE(CancelTransfer(profile.get(), result.szTransferNumber, &refusal)) << refusal.szMessage;
+  EXPECT_FALSE(SendTransfer(profile.get(), result.szTransferNumber, "Bob", &refusal));
+  EXPECT_STREQ(refusal.szMessage,
                "Transfer 10000 was not sent: its status is \"Cancelled\", and only a requested transfer can be sent.");
-  EXPECT_EQ(CancelTransfer(profile.get(), &stale, message), LTransferChange::kRefused);
+  EXPECT_FALSE(CancelTransfer(profile.get(), result.szTransferNumber, &refusal));
+  EXPECT_STREQ(refusal.szMessage,
+               "Transfer 10000 was not cancelled: its status is \"Cancelled\", and only a transfer not yet sent can "
+               "be cancelled.");
   EXPECT_EQ(Field(widget, "Quantity"), "10.000000");
 
-  LRecord missing;
-  EXPECT_FALSE(LoadTransfer(profile.get(), &missing, "12345"));
-  missing.BindKey(profile->pTransfers->Path(), "12345");
-  EXPECT_EQ(SendTransfer(profile.get(), &missing, "Bob", message), LTransferChange::kRefused);
-  EXPECT_STREQ(message, "Transfer 12345 no longer exists.");
+  for (const char* missing : {"12345", ""}) {
+    EXPECT_FALSE(SendTransfer(profile.get(), missing, "Bob", &refusal));
+    EXPECT_EQ(std::string(refusal.szMessage), "Transfer " + std::string(missing) + " no longer exists.");
+    EXPECT_FALSE(AnnotateTransfer(profile.get(), missing, "x", &refusal));
+    EXPECT_TRUE(refusal.IsRefused());
+  }
+  EXPECT_FALSE(LRecordTable::Exists(profile->pTransfers->Path(), "12345"));
+}
+
+// The stock as stored decides a send, not what the list showed when it
+// offered the send: a line the origin no longer covers refuses the whole
+// transfer, and the lines before it are put back.
+TEST_F(LTransfersTest, SendIsRefusedWhenTheOriginNoLongerHoldsALine) {
+  LTransferRequestResult result;
+  ASSERT_TRUE(Request({"W1", "B2"}, "1", &result)) << result.szMessage;
+  const char* number = result.szTransferNumber;
+  LRecord transfer;
+  ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, number));
+  EXPECT_TRUE(CanSendTransfer(profile.get(), transfer));
+  // The bolt is sold meanwhile.
+  LRecord item;
+  ASSERT_TRUE(item.Open(profile->TablePath(kTableItems), bolt.c_str()));
+  ASSERT_TRUE(ChangeItemStock(profile.get(), &item, "Main Warehouse", false, -1));
+  EXPECT_FALSE(CanSendTransfer(profile.get(), transfer));
+  const std::string before = TransferFile(number);
+  LRefusal refusal;
+  EXPECT_FALSE(SendTransfer(profile.get(), number, "Bob", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "There is not sufficient stock of B2 to send transfer 10000.");
+  EXPECT_EQ(TransferFile(number), before);
+  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/10.00/0.00/0.00\",");
+  EXPECT_EQ(Field(widget, "Quantity"), "10.000000");
+  // Once stock is back, it goes.
+  ASSERT_TRUE(ChangeItemStock(profile.get(), &item, "Main Warehouse", false, 1));
+  EXPECT_TRUE(SendTransfer(profile.get(), number, "Bob", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(widget, "Quantity"), "9.000000");
+  EXPECT_EQ(Field(bolt, "Quantity"), "0.000000");
+}
+
+TEST_F(LTransfersTest, NotesAreStoredTrimmedInEveryState) {
+  LTransferRequestResult result;
+  ASSERT_TRUE(Request({"W1"}, "1", &result));
+  const char* number = result.szTransferNumber;
+  LRefusal refusal;
+  const struct {
+    const char* typed;
+    const char* stored;
+  } kCases[] = {{"  Fragile\r\nhandle with care \n", "Fragile\r\nhandle with care"}, {"\t ", ""}, {"Plain", "Plain"}};
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(AnnotateTransfer(profile.get(), number, c.typed, &refusal)) << refusal.szMessage;
+    LRecord transfer;
+    ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, number));
+    LStringLong notes;
+    transfer.GetStringLong("Notes", "<none>", &notes);
+    EXPECT_STREQ(notes.c_str(), c.stored) << c.typed;
+  }
+  ASSERT_TRUE(CancelTransfer(profile.get(), number, &refusal));
+  EXPECT_TRUE(AnnotateTransfer(profile.get(), number, " After ", &refusal));
+  LRecord transfer;
+  ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, number));
+  char notes[kLTextSize];
+  transfer.GetString("Notes", "", notes);
+  EXPECT_STREQ(notes, "After");
+}
+
+// Two processes sending the same transfer at once: one sends, the other is
+// refused, and the stock leaves the origin once.
+TEST_F(LTransfersTest, TwoProcessesSendingAtOnceSendOnce) {
+  LTransferRequestResult result;
+  ASSERT_TRUE(Request({"W1"}, "4", &result));
+  const std::string number = result.szTransferNumber;
+  std::vector<pid_t> children;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      LRefusal refusal;
+      _exit(SendTransfer(profile.get(), number.c_str(), "Bob", &refusal) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  int sent = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) ++sent;
+  }
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(Field(widget, "Quantity"), "6.000000");
 }
 
 TEST_F(LTransfersTest, LocationNamesAreLookedUpEachTime) {

@@ -5,6 +5,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LStockChange.h"
 #include "net/LWebAccount.h"
@@ -97,6 +98,18 @@ void AddOrder(const std::string& folder, const std::string& supplierKey, const s
   order.SetString("Item1ID", "W9");
   order.SetString("Item1Qty", "1");
   (void)order.Save();
+}
+
+void SetOneTax(const std::string& folder, const char* name, double rate, bool bInclusive) {
+  LProfile profile(folder.c_str());
+  LRecord tax;
+  OpenMiscRecord(&profile, kMiscTax, &tax);
+  tax.SetInt("TaxSystem", 1);
+  tax.SetString("TaxName1", name);
+  tax.SetDouble("TaxRate1", rate);
+  tax.SetInt("DefaultRate", 1);
+  tax.SetInt("TaxInclusive", bInclusive ? 1 : 0);
+  (void)tax.Save();
 }
 
 void SetSyncKey(const std::string& folder, const char* key) {

@@ -34,6 +34,8 @@ void DeleteRecord(const std::string& folder, const char* table, const std::strin
 bool RecordExists(const std::string& folder, const char* table, const std::string& key);
 // A recorded order with one line at the location, from the supplier.
 void AddOrder(const std::string& folder, const std::string& supplierKey, const std::string& locationKey);
+// One tax, the default one, at the rate (percent), included in prices or added.
+void SetOneTax(const std::string& folder, const char* name, double rate, bool bInclusive);
 void SetSyncKey(const std::string& folder, const char* key);
 // An item with stock at a location (created when missing).
 void AddItemWithStock(const std::string& folder, const char* code, const char* location, double quantity);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <thread>
 
 #include "foundation/LNamedPipe.h"
@@ -150,6 +151,27 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
   unlink(bodyPath.c_str());
   unlink(headerPath.c_str());
   return result;
+}
+
+std::string PageUrl(u16 port, const std::string& page) {
+  return "http://127.0.0.1:" + std::to_string(port) + "/" + page;
+}
+
+CurlResult LogonAs(const std::string& jar, u16 port, const std::string& email, const std::string& password) {
+  return Curl(jar, {"--data-urlencode", "101=" + email, "--data-urlencode", "102=" + password, "--data-urlencode",
+                    "submit=  Login  ", PageUrl(port, "logon")});
+}
+
+std::string FormToken(const std::string& body) {
+  std::smatch match;
+  if (!std::regex_search(body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'"))) return "";
+  return match[1];
+}
+
+std::string YesLink(const std::string& body) {
+  std::smatch match;
+  if (!std::regex_search(body, match, std::regex("<a href=\"([^\"]*confirmed=yes[^\"]*)\">Yes</a>"))) return "";
+  return std::regex_replace(match[1].str(), std::regex("&amp;"), "&");
 }
 
 int ConnectTcp(u16 port, int iFromHost) {

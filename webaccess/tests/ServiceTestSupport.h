@@ -43,6 +43,15 @@ struct CurlResult {
 };
 CurlResult Curl(const std::string& jar, const std::vector<std::string>& args);
 
+// "http://127.0.0.1:<port>/<page>".
+std::string PageUrl(u16 port, const std::string& page);
+// Logs the cookie jar on with the account's e-mail and password.
+CurlResult LogonAs(const std::string& jar, u16 port, const std::string& email, const std::string& password = "secret1");
+// The form token a page writes, "" when it writes none.
+std::string FormToken(const std::string& body);
+// The "Yes" link of a question page, HTML entities undone.
+std::string YesLink(const std::string& body);
+
 // A blocking TCP client to 127.0.0.1:port (receive time-out 10 s), from the
 // loopback address 127.0.0.<iFromHost>.
 int ConnectTcp(u16 port, int iFromHost = 1);

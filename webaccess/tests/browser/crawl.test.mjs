@@ -2,8 +2,8 @@
 // link reaches, as an administrator and as a viewer, and the help pages those
 // pages link to. Any request that answers 404 (a page, picture, script, style
 // sheet or help page) and any picture the browser cannot show fails the walk.
-// Then the main page and the item list (and the order list, once it answers)
-// are photographed at 1x and 2x into the build tree's screens/ folder.
+// Then the main page, the item list and the order list are photographed at 1x
+// and 2x into the build tree's screens/ folder.
 //
 // Usage: node crawl.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core;
@@ -27,10 +27,7 @@ const kQueriesPerPage = 4;
 // page they belong to (the item editor's tabs, the customer's other options):
 // walked with the id of every record of the first page that is walked.
 const kOpenedByScript = { itemprop: ['iteminventoryprop', 'itembomprop'], customerprop: ['customerotherprop'] };
-const kNotBuiltYet = new Set(['itemonorderlist', 'ocbtaxtselchange', 'orderchangeloc', 'orderlist',
-                              'orderlowstockitems', 'orderprop', 'orderreceive', 'orderregitems', 'orderreturn',
-                              'orderschedule', 'ratechanged', 'transfercancel', 'transferlist', 'transfernote',
-                              'transferreceive', 'transfersend', 'transferview']);
+const kNotBuiltYet = new Set(['orderregitems']);
 
 const run = {};
 before(async () => {
@@ -139,6 +136,7 @@ test('an administrator meets no missing page, picture, script or help page', asy
   for (const name of ['main', 'itemlist', 'itemprop', 'iteminventoryprop', 'itembomprop', 'itempurchasesell', 'itemtransfer',
                       'itemreceivelist', 'itemselllist', 'catlist', 'catprop',
                       'loclist', 'supplierlist', 'customerlist', 'customerotherprop', 'userlist', 'reports',
+                      'orderlist', 'orderprop', 'itemonorderlist', 'transferlist',
                       'help/index.html', 'help/itemslistweb.html', 'help/receivestock.html']) {
     assert.ok(found.reached.has(name), `the walk reached ${name}`);
   }

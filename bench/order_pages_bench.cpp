@@ -1,0 +1,178 @@
+// The browser's order list of a business with many orders, and its low-stock
+// order page of a business with many items, each served by the real
+// background service, against the time it takes just to read the same record
+// files. KESTROVA_BENCH_ORDERS (20000 by default) recorded orders of two lines
+// each from 50 suppliers; then, with the orders gone, KESTROVA_BENCH_ITEMS
+// (100000 by default) items, every second one below its ideal quantity. The
+// closing lines print how many times longer each page takes than the plain read.
+//
+// Run from the build folder (the service binary is found as shell/kestrova,
+// or under KESTROVA_BINARY_DIR).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/LFileSystem.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LProfile.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+namespace {
+
+std::string gFolder;
+std::string gJar;
+u16 gPort = 0;
+
+// One measured pair: the plain read of a table and the page over it.
+struct Pair {
+  const char* szTable;
+  std::string page;
+  double dReadSeconds = 0;
+  double dPageSeconds = 0;
+  u64 iPageBytes = 0;
+};
+Pair gOrders = {kTableOrders, "orderlist?type=recorded"};
+Pair gItems = {kTableItems, "orderlowstockitems"};
+Pair* gCurrent = &gOrders;
+
+void MakeOrders(i32 iCount) {
+  LProfile profile(gFolder.c_str());
+  for (i32 s = 1; s <= 50; ++s) {
+    LRecord supplier;
+    supplier.BindKey(profile.TablePath(kTableSuppliers), std::to_string(s).c_str());
+    supplier.SetString("Name", ("Supplier " + std::to_string(s)).c_str());
+    (void)supplier.Save();
+  }
+  for (i32 i = 0; i < iCount; ++i) {
+    LRecord order;
+    order.BindKey(profile.TablePath(kTableOrders), std::to_string(10000 + i).c_str());
+    order.SetString("Supplier", std::to_string(1 + i % 50).c_str());
+    order.SetString("Location", "1");
+    order.SetString("Date", "2026-11-01");
+    order.SetString("Receipt Date", "2026-11-15");
+    order.SetInt("ItemCount", 2);
+    for (i32 line = 1; line <= 2; ++line) {
+      const std::string prefix = "Item" + std::to_string(line);
+      order.SetString((prefix + "ID").c_str(), std::to_string(1 + (i + line) % 1000).c_str());
+      order.SetString((prefix + "Qty").c_str(), "3.000000");
+      order.SetString((prefix + "UnitValue").c_str(), "1250");
+      order.SetString((prefix + "UnitValueDigits").c_str(), "2");
+    }
+    order.SetString("Total", "7500");
+    order.SetString("StockReceived", i % 3 == 0 ? "1" : "0");
+    (void)order.Save();
+  }
+}
+
+void MakeItems(i32 iCount) {
+  LProfile profile(gFolder.c_str());
+  for (i32 i = 0; i < iCount; ++i) {
+    LRecord item;
+    item.BindKey(profile.TablePath(kTableItems), std::to_string(i + 1).c_str());
+    const std::string code = "ITEM" + std::to_string(i);
+    item.SetString(kItemName, code.c_str());
+    item.SetString(kItemDescription, ("Description of " + code).c_str());
+    item.SetInt64("Value", 1234 + i);
+    item.SetString("Supplier", "Supplier 1");
+    item.SetString(kItemLocationsAndQuantities, i % 2 == 0 ? "\"1/4.00/2.00/20.00\"," : "\"1/30.00/2.00/20.00\",");
+    item.SetDouble(kItemQuantity, i % 2 == 0 ? 4 : 30);
+    (void)item.Save();
+  }
+}
+
+void BM_ReadRecords(benchmark::State& state) {
+  LProfile profile(gFolder.c_str());
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    u64 count = 0;
+    LRecord record;
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(gCurrent->szTable), &record);
+    while (record.IsBound()) {
+      char szText[kLTextSize];
+      record.GetString("Name", "", szText);
+      benchmark::DoNotOptimize(szText[0]);
+      ++count;
+      pEnum->Next(&record);
+    }
+    gCurrent->dReadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["records"] = static_cast<double>(count);
+  }
+}
+
+void BM_Page(benchmark::State& state) {
+  const std::string url = ServiceTest::PageUrl(gPort, gCurrent->page);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const ServiceTest::CurlResult page = ServiceTest::Curl(gJar, {"--max-time", "1200", url});
+    gCurrent->dPageSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gCurrent->iPageBytes = page.body.size();
+    if (page.iStatus != 200) state.SkipWithError("the page did not answer");
+  }
+}
+
+void RunPair(Pair* pPair, const char* szName) {
+  gCurrent = pPair;
+  benchmark::ClearRegisteredBenchmarks();
+  benchmark::RegisterBenchmark((std::string("BM_Read_") + szName).c_str(), BM_ReadRecords)
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((std::string("BM_Page_") + szName).c_str(), BM_Page)
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+}
+
+void Report(const Pair& pair, const char* szWhat, i32 iCount) {
+  if (pair.dReadSeconds <= 0) return;
+  std::printf("%s %d: reading the record files %.3f s, %s %.3f s (%llu bytes): ratio %.2f\n", pair.szTable, iCount,
+              pair.dReadSeconds, szWhat, pair.dPageSeconds, static_cast<unsigned long long>(pair.iPageBytes),
+              pair.dPageSeconds / pair.dReadSeconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* szOrders = std::getenv("KESTROVA_BENCH_ORDERS");
+  const i32 iOrders = szOrders != nullptr ? std::atoi(szOrders) : 20000;
+  const char* szItems = std::getenv("KESTROVA_BENCH_ITEMS");
+  const i32 iItems = szItems != nullptr ? std::atoi(szItems) : 100000;
+  const std::string home = ServiceTest::UseFreshHome();
+  gPort = ServiceTest::FreePort();
+  ServiceTest::ConfigureWebServer(gPort, /*bEnabled=*/true);
+  gFolder = ServiceData::NameMainBusiness("Bench Co");
+  ServiceData::MakeAccount({"bench@example.org", "secret1", 2, true, "0,", 0});
+  std::printf("Creating %d orders...\n", iOrders);
+  MakeOrders(iOrders);
+  ServiceTest::ServiceProcess service;
+  if (!service.Start(gPort)) {
+    std::fprintf(stderr, "The service did not start (set KESTROVA_BINARY_DIR to the build folder).\n");
+    return 1;
+  }
+  gJar = home + "/jar";
+  (void)ServiceTest::LogonAs(gJar, gPort, "bench@example.org");
+  benchmark::Initialize(&argc, argv);
+  RunPair(&gOrders, "OrderList");
+  // The low-stock page counts what is on order for every stock row: measured
+  // on a business of many items and no orders.
+  LProfile profile(gFolder.c_str());
+  (void)LDeleteFolder(profile.TablePath(kTableOrders));
+  std::printf("Creating %d items...\n", iItems);
+  MakeItems(iItems);
+  RunPair(&gItems, "LowStock");
+  benchmark::Shutdown();
+  (void)service.Stop();
+  Report(gOrders, "order list page", iOrders);
+  Report(gItems, "low-stock order page", iItems);
+  (void)LDeleteFolder(home.c_str());
+  return 0;
+}

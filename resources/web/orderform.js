@@ -1,0 +1,237 @@
+// The purchase order form in the browser: rows are added and removed, an item
+// code or description fills the rest of its row, numbers are kept in the
+// business's format (localenumbers.js and the page's variables), and the
+// subtotal, tax and total lines follow every change (the server computes
+// them from the rows as they stand).
+var IDROWBASE = 2000;
+var IDSPERROW = 5;
+
+String.prototype.padLeft = function(totalWidth, paddingChar) {
+  var text = this.toString();
+  while (text.length < totalWidth) text = paddingChar + text;
+  return text;
+};
+
+function trimAll(s) { return String(s).replace(/^\s+|\s+$/g, ''); }
+
+function findTable() { return document.getElementsByClassName('hltbl')[0]; }
+
+function escapeHTML(s) {
+  return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/'/g, '&#39;');
+}
+
+function UpdateTotalInfo(reply) {
+  for (var n = 1; n <= 5; ++n) {
+    var row = document.getElementById('text' + n);
+    if (row) { row.style.visibility = 'hidden'; row.innerHTML = ''; }
+  }
+  var pairs = String(reply).split('&');
+  for (var i = 0; i < pairs.length; ++i) {
+    var at = pairs[i].indexOf('=');
+    if (at < 0) continue;
+    var name = trimAll(pairs[i].substring(0, at));
+    if (!/^text[1-5]$/.test(name)) continue;
+    var target = document.getElementById(name);
+    if (!target) continue;
+    var bold = document.createElement('b');
+    bold.textContent = pairs[i].substring(at + 1);
+    target.appendChild(bold);
+    target.style.visibility = 'visible';
+  }
+}
+
+function doOnLoad() {
+  if (typeof nPriviligies != 'undefined' && nPriviligies == 3) {
+    var inputs = document.getElementsByTagName('input');
+    for (var i = 0; i < inputs.length; ++i) if (inputs[i].value == 'Record') inputs[i].disabled = true;
+  }
+  if (typeof EvOnLoad == 'function') EvOnLoad();
+}
+window.addEventListener('load', doOnLoad);
+
+// The row's control of offset k (1 quantity ... 5 unit value) from any of its controls.
+function rowControl(input, k) {
+  var base = Math.floor((Number(input.id) - IDROWBASE - 1) / IDSPERROW) * IDSPERROW + IDROWBASE;
+  return document.getElementById(String(base + k));
+}
+function rowCells(input) {
+  var row = input;
+  while (row && row.tagName != 'TR') row = row.parentNode;
+  return row ? row.getElementsByTagName('input') : [];
+}
+function lineTotalInput(input) { var r = rowCells(input); return r.length > 5 ? r[r.length - 2] : null; }
+function measureInput(input) { var r = rowCells(input); return r.length > 5 ? r[r.length - 1] : null; }
+
+function optionsOf(column) {
+  var texts = [];
+  for (var i = 0; i < aItems.length; ++i) texts.push(escapeHTML(decodeURIComponent(aItems[i][column])));
+  return texts.join(';');
+}
+
+function doAddRow() {
+  var table = findTable();
+  if (!table) return;
+  var body = table.tBodies.length ? table.tBodies[table.tBodies.length - 1] : table;
+  for (var r = table.rows.length - 1; r >= 1; --r) {
+    if (table.rows[r].textContent.indexOf('There are no items in this list') >= 0) table.deleteRow(r);
+  }
+  var base = IDROWBASE + IDSPERROW * (table.rows.length - 1);
+  var row = body.insertRow(-1);
+  var zero = LLocaleFormatCurrencyToText(0);
+  var cell = row.insertCell(-1);
+  cell.innerHTML = "<input id='" + (base + 1) + "' name='" + (base + 1) + "' size=10 value='1' " +
+      "onchange='doQtyChange(this);' onblur='doQtyChange(this);' onkeyup='keyupHandler(this)'>";
+  cell = row.insertCell(-1);
+  cell.innerHTML = "<input id='" + (base + 2) + "' name='" + (base + 2) + "' style='width:125px' " +
+      "onchange='doItemChange(this);' onblur='doItemChange(this);'>";
+  cell.firstChild.setAttribute('selectBoxOptions', optionsOf(0));
+  cell = row.insertCell(-1);
+  cell.innerHTML = "<input id='" + (base + 3) + "' name='" + (base + 3) + "' style='width:125px' " +
+      "onchange='doItemDesChange(this);' onblur='doItemDesChange(this);'>";
+  cell.firstChild.setAttribute('selectBoxOptions', optionsOf(1));
+  cell = row.insertCell(-1);
+  var select = document.createElement('select');
+  select.id = String(base + 4);
+  select.name = String(base + 4);
+  for (var t = 0; t < aItemTax.length; ++t) {
+    var option = document.createElement('option');
+    option.value = t + '$' + aItemTax[t];
+    option.textContent = aItemTax[t];
+    select.appendChild(option);
+  }
+  select.selectedIndex = 0;
+  select.onchange = generateRequestTax;
+  select.onblur = generateRequestTax;
+  cell.appendChild(select);
+  cell = row.insertCell(-1);
+  cell.innerHTML = "<input id='" + (base + 5) + "' name='" + (base + 5) + "' size=10 " +
+      "onchange='doUnitValueChange(this);' onkeyup='keyupHandler(this)'>";
+  cell.firstChild.value = zero;
+  cell = row.insertCell(-1);
+  cell.innerHTML = "<input size=10 readonly>";
+  cell.firstChild.value = zero;
+  cell = row.insertCell(-1);
+  cell.innerHTML = "<input size=5 readonly>";
+  cell = row.insertCell(-1);
+  cell.innerHTML = "<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>";
+  createEditableSelect(document.getElementById(String(base + 2)));
+  createEditableSelect(document.getElementById(String(base + 3)));
+  var count = document.getElementById('rowscount');
+  count.value = Number(count.value) + 1;
+  var next = document.getElementById('rowbase');
+  next.value = Number(next.value) + IDSPERROW;
+  generateRequestTax();
+}
+
+function doDeleteRow(icon) {
+  if (!confirm('Are you sure you want to remove this item from the order?')) return;
+  var row = icon;
+  while (row && row.tagName != 'TR') row = row.parentNode;
+  var inputs = row.getElementsByTagName('input');
+  if (inputs.length) inputs[0].value = 'del';
+  row.style.display = 'none';
+  generateRequestTax();
+}
+
+function fillFromItem(input, i) {
+  rowControl(input, 2).value = decodeURIComponent(aItems[i][0]);
+  rowControl(input, 3).value = decodeURIComponent(aItems[i][1]);
+  var tax = rowControl(input, 4);
+  if (tax) tax.selectedIndex = Number(aItems[i][3]);
+  rowControl(input, 5).value = aItems[i][2];
+  var measure = measureInput(input);
+  if (measure) measure.value = decodeURIComponent(aItems[i][4]);
+  setLineTotal(input);
+  generateRequestTax();
+}
+
+function findItem(column, text) {
+  for (var i = 0; i < aItems.length; ++i) if (decodeURIComponent(aItems[i][column]) == text) return i;
+  return -1;
+}
+function doItemChange(input) { var i = findItem(0, input.value); if (i >= 0) fillFromItem(input, i); }
+function doItemDesChange(input) { var i = findItem(1, input.value); if (i >= 0) fillFromItem(input, i); }
+
+function setLineTotal(input) {
+  var quantity = LLocaleFormatTextToFloat(rowControl(input, 1).value);
+  var unit = LLocaleFormatTextToCurrency(rowControl(input, 5).value);
+  var total = lineTotalInput(input);
+  if (total) total.value = LLocaleFormatCurrencyToText(Math.floor(quantity * unit + 0.5));
+}
+
+function doUnitValueChange(input) {
+  var unit = rowControl(input, 5);
+  var amount = LLocaleFormatTextToCurrency(unit.value);
+  if (amount < 0) {
+    alert('The value must be positive.');
+    unit.value = LLocaleFormatCurrencyToText(-amount);
+    return;
+  }
+  unit.value = LLocaleFormatCurrencyToText(amount);
+  setLineTotal(input);
+  generateRequestTax();
+}
+
+function doQtyChange(input) {
+  var quantity = rowControl(input, 1);
+  if (quantity.value == 'del') return;
+  var text = LLocaleFormatFloatToText(LLocaleFormatTextToFloat(quantity.value));
+  if (text != quantity.value) quantity.value = text;
+  doUnitValueChange(input);
+}
+
+function generateRequestTax() {
+  var table = findTable();
+  var body = 'reservedpara=0';
+  var k = 0;
+  var rows = Number(document.getElementById('rowscount').value);
+  for (var r = 0; r < rows; ++r) {
+    var base = IDROWBASE + IDSPERROW * r;
+    var quantity = document.getElementById(String(base + 1));
+    if (!quantity || quantity.value == 'del') continue;
+    var unit = document.getElementById(String(base + 5));
+    var tax = document.getElementById(String(base + 4));
+    body += '&Qty' + k + '=' + encodeURIComponent(quantity.value) + '&UnitValue' + k + '=' +
+        encodeURIComponent(LLocaleFormatCurrencyToText(LLocaleFormatTextToCurrency(unit.value), false)) +
+        '&TaxIndex' + k + '=' + (tax ? tax.selectedIndex : 0);
+    ++k;
+  }
+  var request = new XMLHttpRequest();
+  request.onreadystatechange = function() {
+    if (request.readyState == 4 && request.status == 200) UpdateTotalInfo(request.responseText);
+  };
+  var taxSelect = document.getElementsByName('104')[0];
+  request.open('POST', 'ocbtaxtselchange?cbtax=' + (taxSelect ? taxSelect.selectedIndex : 0), true);
+  request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+  request.send(body);
+}
+
+function doSupplierChange(id) {
+  var select = document.getElementById(String(id));
+  var input = select ? select.parentNode.getElementsByTagName('input')[0] : null;
+  if (select && input && select.selectedIndex >= 0) input.value = select.options[select.selectedIndex].text;
+}
+function onSupplierEditChange(id) { return document.getElementById(String(id)); }
+
+function doChangeLocation(select) {
+  var request = new XMLHttpRequest();
+  request.onreadystatechange = function() {
+    if (request.readyState == 4 && request.status == 200 && request.responseText.length > 0) {
+      document.getElementById('107').value = trimAll(request.responseText);
+    }
+  };
+  request.open('GET', 'orderchangeloc?location=' + encodeURIComponent(select.options[select.selectedIndex].text), true);
+  request.send(null);
+}
+
+function keyupHandler(input) {
+  var text = input.value;
+  var out = '';
+  var seen = false;
+  for (var i = 0; i < text.length; ++i) {
+    var c = text.charAt(i);
+    if (c >= '0' && c <= '9') { out += c; continue; }
+    if (!seen && (c == ',' || c == '.' || c == cDecimalCharacter)) { out += cDecimalCharacter; seen = true; }
+  }
+  if (out != text) input.value = out;
+}

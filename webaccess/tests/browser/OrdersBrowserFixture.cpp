@@ -1,0 +1,75 @@
+// Prepares a data root for the browser checks of the order and transfer
+// pages: a business that writes amounts as "1.234,56€" (ORDERS_FORMAT=euro)
+// or as "$1,234.56" (any other value), one tax "GST" of 10 % added to the
+// prices, the items "Tape" (cost 1234.56) and "Part" (cost 2.00), the
+// supplier "Acme", the salesperson "Bob" and one requested transfer of two
+// Tape from "Main Warehouse" to "Shop". Prints the environment lines,
+// "PORT=<port>" and "TRANSFER=<number>".
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LProfile.h"
+#include "inventory/LTransferRequest.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/browser/BrowserFixtureRoot.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const u16 port = PrepareBrowserFixtureRoot(argv[1]);
+  const std::string folder = ServiceData::NameMainBusiness("Main Co");
+  const char* format = std::getenv("ORDERS_FORMAT");
+  const bool bEuro = format != nullptr && std::strcmp(format, "euro") == 0;
+  LProfile profile(folder.c_str());
+  {
+    LRecord options;
+    OpenMiscRecord(&profile, "Options", &options);
+    options.SetString("DecimalSymbol", bEuro ? "," : ".");
+    options.SetString("ThousandsSymbol", bEuro ? "." : ",");
+    options.SetString("CurrencySymbol", bEuro ? "€" : "$");
+    options.SetInt("CurrencyOrder", bEuro ? 1 : 0);
+    options.SetInt("CurrencyDigits", 2);
+    (void)options.Save();
+  }
+  ServiceData::SetOneTax(folder, "GST", 10, /*bInclusive=*/false);
+  profile.SetDataFolder(folder.c_str());
+  (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
+  (void)ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+  ServiceData::AddItemWithStock(folder, "Tape", "Main Warehouse", 5);
+  ServiceData::AddItemWithStock(folder, "Part", "Main Warehouse", 1);
+  for (const char* code : {"Tape", "Part"}) {
+    LRecord item;
+    if (!LoadItemByCode(&profile, &item, code)) return 1;
+    const bool bTape = std::strcmp(code, "Tape") == 0;
+    item.SetInt64("Value", bTape ? 123456 : 200);
+    item.SetInt("CostDigits", 2);
+    item.SetString("Description", bTape ? "Packing tape" : "Spare part");
+    item.SetString("Measure", bTape ? "roll" : "each");
+    (void)item.Save();
+  }
+  {
+    LRecord person;
+    person.OpenOrCreate(profile.TablePath(kTableSalesPerson), "Bob");
+    (void)person.Save();
+  }
+  ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "0,", 0});
+  const char* codes[] = {"Tape"};
+  LTransferRequest request;
+  request.pszOrigin = "Main Warehouse";
+  request.pszDestination = "Shop";
+  request.ppszItemCodes = codes;
+  request.iItemCount = 1;
+  request.pszQuantity = "2";
+  request.pszRequestedBy = "Bob";
+  LTransferRequestResult result;
+  if (!RequestTransfer(&profile, request, &result)) return 1;
+  std::printf("TRANSFER=%s\n", result.szTransferNumber);
+  std::printf("PORT=%u\n", static_cast<unsigned>(port));
+  return 0;
+}

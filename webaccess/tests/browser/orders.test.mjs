@@ -1,0 +1,90 @@
+// Headless Chromium against the real background service: the order form's
+// rows, the item look-up and the live subtotal, tax and total lines in a
+// business writing "1.234,56€" and in one writing "$1,234.56", and the send
+// and receive of a transfer.
+//
+// Usage: node orders.test.mjs <fixture> <kestrova> <client files folder>
+// KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { byId, startService, stopService } from '../../../net/tests/browser/harness.mjs';
+
+// What each business writes: the cost of a Tape, two of them, the tax on
+// two, the total with the tax, and the totals once a Part (2.00) is added.
+const kFormats = [
+  { name: 'euro', tape: '1.234,56€', twoTapes: '2.469,12€', tax: 'GST:246,91€', subtotal: 'Subtotal:2.469,12€',
+    total: 'Total:2.716,03€', withPart: 'Total:2.718,23€' },
+  { name: 'dollar', tape: '$1,234.56', twoTapes: '$2,469.12', tax: 'GST:$246.91', subtotal: 'Subtotal:$2,469.12',
+    total: 'Total:$2,716.03', withPart: 'Total:$2,718.23' },
+];
+
+async function textOf(page, id) {
+  return (await byId(page, id).textContent()).trim();
+}
+
+for (const format of kFormats) {
+  describe(`a business writing ${format.tape}`, () => {
+    const run = {};
+    before(async () => {
+      process.env.ORDERS_FORMAT = format.name;
+      await startService(run, 'orders', process.argv.slice(2), { logon: true, keep: ['TRANSFER'] });
+    });
+    after(() => stopService(run));
+
+    test('the order form fills rows from the items and keeps its totals', async () => {
+      const page = await run.context.newPage();
+      page.on('dialog', (dialog) => dialog.accept());
+      await page.goto(run.baseUrl + 'orderprop?type=recorded');
+      await byId(page, '101').fill('Acme');
+      await byId(page, '200').click();
+      // The code fills description, cost and measure; the quantity its line total.
+      await byId(page, '2002').fill('Tape');
+      await byId(page, '2002').dispatchEvent('change');
+      assert.equal(await byId(page, '2003').inputValue(), 'Packing tape');
+      assert.equal(await byId(page, '2005').inputValue(), format.tape);
+      await byId(page, '2001').fill('2');
+      await byId(page, '2001').dispatchEvent('change');
+      const row = page.locator('table.hltbl tr').nth(1).locator('input');
+      assert.equal(await row.nth(4).inputValue(), format.twoTapes);
+      assert.equal(await row.nth(5).inputValue(), 'roll');
+      await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
+      assert.equal(await textOf(page, 'text1'), format.tax);
+      assert.equal(await textOf(page, 'text5'), format.subtotal);
+      // A second row found by its description.
+      await byId(page, '200').click();
+      await byId(page, '2008').fill('Spare part');
+      await byId(page, '2008').dispatchEvent('change');
+      assert.equal(await byId(page, '2007').inputValue(), 'Part');
+      await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.withPart);
+      // Removing it brings the first total back.
+      await page.locator('table.hltbl tr').nth(2).locator('img[src="trash.gif"]').click();
+      await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
+      await byId(page, '54546').click();
+      await page.waitForURL(/orderlist\?type=recorded/);
+      const list = await page.content();
+      assert.match(list, /Acme/);
+      assert.ok(list.includes(format.total.replace('Total:', '')), 'the list shows the order total');
+      await page.close();
+    });
+
+    test('a transfer is sent and received from the transfer list', async () => {
+      const page = await run.context.newPage();
+      await page.goto(run.baseUrl + 'transferlist');
+      await page.locator(`a[href="transfersend?id=${run.values.TRANSFER}&sending=1"]`).click();
+      await page.waitForURL(/transfersend/);
+      await byId(page, '1001').selectOption({ label: 'Bob' });
+      await byId(page, '54546').click();
+      await page.waitForURL(run.baseUrl + 'transferlist');
+      assert.match(await page.content(), /In Transit/);
+      await page.locator(`a[href="transferreceive?id=${run.values.TRANSFER}"]`).click();
+      await page.waitForURL(/transferreceive/);
+      await byId(page, '1001').selectOption({ label: 'Bob' });
+      await byId(page, '54546').click();
+      await page.waitForURL(run.baseUrl + 'transferlist');
+      const list = await page.content();
+      assert.match(list, />Received</);
+      assert.doesNotMatch(list, /transferreceive\?id=/);
+      await page.close();
+    });
+  });
+}

@@ -120,16 +120,22 @@ void BM_Page(benchmark::State& state) {
   }
 }
 
-void RunPair(Pair* pPair, const char* szName) {
-  gCurrent = pPair;
-  benchmark::ClearRegisteredBenchmarks();
-  benchmark::RegisterBenchmark((std::string("BM_Read_") + szName).c_str(), BM_ReadRecords)
+// Registers the read and the page of a pair, in that order.
+void RegisterPair(Pair* pPair, const char* szName) {
+  benchmark::RegisterBenchmark((std::string("BM_Read_") + szName).c_str(),
+                               [pPair](benchmark::State& state) {
+                                 gCurrent = pPair;
+                                 BM_ReadRecords(state);
+                               })
       ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark((std::string("BM_Page_") + szName).c_str(), BM_Page)
+  benchmark::RegisterBenchmark((std::string("BM_Page_") + szName).c_str(),
+                               [pPair](benchmark::State& state) {
+                                 gCurrent = pPair;
+                                 BM_Page(state);
+                               })
       ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
 }
 
 void Report(const Pair& pair, const char* szWhat, i32 iCount) {
@@ -161,14 +167,21 @@ int main(int argc, char** argv) {
   gJar = home + "/jar";
   (void)ServiceTest::LogonAs(gJar, gPort, "bench@example.org");
   benchmark::Initialize(&argc, argv);
-  RunPair(&gOrders, "OrderList");
+  RegisterPair(&gOrders, "OrderList");
   // The low-stock page counts what is on order for every stock row: measured
-  // on a business of many items and no orders.
-  LProfile profile(gFolder.c_str());
-  (void)LDeleteFolder(profile.TablePath(kTableOrders));
-  std::printf("Creating %d items...\n", iItems);
-  MakeItems(iItems);
-  RunPair(&gItems, "LowStock");
+  // on a business of many items and no orders, made between the two pairs.
+  benchmark::RegisterBenchmark("MakeItemsWithoutOrders",
+                               [iItems](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   LProfile profile(gFolder.c_str());
+                                   (void)LDeleteFolder(profile.TablePath(kTableOrders));
+                                   MakeItems(iItems);
+                                 }
+                               })
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  RegisterPair(&gItems, "LowStock");
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   (void)service.Stop();
   Report(gOrders, "order list page", iOrders);

@@ -180,6 +180,12 @@ function doQtyChange(input) {
   doUnitValueChange(input);
 }
 
+// Replies to the totals and location requests can arrive in any order (the
+// service answers each connection on its own thread); only the reply to the
+// newest request may change the page, or an older total would stay shown.
+var nTotalsRequest = 0;
+var nLocationRequest = 0;
+
 function generateRequestTax() {
   var table = findTable();
   var body = 'reservedpara=0';
@@ -197,8 +203,11 @@ function generateRequestTax() {
     ++k;
   }
   var request = new XMLHttpRequest();
+  var sequence = ++nTotalsRequest;
   request.onreadystatechange = function() {
-    if (request.readyState == 4 && request.status == 200) UpdateTotalInfo(request.responseText);
+    if (request.readyState == 4 && request.status == 200 && sequence == nTotalsRequest) {
+      UpdateTotalInfo(request.responseText);
+    }
   };
   var taxSelect = document.getElementsByName('104')[0];
   request.open('POST', 'ocbtaxtselchange?cbtax=' + (taxSelect ? taxSelect.selectedIndex : 0), true);
@@ -215,8 +224,10 @@ function onSupplierEditChange(id) { return document.getElementById(String(id)); 
 
 function doChangeLocation(select) {
   var request = new XMLHttpRequest();
+  var sequence = ++nLocationRequest;
   request.onreadystatechange = function() {
-    if (request.readyState == 4 && request.status == 200 && request.responseText.length > 0) {
+    if (request.readyState == 4 && request.status == 200 && sequence == nLocationRequest &&
+        request.responseText.length > 0) {
       document.getElementById('107').value = trimAll(request.responseText);
     }
   };

@@ -8,7 +8,7 @@
 namespace KListTest {
 
 const LVColDynamicGlobal kColumns[] = {
-    {"Item", 10, 0, true}, {"Qty", 6, 1, false}, {"Date", 10, 0, false}, {nullptr, -1, 4, false}};
+    {"Item", 10, 0, true}, {"Qty", 9, 1, false}, {"Date", 10, 0, false}, {nullptr, -1, 4, false}};
 
 void BuildList(ControlDialog* d, const LListFlags& flags, const char* settingsName) {
   LWindowLists::AddListView(d, kList, &flags, 10, 10, 380, 200);

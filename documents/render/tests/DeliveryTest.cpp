@@ -31,21 +31,6 @@ namespace {
 using KRenderTest::PdfPages;
 using MailTest::RecordingJob;
 
-// The PDF files the caches folder holds.
-std::vector<std::string> CachedPdfs() {
-  char caches[kLTextSize];
-  LGetCachesFolder(caches);
-  std::vector<std::string> names;
-  DIR* dir = opendir(caches);
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
-
 void SetPreference(const char* path, const char* name, const char* value) {
   ASSERT_TRUE(LSetPreferenceString(path, name, value));
 }
@@ -133,7 +118,7 @@ TEST_F(DeliveryTest, EmailedDocumentArrivesWithItsPdfAndLeavesNoFileBehind) {
     const std::string attachment = KTest::ReadFile(message + "/att-0");
     EXPECT_EQ(attachment, KTest::ReadFile(SavedPdfs::copies.back()));
     EXPECT_FALSE(KTest::FileExists(SavedPdfs::sources.back()));
-    EXPECT_TRUE(CachedPdfs().empty());
+    EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
     const auto pages = PdfPages(SavedPdfs::copies.back());
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("Claw hammer"), std::string::npos);
@@ -160,7 +145,7 @@ TEST_F(DeliveryTest, FaxGoesToTheCleanedNumberAtTheGateway) {
   EXPECT_EQ(KTest::ReadFile(messages[0] + "/body"), "Automated fax by: Kestrova Stock Manager");
   EXPECT_EQ(KTest::ReadFile(messages[0] + "/att-0.name"), "Kestrova" + std::to_string(gettid()) + "fax.pdf");
   EXPECT_EQ(KTest::ReadFile(messages[0] + "/att-0"), KTest::ReadFile(SavedPdfs::copies.at(0)));
-  EXPECT_TRUE(CachedPdfs().empty());
+  EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
 
   // The order's own fax delivery renders the order the same way.
   OrderFaxJob orderFax;
@@ -202,7 +187,7 @@ TEST_F(DeliveryTest, MissingGatewayFailedSendsAndStopsAreReported) {
     EXPECT_EQ(task.Messages(), std::vector<std::string>{"Fax gateway server has not been set."});
     ASSERT_EQ(SavedPdfs::sources.size(), 1u);  // the PDF was made, then removed
     EXPECT_FALSE(KTest::FileExists(SavedPdfs::sources[0]));
-    EXPECT_TRUE(CachedPdfs().empty());
+    EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
   }
   {
     SCOPED_TRACE("refused recipient");
@@ -214,7 +199,7 @@ TEST_F(DeliveryTest, MissingGatewayFailedSendsAndStopsAreReported) {
     RecordingJob task;
     EXPECT_EQ(EmailOrderPdf(&task, &job), 2);
     EXPECT_FALSE(task.Messages().empty());
-    EXPECT_TRUE(CachedPdfs().empty());
+    EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
   }
   {
     SCOPED_TRACE("server gone");
@@ -224,7 +209,7 @@ TEST_F(DeliveryTest, MissingGatewayFailedSendsAndStopsAreReported) {
     job.document = &document;
     RecordingJob task;
     EXPECT_EQ(EmailOrderPdf(&task, &job), 2);
-    EXPECT_TRUE(CachedPdfs().empty());
+    EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
   }
   {
     SCOPED_TRACE("stopped before anything was made");
@@ -238,7 +223,7 @@ TEST_F(DeliveryTest, MissingGatewayFailedSendsAndStopsAreReported) {
     fax.number = "1";
     fax.document = &document;
     EXPECT_EQ(FaxOrderPdf(&task, &fax), 1);
-    EXPECT_TRUE(CachedPdfs().empty());
+    EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
   }
 }
 
@@ -337,7 +322,7 @@ TEST_F(DeliveryTest, DueTemplateRunByTwoProcessesSendsOneOrderPerPeriod) {
   EXPECT_EQ(subjects,
             (std::set<std::string>{"Purchase Order 10000 Kestrel Hardware", "Purchase Order 10001 Kestrel Hardware",
                                    "Purchase Order 10002 Kestrel Hardware"}));
-  EXPECT_TRUE(CachedPdfs().empty());
+  EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
 }
 
 bool gPrinted = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dirent.h>
+
 #include <QImage>
 #include <QPrinter>
 
@@ -10,6 +12,7 @@
 #include "documents/render/tests/RenderTestSupport.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
+#include "foundation/LStandardFolders.h"
 #include "gui/print/LPrintSource.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
@@ -17,6 +20,21 @@
 namespace KRenderTest {
 
 // Texts of the business's head every document shows.
+// The PDF files the caches folder holds (temporary documents must not stay).
+inline std::vector<std::string> CachedPdfs() {
+  char caches[kLTextSize];
+  LGetCachesFolder(caches);
+  std::vector<std::string> names;
+  DIR* dir = opendir(caches);
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf") names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
 inline void SetCompany(RenderFixture* fixture, const char* logoPath) {
   fixture->PutMisc("Company", "Name", "Kestrel Hardware");
   fixture->PutMisc("Company", "Address", "1 Quay Street\nHarbour Town");

@@ -34,20 +34,6 @@ using KRenderTest::PdfPages;
 
 namespace {
 
-std::vector<std::string> CachedPdfs() {
-  char caches[kLTextSize];
-  LGetCachesFolder(caches);
-  std::vector<std::string> names;
-  DIR* dir = opendir(caches);
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
-
 class DeliveryWindowsTest : public KRenderTest::RenderFixture {
  protected:
   void SetUp() override {
@@ -119,7 +105,7 @@ TEST_F(DeliveryWindowsTest, AskedAddressesGetTheDocumentWithTheCommentAsNote) {
   const auto pages = PdfPages(attachment);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NE(pages[0].find("Claw hammer"), std::string::npos);
-  EXPECT_TRUE(CachedPdfs().empty());
+  EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
 }
 
 TEST_F(DeliveryWindowsTest, FaxGoesToTheGatewayAndACancelledPromptSendsNothing) {
@@ -139,7 +125,7 @@ TEST_F(DeliveryWindowsTest, FaxGoesToTheGatewayAndACancelledPromptSendsNothing) 
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(KTest::ReadFile(messages[0] + "/rcpts"), "5550100@fax.example.com");
   EXPECT_EQ(KTest::ReadFile(messages[0] + "/subject"), kFaxSubject);
-  EXPECT_TRUE(CachedPdfs().empty());
+  EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
 }
 
 TEST_F(DeliveryWindowsTest, OrderFaxWithoutGatewaySaysSoInTheTaskWindowAndFails) {
@@ -162,7 +148,7 @@ TEST_F(DeliveryWindowsTest, OrderFaxWithoutGatewaySaysSoInTheTaskWindowAndFails)
   WhenModal(answer);
   EXPECT_FALSE(OrderFaxTask(nullptr, &job));
   EXPECT_EQ(shown, kFaxGatewayMissing);
-  EXPECT_TRUE(CachedPdfs().empty());
+  EXPECT_TRUE(KRenderTest::CachedPdfs().empty());
   EXPECT_TRUE(server.WaitForMessages(0).empty());
 }
 

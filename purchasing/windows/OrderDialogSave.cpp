@@ -49,8 +49,8 @@ bool OrderDialog::ShowRefusal(const LRefusal& refusal) {
                                {kOrderFieldReceiptDate, kOrderControlReceiptDate}};
   for (const Place& place : kPlaces) {
     if (!refusal.IsField(place.field)) continue;
-    ShowBubbleTipAtControl(place.control, refusal.szMessage);
     SetFocus(place.control);
+    ShowBubbleTipAtControl(place.control, refusal.szMessage);
     return false;
   }
   if (refusal.szMessage[0]) MessageBox(refusal.szMessage, kOrderRecordHeading);

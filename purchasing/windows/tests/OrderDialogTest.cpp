@@ -4,6 +4,7 @@
 // against the business's files.
 #include "purchasing/windows/OrderDialog.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
@@ -26,8 +27,10 @@ class OrderDialogTest : public KPurchasingWindowTest::PurchasingWindowTest {
   static OrderDialog* Dialog() { return Modal<OrderDialog>(); }
   // The dialog has filled its supplier box (its first turn of the loop is over).
   static bool Settled() {
-    return KWindowTest::WaitFor(
-        [] { return Dialog() && Dialog()->GetComboBoxItemCount(OrderDialog::kSupplierId) > 0; });
+    return KWindowTest::WaitFor([] {
+      return Dialog() && Dialog()->GetComboBoxItemCount(OrderDialog::kSupplierId) > 0 &&
+             QApplication::activeWindow() == KDialogTest::ModalWindow();
+    });
   }
 
   // Adds a line through the line editor: Add, then quantity and code typed.

@@ -10,6 +10,7 @@
 
 #include "desktop/LAgentLauncher.h"
 #include "desktop/LServiceEngineProxy.h"
+#include "desktop/windows/DesktopWindows.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
@@ -24,7 +25,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-void* gpServiceTaskOwner = nullptr;
+QWidget* gpServiceTaskOwner = nullptr;
 
 namespace {
 
@@ -32,7 +33,6 @@ constexpr char kAgentName[] = "KestrovaAgent";
 constexpr char kAgentFileName[] = "com.orrindalesoftware.kestrova.agent.plist";
 constexpr char kAgentLabel[] = "com.orrindalesoftware.kestrova.agent";
 
-LServiceTaskRunner gTaskRunner = nullptr;
 char gProgramPathForTesting[kLTextSize] = {};
 u32 gTaskWaitLimitMs = 15000;
 
@@ -66,7 +66,11 @@ std::string AgentFileText(const char* agentExecutable) {
 }
 
 bool CanShowWindow() {
-  return gpServiceTaskOwner != nullptr && gTaskRunner != nullptr && LIsMainThread();
+  return gpServiceTaskOwner != nullptr && LIsMainThread();
+}
+
+int RunInWindow(const char* title, int (*task)(LJobContext*)) {
+  return DesktopRunTaskWindow(gpServiceTaskOwner, title, /*bIndeterminate=*/true, task);
 }
 
 // Waits for the agent to appear (bRunning) or to go; 0 done, 1 cancelled, 2
@@ -88,10 +92,6 @@ bool IsFlagOn(const char* path, const char* name) {
 }
 
 }  // namespace
-
-void LSetServiceTaskRunner(LServiceTaskRunner runner) {
-  gTaskRunner = runner;
-}
 
 namespace LServiceAgent {
 
@@ -219,7 +219,7 @@ bool Start() {
   bool bResult = false;
   if (link != nullptr && link->SendCommand(ServiceMsgStartWebServer, nullptr, 0) != 0) {
     bResult = false;
-  } else if (CanShowWindow() && gTaskRunner(gpServiceTaskOwner, "Starting the web server.", &StartTask) == 0) {
+  } else if (CanShowWindow() && RunInWindow("Starting the web server.", &StartTask) == 0) {
     bResult = true;
   } else {
     bResult = Load();
@@ -236,7 +236,7 @@ bool Stop() {
     CloseClient(&temporary);
     return true;
   }
-  if (CanShowWindow() && gTaskRunner(gpServiceTaskOwner, "Stopping the web server.", &StopTask) != 0) {
+  if (CanShowWindow() && RunInWindow("Stopping the web server.", &StopTask) != 0) {
     CloseClient(&temporary);
     return false;
   }
@@ -246,7 +246,7 @@ bool Stop() {
 }
 
 bool Uninstall() {
-  if (CanShowWindow() && gTaskRunner(gpServiceTaskOwner, "Stopping the web server.", &StopTask) != 0) return false;
+  if (CanShowWindow() && RunInWindow("Stopping the web server.", &StopTask) != 0) return false;
   (void)DisableWebServerIfEnabled();
   return true;
 }

@@ -6,6 +6,7 @@
 #include "foundation/LTypes.h"
 
 class LServiceEngineProxy;
+class QWidget;
 
 // The desktop's control of the background service's agent: a byte copy of the
 // program ("KestrovaAgent") in the per-user data folder, its agent file
@@ -14,9 +15,9 @@ class LServiceEngineProxy;
 // LAgentLauncher. Queries to a running agent go over the main window's link
 // when it is connected, else over a short-lived link of their own.
 //
-// Start and stop may run in a progress window: when a task owner view is set
-// (gpServiceTaskOwner) and a task runner is installed (the desktop windows
-// install one), on the main thread; otherwise they act without a window.
+// Start and stop run in a progress window when a task owner view is set
+// (gpServiceTaskOwner) and the call is on the main thread; otherwise they act
+// without a window.
 namespace LServiceAgent {
 
 // "$XDG_DATA_HOME/Orrindale Software/Kestrova/" (with its slash).
@@ -78,10 +79,4 @@ bool DisableWebServerIfEnabled();
 bool StartAgentIfNeeded();
 
 // The view that owns the agent's progress windows (null: no windows).
-extern void* gpServiceTaskOwner;
-
-// Runs a task in a progress window titled title over the owner view and
-// answers the task's result; installed by the desktop windows.
-using LServiceTaskFunction = int (*)(LJobContext* job);
-using LServiceTaskRunner = int (*)(void* ownerView, const char* title, LServiceTaskFunction task);
-void LSetServiceTaskRunner(LServiceTaskRunner runner);
+extern QWidget* gpServiceTaskOwner;

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/tests/QtTestApp.h"
+#include "gui/tests/WindowTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 extern char** environ;
@@ -23,7 +23,7 @@ extern char** environ;
 namespace KDesktopTest {
 
 bool PumpUntil(const std::function<bool()>& condition, int ms) {
-  QtTestApp();
+  KWindowTest::EnsureApp();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) return condition();

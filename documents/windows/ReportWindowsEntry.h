@@ -18,8 +18,9 @@ inline constexpr u32 kReportCmdImageCategory = 4011;
 inline constexpr u32 kReportCmdSupplier = 4012;
 inline constexpr u32 kReportCmdBackorder = 4013;
 inline constexpr u32 kReportCmdSales = 4014;
-// The main window's import command.
+// The main window's import and new-location commands.
 inline constexpr u32 kImportItemsCsvCommand = 4022;
+inline constexpr u32 kNewLocationCommand = 3063;
 
 // Asks what the report of the command (4008-4014) should cover (when it
 // asks anything), builds it and shows it in the report view until the user
@@ -38,3 +39,8 @@ bool ImportItemsFromCsv(QWidget* owner, LProfile* profile);
 // "Required Information Missing". True when the import ran (the caller
 // refills its list).
 bool ImportSuppliersFromCsv(QWidget* owner, LProfile* profile);
+
+// The main window's "New Location" command: the location dialog for a new
+// location. True when one was saved; the caller refreshes its explorer bar
+// and location filter whether or not it was.
+bool NewLocationFromMainWindow(QWidget* owner, const LProfile* profile);

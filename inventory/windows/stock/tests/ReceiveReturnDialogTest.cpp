@@ -38,24 +38,7 @@ class ReceiveReturnDialogTest : public KStockWindowTest::StockWindowFixture {
 
   // A recorded order 10003 from Acme into the warehouse: 6 bolts at $0.04.
   void PutBoltOrder() {
-    LRecord order;
-    order.BindKey(profile->pOrders->Path(), "10003");
-    order.SetString("Location", "1");
-    order.SetString("Supplier", acme.c_str());
-    order.SetInt("ItemCount", 1);
-    char field[kOrderFieldNameSize];
-    OrderLineField(field, 1, "ID");
-    order.SetString(field, bolt.c_str());
-    OrderLineField(field, 1, "Description");
-    order.SetString(field, "Bolt");
-    OrderLineField(field, 1, "Qty");
-    order.SetString(field, "6");
-    OrderLineField(field, 1, "UnitValue");
-    order.SetString(field, "4");
-    OrderLineField(field, 1, "UnitValueDigits");
-    order.SetString(field, "2");
-    order.SetString("StockReceived", "0");
-    ASSERT_TRUE(order.Save());
+    KStockWindowTest::PutOneLineOrder(profile.get(), "10003", acme.c_str(), bolt.c_str(), "6", nullptr, "4", "0");
   }
   std::string OrderField(const char* name) {
     LRecord order;

@@ -211,18 +211,7 @@ TEST_F(SellStockDialogTest, DialogSaleAndAnotherProcessSellingTheSameItemLoseNei
     LProfile other(folder.c_str());
     int failures = 0;
     for (int i = 0; i < 10; i++) {
-      LStockMovementRow row;
-      std::snprintf(row.szItemCode, sizeof row.szItemCode, "B2");
-      std::snprintf(row.szLocation, sizeof row.szLocation, "Main Warehouse");
-      std::snprintf(row.szQuantity, sizeof row.szQuantity, "1");
-      std::snprintf(row.szAmount, sizeof row.szAmount, "$0.10");
-      LSale sale;
-      sale.rows = &row;
-      sale.count = 1;
-      sale.customer = "Web";
-      sale.date = "2026-03-07";
-      LRefusal refusal;
-      if (!SellStock(&other, sale, kSellPageRules, &refusal)) failures++;
+      if (!KStockWindowTest::SellOne(&other, "B2", "Main Warehouse", "1", "Web", "2026-03-07")) failures++;
     }
     _exit(failures);
   }

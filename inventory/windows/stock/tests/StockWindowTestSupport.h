@@ -95,3 +95,20 @@ inline std::string CellText(LWindow* window, i32 listId, i32 row, i32 column) {
 void SetPickerDate(LWindow* window, i32 id, const char* isoDate);
 
 }  // namespace KStockWindowTest
+
+namespace KStockWindowTest {
+// Selects the rows whose column 0 reads one of the texts (as Ctrl+clicks
+// would), and only them.
+void SelectRowsByText(LWindow* window, i32 listId, std::initializer_list<const char*> texts);
+// The body text of the message box that is up.
+std::string ModalMessageText();
+// A sale of one row through the engine, as the browser's sell page makes it;
+// false (with the refusal's message) when refused.
+bool SellOne(const LProfile* pProfile, const char* code, const char* location, const char* quantity,
+             const char* customer, const char* date, std::string* message = nullptr);
+// A recorded order of one line (item key, ordered and received quantities, unit value in cents).
+void PutOneLineOrder(const LProfile* pProfile, const char* number, const char* supplierKey, const char* itemKey,
+                     const char* ordered, const char* received, const char* unitValue, const char* stockReceived);
+// The PDF's text (pdftotext).
+std::string PdfText(const std::string& path);
+}  // namespace KStockWindowTest

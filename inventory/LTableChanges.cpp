@@ -58,3 +58,16 @@ void LTableChanges::Scan(const char* tablePath, std::vector<std::string>* change
     at = stamps_.erase(at);
   }
 }
+
+u64 CountRecords(const char* tablePath, u64 upTo) {
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(tablePath));
+  if (!dir) return 0;
+  u64 count = 0;
+  char title[kLTextSize];
+  while (count < upTo) {
+    const dirent* entry = readdir(dir.get());
+    if (!entry) break;
+    if (RecordTitle(entry->d_name, title)) ++count;
+  }
+  return count;
+}

@@ -38,3 +38,7 @@ class LTableChanges {
   };
   std::unordered_map<std::string, Stamp> stamps_;
 };
+
+// How many records the table holds, counting no further than upTo (so that
+// "is there one" and "are there two" cost a few directory entries).
+[[nodiscard]] u64 CountRecords(const char* tablePath, u64 upTo);

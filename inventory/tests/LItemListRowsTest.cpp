@@ -246,3 +246,16 @@ TEST_F(LTableChangesTest, SavesNewRecordsAndDeletionsAreTold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LTableChangesTest, RecordsAreCountedUpToTheLimit) {
+  EXPECT_EQ(CountRecords(profile->pItems->Path(), 5), 0u);
+  for (const char* code : {"A", "B", "C"}) (void)AddItem({{"Name", code}});
+  KTest::WriteFile(folder + "/Items/readme.txt", "not a record");
+  EXPECT_EQ(CountRecords(profile->pItems->Path(), 5), 3u);
+  EXPECT_EQ(CountRecords(profile->pItems->Path(), 2), 2u);
+  EXPECT_EQ(CountRecords((folder + "/Missing").c_str(), 2), 0u);
+}
+
+}  // namespace

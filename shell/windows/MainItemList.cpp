@@ -1,5 +1,7 @@
 #include "shell/windows/MainItemList.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -8,8 +10,8 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LWindow.h"
-#include "gui/views/LGuiColor.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
+#include "gui/views/lists/LCocoaListViewRowModel.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
@@ -46,7 +48,7 @@ constexpr SavedFilter kSavedFilters[] = {{kCategoryFilterId, "Category"},
                                          {kLocationFilterId, "Location"},
                                          {kLevelFilterId, "Item"}};
 
-constexpr LRGBColor kWarningRowColour{0xBE00, 0, 0};
+const QColor kWarningRowColour(0xBE, 0, 0);
 
 bool SameFilter(const LItemListFilter& a, const LItemListFilter& b) {
   return a.category == b.category && a.subcategory == b.subcategory && a.location == b.location && a.level == b.level &&
@@ -296,6 +298,7 @@ void MainItemList::FillAll() {
   LWindowLists::DeleteAllListRows(pWindow_, kMainListId);
   rowIdsByItem_.clear();
   pReader_ = std::make_unique<LItemRowReader>(pContext_.get(), filledFilter_);
+  slices_ = 0;
   bRefreshAfterFill_ = false;
   Remove(kSliceTimer);
   ReadSlice();
@@ -303,9 +306,13 @@ void MainItemList::FillAll() {
 
 void MainItemList::ReadSlice() {
   const auto start = std::chrono::steady_clock::now();
+  // Each slice may take twice as long as the one before: the first rows show
+  // at once, and the list (which shows what it holds once per slice) is
+  // shown a few times rather than once per few thousand rows.
+  const auto sliceTime = kSliceTime * (u64(1) << std::min<u64>(slices_++, 8));
   std::vector<LItemListRow> rows;
   bool bMore = true;
-  while (bMore && std::chrono::steady_clock::now() - start < kSliceTime) {
+  while (bMore && std::chrono::steady_clock::now() - start < sliceTime) {
     rows.clear();
     bMore = pReader_->ReadBatch(kItemsPerBatch, &rows);
     AddRows(rows, /*bSorted=*/false);
@@ -345,7 +352,11 @@ void MainItemList::AddRows(const std::vector<LItemListRow>& rows, bool bSorted) 
       index = manager->insertRow(texts[0], at, -1, id);
       for (int c = 1; c < kItemColumnCount; c++) manager->setItemText(texts[c], index, c);
     }
-    if (row.bWarning) manager->setTextColor(index, &kWarningRowColour);
+    // Set on the row itself: the list shows the new rows at its next reload
+    // anyway, and a colour set through the list reloads it at once.
+    if (row.bWarning) {
+      if (LCocoaListViewRowModel* model = manager->rowAtIndex(index)) model->textColor = kWarningRowColour;
+    }
     rowIdsByItem_[row.itemKey].push_back(id);
   }
 }

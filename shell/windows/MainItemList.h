@@ -125,6 +125,7 @@ class MainItemList : private LTimerOwner {
   bool bRefreshAfterFill_ = false;
   bool bRefreshPending_ = false;
   i32 selectedBeforeFill_ = -1;
+  u64 slices_ = 0;  // of the whole fill under way
   LTableChanges itemChanges_;
   LTableChanges settingsChanges_[3];  // Locations, Categories, Misc
   std::unordered_map<std::string, std::vector<u64>> rowIdsByItem_;

@@ -206,6 +206,7 @@ bool LItemRowReader::ReadBatch(u64 maxItems, std::vector<LItemListRow>* out) {
 }
 
 void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::vector<LItemListRow>* out) {
+  out->clear();
   const LItemListContext context(pProfile);
   LItemRowReader reader(&context, filter);
   while (reader.ReadBatch(1024, out)) {

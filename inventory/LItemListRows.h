@@ -114,7 +114,7 @@ class LItemRowReader {
   std::unique_ptr<LRecordEnumerator> pEnumerator_;
 };
 
-// Every row of the business under the filter, in table order.
+// Every row of the business under the filter, in table order (out is emptied first).
 void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::vector<LItemListRow>* out);
 
 // The rows of the item of that key under the filter (none when the record is

@@ -56,13 +56,16 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 bool LoopbackHttpServer::Start(const std::string& folder, const std::string& answerFile, int status) {
   recordFolder = folder;
   const std::string portFile = folder + "/port";
-  const std::string script =
-      std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/desktop/tests/loopback_http_server.py";
+  const std::string script = std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/desktop/tests/loopback_http_server.py";
   std::string statusText = std::to_string(status);
   std::string python = "python3";
-  std::vector<char*> argv = {python.data(), const_cast<char*>(script.c_str()), const_cast<char*>(portFile.c_str()),
-                             const_cast<char*>(folder.c_str()), const_cast<char*>(answerFile.c_str()),
-                             statusText.data(), nullptr};
+  std::vector<char*> argv = {python.data(),
+                             const_cast<char*>(script.c_str()),
+                             const_cast<char*>(portFile.c_str()),
+                             const_cast<char*>(folder.c_str()),
+                             const_cast<char*>(answerFile.c_str()),
+                             statusText.data(),
+                             nullptr};
   if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) {
     pid = -1;
     return false;

@@ -20,9 +20,9 @@ void PumpFor(int ms);
 std::string KestrovaBinary();
 
 // A small HTTP server on loopback run by python3 (the helper script beside
-// the tests): answers every request with the body of a file, records each
-// request (head and body) into a folder, or, for the path "/slow", never
-// answers. Stopped when the object goes.
+// the tests): answers every request with the body of a file and records each
+// request (head and body) into a folder; with status 0 it never answers.
+// Stopped when the object goes.
 class LoopbackHttpServer {
  public:
   ~LoopbackHttpServer();

@@ -58,8 +58,8 @@ class HelpAndCountersTest : public ::testing::Test {
     const std::string folder = home + "/fakebin";
     mkdir(folder.c_str(), 0700);
     const std::string log = home + "/opened.txt";
-    EXPECT_TRUE(KDesktopTest::WriteFile(folder + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log + "'\n",
-                                        0755));
+    EXPECT_TRUE(
+        KDesktopTest::WriteFile(folder + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log + "'\n", 0755));
     setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
     return log;
   }
@@ -74,7 +74,8 @@ TEST_F(HelpAndCountersTest, CountersLoadAtMost256OverTheFirstEntries) {
     u32 stored;
     u64 expectedCount;
   };
-  const Case cases[] = {{"ten replace the first ten of 64", 10, 64}, {"three hundred load 256", 300, 256},
+  const Case cases[] = {{"ten replace the first ten of 64", 10, 64},
+                        {"three hundred load 256", 300, 256},
                         {"an empty file changes nothing", 0, 64}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

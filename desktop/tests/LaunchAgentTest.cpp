@@ -10,8 +10,8 @@
 #include <fcntl.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -224,10 +224,14 @@ TEST_F(LaunchAgentTest, ScheduleAndUnscheduleRunTheseSystemctlCommands) {
   schedule.dwDays = 0x41;
   ASSERT_TRUE(LLaunchAgent::Schedule(&schedule, "LikeSurvey", "/opt/k/kestrova", "-surveysched", time(nullptr)));
   const std::string unit = "com.orrindalesoftware.kestrova.schedule.LikeSurvey.timer";
-  EXPECT_EQ(Calls(), "[--user][show-environment]\n"
-                     "[--user][disable][--now][" + unit + "]\n"
-                     "[--user][daemon-reload]\n"
-                     "[--user][enable][--now][" + unit + "]\n");
+  EXPECT_EQ(Calls(),
+            "[--user][show-environment]\n"
+            "[--user][disable][--now][" +
+                unit +
+                "]\n"
+                "[--user][daemon-reload]\n"
+                "[--user][enable][--now][" +
+                unit + "]\n");
   struct stat info {};
   ASSERT_EQ(stat((UnitFolder() + unit).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -271,9 +275,13 @@ TEST_F(LaunchAgentTest, StartedByAScheduleTheCommandsRunOnceAfterTheProgramEnds)
   LLaunchAgent::SetProgramPathForTesting(KDesktopTest::KestrovaBinary().c_str());
   LLaunchAgent::RunDeferredLaunchctl();
   gbScheduledLaunch = false;
-  const std::string expected = "[--user][disable][--now][" + unit + "]\n[--user][show-environment]\n"
-                               "[--user][disable][--now][" + unit + "]\n[--user][daemon-reload]\n"
-                               "[--user][enable][--now][" + unit + "]\n";
+  const std::string expected = "[--user][disable][--now][" + unit +
+                               "]\n[--user][show-environment]\n"
+                               "[--user][disable][--now][" +
+                               unit +
+                               "]\n[--user][daemon-reload]\n"
+                               "[--user][enable][--now][" +
+                               unit + "]\n";
   EXPECT_TRUE(KDesktopTest::PumpUntil([&] { return Calls() == expected; }, 10000)) << Calls();
   // The command file removed itself.
   char caches[kLTextSize];

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,15 +70,10 @@ class CrashReportTest : public ::testing::Test {
   void SetUp() override {
     home = ServiceTest::UseFreshHome();
     KDesktopTest::PumpFor(0);
-    oldPath = std::getenv("PATH");
     SetRunMarkerPauseForTesting(0);
     // The bug page goes to a fake opener that records it.
-    const std::string folder = home + "/fakebin";
-    mkdir(folder.c_str(), 0700);
-    opened = home + "/opened.txt";
-    ASSERT_TRUE(
-        KDesktopTest::WriteFile(folder + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + opened + "'\n", 0755));
-    setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
+    fakes = std::make_unique<KDesktopTest::FakePrograms>(home);
+    opened = fakes->AddRecordingOpener();
     mkdir((home + "/upload").c_str(), 0700);
     ASSERT_TRUE(server.Start(home + "/upload", "", 200));
     (void)LSetPreferenceString("Maker", "CrashUploadHost", ("127.0.0.1:" + std::to_string(server.port)).c_str());
@@ -85,7 +81,7 @@ class CrashReportTest : public ::testing::Test {
   }
   void TearDown() override {
     KDialogTest::CancelWhenModal();
-    setenv("PATH", oldPath.c_str(), 1);
+    fakes.reset();
     SetCrashProgramPathForTesting(nullptr);
     for (pid_t pid : CrashHandlers(ProbeBinary())) kill(pid, SIGKILL);
   }
@@ -105,7 +101,7 @@ class CrashReportTest : public ::testing::Test {
     });
   }
   std::string home;
-  std::string oldPath;
+  std::unique_ptr<KDesktopTest::FakePrograms> fakes;
   std::string opened;
   KDesktopTest::LoopbackHttpServer server;
 };

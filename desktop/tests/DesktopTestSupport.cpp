@@ -49,6 +49,27 @@ bool WriteFile(const std::string& path, const std::string& text, unsigned mode) 
   return out.good() && chmod(path.c_str(), mode) == 0;
 }
 
+FakePrograms::FakePrograms(const std::string& home) : folder(home + "/fakebin") {
+  const char* path = std::getenv("PATH");
+  oldPath = path != nullptr ? path : "/usr/bin:/bin";
+  mkdir(folder.c_str(), 0700);
+  setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
+}
+
+FakePrograms::~FakePrograms() {
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+bool FakePrograms::Add(const std::string& name, const std::string& script) {
+  return WriteFile(folder + "/" + name, script, 0755);
+}
+
+std::string FakePrograms::AddRecordingOpener() {
+  const std::string log = folder + "/opened.txt";
+  (void)Add("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log + "'\n");
+  return log;
+}
+
 LoopbackHttpServer::~LoopbackHttpServer() {
   Stop();
 }

@@ -38,6 +38,22 @@ class LoopbackHttpServer {
   int pid = -1;
 };
 
+// Programs put first on PATH (in "<home>/fakebin") for the life of the
+// object; PATH is as it was afterwards.
+class FakePrograms {
+ public:
+  explicit FakePrograms(const std::string& home);
+  ~FakePrograms();
+  FakePrograms(const FakePrograms&) = delete;
+  FakePrograms& operator=(const FakePrograms&) = delete;
+  // Writes an executable script under that name.
+  bool Add(const std::string& name, const std::string& script);
+  // An xdg-open that appends its arguments as one line to the file returned.
+  std::string AddRecordingOpener();
+  std::string folder;
+  std::string oldPath;
+};
+
 // Writes text to path (created or replaced); false on failure.
 bool WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
 

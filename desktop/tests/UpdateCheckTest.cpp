@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,20 +45,15 @@ class UpdateCheckTest : public ::testing::Test {
   void SetUp() override {
     home = ServiceTest::UseFreshHome();
     KDesktopTest::PumpFor(0);
-    oldPath = std::getenv("PATH");
-    const std::string folder = home + "/fakebin";
-    mkdir(folder.c_str(), 0700);
-    opened = home + "/opened.txt";
-    ASSERT_TRUE(
-        KDesktopTest::WriteFile(folder + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + opened + "'\n", 0755));
-    setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
+    fakes = std::make_unique<KDesktopTest::FakePrograms>(home);
+    opened = fakes->AddRecordingOpener();
     (void)LSetPreferenceString("Maker", "WebSiteHost", "site.test");
     (void)LSetPreferenceString("Maker", "SecondWebSiteHost", "second.test");
     SetVersionCheckTimeoutForTesting(1500);
   }
   void TearDown() override {
     KDialogTest::CancelWhenModal();
-    setenv("PATH", oldPath.c_str(), 1);
+    fakes.reset();
   }
   // Serves text as the version file from now on (status 0: never answers).
   void Serve(const std::string& text, int status = 200) {
@@ -101,7 +97,7 @@ class UpdateCheckTest : public ::testing::Test {
     });
   }
   std::string home;
-  std::string oldPath;
+  std::unique_ptr<KDesktopTest::FakePrograms> fakes;
   std::string opened;
   u64 requestsBefore = 0;
   KDesktopTest::LoopbackHttpServer server;

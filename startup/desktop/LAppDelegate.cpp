@@ -114,9 +114,14 @@ bool LAppDelegate::DidFinishLaunching() {
   return true;
 }
 
-void LAppDelegate::RunLoop() {
+void LAppDelegate::WatchTerminateSignal() {
+  if (pTerminate) return;
   pTerminate = std::make_unique<TerminateWatch>();
   if (!pTerminate->Install(this)) LogText("The desktop program cannot watch for the terminate signal");
+}
+
+void LAppDelegate::RunLoop() {
+  WatchTerminateSignal();
   (void)QApplication::exec();
 }
 
@@ -159,6 +164,10 @@ void LAppDelegate::WillTerminate() {
 }
 
 int LAppDelegate::Run() {
+  // From the start on: a terminate signal that comes while the window is
+  // being made waits for the main loop, which then closes the window in
+  // order.
+  WatchTerminateSignal();
   if (!WillFinishLaunching()) return 0;
   if (!DidFinishLaunching()) {
     WillTerminate();

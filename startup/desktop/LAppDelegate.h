@@ -52,6 +52,7 @@ class LAppDelegate {
   // without the exit-time prompts, and the loop ends once it is gone.
   void OnTerminateSignal();
   void QuitWhenClosed();
+  void WatchTerminateSignal();
 
   std::unique_ptr<LMainWindow> pMainDialog;
   struct TerminateWatch;

@@ -74,9 +74,15 @@ TEST_F(XvfbDesktopTest, StartsShowsItsMainWindowAndQuitsOnControlQ) {
   (void)Shell("mkdir -p '" + screens + "'");
   (void)Shell("sleep 0.5; import -window " + window + " '" + screens + "/desktop_main_window.png'; echo done");
   EXPECT_TRUE(KTest::FileExists(screens + "/desktop_main_window.png"));
-  (void)Shell("xdotool windowactivate --sync " + window + " 2>/dev/null || xdotool windowfocus --sync " + window +
-              "; xdotool key --clearmodifiers ctrl+q; echo done");
-  EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+  // Ctrl+Q as a person types it; a key that arrives before the window has
+  // the keyboard is typed again.
+  int status = -1;
+  for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
+    (void)Shell("xdotool windowfocus --sync " + window +
+                " 2>/dev/null; xdotool key --clearmodifiers ctrl+q; echo done");
+    status = program.Wait(4000);
+  }
+  EXPECT_EQ(status, 0) << program.Output();
   ExpectOrderlyEnd(home);
 }
 

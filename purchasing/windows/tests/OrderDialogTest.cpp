@@ -4,6 +4,9 @@
 // against the business's files.
 #include "purchasing/windows/OrderDialog.h"
 
+#include "foundation/LRecordTable.h"
+#include "purchasing/LOrderReceipts.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 
@@ -195,6 +198,112 @@ TEST_F(OrderDialogTest, RefusalsShowTheirMessageAtTheControlAndChangeNoFile) {
     EXPECT_TRUE(Files("OrdersDrafts").empty()) << "the reserved draft was given up";
     EXPECT_TRUE(Files("Orders").empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderDialogTest, DraftsStayOrGoAsTheUserChooses) {
+  struct Case {
+    const char* label;
+    bool bLine;
+    i32 command;      // the action chosen, or Cancel
+    i32 answer;       // to "Do you want to save this order as a draft?", 0 when not asked
+    bool bDraftKept;  // the reserved draft stays
+    const char* isDraft;
+  };
+  const Case cases[] = {
+      {"save as draft", true, OrderDialog::kCmdFirstAction + 3, 0, true, "1"},
+      {"cancel, save", true, i32(kLCmdCancel), 1, true, "<absent>"},
+      {"cancel, discard", true, i32(kLCmdCancel), 3, false, ""},
+      {"cancel without lines", false, i32(kLCmdCancel), 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string key;
+    std::vector<std::string> asked;
+    WhenModal([&] {
+      ASSERT_TRUE(Settled());
+      key = Dialog()->Key();
+      Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
+      if (c.bLine) AddLine("2", "NAIL-50");
+      if (c.answer) AnswerBoxes(KDialogTest::ModalWindow(), {c.answer}, &asked);
+      if (c.command == i32(kLCmdCancel)) {
+        ClickModal(i32(kLCmdCancel));
+      } else {
+        Dialog()->SendCommand(c.command);
+      }
+    });
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+    EXPECT_EQ(asked.size(), c.answer ? 1u : 0u);
+    const bool bKept = LRecordTable::Exists(profile->pDraftOrders->Path(), key.c_str());
+    EXPECT_EQ(bKept, c.bDraftKept) << key;
+    if (bKept) {
+      EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "IsDraft"), c.isDraft);
+      EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "Item1Qty"), "2.000000");
+      EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "Supplier"), acmeKey);
+    }
+    EXPECT_TRUE(Files("Orders").empty());
+  }
+}
+
+TEST_F(OrderDialogTest, RecurringTemplateDueTodayRecordsItsFirstOrderAtOnce) {
+  std::string title;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
+    AddLine("5", "HAM-1");
+    char text[kLTextSize];
+    Dialog()->GetButtonText(i32(kLCmdOK), text);
+    title = text;
+    WhenModal(
+        [] {
+          ASSERT_NE(Modal<RecurringScheduleDialog>(), nullptr);
+          Modal<LDialog>()->SetPullDownListSelection(RecurringScheduleDialog::kIntervalId, 0);
+          KDialogTest::SaveModal("recurring-schedule");
+          ClickModal(i32(kLCmdOK));
+        },
+        KDialogTest::ModalWindow());
+    ClickModal(i32(kLCmdOK));
+  });
+  EXPECT_TRUE(OpenNewRecurringOrderDialog(nullptr, profile.get(), true));
+  EXPECT_EQ(title, "Save as Recurring");
+  char today[kLTextSize];
+  const time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  strftime(today, sizeof today, "%Y-%m-%d", &local);
+  EXPECT_TRUE(Files("OrdersDrafts").empty()) << "the draft it came from is gone";
+  ASSERT_EQ(Files("OrdersRecurring"), std::vector<std::string>{"RCR1.dat"});
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "RecurStart"), today);
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "RecurInterval"), "0");
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "RecurLast"), today);
+  ASSERT_EQ(Files("Orders"), std::vector<std::string>{"10000.dat"});
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Date"), today);
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item1Qty"), "5.000000");
+}
+
+TEST_F(OrderDialogTest, PartlyReceivedOrderOpensReadOnly) {
+  const std::string key = RecordOrder("Acme Tools", "Main Warehouse", {{"HAM-1", "10", "12.50"}});
+  LRefusal refusal;
+  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), key.c_str(), "HAM-1", 4, &refusal));
+  const auto before = Snapshot();
+  std::string title;
+  std::vector<i32> enabled;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    for (i32 id : {i32(OrderDialog::kSupplierId), i32(OrderDialog::kAddId), i32(OrderDialog::kLinesId), i32(kLCmdOK)}) {
+      if (KDialogTest::ModalControl(id)->isEnabled()) enabled.push_back(id);
+    }
+    KDialogTest::SaveModal("order-dialog-read-only");
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), key.c_str(), "", true, nullptr));
+  EXPECT_EQ(title, "Edit Purchase Order [" + key + "]");
+  EXPECT_TRUE(enabled.empty());
+  EXPECT_TRUE(ChangedRecords(before, Snapshot()).empty());
 }
 
 }  // namespace

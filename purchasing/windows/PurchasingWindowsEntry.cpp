@@ -1,6 +1,7 @@
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 
 #include "foundation/LTextRoutines.h"
+#include "purchasing/windows/LowStockOrderDialog.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/OrderListWindow.h"
 #include "purchasing/windows/SupplierDialog.h"
@@ -75,4 +76,9 @@ bool EditSupplierNamed(QWidget* parentView, LProfile* profile, char name[kLTextS
 bool AddNewSupplier(QWidget* parentView, LProfile* profile) {
   char name[kLTextSize] = {};
   return SupplierDialog::Run(parentView, profile, name);
+}
+
+bool RunLowStockOrderDialog(QWidget* parentView, LProfile* profile) {
+  LowStockOrderDialog dialog(profile);
+  return dialog.Run(parentView);
 }

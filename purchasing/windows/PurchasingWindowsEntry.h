@@ -43,3 +43,7 @@ void RunSupplierListWindow(QWidget* parentView, LProfile* profile);
 // The supplier sheet for a new supplier (the main window's new-supplier
 // command); true when one was added.
 bool AddNewSupplier(QWidget* parentView, LProfile* profile);
+
+// "Order Low Stock Items" of the main window's low-stock command; true when
+// it wrote orders.
+bool RunLowStockOrderDialog(QWidget* parentView, LProfile* profile);

@@ -97,6 +97,8 @@ TEST_F(OrderDialogTest, OrderWrittenLineByLineIsRecordedWithItsTotals) {
     Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
     SetDate(OrderDialog::kIssueDateId, 2026, 12, 1);
     SetDate(OrderDialog::kReceiptDateId, 2026, 12, 8);
+    Dialog()->SelectPullDownListItemByText(OrderDialog::kLocationId, "Main Warehouse");
+    Dialog()->SendCommand(OrderDialog::kCmdLocation);
     AddLine("4", "HAM-1");
     AddLine("10", "NAIL-50");
     lines = Lines();

@@ -67,7 +67,9 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
     RegisterPurchasingHooks();
     SetMisc("Company", {{"Name", "Kestrel Hardware"}, {"Address", "1 Quay Street"}});
     SetMisc("Tax", {{"TaxSystem", "1"}, {"TaxName1", "Sales Tax"}, {"TaxRate1", "10"}, {"DefaultRate", "1"}});
-    mainKey = AddLocation("Main Warehouse", "Dock 4\nHarbour Town");
+    // A new business holds location 1, "Main Warehouse"; it gets an address.
+    mainKey = "1";
+    PutRecord(profile->TablePath("Locations"), "1", {{"Name", "Main Warehouse"}, {"Address", "Dock 4\nHarbour Town"}});
     shopKey = AddLocation("Shop Floor");
     acmeKey = AddSupplier("Acme Tools");
     hammerKey = AddItem({{"Name", "HAM-1"},

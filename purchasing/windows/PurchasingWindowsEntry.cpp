@@ -1,9 +1,12 @@
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 
 #include "foundation/LTextRoutines.h"
+#include "gui/views/dialogs/LShowMessage.h"
+#include "purchasing/LRecurringOrders.h"
 #include "purchasing/windows/LowStockOrderDialog.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/OrderListWindow.h"
+#include "purchasing/windows/RecurringOrderWindows.h"
 #include "purchasing/windows/SupplierDialog.h"
 #include "purchasing/windows/SupplierListWindow.h"
 
@@ -81,4 +84,20 @@ bool AddNewSupplier(QWidget* parentView, LProfile* profile) {
 bool RunLowStockOrderDialog(QWidget* parentView, LProfile* profile) {
   LowStockOrderDialog dialog(profile);
   return dialog.Run(parentView);
+}
+
+void RunRecurringOrderListWindow(QWidget* parentView, LProfile* profile) {
+  RecurringOrderListWindow window(profile);
+  window.Run(parentView);
+}
+
+i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile) {
+  RecurringRunTask task(profile, nullptr, 0);
+  const i32 result = task.Run(parentView);
+  if (result == 2) {
+    LShowMessage(parentView, kRecurringNothingDue, "Recurring Orders");
+  } else {
+    LShowMessage(parentView, task.messages.c_str(), "Results");
+  }
+  return result;
 }

@@ -47,3 +47,10 @@ bool AddNewSupplier(QWidget* parentView, LProfile* profile);
 // "Order Low Stock Items" of the main window's low-stock command; true when
 // it wrote orders.
 bool RunLowStockOrderDialog(QWidget* parentView, LProfile* profile);
+
+// The recurring order list of the main window.
+void RunRecurringOrderListWindow(QWidget* parentView, LProfile* profile);
+// The main window's run of every due recurring template, in its task
+// window, then the results (or "No recurring orders are due to be
+// recorded."). The task's result: 0 orders generated, 1 cancelled, 2 none due.
+i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile);

@@ -3,6 +3,7 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/views/dialogs/LShowMessage.h"
 #include "purchasing/LRecurringOrders.h"
+#include "purchasing/windows/CustomerListWindow.h"
 #include "purchasing/windows/LowStockOrderDialog.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/OrderListWindow.h"
@@ -100,4 +101,9 @@ i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile) {
     LShowMessage(parentView, task.messages.c_str(), "Results");
   }
   return result;
+}
+
+void RunCustomerListWindow(QWidget* parentView, LProfile* profile) {
+  CustomerListWindow window(profile);
+  window.Run(parentView);
 }

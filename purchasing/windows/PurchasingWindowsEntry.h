@@ -54,3 +54,6 @@ void RunRecurringOrderListWindow(QWidget* parentView, LProfile* profile);
 // window, then the results (or "No recurring orders are due to be
 // recorded."). The task's result: 0 orders generated, 1 cancelled, 2 none due.
 i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile);
+
+// The customer list of the main window's customers command.
+void RunCustomerListWindow(QWidget* parentView, LProfile* profile);

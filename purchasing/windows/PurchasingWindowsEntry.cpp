@@ -4,6 +4,7 @@
 #include "gui/views/dialogs/LShowMessage.h"
 #include "purchasing/LRecurringOrders.h"
 #include "purchasing/windows/CustomerListWindow.h"
+#include "purchasing/windows/ItemsOnOrderWindow.h"
 #include "purchasing/windows/LowStockOrderDialog.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/OrderListWindow.h"
@@ -105,5 +106,10 @@ i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile) {
 
 void RunCustomerListWindow(QWidget* parentView, LProfile* profile) {
   CustomerListWindow window(profile);
+  window.Run(parentView);
+}
+
+void RunItemsOnOrderWindow(QWidget* parentView, LProfile* profile) {
+  ItemsOnOrderWindow window(profile);
   window.Run(parentView);
 }

@@ -57,3 +57,6 @@ i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile);
 
 // The customer list of the main window's customers command.
 void RunCustomerListWindow(QWidget* parentView, LProfile* profile);
+
+// "View Items On Order" of the main window's items-on-order command.
+void RunItemsOnOrderWindow(QWidget* parentView, LProfile* profile);

@@ -309,3 +309,113 @@ TEST_F(OrderDialogTest, PartlyReceivedOrderOpensReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrderDialogTest, TaxCellAndOrderTaxChangeTheTotals) {
+  std::vector<std::string> totals;
+  std::vector<std::string> taxes;
+  auto keep = [&] {
+    const OrderTotalsPanel& panel = Dialog()->Totals();
+    totals.push_back(panel.taxLabels[0] + panel.taxValues[0] + "|" + panel.totalValue);
+  };
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    AddLine("2", "NAIL-50");  // $6.00, its own tax None
+    keep();
+    Dialog()->Chosen(OrderDialog::kLinesId, 0, 3, 0, "Sales Tax");  // the in-place Tax cell
+    keep();
+    Dialog()->SetPullDownListSelection(OrderDialog::kOrderTaxId, 1);  // Exempt
+    Dialog()->SendCommand(OrderDialog::kCmdOrderTax);
+    keep();
+    taxes.push_back(Lines()[0][3]);
+    Dialog()->SetPullDownListSelection(OrderDialog::kOrderTaxId, 0);  // Default: the item's own tax again
+    Dialog()->SendCommand(OrderDialog::kCmdOrderTax);
+    keep();
+    taxes.push_back(Lines()[0][3]);
+    AnswerBoxes(KDialogTest::ModalWindow(), {3}, &taxes);
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+  const std::vector<std::string> expected = {"|$6.00 ", "Sales Tax:$0.60 |$6.60 ", "|$6.00 ", "|$6.00 "};
+  EXPECT_EQ(totals, expected);
+  EXPECT_EQ(taxes, (std::vector<std::string>{"None", "None", kOrderCancelQuestion}));
+}
+
+TEST_F(OrderDialogTest, LineEditorRefusesBadQuantitiesAndCancelLeavesTheList) {
+  struct Case {
+    const char* quantity;
+    const char* message;
+  };
+  const Case cases[] = {{"abc", "Wrong number format!"}, {"-1", "Quantity must be positive."}};
+  std::vector<std::string> bubbles;
+  size_t linesAfter = 99;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    QWidget* dialog = KDialogTest::ModalWindow();
+    WhenModal(
+        [&] {
+          auto* editor = Modal<OrderItemDialog>();
+          ASSERT_NE(editor, nullptr);
+          KDialogTest::SaveModal("order-item-dialog");
+          for (const Case& c : cases) {
+            TypeModal(OrderItemDialog::kQuantityId, c.quantity);
+            ClickModal(i32(kLCmdOK));
+            BubbleTip* tip = editor->WindowBubbleTip();
+            const bool bShown =
+                tip->tip && tip->tip->isShown() && LGetViewTag(tip->anchor) == OrderItemDialog::kQuantityId;
+            bubbles.push_back(bShown ? tip->tip->text().toStdString() : "");
+          }
+          ClickModal(i32(kLCmdCancel));
+        },
+        dialog);
+    ClickModal(OrderDialog::kAddId);
+    linesAfter = Lines().size();
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+  EXPECT_EQ(bubbles, (std::vector<std::string>{cases[0].message, cases[1].message}));
+  EXPECT_EQ(linesAfter, 0u);
+  EXPECT_TRUE(Files("OrdersDrafts").empty());
+}
+
+TEST_F(OrderDialogTest, OrderWrittenUnderOtherRatesAsksOnceAndOldRatesAreReadOnly) {
+  const std::string key = RecordOrder("Acme Tools", "Main Warehouse", {{"HAM-1", "4", "12.50"}});
+  SetMisc("Tax", {{"TaxRate1", "20"}});
+  struct Case {
+    i32 answer;
+    const char* total;
+    bool bEditable;
+  };
+  const Case cases[] = {{1, "$55.00 ", false}, {2, "$60.00 ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::vector<std::string> asked;
+    std::string total;
+    bool bEditable = !c.bEditable;
+    // The question comes as soon as the dialog is up.
+    AnswerBoxes(nullptr, {c.answer}, &asked);
+    // The answer is taken once the question's loop has ended: one more
+    // turn of the dialog's own loop after the click.
+    bool bAnswered = false;
+    std::function<void()> look = [&] {
+      if (asked.empty() || !Dialog() || !bAnswered) {
+        bAnswered = !asked.empty() && Dialog();
+        WhenModal(look);
+        return;
+      }
+      total = Dialog()->Totals().totalValue;
+      bEditable = KDialogTest::ModalControl(i32(kLCmdOK))->isEnabled();
+      KDialogTest::SaveModal(c.bEditable ? "order-dialog-new-rates" : "order-dialog-old-rates");
+      ClickModal(i32(kLCmdCancel));
+    };
+    WhenModal(look);
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), key.c_str(), "", true, nullptr));
+    EXPECT_EQ(asked, std::vector<std::string>{
+                         "Tax rates or tax inclusivity has been changed. Do you want to use old tax rates?"});
+    EXPECT_EQ(total, c.total);
+    EXPECT_EQ(bEditable, c.bEditable);
+  }
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LLocationRecord.h"
+#include "inventory/LLocations.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNameListRecord.h"
 #include "inventory/LNumberText.h"
@@ -186,27 +187,6 @@ void ApplyGeneral(LRecord* record, const LItemEdit& edit, const char* categoryKe
   if (edit.customField2) item.SetCustomField2(edit.customField2);
 }
 
-// The name of the business's first location: the one of the lowest record
-// number, so that the choice does not hang on the order a folder lists its
-// files in ("" when there is none).
-std::string FirstLocationName(const LProfile* pProfile) {
-  LRecord location;
-  auto locations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
-  i64 lowest = -1;
-  std::string name;
-  while (location.IsBound()) {
-    const i64 number = ParseIntegerText(location.Key());
-    if (lowest < 0 || number < lowest) {
-      lowest = number;
-      char text[kLTextSize];
-      location.GetString(kLocationName, "", text);
-      name = text;
-    }
-    locations->Next(&location);
-  }
-  return name;
-}
-
 // A built item keeps no stock rows of its own: its stock is its parts'.
 void EmptyStock(LRecord* record) {
   LItemRecord item(*record);
@@ -228,7 +208,9 @@ void ApplyRows(const LProfile* pProfile, LRecord* record, const LItemEdit& edit)
     ApplyStockRows(pProfile, record, edit.rows, bWarn);
     return;
   }
-  const std::string first = FirstLocationName(pProfile);
+  char firstName[kLTextSize];
+  FirstLocationName(pProfile, firstName);
+  const std::string first = firstName;
   std::vector<LItemStockRowInput> rows = edit.rows;
   if (rows.empty() && !first.empty()) rows.push_back({first, 0, 0, 0});
   for (LItemStockRowInput& row : rows) {
@@ -250,6 +232,7 @@ void ApplyBillOfMaterials(const LProfile* pProfile, LRecord* record, const LItem
 
 void ApplySettings(LRecord* record, const LItemEdit& edit) {
   LItemRecord item(*record);
+  if (edit.supplierCode) record->SetStringOrRemove(kItemSupplierCode, edit.supplierCode, "");
   if (edit.bRowsWarnBySetting) {
     // The general page carries the inventory page's settings before its rows.
     if (edit.supplier) item.SetSupplier(edit.supplier);

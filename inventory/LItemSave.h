@@ -92,7 +92,8 @@ struct LItemEdit {
   const char* customField1 = nullptr;
   const char* customField2 = nullptr;
   const char* supplier = nullptr;
-  i32 warningEmail = -1;  // -1 unchanged, else 0 or 1
+  const char* supplierCode = nullptr;  // the supplier's part number (removed when empty)
+  i32 warningEmail = -1;               // -1 unchanged, else 0 or 1
   // Makes the item's new picture file (once the checks have passed) and
   // writes its path; false refuses the save with pictureRefusal. None: the
   // picture stays.

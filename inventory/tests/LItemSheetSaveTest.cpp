@@ -82,6 +82,7 @@ TEST_F(LItemSheetSaveTest, RowsSupplierAndPicture) {
   edit.bRowsWarningEmail = true;
   edit.rows = {{"", 2, 2, 5}, {"van", 3, 1, 4}};
   edit.supplier = "Acme Tools";
+  edit.supplierCode = "AT-7";
   edit.bSupplierToList = true;
   edit.bRemovePicture = true;
   char key[kLTextSize];
@@ -89,7 +90,7 @@ TEST_F(LItemSheetSaveTest, RowsSupplierAndPicture) {
   ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
   // The empty location is the first one; rows are stored newest location first.
   EXPECT_EQ(ItemFile(item),
-            "Name=HAM&Supplier=Acme%20Tools&SendWaringEmail=1&LocationsAndQuantities=%22" + van +
+            "Name=HAM&SupplierID=AT-7&Supplier=Acme%20Tools&SendWaringEmail=1&LocationsAndQuantities=%22" + van +
                 "%2F3.00%2F1.00%2F4.00%22%2C%221%2F2.00%2F2.00%2F5.00%22%2C&Quantity=5.000000&WarnQuantity=3.000000&"
                 "IdealQuantity=9.000000");
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + supplier + ".dat"), "Name=Acme%20Tools");

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
 #include <QTest>
 
 #include <string>
@@ -279,6 +282,58 @@ TEST_F(ItemSheetTest, StockRowsOverStockChangedMeanwhileWriteNothingAndSaySo) {
   EXPECT_EQ(Files(), beforeSave);
   // The rows now show the stock as the other process left it.
   EXPECT_EQ(rowsAfter, (std::vector<std::string>{"Main Warehouse|5", "Van|2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Picks the file in the open panel that comes up over `over`.
+void PickFile(QWidget* over, const std::string& path) {
+  WhenModal(
+      [path] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(panel, nullptr);
+        panel->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(panel)->accept();
+      },
+      over);
+}
+
+TEST_F(ItemSheetTest, APictureIsMadeTheItemsOwnOnSaveAndGoesWhenRemoved) {
+  const std::string source = folder + "/photo.png";
+  QImage photo(240, 144, QImage::Format_RGB32);
+  photo.fill(qRgb(200, 40, 40));
+  ASSERT_TRUE(photo.save(QString::fromStdString(source)));
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", hammer.c_str());
+  WhenModal([&] {
+    ShowPage(1);
+    PickFile(KDialogTest::ModalWindow(), source);
+    ClickModal(I::kAddPictureId);
+    KDialogTest::SaveModal("item-sheet-picture");
+    ClickModal(i32(kLCmdOK));
+  });
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  const std::string picture = Field(hammer, "ImageFile");
+  ASSERT_EQ(picture.rfind(folder + "/Items/0", 0), 0u) << picture;
+  EXPECT_EQ(KTest::ReadFile(picture).substr(0, 2), "BM");
+
+  // Removing it and cancelling keeps it; removing it and saving deletes it.
+  for (const bool bSave : {false, true}) {
+    const auto before = Files();
+    WhenModal([&] {
+      ShowPage(1);
+      std::vector<std::string> shown;
+      KItemWindowsTest::AnswerMessages({1}, &shown);
+      ClickModal(I::kRemovePictureId);
+      ClickModal(i32(bSave ? kLCmdOK : kLCmdCancel));
+    });
+    EXPECT_EQ(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false), bSave);
+    if (!bSave) EXPECT_EQ(Files(), before);
+  }
+  EXPECT_EQ(Field(hammer, "ImageFile"), "");
+  EXPECT_EQ(Files().count(picture.substr(folder.size() + 1)), 0u);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ inline constexpr char kFaxFieldGateway[] = "gateway";
 
 struct LEmailSettingsEdit {
   LEmailMethod method = LEmailMethod::kSmtp;
-  const char* host = "";     // the server as the settings keep it (see LSmtpHostOfChoice)
-  const char* user = "";     // trimmed
+  const char* host = "";      // the server as the settings keep it (see LSmtpHostOfChoice)
+  const char* user = "";      // trimmed
   const char* password = "";  // trimmed
   const char* replyTo = "";   // trimmed
   bool bTls = false;

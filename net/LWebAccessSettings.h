@@ -14,7 +14,8 @@
 [[nodiscard]] int RunRoutingWizard(LJobContext* pJob);
 
 // The message stored when the wizard was stopped.
-inline constexpr char kRoutingWizardStopped[] = "Routing Wizard did not complete. Please re-run to verify connectivity.";
+inline constexpr char kRoutingWizardStopped[] =
+    "Routing Wizard did not complete. Please re-run to verify connectivity.";
 // Stores that the wizard was stopped (its problem text, no help article).
 void NoteRoutingWizardStopped();
 

@@ -38,8 +38,8 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
   w->AddTextInput(LEmailSettingsDialog::kPasswordId, &password, x + 208, y + 218, 240);
   w->AddCheckBox(LEmailSettingsDialog::kTlsId, "Use secure connection (SSL/TLS) if available", x + 54, y + 250, 554,
                  21);
-  w->AddCheckBox(LEmailSettingsDialog::kFallbackId, "If server is down, attempt to send directly", x + 54, y + 276,
-                 554, 21);
+  w->AddCheckBox(LEmailSettingsDialog::kFallbackId, "If server is down, attempt to send directly", x + 54, y + 276, 554,
+                 21);
   w->AddGroupBox(122, "Default Reply Email", x + 18, y + 316, 604, 62);
   w->AddStaticText(124, "Default reply email:", &text, x + 30, y + 344, 170, 21);
   w->AddTextInput(LEmailSettingsDialog::kReplyToId, &input, x + 208, y + 342, 400);

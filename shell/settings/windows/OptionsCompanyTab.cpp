@@ -1,10 +1,10 @@
 #include "shell/settings/windows/OptionsCompanyTab.h"
 
+#include "foundation/LPath.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
-#include "foundation/LPath.h"
 #include "gui/LControlFormats.h"
 #include "gui/views/dialogs/LFilePanels.h"
 #include "gui/views/text/LCocoaEditViewImpl.h"
@@ -101,9 +101,9 @@ bool OptionsCompanyTab::OnOK() {
   edit.units = pProfile->MeasurementUnits;
   LRefusal refusal;
   if (SaveCompanySettings(pProfile, edit, &refusal)) return true;
-  ShowRefusalAt(this, refusal,
-                {{kCompanyFieldName, kNameId}, {kCompanyFieldLogo, kBrowseId}, {kCompanyFieldLogoHeight, kLogoHeightId}},
-                kNameId);
+  ShowRefusal(refusal,
+              {{kCompanyFieldName, kNameId}, {kCompanyFieldLogo, kBrowseId}, {kCompanyFieldLogoHeight, kLogoHeightId}},
+              kNameId);
   return false;
 }
 
@@ -130,7 +130,7 @@ void OptionsCompanyTab::OnCommand(u32 command, u32 extraDetail) {
       (void)LFaxGatewayDialog::Run(View());
       return;
     default:
-      LPropertyPage::OnCommand(command, extraDetail);
+      LSettingsPage::OnCommand(command, extraDetail);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/LDialogTemplate.h"
-#include "gui/views/dialogs/LPropertyPage.h"
+#include "shell/settings/windows/SettingsWindowSupport.h"
 
 class LProfile;
 
@@ -9,7 +9,7 @@ class LProfile;
 // addresses, contact, logo and logo height, and the buttons that open the
 // e-mail and fax settings. Its OK hands the page to the company save and
 // shows a refusal at its control.
-class OptionsCompanyTab : public LPropertyPage {
+class OptionsCompanyTab : public LSettingsPage {
  public:
   explicit OptionsCompanyTab(LProfile* profile) : pProfile(profile) {}
 

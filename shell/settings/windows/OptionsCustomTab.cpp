@@ -53,7 +53,7 @@ bool OptionsCustomTab::OnOK() {
   const char* const labels[2] = {first, second};
   LRefusal refusal;
   if (SaveCustomFieldLabels(pProfile, checked, labels, &refusal)) return true;
-  ShowRefusalAt(this, refusal, {{"custom1", kLabelIds[0]}, {"custom2", kLabelIds[1]}}, kLabelIds[0]);
+  ShowRefusal(refusal, {{"custom1", kLabelIds[0]}, {"custom2", kLabelIds[1]}}, kLabelIds[0]);
   return false;
 }
 

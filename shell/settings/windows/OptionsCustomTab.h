@@ -1,13 +1,13 @@
 #pragma once
 
 #include "gui/LDialogTemplate.h"
-#include "gui/views/dialogs/LPropertyPage.h"
+#include "shell/settings/windows/SettingsWindowSupport.h"
 
 class LProfile;
 
 // The "Item" page of the preferences: the labels of the items' two custom
 // fields, each used while its box is checked.
-class OptionsCustomTab : public LPropertyPage {
+class OptionsCustomTab : public LSettingsPage {
  public:
   explicit OptionsCustomTab(LProfile* profile) : pProfile(profile) {}
 

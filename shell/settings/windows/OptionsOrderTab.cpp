@@ -26,8 +26,8 @@ void AddLabelledInput(LWindow* w, i32 labelId, const char* label, i32 id, i32 x,
   w->AddTextInput(id, format, x + 210, y, width);
 }
 
-void AddComment(LWindow* w, i32 group, const char* title, const char* label, i32 textId, i32 alignId, i32 sizeId,
-                i32 x, i32 y) {  // labels take the id of their control + 100
+void AddComment(LWindow* w, i32 group, const char* title, const char* label, i32 textId, i32 alignId, i32 sizeId, i32 x,
+                i32 y) {  // labels take the id of their control + 100
   const LStaticTextFormat text;
   w->AddGroupBox(group, title, x, y, 616, 130);
   w->AddStaticText(textId + 100, label, &text, x + 12, y + 26, 150, 21);
@@ -56,14 +56,13 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
   AddLabelledInput(w, 18607, "Number Prefix (optional):", OptionsOrderTab::kPrefixId, x + 18, y + 122, 120, &input);
   AddLabelledInput(w, 18609, "Logo Height:", OptionsOrderTab::kLogoHeightId, x + 18, y + 152, 80, &input);
   w->AddStaticText(18635, "", &text, x + 316, y + 154, 40, 21);
-  AddLabelledInput(w, 18611, "Quantity Column Title:", OptionsOrderTab::kQuantityTitleId, x + 18, y + 182, 200,
-                   &input);
+  AddLabelledInput(w, 18611, "Quantity Column Title:", OptionsOrderTab::kQuantityTitleId, x + 18, y + 182, 200, &input);
   AddLabelledInput(w, 18613, "Unit Price Column Title:", OptionsOrderTab::kUnitPriceTitleId, x + 18, y + 212, 200,
                    &input);
   AddComment(w, 18616, "Note Comment", "Note Comment:", OptionsOrderTab::kNotesTextId, OptionsOrderTab::kNotesAlignId,
              OptionsOrderTab::kNotesFontSizeId, x + 18, y + 246);
-  AddComment(w, 18625, "Foot Comment", "Foot Comment:", OptionsOrderTab::kFooterTextId,
-             OptionsOrderTab::kFooterAlignId, OptionsOrderTab::kFooterFontSizeId, x + 18, y + 386);
+  AddComment(w, 18625, "Foot Comment", "Foot Comment:", OptionsOrderTab::kFooterTextId, OptionsOrderTab::kFooterAlignId,
+             OptionsOrderTab::kFooterFontSizeId, x + 18, y + 386);
 }
 
 }  // namespace
@@ -125,7 +124,7 @@ bool OptionsOrderTab::OnOK() {
   edit.footerFontSize = GetPullDownListSelection(kFooterFontSizeId);
   LRefusal refusal;
   if (SaveOrderSettings(pProfile, edit, &refusal)) return true;
-  ShowRefusalAt(this, refusal, {{kOrderFieldLogoHeight, kLogoHeightId}, {kOrderFieldTitle, kTitleId}}, kTitleId);
+  ShowRefusal(refusal, {{kOrderFieldLogoHeight, kLogoHeightId}, {kOrderFieldTitle, kTitleId}}, kTitleId);
   return false;
 }
 

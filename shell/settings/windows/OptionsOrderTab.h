@@ -1,14 +1,14 @@
 #pragma once
 
 #include "gui/LDialogTemplate.h"
-#include "gui/views/dialogs/LPropertyPage.h"
+#include "shell/settings/windows/SettingsWindowSupport.h"
 
 class LProfile;
 
 // The "Order" page of the preferences: the standard texts of printed
 // purchase orders (title, next number and prefix, logo height, column
 // titles, the note and foot comments with their alignment and size).
-class OptionsOrderTab : public LPropertyPage {
+class OptionsOrderTab : public LSettingsPage {
  public:
   explicit OptionsOrderTab(LProfile* profile) : pProfile(profile) {}
 

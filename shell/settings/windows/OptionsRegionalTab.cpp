@@ -153,17 +153,17 @@ bool OptionsRegionalTab::OnOK() {
   }
   LRefusal refusal;
   if (SaveRegionalSettings(pProfile, edit, &refusal)) return true;
-  ShowRefusalAt(this, refusal,
-                {{kRegionalFieldDecimals, kQuantityDigitsId},
-                 {kRegionalFieldMargin[0], kMarginIds[0]},
-                 {kRegionalFieldMargin[1], kMarginIds[1]},
-                 {kRegionalFieldMargin[2], kMarginIds[2]},
-                 {kRegionalFieldMargin[3], kMarginIds[3]},
-                 {kRegionalFieldMargin[4], kMarginIds[4]},
-                 {kRegionalFieldMargin[5], kMarginIds[5]},
-                 {kRegionalFieldDecimalSymbol, kDecimalSymbolId},
-                 {kRegionalFieldThousandsSymbol, kThousandsSymbolId}},
-                kCurrencySymbolId);
+  ShowRefusal(refusal,
+              {{kRegionalFieldDecimals, kQuantityDigitsId},
+               {kRegionalFieldMargin[0], kMarginIds[0]},
+               {kRegionalFieldMargin[1], kMarginIds[1]},
+               {kRegionalFieldMargin[2], kMarginIds[2]},
+               {kRegionalFieldMargin[3], kMarginIds[3]},
+               {kRegionalFieldMargin[4], kMarginIds[4]},
+               {kRegionalFieldMargin[5], kMarginIds[5]},
+               {kRegionalFieldDecimalSymbol, kDecimalSymbolId},
+               {kRegionalFieldThousandsSymbol, kThousandsSymbolId}},
+              kCurrencySymbolId);
   return false;
 }
 
@@ -173,7 +173,7 @@ void OptionsRegionalTab::OnCommand(u32 command, u32 extraDetail) {
     (void)dialog.Run(View());
     return;
   }
-  LPropertyPage::OnCommand(command, extraDetail);
+  LSettingsPage::OnCommand(command, extraDetail);
 }
 
 void OptionsRegionalTab::OnHelp() {
@@ -193,8 +193,8 @@ void BuildAdvanced(LWindow* w, i32 x, i32 y, i32 flags) {
   w->AddCheckBox(OptionsAdvancedDialog::kSyncId,
                  "Allow Dezodar Izoduva, Vadazoz Orizuvov or Pellimore to synchronize with Kestrova", x + 30, y + 128,
                  660, 21);
-  w->AddStaticText(107, "Access Authentication Code (must be entered in client program):", &text, x + 30, y + 160,
-                   440, 21);
+  w->AddStaticText(107, "Access Authentication Code (must be entered in client program):", &text, x + 30, y + 160, 440,
+                   21);
   w->AddTextInput(OptionsAdvancedDialog::kCodeId, &input, x + 476, y + 158, 214);
   w->AddHelpButton(x + 18, y + 208);
   w->AddCancelButton(x + 488, y + 208, 100);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/LDialogTemplate.h"
-#include "gui/views/dialogs/LPropertyPage.h"
+#include "shell/settings/windows/SettingsWindowSupport.h"
 
 class LProfile;
 
@@ -9,7 +9,7 @@ class LProfile;
 // printed date, paper size, measurement units and print margins, and the
 // button to the advanced settings. Its OK asks the two questions the change
 // may need, then hands everything to the regional save.
-class OptionsRegionalTab : public LPropertyPage {
+class OptionsRegionalTab : public LSettingsPage {
  public:
   explicit OptionsRegionalTab(LProfile* profile) : pProfile(profile) {}
 

@@ -33,8 +33,8 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
   w->AddGroupBox(17616, "Tax Options", x + 18, y + 212, 616, 150);
   w->AddStaticText(17618, "By default items have this tax rate:", &text, x + 30, y + 242, 260, 21);
   w->AddPullDownList(OptionsTaxTab::kDefaultRateId, x + 300, y + 240, 200, 21);
-  w->AddCheckBox(OptionsTaxTab::kInclusiveId, "Item prices are tax inclusive (presumed to already include tax)",
-                 x + 30, y + 280, 580, 21);
+  w->AddCheckBox(OptionsTaxTab::kInclusiveId, "Item prices are tax inclusive (presumed to already include tax)", x + 30,
+                 y + 280, 580, 21);
   w->AddCheckBox(OptionsTaxTab::kExemptId, "By default new suppliers are tax exempt", x + 30, y + 312, 580, 21);
 }
 
@@ -74,7 +74,8 @@ void OptionsTaxTab::FillDefaultRates() {
     GetItemText(kNameIds[i], name);
     (void)AddPullDownListItem(kDefaultRateId, name[0] != 0 ? name : szStoredNames[i]);
   }
-  SetPullDownListSelection(kDefaultRateId, selected >= 0 && selected < GetPullDownListCount(kDefaultRateId) ? selected : 0);
+  SetPullDownListSelection(kDefaultRateId,
+                           selected >= 0 && selected < GetPullDownListCount(kDefaultRateId) ? selected : 0);
 }
 
 void OptionsTaxTab::UpdateControls() {
@@ -90,7 +91,7 @@ void OptionsTaxTab::OnCommand(u32 command, u32 extraDetail) {
     FillDefaultRates();
     return;
   }
-  LPropertyPage::OnCommand(command, extraDetail);
+  LSettingsPage::OnCommand(command, extraDetail);
 }
 
 bool OptionsTaxTab::OnOK() {
@@ -108,9 +109,9 @@ bool OptionsTaxTab::OnOK() {
   edit.bDefaultExempt = IsButtonChecked(kExemptId);
   LRefusal refusal;
   if (SaveTaxSettings(pProfile, edit, &refusal)) return true;
-  ShowRefusalAt(this, refusal,
-                {{kTaxFieldRate[0], kRateIds[0]}, {kTaxFieldRate[1], kRateIds[1]}, {kTaxFieldRate[2], kRateIds[2]}},
-                kRateIds[0]);
+  ShowRefusal(refusal,
+              {{kTaxFieldRate[0], kRateIds[0]}, {kTaxFieldRate[1], kRateIds[1]}, {kTaxFieldRate[2], kRateIds[2]}},
+              kRateIds[0]);
   return false;
 }
 

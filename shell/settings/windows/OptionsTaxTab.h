@@ -1,13 +1,13 @@
 #pragma once
 
 #include "gui/LDialogTemplate.h"
-#include "gui/views/dialogs/LPropertyPage.h"
+#include "shell/settings/windows/SettingsWindowSupport.h"
 
 class LProfile;
 
 // The "Tax" page of the preferences: the tax system, up to three named
 // rates, the default rate of items and the two tax options.
-class OptionsTaxTab : public LPropertyPage {
+class OptionsTaxTab : public LSettingsPage {
  public:
   explicit OptionsTaxTab(LProfile* profile) : pProfile(profile) {}
 

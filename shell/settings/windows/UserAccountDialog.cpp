@@ -138,10 +138,10 @@ bool UserAccountDialog::OnOK() {
   }
   LRefusal refusal;
   if (LWebSaveAccount(szKey, edit, &refusal)) return true;
-  ShowRefusalAt(this, refusal,
-                {{kWebAccountFieldName, kNameId}, {kWebAccountFieldEmail, kEmailId},
-                 {kWebAccountFieldPassword, kPasswordId}},
-                kNameId);
+  ShowRefusalAt(
+      this, refusal,
+      {{kWebAccountFieldName, kNameId}, {kWebAccountFieldEmail, kEmailId}, {kWebAccountFieldPassword, kPasswordId}},
+      kNameId);
   return false;
 }
 

@@ -23,8 +23,8 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
   LListFlags listFlags;
   listFlags.bytes[0] = 1;  // sorted by a click on a heading
   LWindowLists::AddListView(w, OptionsAccountsTab::kListId, &listFlags, x + 30, y + 86, 592, 380);
-  LWindowLists::EnableListCheckBoxes(w, OptionsAccountsTab::kListId);
   LWindowLists::InitListView(w, OptionsAccountsTab::kListId, kColumns);
+  LWindowLists::EnableListCheckBoxes(w, OptionsAccountsTab::kListId);
   w->AddPushButton(OptionsAccountsTab::kAddId, "Add New User", x + 30, y + 480, 180, 24);
   w->AddPushButton(OptionsAccountsTab::kRemoveId, "Remove", x + 222, y + 480, 180, 24);
   w->AddPushButton(OptionsAccountsTab::kEditId, "Edit User", x + 414, y + 480, 180, 24);

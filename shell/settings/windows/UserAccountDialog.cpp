@@ -38,8 +38,8 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
   w->AddGroupBox(113, "Organizations", x + 18, y + 210, 444, 196);
   LListFlags listFlags;
   LWindowLists::AddListView(w, UserAccountDialog::kBusinessesId, &listFlags, x + 30, y + 234, 420, 160);
-  LWindowLists::EnableListCheckBoxes(w, UserAccountDialog::kBusinessesId);
   LWindowLists::InitListView(w, UserAccountDialog::kBusinessesId, kColumns);
+  LWindowLists::EnableListCheckBoxes(w, UserAccountDialog::kBusinessesId);
   w->AddHelpButton(x + 18, y + 424);
   w->AddCancelButton(x + 248, y + 424, 100);
   w->AddOKButton(x + 362, y + 424, 100);

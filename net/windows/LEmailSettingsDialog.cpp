@@ -99,13 +99,12 @@ void LEmailSettingsDialog::OnCreate() {
 }
 
 void LEmailSettingsDialog::UpdateControls() {
+  const auto enable = [this](i32 id, bool bEnable) { EnableView(FindControlById(View(), id), bEnable); };
   const bool bSmtp = IsButtonChecked(kSmtpId);
-  for (const i32 id : {kHostId, 111, kUserId, 114, kPasswordId, 116, kTlsId, kFallbackId}) {
-    EnableView(FindControlById(View(), id), bSmtp);
-  }
+  for (const i32 id : {kHostId, 111, kUserId, 114, kPasswordId, 116, kTlsId, kFallbackId}) enable(id, bSmtp);
   const bool bReply = bSmtp || IsButtonChecked(kDirectId);
-  EnableView(FindControlById(View(), kReplyToId), bReply);
-  EnableView(FindControlById(View(), 124), bReply);
+  enable(kReplyToId, bReply);
+  enable(124, bReply);
 }
 
 void LEmailSettingsDialog::OnCommand(u32 command, u32 extraDetail) {

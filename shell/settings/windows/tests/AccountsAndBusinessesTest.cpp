@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "SettingsTestSupport.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
@@ -21,6 +20,7 @@
 #include "net/LWebAccountSave.h"
 #include "net/LWebPassword.h"
 #include "net/tests/AccountTestSupport.h"
+#include "net/windows/tests/SettingsTestSupport.h"
 #include "shell/settings/windows/SettingsWindowsEntry.h"
 #include "shell/settings/windows/UserAccountDialog.h"
 #include "testsupport/TestEnvironment.h"

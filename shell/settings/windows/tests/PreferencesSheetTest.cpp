@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "SettingsTestSupport.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
@@ -19,6 +18,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/tests/InventoryTestSupport.h"
 #include "net/LWebPassword.h"
+#include "net/windows/tests/SettingsTestSupport.h"
 #include "shell/settings/windows/SettingsWindowsEntry.h"
 #include "testsupport/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.h"
+#include "net/windows/tests/SettingsTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,6 +77,17 @@ void Choose(i32 id, i32 index) {
   emit combo->activated(index);
 }
 
+void ChooseText(i32 id, const char* text) {
+  QWidget* control = Control(id);
+  auto* combo = qobject_cast<QComboBox*>(control);
+  if (combo == nullptr && control != nullptr) combo = control->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr) << "no list " << id;
+  const int index = combo->findText(QString::fromUtf8(text));
+  ASSERT_GE(index, 0) << "no entry " << text;
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
 std::string TipAt(i32 id) {
   LWindow* window = OwnerOf(id);
   if (window == nullptr) return "<no control>";
@@ -94,6 +105,11 @@ std::string MessageText() {
   char text[kLTextSize];
   box->GetLabelText(12, text);
   return text;
+}
+
+void WaitUntilActive() {
+  (void)KWindowTest::WaitFor(
+      [] { return KDialogTest::ModalWindow() != nullptr && KDialogTest::ModalWindow()->isActiveWindow(); }, 2000);
 }
 
 void WhenNextModal(std::function<void()> fn) {

@@ -26,11 +26,16 @@ void Click(i32 id);
 // Chooses an entry of a pull-down list as a person would (the change command
 // goes out).
 void Choose(i32 id, i32 index);
+// The same for the entry with that text.
+void ChooseText(i32 id, const char* text);
 // The text of the bubble tip the window holding the control shows, and
 // whether it points at that control; "" when none is shown.
 std::string TipAt(i32 id);
 // The body text of the modal message box.
 std::string MessageText();
+// Waits until the modal window has the keyboard: it hides a window's tips
+// when it gets it, so a tip shown before would be gone.
+void WaitUntilActive();
 // Runs fn once a modal window other than the one up now is up.
 void WhenNextModal(std::function<void()> fn);
 // The whole text of a file, "" when missing.

@@ -11,8 +11,8 @@
 namespace {
 
 const ReportColumn kColumns[] = {
-    {"Quantity", 9, 1, false},  {"Item", 9, 0, true},        {"Supplier", 7, 0, true},
-    {"Order", 8, 0, false},     {"Location", 10, 0, true},   {"Unit Value", 11, 1, false},
+    {"Quantity", 9, 1, false},      {"Item", 9, 0, true},        {"Supplier", 7, 0, true},
+    {"Order", 8, 0, false},         {"Location", 10, 0, true},   {"Unit Value", 11, 1, false},
     {"Receipt Date", 13, 0, false}, {"Recurring", 13, 0, false}, kReportColumnEnd,
 };
 
@@ -49,9 +49,9 @@ void BackorderReport::AddOrderRows(const char* tablePath, bool bRecurring) {
         GetItemCodeById(pProfile, itemKey, itemCode);
         FormatReportQuantity(pProfile, open, quantity);
         FormatReportAmount(pProfile, line.UnitValue(), line.UnitValueDigits(pProfile), unitValue);
-        table.AddRow(kRowItem, 0, 0, 0,
-                     {quantity, itemCode, supplier, order.Key(), location, unitValue, receiptDate,
-                      bRecurring ? "Yes" : "No"});
+        table.AddRow(
+            kRowItem, 0, 0, 0,
+            {quantity, itemCode, supplier, order.Key(), location, unitValue, receiptDate, bRecurring ? "Yes" : "No"});
       }
     }
     pEnum->Next(&order);

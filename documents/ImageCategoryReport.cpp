@@ -8,9 +8,8 @@
 namespace {
 
 const ReportColumn kColumns[] = {
-    {"Item", 9, 0, false},     {"Description", 16, 0, true},  {"Category", 11, 0, false},
-    {"Quantity", 8, 1, false}, {"Cost Value", 16, 1, false},  {"Line Total", 20, 1, false},
-    kReportColumnEnd,
+    {"Item", 9, 0, false},        {"Description", 16, 0, true}, {"Category", 11, 0, false}, {"Quantity", 8, 1, false},
+    {"Cost Value", 16, 1, false}, {"Line Total", 20, 1, false}, kReportColumnEnd,
 };
 
 }  // namespace

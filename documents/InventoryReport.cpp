@@ -7,18 +7,18 @@
 namespace {
 
 const ReportColumn kColumnsFull[] = {
-    {"Location", 14, 0, false}, {"Category", 11, 0, false},   {"Item", 9, 0, false},
-    {"Description", 16, 0, true}, {"Quantity", 8, 1, false}, {"Cost Value", 16, 1, false},
+    {"Location", 14, 0, false},   {"Category", 11, 0, false}, {"Item", 9, 0, false},
+    {"Description", 16, 0, true}, {"Quantity", 8, 1, false},  {"Cost Value", 16, 1, false},
     {"Line Total", 20, 1, false}, kReportColumnEnd,
 };
 const ReportColumn kColumnsNoCategory[] = {
-    {"Location", 14, 0, false},   {"Item", 9, 0, false},        {"Description", 16, 0, true},
-    {"Quantity", 8, 1, false},    {"Cost Value", 16, 1, false}, {"Line Total", 20, 1, false},
+    {"Location", 14, 0, false}, {"Item", 9, 0, false},        {"Description", 16, 0, true},
+    {"Quantity", 8, 1, false},  {"Cost Value", 16, 1, false}, {"Line Total", 20, 1, false},
     kReportColumnEnd,
 };
 const ReportColumn kColumnsNoLocation[] = {
-    {"Category", 11, 0, false},   {"Item", 9, 0, false},        {"Description", 16, 0, true},
-    {"Quantity", 8, 1, false},    {"Cost Value", 16, 1, false}, {"Line Total", 20, 1, false},
+    {"Category", 11, 0, false}, {"Item", 9, 0, false},        {"Description", 16, 0, true},
+    {"Quantity", 8, 1, false},  {"Cost Value", 16, 1, false}, {"Line Total", 20, 1, false},
     kReportColumnEnd,
 };
 const ReportColumn kColumnsItemOnly[] = {

@@ -8,8 +8,9 @@
 namespace {
 
 const ReportColumn kColumns[] = {
-    {"Category", 11, 0, false},   {"Item", 9, 0, false},         {"Description", 16, 0, true},
-    {"Quantity", 8, 1, false},    {"Cost Value", 16, 1, false},  {"Price Value", 11, 1, false},
+    {"Category", 11, 0, false},   {"Item", 9, 0, false},
+    {"Description", 16, 0, true}, {"Quantity", 8, 1, false},
+    {"Cost Value", 16, 1, false}, {"Price Value", 11, 1, false},
     {"Line Total", 20, 1, false}, kReportColumnEnd,
 };
 

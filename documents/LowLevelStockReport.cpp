@@ -6,9 +6,8 @@
 namespace {
 
 const ReportColumn kColumns[] = {
-    {"Item", 9, 0, false},     {"Description", 16, 0, true}, {"Location", 14, 0, false},
-    {"Quantity", 8, 1, false}, {"Warn Qty", 10, 1, false},   {"Ideal Qty", 10, 1, false},
-    kReportColumnEnd,
+    {"Item", 9, 0, false},      {"Description", 16, 0, true}, {"Location", 14, 0, false}, {"Quantity", 8, 1, false},
+    {"Warn Qty", 10, 1, false}, {"Ideal Qty", 10, 1, false},  kReportColumnEnd,
 };
 
 }  // namespace

@@ -35,8 +35,8 @@ ReportRow* ReportData::AddRow(i32 type, i32 indentBefore, i32 indentAfter, u8 bL
   return AddRowList(type, indentBefore, indentAfter, bLineUnder, cells.begin(), static_cast<u32>(cells.size()));
 }
 
-ReportRow* ReportData::AddRowList(i32 type, i32 indentBefore, i32 indentAfter, u8 bLineUnder,
-                                  const char* const* cells, u32 cellCount) {
+ReportRow* ReportData::AddRowList(i32 type, i32 indentBefore, i32 indentAfter, u8 bLineUnder, const char* const* cells,
+                                  u32 cellCount) {
   auto* row = new ReportRow;
   row->type = type;
   row->indentBefore = indentBefore;

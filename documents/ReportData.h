@@ -74,7 +74,8 @@ struct ReportData {
 
   // Appends a row with copies of the texts (null reads as ""); returns it so
   // that the caller can set cell flags.
-  ReportRow* AddRow(i32 type, i32 indentBefore, i32 indentAfter, u8 bLineUnder, std::initializer_list<const char*> cells);
+  ReportRow* AddRow(i32 type, i32 indentBefore, i32 indentAfter, u8 bLineUnder,
+                    std::initializer_list<const char*> cells);
   ReportRow* AddRowList(i32 type, i32 indentBefore, i32 indentAfter, u8 bLineUnder, const char* const* cells,
                         u32 cellCount);
   // Sorts with CompareReportRows (stable); false, list unchanged, for fewer than two rows.

@@ -6,8 +6,8 @@
 #include "documents/ReportItemLine.h"
 #include "documents/StockReportScan.h"
 
-void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText,
-                      u32 valueIndex, const char* valueText) {
+void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText, u32 valueIndex,
+                      const char* valueText) {
   std::vector<const char*> cells(cellCount, "");
   cells[0] = "Total";
   cells[quantityIndex] = quantityText;
@@ -41,8 +41,8 @@ void AddItemValueTable(Report* report, const ReportItemLine* lines, const StockS
     FormatReportQuantity(table.profile, line->quantity, quantity);
     FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
-                 {bLocationFirst ? line->location : line->category, line->itemCode, line->description.c_str(),
-                  quantity, line->costText, line->priceText, lineTotal});
+                 {bLocationFirst ? line->location : line->category, line->itemCode, line->description.c_str(), quantity,
+                  line->costText, line->priceText, lineTotal});
   }
   char totalQuantity[kLTextSize], totalValue[kLTextSize];
   FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);

@@ -13,8 +13,8 @@ struct StockScanTotals;
 // A total row of type 9 with cellCount cells: "Total" first, the quantity
 // text and the value text at their indexes (0-based), the rest empty; both
 // carry the line-over flag.
-void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText,
-                      u32 valueIndex, const char* valueText);
+void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText, u32 valueIndex,
+                      const char* valueText);
 
 // The texts of the totals: the quantity and the value at five digits.
 void FormatStockTotals(const LProfile* pProfile, double quantity, i64 value5, char quantityText[kLTextSize],
@@ -31,5 +31,4 @@ void SetSelectionSummary(Report* report, int index, const char* label, const cha
 // row per item line (the line's location or category first, then code,
 // description, quantity, cost, price and line total), the total row, the sort,
 // and summary lines 1 and 2.
-void AddItemValueTable(Report* report, const ReportItemLine* lines, const StockScanTotals& totals,
-                       bool bLocationFirst);
+void AddItemValueTable(Report* report, const ReportItemLine* lines, const StockScanTotals& totals, bool bLocationFirst);

@@ -34,11 +34,11 @@ enum class StockLineSource {
 
 struct StockScanOptions {
   StockLineSource source = StockLineSource::kItemTotal;
-  const char* location = nullptr;     // for kEntryAtLocation
-  const char* category = nullptr;     // null or "All": no restriction
-  const char* subCategory = nullptr;  // null, "" or "All": no restriction
+  const char* location = nullptr;            // for kEntryAtLocation
+  const char* category = nullptr;            // null or "All": no restriction
+  const char* subCategory = nullptr;         // null, "" or "All": no restriction
   bool bSubCategoryWithoutCategory = false;  // the sub-category restricts even without a category
-  const char* supplier = nullptr;     // non-null: only items whose Supplier equals it exactly
+  const char* supplier = nullptr;            // non-null: only items whose Supplier equals it exactly
 };
 
 struct StockScanTotals {

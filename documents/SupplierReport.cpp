@@ -8,8 +8,8 @@
 namespace {
 
 const ReportColumn kColumns[] = {
-    {"Item", 9, 0, false},      {"Description", 16, 0, true}, {"Location", 14, 0, false},
-    {"Category", 11, 0, false}, {"Quantity", 12, 1, false},   {"Cost Value", 8, 1, false},
+    {"Item", 9, 0, false},        {"Description", 16, 0, true}, {"Location", 14, 0, false},
+    {"Category", 11, 0, false},   {"Quantity", 12, 1, false},   {"Cost Value", 8, 1, false},
     {"Price Value", 8, 1, false}, {"Line Total", 10, 1, false}, kReportColumnEnd,
 };
 
@@ -39,8 +39,8 @@ void SupplierReport::Generate() {
     totalValue5 += total5;
     FormatReportAmount(table.profile, total5, kReportAmountDigits, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
-                 {line->itemCode, line->description.c_str(), line->location, line->category, quantity,
-                  line->costText, line->priceText, lineTotal});
+                 {line->itemCode, line->description.c_str(), line->location, line->category, quantity, line->costText,
+                  line->priceText, lineTotal});
   }
   char totalQuantity[kLTextSize], totalValue[kLTextSize];
   FormatStockTotals(table.profile, totals.quantity, totalValue5, totalQuantity, totalValue);

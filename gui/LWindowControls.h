@@ -99,6 +99,9 @@ class LWindowControls : public LWindowGeometry {
   // Static texts.
   void AddStaticText(i32 id, const char* text, const LStaticTextFormat* format, i32 x, i32 y, i32 w, i32 h);
   void CreateStaticText(i32 id, const char* text);
+  // Unplaced as CreateStaticText, aligned and truncated as the format says
+  // (null: the defaults).
+  void CreateStaticTextWithFormat(i32 id, const char* text, const LStaticTextFormat* format);
   void SetStaticText(i32 id, const char* text);
   // "" first; the text of a static text, else of a button.
   void GetLabelText(i32 id, char* buf) const;
@@ -127,6 +130,10 @@ class LWindowControls : public LWindowGeometry {
   void SetButtonImageAlt(i32 id, i32 resourceId) { SetButtonImage(id, resourceId); }
   void AddCheckBox(i32 id, const char* text, i32 x, i32 y, i32 w, i32 h);
   void SetCheck(i32 id, i32 state);
+  void CreateCheckBoxUnplaced(i32 id, const char* text) { AddCheckBox(id, text, 0, -300, 500, 30); }
+  // Radio buttons through SetCheck; a check box also takes the text colour
+  // of its new state. Nothing when the id is no button.
+  void SetButtonChecked(i32 id, bool bOn);
   void SetButtonState(i32 id, i32 state) { SetCheck(id, state); }
   bool IsButtonChecked(i32 id) const;
   bool IsButtonStateOn(i32 id) const;
@@ -153,10 +160,19 @@ class LWindowControls : public LWindowGeometry {
   // + delta for a view without a font of its own), bold as asked; the
   // underline flag is stored.
   static void GetViewFont(LGuiFont* font, QWidget* view, i32 delta, bool bBold, bool bUnderline);
+  // The font the view shows its text in, with its underline and strike-out;
+  // empty (no platform font) without a view.
+  static void FontFromView(LGuiFont* font, const QWidget* view);
+  // LGuiFont::CreateDerived from the view's font (FontFromView).
+  static void CreateFontFromView(LGuiFont* font, const QWidget* view, const char* face, i32 bold, i32 italic,
+                                 i32 underline, i32 strikethrough, float sizeFactor);
 
   // Pictures and separators. AddImageControl takes device pixels.
   void AddImageControl(i32 id, i32 x, i32 y, i32 w, i32 h);
   void CreateImageControl(i32 id);
+  // AddImageControl showing the application image named after resourceId;
+  // empty when resourceId < 1.
+  void AddImageFromResource(i32 id, i32 resourceId, i32 x, i32 y, i32 w, i32 h);
   void SetImageResource(i32 id, i32 resourceId);
   void SetImageControlResource(i32 id, i32 resourceId) { SetImageResource(id, resourceId); }
   void SetImage(i32 id, const LGuiCocoaImage* image);

@@ -78,6 +78,11 @@ bool LWindowPlatform::IsActive() const {
   return !pNSWindow->hasChildWindows();
 }
 
+void LWindowPlatform::Redraw() {
+  if (pHostedOuter && pHostedOuter != pView) pHostedOuter->update();
+  if (pView) pView->update();
+}
+
 void LWindowPlatform::Show(bool bShow) {
   if (!pView) return;
   if (!bTopLevel || !pNSWindow) {

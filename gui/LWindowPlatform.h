@@ -51,6 +51,9 @@ class LWindowPlatform : public LMacWindow {
   bool IsCreated() const;
   bool IsVisible() const;
   bool IsActive() const;
+  // Marks the window for painting: the scroll container of a hosted window
+  // that has one, else the content view.
+  void Redraw();
   // Shows or hides the platform window (the content view of a hosted one).
   void Show(bool bShow);
 

@@ -163,6 +163,8 @@ void ApplyGeneral(LRecord* record, const LItemEdit& edit, const char* categoryKe
   if (categoryKey) {
     item.SetCategoryKey(categoryKey);
     record->SetStringOrRemove(kItemSubCategory, edit.subcategory, "");
+  } else if (edit.categoryKey) {
+    item.SetCategoryKey(edit.categoryKey);
   }
   const bool bListOrder = edit.bMeasureToList;
   if (bListOrder && edit.webSite) item.SetWebSite(edit.webSite);
@@ -322,7 +324,7 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
   const bool bNew = !itemKey || !itemKey[0];
   LRecord stored;
   if (!bNew && !stored.Open(items, itemKey)) return Refuse(refusal, kItemNotFound);
-  if (edit.code) {
+  if (edit.code && !edit.bCodeChecked) {
     char code[kLTextSize] = {};
     if (!bNew) LItemView(stored).Code(code);
     if ((bNew || strcasecmp(edit.code, code) != 0) && ItemCodeExists(pProfile, edit.code)) {

@@ -82,6 +82,10 @@ struct LItemEdit {
   i32 taxRate = 0;
   const char* category = nullptr;  // its name; a new name becomes a category (with subcategory)
   const char* subcategory = "";
+  // The category by its record key instead: the category's record and the
+  // item's sub-category stay as they are (an import that made or found the
+  // category itself). Ignored when category is set.
+  const char* categoryKey = nullptr;
   const char* measure = nullptr;
   bool bMeasureToList = false;  // a measure not in the list of units is added to it (an empty one is not stored)
   const char* notes = nullptr;
@@ -106,6 +110,10 @@ struct LItemEdit {
   const char* stockStamp = "";       // the stamp of the stock the rows were read from; "" checks nothing
 
   const char* codeExistsMessage = "An item with the same code already exists.";
+  // The caller has already found the code to be no other item's, against a
+  // list of every code read once (an import of many items), so the save
+  // does not look through the whole table again.
+  bool bCodeChecked = false;
 
   // The texts as typed, checked by rules (null: the caller has checked what
   // it set). costText and priceText, when set, are read into the amounts.

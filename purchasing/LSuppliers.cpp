@@ -41,6 +41,15 @@ void NormalizeFields(const LSupplierFields& entered, LSupplierFields* out) {
   CopyTrimmed(out->szEmail, entered.szEmail);
 }
 
+// The text without blanks at either end, whatever its length.
+void TrimBlanks(const char* text, LStringLong* out) {
+  while (*text == ' ') ++text;
+  u64 length = std::strlen(text);
+  while (length && text[length - 1] == ' ') --length;
+  out->Clear();
+  out->Append(text, length);
+}
+
 void StoreFields(LRecord* supplier, const LSupplierFields& fields) {
   supplier->SetString(kSupplierName, fields.szName);
   supplier->SetString(kSupplierContact, fields.szContact);
@@ -283,19 +292,30 @@ bool ExportSuppliersCsv(const LProfile* pProfile, const char* path, const char* 
   return file.Close();
 }
 
-bool StoreImportedSupplier(const LProfile* pProfile, const LSupplierFields& imported) {
+bool StoreImportedSupplier(const LProfile* pProfile, const LSupplierFields& imported, u32 givenFields) {
   LSupplierFields fields;
   NormalizeFields(imported, &fields);
   if (!fields.szName[0]) return false;
-  LStringLong address(fields.address.c_str());
-  char trimmedAddress[kLTextSize];
-  CopyTrimmed(trimmedAddress, address.c_str());
-  fields.address.Assign(trimmedAddress);
+  TrimBlanks(imported.address.c_str(), &fields.address);
   const char* table = pProfile->TablePath(kTableSuppliers);
   LFileWriteLock namesLock;
   if (!namesLock.Acquire(table, LRecordTable::LockWaitMs())) return false;
   LRecord supplier;
   if (!FindSupplierByName(table, &supplier, fields.szName)) supplier.BindNew(table);
-  StoreFields(&supplier, fields);
+  supplier.SetString(kSupplierName, fields.szName);
+  const struct {
+    u32 bit;
+    const char* name;
+    const char* value;
+  } given[] = {{kImportSupplierContact, kSupplierContact, fields.szContact},
+               {kImportSupplierContactFirst, kSupplierContactFirst, fields.szContactFirst},
+               {kImportSupplierAddress, kSupplierAddress, fields.address.c_str()},
+               {kImportSupplierPhone, kSupplierPhone, fields.szPhone},
+               {kImportSupplierPhone2, kSupplierPhone2, fields.szPhone2},
+               {kImportSupplierFax, kSupplierFax, fields.szFax},
+               {kImportSupplierEmail, kSupplierEmail, fields.szEmail}};
+  for (const auto& field : given) {
+    if (givenFields & field.bit) supplier.SetString(field.name, field.value);
+  }
   return supplier.Save();
 }

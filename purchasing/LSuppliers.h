@@ -101,7 +101,20 @@ i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count
 [[nodiscard]] bool ExportSuppliersCsv(const LProfile* pProfile, const char* path, const char* const* keys, i32 count,
                                       char message[kLTextSize]);
 
+// The fields an import file gives, as bits (the name is always given).
+inline constexpr u32 kImportSupplierContact = 1u << 1;
+inline constexpr u32 kImportSupplierContactFirst = 1u << 2;
+inline constexpr u32 kImportSupplierAddress = 1u << 3;
+inline constexpr u32 kImportSupplierPhone = 1u << 4;
+inline constexpr u32 kImportSupplierPhone2 = 1u << 5;
+inline constexpr u32 kImportSupplierFax = 1u << 6;
+inline constexpr u32 kImportSupplierEmail = 1u << 7;
+inline constexpr u32 kImportSupplierAllFields = 0xff;
+
 // Stores one supplier read from an import file: the supplier of that name
-// (ignoring case) or a new record gets all eight fields, each trimmed and cut
-// to 259 characters. False for an empty name (nothing stored) or a failed write.
-[[nodiscard]] bool StoreImportedSupplier(const LProfile* pProfile, const LSupplierFields& fields);
+// (ignoring case) or a new record gets the name and the given fields, each
+// trimmed (the address of any length, the others cut to 259 characters);
+// fields not given keep their stored values. False for an empty name
+// (nothing stored) or a failed write.
+[[nodiscard]] bool StoreImportedSupplier(const LProfile* pProfile, const LSupplierFields& fields,
+                                         u32 givenFields = kImportSupplierAllFields);

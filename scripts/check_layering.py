@@ -20,7 +20,8 @@ import subprocess
 import sys
 
 # Folders whose libraries hold the data logic that desktop and browser share:
-# no Qt there (the painting of documents lives apart in documents/render/).
+# no Qt there (the painting of documents lives apart in documents/render/, and
+# each subsystem's desktop windows in a windows/ folder of their own).
 ENGINE_FOLDERS = ["inventory", "purchasing", "documents"]
 ENGINE_EXCEPTIONS = ["documents/render"]
 
@@ -203,10 +204,12 @@ def check_cycles(ctx):
 
 
 def check_no_qt_in_engine(ctx):
-    """No Qt in inventory/, purchasing/, documents/ (documents/render/ apart)."""
+    """No Qt in inventory/, purchasing/, documents/ (documents/render/ and windows/ folders apart)."""
     findings = []
     for lib in ctx.libraries.values():
         if not in_folders(lib.folder, ENGINE_FOLDERS, ENGINE_EXCEPTIONS):
+            continue
+        if "windows" in lib.folder.split("/"):
             continue
         for dep in lib.deps():
             if dep.startswith("Qt"):

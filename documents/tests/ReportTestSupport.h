@@ -78,19 +78,42 @@ class ShopFixture : public KStockTest::StockFixture {
     tools = AddCategory("Tools", "Hand,Fixings");
     paint = AddCategory("Paint", "");
     const std::string hammerRows = Entry("1", "2.000000/0/0") + Entry(shop, "3.000000/0/0");
-    hammer = AddItem({{"Name", "Hammer"}, {"Description", "Claw hammer"}, {"Category", tools.c_str()},
-                      {"SubCategory", "Hand"}, {"Value", "1250"}, {"CostDigits", "2"}, {"Price", "1999"},
-                      {"ValueDigits", "2"}, {"Quantity", "5"}, {"Supplier", "Acme"},
-                      {"ImageFile", "/pictures/hammer.png"}, {"LocationsAndQuantities", hammerRows.c_str()}});
+    hammer = AddItem({{"Name", "Hammer"},
+                      {"Description", "Claw hammer"},
+                      {"Category", tools.c_str()},
+                      {"SubCategory", "Hand"},
+                      {"Value", "1250"},
+                      {"CostDigits", "2"},
+                      {"Price", "1999"},
+                      {"ValueDigits", "2"},
+                      {"Quantity", "5"},
+                      {"Supplier", "Acme"},
+                      {"ImageFile", "/pictures/hammer.png"},
+                      {"LocationsAndQuantities", hammerRows.c_str()}});
     const std::string boltRows = Entry("1", "5.500000/6.000000/10.000000");
-    bolt = AddItem({{"Name", "bolt"}, {"Description", "Hex bolt"}, {"Category", tools.c_str()},
-                    {"SubCategory", "Fixings"}, {"Value", "12345"}, {"CostDigits", "4"}, {"Price", "25"},
-                    {"Quantity", "5.5"}, {"Supplier", "Bolts Ltd"}, {"LocationsAndQuantities", boltRows.c_str()}});
+    bolt = AddItem({{"Name", "bolt"},
+                    {"Description", "Hex bolt"},
+                    {"Category", tools.c_str()},
+                    {"SubCategory", "Fixings"},
+                    {"Value", "12345"},
+                    {"CostDigits", "4"},
+                    {"Price", "25"},
+                    {"Quantity", "5.5"},
+                    {"Supplier", "Bolts Ltd"},
+                    {"LocationsAndQuantities", boltRows.c_str()}});
     const std::string tenRows = Entry(shop, "0.000000/0/0");
-    ten = AddItem({{"Name", "10"}, {"Description", "Ten"}, {"Category", paint.c_str()}, {"Value", "100"},
-                   {"Quantity", "0"}, {"Supplier", "Acme"}, {"LocationsAndQuantities", tenRows.c_str()}});
+    ten = AddItem({{"Name", "10"},
+                   {"Description", "Ten"},
+                   {"Category", paint.c_str()},
+                   {"Value", "100"},
+                   {"Quantity", "0"},
+                   {"Supplier", "Acme"},
+                   {"LocationsAndQuantities", tenRows.c_str()}});
     const std::string nineRows = Entry("1", "1.000000/1.000000/0");
-    nine = AddItem({{"Name", "9"}, {"Description", "Nine"}, {"Value", "300"}, {"Quantity", "1"},
+    nine = AddItem({{"Name", "9"},
+                    {"Description", "Nine"},
+                    {"Value", "300"},
+                    {"Quantity", "1"},
                     {"LocationsAndQuantities", nineRows.c_str()}});
   }
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/LDateTime.h"
 #include "documents/tests/ReportTestSupport.h"
+#include "foundation/LDateTime.h"
 #include "inventory/LHistoryFiles.h"
 
 namespace {
@@ -33,8 +33,8 @@ class SalesReportTest : public KReportTest::ShopFixture {
     BuildShop();
   }
   void Sell(const std::string& item, const char* date, double quantity, i64 price, const char* customer = "Ann") {
-    ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), item.c_str(), "Main Warehouse", customer, date, "", price, 2,
-                                       quantity));
+    ASSERT_TRUE(
+        AppendSalesHistoryLine(profile.get(), item.c_str(), "Main Warehouse", customer, date, "", price, 2, quantity));
   }
   std::vector<std::string> Column(const ReportData& table, u32 index) {
     std::vector<std::string> cells;
@@ -62,12 +62,11 @@ TEST_F(SalesReportTest, SumsEachItemOverThePeriodAcrossTheSpringChange) {
   report.Generate();
   EXPECT_STREQ(report.title, "Sales Report");
   EXPECT_STREQ(report.printTitle, "Sales Report");
-  EXPECT_EQ(CellTexts(report.table),
-            (Rows{{"9", "1", "$3.00 ", "$0.00 ", "$3.00 ", "$5.00 ", "$2.00 "},
-                  {"10", "1", "$1.00 ", "$0.00 ", "$1.00 ", "$2.00 ", "$1.00 "},
-                  {"bolt", "3", "$1.23 ", "$0.25 ", "$3.70 ", "$0.75 ", "-$2.95 "},
-                  {"Hammer", "3", "$12.50 ", "$19.99 ", "$37.50 ", "$59.98 ", "$22.48 "},
-                  {"Total Profit", "", "", "", "", "", "$22.53 "}}));
+  EXPECT_EQ(CellTexts(report.table), (Rows{{"9", "1", "$3.00 ", "$0.00 ", "$3.00 ", "$5.00 ", "$2.00 "},
+                                           {"10", "1", "$1.00 ", "$0.00 ", "$1.00 ", "$2.00 ", "$1.00 "},
+                                           {"bolt", "3", "$1.23 ", "$0.25 ", "$3.70 ", "$0.75 ", "-$2.95 "},
+                                           {"Hammer", "3", "$12.50 ", "$19.99 ", "$37.50 ", "$59.98 ", "$22.48 "},
+                                           {"Total Profit", "", "", "", "", "", "$22.53 "}}));
   EXPECT_EQ(FlaggedCells(LastRow(report.table), kCellLineOver), (std::vector<int>{0, 6}));
   EXPECT_EQ(LastRow(report.table)->type, kRowTotal);
   EXPECT_TRUE(KReportTest::Summary(report).empty());
@@ -127,9 +126,8 @@ TEST_F(SalesReportTest, CostsAreTodaysAndAnEmptyPeriodHasOnlyTheTotal) {
   const SalesReportPeriod period = Days(2026, 5, 4, 5, 4);
   SalesReport report(profile.get(), &period);
   report.Generate();
-  EXPECT_EQ(CellTexts(report.table),
-            (Rows{{"Hammer", "2", "$15.00 ", "$19.99 ", "$30.00 ", "$40.00 ", "$10.00 "},
-                  {"Total Profit", "", "", "", "", "", "$10.00 "}}));
+  EXPECT_EQ(CellTexts(report.table), (Rows{{"Hammer", "2", "$15.00 ", "$19.99 ", "$30.00 ", "$40.00 ", "$10.00 "},
+                                           {"Total Profit", "", "", "", "", "", "$10.00 "}}));
 
   const SalesReportPeriod backwards{period.end, period.start};
   SalesReport empty(profile.get(), &backwards);

@@ -86,8 +86,8 @@ TEST_F(StockReportsTest, LocationAndCategoryReportTakesItemTotalsOrTheLocationsS
   EXPECT_STREQ(shopTools.table.filterLine, "Location: Shop \t Category: Tools");
   EXPECT_EQ(CellTexts(shopTools.table), (Rows{{"Hammer", "Claw hammer", "3", "$12.50 ", "$19.99 ", "$37.50 "},
                                               {"Total", "", "3", "", "", "$37.50 "}}));
-  EXPECT_EQ(Summary(shopTools), (Lines{"Number of Items: 3", "Total Value: $37.50 ", "Location: Shop",
-                                       "Category: Tools"}));
+  EXPECT_EQ(Summary(shopTools),
+            (Lines{"Number of Items: 3", "Total Value: $37.50 ", "Location: Shop", "Category: Tools"}));
 
   LocationCategoryReport hand(profile.get(), "All", "Tools", "Hand");
   hand.Generate();
@@ -105,10 +105,9 @@ TEST_F(StockReportsTest, LocationReportListsOnlyItemsWithAnEntryThere) {
   LocationReport report(profile.get(), "Shop");
   report.Generate();
   EXPECT_STREQ(report.table.filterLine, "Location: Shop");
-  EXPECT_EQ(CellTexts(report.table),
-            (Rows{{"Paint", "10", "Ten", "0", "$1.00 ", "$0.00 ", "$0.00 "},
-                  {"Tools", "Hammer", "Claw hammer", "3", "$12.50 ", "$19.99 ", "$37.50 "},
-                  {"Total", "", "", "3", "", "", "$37.50 "}}));
+  EXPECT_EQ(CellTexts(report.table), (Rows{{"Paint", "10", "Ten", "0", "$1.00 ", "$0.00 ", "$0.00 "},
+                                           {"Tools", "Hammer", "Claw hammer", "3", "$12.50 ", "$19.99 ", "$37.50 "},
+                                           {"Total", "", "", "3", "", "", "$37.50 "}}));
   EXPECT_EQ(FlaggedCells(LastRow(report.table), kCellLineOver), (std::vector<int>{3, 6}));
   EXPECT_EQ(Summary(report), (Lines{"Number of Items: 3", "Total Value: $37.50 ", "Location: Shop"}));
 
@@ -221,7 +220,8 @@ TEST_F(StockReportsTest, BackorderReportListsOpenLinesAndEveryTemplateLine) {
   const std::string supplierKey = supplier.Key();
   supplier.Release();
 
-  auto addOrder = [&](const char* table, const char* key, std::initializer_list<std::pair<const char*, const char*>> fields) {
+  auto addOrder = [&](const char* table, const char* key,
+                      std::initializer_list<std::pair<const char*, const char*>> fields) {
     LRecord order;
     order.BindKey(profile->TablePath(table), key);
     order.SetString("Supplier", supplierKey.c_str());
@@ -231,16 +231,29 @@ TEST_F(StockReportsTest, BackorderReportListsOpenLinesAndEveryTemplateLine) {
     ASSERT_TRUE(order.Save());
   };
   addOrder(kTableOrders, "10001",
-           {{"ItemCount", "2"}, {"Item1ID", hammer.c_str()}, {"Item1Qty", "4.000000"}, {"Item1UnitValue", "12345"},
-            {"Item1UnitValueDigits", "4"}, {"Item2ID", bolt.c_str()}, {"Item2Qty", "0.000000"},
+           {{"ItemCount", "2"},
+            {"Item1ID", hammer.c_str()},
+            {"Item1Qty", "4.000000"},
+            {"Item1UnitValue", "12345"},
+            {"Item1UnitValueDigits", "4"},
+            {"Item2ID", bolt.c_str()},
+            {"Item2Qty", "0.000000"},
             {"Item2UnitValue", "100"}});
   addOrder(kTableOrders, "10002",
-           {{"ItemCount", "1"}, {"StockPartial", "1"}, {"Item1ID", "999"}, {"Item1Qty", "10.000000"},
-            {"Item1QtyRecd", "7.500000"}, {"Item1UnitValue", "200"}, {"Item1UnitValueDigits", "2"}});
+           {{"ItemCount", "1"},
+            {"StockPartial", "1"},
+            {"Item1ID", "999"},
+            {"Item1Qty", "10.000000"},
+            {"Item1QtyRecd", "7.500000"},
+            {"Item1UnitValue", "200"},
+            {"Item1UnitValueDigits", "2"}});
   addOrder(kTableOrders, "10003",
            {{"ItemCount", "1"}, {"StockReceived", "1"}, {"Item1ID", hammer.c_str()}, {"Item1Qty", "1.000000"}});
   addOrder(kTableOrdersRecurring, "RCR1",
-           {{"ItemCount", "1"}, {"StockReceived", "1"}, {"Item1ID", ten.c_str()}, {"Item1Qty", "2.000000"},
+           {{"ItemCount", "1"},
+            {"StockReceived", "1"},
+            {"Item1ID", ten.c_str()},
+            {"Item1Qty", "2.000000"},
             {"Item1UnitValue", "50"}});
 
   BackorderReport report(profile.get());

@@ -186,6 +186,13 @@ void LWindowControls::SetCheck(i32 id, i32 state) {
   if (auto* button = LFindControl<LCocoaButtonImpl>(this, id)) button->setState(state);
 }
 
+void LWindowControls::SetButtonChecked(i32 id, bool bOn) {
+  auto* button = LFindControl<LCocoaButtonImpl>(this, id);
+  if (!button) return;
+  button->setState(bOn ? 1 : 0);
+  if (button->isTypeCheckBox()) button->updateCheckTypeTextColor();
+}
+
 bool LWindowControls::IsButtonChecked(i32 id) const {
   auto* button = LFindControl<LCocoaButtonImpl>(this, id);
   return button && button->state() == 1;
@@ -249,6 +256,11 @@ void LWindowControls::CreateImageControl(i32 id) {
   auto* picture = new LCocoaImageControlImpl(View(), LUnplacedFrame(kLDefaultControlWidth, kLDefaultControlHeight));
   LSetViewTag(picture, id);
   LShowAddedControl(picture);
+}
+
+void LWindowControls::AddImageFromResource(i32 id, i32 resourceId, i32 x, i32 y, i32 w, i32 h) {
+  AddImageControl(id, x, y, w, h);
+  if (resourceId >= 1) SetImageResource(id, resourceId);
 }
 
 void LWindowControls::SetImageResource(i32 id, i32 resourceId) {

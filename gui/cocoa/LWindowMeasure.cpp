@@ -94,6 +94,25 @@ void LWindowControls::GetViewFont(LGuiFont* font, QWidget* view, i32 delta, bool
   font->bUnderline = bUnderline;
 }
 
+void LWindowControls::FontFromView(LGuiFont* font, const QWidget* view) {
+  if (!font) return;
+  font->Release();
+  font->bSystemFont = false;
+  font->bUnderline = font->bStrikeout = false;
+  if (!view) return;
+  font->pFont = new QFont(view->font());
+  font->bUnderline = font->pFont->underline();
+  font->bStrikeout = font->pFont->strikeOut();
+}
+
+void LWindowControls::CreateFontFromView(LGuiFont* font, const QWidget* view, const char* face, i32 bold, i32 italic,
+                                         i32 underline, i32 strikethrough, float sizeFactor) {
+  if (!font) return;
+  LGuiFont base;
+  FontFromView(&base, view);
+  LGuiFont::CreateDerived(font, view ? &base : nullptr, face, bold, italic, underline, strikethrough, sizeFactor);
+}
+
 i32 LWindowControls::GetButtonIdealWidth(i32 id) const {
   auto* button = LFindControl<LCocoaButtonImpl>(this, id);
   if (!button) return 0;

@@ -220,6 +220,14 @@ void LWindowControls::CreateStaticText(i32 id, const char* text) {
   (void)MakeStaticText(this, id, text, LUnplacedFrame(8, h));
 }
 
+void LWindowControls::CreateStaticTextWithFormat(i32 id, const char* text, const LStaticTextFormat* format) {
+  CreateStaticText(id, text);
+  auto* label = LFindControl<LCocoaTextStaticImpl>(this, id);
+  if (!label || !format) return;
+  if (format->alignment <= 2) LTextFieldSetAlignment(label, format->alignment);
+  if (format->truncation == 1 || format->truncation == 2) label->setTruncation(format->truncation);
+}
+
 void LWindowControls::SetStaticText(i32 id, const char* text) {
   if (auto* label = LFindControl<LCocoaTextStaticImpl>(this, id)) LTextFieldSetText(label, text);
 }

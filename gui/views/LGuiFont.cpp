@@ -104,3 +104,28 @@ int LGetSystemFontSize() {
   const double size = general.pointSizeF();
   return size >= 1 ? static_cast<int>(std::trunc(size)) : 13;
 }
+
+namespace {
+
+// 0 keeps the base's setting, 1 turns it off, anything else on.
+bool Choose(int choice, bool base) {
+  return choice == 0 ? base : choice != 1;
+}
+
+}  // namespace
+
+void LGuiFont::CreateDerived(LGuiFont* out, const LGuiFont* base, const char* face, int bold, int italic, int underline,
+                             int strikethrough, float sizeFactor) {
+  const QFont* baseFont = base ? base->pFont : nullptr;
+  const bool bBaseBold = baseFont && baseFont->weight() >= QFont::Bold;
+  const bool bBaseItalic = baseFont && baseFont->italic();
+  const double baseSize =
+      baseFont && baseFont->pointSizeF() > 0 ? baseFont->pointSizeF() : double(LGetSystemFontSize());
+  // Read before building: out may be the base itself.
+  const bool bUnderline = Choose(underline, base && base->bUnderline);
+  const bool bStrikeout = Choose(strikethrough, base && base->bStrikeout);
+  out->BuildFont(face, Choose(bold, bBaseBold), Choose(italic, bBaseItalic), 0,
+                 static_cast<float>(baseSize * sizeFactor));
+  out->bUnderline = bUnderline;
+  out->bStrikeout = bStrikeout;
+}

@@ -33,6 +33,13 @@ class LGuiFont {
   void Create(int size, bool bold, bool underline, bool italic, const char* family, bool strikeout);
   // As Create with bold off and an explicit weight (400 regular, 700 bold).
   void CreateWithWeight(int size, int weight, bool underline, bool italic, const char* family, bool strikeout);
+  // A font derived from base (null: none): bold, italic, underline and
+  // strikethrough each 0 keep the base's (off without a base), 1 off, 2 on;
+  // the size is the base's point size (the system font size without a base)
+  // times sizeFactor; the face is chosen as BuildFont does (null: the
+  // system font).
+  static void CreateDerived(LGuiFont* out, const LGuiFont* base, const char* face, int bold, int italic, int underline,
+                            int strikethrough, float sizeFactor);
   // Takes over the other record's font and flags.
   void Assign(const LGuiFont& other);
   // Releases the platform font.

@@ -1,7 +1,6 @@
 #include "gui/views/dialogs/LPromptDialogs.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
@@ -11,6 +10,8 @@
 #include "gui/LDialogTemplate.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
+#include "gui/views/text/LCocoaEditViewImpl.h"
+#include "gui/views/text/LWindowTextViews.h"
 #include "net/LEmailAddress.h"
 
 namespace {
@@ -57,16 +58,10 @@ void BuildEmail(LWindow* w, i32 x0, i32 y0, i32 flags) {
   w->AddTextInput(LEmailAddressDialog::kAddressId, &input, x0 + 18, y0 + 40, 604);
   AddRememberBox(w, x0, y0 + 72, 604, "Remember this email address");
   w->AddStaticText(106, "You may enter a comment to be included in the email:", &label, x0 + 18, y0 + 114, 604, 21);
-  if (w->View()) {
-    // The comment: a plain multi-line editor with a border and a vertical
-    // scroller.
-    auto* comment = new QPlainTextEdit(w->View());
-    comment->setGeometry(LControlFrame(w, x0 + 18, y0 + 140, 604, 102));
-    comment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    comment->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    LSetViewTag(comment, LEmailAddressDialog::kCommentId);
-    LShowAddedControl(comment);
-  }
+  // The comment: a multi-line edit view with a border and a vertical scroller.
+  LEditFlags comment;
+  comment.bBorder = comment.bVerticalScroll = true;
+  LWindowTextViews::AddEditView(w, LEmailAddressDialog::kCommentId, &comment, x0 + 18, y0 + 140, 604, 102);
   w->AddSeparator(kSeparatorId, x0 + 18, y0 + 252, 604);
   AddButtonRow(w, x0, y0 + 262, 408, 522, flags);
 }
@@ -146,9 +141,7 @@ void LEmailAddressDialog::OnCreate() {
   }
   if (pAddresses) SetItemText(kAddressId, pAddresses);
   ApplyRememberLabel(this, pRememberLabel, pRemember && *pRemember);
-  if (auto* comment = LFindControl<QPlainTextEdit>(this, kCommentId)) {
-    comment->setPlaceholderText(QStringLiteral("[Optional text for email]"));
-  }
+  LWindowTextViews::SetPromptText(this, kCommentId, "[Optional text for email]");
   SetButtonText(i32(kLCmdOK), "Send");
 }
 
@@ -163,11 +156,7 @@ bool LEmailAddressDialog::OnOK() {
     }
   }
   if (pRemember && (!pRememberLabel || *pRememberLabel)) *pRemember = IsButtonChecked(kRememberId);
-  if (pComment) {
-    auto* comment = LFindControl<QPlainTextEdit>(this, kCommentId);
-    const QByteArray text = comment ? comment->toPlainText().toUtf8() : QByteArray();
-    pComment->Assign(text.constData());
-  }
+  if (pComment) LWindowTextViews::GetItemTextLong(this, kCommentId, pComment);
   return true;
 }
 

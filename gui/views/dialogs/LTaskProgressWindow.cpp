@@ -11,6 +11,7 @@
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LMacWindowManager.h"
+#include "gui/views/LGuiFont.h"
 #include "gui/views/dialogs/LDialogUnits.h"
 
 namespace {
@@ -87,11 +88,17 @@ void LTaskProgressWindow::CreateTaskWindow() {
   SetCancelButton(i32(kLCmdCancel));
   LayoutDialogButtons(0, 0, width, height);
   AddStaticText(kFooterId, kFooter, &format, 0, -300, 8, 21);
-  // The footer ends before the Cancel button, cut at its tail when longer.
+  // The footer is a small-print line under the icon column: it starts at the
+  // left margin in a smaller face so that the whole name fits beside Cancel
+  // with the wide system fonts of this platform; still cut at its tail when
+  // longer.
+  LGuiFont small;
+  CreateFontFromView(&small, nullptr, nullptr, 0, 0, 0, 0, 0.85f * float(u.dScale));
+  SetControlFont(FindControlById(View(), kFooterId), &small);
   i32 cancelX = width, cancelY = 0, cancelW = 0, cancelH = 0;
   (void)GetItemRect(i32(kLCmdCancel), &cancelX, &cancelY, &cancelW, &cancelH);
-  const i32 footerWidth = std::min(LMeasureLabelTextWidth(this, kFooter), cancelX - g - x);
-  SetItemRect(kFooterId, x, height - t - l, std::max(footerWidth, 1), l);
+  const i32 footerWidth = std::min(MeasureItemTextWidth(kFooterId) + 2, cancelX - g - m);
+  SetItemRect(kFooterId, m, height - t - l, std::max(footerWidth, 1), l);
 
   PlatformWindow()->setModalPanelLevel(true);
   // Escape cancels like the button.

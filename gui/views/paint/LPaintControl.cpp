@@ -104,6 +104,10 @@ void LPaintControl::Redraw() {
   if (pView) pView->repaint();
 }
 
+bool LPaintControl::IsDisabled() const {
+  return !pView || !pView->isEnabled();
+}
+
 void LPaintControl::UpdateSize() {
   if (!pOwner) return;
   if (!pView) {

@@ -80,6 +80,8 @@ class LPaintControl : public LPaintSurface {
   void Invalidate();
   // Paints the whole control at once.
   void Redraw();
+  // True without a view, or while the view is disabled.
+  [[nodiscard]] bool IsDisabled() const;
   // iWidth, iHeight from the view's size times the backing scale.
   void UpdateSize();
   // The paint routine: painter draws on the view, dirty in points.

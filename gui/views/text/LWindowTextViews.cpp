@@ -70,6 +70,21 @@ void RemoveAllTabs(LWindow* window, i32 id) {
   while (tabs && tabs->count() > 0) tabs->removeTab(0);
 }
 
+void InsertTabs(LWindow* window, i32 id, const char* const* titles) {
+  LCocoaTabViewImpl* tabs = GetTabView(window, id);
+  for (i32 index = 0; tabs && titles && titles[index]; ++index) tabs->insertTab(titles[index], index);
+}
+
+void RemoveTab(LWindow* window, i32 id, i32 index) {
+  LCocoaTabViewImpl* tabs = GetTabView(window, id);
+  if (tabs && index >= 0 && u64(index) < tabs->count()) tabs->removeTab(index);
+}
+
+i32 GetTabCount(LWindow* window, i32 id) {
+  LCocoaTabViewImpl* tabs = GetTabView(window, id);
+  return tabs ? i32(tabs->count()) : 0;
+}
+
 void SetTabSelectedCommand(LWindow* window, i32 id, i32 command) {
   if (LCocoaTabViewImpl* tabs = GetTabView(window, id)) tabs->setSelectedCmd(command);
 }
@@ -81,13 +96,19 @@ void AddEditView(LWindow* window, i32 id, const LEditFlags* flags, i32 x, i32 y,
   LShowAddedControl(new LCocoaEditViewImpl(window->View(), LControlFrame(window, x, y, w, h), id, given));
 }
 
-void CreateMultilineEdit(LWindow* window, i32 id) {
+void CreateEditView(LWindow* window, i32 id, const LEditFlags* flags) {
   if (!window || !window->View()) return;
   RegisterEditViewKind();
+  LEditFlags given = flags ? *flags : LEditFlags();
+  if (given.bSingleLine) given.bHorizontalScroll = given.bVerticalScroll = false;
+  LShowAddedControl(
+      new LCocoaEditViewImpl(window->View(), LUnplacedFrame(kLDefaultControlWidth, kLDefaultControlHeight), id, given));
+}
+
+void CreateMultilineEdit(LWindow* window, i32 id) {
   LEditFlags flags;
   flags.bAutoResize = flags.bBorder = flags.bVerticalScroll = flags.bDetectLinks = true;
-  LShowAddedControl(
-      new LCocoaEditViewImpl(window->View(), LUnplacedFrame(kLDefaultControlWidth, kLDefaultControlHeight), id, flags));
+  CreateEditView(window, id, &flags);
 }
 
 LCocoaEditViewImpl* GetEditView(LWindow* window, i32 id) {
@@ -116,6 +137,10 @@ void GetItemTextLong(LWindow* window, i32 id, LStringLongTemplate<char>* text) {
   } else if (window) {
     window->GetItemTextLong(id, text);
   }
+}
+
+void SetItemTextFromString(LWindow* window, i32 id, const LStringLongTemplate<char>* text) {
+  SetItemText(window, id, text ? text->c_str() : "");
 }
 
 void SetPromptText(LWindow* window, i32 id, const char* text) {

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
+#include "gui/views/text/LCocoaEditViewImpl.h"
 
 #include <functional>
 #include <string>
@@ -77,7 +77,7 @@ TEST_F(DeliveryWindowsTest, AskedAddressesGetTheDocumentWithTheCommentAsNote) {
   bool bTaskShown = false;
   WhenModal([&] {
     TypeModal(LEmailAddressDialog::kAddressId, "buyer@acme.test, accounts@acme.test");
-    auto* comment = dynamic_cast<QPlainTextEdit*>(KDialogTest::ModalControl(LEmailAddressDialog::kCommentId));
+    auto* comment = dynamic_cast<LCocoaEditViewImpl*>(KDialogTest::ModalControl(LEmailAddressDialog::kCommentId));
     ASSERT_NE(comment, nullptr);
     QTest::keyClicks(comment, "Deliver before Friday.");
     ClickModal(LEmailAddressDialog::kRememberId);

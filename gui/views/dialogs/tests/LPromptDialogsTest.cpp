@@ -2,8 +2,8 @@
 // answer, each refusal with its bubble tip, and Cancel leaving the caller's
 // buffers alone.
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
+#include "gui/views/text/LCocoaEditViewImpl.h"
 
 #include <cstring>
 #include <string>
@@ -176,7 +176,7 @@ TEST_F(PromptTest, EmailAddressesAreCheckedAndTheCommentComesBack) {
     WhenModal([&] {
       ModalDialog()->GetButtonText(i32(kLCmdOK), okText);
       TypeModal(LEmailAddressDialog::kAddressId, c.typed);
-      auto* edit = dynamic_cast<QPlainTextEdit*>(KDialogTest::ModalControl(LEmailAddressDialog::kCommentId));
+      auto* edit = dynamic_cast<LCocoaEditViewImpl*>(KDialogTest::ModalControl(LEmailAddressDialog::kCommentId));
       ASSERT_NE(edit, nullptr);
       QTest::keyClicks(edit, "Please confirm the delivery date.");
       if (c.bAccepted) {

@@ -216,3 +216,34 @@ TEST_F(WindowTest, FormatsApplyToRangesAndUndoStepByStep) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, EditViewsMadeUnplacedTakeTheirFlagsAndTextsFromStrings) {
+  constexpr i32 kSingle = 732;
+  ShownControlDialog d([](ControlDialog* d) {
+    LEditFlags multi;
+    multi.bVerticalScroll = true;
+    multi.bUppercase = true;
+    LWindowTextViews::CreateEditView(d, kEdit, &multi);
+    LEditFlags single;
+    single.bSingleLine = true;
+    single.bVerticalScroll = single.bHorizontalScroll = true;
+    LWindowTextViews::CreateEditView(d, kSingle, &single);
+  });
+  LCocoaEditViewImpl* multi = LWindowTextViews::GetEditView(&d.get(), kEdit);
+  LCocoaEditViewImpl* single = LWindowTextViews::GetEditView(&d.get(), kSingle);
+  ASSERT_NE(multi, nullptr);
+  ASSERT_NE(single, nullptr);
+  EXPECT_LT(multi->y(), 0) << "made unplaced, for a later SetItemRect";
+  EXPECT_EQ(multi->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  EXPECT_EQ(single->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "a single line never scrolls";
+  EXPECT_EQ(single->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+  const LStringLongTemplate<char> note("Shelf B, second row");
+  LWindowTextViews::SetItemTextFromString(&d.get(), kEdit, &note);
+  EXPECT_EQ(Text(d.get()), "Shelf B, second row") << "the program's own text is not filtered";
+  LWindowTextViews::SetItemTextFromString(&d.get(), kEdit, nullptr);
+  EXPECT_EQ(Text(d.get()), "");
+  d->SetItemRect(kEdit, 10, 10, 300, 80);
+  LWindowTextViews::SetItemTextFromString(&d.get(), kEdit, &note);
+  SaveScreen(d->View(), "edit_view_unplaced_then_placed");
+}

@@ -63,6 +63,31 @@ TEST_F(WindowTest, TabsAreAddedSelectedReadAndRemoved) {
   EXPECT_EQ(LWindowTextViews::GetTabView(w, kTabs)->count(), 0u);
 }
 
+TEST_F(WindowTest, TabsFromATitleListAreCountedAndRemovedOneByOne) {
+  ShownControlDialog d([](ControlDialog* d) {
+    LWindowTextViews::AddTabView(d, kTabs, 10, 10, 300, 200);
+    d->AddStaticText(kOther, "Not a tab view", nullptr, 10, 250, 100, 20);
+  });
+  ControlDialog* w = &d.get();
+  const char* const titles[] = {"General", "Inventory", "Suppliers", nullptr};
+  LWindowTextViews::InsertTabs(w, kTabs, titles);
+  ASSERT_EQ(LWindowTextViews::GetTabCount(w, kTabs), 3);
+  for (i32 i = 0; i < 3; ++i) EXPECT_EQ(Label(d.get(), i), titles[i]);
+  SaveScreen(d->View(), "tab_view_titles");
+
+  LWindowTextViews::RemoveTab(w, kTabs, 1);
+  EXPECT_EQ(LWindowTextViews::GetTabCount(w, kTabs), 2);
+  EXPECT_EQ(Label(d.get(), 1), "Suppliers");
+  // Indexes without a tab, and controls that are no tab view, change nothing.
+  LWindowTextViews::RemoveTab(w, kTabs, 5);
+  LWindowTextViews::RemoveTab(w, kTabs, -1);
+  LWindowTextViews::InsertTabs(w, kTabs, nullptr);
+  EXPECT_EQ(LWindowTextViews::GetTabCount(w, kTabs), 2);
+  LWindowTextViews::InsertTabs(w, kOther, titles);
+  EXPECT_EQ(LWindowTextViews::GetTabCount(w, kOther), 0);
+  EXPECT_EQ(LWindowTextViews::GetTabCount(w, 999), 0);
+}
+
 TEST_F(WindowTest, TabWithoutSelectedCommandSendsNothingAndPagesAreHeld) {
   ShownControlDialog d([](ControlDialog* d) { LWindowTextViews::AddTabView(d, kTabs, 10, 10, 300, 200); });
   LCocoaTabViewImpl* tabs = LWindowTextViews::GetTabView(&d.get(), kTabs);

@@ -1,0 +1,265 @@
+#include "documents/ItemsCsvImport.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "documents/CsvImportReader.h"
+#include "foundation/LFormat.h"
+#include "foundation/LJobContext.h"
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LCategories.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LItemSave.h"
+#include "inventory/LLocationRecord.h"
+#include "inventory/LLocations.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
+#include "inventory/LStockChange.h"
+
+const char* const kItemsCsvFieldNames[kItemsCsvFieldCount] = {"ItemCode", "Description", "Category",    "Location",
+                                                              "Quantity", "Cost Price",  "Sales Price", "Tax"};
+
+namespace {
+
+constexpr char kStockNotChanged[] = "The stock of item %s could not be set.";
+constexpr char kCategoryNotMade[] = "The category %s could not be saved.";
+constexpr char kLocationNotMade[] = "The location %s could not be saved.";
+
+std::string Lower(const char* text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The item fields of one record: each paired column's text cut to 259 bytes
+// and trimmed of blanks at both ends.
+struct ItemLine {
+  char values[kItemsCsvFieldCount][kLTextSize] = {};
+
+  void Read(const std::vector<std::string>& fields, const CsvFieldPairing& pairs) {
+    for (u64 column = 0; column < fields.size(); ++column) {
+      const i32 field = pairs.FieldOf(static_cast<i32>(column));
+      if (field < 0 || field >= kItemsCsvFieldCount) continue;
+      LStrCopyN(values[field], fields[column].c_str(), kLTextSize);
+      LTrimSpaces(values[field]);
+    }
+  }
+  const char* operator[](i32 field) const { return values[field]; }
+};
+
+// The keys of the business's items by lower-cased code, read once.
+using CodeKeys = std::unordered_map<std::string, std::string>;
+void ReadItemCodes(const LProfile* pProfile, CodeKeys* out) {
+  LRecord item;
+  auto pEnum = LRecordTable::Enumerate(pProfile->pItems->Path(), &item);
+  char code[kLTextSize];
+  while (item.IsBound()) {
+    LItemView(item).Code(code);
+    if (code[0]) out->emplace(Lower(code), item.Key());
+    pEnum->Next(&item);
+  }
+}
+
+// The tax choice of a tax text: "Default" 0, "None" 1, a tax name of the
+// business 2 to 4 (letter case ignored); else the text read as a number 0-3
+// gives 1-4 (0 only when the text begins with the digit 0), anything else 0.
+i32 TaxChoice(const char* text, const LTaxSettings& tax) {
+  if (strcasecmp(text, "Default") == 0) return 0;
+  if (strcasecmp(text, "None") == 0) return 1;
+  for (i32 i = 0; i < 3; ++i) {
+    if (strcasecmp(text, tax.szName[i]) == 0) return i + 2;
+  }
+  const long number = std::strtol(text, nullptr, 10);
+  if (number == 0) return text[0] == '0' ? 1 : 0;
+  if (number >= 1 && number <= 3) return static_cast<i32>(number) + 1;
+  return 0;
+}
+
+class ItemsImport {
+ public:
+  ItemsImport(LJobContext* job, const ItemsCsvImportParams* params) : job_(job), p_(params), profile_(params->profile) {
+    LRecord tax;
+    OpenMiscRecord(profile_, kMiscTax, &tax);
+    ReadTaxSettings(tax, &tax_);
+  }
+
+  i32 Run();
+
+ private:
+  bool HandleLine(const ItemLine& line);
+  bool CategoryKey(const char* name, std::string* key);
+  bool LocationName(const char* name, std::string* stored);
+  bool Fail(const char* format, const char* name) {
+    LJobContextShowMessageF(job_, format, name);
+    return false;
+  }
+
+  LJobContext* job_;
+  const ItemsCsvImportParams* p_;
+  const LProfile* profile_;
+  LTaxSettings tax_;
+  CodeKeys existing_;                                        // items there before the import
+  CodeKeys made_;                                            // items this import created
+  std::unordered_map<std::string, std::string> categories_;  // exact name -> key
+  std::unordered_map<std::string, std::string> locations_;   // lower-cased name -> stored name
+};
+
+i32 ItemsImport::Run() {
+  job_->SetStatusText("Opening csv file", 0);
+  job_->SetStatusText("Please wait...", 1);
+  job_->SetIndeterminate();
+  ReadItemCodes(profile_, &existing_);
+  CsvImportReader reader;
+  if (!reader.Open(p_->path, kItemsCsvLockWaitMs)) {
+    job_->ShowMessage(kItemsCsvOpenFailed);
+    job_->ClearIndeterminate();
+    return kLJobFailed;
+  }
+  job_->SetStatusText("Reading Items from csv file", 0);
+  std::vector<std::string> fields;
+  i32 lineNumber = 1;
+  for (bool bLine = true; bLine; bLine = reader.Next(), ++lineNumber) {
+    if (lineNumber < p_->startRow) continue;
+    reader.Fields(&fields);
+    ItemLine line;
+    line.Read(fields, p_->pairs);
+    if (line[kItemsCsvCode][0] && !HandleLine(line)) {
+      job_->ClearIndeterminate();
+      return kLJobFailed;
+    }
+    if (job_->IsStopRequested()) return kLJobCancelled;
+  }
+  job_->ClearIndeterminate();
+  return kLJobDone;
+}
+
+bool ItemsImport::HandleLine(const ItemLine& line) {
+  const char* code = line[kItemsCsvCode];
+  const char* categoryName = line[kItemsCsvCategory][0] ? line[kItemsCsvCategory] : kItemsCsvNewCategory;
+  const char* locationName = line[kItemsCsvLocation][0] ? line[kItemsCsvLocation] : kItemsCsvNewLocation;
+  const std::string lower = Lower(code);
+  std::string itemKey;
+  bool bWrite = true;
+  if (const auto made = made_.find(lower); made != made_.end()) {
+    itemKey = made->second;  // a later line of a code this file brought in updates that item
+  } else if (const auto found = existing_.find(lower); found != existing_.end()) {
+    itemKey = found->second;
+    bWrite = p_->bReplace;
+  }
+  std::string categoryKey;
+  std::string location;
+  if (!CategoryKey(categoryName, &categoryKey)) return Fail(kCategoryNotMade, categoryName);
+  if (!LocationName(locationName, &location)) return Fail(kLocationNotMade, locationName);
+  LJobContextSetStatusF(job_, 1, "%s %s", code, line[kItemsCsvDescription]);
+  if (!bWrite) return true;
+
+  LItemEdit edit;
+  edit.code = code;
+  edit.bCodeChecked = true;
+  edit.description = line[kItemsCsvDescription];
+  edit.bAmounts = true;
+  edit.cost = LLocaleFormatTextToCurrency(profile_, line[kItemsCsvCost]);
+  edit.costDigits = profile_->CurrencyDigits;
+  edit.price = LLocaleFormatTextToCurrency(profile_, line[kItemsCsvPrice]);
+  edit.priceDigits = profile_->CurrencyDigits;
+  edit.bTaxRate = true;
+  edit.taxRate = TaxChoice(line[kItemsCsvTax], tax_);
+  if (!categoryKey.empty()) edit.categoryKey = categoryKey.c_str();
+  edit.measure = "";  // no column feeds the unit of measure: it is removed
+  char savedKey[kLTextSize] = {};
+  LRefusal refusal;
+  if (!SaveItem(profile_, itemKey.c_str(), edit, savedKey, &refusal)) {
+    job_->ShowMessage(refusal.szMessage);
+    return false;
+  }
+  if (itemKey.empty()) made_.emplace(lower, savedKey);
+
+  double quantity = LLocaleFormatTextToFloat(profile_->DecimalSymbol, line[kItemsCsvQuantity]);
+  if (!std::isfinite(quantity)) quantity = 0;
+  LRecord item;
+  if (!item.Open(profile_->pItems->Path(), savedKey)) return Fail(kStockNotChanged, code);
+  const double current = GetItemLocationQuantity(profile_, &item, location.c_str(), kStockQuantity);
+  if (!ChangeItemStock(profile_, &item, location.c_str(), /*allowNegative=*/true, quantity - current)) {
+    return Fail(kStockNotChanged, code);
+  }
+  return true;
+}
+
+// The key of the category named exactly name, made when there is none. A
+// name no category may have ("All") leaves the item without a new category.
+bool ItemsImport::CategoryKey(const char* name, std::string* key) {
+  if (const auto known = categories_.find(name); known != categories_.end()) {
+    *key = known->second;
+    return true;
+  }
+  LRecord category;
+  if (!FindCategoryByName(profile_->TablePath(kTableCategories), &category, name)) {
+    LCategoryEdit edit;
+    edit.Open(profile_, "");
+    char message[kLTextSize];
+    if (!SaveCategory(profile_, &edit, name, message)) return message[0] != 0;
+    if (!FindCategoryByName(profile_->TablePath(kTableCategories), &category, edit.name)) return false;
+  }
+  *key = category.Key();
+  categories_.emplace(name, *key);
+  return true;
+}
+
+// The stored name of the location called name ignoring case, made when there is none.
+bool ItemsImport::LocationName(const char* name, std::string* stored) {
+  const std::string lower = Lower(name);
+  if (const auto known = locations_.find(lower); known != locations_.end()) {
+    *stored = known->second;
+    return true;
+  }
+  LRecord location;
+  char saved[kLTextSize] = {};
+  if (FindLocationByName(profile_->TablePath(kTableLocations), &location, name)) {
+    location.GetString(kLocationName, "", saved);
+  } else {
+    char message[kLTextSize];
+    if (SaveLocation(profile_, job_, saved, name, "", message) != LLocationSave::kSaved) return false;
+  }
+  *stored = saved;
+  locations_.emplace(lower, *stored);
+  return true;
+}
+
+}  // namespace
+
+bool CsvNamesExistingItems(const LProfile* pProfile, const char* path, i32 startRow, const CsvFieldPairing& pairs) {
+  if (pairs.ColumnOf(kItemsCsvCode) < 0) return false;
+  CodeKeys existing;
+  ReadItemCodes(pProfile, &existing);
+  CsvImportReader reader;
+  std::vector<std::string> fields;
+  i32 lineNumber = 1;
+  for (bool bLine = reader.Open(path, kItemsCsvLockWaitMs); bLine; bLine = reader.Next(), ++lineNumber) {
+    if (lineNumber < startRow) continue;
+    reader.Fields(&fields);
+    ItemLine line;
+    line.Read(fields, pairs);
+    if (line[kItemsCsvCode][0] && existing.count(Lower(line[kItemsCsvCode]))) return true;
+  }
+  return false;
+}
+
+i32 ImportItemsCsv(LJobContext* job, const ItemsCsvImportParams* params) {
+  ItemsImport import(job, params);
+  return import.Run();
+}

@@ -17,10 +17,10 @@
 #include "net/windows/tests/SettingsTestSupport.h"
 
 using KDialogTest::ClickModal;
-using KDialogTest::WhenModal;
 using KSettingsTest::Click;
 using KSettingsTest::TipAt;
 using KSettingsTest::Type;
+using KSettingsTest::WhenUp;
 using KWindowTest::After;
 
 namespace {
@@ -64,7 +64,7 @@ class EmailSettingsDialogsTest : public WindowTest {
 };
 
 TEST_F(EmailSettingsDialogsTest, TestSendReachesTheServerBeforeTheSettingsAreStored) {
-  WhenModal([&] {
+  WhenUp([&] {
     FillSmtp("right-pass");
     Click(Dialog::kFallbackId);
     KDialogTest::SaveModal("email-settings");
@@ -90,7 +90,7 @@ TEST_F(EmailSettingsDialogsTest, TestSendReachesTheServerBeforeTheSettingsAreSto
   // Opened again it shows SMTP with the fallback; confirming it unchanged
   // sends nothing.
   bool bSmtp = false, bFallback = false;
-  WhenModal([&] {
+  WhenUp([&] {
     bSmtp = KSettingsTest::Control(Dialog::kSmtpId)->property("checked").toBool();
     bFallback = KSettingsTest::Control(Dialog::kFallbackId)->property("checked").toBool();
     ClickModal(i32(kLCmdOK));
@@ -104,7 +104,7 @@ TEST_F(EmailSettingsDialogsTest, TestSendReachesTheServerBeforeTheSettingsAreSto
 TEST_F(EmailSettingsDialogsTest, WrongPasswordShowsTheServersRefusalAndStoresNothing) {
   std::string message;
   bool bStillOpen = false;
-  WhenModal([&] {
+  WhenUp([&] {
     FillSmtp("wrong-pass");
     KSettingsTest::WhenNextModal([&] {
       // The progress window, then its message.
@@ -156,8 +156,7 @@ TEST_F(EmailSettingsDialogsTest, RefusalsShowAtTheirControl) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     std::string tip;
-    WhenModal([&] {
-      KSettingsTest::WaitUntilActive();
+    WhenUp([&] {
       Click(c.method);
       if (c.method == Dialog::kSmtpId) {
         Type(Dialog::kHostId, c.host);
@@ -178,7 +177,7 @@ TEST_F(EmailSettingsDialogsTest, RefusalsShowAtTheirControl) {
 
 TEST_F(EmailSettingsDialogsTest, ProviderEntriesSetTlsAndStoreTheirHostAlone) {
   std::string tls;
-  WhenModal([&] {
+  WhenUp([&] {
     LWindow* dialog = KSettingsTest::OwnerOf(Dialog::kHostId);
     Click(Dialog::kSmtpId);
     KSettingsTest::ChooseText(Dialog::kHostId, "Juno [smtp.juno.com:25]");
@@ -196,7 +195,7 @@ TEST_F(EmailSettingsDialogsTest, ProviderEntriesSetTlsAndStoreTheirHostAlone) {
 
 TEST_F(EmailSettingsDialogsTest, FaxGatewayDropsTheAtSignAndNeedsADomain) {
   std::string tip;
-  WhenModal([&] {
+  WhenUp([&] {
     Type(LFaxGatewayDialog::kGatewayId, "nodot");
     ClickModal(i32(kLCmdOK));
     After(50, [&] {

@@ -112,8 +112,20 @@ void WaitUntilActive() {
       [] { return KDialogTest::ModalWindow() != nullptr && KDialogTest::ModalWindow()->isActiveWindow(); }, 2000);
 }
 
+void WhenUp(std::function<void()> fn) {
+  KDialogTest::WhenModal([fn = std::move(fn)] {
+    WaitUntilActive();
+    fn();
+  });
+}
+
 void WhenNextModal(std::function<void()> fn) {
-  KDialogTest::WhenModal(std::move(fn), QApplication::activeModalWidget());
+  KDialogTest::WhenModal(
+      [fn = std::move(fn)] {
+        WaitUntilActive();
+        fn();
+      },
+      QApplication::activeModalWidget());
 }
 
 std::string FileText(const std::string& path) {

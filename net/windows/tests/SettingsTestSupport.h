@@ -36,7 +36,10 @@ std::string MessageText();
 // Waits until the modal window has the keyboard: it hides a window's tips
 // when it gets it, so a tip shown before would be gone.
 void WaitUntilActive();
-// Runs fn once a modal window other than the one up now is up.
+// Runs fn once a modal window is up and has the keyboard.
+void WhenUp(std::function<void()> fn);
+// Runs fn once a modal window other than the one up now is up (and has the
+// keyboard).
 void WhenNextModal(std::function<void()> fn);
 // The whole text of a file, "" when missing.
 std::string FileText(const std::string& path);

@@ -26,11 +26,11 @@
 #include "testsupport/TestEnvironment.h"
 
 using KDialogTest::ClickModal;
-using KDialogTest::WhenModal;
 using KSettingsTest::Click;
 using KSettingsTest::TipAt;
 using KSettingsTest::Type;
 using KSettingsTest::WhenNextModal;
+using KSettingsTest::WhenUp;
 using KWindowTest::After;
 
 namespace {
@@ -72,7 +72,7 @@ class AccountsAndBusinessesTest : public WindowTest {
   }
   // Opens the sheet on the accounts tab, runs fn there and closes it with OK.
   void OnAccountsTab(const std::function<void()>& fn) {
-    WhenModal([&] {
+    WhenUp([&] {
       fn();
       ClickModal(i32(kLCmdOK));
     });
@@ -80,7 +80,7 @@ class AccountsAndBusinessesTest : public WindowTest {
   }
   // Runs the account dialog for key with fn acting in it.
   bool RunDialog(const char* key, const std::function<void()>& fn) {
-    WhenModal(fn);
+    WhenUp(fn);
     UserAccountDialog dialog(key);
     return dialog.Run(nullptr);
   }
@@ -228,7 +228,7 @@ TEST_F(AccountsAndBusinessesTest, QuickStartRefusesEmptyAndTakenNamesIgnoringCas
   ASSERT_TRUE(CreateBusinessFolder(folder));
   LProfile fresh(folder);
   std::string tips;
-  WhenModal([&] {
+  WhenUp([&] {
     for (const char* name : {"   ", "old shop", "MAIN CO"}) {
       Type(43605, name);
       ClickModal(i32(kLCmdFinish));
@@ -250,7 +250,7 @@ TEST_F(AccountsAndBusinessesTest, CancelledFirstRunLeavesThePlaceholderNameAndSa
   ASSERT_TRUE(CreateBusinessFolder(folder));
   LProfile fresh(folder);
   std::string notice;
-  WhenModal([&] {
+  WhenUp([&] {
     WhenNextModal([&] {
       notice = KSettingsTest::MessageText();
       ClickModal(1);
@@ -279,7 +279,7 @@ TEST_F(AccountsAndBusinessesTest, BusinessListAddsDeletesRestoresAndSelects) {
     }
     return text;
   };
-  WhenModal([&] {
+  WhenUp([&] {
     LWindow* dialog = KSettingsTest::OwnerOf(kBusinessList);
     seen.push_back(rows() + (KSettingsTest::Control(107)->isEnabled() ? "delete on" : "delete off"));
     // Add: the wizard names the new business; a cancelled one leaves nothing.

@@ -23,12 +23,12 @@
 #include "testsupport/TestEnvironment.h"
 
 using KDialogTest::ClickModal;
-using KDialogTest::WhenModal;
 using KSettingsTest::Choose;
 using KSettingsTest::Click;
 using KSettingsTest::Text;
 using KSettingsTest::TipAt;
 using KSettingsTest::Type;
+using KSettingsTest::WhenUp;
 using KWindowTest::After;
 
 namespace {
@@ -89,7 +89,7 @@ TEST_F(PreferencesSheetTest, EveryPageStoresWhatWasTypedAndShowsItAgain) {
   static constexpr const char* kPictures[7] = {"preferences-company",     "preferences-order", "preferences-tax",
                                                "preferences-other",       "preferences-item",  "preferences-web-access",
                                                "preferences-web-accounts"};
-  WhenModal([&] {
+  WhenUp([&] {
     Type(15604, "Kestrel Hardware");
     Type(15606, "HRB 77");
     Type(15618, "1.5");
@@ -143,7 +143,7 @@ TEST_F(PreferencesSheetTest, EveryPageStoresWhatWasTypedAndShowsItAgain) {
   // Opened again, the pages show what was stored.
   profile->LoadOptions();
   std::string shown;
-  WhenModal([&] {
+  WhenUp([&] {
     shown = Text(15604) + "|" + Text(15618);
     ShowTab(1);
     shown += "|" + Text(18614);
@@ -192,7 +192,7 @@ TEST_F(PreferencesSheetTest, RefusalsShowTheirMessageAtTheControlAndKeepThePageO
     const std::string before = KTest::SnapshotTables(profile->DataFolder(), {"Misc"});
     int tabAfter = -1;
     std::string tip;
-    WhenModal([&] {
+    WhenUp([&] {
       ShowTab(c.tab);
       c.act();
       ClickModal(i32(kLCmdOK));
@@ -219,7 +219,7 @@ TEST_F(PreferencesSheetTest, AnInactiveRateIsCheckedToo) {
     return true;
   }));
   std::string tip;
-  WhenModal([&] {
+  WhenUp([&] {
     ClickModal(i32(kLCmdOK));
     After(50, [&] {
       tip = TipAt(17614);
@@ -233,7 +233,7 @@ TEST_F(PreferencesSheetTest, AnInactiveRateIsCheckedToo) {
 TEST_F(PreferencesSheetTest, LoweringDecimalPlacesAsksAndCancelKeepsThePage) {
   std::string heading, body;
   int tabAfter = -1;
-  WhenModal([&] {
+  WhenUp([&] {
     ShowTab(3);
     Type(19601, "GBP");
     Type(19611, "1");
@@ -260,7 +260,7 @@ TEST_F(PreferencesSheetTest, LoweringDecimalPlacesAsksAndCancelKeepsThePage) {
 
 TEST_F(PreferencesSheetTest, CancelChangesNoFile) {
   const std::string before = Files();
-  WhenModal([&] {
+  WhenUp([&] {
     Type(15604, "Other Name");
     ShowTab(1);
     Type(18603, "Changed");
@@ -279,22 +279,20 @@ TEST_F(PreferencesSheetTest, CancelChangesNoFile) {
 
 TEST_F(PreferencesSheetTest, AdvancedSettingsStoreTheCodeAndWarnWithoutBrowserAccess) {
   std::string notice;
-  WhenModal(
-      [&] {
-        KSettingsTest::WhenNextModal([&] {
-          Click(105);
-          Type(106, "sync-code-1");
-          KDialogTest::SaveModal("advanced-settings");
-          KSettingsTest::WhenNextModal([&] {
-            notice = KSettingsTest::MessageText();
-            ClickModal(1);
-            After(50, [] { ClickModal(i32(kLCmdCancel)); });
-          });
-          ClickModal(i32(kLCmdOK));
-        });
-        Click(19636);
-      },
-      nullptr);
+  WhenUp([&] {
+    KSettingsTest::WhenNextModal([&] {
+      Click(105);
+      Type(106, "sync-code-1");
+      KDialogTest::SaveModal("advanced-settings");
+      KSettingsTest::WhenNextModal([&] {
+        notice = KSettingsTest::MessageText();
+        ClickModal(1);
+        After(50, [] { ClickModal(i32(kLCmdCancel)); });
+      });
+      ClickModal(i32(kLCmdOK));
+    });
+    Click(19636);
+  });
   // The Other tab holds the button.
   EXPECT_FALSE(ShowPreferencesSheet(nullptr, profile.get(), kPreferencesTabOther));
   EXPECT_EQ(notice,

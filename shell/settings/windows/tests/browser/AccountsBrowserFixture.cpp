@@ -30,7 +30,7 @@ struct Person {
 };
 
 bool MakeInDialog(const Person& person) {
-  KDialogTest::WhenModal([&] {
+  KSettingsTest::WhenUp([&] {
     KSettingsTest::Type(UserAccountDialog::kNameId, person.name);
     KSettingsTest::Type(UserAccountDialog::kEmailId, person.email);
     KSettingsTest::Type(UserAccountDialog::kPasswordId, person.password);

@@ -10,12 +10,6 @@ namespace {
 
 constexpr char kEmail[] = "Email";
 
-bool Flag(const char* name) {
-  char value[kLTextSize];
-  LPreferencesStore::ReadUserString(kEmail, name, "", value);
-  return value[0] != 0 && value[0] != '0';
-}
-
 bool Same(const char* name, const char* value) {
   char stored[kLTextSize];
   LPreferencesStore::ReadUserString(kEmail, name, "", stored);
@@ -27,6 +21,12 @@ bool Write(const char* name, const char* value) {
 }
 
 }  // namespace
+
+bool LEmailSettingFlag(const char* name) {
+  char value[kLTextSize];
+  LPreferencesStore::ReadUserString(kEmail, name, "", value);
+  return value[0] != 0 && value[0] != '0';
+}
 
 void LSmtpHostOfChoice(const char* text, i32 selectedIndex, char out[kLTextSize]) {
   LStrCopyN(out, text != nullptr ? text : "", kLTextSize);
@@ -86,7 +86,7 @@ bool LEmailSettingsNeedTest(const LEmailSettingsEdit& edit) {
   LPreferencesStore::ReadEncryptedString(kEmail, "SMTPPassword", storedPassword);
   char useSmtp[kLTextSize];
   LPreferencesStore::ReadUserString(kEmail, "UseSMTPHost", "", useSmtp);
-  const bool bSame = useSmtp[0] != '0' && Flag("UseSSL") == edit.bTls && Same("MailSMTPHost", edit.host) &&
+  const bool bSame = useSmtp[0] != '0' && LEmailSettingFlag("UseSSL") == edit.bTls && Same("MailSMTPHost", edit.host) &&
                      Same("SMTPUserName", edit.user) && std::strcmp(storedPassword, edit.password) == 0 &&
                      Same("ReplyToEmail", edit.replyTo);
   return !bSame;

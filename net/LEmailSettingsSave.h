@@ -18,6 +18,10 @@ inline constexpr char kEmailFieldUser[] = "user";
 inline constexpr char kEmailFieldPassword[] = "password";
 inline constexpr char kFaxFieldGateway[] = "gateway";
 
+// A flag of the settings path "Email": set when not empty and not beginning
+// with '0'.
+[[nodiscard]] bool LEmailSettingFlag(const char* name);
+
 struct LEmailSettingsEdit {
   LEmailMethod method = LEmailMethod::kSmtp;
   const char* host = "";      // the server as the settings keep it (see LSmtpHostOfChoice)

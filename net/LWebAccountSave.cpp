@@ -85,25 +85,30 @@ bool LWebSaveAccount(const char* existingKey, const LWebAccountEdit& edit, LRefu
   return true;
 }
 
-bool LWebSetAccountEnabled(const char* email, bool bEnabled) {
+namespace {
+
+// A change of an existing account under its record's lock.
+template <class F>
+bool UpdateExistingAccount(const char* email, const F& change) {
   char folder[kLTextSize];
   LWebAccount::GetFolder(folder);
   char key[kLTextSize];
   LWebAccount::MakeKey(email, key);
   if (key[0] == 0) return false;
-  return LRecordTable::Update(folder, key, /*bCreate=*/false, [&](LRecord* record) {
+  return LRecordTable::Update(folder, key, /*bCreate=*/false, change);
+}
+
+}  // namespace
+
+bool LWebSetAccountEnabled(const char* email, bool bEnabled) {
+  return UpdateExistingAccount(email, [&](LRecord* record) {
     record->SetString(kFieldEnabled, bEnabled ? "1" : "0");
     return true;
   });
 }
 
 bool LWebAccountNoteLastBusiness(const char* email, i32 businessNumber) {
-  char folder[kLTextSize];
-  LWebAccount::GetFolder(folder);
-  char key[kLTextSize];
-  LWebAccount::MakeKey(email, key);
-  if (key[0] == 0) return false;
-  return LRecordTable::Update(folder, key, /*bCreate=*/false, [&](LRecord* record) {
+  return UpdateExistingAccount(email, [&](LRecord* record) {
     if (businessNumber < 0) {
       record->RemoveField(kFieldLastBusiness);
     } else {

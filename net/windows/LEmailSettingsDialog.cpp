@@ -12,12 +12,6 @@ namespace {
 
 constexpr char kEmail[] = "Email";
 
-bool StoredFlag(const char* name) {
-  char value[kLTextSize];
-  LPreferencesStore::ReadUserString(kEmail, name, "", value);
-  return value[0] != 0 && value[0] != '0';
-}
-
 void Build(LWindow* w, i32 x, i32 y, i32 flags) {
   const LStaticTextFormat text;
   const LTextInputFormat input;
@@ -59,12 +53,12 @@ bool LEmailSettingsDialog::Run(QWidget* parentView) {
 
 void LEmailSettingsDialog::OnCreate() {
   LSetDefaultEmailSettings();
-  if (StoredFlag("UseSMTPHost")) {
+  if (LEmailSettingFlag("UseSMTPHost")) {
     SetCheck(kSmtpId, 1);
-    SetCheck(kFallbackId, StoredFlag("SendDirect") ? 1 : 0);
-  } else if (StoredFlag("SendDirect")) {
+    SetCheck(kFallbackId, LEmailSettingFlag("SendDirect") ? 1 : 0);
+  } else if (LEmailSettingFlag("SendDirect")) {
     SetCheck(kDirectId, 1);
-  } else if (StoredFlag("UseSendMail")) {
+  } else if (LEmailSettingFlag("UseSendMail")) {
     SetCheck(kSendmailId, 1);
   } else {
     SetCheck(kMailAppId, 1);
@@ -95,7 +89,7 @@ void LEmailSettingsDialog::OnCreate() {
   SetItemText(kPasswordId, text);
   LPreferencesStore::ReadUserString(kEmail, "ReplyToEmail", "", text);
   SetItemText(kReplyToId, text);
-  SetCheck(kTlsId, StoredFlag("UseSSL") ? 1 : 0);
+  SetCheck(kTlsId, LEmailSettingFlag("UseSSL") ? 1 : 0);
 }
 
 void LEmailSettingsDialog::UpdateControls() {

@@ -15,8 +15,8 @@
 //   CheckAbnormalTermination (with the run-lock record), LUsageCounters::Load
 //   a MainEngineProxy owned by the main window, SetOwner(its handler), and
 //     StartAgentIfNeeded when neither IsAgentRunning nor QueryRunning
-// Shut-down: LUsageCounters::Save, RemoveRunMarker (the clean exit),
-//   RunDeferredLaunchctl (after the program's end was decided).
+// Shut-down: LUsageCounters::Save, RemoveRunMarker (the clean exit). Schedule
+//   changes made while started by a schedule run by themselves at exit.
 
 #include "desktop/LCrashHandler.h"        // the crash catcher
 #include "desktop/LCrashReports.h"        // crash reports, the bug page

@@ -22,6 +22,8 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
+#include "gui/LDialog.h"
+#include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "net/LWebServer.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -255,6 +257,36 @@ TEST_F(ServiceAgentTest, TheStartUpInstallsTheAgentAndTheMainWindowsLinkStartsAn
   // Turning browser access off disconnects the link and stops the agent.
   SetWebServerEnabled(false);
   EXPECT_TRUE(PumpUntil([&] { return !link.IsConnected() && !LServiceAgent::IsAgentRunning(); }, 15000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServiceAgentTest, WithAnOwnerWindowStartAndStopRunInProgressWindows) {
+  LServiceAgent::Install();
+  LDialog owner;
+  owner.Create(320, 160, kLStyleDialog, /*bPanel=*/false, nullptr);
+  gpServiceTaskOwner = owner.View();
+  std::vector<std::string> titles;
+  auto watch = [&](const char* picture) {
+    KDialogTest::WhenModal([&titles, picture] {
+      titles.push_back(KDialogTest::ModalWindow()->windowTitle().toStdString());
+      KDialogTest::SaveModal(picture);
+    });
+  };
+
+  watch("agent-starting");
+  EXPECT_TRUE(LServiceAgent::Start());
+  EXPECT_TRUE(LServiceAgent::IsAgentRunning());
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  watch("agent-stopping");
+  EXPECT_TRUE(LServiceAgent::Uninstall());
+  EXPECT_FALSE(LServiceAgent::IsAgentRunning());
+  gpServiceTaskOwner = nullptr;
+  KDialogTest::CancelWhenModal();
+  owner.Destroy();
+  EXPECT_EQ(titles, (std::vector<std::string>{"Starting the web server.", "Stopping the web server."}));
 }
 
 }  // namespace

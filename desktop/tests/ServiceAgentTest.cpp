@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -23,7 +26,7 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
 #include "gui/LDialog.h"
-#include "gui/views/dialogs/tests/DialogTestSupport.h"
+#include "gui/tests/WindowTestSupport.h"
 #include "net/LWebServer.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -263,30 +266,39 @@ TEST_F(ServiceAgentTest, TheStartUpInstallsTheAgentAndTheMainWindowsLinkStartsAn
 
 namespace {
 
+// Records the title of every window shown (a task window may be up for a
+// moment only, too short for a timer to find it) and saves its picture.
+class ShownWindows : public QObject {
+ public:
+  ShownWindows() { qApp->installEventFilter(this); }
+  ~ShownWindows() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() && !widget->windowTitle().isEmpty()) {
+      titles.push_back(widget->windowTitle().toStdString());
+      KWindowTest::SaveScreen(widget, ("agent-task-" + std::to_string(titles.size())).c_str());
+    }
+    return false;
+  }
+  std::vector<std::string> titles;
+};
+
 TEST_F(ServiceAgentTest, WithAnOwnerWindowStartAndStopRunInProgressWindows) {
   LServiceAgent::Install();
   LDialog owner;
   owner.Create(320, 160, kLStyleDialog, /*bPanel=*/false, nullptr);
+  owner.SetTitle("Web Access");
   gpServiceTaskOwner = owner.View();
-  std::vector<std::string> titles;
-  auto watch = [&](const char* picture) {
-    KDialogTest::WhenModal([&titles, picture] {
-      titles.push_back(KDialogTest::ModalWindow()->windowTitle().toStdString());
-      KDialogTest::SaveModal(picture);
-    });
-  };
+  ShownWindows shown;
 
-  watch("agent-starting");
   EXPECT_TRUE(LServiceAgent::Start());
   EXPECT_TRUE(LServiceAgent::IsAgentRunning());
   ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
-  watch("agent-stopping");
   EXPECT_TRUE(LServiceAgent::Uninstall());
   EXPECT_FALSE(LServiceAgent::IsAgentRunning());
   gpServiceTaskOwner = nullptr;
-  KDialogTest::CancelWhenModal();
   owner.Destroy();
-  EXPECT_EQ(titles, (std::vector<std::string>{"Starting the web server.", "Stopping the web server."}));
+  EXPECT_EQ(shown.titles, (std::vector<std::string>{"Starting the web server.", "Stopping the web server."}));
 }
 
 }  // namespace

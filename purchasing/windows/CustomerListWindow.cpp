@@ -54,12 +54,8 @@ void CustomerListWindow::Run(QWidget* parentView) {
 }
 
 void CustomerListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Customers", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Customers", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
+             &sorter_);
   ShowCommand(kCmdSelect, selectMode);
   SetTimer(1, 0);
   ready_ = true;

@@ -68,12 +68,8 @@ void OrderListWindow::Run(QWidget* parentView) {
 }
 
 void OrderListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Order List", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Order List", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
+             &sorter_);
   const LStaticTextFormat label;
   AddStaticText(kDisplayLabelId, "Display Orders:", &label, 0, -300, 110, 21);
   AddPullDownList(kDisplayChoiceId, 0, -300, 120, 24);

@@ -76,12 +76,8 @@ void RecurringOrderListWindow::Run(QWidget* parentView) {
 }
 
 void RecurringOrderListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Recurring Orders", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdSchedule);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Recurring Orders", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdSchedule,
+             &sorter_);
   Fill();
 }
 

@@ -73,12 +73,8 @@ void SupplierListWindow::Run(QWidget* parentView) {
 }
 
 void SupplierListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Suppliers", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Suppliers", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
+             &sorter_);
   ShowCommand(kCmdSelect, selectMode);
   SetTimer(1, 0);
   ready_ = true;

@@ -117,7 +117,8 @@ void WriteShipBy(const LProfile* pProfile, const LOrderForm& form, LRecord* orde
   order->SetString(kOrderShipBy, form.szShipBy);
 }
 
-void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& tax, i32 index, LRecord* order) {
+void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& tax, i32 index, LRecord* order,
+               bool bLinkItem) {
   const LOrderFormLine& line = form.lines[static_cast<size_t>(index)];
   char field[kOrderFieldNameSize];
   OrderLineField(field, index + 1, kLineQty);
@@ -139,6 +140,7 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   order->SetInt(field, static_cast<i32>(digits));
   OrderLineField(field, index + 1, kLineMeasure);
   order->SetStringOrRemove(field, line.szMeasure, "");
+  if (!bLinkItem) return;
   OrderLineField(field, index + 1, kLineId);
   char itemKey[kLTextSize];
   if (!FindItemKeyByCode(pProfile, line.szItemCode, itemKey)) {
@@ -278,7 +280,7 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   const i32 count = static_cast<i32>(form.lines.size());
-  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order);
+  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/true);
   order->SetInt(kOrderItemCount, count);
   order->SetStringOrRemove(kOrderNotes, form.strNotes.c_str(), "");
   order->SetStringOrRemove(kOrderNotesInternal, form.strNotesInternal.c_str(), "");
@@ -293,4 +295,12 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
     settings.SetInt(kMiscOrderPreferredMethod, method);
     (void)settings.Save();
   }
+}
+
+void WriteOrderFormLineValues(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  const i32 count = static_cast<i32>(form.lines.size());
+  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/false);
+  order->SetInt(kOrderItemCount, count);
 }

@@ -103,3 +103,8 @@ void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form);
 // dates, addresses, location, lines, notes and flags, then the totals, and the
 // preferred method of the `Order` record for recording actions.
 void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order);
+
+// Writes only the form's lines (quantity, description, tax, unit value,
+// measure) and `ItemCount` into the record, linking no item and touching no
+// other record: what the totals of a form being edited are computed from.
+void WriteOrderFormLineValues(const LProfile* pProfile, const LOrderForm& form, LRecord* order);

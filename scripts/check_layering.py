@@ -20,10 +20,10 @@ import subprocess
 import sys
 
 # Folders whose libraries hold the data logic that desktop and browser share:
-# no Qt there (the painting of documents lives apart in documents/render/).
+# no Qt there (the painting of documents lives apart in documents/render/, and
+# each subsystem's desktop windows in a windows/ folder of their own).
 ENGINE_FOLDERS = ["inventory", "purchasing", "documents"]
-# Each subsystem's windows live in its own windows/ folder, a library that links the GUI.
-ENGINE_EXCEPTIONS = ["documents/render", "inventory/windows", "purchasing/windows", "documents/windows"]
+ENGINE_EXCEPTIONS = ["documents/render"]
 
 # Library cycles that are known and being removed: (a, b) lets a and b depend
 # on each other. Empty this as soon as the cycle is gone.
@@ -204,10 +204,12 @@ def check_cycles(ctx):
 
 
 def check_no_qt_in_engine(ctx):
-    """No Qt in inventory/, purchasing/, documents/ (documents/render/ and the windows/ folders apart)."""
+    """No Qt in inventory/, purchasing/, documents/ (documents/render/ and windows/ folders apart)."""
     findings = []
     for lib in ctx.libraries.values():
         if not in_folders(lib.folder, ENGINE_FOLDERS, ENGINE_EXCEPTIONS):
+            continue
+        if "windows" in lib.folder.split("/"):
             continue
         for dep in lib.deps():
             if dep.startswith("Qt"):
@@ -219,16 +221,22 @@ def check_no_qt_in_engine(ctx):
     return findings
 
 
-def check_webaccess_writes_no_records(ctx):
-    """webaccess calls no LRecordTable::Update and sets no record field directly."""
+def writes_no_records(lib):
+    """The browser pages and every subsystem's desktop windows: they ask an
+    engine operation and show its answer."""
+    return lib.name == "webaccess" or "windows" in lib.folder.split("/")
+
+
+def check_pages_and_windows_write_no_records(ctx):
+    """webaccess and the windows/ libraries call no LRecordTable::Update and set no record field directly."""
     findings = []
-    lib = ctx.libraries.get("webaccess")
-    if lib is None:
-        return findings
-    for relative in library_files(ctx.root, lib, ctx.folders):
-        for number, line in enumerate(strip_comments(ctx.text(relative)).split("\n"), 1):
-            if RECORD_WRITES.search(line):
-                findings.append(f"{relative}:{number}: {line.strip()}")
+    for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
+        if not writes_no_records(lib):
+            continue
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            for number, line in enumerate(strip_comments(ctx.text(relative)).split("\n"), 1):
+                if RECORD_WRITES.search(line):
+                    findings.append(f"{relative}:{number}: {line.strip()}")
     return findings
 
 
@@ -293,7 +301,7 @@ RULES = [
     ("no-qt-in-engine", True, check_no_qt_in_engine),
     ("one-definition-per-global", True, check_one_global_definition),
     ("declared-functions-defined", True, check_declared_functions_defined),
-    ("webaccess-writes-no-records", True, check_webaccess_writes_no_records),
+    ("pages-and-windows-write-no-records", True, check_pages_and_windows_write_no_records),
 ]
 
 

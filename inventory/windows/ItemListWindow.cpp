@@ -1,0 +1,153 @@
+#include "inventory/windows/ItemListWindow.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "gui/views/lists/LListViewTypes.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemDelete.h"
+#include "inventory/LItemListRows.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/WindowControlHelpers.h"
+
+namespace {
+
+constexpr LVColDynamicGlobal kColumns[] = {
+    {"Item", 10, 0, true},      {"Description", 23, 0, true}, {"Category", 12, 0, true}, {"Tax ", 10, 1, false},
+    {"Cost ", 12, 1, false},    {"Price ", 12, 1, false},     {"Location", 17, 0, true}, {"Quantity ", 10, 1, false},
+    {"Measure ", 10, 1, false}, {nullptr, 0, 0, false}};
+
+constexpr LListToolButton kButtons[] = {
+    {ItemListWindow::kCmdSelect, "Select", 344, "Select this item", /*bChooseModeOnly=*/true, false},
+    {ItemListWindow::kCmdAdd, "Add", 341, "Add a new item", false, /*bManageModeOnly=*/true},
+    {ItemListWindow::kCmdDelete, "Delete", 343, "Delete this Item", false, true},
+    {ItemListWindow::kCmdEdit, "Edit", 342, "Edit this Item", false, true},
+};
+
+constexpr LKey kReturn{0x24000000u};
+constexpr LKeyToCommandMap kKeys[] = {
+    {{kLKeyCommand | 'N'}, ItemListWindow::kCmdAdd},
+    {{0x75000000u}, ItemListWindow::kCmdDelete},
+    {kReturn, ItemListWindow::kCmdOpen},
+};
+// Choosing, Return is the only key of the table.
+constexpr LKeyToCommandMap kChooseKeys[] = {{kReturn, ItemListWindow::kCmdOpen}};
+
+constexpr LListMenuEntry kMenu[] = {
+    {ItemListWindow::kCmdSelect, "Select this item", kReturn, 1, 1, /*bChooseModeOnly=*/true, false},
+    {ItemListWindow::kCmdAdd, "Add New Item", {kLKeyCommand | 'N'}, 0, -1, false, /*bManageModeOnly=*/true},
+    {ItemListWindow::kCmdDelete, "Delete this Item", {0x75000000u}, 1, -1, false, true},
+    {ItemListWindow::kCmdEdit, "Edit this Item", {}, 1, -1, false, true},
+};
+
+constexpr auto kLayout = MakeListLayout("%s Items", "itemslist", kButtons, ItemListWindow::kListId, kColumns, kKeys,
+                                        kChooseKeys, kMenu, /*bSortable=*/true, ItemListWindow::kCmdOpen);
+
+constexpr char kDeleteHeading[] = "Delete Items";
+
+bool HasLocations(const LProfile* pProfile) {
+  LRecord location;
+  auto locations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
+  return location.IsBound();
+}
+
+}  // namespace
+
+ItemListWindow::ItemListWindow(const LProfile* pProfile, bool bChoose)
+    : InventoryListFrame(pProfile, bChoose, kLayout), sorter(pProfile) {}
+
+void ItemListWindow::Fill() {
+  FillItemsList(pProfile, this, &sorter, kListId, LItemListFilter{});
+}
+
+void ItemListWindow::UpdateControls() {
+  EnableByCount(kCmdSelect, 1, 1);
+  EnableByCount(kCmdDelete, 1, -1);
+  EnableByCount(kCmdEdit, 1, -1);
+}
+
+void ItemListWindow::OnCommand(u32 command, u32 extraDetail) {
+  switch (command) {
+    case kCmdAdd:
+      if (!IsChoosing()) Add();
+      return;
+    case kCmdDelete:
+      if (!IsChoosing()) Delete();
+      return;
+    case kCmdEdit:
+      if (!IsChoosing()) Edit();
+      return;
+    case kCmdOpen:
+      if (IsChoosing()) {
+        ChooseSelectedRow();
+      } else {
+        Edit();
+      }
+      return;
+    case kCmdSelect:
+      if (IsChoosing()) ChooseSelectedRow();
+      return;
+    default:
+      InventoryListFrame::OnCommand(command, extraDetail);
+  }
+}
+
+void ItemListWindow::Add() {}
+
+void ItemListWindow::Edit() {}
+
+void ItemListWindow::Delete() {
+  if (SelectedCount() < 1) return;
+  if (!AskTwoButtons(this, "Are you sure you want to delete the selected item(s)?", kDeleteHeading, "Delete",
+                     "Cancel")) {
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> rows;  // code, location
+  for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
+    char code[kLTextSize], location[kLTextSize];
+    (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), kItemColumnCode, code);
+    (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), kItemColumnLocation, location);
+    rows.emplace_back(code, location);
+  }
+  for (const auto& [code, location] : rows) {
+    if (code.empty()) return;
+    LRecord item;
+    if (!LoadItemByCode(pProfile, &item, code.c_str())) continue;
+    char key[kLTextSize];
+    LStrCopyN(key, item.Key(), sizeof key);
+    item.Release();
+    LRefusal refusal;
+    if (!DeleteItemAtLocation(pProfile, key, location.c_str(), &refusal)) {
+      if (refusal.IsRefused()) ShowWarning(this, refusal.szMessage, kDeleteHeading);
+      Fill();
+      return;
+    }
+  }
+  Fill();
+}
+
+void RunItemListWindow(QWidget* parentView, const LProfile* pProfile) {
+  ItemListWindow window(pProfile, /*bChoose=*/false);
+  window.RunModal(parentView, "ItemList", 99, 23, 77, 17);
+}
+
+bool ChooseItem(QWidget* parentView, const LProfile* pProfile, char code[kLTextSize]) {
+  ItemListWindow window(pProfile, /*bChoose=*/true);
+  window.RunModal(parentView, "ItemList", 99, 23, 77, 17);
+  char chosen[kLTextSize];
+  LStrCopyN(chosen, window.Chosen(), sizeof chosen);
+  LTrimSpaces(chosen);
+  if (!chosen[0]) return false;
+  LStrCopyN(code, chosen, kLTextSize);
+  return true;
+}

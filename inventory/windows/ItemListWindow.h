@@ -1,0 +1,28 @@
+#pragma once
+
+#include "inventory/windows/InventoryListFrame.h"
+#include "inventory/windows/ItemListSorter.h"
+
+// The items list window: one row per item and location. Managing, it adds,
+// deletes (one location's row at a time) and edits items; choosing, its
+// "Select" hands the chosen row's item code back and closes the window.
+class ItemListWindow : public InventoryListFrame {
+ public:
+  ItemListWindow(const LProfile* pProfile, bool bChoose);
+
+  void OnCommand(u32 command, u32 extraDetail) override;
+  void UpdateControls() override;
+
+  static constexpr i32 kListId = 101;
+  static constexpr u32 kCmdOpen = 1004;  // double click, Return
+  static constexpr u32 kCmdSelect = 1005;
+
+ private:
+  void Fill() override;
+  LListViewSorter* Sorter() override { return &sorter; }
+  void Add();
+  void Edit();
+  void Delete();
+
+  ItemListSorter sorter;
+};

@@ -1,0 +1,260 @@
+#include "inventory/windows/LocationWindows.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LSyncJobContext.h"
+#include "foundation/LTextRoutines.h"
+#include "gui/LControlFormats.h"
+#include "gui/LDialogTemplate.h"
+#include "gui/views/dialogs/LTaskProgressWindow.h"
+#include "gui/views/lists/LListViewTypes.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "gui/views/text/LCocoaEditViewImpl.h"
+#include "gui/views/text/LWindowTextViews.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LLocationRecord.h"
+#include "inventory/LLocations.h"
+#include "inventory/LProfile.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/WindowControlHelpers.h"
+
+namespace {
+
+void BuildLocationDialog(LWindow* w, i32 x0, i32 y0, i32 flags) {
+  const LStaticTextFormat label;
+  const LTextInputFormat input;
+  w->AddStaticText(102, "Name:", &label, x0 + 18, y0 + 16, 80, 21);
+  w->AddTextInput(LocationDialog::kNameId, &input, x0 + 100, y0 + 14, 362);
+  w->AddStaticText(104, "Address:", &label, x0 + 18, y0 + 48, 80, 21);
+  LEditFlags edit;
+  edit.bBorder = true;
+  edit.bVerticalScroll = true;
+  LWindowTextViews::AddEditView(w, LocationDialog::kAddressId, &edit, x0 + 100, y0 + 46, 362, 64);
+  w->AddSeparator(9501, x0 + 18, y0 + 124, 444);
+  if (!(flags & 1)) return;
+  w->AddHelpButton(x0 + 18, y0 + 134);
+  w->AddCancelButton(x0 + 248, y0 + 134, 100);
+  w->AddOKButton(x0 + 362, y0 + 134, 100);
+}
+
+const LDialogTemplate kLocationTemplate{480, 171, "Add/change location details", false, BuildLocationDialog};
+
+// The save of a location under the progress window, which the history
+// rename reports to and which its Cancel stops.
+class LocationRenameTask : public LTaskProgressWindow {
+ public:
+  LocationRenameTask(const LProfile* pProfile, char* name, const char* entered, const char* address)
+      : LTaskProgressWindow("Converting Transaction Data"),
+        pProfile(pProfile),
+        pName(name),
+        pEntered(entered),
+        pAddress(address) {}
+
+  i32 RunTask() override {
+    result = SaveLocation(pProfile, this, pName, pEntered, pAddress, message);
+    return result == LLocationSave::kCancelled ? 1 : (result == LLocationSave::kSaved ? 0 : 2);
+  }
+
+  LLocationSave result = LLocationSave::kFailed;
+  char message[kLTextSize] = {};
+
+ private:
+  const LProfile* pProfile;
+  char* pName;
+  const char* pEntered;
+  const char* pAddress;
+};
+
+constexpr LVColDynamicGlobal kColumns[] = {
+    {"Location", 20, 0, false}, {"Address", 30, 0, true}, {nullptr, 0, 0, false}};
+
+constexpr LListToolButton kButtons[] = {
+    {LocationListWindow::kCmdSelect, "Select", 344, "Select this location", /*bChooseModeOnly=*/true, false},
+    {LocationListWindow::kCmdAdd, "Add", 341, "Add new", false, false},
+    {LocationListWindow::kCmdDelete, "Delete", 343, "Delete selected", false, false},
+    {LocationListWindow::kCmdEdit, "Edit", 342, "Edit selected", false, false},
+};
+
+constexpr LKeyToCommandMap kKeys[] = {
+    {{kLKeyCommand | 'N'}, LocationListWindow::kCmdAdd},
+    {{0x75000000u}, LocationListWindow::kCmdDelete},
+    {{kLKeyCommand | 'E'}, LocationListWindow::kCmdEdit},
+};
+constexpr LKeyToCommandMap kChooseKeys[] = {
+    {{0x24000000u}, LocationListWindow::kCmdSelect},
+    {{kLKeyCommand | 'N'}, LocationListWindow::kCmdAdd},
+    {{0x75000000u}, LocationListWindow::kCmdDelete},
+    {{kLKeyCommand | 'E'}, LocationListWindow::kCmdEdit},
+};
+
+constexpr LListMenuEntry kMenu[] = {
+    {LocationListWindow::kCmdSelect, "Select ", {0x24000000u}, 1, 1, /*bChooseModeOnly=*/true, false},
+    {LocationListWindow::kCmdAdd, "Add New ", {kLKeyCommand | 'N'}, 0, -1, false, /*bManageModeOnly=*/true},
+    {LocationListWindow::kCmdDelete, "Delete this ", {0x75000000u}, 1, -1, false, true},
+    {LocationListWindow::kCmdEdit, "Edit this ", {kLKeyCommand | 'E'}, 1, 1, false, true},
+};
+
+constexpr auto kLayout =
+    MakeListLayout("%s Locations", "locationslist", kButtons, LocationListWindow::kListId, kColumns, kKeys, kChooseKeys,
+                   kMenu, /*bSortable=*/true, LocationListWindow::kCmdOpen);
+
+constexpr char kDeleteHeading[] = "Delete Locations";
+
+}  // namespace
+
+void LocationDialog::OnCreate() {
+  if (!pName[0]) {
+    SetTitle("New Location");
+    return;
+  }
+  SetTitle("Change Location");
+  SetItemText(kNameId, pName);
+  LRecord location;
+  if (!FindLocationByName(pProfile->TablePath(kTableLocations), &location, pName)) return;
+  LStringLong address;
+  location.GetStringLong(kLocationAddress, "", &address);
+  SetMultilineText(this, kAddressId, address.c_str());
+}
+
+bool LocationDialog::OnOK() {
+  char entered[kLTextSize];
+  GetItemText(kNameId, entered);
+  LStringLong address;
+  GetMultilineText(this, kAddressId, &address);
+  char trimmed[kLTextSize];
+  LStrCopyN(trimmed, entered, sizeof trimmed);
+  LTrimSpaces(trimmed);
+  LLocationSave result;
+  char message[kLTextSize] = {};
+  if (pName[0] && std::strcmp(trimmed, pName) != 0) {
+    // A changed name rewrites the history files: show it, and let it be stopped.
+    LocationRenameTask task(pProfile, pName, entered, address.c_str());
+    (void)task.Run(View());
+    result = task.result;
+    LStrCopyN(message, task.message, sizeof message);
+  } else {
+    LSyncJobContext job;
+    result = SaveLocation(pProfile, &job, pName, entered, address.c_str(), message);
+  }
+  if (result == LLocationSave::kRefused) {
+    ShowBubbleTipAtControl(kNameId, message);
+    SetFocus(kNameId);
+    return false;
+  }
+  if (result == LLocationSave::kFailed) {
+    ShowWarning(this, "The location could not be saved.", "Add/change location details");
+    return false;
+  }
+  return result == LLocationSave::kSaved;
+}
+
+void LocationDialog::OnHelp() {
+  LOpenHelpTopic(View(), "createchangelocation");
+}
+
+bool RunLocationDialog(QWidget* parentView, const LProfile* pProfile, char name[kLTextSize]) {
+  LocationDialog dialog(pProfile, name);
+  return dialog.RunModalFromTemplate(parentView, &kLocationTemplate);
+}
+
+LocationListWindow::LocationListWindow(const LProfile* pProfile, bool bChoose)
+    : InventoryListFrame(pProfile, bChoose, kLayout) {}
+
+void LocationListWindow::Fill() {
+  const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);
+  LWindowLists::DeleteAllListRows(this, kListId);
+  LRecord location;
+  auto locations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
+  while (location.IsBound()) {
+    char name[kLTextSize];
+    location.GetString(kLocationName, "", name);
+    LStringLong address;
+    location.GetStringLong(kLocationAddress, "", &address);
+    std::string oneLine;
+    for (const char* p = address.c_str(); *p; ++p) {
+      if (p[0] == '\r' && p[1] == '\n') {
+        oneLine += ' ';
+        ++p;
+      } else {
+        oneLine += *p;
+      }
+    }
+    (void)LWindowLists::AddListRowTexts(this, kListId, {name, oneLine.c_str()});
+    locations->Next(&location);
+  }
+  sorter.Sort();
+  if (selected >= 0) LWindowLists::SelectListRow(this, kListId, selected);
+}
+
+void LocationListWindow::UpdateControls() {
+  EnableByCount(kCmdDelete, 1, -1);
+  EnableByCount(kCmdEdit, 1, 1);
+  EnableByCount(kCmdSelect, 1, 1);
+}
+
+void LocationListWindow::OnCommand(u32 command, u32 extraDetail) {
+  switch (command) {
+    case kCmdAdd: {
+      char name[kLTextSize] = {};
+      if (!RunLocationDialog(View(), pProfile, name)) return;
+      Fill();
+      LWindowLists::SelectListRowByText(this, kListId, name);
+      return;
+    }
+    case kCmdDelete:
+      Delete();
+      return;
+    case kCmdEdit: {
+      if (SelectedCount() != 1) return;
+      char name[kLTextSize];
+      FirstSelectedText(name);
+      (void)RunLocationDialog(View(), pProfile, name);
+      Fill();
+      return;
+    }
+    case kCmdSelect:
+      ChooseSelectedRow();
+      return;
+    case kCmdOpen:
+      SendCommand(IsChoosing() ? kCmdSelect : kCmdEdit);
+      return;
+    default:
+      InventoryListFrame::OnCommand(command, extraDetail);
+  }
+}
+
+void LocationListWindow::Delete() {
+  if (SelectedCount() < 1) return;
+  if (!AskTwoButtons(this, "Are you sure you want to delete the selected location(s)?", kDeleteHeading, "Delete",
+                     "Cancel")) {
+    return;
+  }
+  std::vector<std::string> names;
+  for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
+    char name[kLTextSize];
+    (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), 0, name);
+    names.emplace_back(name);
+  }
+  for (const std::string& name : names) {
+    char message[kLTextSize];
+    if (!DeleteLocation(pProfile, name.c_str(), message) && message[0]) {
+      ShowWarning(this, message, kDeleteHeading);
+      break;
+    }
+  }
+  Fill();
+}
+
+bool RunLocationListWindow(QWidget* parentView, const LProfile* pProfile, bool bChoose, char name[kLTextSize]) {
+  LocationListWindow window(pProfile, bChoose);
+  window.RunModal(parentView, "LocationList", 60, 20, 40, 12);
+  if (!window.Chosen()[0]) return false;
+  LStrCopyN(name, window.Chosen(), kLTextSize);
+  return true;
+}

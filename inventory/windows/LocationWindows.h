@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gui/LDialog.h"
+#include "gui/views/lists/LListViewSorter.h"
+#include "inventory/windows/InventoryListFrame.h"
+
+class LProfile;
+
+// The dialog that adds a location (empty name) or changes the one called
+// name; a change of the name is carried into every history file under a
+// progress window that can be cancelled. After OK, name holds the saved name.
+class LocationDialog : public LDialog {
+ public:
+  LocationDialog(const LProfile* pProfile, char name[kLTextSize]) : pProfile(pProfile), pName(name) {}
+
+  void OnCreate() override;
+  bool OnOK() override;
+  void OnHelp() override;
+
+  static constexpr i32 kNameId = 101;
+  static constexpr i32 kAddressId = 103;
+
+ private:
+  const LProfile* pProfile;
+  char* pName;
+};
+
+// The locations window: add, delete, edit, and in choosing mode "Select".
+class LocationListWindow : public InventoryListFrame {
+ public:
+  LocationListWindow(const LProfile* pProfile, bool bChoose);
+
+  void OnCommand(u32 command, u32 extraDetail) override;
+  void UpdateControls() override;
+
+  static constexpr i32 kListId = 101;
+  static constexpr u32 kCmdSelect = 1004;
+  static constexpr u32 kCmdOpen = 1005;  // double click
+
+ private:
+  void Fill() override;
+  LListViewSorter* Sorter() override { return &sorter; }
+  void Delete();
+
+  LListViewSorter sorter;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LWindow;
+template <class C>
+class LStringLongTemplate;
+
+// Small control operations the item windows share.
+
+// Enables or disables the control of the window with the id.
+void EnableControl(LWindow* window, i32 id, bool bEnable);
+// The text of a multi-line edit view with its line breaks as CR LF, the way
+// records keep multi-line texts; and setting one from such a text.
+void GetMultilineText(LWindow* window, i32 id, LStringLongTemplate<char>* out);
+void SetMultilineText(LWindow* window, i32 id, const char* text);
+// Asks a question in a message box with two buttons over the window; true
+// when the first (first) was chosen.
+[[nodiscard]] bool AskTwoButtons(LWindow* window, const char* text, const char* heading, const char* first,
+                                 const char* second);
+// A warning with one "OK" button over the window.
+void ShowWarning(LWindow* window, const char* text, const char* heading);

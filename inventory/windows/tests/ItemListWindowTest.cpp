@@ -1,0 +1,129 @@
+// The items list window driven as a person uses it: choosing an item for
+// another window, and deleting rows (one location at a time) with the
+// refusals that keep an item.
+#include "inventory/windows/ItemListWindow.h"
+
+#include <QTest>
+
+#include <string>
+
+#include "gui/views/dialogs/tests/DialogTestSupport.h"
+#include "gui/views/lists/LCocoaListViewImpl.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "inventory/LItemDelete.h"
+#include "inventory/LReferenceChecks.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/tests/ItemWindowsTestSupport.h"
+
+using KDialogTest::ClickModal;
+using KDialogTest::WhenModal;
+using KItemWindowsTest::ListRows;
+using KItemWindowsTest::Modal;
+using KItemWindowsTest::SelectRows;
+
+namespace {
+
+constexpr i32 kList = ItemListWindow::kListId;
+
+std::string gOrderedKey;
+bool OrdersHoldItem(const LProfile*, const char* itemKey, const char*) {
+  return gOrderedKey == itemKey;
+}
+
+class ItemListWindowTest : public KItemWindowsTest::ItemWindowsFixture {
+ protected:
+  void SetUp() override {
+    ItemWindowsFixture::SetUp();
+    van = AddLocation("Van");
+    hammer = AddItem({{"Name", "HAM"},
+                      {"Description", "Claw hammer"},
+                      {"Value", "1250"},
+                      {"CostDigits", "2"},
+                      {"Quantity", "6.000000"},
+                      {"LocationsAndQuantities", ("\"1/5.00/1.00/9.00\",\"" + van + "/1.00/2.00/4.00\",").c_str()}});
+    saw = AddItem({{"Name", "SAW"}, {"Description", "Hand saw"}, {"LocationsAndQuantities", "\"1/3.00/0.00/0.00\","}});
+    gOrderedKey.clear();
+    SetOrderReferenceChecks(&OrdersHoldItem, nullptr);
+  }
+  void TearDown() override {
+    SetOrderReferenceChecks(nullptr, nullptr);
+    ItemWindowsFixture::TearDown();
+  }
+  std::string van, hammer, saw;
+};
+
+TEST_F(ItemListWindowTest, ChoosingHandsBackTheSelectedCodeByButtonReturnAndDoubleClick) {
+  struct Case {
+    const char* label;
+    std::function<void()> choose;
+  };
+  const Case cases[] = {
+      {"Select button", [] { ClickModal(i32(ItemListWindow::kCmdSelect)); }},
+      {"Return", [] { QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Return); }},
+      {"double click", [] { Modal()->SendCommand(ItemListWindow::kCmdOpen); }},
+  };
+  for (const Case& c : cases) {
+    bool bSelectShown = false, bAddShown = true;
+    std::vector<std::string> rows;
+    WhenModal([&] {
+      bSelectShown = KDialogTest::ModalControl(i32(ItemListWindow::kCmdSelect))->isVisible();
+      bAddShown = KDialogTest::ModalControl(i32(ItemListWindow::kCmdAdd))->isVisible();
+      rows = ListRows(kList, {0, 6, 7, 4});
+      SelectRows(kList, {"SAW"});
+      KDialogTest::SaveModal("items-list-choosing");
+      c.choose();
+    });
+    char code[kLTextSize] = "unchanged";
+    ASSERT_TRUE(ChooseItem(nullptr, profile.get(), code)) << c.label;
+    EXPECT_STREQ(code, "SAW") << c.label;
+    EXPECT_TRUE(bSelectShown);
+    EXPECT_FALSE(bAddShown);
+    EXPECT_EQ(rows, (std::vector<std::string>{"HAM|Main Warehouse|5|$12.50 ", "HAM|Van|1|$12.50 ",
+                                              "SAW|Main Warehouse|3|$0.00 "}));
+  }
+  // Escape closes the window without a choice.
+  WhenModal([] { QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape); });
+  char code[kLTextSize] = "unchanged";
+  EXPECT_FALSE(ChooseItem(nullptr, profile.get(), code));
+  EXPECT_STREQ(code, "unchanged");
+}
+
+TEST_F(ItemListWindowTest, DeletingARowRemovesThatLocationThenTheItem) {
+  const std::string sawFile = ItemFile(saw);
+  std::vector<std::string> question;
+  std::vector<std::string> rowsAfter;
+  WhenModal([&] {
+    KDialogTest::SaveModal("items-list");
+    SelectRows(kList, {"Van"}, kItemColumnLocation);
+    KItemWindowsTest::AnswerMessages({1}, &question);
+    ClickModal(i32(ItemListWindow::kCmdDelete));
+    rowsAfter = ListRows(kList, {0, 6});
+    QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape);
+  });
+  RunItemListWindow(nullptr, profile.get());
+  EXPECT_EQ(question,
+            (std::vector<std::string>{"Delete Items: Are you sure you want to delete the selected item(s)?"}));
+  EXPECT_EQ(rowsAfter, (std::vector<std::string>{"HAM|Main Warehouse", "SAW|Main Warehouse"}));
+  EXPECT_EQ(ItemFile(hammer),
+            "Name=HAM&Description=Claw%20hammer&Value=1250&CostDigits=2&Quantity=5.000000&LocationsAndQuantities="
+            "%221%2F5.00%2F1.00%2F9.00%22%2C&WarnQuantity=1.000000&IdealQuantity=9.000000");
+  EXPECT_EQ(ItemFile(saw), sawFile);
+}
+
+TEST_F(ItemListWindowTest, AnItemOnAnOrderIsNotDeletedAndTheRowsBeforeItStayDeleted) {
+  gOrderedKey = hammer;
+  const auto before = Files();
+  std::vector<std::string> shown;
+  WhenModal([&] {
+    SelectRows(kList, {"HAM"});
+    KItemWindowsTest::AnswerMessages({1, 1}, &shown);
+    ClickModal(i32(ItemListWindow::kCmdDelete));
+    QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape);
+  });
+  RunItemListWindow(nullptr, profile.get());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], std::string("Delete Items: ") + kItemDeleteInOrders);
+  EXPECT_EQ(Files(), before);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "purchasing/LOrderFormLines.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/LTextRoutines.h"
+#include "inventory/LRefusal.h"
+#include "purchasing/LOrderSave.h"
+#include "purchasing/LPartnerLists.h"
+#include "purchasing/tests/PurchasingTestSupport.h"
+
+namespace {
+
+class LOrderFormLinesTest : public KPurchasingTest::OrderFixture {
+ protected:
+  void SetUp() override {
+    OrderFixture::SetUp();
+    SetMisc("Tax", {{"TaxSystem", "2"},
+                    {"TaxName1", "State Tax"},
+                    {"TaxRate1", "10"},
+                    {"TaxName2", "City Tax"},
+                    {"TaxRate2", "5"},
+                    {"DefaultRate", "1"}});
+    SetMisc("Company", {{"Address", "1 Quay Street"}, {"ShippingAddress", "Back door"}});
+    warehouse = AddLocation("Warehouse", "Dock 4");
+    AddLocation("Kiosk");
+    acme = AddSupplier("Acme");
+    AddItem({{"Name", "saw"},
+             {"Description", "Hand saw"},
+             {"Value", "19995"},
+             {"CostDigits", "3"},
+             {"TaxRate", "3"},
+             {"Measure", "each"},
+             {"Supplier", "Acme"}});
+    AddItem({{"Name", "Anvil"},
+             {"Description", "Anvil\r\nheavy"},
+             {"Value", "5000"},
+             {"CostDigits", "2"},
+             {"TaxRate", "1"}});
+  }
+  static LOrderFormLine Line(const char* quantity, const char* code, const char* tax, const char* value) {
+    LOrderFormLine line;
+    LStrCopyN(line.szQuantity, quantity, sizeof line.szQuantity);
+    LStrCopyN(line.szItemCode, code, sizeof line.szItemCode);
+    LStrCopyN(line.szTaxName, tax, sizeof line.szTaxName);
+    LStrCopyN(line.szUnitValue, value, sizeof line.szUnitValue);
+    return line;
+  }
+  std::string warehouse, acme;
+};
+
+TEST_F(LOrderFormLinesTest, NewOrderReservesADraftAndStartsFromTheBusiness) {
+  LOrderForm form;
+  ASSERT_TRUE(ReserveOrderDraft(profile.get(), &form));
+  EXPECT_STREQ(form.szKey, "DFT1");
+  EXPECT_TRUE(form.bNewOrder);
+  EXPECT_EQ(OrderFile("OrdersDrafts", "DFT1"), "Location=");
+  LOrderForm second;
+  ASSERT_TRUE(ReserveOrderDraft(profile.get(), &second));
+  EXPECT_STREQ(second.szKey, "DFT2");
+
+  InitNewOrderForm(profile.get(), "1", nullptr, &form);
+  EXPECT_STREQ(form.strBillTo.c_str(), "1 Quay Street");
+  EXPECT_STREQ(form.szLocation, "Warehouse");
+  EXPECT_STREQ(form.strShipTo.c_str(), "Dock 4");
+  EXPECT_STREQ(form.szSupplier, "Acme");
+  ASSERT_EQ(form.lines.size(), 1u);
+  EXPECT_STREQ(form.lines[0].szQuantity, "1");
+  EXPECT_STREQ(form.lines[0].szItemCode, "saw");
+  EXPECT_STREQ(form.lines[0].szTaxName, "City Tax");
+  EXPECT_STREQ(form.lines[0].szUnitValue, "$20.00") << "amounts show at the currency's digits";
+  EXPECT_STREQ(form.lines[0].szMeasure, "each");
+
+  LOrderForm kiosk;
+  InitNewOrderForm(profile.get(), "", "Kiosk", &kiosk);
+  EXPECT_STREQ(kiosk.strShipTo.c_str(), "Back door") << "a location without address ships to the company's";
+  EXPECT_TRUE(kiosk.lines.empty());
+}
+
+TEST_F(LOrderFormLinesTest, RecordedOrderLoadsBackAsTheFormShowedIt) {
+  LOrderForm form;
+  LStrCopyN(form.szSupplier, "Acme", sizeof form.szSupplier);
+  LStrCopyN(form.szIssueDate, "2026-03-02", sizeof form.szIssueDate);
+  LStrCopyN(form.szReceiptDate, "2026-03-09", sizeof form.szReceiptDate);
+  LStrCopyN(form.szLocation, "Warehouse", sizeof form.szLocation);
+  LStrCopyN(form.szShipBy, "Courier", sizeof form.szShipBy);
+  form.strNotes.Assign("Leave at the gate");
+  form.lines = {Line("2.5", "saw", "City Tax", "$19.995"), Line("1", "Anvil", "Default", "$50.00")};
+  LRefusal refusal;
+  ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved) << refusal.szMessage;
+
+  LOrderForm loaded;
+  i32 status = -1;
+  ASSERT_TRUE(LoadOrderForm(profile.get(), form.szKey, &loaded, &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_STREQ(loaded.szSupplier, "Acme");
+  EXPECT_STREQ(loaded.szIssueDate, "2026-03-02");
+  EXPECT_STREQ(loaded.szLocation, "Warehouse");
+  EXPECT_STREQ(loaded.szShipBy, "Courier");
+  EXPECT_STREQ(loaded.strNotes.c_str(), "Leave at the gate");
+  ASSERT_EQ(loaded.lines.size(), 2u);
+  EXPECT_STREQ(loaded.lines[0].szQuantity, "2.5");
+  EXPECT_STREQ(loaded.lines[0].szItemCode, "saw");
+  EXPECT_STREQ(loaded.lines[0].szTaxName, "City Tax");
+  EXPECT_STREQ(loaded.lines[0].szUnitValue, "$20.00");
+  EXPECT_TRUE(loaded.lines[0].bHasKeptRate);
+  EXPECT_DOUBLE_EQ(loaded.lines[0].dKeptRate, 5);
+  EXPECT_STREQ(loaded.lines[1].szTaxName, "State Tax") << "Default is stored as the default tax's name";
+  EXPECT_FALSE(LoadOrderForm(profile.get(), "99999", &loaded, &status));
+
+  // 2.5 x 20.00 with 5% City Tax and 50.00 with 10% State Tax; the taxes
+  // in the order of their names.
+  LOrderTotalsTexts totals;
+  FormatFormOrderTotals(profile.get(), loaded, &totals);
+  EXPECT_STREQ(totals.szSubtotal, "Subtotal:$100.00 ");
+  EXPECT_STREQ(totals.szTaxes[0], "City Tax:$2.50 ");
+  EXPECT_STREQ(totals.szTaxes[1], "State Tax:$5.00 ");
+  EXPECT_STREQ(totals.szTotalAmount, "$107.50 ");
+  loaded.iOrderTax = 1;
+  FormatFormOrderTotals(profile.get(), loaded, &totals);
+  EXPECT_STREQ(totals.szSubtotal, "") << "an exempt order shows no tax rows";
+  EXPECT_STREQ(totals.szTotalAmount, "$100.00 ");
+}
+
+TEST_F(LOrderFormLinesTest, LinesFollowTheirItemsAndTheOrderTax) {
+  LOrderFormLine line;
+  PrefillOrderLine(profile.get(), &line);
+  EXPECT_STREQ(line.szItemCode, "Anvil") << "first code ignoring case";
+  EXPECT_STREQ(line.szDescription, "Anvil\r\nheavy");
+  EXPECT_STREQ(line.szTaxName, "Default");
+  char total[kLTextSize];
+  FormatOrderLineTotal(profile.get(), Line("3", "saw", "None", "$19.995"), total);
+  EXPECT_STREQ(total, "$59.99 ");
+
+  LOrderForm form;
+  form.lines = {Line("1", "saw", "Default", "$1.00"), Line("1", "Anvil", "City Tax", "$1.00"),
+                Line("1", "gone", "City Tax", "$1.00")};
+  form.iOrderTax = 1;
+  ApplyOrderTaxToLines(profile.get(), &form);
+  for (const LOrderFormLine& each : form.lines) EXPECT_STREQ(each.szTaxName, "None");
+  form.iOrderTax = 0;
+  ApplyOrderTaxToLines(profile.get(), &form);
+  EXPECT_STREQ(form.lines[0].szTaxName, "City Tax");
+  EXPECT_STREQ(form.lines[1].szTaxName, "None");
+  EXPECT_STREQ(form.lines[2].szTaxName, "Default") << "a code that is no item's";
+
+  std::vector<std::string> taxes;
+  ListOrderLineTaxNames(profile.get(), &taxes);
+  EXPECT_EQ(taxes, (std::vector<std::string>{"Default", "None", "State Tax", "City Tax"}));
+  std::vector<std::string> codes;
+  ListOrderItemCodes(profile.get(), &codes);
+  EXPECT_EQ(codes, (std::vector<std::string>{"Anvil", "saw"}));
+  char value[kLTextSize];
+  FormatItemUnitValueForLine(profile.get(), "saw", value);
+  EXPECT_STREQ(value, "$20.00") << "the cost at the currency's digits, rounded half up";
+}
+
+TEST_F(LOrderFormLinesTest, LineEditorChecksItsEntry) {
+  struct Case {
+    const char* quantity;
+    const char* value;
+    const char* message;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"abc", "1.00", kOrderItemWrongNumber, kOrderItemFieldQuantity},
+      {"-1", "1.00", kOrderItemQuantityNegative, kOrderItemFieldQuantity},
+      {"2", "-0.01", kOrderValueNegative, kOrderItemFieldUnitValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quantity);
+    LOrderFormLine line = Line("1", "saw", "None", "$1.00");
+    LRefusal refusal;
+    EXPECT_FALSE(CheckOrderItemEntry(profile.get(), c.quantity, "Anvil", "x", "None", c.value, &line, &refusal));
+    EXPECT_STREQ(refusal.szMessage, c.message);
+    EXPECT_TRUE(refusal.IsField(c.field));
+    EXPECT_STREQ(line.szItemCode, "saw") << "a refused entry leaves the line";
+  }
+  LOrderFormLine line = Line("1", "saw", "None", "$1.00");
+  line.bHasKeptRate = true;
+  LRefusal refusal;
+  ASSERT_TRUE(CheckOrderItemEntry(profile.get(), "3", "saw", "Hand saw, sharp", "City Tax", "21.5", &line, &refusal));
+  EXPECT_STREQ(line.szQuantity, "3");
+  EXPECT_STREQ(line.szUnitValue, "$21.50");
+  EXPECT_STREQ(line.szMeasure, "each");
+  EXPECT_FALSE(line.bHasKeptRate) << "another tax drops the kept rate";
+}
+
+TEST_F(LOrderFormLinesTest, PartnerRowsShowOneLineTexts) {
+  PutRecord(profile->TablePath("Suppliers"), acme.c_str(),
+            {{"Name", "Acme"}, {"Address", "1 Road\r\nTown\nState"}, {"Phone", "555"}});
+  PutRecord(profile->TablePath("Customers"), "Smith", {{"Notes", "Pays late\r\nCall first"}});
+  std::vector<LSupplierListRow> suppliers;
+  ListSupplierRows(profile.get(), &suppliers);
+  ASSERT_EQ(suppliers.size(), 1u);
+  EXPECT_EQ(suppliers[0].address, "1 Road Town State");
+  EXPECT_EQ(suppliers[0].phone, "555");
+  std::vector<LCustomerListRow> customers;
+  ListCustomerRows(profile.get(), &customers);
+  ASSERT_EQ(customers.size(), 1u);
+  EXPECT_EQ(customers[0].name, "Smith");
+  EXPECT_EQ(customers[0].notes, "Pays late Call first");
+  char key[kLTextSize];
+  FindSupplierKeyByName(profile.get(), "ACME", key);
+  EXPECT_EQ(std::string(key), acme);
+}
+
+}  // namespace

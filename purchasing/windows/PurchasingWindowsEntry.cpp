@@ -1,0 +1,78 @@
+#include "purchasing/windows/PurchasingWindowsEntry.h"
+
+#include "foundation/LTextRoutines.h"
+#include "purchasing/windows/OrderDialog.h"
+#include "purchasing/windows/OrderListWindow.h"
+#include "purchasing/windows/SupplierDialog.h"
+#include "purchasing/windows/SupplierListWindow.h"
+
+void RunOrderListWindow(QWidget* parentView, LProfile* profile) {
+  OrderListWindow window(profile);
+  window.Run(parentView);
+}
+
+namespace {
+
+bool ChooseOrder(QWidget* parentView, LProfile* profile, bool bForReturn, char orderKey[kLTextSize]) {
+  OrderListWindow window(profile);
+  window.selectMode = true;
+  window.hideReceived = !bForReturn;
+  window.recordedOnly = !bForReturn;
+  window.onlyReceiving = bForReturn;
+  window.noNewOrder = bForReturn;
+  window.Run(parentView);
+  LStrCopyN(orderKey, window.selectedKey, kLTextSize);
+  return orderKey[0] != 0;
+}
+
+}  // namespace
+
+bool ChooseOrderToReceive(QWidget* parentView, LProfile* profile, char orderKey[kLTextSize]) {
+  return ChooseOrder(parentView, profile, /*bForReturn=*/false, orderKey);
+}
+
+bool ChooseOrderToReturn(QWidget* parentView, LProfile* profile, char orderKey[kLTextSize]) {
+  return ChooseOrder(parentView, profile, /*bForReturn=*/true, orderKey);
+}
+
+bool OpenOrderDialog(QWidget* parentView, LProfile* profile, const char* orderKey, const char* itemKeyPreset,
+                     bool purchase, const char* locationPreset) {
+  OrderDialog dialog(profile, orderKey, itemKeyPreset, purchase, locationPreset, LOrderAction::kRecordAndPreview);
+  (void)dialog.Run(parentView);
+  return true;
+}
+
+bool OpenNewRecurringOrderDialog(QWidget* parentView, LProfile* profile, bool purchase) {
+  OrderDialog dialog(profile, "", "", purchase, nullptr, LOrderAction::kSaveAsRecurring);
+  (void)dialog.Run(parentView);
+  return true;
+}
+
+bool OpenRecurringOrderDialog(QWidget* parentView, LProfile* profile, const char* templateKey, bool purchase) {
+  OrderDialog dialog(profile, templateKey, "", purchase, nullptr, LOrderAction::kSaveAsRecurring);
+  (void)dialog.Run(parentView);
+  return true;
+}
+
+void RunSupplierListWindow(QWidget* parentView, LProfile* profile) {
+  SupplierListWindow window(profile);
+  window.Run(parentView);
+}
+
+bool ChooseSupplierFromList(QWidget* parentView, LProfile* profile, char name[kLTextSize]) {
+  SupplierListWindow window(profile);
+  window.selectMode = true;
+  window.Run(parentView);
+  if (!window.selectedName[0]) return false;
+  LStrCopyN(name, window.selectedName, kLTextSize);
+  return true;
+}
+
+bool EditSupplierNamed(QWidget* parentView, LProfile* profile, char name[kLTextSize]) {
+  return SupplierDialog::Run(parentView, profile, name);
+}
+
+bool AddNewSupplier(QWidget* parentView, LProfile* profile) {
+  char name[kLTextSize] = {};
+  return SupplierDialog::Run(parentView, profile, name);
+}

@@ -1,0 +1,200 @@
+// The purchase order dialog driven by control id: writing an order line by
+// line, the totals as the business formats them, recording, saving as draft
+// and as a recurring template, cancelling, and the refusals, each checked
+// against the business's files.
+#include "purchasing/windows/OrderDialog.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include "gui/cocoa/LCocoaTooltipImpl.h"
+#include "gui/cocoa/LControlTag.h"
+#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "purchasing/windows/OrderItemDialog.h"
+#include "purchasing/windows/PurchasingWindowsEntry.h"
+#include "purchasing/windows/RecurringScheduleDialog.h"
+#include "purchasing/windows/tests/PurchasingWindowTestSupport.h"
+
+using KDialogTest::ClickModal;
+using KDialogTest::TypeModal;
+using KDialogTest::WhenModal;
+using KPurchasingWindowTest::ChangedRecords;
+
+namespace {
+
+class OrderDialogTest : public KPurchasingWindowTest::PurchasingWindowTest {
+ protected:
+  static OrderDialog* Dialog() { return Modal<OrderDialog>(); }
+  // The dialog has filled its supplier box (its first turn of the loop is over).
+  static bool Settled() {
+    return KWindowTest::WaitFor([] {
+      return Dialog() && Dialog()->GetComboBoxItemCount(OrderDialog::kSupplierId) > 0 &&
+             QApplication::activeWindow() == KDialogTest::ModalWindow();
+    });
+  }
+
+  // Adds a line through the line editor: Add, then quantity and code typed.
+  static void AddLine(const char* quantity, const char* code) {
+    QWidget* dialog = KDialogTest::ModalWindow();
+    WhenModal(
+        [quantity, code] {
+          auto* editor = Modal<OrderItemDialog>();
+          ASSERT_NE(editor, nullptr);
+          TypeModal(OrderItemDialog::kQuantityId, quantity);
+          editor->SetComboBoxText(OrderItemDialog::kItemId, code);
+          editor->SendCommand(OrderItemDialog::kCmdItemChanged);
+          ClickModal(i32(kLCmdOK));
+        },
+        dialog);
+    ClickModal(OrderDialog::kAddId);
+  }
+  static std::vector<std::vector<std::string>> Lines() { return Rows(Dialog(), OrderDialog::kLinesId, 7); }
+  static void SetDate(i32 id, int year, int month, int day) {
+    struct tm local {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    const time_t value = mktime(&local);
+    Dialog()->SetDateTimeValue(id, &value);
+  }
+  // The bubble now shown: its text and the id of the control it points at.
+  static std::pair<std::string, i64> Bubble() {
+    BubbleTip* tip = Dialog()->WindowBubbleTip();
+    if (!tip->tip || !tip->tip->isShown()) return {"", -1};
+    return {tip->tip->text().toStdString(), tip->anchor ? LGetViewTag(tip->anchor) : -1};
+  }
+  // Closes the preview that recording and previewing shows.
+  static void ClosePreviewOver(QWidget* dialog, bool* pbShown) {
+    WhenModal(
+        [pbShown] {
+          *pbShown = Modal<LPrintPreviewWindow>() != nullptr;
+          ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+        },
+        dialog);
+  }
+  std::vector<std::string> Files(const char* table) {
+    std::vector<std::string> keys;
+    for (const auto& [path, text] : Snapshot()) {
+      if (path.rfind(std::string(table) + "/", 0) == 0) keys.push_back(path.substr(std::strlen(table) + 1));
+    }
+    return keys;
+  }
+};
+
+TEST_F(OrderDialogTest, OrderWrittenLineByLineIsRecordedWithItsTotals) {
+  std::vector<std::vector<std::string>> lines;
+  std::string subtotal, tax, total;
+  bool bPreviewShown = false;
+  std::string draftKey;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    draftKey = Dialog()->Key();
+    Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
+    SetDate(OrderDialog::kIssueDateId, 2026, 12, 1);
+    SetDate(OrderDialog::kReceiptDateId, 2026, 12, 8);
+    AddLine("4", "HAM-1");
+    AddLine("10", "NAIL-50");
+    lines = Lines();
+    const OrderTotalsPanel& panel = Dialog()->Totals();
+    subtotal = panel.subtotalLabel + panel.subtotalValue;
+    tax = panel.taxLabels[0] + panel.taxValues[0];
+    total = panel.totalLabel + panel.totalValue;
+    KDialogTest::SaveModal("order-dialog");
+    ClosePreviewOver(KDialogTest::ModalWindow(), &bPreviewShown);
+    Dialog()->SendCommand(OrderDialog::kCmdFirstAction + 5);  // "Record and Preview"
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", /*purchase=*/true, nullptr));
+
+  const std::vector<std::vector<std::string>> expectedLines = {
+      {"4", "HAM-1", "Claw hammer", "Sales Tax", "$12.50", "$50.00 ", ""},
+      {"10", "NAIL-50", "Nails, box of 50", "None", "$3.00", "$30.00 ", ""},
+  };
+  EXPECT_EQ(lines, expectedLines);
+  EXPECT_EQ(subtotal, "Subtotal:$80.00 ");
+  EXPECT_EQ(tax, "Sales Tax:$5.00 ");
+  EXPECT_EQ(total, "Total: $85.00 ");
+  EXPECT_TRUE(bPreviewShown);
+  EXPECT_EQ(draftKey, "DFT1");
+  EXPECT_TRUE(Files("OrdersDrafts").empty()) << "the reserved draft is gone";
+  ASSERT_EQ(Files("Orders"), std::vector<std::string>{"10000.dat"});
+  EXPECT_EQ(OrderFile("Orders", "10000"),
+            "Location=" + mainKey + "&Supplier=" + acmeKey +
+                "&Date=2026-12-01&Receipt%20Date=2026-12-08&TaxRate=0&Address=1%20Quay%20Street"
+                "&ShippingAddress=Dock%204%0AHarbour%20Town"
+                "&Item1Qty=4.000000&Item1Description=Claw%20hammer&Item1TaxRate=10.000000%2F"
+                "&Item1TaxName=Sales%20Tax&Item1UnitValue=1250&Item1UnitValueDigits=2&Item1ID=" +
+                hammerKey +
+                "&Item2Qty=10.000000&Item2Description=Nails%2C%20box%20of%2050&Item2TaxRate=0.000000%2F"
+                "&Item2TaxName=None&Item2UnitValue=300&Item2UnitValueDigits=2&Item2ID=" +
+                nailsKey +
+                "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=500&TaxAmountName1=Sales%20Tax&Total=8500");
+  EXPECT_EQ(OrderField(profile->TablePath("Suppliers"), acmeKey, "LastMethod"), "3");
+  EXPECT_EQ(OrderField(profile->TablePath("Misc"), "Order", "PreferredMethod"), "3");
+}
+
+// Every check before recording shows its message at its control, keeps the
+// dialog open and writes nothing.
+TEST_F(OrderDialogTest, RefusalsShowTheirMessageAtTheControlAndChangeNoFile) {
+  struct Case {
+    const char* label;
+    const char* supplier;
+    std::vector<std::pair<const char*, const char*>> lines;  // quantity, code
+    int receiptDay;
+    const char* message;
+    i32 control;
+  };
+  const Case cases[] = {
+      {"no supplier", "  ", {{"1", "HAM-1"}}, 8, "Please enter the supplier name.", OrderDialog::kSupplierId},
+      {"no lines", "Acme Tools", {}, 8, "Please add items to the order.", OrderDialog::kLinesId},
+      {"receipt before issue",
+       "Acme Tools",
+       {{"1", "HAM-1"}},
+       0,
+       "The receipt date must be after the issue date.",
+       OrderDialog::kReceiptDateId},
+      {"line without code",
+       "Acme Tools",
+       {{"1", ""}, {"2", "HAM-1"}},
+       8,
+       "Item code cannot be blank.",
+       OrderDialog::kLinesId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::map<std::string, std::string> before, after;
+    std::pair<std::string, i64> bubble;
+    bool bStillOpen = false;
+    WhenModal([&] {
+      ASSERT_TRUE(Settled());
+      Dialog()->SetComboBoxText(OrderDialog::kSupplierId, c.supplier);
+      SetDate(OrderDialog::kIssueDateId, 2026, 12, 1);
+      if (c.receiptDay > 0) {
+        SetDate(OrderDialog::kReceiptDateId, 2026, 12, c.receiptDay);
+      } else {
+        SetDate(OrderDialog::kReceiptDateId, 2026, 11, 30);
+      }
+      for (const auto& [quantity, code] : c.lines) AddLine(quantity, code);
+      before = Snapshot();
+      Dialog()->SendCommand(OrderDialog::kCmdFirstAction + 5);
+      KWindowTest::WaitFor([] { return !Bubble().first.empty(); }, 2000);
+      bubble = Bubble();
+      after = Snapshot();
+      bStillOpen = Dialog() != nullptr;
+      KDialogTest::SaveModal((std::string("order-refused-") + c.label).c_str());
+      // Closing asks about the reserved draft when lines were added: discard it.
+      if (!c.lines.empty()) AnswerBox(KDialogTest::ModalWindow(), 3);
+      ClickModal(i32(kLCmdCancel));
+    });
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+    EXPECT_TRUE(bStillOpen);
+    EXPECT_EQ(bubble.first, c.message);
+    EXPECT_EQ(bubble.second, c.control);
+    EXPECT_TRUE(ChangedRecords(before, after).empty());
+    EXPECT_TRUE(Files("OrdersDrafts").empty()) << "the reserved draft was given up";
+    EXPECT_TRUE(Files("Orders").empty());
+  }
+}
+
+}  // namespace

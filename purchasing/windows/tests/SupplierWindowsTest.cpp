@@ -1,0 +1,179 @@
+// The supplier list and sheet: renaming a supplier carries the name into the
+// items that name it, a name another supplier has is refused at its input
+// without touching a file, deleting refuses a supplier that orders name, and
+// the purchase order dialog chooses its supplier from the list.
+#include "purchasing/windows/SupplierListWindow.h"
+
+#include <QPlainTextEdit>
+
+#include "gui/cocoa/LCocoaTooltipImpl.h"
+#include "gui/cocoa/LControlTag.h"
+#include "gui/views/dialogs/LPropertySheet.h"
+#include "net/LEmailAddress.h"
+#include "purchasing/LPartnerCommon.h"
+#include "purchasing/windows/OrderDialog.h"
+#include "purchasing/windows/PurchasingWindowsEntry.h"
+#include "purchasing/windows/SupplierDialog.h"
+#include "purchasing/windows/tests/PurchasingWindowTestSupport.h"
+
+using KDialogTest::ClickModal;
+using KDialogTest::TypeModal;
+using KDialogTest::WhenModal;
+using KPurchasingWindowTest::ChangedRecords;
+
+namespace {
+
+class SupplierWindowsTest : public KPurchasingWindowTest::PurchasingWindowTest {
+ protected:
+  void SetUp() override {
+    PurchasingWindowTest::SetUp();
+    SetPartnerEmailCheck(LValidateEmailList);
+    boltKey = AddSupplier("Bolt & Co");
+  }
+  void TearDown() override {
+    SetPartnerEmailCheck(nullptr);
+    PurchasingWindowTest::TearDown();
+  }
+  static SupplierListWindow* List() { return Modal<SupplierListWindow>(); }
+  static bool Filled(i32 rows) {
+    return KWindowTest::WaitFor(
+        [rows] { return List() && LWindowLists::GetListRowCount(List(), SupplierListWindow::kListId) == rows; });
+  }
+  static void SelectName(const char* name) {
+    const i32 row =
+        LWindowLists::FindListRow(List(), SupplierListWindow::kListId, SupplierListWindow::kColName, name, -1);
+    LWindowLists::SelectListRow(List(), SupplierListWindow::kListId, row);
+  }
+  // The page of the supplier sheet now up.
+  static SupplierDialog* Page() {
+    auto* sheet = Modal<LPropertySheet>();
+    if (!sheet) return nullptr;
+    for (QWidget* child : KDialogTest::ModalContent()->findChildren<QWidget*>()) {
+      if (auto* page = dynamic_cast<SupplierDialog*>(LWindowFromView(child))) return page;
+      if (auto* page = dynamic_cast<SupplierDialog*>(LWindowFromView(child->parentWidget()))) return page;
+    }
+    return nullptr;
+  }
+  static std::pair<std::string, i64> Bubble(LWindow* window) {
+    BubbleTip* tip = window->WindowBubbleTip();
+    if (!tip->tip || !tip->tip->isShown()) return {"", -1};
+    return {tip->tip->text().toStdString(), tip->anchor ? LGetViewTag(tip->anchor) : -1};
+  }
+
+  std::string boltKey;
+};
+
+TEST_F(SupplierWindowsTest, RenamedSupplierKeepsItsKeyAndItsItemsFollowTheName) {
+  const auto before = Snapshot();
+  std::vector<std::vector<std::string>> rows;
+  WhenModal([&] {
+    ASSERT_TRUE(Filled(2));
+    rows = Rows(List(), SupplierListWindow::kListId, 4);
+    KDialogTest::SaveModal("supplier-list");
+    SelectName("Acme Tools");
+    QWidget* list = KDialogTest::ModalWindow();
+    WhenModal(
+        [] {
+          ASSERT_NE(Page(), nullptr);
+          Page()->SetItemText(SupplierDialog::kNameId, "  Acme Tools Ltd ");
+          Page()->SetItemText(SupplierDialog::kPhoneId, "555 0100");
+          KDialogTest::SaveModal("supplier-sheet");
+          ClickModal(i32(kLCmdOK));
+        },
+        list);
+    ClickModal(SupplierListWindow::kCmdEdit);
+    List()->SendCommand(kLCmdCancel);
+  });
+  RunSupplierListWindow(nullptr, profile.get());
+  std::sort(rows.begin(), rows.end());
+  const std::vector<std::vector<std::string>> expected = {{acmeKey, "Acme Tools", "", ""},
+                                                          {boltKey, "Bolt & Co", "", ""}};
+  EXPECT_EQ(rows, expected);
+  std::vector<std::string> changed = ChangedRecords(before, Snapshot());
+  std::sort(changed.begin(), changed.end());
+  std::vector<std::string> expectedChanges = {"Items/" + hammerKey + ".dat", "Items/" + nailsKey + ".dat",
+                                              "Suppliers/" + acmeKey + ".dat"};
+  std::sort(expectedChanges.begin(), expectedChanges.end());
+  EXPECT_EQ(changed, expectedChanges);
+  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acmeKey + ".dat"),
+            "Name=Acme%20Tools%20Ltd&Contact=&ContactFirst=&Address=&Phone=555%200100&Phone2=&Fax=&Email=");
+  EXPECT_EQ(Field(hammerKey, "Supplier"), "Acme Tools Ltd");
+}
+
+TEST_F(SupplierWindowsTest, SheetRefusalsShowAtTheirInputAndChangeNoFile) {
+  struct Case {
+    const char* name;
+    const char* email;
+    const char* message;
+    i32 control;
+  };
+  const Case cases[] = {
+      {"ACME TOOLS", "", "A supplier with the same name already exists.", SupplierDialog::kNameId},
+      {"   ", "", "Please enter the supplier name.", SupplierDialog::kNameId},
+      {"Chisel Works", "not an address", kPartnerEmailInvalid, SupplierDialog::kEmailId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = Snapshot();
+    std::pair<std::string, i64> bubble;
+    WhenModal([&] {
+      ASSERT_NE(Page(), nullptr);
+      Page()->SetItemText(SupplierDialog::kNameId, c.name);
+      Page()->SetItemText(SupplierDialog::kEmailId, c.email);
+      ClickModal(i32(kLCmdOK));
+      bubble = Bubble(Page());
+      ClickModal(i32(kLCmdCancel));
+    });
+    EXPECT_FALSE(AddNewSupplier(nullptr, profile.get()));
+    EXPECT_EQ(bubble.first, c.message);
+    EXPECT_EQ(bubble.second, c.control);
+    EXPECT_TRUE(ChangedRecords(before, Snapshot()).empty());
+  }
+}
+
+TEST_F(SupplierWindowsTest, DeleteStopsAtASupplierThatOrdersName) {
+  (void)RecordOrder("Acme Tools", "Main Warehouse", {{"HAM-1", "1", "12.50"}});
+  const auto before = Snapshot();
+  std::vector<std::string> texts;
+  WhenModal([&] {
+    ASSERT_TRUE(Filled(2));
+    SelectName("Acme Tools");
+    AnswerBoxes(KDialogTest::ModalWindow(), {1, 1}, &texts);
+    ClickModal(SupplierListWindow::kCmdDelete);
+    ASSERT_TRUE(Filled(2));
+    List()->SendCommand(kLCmdCancel);
+  });
+  RunSupplierListWindow(nullptr, profile.get());
+  const std::vector<std::string> expected = {
+      "Are you sure you want to delete the selected supplier(s)?",
+      "You can not delete Supplier Acme Tools because it may be referenced by orders"};
+  EXPECT_EQ(texts, expected);
+  EXPECT_TRUE(ChangedRecords(before, Snapshot()).empty());
+}
+
+TEST_F(SupplierWindowsTest, OrderDialogTakesTheSupplierChosenFromTheList) {
+  std::string shown;
+  WhenModal([&] {
+    auto* dialog = Modal<OrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QWidget* window = KDialogTest::ModalWindow();
+    WhenModal(
+        [] {
+          ASSERT_TRUE(Filled(2));
+          ASSERT_TRUE(KDialogTest::ModalControl(SupplierListWindow::kCmdSelect)->isVisible());
+          KDialogTest::SaveModal("supplier-chooser");
+          SelectName("Bolt & Co");
+          ClickModal(SupplierListWindow::kCmdSelect);
+        },
+        window);
+    ClickModal(OrderDialog::kChooseSupplierId);
+    char text[kLTextSize];
+    dialog->GetComboBoxText(OrderDialog::kSupplierId, text);
+    shown = text;
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+  EXPECT_EQ(shown, "Bolt & Co");
+}
+
+}  // namespace

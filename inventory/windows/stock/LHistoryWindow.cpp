@@ -1,4 +1,5 @@
 #include "inventory/windows/stock/LHistoryWindow.h"
+#include "inventory/windows/WindowControlHelpers.h"
 
 #include <QTimer>
 
@@ -24,11 +25,13 @@
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
 #include "inventory/windows/stock/LPacedJobContext.h"
 #include "inventory/windows/stock/LStockListSorter.h"
 #include "inventory/windows/stock/StockWindowLists.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "purchasing/POrderRecord.h"
+#include "purchasing/windows/PurchasingWindowsEntry.h"
 
 // What tells the sales and receive history windows apart.
 struct LHistoryWindowKind {
@@ -160,20 +163,12 @@ class BuildTask : public LTaskProgressWindow {
   LHistoryRowSink* sink_;
 };
 
-LStockItemChooser gItemChooser = nullptr;
 LStockItemOpener gItemOpener = nullptr;
-LStockOrderOpener gOrderOpener = nullptr;
 
 }  // namespace
 
-void SetStockItemChooser(LStockItemChooser chooser) {
-  gItemChooser = chooser;
-}
 void SetStockItemOpener(LStockItemOpener opener) {
   gItemOpener = opener;
-}
-void SetStockOrderOpener(LStockOrderOpener opener) {
-  gOrderOpener = opener;
 }
 
 LHistoryWindow::LHistoryWindow(LProfile* pProfile, bool bReceive, const char* itemKey)
@@ -431,18 +426,19 @@ void LHistoryWindow::OpenOrder() {
   if (!number[0]) return;
   LRecord order;
   if (!FindOrderRecord(Profile(), &order, number)) {
-    LMessageBox box(View(), "Unable to find the selected order. It may have been deleted.",
-                    "Unable to find the selected order.");
-    box.iAlertStyle = 2;
-    (void)box.Run();
+    ShowWarning(this, "Unable to find the selected order. It may have been deleted.",
+                "Unable to find the selected order.");
     return;
   }
-  if (gOrderOpener) gOrderOpener(View(), Profile(), number);
+  char type[kLTextSize];
+  order.GetString("OrderType", "2", type);
+  order.Release();
+  (void)OpenOrderDialog(View(), Profile(), number, "", /*purchase=*/std::strcmp(type, "1") == 0, nullptr);
 }
 
 void LHistoryWindow::ChooseItem() {
   char code[kLTextSize] = {};
-  if (gItemChooser && gItemChooser(View(), Profile(), code)) {
+  if (::ChooseItem(View(), Profile(), code)) {
     LTrimSpaces(code);
     if (code[0]) SelectPullDownListItemByText(kItemId, code);
   }
@@ -458,10 +454,7 @@ void LHistoryWindow::DeleteSelected() {
   } else {
     snprintf(text, sizeof text, "Are you sure you want to delete the selected %d records?", count);
   }
-  LMessageBox box(View(), text, count == 1 ? "Delete Record" : "Delete Records");
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (!AskTwoButtons(this, text, count == 1 ? "Delete Record" : "Delete Records", "Delete", "Cancel")) return;
   for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
     const auto cell = [&](i32 column) {
       char value[kLTextSize] = {};

@@ -50,9 +50,6 @@ struct LStockAtLocation {
 // into code. False when there is none.
 [[nodiscard]] bool FindItemCodeByDescription(const LProfile* pProfile, const char* text, char code[kLTextSize]);
 
-// Enables or disables the window's control with the id (nothing when missing).
-void EnableControl(LWindow* window, i32 id, bool bEnable);
-
 class LDialog;
 class QWidget;
 using LStockDialogBuild = void (*)(LWindow* window, i32 x, i32 y, i32 flags);

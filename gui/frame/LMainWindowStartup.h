@@ -16,6 +16,11 @@ struct LMainWindowStartupHooks {
   // True: the process was started only for the survey, start-up ends. Null:
   // go on.
   bool (*handleSurveyScheduleArgument)(bool* pScheduled) = nullptr;
+  // A later start by the survey schedule: the survey runs now, or, while
+  // another window runs modally, its schedule moves 120 seconds on (with
+  // this program's executable). Null: nothing happens.
+  void (*runLikeSurvey)() = nullptr;
+  void (*rescheduleLikeSurvey)(const char* executable, u32 delaySeconds) = nullptr;
   // The launch agent of the background service. Null: nothing is done (the
   // agent's version reads as unknown).
   void (*removeAgent)() = nullptr;

@@ -12,27 +12,29 @@
 void LInstallDesktopIntegration() {
   LInstallDesktopHelp();
 
-  LMainWindowHooks window;
-  window.makerPageUrl = &GetMakerPageUrl;
-  window.loadUsageCounters = &LUsageCounters::Load;
-  window.saveUsageCounters = &LUsageCounters::Save;
+  // Hooks the application set already are kept.
+  LMainWindowHooks window = LGetMainWindowHooks();
+  if (!window.makerPageUrl) window.makerPageUrl = &GetMakerPageUrl;
+  if (!window.loadUsageCounters) window.loadUsageCounters = &LUsageCounters::Load;
+  if (!window.saveUsageCounters) window.saveUsageCounters = &LUsageCounters::Save;
   LSetMainWindowHooks(window);
 
-  LMainWindowStartupHooks startup;
-  startup.isAgentRunning = [] { return LServiceAgent::IsAgentRunning(); };
+  LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
+  if (!startup.isAgentRunning) startup.isAgentRunning = [] { return LServiceAgent::IsAgentRunning(); };
   // An agent of another version, or one running on a first start, is
   // stopped; it comes back from its agent file when the user wants it.
-  startup.removeAgent = [] { (void)LServiceAgent::Stop(); };
-  startup.agentVersion = [](char out[kLTextSize]) { return LServiceAgent::GetVersion(out); };
-  startup.isAgentInstalledAndCurrent = [] { return LServiceAgent::IsInstalledAndCurrent(); };
-  startup.installAgent = [] { (void)LServiceAgent::Install(); };
-  startup.ensureAgentRunning = [] { (void)LServiceAgent::EnsureRunning(); };
-  startup.disableWebServerIfEnabled = [] { (void)DisableWebServerIfEnabled(); };
-  startup.checkAbnormalTermination = &CheckAbnormalTermination;
-  startup.removeRunMarker = &RemoveRunMarker;
+  if (!startup.removeAgent) startup.removeAgent = [] { (void)LServiceAgent::Stop(); };
+  if (!startup.agentVersion) startup.agentVersion = [](char out[kLTextSize]) { return LServiceAgent::GetVersion(out); };
+  if (!startup.isAgentInstalledAndCurrent)
+    startup.isAgentInstalledAndCurrent = [] { return LServiceAgent::IsInstalledAndCurrent(); };
+  if (!startup.installAgent) startup.installAgent = [] { (void)LServiceAgent::Install(); };
+  if (!startup.ensureAgentRunning) startup.ensureAgentRunning = [] { (void)LServiceAgent::EnsureRunning(); };
+  if (!startup.disableWebServerIfEnabled) startup.disableWebServerIfEnabled = [] { (void)DisableWebServerIfEnabled(); };
+  if (!startup.checkAbnormalTermination) startup.checkAbnormalTermination = &CheckAbnormalTermination;
+  if (!startup.removeRunMarker) startup.removeRunMarker = &RemoveRunMarker;
   LSetMainWindowStartupHooks(startup);
 
   LDesktopHooks desktop = LGetDesktopHooks();
-  desktop.installCrashCatcher = [] { (void)LCrashHandler::Install(); };
+  if (!desktop.installCrashCatcher) desktop.installCrashCatcher = [] { (void)LCrashHandler::Install(); };
   LSetDesktopHooks(desktop);
 }

@@ -127,4 +127,20 @@ TEST_F(BrowserAccessPageTest, AdvancedRoutingMarksOnlyChangesAndAsksBeforePort21
   EXPECT_EQ(Setting("WebServer", "PublicPort"), "");
 }
 
+TEST_F(BrowserAccessPageTest, ARoutingProblemIsToldOnce) {
+  ASSERT_TRUE(LSetPreferenceString("Routing", "Error", "Router configuration required."));
+  ASSERT_TRUE(LSetPreferenceString("Routing", "ErrorKB", "10046"));
+  std::string told;
+  WhenUp([&] {
+    told = KSettingsTest::MessageText();
+    KDialogTest::SaveModal("routing-problem");
+    ClickModal(2);  // "Continue"
+  });
+  EXPECT_TRUE(ShowRoutingError(nullptr));
+  EXPECT_EQ(told, "Router configuration required.");
+  // Told already: no window this time.
+  KDialogTest::CancelWhenModal();
+  EXPECT_TRUE(ShowRoutingError(nullptr));
+}
+
 }  // namespace

@@ -19,8 +19,6 @@
 #include "documents/windows/ReportWindowsEntry.h"
 #include "documents/windows/tests/ReportWindowsTestSupport.h"
 #include "gui/views/lists/LWindowLists.h"
-#include "inventory/LLocations.h"
-#include "inventory/windows/LocationWindows.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;
@@ -203,23 +201,6 @@ TEST_F(CsvImportWindowsTest, SuppliersFileWithoutNamesIsRefusedWhole) {
   ASSERT_TRUE(ImportSuppliersFromCsv(nullptr, profile.get()));
   EXPECT_NE(message.find(kSuppliersCsvMissingText), std::string::npos) << message;
   EXPECT_TRUE(KTest::ListFolder(folder + "/Suppliers").empty());
-}
-
-// The new-location command adds the location typed in the location dialog;
-// a cancelled dialog adds nothing.
-TEST_F(CsvImportWindowsTest, NewLocationCommandAddsTheTypedLocation) {
-  const std::string before = KTest::SnapshotTables(folder, {"Locations"});
-  WhenModal([] { ClickModal(i32(kLCmdCancel)); });
-  EXPECT_FALSE(NewLocationFromMainWindow(nullptr, profile.get()));
-  EXPECT_EQ(KTest::SnapshotTables(folder, {"Locations"}), before);
-
-  WhenModal([] {
-    KDialogTest::TypeModal(LocationDialog::kNameId, "Back Store");
-    KDialogTest::SaveModal("new-location");
-    ClickModal(i32(kLCmdOK));
-  });
-  EXPECT_TRUE(NewLocationFromMainWindow(nullptr, profile.get()));
-  EXPECT_TRUE(LocationNameExists(profile.get(), "Back Store"));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ import sys
 # no Qt there (the painting of documents lives apart in documents/render/, and
 # each subsystem's desktop windows in a windows/ folder of their own).
 ENGINE_FOLDERS = ["inventory", "purchasing", "documents"]
-ENGINE_EXCEPTIONS = ["documents/render", "documents/windows"]
+ENGINE_EXCEPTIONS = ["documents/render"]
 
 # Library cycles that are known and being removed: (a, b) lets a and b depend
 # on each other. Empty this as soon as the cycle is gone.

@@ -13,6 +13,7 @@
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LItemDelete.h"
+#include "inventory/LItemListRows.h"
 #include "inventory/LReferenceChecks.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
 #include "inventory/windows/ItemSheet.h"

@@ -73,6 +73,7 @@ TEST_F(CsvImportWindowsTest, PairingIsOneToOneAndOkWithoutPairsAsks) {
   const std::string path = folder + "/columns.csv";
   ASSERT_TRUE(KTest::WriteFile(path, "Code,Name,Cost\r\nA1,Thing,1\r\n"));
   std::vector<std::string> afterTaken, afterEmpty, afterReset;
+  i32 followedField = -1, followedColumn = -1;
   bool bStayedAfterContinue = false;
   std::string question;
   WhenModal([&] {
@@ -83,6 +84,13 @@ TEST_F(CsvImportWindowsTest, PairingIsOneToOneAndOkWithoutPairsAsks) {
     dialog->ChooseColumn(kItemsCsvCost, "Cost");
     dialog->ChooseColumn(kItemsCsvDescription, "Code");  // taken by the code
     afterTaken = PairedTexts(dialog);
+    // Selecting a paired column selects its field, and the other way round.
+    LWindowLists::SelectListRow(dialog, CsvMatchFieldsDialog::kColumnsId, 2);  // Cost
+    dialog->SendCommand(1002);
+    followedField = LWindowLists::GetListSelectedRow(dialog, CsvMatchFieldsDialog::kFieldsId);
+    LWindowLists::SelectListRow(dialog, CsvMatchFieldsDialog::kFieldsId, kItemsCsvCode);
+    dialog->SendCommand(1003);
+    followedColumn = LWindowLists::GetListSelectedRow(dialog, CsvMatchFieldsDialog::kColumnsId);
     KDialogTest::SaveModal("csv-match-fields");
     dialog->ChooseColumn(kItemsCsvCode, "");
     afterEmpty = PairedTexts(dialog);
@@ -106,6 +114,8 @@ TEST_F(CsvImportWindowsTest, PairingIsOneToOneAndOkWithoutPairsAsks) {
   bool bMatched = true;
   ASSERT_TRUE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
   EXPECT_EQ(afterTaken, (std::vector<std::string>{"Code", "", "", "", "", "Cost", "", ""}));
+  EXPECT_EQ(followedField, kItemsCsvCost);
+  EXPECT_EQ(followedColumn, 0);
   EXPECT_EQ(afterEmpty, (std::vector<std::string>{"", "", "", "", "", "Cost", "", ""}));
   EXPECT_EQ(afterReset, std::vector<std::string>(8, ""));
   EXPECT_NE(question.find(kCsvNoMatchText), std::string::npos) << question;

@@ -4,6 +4,8 @@
 #include "desktop/LHelpAddresses.h"
 #include "desktop/LRunMarker.h"
 #include "desktop/LServiceAgent.h"
+#include "desktop/LServiceEngineProxy.h"
+#include "desktop/LUpdateCheck.h"
 #include "desktop/LUsageCounters.h"
 #include "gui/frame/LMainWindowHooks.h"
 #include "gui/frame/LMainWindowStartup.h"
@@ -11,6 +13,7 @@
 
 void LInstallDesktopIntegration() {
   LInstallDesktopHelp();
+  LInstallDesktopServiceLink();
 
   // Hooks the application set already are kept.
   LMainWindowHooks window = LGetMainWindowHooks();
@@ -20,6 +23,7 @@ void LInstallDesktopIntegration() {
   LSetMainWindowHooks(window);
 
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
+  if (!startup.startupVersionCheck) startup.startupVersionCheck = &StartupVersionCheck;
   if (!startup.isAgentRunning) startup.isAgentRunning = [] { return LServiceAgent::IsAgentRunning(); };
   // An agent of another version, or one running on a first start, is
   // stopped; it comes back from its agent file when the user wants it.

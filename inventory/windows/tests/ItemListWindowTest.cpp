@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/LRecordTable.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -165,6 +166,34 @@ TEST_F(ItemListWindowTest, AddAndEditOpenTheItemSheetAndTheListFollows) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::string>{"AXE|Main Warehouse|$16.00 ", "HAM|Main Warehouse|$0.00 ", "HAM|Van|$0.00 ",
                                             "SAW|Main Warehouse|$0.00 "}));
+}
+
+TEST_F(ItemListWindowTest, WithoutLocationsAnItemAsksForALocationFirst) {
+  // A business without locations (its items stay as they are).
+  for (const char* key : {"1", van.c_str()})
+    ASSERT_TRUE(LRecordTable::Delete(profile->TablePath(kTableLocations), key));
+  const auto before = Files();
+  std::vector<std::string> shown;
+  std::string title;
+  WhenModal([&] {
+    // "No": nothing happens.
+    KItemWindowsTest::AnswerMessages({2}, &shown);
+    ClickModal(i32(ItemListWindow::kCmdAdd));
+    // "Yes": the location dialog comes first; cancelling it ends the command.
+    KItemWindowsTest::AnswerMessages({1}, &shown);
+    KItemWindowsTest::WhenModalTitled("New Location", [&] {
+      title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+      ClickModal(i32(kLCmdCancel));
+    });
+    ClickModal(i32(ItemListWindow::kCmdAdd));
+    QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape);
+  });
+  RunItemListWindow(nullptr, profile.get());
+  const std::string question =
+      "Empty Location: You must create location before creating item.\n Do you want to proceed?";
+  EXPECT_EQ(shown, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(title, "New Location");
+  EXPECT_EQ(Files(), before);
 }
 
 }  // namespace

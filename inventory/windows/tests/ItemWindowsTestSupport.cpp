@@ -132,6 +132,25 @@ void AnswerMessages(std::vector<int> buttons, std::vector<std::string>* shown) {
   KWindowTest::After(20, [first] { first->Poll(500); });
 }
 
+void WhenModalTitled(const char* title, std::function<void()> fn) {
+  struct Waiter {
+    std::string title;
+    std::function<void()> fn;
+    void Poll(int tries) {
+      QWidget* window = KDialogTest::ModalWindow();
+      if (window && window->windowTitle().toStdString() == title) {
+        fn();
+        return;
+      }
+      if (tries <= 0) return;
+      auto again = std::make_shared<Waiter>(*this);
+      KWindowTest::After(20, [again, tries] { again->Poll(tries - 1); });
+    }
+  };
+  auto first = std::make_shared<Waiter>(Waiter{title, std::move(fn)});
+  KWindowTest::After(20, [first] { first->Poll(500); });
+}
+
 void SelectRows(i32 listId, std::initializer_list<const char*> texts, i32 column) {
   LWindow* window = LWindow::FromView(KDialogTest::ModalControl(listId));
   if (!window) window = Modal();

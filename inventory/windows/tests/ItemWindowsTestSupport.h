@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -42,6 +43,9 @@ std::string MessageText();
 // told from other modal windows by its text control; the answering runs
 // from timers, so call it before the action that shows the boxes.
 void AnswerMessages(std::vector<int> buttons, std::vector<std::string>* shown);
+// Runs fn once the modal window up is titled title (checked every 20 ms,
+// for at most 10 s).
+void WhenModalTitled(const char* title, std::function<void()> fn);
 // Selects the rows of list id of the modal window whose column-0 text (and,
 // when given, column texts) match, as a click with Ctrl would.
 void SelectRows(i32 listId, std::initializer_list<const char*> texts, i32 column = 0);

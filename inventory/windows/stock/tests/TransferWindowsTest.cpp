@@ -11,6 +11,7 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/LMessageBox.h"
+#include "gui/views/dialogs/LPrintPreviewWindow.h"
 #include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LSimpleLists.h"
@@ -333,6 +334,64 @@ TEST_F(TransferWindowsTest, NotesAreEditedAndTransfersSavedAsPdfFiles) {
   EXPECT_NE(first.find("W1"), std::string::npos) << first;
   EXPECT_NE(first.find("Fragile: by hand"), std::string::npos) << first;
   EXPECT_NE(KStockWindowTest::PdfText(pdfFolder + "/Transfer # 10001.pdf").find("B2"), std::string::npos);
+}
+
+TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocument) {
+  WhenModal([&] {
+    S* d = ModalAs<S>();
+    ASSERT_NE(d, nullptr);
+    // Thousands separators are read loosely: "1,5" asks for 15 of the 12 there.
+    EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "1,5", "Ann", nullptr), "Not enough items.");
+    EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "4", "Ann", nullptr), "");
+    ClickModal(i32(kLCmdCancel));
+  });
+  ASSERT_TRUE(SetTransferConfirmationShown(profile.get(), false));
+  ASSERT_TRUE(RunTransferStockDialog(nullptr, profile.get()));
+
+  std::vector<std::string> viewed;
+  std::vector<bool> enabled;
+  std::string status;
+  InList([&](L* list) {
+    SelectRowsByText(list, L::kListId, {"10000"});
+    QWidget* listWindow = KDialogTest::ModalWindow();
+    WhenModal(
+        [&] {
+          S* view = ModalAs<S>();
+          ASSERT_NE(view, nullptr);
+          char text[kLTextSize];
+          view->GetItemText(S::kQuantityId, text);
+          viewed.push_back(text);
+          view->GetPullDownListSelectedText(S::kOriginId, text);
+          viewed.push_back(text);
+          view->GetPullDownListSelectedText(S::kDestinationId, text);
+          viewed.push_back(text);
+          for (i32 r = 0; r < LWindowLists::GetListRowCount(view, S::kItemsId); r++) {
+            viewed.push_back(CellText(view, S::kItemsId, r, 0) + " " + CellText(view, S::kItemsId, r, 3));
+          }
+          for (const i32 id : {S::kOriginId, S::kDestinationId, S::kQuantityId, S::kRequestedById, i32(kLCmdOK)}) {
+            enabled.push_back(KDialogTest::ModalControl(id)->isEnabled());
+          }
+          SaveModal("transfer-view");
+          ClickModal(i32(kLCmdCancel));
+        },
+        listWindow);
+    ClickModal(i32(L::kCmdView));
+    WhenModal(
+        [&] {
+          auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
+          ASSERT_NE(preview, nullptr);
+          char text[kLTextSize];
+          preview->GetLabelText(LPrintPreviewWindow::kStatusId, text);
+          status = text;
+          SaveModal("transfer-preview");
+          ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+        },
+        listWindow);
+    ClickModal(i32(L::kCmdPreview));
+  });
+  EXPECT_EQ(viewed, (std::vector<std::string>{"4", "Main Warehouse", "Store", "B2 12"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, false}));
+  EXPECT_EQ(status, "Page 1 of 1");
 }
 
 }  // namespace

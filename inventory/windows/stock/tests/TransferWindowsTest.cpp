@@ -12,6 +12,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "gui/LMessageBox.h"
 #include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LSimpleLists.h"
@@ -392,6 +393,61 @@ TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocumen
   EXPECT_EQ(viewed, (std::vector<std::string>{"4", "Main Warehouse", "Store", "B2 12"}));
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, false}));
   EXPECT_EQ(status, "Page 1 of 1");
+}
+
+// Find looks in the codes first, then the descriptions, and a sub-category
+// found earlier in the list wins; Find Next goes on from the row found.
+TEST_F(TransferWindowsTest, FindSelectsByCodeDescriptionOrSubCategory) {
+  AddItem({{"Name", "ZA"},
+           {"Description", "Drill bolt adapter"},
+           {"SubCategory", "Tools"},
+           {"LocationsAndQuantities", "\"1/2.00/0.00/0.00\","}});
+  AddItem({{"Name", "BOLTCASE"}, {"Description", "Case"}, {"LocationsAndQuantities", "\"1/1.00/0.00/0.00\","}});
+  std::vector<std::string> found;
+  std::string notFound;
+  WhenModal([&] {
+    S* d = ModalAs<S>();
+    ASSERT_NE(d, nullptr);
+    QWidget* dialogWindow = KDialogTest::ModalWindow();
+    const auto find = [&](u32 command, const char* text) {
+      if (text) {
+        WhenModal(
+            [text] {
+              TypeModal(LTextPromptDialog::kTextId, text);
+              ClickModal(i32(kLCmdOK));
+            },
+            dialogWindow);
+      }
+      d->SendCommand(command);
+      const i32 row = LWindowLists::GetListFirstSelectedRow(d, S::kItemsId);
+      found.push_back(row < 0 ? "-" : CellText(d, S::kItemsId, row, 0));
+    };
+    find(S::kFindId, "bolt");       // codes first: BOLTCASE
+    find(S::kFindNextId, nullptr);  // then no other code holds it: the first description after it
+    find(S::kFindId, "tools");      // only a sub-category
+    // The prompt first; the message box once the prompt has gone.
+    std::function<void()> answer = [&] {
+      if (KDialogTest::ModalWindow() == dialogWindow) {
+        WhenModal(answer, dialogWindow);
+        return;
+      }
+      notFound = KStockWindowTest::ModalMessageText();
+      ClickModal(1);
+    };
+    WhenModal(
+        [&] {
+          QWidget* prompt = KDialogTest::ModalWindow();
+          TypeModal(LTextPromptDialog::kTextId, "nothing like it");
+          WhenModal(answer, prompt);
+          ClickModal(i32(kLCmdOK));
+        },
+        dialogWindow);
+    d->SendCommand(S::kFindId);
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunTransferStockDialog(nullptr, profile.get()));
+  EXPECT_EQ(found, (std::vector<std::string>{"BOLTCASE", "ZA", "ZA"}));
+  EXPECT_EQ(notFound, "No item matching 'nothing like it' could be found.");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 
 std::vector<std::string> gDeferredUnloads;
 std::vector<std::string> gDeferredLoads;
+bool gbTerminationObserverAdded = false;
 char gProgramPathForTesting[kLTextSize] = {};
 
 // A unit name may hold letters, digits and ":_.-" only; anything else is
@@ -108,11 +109,17 @@ void AddOnce(std::vector<std::string>* list, const std::string& path) {
   list->push_back(path);
 }
 
+void RunDeferredAtExit() {
+  LLaunchAgent::RunDeferredLaunchctl();
+}
+
 void Defer(const std::string& path, bool bLoad) {
   LMainLoop* loop = LGetMainLoop();
   auto action = [path, bLoad] {
     AddOnce(&gDeferredUnloads, path);
     if (bLoad) AddOnce(&gDeferredLoads, path);
+    // The collected commands run once the program ends.
+    if (!gbTerminationObserverAdded) gbTerminationObserverAdded = std::atexit(&RunDeferredAtExit) == 0;
   };
   if (loop == nullptr) {
     action();
@@ -136,15 +143,16 @@ void GetLabel(char out[kLTextSize], const char* name) {
 void GetFolder(char out[kLTextSize]) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
-  const std::string base = (config != nullptr && config[0] == '/') ? std::string(config)
-                                                                   : std::string(home != nullptr ? home : "") + "/.config";
+  const std::string base = (config != nullptr && config[0] == '/')
+                               ? std::string(config)
+                               : std::string(home != nullptr ? home : "") + "/.config";
   LStrCopyN(out, (base + "/systemd/user").c_str(), kLTextSize);
 }
 
 void BuildServiceUnit(char* out, u64 size, const char* label, const char* exePath, const char* extraArgument) {
   std::string text = "[Unit]\nDescription=Kestrova scheduled launch (" + std::string(label) + ")\n\n";
-  text += "[Service]\nType=oneshot\nExecStart=" + QuoteExecArgument(exePath) + " " +
-          QuoteExecArgument("-scheduled_launch");
+  text +=
+      "[Service]\nType=oneshot\nExecStart=" + QuoteExecArgument(exePath) + " " + QuoteExecArgument("-scheduled_launch");
   if (extraArgument != nullptr && extraArgument[0] != 0) text += " " + QuoteExecArgument(extraArgument);
   text += "\n";
   LStrCopyN(out, text.c_str(), size);
@@ -160,7 +168,8 @@ void BuildTimerUnit(char* out, u64 size, const char* label, const LLaunchSchedul
     text += std::string("OnCalendar=*-*-* ") + clock + "\n";
   } else if (schedule->bWeekly != 0) {
     for (int day = 0; day < 7; ++day) {
-      if ((schedule->dwDays & (1u << day)) != 0) text += std::string("OnCalendar=") + kWeekdays[day] + " *-*-* " + clock + "\n";
+      if ((schedule->dwDays & (1u << day)) != 0)
+        text += std::string("OnCalendar=") + kWeekdays[day] + " *-*-* " + clock + "\n";
     }
   } else {
     // Month and day only, as the calendar fields match: the launch comes back
@@ -226,6 +235,9 @@ void RunDeferredLaunchctl() {
   std::string text;
   for (const std::string& entry : gDeferredUnloads) text += "unload " + entry + "\n";
   for (const std::string& entry : gDeferredLoads) text += "load " + entry + "\n";
+  // Handed over: a second run (at exit) has nothing left to do.
+  gDeferredUnloads.clear();
+  gDeferredLoads.clear();
   if (!LWriteAll(fd.Get(), text.data(), text.size())) return;
   fchmod(fd.Get(), 0600);
   char program[kLTextSize];

@@ -1,26 +1,32 @@
 #include "inventory/LItemListRows.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "foundation/LCsvLine.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LLocationRecord.h"
-#include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 
 namespace {
 
-bool IsActive(const char* filter) {
-  return filter && filter[0] && std::strcmp(filter, "All") != 0;
+const std::string kNoName;
+
+bool IsActive(const std::string& filter) {
+  return !filter.empty() && filter != "All";
 }
 
 std::string Lower(const char* text) {
@@ -29,152 +35,220 @@ std::string Lower(const char* text) {
   return out;
 }
 
+// Each CR LF (and any lone line break) of a description becomes one blank.
 std::string OneLine(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {
-    if (p[0] == '\r' && p[1] == '\n') {
-      out += ' ';
-      ++p;
-      continue;
-    }
-    out += *p;
+    if (*p == '\r' && p[1] == '\n') ++p;
+    out += (*p == '\r' || *p == '\n') ? ' ' : *p;
   }
   return out;
 }
 
-std::string Quantity(const LProfile* pProfile, double value) {
-  char text[kLTextSize];
-  FormatQuantity(pProfile, text, value);
-  return text;
+bool ListedAtLevel(const std::string& level, double quantity, double warn, double ideal) {
+  if (level == kItemLevelBelowWarning) return quantity <= warn && ideal != 0;
+  if (level == kItemLevelAboveWarning) return warn < quantity || ideal == 0;
+  if (level == kItemLevelAboveZero) return quantity > 0;
+  return true;
 }
 
-// The columns every row of the item shares.
-LItemListRow ItemColumns(const LProfile* pProfile, const LRecord& record) {
-  const LItemView item(record);
-  LItemListRow row;
-  row.itemKey = record.Key();
-  char text[kLTextSize];
-  item.Code(text);
-  row.code = text;
-  LStringLong description;
-  item.Description(&description);
-  row.description = OneLine(description.c_str());
-  GetItemCategoryName(&record, pProfile, text);
-  row.category = text;
-  GetItemTaxName(pProfile, record.Key(), text);
-  row.tax = text;
-  const i32 digits = pProfile->CurrencyDigits;
-  FormatAmount(pProfile, item.Cost(), item.CostDigits(digits), text, " ", /*bParenthesesForNegative=*/false,
-               /*bWithSymbol=*/true);
-  row.cost = text;
-  FormatAmount(pProfile, item.Price(), item.PriceDigits(digits), text, " ", /*bParenthesesForNegative=*/false,
-               /*bWithSymbol=*/true);
-  row.price = text;
-  item.Measure(text);
-  row.measure = text;
-  return row;
-}
-
-void AddEmptyRow(const LItemListFilter& filter, LItemListRow row, std::vector<LItemListRow>* out) {
-  if (std::strcmp(filter.level, kLevelAboveWarning) == 0 || std::strcmp(filter.level, kLevelAboveZero) == 0) return;
-  row.quantity = "0";
-  row.bWarning = true;
-  out->push_back(std::move(row));
-}
-
-void AddBuiltItemRows(const LProfile* pProfile, const LItemListFilter& filter, const LRecord& record,
-                      const LItemListRow& columns, std::vector<LItemListRow>* out) {
-  LStringLong bill;
-  LItemView(record).BillOfMaterials(&bill);
-  bool bCounted = false;
-  LRecord location;
-  auto locations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
-  while (location.IsBound()) {
-    char name[kLTextSize];
-    location.GetString(kLocationName, "", name);
-    if (!IsActive(filter.location) || std::strcmp(name, filter.location) == 0) {
-      bool bNoPartAtWarning = true;
-      const int units = BomBuildableQuantityAtLocation(pProfile, name, bill.c_str(), &bNoPartAtWarning);
-      if (units >= 1) {
-        bCounted = true;
-        const bool bWarning = !bNoPartAtWarning;
-        const bool bListed = std::strcmp(filter.level, kLevelBelowWarning) == 0   ? bWarning
-                             : std::strcmp(filter.level, kLevelAboveWarning) == 0 ? !bWarning
-                                                                                  : true;
-        if (bListed) {
-          LItemListRow row = columns;
-          row.location = name;
-          row.quantity = Quantity(pProfile, units);
-          row.bWarning = bWarning;
-          out->push_back(std::move(row));
-        }
-      }
-    }
-    locations->Next(&location);
-  }
-  if (!bCounted) AddEmptyRow(filter, columns, out);
-}
-
-void AddStockRows(const LProfile* pProfile, const LItemListFilter& filter, const LRecord& record,
-                  const LItemListRow& columns, std::vector<LItemListRow>* out) {
-  LStringLong text;
-  LItemView(record).StockRows(&text);
-  LocationQuantityList rows;
-  ParseLocationsAndQuantities(&rows, text.c_str());
-  if (rows.IsEmpty()) {
-    AddEmptyRow(filter, columns, out);
-    return;
-  }
-  for (const LocationQuantity* entry = rows.first; entry; entry = entry->next) {
-    char name[kLTextSize];
-    GetLocationName(pProfile, entry->locationId, name);
-    if (IsActive(filter.location) && std::strcmp(name, filter.location) != 0) continue;
-    const double quantity = entry->quantity, warning = entry->warnQuantity, ideal = entry->idealQuantity;
-    if (std::strcmp(filter.level, kLevelBelowWarning) == 0 && !(quantity <= warning && ideal != 0)) continue;
-    if (std::strcmp(filter.level, kLevelAboveWarning) == 0 && !(warning < quantity || ideal == 0)) continue;
-    if (std::strcmp(filter.level, kLevelAboveZero) == 0 && !(quantity > 0)) continue;
-    LItemListRow row = columns;
-    row.location = name;
-    row.quantity = Quantity(pProfile, quantity);
-    row.bWarning = ideal > 0 && warning >= quantity;
-    out->push_back(std::move(row));
-  }
+// Whether an item that has no row to show still gets its one red row.
+bool ShowsEmptyRow(const std::string& level) {
+  return level != kItemLevelAboveWarning && level != kItemLevelAboveZero;
 }
 
 }  // namespace
 
+LItemListContext::LItemListContext(const LProfile* pProfile) : pProfile_(pProfile) {
+  Reload();
+}
+
+void LItemListContext::Reload() {
+  locations_.clear();
+  locationNames_.clear();
+  categoryNames_.clear();
+  char name[kLTextSize];
+  LRecord record;
+  for (auto pEnum = LRecordTable::Enumerate(pProfile_->TablePath(kTableLocations), &record); record.IsBound();
+       pEnum->Next(&record)) {
+    LLocationView(record).Name(name);
+    locations_.push_back({record.Key(), name});
+    locationNames_.emplace(record.Key(), name);
+  }
+  for (auto pEnum = LRecordTable::Enumerate(pProfile_->TablePath(kTableCategories), &record); record.IsBound();
+       pEnum->Next(&record)) {
+    LCategoryView(record).Name(name);
+    categoryNames_.emplace(record.Key(), name);
+  }
+  LRecord tax;
+  OpenMiscRecord(pProfile_, kMiscTax, &tax);
+  tax_ = LTaxSettings();
+  ReadTaxSettings(tax, &tax_);
+}
+
+const std::string& LItemListContext::LocationName(const char* key) const {
+  const auto found = locationNames_.find(key);
+  return found == locationNames_.end() ? kNoName : found->second;
+}
+
+const std::string& LItemListContext::CategoryName(const char* key) const {
+  const auto found = categoryNames_.find(key);
+  return found == categoryNames_.end() ? kNoName : found->second;
+}
+
+void LItemListContext::AppendRows(const LItemListFilter& filter, const LRecord& record,
+                                  std::vector<LItemListRow>* out) const {
+  const LItemView item(record);
+  char text[kLTextSize];
+  item.CategoryKey(text);
+  const std::string& category = CategoryName(text);
+  if (IsActive(filter.category) && category != filter.category) return;
+  item.SubCategory(text);
+  if (IsActive(filter.subcategory) && filter.subcategory != text) return;
+  char code[kLTextSize];
+  item.Code(code);
+  LStringLong description;
+  item.Description(&description);
+  if (!filter.search.empty()) {
+    const std::string search = Lower(filter.search.c_str());
+    if (Lower(code).find(search) == std::string::npos && Lower(description.c_str()).find(search) == std::string::npos) {
+      return;
+    }
+  }
+
+  LItemListRow row;
+  row.itemKey = record.Key();
+  row.texts[kItemColumnCode] = code;
+  row.texts[kItemColumnDescription] = OneLine(description.c_str());
+  row.texts[kItemColumnCategory] = category;
+  ItemTaxChoiceName(tax_, item.TaxRate(), text);
+  row.texts[kItemColumnTax] = text;
+  const i32 digits = pProfile_->CurrencyDigits;
+  FormatAmount(pProfile_, item.Cost(), item.CostDigits(digits), text, " ", false, /*bWithSymbol=*/true);
+  row.texts[kItemColumnCost] = text;
+  FormatAmount(pProfile_, item.Price(), item.PriceDigits(digits), text, " ", false, /*bWithSymbol=*/true);
+  row.texts[kItemColumnPrice] = text;
+  item.Measure(text);
+  row.texts[kItemColumnMeasure] = text;
+
+  if (RecordHasBillOfMaterials(&record)) {
+    AppendBuiltItemRows(filter, record, &row, out);
+    return;
+  }
+  LStringLong stock;
+  item.StockRows(&stock);
+  LocationQuantityList entries;
+  ParseLocationsAndQuantities(&entries, stock.c_str());
+  if (entries.IsEmpty()) {
+    if (!ShowsEmptyRow(filter.level)) return;
+    row.texts[kItemColumnQuantity] = "0";
+    row.bWarning = true;
+    out->push_back(std::move(row));
+    return;
+  }
+  for (const LocationQuantity* entry = entries.first; entry; entry = entry->next) {
+    const std::string& location = LocationName(entry->locationId);
+    if (IsActive(filter.location) && location != filter.location) continue;
+    if (!ListedAtLevel(filter.level, entry->quantity, entry->warnQuantity, entry->idealQuantity)) continue;
+    LItemListRow& added = out->emplace_back(row);
+    added.texts[kItemColumnLocation] = location;
+    FormatQuantity(pProfile_, text, entry->quantity);
+    added.texts[kItemColumnQuantity] = text;
+    added.bWarning = entry->idealQuantity > 0 && entry->warnQuantity >= entry->quantity;
+  }
+}
+
+void LItemListContext::AppendBuiltItemRows(const LItemListFilter& filter, const LRecord& record,
+                                           LItemListRow* pTemplate, std::vector<LItemListRow>* out) const {
+  LStringLong bill;
+  LItemView(record).BillOfMaterials(&bill);
+  bool bAnyCounted = false;
+  char text[kLTextSize];
+  for (const Location& location : locations_) {
+    if (IsActive(filter.location) && location.name != filter.location) continue;
+    bool bNoPartAtWarning = true;
+    const int units = BomBuildableQuantityAtLocation(pProfile_, location.name.c_str(), bill.c_str(), &bNoPartAtWarning);
+    if (units < 1) continue;
+    bAnyCounted = true;
+    const bool bAtWarning = !bNoPartAtWarning;
+    if (filter.level == kItemLevelBelowWarning && !bAtWarning) continue;
+    if (filter.level == kItemLevelAboveWarning && bAtWarning) continue;
+    LItemListRow& added = out->emplace_back(*pTemplate);
+    added.texts[kItemColumnLocation] = location.name;
+    FormatQuantity(pProfile_, text, units);
+    added.texts[kItemColumnQuantity] = text;
+    added.bWarning = bAtWarning;
+  }
+  if (bAnyCounted || !ShowsEmptyRow(filter.level)) return;
+  pTemplate->texts[kItemColumnQuantity] = "0";
+  pTemplate->bWarning = true;
+  out->push_back(std::move(*pTemplate));
+}
+
+LItemRowReader::LItemRowReader(const LItemListContext* pContext, const LItemListFilter& filter)
+    : pContext_(pContext), filter_(filter), pRecord_(std::make_unique<LRecord>()) {}
+
+LItemRowReader::~LItemRowReader() = default;
+
+bool LItemRowReader::ReadBatch(u64 maxItems, std::vector<LItemListRow>* out) {
+  if (!pEnumerator_) {
+    pEnumerator_ = LRecordTable::Enumerate(pContext_->Profile()->TablePath(kTableItems), pRecord_.get());
+  } else if (pRecord_->IsBound()) {
+    pEnumerator_->Next(pRecord_.get());
+  }
+  if (!pRecord_->IsBound()) return false;
+  for (u64 read = 0;;) {
+    pContext_->AppendRows(filter_, *pRecord_, out);
+    if (++read == maxItems) return true;
+    pEnumerator_->Next(pRecord_.get());
+    if (!pRecord_->IsBound()) return true;
+  }
+}
+
 void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::vector<LItemListRow>* out) {
   out->clear();
-  const std::string search = Lower(filter.search ? filter.search : "");
-  LRecord record;
-  auto items = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &record);
-  while (record.IsBound()) {
-    const LItemView item(record);
-    char text[kLTextSize];
-    bool bSkip = false;
-    if (IsActive(filter.category)) {
-      GetItemCategoryName(&record, pProfile, text);
-      bSkip = std::strcmp(text, filter.category) != 0;
-    }
-    if (!bSkip && IsActive(filter.subcategory)) {
-      item.SubCategory(text);
-      bSkip = std::strcmp(text, filter.subcategory) != 0;
-    }
-    if (!bSkip && !search.empty()) {
-      item.Code(text);
-      LStringLong description;
-      item.Description(&description);
-      bSkip =
-          Lower(text).find(search) == std::string::npos && Lower(description.c_str()).find(search) == std::string::npos;
-    }
-    if (!bSkip) {
-      const LItemListRow columns = ItemColumns(pProfile, record);
-      if (RecordHasBillOfMaterials(&record)) {
-        AddBuiltItemRows(pProfile, filter, record, columns, out);
-      } else {
-        AddStockRows(pProfile, filter, record, columns, out);
-      }
-    }
-    items->Next(&record);
+  const LItemListContext context(pProfile);
+  LItemRowReader reader(&context, filter);
+  while (reader.ReadBatch(1024, out)) {
   }
+}
+
+bool ListRowsOfItem(const LItemListContext& context, const LItemListFilter& filter, const char* itemKey,
+                    std::vector<LItemListRow>* out) {
+  LRecord record;
+  if (!record.Open(context.Profile()->TablePath(kTableItems), itemKey)) return false;
+  context.AppendRows(filter, record, out);
+  return true;
+}
+
+void InsertNameSorted(std::vector<std::string>* names, const char* name) {
+  auto at = names->begin();
+  while (at != names->end() && strncasecmp(name, at->c_str(), kLTextSize - 1) >= 0) ++at;
+  names->insert(at, name);
+}
+
+void ListSortedRecordNames(const LProfile* pProfile, const char* tableName, std::vector<std::string>* out) {
+  out->clear();
+  LRecord record;
+  char name[kLTextSize];
+  for (auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(tableName), &record); record.IsBound();
+       pEnum->Next(&record)) {
+    record.GetString("Name", "", name);
+    InsertNameSorted(out, name);
+  }
+}
+
+void ListSortedSubcategories(const LProfile* pProfile, const char* categoryName, std::vector<std::string>* out) {
+  out->clear();
+  LRecord category;
+  if (!FindCategoryByName(pProfile->TablePath(kTableCategories), &category, categoryName)) return;
+  LStringLong list;
+  LCategoryView(category).Subcategories(&list);
+  LCsvLine cursor;
+  cursor.Begin(list.c_str());
+  // A field list always holds at least one field, an empty one included.
+  do {
+    InsertNameSorted(out, cursor.field.c_str());
+    cursor.NextField();
+  } while (!cursor.bAtEnd);
 }

@@ -1,48 +1,134 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "inventory/LMiscRecords.h"
 
 class LProfile;
+class LRecord;
+class LRecordEnumerator;
 
-// The rows of an item list: one row per item and location, under the list
-// filters. The desktop's items list window and the main window's item list
-// both show these rows; what a row says and whether it is drawn in red is
-// decided here.
+// The rows of an item list: one row per item and stock location, under a set
+// of filters, with the texts a list shows and whether the row is drawn in red.
 //
-// A filter is active when its text is neither empty nor "All" (compared
-// exactly, as the names are stored). The search matches the code or the
-// description ignoring case. An item without stock rows, or a built item
-// that can be built nowhere, still shows one red row without a location and
-// quantity "0", unless the level asks for stock above warning or above zero.
+// A row set is built from the records as they are on disk when it is asked
+// for; the context below reads the business's locations, categories and tax
+// settings once, so that a list of many items costs one read of each item
+// record and nothing more. A context is as current as its last Reload: a
+// caller that learns that locations, categories or settings changed reloads it.
 
-inline constexpr char kLevelBelowWarning[] = "Below warning level";
-inline constexpr char kLevelAboveWarning[] = "Above warning level";
-inline constexpr char kLevelAboveZero[] = "Quantity greater than zero";
+// The levels an item list filters by (any other text lists every row).
+inline constexpr char kItemLevelAll[] = "All";
+inline constexpr char kItemLevelBelowWarning[] = "Below warning level";
+inline constexpr char kItemLevelAboveWarning[] = "Above warning level";
+inline constexpr char kItemLevelAboveZero[] = "Quantity greater than zero";
 
+// The columns of a row, in the order the lists show them.
+enum LItemListColumn : int {
+  kItemColumnCode,
+  kItemColumnDescription,
+  kItemColumnCategory,
+  kItemColumnTax,
+  kItemColumnCost,
+  kItemColumnPrice,
+  kItemColumnLocation,
+  kItemColumnQuantity,
+  kItemColumnMeasure,
+  kItemColumnCount
+};
+
+// A text filter is active when it is neither empty nor "All"; category,
+// sub-category and location compare exactly; the search text is found,
+// ignoring case, in the code or the description.
 struct LItemListFilter {
-  const char* category = "All";
-  const char* subcategory = "All";
-  const char* location = "All";
-  const char* level = "All";  // one of the kLevel... texts; anything else lists every row
-  const char* search = "";
+  std::string category;
+  std::string subcategory;
+  std::string location;
+  std::string level;
+  std::string search;
 };
 
 struct LItemListRow {
-  std::string itemKey;
-  std::string code;         // `Name`
-  std::string description;  // each CR LF as one blank
-  std::string category;
-  std::string tax;
-  std::string cost;   // with the currency symbol and a trailing blank
-  std::string price;  // likewise
-  std::string location;
-  std::string quantity;
-  std::string measure;
-  bool bWarning = false;  // drawn in red
+  std::string itemKey;  // the key of the item's record
+  std::string texts[kItemColumnCount];
+  bool bWarning = false;  // at or below its warning level: drawn in red
 };
 
-// The rows in the items table's order (out is emptied first).
+class LItemListContext {
+ public:
+  explicit LItemListContext(const LProfile* pProfile);
+  LItemListContext(const LItemListContext&) = delete;
+  LItemListContext& operator=(const LItemListContext&) = delete;
+
+  // Reads the locations, the categories and the tax settings again.
+  void Reload();
+
+  // Appends the rows of one item record under the filter. An item without a
+  // stock row (and a built item that can be built nowhere) gives one red row
+  // with no location and quantity "0", except under "Above warning level" and
+  // "Quantity greater than zero". A built item gives one row per location
+  // where at least one unit can be built.
+  void AppendRows(const LItemListFilter& filter, const LRecord& item, std::vector<LItemListRow>* out) const;
+
+  const LProfile* Profile() const { return pProfile_; }
+
+ private:
+  struct Location {
+    std::string key;
+    std::string name;
+  };
+  const std::string& LocationName(const char* key) const;
+  const std::string& CategoryName(const char* key) const;
+  void AppendBuiltItemRows(const LItemListFilter& filter, const LRecord& item, LItemListRow* pTemplate,
+                           std::vector<LItemListRow>* out) const;
+
+  const LProfile* pProfile_;
+  std::vector<Location> locations_;  // in table order
+  std::unordered_map<std::string, std::string> locationNames_;
+  std::unordered_map<std::string, std::string> categoryNames_;
+  LTaxSettings tax_;
+};
+
+// Reads the item records of a business in table order, a few at a time, and
+// turns them into rows; a list that shows its first rows before the last
+// record is read uses the batches.
+class LItemRowReader {
+ public:
+  LItemRowReader(const LItemListContext* pContext, const LItemListFilter& filter);
+  ~LItemRowReader();
+  LItemRowReader(const LItemRowReader&) = delete;
+  LItemRowReader& operator=(const LItemRowReader&) = delete;
+
+  // Appends the rows of up to maxItems further records; false once every
+  // record has been read (nothing appended then).
+  bool ReadBatch(u64 maxItems, std::vector<LItemListRow>* out);
+
+ private:
+  const LItemListContext* pContext_;
+  LItemListFilter filter_;
+  std::unique_ptr<LRecord> pRecord_;
+  std::unique_ptr<LRecordEnumerator> pEnumerator_;
+};
+
+// Every row of the business under the filter, in table order (out is emptied first).
 void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::vector<LItemListRow>* out);
+
+// The rows of the item of that key under the filter (none when the record is
+// gone or cannot be read); true when the record was read.
+bool ListRowsOfItem(const LItemListContext& context, const LItemListFilter& filter, const char* itemKey,
+                    std::vector<LItemListRow>* out);
+
+// The names of a table's records (categories, locations) in the order a
+// pull-down offers them: ignoring case, names that compare equal in the order
+// the table lists them.
+void ListSortedRecordNames(const LProfile* pProfile, const char* tableName, std::vector<std::string>* out);
+// The sub-categories of the category named exactly categoryName, sorted the
+// same way, an empty one included; none when there is no such category.
+void ListSortedSubcategories(const LProfile* pProfile, const char* categoryName, std::vector<std::string>* out);
+// Inserts name after every entry that is not greater ignoring case (compared
+// over at most 259 characters).
+void InsertNameSorted(std::vector<std::string>* names, const char* name);

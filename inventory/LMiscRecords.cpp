@@ -132,28 +132,27 @@ void ReadTaxSettings(const LRecord& tax, LTaxSettings* pSettings) {
   pSettings->bDefaultExempt = tax.GetBool("DefaultExempt", false);
 }
 
-void GetItemTaxName(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]) {
+void ItemTaxChoiceName(const LTaxSettings& settings, i32 choice, char out[kLTextSize]) {
   out[0] = 0;
+  if (settings.iTaxSystem <= 0 || choice == 1) {
+    LStrCopyN(out, "None", kLTextSize);
+    return;
+  }
+  if (choice == 0) {
+    LStrCopyN(out, "Default", kLTextSize);
+    return;
+  }
+  const i32 iTaxNumber = choice - 1;  // 1 to 3
+  if (iTaxNumber < 1 || iTaxNumber > 3 || iTaxNumber > settings.iTaxSystem) return;
+  LStrCopyN(out, settings.szName[iTaxNumber - 1], kLTextSize);
+}
+
+void GetItemTaxName(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]) {
   LRecord item;
   if (!item.Open(pProfile->pItems->Path(), itemKey)) item.Release();
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   LTaxSettings settings;
   ReadTaxSettings(tax, &settings);
-  if (settings.iTaxSystem <= 0) {
-    LStrCopyN(out, "None", kLTextSize);
-    return;
-  }
-  const i32 choice = item.GetInt(kItemTaxRate, 0);
-  if (choice == 0) {
-    LStrCopyN(out, "Default", kLTextSize);
-    return;
-  }
-  if (choice == 1) {
-    LStrCopyN(out, "None", kLTextSize);
-    return;
-  }
-  const i32 iTaxNumber = choice - 1;  // 1 to 3
-  if (iTaxNumber < 1 || iTaxNumber > 3 || iTaxNumber > settings.iTaxSystem) return;
-  LStrCopyN(out, settings.szName[iTaxNumber - 1], kLTextSize);
+  ItemTaxChoiceName(settings, item.GetInt(kItemTaxRate, 0), out);
 }

@@ -149,3 +149,5 @@ void ReadTaxSettings(const LRecord& tax, LTaxSettings* pSettings);
 // of the first to third tax when the business uses that many; anything else
 // gives "". An item that cannot be loaded reads as choice 0.
 void GetItemTaxName(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]);
+// The same text for an item's `TaxRate` choice under tax settings already read.
+void ItemTaxChoiceName(const LTaxSettings& settings, i32 choice, char out[kLTextSize]);

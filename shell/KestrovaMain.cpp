@@ -1,6 +1,6 @@
-// Entry point of the kestrova executable. The desktop windows and the
-// background service join as their layers are built; until then the program
-// answers the command API itself and otherwise says what it can do.
+// Entry point of the kestrova executable: the worker host, the command API's
+// answers and the background service by their options, otherwise the
+// desktop program.
 
 #include <sys/resource.h>
 #include <clocale>
@@ -13,7 +13,7 @@
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
-#include "startup/LProcessStartup.h"
+#include "startup/desktop/LAppDelegate.h"
 #include "webaccess/ServiceMain.h"
 
 namespace {
@@ -75,10 +75,5 @@ int main(int argc, char** argv) {
   // The agent's install options, the crash handler and the deferred launch commands.
   if (int status = 0; RunDesktopSpecialMode(count, arguments, &status)) return status;
 
-  // The desktop: the same process-wide hooks as the service, before any window.
-  const LProcessStartup startup(LProcessRole::kDesktop);
-  std::puts("Kestrova Stock Manager 8.04");
-  std::puts("This build holds the runtime foundation (text, files, codecs, record store, processes).");
-  std::puts("Run scripts/test to build and run every test; the service and windows are not built yet.");
-  return 0;
+  return LRunDesktop();
 }

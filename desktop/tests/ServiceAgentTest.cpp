@@ -7,19 +7,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "desktop/DesktopEntry.h"
 #include "desktop/LAgentLauncher.h"
 #include "desktop/LServiceAgent.h"
 #include "desktop/LServiceEngineProxy.h"
 #include "desktop/tests/DesktopTestSupport.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
+#include "gui/LDialog.h"
+#include "gui/tests/WindowTestSupport.h"
+#include "net/LWebServer.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -164,12 +172,12 @@ TEST_F(ServiceAgentTest, AStaleOrForeignPidIsNeverTakenForTheAgent) {
   ASSERT_TRUE(KDesktopTest::WriteFile(sleeper, KTest::ReadFile("/bin/sleep"), 0755));
   pid_t foreign = -1;
   if (geteuid() == 0) {
-    for (const std::string& folder : {home, home + "/data", home + "/data/Orrindale Software",
-                                      home + "/data/Orrindale Software/Kestrova"}) {
+    for (const std::string& folder :
+         {home, home + "/data", home + "/data/Orrindale Software", home + "/data/Orrindale Software/Kestrova"}) {
       chmod(folder.c_str(), 0755);
     }
-    foreign = StartOther({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", sleeper.c_str(),
-                          "30"});
+    foreign =
+        StartOther({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", sleeper.c_str(), "30"});
     ASSERT_TRUE(PumpUntil(
         [&] {
           char running[kLTextSize];
@@ -223,6 +231,74 @@ TEST_F(ServiceAgentTest, WithoutAnAgentToStartTheLinkStaysUnconnected) {
   EXPECT_FALSE(link.IsConnected());
   EXPECT_FALSE(LServiceAgent::IsAgentRunning());
   EXPECT_EQ(link.SendCommand(ServiceMsgIsRunning, nullptr, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServiceAgentTest, TheStartUpInstallsTheAgentAndTheMainWindowsLinkStartsAndStopsIt) {
+  LInstallDesktopServiceLink();
+  MainEngineProxy link;
+  // With the marker in the Shared folder the agent is installed, not started.
+  char shared[kLTextSize];
+  LGetSharedFolder(shared);
+  const std::string marker = std::string(shared) + "/ServiceDisabled";
+  ASSERT_TRUE(KDesktopTest::WriteFile(marker, ""));
+  PrepareServiceAgentAtStartup();
+  EXPECT_TRUE(LServiceAgent::IsInstalledAndCurrent());
+  KDesktopTest::PumpFor(300);
+  EXPECT_FALSE(LServiceAgent::IsAgentRunning());
+  EXPECT_FALSE(link.IsConnected());
+
+  // Without it, browser access is re-applied: the link connects, starting the agent.
+  unlink(marker.c_str());
+  PrepareServiceAgentAtStartup();
+  ASSERT_TRUE(PumpUntil([&] { return link.IsConnected() && LServiceAgent::IsAgentRunning(); }, 15000));
+  EXPECT_EQ(link.SendCommand(ServiceMsgIsRunning, nullptr, 0), 1u);
+
+  // Turning browser access off disconnects the link and stops the agent.
+  SetWebServerEnabled(false);
+  EXPECT_TRUE(PumpUntil([&] { return !link.IsConnected() && !LServiceAgent::IsAgentRunning(); }, 15000));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the title of every window shown (a task window may be up for a
+// moment only, too short for a timer to find it) and saves its picture.
+class ShownWindows : public QObject {
+ public:
+  ShownWindows() { qApp->installEventFilter(this); }
+  ~ShownWindows() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() && !widget->windowTitle().isEmpty()) {
+      titles.push_back(widget->windowTitle().toStdString());
+      KWindowTest::SaveScreen(widget, ("agent-task-" + std::to_string(titles.size())).c_str());
+    }
+    return false;
+  }
+  std::vector<std::string> titles;
+};
+
+TEST_F(ServiceAgentTest, WithAnOwnerWindowStartAndStopRunInProgressWindows) {
+  LServiceAgent::Install();
+  LDialog owner;
+  owner.Create(320, 160, kLStyleDialog, /*bPanel=*/false, nullptr);
+  owner.SetTitle("Web Access");
+  gpServiceTaskOwner = owner.View();
+  ShownWindows shown;
+
+  EXPECT_TRUE(LServiceAgent::Start());
+  EXPECT_TRUE(LServiceAgent::IsAgentRunning());
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  EXPECT_TRUE(LServiceAgent::Uninstall());
+  EXPECT_FALSE(LServiceAgent::IsAgentRunning());
+  gpServiceTaskOwner = nullptr;
+  owner.Destroy();
+  EXPECT_EQ(shown.titles, (std::vector<std::string>{"Starting the web server.", "Stopping the web server."}));
 }
 
 }  // namespace

@@ -33,10 +33,11 @@ void FillItemsList(const LProfile* pProfile, LWindow* window, LListViewSorter* s
   static constexpr LRGBColor kWarningRed{0xBE00, 0, 0};
   i32 index = 0;
   for (const LItemListRow& item : rows) {
+    const LItemListRow& r = item;
     const i32 row = LWindowLists::AddListRowTexts(
         window, listId,
-        {item.code.c_str(), item.description.c_str(), item.category.c_str(), item.tax.c_str(), item.cost.c_str(),
-         item.price.c_str(), item.location.c_str(), item.quantity.c_str(), item.measure.c_str()});
+        {r.texts[0].c_str(), r.texts[1].c_str(), r.texts[2].c_str(), r.texts[3].c_str(), r.texts[4].c_str(),
+         r.texts[5].c_str(), r.texts[6].c_str(), r.texts[7].c_str(), r.texts[8].c_str()});
     LWindowLists::SetListRowData(window, listId, row, u64(index++));
     if (item.bWarning) LWindowLists::SetListRowTextColor(window, listId, row, &kWarningRed);
   }

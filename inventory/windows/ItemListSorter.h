@@ -15,10 +15,3 @@ class ItemListSorter : public LListViewSorter {
  private:
   const LProfile* pProfile;
 };
-
-// The column numbers of an item list.
-inline constexpr i32 kItemColumnCode = 0;
-inline constexpr i32 kItemColumnCost = 4;
-inline constexpr i32 kItemColumnPrice = 5;
-inline constexpr i32 kItemColumnLocation = 6;
-inline constexpr i32 kItemColumnQuantity = 7;

@@ -1,0 +1,177 @@
+// The main window opened on a business of 100,000 items (offscreen Qt): the
+// time until its first rows are on screen, and until the whole list is in
+// and sorted, set beside a plain read of the same record files (open, read
+// whole, close: the floor any reader of the records has to pay), measured in
+// the same run on the same warm files. Then the time one record saved by
+// another writer takes to show, and the memory the open list holds.
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/BenchBusiness.h"
+#include "foundation/LFileSystem.h"
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "gui/views/lists/LCocoaListViewImpl.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "inventory/LItemListRows.h"
+#include "inventory/LProfile.h"
+#include "platform/LQtMainLoop.h"
+#include "shell/windows/MainDialog.h"
+
+namespace {
+
+// KESTROVA_BENCH_ITEMS sets another count (for profiling a smaller run).
+int kItems = 100000;
+
+// Resident memory of the process in KiB.
+long ResidentKiB() {
+  FILE* status = fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kib = 0;
+  while (fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) break;
+  }
+  fclose(status);
+  return kib;
+}
+
+// Every record file of the folder read whole; the bytes read.
+u64 PlainRead(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  u64 total = 0;
+  char buffer[8192];
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) total += u64(n);
+    close(fd);
+  }
+  closedir(dir);
+  return total;
+}
+
+template <class F>
+double TimeUntil(const F& done, double limitMs) {
+  const auto start = BenchClock::now();
+  while (!done() && BenchMsSince(start) < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return BenchMsSince(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* count = getenv("KESTROVA_BENCH_ITEMS")) kItems = std::max(1000, std::atoi(count));
+  // Settings and data of the bench stay in its own folders.
+  char home[] = "/tmp/kestrova-main-list-home-XXXXXX";
+  if (!mkdtemp(home)) return 1;
+  setenv("HOME", home, 1);
+  setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), 1);
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (!LInstallQtMainLoop()) return 1;
+
+  BenchBusiness business("main-list");
+  business.WriteNamed("Locations", 2, "Van");
+  business.WriteNamed("Locations", 3, "Shop");
+  business.WriteNamed("Categories", 1, "Fasteners");
+  for (int i = 1; i <= kItems; i++) {
+    char rows[128];
+    std::snprintf(rows, sizeof rows, "\"1/%d.00/5.00/20.00\",\"%d/%d.50/1.00/4.00\",", i % 97, 2 + i % 2, i % 13);
+    business.WriteItem(i, "&Category=1&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Measure=each", rows);
+  }
+  (void)LPreferencesStore::WriteString(kLCurrentUser, "MultipleBusiness", "WorkingFolder", business.folder.c_str());
+  {
+    LProfile company(business.folder.c_str());
+    LRecord record;
+    record.OpenOrCreate(company.TablePath("Misc"), "Company");
+    record.SetString("Name", "Bench Hardware");
+    (void)record.Save();
+  }
+  const std::string items = business.folder + "/Items";
+
+  // Warm the files, then the floor: a plain read of the same files.
+  (void)PlainRead(items);
+  auto start = BenchClock::now();
+  const u64 bytes = PlainRead(items);
+  const double plain = BenchMsSince(start);
+
+  // The rows alone, as the inventory library reads them (no window).
+  double engine = 0;
+  {
+    LProfile profile(business.folder.c_str());
+    std::vector<LItemListRow> all;
+    start = BenchClock::now();
+    ListItemRows(&profile, {}, &all);
+    engine = BenchMsSince(start);
+  }
+
+  const long before = ResidentKiB();
+  MainDialog window;
+  start = BenchClock::now();
+  if (!window.Open()) return 1;
+  // The list is filled from the 100 ms refresh timer armed at opening;
+  // neither the timer nor the opening is left out of the times.
+  LCocoaListViewImpl* view = LWindowLists::GetListView(&window, kMainListId);
+  (void)TimeUntil([&] { return view && view->model()->rowCount() > 0; }, 60000);
+  view->viewport()->repaint();
+  const double firstRows = BenchMsSince(start);
+  (void)TimeUntil([&] { return window.ItemList().WholeFills() > 0 && !window.ItemList().IsFilling(); }, 600000);
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+  const double whole = BenchMsSince(start);
+  const int rows = LWindowLists::GetListRowCount(&window, kMainListId);
+  const long after = ResidentKiB();
+
+  // Sorting the whole list by another column, as a click on its header does.
+  start = BenchClock::now();
+  window.ItemList().Sorter()->SortByColumnAscending(kItemColumnPrice, false);
+  view->viewport()->repaint();
+  const double sortMs = BenchMsSince(start);
+
+  // One record saved by another writer, as the service would.
+  start = BenchClock::now();
+  (void)LRecordTable::Update(items.c_str(), std::to_string(kItems / 2).c_str(), false, [](LRecord* record) {
+    record->SetString("Measure", "box");
+    return true;
+  });
+  char measure[kLTextSize] = {};
+  const double oneChange = TimeUntil(
+      [&] {
+        const i32 row = LWindowLists::FindListRow(&window, kMainListId, kItemColumnMeasure, "box", 0);
+        return row >= 0;
+      },
+      10000);
+  (void)measure;
+
+  std::printf("items %d, list rows %d, record bytes %llu\n", kItems, rows, (unsigned long long)bytes);
+  std::printf("plain read of the item files: %.1f ms\n", plain);
+  std::printf("item rows read by the inventory library alone: %.1f ms (x%.2f)\n", engine, engine / plain);
+  std::printf("main window: first rows shown %.1f ms, whole list in and sorted %.1f ms (x%.2f the plain read)\n",
+              firstRows, whole, whole / plain);
+  std::printf("sort by price, descending: %.1f ms; a record saved elsewhere shown after %.1f ms (whole fills: %llu)\n",
+              sortMs, oneChange, (unsigned long long)window.ItemList().WholeFills());
+  std::printf("memory held by the open list: %.1f MiB (resident %ld -> %ld KiB)\n", double(after - before) / 1024.0,
+              before, after);
+  window.Destroy();
+  LDeleteFolder(home);
+  return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LProfile;
+class QWidget;
+
+// What the main window (and the suppliers window) call to open the windows
+// of reports and imports. Every function runs modally over owner on the main
+// thread and answers whether anything may have changed, so that the caller
+// knows to refresh its lists.
+
+// The main window's report commands.
+inline constexpr u32 kReportCmdInventory = 4008;
+inline constexpr u32 kReportCmdLocationCategory = 4009;
+inline constexpr u32 kReportCmdLowLevelStock = 4010;
+inline constexpr u32 kReportCmdImageCategory = 4011;
+inline constexpr u32 kReportCmdSupplier = 4012;
+inline constexpr u32 kReportCmdBackorder = 4013;
+inline constexpr u32 kReportCmdSales = 4014;
+// The main window's import, new-category and new-location commands.
+inline constexpr u32 kImportItemsCsvCommand = 4022;
+inline constexpr u32 kNewCategoryCommand = 3062;
+inline constexpr u32 kNewLocationCommand = 3063;
+// The main window's backup and restore commands.
+inline constexpr u32 kBackupDataCommand = 4031;
+inline constexpr u32 kRestoreDataCommand = 4032;
+
+// Asks what the report of the command (4008-4014) should cover (when it
+// asks anything), builds it and shows it in the report view until the user
+// closes that. False when the command is none of these or was cancelled.
+bool RunReportCommand(QWidget* owner, LProfile* profile, u32 command);
+
+// The items import: the file ("Locate a file", in the folder remembered as
+// Settings/ImportFolder, else Documents), the column pairing, the question
+// whether existing items are replaced, then the import in the task window
+// "Opening CSV". True when the import ran (the caller refreshes its lists
+// and filters; it stops and restarts its folder watchers around the call).
+bool ImportItemsFromCsv(QWidget* owner, LProfile* profile);
+
+// The suppliers import, from the suppliers window: file, pairing, then the
+// task "Importing Suppliers from CSV"; a refused file is reported as
+// "Required Information Missing". True when the import ran (the caller
+// refills its list).
+bool ImportSuppliersFromCsv(QWidget* owner, LProfile* profile);
+
+// The main window's "New Category" and "New Location" commands: the category
+// (location) dialog for a new one. True when one was saved; the caller
+// refreshes its explorer bar and category (location) filter whether or not
+// it was.
+bool NewCategoryFromMainWindow(QWidget* owner, const LProfile* profile);
+bool NewLocationFromMainWindow(QWidget* owner, const LProfile* profile);
+
+// Backs up the whole shared data folder (every business, the web accounts
+// and the installation-wide files) into the day's "Kestrova-Backup-" folder of
+// a folder the user picks, in the task window "Back up Files"; on success
+// stores the time as Setting/LastBackup and says so. True when a backup was
+// made (the caller then refreshes its recurring-orders notice in any case).
+bool BackupDataFromMainWindow(QWidget* owner);
+
+// Asks for confirmation and a backup folder (refusing folders that are none),
+// then replaces the shared data folder by the backup's copy in the task
+// window "Restore Files" and reports the outcome; a stopped or failed restore
+// leaves the data as it was. True when the data was restored: the caller
+// (which stopped its folder watchers before) then re-opens its business
+// (choosing another when its folder is gone), upgrades it and refreshes.
+bool RestoreDataFromMainWindow(QWidget* owner);
+
+inline constexpr char kBackupTitle[] = "Backup";
+inline constexpr char kBackupDoneText[] = "The data was backup successfully.";
+inline constexpr char kBackupNotWritableText[] =
+    "Cannot write to the destination folder. Please check you have write access.";
+inline constexpr char kRestoreConfirmTitle[] = "Confirm Restore";
+inline constexpr char kRestoreConfirmText[] =
+    "The restore will erase all existing information before the backup data is loaded. Do you really want to "
+    "restore the data?";
+inline constexpr char kRestorePickAgainTitle[] = "Error Restoring Data";
+inline constexpr char kRestorePickAgainText[] = "Restore failed. Would you like to pick a different folder?";
+inline constexpr char kRestoreDoneTitle[] = "Data Restore Success";
+inline constexpr char kRestoreDoneText[] = "The data was restored successfully.";
+inline constexpr char kRestoreFailedTitle[] = "Data Restore Unsuccessful";
+inline constexpr char kRestoreFailedText[] = "There was an error when restoring the data.";

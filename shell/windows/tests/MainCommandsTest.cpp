@@ -1,0 +1,191 @@
+// The main window's own commands over the fixture business: finding items,
+// deleting rows, the keys, and the commands whose windows are not built yet.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "foundation/LRecord.h"
+#include "gui/views/dialogs/tests/DialogTestSupport.h"
+#include "gui/views/lists/LCocoaListViewImpl.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "inventory/LBusinessTables.h"
+#include "shell/windows/MainDialogTables.h"
+#include "shell/windows/MainWindowEntries.h"
+#include "shell/windows/tests/MainWindowTestSupport.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using KMainTest::MainWindowTest;
+
+const Texts kAllRows = {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=1!",
+                        "PRIMER@Van=2.5"};
+
+// The heading and text of the message box that is up, then clicks its button.
+struct SeenMessage {
+  std::string heading, text;
+};
+void AnswerMessage(SeenMessage* seen, i32 button, const char* screen = nullptr, QWidget* other = nullptr) {
+  KDialogTest::WhenModal(
+      [seen, button, screen] {
+        if (auto* heading = qobject_cast<QLabel*>(KDialogTest::ModalControl(11)))
+          seen->heading = heading->text().toStdString();
+        if (auto* text = qobject_cast<QLabel*>(KDialogTest::ModalControl(12))) seen->text = text->text().toStdString();
+        if (screen) KDialogTest::SaveModal(screen);
+        KDialogTest::ClickModal(button);
+      },
+      other);
+}
+
+class MainCommandsTest : public MainWindowTest {
+ protected:
+  i32 Selected() { return LWindowLists::GetListFirstSelectedRow(window.get(), kMainListId); }
+  std::string Field(const std::string& key, const char* name) {
+    LRecord item;
+    if (!item.Open(profile->TablePath(kTableItems), key.c_str())) return "<missing>";
+    char text[kLTextSize];
+    item.GetString(name, "", text);
+    return text;
+  }
+};
+
+TEST_F(MainCommandsTest, FindPrefersACodeAndFindNextGoesOn) {
+  (void)AddItem({{"Name", "AXE"}, {"Description", "goes with the saw"}, {"LocationsAndQuantities", "\"1/1/0/0\","}});
+  (void)AddItem({{"Name", "SAW"}, {"Description", "hand saw"}, {"LocationsAndQuantities", "\"1/1/0/0\","}});
+  OpenWindow();
+  const Texts rows = {"AXE@Main Warehouse=1", "BARE@=0!",       "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5",
+                      "HAMMER@Van=1!",        "PRIMER@Van=2.5", "SAW@Main Warehouse=1"};
+  ASSERT_EQ(WaitForRows(rows), rows);
+  // The code of row 6 wins over the description of row 0.
+  ASSERT_TRUE(window->FindItem("SAW", 0));
+  EXPECT_EQ(Selected(), 6);
+  EXPECT_FALSE(window->FindItem("saw", 7));
+  // Only descriptions hold "claw": the first from the start row.
+  ASSERT_TRUE(window->FindItem("CLAW", 4));
+  EXPECT_EQ(Selected(), 4);
+  EXPECT_FALSE(window->FindItem("anvil", 0));
+  EXPECT_EQ(Selected(), -1);
+
+  // The command asks for the text, then the next one continues after it.
+  KDialogTest::WhenModal([] {
+    KDialogTest::TypeModal(102, "  hammer ");
+    KDialogTest::ClickModal(i32(kLCmdOK));
+  });
+  window->SendCommand(3023);
+  EXPECT_EQ(Selected(), 3);
+  window->SendCommand(3028);
+  EXPECT_EQ(Selected(), 4);
+  SeenMessage seen;
+  AnswerMessage(&seen, 1);
+  window->SendCommand(3028);
+  EXPECT_EQ(seen.heading, "Search Complete");
+  EXPECT_EQ(seen.text, "No more items matching 'hammer' could be found.");
+  window->SendCommand(3028);
+  EXPECT_EQ(Selected(), 3) << "the search starts again from the top";
+}
+
+TEST_F(MainCommandsTest, DeletingRowsKeepsItemsStockedElsewhere) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  // Cancel changes nothing.
+  LWindowLists::SelectListRow(window.get(), kMainListId, 3);
+  SeenMessage asked;
+  AnswerMessage(&asked, 2);
+  window->SendCommand(4023);
+  EXPECT_EQ(asked.heading, "Delete Items");
+  EXPECT_EQ(asked.text, "Are you sure you want to delete the selected item(s)?");
+  EXPECT_EQ(Rows(), kAllRows);
+
+  // The hammer's Van row goes; its warehouse row stays with the totals of what is left.
+  AnswerMessage(&asked, 1, "main-window-delete-question");
+  window->SendCommand(4023);
+  const Texts left = {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "PRIMER@Van=2.5"};
+  EXPECT_EQ(WaitForRows(left), left);
+  EXPECT_EQ(Field(hammer, "Quantity"), "5.000000");
+  EXPECT_EQ(Field(hammer, "LocationsAndQuantities").find("/1.00/"), std::string::npos);
+
+  // An item that is part of a bill of materials stays.
+  (void)AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"PRIMER/1\","}});
+  window->ItemList().RequestRefresh();
+  Settle();
+  window->ItemList().Sorter()->SortByColumnAscending(kItemColumnCode, true);
+  const i32 primerRow = LWindowLists::FindListRow(window.get(), kMainListId, kItemColumnCode, "PRIMER", 0);
+  ASSERT_GE(primerRow, 0);
+  LWindowLists::SelectListRow(window.get(), kMainListId, primerRow);
+  SeenMessage refused;
+  KDialogTest::WhenModal([&] {
+    QWidget* question = KDialogTest::ModalWindow();
+    KDialogTest::ClickModal(1);
+    AnswerMessage(&refused, 1, nullptr, question);
+  });
+  window->SendCommand(4023);
+  EXPECT_EQ(refused.text, "This item cannot be deleted because it is being used in another item's Bill of Materials.");
+  EXPECT_NE(Field(primer, "Name"), "<missing>");
+}
+
+TEST_F(MainCommandsTest, CommandsOfWindowsNotBuiltYetSaySo) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  struct Case {
+    u32 command;
+    const char* what;
+  };
+  const Case cases[] = {
+      {3026, "Sell Stock"}, {3012, "Categories list"}, {4008, "Inventory report"}, {2001, "Preferences"}};
+  for (const Case& c : cases) {
+    if (IsWindowAvailable(c.command)) continue;
+    SCOPED_TRACE(c.what);
+    SeenMessage seen;
+    AnswerMessage(&seen, 1, c.command == 3026 ? "main-window-not-yet" : nullptr);
+    window->SendCommand(c.command);
+    EXPECT_EQ(seen.heading, "Not Available Yet");
+    EXPECT_EQ(seen.text,
+              std::string("The ") + c.what + " window is not there yet in this version of Kestrova Stock Manager.");
+  }
+  EXPECT_TRUE(window->IsVisible());
+}
+
+TEST_F(MainCommandsTest, KeysOpenFindAndRefresh) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  // Return on a selected row opens it, as a double click does.
+  LCocoaListViewImpl* list = LWindowLists::GetListView(window.get(), kMainListId);
+  LWindowLists::SelectListRow(window.get(), kMainListId, 2);
+  window->View()->window()->activateWindow();
+  list->setFocus();
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return list->hasFocus(); }));
+  SeenMessage opened;
+  AnswerMessage(&opened, 1);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(opened.text, "The Item sheet window is not there yet in this version of Kestrova Stock Manager.");
+
+  // Ctrl+F asks for the text (Command is Ctrl here).
+  bool bAsked = false;
+  KDialogTest::WhenModal([&] {
+    bAsked = true;
+    KDialogTest::ClickModal(i32(kLCmdCancel));
+  });
+  QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(bAsked);
+
+  // Typing in the search box and Return filters the list.
+  auto* search = qobject_cast<QLineEdit*>(window->GetCommandTarget(kSearchBoxId));
+  ASSERT_NE(search, nullptr);
+  window->View()->window()->activateWindow();
+  search->setFocus();
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return search->hasFocus(); }));
+  QTest::keyClicks(search, "prim");
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_EQ(WaitForRows({"PRIMER@Van=2.5"}), Texts{"PRIMER@Van=2.5"});
+  // Forward Delete at the end of the text leaves it as it is; in front of a
+  // character it removes that one.
+  QTest::keyClick(search, Qt::Key_Delete);
+  EXPECT_EQ(search->text().toStdString(), "prim");
+  search->setCursorPosition(0);
+  QTest::keyClick(search, Qt::Key_Delete);
+  EXPECT_EQ(search->text().toStdString(), "rim");
+  EXPECT_EQ(search->cursorPosition(), 0);
+}
+
+}  // namespace

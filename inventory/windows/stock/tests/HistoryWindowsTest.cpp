@@ -10,13 +10,17 @@
 #include <ctime>
 
 #include "foundation/LDateTime.h"
+#include "foundation/LEmailMessage.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/windows/ItemListWindow.h"
 #include "inventory/windows/stock/LHistoryWindow.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "inventory/windows/stock/tests/StockWindowTestSupport.h"
+#include "net/LEmailSending.h"
+#include "net/tests/MailTestSupport.h"
 #include "purchasing/LPurchasingHooks.h"
 #include "purchasing/POrderRecord.h"
 
@@ -252,6 +256,51 @@ TEST_F(HistoryWindowsTest, OpeningAnOrderThatIsGoneSaysSo) {
   });
   EXPECT_EQ(text, "Unable to find the selected order. It may have been deleted.");
   EXPECT_EQ(heading, "Unable to find the selected order.");
+}
+
+// The listed rows leave as the "Receive history report" through the user's
+// SMTP server (here one on loopback), and the address is kept.
+TEST_F(HistoryWindowsTest, TheListedRowsAreEmailedAsAReport) {
+  MailTest::SmtpServer server;
+  ASSERT_TRUE(server.Start(/*bTls=*/false));
+  const LSendEmailFunction previous = LSetEmailSender(nullptr);
+  LInstallEmailSending();
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
+                                    {"UseAppleMail", "0"},
+                                    {"UseSendMail", "0"},
+                                    {"UseSMTPHost", "1"},
+                                    {"MailSMTPHost", server.HostText()},
+                                    {"SendDirect", "0"},
+                                    {"UseSSL", "0"},
+                                    {"ReplyToEmail", "shop@kestrel.test"}}) {
+    ASSERT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
+  }
+  (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Settings");
+  InHistory(true, [&](H* window) {
+    Filter(window, "2025-02-01", "2025-02-03", "B2");
+    ASSERT_EQ(LWindowLists::GetListRowCount(window, H::kListId), 3);
+    QWidget* historyWindow = KDialogTest::ModalWindow();
+    WhenModal(
+        [] {
+          KDialogTest::TypeModal(LEmailAddressDialog::kAddressId, "boss@kestrel.test");
+          KDialogTest::SaveModal("receive-history-email");
+          ClickModal(i32(kLCmdOK));
+        },
+        historyWindow);
+    ClickModal(1010);
+  });
+  const auto messages = server.WaitForMessages(1);
+  (void)LSetEmailSender(previous);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(KTest::ReadFile(messages[0] + "/rcpts"), "boss@kestrel.test");
+  EXPECT_NE(KTest::ReadFile(messages[0] + "/subject").find("Receive history report"), std::string::npos);
+  const std::string report = KStockWindowTest::PdfText(messages[0] + "/att-0");
+  EXPECT_NE(report.find("Receive Report"), std::string::npos) << report;
+  EXPECT_NE(report.find("2025-02-03"), std::string::npos) << report;
+  EXPECT_NE(report.find("Total: 12"), std::string::npos) << report;
+  char kept[kLTextSize];
+  LPreferencesStore::ReadUserString("Settings", "ReportEmail", "", kept);
+  EXPECT_STREQ(kept, "boss@kestrel.test");
 }
 
 }  // namespace

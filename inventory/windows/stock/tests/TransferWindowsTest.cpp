@@ -11,6 +11,8 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/LMessageBox.h"
+#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LSimpleLists.h"
@@ -333,6 +335,119 @@ TEST_F(TransferWindowsTest, NotesAreEditedAndTransfersSavedAsPdfFiles) {
   EXPECT_NE(first.find("W1"), std::string::npos) << first;
   EXPECT_NE(first.find("Fragile: by hand"), std::string::npos) << first;
   EXPECT_NE(KStockWindowTest::PdfText(pdfFolder + "/Transfer # 10001.pdf").find("B2"), std::string::npos);
+}
+
+TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocument) {
+  WhenModal([&] {
+    S* d = ModalAs<S>();
+    ASSERT_NE(d, nullptr);
+    // Thousands separators are read loosely: "1,5" asks for 15 of the 12 there.
+    EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "1,5", "Ann", nullptr), "Not enough items.");
+    EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "4", "Ann", nullptr), "");
+    ClickModal(i32(kLCmdCancel));
+  });
+  ASSERT_TRUE(SetTransferConfirmationShown(profile.get(), false));
+  ASSERT_TRUE(RunTransferStockDialog(nullptr, profile.get()));
+
+  std::vector<std::string> viewed;
+  std::vector<bool> enabled;
+  std::string status;
+  InList([&](L* list) {
+    SelectRowsByText(list, L::kListId, {"10000"});
+    QWidget* listWindow = KDialogTest::ModalWindow();
+    WhenModal(
+        [&] {
+          S* view = ModalAs<S>();
+          ASSERT_NE(view, nullptr);
+          char text[kLTextSize];
+          view->GetItemText(S::kQuantityId, text);
+          viewed.push_back(text);
+          view->GetPullDownListSelectedText(S::kOriginId, text);
+          viewed.push_back(text);
+          view->GetPullDownListSelectedText(S::kDestinationId, text);
+          viewed.push_back(text);
+          for (i32 r = 0; r < LWindowLists::GetListRowCount(view, S::kItemsId); r++) {
+            viewed.push_back(CellText(view, S::kItemsId, r, 0) + " " + CellText(view, S::kItemsId, r, 3));
+          }
+          for (const i32 id : {S::kOriginId, S::kDestinationId, S::kQuantityId, S::kRequestedById, i32(kLCmdOK)}) {
+            enabled.push_back(KDialogTest::ModalControl(id)->isEnabled());
+          }
+          SaveModal("transfer-view");
+          ClickModal(i32(kLCmdCancel));
+        },
+        listWindow);
+    ClickModal(i32(L::kCmdView));
+    WhenModal(
+        [&] {
+          auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
+          ASSERT_NE(preview, nullptr);
+          char text[kLTextSize];
+          preview->GetLabelText(LPrintPreviewWindow::kStatusId, text);
+          status = text;
+          SaveModal("transfer-preview");
+          ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+        },
+        listWindow);
+    ClickModal(i32(L::kCmdPreview));
+  });
+  EXPECT_EQ(viewed, (std::vector<std::string>{"4", "Main Warehouse", "Store", "B2 12"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, false}));
+  EXPECT_EQ(status, "Page 1 of 1");
+}
+
+// Find looks in the codes first, then the descriptions, and a sub-category
+// found earlier in the list wins; Find Next goes on from the row found.
+TEST_F(TransferWindowsTest, FindSelectsByCodeDescriptionOrSubCategory) {
+  AddItem({{"Name", "ZA"},
+           {"Description", "Drill bolt adapter"},
+           {"SubCategory", "Tools"},
+           {"LocationsAndQuantities", "\"1/2.00/0.00/0.00\","}});
+  AddItem({{"Name", "BOLTCASE"}, {"Description", "Case"}, {"LocationsAndQuantities", "\"1/1.00/0.00/0.00\","}});
+  std::vector<std::string> found;
+  std::string notFound;
+  WhenModal([&] {
+    S* d = ModalAs<S>();
+    ASSERT_NE(d, nullptr);
+    QWidget* dialogWindow = KDialogTest::ModalWindow();
+    const auto find = [&](u32 command, const char* text) {
+      if (text) {
+        WhenModal(
+            [text] {
+              TypeModal(LTextPromptDialog::kTextId, text);
+              ClickModal(i32(kLCmdOK));
+            },
+            dialogWindow);
+      }
+      d->SendCommand(command);
+      const i32 row = LWindowLists::GetListFirstSelectedRow(d, S::kItemsId);
+      found.push_back(row < 0 ? "-" : CellText(d, S::kItemsId, row, 0));
+    };
+    find(S::kFindId, "bolt");       // codes first: BOLTCASE
+    find(S::kFindNextId, nullptr);  // then no other code holds it: the first description after it
+    find(S::kFindId, "tools");      // only a sub-category
+    // The prompt first; the message box once the prompt has gone.
+    std::function<void()> answer = [&] {
+      if (KDialogTest::ModalWindow() == dialogWindow) {
+        WhenModal(answer, dialogWindow);
+        return;
+      }
+      notFound = KStockWindowTest::ModalMessageText();
+      ClickModal(1);
+    };
+    WhenModal(
+        [&] {
+          QWidget* prompt = KDialogTest::ModalWindow();
+          TypeModal(LTextPromptDialog::kTextId, "nothing like it");
+          WhenModal(answer, prompt);
+          ClickModal(i32(kLCmdOK));
+        },
+        dialogWindow);
+    d->SendCommand(S::kFindId);
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunTransferStockDialog(nullptr, profile.get()));
+  EXPECT_EQ(found, (std::vector<std::string>{"BOLTCASE", "ZA", "ZA"}));
+  EXPECT_EQ(notFound, "No item matching 'nothing like it' could be found.");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "gui/views/paint/LWindowPaintControls.h"
 #include "inventory/LProfile.h"
 #include "inventory/LSimpleLists.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
 #include "purchasing/LLowStockOrders.h"
 #include "purchasing/LOrderFormLines.h"
 #include "purchasing/LOrderTotalsText.h"
@@ -55,6 +56,7 @@ constexpr LToolTipEntry kTips[] = {
     {130, "Enter the address the order should be sent to."},
     {136, "Enter the address the products should be sent to. Leave this blank if it is not required."},
     {137, "The ship by detail is printed on the order for the supplier reference. Leave it blank if not required."},
+    {138, "Open the Ship By list window."},
     {140, "The tracking number is printed on the order for the supplier reference. Leave it blank if not required."},
     {143, "This is the list of items on the order. Click on the Add button to add a new item."},
     {155, "These notes are printed on the bottom of the order."},
@@ -175,9 +177,8 @@ void OrderDialog::CreateControls() {
   for (const std::string& name : names) AddPullDownListItem(kLocationId, name.c_str());
   SetPullDownListChangeCommand(kLocationId, kCmdLocation);
   AddComboBox(kShipById, 0, -300, 160);
-  LStringList shipBy;
-  ListSimpleListEntries(profile_, kShipByList, &shipBy);
-  for (u64 i = 0; i < shipBy.count; ++i) AddComboBoxItem(kShipById, shipBy[i]);
+  FillShipBy();
+  AddPushButton(kShipByListId, "...", 0, -300, 28, 24);
   AddTextInput(kTrackingId, &input, 0, -300, 160);
   LListFlags flags;
   flags.bytes[0] = 1;
@@ -343,8 +344,6 @@ void OrderDialog::UpdateControls() {
     if (QWidget* control = GetCommandTarget(id)) EnableView(control, bEditable);
   }
   if (totals_.pView) EnableView(totals_.pView, true);
-  // The ship-by list belongs to the simple lists window, not opened from here.
-  ShowItem(kShipByListId, false);
   if (!bEditable) return;
   const bool bSelected = LWindowLists::GetListSelectedCount(this, kLinesId) > 0;
   EnableView(GetCommandTarget(kRemoveId), bSelected);
@@ -370,6 +369,24 @@ void OrderDialog::ShowActionMenu() {
   PopupMenuBelowItem(&menu, kLCmdOK);
 }
 
+void OrderDialog::FillShipBy() {
+  ClearComboBox(kShipById);
+  LStringList shipBy;
+  ListSimpleListEntries(profile_, kShipByList, &shipBy);
+  for (u64 i = 0; i < shipBy.count; ++i) AddComboBoxItem(kShipById, shipBy[i]);
+}
+
+// The ship-by list window, where entries are added and chosen; the box then
+// offers the list as it now is and shows the choice, or its previous text.
+void OrderDialog::ChooseShipBy() {
+  char typed[kLTextSize];
+  GetComboBoxText(kShipById, typed);
+  char chosen[kLTextSize] = {};
+  const bool bChosen = RunSimpleListWindow(View(), profile_, kShipByList, /*bChoose=*/true, chosen);
+  FillShipBy();
+  SetComboBoxText(kShipById, bChosen ? chosen : typed);
+}
+
 void OrderDialog::OnCommand(u32 command, u32 extraDetail) {
   const i32 id = static_cast<i32>(command);
   if (id >= kCmdFirstAction && id < kCmdFirstAction + 6) {
@@ -384,6 +401,9 @@ void OrderDialog::OnCommand(u32 command, u32 extraDetail) {
       return;
     case kChooseSupplierId:
       ChooseSupplier();
+      return;
+    case kShipByListId:
+      ChooseShipBy();
       return;
     case kEditSupplierId:
       EditSupplier();
@@ -546,7 +566,8 @@ void OrderDialog::OnResize(i32 width, i32 height) {
   SetItemRect(133, kMargin, y + 4, 130, 21);
   SetItemRect(kLocationId, kMargin + 132, y, third - 140, 26);
   SetItemRect(303, kMargin + third, y + 4, 66, 21);
-  SetItemRect(kShipById, kMargin + third + 68, y, third - 76, 26);
+  SetItemRect(kShipById, kMargin + third + 68, y, third - 108, 26);
+  SetItemRect(kShipByListId, kMargin + 2 * third - 36, y + 1, 28, 24);
   SetItemRect(304, kMargin + 2 * third, y + 4, 106, 21);
   SetItemRect(kTrackingId, kMargin + 2 * third + 108, y, third - 108, 26);
   y += kRow + 4;

@@ -96,6 +96,8 @@ class OrderDialog : public LResizableDialog, public LTimerOwner, public LListVie
   void RemoveLines();
   void ShipToFromLocation();
   void ChooseSupplier();
+  void FillShipBy();
+  void ChooseShipBy();
   void EditSupplier();
   bool RecordAndSend();
   bool SaveAsRecurring();

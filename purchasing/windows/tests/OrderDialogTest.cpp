@@ -9,10 +9,15 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "inventory/LSimpleLists.h"
+#include "inventory/windows/SimpleListWindow.h"
 #include "purchasing/windows/OrderItemDialog.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "purchasing/windows/RecurringScheduleDialog.h"
@@ -419,3 +424,53 @@ TEST_F(OrderDialogTest, OrderWrittenUnderOtherRatesAsksOnceAndOldRatesAreReadOnl
 }
 
 }  // namespace
+
+// The button beside Ship By opens the ship-by list: an entry added there and
+// chosen fills the box, which then offers it; leaving the list without a
+// choice keeps what was typed.
+TEST_F(OrderDialogTest, ShipByListAddsAndChoosesAMethod) {
+  std::string chosen, kept;
+  i32 offered = -1;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    QWidget* order = KDialogTest::ModalWindow();
+    WhenModal(
+        [] {
+          QWidget* list = KDialogTest::ModalWindow();
+          WhenModal(
+              [] {
+                TypeModal(LTextPromptDialog::kTextId, "Courier");
+                ClickModal(i32(kLCmdOK));
+              },
+              list);
+          ClickModal(i32(SimpleListWindow::kCmdAdd));
+          LWindow* window = LWindow::FromView(KDialogTest::ModalControl(SimpleListWindow::kListId));
+          const i32 row = LWindowLists::FindListRow(window, SimpleListWindow::kListId, 0, "Courier", -1);
+          ASSERT_GE(row, 0);
+          LWindowLists::SelectListRow(window, SimpleListWindow::kListId, row);
+          ClickModal(i32(SimpleListWindow::kCmdSelect));
+        },
+        order);
+    ClickModal(OrderDialog::kShipByListId);
+    char text[kLTextSize];
+    Dialog()->GetComboBoxText(OrderDialog::kShipById, text);
+    chosen = text;
+    offered = Dialog()->FindComboBoxItem(OrderDialog::kShipById, "Courier");
+    KDialogTest::SaveModal("order-dialog-ship-by");
+
+    Dialog()->SetComboBoxText(OrderDialog::kShipById, "By hand");
+    WhenModal([] { QTest::keyClick(KDialogTest::ModalWindow(), Qt::Key_Escape); }, order);
+    ClickModal(OrderDialog::kShipByListId);
+    Dialog()->GetComboBoxText(OrderDialog::kShipById, text);
+    kept = text;
+    ClickModal(i32(kLCmdCancel));
+  });
+  (void)OpenOrderDialog(nullptr, profile.get(), "", "", /*purchase=*/true, nullptr);
+  EXPECT_EQ(chosen, "Courier");
+  EXPECT_GE(offered, 0);
+  EXPECT_EQ(kept, "By hand");
+  LStringList methods;
+  ListSimpleListEntries(profile.get(), kShipByList, &methods);
+  ASSERT_EQ(methods.count, 1u);
+  EXPECT_STREQ(methods[0], "Courier");
+}

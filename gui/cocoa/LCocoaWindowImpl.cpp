@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaViewBase.h"
@@ -107,9 +109,36 @@ int LCocoaWindowImpl::menuBarHeight() const {
   return band ? band->Height() : 0;
 }
 
+void LCocoaWindowImpl::setToolbarView(QWidget* toolbar) {
+  if (pToolbarView == toolbar) return;
+  pToolbarView = toolbar;
+  if (!toolbar) {
+    setToolbarBandHeight(0);
+    return;
+  }
+  toolbar->setParent(this);
+  setToolbarVisible(true);
+}
+
+void LCocoaWindowImpl::setToolbarVisible(bool bVisible) {
+  if (!pToolbarView) return;
+  pToolbarView->setVisible(bVisible);
+  // The client area keeps its size: the window grows or shrinks by the band.
+  const int band = bVisible ? pToolbarView->sizeHint().height() : 0;
+  const int grow = band - std::max(0, iToolbarBand);
+  iToolbarBand = band;
+  if (grow != 0) resize(width(), std::max(1, height() + grow));
+  layoutContent();
+}
+
+bool LCocoaWindowImpl::isToolbarVisible() const {
+  return pToolbarView && !pToolbarView->isHidden();
+}
+
 void LCocoaWindowImpl::layoutContent() {
   const int bar = menuBarHeight();
   if (pMenuBar) pMenuBar->setGeometry(0, 0, width(), bar);
+  if (pToolbarView && !pToolbarView->isHidden()) pToolbarView->setGeometry(0, bar, width(), std::max(0, iToolbarBand));
   if (!pContentView) return;
   const int band = bar + (iToolbarBand > 0 ? iToolbarBand : 0);
   pContentView->setGeometry(0, band, width(), std::max(0, height() - band));

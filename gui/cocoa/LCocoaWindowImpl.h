@@ -41,6 +41,12 @@ class LCocoaWindowImpl : public QWidget {
   // The band above the content view kept for a toolbar (points).
   void setToolbarBandHeight(int iPoints);
   int toolbarBandHeight() const { return iToolbarBand; }
+  // The toolbar shown in that band (owned by the window); the band follows
+  // its height while it is shown and is 0 while it is hidden.
+  void setToolbarView(QWidget* toolbar);
+  QWidget* toolbarView() const { return pToolbarView; }
+  void setToolbarVisible(bool bVisible);
+  bool isToolbarVisible() const;
 
   u64 styleMask() const { return uStyleMask; }
   bool isZoomed() const { return isMaximized(); }
@@ -76,6 +82,7 @@ class LCocoaWindowImpl : public QWidget {
   LMacWindowManager* pDelegate = nullptr;
   LCocoaViewBase* pContentView = nullptr;
   QWidget* pMenuBar = nullptr;
+  QWidget* pToolbarView = nullptr;
   QRect rcLastFrame;
   bool bRevertingZoom = false;
   double fLastScale = 1.0;

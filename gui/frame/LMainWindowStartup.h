@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class LMainWindow;
+class QWidget;
+
+// What the start-up and the close of the main window ask of the desktop
+// integration: the version check, the survey schedule, the background
+// service's launch agent, and the question after an abnormal end of the last
+// run. The desktop start-up fills the hooks of the parts that exist; a null
+// hook is skipped as noted.
+struct LMainWindowStartupHooks {
+  // True lets start-up go on. Null: go on.
+  bool (*startupVersionCheck)(bool bOsCheckRequired) = nullptr;
+  // True: the process was started only for the survey, start-up ends. Null:
+  // go on.
+  bool (*handleSurveyScheduleArgument)(bool* pScheduled) = nullptr;
+  // The launch agent of the background service. Null: nothing is done (the
+  // agent's version reads as unknown).
+  void (*removeAgent)() = nullptr;
+  bool (*agentVersion)(char out[kLTextSize]) = nullptr;
+  bool (*isAgentInstalledAndCurrent)() = nullptr;
+  void (*installAgent)() = nullptr;
+  void (*ensureAgentRunning)() = nullptr;
+  void (*disableWebServerIfEnabled)() = nullptr;
+  // Asked when the last run's run-lock file is still there (the last run
+  // crashed or hung). Null: the fact is only logged.
+  void (*askAfterAbnormalEnd)(QWidget* ownerView) = nullptr;
+};
+
+void LSetMainWindowStartupHooks(const LMainWindowStartupHooks& hooks);
+const LMainWindowStartupHooks& LGetMainWindowStartupHooks();
+
+// The background service's process name.
+inline constexpr char kLAgentProcessName[] = "KestrovaAgent";
+
+// The start-up of the desktop instance: hands the command line to a running
+// instance (false: this process ends), starts the listener for later starts,
+// runs the version check and the first-run and background-service
+// housekeeping. True: go on and create the window.
+bool MainWindowStartup(LMainWindow* window);
+// Builds the window (menus, status bar, info bar, placement, the
+// application's content) and shows it unless "Settings"/
+// "MainWindowShownAtStartup" begins with '0'.
+void CreateMainWindow(LMainWindow* window);
+// The quit command and request: refused (false) while another window runs
+// modally or the application refuses; otherwise the window closes and the
+// main loop is asked to end.
+bool RequestQuit(LMainWindow* window);
+// The orderly end of the window: placement, key handler, the window itself,
+// the run statistics, the listener and its connection threads, the run
+// marker.
+void ShutdownMainWindow(LMainWindow* window);
+void SaveRunStatistics(LMainWindow* window);
+// enable true deletes the "ServiceDisabled" marker of the Shared folder,
+// false creates it; true when the marker is as asked afterwards.
+[[nodiscard]] bool SetServiceDisabled(bool bEnable);
+// The marker's path.
+void LServiceDisabledMarkerPath(char out[kLTextSize]);
+// True when the running background service reports the current version.
+bool LIsAgentVersionCurrent();
+void LActivateApp(LMainWindow* window);
+// The content view of another window running modally (not the main
+// window's); null when none.
+QWidget* GetOtherModalView(LMainWindow* window);
+// Cancels that window ('not!'); false when there is none.
+bool CloseOtherModalWindow(LMainWindow* window);

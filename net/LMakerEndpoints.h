@@ -13,3 +13,18 @@ void LGetMakerWebAddress(char out[kLTextSize]);
 // The host (and optional ":port") of the public-address and port test
 // service ("TestServiceHost").
 void LGetTestServiceHost(char out[kLTextSize]);
+// The host (and optional ":port") of the online help pages ("HelpHost").
+void LGetMakerHelpHost(char out[kLTextSize]);
+// The maker's first web site, host only ("WebSiteHost"): the bug page, the
+// newsletter page and the pages named without a leading '+'.
+void LGetMakerWebSiteHost(char out[kLTextSize]);
+// The maker's second web site, host only ("SecondWebSiteHost"): the pages
+// named with a leading '+'.
+void LGetMakerSecondWebSiteHost(char out[kLTextSize]);
+// The host (and optional ":port") that serves the version file ("VersionHost").
+void LGetMakerVersionHost(char out[kLTextSize]);
+// The host and port of the crash-log upload ("CrashUploadHost").
+void LGetMakerCrashUploadHost(char out[kLTextSize]);
+// The maker's pages on the two social networks ("FacebookPage", "TwitterPage").
+void LGetMakerFacebookPage(char out[kLTextSize]);
+void LGetMakerTwitterPage(char out[kLTextSize]);

@@ -221,16 +221,22 @@ def check_no_qt_in_engine(ctx):
     return findings
 
 
-def check_webaccess_writes_no_records(ctx):
-    """webaccess calls no LRecordTable::Update and sets no record field directly."""
+def writes_no_records(lib):
+    """The browser pages and every subsystem's desktop windows: they ask an
+    engine operation and show its answer."""
+    return lib.name == "webaccess" or "windows" in lib.folder.split("/")
+
+
+def check_pages_and_windows_write_no_records(ctx):
+    """webaccess and the windows/ libraries call no LRecordTable::Update and set no record field directly."""
     findings = []
-    lib = ctx.libraries.get("webaccess")
-    if lib is None:
-        return findings
-    for relative in library_files(ctx.root, lib, ctx.folders):
-        for number, line in enumerate(strip_comments(ctx.text(relative)).split("\n"), 1):
-            if RECORD_WRITES.search(line):
-                findings.append(f"{relative}:{number}: {line.strip()}")
+    for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
+        if not writes_no_records(lib):
+            continue
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            for number, line in enumerate(strip_comments(ctx.text(relative)).split("\n"), 1):
+                if RECORD_WRITES.search(line):
+                    findings.append(f"{relative}:{number}: {line.strip()}")
     return findings
 
 
@@ -295,7 +301,7 @@ RULES = [
     ("no-qt-in-engine", True, check_no_qt_in_engine),
     ("one-definition-per-global", True, check_one_global_definition),
     ("declared-functions-defined", True, check_declared_functions_defined),
-    ("webaccess-writes-no-records", True, check_webaccess_writes_no_records),
+    ("pages-and-windows-write-no-records", True, check_pages_and_windows_write_no_records),
 ]
 
 

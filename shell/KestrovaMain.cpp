@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "desktop/DesktopEntry.h"
 #include "foundation/LCommandApiHandler.h"
 #include "foundation/LExeWorkerHost.h"
 #include "foundation/LLibraryStartup.h"
@@ -70,12 +71,9 @@ int main(int argc, char** argv) {
     return LExeWorkerHost::Run(count > 2 ? arguments[2] : "") == kLJobDone ? 0 : 1;
   }
   if (count > 1 && IsCommandApiArgument(arguments[1])) return AnswerCommand(count - 1, arguments + 1);
-  if (count > 1 && std::strcmp(arguments[1], "-service") == 0) {
-    // "-service" alone runs the background service; a further word manages
-    // its launch agent instead.
-    if (count == 2) return ServiceMain();
-    return RunServiceInstallOption(arguments[2]);
-  }
+  if (count == 2 && std::strcmp(arguments[1], "-service") == 0) return ServiceMain();
+  // The agent's install options, the crash handler and the deferred launch commands.
+  if (int status = 0; RunDesktopSpecialMode(count, arguments, &status)) return status;
 
   // The desktop: the same process-wide hooks as the service, before any window.
   const LProcessStartup startup(LProcessRole::kDesktop);

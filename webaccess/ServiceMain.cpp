@@ -111,7 +111,3 @@ int ServiceMain() {
   LogText("Service stopped");
   return 0;
 }
-
-int RunServiceInstallOption(const char*) {
-  return 0;
-}

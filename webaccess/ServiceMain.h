@@ -15,10 +15,6 @@ extern std::atomic<LServiceServer*> gpServiceLogSink;
 // The whole life of the service; returns the exit status after the orderly
 // stop (the caller ends the process with it).
 int ServiceMain();
-// `-service -install` and `-service -uninstall`: the launch agent is managed
-// by the desktop's agent control, which this build does not have yet, so the
-// words are accepted and nothing is done.
-int RunServiceInstallOption(const char* szWord);
 // The SIGTERM handler: one write to the stop signal, nothing else.
 void OnServiceTerminateSignal(int signalNumber);
 // The main thread's loop; returns after the stop signal was written.

@@ -29,6 +29,12 @@ CASES = [
     ("declared, never defined", {"one/A.h": "void Lonely(int x);\nvoid Kept(int x);\n",
                                  "one/A.cpp": "void Kept(int x) {}\n"},
      [("one", "one", "", "")], "declared-functions-defined"),
+    ("a window sets a record field", {"inventory/windows/W.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
+     [("inventory_windows", "inventory/windows", "", "")], "pages-and-windows-write-no-records"),
+    ("a page updates a record", {"webaccess/P.cpp": 'bool G() { return LRecordTable::Update("t", "k", false, f); }\n'},
+     [("webaccess", "webaccess", "", "")], "pages-and-windows-write-no-records"),
+    ("the engine sets fields", {"inventory/S.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
+     [("inventory", "inventory", "", "")], None),
 ]
 
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -114,19 +115,23 @@ TEST_F(TaskWindowTest, CancelStopsTheTaskSoonAndLeavesNoFile) {
     task.total = 1000;
     Clock::time_point cancelledAt;
     bool bButtonOff = false, bStillShown = false;
-    After(300, [&] {
+    // Cancel once a few lines are written (however slowly the window came
+    // up), while the task still has most of its work before it.
+    std::function<void()> cancelWhenUnderWay = [&] {
+      if (task.lines < 3) return After(20, cancelWhenUnderWay);
       cancelledAt = Clock::now();
       c.cancel(&task);
       QWidget* cancel = LWindow::FindControlById(task.View(), i32(kLCmdCancel));
       bButtonOff = cancel && !cancel->isEnabled();
       bStillShown = task.View() != nullptr;
-    });
+    };
+    After(100, cancelWhenUnderWay);
     EXPECT_EQ(task.Run(nullptr), 1);
     // Within a few of the task's 40 ms waits, with room for a busy machine.
     EXPECT_LT(MsSince(cancelledAt), 3000);
     EXPECT_TRUE(bButtonOff);
     EXPECT_TRUE(bStillShown);
-    EXPECT_GT(task.lines, 0);
+    EXPECT_GE(task.lines, 3);
     EXPECT_LT(task.lines, task.total);
     EXPECT_EQ(KTest::ReadFile(target), "the count of last week\n");
     EXPECT_FALSE(Exists(target + ".part"));

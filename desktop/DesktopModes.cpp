@@ -1,0 +1,54 @@
+#include "desktop/DesktopEntry.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <cstring>
+
+#include "desktop/LCrashReports.h"
+#include "platform/LQtMainLoop.h"
+
+namespace {
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != 0) return true;
+  }
+  return false;
+}
+
+// The "-crashhandler" process: asks about the crash that started it. Without
+// a display nobody can be asked; the next start's question still comes.
+int RunCrashHandlerProcess(int count, char** arguments) {
+  if (!HasDisplay()) return 0;
+  int argc = count;
+  QApplication application(argc, arguments);
+  (void)LInstallQtMainLoop();
+  RunCrashReporter();
+  LRemoveQtMainLoop();
+  return 0;
+}
+
+}  // namespace
+
+bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus) {
+  *exitStatus = 0;
+  if (count < 2) return false;
+  const char* mode = arguments[1];
+  if (std::strcmp(mode, "-service") == 0 && count > 2) {
+    // "-service" with a further word manages the launch agent; other words
+    // are accepted and do nothing.
+    if (std::strcmp(arguments[2], "-install") == 0) (void)LServiceAgent::Install();
+    if (std::strcmp(arguments[2], "-uninstall") == 0) *exitStatus = LServiceAgent::Uninstall() ? 0 : 1;
+    return true;
+  }
+  if (count == 2 && std::strcmp(mode, "-crashhandler") == 0) {
+    *exitStatus = RunCrashHandlerProcess(count, arguments);
+    return true;
+  }
+  if (std::strcmp(mode, "-call_launchctl_script") == 0) {
+    *exitStatus = count > 2 ? LLaunchAgent::RunLaunchctlScript(arguments[2]) : 1;
+    return true;
+  }
+  return false;
+}

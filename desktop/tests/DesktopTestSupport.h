@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/LTypes.h"
+
+// Helpers of the desktop integration tests.
+namespace KDesktopTest {
+
+// Runs the main loop (a Qt application made on first use, with the library's
+// main loop installed) until the condition holds or ms have passed; the
+// condition's last answer.
+bool PumpUntil(const std::function<bool()>& condition, int ms);
+// Runs the main loop for ms.
+void PumpFor(int ms);
+
+// The built executable.
+std::string KestrovaBinary();
+
+// A small HTTP server on loopback run by python3 (the helper script beside
+// the tests): answers every request with the body of a file, records each
+// request (head and body) into a folder, or, for the path "/slow", never
+// answers. Stopped when the object goes.
+class LoopbackHttpServer {
+ public:
+  ~LoopbackHttpServer();
+  // answerFile: the body to answer with ("" for an empty body).
+  bool Start(const std::string& folder, const std::string& answerFile, int status = 200);
+  void Stop();
+  u16 port = 0;
+  std::string recordFolder;
+  // The requests recorded so far, in order (each the raw bytes).
+  std::vector<std::string> Requests() const;
+
+ private:
+  int pid = -1;
+};
+
+// Writes text to path (created or replaced); false on failure.
+bool WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
+
+}  // namespace KDesktopTest

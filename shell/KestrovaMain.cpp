@@ -1,6 +1,6 @@
-// Entry point of the kestrova executable. The desktop windows and the
-// background service join as their layers are built; until then the program
-// answers the command API itself and otherwise says what it can do.
+// Entry point of the kestrova executable: the worker host, the command API's
+// answers and the background service by their options, otherwise the
+// desktop program.
 
 #include <sys/resource.h>
 #include <clocale>
@@ -13,14 +13,16 @@
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
-#include "startup/LProcessStartup.h"
+#include "startup/desktop/LAppDelegate.h"
+#include "shell/windows/AppStatics.h"
 #include "webaccess/ServiceMain.h"
 
 namespace {
 
-// The library's process-wide objects are built during static initialisation,
-// after the application's own static objects (this file holds none yet) and
-// before main; they are torn down at exit in reverse order.
+// The application's static start-up runs first (the window the desktop
+// makes), then the library's process-wide objects are built, before main;
+// they are torn down at exit in reverse order.
+const bool gApplicationStarted = (InitApplicationStatics(), true);
 const bool gLibraryStarted = (LLibraryStartup(), true);
 
 // Each folder monitor keeps descriptors open while it watches, so the soft
@@ -65,20 +67,19 @@ int main(int argc, char** argv) {
   const int count = LGetProcessArgumentCount();
   char** arguments = LGetProcessArguments();
 
-  if (count > 1 && std::strcmp(arguments[1], "-exe") == 0) {
+  MarkSqlDatabaseMigrated();
+  if (count > 2 && std::strcmp(arguments[1], "-exe") == 0) {
     // A worker host for the parent that started us; it speaks in frames on
-    // standard output, so nothing else may be written there.
-    return LExeWorkerHost::Run(count > 2 ? arguments[2] : "") == kLJobDone ? 0 : 1;
+    // standard output, so nothing else may be written there. Without a
+    // worker name it is no worker start.
+    return LExeWorkerHost::Run(arguments[2]) == kLJobDone ? 0 : 1;
   }
+  // Elevation is never granted here.
+  if (count > 2 && std::strcmp(arguments[1], "-elevated") == 0) return 1;
   if (count > 1 && IsCommandApiArgument(arguments[1])) return AnswerCommand(count - 1, arguments + 1);
   if (count == 2 && std::strcmp(arguments[1], "-service") == 0) return ServiceMain();
   // The agent's install options, the crash handler and the deferred launch commands.
   if (int status = 0; RunDesktopSpecialMode(count, arguments, &status)) return status;
 
-  // The desktop: the same process-wide hooks as the service, before any window.
-  const LProcessStartup startup(LProcessRole::kDesktop);
-  std::puts("Kestrova Stock Manager 8.04");
-  std::puts("This build holds the runtime foundation (text, files, codecs, record store, processes).");
-  std::puts("Run scripts/test to build and run every test; the service and windows are not built yet.");
-  return 0;
+  return LRunDesktop();
 }

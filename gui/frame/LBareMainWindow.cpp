@@ -12,6 +12,9 @@ LMainWindowMaker gfnMakeMainWindow = nullptr;
 }  // namespace
 
 void LBareMainWindow::OnCreate() {
+  // No menus of its own: the Window and Help menus follow the application
+  // menu.
+  CreateMainMenu(nullptr, 0, nullptr, 0);
   AddStaticText(kWelcomeId, "Kestrova Stock Manager", nullptr, 20, 20, 300, 20);
   SetPartText("Ready", 0);
 }

@@ -158,7 +158,9 @@ void MainDialog::UpdateExplorerTasks() {
 }
 
 void MainDialog::OnTimer(int iId) {
-  if (iId == kFirstRunTimer) (void)OpenWindowForCommand(this, 2001, {});
+  // The first-run wizard, where it is built; without it the business stays
+  // as its first opening set it up.
+  if (iId == kFirstRunTimer && IsWindowAvailable(kCmdFirstRun)) (void)OpenWindowForCommand(this, kCmdFirstRun, {});
 }
 
 void MainDialog::OnFolderChange() {

@@ -64,6 +64,7 @@ const MainWindowEntry kEntries[] = {
     {4014, "Sales Report", nullptr, kAfterNothing},
     {4022, "Import Items from CSV", nullptr, kAfterChange},
     // The program's settings, businesses and desktop integration.
+    {kCmdFirstRun, "First Run", nullptr, kAfterChange},
     {2001, "Preferences", nullptr, kAfterChange},
     {5002, "Preferences", nullptr, kAfterChange},
     {2002, "Web Access", nullptr, kAfterNothing},

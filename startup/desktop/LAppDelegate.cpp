@@ -1,0 +1,205 @@
+#include "startup/desktop/LAppDelegate.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "foundation/LLog.h"
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LProcessSetup.h"
+#include "foundation/LUniqueFd.h"
+#include "gui/LHelpLinks.h"
+#include "gui/LSystemServices.h"
+#include "gui/frame/LBareMainWindow.h"
+#include "gui/frame/LMainWindow.h"
+#include "gui/frame/LMainWindowStartup.h"
+#include "gui/views/paint/LWindowPaintControls.h"
+#include "platform/LQtMainLoop.h"
+#include "resources/desktop/LResourceIcons.h"
+#include "startup/LProcessStartup.h"
+
+namespace {
+
+LDesktopHooks gDesktopHooks;
+
+// The write end of the terminate pipe, for the signal handler.
+std::atomic<int> gTerminateWriteFd{-1};
+
+void OnTerminate(int) {
+  const int fd = gTerminateWriteFd.load();
+  if (fd < 0) return;
+  const char byte = 1;
+  // Nothing more is safe here; a full pipe already holds the news.
+  (void)!write(fd, &byte, 1);
+}
+
+void OpenUrl(const char* url) {
+  (void)OpenURL(url);
+}
+
+constexpr int kClosedPollMs = 50;
+
+}  // namespace
+
+void LSetDesktopHooks(const LDesktopHooks& hooks) {
+  gDesktopHooks = hooks;
+}
+
+const LDesktopHooks& LGetDesktopHooks() {
+  return gDesktopHooks;
+}
+
+// The terminate signal's way to the main thread: a pipe whose read end the
+// main loop watches.
+struct LAppDelegate::TerminateWatch {
+  LUniqueFd readFd;
+  LUniqueFd writeFd;
+  std::unique_ptr<QSocketNotifier> notifier;
+  struct sigaction previous {};
+  bool bInstalled = false;
+
+  bool Install(LAppDelegate* delegate) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    readFd.Reset(fds[0]);
+    writeFd.Reset(fds[1]);
+    gTerminateWriteFd.store(fds[1]);
+    notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this, delegate] {
+      char bytes[16];
+      while (read(readFd.Get(), bytes, sizeof(bytes)) > 0) {
+      }
+      delegate->OnTerminateSignal();
+    });
+    struct sigaction action {};
+    action.sa_handler = &OnTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    bInstalled = sigaction(SIGTERM, &action, &previous) == 0;
+    return bInstalled;
+  }
+
+  ~TerminateWatch() {
+    if (bInstalled) sigaction(SIGTERM, &previous, nullptr);
+    gTerminateWriteFd.store(-1);
+  }
+};
+
+LAppDelegate::LAppDelegate() = default;
+
+LAppDelegate::~LAppDelegate() {
+  pTerminate.reset();
+  pMainDialog.reset();
+}
+
+bool LAppDelegate::WillFinishLaunching() {
+  if (gDesktopHooks.runInstaller && !gDesktopHooks.runInstaller()) return false;
+  pMainDialog = LMakeMainWindow();
+  return pMainDialog != nullptr;
+}
+
+bool LAppDelegate::DidFinishLaunching() {
+  if (!pMainDialog) return false;
+  if (!MainWindowStartup(pMainDialog.get())) return false;
+  CreateMainWindow(pMainDialog.get());
+  // Shown whatever the start-up setting says; the setting only decides
+  // whether the creation itself shows it.
+  pMainDialog->Show(true);
+  return true;
+}
+
+void LAppDelegate::WatchTerminateSignal() {
+  if (pTerminate) return;
+  pTerminate = std::make_unique<TerminateWatch>();
+  if (!pTerminate->Install(this)) LogText("The desktop program cannot watch for the terminate signal");
+}
+
+void LAppDelegate::RunLoop() {
+  WatchTerminateSignal();
+  (void)QApplication::exec();
+}
+
+void LAppDelegate::OnTerminateSignal() {
+  LogText("Terminate signal: the program closes");
+  LMainWindow* window = pMainDialog.get();
+  if (!window || !window->View()) {
+    QApplication::quit();
+    return;
+  }
+  // The system ends the program: no exit-time prompts.
+  window->bSystemQuit = true;
+  window->bSkipExitPrompts = true;
+  window->Close();
+  QuitWhenClosed();
+}
+
+void LAppDelegate::QuitWhenClosed() {
+  // A close waits while another window runs modally (that window is
+  // cancelled first); the loop ends once the main window is gone.
+  if (!pMainDialog || !pMainDialog->View()) {
+    QApplication::quit();
+    return;
+  }
+  QTimer::singleShot(kClosedPollMs, qApp, [this] { QuitWhenClosed(); });
+}
+
+void LAppDelegate::WillTerminate() {
+  pTerminate.reset();
+  char value[kLTextSize];
+  LPreferencesStore::ReadUserString("Settings", "ContinueInstallAtExit", "", value);
+  if (value[0] && value[0] != '0') {
+    if (gDesktopHooks.addToDock) gDesktopHooks.addToDock();
+    (void)LSetPreferenceString("Settings", "ContinueInstallAtExit", "0");
+  }
+  // A loop that ended without the window's close (the last event of a
+  // session) still closes it in order.
+  if (pMainDialog && pMainDialog->View()) pMainDialog->Close();
+  pMainDialog.reset();
+}
+
+int LAppDelegate::Run() {
+  // From the start on: a terminate signal that comes while the window is
+  // being made waits for the main loop, which then closes the window in
+  // order.
+  WatchTerminateSignal();
+  if (!WillFinishLaunching()) return 0;
+  if (!DidFinishLaunching()) {
+    WillTerminate();
+    return 0;
+  }
+  RunLoop();
+  WillTerminate();
+  return 0;
+}
+
+int LRunDesktop() {
+  // The same process-wide hooks as the service: the log, e-mail sending,
+  // purchasing's rules in the inventory core, the partner e-mail check.
+  const LProcessStartup startup(LProcessRole::kDesktop);
+  if (gDesktopHooks.installCrashCatcher) gDesktopHooks.installCrashCatcher();
+  // Qt sees only the program's name: the arguments are the program's own
+  // (kept by the process set-up) and must not be read as Qt's options.
+  static char programName[] = "kestrova";
+  static char* qtArguments[] = {programName, nullptr};
+  int qtArgumentCount = 1;
+  QApplication application(qtArgumentCount, qtArguments);
+  // Hiding the main window keeps the program running.
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (!LInstallQtMainLoop()) return 1;
+  LInstallDesktopResources(&OpenUrl);
+  LSetUrlOpener(&OpenUrl);
+  LInstallPaintViewFactory();
+  int status = 0;
+  {
+    LAppDelegate delegate;
+    status = delegate.Run();
+  }
+  LRemoveQtMainLoop();
+  return status;
+}

@@ -1,0 +1,120 @@
+// The whole program on a virtual X display, as a person starts and ends it:
+// kestrova shows its main window and quits in order on Ctrl+Q and on SIGTERM,
+// leaving its settings whole and no file half-written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "DesktopProcess.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+// Runs a shell command line of the test's own (fixed tools, paths of the
+// test's folders) and answers its first output line.
+std::string Shell(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  char line[512] = {};
+  if (!fgets(line, sizeof(line), pipe)) line[0] = 0;
+  pclose(pipe);
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// The X window of the main window, found by its title; "" when it did not
+// appear within the time.
+std::string FindMainWindow() {
+  for (int i = 0; i < 200; ++i) {
+    const std::string id = Shell("xdotool search --onlyvisible --name '^Kestrova by Orrindale Software' 2>/dev/null");
+    if (!id.empty()) return id;
+    usleep(100 * 1000);
+  }
+  return "";
+}
+
+class XvfbDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "runs on a virtual display (run-under-xvfb.sh)";
+  }
+
+  // What an orderly end leaves: no run-lock file and no socket, settings
+  // that read back with the window's placement, no half-written file.
+  void ExpectOrderlyEnd(const DesktopHome& home) {
+    EXPECT_FALSE(KTest::FileExists(home.PipePath()));
+    for (const std::string& name : KTest::ListFolder(home.Caches()))
+      EXPECT_NE(name.rfind("_kestrova_rl_", 0), 0u) << name;
+    const std::string settings = KTest::ReadFile(home.Config() + "/com.orrindalesoftware.kestrova.vm.plist");
+    EXPECT_NE(settings.find("<key>MainWindow/Width</key>"), std::string::npos);
+    EXPECT_NE(settings.find("<key>Settings/MinutesRunSinceLastInstall</key>"), std::string::npos);
+    EXPECT_NE(settings.rfind("</plist>"), std::string::npos);
+    for (const std::string& folder : {home.Config(), home.Shared()}) {
+      const std::string leftovers = Shell("find '" + folder + "' -name '.kestrova-*' | head -n1");
+      EXPECT_EQ(leftovers, "") << "a half-written file in " << folder;
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(XvfbDesktopTest, StartsShowsItsMainWindowAndQuitsOnControlQ) {
+  const DesktopHome home;
+  DesktopProcess program;
+  ASSERT_TRUE(program.Start({}, home.Environment()));
+  const std::string window = FindMainWindow();
+  ASSERT_FALSE(window.empty()) << program.Output();
+  const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
+  (void)Shell("mkdir -p '" + screens + "'");
+  (void)Shell("sleep 0.5; import -window " + window + " '" + screens + "/desktop_main_window.png'; echo done");
+  EXPECT_TRUE(KTest::FileExists(screens + "/desktop_main_window.png"));
+  // Ctrl+Q as a person types it; a key that arrives before the window has
+  // the keyboard is typed again.
+  int status = -1;
+  for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
+    (void)Shell("xdotool windowfocus --sync " + window +
+                " 2>/dev/null; xdotool key --clearmodifiers ctrl+q; echo done");
+    status = program.Wait(4000);
+  }
+  EXPECT_EQ(status, 0) << program.Output();
+  ExpectOrderlyEnd(home);
+}
+
+TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoticed) {
+  const DesktopHome home;
+  const std::string countUnclean =
+      "cat '" + home.Shared() + "/Logs/'*.txt 2>/dev/null | grep -c 'did not end normally'";
+  {
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+    ExpectOrderlyEnd(home);
+  }
+  {
+    // After the orderly end the next start finds nothing amiss; this run is
+    // then killed outright.
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+    EXPECT_EQ(Shell(countUnclean), "0");
+    program.Signal(SIGKILL);
+    EXPECT_EQ(program.Wait(20000), -2);
+  }
+  {
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+    EXPECT_EQ(Shell(countUnclean), "1");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+    ExpectOrderlyEnd(home);
+  }
+}

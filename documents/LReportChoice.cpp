@@ -125,15 +125,26 @@ void BuildSupplier(LProfile* pProfile, LReportAsker asker, LBuiltReport* out) {
 
 }  // namespace
 
+namespace {
+
+SalesReportPeriod PeriodOf(const LReportChoice& choice) {
+  LDateTime start, end;
+  start.ParseDateTime(choice.szStart, "00:00:00");
+  end.ParseDateTime(choice.szEnd, "23:59:59");
+  return SalesReportPeriod{start.iTime, end.iTime};
+}
+
+}  // namespace
+
+bool CheckReportChoice(LProfile* pProfile, const LReportChoice& choice, LRefusal* refusal) {
+  return CheckDesktopChoice(pProfile, choice, PeriodOf(choice), refusal);
+}
+
 bool BuildReport(LProfile* pProfile, const LReportChoice& choice, LReportAsker asker, LBuiltReport* out,
                  LRefusal* refusal) {
   out->report.reset();
   out->choice = choice;
-  LDateTime start, end;
-  start.ParseDateTime(choice.szStart, "00:00:00");
-  end.ParseDateTime(choice.szEnd, "23:59:59");
-  out->period.start = start.iTime;
-  out->period.end = end.iTime;
+  out->period = PeriodOf(choice);
   if (asker == LReportAsker::kDesktop && !CheckDesktopChoice(pProfile, choice, out->period, refusal)) return false;
 
   const LReportChoice& c = out->choice;

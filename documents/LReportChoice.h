@@ -78,3 +78,8 @@ struct LBuiltReport {
 // that is not there, or a period that ends before it starts.
 [[nodiscard]] bool BuildReport(LProfile* pProfile, const LReportChoice& choice, LReportAsker asker, LBuiltReport* out,
                                LRefusal* refusal);
+
+// The desktop dialogs' check of a choice alone, as BuildReport makes it for
+// the desktop: false with the refusal (message and field) when the choice
+// names what is not there, or a sales period that ends before it starts.
+[[nodiscard]] bool CheckReportChoice(LProfile* pProfile, const LReportChoice& choice, LRefusal* refusal);

@@ -91,6 +91,25 @@ bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damag
   return true;
 }
 
+bool CheckReturnCell(const LProfile* pProfile, LMovementCell cell, const char* text, char message[kLTextSize]) {
+  if (cell == LMovementCell::kQuantity) {
+    if (ParseQuantity(pProfile, text) >= 0) return true;
+    LStrCopyN(message, "Qty must be positive.", kLTextSize);
+    return false;
+  }
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, text, &digits);
+  if (cost < 0) {
+    LStrCopyN(message, kCostNegative, kLTextSize);
+    return false;
+  }
+  if (AmountTooLarge(cost)) {
+    LStrCopyN(message, "Cost is too high.", kLTextSize);
+    return false;
+  }
+  return true;
+}
+
 bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {
   LRecord item;
   // A code that names no item, or a location that is no location, could not

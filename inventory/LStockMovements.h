@@ -61,6 +61,12 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 // written with at least one digit (or left empty).
 [[nodiscard]] bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]);
 
+// The return dialog's check of a committed quantity or cost cell (a number
+// already): a quantity below 0 ("Qty must be positive."), a cost below 0 or
+// of 10^13 units or more. False with the message otherwise.
+[[nodiscard]] bool CheckReturnCell(const LProfile* pProfile, LMovementCell cell, const char* text,
+                                   char message[kLTextSize]);
+
 // Returns the rows of specific items to supplier: stock leaves the location
 // and a receive line with the negated quantity is written. No supplier record
 // is written. Each row's stock is taken under its item's lock against the

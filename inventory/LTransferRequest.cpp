@@ -13,7 +13,9 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LMiscRecords.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LSimpleLists.h"
@@ -175,4 +177,17 @@ void FormatTransferConfirmation(const char* quantity, const char* originName, co
   out->Format("A request to transfer %s of each of the following items from %s to %s has been submitted: \n\n", typed,
               originName, destinationName);
   out->Append(acceptedCodes);
+}
+
+bool ShowsTransferConfirmation(const LProfile* pProfile) {
+  LRecord options;
+  OpenMiscRecord(pProfile, kMiscOptions, &options);
+  return options.GetBool(kOptionsShowTransferConfirmation, true);
+}
+
+bool SetTransferConfirmationShown(const LProfile* pProfile, bool bShown) {
+  return LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* pOptions) {
+    pOptions->SetString(kOptionsShowTransferConfirmation, bShown ? "1" : "0");
+    return true;
+  });
 }

@@ -57,3 +57,9 @@ struct LTransferRequestResult {
 // trimmed), the location names, then the accepted codes one per line.
 void FormatTransferConfirmation(const char* quantity, const char* originName, const char* destinationName,
                                 const char* acceptedCodes, LStringLong* out);
+
+// Whether an accepted request is confirmed with a message (the Options flag
+// `ShowTransferConfirmation`, on when missing), and the user's choice to keep
+// or drop the message, stored under the Options record's lock.
+[[nodiscard]] bool ShowsTransferConfirmation(const LProfile* pProfile);
+[[nodiscard]] bool SetTransferConfirmationShown(const LProfile* pProfile, bool bShown);

@@ -485,4 +485,26 @@ TEST_F(LStockMovementsTest, CellCommitNormalisesOrRefuses) {
   EXPECT_STREQ(message, "The entered value \"12a\" is not valid number.");
 }
 
+TEST_F(LStockMovementsTest, ReturnCellCheckRefusesNegativesAndTooLargeCosts) {
+  struct Case {
+    LMovementCell cell;
+    const char* text;
+    const char* message;  // "" when accepted
+  };
+  const Case cases[] = {
+      {LMovementCell::kQuantity, "0", ""},
+      {LMovementCell::kQuantity, "2.5", ""},
+      {LMovementCell::kQuantity, "-1", "Qty must be positive."},
+      {LMovementCell::kAmount, "$0.00", ""},
+      {LMovementCell::kAmount, "$-0.01", "Cost must be positive."},
+      {LMovementCell::kAmount, "$99,999,999,999.99", ""},
+      {LMovementCell::kAmount, "$100,000,000,000.00", "Cost is too high."},
+  };
+  for (const Case& c : cases) {
+    char message[kLTextSize] = {};
+    EXPECT_EQ(CheckReturnCell(profile.get(), c.cell, c.text, message), c.message[0] == 0) << c.text;
+    EXPECT_STREQ(message, c.message) << c.text;
+  }
+}
+
 }  // namespace

@@ -432,6 +432,24 @@ TEST_F(LTransfersTest, ConfirmationText) {
                "submitted: \n\nW1\nB2\n");
 }
 
+TEST_F(LTransfersTest, ConfirmationFlagIsOnUntilTheUserDropsItAndKeepsOtherOptions) {
+  EXPECT_TRUE(ShowsTransferConfirmation(profile.get()));
+  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), "Options", /*bCreate=*/true, [](LRecord* pOptions) {
+    pOptions->SetString("PaperSize", "2");
+    return true;
+  }));
+  ASSERT_TRUE(SetTransferConfirmationShown(profile.get(), false));
+  EXPECT_FALSE(ShowsTransferConfirmation(profile.get()));
+  const std::string before = KTest::ReadFile(folder + "/Misc/Options.dat");
+  ASSERT_NE(before.find("&PaperSize=2&"), std::string::npos) << before;
+  EXPECT_EQ(before.substr(before.size() - 27), "&ShowTransferConfirmation=0");
+  ASSERT_TRUE(SetTransferConfirmationShown(profile.get(), true));
+  EXPECT_TRUE(ShowsTransferConfirmation(profile.get()));
+  std::string after = KTest::ReadFile(folder + "/Misc/Options.dat");
+  EXPECT_EQ(after.substr(0, after.size() - 1), before.substr(0, before.size() - 1));
+  EXPECT_EQ(after.back(), '1');
+}
+
 TEST_F(LTransfersTest, TwoProcessesNeverShareANumber) {
   constexpr int kPerProcess = 60;
   std::vector<pid_t> children;

@@ -1,0 +1,245 @@
+// The CSV field matching dialog and the import commands as a person uses
+// them: the file panel, the pairing (remembered for the next file), the
+// replace question, the task window, and the messages of files that cannot
+// be imported.
+
+#include "documents/windows/CsvMatchFieldsDialog.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+#include "documents/ItemsCsvImport.h"
+#include "documents/SuppliersCsvImport.h"
+#include "documents/tests/CsvImportTestSupport.h"
+#include "documents/windows/ReportWindowsEntry.h"
+#include "documents/windows/tests/ReportWindowsTestSupport.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "inventory/LLocations.h"
+#include "inventory/windows/LocationWindows.h"
+
+using KDialogTest::ClickModal;
+using KDialogTest::WhenModal;
+using KReportWindowsTest::AcceptFilePanel;
+using KReportWindowsTest::ModalAs;
+
+namespace {
+
+constexpr i32 kFirstButton = 1;
+constexpr i32 kSecondButton = 2;
+
+class CsvImportWindowsTest : public KReportWindowsTest::ReportWindowsFixture {
+ protected:
+  // The second column of the fields list: the column each field is paired with.
+  static std::vector<std::string> PairedTexts(CsvMatchFieldsDialog* dialog) {
+    std::vector<std::string> texts;
+    for (i32 row = 0; row < LWindowLists::GetListRowCount(dialog, CsvMatchFieldsDialog::kFieldsId); ++row) {
+      char text[kLTextSize];
+      LWindowLists::GetListItemText(dialog, CsvMatchFieldsDialog::kFieldsId, row, 1, text);
+      texts.emplace_back(text);
+    }
+    return texts;
+  }
+  static std::string ModalText() {
+    std::string all;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return all;
+    for (QObject* child : modal->findChildren<QObject*>()) {
+      const QVariant text = child->property("text");
+      if (text.isValid()) all += text.toString().toStdString() + "|";
+    }
+    return all;
+  }
+  // Runs fn once a modal window showing the text is up (checked every 20 ms),
+  // whatever windows come and go before it.
+  static void WhenShowing(std::string text, std::function<void()> fn) {
+    QTimer::singleShot(20, QCoreApplication::instance(), [text, fn] {
+      if (ModalText().find(text) != std::string::npos) {
+        fn();
+        return;
+      }
+      WhenShowing(text, fn);
+    });
+  }
+  // Once the file panel is up: accepts path there, then in the matching
+  // dialog pairs each field with its column, starts from row 2, saves its
+  // picture, arms then() for what comes next and presses OK.
+  static void ChooseFileAndPair(const std::string& path, std::vector<std::pair<i32, const char*>> fields,
+                                const char* picture, std::function<void()> then) {
+    WhenModal([=] {
+      QWidget* panel = QApplication::activeModalWidget();
+      WhenModal(
+          [=] {
+            auto* dialog = ModalAs<CsvMatchFieldsDialog>();
+            ASSERT_NE(dialog, nullptr);
+            for (const auto& [field, column] : fields) dialog->ChooseColumn(field, column);
+            KDialogTest::TypeModal(CsvMatchFieldsDialog::kStartRowId, "2");
+            KDialogTest::SaveModal(picture);
+            then();
+            ClickModal(i32(kLCmdOK));
+          },
+          panel);
+      AcceptFilePanel(path);
+    });
+  }
+};
+
+// A choice of a column another field has is refused; the empty entry
+// unpairs; Reset clears every pair; OK without pairs asks "No Match", where
+// Continue keeps the dialog and Cancel closes it with nothing paired.
+TEST_F(CsvImportWindowsTest, PairingIsOneToOneAndOkWithoutPairsAsks) {
+  const std::string path = folder + "/columns.csv";
+  ASSERT_TRUE(KTest::WriteFile(path, "Code,Name,Cost\r\nA1,Thing,1\r\n"));
+  std::vector<std::string> afterTaken, afterEmpty, afterReset;
+  bool bStayedAfterContinue = false;
+  std::string question;
+  WhenModal([&] {
+    auto* dialog = ModalAs<CsvMatchFieldsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(LWindowLists::GetListRowCount(dialog, CsvMatchFieldsDialog::kColumnsId), 3);
+    dialog->ChooseColumn(kItemsCsvCode, "Code");
+    dialog->ChooseColumn(kItemsCsvCost, "Cost");
+    dialog->ChooseColumn(kItemsCsvDescription, "Code");  // taken by the code
+    afterTaken = PairedTexts(dialog);
+    KDialogTest::SaveModal("csv-match-fields");
+    dialog->ChooseColumn(kItemsCsvCode, "");
+    afterEmpty = PairedTexts(dialog);
+    dialog->SendCommand(CsvMatchFieldsDialog::kResetId);
+    afterReset = PairedTexts(dialog);
+    QWidget* window = KDialogTest::ModalWindow();
+    WhenShowing(kCsvNoMatchText, [&, window] {
+      question = ModalText();
+      KDialogTest::SaveModal("csv-no-match");
+      ClickModal(kFirstButton);  // Continue
+      KWindowTest::After(100, [&, window] {
+        bStayedAfterContinue = KDialogTest::ModalWindow() == window;
+        WhenShowing(kCsvNoMatchText, [] { ClickModal(kSecondButton); });  // Cancel
+        ClickModal(i32(kLCmdOK));
+      });
+    });
+    ClickModal(i32(kLCmdOK));
+  });
+  CsvFieldPairing pairs;
+  i32 startRow = 1;
+  bool bMatched = true;
+  ASSERT_TRUE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
+  EXPECT_EQ(afterTaken, (std::vector<std::string>{"Code", "", "", "", "", "Cost", "", ""}));
+  EXPECT_EQ(afterEmpty, (std::vector<std::string>{"", "", "", "", "", "Cost", "", ""}));
+  EXPECT_EQ(afterReset, std::vector<std::string>(8, ""));
+  EXPECT_NE(question.find(kCsvNoMatchText), std::string::npos) << question;
+  EXPECT_TRUE(bStayedAfterContinue);
+  EXPECT_FALSE(bMatched);
+  EXPECT_FALSE(pairs.Any());
+}
+
+// A file whose first line gives no first column cannot be matched.
+TEST_F(CsvImportWindowsTest, UnreadableFilesAreReported) {
+  for (const char* bytes : {"", "\r\n", ",Name\r\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
+    const std::string path = folder + "/unreadable.csv";
+    ASSERT_TRUE(KTest::WriteFile(path, bytes));
+    std::string shown;
+    WhenModal([&] {
+      shown = ModalText();
+      ClickModal(kFirstButton);
+    });
+    CsvFieldPairing pairs;
+    i32 startRow = 1;
+    bool bMatched = false;
+    EXPECT_FALSE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
+    EXPECT_NE(shown.find(kCsvUnreadableText), std::string::npos) << shown;
+  }
+}
+
+// The whole items import from the main window: the file panel, the pairing
+// (remembered and offered again for the next file), the replace question
+// answered Yes, and the task window; the existing item is replaced and the
+// new ones made.
+TEST_F(CsvImportWindowsTest, ItemsImportFromFilePanelToTaskWindow) {
+  const std::string path = folder + "/items.csv";
+  ASSERT_TRUE(KCsvImportTest::RunPython(R"py(
+import csv, sys
+rows = [["Item", "Text", "Qty", "Cost"], ["HAMMER", "Claw hammer, 16 oz", "8", "13.75"], ["N1", "Nail\nbox", "100", "0.05"]]
+with open(sys.argv[1], "w", newline="", encoding="utf-8-sig") as f:
+    csv.writer(f).writerows(rows)
+)py",
+                                        {path}));
+  std::string question;
+  ChooseFileAndPair(
+      path,
+      {{kItemsCsvCode, "Item"}, {kItemsCsvDescription, "Text"}, {kItemsCsvQuantity, "Qty"}, {kItemsCsvCost, "Cost"}},
+      "csv-match-items", [&] {
+        WhenShowing(kItemsCsvExistingTitle, [&] {
+          question = ModalText();
+          KDialogTest::SaveModal("csv-existing-items");
+          ClickModal(kFirstButton);  // Yes
+        });
+      });
+  ASSERT_TRUE(ImportItemsFromCsv(nullptr, profile.get()));
+  EXPECT_NE(question.find(kItemsCsvExistingQuestion), std::string::npos) << question;
+  EXPECT_EQ(Field(hammer, "Name"), "HAMMER");
+  EXPECT_EQ(Field(hammer, "Description"), "Claw hammer, 16 oz");
+  EXPECT_EQ(Field(hammer, "Value"), "1375");
+  EXPECT_EQ(Field(hammer, "CostDigits"), "2");
+  EXPECT_EQ(Field(hammer, "Supplier"), "Acme");
+  EXPECT_EQ(Field("5", "Name"), "N1");
+  EXPECT_EQ(Field("5", "Description"), "Nail\nbox");
+  char folderSeen[kLTextSize];
+  LPreferencesStore::ReadUserString("Settings", "ImportFolder", "", folderSeen);
+  EXPECT_EQ(std::string(folderSeen), folder);
+
+  // The next file with the same columns is offered the same pairing.
+  std::vector<std::string> offered;
+  WhenModal([&] {
+    auto* dialog = ModalAs<CsvMatchFieldsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    offered = PairedTexts(dialog);
+    ClickModal(i32(kLCmdCancel));
+  });
+  CsvFieldPairing pairs;
+  i32 startRow = 1;
+  bool bMatched = false;
+  EXPECT_FALSE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
+  EXPECT_EQ(offered, (std::vector<std::string>{"Item", "Text", "", "", "Qty", "Cost", "", ""}));
+}
+
+// A suppliers file with a nameless line is refused as a whole: the message
+// names the missing supplier name and no supplier is stored.
+TEST_F(CsvImportWindowsTest, SuppliersFileWithoutNamesIsRefusedWhole) {
+  const std::string path = folder + "/suppliers.csv";
+  ASSERT_TRUE(KTest::WriteFile(path, "Name,Phone\r\nAcme,1\r\n,2\r\n"));
+  std::string message;
+  ChooseFileAndPair(path, {{kSuppliersCsvName, "Name"}, {kSuppliersCsvPhone, "Phone"}}, "csv-match-suppliers", [&] {
+    WhenShowing(kSuppliersCsvMissingTitle, [&] {
+      message = ModalText();
+      KDialogTest::SaveModal("csv-suppliers-missing");
+      ClickModal(kFirstButton);
+    });
+  });
+  ASSERT_TRUE(ImportSuppliersFromCsv(nullptr, profile.get()));
+  EXPECT_NE(message.find(kSuppliersCsvMissingText), std::string::npos) << message;
+  EXPECT_TRUE(KTest::ListFolder(folder + "/Suppliers").empty());
+}
+
+// The new-location command adds the location typed in the location dialog;
+// a cancelled dialog adds nothing.
+TEST_F(CsvImportWindowsTest, NewLocationCommandAddsTheTypedLocation) {
+  const std::string before = KTest::SnapshotTables(folder, {"Locations"});
+  WhenModal([] { ClickModal(i32(kLCmdCancel)); });
+  EXPECT_FALSE(NewLocationFromMainWindow(nullptr, profile.get()));
+  EXPECT_EQ(KTest::SnapshotTables(folder, {"Locations"}), before);
+
+  WhenModal([] {
+    KDialogTest::TypeModal(LocationDialog::kNameId, "Back Store");
+    KDialogTest::SaveModal("new-location");
+    ClickModal(i32(kLCmdOK));
+  });
+  EXPECT_TRUE(NewLocationFromMainWindow(nullptr, profile.get()));
+  EXPECT_TRUE(LocationNameExists(profile.get(), "Back Store"));
+}
+
+}  // namespace

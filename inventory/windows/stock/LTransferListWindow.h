@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "inventory/windows/stock/LStockListWindow.h"
+
+// Every stock transfer of the business, newest first, and where transfers
+// move through their states: new requests, cancelling and sending requests,
+// receiving stock in transit, notes, and the transfer documents (preview,
+// print, PDF). Each state change is the engine's, decided under the
+// transfer's lock from its stored state; the window only offers what the
+// selected rows' states allow and shows what the engine answers.
+class LTransferListWindow : public LStockListWindow {
+ public:
+  static constexpr u32 kCmdNew = 1001;
+  static constexpr u32 kCmdNotes = 1002;
+  static constexpr u32 kCmdView = 1003;
+  static constexpr u32 kCmdSend = 1006;
+  static constexpr u32 kCmdReceive = 1007;
+  static constexpr u32 kCmdCancel = 1008;
+  static constexpr u32 kCmdSelection = 1011;
+  static constexpr u32 kCmdPreview = 1021;
+  static constexpr u32 kCmdPrint = 1022;
+  static constexpr u32 kCmdSave = 1023;
+  static constexpr u32 kCmdContextMenu = 1101;
+
+  explicit LTransferListWindow(LProfile* pProfile);
+
+  void Run(QWidget* parentView);
+  void Fill();
+
+  void OnCreate() override;
+  void UpdateControls() override;
+  void OnCommand(u32 command, u32 extraDetail) override;
+  void OnHelp() override;
+
+ protected:
+  bool OnListShortcut(LKey key) override;
+
+ private:
+  std::vector<std::string> SelectedNumbers();
+  void NewTransfer();
+  void ViewTransfer();
+  void EditNotes();
+  void CancelTransfers();
+  void SendTransfers();
+  void ReceiveTransfers();
+  void Preview();
+  void Print();
+  void SavePdf();
+  void ShowContextMenu();
+};

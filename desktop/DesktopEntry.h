@@ -1,16 +1,49 @@
 #pragma once
 
-// What the desktop program calls of desktop integration: the special modes
-// of the command line, the start-up and shut-down steps around the main
-// window, the main window's link to the background service, and the
-// commands of its help menu. The declarations live in the headers named
-// here; this is the one header to include.
+// What the desktop program calls of desktop integration, in one place: the
+// special modes of the command line, the steps of start-up and shut-down
+// around the main window, the main window's link to the background service,
+// and the commands of the help menu. The declarations live in the headers
+// included here.
+//
+// Start-up, in this order:
+//   RunDesktopSpecialMode (main, before anything else)
+//   LInstallDesktopIntegration (once; LInstallDesktopResources takes
+//     DesktopOpenUrl as the opener of help pages)
+//   StartupVersionCheck (false: quit)
+//   PrepareServiceAgentAtStartup
+//   CheckAbnormalTermination (with the run-lock record), LUsageCounters::Load
+//   a MainEngineProxy owned by the main window, SetOwner(its handler), and
+//     StartAgentIfNeeded when neither IsAgentRunning nor QueryRunning
+// Shut-down: LUsageCounters::Save, RemoveRunMarker (the clean exit),
+//   RunDeferredLaunchctl (after the program's end was decided).
 
+#include "desktop/LCrashHandler.h"        // the crash catcher
+#include "desktop/LCrashReports.h"        // crash reports, the bug page
+#include "desktop/LHelpAddresses.h"       // OpenHelpTopic, DesktopOpenUrl, OpenMakerPage
 #include "desktop/LLaunchAgent.h"         // scheduled launches, gbScheduledLaunch
+#include "desktop/LRunMarker.h"           // CheckAbnormalTermination, RemoveRunMarker
 #include "desktop/LServiceAgent.h"        // agent control, gpServiceTaskOwner
 #include "desktop/LServiceEngineProxy.h"  // MainEngineProxy, LEngineNotifyHandler
+#include "desktop/LUpdateCheck.h"         // CheckForUpdates, StartupVersionCheck
+#include "desktop/LUsageCounters.h"       // LUsageCounters::Load / Save
 
 // The special modes of the command line ("-service -install", "-service
 // -uninstall", "-call_launchctl_script <file>", "-crashhandler"): true when
 // the arguments name one; *exitStatus is then the process's exit status.
 [[nodiscard]] bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus);
+
+// Installs the crash catcher, the web kit's link to the service and the help
+// addresses; once, at the start of the desktop program.
+void LInstallDesktopIntegration();
+
+// The agent at start-up: an agent of another version is stopped, a missing
+// or stale copy installed, and browser access re-applied unless the marker
+// "ServiceDisabled" lies in the Shared folder or an agent runs already.
+void PrepareServiceAgentAtStartup();
+
+// What the main window does with a service event beyond showing it: a
+// changed setting of browser access makes the service restart its web server
+// (when browser access is on). Call it from the main window's
+// LEngineNotifyHandler::OnEngineNotify.
+void HandleMainWindowEngineNotify(LServiceEngineProxy* link, u32 id);

@@ -38,8 +38,10 @@ constexpr u32 kStatusLineTimeoutMs = 30000;
 
 u32 gReporterAttempts = 30;
 u32 gReporterPauseMs = 2000;
+char gProgramForTesting[kLTextSize] = {};
 
 std::string RunningProgram() {
+  if (gProgramForTesting[0] != 0) return gProgramForTesting;
   char path[kLTextSize];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   path[length > 0 ? length : 0] = 0;
@@ -129,6 +131,10 @@ long long MemInfoMiB(const char* key) {
 }
 
 }  // namespace
+
+void SetCrashProgramPathForTesting(const char* path) {
+  LStrCopyN(gProgramForTesting, path != nullptr ? path : "", kLTextSize);
+}
 
 void SetCrashReporterWaitForTesting(u32 attempts, u32 pauseMs) {
   gReporterAttempts = attempts;
@@ -293,8 +299,9 @@ void SendCrashReport(bool withLog) {
   LGetMakerWebSiteHost(site);
   char xi[32];
   std::snprintf(xi, sizeof xi, "AbTermOrHang-Mac%d%02d", major, minor);
-  const std::string bugPage = std::string("https://") + site + "/software/bug.html?software=Kestrova&version=8.04&xi=" +
-                              xi + "&iid=" + iid + "&data=" + CrashUrlEncode(data, 8192);
+  const std::string bugPage = std::string("https://") + site +
+                              "/software/bug.html?software=Kestrova&version=8.04&xi=" + xi + "&iid=" + iid +
+                              "&data=" + CrashUrlEncode(data, 8192);
   DesktopOpenUrl(bugPage.c_str());
   if (uploadName[0] == 0) return;
 
@@ -302,13 +309,12 @@ void SendCrashReport(bool withLog) {
   LGetMakerCrashUploadHost(uploadHost);
   const std::string uploadUrl = std::string("http://") + uploadHost + "/minidumpupload";
   // The result and the status are not shown: the bug page is open already.
-  (void)DesktopRunTaskWindow(nullptr, "Uploading Crash Dump File", /*bIndeterminate=*/false,
-                             [&](LJobContext* job) {
-                               job->SetStatusText("Uploading crash dump file", 0);
-                               int status = 0;
-                               return LHttpPostFileMultipart(job, uploadUrl.c_str(), log, uploadName,
-                                                             "application/octet-stream", &status, kUploadTimeoutMs);
-                             });
+  (void)DesktopRunTaskWindow(nullptr, "Uploading Crash Dump File", /*bIndeterminate=*/false, [&](LJobContext* job) {
+    job->SetStatusText("Uploading crash dump file", 0);
+    int status = 0;
+    return LHttpPostFileMultipart(job, uploadUrl.c_str(), log, uploadName, "application/octet-stream", &status,
+                                  kUploadTimeoutMs);
+  });
 }
 
 void OfferCrashReport(bool withLog) {

@@ -42,3 +42,6 @@ std::string CrashUrlEncode(const std::string& text, u64 most);
 // The crash reporter's waits (a test may shorten them): attempts and the
 // pause between them.
 void SetCrashReporterWaitForTesting(u32 attempts, u32 pauseMs);
+// The program whose reports are looked for (the running one unless a test
+// names the program that crashed).
+void SetCrashProgramPathForTesting(const char* path);

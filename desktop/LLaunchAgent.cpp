@@ -136,15 +136,16 @@ void GetLabel(char out[kLTextSize], const char* name) {
 void GetFolder(char out[kLTextSize]) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
-  const std::string base = (config != nullptr && config[0] == '/') ? std::string(config)
-                                                                   : std::string(home != nullptr ? home : "") + "/.config";
+  const std::string base = (config != nullptr && config[0] == '/')
+                               ? std::string(config)
+                               : std::string(home != nullptr ? home : "") + "/.config";
   LStrCopyN(out, (base + "/systemd/user").c_str(), kLTextSize);
 }
 
 void BuildServiceUnit(char* out, u64 size, const char* label, const char* exePath, const char* extraArgument) {
   std::string text = "[Unit]\nDescription=Kestrova scheduled launch (" + std::string(label) + ")\n\n";
-  text += "[Service]\nType=oneshot\nExecStart=" + QuoteExecArgument(exePath) + " " +
-          QuoteExecArgument("-scheduled_launch");
+  text +=
+      "[Service]\nType=oneshot\nExecStart=" + QuoteExecArgument(exePath) + " " + QuoteExecArgument("-scheduled_launch");
   if (extraArgument != nullptr && extraArgument[0] != 0) text += " " + QuoteExecArgument(extraArgument);
   text += "\n";
   LStrCopyN(out, text.c_str(), size);
@@ -160,7 +161,8 @@ void BuildTimerUnit(char* out, u64 size, const char* label, const LLaunchSchedul
     text += std::string("OnCalendar=*-*-* ") + clock + "\n";
   } else if (schedule->bWeekly != 0) {
     for (int day = 0; day < 7; ++day) {
-      if ((schedule->dwDays & (1u << day)) != 0) text += std::string("OnCalendar=") + kWeekdays[day] + " *-*-* " + clock + "\n";
+      if ((schedule->dwDays & (1u << day)) != 0)
+        text += std::string("OnCalendar=") + kWeekdays[day] + " *-*-* " + clock + "\n";
     }
   } else {
     // Month and day only, as the calendar fields match: the launch comes back

@@ -49,8 +49,7 @@ bool Schedule(const LLaunchSchedule* schedule, const char* name, const char* exe
 void Unschedule(const void* ignored, const char* name);
 // Writes both units (folder made 0700 when missing, files 0644); out is the
 // timer unit's path, empty on failure.
-[[nodiscard]] bool WriteUnits(const char* label, const char* serviceText, const char* timerText,
-                              char out[kLTextSize]);
+[[nodiscard]] bool WriteUnits(const char* label, const char* serviceText, const char* timerText, char out[kLTextSize]);
 
 // Runs the collected deferred loads and unloads after the program's end: a
 // command file in the caches folder handed to a new instance of the program.

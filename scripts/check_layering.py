@@ -23,8 +23,7 @@ import sys
 # no Qt there (the painting of documents lives apart in documents/render/, and
 # each subsystem's desktop windows in a windows/ folder of their own).
 ENGINE_FOLDERS = ["inventory", "purchasing", "documents"]
-# Each subsystem's windows live in its own windows/ folder, a library that links the GUI.
-ENGINE_EXCEPTIONS = ["documents/render", "inventory/windows", "purchasing/windows", "documents/windows"]
+ENGINE_EXCEPTIONS = ["documents/render"]
 
 # Library cycles that are known and being removed: (a, b) lets a and b depend
 # on each other. Empty this as soon as the cycle is gone.
@@ -205,7 +204,7 @@ def check_cycles(ctx):
 
 
 def check_no_qt_in_engine(ctx):
-    """No Qt in inventory/, purchasing/, documents/ (documents/render/ and the windows/ folders apart)."""
+    """No Qt in inventory/, purchasing/, documents/ (documents/render/ and windows/ folders apart)."""
     findings = []
     for lib in ctx.libraries.values():
         if not in_folders(lib.folder, ENGINE_FOLDERS, ENGINE_EXCEPTIONS):

@@ -49,6 +49,27 @@ bool WriteFile(const std::string& path, const std::string& text, unsigned mode) 
   return out.good() && chmod(path.c_str(), mode) == 0;
 }
 
+FakePrograms::FakePrograms(const std::string& home) : folder(home + "/fakebin") {
+  const char* path = std::getenv("PATH");
+  oldPath = path != nullptr ? path : "/usr/bin:/bin";
+  mkdir(folder.c_str(), 0700);
+  setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
+}
+
+FakePrograms::~FakePrograms() {
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+bool FakePrograms::Add(const std::string& name, const std::string& script) {
+  return WriteFile(folder + "/" + name, script, 0755);
+}
+
+std::string FakePrograms::AddRecordingOpener() {
+  const std::string log = folder + "/opened.txt";
+  (void)Add("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log + "'\n");
+  return log;
+}
+
 LoopbackHttpServer::~LoopbackHttpServer() {
   Stop();
 }
@@ -56,13 +77,16 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 bool LoopbackHttpServer::Start(const std::string& folder, const std::string& answerFile, int status) {
   recordFolder = folder;
   const std::string portFile = folder + "/port";
-  const std::string script =
-      std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/desktop/tests/loopback_http_server.py";
+  const std::string script = std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/desktop/tests/loopback_http_server.py";
   std::string statusText = std::to_string(status);
   std::string python = "python3";
-  std::vector<char*> argv = {python.data(), const_cast<char*>(script.c_str()), const_cast<char*>(portFile.c_str()),
-                             const_cast<char*>(folder.c_str()), const_cast<char*>(answerFile.c_str()),
-                             statusText.data(), nullptr};
+  std::vector<char*> argv = {python.data(),
+                             const_cast<char*>(script.c_str()),
+                             const_cast<char*>(portFile.c_str()),
+                             const_cast<char*>(folder.c_str()),
+                             const_cast<char*>(answerFile.c_str()),
+                             statusText.data(),
+                             nullptr};
   if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) {
     pid = -1;
     return false;

@@ -20,9 +20,9 @@ void PumpFor(int ms);
 std::string KestrovaBinary();
 
 // A small HTTP server on loopback run by python3 (the helper script beside
-// the tests): answers every request with the body of a file, records each
-// request (head and body) into a folder, or, for the path "/slow", never
-// answers. Stopped when the object goes.
+// the tests): answers every request with the body of a file and records each
+// request (head and body) into a folder; with status 0 it never answers.
+// Stopped when the object goes.
 class LoopbackHttpServer {
  public:
   ~LoopbackHttpServer();
@@ -36,6 +36,22 @@ class LoopbackHttpServer {
 
  private:
   int pid = -1;
+};
+
+// Programs put first on PATH (in "<home>/fakebin") for the life of the
+// object; PATH is as it was afterwards.
+class FakePrograms {
+ public:
+  explicit FakePrograms(const std::string& home);
+  ~FakePrograms();
+  FakePrograms(const FakePrograms&) = delete;
+  FakePrograms& operator=(const FakePrograms&) = delete;
+  // Writes an executable script under that name.
+  bool Add(const std::string& name, const std::string& script);
+  // An xdg-open that appends its arguments as one line to the file returned.
+  std::string AddRecordingOpener();
+  std::string folder;
+  std::string oldPath;
 };
 
 // Writes text to path (created or replaced); false on failure.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,6 @@ class HelpAndCountersTest : public ::testing::Test {
     char path[kLTextSize];
     LUsageCounters::GetPath(path);
     countersPath = path;
-    oldPath = std::getenv("PATH");
     // No local help pages unless a test makes them.
     mkdir((home + "/app").c_str(), 0700);
     setenv("KESTROVA_WEB_RESOURCES", (home + "/app").c_str(), 1);
@@ -49,23 +49,18 @@ class HelpAndCountersTest : public ::testing::Test {
     LInstallDesktopHelp();
   }
   void TearDown() override {
-    setenv("PATH", oldPath.c_str(), 1);
+    fakes.reset();
     unsetenv("KESTROVA_WEB_RESOURCES");
     LUsageCounters::ResetForTesting();
   }
   // An xdg-open first on PATH that appends its arguments to a file.
   std::string UseFakeOpener() {
-    const std::string folder = home + "/fakebin";
-    mkdir(folder.c_str(), 0700);
-    const std::string log = home + "/opened.txt";
-    EXPECT_TRUE(KDesktopTest::WriteFile(folder + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log + "'\n",
-                                        0755));
-    setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
-    return log;
+    fakes = std::make_unique<KDesktopTest::FakePrograms>(home);
+    return fakes->AddRecordingOpener();
   }
   std::string home;
   std::string countersPath;
-  std::string oldPath;
+  std::unique_ptr<KDesktopTest::FakePrograms> fakes;
 };
 
 TEST_F(HelpAndCountersTest, CountersLoadAtMost256OverTheFirstEntries) {
@@ -74,7 +69,8 @@ TEST_F(HelpAndCountersTest, CountersLoadAtMost256OverTheFirstEntries) {
     u32 stored;
     u64 expectedCount;
   };
-  const Case cases[] = {{"ten replace the first ten of 64", 10, 64}, {"three hundred load 256", 300, 256},
+  const Case cases[] = {{"ten replace the first ten of 64", 10, 64},
+                        {"three hundred load 256", 300, 256},
                         {"an empty file changes nothing", 0, 64}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -10,8 +10,9 @@
 #include <fcntl.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -62,11 +63,10 @@ class LaunchAgentTest : public ::testing::Test {
   void SetUp() override {
     home = ServiceTest::UseFreshHome();
     KDesktopTest::PumpFor(0);
-    oldPath = std::getenv("PATH");
     gbScheduledLaunch = false;
   }
   void TearDown() override {
-    setenv("PATH", oldPath.c_str(), 1);
+    fakes.reset();
     unsetenv("FAKE_SYSTEMCTL_LOG");
     unsetenv("FAKE_SYSTEMCTL_STATUS");
     gbScheduledLaunch = false;
@@ -75,21 +75,18 @@ class LaunchAgentTest : public ::testing::Test {
   // Puts a systemctl first on PATH that records each call's arguments as
   // "[a][b]..." lines and exits with $FAKE_SYSTEMCTL_STATUS.
   void UseFakeSystemctl() {
-    const std::string folder = home + "/fakebin";
-    mkdir(folder.c_str(), 0700);
-    ASSERT_TRUE(KDesktopTest::WriteFile(folder + "/systemctl",
-                                        "#!/bin/sh\n"
-                                        "{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; printf '\\n'; } "
-                                        ">> \"$FAKE_SYSTEMCTL_LOG\"\n"
-                                        "exit ${FAKE_SYSTEMCTL_STATUS:-0}\n",
-                                        0755));
-    setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
+    fakes = std::make_unique<KDesktopTest::FakePrograms>(home);
+    ASSERT_TRUE(fakes->Add("systemctl",
+                           "#!/bin/sh\n"
+                           "{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; printf '\\n'; } "
+                           ">> \"$FAKE_SYSTEMCTL_LOG\"\n"
+                           "exit ${FAKE_SYSTEMCTL_STATUS:-0}\n"));
     setenv("FAKE_SYSTEMCTL_LOG", (home + "/systemctl.log").c_str(), 1);
   }
   std::string Calls() { return KTest::ReadFile(home + "/systemctl.log"); }
   std::string UnitFolder() { return home + "/config/systemd/user/"; }
   std::string home;
-  std::string oldPath;
+  std::unique_ptr<KDesktopTest::FakePrograms> fakes;
 };
 
 TEST_F(LaunchAgentTest, TimersCarryTheCalendarOfEachKindOfSchedule) {
@@ -208,7 +205,7 @@ TEST_F(LaunchAgentTest, WithoutAUserServiceManagerTheLoadIsUnavailable) {
   EXPECT_NE(all.find(kLScheduledLaunchUnavailable), std::string::npos);
 
   // The real systemctl of this machine answers the same way.
-  setenv("PATH", oldPath.c_str(), 1);
+  fakes.reset();
   if (access("/usr/bin/systemctl", X_OK) == 0 && std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
     EXPECT_FALSE(LoadLaunchAgent(timerPath.c_str()));
   }
@@ -224,10 +221,14 @@ TEST_F(LaunchAgentTest, ScheduleAndUnscheduleRunTheseSystemctlCommands) {
   schedule.dwDays = 0x41;
   ASSERT_TRUE(LLaunchAgent::Schedule(&schedule, "LikeSurvey", "/opt/k/kestrova", "-surveysched", time(nullptr)));
   const std::string unit = "com.orrindalesoftware.kestrova.schedule.LikeSurvey.timer";
-  EXPECT_EQ(Calls(), "[--user][show-environment]\n"
-                     "[--user][disable][--now][" + unit + "]\n"
-                     "[--user][daemon-reload]\n"
-                     "[--user][enable][--now][" + unit + "]\n");
+  EXPECT_EQ(Calls(),
+            "[--user][show-environment]\n"
+            "[--user][disable][--now][" +
+                unit +
+                "]\n"
+                "[--user][daemon-reload]\n"
+                "[--user][enable][--now][" +
+                unit + "]\n");
   struct stat info {};
   ASSERT_EQ(stat((UnitFolder() + unit).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -271,9 +272,13 @@ TEST_F(LaunchAgentTest, StartedByAScheduleTheCommandsRunOnceAfterTheProgramEnds)
   LLaunchAgent::SetProgramPathForTesting(KDesktopTest::KestrovaBinary().c_str());
   LLaunchAgent::RunDeferredLaunchctl();
   gbScheduledLaunch = false;
-  const std::string expected = "[--user][disable][--now][" + unit + "]\n[--user][show-environment]\n"
-                               "[--user][disable][--now][" + unit + "]\n[--user][daemon-reload]\n"
-                               "[--user][enable][--now][" + unit + "]\n";
+  const std::string expected = "[--user][disable][--now][" + unit +
+                               "]\n[--user][show-environment]\n"
+                               "[--user][disable][--now][" +
+                               unit +
+                               "]\n[--user][daemon-reload]\n"
+                               "[--user][enable][--now][" +
+                               unit + "]\n";
   EXPECT_TRUE(KDesktopTest::PumpUntil([&] { return Calls() == expected; }, 10000)) << Calls();
   // The command file removed itself.
   char caches[kLTextSize];

@@ -13,13 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/DesktopEntry.h"
 #include "desktop/LAgentLauncher.h"
 #include "desktop/LServiceAgent.h"
 #include "desktop/LServiceEngineProxy.h"
 #include "desktop/tests/DesktopTestSupport.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
+#include "net/LWebServer.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -164,12 +167,12 @@ TEST_F(ServiceAgentTest, AStaleOrForeignPidIsNeverTakenForTheAgent) {
   ASSERT_TRUE(KDesktopTest::WriteFile(sleeper, KTest::ReadFile("/bin/sleep"), 0755));
   pid_t foreign = -1;
   if (geteuid() == 0) {
-    for (const std::string& folder : {home, home + "/data", home + "/data/Orrindale Software",
-                                      home + "/data/Orrindale Software/Kestrova"}) {
+    for (const std::string& folder :
+         {home, home + "/data", home + "/data/Orrindale Software", home + "/data/Orrindale Software/Kestrova"}) {
       chmod(folder.c_str(), 0755);
     }
-    foreign = StartOther({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", sleeper.c_str(),
-                          "30"});
+    foreign =
+        StartOther({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", sleeper.c_str(), "30"});
     ASSERT_TRUE(PumpUntil(
         [&] {
           char running[kLTextSize];
@@ -223,6 +226,35 @@ TEST_F(ServiceAgentTest, WithoutAnAgentToStartTheLinkStaysUnconnected) {
   EXPECT_FALSE(link.IsConnected());
   EXPECT_FALSE(LServiceAgent::IsAgentRunning());
   EXPECT_EQ(link.SendCommand(ServiceMsgIsRunning, nullptr, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServiceAgentTest, TheStartUpInstallsTheAgentAndTheMainWindowsLinkStartsAndStopsIt) {
+  LInstallDesktopServiceLink();
+  MainEngineProxy link;
+  // With the marker in the Shared folder the agent is installed, not started.
+  char shared[kLTextSize];
+  LGetSharedFolder(shared);
+  const std::string marker = std::string(shared) + "/ServiceDisabled";
+  ASSERT_TRUE(KDesktopTest::WriteFile(marker, ""));
+  PrepareServiceAgentAtStartup();
+  EXPECT_TRUE(LServiceAgent::IsInstalledAndCurrent());
+  KDesktopTest::PumpFor(300);
+  EXPECT_FALSE(LServiceAgent::IsAgentRunning());
+  EXPECT_FALSE(link.IsConnected());
+
+  // Without it, browser access is re-applied: the link connects, starting the agent.
+  unlink(marker.c_str());
+  PrepareServiceAgentAtStartup();
+  ASSERT_TRUE(PumpUntil([&] { return link.IsConnected() && LServiceAgent::IsAgentRunning(); }, 15000));
+  EXPECT_EQ(link.SendCommand(ServiceMsgIsRunning, nullptr, 0), 1u);
+
+  // Turning browser access off disconnects the link and stops the agent.
+  SetWebServerEnabled(false);
+  EXPECT_TRUE(PumpUntil([&] { return !link.IsConnected() && !LServiceAgent::IsAgentRunning(); }, 15000));
 }
 
 }  // namespace

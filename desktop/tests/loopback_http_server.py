@@ -3,8 +3,10 @@
 
 Usage: loopback_http_server.py PORT_FILE RECORD_FOLDER ANSWER_FILE STATUS
 
-Answers every request with STATUS and the bytes of ANSWER_FILE, except the
-path "/slow", which is never answered. Each request (head and body, as
+Answers every request with STATUS and the bytes of ANSWER_FILE; with STATUS 0,
+and for the path "/slow", it never answers. Both are read at each request, the
+status from ANSWER_FILE.status when that file exists, so a test can change
+the answer without starting another server. Each request (head and body, as
 received) is written to RECORD_FOLDER as request-N.txt. The chosen port is
 written to PORT_FILE once the server listens.
 """
@@ -30,24 +32,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with counter_lock:
             counter[0] += 1
             n = counter[0]
-        head = self.requestline + "\r\n" + str(self.headers)
+        head = self.requestline + "\r\n"
+        head += "".join("%s: %s\r\n" % (k, v) for k, v in self.headers.items()) + "\r\n"
         path = os.path.join(record_folder, "request-%d.txt" % n)
         with open(path + ".part", "wb") as f:
-            f.write(head.encode("latin-1") + b"\r\n" + body)
+            f.write(head.encode("latin-1") + body)
         os.rename(path + ".part", path)
 
     def answer(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length > 0 else b""
         self.record(body)
-        if self.path.startswith("/slow"):
+        answer_status = status
+        if answer_file and os.path.exists(answer_file + ".status"):
+            with open(answer_file + ".status") as f:
+                answer_status = int(f.read().strip() or "200")
+        if answer_status == 0 or self.path.startswith("/slow"):
             time.sleep(60)
             return
         data = b""
         if answer_file:
             with open(answer_file, "rb") as f:
                 data = f.read()
-        self.send_response(status)
+        self.send_response(answer_status)
         self.send_header("Content-Type", "text/plain")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()

@@ -13,8 +13,8 @@
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
-#include "startup/desktop/LAppDelegate.h"
 #include "shell/windows/AppStatics.h"
+#include "startup/desktop/LAppDelegate.h"
 #include "webaccess/ServiceMain.h"
 
 namespace {

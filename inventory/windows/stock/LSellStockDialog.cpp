@@ -77,10 +77,10 @@ void LSellStockDialog::OnCreate() {
 
 void LSellStockDialog::UpdateControls() {
   const bool bSelected = LWindowLists::GetListSelectedCount(this, kListId) > 0;
-  EnableControl(this, kRemoveId, bSelected);
-  EnableControl(this, kEditId, bSelected);
-  EnableControl(this, kAddId, true);
-  EnableControl(this, kCustomerId, !IsWrittenOff());
+  EnableStockControl(this, kRemoveId, bSelected);
+  EnableStockControl(this, kEditId, bSelected);
+  EnableStockControl(this, kAddId, true);
+  EnableStockControl(this, kCustomerId, !IsWrittenOff());
 }
 
 void LSellStockDialog::OnCommand(u32 command, u32 extraDetail) {

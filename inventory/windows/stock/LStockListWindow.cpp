@@ -78,7 +78,7 @@ void LStockListWindow::OnResize(i32 width, i32 height) {
 }
 
 void LStockListWindow::EnableCommand(u32 command, bool bEnable) {
-  EnableControl(this, i32(command), bEnable);
+  EnableStockControl(this, i32(command), bEnable);
 }
 
 bool LStockListWindow::IsCommandEnabled(u32 command) {

@@ -205,12 +205,12 @@ void LTransferStockDialog::FillItems() {
 void LTransferStockDialog::UpdateControls() {
   if (pViewed_) {
     for (const i32 id : {kOriginId, kDestinationId, kQuantityId, kRequestedById, i32(kLCmdOK)}) {
-      EnableControl(this, id, false);
+      EnableStockControl(this, id, false);
     }
     return;
   }
-  EnableControl(this, kFindId, LWindowLists::GetListRowCount(this, kItemsId) > 0);
-  EnableControl(this, kFindNextId, searchText[0] != 0);
+  EnableStockControl(this, kFindId, LWindowLists::GetListRowCount(this, kItemsId) > 0);
+  EnableStockControl(this, kFindNextId, searchText[0] != 0);
 }
 
 void LTransferStockDialog::OnCommand(u32 command, u32 extraDetail) {

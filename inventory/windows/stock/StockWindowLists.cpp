@@ -113,7 +113,7 @@ bool FindItemCodeByDescription(const LProfile* pProfile, const char* text, char 
   return false;
 }
 
-void EnableControl(LWindow* window, i32 id, bool bEnable) {
+void EnableStockControl(LWindow* window, i32 id, bool bEnable) {
   if (QWidget* control = LWindow::FindControlById(window->View(), id)) LWindow::EnableView(control, bEnable);
 }
 

@@ -51,7 +51,7 @@ struct LStockAtLocation {
 [[nodiscard]] bool FindItemCodeByDescription(const LProfile* pProfile, const char* text, char code[kLTextSize]);
 
 // Enables or disables the window's control with the id (nothing when missing).
-void EnableControl(LWindow* window, i32 id, bool bEnable);
+void EnableStockControl(LWindow* window, i32 id, bool bEnable);
 
 class LDialog;
 class QWidget;

@@ -317,6 +317,8 @@ bool MainDialog::FindItem(const char* text, i32 start) {
       iFindNextRow_ = row + 1;
       LWindowLists::SelectListRow(this, kMainListId, row);
       LWindowLists::EnsureListRowVisible(this, kMainListId, row);
+      // The found row takes the keyboard, so Return opens it.
+      SetFocus(kMainListId);
       return true;
     }
   }

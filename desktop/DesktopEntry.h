@@ -9,14 +9,16 @@
 // Start-up, in this order:
 //   RunDesktopSpecialMode (main, before anything else)
 //   LInstallDesktopIntegration (once; LInstallDesktopResources takes
-//     DesktopOpenUrl as the opener of help pages)
-//   StartupVersionCheck (false: quit)
-//   PrepareServiceAgentAtStartup
-//   CheckAbnormalTermination (with the run-lock record), LUsageCounters::Load
+//     DesktopOpenUrl as the opener of help pages). The main window's
+//     start-up (gui/frame) then runs the version check, the agent's steps
+//     and the question after an abnormal end through its hooks; a start-up
+//     of its own calls StartupVersionCheck, PrepareServiceAgentAtStartup and
+//     CheckAbnormalTermination instead.
+//   LUsageCounters::Load
 //   a MainEngineProxy owned by the main window, SetOwner(its handler), and
 //     StartAgentIfNeeded when neither IsAgentRunning nor QueryRunning
-// Shut-down: LUsageCounters::Save, RemoveRunMarker (the clean exit),
-//   RunDeferredLaunchctl (after the program's end was decided).
+// Shut-down: LUsageCounters::Save, RemoveRunMarker (the clean exit). Schedule
+//   changes made while started by a schedule run by themselves at exit.
 
 #include "desktop/LCrashHandler.h"        // the crash catcher
 #include "desktop/LCrashReports.h"        // crash reports, the bug page
@@ -33,9 +35,14 @@
 // the arguments name one; *exitStatus is then the process's exit status.
 [[nodiscard]] bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus);
 
-// Installs the crash catcher, the web kit's link to the service and the help
-// addresses; once, at the start of the desktop program.
+// Installs the crash catcher, the web kit's link to the service, the help
+// addresses and the main window's start-up hooks (LInstallDesktopStartupHooks);
+// once, at the start of the desktop program.
 void LInstallDesktopIntegration();
+// Fills the main window's start-up hooks (gui/frame) with the version check,
+// the agent's steps and the question after an abnormal end; the survey's
+// hook is left as it is.
+void LInstallDesktopStartupHooks();
 
 // The agent at start-up: an agent of another version is stopped, a missing
 // or stale copy installed, and browser access re-applied unless the marker

@@ -42,6 +42,9 @@ bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus) {
     if (std::strcmp(arguments[2], "-uninstall") == 0) *exitStatus = LServiceAgent::Uninstall() ? 0 : 1;
     return true;
   }
+  // A launch by a schedule goes on as the desktop, deferring its own
+  // schedule changes until it has ended.
+  if (std::strcmp(mode, "-scheduled_launch") == 0) gbScheduledLaunch = true;
   if (count == 2 && std::strcmp(mode, "-crashhandler") == 0) {
     *exitStatus = RunCrashHandlerProcess(count, arguments);
     return true;

@@ -28,6 +28,7 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 
 std::vector<std::string> gDeferredUnloads;
 std::vector<std::string> gDeferredLoads;
+bool gbTerminationObserverAdded = false;
 char gProgramPathForTesting[kLTextSize] = {};
 
 // A unit name may hold letters, digits and ":_.-" only; anything else is
@@ -108,11 +109,17 @@ void AddOnce(std::vector<std::string>* list, const std::string& path) {
   list->push_back(path);
 }
 
+void RunDeferredAtExit() {
+  LLaunchAgent::RunDeferredLaunchctl();
+}
+
 void Defer(const std::string& path, bool bLoad) {
   LMainLoop* loop = LGetMainLoop();
   auto action = [path, bLoad] {
     AddOnce(&gDeferredUnloads, path);
     if (bLoad) AddOnce(&gDeferredLoads, path);
+    // The collected commands run once the program ends.
+    if (!gbTerminationObserverAdded) gbTerminationObserverAdded = std::atexit(&RunDeferredAtExit) == 0;
   };
   if (loop == nullptr) {
     action();
@@ -228,6 +235,9 @@ void RunDeferredLaunchctl() {
   std::string text;
   for (const std::string& entry : gDeferredUnloads) text += "unload " + entry + "\n";
   for (const std::string& entry : gDeferredLoads) text += "load " + entry + "\n";
+  // Handed over: a second run (at exit) has nothing left to do.
+  gDeferredUnloads.clear();
+  gDeferredLoads.clear();
   if (!LWriteAll(fd.Get(), text.data(), text.size())) return;
   fchmod(fd.Get(), 0600);
   char program[kLTextSize];

@@ -27,7 +27,7 @@ struct LLaunchSchedule {
 inline constexpr char kLScheduledLaunchUnavailable[] =
     "Scheduled launches are unavailable: no user service manager answers.";
 
-// Set by the start-up when the first argument is "-scheduled_launch".
+// Set when the first argument is "-scheduled_launch" (RunDesktopSpecialMode).
 extern bool gbScheduledLaunch;
 
 namespace LLaunchAgent {
@@ -53,6 +53,8 @@ void Unschedule(const void* ignored, const char* name);
 
 // Runs the collected deferred loads and unloads after the program's end: a
 // command file in the caches folder handed to a new instance of the program.
+// Registered to run at exit with the first deferral; the lists are empty
+// afterwards.
 void RunDeferredLaunchctl();
 // The body of "-call_launchctl_script <file>": runs its lines ("unload
 // <timer unit path>" or "load <timer unit path>") and deletes the file; the

@@ -74,8 +74,12 @@ void CheckAbnormalTermination(LRunLock* record) {
   const i64 current = stamp;
   if (!(current > expected - 2000 && current < expected + 2000)) return;
 
+  AskAfterAbnormalEnd(nullptr);
+}
+
+void AskAfterAbnormalEnd(QWidget* owner) {
   const i32 answer = DesktopAsk(
-      nullptr, "Abnormal Termination Detected",
+      owner, "Abnormal Termination Detected",
       "Did Kestrova hang or crash when last run?\r\n\r\nClick 'It Crashed' if Kestrova failed. Click 'Something "
       "Else' if it was because of something else (a hard logoff for example) or if you did not notice anything "
       "wrong or don't remember.",

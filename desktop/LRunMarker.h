@@ -16,6 +16,9 @@ class QWidget;
 
 // Creates the marker, or reads, deletes and judges an existing one.
 void CheckAbnormalTermination(LRunLock* record);
+// The question after an abnormal end ("It Crashed" / "Something Else"), then
+// the offer of a bug report.
+void AskAfterAbnormalEnd(QWidget* owner);
 // Closes and deletes the marker (the clean exit).
 void RemoveRunMarker(LRunLock* record);
 

@@ -1,5 +1,7 @@
 #include "inventory/LBillOfMaterialsSave.h"
 
+#include <cmath>
+
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
@@ -7,8 +9,8 @@
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 
-bool SaveBillOfMaterials(const LProfile* pProfile, const char* itemKey, const std::vector<LBillPartInput>& rows,
-                         LRefusal* refusal) {
+void BillOfMaterialsText(const LProfile* pProfile, const std::vector<LBillPartInput>& rows, bool bLaterPartsFirst,
+                         bool bWholeWithoutDecimals, LStringLong* out) {
   std::vector<LBillPartInput> parts;
   for (const LBillPartInput& row : rows) {
     if (row.code.empty()) continue;
@@ -19,14 +21,21 @@ bool SaveBillOfMaterials(const LProfile* pProfile, const char* itemKey, const st
         bMerged = true;
       }
     }
-    if (!bMerged) parts.insert(parts.begin(), row);
+    if (!bMerged) parts.insert(bLaterPartsFirst ? parts.begin() : parts.end(), row);
   }
-  LStringLong bill;
+  out->Assign("");
   for (const LBillPartInput& part : parts) {
     char quantity[kLTextSize];
-    FormatFixedInvariant(quantity, part.quantity, pProfile->NumberOfDigitsAfterDecimalPoint);
-    bill.AppendFormat("\"%s/%s\",", part.code.c_str(), quantity);
+    const bool bWhole = bWholeWithoutDecimals && part.quantity == std::floor(part.quantity);
+    FormatFixedInvariant(quantity, part.quantity, bWhole ? 0 : pProfile->NumberOfDigitsAfterDecimalPoint);
+    out->AppendFormat("\"%s/%s\",", part.code.c_str(), quantity);
   }
+}
+
+bool SaveBillOfMaterials(const LProfile* pProfile, const char* itemKey, const std::vector<LBillPartInput>& rows,
+                         LRefusal* refusal) {
+  LStringLong bill;
+  BillOfMaterialsText(pProfile, rows, /*bLaterPartsFirst=*/true, /*bWholeWithoutDecimals=*/false, &bill);
   const char* items = pProfile->pItems->Path();
   LRecord probe;
   if (!itemKey || !itemKey[0] || !probe.Open(items, itemKey)) {

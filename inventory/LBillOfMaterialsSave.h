@@ -7,6 +7,8 @@
 #include "inventory/LRefusal.h"
 
 class LProfile;
+template <class C>
+class LStringLongTemplate;
 
 // Saving an item's bill of materials from the editor's rows.
 
@@ -15,6 +17,14 @@ struct LBillPartInput {
   std::string code;
   double quantity = 0;
 };
+
+// The `BillOfMaterials` text of the rows: rows without a code are left out
+// and rows of the same code become one (their quantities added). A part first
+// seen later comes first when bLaterPartsFirst, else the parts keep the order
+// they were first seen in. Quantities have the business's quantity decimals;
+// with bWholeWithoutDecimals a whole quantity has none.
+void BillOfMaterialsText(const LProfile* pProfile, const std::vector<LBillPartInput>& rows, bool bLaterPartsFirst,
+                         bool bWholeWithoutDecimals, LStringLongTemplate<char>* out);
 
 // Sets the item's `BillOfMaterials` from the rows: rows without a code are
 // left out, rows of the same code become one (their quantities added), and a

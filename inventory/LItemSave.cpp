@@ -9,6 +9,7 @@
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LMd5.h"
 #include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
@@ -17,6 +18,8 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LLocationRecord.h"
+#include "inventory/LLocations.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNameListRecord.h"
 #include "inventory/LNumberText.h"
@@ -35,6 +38,7 @@ const LItemFormRules kItemPageRules = {
     nullptr,
     nullptr,
     "Image file must be a file of type BMP, JPG or GIF.",
+    nullptr,
 };
 
 const LItemFormRules kItemSheetRules = {
@@ -50,6 +54,7 @@ const LItemFormRules kItemSheetRules = {
     "The subcategory cannot contain commas.",
     "Select a valid subcategory for the item.",
     nullptr,
+    "Select items of bill-of-material item",
 };
 
 namespace {
@@ -57,6 +62,9 @@ namespace {
 constexpr char kItemNotFound[] = "The item could not be found.";
 constexpr char kItemNotSaved[] = "The item could not be saved.";
 constexpr char kCategoryNotSaved[] = "The category could not be saved.";
+constexpr char kSupplierNotSaved[] = "The supplier could not be saved.";
+// The name field of a Suppliers record (purchasing keeps the rest of it).
+constexpr char kSupplierNameField[] = "Name";
 
 bool Refuse(LRefusal* refusal, const char* message, const char* field = "") {
   refusal->Set(message, field);
@@ -181,15 +189,52 @@ void ApplyGeneral(LRecord* record, const LItemEdit& edit, const char* categoryKe
   if (edit.customField2) item.SetCustomField2(edit.customField2);
 }
 
+// A built item keeps no stock rows of its own: its stock is its parts'.
+void EmptyStock(LRecord* record) {
+  LItemRecord item(*record);
+  item.SetStockRows("");
+  item.SetQuantity(0);
+  record->SetDouble(kItemWarnQuantity, 0);
+  record->SetDouble(kItemIdealQuantity, 0);
+}
+
 void ApplyRows(const LProfile* pProfile, LRecord* record, const LItemEdit& edit) {
+  if (edit.bBillOfMaterials && edit.bBuiltItem) {
+    EmptyStock(record);
+    return;
+  }
   if (!edit.bStockRows) return;
   if (edit.bKeepBuiltItemStock && RecordHasBillOfMaterials(record)) return;
   const bool bWarn = edit.bRowsWarnBySetting ? edit.bRowsWarningEmail : LItemView(*record).WantsWarningEmail();
-  ApplyStockRows(pProfile, record, edit.rows, bWarn);
+  if (!edit.bRowsAtFirstLocation) {
+    ApplyStockRows(pProfile, record, edit.rows, bWarn);
+    return;
+  }
+  char firstName[kLTextSize];
+  FirstLocationName(pProfile, firstName);
+  const std::string first = firstName;
+  std::vector<LItemStockRowInput> rows = edit.rows;
+  if (rows.empty() && !first.empty()) rows.push_back({first, 0, 0, 0});
+  for (LItemStockRowInput& row : rows) {
+    if (row.location.empty()) row.location = first;
+  }
+  ApplyStockRows(pProfile, record, rows, bWarn);
+}
+
+void ApplyBillOfMaterials(const LProfile* pProfile, LRecord* record, const LItemEdit& edit) {
+  if (!edit.bBillOfMaterials) return;
+  if (!edit.bBuiltItem) {
+    record->RemoveField(kItemBillOfMaterials);
+    return;
+  }
+  LStringLong bill;
+  BillOfMaterialsText(pProfile, edit.billParts, /*bLaterPartsFirst=*/false, /*bWholeWithoutDecimals=*/true, &bill);
+  record->SetStringOrRemove(kItemBillOfMaterials, bill.c_str(), "");
 }
 
 void ApplySettings(LRecord* record, const LItemEdit& edit) {
   LItemRecord item(*record);
+  if (edit.supplierCode) record->SetStringOrRemove(kItemSupplierCode, edit.supplierCode, "");
   if (edit.bRowsWarnBySetting) {
     // The general page carries the inventory page's settings before its rows.
     if (edit.supplier) item.SetSupplier(edit.supplier);
@@ -204,13 +249,16 @@ void ApplySettings(LRecord* record, const LItemEdit& edit) {
 void Apply(const LProfile* pProfile, LRecord* record, const LItemEdit& edit, const char* picture,
            const char* categoryKey) {
   if (picture) record->SetString(kItemImageFile, picture);
+  if (edit.bRemovePicture && !picture) record->RemoveField(kItemImageFile);
   if (edit.bRowsWarnBySetting || !edit.bStockRows) {
     ApplyGeneral(record, edit, categoryKey);
+    ApplyBillOfMaterials(pProfile, record, edit);
     ApplySettings(record, edit);
     ApplyRows(pProfile, record, edit);
     return;
   }
   if (edit.code) LItemRecord(*record).SetCode(edit.code);
+  ApplyBillOfMaterials(pProfile, record, edit);
   ApplyRows(pProfile, record, edit);
   ApplySettings(record, edit);
   ApplyGeneral(record, edit, categoryKey);
@@ -287,6 +335,40 @@ bool CheckForm(const LProfile* pProfile, const LItemEdit& edit, LItemEdit* check
          !(edit.priceText && RefuseAmountLimit(pProfile, rules, checked->price, kItemFieldPrice, refusal));
 }
 
+bool HasPart(const std::vector<LBillPartInput>& parts) {
+  for (const LBillPartInput& part : parts) {
+    if (!part.code.empty()) return true;
+  }
+  return false;
+}
+
+// The supplier of that name (ignoring case) takes the name as typed; a new
+// supplier is made when there is none.
+bool SaveSupplierName(const LProfile* pProfile, const char* name) {
+  const char* table = pProfile->TablePath(kTableSuppliers);
+  LRecord supplier;
+  auto suppliers = LRecordTable::Enumerate(table, &supplier);
+  while (supplier.IsBound()) {
+    char stored[kLTextSize];
+    supplier.GetString(kSupplierNameField, "", stored);
+    if (strcasecmp(stored, name) == 0) {
+      const std::string key = supplier.Key();
+      suppliers.reset();
+      supplier.Release();
+      if (std::strcmp(stored, name) == 0) return true;
+      return LRecordTable::Update(table, key.c_str(), /*bCreate=*/false, [&](LRecord* record) {
+        record->SetString(kSupplierNameField, name);
+        return true;
+      });
+    }
+    suppliers->Next(&supplier);
+  }
+  LRecord made;
+  made.BindNew(table);
+  made.SetString(kSupplierNameField, name);
+  return made.Save();
+}
+
 // True when the uploaded picture's name ends in a type the editor takes.
 bool IsPictureType(const char* name) {
   const char* dot = std::strrchr(name, '.');
@@ -335,6 +417,9 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
     return Refuse(refusal, kItemStockChangedMessage, kItemFieldStock);
   }
 
+  if (edit.rules && edit.rules->szBillMissing && edit.bBillOfMaterials && edit.bBuiltItem && !HasPart(edit.billParts)) {
+    return Refuse(refusal, edit.rules->szBillMissing, kItemFieldBillOfMaterials);
+  }
   if (edit.rules && edit.rules->szPictureType && edit.pictureName && !IsPictureType(edit.pictureName)) {
     return Refuse(refusal, edit.rules->szPictureType);
   }
@@ -350,6 +435,9 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
     measure.OpenOrCreate(pProfile->TablePath(kTableUnitMeasure), edit.measure);
     measure.SetString(kNameListEntry, edit.measure);
     (void)measure.Save();
+  }
+  if (edit.bSupplierToList && edit.supplier && edit.supplier[0] && !SaveSupplierName(pProfile, edit.supplier)) {
+    return Refuse(refusal, kSupplierNotSaved);
   }
   const char* newPicture = picture[0] ? picture : nullptr;
   const char* category = edit.category ? categoryKey : nullptr;

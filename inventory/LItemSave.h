@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "inventory/LBillOfMaterialsSave.h"
 #include "inventory/LRefusal.h"
 
 class LProfile;
@@ -39,6 +40,7 @@ inline constexpr char kItemFieldPrice[] = "price";
 inline constexpr char kItemFieldCategory[] = "category";
 inline constexpr char kItemFieldSubcategory[] = "subcategory";
 inline constexpr char kItemFieldStock[] = "stock";
+inline constexpr char kItemFieldBillOfMaterials[] = "bill";
 
 // The checks of an editor's typed texts, where the browser's item page and
 // the desktop's item sheet differ. A null message skips its check. They run
@@ -59,6 +61,7 @@ struct LItemFormRules {
   const char* szSubcategoryComma;   // a subcategory with a comma (kItemFieldSubcategory)
   const char* szSubcategoryAll;     // a subcategory named "All"
   const char* szPictureType;        // an uploaded picture not named .jpg, .bmp or .gif (the form as a whole)
+  const char* szBillMissing;        // a built item without parts (kItemFieldBillOfMaterials)
 };
 
 // The browser's item page.
@@ -93,12 +96,26 @@ struct LItemEdit {
   const char* customField1 = nullptr;
   const char* customField2 = nullptr;
   const char* supplier = nullptr;
-  i32 warningEmail = -1;  // -1 unchanged, else 0 or 1
+  const char* supplierCode = nullptr;  // the supplier's part number (removed when empty)
+  i32 warningEmail = -1;               // -1 unchanged, else 0 or 1
   // Makes the item's new picture file (once the checks have passed) and
   // writes its path; false refuses the save with pictureRefusal. None: the
   // picture stays.
   std::function<bool(char path[kLTextSize])> makePicture;
   const char* pictureRefusal = "";
+  bool bRemovePicture = false;  // the item keeps no picture (the caller discards the file once saved)
+
+  // The bill of materials, when bBillOfMaterials: a built item (bBuiltItem)
+  // stores billParts (merged by code, in the order first seen) and keeps no
+  // stock rows of its own (its rows and totals emptied); otherwise its bill
+  // is removed.
+  bool bBillOfMaterials = false;
+  bool bBuiltItem = false;
+  std::vector<LBillPartInput> billParts;
+
+  // The supplier typed becomes a supplier of the business when none has its
+  // name (ignoring case); one that has it takes the letters as typed.
+  bool bSupplierToList = false;
 
   bool bStockRows = false;  // the rows below replace the stock rows and totals
   std::vector<LItemStockRowInput> rows;
@@ -108,6 +125,9 @@ struct LItemEdit {
   bool bRowsWarningEmail = false;
   bool bKeepBuiltItemStock = false;  // an item with a bill of materials keeps its (computed) stock
   const char* stockStamp = "";       // the stamp of the stock the rows were read from; "" checks nothing
+  // No rows stand for one empty row at the business's first location, and a
+  // row without a location name is at that location.
+  bool bRowsAtFirstLocation = false;
 
   const char* codeExistsMessage = "An item with the same code already exists.";
   // The caller has already found the code to be no other item's, against a

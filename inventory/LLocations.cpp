@@ -8,6 +8,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LPath.h"
 #include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
@@ -16,6 +17,8 @@
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LLocationRecord.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LReferenceChecks.h"
 
@@ -113,4 +116,19 @@ bool DeleteLocation(const LProfile* pProfile, const char* name, char message[kLT
 bool LocationNameExists(const LProfile* pProfile, const char* name) {
   LRecord location;
   return name && name[0] && FindLocationByName(pProfile->TablePath(kTableLocations), &location, name);
+}
+
+void FirstLocationName(const LProfile* pProfile, char out[kLTextSize]) {
+  out[0] = 0;
+  LRecord location;
+  auto locations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
+  i64 lowest = -1;
+  while (location.IsBound()) {
+    const i64 number = ParseIntegerText(location.Key());
+    if (lowest < 0 || number < lowest) {
+      lowest = number;
+      location.GetString(kLocationName, "", out);
+    }
+    locations->Next(&location);
+  }
 }

@@ -44,3 +44,8 @@ enum class LLocationSave : u8 {
 
 // True when a location's name equals name ignoring case (an empty name is none).
 [[nodiscard]] bool LocationNameExists(const LProfile* pProfile, const char* name);
+
+// The name of the business's first location: the one of the lowest record
+// number, so that the choice does not hang on the order a folder lists its
+// files in ("" when there is none).
+void FirstLocationName(const LProfile* pProfile, char out[kLTextSize]);

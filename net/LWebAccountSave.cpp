@@ -45,23 +45,21 @@ bool LWebSaveAccount(const char* existingKey, const LWebAccountEdit& edit, LRefu
   const bool bNew = existingKey == nullptr || existingKey[0] == 0;
   char folder[kLTextSize];
   LWebAccount::GetFolder(folder);
+  const LWebAccountTexts& texts = edit.texts != nullptr ? *edit.texts : kWebAccountPageTexts;
   if (edit.name == nullptr || edit.name[0] == 0) {
-    return Refuse(refusal, kWebAccountFieldName, "Please enter a name for the user.");
+    return Refuse(refusal, kWebAccountFieldName, texts.nameMissing);
   }
   char key[kLTextSize];
   LWebAccount::MakeKey(bNew ? edit.email : existingKey, key);
   if (bNew && LRecordTable::Exists(folder, key)) {
-    return Refuse(refusal, kWebAccountFieldEmail,
-                  "There is another user with the same email already exists. Please use another email.");
+    return Refuse(refusal, kWebAccountFieldEmail, texts.emailTaken);
   }
   if (bNew && !LWebIsPlausibleEmail(key)) {
-    return Refuse(refusal, kWebAccountFieldEmail,
-                  "Wrong Email address. Please enter correct Email address to create a new Account.");
+    return Refuse(refusal, kWebAccountFieldEmail, texts.emailInvalid);
   }
   const char* password = edit.password != nullptr ? edit.password : "";
   if ((bNew && password[0] == 0) || (password[0] != 0 && std::strlen(password) < kMinPasswordLength)) {
-    return Refuse(refusal, kWebAccountFieldPassword,
-                  "Please enter the Account Password. The password must have a minimum of 6 characters.");
+    return Refuse(refusal, kWebAccountFieldPassword, texts.passwordTooShort);
   }
 
   bool bTaken = false;
@@ -80,23 +78,37 @@ bool LWebSaveAccount(const char* existingKey, const LWebAccountEdit& edit, LRefu
     if (!edit.bOwnAccount || bNew) SetRights(record, key, edit);
     return true;
   });
-  if (bTaken) {
-    return Refuse(refusal, kWebAccountFieldEmail,
-                  "There is another user with the same email already exists. Please use another email.");
-  }
+  if (bTaken) return Refuse(refusal, kWebAccountFieldEmail, texts.emailTaken);
   if (bPasswordFailed) return Refuse(refusal, kWebAccountFieldPassword, "The password could not be stored.");
   if (!bSaved) return Refuse(refusal, "", "The account could not be saved.");
   if (bNew) LogTextWithSuffix("Register New User ", edit.name);
   return true;
 }
 
-bool LWebAccountNoteLastBusiness(const char* email, i32 businessNumber) {
+namespace {
+
+// A change of an existing account under its record's lock.
+template <class F>
+bool UpdateExistingAccount(const char* email, const F& change) {
   char folder[kLTextSize];
   LWebAccount::GetFolder(folder);
   char key[kLTextSize];
   LWebAccount::MakeKey(email, key);
   if (key[0] == 0) return false;
-  return LRecordTable::Update(folder, key, /*bCreate=*/false, [&](LRecord* record) {
+  return LRecordTable::Update(folder, key, /*bCreate=*/false, change);
+}
+
+}  // namespace
+
+bool LWebSetAccountEnabled(const char* email, bool bEnabled) {
+  return UpdateExistingAccount(email, [&](LRecord* record) {
+    record->SetString(kFieldEnabled, bEnabled ? "1" : "0");
+    return true;
+  });
+}
+
+bool LWebAccountNoteLastBusiness(const char* email, i32 businessNumber) {
+  return UpdateExistingAccount(email, [&](LRecord* record) {
     if (businessNumber < 0) {
       record->RemoveField(kFieldLastBusiness);
     } else {

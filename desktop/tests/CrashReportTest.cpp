@@ -279,3 +279,46 @@ TEST_F(CrashReportTest, AnUploadThatCannotReachItsServerFailsAndOneThatCanGetsTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CrashReportTest, TheHandlerProcessOffersAFreshReportAndSendsOnlyWhatItFound) {
+  SetCrashReporterWaitForTesting(/*attempts=*/2, /*pauseMs=*/10);
+  struct Case {
+    const char* label;
+    bool bReport;
+    i32 click;
+    const char* bugPageData;  // "" when no bug page opens
+    u64 uploads;
+  };
+  const Case cases[] = {
+      {"a fresh report, declined", true, 2, "", 0},
+      {"no report: the bug page only", false, 1, "&data=memfrhp%3D", 0},
+      {"a fresh report, sent", true, 1, "&data=dump%3DMac_Kestrova_", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::string& report : Reports()) unlink(report.c_str());
+    unlink(opened.c_str());
+    const u64 uploadsBefore = server.Requests().size();
+    char path[kLTextSize];
+    if (c.bReport) ASSERT_TRUE(LCrashHandler::WriteReportForTesting(SIGILL, path));
+    std::vector<std::string> asked;
+    WhenModal([&] {
+      asked.push_back(KDialogTest::ModalWindow()->windowTitle().toStdString());
+      ClickModal(c.click);
+    });
+    RunCrashReporter();
+    EXPECT_EQ(asked, std::vector<std::string>{"Abnormal Termination Detected"});
+    if (c.bugPageData[0] != 0) {
+      ASSERT_TRUE(KDesktopTest::PumpUntil([&] { return !KTest::ReadFile(opened).empty(); }, 5000));
+      EXPECT_NE(KTest::ReadFile(opened).find(c.bugPageData), std::string::npos) << KTest::ReadFile(opened);
+    } else {
+      KDesktopTest::PumpFor(200);
+      EXPECT_EQ(KTest::ReadFile(opened), "");
+    }
+    EXPECT_TRUE(KDesktopTest::PumpUntil([&] { return server.Requests().size() == uploadsBefore + c.uploads; }, 5000));
+  }
+}
+
+}  // namespace

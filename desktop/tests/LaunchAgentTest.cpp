@@ -21,6 +21,7 @@
 #include "desktop/tests/DesktopTestSupport.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LLog.h"
+#include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LUniqueFd.h"
 #include "testsupport/TestEnvironment.h"
@@ -280,6 +281,10 @@ TEST_F(LaunchAgentTest, StartedByAScheduleTheCommandsRunOnceAfterTheProgramEnds)
                                "[--user][enable][--now][" +
                                unit + "]\n";
   EXPECT_TRUE(KDesktopTest::PumpUntil([&] { return Calls() == expected; }, 10000)) << Calls();
+  // Handed over once: nothing is left for the run at exit.
+  LLaunchAgent::RunDeferredLaunchctl();
+  KDesktopTest::PumpFor(500);
+  EXPECT_EQ(Calls(), expected);
   // The command file removed itself.
   char caches[kLTextSize];
   LGetCachesFolder(caches);
@@ -298,6 +303,16 @@ TEST_F(LaunchAgentTest, TheInstallOptionOfTheServiceWritesTheAgent) {
   ASSERT_TRUE(LWaitChildExit(pid, &exitCode));
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(KTest::ReadFile(home + "/data/Orrindale Software/Kestrova/KestrovaAgent"), KTest::ReadFile(binary));
+  // Uninstalling from the command line only turns browser access off.
+  (void)LSetPreferenceString("WebServer", "Enabled", "1");
+  LMakeArgs(&argv, {binary.c_str(), "-service", "-uninstall"});
+  ASSERT_TRUE(LSpawnProcess(&pid, argv, LSpawnOptions{}));
+  ASSERT_TRUE(LWaitChildExit(pid, &exitCode));
+  EXPECT_EQ(exitCode, 0);
+  char enabled[kLTextSize];
+  LPreferencesStore::ReadUserString("WebServer", "Enabled", "", enabled);
+  EXPECT_STREQ(enabled, "0");
+  EXPECT_NE(KTest::ReadFile(home + "/data/Orrindale Software/Kestrova/KestrovaAgent"), "") << "the files stay";
   EXPECT_NE(KTest::ReadFile(home + "/config/kestrova/LaunchAgents/com.orrindalesoftware.kestrova.agent.plist")
                 .find("<string>-service</string>"),
             std::string::npos);

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -22,6 +25,8 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
+#include "gui/LDialog.h"
+#include "gui/tests/WindowTestSupport.h"
 #include "net/LWebServer.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -255,6 +260,45 @@ TEST_F(ServiceAgentTest, TheStartUpInstallsTheAgentAndTheMainWindowsLinkStartsAn
   // Turning browser access off disconnects the link and stops the agent.
   SetWebServerEnabled(false);
   EXPECT_TRUE(PumpUntil([&] { return !link.IsConnected() && !LServiceAgent::IsAgentRunning(); }, 15000));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the title of every window shown (a task window may be up for a
+// moment only, too short for a timer to find it) and saves its picture.
+class ShownWindows : public QObject {
+ public:
+  ShownWindows() { qApp->installEventFilter(this); }
+  ~ShownWindows() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() && !widget->windowTitle().isEmpty()) {
+      titles.push_back(widget->windowTitle().toStdString());
+      KWindowTest::SaveScreen(widget, ("agent-task-" + std::to_string(titles.size())).c_str());
+    }
+    return false;
+  }
+  std::vector<std::string> titles;
+};
+
+TEST_F(ServiceAgentTest, WithAnOwnerWindowStartAndStopRunInProgressWindows) {
+  LServiceAgent::Install();
+  LDialog owner;
+  owner.Create(320, 160, kLStyleDialog, /*bPanel=*/false, nullptr);
+  owner.SetTitle("Web Access");
+  gpServiceTaskOwner = owner.View();
+  ShownWindows shown;
+
+  EXPECT_TRUE(LServiceAgent::Start());
+  EXPECT_TRUE(LServiceAgent::IsAgentRunning());
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  EXPECT_TRUE(LServiceAgent::Uninstall());
+  EXPECT_FALSE(LServiceAgent::IsAgentRunning());
+  gpServiceTaskOwner = nullptr;
+  owner.Destroy();
+  EXPECT_EQ(shown.titles, (std::vector<std::string>{"Starting the web server.", "Stopping the web server."}));
 }
 
 }  // namespace

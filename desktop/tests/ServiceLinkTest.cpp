@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/DesktopEntry.h"
 #include "desktop/LServiceEngineProxy.h"
 #include "desktop/tests/DesktopTestSupport.h"
 #include "foundation/LNamedPipe.h"
 #include "foundation/LUniqueFd.h"
+#include "net/LWebServer.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -268,6 +270,34 @@ TEST_F(ServiceLinkTest, AReplyWithAnotherSequenceIsNotTakenForTheAnswer) {
   std::thread again([&] { fake.Send(kServiceMsgReply, 1, fake.ReadSequence(), ""); });
   EXPECT_EQ(link.SendCommand(ServiceMsgIsRunning, nullptr, 0), 1u);
   again.join();
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's part in a settings change: the service's event comes
+// back, and the owner has the web server restarted with the new settings.
+struct MainWindowOwner : LEngineNotifyHandler {
+  explicit MainWindowOwner(LServiceEngineProxy* link) : pLink(link) {}
+  void OnEngineNotify(u32 id, const void*, i64) override { HandleMainWindowEngineNotify(pLink, id); }
+  LServiceEngineProxy* pLink;
+};
+
+TEST_F(ServiceLinkTest, APortChangedOnTheDesktopMovesTheServicesWebServer) {
+  ServiceTest::ServiceProcess service;
+  ASSERT_TRUE(service.Start(port));
+  LInstallDesktopServiceLink();
+  MainEngineProxy link;
+  MainWindowOwner owner(&link);
+  link.SetOwner(&owner);
+  ASSERT_TRUE(link.ConnectPipeOnly());
+
+  const u16 newPort = ServiceTest::FreePort();
+  SetWebServerPort(newPort);
+  EXPECT_TRUE(PumpUntil([&] { return ServiceTest::WaitForTcp(newPort, 50); }, 15000))
+      << "the web server listens on the new port";
+  EXPECT_FALSE(ServiceTest::WaitForTcp(port, 200)) << "and no longer on the old one";
 }
 
 }  // namespace

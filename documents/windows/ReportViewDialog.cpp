@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "documents/DocumentDelivery.h"
@@ -21,6 +22,8 @@
 #include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/LWindowPlatform.h"
+#include "gui/frame/LStatusBar.h"
+#include "gui/frame/LToolBar.h"
 #include "gui/print/LPrintRun.h"
 #include "gui/views/dialogs/LFilePanels.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
@@ -39,18 +42,15 @@ const LKeyToCommandMap kShortcuts[] = {
 };
 constexpr u64 kShortcutCount = sizeof kShortcuts / sizeof kShortcuts[0];
 
-struct ToolButton {
-  u32 command;
-  const char* label;
-  i32 image;
-  const char* tip;
-};
-const ToolButton kToolButtons[] = {
-    {ReportViewDialog::kCmdPreview, "Preview", 358, "View the print preview of this report"},
-    {ReportViewDialog::kCmdPrint, "Print", 357, "Print this report"},
-    {ReportViewDialog::kCmdSave, "Save", 359, "Save this report as a CSV or PDF file"},
-    {ReportViewDialog::kCmdEmail, "Email", 356, "Send this report by email"},
-    {ReportViewDialog::kCmdFax, "Fax", 360, "Send this report by fax"},
+const LToolBar::ToolBarItem kToolBarItems[] = {
+    {kLToolBarButton, static_cast<i32>(ReportViewDialog::kCmdPreview), 358, "Preview", "Preview",
+     "View the print preview of this report"},
+    {kLToolBarButton, static_cast<i32>(ReportViewDialog::kCmdPrint), 357, "Print", "Print", "Print this report"},
+    {kLToolBarDropDown, static_cast<i32>(ReportViewDialog::kCmdSave), 359, "Save", "Save",
+     "Save this report as a CSV or PDF file"},
+    {kLToolBarButton, static_cast<i32>(ReportViewDialog::kCmdEmail), 356, "Email", "Email",
+     "Send this report by email"},
+    {kLToolBarButton, static_cast<i32>(ReportViewDialog::kCmdFax), 360, "Fax", "Fax", "Send this report by fax"},
 };
 
 i32 Round(double value) {
@@ -75,18 +75,14 @@ void ReportViewDialog::Run(QWidget* parent) {
 }
 
 void ReportViewDialog::OnCreate() {
-  CreateStaticText(kStatusBarId, kStatusText);
+  statusBar.Create(View());
+  statusBar.SetPartText(kStatusText, 0);
   char title[kLTextSize];
   LFormatToBuffer(title, sizeof title, "Report: %s", pReport->title);
   SetTitle(title);
-
-  const LButtonFormat toolFormat{/*imagePosition=*/2, /*checkButton=*/false, /*textMode=*/2};
-  for (const ToolButton& tool : kToolButtons) {
-    CreateButton(static_cast<i32>(tool.command), tool.label, &toolFormat);
-    SetButtonImage(static_cast<i32>(tool.command), tool.image);
-    SetItemToolTip(static_cast<i32>(tool.command), tool.tip, kShortcuts, kShortcutCount);
-  }
-  CreateButtonDefault(static_cast<i32>(kLCmdHelp), "");
+  toolBar.SetName("ReportView");
+  toolBar.Create(this, kToolBarItems, std::size(kToolBarItems), kShortcuts, kShortcutCount);
+  toolBar.SetDropDownCommand(static_cast<i32>(kCmdSave), static_cast<i32>(kCmdSave));
 
   CreateImageControl(kIconId);
   SetImageResource(kIconId, kReportIcon);
@@ -148,19 +144,6 @@ void ReportViewDialog::OnResize(i32 width, i32 height) {
   GetClientArea(&left, &top, &w, &h);
   const double cw = CharWidth();
   const double ch = CharHeight();
-  // The tool row: one button per command, the help button at its end.
-  const i32 toolHeight = Round(3.4 * ch);
-  const i32 toolWidth = Round(9 * cw);
-  i32 x = Round(0.6 * cw);
-  for (const ToolButton& tool : kToolButtons) {
-    SetItemRect(static_cast<i32>(tool.command), x, top + Round(0.2 * ch), toolWidth, toolHeight);
-    x += toolWidth;
-  }
-  const i32 helpSize = Round(1.4 * ch);
-  SetItemRect(static_cast<i32>(kLCmdHelp), x + Round(cw), top + (toolHeight - helpSize) / 2, helpSize, helpSize);
-  top += toolHeight + Round(0.4 * ch);
-  h -= toolHeight + Round(0.4 * ch);
-
   const i32 M = Round(1.25 * cw);
   const i32 T = Round(1.23 * ch);
   const i32 G = Round(0.59 * ch);

@@ -2,6 +2,8 @@
 
 #include "foundation/LTypes.h"
 #include "gui/LFrameWindow.h"
+#include "gui/frame/LStatusBar.h"
+#include "gui/frame/LToolBar.h"
 
 class Report;
 class QWidget;
@@ -26,7 +28,6 @@ class ReportViewDialog : public LFrameWindow {
   static constexpr i32 kSubtitleId = 112;
   static constexpr i32 kIconId = 113;
   static constexpr i32 kFirstSummaryLabelId = 116;  // labels 116, 118 ... values 117, 119 ...
-  static constexpr i32 kStatusBarId = 800;
   // Commands (and the tool row's buttons).
   static constexpr u32 kCmdSave = 1000;
   static constexpr u32 kCmdFax = 1001;
@@ -56,4 +57,6 @@ class ReportViewDialog : public LFrameWindow {
   void ShowSaveMenu();
 
   Report* pReport;
+  LToolBar toolBar;
+  LStatusBar statusBar;
 };

@@ -21,6 +21,9 @@ inline constexpr u32 kReportCmdSales = 4014;
 // The main window's import and new-location commands.
 inline constexpr u32 kImportItemsCsvCommand = 4022;
 inline constexpr u32 kNewLocationCommand = 3063;
+// The main window's backup and restore commands.
+inline constexpr u32 kBackupDataCommand = 4031;
+inline constexpr u32 kRestoreDataCommand = 4032;
 
 // Asks what the report of the command (4008-4014) should cover (when it
 // asks anything), builds it and shows it in the report view until the user
@@ -44,3 +47,33 @@ bool ImportSuppliersFromCsv(QWidget* owner, LProfile* profile);
 // location. True when one was saved; the caller refreshes its explorer bar
 // and location filter whether or not it was.
 bool NewLocationFromMainWindow(QWidget* owner, const LProfile* profile);
+
+// Backs up the whole shared data folder (every business, the web accounts
+// and the installation-wide files) into the day's "Kestrova-Backup-" folder of
+// a folder the user picks, in the task window "Back up Files"; on success
+// stores the time as Setting/LastBackup and says so. True when a backup was
+// made (the caller then refreshes its recurring-orders notice in any case).
+bool BackupDataFromMainWindow(QWidget* owner);
+
+// Asks for confirmation and a backup folder (refusing folders that are none),
+// then replaces the shared data folder by the backup's copy in the task
+// window "Restore Files" and reports the outcome; a stopped or failed restore
+// leaves the data as it was. True when the data was restored: the caller
+// (which stopped its folder watchers before) then re-opens its business
+// (choosing another when its folder is gone), upgrades it and refreshes.
+bool RestoreDataFromMainWindow(QWidget* owner);
+
+inline constexpr char kBackupTitle[] = "Backup";
+inline constexpr char kBackupDoneText[] = "The data was backup successfully.";
+inline constexpr char kBackupNotWritableText[] =
+    "Cannot write to the destination folder. Please check you have write access.";
+inline constexpr char kRestoreConfirmTitle[] = "Confirm Restore";
+inline constexpr char kRestoreConfirmText[] =
+    "The restore will erase all existing information before the backup data is loaded. Do you really want to "
+    "restore the data?";
+inline constexpr char kRestorePickAgainTitle[] = "Error Restoring Data";
+inline constexpr char kRestorePickAgainText[] = "Restore failed. Would you like to pick a different folder?";
+inline constexpr char kRestoreDoneTitle[] = "Data Restore Success";
+inline constexpr char kRestoreDoneText[] = "The data was restored successfully.";
+inline constexpr char kRestoreFailedTitle[] = "Data Restore Unsuccessful";
+inline constexpr char kRestoreFailedText[] = "There was an error when restoring the data.";

@@ -21,11 +21,12 @@ bool ShownInMode(bool bChooseModeOnly, bool bManageModeOnly, bool bChoose) {
 
 }  // namespace
 
-InventoryListFrame::InventoryListFrame(const LProfile* pProfile, bool bChoose, const Layout& layout)
-    : pProfile(pProfile), iListId(layout.listId), bChoose(bChoose), layout(layout) {}
+InventoryListFrame::InventoryListFrame(const LProfile* pProfile, bool bChoose, const Layout* layout)
+    : pProfile(pProfile), bChoose(bChoose), pLayout(layout) {}
 
 void InventoryListFrame::OnCreate() {
-  const Layout& frame = layout;
+  const Layout& frame = *pLayout;
+  iListId = frame.listId;
   char title[kLTextSize];
   LFormatToBuffer(title, sizeof title, frame.title, kProductName);
   SetTitle(title);
@@ -46,7 +47,7 @@ void InventoryListFrame::OnCreate() {
   LWindowLists::InitListView(this, iListId, frame.columns);
   LWindowLists::SetRightClickCommand(this, iListId, i32(kCmdContextMenu));
   LWindowLists::SetListSelectionChangeCommand(this, iListId, i32(kCmdSelectionChanged));
-  LWindowLists::SetListDoubleClickCommand(this, iListId, i32(frame.doubleClickCommand));
+  LWindowLists::SetListDoubleClickCommand(this, iListId, i32(frame.commands.doubleClick));
   if (LListViewSorter* sorter = Sorter()) sorter->Attach(this, iListId);
   Fill();
 }
@@ -59,8 +60,8 @@ void InventoryListFrame::OnResize(i32 width, i32 height) {
   const i32 gap = units.SmallGap();
   const i32 buttonHeight = units.ControlHeight() + gap;
   i32 x = gap;
-  for (u64 i = 0; i < layout.buttonCount; ++i) {
-    const LListToolButton& button = layout.buttons[i];
+  for (u64 i = 0; i < pLayout->buttonCount; ++i) {
+    const LListToolButton& button = pLayout->buttons[i];
     if (!ShownInMode(button.bChooseModeOnly, button.bManageModeOnly, bChoose)) continue;
     const i32 w = GetButtonIdealWidth(i32(button.command)) + units.W(2);
     SetItemRect(i32(button.command), x, top + gap, w, buttonHeight);
@@ -71,8 +72,8 @@ void InventoryListFrame::OnResize(i32 width, i32 height) {
 }
 
 bool InventoryListFrame::OnKeyDown(LKey key) {
-  const LKeyToCommandMap* keys = bChoose ? layout.chooseKeys : layout.keys;
-  if (LWindow::DispatchShortcut(this, key, keys, bChoose ? layout.chooseKeyCount : layout.keyCount)) return true;
+  const LKeyToCommandMap* keys = bChoose ? pLayout->chooseKeys : pLayout->keys;
+  if (LWindow::DispatchShortcut(this, key, keys, bChoose ? pLayout->chooseKeyCount : pLayout->keyCount)) return true;
   if (key.code == kLKeyEscape || key.code == (kLKeyCommand | 'W')) {
     PostCommand(kLCmdCancel);
     return true;
@@ -81,19 +82,76 @@ bool InventoryListFrame::OnKeyDown(LKey key) {
 }
 
 void InventoryListFrame::OnCommand(u32 command, u32 extraDetail) {
-  if (command == kCmdContextMenu) {
-    ShowContextMenu();
-    return;
+  const LListCommands& commands = pLayout->commands;
+  switch (command) {
+    case kCmdContextMenu:
+      ShowContextMenu();
+      return;
+    case kCmdSelectionChanged:
+      UpdateControls();
+      return;
+    case kCmdAdd:
+      AddEntry();
+      return;
+    case kCmdEdit:
+      EditEntry();
+      return;
+    case kCmdDelete:
+      DeleteSelected();
+      return;
+    default:
+      break;
   }
-  if (command == kCmdSelectionChanged) {
-    UpdateControls();
-    return;
+  if (command == commands.select) {
+    ChooseSelectedRow();
+  } else if (command == commands.doubleClick) {
+    SendCommand(bChoose ? commands.select : kCmdEdit);
+  } else {
+    LFrameWindow::OnCommand(command, extraDetail);
   }
-  LFrameWindow::OnCommand(command, extraDetail);
+}
+
+void InventoryListFrame::AddEntry() {
+  char name[kLTextSize] = {};
+  if (!RunEntryDialog(name)) return;
+  Fill();
+  LWindowLists::SelectListRowByText(this, iListId, name);
+}
+
+void InventoryListFrame::EditEntry() {
+  if (SelectedCount() != 1) return;
+  char name[kLTextSize];
+  FirstSelectedText(name);
+  if (!name[0]) return;
+  (void)RunEntryDialog(name);
+  Fill();
+}
+
+void InventoryListFrame::DeleteSelected() {
+  const LListCommands& commands = pLayout->commands;
+  if (SelectedCount() < 1) return;
+  if (!AskTwoButtons(this, commands.deleteQuestion, commands.deleteHeading, "Delete", "Cancel")) return;
+  for (const std::string& text : SelectedTexts(0)) {
+    char message[kLTextSize] = {};
+    if (DeleteEntry(text.c_str(), message) || !message[0]) continue;
+    ShowWarning(this, message, commands.deleteHeading);
+    if (commands.bStopAtRefusal) break;
+  }
+  Fill();
+}
+
+std::vector<std::string> InventoryListFrame::SelectedTexts(i32 column) {
+  std::vector<std::string> texts;
+  for (LVSelectedIterator it(this, iListId); it.IsValid(); it.Next()) {
+    char text[kLTextSize];
+    (void)LWindowLists::GetListItemText(this, iListId, it.GetRow(), column, text);
+    texts.emplace_back(text);
+  }
+  return texts;
 }
 
 void InventoryListFrame::OnHelp() {
-  LOpenHelpTopic(View(), layout.helpTopic);
+  LOpenHelpTopic(View(), pLayout->helpTopic);
 }
 
 void InventoryListFrame::OnDestroy() {
@@ -102,11 +160,11 @@ void InventoryListFrame::OnDestroy() {
 }
 
 void InventoryListFrame::ShowContextMenu() {
-  LPopupMenu menu(this, "", bChoose ? layout.chooseKeys : layout.keys,
-                  bChoose ? layout.chooseKeyCount : layout.keyCount);
+  LPopupMenu menu(this, "", bChoose ? pLayout->chooseKeys : pLayout->keys,
+                  bChoose ? pLayout->chooseKeyCount : pLayout->keyCount);
   const i32 selected = SelectedCount();
-  for (u64 i = 0; i < layout.menuCount; ++i) {
-    const LListMenuEntry& entry = layout.menu[i];
+  for (u64 i = 0; i < pLayout->menuCount; ++i) {
+    const LListMenuEntry& entry = pLayout->menu[i];
     if (!ShownInMode(entry.bChooseModeOnly, entry.bManageModeOnly, bChoose)) continue;
     menu.AddItemWithShortcut(i32(entry.command), entry.title, entry.key);
     menu.EnableItem(i32(entry.command),

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "foundation/LTypes.h"
 #include "gui/LFrameWindow.h"
 #include "gui/LShortcuts.h"
@@ -31,6 +34,15 @@ struct LListMenuEntry {
   bool bManageModeOnly;
 };
 
+// The commands and texts that differ between the list windows.
+struct LListCommands {
+  u32 doubleClick;  // also Return: Select while choosing, else Edit
+  u32 select;
+  const char* deleteQuestion;
+  const char* deleteHeading;
+  bool bStopAtRefusal;  // a refused row ends the deleting (else the next row is tried)
+};
+
 // The frame of the business's list windows (items, locations, categories,
 // simple lists): a toolbar band of buttons along the top, the list filling
 // the client area, the status bar with the program's name and version, a
@@ -53,11 +65,12 @@ class InventoryListFrame : public LFrameWindow {
     const LListMenuEntry* menu;
     u64 menuCount;
     bool bSortable;  // a click on a column header sorts by it
-    u32 doubleClickCommand;
+    LListCommands commands;
   };
 
-  // The layout is a constant of the derived window.
-  InventoryListFrame(const LProfile* pProfile, bool bChoose, const Layout& layout);
+  // The layout belongs to the derived window (a constant, or a member of it
+  // made before the window is created).
+  InventoryListFrame(const LProfile* pProfile, bool bChoose, const Layout* layout);
 
   // The row text chosen with Select ("" until then).
   const char* Chosen() const { return szChosen; }
@@ -65,7 +78,8 @@ class InventoryListFrame : public LFrameWindow {
 
   // Builds the controls, attaches the sorter and fills the list.
   void OnCreate() override;
-  // The context menu and selection changes; then the frame window's commands.
+  // Add, Delete, Edit, Select, the double click, the context menu and
+  // selection changes; then the frame window's commands.
   void OnCommand(u32 command, u32 extraDetail) override;
   void OnHelp() override;
   void OnDestroy() override;
@@ -85,6 +99,22 @@ class InventoryListFrame : public LFrameWindow {
   virtual void Fill() = 0;
   // The list's sorter (none when null), attached once the list is made.
   virtual LListViewSorter* Sorter() { return nullptr; }
+  // The dialog of one entry, for the name (empty: a new entry); true when
+  // saved, name then holds the saved name. None by default.
+  virtual bool RunEntryDialog(char name[kLTextSize]) { return false; }
+  // Add: the entry dialog for a new entry; the list is filled again and the
+  // new row selected.
+  virtual void AddEntry();
+  // Edit: the entry dialog for the one selected row; the list is filled again.
+  virtual void EditEntry();
+  // Deletes the entry of a row's text; false with the refusal in message
+  // (or "" when nothing was refused).
+  virtual bool DeleteEntry(const char* text, char message[kLTextSize]) { return false; }
+  // Delete: asks, then deletes the selected rows' entries in turn, showing a
+  // refusal as a warning; the list is filled again.
+  virtual void DeleteSelected();
+  // Column texts of the selected rows, in row order.
+  [[nodiscard]] std::vector<std::string> SelectedTexts(i32 column);
   // Shows the context menu at the mouse.
   void ShowContextMenu();
   // Stores the text of the one selected row (column 0) and closes the
@@ -102,7 +132,7 @@ class InventoryListFrame : public LFrameWindow {
 
  private:
   bool bChoose;
-  const Layout& layout;
+  const Layout* pLayout;
 };
 
 // The layout of a list window from its tables.
@@ -110,7 +140,6 @@ template <u64 B, u64 C, u64 K, u64 CK, u64 M>
 constexpr InventoryListFrame::Layout MakeListLayout(
     const char* title, const char* helpTopic, const LListToolButton (&buttons)[B], i32 listId,
     const LVColDynamicGlobal (&columns)[C], const LKeyToCommandMap (&keys)[K], const LKeyToCommandMap (&chooseKeys)[CK],
-    const LListMenuEntry (&menu)[M], bool bSortable, u32 doubleClickCommand) {
-  return {title, helpTopic,  buttons, B,    listId, columns,   keys,
-          K,     chooseKeys, CK,      menu, M,      bSortable, doubleClickCommand};
+    const LListMenuEntry (&menu)[M], bool bSortable, LListCommands commands) {
+  return {title, helpTopic, buttons, B, listId, columns, keys, K, chooseKeys, CK, menu, M, bSortable, commands};
 }

@@ -25,9 +25,40 @@ void RunItemListWindow(QWidget* parentView, const LProfile* pProfile);
 void FillItemsList(const LProfile* pProfile, LWindow* window, LListViewSorter* sorter, i32 listId,
                    const LItemListFilter& filter);
 
+// The item sheet for the item of itemKey, or a new item when itemKey is
+// empty; bDuplicate opens the item as the template of a new one. True when
+// it was saved; itemKey then holds the saved item's key.
+[[nodiscard]] bool ShowItemDialog(QWidget* parentView, const LProfile* pProfile, char itemKey[kLTextSize],
+                                  bool bDuplicate);
+
 // The locations window; bChoose adds "Select". True when a location was
 // chosen; name then holds it.
 bool RunLocationListWindow(QWidget* parentView, const LProfile* pProfile, bool bChoose, char name[kLTextSize]);
 // The location dialog for the location called name, or a new one when name
 // is empty; true when saved, name then holds the saved name.
 [[nodiscard]] bool RunLocationDialog(QWidget* parentView, const LProfile* pProfile, char name[kLTextSize]);
+
+// The categories window; bChoose adds "Select". True when a category was
+// chosen; name then holds its name.
+bool RunCategoryListWindow(QWidget* parentView, const LProfile* pProfile, bool bChoose, char name[kLTextSize]);
+// The category dialog for the category called name, or a new one when name
+// is empty; true when saved, name then holds the saved name.
+[[nodiscard]] bool RunCategoryDialog(QWidget* parentView, const LProfile* pProfile, char name[kLTextSize]);
+
+// The simple list window of a list key (kShipByList, kMeasureList,
+// kSalesPersonList of inventory/LSimpleLists.h); bChoose adds "Select". True
+// when an entry was chosen; entry then holds it.
+bool RunSimpleListWindow(QWidget* parentView, const LProfile* pProfile, const char* listKey, bool bChoose,
+                         char entry[kLTextSize]);
+
+// Windows of other parts of the program that the item sheet opens; the
+// application installs them. Without one, the button that would open it does
+// nothing.
+using ItemHistoryOpener = void (*)(QWidget* parentView, const LProfile* pProfile, const char* itemKey, bool bSales);
+void SetItemHistoryOpener(ItemHistoryOpener fnOpen);
+// The suppliers window in its choosing mode: true when a supplier was chosen.
+using SupplierChooser = bool (*)(QWidget* parentView, const LProfile* pProfile, char name[kLTextSize]);
+void SetSupplierChooser(SupplierChooser fnChoose);
+// The preferences on their tax page: true when they were confirmed.
+using TaxSetupOpener = bool (*)(QWidget* parentView, const LProfile* pProfile);
+void SetTaxSetupOpener(TaxSetupOpener fnOpen);

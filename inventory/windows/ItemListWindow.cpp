@@ -51,7 +51,9 @@ constexpr LListMenuEntry kMenu[] = {
 };
 
 constexpr auto kLayout = MakeListLayout("%s Items", "itemslist", kButtons, ItemListWindow::kListId, kColumns, kKeys,
-                                        kChooseKeys, kMenu, /*bSortable=*/true, ItemListWindow::kCmdOpen);
+                                        kChooseKeys, kMenu, /*bSortable=*/true,
+                                        {ItemListWindow::kCmdOpen, ItemListWindow::kCmdSelect, "", "",
+                                         /*bStopAtRefusal=*/true});
 
 constexpr char kDeleteHeading[] = "Delete Items";
 
@@ -64,7 +66,7 @@ bool HasLocations(const LProfile* pProfile) {
 }  // namespace
 
 ItemListWindow::ItemListWindow(const LProfile* pProfile, bool bChoose)
-    : InventoryListFrame(pProfile, bChoose, kLayout), sorter(pProfile) {}
+    : InventoryListFrame(pProfile, bChoose, &kLayout), sorter(pProfile) {}
 
 void ItemListWindow::Fill() {
   FillItemsList(pProfile, this, &sorter, kListId, LItemListFilter{});
@@ -76,50 +78,50 @@ void ItemListWindow::UpdateControls() {
   EnableByCount(kCmdEdit, 1, -1);
 }
 
-void ItemListWindow::OnCommand(u32 command, u32 extraDetail) {
-  switch (command) {
-    case kCmdAdd:
-      if (!IsChoosing()) Add();
+void ItemListWindow::AddEntry() {
+  if (IsChoosing()) return;
+  if (!HasLocations(pProfile)) {
+    if (!AskTwoButtons(this, "You must create location before creating item.\n Do you want to proceed?",
+                       "Empty Location", "Yes", "No")) {
       return;
-    case kCmdDelete:
-      if (!IsChoosing()) Delete();
-      return;
-    case kCmdEdit:
-      if (!IsChoosing()) Edit();
-      return;
-    case kCmdOpen:
-      if (IsChoosing()) {
-        ChooseSelectedRow();
-      } else {
-        Edit();
-      }
-      return;
-    case kCmdSelect:
-      if (IsChoosing()) ChooseSelectedRow();
-      return;
-    default:
-      InventoryListFrame::OnCommand(command, extraDetail);
+    }
+    char name[kLTextSize] = {};
+    if (!RunLocationDialog(View(), pProfile, name) || !HasLocations(pProfile)) return;
   }
+  char key[kLTextSize] = {};
+  if (!ShowItemDialog(View(), pProfile, key, /*bDuplicate=*/false)) return;
+  Fill();
+  LRecord item;
+  if (!item.Open(pProfile->TablePath(kTableItems), key)) return;
+  char code[kLTextSize];
+  LItemView(item).Code(code);
+  LWindowLists::SelectListRowByText(this, kListId, code);
 }
 
-void ItemListWindow::Add() {}
+void ItemListWindow::EditEntry() {
+  if (IsChoosing()) return;
+  char code[kLTextSize];
+  FirstSelectedText(code);
+  if (!code[0]) return;
+  LRecord item;
+  if (!LoadItemByCode(pProfile, &item, code)) return;
+  char key[kLTextSize];
+  LStrCopyN(key, item.Key(), sizeof key);
+  item.Release();
+  if (ShowItemDialog(View(), pProfile, key, /*bDuplicate=*/false)) Fill();
+}
 
-void ItemListWindow::Edit() {}
-
-void ItemListWindow::Delete() {
-  if (SelectedCount() < 1) return;
+void ItemListWindow::DeleteSelected() {
+  if (IsChoosing() || SelectedCount() < 1) return;
   if (!AskTwoButtons(this, "Are you sure you want to delete the selected item(s)?", kDeleteHeading, "Delete",
                      "Cancel")) {
     return;
   }
-  std::vector<std::pair<std::string, std::string>> rows;  // code, location
-  for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
-    char code[kLTextSize], location[kLTextSize];
-    (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), kItemColumnCode, code);
-    (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), kItemColumnLocation, location);
-    rows.emplace_back(code, location);
-  }
-  for (const auto& [code, location] : rows) {
+  const std::vector<std::string> codes = SelectedTexts(kItemColumnCode);
+  const std::vector<std::string> locations = SelectedTexts(kItemColumnLocation);
+  for (u64 i = 0; i < codes.size(); ++i) {
+    const std::string& code = codes[i];
+    const std::string& location = locations[i];
     if (code.empty()) return;
     LRecord item;
     if (!LoadItemByCode(pProfile, &item, code.c_str())) continue;

@@ -10,7 +10,6 @@ class ItemListWindow : public InventoryListFrame {
  public:
   ItemListWindow(const LProfile* pProfile, bool bChoose);
 
-  void OnCommand(u32 command, u32 extraDetail) override;
   void UpdateControls() override;
 
   static constexpr i32 kListId = 101;
@@ -20,9 +19,9 @@ class ItemListWindow : public InventoryListFrame {
  private:
   void Fill() override;
   LListViewSorter* Sorter() override { return &sorter; }
-  void Add();
-  void Edit();
-  void Delete();
+  void AddEntry() override;
+  void EditEntry() override;
+  void DeleteSelected() override;
 
   ItemListSorter sorter;
 };

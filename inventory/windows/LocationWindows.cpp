@@ -102,9 +102,10 @@ constexpr LListMenuEntry kMenu[] = {
 
 constexpr auto kLayout =
     MakeListLayout("%s Locations", "locationslist", kButtons, LocationListWindow::kListId, kColumns, kKeys, kChooseKeys,
-                   kMenu, /*bSortable=*/true, LocationListWindow::kCmdOpen);
-
-constexpr char kDeleteHeading[] = "Delete Locations";
+                   kMenu, /*bSortable=*/true,
+                   {LocationListWindow::kCmdOpen, LocationListWindow::kCmdSelect,
+                    "Are you sure you want to delete the selected location(s)?", "Delete Locations",
+                    /*bStopAtRefusal=*/true});
 
 }  // namespace
 
@@ -164,7 +165,7 @@ bool RunLocationDialog(QWidget* parentView, const LProfile* pProfile, char name[
 }
 
 LocationListWindow::LocationListWindow(const LProfile* pProfile, bool bChoose)
-    : InventoryListFrame(pProfile, bChoose, kLayout) {}
+    : InventoryListFrame(pProfile, bChoose, &kLayout) {}
 
 void LocationListWindow::Fill() {
   const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);
@@ -198,57 +199,12 @@ void LocationListWindow::UpdateControls() {
   EnableByCount(kCmdSelect, 1, 1);
 }
 
-void LocationListWindow::OnCommand(u32 command, u32 extraDetail) {
-  switch (command) {
-    case kCmdAdd: {
-      char name[kLTextSize] = {};
-      if (!RunLocationDialog(View(), pProfile, name)) return;
-      Fill();
-      LWindowLists::SelectListRowByText(this, kListId, name);
-      return;
-    }
-    case kCmdDelete:
-      Delete();
-      return;
-    case kCmdEdit: {
-      if (SelectedCount() != 1) return;
-      char name[kLTextSize];
-      FirstSelectedText(name);
-      (void)RunLocationDialog(View(), pProfile, name);
-      Fill();
-      return;
-    }
-    case kCmdSelect:
-      ChooseSelectedRow();
-      return;
-    case kCmdOpen:
-      SendCommand(IsChoosing() ? kCmdSelect : kCmdEdit);
-      return;
-    default:
-      InventoryListFrame::OnCommand(command, extraDetail);
-  }
+bool LocationListWindow::RunEntryDialog(char name[kLTextSize]) {
+  return RunLocationDialog(View(), pProfile, name);
 }
 
-void LocationListWindow::Delete() {
-  if (SelectedCount() < 1) return;
-  if (!AskTwoButtons(this, "Are you sure you want to delete the selected location(s)?", kDeleteHeading, "Delete",
-                     "Cancel")) {
-    return;
-  }
-  std::vector<std::string> names;
-  for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
-    char name[kLTextSize];
-    (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), 0, name);
-    names.emplace_back(name);
-  }
-  for (const std::string& name : names) {
-    char message[kLTextSize];
-    if (!DeleteLocation(pProfile, name.c_str(), message) && message[0]) {
-      ShowWarning(this, message, kDeleteHeading);
-      break;
-    }
-  }
-  Fill();
+bool LocationListWindow::DeleteEntry(const char* text, char message[kLTextSize]) {
+  return DeleteLocation(pProfile, text, message);
 }
 
 bool RunLocationListWindow(QWidget* parentView, const LProfile* pProfile, bool bChoose, char name[kLTextSize]) {

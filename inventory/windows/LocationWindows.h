@@ -30,7 +30,6 @@ class LocationListWindow : public InventoryListFrame {
  public:
   LocationListWindow(const LProfile* pProfile, bool bChoose);
 
-  void OnCommand(u32 command, u32 extraDetail) override;
   void UpdateControls() override;
 
   static constexpr i32 kListId = 101;
@@ -40,7 +39,8 @@ class LocationListWindow : public InventoryListFrame {
  private:
   void Fill() override;
   LListViewSorter* Sorter() override { return &sorter; }
-  void Delete();
+  bool RunEntryDialog(char name[kLTextSize]) override;
+  bool DeleteEntry(const char* text, char message[kLTextSize]) override;
 
   LListViewSorter sorter;
 };

@@ -1,12 +1,18 @@
 #include "inventory/windows/WindowControlHelpers.h"
 
+#include <strings.h>
+
 #include <string>
 
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
 #include "gui/LWindow.h"
 #include "gui/views/text/LWindowTextViews.h"
+#include "inventory/LProfile.h"
 
 void EnableControl(LWindow* window, i32 id, bool bEnable) {
   LWindow::EnableView(LWindow::FindControlById(window->View(), id), bEnable);
@@ -43,4 +49,19 @@ void SetMultilineText(LWindow* window, i32 id, const char* text) {
     if (*p != '\r') shown += *p;
   }
   LWindowTextViews::SetItemText(window, id, shown.c_str());
+}
+
+std::vector<std::string> SortedTableNames(const LProfile* pProfile, const char* table) {
+  std::vector<std::string> names;
+  LRecord record;
+  auto records = LRecordTable::Enumerate(pProfile->TablePath(table), &record);
+  while (record.IsBound()) {
+    char name[kLTextSize];
+    record.GetString("Name", "", name);
+    auto at = names.end();
+    while (at != names.begin() && strcasecmp((at - 1)->c_str(), name) > 0) --at;
+    names.insert(at, name);
+    records->Next(&record);
+  }
+  return names;
 }

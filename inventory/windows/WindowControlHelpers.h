@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "foundation/LTypes.h"
 
+class LProfile;
 class LWindow;
 template <class C>
 class LStringLongTemplate;
@@ -20,3 +24,8 @@ void SetMultilineText(LWindow* window, i32 id, const char* text);
                                  const char* second);
 // A warning with one "OK" button over the window.
 void ShowWarning(LWindow* window, const char* text, const char* heading);
+
+// The `Name` of every record of a table of the business, sorted ignoring
+// case (equal names keep the table's order): the choice lists of the item
+// windows.
+[[nodiscard]] std::vector<std::string> SortedTableNames(const LProfile* pProfile, const char* table);

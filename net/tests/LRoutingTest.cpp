@@ -17,6 +17,7 @@
 #include "net/LIPv4.h"
 #include "net/LPublicAddress.h"
 #include "net/LUpnp.h"
+#include "net/LWebAccessSettings.h"
 
 namespace {
 
@@ -86,25 +87,28 @@ class TestGateway {
       if (n <= 0) continue;
       ++iSearches;
       const std::string search(buffer, n);
-      if (search != "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 2\r\n"
-                    "ST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n") {
+      if (search !=
+          "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 2\r\n"
+          "ST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n\r\n") {
         bSearchExact = false;
       }
-      const std::string answer = "HTTP/1.1 200 OK\r\nST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n"
-                                 "Location: http://127.0.0.1:" + std::to_string(http.Port()) + "/rootDesc.xml\r\n\r\n";
+      const std::string answer =
+          "HTTP/1.1 200 OK\r\nST: urn:schemas-upnp-org:device:InternetGatewayDevice:1\r\n"
+          "Location: http://127.0.0.1:" +
+          std::to_string(http.Port()) + "/rootDesc.xml\r\n\r\n";
       sendto(udp, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
     }
   }
   void Serve(int fd) {
     const std::string request = MailTest::ReadHttpRequest(fd);
     if (request.rfind("GET /rootDesc.xml", 0) == 0) {
-      MailTest::SendText(
-          fd, HttpOk("<root><device><serviceList>"
-                     "<service><serviceType>urn:schemas-upnp-org:service:WANIPConnection:1</serviceType>"
-                     "<controlURL>/ctl/IPConn</controlURL></service>"
-                     "<service><serviceType>urn:schemas-upnp-org:service:WANPPPConnection:1</serviceType>"
-                     "<controlURL>/ctl/PPPConn</controlURL></service>"
-                     "</serviceList></device></root>"));
+      MailTest::SendText(fd,
+                         HttpOk("<root><device><serviceList>"
+                                "<service><serviceType>urn:schemas-upnp-org:service:WANIPConnection:1</serviceType>"
+                                "<controlURL>/ctl/IPConn</controlURL></service>"
+                                "<service><serviceType>urn:schemas-upnp-org:service:WANPPPConnection:1</serviceType>"
+                                "<controlURL>/ctl/PPPConn</controlURL></service>"
+                                "</serviceList></device></root>"));
       return;
     }
     const std::string action = Between(request, "SOAPACTION: \"urn:schemas-upnp-org:service:", "\"");
@@ -143,25 +147,27 @@ class TestGateway {
 class PortTestService {
  public:
   bool Start() {
-    return http.Start([](int fd) {
-      const std::string request = MailTest::ReadHttpRequest(fd);
-      const std::string path = Between(request, "GET ", " ");
-      if (path == "/cgi-bin/pingme.exe") {
-        MailTest::SendText(fd, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nIP 203.0.113.7\r\n");
-        return;
-      }
-      const size_t i = path.find("?port=");
-      const int iPort = i == std::string::npos ? 0 : atoi(path.c_str() + i + 6);
-      const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_port = htons(static_cast<u16>(iPort));
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      const bool bConnected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      close(probe);
-      MailTest::SendText(fd, std::string("HTTP/1.0 200 OK\r\n\r\n") +
-                                 (bConnected ? "CONNECT 203.0.113.7\r\n" : "NOCONNECT connection refused\r\n"));
-    }, 1000);
+    return http.Start(
+        [](int fd) {
+          const std::string request = MailTest::ReadHttpRequest(fd);
+          const std::string path = Between(request, "GET ", " ");
+          if (path == "/cgi-bin/pingme.exe") {
+            MailTest::SendText(fd, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nIP 203.0.113.7\r\n");
+            return;
+          }
+          const size_t i = path.find("?port=");
+          const int iPort = i == std::string::npos ? 0 : atoi(path.c_str() + i + 6);
+          const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+          sockaddr_in address{};
+          address.sin_family = AF_INET;
+          address.sin_port = htons(static_cast<u16>(iPort));
+          address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+          const bool bConnected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+          close(probe);
+          MailTest::SendText(fd, std::string("HTTP/1.0 200 OK\r\n\r\n") +
+                                     (bConnected ? "CONNECT 203.0.113.7\r\n" : "NOCONNECT connection refused\r\n"));
+        },
+        1000);
   }
   std::string HostText() const { return "127.0.0.1:" + std::to_string(http.Port()); }
   MailTest::RawServer http;
@@ -226,10 +232,11 @@ TEST_F(RoutingTest, UpnpMappingThenVerifiedConnection) {
   ASSERT_TRUE(fd.IsValid());
   EXPECT_EQ(LUpnpUnmapPort(&check, fd.Slot(), iPublicPort, false), 0);
   fd.Reset();
-  EXPECT_EQ(gateway.Calls().back(),
-            "WANIPConnection:1#DeletePortMapping /ctl/IPConn <u:DeletePortMapping "
-            "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"><NewRemoteHost></NewRemoteHost><NewExternalPort>" +
-                std::to_string(iPublicPort) + "</NewExternalPort><NewProtocol>TCP</NewProtocol></u:DeletePortMapping>");
+  EXPECT_EQ(
+      gateway.Calls().back(),
+      "WANIPConnection:1#DeletePortMapping /ctl/IPConn <u:DeletePortMapping "
+      "xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"><NewRemoteHost></NewRemoteHost><NewExternalPort>" +
+          std::to_string(iPublicPort) + "</NewExternalPort><NewProtocol>TCP</NewProtocol></u:DeletePortMapping>");
 }
 
 TEST_F(RoutingTest, RouterProblemsAreStoredForTheUser) {
@@ -266,7 +273,8 @@ TEST_F(RoutingTest, RouterProblemsAreStoredForTheUser) {
   RecordingJob again;
   EXPECT_EQ(RunRoutingWizardCore(&again, 1097, &iPublicPort), 2);
   EXPECT_EQ(Setting("Error"), "Connection test failed. Please check router's firewall is not blocking TCP/IP port " +
-                                  std::to_string(iPublicPort) + " and your computer firewall is not blocking port 1097.");
+                                  std::to_string(iPublicPort) +
+                                  " and your computer firewall is not blocking port 1097.");
   EXPECT_EQ(Setting("ErrorKB"), "10221");
 
   // The external address changed since: the quick check says so.
@@ -320,6 +328,73 @@ TEST_F(RoutingTest, KnownOrOwnPublicAddress) {
   char szFound[kLTextSize];
   EXPECT_EQ(LLookupPublicIP(&own, szFound), 0);
   EXPECT_STREQ(szFound, "203.0.113.7");
+}
+
+}  // namespace
+
+namespace {
+
+std::string WebSetting(const char* name) {
+  char value[kLTextSize];
+  LPreferencesStore::ReadUserString("WebServer", name, "", value);
+  return value;
+}
+
+TEST_F(RoutingTest, TurningInternetAccessOffRemovesTheWizardsMappingOnly) {
+  TestGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  ASSERT_TRUE(LSetPreferenceString("WebServer", "PublicPort", "5555"));
+  RecordingJob job;
+  // No mapping was made: nothing is asked of the router.
+  ASSERT_TRUE(LSetPreferenceString("Routing", "UpdateuPNP", "0"));
+  EXPECT_EQ(SetPublicAccessEnabled(&job, false), 0);
+  EXPECT_TRUE(gateway.Calls().empty());
+  EXPECT_EQ(WebSetting("PublicEnabled"), "0");
+
+  ASSERT_TRUE(LSetPreferenceString("Routing", "UpdateuPNP", "1"));
+  EXPECT_EQ(SetPublicAccessEnabled(&job, true), 0);
+  EXPECT_EQ(WebSetting("PublicEnabled"), "1");
+  EXPECT_TRUE(gateway.Calls().empty());
+  EXPECT_EQ(SetPublicAccessEnabled(&job, false), 0);
+  ASSERT_FALSE(gateway.Calls().empty());
+  EXPECT_NE(gateway.Calls().back().find("DeletePortMapping"), std::string::npos);
+  EXPECT_NE(gateway.Calls().back().find("<NewExternalPort>5555</NewExternalPort>"), std::string::npos);
+  EXPECT_EQ(Setting("UpdateuPNP"), "0");
+  EXPECT_EQ(WebSetting("PublicEnabled"), "0");
+}
+
+TEST_F(RoutingTest, AdvancedRoutingMarksChangesUntestedAndStopsAtABlockedPort) {
+  (void)LPreferencesStore::DeleteKey(kLCurrentUser, "WebServer");
+  ASSERT_TRUE(LSetPreferenceString("Routing", "Tested", "1"));
+  ASSERT_TRUE(LSetPreferenceString("Routing", "StaticIPAddress", "203.0.113.9"));
+  LAdvancedRoutingEdit edit;
+  edit.localPort = 1097;
+  edit.publicPort = 1097;
+  edit.publicAddress = "203.0.113.9";
+  ASSERT_TRUE(SaveAdvancedRouting(edit));
+  EXPECT_EQ(Setting("Tested"), "1");  // nothing changed
+
+  edit.publicPort = 8443;
+  ASSERT_TRUE(SaveAdvancedRouting(edit));
+  EXPECT_EQ(WebSetting("PublicPort"), "8443");
+  EXPECT_EQ(Setting("Tested"), "0");
+
+  // Port 21 unconfirmed: the mode before it is kept, the port is not.
+  ASSERT_TRUE(LSetPreferenceString("Routing", "Tested", "1"));
+  edit.localMode = 2;
+  edit.localPort = 21;
+  EXPECT_FALSE(SaveAdvancedRouting(edit));
+  EXPECT_EQ(Setting("LocalAddressMode"), "2");
+  EXPECT_EQ(WebSetting("Port"), "");
+  edit.bConfirmLocalPort = true;
+  edit.publicPort = 21;
+  EXPECT_FALSE(SaveAdvancedRouting(edit));
+  EXPECT_EQ(WebSetting("Port"), "21");
+  EXPECT_EQ(WebSetting("PublicPort"), "8443");
+  edit.bConfirmPublicPort = true;
+  EXPECT_TRUE(SaveAdvancedRouting(edit));
+  EXPECT_EQ(WebSetting("PublicPort"), "21");
+  EXPECT_EQ(Setting("Tested"), "0");
 }
 
 }  // namespace

@@ -168,3 +168,33 @@ TEST_F(WebAccountSaveTest, LastBusinessIsNotedOrForgotten) {
 }
 
 }  // namespace
+
+TEST_F(WebAccountSaveTest, EnabledSwitchChangesOnlyThatFieldAndNeedsTheAccount) {
+  ASSERT_TRUE(LWebAccountStorePassword("ann@example.org", "secret2"));
+  const std::string password = Field("ann@example.org", kLWebAccountPassword);
+  ASSERT_TRUE(LWebSetAccountEnabled("Ann@Example.org", false));
+  EXPECT_EQ(Field("ann@example.org", "Enabled"), "0");
+  EXPECT_EQ(Field("ann@example.org", kLWebAccountPassword), password);
+  EXPECT_EQ(Field("ann@example.org", "ProfileIDs"), "0,");
+  EXPECT_EQ(LWebAccountCheckPassword("ann@example.org", "secret2"), kLWebPasswordCorrect);
+  ASSERT_TRUE(LWebSetAccountEnabled("ann@example.org", true));
+  EXPECT_EQ(Field("ann@example.org", "Enabled"), "1");
+  const std::string before = Snapshot();
+  EXPECT_FALSE(LWebSetAccountEnabled("nobody@example.org", true));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(WebAccountSaveTest, DialogTextsWordTheSameRefusals) {
+  LWebAccountEdit edit = Edit("", "bob@example.org", "secret1");
+  edit.texts = &kWebAccountDialogTexts;
+  LRefusal refusal;
+  EXPECT_FALSE(LWebSaveAccount("", edit, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Please enter the Account Name.");
+  edit = Edit("Ann Two", "ANN@example.org", "secret1");
+  edit.texts = &kWebAccountDialogTexts;
+  EXPECT_FALSE(LWebSaveAccount("", edit, &refusal));
+  EXPECT_STREQ(refusal.szMessage,
+               "This Email address is currently being used by another Account. Please enter another Email address "
+               "to create a new Account.");
+  EXPECT_TRUE(refusal.IsField(kWebAccountFieldEmail));
+}

@@ -3,7 +3,10 @@
 Prints "PORT <n>" once it listens on 127.0.0.1. Every accepted message is
 written to <outdir>/msg-<n>/: the envelope, the raw data, and the parts as the
 Python e-mail parser reads them (subject decoded, the text body and every
-attachment decoded to bytes, with its file name and content type).
+attachment decoded to bytes, with its file name and content type). Every
+accepted recipient is also noted in <outdir>/rcpt-<n> with the session's login
+and whether it ran over TLS, so a session that ends before DATA (a settings
+test) shows too.
 """
 import argparse
 import asyncio
@@ -25,6 +28,7 @@ parser.add_argument("--password", default="")
 args = parser.parse_args()
 
 counter = [0]
+recipients = [0]
 
 
 class Handler:
@@ -34,6 +38,13 @@ class Handler:
         if "later" in address:
             return "451 Try again later"
         envelope.rcpt_tos.append(address)
+        recipients[0] += 1
+        login = b""
+        if isinstance(session.auth_data, LoginPassword):
+            login = session.auth_data.login
+        tls = "1" if session.ssl is not None else "0"
+        write(os.path.join(args.outdir, "rcpt-%d" % recipients[0]),
+              "%s %s %s" % (address, login.decode(errors="replace"), tls))
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):

@@ -17,3 +17,7 @@ inline void FormatTodayIso(char out[kLTextSize]) {
   localtime_r(&now, &local);
   LFormatToBuffer(out, kLTextSize, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
+
+// Titles of the recurring runs' task windows.
+inline constexpr char kRecurringRunAllTitle[] = "Run Recurring Orders";
+inline constexpr char kRecurringRunOneTitle[] = "Running Recurring Order";

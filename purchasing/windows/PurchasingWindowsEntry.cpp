@@ -1,8 +1,14 @@
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 
 #include "foundation/LTextRoutines.h"
+#include "gui/views/dialogs/LShowMessage.h"
+#include "purchasing/LRecurringOrders.h"
+#include "purchasing/windows/CustomerListWindow.h"
+#include "purchasing/windows/ItemsOnOrderWindow.h"
+#include "purchasing/windows/LowStockOrderDialog.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/OrderListWindow.h"
+#include "purchasing/windows/RecurringOrderWindows.h"
 #include "purchasing/windows/SupplierDialog.h"
 #include "purchasing/windows/SupplierListWindow.h"
 
@@ -75,4 +81,35 @@ bool EditSupplierNamed(QWidget* parentView, LProfile* profile, char name[kLTextS
 bool AddNewSupplier(QWidget* parentView, LProfile* profile) {
   char name[kLTextSize] = {};
   return SupplierDialog::Run(parentView, profile, name);
+}
+
+bool RunLowStockOrderDialog(QWidget* parentView, LProfile* profile) {
+  LowStockOrderDialog dialog(profile);
+  return dialog.Run(parentView);
+}
+
+void RunRecurringOrderListWindow(QWidget* parentView, LProfile* profile) {
+  RecurringOrderListWindow window(profile);
+  window.Run(parentView);
+}
+
+i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile) {
+  RecurringRunTask task(profile, nullptr, 0);
+  const i32 result = task.Run(parentView);
+  if (result == 2) {
+    LShowMessage(parentView, kRecurringNothingDue, "Recurring Orders");
+  } else {
+    LShowMessage(parentView, task.messages.c_str(), "Results");
+  }
+  return result;
+}
+
+void RunCustomerListWindow(QWidget* parentView, LProfile* profile) {
+  CustomerListWindow window(profile);
+  window.Run(parentView);
+}
+
+void RunItemsOnOrderWindow(QWidget* parentView, LProfile* profile) {
+  ItemsOnOrderWindow window(profile);
+  window.Run(parentView);
 }

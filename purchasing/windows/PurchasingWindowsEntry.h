@@ -43,3 +43,20 @@ void RunSupplierListWindow(QWidget* parentView, LProfile* profile);
 // The supplier sheet for a new supplier (the main window's new-supplier
 // command); true when one was added.
 bool AddNewSupplier(QWidget* parentView, LProfile* profile);
+
+// "Order Low Stock Items" of the main window's low-stock command; true when
+// it wrote orders.
+bool RunLowStockOrderDialog(QWidget* parentView, LProfile* profile);
+
+// The recurring order list of the main window.
+void RunRecurringOrderListWindow(QWidget* parentView, LProfile* profile);
+// The main window's run of every due recurring template, in its task
+// window, then the results (or "No recurring orders are due to be
+// recorded."). The task's result: 0 orders generated, 1 cancelled, 2 none due.
+i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile);
+
+// The customer list of the main window's customers command.
+void RunCustomerListWindow(QWidget* parentView, LProfile* profile);
+
+// "View Items On Order" of the main window's items-on-order command.
+void RunItemsOnOrderWindow(QWidget* parentView, LProfile* profile);

@@ -25,12 +25,13 @@
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;
 using KReportWindowsTest::AcceptFilePanel;
+using KReportWindowsTest::kFirstButton;
+using KReportWindowsTest::kSecondButton;
 using KReportWindowsTest::ModalAs;
+using KReportWindowsTest::ModalText;
+using KReportWindowsTest::WhenShowing;
 
 namespace {
-
-constexpr i32 kFirstButton = 1;
-constexpr i32 kSecondButton = 2;
 
 class CsvImportWindowsTest : public KReportWindowsTest::ReportWindowsFixture {
  protected:
@@ -43,27 +44,6 @@ class CsvImportWindowsTest : public KReportWindowsTest::ReportWindowsFixture {
       texts.emplace_back(text);
     }
     return texts;
-  }
-  static std::string ModalText() {
-    std::string all;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return all;
-    for (QObject* child : modal->findChildren<QObject*>()) {
-      const QVariant text = child->property("text");
-      if (text.isValid()) all += text.toString().toStdString() + "|";
-    }
-    return all;
-  }
-  // Runs fn once a modal window showing the text is up (checked every 20 ms),
-  // whatever windows come and go before it.
-  static void WhenShowing(std::string text, std::function<void()> fn) {
-    QTimer::singleShot(20, QCoreApplication::instance(), [text, fn] {
-      if (ModalText().find(text) != std::string::npos) {
-        fn();
-        return;
-      }
-      WhenShowing(text, fn);
-    });
   }
   // Once the file panel is up: accepts path there, then in the matching
   // dialog pairs each field with its column, starts from row 2, saves its

@@ -4,6 +4,9 @@
 
 #include "documents/windows/ReportViewDialog.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <string>
 #include <vector>
 
@@ -47,7 +50,7 @@ TEST_F(ReportViewDialogTest, ShowsTheReportAndSavesItAsCsvAndPdf) {
   const std::string csvPath = folder + "/inventory.csv";
   const std::string pdfPath = folder + "/inventory.pdf";
   std::string windowTitle;
-  std::vector<std::string> rows;
+  std::vector<std::string> rows, saveMenu;
   bool bTitle = false, bSubtitle = false, bSummary = false, bUnusedSummary = true;
   WhenModal([&] {
     auto* view = ModalAs<ReportViewDialog>();
@@ -61,6 +64,18 @@ TEST_F(ReportViewDialogTest, ShowsTheReportAndSavesItAsCsvAndPdf) {
     bSummary = LWindowPlatform::FindControlById(content, ReportViewDialog::kFirstSummaryLabelId) != nullptr;
     bUnusedSummary = LWindowPlatform::FindControlById(content, ReportViewDialog::kFirstSummaryLabelId + 8) != nullptr;
     KDialogTest::SaveModal("report-view");
+
+    // The Save button's menu offers PDF (with its shortcut) and CSV.
+    KWindowTest::After(100, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        saveMenu.push_back(action->text().toStdString() + "|" +
+                           action->shortcut().toString(QKeySequence::PortableText).toStdString());
+      }
+      menu->close();
+    });
+    view->SendCommand(ReportViewDialog::kCmdSave);
 
     QWidget* window = KDialogTest::ModalWindow();
     WhenModal([&] { AcceptFilePanel(csvPath); }, window);
@@ -82,6 +97,7 @@ TEST_F(ReportViewDialogTest, ShowsTheReportAndSavesItAsCsvAndPdf) {
   EXPECT_TRUE(bSubtitle);
   EXPECT_EQ(bSummary, report.summaryLabels[0][0] != 0);
   EXPECT_FALSE(bUnusedSummary);
+  EXPECT_EQ(saveMenu, (std::vector<std::string>{"Save as PDF\tCtrl+S|", "Save as CSV|"}));
   ASSERT_FALSE(rows.empty());
   u64 rowsWithCells = 0;
   for (const ReportRow* row = report.table.rows; row; row = row->next) rowsWithCells += row->cells.empty() ? 0 : 1;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
 
 #include <string>
 
@@ -14,6 +17,10 @@
 #include "resources/desktop/LResourceIcons.h"
 
 namespace KReportWindowsTest {
+
+// The buttons of a message box: the first is the rightmost, the default.
+inline constexpr i32 kFirstButton = 1;
+inline constexpr i32 kSecondButton = 2;
 
 // The window object of the modal window that is up, as T (null when none or
 // another kind).
@@ -27,6 +34,30 @@ inline std::string BubbleText() {
   LWindow* window = LWindowFromView(KDialogTest::ModalContent());
   if (!window || !window->WindowBubbleTip()->tip) return "";
   return window->WindowBubbleTip()->tip->text().toStdString();
+}
+
+// Every text of the modal window that is up, joined by "|".
+inline std::string ModalText() {
+  std::string all;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return all;
+  for (QObject* child : modal->findChildren<QObject*>()) {
+    const QVariant text = child->property("text");
+    if (text.isValid()) all += text.toString().toStdString() + "|";
+  }
+  return all;
+}
+
+// Runs fn once a modal window showing the text is up (checked every 20 ms for
+// at most a minute), whatever windows come and go before it.
+inline void WhenShowing(std::string text, std::function<void()> fn, int checksLeft = 3000) {
+  QTimer::singleShot(20, QCoreApplication::instance(), [text, fn, checksLeft] {
+    if (ModalText().find(text) != std::string::npos) {
+      fn();
+      return;
+    }
+    if (checksLeft > 0) WhenShowing(text, fn, checksLeft - 1);
+  });
 }
 
 // Chooses path in the file panel that is up and accepts it.

@@ -3,8 +3,10 @@
 // refusals that keep an item.
 #include "inventory/windows/ItemListWindow.h"
 
+#include <QComboBox>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
@@ -14,9 +16,11 @@
 #include "inventory/LItemListRows.h"
 #include "inventory/LReferenceChecks.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/ItemSheet.h"
 #include "inventory/windows/tests/ItemWindowsTestSupport.h"
 
 using KDialogTest::ClickModal;
+using KDialogTest::TypeModal;
 using KDialogTest::WhenModal;
 using KItemWindowsTest::ListRows;
 using KItemWindowsTest::Modal;
@@ -125,6 +129,42 @@ TEST_F(ItemListWindowTest, AnItemOnAnOrderIsNotDeletedAndTheRowsBeforeItStayDele
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1], std::string("Delete Items: ") + kItemDeleteInOrders);
   EXPECT_EQ(Files(), before);
+}
+
+TEST_F(ItemListWindowTest, AddAndEditOpenTheItemSheetAndTheListFollows) {
+  std::vector<std::string> rows;
+  std::string selected;
+  WhenModal([&] {
+    QWidget* list = KDialogTest::ModalWindow();
+    WhenModal(
+        [&] {
+          TypeModal(ItemGeneralPage::kCodeId, "AXE");
+          qobject_cast<QComboBox*>(KDialogTest::ModalControl(ItemGeneralPage::kCategoryId))->setEditText("Tools");
+          TypeModal(ItemGeneralPage::kCostId, "9");
+          TypeModal(ItemGeneralPage::kPriceId, "15");
+          ClickModal(i32(kLCmdOK));
+        },
+        list);
+    ClickModal(i32(ItemListWindow::kCmdAdd));
+    char text[kLTextSize] = {};
+    LWindowLists::GetListSelectedText(Modal(), kList, text);
+    selected = text;
+    // Return opens the selected item's sheet; its price changes.
+    WhenModal(
+        [&] {
+          TypeModal(ItemGeneralPage::kPriceId, "16");
+          ClickModal(i32(kLCmdOK));
+        },
+        list);
+    QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Return);
+    rows = ListRows(kList, {0, 6, 5});
+    QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape);
+  });
+  RunItemListWindow(nullptr, profile.get());
+  EXPECT_EQ(selected, "AXE");
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"AXE|Main Warehouse|$16.00 ", "HAM|Main Warehouse|$0.00 ", "HAM|Van|$0.00 ",
+                                            "SAW|Main Warehouse|$0.00 "}));
 }
 
 }  // namespace

@@ -10,8 +10,13 @@
 #include <functional>
 #include <memory>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/cocoa/LControlTag.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -79,7 +84,10 @@ LWindow* Modal() {
 }
 
 std::string ModalTip() {
-  LWindow* window = Modal();
+  return TipOf(Modal());
+}
+
+std::string TipOf(LWindow* window) {
   if (!window || !window->WindowBubbleTip()->tip) return "";
   return window->WindowBubbleTip()->tip->text().toStdString();
 }
@@ -125,7 +133,8 @@ void AnswerMessages(std::vector<int> buttons, std::vector<std::string>* shown) {
 }
 
 void SelectRows(i32 listId, std::initializer_list<const char*> texts, i32 column) {
-  LWindow* window = Modal();
+  LWindow* window = LWindow::FromView(KDialogTest::ModalControl(listId));
+  if (!window) window = Modal();
   LWindowLists::SelectListRow(window, listId, -1);
   auto* list = LWindowLists::GetListView(window, listId);
   ASSERT_NE(list, nullptr);
@@ -143,7 +152,8 @@ void SelectRows(i32 listId, std::initializer_list<const char*> texts, i32 column
 }
 
 std::vector<std::string> ListRows(i32 listId, std::initializer_list<i32> columns) {
-  LWindow* window = Modal();
+  LWindow* window = LWindow::FromView(KDialogTest::ModalControl(listId));
+  if (!window) window = Modal();
   std::vector<std::string> rows;
   for (i32 row = 0; row < LWindowLists::GetListRowCount(window, listId); ++row) {
     std::string line;

@@ -33,6 +33,8 @@ class ItemWindowsFixture : public KStockTest::StockFixture {
 LWindow* Modal();
 // The text of the modal window's bubble tip ("" when none is shown).
 std::string ModalTip();
+// The text of a window's bubble tip ("" when none is shown).
+std::string TipOf(LWindow* window);
 // The text of the message box up now: its heading and its text.
 std::string MessageText();
 // Answers the message boxes that come up next, in turn, with the buttons

@@ -4,6 +4,9 @@
 // against the business's files.
 #include "purchasing/windows/OrderDialog.h"
 
+#include "foundation/LRecordTable.h"
+#include "purchasing/LOrderReceipts.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 
@@ -94,6 +97,8 @@ TEST_F(OrderDialogTest, OrderWrittenLineByLineIsRecordedWithItsTotals) {
     Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
     SetDate(OrderDialog::kIssueDateId, 2026, 12, 1);
     SetDate(OrderDialog::kReceiptDateId, 2026, 12, 8);
+    Dialog()->SelectPullDownListItemByText(OrderDialog::kLocationId, "Main Warehouse");
+    Dialog()->SendCommand(OrderDialog::kCmdLocation);
     AddLine("4", "HAM-1");
     AddLine("10", "NAIL-50");
     lines = Lines();
@@ -194,6 +199,222 @@ TEST_F(OrderDialogTest, RefusalsShowTheirMessageAtTheControlAndChangeNoFile) {
     EXPECT_TRUE(ChangedRecords(before, after).empty());
     EXPECT_TRUE(Files("OrdersDrafts").empty()) << "the reserved draft was given up";
     EXPECT_TRUE(Files("Orders").empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderDialogTest, DraftsStayOrGoAsTheUserChooses) {
+  struct Case {
+    const char* label;
+    bool bLine;
+    i32 command;      // the action chosen, or Cancel
+    i32 answer;       // to "Do you want to save this order as a draft?", 0 when not asked
+    bool bDraftKept;  // the reserved draft stays
+    const char* isDraft;
+  };
+  const Case cases[] = {
+      {"save as draft", true, OrderDialog::kCmdFirstAction + 3, 0, true, "1"},
+      {"cancel, save", true, i32(kLCmdCancel), 1, true, "<absent>"},
+      {"cancel, discard", true, i32(kLCmdCancel), 3, false, ""},
+      {"cancel without lines", false, i32(kLCmdCancel), 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string key;
+    std::vector<std::string> asked;
+    WhenModal([&] {
+      ASSERT_TRUE(Settled());
+      key = Dialog()->Key();
+      Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
+      if (c.bLine) AddLine("2", "NAIL-50");
+      if (c.answer) AnswerBoxes(KDialogTest::ModalWindow(), {c.answer}, &asked);
+      if (c.command == i32(kLCmdCancel)) {
+        ClickModal(i32(kLCmdCancel));
+      } else {
+        Dialog()->SendCommand(c.command);
+      }
+    });
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+    EXPECT_EQ(asked.size(), c.answer ? 1u : 0u);
+    const bool bKept = LRecordTable::Exists(profile->pDraftOrders->Path(), key.c_str());
+    EXPECT_EQ(bKept, c.bDraftKept) << key;
+    if (bKept) {
+      EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "IsDraft"), c.isDraft);
+      EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "Item1Qty"), "2.000000");
+      EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "Supplier"), acmeKey);
+    }
+    EXPECT_TRUE(Files("Orders").empty());
+  }
+}
+
+TEST_F(OrderDialogTest, RecurringTemplateDueTodayRecordsItsFirstOrderAtOnce) {
+  std::string title;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
+    AddLine("5", "HAM-1");
+    char text[kLTextSize];
+    Dialog()->GetButtonText(i32(kLCmdOK), text);
+    title = text;
+    WhenModal(
+        [] {
+          ASSERT_NE(Modal<RecurringScheduleDialog>(), nullptr);
+          Modal<LDialog>()->SetPullDownListSelection(RecurringScheduleDialog::kIntervalId, 0);
+          KDialogTest::SaveModal("recurring-schedule");
+          ClickModal(i32(kLCmdOK));
+        },
+        KDialogTest::ModalWindow());
+    ClickModal(i32(kLCmdOK));
+  });
+  EXPECT_TRUE(OpenNewRecurringOrderDialog(nullptr, profile.get(), true));
+  EXPECT_EQ(title, "Save as Recurring");
+  char today[kLTextSize];
+  const time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  strftime(today, sizeof today, "%Y-%m-%d", &local);
+  EXPECT_TRUE(Files("OrdersDrafts").empty()) << "the draft it came from is gone";
+  ASSERT_EQ(Files("OrdersRecurring"), std::vector<std::string>{"RCR1.dat"});
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "RecurStart"), today);
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "RecurInterval"), "0");
+  EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "RecurLast"), today);
+  ASSERT_EQ(Files("Orders"), std::vector<std::string>{"10000.dat"});
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Date"), today);
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item1Qty"), "5.000000");
+}
+
+TEST_F(OrderDialogTest, PartlyReceivedOrderOpensReadOnly) {
+  const std::string key = RecordOrder("Acme Tools", "Main Warehouse", {{"HAM-1", "10", "12.50"}});
+  LRefusal refusal;
+  ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), key.c_str(), "HAM-1", 4, &refusal));
+  const auto before = Snapshot();
+  std::string title;
+  std::vector<i32> enabled;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    for (i32 id : {i32(OrderDialog::kSupplierId), i32(OrderDialog::kAddId), i32(OrderDialog::kLinesId), i32(kLCmdOK)}) {
+      if (KDialogTest::ModalControl(id)->isEnabled()) enabled.push_back(id);
+    }
+    KDialogTest::SaveModal("order-dialog-read-only");
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), key.c_str(), "", true, nullptr));
+  EXPECT_EQ(title, "Edit Purchase Order [" + key + "]");
+  EXPECT_TRUE(enabled.empty());
+  EXPECT_TRUE(ChangedRecords(before, Snapshot()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderDialogTest, TaxCellAndOrderTaxChangeTheTotals) {
+  std::vector<std::string> totals;
+  std::vector<std::string> taxes;
+  auto keep = [&] {
+    const OrderTotalsPanel& panel = Dialog()->Totals();
+    totals.push_back(panel.taxLabels[0] + panel.taxValues[0] + "|" + panel.totalValue);
+  };
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    AddLine("2", "NAIL-50");  // $6.00, its own tax None
+    keep();
+    Dialog()->Chosen(OrderDialog::kLinesId, 0, 3, 0, "Sales Tax");  // the in-place Tax cell
+    keep();
+    Dialog()->SetPullDownListSelection(OrderDialog::kOrderTaxId, 1);  // Exempt
+    Dialog()->SendCommand(OrderDialog::kCmdOrderTax);
+    keep();
+    taxes.push_back(Lines()[0][3]);
+    Dialog()->SetPullDownListSelection(OrderDialog::kOrderTaxId, 0);  // Default: the item's own tax again
+    Dialog()->SendCommand(OrderDialog::kCmdOrderTax);
+    keep();
+    taxes.push_back(Lines()[0][3]);
+    AnswerBoxes(KDialogTest::ModalWindow(), {3}, &taxes);
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+  const std::vector<std::string> expected = {"|$6.00 ", "Sales Tax:$0.60 |$6.60 ", "|$6.00 ", "|$6.00 "};
+  EXPECT_EQ(totals, expected);
+  EXPECT_EQ(taxes, (std::vector<std::string>{"None", "None", kOrderCancelQuestion}));
+}
+
+TEST_F(OrderDialogTest, LineEditorRefusesBadQuantitiesAndCancelLeavesTheList) {
+  struct Case {
+    const char* quantity;
+    const char* message;
+  };
+  const Case cases[] = {{"abc", "Wrong number format!"}, {"-1", "Quantity must be positive."}};
+  std::vector<std::string> bubbles;
+  size_t linesAfter = 99;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    QWidget* dialog = KDialogTest::ModalWindow();
+    WhenModal(
+        [&] {
+          auto* editor = Modal<OrderItemDialog>();
+          ASSERT_NE(editor, nullptr);
+          KDialogTest::SaveModal("order-item-dialog");
+          for (const Case& c : cases) {
+            TypeModal(OrderItemDialog::kQuantityId, c.quantity);
+            ClickModal(i32(kLCmdOK));
+            BubbleTip* tip = editor->WindowBubbleTip();
+            const bool bShown =
+                tip->tip && tip->tip->isShown() && LGetViewTag(tip->anchor) == OrderItemDialog::kQuantityId;
+            bubbles.push_back(bShown ? tip->tip->text().toStdString() : "");
+          }
+          ClickModal(i32(kLCmdCancel));
+        },
+        dialog);
+    ClickModal(OrderDialog::kAddId);
+    linesAfter = Lines().size();
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+  EXPECT_EQ(bubbles, (std::vector<std::string>{cases[0].message, cases[1].message}));
+  EXPECT_EQ(linesAfter, 0u);
+  EXPECT_TRUE(Files("OrdersDrafts").empty());
+}
+
+TEST_F(OrderDialogTest, OrderWrittenUnderOtherRatesAsksOnceAndOldRatesAreReadOnly) {
+  const std::string key = RecordOrder("Acme Tools", "Main Warehouse", {{"HAM-1", "4", "12.50"}});
+  SetMisc("Tax", {{"TaxRate1", "20"}});
+  struct Case {
+    i32 answer;
+    const char* total;
+    bool bEditable;
+  };
+  const Case cases[] = {{1, "$55.00 ", false}, {2, "$60.00 ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::vector<std::string> asked;
+    std::string total;
+    bool bEditable = !c.bEditable;
+    // The question comes as soon as the dialog is up.
+    AnswerBoxes(nullptr, {c.answer}, &asked);
+    // The answer is taken once the question's loop has ended: one more
+    // turn of the dialog's own loop after the click.
+    bool bAnswered = false;
+    std::function<void()> look = [&] {
+      if (asked.empty() || !Dialog() || !bAnswered) {
+        bAnswered = !asked.empty() && Dialog();
+        WhenModal(look);
+        return;
+      }
+      total = Dialog()->Totals().totalValue;
+      bEditable = KDialogTest::ModalControl(i32(kLCmdOK))->isEnabled();
+      KDialogTest::SaveModal(c.bEditable ? "order-dialog-new-rates" : "order-dialog-old-rates");
+      ClickModal(i32(kLCmdCancel));
+    };
+    WhenModal(look);
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), key.c_str(), "", true, nullptr));
+    EXPECT_EQ(asked, std::vector<std::string>{
+                         "Tax rates or tax inclusivity has been changed. Do you want to use old tax rates?"});
+    EXPECT_EQ(total, c.total);
+    EXPECT_EQ(bEditable, c.bEditable);
   }
 }
 

@@ -67,7 +67,9 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
     RegisterPurchasingHooks();
     SetMisc("Company", {{"Name", "Kestrel Hardware"}, {"Address", "1 Quay Street"}});
     SetMisc("Tax", {{"TaxSystem", "1"}, {"TaxName1", "Sales Tax"}, {"TaxRate1", "10"}, {"DefaultRate", "1"}});
-    mainKey = AddLocation("Main Warehouse", "Dock 4\nHarbour Town");
+    // A new business holds location 1, "Main Warehouse"; it gets an address.
+    mainKey = "1";
+    PutRecord(profile->TablePath("Locations"), "1", {{"Name", "Main Warehouse"}, {"Address", "Dock 4\nHarbour Town"}});
     shopKey = AddLocation("Shop Floor");
     acmeKey = AddSupplier("Acme Tools");
     hammerKey = AddItem({{"Name", "HAM-1"},
@@ -159,14 +161,19 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
         over);
   }
 
+  // The text of a message box (its id inside the box).
+  static constexpr i32 kMessageBoxBodyId = 12;
   // Answers the message boxes that come up one after another over base with
   // the buttons given, in order, keeping their texts.
   static void AnswerBoxes(QWidget* base, std::vector<i32> buttons, std::vector<std::string>* texts) {
     if (buttons.empty()) return;
     KDialogTest::WhenModal(
         [base, buttons, texts] {
-          if (KDialogTest::ModalWindow() == base) {
-            AnswerBoxes(base, buttons, texts);
+          // Another window (the base, a task window) is up first: wait on.
+          LWindow* up = LWindowFromView(KDialogTest::ModalContent());
+          if (!up || !up->GetCommandTarget(kMessageBoxBodyId)) {
+            QWidget* other = KDialogTest::ModalWindow();
+            KDialogTest::WhenModal([base, buttons, texts] { AnswerBoxes(base, buttons, texts); }, other);
             return;
           }
           char shown[4096] = {};

@@ -11,6 +11,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/cocoa/LControlTag.h"
 
 namespace KDialogTest {
 
@@ -25,7 +26,13 @@ QWidget* ModalContent() {
 
 QWidget* ModalControl(i32 id) {
   QWidget* content = ModalContent();
-  return content ? LWindow::FindControlById(content, id) : nullptr;
+  if (!content) return nullptr;
+  if (QWidget* control = LWindow::FindControlById(content, id)) return control;
+  // The controls of the pages and other windows the modal window hosts.
+  for (QWidget* view : content->findChildren<QWidget*>()) {
+    if (LGetViewTag(view) == id) return view;
+  }
+  return nullptr;
 }
 
 void ClickModal(i32 id) {

@@ -18,7 +18,8 @@ namespace KDialogTest {
 LCocoaWindowImpl* ModalWindow();
 // Its content view (where controls live by id), or null.
 QWidget* ModalContent();
-// The control of the modal window with the id, or null.
+// The control of the modal window with the id (also inside the pages and
+// other windows it hosts), or null.
 QWidget* ModalControl(i32 id);
 // Clicks the control of the modal window (a button, a check box).
 void ClickModal(i32 id);

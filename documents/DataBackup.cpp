@@ -1,0 +1,151 @@
+#include "documents/DataBackup.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "foundation/LDirectoryIterator.h"
+#include "foundation/LFileLock.h"
+#include "foundation/LFileSystem.h"
+#include "foundation/LFormat.h"
+#include "foundation/LJobContext.h"
+#include "foundation/LLog.h"
+#include "foundation/LPath.h"
+#include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
+
+namespace {
+
+constexpr u32 kWriteTestLockWaitMs = 5000;
+constexpr char kRestoringSuffix[] = ".restoring";
+
+constexpr const char* kDataFolderNames[] = {
+    "Accounts",    "Categories",  "Customers",    "Items",           "Locations",      "Logs",
+    "Misc",        "Orders",      "OrdersDrafts", "OrdersRecurring", "ReceiveHistory", "Salesperson",
+    "Sellhistory", "SessionData", "ShipBy",       "Suppliers",       "Transfers"};
+
+bool IsFolder(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The last component of a path.
+const char* LastName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash && slash[1] ? slash + 1 : path;
+}
+
+}  // namespace
+
+void BackupFolderPath(const char* destination, time_t when, char out[kLTextSize]) {
+  struct tm day = {};
+  localtime_r(&when, &day);
+  char name[kLTextSize];
+  LFormatToBuffer(name, sizeof name, "Kestrova-Backup-%.4d-%.2d-%.2d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+  LPathJoin(out, destination, name, "");
+}
+
+i32 CopyFolderWithProgress(LJobContext* job, const char* source, const char* target) {
+  job->SetStatusText(LastName(source), 1);
+  LRawDirectoryIterator listing;
+  if (!listing.Open(source, "*")) return kLJobDone;
+  for (; listing.IsOpen(); listing.Next()) {
+    const char* name = listing.Name();
+    if (LIsDotOrDotDot(name)) continue;
+    if (job->IsStopRequested()) return kLJobCancelled;
+    char from[kLTextSize];
+    char to[kLTextSize];
+    LPathJoin(from, source, name, "");
+    LPathJoin(to, target, name, "");
+    if (IsFolder(from)) {
+      if (mkdir(to, 0777) != 0 && !IsFolder(to)) {
+        LogError("Backup folder %s could not be made", to);
+        return kLJobFailed;
+      }
+      const i32 result = CopyFolderWithProgress(job, from, to);
+      if (result != kLJobDone) return result;
+      job->SetStatusText(LastName(source), 1);
+      continue;
+    }
+    if (!LCopyFile(from, to)) LogError("%s was not copied", from);
+  }
+  return kLJobDone;
+}
+
+bool CanWriteToFolder(const char* folder) {
+  char path[kLTextSize];
+  char name[64];
+  LFormatToBuffer(name, sizeof name, "%x__wt", static_cast<u32>(getpid()));
+  LPathJoin(path, folder, name, "");
+  LUniqueFd fd(open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd) return false;
+  const bool bLocked = LFlockWait(fd.Get(), kLLockExclusive, kWriteTestLockWaitMs);
+  fd.Reset();
+  unlink(path);
+  return bLocked;
+}
+
+i32 BackupData(LJobContext* job, const char* source, const char* destination, time_t when,
+               char backupFolder[kLTextSize]) {
+  BackupFolderPath(destination, when, backupFolder);
+  if (!CanWriteToFolder(destination)) return kLJobFailed;
+  if (mkdir(backupFolder, 0777) != 0 && !IsFolder(backupFolder)) return kLJobFailed;
+  job->SetIndeterminate();
+  job->SetStatusText("Copy folder...", 0);
+  const i32 result = CopyFolderWithProgress(job, source, backupFolder);
+  job->ClearIndeterminate();
+  return result;
+}
+
+i32 RestoreData(LJobContext* job, const char* backupFolder, const char* dataFolder) {
+  char copy[kLTextSize];
+  LFormatToBuffer(copy, sizeof copy, "%s%s", dataFolder, kRestoringSuffix);
+  // A copy left by a restore that was stopped or killed.
+  if (LFileExists(copy)) (void)LDeleteFolder(copy);
+  if (mkdir(copy, 0777) != 0) return kLJobFailed;
+  job->SetIndeterminate();
+  job->SetStatusText("Copy folder...", 0);
+  const i32 result = CopyFolderWithProgress(job, backupFolder, copy);
+  job->ClearIndeterminate();
+  if (result != kLJobDone) {
+    (void)LDeleteFolder(copy);
+    return result;
+  }
+  // The complete copy takes the data folder's place in one step; the old
+  // data, now under the copy's name, goes afterwards.
+  if (renameat2(AT_FDCWD, copy, AT_FDCWD, dataFolder, RENAME_EXCHANGE) != 0) {
+    if (LFileExists(dataFolder) || rename(copy, dataFolder) != 0) {
+      LogError("The restored data could not replace %s", dataFolder);
+      (void)LDeleteFolder(copy);
+      return kLJobFailed;
+    }
+    return kLJobDone;
+  }
+  (void)LDeleteFolder(copy);
+  return kLJobDone;
+}
+
+bool IsBackupFolder(const char* folder) {
+  LRawDirectoryIterator listing;
+  if (!listing.Open(folder, "*")) return false;
+  int matched = 0;
+  bool bLocations = false;
+  for (; listing.IsOpen() && !(matched >= 8 && bLocations); listing.Next()) {
+    const char* name = listing.Name();
+    if (LIsDotOrDotDot(name)) continue;
+    char path[kLTextSize];
+    LPathJoin(path, folder, name, "");
+    if (!IsFolder(path)) continue;
+    for (const char* known : kDataFolderNames) {
+      if (strcasecmp(name, known) != 0) continue;
+      ++matched;
+      if (std::strcmp(known, "Locations") == 0) bLocations = true;
+      break;
+    }
+  }
+  return matched >= 8 && bLocations;
+}

@@ -1,0 +1,176 @@
+// Backup and restore of a whole data folder: a byte-for-byte round trip, a
+// stopped restore and a restore killed mid-way both leaving the data as it
+// was, and the test of what counts as a backup folder.
+
+#include "documents/DataBackup.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "documents/tests/CsvImportTestSupport.h"
+#include "foundation/LDirectoryIterator.h"
+#include "foundation/LFileSystem.h"
+#include "foundation/LRecord.h"
+#include "inventory/tests/StockTestSupport.h"
+
+namespace {
+
+using KCsvImportTest::RecordingJob;
+
+// Every entry below folder: a folder as "<dir>", a file as its bytes and mode.
+void ReadTree(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>* out) {
+  LRawDirectoryIterator listing;
+  if (!listing.Open(folder.c_str(), "*")) return;
+  for (; listing.IsOpen(); listing.Next()) {
+    const std::string name = listing.Name();
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    if (S_ISDIR(info.st_mode)) {
+      (*out)[prefix + name] = "<dir>";
+      ReadTree(path, prefix + name + "/", out);
+    } else {
+      (*out)[prefix + name] = KTest::ReadFile(path) + "|mode " + std::to_string(info.st_mode & 0777);
+    }
+  }
+}
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  ReadTree(folder, "", &tree);
+  return tree;
+}
+
+// A job that waits a little at every entry, so that a test can stop or kill
+// the copy half-way.
+class SlowJob : public RecordingJob {
+ public:
+  bool IsStopRequested() override {
+    usleep(5000);
+    return RecordingJob::IsStopRequested();
+  }
+  using RecordingJob::RecordingJob;
+};
+
+class DataBackupTest : public KStockTest::StockFixture {
+ protected:
+  void SetUp() override {
+    StockFixture::SetUp();
+    AddLocation("Shop");
+    for (int i = 0; i < 40; ++i) AddItem({{"Name", ("ITEM" + std::to_string(i)).c_str()}, {"Quantity", "1"}});
+    for (const char* table : {"Sellhistory", "MultiBus/2/Items", "Customers", "Suppliers", "Orders", "Transfers"}) {
+      (void)LCreateFolderPath((folder + "/" + table).c_str());
+    }
+    ASSERT_TRUE(KTest::WriteFile(folder + "/Sellhistory/2026-06-09.csv", "\"1\",\"Shop\",\"2\"\r\n"));
+    ASSERT_TRUE(KTest::WriteFile(folder + "/MultiBus/2/Items/1.dat", std::string("Name=B2\0\xff", 9)));
+    chmod((folder + "/Sellhistory/2026-06-09.csv").c_str(), 0640);
+    destination = KTest::MakeTempDir("backups");
+  }
+  std::string destination;
+};
+
+TEST_F(DataBackupTest, BackupAndRestoreRoundTripByteForByte) {
+  const auto original = Tree(folder);
+  ASSERT_GT(original.size(), 45u);
+  const time_t day = 1781000000;  // 2026-06-09 in Berlin
+  char backup[kLTextSize];
+  RecordingJob job;
+  ASSERT_EQ(BackupData(&job, folder.c_str(), destination.c_str(), day, backup), kLJobDone);
+  EXPECT_EQ(std::string(backup), destination + "/Kestrova-Backup-2026-06-09");
+  EXPECT_EQ(Tree(backup), original);
+  EXPECT_TRUE(IsBackupFolder(backup));
+
+  // A second backup of the day goes into the same folder.
+  AddItem({{"Name", "LATE"}});
+  ASSERT_EQ(BackupData(&job, folder.c_str(), destination.c_str(), day + 3600, backup), kLJobDone);
+  EXPECT_EQ(KTest::ListFolder(destination), std::vector<std::string>{"Kestrova-Backup-2026-06-09"});
+  const auto withLate = Tree(folder);
+  EXPECT_EQ(Tree(backup), withLate);
+
+  // Later changes are undone by the restore, whole.
+  ASSERT_EQ(unlink((folder + "/Items/3.dat").c_str()), 0);
+  AddItem({{"Name", "AFTER"}});
+  ASSERT_EQ(RestoreData(&job, backup, folder.c_str()), kLJobDone);
+  EXPECT_EQ(Tree(folder), withLate);
+  EXPECT_FALSE(KTest::FileExists(folder + ".restoring"));
+  EXPECT_EQ(BackupData(&job, folder.c_str(), (destination + "/missing").c_str(), day, backup), kLJobFailed);
+}
+
+// A restore stopped half-way, and one whose process is killed half-way, both
+// leave the data folder exactly as it was, and its records still load.
+TEST_F(DataBackupTest, StoppedOrKilledRestoreLeavesTheDataAsItWas) {
+  char backup[kLTextSize];
+  RecordingJob job;
+  ASSERT_EQ(BackupData(&job, folder.c_str(), destination.c_str(), 1781000000, backup), kLJobDone);
+  for (int i = 40; i < 80; ++i) AddItem({{"Name", ("NEW" + std::to_string(i)).c_str()}});
+  const auto before = Tree(folder);
+
+  SlowJob stopping(/*stopAfter=*/20);
+  EXPECT_EQ(RestoreData(&stopping, backup, folder.c_str()), kLJobCancelled);
+  EXPECT_EQ(Tree(folder), before);
+  EXPECT_FALSE(KTest::FileExists(folder + ".restoring"));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SlowJob slow;
+    _exit(RestoreData(&slow, backup, folder.c_str()));
+  }
+  // Kill it once the copy beside the data folder holds some of the items.
+  const std::string copyItems = folder + ".restoring/Items";
+  for (int waited = 0; waited < 10000 && KTest::ListFolder(copyItems).size() < 10; waited += 5) usleep(5000);
+  EXPECT_GE(KTest::ListFolder(copyItems).size(), 10u);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Tree(folder), before);
+  LRecord item;
+  EXPECT_TRUE(item.Open(profile->pItems->Path(), "80"));
+
+  // The next restore clears the copy that was left and completes.
+  ASSERT_EQ(RestoreData(&job, backup, folder.c_str()), kLJobDone);
+  EXPECT_EQ(Tree(folder), Tree(backup));
+  EXPECT_FALSE(KTest::FileExists(folder + ".restoring"));
+}
+
+TEST_F(DataBackupTest, BackupFolderNeedsEightKnownFoldersWithLocations) {
+  const struct {
+    const char* label;
+    std::vector<const char*> folders;
+    bool bBackup;
+  } cases[] = {
+      {"eight without Locations",
+       {"Items", "Categories", "Customers", "Misc", "Orders", "Suppliers", "Transfers", "ShipBy"},
+       false},
+      {"eight with Locations",
+       {"Items", "Categories", "Customers", "Misc", "Orders", "Suppliers", "Transfers", "Locations"},
+       true},
+      {"letter case ignored",
+       {"items", "CATEGORIES", "customers", "misc", "orders", "suppliers", "transfers", "locations"},
+       true},
+      {"seven known and others",
+       {"Items", "Categories", "Customers", "Misc", "Orders", "Suppliers", "Locations", "Pictures", "Web"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string candidate = KTest::MakeTempDir("candidate");
+    for (const char* name : c.folders) ASSERT_EQ(mkdir((candidate + "/" + name).c_str(), 0700), 0);
+    EXPECT_EQ(IsBackupFolder(candidate.c_str()), c.bBackup);
+  }
+  // Files of those names are no folders.
+  const std::string files = KTest::MakeTempDir("files");
+  for (const char* name : {"Items", "Categories", "Customers", "Misc", "Orders", "Suppliers", "Transfers"}) {
+    ASSERT_TRUE(KTest::WriteFile(files + "/" + name, "x"));
+  }
+  ASSERT_EQ(mkdir((files + "/Locations").c_str(), 0700), 0);
+  EXPECT_FALSE(IsBackupFolder(files.c_str()));
+}
+
+}  // namespace

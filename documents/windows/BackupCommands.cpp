@@ -1,0 +1,98 @@
+// The main window's backup and restore of the whole shared data folder.
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+#include "documents/DataBackup.h"
+#include "documents/windows/ReportWindowsEntry.h"
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
+#include "foundation/LTextRoutines.h"
+#include "gui/LMessageBox.h"
+#include "gui/views/dialogs/LFilePanels.h"
+#include "gui/views/dialogs/LTaskProgressWindow.h"
+#include "inventory/LItemLookup.h"
+
+namespace {
+
+// A copy run in a task window; the result stays "failed" until it has run.
+class CopyTask : public LTaskProgressWindow {
+ public:
+  CopyTask(const char* title, std::function<i32(LJobContext*)> work)
+      : LTaskProgressWindow(title), fnWork(std::move(work)) {}
+  i32 RunTask() override {
+    iResult = fnWork(this);
+    return iResult;
+  }
+  i32 iResult = kLJobFailed;
+
+ private:
+  std::function<i32(LJobContext*)> fnWork;
+};
+
+i32 RunCopy(QWidget* owner, const char* title, std::function<i32(LJobContext*)> work) {
+  CopyTask task(title, std::move(work));
+  (void)task.Run(owner);
+  return task.iResult;
+}
+
+// A message box; the number of the button chosen (1 is the first, the
+// rightmost and default).
+i32 Ask(QWidget* owner, const char* text, const char* heading, i32 style, const char* first, const char* second) {
+  LMessageBox box(owner, text, heading);
+  box.iAlertStyle = style;
+  LStrCopyN(box.szFirstButton, first, sizeof box.szFirstButton);
+  if (second) LStrCopyN(box.szSecondButton, second, sizeof box.szSecondButton);
+  return box.Run();
+}
+
+}  // namespace
+
+bool BackupDataFromMainWindow(QWidget* owner) {
+  char destination[kLTextSize];
+  LPreferencesStore::ReadUserString("Backup", "NetworkFolder", "", destination);
+  if (!LChooseFolderCanCreate(owner, destination, "Select Backup Folder")) return false;
+  (void)LPreferencesStore::WriteString(kLCurrentUser, "Backup", "NetworkFolder", destination);
+  if (!CanWriteToFolder(destination)) {
+    (void)Ask(owner, kBackupNotWritableText, kBackupTitle, 2, "OK", nullptr);
+    return false;
+  }
+  char shared[kLTextSize];
+  LGetSharedFolder(shared);
+  const time_t now = time(nullptr);
+  char backupFolder[kLTextSize];
+  if (RunCopy(owner, "Back up Files",
+              [&](LJobContext* job) { return BackupData(job, shared, destination, now, backupFolder); }) != kLJobDone) {
+    return false;
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%d", static_cast<int>(now));
+  (void)LPreferencesStore::WriteString(kLCurrentUser, "Setting", "LastBackup", seconds);
+  (void)Ask(owner, kBackupDoneText, kBackupTitle, 1, "OK", nullptr);
+  return true;
+}
+
+bool RestoreDataFromMainWindow(QWidget* owner) {
+  if (Ask(owner, kRestoreConfirmText, kRestoreConfirmTitle, 2, "Don't restore", "Restore from backup") == 1) {
+    return false;
+  }
+  char folder[kLTextSize];
+  LGetDocumentsFolder(folder);
+  for (;;) {
+    if (!LChooseFolderCanCreate(owner, folder, "Restore Folder Name")) return false;
+    if (IsBackupFolder(folder)) break;
+    if (Ask(owner, kRestorePickAgainText, kRestorePickAgainTitle, 2, "Pick Folder", "No") != 1) return false;
+  }
+  char shared[kLTextSize];
+  LGetSharedFolder(shared);
+  const i32 result =
+      RunCopy(owner, "Restore Files", [&](LJobContext* job) { return RestoreData(job, folder, shared); });
+  ClearItemCodeCache();  // the keys of the restored items may differ
+  if (result != kLJobDone) {
+    (void)Ask(owner, kRestoreFailedText, kRestoreFailedTitle, 2, "OK", nullptr);
+    return false;
+  }
+  (void)Ask(owner, kRestoreDoneText, kRestoreDoneTitle, 1, "OK", nullptr);
+  return true;
+}

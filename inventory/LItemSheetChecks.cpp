@@ -1,0 +1,122 @@
+#include "inventory/LItemSheetChecks.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/LLocaleNumbers.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LItemRows.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+
+namespace {
+
+// The fraction digits a bill's cost is summed at.
+constexpr i32 kBillDigits = 5;
+
+bool Refuse(LRefusal* refusal, const char* message, const char* field) {
+  refusal->Set(message, field);
+  return false;
+}
+
+// A typed plain number read with the business's decimal symbol.
+double ReadNumber(const LProfile* pProfile, const char* text) {
+  return LLocaleFormatTextToFloat(pProfile->DecimalSymbol, text);
+}
+
+}  // namespace
+
+bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal) {
+  struct Number {
+    char* text;
+    const char* field;
+    const char* negative;
+  };
+  const Number numbers[] = {{row->quantity, kRowFieldQuantity, kQuantityMustBePositive},
+                            {row->ideal, kRowFieldIdeal, "Ideal Qty must be positive."},
+                            {row->warning, kRowFieldWarning, "Warn Qty must be positive."}};
+  for (const Number& number : numbers) {
+    if (!IsNumericText(number.text)) return Refuse(refusal, kWrongNumberFormat, number.field);
+  }
+  double values[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    values[i] = ReadNumber(pProfile, numbers[i].text);
+    if (values[i] < 0) return Refuse(refusal, numbers[i].negative, numbers[i].field);
+  }
+  if (values[2] > values[1]) {
+    return Refuse(refusal, "Warn Qty must be less than or equal to Ideal Qty.", kRowFieldWarning);
+  }
+  for (int i = 0; i < 3; ++i) FormatQuantity(pProfile, numbers[i].text, values[i]);
+  return true;
+}
+
+bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], const char* costText, i64* unitCost,
+                        LRefusal* refusal) {
+  if (!IsNumericText(quantity)) return Refuse(refusal, kWrongNumberFormat, kRowFieldQuantity);
+  const double value = ReadNumber(pProfile, quantity);
+  if (value < 0) return Refuse(refusal, kQuantityMustBePositive, kRowFieldQuantity);
+  LLocaleFormatFloatToText(pProfile, quantity, value);
+  if (std::strchr(costText, '-')) return Refuse(refusal, "The value must be positive.", kRowFieldCost);
+  *unitCost = LLocaleFormatTextToCurrency(pProfile, costText);
+  return true;
+}
+
+void BillOfMaterialsCostText(const LProfile* pProfile, const std::vector<LBillCostRow>& rows, char out[kLTextSize]) {
+  i64 total = 0;
+  for (const LBillCostRow& row : rows) {
+    u64 digits = 0;
+    const i64 typed = ParseMoney(pProfile, row.unitCost.c_str(), &digits);
+    const i64 cost = RescaleAmount(typed, i32(digits), kBillDigits);
+    const double quantity = ParseQuantity(pProfile, row.quantity.c_str());
+    total += i64(std::floor(quantity * double(cost) + 0.5));
+  }
+  FormatAmount(pProfile, total, kBillDigits, out, " ", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+}
+
+void ListBillPartCandidates(const LProfile* pProfile, const char* builtItemKey, std::vector<std::string>* out) {
+  out->clear();
+  LRecord item;
+  auto items = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &item);
+  while (item.IsBound()) {
+    if (std::strcmp(item.Key(), builtItemKey ? builtItemKey : "") != 0 && !RecordHasBillOfMaterials(&item)) {
+      char code[kLTextSize];
+      LItemView(item).Code(code);
+      auto at = out->end();
+      while (at != out->begin() && strcasecmp((at - 1)->c_str(), code) > 0) --at;
+      out->insert(at, code);
+    }
+    items->Next(&item);
+  }
+}
+
+bool EnoughItemsForBillOfMaterials(const LProfile* pProfile) {
+  int count = 0;
+  LRecord item;
+  auto items = LRecordTable::Enumerate(pProfile->TablePath(kTableItems), &item);
+  while (item.IsBound() && count < 2) {
+    ++count;
+    items->Next(&item);
+  }
+  return count >= 2;
+}
+
+bool ItemHasBillOfMaterials(const LProfile* pProfile, const char* itemKey) {
+  if (!itemKey || !itemKey[0]) return false;
+  LRecord item;
+  if (!item.Open(pProfile->TablePath(kTableItems), itemKey)) return false;
+  LStringLong text;
+  LItemView(item).BillOfMaterials(&text);
+  BomEntryList parts;
+  ParseBillOfMaterials(&parts, text.c_str());
+  return !parts.IsEmpty();
+}

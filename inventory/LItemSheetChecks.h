@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/LTypes.h"
+#include "inventory/LRefusal.h"
+
+class LProfile;
+
+// The checks and figures of the item sheet's smaller dialogs: a stock row of
+// a location, a part of a bill of materials and the bill's calculated cost,
+// and which items may take part in a bill.
+
+// The fields a refusal of the checks below names.
+inline constexpr char kRowFieldQuantity[] = "quantity";
+inline constexpr char kRowFieldIdeal[] = "ideal";
+inline constexpr char kRowFieldWarning[] = "warning";
+inline constexpr char kRowFieldCost[] = "cost";
+
+inline constexpr char kWrongNumberFormat[] = "Wrong number format!";
+inline constexpr char kQuantityMustBePositive[] = "Quantity must be positive.";
+
+// A stock row as typed. On success the texts are rewritten in the business's
+// quantity format (FormatQuantity). Each number must be a plain number ("."
+// as decimal point only), none below 0, and the warning level at most the
+// ideal level; the first failing check refuses, naming its field.
+struct LStockRowTexts {
+  char quantity[kLTextSize] = {};
+  char ideal[kLTextSize] = {};
+  char warning[kLTextSize] = {};
+};
+[[nodiscard]] bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal);
+
+// A part of a bill as typed: its quantity must be a plain number not below 0
+// (rewritten with the business's decimals); its unit cost text must not be
+// negative (any "-"). *unitCost gets the cost at the currency digits.
+[[nodiscard]] bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], const char* costText,
+                                      i64* unitCost, LRefusal* refusal);
+
+// One row of a bill as listed: its unit cost text and its quantity text.
+struct LBillCostRow {
+  std::string unitCost;
+  std::string quantity;
+};
+// The bill's cost: each unit cost at five digits times its quantity, rounded
+// half up, summed at five digits; written with the currency symbol and a
+// trailing blank at the currency digits.
+void BillOfMaterialsCostText(const LProfile* pProfile, const std::vector<LBillCostRow>& rows, char out[kLTextSize]);
+
+// The codes of the items a bill of the item of builtItemKey may hold: every
+// other item without a bill of its own, sorted ignoring case (equal codes in
+// the table's order).
+void ListBillPartCandidates(const LProfile* pProfile, const char* builtItemKey, std::vector<std::string>* out);
+
+// A bill of materials needs two items at least (the built one and a part).
+inline constexpr char kNotEnoughItemsHeading[] = "Not enough items in inventory";
+inline constexpr char kNotEnoughItems[] =
+    "There must be at least two items in the inventory to create a Bill of Materials";
+[[nodiscard]] bool EnoughItemsForBillOfMaterials(const LProfile* pProfile);
+
+// True when the stored item of that key has a bill with at least one part
+// (false for an empty or unknown key).
+[[nodiscard]] bool ItemHasBillOfMaterials(const LProfile* pProfile, const char* itemKey);

@@ -1,0 +1,168 @@
+// What the desktop item sheet adds to saving an item: the bill of materials
+// with the item's stock, the rows that default to the first location, the
+// removed picture and the supplier that joins the list; and the checks of
+// its small dialogs (a stock row, a part of a bill, the bill's cost).
+
+#include <string>
+#include <vector>
+
+#include "inventory/LItemSave.h"
+#include "inventory/LItemSheetChecks.h"
+#include "inventory/tests/StockTestSupport.h"
+
+namespace {
+
+using KStockTest::StockFixture;
+
+class LItemSheetSaveTest : public StockFixture {
+ protected:
+  std::string Snapshot() { return KTest::SnapshotTables(folder, {"Items", "Categories", "UnitMeasure", "Suppliers"}); }
+};
+
+TEST_F(LItemSheetSaveTest, ABuiltItemStoresItsPartsAndNoStockOfItsOwn) {
+  const std::string kit =
+      AddItem({{"Name", "KIT"}, {"Quantity", "4.000000"}, {"LocationsAndQuantities", "\"1/4.00/1.00/5.00\","}});
+  AddItem({{"Name", "HAM"}});
+  AddItem({{"Name", "NAIL"}});
+  LItemEdit edit;
+  edit.rules = &kItemSheetRules;
+  edit.bBillOfMaterials = true;
+  edit.bBuiltItem = true;
+  edit.billParts = {{"NAIL", 2.5}, {"HAM", 1}, {"", 4}, {"NAIL", 0.5}};
+  edit.bStockRows = true;  // the rows of a built item are not stored
+  edit.rows = {{"Main Warehouse", 9, 0, 0}};
+  char key[kLTextSize];
+  LRefusal refusal;
+  ASSERT_TRUE(SaveItem(profile.get(), kit.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(ItemFile(kit),
+            "Name=KIT&Quantity=0.000000&LocationsAndQuantities=&BillOfMaterials=%22NAIL%2F3%22%2C%22HAM%2F1%22%2C&"
+            "WarnQuantity=0.000000&IdealQuantity=0.000000");
+  // Unchecking "Use Bill of Materials" removes the bill.
+  edit.bBuiltItem = false;
+  edit.rows.clear();
+  edit.bRowsAtFirstLocation = true;
+  ASSERT_TRUE(SaveItem(profile.get(), kit.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(kit, "BillOfMaterials"), "");
+  EXPECT_EQ(Field(kit, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",");
+}
+
+TEST_F(LItemSheetSaveTest, ABuiltItemWithoutPartsIsRefusedAndNothingIsWritten) {
+  const std::string kit = AddItem({{"Name", "KIT"}});
+  const std::string before = Snapshot();
+  LItemEdit edit;
+  edit.rules = &kItemSheetRules;
+  edit.code = "KIT";
+  edit.bBillOfMaterials = true;
+  edit.bBuiltItem = true;
+  edit.billParts = {{"", 2}};
+  edit.supplier = "Acme";
+  edit.bSupplierToList = true;
+  char key[kLTextSize];
+  LRefusal refusal;
+  EXPECT_FALSE(SaveItem(profile.get(), kit.c_str(), edit, key, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Select items of bill-of-material item");
+  EXPECT_TRUE(refusal.IsField(kItemFieldBillOfMaterials));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(LItemSheetSaveTest, RowsSupplierAndPicture) {
+  const std::string van = AddLocation("Van");
+  const std::string supplier = [&] {
+    LRecord record;
+    record.BindNew(profile->TablePath(kTableSuppliers));
+    record.SetString("Name", "acme tools");
+    EXPECT_TRUE(record.Save());
+    return std::string(record.Key());
+  }();
+  const std::string item = AddItem({{"Name", "HAM"}, {"ImageFile", "/tmp/old.bmp"}});
+  LItemEdit edit;
+  edit.bStockRows = true;
+  edit.bRowsAtFirstLocation = true;
+  edit.bRowsWarnBySetting = true;
+  edit.bRowsWarningEmail = true;
+  edit.rows = {{"", 2, 2, 5}, {"van", 3, 1, 4}};
+  edit.supplier = "Acme Tools";
+  edit.supplierCode = "AT-7";
+  edit.bSupplierToList = true;
+  edit.bRemovePicture = true;
+  char key[kLTextSize];
+  LRefusal refusal;
+  ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  // The empty location is the first one; rows are stored newest location first.
+  EXPECT_EQ(ItemFile(item),
+            "Name=HAM&SupplierID=AT-7&Supplier=Acme%20Tools&SendWaringEmail=1&LocationsAndQuantities=%22" + van +
+                "%2F3.00%2F1.00%2F4.00%22%2C%221%2F2.00%2F2.00%2F5.00%22%2C&Quantity=5.000000&WarnQuantity=3.000000&"
+                "IdealQuantity=9.000000");
+  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + supplier + ".dat"), "Name=Acme%20Tools");
+  // A supplier nobody has yet joins the list.
+  edit.supplier = "Bolt Co";
+  ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(KTest::SnapshotTables(folder, {"Suppliers"}).find("Name=Bolt%20Co") != std::string::npos, true);
+}
+
+TEST_F(LItemSheetSaveTest, StockRowChecks) {
+  struct Case {
+    const char* quantity;
+    const char* ideal;
+    const char* warning;
+    const char* message;  // "" when accepted
+    const char* field;
+    const char* shown;  // the three texts after an accepted check
+  };
+  const Case cases[] = {
+      {"2.5", "4", "1", "", "", "2.5|4|1"},
+      {"0", "0", "0", "", "", "0|0|0"},
+      {"1,000", "4", "1", "Wrong number format!", kRowFieldQuantity, ""},
+      {"1", "4x", "1", "Wrong number format!", kRowFieldIdeal, ""},
+      {"-1", "4", "1", "Quantity must be positive.", kRowFieldQuantity, ""},
+      {"1", "-4", "1", "Ideal Qty must be positive.", kRowFieldIdeal, ""},
+      {"1", "4", "-1", "Warn Qty must be positive.", kRowFieldWarning, ""},
+      {"1", "0", "2", "Warn Qty must be less than or equal to Ideal Qty.", kRowFieldWarning, ""},
+  };
+  for (const Case& c : cases) {
+    LStockRowTexts row;
+    snprintf(row.quantity, sizeof row.quantity, "%s", c.quantity);
+    snprintf(row.ideal, sizeof row.ideal, "%s", c.ideal);
+    snprintf(row.warning, sizeof row.warning, "%s", c.warning);
+    LRefusal refusal;
+    const bool bAccepted = CheckStockRowTexts(profile.get(), &row, &refusal);
+    EXPECT_EQ(bAccepted, c.message[0] == 0) << c.quantity << "/" << c.ideal << "/" << c.warning;
+    EXPECT_STREQ(refusal.szMessage, c.message);
+    EXPECT_STREQ(refusal.szField, c.field);
+    if (bAccepted) EXPECT_EQ(std::string(row.quantity) + "|" + row.ideal + "|" + row.warning, c.shown);
+  }
+}
+
+TEST_F(LItemSheetSaveTest, BillPartsAndTheirCost) {
+  char quantity[kLTextSize] = "0";
+  i64 cost = -1;
+  LRefusal refusal;
+  EXPECT_TRUE(CheckBillPartTexts(profile.get(), quantity, "$1.25", &cost, &refusal));
+  EXPECT_EQ(cost, 125);
+  snprintf(quantity, sizeof quantity, "-2");
+  EXPECT_FALSE(CheckBillPartTexts(profile.get(), quantity, "$1.25", &cost, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "Quantity must be positive.");
+  snprintf(quantity, sizeof quantity, "2");
+  EXPECT_FALSE(CheckBillPartTexts(profile.get(), quantity, "$1.2-5", &cost, &refusal));
+  EXPECT_STREQ(refusal.szMessage, "The value must be positive.");
+
+  char text[kLTextSize];
+  BillOfMaterialsCostText(profile.get(), {{"$1.00", "0.333"}, {"$1.00", "0.333"}, {"$1.00", "0.333"}}, text);
+  EXPECT_STREQ(text, "$1.00 ");
+  BillOfMaterialsCostText(profile.get(), {{"$2.50", "2"}, {"$0.125", "4"}}, text);
+  EXPECT_STREQ(text, "$5.50 ");
+}
+
+TEST_F(LItemSheetSaveTest, PartCandidatesLeaveOutTheBuiltItemAndOtherBuiltItems) {
+  const std::string kit = AddItem({{"Name", "kit"}});
+  AddItem({{"Name", "saw"}});
+  AddItem({{"Name", "Axe"}});
+  AddItem({{"Name", "SET"}, {"BillOfMaterials", "\"saw/1\","}});
+  std::vector<std::string> codes;
+  ListBillPartCandidates(profile.get(), kit.c_str(), &codes);
+  EXPECT_EQ(codes, (std::vector<std::string>{"Axe", "saw"}));
+  EXPECT_TRUE(EnoughItemsForBillOfMaterials(profile.get()));
+  EXPECT_FALSE(ItemHasBillOfMaterials(profile.get(), kit.c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "inventory/windows/SimpleListWindow.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/LFormat.h"
+#include "foundation/LStringListTemplate.h"
+#include "foundation/LTextRoutines.h"
+#include "gui/LMessageBox.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
+#include "gui/views/lists/LListViewTypes.h"
+#include "gui/views/lists/LWindowLists.h"
+#include "inventory/LSimpleLists.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/WindowControlHelpers.h"
+
+// What differs between the lists: titles, help and the add prompt.
+struct SimpleListKind {
+  const char* listKey;  // null: any other key
+  const char* title;
+  const char* selectTip;
+  const char* helpTopic;
+  const char* promptTitle;  // null: nothing is added or edited
+  const char* promptLabel;
+  const char* promptHelp;
+  InventoryListFrame::Layout layout;
+};
+
+namespace {
+
+constexpr LKeyToCommandMap kKeys[] = {
+    {{kLKeyCommand | 'N'}, SimpleListWindow::kCmdAdd},
+    {{0x75000000u}, SimpleListWindow::kCmdDelete},
+    {{kLKeyCommand | 'E'}, SimpleListWindow::kCmdEdit},
+    {{0x24000000u}, SimpleListWindow::kCmdSelect},
+};
+
+constexpr LListMenuEntry kMenu[] = {
+    {SimpleListWindow::kCmdAdd, "Add &New", {kLKeyCommand | 'N'}, 0, -1, false, false},
+    {SimpleListWindow::kCmdDelete, "Delete", {0x75000000u}, 1, -1, false, false},
+    {SimpleListWindow::kCmdEdit, "&Edit Details", {kLKeyCommand | 'E'}, 1, 1, false, false},
+    {SimpleListWindow::kCmdSelect, "Select", {0x24000000u}, 1, 1, /*bChooseModeOnly=*/true, false},
+};
+
+template <const char* kTitle, const char* kSelectTip>
+struct Tables {
+  static constexpr LVColDynamicGlobal columns[] = {{kTitle, 20, 0, true}, {nullptr, 0, 0, false}};
+  static constexpr LListToolButton buttons[] = {
+      {SimpleListWindow::kCmdSelect, "Select", 344, kSelectTip, /*bChooseModeOnly=*/true, false},
+      {SimpleListWindow::kCmdAdd, "Add", 341, "Add new", false, false},
+      {SimpleListWindow::kCmdDelete, "Delete", 343, "Delete selected", false, false},
+      {SimpleListWindow::kCmdEdit, "Edit", 342, "Edit selected", false, false},
+  };
+};
+
+constexpr char kShipBy[] = "Ship By";
+constexpr char kMeasure[] = "Unit Measure";
+constexpr char kPerson[] = "Salesperson";
+constexpr char kShipByTip[] = "Select this Ship By";
+constexpr char kMeasureTip[] = "Select this unit measure";
+constexpr char kPersonTip[] = "Select this salesperson";
+constexpr char kOtherTip[] = "Select";
+
+template <const char* kTitle, const char* kSelectTip>
+constexpr InventoryListFrame::Layout ListLayout(const char* windowTitle, const char* helpTopic) {
+  using T = Tables<kTitle, kSelectTip>;
+  return MakeListLayout(windowTitle, helpTopic, T::buttons, SimpleListWindow::kListId, T::columns, kKeys, kKeys, kMenu,
+                        /*bSortable=*/false,
+                        {SimpleListWindow::kCmdOpen, SimpleListWindow::kCmdSelect,
+                         "Are you sure you want to delete the selected entries?", "Delete", /*bStopAtRefusal=*/false});
+}
+
+constexpr SimpleListKind kKinds[] = {
+    {kShipByList, kShipBy, kShipByTip, "shipby", "New Shipping Option", "Enter the new shipping option:", "shipby",
+     ListLayout<kShipBy, kShipByTip>("%s Ship By", "shipby")},
+    {kMeasureList, kMeasure, kMeasureTip, "measurelist", "New Unit of Measure", "Enter the new unit of measure:",
+     "combolist", ListLayout<kMeasure, kMeasureTip>("%s Unit Measure", "measurelist")},
+    {kSalesPersonList, kPerson, kPersonTip, "salespersonlist", "New Salesperson",
+     "Enter the new salesperson:", "combolist", ListLayout<kPerson, kPersonTip>("%s Salesperson", "salespersonlist")},
+    {nullptr, kMeasure, kOtherTip, "combolistforteammember", nullptr, nullptr, nullptr,
+     ListLayout<kMeasure, kOtherTip>("%s Unit Measure", "combolistforteammember")},
+};
+
+const SimpleListKind* KindOf(const char* listKey) {
+  for (const SimpleListKind& kind : kKinds) {
+    if (kind.listKey && std::strcmp(kind.listKey, listKey) == 0) return &kind;
+  }
+  return &kKinds[std::size(kKinds) - 1];
+}
+
+void ShowRefusal(LWindow* window, const char* heading, const char* message) {
+  LMessageBox box(window->View(), message, heading);
+  (void)box.Run();
+}
+
+}  // namespace
+
+SimpleListWindow::SimpleListWindow(const LProfile* pProfile, const char* listKey, bool bChoose)
+    : InventoryListFrame(pProfile, bChoose, &KindOf(listKey)->layout), pszListKey(listKey), pKind(KindOf(listKey)) {}
+
+void SimpleListWindow::Fill() {
+  const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);
+  LWindowLists::DeleteAllListRows(this, kListId);
+  LStringListTemplate<char> entries;
+  ListSimpleListEntries(pProfile, pszListKey, &entries);
+  for (u64 i = 0; i < entries.count; ++i) (void)LWindowLists::AddListRow(this, kListId, entries[i], -1, 0);
+  if (selected >= 0) LWindowLists::SelectListRow(this, kListId, selected);
+}
+
+void SimpleListWindow::UpdateControls() {
+  EnableByCount(kCmdSelect, 1, 1);
+  EnableByCount(kCmdEdit, 1, 1);
+  EnableByCount(kCmdDelete, 1, -1);
+}
+
+void SimpleListWindow::AddEntry() {
+  if (!pKind->promptTitle) return;
+  char text[kLTextSize] = {};
+  if (!LTextPromptDialog::Run(text, pKind->promptTitle, View(), pKind->promptLabel, pKind->promptHelp, "")) return;
+  char heading[kLTextSize], message[kLTextSize];
+  const LSimpleListChange change = AddSimpleListEntry(pProfile, pszListKey, text, heading, message);
+  if (change == LSimpleListChange::kRefused) ShowRefusal(this, heading, message);
+  if (change == LSimpleListChange::kChanged) Fill();
+}
+
+void SimpleListWindow::EditEntry() {
+  if (!pKind->promptTitle || SelectedCount() != 1) return;
+  char old[kLTextSize], answer[kLTextSize], title[kLTextSize];
+  FirstSelectedText(old);
+  LStrCopyN(answer, old, sizeof answer);
+  LFormatToBuffer(title, sizeof title, "Edit %s", pKind->title);
+  if (!LTextPromptDialog::Run(answer, title, View(), nullptr, nullptr, "")) return;
+  char heading[kLTextSize], message[kLTextSize];
+  const LSimpleListChange change = EditSimpleListEntry(pProfile, pszListKey, old, answer, heading, message);
+  if (change == LSimpleListChange::kRefused) ShowRefusal(this, heading, message);
+  if (change == LSimpleListChange::kChanged) Fill();
+}
+
+bool SimpleListWindow::DeleteEntry(const char* text, char message[kLTextSize]) {
+  message[0] = 0;
+  return DeleteSimpleListEntry(pProfile, pszListKey, text);
+}
+
+bool RunSimpleListWindow(QWidget* parentView, const LProfile* pProfile, const char* listKey, bool bChoose,
+                         char entry[kLTextSize]) {
+  SimpleListWindow window(pProfile, listKey, bChoose);
+  window.RunModal(parentView, "ComboList", 84, 23, 80, 12);
+  if (!window.Chosen()[0]) return false;
+  LStrCopyN(entry, window.Chosen(), kLTextSize);
+  return true;
+}

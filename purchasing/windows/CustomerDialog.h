@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+#include "gui/views/dialogs/LPropertyPage.h"
+
+class LProfile;
+class QWidget;
+
+// The customer sheet, titled "Customer", of two pages sharing the key: the
+// customer's name, contacts, billing address, phones and e-mail
+// (SaveCustomer: a new name renames the record), then the shipping address,
+// salesperson and notes (SaveCustomerOther). Refusals show at their input.
+class CustomerGeneralPage : public LPropertyPage {
+ public:
+  static constexpr i32 kNameId = 30600;
+  static constexpr i32 kEmailId = 30623;
+  static constexpr i32 kSendId = 30625;
+
+  CustomerGeneralPage(LProfile* profile, char key[kLTextSize]) : profile_(profile), key_(key) {}
+  void OnCreate() override;
+  bool OnOK() override;
+  void OnCommand(u32 command, u32 extraDetail) override;
+  void OnHelp() override;
+
+ private:
+  LProfile* profile_;
+  char* key_;
+};
+
+class CustomerOtherPage : public LPropertyPage {
+ public:
+  static constexpr i32 kSalesPersonId = 31611;
+  static constexpr i32 kNotesId = 31614;
+
+  CustomerOtherPage(LProfile* profile, char key[kLTextSize]) : profile_(profile), key_(key) {}
+  void OnCreate() override;
+  bool OnOK() override;
+  void OnHelp() override;
+
+ private:
+  LProfile* profile_;
+  char* key_;
+};
+
+// Runs the sheet for the customer of key ("" adds one); on OK key holds the
+// customer's (possibly new) name.
+bool RunCustomerDialog(QWidget* parentView, LProfile* profile, char key[kLTextSize]);

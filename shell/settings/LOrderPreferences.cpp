@@ -1,0 +1,54 @@
+#include "shell/settings/LOrderPreferences.h"
+
+#include <cstring>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+#include "shell/settings/LCompanyPreferences.h"
+#include "shell/settings/LPreferenceLengths.h"
+
+bool SaveOrderSettings(const LProfile* pProfile, const LOrderEdit& edit, LRefusal* refusal) {
+  double logoHeight = 0;
+  char message[kLTextSize];
+  const LLengthLimits limits{kMinLogoHeight, kMaxLogoHeight, "Logo height must be positive and greater than",
+                             "Logo height must be positive and less than"};
+  if (!ParsePreferenceLength(pProfile, edit.units, edit.logoHeight, limits, &logoHeight, message)) {
+    refusal->Set(message, kOrderFieldLogoHeight);
+    return false;
+  }
+  char title[kLTextSize];
+  LStrCopyN(title, edit.title != nullptr ? edit.title : "", kLTextSize);
+  LTrimSpaces(title);
+  if (title[0] == 0) {
+    refusal->Set("Blank is not allowed.", kOrderFieldTitle);
+    return false;
+  }
+  const bool bNumberChanged = std::strcmp(edit.number, edit.numberShown) != 0;
+  const bool bSaved =
+      LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscOrder, /*bCreate=*/true, [&](LRecord* order) {
+        order->SetString("Title", edit.title);
+        if (bNumberChanged) {
+          order->SetInt("Number", static_cast<i32>(ParseIntegerText(edit.number)));
+        }
+        order->SetString("NumberPrefix", edit.numberPrefix);
+        order->SetDouble("LogoHeight", logoHeight);
+        order->SetString("QuantityTitle", edit.quantityTitle);
+        order->SetString("UnitPriceTitle", edit.unitPriceTitle);
+        order->SetString("NotesText", edit.notesText);
+        order->SetInt("NotesAlign", edit.notesAlign);
+        order->SetInt("NotesFontSize", edit.notesFontSize);
+        order->SetString("FooterText", edit.footerText);
+        order->SetInt("FooterAlign", edit.footerAlign);
+        order->SetInt("FooterFontSize", edit.footerFontSize);
+        return true;
+      });
+  if (!bSaved) {
+    refusal->Set("The order settings could not be saved.");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,56 @@
+#include "shell/settings/LTaxPreferences.h"
+
+#include <cstdlib>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LNumberText.h"
+#include "inventory/LProfile.h"
+
+namespace {
+
+constexpr const char* kNameFields[3] = {"TaxName1", "TaxName2", "TaxName3"};
+constexpr const char* kRateFields[3] = {"TaxRate1", "TaxRate2", "TaxRate3"};
+
+bool ParseRate(const LProfile* pProfile, const char* text, double* pRate) {
+  char number[kLTextSize];
+  LStrCopyN(number, text != nullptr ? text : "", kLTextSize);
+  LTrimSpaces(number);
+  if (number[0] == '-' || !ValidateNumberText(pProfile, number)) return false;
+  for (char* c = number; *c != 0; ++c) {
+    if (*c == pProfile->DecimalSymbol[0]) *c = '.';
+  }
+  *pRate = std::strtod(number, nullptr);
+  return *pRate <= 100;
+}
+
+}  // namespace
+
+bool SaveTaxSettings(const LProfile* pProfile, const LTaxEdit& edit, LRefusal* refusal) {
+  double rates[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (!ParseRate(pProfile, edit.rates[i], &rates[i])) {
+      refusal->Set("Please enter a positive number between 0 and 100.", kTaxFieldRate[i]);
+      return false;
+    }
+  }
+  const bool bSaved =
+      LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscTax, /*bCreate=*/true, [&](LRecord* tax) {
+        tax->SetInt("TaxSystem", edit.taxSystem);
+        for (int i = 0; i < 3; ++i) {
+          tax->SetString(kNameFields[i], edit.names[i]);
+          tax->SetDouble(kRateFields[i], rates[i]);
+        }
+        tax->SetInt("DefaultRate", edit.defaultRate);
+        tax->SetString("TaxInclusive", edit.bInclusive ? "1" : "0");
+        tax->SetString("DefaultExempt", edit.bDefaultExempt ? "1" : "0");
+        return true;
+      });
+  if (!bSaved) {
+    refusal->Set("The tax settings could not be saved.");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,46 @@
+#include "gui/views/dialogs/LPropertySheet.h"
+#include "net/windows/LBrowserAccessPage.h"
+#include "net/windows/LEmailSettingsDialog.h"
+#include "net/windows/LFaxGatewayDialog.h"
+#include "shell/settings/windows/OptionsAccountsTab.h"
+#include "shell/settings/windows/OptionsCompanyTab.h"
+#include "shell/settings/windows/OptionsCustomTab.h"
+#include "shell/settings/windows/OptionsOrderTab.h"
+#include "shell/settings/windows/OptionsRegionalTab.h"
+#include "shell/settings/windows/OptionsTaxTab.h"
+#include "shell/settings/windows/SettingsWindowsEntry.h"
+
+bool ShowPreferencesSheet(QWidget* parentView, LProfile* pProfile, i32 startTab) {
+  LPropertySheet sheet;
+  OptionsCompanyTab company(pProfile);
+  OptionsOrderTab order(pProfile);
+  OptionsTaxTab tax(pProfile);
+  OptionsRegionalTab regional(pProfile);
+  OptionsCustomTab custom(pProfile);
+  LBrowserAccessPage webAccess;
+  OptionsAccountsTab accounts;
+  sheet.AddPage(&company, &OptionsCompanyTab::kTemplate, nullptr);
+  sheet.AddPage(&order, &OptionsOrderTab::kTemplate, nullptr);
+  sheet.AddPage(&tax, &OptionsTaxTab::kTemplate, nullptr);
+  sheet.AddPage(&regional, &OptionsRegionalTab::kTemplate, nullptr);
+  sheet.AddPage(&custom, &OptionsCustomTab::kTemplate, nullptr);
+  sheet.AddPage(&webAccess, &LBrowserAccessPage::kTemplate, nullptr);
+  sheet.AddPage(&accounts, &OptionsAccountsTab::kTemplate, nullptr);
+  return sheet.DoModal(parentView, "Kestrova Stock Manager Preferences", startTab);
+}
+
+bool ShowWebAccounts(QWidget* parentView, LProfile* pProfile) {
+  return ShowPreferencesSheet(parentView, pProfile, kPreferencesTabWebAccounts);
+}
+
+bool ShowWebAccessSettings(QWidget* parentView, LProfile* pProfile) {
+  return ShowPreferencesSheet(parentView, pProfile, kPreferencesTabWebAccess);
+}
+
+bool ShowEmailSettings(QWidget* parentView) {
+  return LEmailSettingsDialog::Run(parentView);
+}
+
+bool ShowFaxSettings(QWidget* parentView) {
+  return LFaxGatewayDialog::Run(parentView);
+}

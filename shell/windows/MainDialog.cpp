@@ -176,6 +176,20 @@ void MainDialog::BringUpToDate(u32 after) {
   UpdateControls();
 }
 
+void MainDialog::BusinessChanged(bool bFolderChanged, bool bSelected) {
+  if (bFolderChanged) {
+    (void)LPreferencesStore::WriteString(kLCurrentUser, "MultipleBusiness", "WorkingFolder", profile_.DataFolder());
+  }
+  UpdateRecurringNotice(/*bShowTip=*/true);
+  ShowCompanyName();
+  UpdateExplorerTasks();
+  list_.FillCategoryFilter();
+  list_.FillLocationFilter();
+  if (bSelected) list_.ClearFilters();
+  list_.BusinessChanged();
+  watch_.Start(&profile_);
+}
+
 void MainDialog::ShowCompanyName() {
   char company[kLTextSize];
   LRecord record;

@@ -47,6 +47,10 @@ class MainDialog : public LMainWindow, private LTimerOwner {
   // The preset of the first selected row.
   MainRowPreset SelectedRow() const;
   void ShowCompanyName();
+  // After the business list closed: a new data folder is kept as the one
+  // last worked in; a selected business starts with every filter cleared.
+  // The watchers move to the business in use and everything is read again.
+  void BusinessChanged(bool bFolderChanged, bool bSelected);
   // Hides the tasks of the explorer bar that the business's tables leave
   // nothing to do for.
   void UpdateExplorerTasks();

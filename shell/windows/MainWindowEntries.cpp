@@ -6,6 +6,7 @@
 #include "shell/windows/MainWindowEntries.h"
 
 #include <cstdio>
+#include <string>
 
 #include "documents/windows/ReportWindowsEntry.h"
 #include "gui/LMessageBox.h"

@@ -19,17 +19,8 @@
 
 namespace {
 
-// A command line of the test's own (fixed tools, the test's folders); its
-// first output line.
 std::string Shell(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  char line[512] = {};
-  if (!fgets(line, sizeof(line), pipe)) line[0] = 0;
-  pclose(pipe);
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return ShellFirstLine(command);
 }
 
 std::string FindWindow(const std::string& title, int tries = 200) {

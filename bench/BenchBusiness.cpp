@@ -36,7 +36,9 @@ void BenchWriteWhole(const std::string& path, const std::string& text) {
 }
 
 BenchBusiness::BenchBusiness(const char* szTag) {
-  std::string pattern = std::string("/tmp/kestrova-") + szTag + "-bench-XXXXXX";
+  // TMPDIR (say /dev/shm) keeps the disk's flushes out of the figures.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestrova-" + szTag + "-bench-XXXXXX";
   folder = mkdtemp(pattern.data());
   { LProfile setup(folder.c_str()); }
 }

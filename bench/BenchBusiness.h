@@ -1,8 +1,9 @@
 #pragma once
 
-// A generated business for the benches: a fresh folder under /tmp set up as a
-// business, filled by writing the record files' format straight to disk (far
-// quicker than saving records one by one), and removed again at the end.
+// A generated business for the benches: a fresh folder under /tmp (or
+// TMPDIR) set up as a business, filled by writing the record files' format
+// straight to disk (far quicker than saving records one by one), and removed
+// again at the end.
 
 #include <chrono>
 #include <string>

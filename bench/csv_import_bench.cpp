@@ -3,7 +3,8 @@
 // the desktop's import command runs, set against writing the same item
 // records straight through the record store, one save per item. Both run in
 // a fresh business; the ratio is the import's time over the direct writes'.
-// KESTROVA_BENCH_ROWS sets another number of lines.
+// KESTROVA_BENCH_ROWS sets another number of lines; TMPDIR=/dev/shm keeps
+// the disk's flushes out of both figures.
 
 #include <benchmark/benchmark.h>
 

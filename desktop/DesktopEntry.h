@@ -8,8 +8,10 @@
 //
 // Start-up, in this order:
 //   RunDesktopSpecialMode (main, before anything else)
-//   LInstallDesktopIntegration (once; LInstallDesktopResources takes
-//     DesktopOpenUrl as the opener of help pages). The main window's
+//   LInstallDesktopIntegration of the desktop start-up (startup/desktop:
+//     the crash catcher, the service link, the help addresses and the main
+//     window's hooks; LInstallDesktopResources takes DesktopOpenUrl as the
+//     opener of help pages). The main window's
 //     start-up (gui/frame) then runs the version check, the agent's steps
 //     and the question after an abnormal end through its hooks; a start-up
 //     of its own calls StartupVersionCheck, PrepareServiceAgentAtStartup and
@@ -34,15 +36,6 @@
 // -uninstall", "-call_launchctl_script <file>", "-crashhandler"): true when
 // the arguments name one; *exitStatus is then the process's exit status.
 [[nodiscard]] bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus);
-
-// Installs the crash catcher, the web kit's link to the service, the help
-// addresses and the main window's start-up hooks (LInstallDesktopStartupHooks);
-// once, at the start of the desktop program.
-void LInstallDesktopIntegration();
-// Fills the main window's start-up hooks (gui/frame) with the version check,
-// the agent's steps and the question after an abnormal end; the survey's
-// hook is left as it is.
-void LInstallDesktopStartupHooks();
 
 // The agent at start-up: an agent of another version is stopped, a missing
 // or stale copy installed, and browser access re-applied unless the marker

@@ -5,50 +5,8 @@
 #include "desktop/DesktopEntry.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
-#include "gui/frame/LMainWindowStartup.h"
 #include "net/LWebServer.h"
 #include "webaccess/LServicePipeHeader.h"
-
-namespace {
-
-void RemoveAgentAtStartup() {
-  LSyncJobContext job;
-  (void)LServiceAgent::StopTask(&job);
-}
-
-void InstallAgent() {
-  (void)LServiceAgent::Install();
-}
-
-void EnsureAgentRunning() {
-  (void)LServiceAgent::EnsureRunning();
-}
-
-void DisableWebServer() {
-  (void)DisableWebServerIfEnabled();
-}
-
-}  // namespace
-
-void LInstallDesktopStartupHooks() {
-  LMainWindowStartupHooks hooks = LGetMainWindowStartupHooks();
-  hooks.startupVersionCheck = &StartupVersionCheck;
-  hooks.removeAgent = &RemoveAgentAtStartup;
-  hooks.agentVersion = &LServiceAgent::GetVersion;
-  hooks.isAgentInstalledAndCurrent = &LServiceAgent::IsInstalledAndCurrent;
-  hooks.installAgent = &InstallAgent;
-  hooks.ensureAgentRunning = &EnsureAgentRunning;
-  hooks.disableWebServerIfEnabled = &DisableWebServer;
-  hooks.askAfterAbnormalEnd = &AskAfterAbnormalEnd;
-  LSetMainWindowStartupHooks(hooks);
-}
-
-void LInstallDesktopIntegration() {
-  (void)LCrashHandler::Install();
-  LInstallDesktopServiceLink();
-  LInstallDesktopHelp();
-  LInstallDesktopStartupHooks();
-}
 
 void PrepareServiceAgentAtStartup() {
   char version[kLTextSize];

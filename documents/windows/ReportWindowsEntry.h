@@ -18,8 +18,9 @@ inline constexpr u32 kReportCmdImageCategory = 4011;
 inline constexpr u32 kReportCmdSupplier = 4012;
 inline constexpr u32 kReportCmdBackorder = 4013;
 inline constexpr u32 kReportCmdSales = 4014;
-// The main window's import and new-location commands.
+// The main window's import, new-category and new-location commands.
 inline constexpr u32 kImportItemsCsvCommand = 4022;
+inline constexpr u32 kNewCategoryCommand = 3062;
 inline constexpr u32 kNewLocationCommand = 3063;
 // The main window's backup and restore commands.
 inline constexpr u32 kBackupDataCommand = 4031;
@@ -43,9 +44,11 @@ bool ImportItemsFromCsv(QWidget* owner, LProfile* profile);
 // refills its list).
 bool ImportSuppliersFromCsv(QWidget* owner, LProfile* profile);
 
-// The main window's "New Location" command: the location dialog for a new
-// location. True when one was saved; the caller refreshes its explorer bar
-// and location filter whether or not it was.
+// The main window's "New Category" and "New Location" commands: the category
+// (location) dialog for a new one. True when one was saved; the caller
+// refreshes its explorer bar and category (location) filter whether or not
+// it was.
+bool NewCategoryFromMainWindow(QWidget* owner, const LProfile* profile);
 bool NewLocationFromMainWindow(QWidget* owner, const LProfile* profile);
 
 // Backs up the whole shared data folder (every business, the web accounts

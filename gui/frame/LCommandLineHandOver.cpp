@@ -24,6 +24,7 @@ namespace {
 constexpr u32 kSenderWaitMs = 50000;
 constexpr int kSliceMs = 200;
 constexpr int kTimeoutBudget = 5000;
+constexpr u32 kSurveyDelaySeconds = 120;
 
 // Sends the record through the connected socket, in slices that check for a
 // stop, giving up after about 2500 idle slices.
@@ -133,11 +134,16 @@ void HandleCommandLine(LMainWindow* window, const CommandLineRecord* record) {
   argv.push_back(nullptr);
   if (count == 1) window->RestoreWindows();
   if (count == 2 && texts[1] == "-surveysched") {
-    // The survey belongs to the desktop integration; its schedule hook runs
-    // it when there is one.
+    // The survey belongs to the desktop integration, which runs or
+    // reschedules it through its hooks.
     const LMainWindowStartupHooks& hooks = LGetMainWindowStartupHooks();
-    bool bScheduled = false;
-    if (hooks.handleSurveyScheduleArgument) (void)hooks.handleSurveyScheduleArgument(&bScheduled);
+    if (!GetOtherModalView(window)) {
+      if (hooks.runLikeSurvey) hooks.runLikeSurvey();
+      return;
+    }
+    const int ownCount = LGetProcessArgumentCount();
+    const char* executable = ownCount > 0 ? LGetProcessArguments()[0] : "";
+    if (hooks.rescheduleLikeSurvey) hooks.rescheduleLikeSurvey(executable, kSurveyDelaySeconds);
     return;
   }
   window->OnPipeMessage(argv.data(), count);

@@ -49,6 +49,7 @@ bool ReadFlag(const char* section, const char* key) {
 }
 
 bool AgentRuns() {
+  if (gStartupHooks.isAgentRunning) return gStartupHooks.isAgentRunning();
   return LIsProcessRunning(kLAgentProcessName);
 }
 
@@ -59,19 +60,26 @@ void RemoveAgent() {
 // The run-lock file of this run: the last run's file still there means that
 // run did not end normally. This run's file is made and held open until the
 // clean exit removes it.
-void CheckAbnormalTermination(LMainWindow* window) {
+void CheckAbnormalTermination() {
   LRunLock* lock = LGetRunLockRecord();
   if (!lock || !lock->szPath[0]) return;
-  if (LFileExists(lock->szPath)) {
-    LogText("The last run of the program did not end normally");
-    if (gStartupHooks.askAfterAbnormalEnd) gStartupHooks.askAfterAbnormalEnd(window->View());
+  const bool bLeftOver = LFileExists(lock->szPath);
+  if (bLeftOver) LogText("The last run of the program did not end normally");
+  if (gStartupHooks.checkAbnormalTermination) {
+    gStartupHooks.checkAbnormalTermination(lock);
+    return;
   }
   lock->fd.Reset(open(lock->szPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
 }
 
 void RemoveRunMarker() {
   LRunLock* lock = LGetRunLockRecord();
-  if (!lock || !lock->fd.IsValid()) return;
+  if (!lock) return;
+  if (gStartupHooks.removeRunMarker) {
+    gStartupHooks.removeRunMarker(lock);
+    return;
+  }
+  if (!lock->fd.IsValid()) return;
   lock->fd.Reset();
   unlink(lock->szPath);
 }
@@ -184,7 +192,7 @@ void CreateMainWindow(LMainWindow* window) {
   BuildAppMenu(window);
   window->LStatusBar::Create(window->View());
   window->InfoBar().Create();
-  CheckAbnormalTermination(window);
+  CheckAbnormalTermination();
   window->PostCommand(kLCmdProcessPendingCommandLine);
   // The explorer bar and other monitors see the events of the whole window.
   if (auto* view = dynamic_cast<LCocoaViewBase*>(window->View())) view->bFrameWindowMark = true;

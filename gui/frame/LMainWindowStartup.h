@@ -3,6 +3,7 @@
 #include "foundation/LTypes.h"
 
 class LMainWindow;
+struct LRunLock;
 class QWidget;
 
 // What the start-up and the close of the main window ask of the desktop
@@ -16,17 +17,27 @@ struct LMainWindowStartupHooks {
   // True: the process was started only for the survey, start-up ends. Null:
   // go on.
   bool (*handleSurveyScheduleArgument)(bool* pScheduled) = nullptr;
+  // A later start by the survey schedule: the survey runs now, or, while
+  // another window runs modally, its schedule moves 120 seconds on (with
+  // this program's executable). Null: nothing happens.
+  void (*runLikeSurvey)() = nullptr;
+  void (*rescheduleLikeSurvey)(const char* executable, u32 delaySeconds) = nullptr;
   // The launch agent of the background service. Null: nothing is done (the
   // agent's version reads as unknown).
   void (*removeAgent)() = nullptr;
+  // Null: a process of the agent's name runs.
+  bool (*isAgentRunning)() = nullptr;
   bool (*agentVersion)(char out[kLTextSize]) = nullptr;
   bool (*isAgentInstalledAndCurrent)() = nullptr;
   void (*installAgent)() = nullptr;
   void (*ensureAgentRunning)() = nullptr;
   void (*disableWebServerIfEnabled)() = nullptr;
-  // Asked when the last run's run-lock file is still there (the last run
-  // crashed or hung). Null: the fact is only logged.
-  void (*askAfterAbnormalEnd)(QWidget* ownerView) = nullptr;
+  // The run marker: made at window creation (a marker of the last run still
+  // there means that run crashed or hung, and the user may be asked about
+  // it) and removed at the clean exit. Null: a plain file is made and
+  // removed, and a left-over one is only logged.
+  void (*checkAbnormalTermination)(LRunLock* record) = nullptr;
+  void (*removeRunMarker)(LRunLock* record) = nullptr;
 };
 
 void LSetMainWindowStartupHooks(const LMainWindowStartupHooks& hooks);

@@ -360,6 +360,9 @@ void ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::st
   edit->bRowsWarnBySetting = true;
   edit->bRowsWarningEmail = bWarn;
   edit->stockStamp = pState->EditedKey()[0] ? pState->stockStamp : "";
+  // A built item's rows show what its parts allow, not stock of its own: they
+  // never become stock rows, also not when the item stops being built.
+  if (bStoredBill) return;
   for (LVIterator it(this, kListId); it.IsValid(); it.Next()) {
     char location[kLTextSize], quantity[kLTextSize], ideal[kLTextSize], warning[kLTextSize];
     (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), 0, location);

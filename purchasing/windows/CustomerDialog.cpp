@@ -17,9 +17,8 @@
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
-#include "net/LEmailAddress.h"
 #include "purchasing/LCustomers.h"
-#include "purchasing/windows/PartnerMail.h"
+#include "purchasing/windows/PartnerWindowActions.h"
 
 namespace {
 
@@ -124,30 +123,13 @@ bool CustomerGeneralPage::OnOK() {
   LCustomerFields fields;
   for (const Field& field : kGeneral) GetItemText(field.inputId, Text(&fields, field));
   LRefusal refusal;
-  switch (SaveCustomer(profile_, key_, fields, kCustomerSheetTexts, &refusal)) {
-    case LPartnerSave::kSaved:
-      return true;
-    case LPartnerSave::kRefused: {
-      const i32 control = refusal.IsField(kPartnerFieldEmail) ? kEmailId : kNameId;
-      ShowBubbleTipAtControl(control, refusal.szMessage);
-      SetFocus(control);
-      return false;
-    }
-    default:
-      LShowMessage(View(), "The customer could not be saved.", "Customer");
-      return false;
-  }
+  const LPartnerSave result = SaveCustomer(profile_, key_, fields, kCustomerSheetTexts, &refusal);
+  return ShowPartnerSave(this, result, refusal, kNameId, kEmailId, "The customer could not be saved.", "Customer");
 }
 
 void CustomerGeneralPage::OnCommand(u32 command, u32 extraDetail) {
   if (command == kSendId) {
-    char email[kLTextSize];
-    GetItemTextTrimmed(kEmailId, email);
-    if (!LValidateEmailList(email)) {
-      ShowBubbleTipAtControl(kEmailId, "The email address is not valid.");
-      return;
-    }
-    (void)OpenMailToPartner(View(), email);
+    MailToTypedAddress(this, kEmailId);
     return;
   }
   LPropertyPage::OnCommand(command, extraDetail);

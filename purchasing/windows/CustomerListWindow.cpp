@@ -7,20 +7,17 @@
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
-#include "gui/LMessageBox.h"
 #include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
-#include "gui/views/dialogs/LFilePanels.h"
-#include "gui/views/dialogs/LShowMessage.h"
 #include "gui/views/lists/LListViewTypes.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LCustomers.h"
-#include "purchasing/LMailMergeCsv.h"
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/windows/CustomerDialog.h"
-#include "purchasing/windows/PartnerMail.h"
+#include "purchasing/windows/PartnerWindowActions.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 
 namespace {
@@ -57,12 +54,8 @@ void CustomerListWindow::Run(QWidget* parentView) {
 }
 
 void CustomerListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Customers", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Customers", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
+             &sorter_);
   ShowCommand(kCmdSelect, selectMode);
   SetTimer(1, 0);
   ready_ = true;
@@ -175,10 +168,7 @@ void CustomerListWindow::Edit(const char* name) {
 void CustomerListWindow::DeleteSelected() {
   const std::vector<std::string> names = SelectedTexts(kColName);
   if (names.empty()) return;
-  LMessageBox box(View(), kCustomerDeleteQuestion, kCustomerDeleteTitle);
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (AskQuestion(View(), kCustomerDeleteQuestion, kCustomerDeleteTitle, "Delete", "Cancel") != 1) return;
   std::vector<const char*> texts;
   for (const std::string& name : names) texts.push_back(name.c_str());
   (void)DeleteCustomers(profile_, texts.data(), static_cast<i32>(texts.size()));
@@ -192,27 +182,9 @@ void CustomerListWindow::EmailSelected() {
   LRecord customer;
   char email[kLTextSize] = {};
   if (customer.Open(profile_->TablePath(kTableCustomers), name)) customer.GetString("Email", "", email);
-  if (!email[0]) {
-    LShowMessage(View(), kCustomerNoEmail, kCustomerNoEmailTitle);
-    return;
-  }
-  (void)OpenMailToPartner(View(), email);
+  MailToStoredAddress(View(), email, kCustomerNoEmail, kCustomerNoEmailTitle);
 }
 
 void CustomerListWindow::ExportSelected() {
-  const std::vector<std::string> names = SelectedTexts(kColName);
-  if (names.empty()) {
-    ShowBubbleTipAtControl(kListId, kCustomerExportNoSelection);
-    return;
-  }
-  char path[kLTextSize] = {};
-  if (!LSaveFileDialogForPath(View(), path, "Export to CSV", "csv")) return;
-  std::vector<const char*> texts;
-  for (const std::string& name : names) texts.push_back(name.c_str());
-  char message[kLTextSize] = {};
-  if (!ExportCustomersCsv(profile_, path, texts.data(), static_cast<i32>(texts.size()), message)) {
-    if (message[0]) LShowMessage(View(), message, kProductLongName);
-    return;
-  }
-  LShowMessage(View(), kMailMergeDone, kMailMergeDoneTitle);
+  ExportPartners(this, kListId, profile_, SelectedTexts(kColName), kCustomerExportNoSelection, ExportCustomersCsv);
 }

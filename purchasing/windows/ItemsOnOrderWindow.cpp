@@ -42,12 +42,10 @@ void ItemsOnOrderWindow::Run(QWidget* parentView) {
 }
 
 void ItemsOnOrderWindow::OnCreate() {
-  SetTitle("View Items On Order");
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdOpen);
+  BuildFrame("View Items On Order", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdOpen,
+             &sorter_);
   LWindowLists::ShowListColumn(this, kListId, kOnOrderHidden, false);
   LWindowLists::SetListSelectionChangeCommand(this, kListId, kCmdSelectionChanged);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
   Fill();
 }
 

@@ -1,4 +1,5 @@
 #include "purchasing/windows/OrderDeliveryActions.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 
 #include "documents/DocumentDelivery.h"
 #include "documents/render/OrderDelivery.h"
@@ -8,7 +9,6 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
-#include "gui/LMessageBox.h"
 #include "gui/views/dialogs/LFilePanels.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "inventory/LProfile.h"
@@ -85,10 +85,10 @@ i32 SaveStoredOrdersPdfToFolder(QWidget* owner, const LProfile* profile, const c
     if (!MakeOrderPdfPath(folder, kOrderPdfNameText, keys[i], path)) continue;
     if (LFileExists(path)) {
       if (answer == 0) {
-        LMessageBox box(owner, "Existing orders with same names will be overwritten.", "Are you sure?");
-        LStrCopyN(box.szFirstButton, "Overwrite", sizeof box.szFirstButton);
-        LStrCopyN(box.szSecondButton, "Don't overwrite", sizeof box.szSecondButton);
-        answer = box.Run() == 1 ? 1 : 2;
+        answer = AskQuestion(owner, "Existing orders with same names will be overwritten.", "Are you sure?",
+                             "Overwrite", "Don't overwrite") == 1
+                     ? 1
+                     : 2;
       }
       if (answer == 2) continue;
     }

@@ -15,7 +15,6 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
-#include "gui/LMessageBox.h"
 #include "gui/LPopupMenu.h"
 #include "gui/cocoa/LCocoaButtonDropDownImpl.h"
 #include "gui/cocoa/LControlTag.h"
@@ -28,6 +27,7 @@
 #include "purchasing/LOrderFormLines.h"
 #include "purchasing/LOrderTotalsText.h"
 #include "purchasing/windows/OrderItemDialog.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 
 namespace {
@@ -329,11 +329,9 @@ void OrderDialog::OnTimer(int id) {
   // An order written under other tax rates: asked once, never for a draft.
   if (!oldRatesAsked_ && !form_.bNewOrder && StoredOrderRatesChanged(profile_, form_.szKey)) {
     oldRatesAsked_ = true;
-    LMessageBox box(View(), "Tax rates or tax inclusivity has been changed. Do you want to use old tax rates?",
-                    "Tax Rates");
-    LStrCopyN(box.szFirstButton, "Use Old", sizeof box.szFirstButton);
-    LStrCopyN(box.szSecondButton, "Use New", sizeof box.szSecondButton);
-    form_.bOldRates = box.Run() == 1;
+    form_.bOldRates =
+        AskQuestion(View(), "Tax rates or tax inclusivity has been changed. Do you want to use old tax rates?",
+                    "Tax Rates", "Use Old", "Use New") == 1;
     UpdateTotals();
   }
   UpdateControls();
@@ -485,10 +483,9 @@ void OrderDialog::EditLine() {
 
 void OrderDialog::RemoveLines() {
   if (LWindowLists::GetListSelectedCount(this, kLinesId) == 0) return;
-  LMessageBox box(View(), "Are you sure you want to remove the selected item(s) from the order?", "Confirm Delete");
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (AskQuestion(View(), "Are you sure you want to remove the selected item(s) from the order?", "Confirm Delete",
+                  "Delete", "Cancel") != 1)
+    return;
   std::vector<i32> rows;
   for (LVSelectedIterator it(this, kLinesId); it.IsValid(); it.Next()) rows.push_back(it.GetRow());
   std::sort(rows.rbegin(), rows.rend());

@@ -5,13 +5,13 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
-#include "gui/LMessageBox.h"
 #include "inventory/LRefusal.h"
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/windows/OrderDeliveryActions.h"
 #include "purchasing/windows/OrderDialog.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/RecurringScheduleDialog.h"
 
 bool OrderDialog::OnOK() {
@@ -32,10 +32,7 @@ bool OrderDialog::OnOK() {
 }
 
 bool OrderDialog::AskRecordReceived() {
-  LMessageBox box(View(), kOrderRecordReceivedQuestion, kOrderRecordHeading);
-  LStrCopyN(box.szFirstButton, "Record", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  return box.Run() == 1;
+  return AskQuestion(View(), kOrderRecordReceivedQuestion, kOrderRecordHeading, "Record", "Cancel") == 1;
 }
 
 bool OrderDialog::ShowRefusal(const LRefusal& refusal) {
@@ -120,11 +117,7 @@ bool OrderDialog::SaveAsRecurring() {
 bool OrderDialog::OnCancel() {
   ReadControls();
   if (!OrderCancelNeedsQuestion(form_)) return CancelOrderForm(profile_, form_);
-  LMessageBox box(View(), kOrderCancelQuestion, kOrderCancelHeading);
-  LStrCopyN(box.szFirstButton, "Save", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  LStrCopyN(box.szThirdButton, "Discard", sizeof box.szThirdButton);
-  const i32 answer = box.Run();
+  const i32 answer = AskQuestion(View(), kOrderCancelQuestion, kOrderCancelHeading, "Save", "Cancel", "Discard");
   const LOrderCancelAnswer choice = answer == 1   ? LOrderCancelAnswer::kSave
                                     : answer == 3 ? LOrderCancelAnswer::kDiscard
                                                   : LOrderCancelAnswer::kCancel;

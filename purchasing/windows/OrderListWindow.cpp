@@ -9,7 +9,6 @@
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
-#include "gui/LMessageBox.h"
 #include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/views/dialogs/LShowMessage.h"
@@ -21,6 +20,7 @@
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/windows/OrderDeliveryActions.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 
@@ -68,12 +68,8 @@ void OrderListWindow::Run(QWidget* parentView) {
 }
 
 void OrderListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Order List", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Order List", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
+             &sorter_);
   const LStaticTextFormat label;
   AddStaticText(kDisplayLabelId, "Display Orders:", &label, 0, -300, 110, 21);
   AddPullDownList(kDisplayChoiceId, 0, -300, 120, 24);
@@ -292,10 +288,7 @@ void OrderListWindow::DeleteSelected() {
   char heading[kLTextSize];
   char text[kLTextSize];
   FormatDeleteOrdersQuestion(static_cast<i32>(keys.size()), heading, text);
-  LMessageBox box(View(), text, heading);
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (AskQuestion(View(), text, heading, "Delete", "Cancel") != 1) return;
   for (const std::string& key : keys) (void)DeleteOrder(profile_, key.c_str());
   Fill();
 }
@@ -319,10 +312,7 @@ void OrderListWindow::ReceiveSelected() {
   char key[kLTextSize];
   SelectedKey(key);
   if (!key[0]) return;
-  LMessageBox box(View(), kReceiveOrderQuestion, kReceiveOrderHeading);
-  LStrCopyN(box.szFirstButton, "Receive Stock", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (AskQuestion(View(), kReceiveOrderQuestion, kReceiveOrderHeading, "Receive Stock", "Cancel") != 1) return;
   char today[kLTextSize];
   FormatTodayIso(today);
   LRefusal refusal;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "foundation/LFormat.h"
 #include "gui/LShortcuts.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
+#include "purchasing/windows/PurchasingWindowText.h"
 
 namespace {
 
@@ -38,8 +40,12 @@ int LAmountListSorter::Compare(LListViewSorter* sorter, const char* textA, const
   return IsSortAscending() ? order : -order;
 }
 
-void LPurchasingListFrame::BuildFrame(const LToolStripButton* buttons, i32 count, const LVColDynamicGlobal* columns,
-                                      const char* settingsName, i32 doubleClickCommand) {
+void LPurchasingListFrame::BuildFrame(const char* title, const LToolStripButton* buttons, i32 count,
+                                      const LVColDynamicGlobal* columns, const char* settingsName,
+                                      i32 doubleClickCommand, LListViewSorter* sorter) {
+  char text[kLTextSize];
+  LFormatToBuffer(text, sizeof text, title, kProductLongName);
+  SetTitle(text);
   Attach(this);
   commands_.clear();
   shown_.clear();
@@ -62,7 +68,8 @@ void LPurchasingListFrame::BuildFrame(const LToolStripButton* buttons, i32 count
   LWindowLists::SetListSelectionChangeCommand(this, kListId, 1022);
   LWindowLists::SetRightClickCommand(this, kListId, 1021);
   if (doubleClickCommand) LWindowLists::SetListDoubleClickCommand(this, kListId, doubleClickCommand);
-  CreateStaticText(kStatusId, "");
+  CreateStaticText(kStatusId, kProductNameAndVersion);
+  sorter->Attach(this, kListId);
 }
 
 void LPurchasingListFrame::SaveColumns(const char* settingsName) {

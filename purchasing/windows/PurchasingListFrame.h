@@ -46,11 +46,12 @@ class LPurchasingListFrame : public LFrameWindow {
   explicit LPurchasingListFrame(LProfile* profile) : profile_(profile) {}
 
  protected:
-  // The strip, the list with its columns (widths kept under settingsName),
-  // row commands (selection 1022, double click, right click 1021) and the
-  // status line.
-  void BuildFrame(const LToolStripButton* buttons, i32 count, const LVColDynamicGlobal* columns,
-                  const char* settingsName, i32 doubleClickCommand);
+  // The title (a "%s" in it takes the product's name), the strip, the list
+  // with its columns (widths kept under settingsName) and sorter, the row
+  // commands (selection 1022, double click, right click 1021) and the status
+  // line showing the product's name.
+  void BuildFrame(const char* title, const LToolStripButton* buttons, i32 count, const LVColDynamicGlobal* columns,
+                  const char* settingsName, i32 doubleClickCommand, LListViewSorter* sorter);
   void SaveColumns(const char* settingsName);
   void SetStatus(const char* text);
   // The buttons of the strip show or hide (a hidden command is not offered).

@@ -9,7 +9,6 @@
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
-#include "gui/LMessageBox.h"
 #include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/print/LPrintRun.h"
@@ -22,6 +21,7 @@
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/windows/OrderDeliveryActions.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "purchasing/windows/RecurringScheduleDialog.h"
@@ -76,12 +76,8 @@ void RecurringOrderListWindow::Run(QWidget* parentView) {
 }
 
 void RecurringOrderListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Recurring Orders", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdSchedule);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Recurring Orders", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdSchedule,
+             &sorter_);
   Fill();
 }
 
@@ -174,10 +170,7 @@ void RecurringOrderListWindow::ShowContextMenu() {
 void RecurringOrderListWindow::DeleteSelected() {
   const std::vector<std::string> keys = SelectedTexts(kColRef);
   if (keys.empty()) return;
-  LMessageBox box(View(), kRecurringDeleteQuestion, kRecurringDeleteTitle);
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (AskQuestion(View(), kRecurringDeleteQuestion, kRecurringDeleteTitle, "Delete", "Cancel") != 1) return;
   std::vector<const char*> texts;
   for (const std::string& key : keys) texts.push_back(key.c_str());
   (void)DeleteRecurringTemplates(profile_, texts.data(), static_cast<i32>(texts.size()));

@@ -11,14 +11,12 @@
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/views/dialogs/LPropertySheet.h"
-#include "gui/views/dialogs/LShowMessage.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
-#include "net/LEmailAddress.h"
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/LSuppliers.h"
-#include "purchasing/windows/PartnerMail.h"
+#include "purchasing/windows/PartnerWindowActions.h"
 
 namespace {
 
@@ -66,10 +64,6 @@ void Build(LWindow* w, i32 x0, i32 y0, i32 flags) {
 }
 
 const LDialogTemplate kTemplate{652, 367, "Supplier", false, Build};
-
-void Trimmed(LWindow* w, i32 id, char out[kLTextSize]) {
-  w->GetItemTextTrimmed(id, out);
-}
 
 }  // namespace
 
@@ -135,30 +129,13 @@ bool SupplierDialog::OnOK() {
   GetItemText(kEmailId, fields.szEmail);
   LSyncJobContext job;
   LRefusal refusal;
-  switch (SaveSupplier(profile_, &job, key_, fields, kSupplierSheetTexts, &refusal)) {
-    case LPartnerSave::kSaved:
-      return true;
-    case LPartnerSave::kRefused: {
-      const i32 control = refusal.IsField(kPartnerFieldEmail) ? kEmailId : kNameId;
-      ShowBubbleTipAtControl(control, refusal.szMessage);
-      SetFocus(control);
-      return false;
-    }
-    default:
-      LShowMessage(View(), "The supplier could not be saved.", "Supplier");
-      return false;
-  }
+  const LPartnerSave result = SaveSupplier(profile_, &job, key_, fields, kSupplierSheetTexts, &refusal);
+  return ShowPartnerSave(this, result, refusal, kNameId, kEmailId, "The supplier could not be saved.", "Supplier");
 }
 
 void SupplierDialog::OnCommand(u32 command, u32 extraDetail) {
   if (command == kSendId) {
-    char email[kLTextSize];
-    Trimmed(this, kEmailId, email);
-    if (!LValidateEmailList(email)) {
-      ShowBubbleTipAtControl(kEmailId, "The email address is not valid.");
-      return;
-    }
-    (void)OpenMailToPartner(View(), email);
+    MailToTypedAddress(this, kEmailId);
     return;
   }
   LPropertyPage::OnCommand(command, extraDetail);

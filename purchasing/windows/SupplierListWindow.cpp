@@ -15,18 +15,17 @@
 #include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/print/LPrintRun.h"
-#include "gui/views/dialogs/LFilePanels.h"
 #include "gui/views/dialogs/LShowMessage.h"
 #include "gui/views/lists/LListViewTypes.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
-#include "purchasing/LMailMergeCsv.h"
 #include "purchasing/LOrderDocuments.h"
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/LSuppliers.h"
-#include "purchasing/windows/PartnerMail.h"
+#include "purchasing/windows/PartnerWindowActions.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 #include "purchasing/windows/SupplierDialog.h"
 
@@ -74,12 +73,8 @@ void SupplierListWindow::Run(QWidget* parentView) {
 }
 
 void SupplierListWindow::OnCreate() {
-  char title[kLTextSize];
-  LFormatToBuffer(title, sizeof title, "%s Suppliers", kProductLongName);
-  SetTitle(title);
-  BuildFrame(kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick);
-  sorter_.Attach(this, kListId);
-  SetStatus(kProductNameAndVersion);
+  BuildFrame("%s Suppliers", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
+             &sorter_);
   ShowCommand(kCmdSelect, selectMode);
   SetTimer(1, 0);
   ready_ = true;
@@ -228,10 +223,7 @@ void SupplierListWindow::EditSelected() {
 void SupplierListWindow::DeleteSelected() {
   const std::vector<std::string> keys = SelectedTexts(kColKey);
   if (keys.empty()) return;
-  LMessageBox box(View(), kSupplierDeleteQuestion, kSupplierDeleteTitle);
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (AskQuestion(View(), kSupplierDeleteQuestion, kSupplierDeleteTitle, "Delete", "Cancel") != 1) return;
   std::vector<const char*> texts;
   for (const std::string& key : keys) texts.push_back(key.c_str());
   LRefusal refusal;
@@ -251,29 +243,11 @@ void SupplierListWindow::EmailSelected() {
   LRecord supplier;
   char email[kLTextSize] = {};
   if (supplier.Open(profile_->TablePath(kTableSuppliers), key)) supplier.GetString("Email", "", email);
-  if (!email[0]) {
-    LShowMessage(View(), kSupplierNoEmail, kSupplierNoEmailTitle);
-    return;
-  }
-  (void)OpenMailToPartner(View(), email);
+  MailToStoredAddress(View(), email, kSupplierNoEmail, kSupplierNoEmailTitle);
 }
 
 void SupplierListWindow::ExportSelected() {
-  const std::vector<std::string> keys = SelectedTexts(kColKey);
-  if (keys.empty()) {
-    ShowBubbleTipAtControl(kListId, kSupplierExportNoSelection);
-    return;
-  }
-  char path[kLTextSize] = {};
-  if (!LSaveFileDialogForPath(View(), path, "Export to CSV", "csv")) return;
-  std::vector<const char*> texts;
-  for (const std::string& key : keys) texts.push_back(key.c_str());
-  char message[kLTextSize] = {};
-  if (!ExportSuppliersCsv(profile_, path, texts.data(), static_cast<i32>(texts.size()), message)) {
-    if (message[0]) LShowMessage(View(), message, kProductLongName);
-    return;
-  }
-  LShowMessage(View(), kMailMergeDone, kMailMergeDoneTitle);
+  ExportPartners(this, kListId, profile_, SelectedTexts(kColKey), kSupplierExportNoSelection, ExportSuppliersCsv);
 }
 
 void SupplierListWindow::DeliverReport(i32 command) {

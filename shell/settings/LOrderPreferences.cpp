@@ -1,6 +1,8 @@
 #include "shell/settings/LOrderPreferences.h"
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
@@ -51,4 +53,17 @@ bool SaveOrderSettings(const LProfile* pProfile, const LOrderEdit& edit, LRefusa
     return false;
   }
   return true;
+}
+
+void MakePreviewOrder(const char* number, LRecord* order) {
+  char today[kLTextSize];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  (void)localtime_r(&now, &local);
+  std::snprintf(today, sizeof today, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  order->SetKey(number);
+  order->SetString("Date", today);
+  order->SetString("Receipt Date", today);
+  order->SetInt("OrderType", 1);
+  order->SetString("DraftTransactionID", number);
 }

@@ -4,6 +4,7 @@
 #include "foundation/LTypes.h"
 
 class LProfile;
+class LRecord;
 
 // The standard texts of printed purchase orders (the Misc record Order) as
 // the preferences edit them.
@@ -32,3 +33,8 @@ struct LOrderEdit {
 // record's lock (the next order number only when it was changed on the page,
 // so a number taken meanwhile by a new order is not handed out again).
 [[nodiscard]] bool SaveOrderSettings(const LProfile* pProfile, const LOrderEdit& edit, LRefusal* refusal);
+
+// The order the Order page previews: held in memory only (nothing is written
+// and no draft number is taken), keyed by the order number shown, dated
+// today, a purchase order.
+void MakePreviewOrder(const char* number, LRecord* order);

@@ -23,6 +23,7 @@
 #include "platform/LQtMainLoop.h"
 #include "resources/desktop/LResourceIcons.h"
 #include "startup/LProcessStartup.h"
+#include "startup/desktop/LDesktopIntegration.h"
 
 namespace {
 
@@ -122,11 +123,15 @@ void LAppDelegate::WatchTerminateSignal() {
 
 void LAppDelegate::RunLoop() {
   WatchTerminateSignal();
+  // A terminate signal handled during the start-up (inside a question's
+  // loop) may already have closed the window.
+  if (bTerminating && (!pMainDialog || !pMainDialog->View())) return;
   (void)QApplication::exec();
 }
 
 void LAppDelegate::OnTerminateSignal() {
   LogText("Terminate signal: the program closes");
+  bTerminating = true;
   LMainWindow* window = pMainDialog.get();
   if (!window || !window->View()) {
     QApplication::quit();
@@ -182,6 +187,7 @@ int LRunDesktop() {
   // The same process-wide hooks as the service: the log, e-mail sending,
   // purchasing's rules in the inventory core, the partner e-mail check.
   const LProcessStartup startup(LProcessRole::kDesktop);
+  LInstallDesktopIntegration();
   if (gDesktopHooks.installCrashCatcher) gDesktopHooks.installCrashCatcher();
   // Qt sees only the program's name: the arguments are the program's own
   // (kept by the process set-up) and must not be read as Qt's options.

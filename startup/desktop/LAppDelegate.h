@@ -55,6 +55,7 @@ class LAppDelegate {
   void WatchTerminateSignal();
 
   std::unique_ptr<LMainWindow> pMainDialog;
+  bool bTerminating = false;
   struct TerminateWatch;
   std::unique_ptr<TerminateWatch> pTerminate;
 };

@@ -19,8 +19,6 @@
 #include "documents/windows/ReportWindowsEntry.h"
 #include "documents/windows/tests/ReportWindowsTestSupport.h"
 #include "gui/views/lists/LWindowLists.h"
-#include "inventory/LLocations.h"
-#include "inventory/windows/LocationWindows.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;
@@ -75,6 +73,7 @@ TEST_F(CsvImportWindowsTest, PairingIsOneToOneAndOkWithoutPairsAsks) {
   const std::string path = folder + "/columns.csv";
   ASSERT_TRUE(KTest::WriteFile(path, "Code,Name,Cost\r\nA1,Thing,1\r\n"));
   std::vector<std::string> afterTaken, afterEmpty, afterReset;
+  i32 followedField = -1, followedColumn = -1;
   bool bStayedAfterContinue = false;
   std::string question;
   WhenModal([&] {
@@ -85,6 +84,13 @@ TEST_F(CsvImportWindowsTest, PairingIsOneToOneAndOkWithoutPairsAsks) {
     dialog->ChooseColumn(kItemsCsvCost, "Cost");
     dialog->ChooseColumn(kItemsCsvDescription, "Code");  // taken by the code
     afterTaken = PairedTexts(dialog);
+    // Selecting a paired column selects its field, and the other way round.
+    LWindowLists::SelectListRow(dialog, CsvMatchFieldsDialog::kColumnsId, 2);  // Cost
+    dialog->SendCommand(1002);
+    followedField = LWindowLists::GetListSelectedRow(dialog, CsvMatchFieldsDialog::kFieldsId);
+    LWindowLists::SelectListRow(dialog, CsvMatchFieldsDialog::kFieldsId, kItemsCsvCode);
+    dialog->SendCommand(1003);
+    followedColumn = LWindowLists::GetListSelectedRow(dialog, CsvMatchFieldsDialog::kColumnsId);
     KDialogTest::SaveModal("csv-match-fields");
     dialog->ChooseColumn(kItemsCsvCode, "");
     afterEmpty = PairedTexts(dialog);
@@ -108,6 +114,8 @@ TEST_F(CsvImportWindowsTest, PairingIsOneToOneAndOkWithoutPairsAsks) {
   bool bMatched = true;
   ASSERT_TRUE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
   EXPECT_EQ(afterTaken, (std::vector<std::string>{"Code", "", "", "", "", "Cost", "", ""}));
+  EXPECT_EQ(followedField, kItemsCsvCost);
+  EXPECT_EQ(followedColumn, 0);
   EXPECT_EQ(afterEmpty, (std::vector<std::string>{"", "", "", "", "", "Cost", "", ""}));
   EXPECT_EQ(afterReset, std::vector<std::string>(8, ""));
   EXPECT_NE(question.find(kCsvNoMatchText), std::string::npos) << question;
@@ -203,23 +211,6 @@ TEST_F(CsvImportWindowsTest, SuppliersFileWithoutNamesIsRefusedWhole) {
   ASSERT_TRUE(ImportSuppliersFromCsv(nullptr, profile.get()));
   EXPECT_NE(message.find(kSuppliersCsvMissingText), std::string::npos) << message;
   EXPECT_TRUE(KTest::ListFolder(folder + "/Suppliers").empty());
-}
-
-// The new-location command adds the location typed in the location dialog;
-// a cancelled dialog adds nothing.
-TEST_F(CsvImportWindowsTest, NewLocationCommandAddsTheTypedLocation) {
-  const std::string before = KTest::SnapshotTables(folder, {"Locations"});
-  WhenModal([] { ClickModal(i32(kLCmdCancel)); });
-  EXPECT_FALSE(NewLocationFromMainWindow(nullptr, profile.get()));
-  EXPECT_EQ(KTest::SnapshotTables(folder, {"Locations"}), before);
-
-  WhenModal([] {
-    KDialogTest::TypeModal(LocationDialog::kNameId, "Back Store");
-    KDialogTest::SaveModal("new-location");
-    ClickModal(i32(kLCmdOK));
-  });
-  EXPECT_TRUE(NewLocationFromMainWindow(nullptr, profile.get()));
-  EXPECT_TRUE(LocationNameExists(profile.get(), "Back Store"));
 }
 
 }  // namespace

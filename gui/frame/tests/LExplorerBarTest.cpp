@@ -150,3 +150,22 @@ TEST_F(WindowTest, ExplorerHidesTopicsAndTasksAndLaysTheRestOutInOrder) {
   EXPECT_TRUE(w.Shown(kCmdNewOrder));
   EXPECT_EQ(top(kCmdSell), sellBefore);
 }
+
+TEST_F(WindowTest, TheTaskUnderThePointerIsTheHotOne) {
+  ExplorerWindow w(154);
+  OpenedMainWindow opened(&w.window);
+  ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdLowStock); }, 2000));
+  w.window.PlatformWindow()->activateWindow();
+  WaitFor([&] { return w.window.IsActive(); }, 2000);
+  if (!w.window.IsActive()) GTEST_SKIP() << "the window does not become active on this platform";
+  QWidget* link = w.Control(kCmdLowStock);
+  QTest::mouseMove(link, QPoint(3, link->height() / 2));
+  ASSERT_TRUE(WaitFor([&] { return w.bar.HotItemId() == kCmdLowStock; }, 2000));
+  SaveScreen(w.window.PlatformWindow(), "main_explorer_bar_hot_task");
+  // Off every task (just right of the bar, near the top, where even a small
+  // screen shows the window): none is hot.
+  QWidget* barView = LWindow::FindControlById(w.window.View(), w.controlId);
+  ASSERT_NE(barView, nullptr);
+  QTest::mouseMove(w.window.View(), QPoint(barView->geometry().right() + 30, barView->geometry().top() + 20));
+  EXPECT_TRUE(WaitFor([&] { return w.bar.HotItemId() == -1; }, 2000));
+}

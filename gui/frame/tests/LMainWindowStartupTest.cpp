@@ -106,3 +106,42 @@ TEST_F(WindowTest, TheWindowsOwnCommandLineAndAnOpenRequestsTextReachThePipeSlot
     ShutdownMainWindow(&window);
   }
 }
+
+namespace {
+int giSurveysRun = 0;
+}  // namespace
+
+TEST_F(WindowTest, HandedOverLinesReachThePipeSlotExceptTheSurveySchedulesOwn) {
+  LMainWindowStartupHooks hooks;
+  hooks.runLikeSurvey = [] { ++giSurveysRun; };
+  LSetMainWindowStartupHooks(hooks);
+  TestMainWindow window;
+  OpenedMainWindow opened(&window);
+  struct Case {
+    std::vector<std::string> arguments;
+    int surveys;
+    bool bReachesSlot;
+  };
+  const Case cases[] = {
+      {{"kestrova", "-surveysched"}, 1, false},
+      {{"kestrova", "-surveysched", "x"}, 0, true},  // only the schedule's own line
+      {{"kestrova"}, 0, true},                       // a bare start: the window comes forward
+  };
+  for (const Case& c : cases) {
+    giSurveysRun = 0;
+    window.commandLines.clear();
+    std::vector<char*> argv;
+    std::vector<std::string> texts = c.arguments;
+    for (std::string& t : texts) argv.push_back(t.data());
+    CommandLineRecord record;
+    LFillCommandLineRecord(&record, int(argv.size()), argv.data());
+    HandleCommandLine(&window, &record);
+    EXPECT_EQ(giSurveysRun, c.surveys) << c.arguments.size();
+    EXPECT_EQ(window.commandLines.size(), c.bReachesSlot ? 1u : 0u) << c.arguments.size();
+    if (c.bReachesSlot) {
+      EXPECT_EQ(window.commandLines[0], c.arguments);
+    }
+  }
+  EXPECT_TRUE(window.IsVisible());
+  LSetMainWindowStartupHooks(LMainWindowStartupHooks{});
+}

@@ -20,6 +20,7 @@
 #include "gui/frame/LCocoaToolbarImpl.h"
 #include "gui/frame/LCocoaToolbarItemImpl.h"
 #include "gui/frame/LMainWindowStartup.h"
+#include "gui/tests/ControlTestSupport.h"
 #include "gui/tests/FakeOpener.h"
 
 using KWindowTest::SaveScreen;
@@ -236,4 +237,31 @@ TEST_F(WindowTest, QuitAsksTheApplicationAndClosesTheWindowInOrder) {
   LPreferencesStore::ReadUserString("ToolBarState", "QuitOrder", "", state);
   EXPECT_STREQ(state, "1");
   EXPECT_GT(LPreferencesStore::ReadUserInt("MainWindow", "Width", 0), 0);
+}
+
+TEST_F(WindowTest, ClosingWhileAnotherWindowRunsModallyCancelsItFirst) {
+  TestMainWindow window;
+  window.SetName("ModalClose");
+  OpenedMainWindow opened(&window);
+  ControlDialog sheet;
+  sheet.fnBuild = [](ControlDialog* d) { d->AddStaticText(1, "Sell items", nullptr, 10, 10, 200, 20); };
+  sheet.Create(300, 120, kLStyleDialog, /*bPanel=*/false, nullptr);
+  bool bMainWindowStayed = false;
+  bool bQuitRefused = false;
+  sheet.fnOnReady = [&] {
+    KWindowTest::After(0, [&] {
+      // A quit is refused while the other window runs modally.
+      bQuitRefused = !RequestQuit(&window);
+      window.Close();
+      // Nothing is destroyed yet: the other window hears 'not!' first.
+      bMainWindowStayed = window.View() != nullptr;
+    });
+  };
+  EXPECT_FALSE(sheet.RunModal(&window, kLPlaceOnOwner));
+  EXPECT_TRUE(bQuitRefused);
+  EXPECT_TRUE(bMainWindowStayed);
+  EXPECT_EQ(sheet.commands, std::vector<u32>{kLCmdCancel});
+  // Then the retried close ends the main window.
+  ASSERT_TRUE(WaitFor([&] { return window.View() == nullptr; }, 3000));
+  EXPECT_TRUE(window.Saw(kLCmdCloseAgain));
 }

@@ -1,4 +1,5 @@
 #include "inventory/windows/stock/LHistoryWindow.h"
+#include "inventory/windows/WindowControlHelpers.h"
 
 #include <QTimer>
 
@@ -18,15 +19,19 @@
 #include "gui/LPopupMenu.h"
 #include "gui/print/LPrintRun.h"
 #include "gui/views/dialogs/LTaskProgressWindow.h"
+#include "gui/views/lists/LCocoaListViewManager.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/stock/LPacedJobContext.h"
 #include "inventory/windows/stock/LStockListSorter.h"
 #include "inventory/windows/stock/StockWindowLists.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "purchasing/POrderRecord.h"
+#include "purchasing/windows/PurchasingWindowsEntry.h"
 
 // What tells the sales and receive history windows apart.
 struct LHistoryWindowKind {
@@ -126,28 +131,30 @@ const LHistoryWindowKind kReceive = {"View Receive History",
                                      1007,
                                      10};
 
-// The search fills the list as it goes.
-class ListSink : public LHistoryRowSink {
- public:
-  explicit ListSink(LWindow* window) : window_(window) {}
-  void AddRow(const char* const* columns, int count) override {
-    const i32 row = LWindowLists::AddListRowTexts(window_, LHistoryWindow::kListId,
-                                                  {columns[0], columns[1], columns[2], columns[3], columns[4],
-                                                   columns[5], columns[6], columns[7], columns[8], columns[9]});
-    for (int column = 10; column < count; column++) {
-      LWindowLists::SetListItemText(window_, LHistoryWindow::kListId, row, column, columns[column]);
-    }
+// Puts the rows found into the list in one pass: rows added while the search
+// runs would each make the list lay itself out again while the task window
+// keeps the interface alive.
+void AddRowsToList(LWindow* window, const LHistoryRowList& found) {
+  LCocoaListViewManager* manager = LWindowLists::GetListManager(window, LHistoryWindow::kListId);
+  if (!manager) return;
+  for (u64 i = 0; i < found.rows.size; i++) {
+    const LHistoryRowList::Row& row = *found.rows[i];
+    const char* texts[11];
+    for (int column = 0; column < row.count && column < 11; column++) texts[column] = row.columns[column].c_str();
+    (void)manager->addRow(texts, row.count < 11 ? row.count : 11, -1, /*bWithData=*/false, 0);
   }
-
- private:
-  LWindow* window_;
-};
+}
 
 class BuildTask : public LTaskProgressWindow {
  public:
   BuildTask(const char* title, const LProfile* pProfile, const LHistorySearchQuery& query, LHistoryRowSink* sink)
       : LTaskProgressWindow(title), pProfile_(pProfile), query_(query), sink_(sink) {}
-  i32 RunTask() override { return SearchHistory(this, pProfile_, query_, sink_, message); }
+  i32 RunTask() override {
+    LPacedJobContext paced(this);
+    const i32 result = SearchHistory(&paced, pProfile_, query_, sink_, message);
+    paced.Flush();
+    return result;
+  }
   char message[kLTextSize] = {};
 
  private:
@@ -156,20 +163,12 @@ class BuildTask : public LTaskProgressWindow {
   LHistoryRowSink* sink_;
 };
 
-LStockItemChooser gItemChooser = nullptr;
 LStockItemOpener gItemOpener = nullptr;
-LStockOrderOpener gOrderOpener = nullptr;
 
 }  // namespace
 
-void SetStockItemChooser(LStockItemChooser chooser) {
-  gItemChooser = chooser;
-}
 void SetStockItemOpener(LStockItemOpener opener) {
   gItemOpener = opener;
-}
-void SetStockOrderOpener(LStockOrderOpener opener) {
-  gOrderOpener = opener;
 }
 
 LHistoryWindow::LHistoryWindow(LProfile* pProfile, bool bReceive, const char* itemKey)
@@ -318,9 +317,10 @@ void LHistoryWindow::Rebuild() {
   LWindowLists::DeleteAllListRows(this, kListId);
   LHistorySearchQuery query;
   CurrentQuery(&query);
-  ListSink sink(this);
-  BuildTask task(kind_.buildTitle, Profile(), query, &sink);
+  LHistoryRowList found;
+  BuildTask task(kind_.buildTitle, Profile(), query, &found);
   (void)task.Run(View());
+  AddRowsToList(this, found);
   if (task.message[0]) ShowBubbleTipAtControl(kEndId, task.message);
   sorter->SortByColumnAscending(5, /*bAscending=*/true);
   UpdateControls();
@@ -426,18 +426,19 @@ void LHistoryWindow::OpenOrder() {
   if (!number[0]) return;
   LRecord order;
   if (!FindOrderRecord(Profile(), &order, number)) {
-    LMessageBox box(View(), "Unable to find the selected order. It may have been deleted.",
-                    "Unable to find the selected order.");
-    box.iAlertStyle = 2;
-    (void)box.Run();
+    ShowWarning(this, "Unable to find the selected order. It may have been deleted.",
+                "Unable to find the selected order.");
     return;
   }
-  if (gOrderOpener) gOrderOpener(View(), Profile(), number);
+  char type[kLTextSize];
+  order.GetString("OrderType", "2", type);
+  order.Release();
+  (void)OpenOrderDialog(View(), Profile(), number, "", /*purchase=*/std::strcmp(type, "1") == 0, nullptr);
 }
 
 void LHistoryWindow::ChooseItem() {
   char code[kLTextSize] = {};
-  if (gItemChooser && gItemChooser(View(), Profile(), code)) {
+  if (::ChooseItem(View(), Profile(), code)) {
     LTrimSpaces(code);
     if (code[0]) SelectPullDownListItemByText(kItemId, code);
   }
@@ -453,10 +454,7 @@ void LHistoryWindow::DeleteSelected() {
   } else {
     snprintf(text, sizeof text, "Are you sure you want to delete the selected %d records?", count);
   }
-  LMessageBox box(View(), text, count == 1 ? "Delete Record" : "Delete Records");
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (!AskTwoButtons(this, text, count == 1 ? "Delete Record" : "Delete Records", "Delete", "Cancel")) return;
   for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
     const auto cell = [&](i32 column) {
       char value[kLTextSize] = {};

@@ -9,19 +9,14 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/windows/stock/StockWindowLists.h"
-#include "inventory/windows/stock/StockWindowsEntry.h"
 #include "purchasing/LOrderStockMovements.h"
+#include "purchasing/windows/PurchasingWindowsEntry.h"
 
 namespace {
 
 constexpr u32 kCmdOrderChosen = 1002;
-LStockOrderChooser gOrderChooser = nullptr;
 
 }  // namespace
-
-void SetStockOrderChooser(LStockOrderChooser chooser) {
-  gOrderChooser = chooser;
-}
 
 LOrderMovementDialog::LOrderMovementDialog(LProfile* pProfile, const LMovementLayout& layout, const char* presetItem,
                                            const char* presetLocation, bool bReturn)
@@ -85,7 +80,8 @@ void LOrderMovementDialog::FillOrderList() {
 
 void LOrderMovementDialog::ChooseOrderFromList() {
   char number[kLTextSize] = {};
-  const bool bChosen = gOrderChooser && gOrderChooser(View(), Profile(), bReturn_, number);
+  const bool bChosen =
+      bReturn_ ? ChooseOrderToReturn(View(), Profile(), number) : ChooseOrderToReceive(View(), Profile(), number);
   FillOrderList();
   if (bChosen) SetComboBoxText(kOrderId, number);
   LoadOrderLines();

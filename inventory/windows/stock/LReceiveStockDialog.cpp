@@ -16,6 +16,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/windows/WindowControlHelpers.h"
 #include "inventory/windows/stock/LStockItemDialog.h"
 #include "inventory/windows/stock/StockWindowLists.h"
 #include "purchasing/LOrderStockMovements.h"
@@ -194,10 +195,8 @@ bool LReceiveStockDialog::OnOK() {
     return false;
   }
   if (!bReceived && IsButtonChecked(kMarkReceivedId)) {
-    LMessageBox box(View(), kMarkQuestion, "Mark as Received?");
-    LStrCopyN(box.szFirstButton, "Mark as Received", sizeof box.szFirstButton);
-    LStrCopyN(box.szSecondButton, "Not Now", sizeof box.szSecondButton);
-    if (box.Run() == 1) (void)MarkOrderReceived(Profile(), number);
+    if (AskTwoButtons(this, kMarkQuestion, "Mark as Received?", "Mark as Received", "Not Now"))
+      (void)MarkOrderReceived(Profile(), number);
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/windows/WindowControlHelpers.h"
 #include "inventory/windows/stock/LStockItemDialog.h"
 #include "inventory/windows/stock/StockWindowLists.h"
 #include "purchasing/LOrderStockMovements.h"

@@ -18,6 +18,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LSellStock.h"
+#include "inventory/windows/WindowControlHelpers.h"
 #include "inventory/windows/stock/LSellStockItemDialog.h"
 #include "inventory/windows/stock/StockWindowLists.h"
 

@@ -6,6 +6,7 @@
 
 #include "gui/LControlFormats.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "inventory/windows/WindowControlHelpers.h"
 #include "inventory/windows/stock/LStockListSorter.h"
 #include "inventory/windows/stock/StockWindowLists.h"
 

@@ -1,4 +1,5 @@
 #include "inventory/windows/stock/LStockMovementDialog.h"
+#include "inventory/windows/WindowControlHelpers.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -246,10 +247,9 @@ void LStockMovementDialog::EditRow(bool bIsNew) {
 
 void LStockMovementDialog::RemoveSelectedRows() {
   if (LWindowLists::GetListSelectedCount(this, layout_.listId) <= 0) return;
-  LMessageBox box(View(), "Are you sure you want to remove the selected item(s)?", "Confirm Delete");
-  LStrCopyN(box.szFirstButton, "Delete", sizeof box.szFirstButton);
-  LStrCopyN(box.szSecondButton, "Cancel", sizeof box.szSecondButton);
-  if (box.Run() != 1) return;
+  if (!AskTwoButtons(this, "Are you sure you want to remove the selected item(s)?", "Confirm Delete", "Delete",
+                     "Cancel"))
+    return;
   for (LVSelectedIterator it(this, layout_.listId); it.IsValid(); it.Next()) {
     LWindowLists::DeleteListRow(this, layout_.listId, it.GetRow());
   }

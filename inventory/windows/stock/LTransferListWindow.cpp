@@ -1,4 +1,5 @@
 #include "inventory/windows/stock/LTransferListWindow.h"
+#include "inventory/windows/WindowControlHelpers.h"
 
 #include <unistd.h>
 
@@ -310,10 +311,8 @@ void LTransferListWindow::SavePdf() {
   }
   bool bOverwrite = false;
   if (bAnyExists) {
-    LMessageBox box(View(), "Existing transfers with same names will be overwritten.", "Are you sure?");
-    LStrCopyN(box.szFirstButton, "Overwrite", sizeof box.szFirstButton);
-    LStrCopyN(box.szSecondButton, "Don't overwrite", sizeof box.szSecondButton);
-    bOverwrite = box.Run() == 1;
+    bOverwrite = AskTwoButtons(this, "Existing transfers with same names will be overwritten.", "Are you sure?",
+                               "Overwrite", "Don't overwrite");
   }
   for (size_t i = 0; i < numbers.size() && i < paths.size(); i++) {
     if (!bOverwrite && access(paths[i].c_str(), F_OK) == 0) continue;

@@ -26,6 +26,7 @@
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LTransferRequest.h"
 #include "inventory/LTransfers.h"
+#include "inventory/windows/WindowControlHelpers.h"
 #include "inventory/windows/stock/LStockListSorter.h"
 #include "inventory/windows/stock/StockWindowLists.h"
 

@@ -26,16 +26,7 @@ void RunTransferListWindow(QWidget* parentView, LProfile* pProfile);
 void RunSalesHistoryWindow(QWidget* parentView, LProfile* pProfile, const char* itemKey);
 void RunReceiveHistoryWindow(QWidget* parentView, LProfile* pProfile, const char* itemKey);
 
-// How the receive and return dialogs let the user pick an order from the
-// order list (set by the purchasing windows): true with the number chosen.
-using LStockOrderChooser = bool (*)(QWidget* ownerView, LProfile* pProfile, bool bForReturn, char number[kLTextSize]);
-void SetStockOrderChooser(LStockOrderChooser chooser);
-// How the history windows let the user pick an item in the items list and
-// open an item's sheet (set by the item windows).
-using LStockItemChooser = bool (*)(QWidget* ownerView, LProfile* pProfile, char code[kLTextSize]);
+// How the history windows open an item's sheet (set by whoever owns the
+// item sheet; without one, "Open Item" does nothing).
 using LStockItemOpener = void (*)(QWidget* ownerView, LProfile* pProfile, const char* itemKey);
-void SetStockItemChooser(LStockItemChooser chooser);
 void SetStockItemOpener(LStockItemOpener opener);
-// How the receive history window opens a recorded order in the order dialog.
-using LStockOrderOpener = void (*)(QWidget* ownerView, LProfile* pProfile, const char* orderNumber);
-void SetStockOrderOpener(LStockOrderOpener opener);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 
 #include "gui/views/dialogs/LPropertySheet.h"
@@ -252,6 +253,30 @@ TEST_F(ItemSheetTest, AKitTakesItsPartsFromTheBillOfMaterialsDialog) {
             "Name=KIT&Description=&Value=2550&CostDigits=2&Price=3000&ValueDigits=2&TaxRate=0&Category=" + tools +
                 "&BillOfMaterials=%22HAM%2F2%22%2C%22NAIL%2F10%22%2C&CheckWaringEmail=0&LocationsAndQuantities=&"
                 "Quantity=0.000000&WarnQuantity=0.000000&IdealQuantity=0.000000");
+}
+
+TEST_F(ItemSheetTest, AKitShowsWhatItsPartsAllowAndNoLongerBuiltItKeepsNoneOfIt) {
+  const std::string kit = AddItem({{"Name", "KIT"}, {"Category", tools.c_str()}, {"BillOfMaterials", "\"HAM/2\","}});
+  std::vector<std::string> rows;
+  bool bAddEnabled = true;
+  WhenModal([&] {
+    ShowPage(1);
+    rows = ListRows(I::kListId, {0, 1, 2, 3});
+    bAddEnabled = KDialogTest::ModalControl(I::kAddId)->isEnabled();
+    KDialogTest::SaveModal("item-sheet-built-item");
+    ShowPage(0);
+    ClickModal(G::kUseBillId);
+    ClickModal(i32(kLCmdOK));
+  });
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", kit.c_str());
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Main Warehouse|2|-|-", "Van|0|-|-"}));
+  EXPECT_FALSE(bAddEnabled);
+  EXPECT_EQ(Field(kit, "BillOfMaterials"), "");
+  EXPECT_EQ(Field(kit, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",");
+  EXPECT_EQ(Field(kit, "Quantity"), "0.000000");
 }
 
 TEST_F(ItemSheetTest, StockRowsOverStockChangedMeanwhileWriteNothingAndSaySo) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "documents/render/OrderDocument.h"
+#include "documents/render/windows/DocumentDeliveryWindows.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
 #include "gui/LControlFormats.h"
@@ -10,6 +12,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
+#include "purchasing/LOrderDocuments.h"
 #include "shell/settings/LOrderPreferences.h"
 #include "shell/settings/LPreferenceLengths.h"
 #include "shell/settings/windows/SettingsWindowSupport.h"
@@ -63,6 +66,7 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
              OptionsOrderTab::kNotesFontSizeId, x + 18, y + 246);
   AddComment(w, 18625, "Foot Comment", "Foot Comment:", OptionsOrderTab::kFooterTextId, OptionsOrderTab::kFooterAlignId,
              OptionsOrderTab::kFooterFontSizeId, x + 18, y + 386);
+  w->AddPushButton(OptionsOrderTab::kPreviewId, "Preview Order...", x + 18, y + 520, 200, 24);
 }
 
 }  // namespace
@@ -126,6 +130,27 @@ bool OptionsOrderTab::OnOK() {
   if (SaveOrderSettings(pProfile, edit, &refusal)) return true;
   ShowRefusal(refusal, {{kOrderFieldLogoHeight, kLogoHeightId}, {kOrderFieldTitle, kTitleId}}, kTitleId);
   return false;
+}
+
+void OptionsOrderTab::OnCommand(u32 command, u32 extraDetail) {
+  if (command != kPreviewId) {
+    LSettingsPage::OnCommand(command, extraDetail);
+    return;
+  }
+  if (!AskFirstButton(View(), "Confirm Save",
+                      "In order to preview, the Order tab settings will be saved first.  Changes in other tabs may not "
+                      "be seen until they are saved.  Do you want to continue?",
+                      "Continue", "Cancel")) {
+    return;
+  }
+  if (!OnOK()) return;
+  char number[kLTextSize];
+  GetItemTextTrimmed(kNumberId, number);
+  if (number[0] == 0) return;
+  LRecord order;
+  MakePreviewOrder(number, &order);
+  const OrderDocumentJob job{pProfile, number, &order};
+  (void)PreviewOrder(View(), &job, static_cast<u32>(GetDocumentPaperCode(pProfile)));
 }
 
 void OptionsOrderTab::OnHelp() {

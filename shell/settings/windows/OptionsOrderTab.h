@@ -7,13 +7,16 @@ class LProfile;
 
 // The "Order" page of the preferences: the standard texts of printed
 // purchase orders (title, next number and prefix, logo height, column
-// titles, the note and foot comments with their alignment and size).
+// titles, the note and foot comments with their alignment and size), and a
+// preview of an order with these texts. The preview's order is held in
+// memory: previewing writes no order and takes no draft number.
 class OptionsOrderTab : public LSettingsPage {
  public:
   explicit OptionsOrderTab(LProfile* profile) : pProfile(profile) {}
 
   void OnCreate() override;
   bool OnOK() override;
+  void OnCommand(u32 command, u32 extraDetail) override;
   void OnHelp() override;
 
   static const LDialogTemplate kTemplate;
@@ -29,6 +32,7 @@ class OptionsOrderTab : public LSettingsPage {
   static constexpr i32 kFooterTextId = 18626;
   static constexpr i32 kFooterAlignId = 18629;
   static constexpr i32 kFooterFontSizeId = 18632;
+  static constexpr i32 kPreviewId = 18634;
 
  private:
   LProfile* pProfile;

@@ -153,10 +153,17 @@ TEST_F(WindowTest, AProcessOfAnotherUserCannotHandOver) {
   LNamedPipe::MakePath(pipe, "Kestrova");
   // The other user may reach the socket file (the folders are opened up for
   // this test); only the listener's check of its peer stands in the way.
+  const std::string root = KTest::ProcessRoot();
   std::string folder = pipe;
   while ((folder = folder.substr(0, folder.rfind('/'))).size() > 1) {
     struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) chmod(folder.c_str(), (info.st_mode & 07777) | 0011);
+    if (stat(folder.c_str(), &info) != 0) continue;
+    if (folder.size() >= root.size() && folder.compare(0, root.size(), root) == 0) {
+      chmod(folder.c_str(), (info.st_mode & 07777) | 0011);
+      continue;
+    }
+    // Folders above the test's own are left as they are.
+    if (!(info.st_mode & 0001)) GTEST_SKIP() << folder << " is closed to other users";
   }
   const std::string script =
       "import socket, struct, sys\n"

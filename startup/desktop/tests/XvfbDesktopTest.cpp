@@ -19,15 +19,19 @@ std::string Shell(const std::string& command) {
   return ShellFirstLine(command);
 }
 
-// The X window of the main window, found by its title; "" when it did not
-// appear within the time.
-std::string FindMainWindow() {
+// The first visible X window whose title matches the pattern; "" when none
+// appeared within the time.
+std::string FindWindow(const std::string& pattern) {
   for (int i = 0; i < 200; ++i) {
-    const std::string id = Shell("xdotool search --onlyvisible --name '^Kestrova by Orrindale Software' 2>/dev/null");
+    const std::string id = Shell("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null");
     if (!id.empty()) return id;
     usleep(100 * 1000);
   }
   return "";
+}
+
+std::string FindMainWindow() {
+  return FindWindow("^Kestrova by Orrindale Software");
 }
 
 class XvfbDesktopTest : public ::testing::Test {
@@ -100,9 +104,15 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     EXPECT_EQ(program.Wait(20000), -2);
   }
   {
+    // The next start notices the killed run and asks about it before its
+    // main window shows; a terminate signal then still ends it in order.
     DesktopProcess program;
     ASSERT_TRUE(program.Start({}, home.Environment()));
-    ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+    const std::string question = FindWindow(".");
+    ASSERT_FALSE(question.empty()) << program.Output();
+    const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
+    (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -window " + question + " '" + screens +
+                "/desktop_abnormal_end_question.png'; echo done");
     EXPECT_EQ(Shell(countUnclean), "1");
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20000), 0) << program.Output();

@@ -13,6 +13,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/windows/ItemListWindow.h"
 #include "inventory/windows/stock/LHistoryWindow.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "inventory/windows/stock/tests/StockWindowTestSupport.h"
@@ -85,10 +86,27 @@ class HistoryWindowsTest : public KStockWindowTest::StockWindowFixture {
   }
   // Sets the filters the way a person does and waits for the one rebuild they cause.
   static void Filter(H* window, const char* start, const char* end, const char* item, i32 partyId = 0,
-                     const char* party = nullptr) {
+                     const char* party = nullptr, bool bPicked = false) {
     SetPickerDate(window, H::kStartId, start);
     SetPickerDate(window, H::kEndId, end);
-    window->SelectPullDownListItemByText(H::kItemId, item);
+    if (bPicked) {
+      // The item is picked in the items list.
+      WhenModal(
+          [item] {
+            auto* list = ModalAs<ItemListWindow>();
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(KWindowTest::WaitFor(
+                [&] { return LWindowLists::FindListRow(list, ItemListWindow::kListId, 0, item, -1) >= 0; }));
+            LWindowLists::SelectListRow(list, ItemListWindow::kListId,
+                                        LWindowLists::FindListRow(list, ItemListWindow::kListId, 0, item, -1));
+            SaveModal("history-item-pick");
+            ClickModal(i32(ItemListWindow::kCmdSelect));
+          },
+          KDialogTest::ModalWindow());
+      ClickModal(H::kChooseItemId);
+    } else {
+      window->SelectPullDownListItemByText(H::kItemId, item);
+    }
     if (party) window->SelectPullDownListItemByText(partyId, party);
     window->SendCommand(H::kCmdFilterChanged);
     LWindowLists::DeleteAllListRows(window, H::kListId);
@@ -110,7 +128,7 @@ TEST_F(HistoryWindowsTest, PeriodAndItemFiltersListExactlyThoseLinesAndTheReport
   i32 marchWidgets = -1, allButDamaged = -1, damagedOnly = -1, bobsBolts = -1;
   std::vector<std::string> first, last;
   InHistory(false, [&](H* window) {
-    Filter(window, "2025-03-01", "2025-03-31", "W1");
+    Filter(window, "2025-03-01", "2025-03-31", "W1", 0, nullptr, /*bPicked=*/true);
     marchWidgets = LWindowLists::GetListRowCount(window, H::kListId);
     first = Row(window, 0, 10);
     last = Row(window, marchWidgets - 1, 10);

@@ -10,6 +10,7 @@
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "inventory/windows/stock/tests/StockWindowTestSupport.h"
 #include "purchasing/POrderRecord.h"
+#include "purchasing/windows/OrderListWindow.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::SaveModal;
@@ -85,8 +86,19 @@ TEST_F(ReceiveReturnDialogTest, ReceiptAgainstAnOrderBooksItAndTheOrderIsNotRece
     ASSERT_NE(d, nullptr);
     SetPickerDate(d, R::kDateId, "2026-04-02");
     ClickModal(R::kPurchaseOrderId);
-    d->SetComboBoxText(R::kOrderId, "10003");
-    d->LoadOrderLines();
+    // The order is picked in the order list.
+    WhenModal(
+        [] {
+          auto* list = ModalAs<OrderListWindow>();
+          ASSERT_NE(list, nullptr);
+          ASSERT_TRUE(KWindowTest::WaitFor(
+              [list] { return LWindowLists::GetListRowCount(list, OrderListWindow::kListId) == 1; }));
+          LWindowLists::SelectListRow(list, OrderListWindow::kListId, 0);
+          SaveModal("receive-stock-order-pick");
+          ClickModal(OrderListWindow::kCmdSelect);
+        },
+        KDialogTest::ModalWindow());
+    ClickModal(R::kChooseOrderId);
     for (i32 column = 0; column <= 9; column++) row.push_back(CellText(d, R::kListId, 0, column));
     SaveModal("receive-stock-order");
     ClickModal(i32(kLCmdOK));

@@ -11,7 +11,9 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "gui/views/dialogs/LPrintPreviewWindow.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
+#include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LOptionsRecord.h"
@@ -299,6 +301,39 @@ TEST_F(PreferencesSheetTest, AdvancedSettingsStoreTheCodeAndWarnWithoutBrowserAc
             "Web Access must be enabled through the Web Access tab for Kestrova to function as a server for "
             "application integration.");
   EXPECT_EQ(Field(kMiscOptions, kOptionsSyncAuthKey), "sync-code-1");
+}
+
+TEST_F(PreferencesSheetTest, PreviewOrderSavesTheOrderPageFirstAndWritesNoOrder) {
+  const std::string draftNumber = Field(kMiscOrder, "DraftNumber");
+  std::string question, status;
+  WhenUp([&] {
+    ShowTab(1);
+    Type(18603, "Purchase Order");
+    KSettingsTest::WhenNextModal([&] {
+      question = KSettingsTest::MessageText();
+      KSettingsTest::WhenNextModal([&] {
+        LWindow* preview = LWindowFromView(KDialogTest::ModalContent());
+        char text[kLTextSize];
+        preview->GetLabelText(LPrintPreviewWindow::kStatusId, text);
+        status = text;
+        KDialogTest::SaveModal("preferences-order-preview");
+        ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+        After(100, [] { ClickModal(i32(kLCmdCancel)); });
+      });
+      ClickModal(1);  // "Continue"
+    });
+    LWindowTextViews::SetItemText(KSettingsTest::OwnerOf(18626), 18626, "Thanks for the order");
+    Click(18634);
+  });
+  EXPECT_FALSE(ShowPreferencesSheet(nullptr, profile.get(), kPreferencesTabCompany));
+  EXPECT_EQ(question,
+            "In order to preview, the Order tab settings will be saved first.  Changes in other tabs may not be seen "
+            "until they are saved.  Do you want to continue?");
+  EXPECT_EQ(status, "Page 1 of 1");
+  // The page was saved by the preview, although the sheet was cancelled.
+  EXPECT_EQ(Field(kMiscOrder, "FooterText"), "Thanks for the order");
+  EXPECT_EQ(Field(kMiscOrder, "DraftNumber"), draftNumber);
+  EXPECT_TRUE(KTest::ListFolder(std::string(profile->DataFolder()) + "/OrdersDrafts").empty());
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "startup/desktop/LDesktopIntegration.h"
+
+#include "desktop/LCrashHandler.h"
+#include "desktop/LHelpAddresses.h"
+#include "desktop/LRunMarker.h"
+#include "desktop/LServiceAgent.h"
+#include "desktop/LServiceEngineProxy.h"
+#include "desktop/LUpdateCheck.h"
+#include "desktop/LUsageCounters.h"
+#include "gui/frame/LMainWindowHooks.h"
+#include "gui/frame/LMainWindowStartup.h"
+#include "startup/desktop/LAppDelegate.h"
+
+void LInstallDesktopIntegration() {
+  LInstallDesktopHelp();
+  LInstallDesktopServiceLink();
+
+  // Hooks the application set already are kept.
+  LMainWindowHooks window = LGetMainWindowHooks();
+  if (!window.makerPageUrl) window.makerPageUrl = &GetMakerPageUrl;
+  if (!window.loadUsageCounters) window.loadUsageCounters = &LUsageCounters::Load;
+  if (!window.saveUsageCounters) window.saveUsageCounters = &LUsageCounters::Save;
+  LSetMainWindowHooks(window);
+
+  LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
+  if (!startup.startupVersionCheck) startup.startupVersionCheck = &StartupVersionCheck;
+  if (!startup.isAgentRunning) startup.isAgentRunning = [] { return LServiceAgent::IsAgentRunning(); };
+  // An agent of another version, or one running on a first start, is
+  // stopped; it comes back from its agent file when the user wants it.
+  if (!startup.removeAgent) startup.removeAgent = [] { (void)LServiceAgent::Stop(); };
+  if (!startup.agentVersion) startup.agentVersion = [](char out[kLTextSize]) { return LServiceAgent::GetVersion(out); };
+  if (!startup.isAgentInstalledAndCurrent)
+    startup.isAgentInstalledAndCurrent = [] { return LServiceAgent::IsInstalledAndCurrent(); };
+  if (!startup.installAgent) startup.installAgent = [] { (void)LServiceAgent::Install(); };
+  if (!startup.ensureAgentRunning) startup.ensureAgentRunning = [] { (void)LServiceAgent::EnsureRunning(); };
+  if (!startup.disableWebServerIfEnabled) startup.disableWebServerIfEnabled = [] { (void)DisableWebServerIfEnabled(); };
+  if (!startup.checkAbnormalTermination) startup.checkAbnormalTermination = &CheckAbnormalTermination;
+  if (!startup.removeRunMarker) startup.removeRunMarker = &RemoveRunMarker;
+  LSetMainWindowStartupHooks(startup);
+
+  LDesktopHooks desktop = LGetDesktopHooks();
+  if (!desktop.installCrashCatcher) desktop.installCrashCatcher = [] { (void)LCrashHandler::Install(); };
+  LSetDesktopHooks(desktop);
+}

@@ -3,7 +3,6 @@
 #include "foundation/LPreferencesStore.h"
 #include "gui/frame/LBareMainWindow.h"
 #include "shell/windows/MainDialog.h"
-#include "shell/windows/MainWindowEntries.h"
 
 void InitApplicationStatics() {
   LSetMainWindowMaker(&MakeMainDialog);

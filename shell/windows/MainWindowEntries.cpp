@@ -171,16 +171,3 @@ bool OpenWindowForCommand(MainDialog* window, u32 command, const MainRowPreset& 
   window->BringUpToDate(entry->after);
   return true;
 }
-
-void InstallWindowLinks() {
-  // The stock windows pick items and orders, and open orders, through the
-  // item and order windows.
-  SetStockItemChooser(
-      [](QWidget* owner, LProfile* profile, char code[kLTextSize]) { return ChooseItem(owner, profile, code); });
-  SetStockOrderChooser([](QWidget* owner, LProfile* profile, bool bForReturn, char number[kLTextSize]) {
-    return bForReturn ? ChooseOrderToReturn(owner, profile, number) : ChooseOrderToReceive(owner, profile, number);
-  });
-  SetStockOrderOpener([](QWidget* owner, LProfile* profile, const char* orderNumber) {
-    (void)OpenOrderDialog(owner, profile, orderNumber, "", true, nullptr);
-  });
-}

@@ -36,6 +36,3 @@ inline constexpr u32 kCmdFirstRun = 0x7F000001;
 bool OpenWindowForCommand(MainDialog* window, u32 command, const MainRowPreset& preset);
 // Whether the command's window is there in this build.
 bool IsWindowAvailable(u32 command);
-// Lets the windows of one part open those of another (the stock windows'
-// item and order pickers); run once at start-up.
-void InstallWindowLinks();

@@ -70,13 +70,13 @@ void LReceiveStockDialog::OnCreate() {
 void LReceiveStockDialog::UpdateControls() {
   const bool bOrder = IsOrderMode();
   const i32 selected = LWindowLists::GetListSelectedCount(this, kListId);
-  EnableStockControl(this, kSupplierId, !bOrder);
-  EnableStockControl(this, kAddId, !bOrder);
-  EnableStockControl(this, kOrderId, bOrder);
-  EnableStockControl(this, kChooseOrderId, bOrder);
-  EnableStockControl(this, kMarkReceivedId, bOrder);
-  EnableStockControl(this, kRemoveId, !bOrder && selected > 0);
-  EnableStockControl(this, kEditId, selected == 1);
+  EnableControl(this, kSupplierId, !bOrder);
+  EnableControl(this, kAddId, !bOrder);
+  EnableControl(this, kOrderId, bOrder);
+  EnableControl(this, kChooseOrderId, bOrder);
+  EnableControl(this, kMarkReceivedId, bOrder);
+  EnableControl(this, kRemoveId, !bOrder && selected > 0);
+  EnableControl(this, kEditId, selected == 1);
 }
 
 void LReceiveStockDialog::OnCommand(u32 command, u32 extraDetail) {

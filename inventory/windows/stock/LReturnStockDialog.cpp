@@ -64,12 +64,12 @@ void LReturnStockDialog::OnCreate() {
 void LReturnStockDialog::UpdateControls() {
   const bool bOrder = IsOrderMode();
   const bool bSelected = LWindowLists::GetListSelectedCount(this, kListId) > 0;
-  EnableStockControl(this, kSupplierId, !bOrder);
-  EnableStockControl(this, kOrderId, bOrder);
-  EnableStockControl(this, kChooseOrderId, bOrder);
-  EnableStockControl(this, kAddId, !bOrder);
-  EnableStockControl(this, kRemoveId, !bOrder && bSelected);
-  EnableStockControl(this, kEditId, !bOrder && bSelected);
+  EnableControl(this, kSupplierId, !bOrder);
+  EnableControl(this, kOrderId, bOrder);
+  EnableControl(this, kChooseOrderId, bOrder);
+  EnableControl(this, kAddId, !bOrder);
+  EnableControl(this, kRemoveId, !bOrder && bSelected);
+  EnableControl(this, kEditId, !bOrder && bSelected);
 }
 
 void LReturnStockDialog::OnCommand(u32 command, u32 extraDetail) {

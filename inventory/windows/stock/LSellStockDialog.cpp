@@ -78,10 +78,10 @@ void LSellStockDialog::OnCreate() {
 
 void LSellStockDialog::UpdateControls() {
   const bool bSelected = LWindowLists::GetListSelectedCount(this, kListId) > 0;
-  EnableStockControl(this, kRemoveId, bSelected);
-  EnableStockControl(this, kEditId, bSelected);
-  EnableStockControl(this, kAddId, true);
-  EnableStockControl(this, kCustomerId, !IsWrittenOff());
+  EnableControl(this, kRemoveId, bSelected);
+  EnableControl(this, kEditId, bSelected);
+  EnableControl(this, kAddId, true);
+  EnableControl(this, kCustomerId, !IsWrittenOff());
 }
 
 void LSellStockDialog::OnCommand(u32 command, u32 extraDetail) {

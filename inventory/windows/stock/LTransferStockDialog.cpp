@@ -206,12 +206,12 @@ void LTransferStockDialog::FillItems() {
 void LTransferStockDialog::UpdateControls() {
   if (pViewed_) {
     for (const i32 id : {kOriginId, kDestinationId, kQuantityId, kRequestedById, i32(kLCmdOK)}) {
-      EnableStockControl(this, id, false);
+      EnableControl(this, id, false);
     }
     return;
   }
-  EnableStockControl(this, kFindId, LWindowLists::GetListRowCount(this, kItemsId) > 0);
-  EnableStockControl(this, kFindNextId, searchText[0] != 0);
+  EnableControl(this, kFindId, LWindowLists::GetListRowCount(this, kItemsId) > 0);
+  EnableControl(this, kFindNextId, searchText[0] != 0);
 }
 
 void LTransferStockDialog::OnCommand(u32 command, u32 extraDetail) {

@@ -113,13 +113,6 @@ bool FindItemCodeByDescription(const LProfile* pProfile, const char* text, char 
   return false;
 }
 
-<<<<<<< HEAD
-void EnableStockControl(LWindow* window, i32 id, bool bEnable) {
-  if (QWidget* control = LWindow::FindControlById(window->View(), id)) LWindow::EnableView(control, bEnable);
-}
-
-=======
->>>>>>> main
 bool RunStockDialog(LDialog* dialog, QWidget* parentView, i32 width, i32 height, const char* title,
                     LStockDialogBuild build) {
   LDialogTemplate t;

@@ -50,12 +50,6 @@ struct LStockAtLocation {
 // into code. False when there is none.
 [[nodiscard]] bool FindItemCodeByDescription(const LProfile* pProfile, const char* text, char code[kLTextSize]);
 
-<<<<<<< HEAD
-// Enables or disables the window's control with the id (nothing when missing).
-void EnableStockControl(LWindow* window, i32 id, bool bEnable);
-
-=======
->>>>>>> main
 class LDialog;
 class QWidget;
 using LStockDialogBuild = void (*)(LWindow* window, i32 x, i32 y, i32 flags);

@@ -23,6 +23,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "gui/frame/LMainWindowStartup.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LItemListRows.h"
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
   const long before = ResidentKiB();
   MainDialog window;
   start = BenchClock::now();
-  if (!window.Open()) return 1;
+  CreateMainWindow(&window);
+  window.Show(true);
   // The list is filled from the 100 ms refresh timer armed at opening;
   // neither the timer nor the opening is left out of the times.
   LCocoaListViewImpl* view = LWindowLists::GetListView(&window, kMainListId);
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
               sortMs, oneChange, (unsigned long long)window.ItemList().WholeFills());
   std::printf("memory held by the open list: %.1f MiB (resident %ld -> %ld KiB)\n", double(after - before) / 1024.0,
               before, after);
-  window.Destroy();
+  ShutdownMainWindow(&window);
   LDeleteFolder(home);
   return 0;
 }

@@ -13,14 +13,16 @@
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
+#include "shell/windows/AppStatics.h"
 #include "startup/desktop/LAppDelegate.h"
 #include "webaccess/ServiceMain.h"
 
 namespace {
 
-// The library's process-wide objects are built during static initialisation,
-// after the application's own static objects (this file holds none yet) and
-// before main; they are torn down at exit in reverse order.
+// The application's static start-up runs first (the window the desktop
+// makes), then the library's process-wide objects are built, before main;
+// they are torn down at exit in reverse order.
+const bool gApplicationStarted = (InitApplicationStatics(), true);
 const bool gLibraryStarted = (LLibraryStartup(), true);
 
 // Each folder monitor keeps descriptors open while it watches, so the soft
@@ -65,11 +67,15 @@ int main(int argc, char** argv) {
   const int count = LGetProcessArgumentCount();
   char** arguments = LGetProcessArguments();
 
-  if (count > 1 && std::strcmp(arguments[1], "-exe") == 0) {
+  MarkSqlDatabaseMigrated();
+  if (count > 2 && std::strcmp(arguments[1], "-exe") == 0) {
     // A worker host for the parent that started us; it speaks in frames on
-    // standard output, so nothing else may be written there.
-    return LExeWorkerHost::Run(count > 2 ? arguments[2] : "") == kLJobDone ? 0 : 1;
+    // standard output, so nothing else may be written there. Without a
+    // worker name it is no worker start.
+    return LExeWorkerHost::Run(arguments[2]) == kLJobDone ? 0 : 1;
   }
+  // Elevation is never granted here.
+  if (count > 2 && std::strcmp(arguments[1], "-elevated") == 0) return 1;
   if (count > 1 && IsCommandApiArgument(arguments[1])) return AnswerCommand(count - 1, arguments + 1);
   if (count == 2 && std::strcmp(arguments[1], "-service") == 0) return ServiceMain();
   // The agent's install options, the crash handler and the deferred launch commands.

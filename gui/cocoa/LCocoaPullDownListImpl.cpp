@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 
@@ -263,4 +264,12 @@ void LCocoaPullDownListImpl::focusOutEvent(QFocusEvent* event) {
 void LCocoaPullDownListImpl::mousePressEvent(QMouseEvent* event) {
   LWindowSpecific::LoseEditControlFocus(this);
   QComboBox::mousePressEvent(event);
+}
+
+void LCocoaPullDownListImpl::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    event->ignore();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }

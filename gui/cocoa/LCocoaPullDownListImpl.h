@@ -67,6 +67,9 @@ class LCocoaPullDownListImpl : public QComboBox {
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // Keys with Ctrl, Alt or Meta are the window's shortcuts, never a search
+  // among the entries: they go on to the window.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The row of the entry with that index, -1 when none.

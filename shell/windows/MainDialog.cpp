@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "foundation/LPreferencesStore.h"
@@ -18,12 +20,14 @@
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LDataUpgrade.h"
+#include "inventory/LItemCommands.h"
 #include "inventory/LItemDelete.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LTableChanges.h"
+#include "purchasing/LRecurringNotice.h"
 #include "shell/windows/MainDialogTables.h"
 
 namespace {
@@ -31,7 +35,6 @@ namespace {
 constexpr int kFirstRunTimer = 0;
 constexpr u32 kVirtualReturn = 0x24;
 constexpr u32 kVirtualForwardDelete = 0x75;
-constexpr char kProductTitle[] = "Kestrova by Orrindale Software";
 
 bool IsFolder(const char* path) {
   struct stat info {};
@@ -55,18 +58,14 @@ MainDialog::MainDialog() = default;
 MainDialog::~MainDialog() {
   RemoveAll();
   watch_.Stop();
-  if (View()) Destroy();
 }
 
-bool MainDialog::Open() {
-  Create(i32(120 * CharWidth()), i32(36 * CharHeight()), kLStyleFrameWindow | kLStyleMiniaturizable, false, nullptr);
-  LKeyHandler::Attach(this);
-  RestoreResizablePlacement(this, kMainPlacementName, 120, 36, 90, 24);
-  return ShowModeless(nullptr, kLPlaceAsCreated, /*bShow=*/true);
+std::unique_ptr<LMainWindow> MakeMainDialog() {
+  return std::make_unique<MainDialog>();
 }
 
 void MainDialog::OnCreate() {
-  SetTitle(kProductTitle);
+  SetDocumentTitle("");
   // The business last worked in, while its folder is still there.
   char folder[kLTextSize];
   LPreferencesStore::ReadUserString("MultipleBusiness", "WorkingFolder", "", folder);
@@ -74,32 +73,94 @@ void MainDialog::OnCreate() {
     profile_.SetDataFolder(folder);
   }
   UpgradeDatabase(&profile_);
+  CreateMainMenu(kMainMenuRows, kMainMenuRowCount, kMainShortcuts, kMainShortcutCount);
+  CreateToolBar(kMainToolbar, kMainToolbarCount, kMainShortcuts, kMainShortcutCount);
+  SetDropDownCommand(103, 103);
+  SetDropDownCommand(3000, 3000);
   list_.CreateFilterBar();
+  explorer_.Create(this, kLExplorerBarControlId, kExplorerTopics, kExplorerTasks);
+  SetPartText("Kestrova Stock Manager v 8.04", 0);
   MigratePreferenceLists(&profile_);
   char company[kLTextSize];
   LRecord record;
   OpenMiscRecord(&profile_, kMiscCompany, &record);
   record.GetString("Name", "", company);
-  if (!company[0]) SetTimer(kFirstRunTimer, 0);
+  if (company[0]) {
+    UpdateRecurringNotice(/*bShowTip=*/true);
+  } else {
+    SetTimer(kFirstRunTimer, 0);
+  }
+  UpdateExplorerTasks();
   list_.SetUpList();
   list_.RequestRefresh();
   ShowCompanyName();
   watch_.Start(&profile_);
-  SetResizableHandler(this);
-  Relayout();
+  SetPartIconAndCommand(1, 2006);
   SetFocus(kMainListId);
+}
+
+void MainDialog::OnShutdown() {
+  watch_.Stop();
+  RemoveAll();
+  explorer_.SaveState();
 }
 
 void MainDialog::OnDestroy() {
   list_.SaveFilters();
   watch_.Stop();
   RemoveAll();
-  SetResizableHandler(nullptr);
   list_.DestroyList();
 }
 
+void MainDialog::ShowPreferences() {
+  (void)OpenWindowForCommand(this, 2001, {});
+}
+
+void MainDialog::OnPipeMessage(char** argv, i32 count) {
+  if (count < 2) return;
+  LItemCommandHandler handler(&profile_);
+  char reply[kLCommandReplySize];
+  // The reply has no way back to the later start that sent the commands.
+  (void)handler.Handle(count - 1, argv + 1, reply);
+  if (handler.bImportFailed) {
+    LMessageBox box(View(), handler.importMessage.szText, handler.importMessage.szTitle);
+    (void)box.Run();
+  }
+  if (handler.bStockChanged || handler.bImportFailed) BringUpToDate(kAfterChange);
+}
+
+void MainDialog::ShowBackgroundMenu() {
+  LPopupMenu menu(this, "");
+  menu.AddItem(3001, "&Open Kestrova Stock Manager");
+  menu.CheckItem(3001, true);
+  menu.AddSeparator();
+  menu.AddItem(802, "Exit (Close to Tray)");
+  menu.AddItem(801, "Exit (Turn Off)");
+  PopupMenuAtMouse(&menu, /*bAlignRight=*/false);
+}
+
+void MainDialog::UpdateRecurringNotice(bool bShowTip) {
+  const bool bDue = AnyRecurringOrderDue(&profile_, i64(std::time(nullptr)));
+  explorer_.ShowItem(5007, bDue);
+  explorer_.ShowTopic(0, bDue);
+  if (bDue && bShowTip) {
+    explorer_.ShowBubbleTipAtControl(5007, "Recurring orders are due to be run. Click here to run recurring orders.");
+  }
+}
+
+void MainDialog::UpdateExplorerTasks() {
+  const bool bItems = CountRecords(profile_.TablePath(kTableItems), 1) > 0;
+  for (const i32 task : {3025, 3026, 3010, 3037, 3038}) explorer_.ShowItem(task, bItems);
+  explorer_.ShowItem(3027, bItems && CountRecords(profile_.TablePath(kTableLocations), 2) > 1);
+  explorer_.ShowItem(3032, CountRecords(profile_.TablePath(kTableOrders), 1) > 0 ||
+                               CountRecords(profile_.TablePath(kTableOrdersDrafts), 1) > 0);
+  explorer_.ShowItem(3036, CountRecords(profile_.TablePath(kTableOrdersRecurring), 1) > 0);
+}
+
 void MainDialog::OnTimer(int iId) {
-  if (iId == kFirstRunTimer) (void)OpenWindowForCommand(this, 2001, {});
+  // The first-run wizard, where it is built; without it the business stays
+  // as its first opening set it up.
+  if (iId == kFirstRunTimer && IsWindowAvailable(kCmdFirstRun)) (void)OpenWindowForCommand(this, kCmdFirstRun, {});
 }
 
 void MainDialog::OnFolderChange() {
@@ -107,10 +168,26 @@ void MainDialog::OnFolderChange() {
 }
 
 void MainDialog::BringUpToDate(u32 after) {
+  if (after & kAfterExplorer) UpdateExplorerTasks();
+  if (after & (kAfterRecurring | kAfterRecurringTip)) UpdateRecurringNotice((after & kAfterRecurringTip) != 0);
   if (after & kAfterCategories) list_.FillCategoryFilter();
   if (after & kAfterLocations) list_.FillLocationFilter();
   if (after & kAfterList) list_.RequestRefresh();
   UpdateControls();
+}
+
+void MainDialog::BusinessChanged(bool bFolderChanged, bool bSelected) {
+  if (bFolderChanged) {
+    (void)LPreferencesStore::WriteString(kLCurrentUser, "MultipleBusiness", "WorkingFolder", profile_.DataFolder());
+  }
+  UpdateRecurringNotice(/*bShowTip=*/true);
+  ShowCompanyName();
+  UpdateExplorerTasks();
+  list_.FillCategoryFilter();
+  list_.FillLocationFilter();
+  if (bSelected) list_.ClearFilters();
+  list_.BusinessChanged();
+  watch_.Start(&profile_);
 }
 
 void MainDialog::ShowCompanyName() {
@@ -118,13 +195,20 @@ void MainDialog::ShowCompanyName() {
   LRecord record;
   OpenMiscRecord(&profile_, kMiscCompany, &record);
   record.GetString("Name", "", company);
-  std::string title = kProductTitle;
-  if (company[0]) title += std::string(" - ") + company;
-  SetTitle(title.c_str());
+  char status[kLTextSize * 2];
+  std::snprintf(status, sizeof status, "Company Profile: %s", company);
+  SetPartText(status, 1);
+  SetDocumentTitle(company);
 }
 
-void MainDialog::OnResize(i32 width, i32 height) {
-  list_.Layout(0, 0, width, height);
+void MainDialog::LayoutContent(i32 x, i32 y, i32 width, i32 height) {
+  // The explorer bar down the left edge, 13 lines and a little wide.
+  const i32 line = i32(std::lround(double(CharHeight()) * 1.23));
+  const i32 barWidth = std::min(width / 2, 13 * line + 23);
+  explorer_.SetRect(x, y, barWidth, height);
+  list_.Layout(x + barWidth, y, std::max(0, width - barWidth), height);
+  const i32 edges[2] = {width * 60 / 100, -1};
+  SetParts(2, edges);
 }
 
 MainRowPreset MainDialog::SelectedRow() const {
@@ -182,7 +266,14 @@ void MainDialog::OnCommand(u32 command, u32 extraDetail) {
     case 5006:
       return;
     case kLCmdCloseWindow:
-      Show(false);
+      HideWindow();
+      return;
+    case 3009:
+      ToggleToolbar();
+      CheckMenuItem(3009, !IsShown());
+      return;
+    case 3001:
+      RestoreWindows();
       return;
     default:
       break;
@@ -194,7 +285,7 @@ void MainDialog::OnCommand(u32 command, u32 extraDetail) {
     return;
   }
   if (OpenWindowForCommand(this, command, {})) return;
-  LKeyDialog::OnCommand(command, extraDetail);
+  LMainWindow::OnCommand(command, extraDetail);
 }
 
 void MainDialog::EditItem(bool bDuplicate) {
@@ -240,6 +331,8 @@ bool MainDialog::FindItem(const char* text, i32 start) {
       iFindNextRow_ = row + 1;
       LWindowLists::SelectListRow(this, kMainListId, row);
       LWindowLists::EnsureListRowVisible(this, kMainListId, row);
+      // The found row takes the keyboard, so Return opens it.
+      SetFocus(kMainListId);
       return true;
     }
   }

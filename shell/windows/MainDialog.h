@@ -2,8 +2,8 @@
 
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
-#include "gui/LKeyDialog.h"
-#include "gui/LResizable.h"
+#include "gui/frame/LExplorerBar.h"
+#include "gui/frame/LMainWindow.h"
 #include "inventory/LProfile.h"
 #include "shell/windows/MainFolderWatch.h"
 #include "shell/windows/MainItemList.h"
@@ -17,20 +17,22 @@
 // It owns the business context for the life of the process and the three
 // folder watchers through which records written by other processes reach
 // the list. Main thread only.
-class MainDialog : public LKeyDialog, public LResizable, private LTimerOwner {
+class MainDialog : public LMainWindow, private LTimerOwner {
  public:
   MainDialog();
   ~MainDialog() override;
 
-  // Creates the window on the business last worked in and shows it.
-  bool Open();
-
   void OnCreate() override;
   void OnDestroy() override;
+  void OnShutdown() override;
   void OnCommand(u32 command, u32 extraDetail) override;
   bool OnShortcutKey(LKey key) override;
   void UpdateControls() override;
-  void OnResize(i32 width, i32 height) override;
+  void LayoutContent(i32 x, i32 y, i32 width, i32 height) override;
+  void ShowPreferences() override;
+  // The item commands of a later start of the program (import, stock).
+  void OnPipeMessage(char** argv, i32 count) override;
+  void ShowBackgroundMenu() override;
 
   LProfile* Profile() { return &profile_; }
   MainItemList& ItemList() { return list_; }
@@ -45,6 +47,17 @@ class MainDialog : public LKeyDialog, public LResizable, private LTimerOwner {
   // The preset of the first selected row.
   MainRowPreset SelectedRow() const;
   void ShowCompanyName();
+  // After the business list closed: a new data folder is kept as the one
+  // last worked in; a selected business starts with every filter cleared.
+  // The watchers move to the business in use and everything is read again.
+  void BusinessChanged(bool bFolderChanged, bool bSelected);
+  // Hides the tasks of the explorer bar that the business's tables leave
+  // nothing to do for.
+  void UpdateExplorerTasks();
+  // Shows "Run Recurring Orders" while a recurring order is due, with its
+  // tip when asked.
+  void UpdateRecurringNotice(bool bShowTip);
+  LExplorerBar& ExplorerBar() { return explorer_; }
 
  private:
   void OnTimer(int iId) override;
@@ -62,9 +75,10 @@ class MainDialog : public LKeyDialog, public LResizable, private LTimerOwner {
   char szFindText_[kLTextSize] = {};
   i32 iFindNextRow_ = 0;
   LProfile profile_;
+  LExplorerBar explorer_;
   MainItemList list_{this, &profile_};
   MainFolderWatch watch_{[this] { OnFolderChange(); }};
 };
 
-// The placement name and default size (character units) of the main window.
-inline constexpr char kMainPlacementName[] = "MainDialog";
+// Makes the program's main window (installed as the desktop's window maker).
+std::unique_ptr<LMainWindow> MakeMainDialog();

@@ -1,23 +1,8 @@
 #include "shell/windows/MainDialogTables.h"
 
-#include "gui/LCommandIds.h"
+#include "shell/windows/AppShortcutTables.h"
 
-namespace {
-
-constexpr LKey Command(char c) {
-  return LKey{kLKeyCommand | u32(u8(c))};
-}
-constexpr LKey CommandVirtual(u32 virtualKey) {
-  return LKey{kLKeyCommand | (virtualKey << 24)};
-}
-
-}  // namespace
-
-const LKeyToCommandMap kMainShortcuts[kMainShortcutCount] = {
-    {Command('N'), 3022}, {Command(','), 2001},         {Command('W'), kLCmdCloseWindow},
-    {Command('E'), 2004}, {Command('D'), 2003},         {Command('F'), 3023},
-    {Command('G'), 3028}, {CommandVirtual(0x33), 4023},
-};
+const LKeyToCommandMap* const kMainShortcuts = kAppShortcutTables[3].entries;
 
 const LMenuTableRow kMainMenuRows[kMainMenuRowCount] = {
     {-1, "&Inventory"},
@@ -92,3 +77,44 @@ const LMenuTableRow kViewMenuRows[5] = {
 };
 
 const LMenuTableRow kToolbarMenuRows[1] = {{3009, "Hide Toolbar"}};
+
+const LToolBar::ToolBarItem kMainToolbar[kMainToolbarCount] = {
+    {kLToolBarButton, 3022, 336, "Item", "Item", "Create a new item"},
+    {kLToolBarDropDown, 103, 337, "Reports", "Reports", "View Reports"},
+    {kLToolBarDropDown, 3000, 335, "View", "View", "View list of items"},
+    {kLToolBarButton, 3024, 338, "Order Stock", "Order Stock", "Order a new stock"},
+    {kLToolBarButton, 3025, 339, "Receive Stock", "Receive Stock", "Receive ordered stock"},
+    {kLToolBarButton, 3026, 340, "Sell Stock", "Sell Stock", "Sell new stock"},
+    {kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr},
+    {kLToolBarButton, 2002, 334, "Web Access", "Web Access", "Open Web Access"},
+    {kLToolBarButton, 2001, 302, "Preferences", "Preferences", "Adjust settings and options"},
+};
+
+const char* const kExplorerTopics[6] = {"Todo", "Items", "Purchase", "Sell", "Reports", nullptr};
+
+const LExplorerBarTask kExplorerTasks[24] = {
+    {0, 5007, "Run Recurring Orders", "There are recurring orders outstanding"},
+    {1, 3022, "Add New Item", "Add New Item"},
+    {1, 3023, "Find Item", "Find Item"},
+    {1, 3039, "View Transfers", "View requested, dispatched and received Transfers"},
+    {1, 3027, "Transfer Stock", "Transfer Stock"},
+    {1, 4022, "Import Items from CSV", "Import Items from a CSV file"},
+    {2, 3024, "Order Stock", "Order Stock"},
+    {2, 3025, "Receive Stock", "Receive Stock"},
+    {2, 3032, "View Orders", "Open Recorded or Draft Orders List"},
+    {2, 3036, "View Recurring Orders", "View Recurring Orders"},
+    {2, 3031, "View Receive History", "View Receive History"},
+    {2, 3037, "View Items On Order", "View Items On Order"},
+    {2, 3038, "Order Low Stock Items", "Order Low Stock Items"},
+    {2, 3010, "Return Stock", "Return Stock"},
+    {3, 3026, "Sell Stock", "Sell Stock"},
+    {3, 3030, "View Sales History", "View Sales History"},
+    {4, 4008, "Inventory", "Create Inventory Report"},
+    {4, 4009, "Inventory by Location and Category", "Create Inventory Report by Location and Category"},
+    {4, 4011, "Inventory with Image by Category", "Create Inventory Report With Image by Category"},
+    {4, 4010, "Low Level Stock", "Create Inventory Low Level Stock Report"},
+    {4, 4012, "Inventory by Default Supplier", "Create Inventory Report by Supplier"},
+    {4, 4013, "Backorder Report", "Create Backorder Report"},
+    {4, 4014, "Sales Report", "Create Sales Report"},
+    {0, 0, nullptr, nullptr},
+};

@@ -3,13 +3,16 @@
 #include "foundation/LTypes.h"
 #include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
+#include "gui/frame/LExplorerBar.h"
+#include "gui/frame/LToolBar.h"
 
 // The command tables of the main window: its menus, its keys and the rows of
 // its pop-up menus. Commands are the window's (OnCommand gives their
 // actions); 'clos' hides the window.
 
 inline constexpr u64 kMainShortcutCount = 8;
-extern const LKeyToCommandMap kMainShortcuts[kMainShortcutCount];
+// The main window's table of the application's keyboard tables.
+extern const LKeyToCommandMap* const kMainShortcuts;
 
 inline constexpr i32 kMainMenuRowCount = 59;
 extern const LMenuTableRow kMainMenuRows[kMainMenuRowCount];
@@ -19,3 +22,12 @@ extern const LMenuTableRow kMainMenuRows[kMainMenuRowCount];
 extern const LMenuTableRow kReportsMenuRows[7];
 extern const LMenuTableRow kViewMenuRows[5];
 extern const LMenuTableRow kToolbarMenuRows[1];
+
+// The toolbar: Item, Reports and View (with their drop-downs), the stock
+// buttons, Web Access and Preferences.
+inline constexpr u64 kMainToolbarCount = 9;
+extern const LToolBar::ToolBarItem kMainToolbar[kMainToolbarCount];
+
+// The explorer bar's topics (null-ended) and tasks (ended by a null text).
+extern const char* const kExplorerTopics[6];
+extern const LExplorerBarTask kExplorerTasks[24];

@@ -65,6 +65,7 @@ MainItemList::~MainItemList() {
 }
 
 void MainItemList::CreateFilterBar() {
+  bCreated_ = true;
   LListFlags flags;
   flags.bytes[0] = 1;  // the headers sort
   flags.bytes[1] = 1;
@@ -114,12 +115,16 @@ void MainItemList::SetUpList() {
 }
 
 void MainItemList::DestroyList() {
+  if (!bCreated_) return;
+  SaveFilters();
+  bCreated_ = false;
   RemoveAll();
   pReader_.reset();
   LWindowLists::DestroyListView(pWindow_, kMainListId, kMainListSettingsName);
 }
 
 void MainItemList::SaveFilters() const {
+  if (!bCreated_) return;
   (void)LPreferencesStore::DeleteKey(kLCurrentUser, kFiltersSettingsPath);
   char text[32];
   for (const SavedFilter& saved : kSavedFilters) {

@@ -66,7 +66,7 @@ class MainItemList : private LTimerOwner {
   // Columns, saved widths, commands, sorter and amount columns; the rows come
   // with the first Refresh.
   void SetUpList();
-  // Saves the column widths and drops the list.
+  // Saves the filters and the column widths and drops the list.
   void DestroyList();
   // Writes the four pull-down indexes (the key is emptied first).
   void SaveFilters() const;
@@ -121,6 +121,7 @@ class MainItemList : private LTimerOwner {
   std::unique_ptr<LItemListContext> pContext_;
   std::unique_ptr<LItemRowReader> pReader_;
   LItemListFilter filledFilter_;
+  bool bCreated_ = false;
   bool bFilled_ = false;
   bool bRefreshAfterFill_ = false;
   bool bRefreshPending_ = false;

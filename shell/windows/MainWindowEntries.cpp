@@ -6,8 +6,13 @@
 #include "shell/windows/MainWindowEntries.h"
 
 #include <cstdio>
+#include <string>
 
+#include "documents/windows/ReportWindowsEntry.h"
 #include "gui/LMessageBox.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/stock/StockWindowsEntry.h"
+#include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "shell/windows/MainDialog.h"
 
 namespace {
@@ -21,49 +26,111 @@ struct MainWindowEntry {
   u32 after;
 };
 
+// The parts every opener passes on.
+QWidget* View(MainDialog* window) {
+  return window->View();
+}
+LProfile* Profile(MainDialog* window) {
+  return window->Profile();
+}
+const char* Code(const MainRowPreset& preset) {
+  return preset.code[0] ? preset.code : nullptr;
+}
+const char* Location(const MainRowPreset& preset) {
+  return preset.code[0] ? preset.location : nullptr;
+}
+
+void OpenLocations(MainDialog* w, const MainRowPreset&) {
+  char name[kLTextSize] = {};
+  (void)RunLocationListWindow(View(w), Profile(w), /*bChoose=*/false, name);
+}
+
+void ImportItems(MainDialog* w, const MainRowPreset&) {
+  // The import writes many records: the watchers rest meanwhile and the list
+  // is read again afterwards.
+  w->FolderWatch().Stop();
+  (void)ImportItemsFromCsv(View(w), Profile(w));
+  w->FolderWatch().Start(Profile(w));
+}
+
+void RunReport(MainDialog* w, u32 command) {
+  (void)RunReportCommand(View(w), Profile(w), command);
+}
+
 const MainWindowEntry kEntries[] = {
     // The item sheet and the lists of the inventory.
     {2004, "Item sheet", nullptr, kAfterList},
     {2003, "Item sheet", nullptr, kAfterList},
     {3022, "Item sheet", nullptr, kAfterExplorer | kAfterCategories | kAfterLocations | kAfterList},
     {3012, "Categories list", nullptr, kAfterExplorer | kAfterCategories | kAfterList},
-    {3064, "Locations list", nullptr, kAfterExplorer | kAfterLocations | kAfterList},
+    {3064, "Locations list", OpenLocations, kAfterExplorer | kAfterLocations | kAfterList},
     {3062, "New category", nullptr, kAfterExplorer | kAfterCategories | kAfterList},
-    {3063, "New location", nullptr, kAfterExplorer | kAfterLocations | kAfterList},
+    {3063, "New location",
+     [](MainDialog* w, const MainRowPreset&) { (void)NewLocationFromMainWindow(View(w), Profile(w)); },
+     kAfterExplorer | kAfterLocations | kAfterList},
     {3127, "Team Members list", nullptr, kAfterNothing},
     // Stock movements and their history.
-    {3026, "Sell Stock", nullptr, kAfterChange},
-    {3126, "Sell Stock", nullptr, kAfterChange},
-    {3025, "Receive Stock", nullptr, kAfterChange},
-    {3125, "Receive Stock", nullptr, kAfterChange},
-    {3010, "Return Stock to Supplier", nullptr, kAfterChange},
-    {3027, "Transfer Stock", nullptr, kAfterChange},
-    {3039, "Transfers list", nullptr, kAfterList},
-    {3030, "Sales History", nullptr, kAfterList},
-    {3031, "Receive History", nullptr, kAfterList},
+    {3026, "Sell Stock",
+     [](MainDialog* w, const MainRowPreset&) { (void)RunSellStockDialog(View(w), Profile(w), nullptr, nullptr); },
+     kAfterChange},
+    {3126, "Sell Stock",
+     [](MainDialog* w, const MainRowPreset& p) { (void)RunSellStockDialog(View(w), Profile(w), Code(p), Location(p)); },
+     kAfterChange},
+    {3025, "Receive Stock",
+     [](MainDialog* w, const MainRowPreset&) { (void)RunReceiveStockDialog(View(w), Profile(w), nullptr, nullptr); },
+     kAfterChange},
+    {3125, "Receive Stock",
+     [](MainDialog* w, const MainRowPreset& p) {
+       (void)RunReceiveStockDialog(View(w), Profile(w), Code(p), Location(p));
+     },
+     kAfterChange},
+    {3010, "Return Stock to Supplier",
+     [](MainDialog* w, const MainRowPreset&) { (void)RunReturnStockDialog(View(w), Profile(w), nullptr, nullptr); },
+     kAfterChange},
+    {3027, "Transfer Stock",
+     [](MainDialog* w, const MainRowPreset&) { (void)RunTransferStockDialog(View(w), Profile(w)); }, kAfterChange},
+    {3039, "Transfers list", [](MainDialog* w, const MainRowPreset&) { RunTransferListWindow(View(w), Profile(w)); },
+     kAfterList},
+    {3030, "Sales History",
+     [](MainDialog* w, const MainRowPreset&) { RunSalesHistoryWindow(View(w), Profile(w), nullptr); }, kAfterList},
+    {3031, "Receive History",
+     [](MainDialog* w, const MainRowPreset&) { RunReceiveHistoryWindow(View(w), Profile(w), nullptr); }, kAfterList},
     // Purchasing and partners.
-    {3024, "Purchase order", nullptr, kAfterChange},
-    {3029, "Purchase order", nullptr, kAfterChange},
-    {3032, "Orders list", nullptr, kAfterExplorer | kAfterRecurringTip | kAfterList},
+    {3024, "Purchase order",
+     [](MainDialog* w, const MainRowPreset&) { (void)OpenOrderDialog(View(w), Profile(w), "", "", true, nullptr); },
+     kAfterChange},
+    {3029, "Purchase order",
+     [](MainDialog* w, const MainRowPreset& p) {
+       (void)OpenOrderDialog(View(w), Profile(w), "", p.itemKey, true, Location(p));
+     },
+     kAfterChange},
+    {3032, "Orders list", [](MainDialog* w, const MainRowPreset&) { RunOrderListWindow(View(w), Profile(w)); },
+     kAfterExplorer | kAfterRecurringTip | kAfterList},
     {3036, "Recurring Orders list", nullptr, kAfterExplorer | kAfterRecurringTip},
     {3037, "Items On Order", nullptr, kAfterNothing},
     {3038, "Order Low Stock Items", nullptr, kAfterExplorer | kAfterRecurring},
-    {3002, "Suppliers list", nullptr, kAfterNothing},
-    {3021, "Supplier", nullptr, kAfterExplorer | kAfterList},
+    {3002, "Suppliers list", [](MainDialog* w, const MainRowPreset&) { RunSupplierListWindow(View(w), Profile(w)); },
+     kAfterNothing},
+    {3021, "Supplier", [](MainDialog* w, const MainRowPreset&) { (void)AddNewSupplier(View(w), Profile(w)); },
+     kAfterExplorer | kAfterList},
     {3034, "Customers list", nullptr, kAfterNothing},
     {3033, "Customer", nullptr, kAfterExplorer},
     {4036, "Run Recurring Orders", nullptr, kAfterRecurringTip},
     {5007, "Run Recurring Orders", nullptr, kAfterRecurringTip},
     // Reports and imports.
-    {4008, "Inventory report", nullptr, kAfterNothing},
-    {4009, "Inventory by Location and Category report", nullptr, kAfterNothing},
-    {4010, "Low Level Stock report", nullptr, kAfterNothing},
-    {4011, "Inventory with Image by Category report", nullptr, kAfterNothing},
-    {4012, "Inventory by Default Supplier report", nullptr, kAfterNothing},
-    {4013, "Backorder Report", nullptr, kAfterNothing},
-    {4014, "Sales Report", nullptr, kAfterNothing},
-    {4022, "Import Items from CSV", nullptr, kAfterChange},
+    {4008, "Inventory report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4008); }, kAfterNothing},
+    {4009, "Inventory by Location and Category report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4009); },
+     kAfterNothing},
+    {4010, "Low Level Stock report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4010); }, kAfterNothing},
+    {4011, "Inventory with Image by Category report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4011); },
+     kAfterNothing},
+    {4012, "Inventory by Default Supplier report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4012); },
+     kAfterNothing},
+    {4013, "Backorder Report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4013); }, kAfterNothing},
+    {4014, "Sales Report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4014); }, kAfterNothing},
+    {4022, "Import Items from CSV", ImportItems, kAfterChange},
     // The program's settings, businesses and desktop integration.
+    {kCmdFirstRun, "First Run", nullptr, kAfterChange},
     {2001, "Preferences", nullptr, kAfterChange},
     {5002, "Preferences", nullptr, kAfterChange},
     {2002, "Web Access", nullptr, kAfterNothing},

@@ -24,6 +24,10 @@ enum MainAfter : u32 {
   kAfterChange = kAfterExplorer | kAfterRecurring | kAfterList,
 };
 
+// The first-run wizard, run when the business has no company name yet (no
+// menu sends it).
+inline constexpr u32 kCmdFirstRun = 0x7F000001;
+
 // Opens the window of a command with the main window's business: true when
 // the command names a window of the main window (then it has been opened,
 // or a message said that it is not there yet, and the refreshes of its row

@@ -57,7 +57,7 @@ LCommandLinkButton::LCommandLinkButton() {
 
 void LCommandLinkButton::Init(LWindow* parent, i32 id, const char* title, const char* note) {
   if (!parent) return;
-  auto* view = dynamic_cast<LCocoaCommandLinkButton*>(LWindowPlatform::FindControlById(parent->View(), id));
+  auto* view = dynamic_cast<LCocoaPaintedCommandLink*>(LWindowPlatform::FindControlById(parent->View(), id));
   if (!view) return;
   char cut[kLTextSize];
   LStrCopyN(cut, title ? title : "", sizeof cut);
@@ -149,16 +149,16 @@ void LCommandLinkButton::OnLeftUp() {
   Redraw();
 }
 
-LCocoaCommandLinkButton::LCocoaCommandLinkButton(QWidget* parent, const QRect& frame)
+LCocoaPaintedCommandLink::LCocoaPaintedCommandLink(QWidget* parent, const QRect& frame)
     : QWidget(parent), pCmdLinkBtn(std::make_unique<LCommandLinkButton>()) {
   setGeometry(frame);
   setAttribute(Qt::WA_Hover, true);
   setMouseTracking(true);
 }
 
-LCocoaCommandLinkButton::~LCocoaCommandLinkButton() = default;
+LCocoaPaintedCommandLink::~LCocoaPaintedCommandLink() = default;
 
-void LCocoaCommandLinkButton::paintEvent(QPaintEvent*) {
+void LCocoaPaintedCommandLink::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const double scale = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
   // The button measures in device pixels.
@@ -166,22 +166,22 @@ void LCocoaCommandLinkButton::paintEvent(QPaintEvent*) {
   pCmdLinkBtn->Paint(&painter, i32(width() * scale), i32(height() * scale));
 }
 
-void LCocoaCommandLinkButton::enterEvent(QEnterEvent*) { pCmdLinkBtn->OnMouseEntered(); }
+void LCocoaPaintedCommandLink::enterEvent(QEnterEvent*) { pCmdLinkBtn->OnMouseEntered(); }
 
-void LCocoaCommandLinkButton::leaveEvent(QEvent*) { pCmdLinkBtn->OnMouseLeft(); }
+void LCocoaPaintedCommandLink::leaveEvent(QEvent*) { pCmdLinkBtn->OnMouseLeft(); }
 
-void LCocoaCommandLinkButton::mousePressEvent(QMouseEvent* event) {
+void LCocoaPaintedCommandLink::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (!pCmdLinkBtn->bHover) pCmdLinkBtn->OnMouseEntered();
   pCmdLinkBtn->OnLeftDown();
 }
 
-void LCocoaCommandLinkButton::mouseMoveEvent(QMouseEvent* event) {
+void LCocoaPaintedCommandLink::mouseMoveEvent(QMouseEvent* event) {
   // Dragging out of the button while pressed cancels the click.
   if (pCmdLinkBtn->bPressed && !rect().contains(event->position().toPoint())) pCmdLinkBtn->OnMouseLeft();
 }
 
-void LCocoaCommandLinkButton::mouseReleaseEvent(QMouseEvent* event) {
+void LCocoaPaintedCommandLink::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (!rect().contains(event->position().toPoint())) {
     pCmdLinkBtn->OnMouseLeft();
@@ -192,7 +192,7 @@ void LCocoaCommandLinkButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void LAddCommandLink(LWindow* window, i32 id, const char* title, const char* note) {
   if (!window || !window->View()) return;
-  auto* view = new LCocoaCommandLinkButton(window->View(), QRect(0, 0, 500, 30));
+  auto* view = new LCocoaPaintedCommandLink(window->View(), QRect(0, 0, 500, 30));
   LSetViewTag(view, id);
   LShowAddedControl(view);
   view->cmdLinkBtn()->Init(window, id, title, note);
@@ -202,6 +202,6 @@ void LGetCommandLinkIdealSize(const LWindow* window, i32 id, i32* width, i32* he
   *width = 0;
   *height = 0;
   if (!window) return;
-  auto* view = dynamic_cast<LCocoaCommandLinkButton*>(LWindowPlatform::FindControlById(window->View(), id));
+  auto* view = dynamic_cast<LCocoaPaintedCommandLink*>(LWindowPlatform::FindControlById(window->View(), id));
   if (view) view->cmdLinkBtn()->GetIdealSize(width, height);
 }

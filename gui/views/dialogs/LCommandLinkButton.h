@@ -14,7 +14,7 @@ class QPainter;
 // under it; a click (press and release inside) posts its control id to its
 // window as a command. Releasing outside after dragging out posts nothing.
 // The painted object keeps the texts and the hover and pressed states; its
-// view (LCocoaCommandLinkButton) owns it and feeds it the mouse.
+// view (LCocoaPaintedCommandLink) owns it and feeds it the mouse.
 class LCommandLinkButton {
  public:
   LCommandLinkButton();
@@ -51,10 +51,10 @@ class LCommandLinkButton {
 };
 
 // The platform view of a command link: hosts its LCommandLinkButton and owns it.
-class LCocoaCommandLinkButton : public QWidget {
+class LCocoaPaintedCommandLink : public QWidget {
  public:
-  LCocoaCommandLinkButton(QWidget* parent, const QRect& frame);
-  ~LCocoaCommandLinkButton() override;
+  LCocoaPaintedCommandLink(QWidget* parent, const QRect& frame);
+  ~LCocoaPaintedCommandLink() override;
 
   LCommandLinkButton* cmdLinkBtn() const { return pCmdLinkBtn.get(); }
 

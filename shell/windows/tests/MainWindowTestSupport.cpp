@@ -4,6 +4,7 @@
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
+#include "gui/frame/LMainWindowStartup.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
@@ -85,13 +86,16 @@ std::string MainWindowTest::AddLocation(const char* name) {
 
 void MainWindowTest::OpenWindow() {
   window = std::make_unique<MainDialog>();
-  ASSERT_TRUE(window->Open());
+  // As the desktop start-up builds it.
+  CreateMainWindow(window.get());
+  window->Show(true);
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return window->IsVisible(); }, 2000));
   Settle();
 }
 
 void MainWindowTest::CloseWindow() {
   if (!window) return;
-  window->Destroy();
+  if (window->View()) ShutdownMainWindow(window.get());
   window.reset();
   QCoreApplication::processEvents();
 }

@@ -1,5 +1,7 @@
 #include "DesktopProcess.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -101,4 +103,15 @@ DesktopProcess::Environment DesktopHome::Environment() const {
           {"XDG_CONFIG_HOME", home + "/.config"},
           {"XDG_DATA_HOME", home + "/.local/share"},
           {"XDG_CACHE_HOME", home + "/.cache"}};
+}
+
+std::string ShellFirstLine(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  char line[512] = {};
+  if (!fgets(line, sizeof(line), pipe)) line[0] = 0;
+  pclose(pipe);
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
 }

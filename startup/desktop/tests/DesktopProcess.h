@@ -48,3 +48,7 @@ struct DesktopHome {
   std::string Shared() const { return home + "/.local/share/Kestrova/Shared"; }
   std::string PipePath() const { return Caches() + "/.spipe.Kestrova"; }
 };
+
+// Runs a shell command line of the test's own (fixed tools, paths of the
+// test's folders) and answers its first output line.
+std::string ShellFirstLine(const std::string& command);

@@ -15,17 +15,8 @@
 
 namespace {
 
-// Runs a shell command line of the test's own (fixed tools, paths of the
-// test's folders) and answers its first output line.
 std::string Shell(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  char line[512] = {};
-  if (!fgets(line, sizeof(line), pipe)) line[0] = 0;
-  pclose(pipe);
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return ShellFirstLine(command);
 }
 
 // The first visible X window whose title matches the pattern; "" when none

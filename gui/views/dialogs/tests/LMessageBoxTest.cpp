@@ -152,7 +152,7 @@ TEST_F(WindowTest, CommandLinksDropMnemonicsAndPostOnlyAClickInside) {
     LAddCommandLink(d, 200, kRateOptions[2].title, kRateOptions[2].note);
     d->SetItemRect(200, 10, 10, 400, 80);
   });
-  auto* link = dynamic_cast<LCocoaCommandLinkButton*>(shown.Control(200));
+  auto* link = dynamic_cast<LCocoaPaintedCommandLink*>(shown.Control(200));
   ASSERT_NE(link, nullptr);
   EXPECT_STREQ(link->cmdLinkBtn()->szTitle, "No thanks");
   EXPECT_STREQ(link->cmdLinkBtn()->szNote, "Don't ask again & don't remind me");

@@ -1,0 +1,151 @@
+// The program on a virtual X display, as a person uses it: kestrova opens
+// its main window on a business, the person filters the list with the
+// keyboard and opens an item with Return, and quits; the filter is there
+// again at the next start.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LProfile.h"
+#include "startup/desktop/tests/DesktopProcess.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  return ShellFirstLine(command);
+}
+
+std::string FindWindow(const std::string& title, int tries = 200) {
+  for (int i = 0; i < tries; ++i) {
+    const std::string id = Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n1");
+    if (!id.empty()) return id;
+    usleep(100 * 1000);
+  }
+  return "";
+}
+
+std::string Screens() {
+  const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
+  (void)Shell("mkdir -p '" + screens + "'");
+  return screens;
+}
+
+void Key(const std::string& window, const std::string& keys) {
+  (void)Shell("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --clearmodifiers " + keys +
+              "; sleep 0.3; echo done");
+}
+
+// Keys to whatever window has the keyboard (a dialog the program opened).
+void KeyToActive(const std::string& keys) {
+  (void)Shell("xdotool key --clearmodifiers " + keys + "; sleep 0.3; echo done");
+}
+
+// The names of the visible windows, "|"-separated.
+std::string WindowNames() {
+  return Shell(
+      "for w in $(xdotool search --onlyvisible --name '.*'); do xdotool getwindowname $w; done | tr '\\n' '|'");
+}
+
+class XvfbMainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "runs on a virtual display (run-under-xvfb.sh)";
+    // The business of the person's Shared folder: two categories, an item of each.
+    LProfile business(home.Shared().c_str());
+    LRecord company;
+    OpenMiscRecord(&business, kMiscCompany, &company);
+    company.SetString("Name", "Xvfb Hardware");
+    ASSERT_TRUE(company.Save());
+    for (const char* name : {"Paint", "Tools"}) {
+      LRecord category;
+      category.BindNew(business.TablePath(kTableCategories));
+      category.SetString("Name", name);
+      ASSERT_TRUE(category.Save());
+      LRecord item;
+      item.BindNew(business.TablePath(kTableItems));
+      item.SetString("Name", std::string(name) == "Paint" ? "PRIMER" : "HAMMER");
+      item.SetString("Category", category.Key());
+      item.SetString("LocationsAndQuantities", "\"1/4/0/0\",");
+      ASSERT_TRUE(item.Save());
+    }
+  }
+
+  std::string SavedFilter(const char* name) {
+    const std::string settings = KTest::ReadFile(home.Config() + "/com.orrindalesoftware.kestrova.vm.plist");
+    const std::string key = std::string("<key>MainDialogItemsFilters/") + name + "</key>";
+    const u64 at = settings.find(key);
+    if (at == std::string::npos) return "<missing>";
+    const u64 begin = settings.find("<string>", at) + 8;
+    return settings.substr(begin, settings.find("</string>", begin) - begin);
+  }
+
+  DesktopHome home;
+};
+
+}  // namespace
+
+TEST_F(XvfbMainWindowTest, FilterWithTheKeyboardOpenAnItemWithReturnAndFindTheFilterAgain) {
+  {
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    const std::string window = FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware");
+    ASSERT_FALSE(window.empty()) << program.Output();
+    (void)Shell("sleep 1; echo done");
+    // The list has the keyboard. Find the hammer (Ctrl+F, part of its code,
+    // Return): its row is selected and keeps the keyboard, and Return opens it.
+    Key(window, "ctrl+f");
+    ASSERT_FALSE(FindWindow("^Find Item$", 50).empty()) << WindowNames();
+    (void)Shell("xdotool type --delay 50 ham; echo done");
+    KeyToActive("Return");
+    (void)Shell("sleep 0.5; echo done");
+    Key(window, "Return");
+    // The item's window (or, while the item sheet is not built, the message
+    // that says so) is up over the main window.
+    const std::string opened = FindWindow("^(Item|Not Available Yet)", 50);
+    (void)Shell("sleep 0.5; import -window root '" + Screens() + "/xvfb-main-window-item-opened.png'; echo x");
+    EXPECT_FALSE(opened.empty()) << WindowNames();
+    KeyToActive("Escape");
+    bool bClosed = false;
+    for (int i = 0; i < 30 && !bClosed; ++i) {
+      bClosed = FindWindow("^(Item|Not Available Yet)", 1).empty();
+      if (!bClosed) usleep(100 * 1000);
+    }
+    EXPECT_TRUE(bClosed) << "Escape closes it: " << WindowNames();
+    // Tab reaches the category pull-down, where typing a letter chooses the
+    // category: only the tools are listed.
+    Key(window, "Tab");
+    Key(window, "t");
+    (void)Shell("sleep 0.5; import -window " + window + " '" + Screens() + "/xvfb-main-window-filtered.png'; echo x");
+    EXPECT_TRUE(KTest::FileExists(Screens() + "/xvfb-main-window-filtered.png"));
+    int status = -1;
+    for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
+      Key(window, "ctrl+q");
+      status = program.Wait(4000);
+    }
+    EXPECT_EQ(status, 0) << program.Output();
+  }
+  EXPECT_EQ(SavedFilter("Category"), "2") << "Tools, chosen with the keyboard";
+  {
+    // The next start shows the list filtered as it was left.
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    const std::string window = FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware");
+    ASSERT_FALSE(window.empty()) << program.Output();
+    (void)Shell("sleep 1; import -window " + window + " '" + Screens() + "/xvfb-main-window-restarted.png'; echo x");
+    EXPECT_TRUE(KTest::FileExists(Screens() + "/xvfb-main-window-restarted.png"));
+    int status = -1;
+    for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
+      Key(window, "ctrl+q");
+      status = program.Wait(4000);
+    }
+    EXPECT_EQ(status, 0) << program.Output();
+  }
+}

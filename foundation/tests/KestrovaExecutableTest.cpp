@@ -31,8 +31,13 @@ TEST(KestrovaExecutable, AnswersTheCommandApi) {
       {{"-testapi"}, "API Test Fail (No data).\n", 1},
       {{"-psn_0_42", "-version"}, "8.04\n", 0},
       {{"-exe", "anyworker"}, "", 1},
+      // Not a worker start: the desktop program, which without a display
+      // says so on standard error and ends.
       {{"-exe"}, "", 1},
+      {{}, "", 1},
   };
+  // No display, whatever the machine running the tests has.
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
   for (const Case& c : cases) {
     LStringList argv;
     argv.AddString(binary.c_str());

@@ -1,5 +1,8 @@
 #include "startup/desktop/LAppDelegate.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -26,6 +29,16 @@
 #include "startup/desktop/LDesktopIntegration.h"
 
 namespace {
+
+// A platform chosen for Qt (offscreen in tests), an X server or a Wayland
+// compositor to show windows on.
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 LDesktopHooks gDesktopHooks;
 
@@ -184,6 +197,14 @@ int LAppDelegate::Run() {
 }
 
 int LRunDesktop() {
+  // Without a display Qt would abort the process; say why and end instead.
+  if (!HasDisplay()) {
+    std::fputs(
+        "kestrova: no display for the desktop program (set DISPLAY, or run it over ssh -X); "
+        "kestrova -service runs the background service.\n",
+        stderr);
+    return 1;
+  }
   // The same process-wide hooks as the service: the log, e-mail sending,
   // purchasing's rules in the inventory core, the partner e-mail check.
   const LProcessStartup startup(LProcessRole::kDesktop);

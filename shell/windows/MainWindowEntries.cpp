@@ -45,11 +45,44 @@ void OpenLocations(MainDialog* w, const MainRowPreset&) {
   (void)RunLocationListWindow(View(w), Profile(w), /*bChoose=*/false, name);
 }
 
+// The item sheet: the row's item (a copy of it when duplicating), or a new
+// item without one.
+void OpenItem(MainDialog* w, const MainRowPreset& preset) {
+  char key[kLTextSize] = {};
+  std::snprintf(key, sizeof key, "%s", preset.itemKey);
+  (void)ShowItemDialog(View(w), Profile(w), key, preset.bDuplicate && key[0]);
+}
+
+void NewItem(MainDialog* w, const MainRowPreset&) {
+  char key[kLTextSize] = {};
+  (void)ShowItemDialog(View(w), Profile(w), key, false);
+}
+
+void OpenCategories(MainDialog* w, const MainRowPreset&) {
+  char name[kLTextSize] = {};
+  (void)RunCategoryListWindow(View(w), Profile(w), /*bChoose=*/false, name);
+}
+
 void ImportItems(MainDialog* w, const MainRowPreset&) {
   // The import writes many records: the watchers rest meanwhile and the list
   // is read again afterwards.
   w->FolderWatch().Stop();
   (void)ImportItemsFromCsv(View(w), Profile(w));
+  w->FolderWatch().Start(Profile(w));
+}
+
+void RunDueRecurring(MainDialog* w, const MainRowPreset&) {
+  (void)RunDueRecurringOrdersCommand(View(w), Profile(w));
+}
+
+void BackupData(MainDialog* w, const MainRowPreset&) {
+  (void)BackupDataFromMainWindow(View(w));
+}
+
+// The restored data is read again from disk: the watchers rest meanwhile.
+void RestoreData(MainDialog* w, const MainRowPreset&) {
+  w->FolderWatch().Stop();
+  (void)RestoreDataFromMainWindow(View(w));
   w->FolderWatch().Start(Profile(w));
 }
 
@@ -59,12 +92,14 @@ void RunReport(MainDialog* w, u32 command) {
 
 const MainWindowEntry kEntries[] = {
     // The item sheet and the lists of the inventory.
-    {2004, "Item sheet", nullptr, kAfterList},
-    {2003, "Item sheet", nullptr, kAfterList},
-    {3022, "Item sheet", nullptr, kAfterExplorer | kAfterCategories | kAfterLocations | kAfterList},
-    {3012, "Categories list", nullptr, kAfterExplorer | kAfterCategories | kAfterList},
+    {2004, "Item sheet", OpenItem, kAfterList},
+    {2003, "Item sheet", OpenItem, kAfterList},
+    {3022, "Item sheet", NewItem, kAfterExplorer | kAfterCategories | kAfterLocations | kAfterList},
+    {3012, "Categories list", OpenCategories, kAfterExplorer | kAfterCategories | kAfterList},
     {3064, "Locations list", OpenLocations, kAfterExplorer | kAfterLocations | kAfterList},
-    {3062, "New category", nullptr, kAfterExplorer | kAfterCategories | kAfterList},
+    {3062, "New category",
+     [](MainDialog* w, const MainRowPreset&) { (void)NewCategoryFromMainWindow(View(w), Profile(w)); },
+     kAfterExplorer | kAfterCategories | kAfterList},
     {3063, "New location",
      [](MainDialog* w, const MainRowPreset&) { (void)NewLocationFromMainWindow(View(w), Profile(w)); },
      kAfterExplorer | kAfterLocations | kAfterList},
@@ -106,17 +141,23 @@ const MainWindowEntry kEntries[] = {
      kAfterChange},
     {3032, "Orders list", [](MainDialog* w, const MainRowPreset&) { RunOrderListWindow(View(w), Profile(w)); },
      kAfterExplorer | kAfterRecurringTip | kAfterList},
-    {3036, "Recurring Orders list", nullptr, kAfterExplorer | kAfterRecurringTip},
-    {3037, "Items On Order", nullptr, kAfterNothing},
-    {3038, "Order Low Stock Items", nullptr, kAfterExplorer | kAfterRecurring},
+    {3036, "Recurring Orders list",
+     [](MainDialog* w, const MainRowPreset&) { RunRecurringOrderListWindow(View(w), Profile(w)); },
+     kAfterExplorer | kAfterRecurringTip},
+    {3037, "Items On Order", [](MainDialog* w, const MainRowPreset&) { RunItemsOnOrderWindow(View(w), Profile(w)); },
+     kAfterNothing},
+    {3038, "Order Low Stock Items",
+     [](MainDialog* w, const MainRowPreset&) { (void)RunLowStockOrderDialog(View(w), Profile(w)); },
+     kAfterExplorer | kAfterRecurring},
     {3002, "Suppliers list", [](MainDialog* w, const MainRowPreset&) { RunSupplierListWindow(View(w), Profile(w)); },
      kAfterNothing},
     {3021, "Supplier", [](MainDialog* w, const MainRowPreset&) { (void)AddNewSupplier(View(w), Profile(w)); },
      kAfterExplorer | kAfterList},
-    {3034, "Customers list", nullptr, kAfterNothing},
+    {3034, "Customers list", [](MainDialog* w, const MainRowPreset&) { RunCustomerListWindow(View(w), Profile(w)); },
+     kAfterNothing},
     {3033, "Customer", nullptr, kAfterExplorer},
-    {4036, "Run Recurring Orders", nullptr, kAfterRecurringTip},
-    {5007, "Run Recurring Orders", nullptr, kAfterRecurringTip},
+    {4036, "Run Recurring Orders", RunDueRecurring, kAfterRecurringTip},
+    {5007, "Run Recurring Orders", RunDueRecurring, kAfterRecurringTip},
     // Reports and imports.
     {4008, "Inventory report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4008); }, kAfterNothing},
     {4009, "Inventory by Location and Category report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4009); },
@@ -135,9 +176,9 @@ const MainWindowEntry kEntries[] = {
     {5002, "Preferences", nullptr, kAfterChange},
     {2002, "Web Access", nullptr, kAfterNothing},
     {2006, "Multiple Businesses", nullptr, kAfterNothing},
-    {4031, "Backup Data", nullptr, kAfterNothing},
-    {5003, "Backup Data", nullptr, kAfterNothing},
-    {4032, "Restore Data", nullptr, kAfterChange},
+    {4031, "Backup Data", BackupData, kAfterNothing},
+    {5003, "Backup Data", BackupData, kAfterNothing},
+    {4032, "Restore Data", RestoreData, kAfterChange},
     {3128, "Vadazoz Orizuvov launcher", nullptr, kAfterNothing},
     {3132, "Dezodar Izoduva launcher", nullptr, kAfterNothing},
 };

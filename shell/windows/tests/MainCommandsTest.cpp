@@ -155,10 +155,14 @@ TEST_F(MainCommandsTest, KeysOpenFindAndRefresh) {
   window->View()->window()->activateWindow();
   list->setFocus();
   ASSERT_TRUE(KWindowTest::WaitFor([&] { return list->hasFocus(); }));
-  SeenMessage opened;
-  AnswerMessage(&opened, 1);
+  std::string sheetTitle;
+  KDialogTest::WhenModal([&] {
+    sheetTitle = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    KDialogTest::SaveModal("main-window-item-opened");
+    KDialogTest::ClickModal(i32(kLCmdCancel));
+  });
   QTest::keyClick(list, Qt::Key_Return);
-  EXPECT_EQ(opened.text, "The Item sheet window is not there yet in this version of Kestrova Stock Manager.");
+  EXPECT_EQ(sheetTitle, "Edit Existing Item");
 
   // Ctrl+F asks for the text (Command is Ctrl here).
   bool bAsked = false;

@@ -107,15 +107,14 @@ TEST_F(XvfbMainWindowTest, FilterWithTheKeyboardOpenAnItemWithReturnAndFindTheFi
     KeyToActive("Return");
     (void)Shell("sleep 0.5; echo done");
     Key(window, "Return");
-    // The item's window (or, while the item sheet is not built, the message
-    // that says so) is up over the main window.
-    const std::string opened = FindWindow("^(Item|Not Available Yet)", 50);
+    // The item's sheet is up over the main window.
+    const std::string opened = FindWindow("^Edit Existing Item$", 50);
     (void)Shell("sleep 0.5; import -window root '" + Screens() + "/xvfb-main-window-item-opened.png'; echo x");
     EXPECT_FALSE(opened.empty()) << WindowNames();
     KeyToActive("Escape");
     bool bClosed = false;
     for (int i = 0; i < 30 && !bClosed; ++i) {
-      bClosed = FindWindow("^(Item|Not Available Yet)", 1).empty();
+      bClosed = FindWindow("^Edit Existing Item$", 1).empty();
       if (!bClosed) usleep(100 * 1000);
     }
     EXPECT_TRUE(bClosed) << "Escape closes it: " << WindowNames();

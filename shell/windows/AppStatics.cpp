@@ -1,11 +1,45 @@
 #include "shell/windows/AppStatics.h"
 
+#include <cstdio>
+
 #include "foundation/LPreferencesStore.h"
 #include "gui/frame/LBareMainWindow.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
+#include "inventory/windows/stock/StockWindowsEntry.h"
+#include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "shell/windows/MainDialog.h"
+
+namespace {
+
+// The windows of one part that another part's windows open, joined here
+// where both are known. The purchasing and stock windows take the business
+// without const, as their engine calls do; they do not change it.
+void OpenItemHistory(QWidget* parentView, const LProfile* pProfile, const char* itemKey, bool bSales) {
+  LProfile* profile = const_cast<LProfile*>(pProfile);
+  if (bSales) {
+    RunSalesHistoryWindow(parentView, profile, itemKey);
+  } else {
+    RunReceiveHistoryWindow(parentView, profile, itemKey);
+  }
+}
+
+bool ChooseSupplier(QWidget* parentView, const LProfile* pProfile, char name[kLTextSize]) {
+  return ChooseSupplierFromList(parentView, const_cast<LProfile*>(pProfile), name);
+}
+
+void OpenItemSheet(QWidget* ownerView, LProfile* pProfile, const char* itemKey) {
+  char key[kLTextSize];
+  std::snprintf(key, sizeof key, "%s", itemKey ? itemKey : "");
+  if (key[0]) (void)ShowItemDialog(ownerView, pProfile, key, /*bDuplicate=*/false);
+}
+
+}  // namespace
 
 void InitApplicationStatics() {
   LSetMainWindowMaker(&MakeMainDialog);
+  SetItemHistoryOpener(&OpenItemHistory);
+  SetSupplierChooser(&ChooseSupplier);
+  SetStockItemOpener(&OpenItemSheet);
 }
 
 void MarkSqlDatabaseMigrated() {

@@ -13,7 +13,7 @@
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LSimpleLists.h"
@@ -77,8 +77,9 @@ class OrderDialogTest : public KPurchasingWindowTest::PurchasingWindowTest {
   static void ClosePreviewOver(QWidget* dialog, bool* pbShown) {
     WhenModal(
         [pbShown] {
-          *pbShown = Modal<LPrintPreviewWindow>() != nullptr;
-          ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+          auto* preview = Modal<LPrintPreviewWindow>();
+          *pbShown = preview != nullptr;
+          if (preview) preview->SendCommand(LPrintPreviewWindow::kCmdClose);
         },
         dialog);
   }

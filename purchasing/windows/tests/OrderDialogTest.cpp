@@ -435,23 +435,7 @@ TEST_F(OrderDialogTest, ShipByListAddsAndChoosesAMethod) {
   WhenModal([&] {
     ASSERT_TRUE(Settled());
     QWidget* order = KDialogTest::ModalWindow();
-    WhenModal(
-        [] {
-          QWidget* list = KDialogTest::ModalWindow();
-          WhenModal(
-              [] {
-                TypeModal(LTextPromptDialog::kTextId, "Courier");
-                ClickModal(i32(kLCmdOK));
-              },
-              list);
-          ClickModal(i32(SimpleListWindow::kCmdAdd));
-          LWindow* window = LWindow::FromView(KDialogTest::ModalControl(SimpleListWindow::kListId));
-          const i32 row = LWindowLists::FindListRow(window, SimpleListWindow::kListId, 0, "Courier", -1);
-          ASSERT_GE(row, 0);
-          LWindowLists::SelectListRow(window, SimpleListWindow::kListId, row);
-          ClickModal(i32(SimpleListWindow::kCmdSelect));
-        },
-        order);
+    WhenModal([] { KPurchasingWindowTest::AddAndChooseSimpleListEntry("Courier", "order-ship-by-list"); }, order);
     ClickModal(OrderDialog::kShipByListId);
     char text[kLTextSize];
     Dialog()->GetComboBoxText(OrderDialog::kShipById, text);
@@ -470,8 +454,5 @@ TEST_F(OrderDialogTest, ShipByListAddsAndChoosesAMethod) {
   EXPECT_EQ(chosen, "Courier");
   EXPECT_GE(offered, 0);
   EXPECT_EQ(kept, "By hand");
-  LStringList methods;
-  ListSimpleListEntries(profile.get(), kShipByList, &methods);
-  ASSERT_EQ(methods.count, 1u);
-  EXPECT_STREQ(methods[0], "Courier");
+  EXPECT_EQ(KPurchasingWindowTest::SimpleListTexts(profile.get(), kShipByList), std::vector<std::string>{"Courier"});
 }

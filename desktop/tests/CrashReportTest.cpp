@@ -111,6 +111,9 @@ TEST_F(CrashReportTest, ARealCrashIsReportedAndOfferedOnceAtTheNextStart) {
   ASSERT_TRUE(LPreferencesStore::WriteEncryptedString("Email", "SmtpPassword", "Hush-9f3e2a"));
   (void)LSetPreferenceString("WebServer", "Password", "Hush-c71b44");
   setenv("KESTROVA_TEST_SECRET", "Hush-0d5e66", 1);
+  // The handler waits to ask the user only where it has a display to ask on;
+  // the offscreen one serves, whatever this run's environment holds.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   LStringList argv;
   LMakeArgs(&argv, {ProbeBinary().c_str()});

@@ -50,6 +50,12 @@ bool RunCategoryListWindow(QWidget* parentView, const LProfile* pProfile, bool b
 // when an entry was chosen; entry then holds it.
 bool RunSimpleListWindow(QWidget* parentView, const LProfile* pProfile, const char* listKey, bool bChoose,
                          char entry[kLTextSize]);
+// A combo box offering a simple list: filled with the list's entries; its
+// list button opens the simple list window in its choosing mode, after which
+// the box offers the list as it now is and shows the chosen entry, or keeps
+// its text when none was chosen.
+void FillSimpleListCombo(LWindow* window, i32 comboId, const LProfile* pProfile, const char* listKey);
+void ChooseSimpleListComboEntry(LWindow* window, i32 comboId, const LProfile* pProfile, const char* listKey);
 
 // Windows of other parts of the program that the item sheet opens; the
 // application installs them. Without one, the button that would open it does

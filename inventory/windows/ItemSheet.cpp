@@ -184,10 +184,7 @@ void ItemGeneralPage::OnCreate() {
 }
 
 void ItemGeneralPage::FillMeasures() {
-  LStringListTemplate<char> entries;
-  ListSimpleListEntries(pState->pProfile, kMeasureList, &entries);
-  ClearComboBox(kMeasureId);
-  for (u64 i = 0; i < entries.count; ++i) (void)AddComboBoxItem(kMeasureId, entries[i]);
+  FillSimpleListCombo(this, kMeasureId, pState->pProfile, kMeasureList);
 }
 
 void ItemGeneralPage::FillTaxes() {
@@ -323,12 +320,7 @@ void ItemGeneralPage::ChooseCategory() {
 }
 
 void ItemGeneralPage::ChooseMeasure() {
-  char measure[kLTextSize];
-  GetComboBoxText(kMeasureId, measure);
-  char chosen[kLTextSize] = {};
-  const bool bChosen = RunSimpleListWindow(View(), pState->pProfile, kMeasureList, /*bChoose=*/true, chosen);
-  FillMeasures();
-  SetComboBoxText(kMeasureId, bChosen ? chosen : measure);
+  ChooseSimpleListComboEntry(this, kMeasureId, pState->pProfile, kMeasureList);
 }
 
 void ItemGeneralPage::EditBillOfMaterials() {

@@ -150,3 +150,19 @@ bool RunSimpleListWindow(QWidget* parentView, const LProfile* pProfile, const ch
   LStrCopyN(entry, window.Chosen(), kLTextSize);
   return true;
 }
+
+void FillSimpleListCombo(LWindow* window, i32 comboId, const LProfile* pProfile, const char* listKey) {
+  LStringListTemplate<char> entries;
+  ListSimpleListEntries(pProfile, listKey, &entries);
+  window->ClearComboBox(comboId);
+  for (u64 i = 0; i < entries.count; ++i) (void)window->AddComboBoxItem(comboId, entries[i]);
+}
+
+void ChooseSimpleListComboEntry(LWindow* window, i32 comboId, const LProfile* pProfile, const char* listKey) {
+  char typed[kLTextSize];
+  window->GetComboBoxText(comboId, typed);
+  char chosen[kLTextSize] = {};
+  const bool bChosen = RunSimpleListWindow(window->View(), pProfile, listKey, /*bChoose=*/true, chosen);
+  FillSimpleListCombo(window, comboId, pProfile, listKey);
+  window->SetComboBoxText(comboId, bChosen ? chosen : typed);
+}

@@ -17,6 +17,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
 #include "purchasing/LCustomers.h"
 #include "purchasing/windows/PartnerWindowActions.h"
 
@@ -80,6 +81,7 @@ void BuildOther(LWindow* w, i32 x0, i32 y0, i32 flags) {
   const i32 y = y0 + 16 + 30 * 5;
   w->AddStaticText(31612, "Salesperson:", &label, x0 + 18, y + 3, 180, 21);
   w->AddComboBox(CustomerOtherPage::kSalesPersonId, x0 + 202, y, 300);
+  w->AddPushButton(CustomerOtherPage::kSalesPersonListId, "", x0 + 508, y, 28, 24);
   w->AddStaticText(31615, "Customer Notes:", &label, x0 + 18, y + 36, 180, 21);
   if (w->View()) {
     auto* notes = new QPlainTextEdit(w->View());
@@ -140,10 +142,9 @@ void CustomerGeneralPage::OnHelp() {
 }
 
 void CustomerOtherPage::OnCreate() {
-  LStringList names;
-  ListSimpleListEntries(profile_, kSalesPersonList, &names);
-  ClearComboBox(kSalesPersonId);
-  for (u64 i = 0; i < names.count; ++i) AddComboBoxItem(kSalesPersonId, names[i]);
+  SetItemToolTip(kSalesPersonListId, "Open the salesperson list window.");
+  SetButtonImage(kSalesPersonListId, 346);
+  FillSimpleListCombo(this, kSalesPersonId, profile_, kSalesPersonList);
   if (!key_[0]) return;
   LRecord customer;
   if (!customer.Open(profile_->TablePath(kTableCustomers), key_)) return;
@@ -168,6 +169,14 @@ bool CustomerOtherPage::OnOK() {
     return false;
   }
   return true;
+}
+
+void CustomerOtherPage::OnCommand(u32 command, u32 extraDetail) {
+  if (command == kSalesPersonListId) {
+    ChooseSimpleListComboEntry(this, kSalesPersonId, profile_, kSalesPersonList);
+    return;
+  }
+  LPropertyPage::OnCommand(command, extraDetail);
 }
 
 void CustomerOtherPage::OnHelp() {

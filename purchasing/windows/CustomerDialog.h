@@ -31,10 +31,12 @@ class CustomerOtherPage : public LPropertyPage {
  public:
   static constexpr i32 kSalesPersonId = 31611;
   static constexpr i32 kNotesId = 31614;
+  static constexpr i32 kSalesPersonListId = 31613;
 
   CustomerOtherPage(LProfile* profile, char key[kLTextSize]) : profile_(profile), key_(key) {}
   void OnCreate() override;
   bool OnOK() override;
+  void OnCommand(u32 command, u32 extraDetail) override;
   void OnHelp() override;
 
  private:

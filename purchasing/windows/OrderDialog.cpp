@@ -370,21 +370,7 @@ void OrderDialog::ShowActionMenu() {
 }
 
 void OrderDialog::FillShipBy() {
-  ClearComboBox(kShipById);
-  LStringList shipBy;
-  ListSimpleListEntries(profile_, kShipByList, &shipBy);
-  for (u64 i = 0; i < shipBy.count; ++i) AddComboBoxItem(kShipById, shipBy[i]);
-}
-
-// The ship-by list window, where entries are added and chosen; the box then
-// offers the list as it now is and shows the choice, or its previous text.
-void OrderDialog::ChooseShipBy() {
-  char typed[kLTextSize];
-  GetComboBoxText(kShipById, typed);
-  char chosen[kLTextSize] = {};
-  const bool bChosen = RunSimpleListWindow(View(), profile_, kShipByList, /*bChoose=*/true, chosen);
-  FillShipBy();
-  SetComboBoxText(kShipById, bChosen ? chosen : typed);
+  FillSimpleListCombo(this, kShipById, profile_, kShipByList);
 }
 
 void OrderDialog::OnCommand(u32 command, u32 extraDetail) {
@@ -403,7 +389,7 @@ void OrderDialog::OnCommand(u32 command, u32 extraDetail) {
       ChooseSupplier();
       return;
     case kShipByListId:
-      ChooseShipBy();
+      ChooseSimpleListComboEntry(this, kShipById, profile_, kShipByList);
       return;
     case kEditSupplierId:
       EditSupplier();

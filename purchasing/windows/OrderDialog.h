@@ -97,7 +97,6 @@ class OrderDialog : public LResizableDialog, public LTimerOwner, public LListVie
   void ShipToFromLocation();
   void ChooseSupplier();
   void FillShipBy();
-  void ChooseShipBy();
   void EditSupplier();
   bool RecordAndSend();
   bool SaveAsRecurring();

@@ -7,6 +7,7 @@
 
 #include "documents/render/SupplierListDocument.h"
 #include "documents/render/windows/DocumentDeliveryWindows.h"
+#include "documents/windows/ReportWindowsEntry.h"
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
@@ -175,6 +176,9 @@ void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
     case kCmdExport:
       ExportSelected();
       break;
+    case kCmdImport:
+      if (ImportSuppliersFromCsv(View(), profile_)) Fill();
+      break;
     default:
       break;
   }
@@ -202,6 +206,7 @@ void SupplierListWindow::ShowContextMenu() {
   menu.AddItem(kCmdSave, "Save Suppliers list Report as a PDF File");
   menu.AddItem(kCmdEmailReport, "Email Suppliers list Report");
   menu.AddItem(kCmdFaxReport, "Fax Suppliers list Report");
+  menu.AddItem(kCmdImport, "Importing Suppliers from CSV");
   menu.EnableItem(kCmdDelete, selected > 0);
   menu.EnableItem(kCmdExport, selected > 0);
   for (i32 command : {kCmdSelect, kCmdEdit, kCmdEmail}) menu.EnableItem(command, selected == 1);

@@ -7,9 +7,9 @@
 class QWidget;
 
 // The suppliers of the business: add, edit, delete (refused for a supplier
-// that orders name), e-mail one, export them for mail merge, and the
-// suppliers report (preview, print, PDF, e-mail, fax). As a chooser it hands
-// one supplier's name back.
+// that orders name), e-mail one, export them for mail merge, import them
+// from a CSV file, and the suppliers report (preview, print, PDF, e-mail,
+// fax). As a chooser it hands one supplier's name back.
 class SupplierListWindow : public LPurchasingListFrame, public LTimerOwner {
  public:
   enum Command : i32 {
@@ -28,6 +28,7 @@ class SupplierListWindow : public LPurchasingListFrame, public LTimerOwner {
     kCmdRefill = 1031,
     kCmdEmail = 3001,
     kCmdExport = 4021,
+    kCmdImport = 4022,
   };
   enum Column : i32 { kColKey, kColName, kColAddress, kColPhone };
 

@@ -11,7 +11,7 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/print/LPrintRun.h"
 #include "gui/views/dialogs/LFilePanels.h"
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/dialogs/LShowMessage.h"
 #include "gui/views/dialogs/LTaskProgressWindow.h"

@@ -1,6 +1,7 @@
 // The customer list and sheet: a customer added through both pages, a
 // rename onto another customer's name refused without touching a file, and
-// the mail-merge export of the chosen customers.
+// the mail-merge export of the chosen customers, and the salesperson chosen
+// from its list window.
 #include "purchasing/windows/CustomerListWindow.h"
 
 #include <QApplication>
@@ -8,12 +9,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "foundation/LRecordTable.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/views/dialogs/LPropertySheet.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
+#include "inventory/LSimpleLists.h"
 #include "net/LEmailAddress.h"
 #include "purchasing/LCustomers.h"
 #include "purchasing/LMailMergeCsv.h"
@@ -141,7 +144,11 @@ TEST_F(CustomerWindowsTest, MailMergeExportWritesTheChosenCustomers) {
         [&, list] {
           auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
           ASSERT_NE(panel, nullptr);
-          panel->selectFile(QString::fromStdString(csv));
+          // The whole path in the name field: the panel takes it as it
+          // stands, whatever folder it is still loading.
+          auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+          ASSERT_NE(name, nullptr);
+          name->setText(QString::fromStdString(csv));
           AnswerBoxes(list, {1}, &done);
           static_cast<QDialog*>(panel)->accept();
         },
@@ -163,6 +170,44 @@ TEST_F(CustomerWindowsTest, MailMergeExportWritesTheChosenCustomers) {
       << text;
   EXPECT_NE(text.find("\"Quay Bakery\",\"Bo Chen\",\"Bo\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"), std::string::npos)
       << text;
+}
+
+// The salesperson button opens the salesperson list, where a new name is
+// added and chosen: the box then offers it and shows it, and OK stores it on
+// the customer. Closing the list without a choice keeps what was typed.
+TEST_F(CustomerWindowsTest, SalespersonListAddsAndChoosesAName) {
+  std::string chosen, kept;
+  i32 offered = -1;
+  WhenModal([&] {
+    auto* sheet = Modal<LPropertySheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->SelectPage(1);
+    auto* other = FindPage<CustomerOtherPage>();
+    ASSERT_NE(other, nullptr);
+    QWidget* window = KDialogTest::ModalWindow();
+    WhenModal([] { KPurchasingWindowTest::AddAndChooseSimpleListEntry("Marta", "customer-salesperson-list"); }, window);
+    ClickModal(CustomerOtherPage::kSalesPersonListId);
+    char text[kLTextSize];
+    other->GetComboBoxText(CustomerOtherPage::kSalesPersonId, text);
+    chosen = text;
+    offered = other->FindComboBoxItem(CustomerOtherPage::kSalesPersonId, "Marta");
+    KDialogTest::SaveModal("customer-salesperson");
+
+    other->SetComboBoxText(CustomerOtherPage::kSalesPersonId, "Nobody Yet");
+    WhenModal([] { QTest::keyClick(KDialogTest::ModalWindow(), Qt::Key_Escape); }, window);
+    ClickModal(CustomerOtherPage::kSalesPersonListId);
+    other->GetComboBoxText(CustomerOtherPage::kSalesPersonId, text);
+    kept = text;
+    other->SetComboBoxText(CustomerOtherPage::kSalesPersonId, "Marta");
+    ClickModal(i32(kLCmdOK));
+  });
+  char key[kLTextSize] = "Harbour Cafe";
+  EXPECT_TRUE(RunCustomerDialog(nullptr, profile.get(), key));
+  EXPECT_EQ(chosen, "Marta");
+  EXPECT_GE(offered, 0);
+  EXPECT_EQ(kept, "Nobody Yet");
+  EXPECT_EQ(KPurchasingWindowTest::SimpleListTexts(profile.get(), kSalesPersonList), std::vector<std::string>{"Marta"});
+  EXPECT_EQ(OrderField(profile->TablePath("Customers"), "Harbour Cafe", "SalesPerson"), "Marta");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LSimpleLists.h"
@@ -77,8 +77,9 @@ class OrderDialogTest : public KPurchasingWindowTest::PurchasingWindowTest {
   static void ClosePreviewOver(QWidget* dialog, bool* pbShown) {
     WhenModal(
         [pbShown] {
-          *pbShown = Modal<LPrintPreviewWindow>() != nullptr;
-          ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+          auto* preview = Modal<LPrintPreviewWindow>();
+          *pbShown = preview != nullptr;
+          if (preview) preview->SendCommand(LPrintPreviewWindow::kCmdClose);
         },
         dialog);
   }
@@ -434,23 +435,7 @@ TEST_F(OrderDialogTest, ShipByListAddsAndChoosesAMethod) {
   WhenModal([&] {
     ASSERT_TRUE(Settled());
     QWidget* order = KDialogTest::ModalWindow();
-    WhenModal(
-        [] {
-          QWidget* list = KDialogTest::ModalWindow();
-          WhenModal(
-              [] {
-                TypeModal(LTextPromptDialog::kTextId, "Courier");
-                ClickModal(i32(kLCmdOK));
-              },
-              list);
-          ClickModal(i32(SimpleListWindow::kCmdAdd));
-          LWindow* window = LWindow::FromView(KDialogTest::ModalControl(SimpleListWindow::kListId));
-          const i32 row = LWindowLists::FindListRow(window, SimpleListWindow::kListId, 0, "Courier", -1);
-          ASSERT_GE(row, 0);
-          LWindowLists::SelectListRow(window, SimpleListWindow::kListId, row);
-          ClickModal(i32(SimpleListWindow::kCmdSelect));
-        },
-        order);
+    WhenModal([] { KPurchasingWindowTest::AddAndChooseSimpleListEntry("Courier", "order-ship-by-list"); }, order);
     ClickModal(OrderDialog::kShipByListId);
     char text[kLTextSize];
     Dialog()->GetComboBoxText(OrderDialog::kShipById, text);
@@ -469,8 +454,5 @@ TEST_F(OrderDialogTest, ShipByListAddsAndChoosesAMethod) {
   EXPECT_EQ(chosen, "Courier");
   EXPECT_GE(offered, 0);
   EXPECT_EQ(kept, "By hand");
-  LStringList methods;
-  ListSimpleListEntries(profile.get(), kShipByList, &methods);
-  ASSERT_EQ(methods.count, 1u);
-  EXPECT_STREQ(methods[0], "Courier");
+  EXPECT_EQ(KPurchasingWindowTest::SimpleListTexts(profile.get(), kShipByList), std::vector<std::string>{"Courier"});
 }

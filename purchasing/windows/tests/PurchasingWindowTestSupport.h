@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "foundation/LRecord.h"
+#include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LWindow.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LSimpleLists.h"
+#include "inventory/windows/SimpleListWindow.h"
 #include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LPurchasingHooks.h"
@@ -40,6 +44,34 @@ inline void CollectRecords(const std::string& root, const std::string& relative,
     }
   }
   closedir(dir);
+}
+
+// The entries of a simple list of the business, in list order.
+inline std::vector<std::string> SimpleListTexts(const LProfile* profile, const char* listKey) {
+  LStringList entries;
+  ListSimpleListEntries(profile, listKey, &entries);
+  std::vector<std::string> texts;
+  for (u64 i = 0; i < entries.count; ++i) texts.emplace_back(entries[i]);
+  return texts;
+}
+
+// Once a simple list window is up: adds entry through its Add prompt, saves
+// the window's picture, then selects the entry and chooses it with Select.
+inline void AddAndChooseSimpleListEntry(const std::string& entry, const char* picture) {
+  QWidget* list = KDialogTest::ModalWindow();
+  KDialogTest::WhenModal(
+      [entry] {
+        KDialogTest::TypeModal(LTextPromptDialog::kTextId, entry.c_str());
+        KDialogTest::ClickModal(i32(kLCmdOK));
+      },
+      list);
+  KDialogTest::ClickModal(i32(SimpleListWindow::kCmdAdd));
+  LWindow* window = LWindow::FromView(KDialogTest::ModalControl(SimpleListWindow::kListId));
+  const i32 row = LWindowLists::FindListRow(window, SimpleListWindow::kListId, 0, entry.c_str(), -1);
+  ASSERT_GE(row, 0) << entry << " was not added";
+  LWindowLists::SelectListRow(window, SimpleListWindow::kListId, row);
+  KDialogTest::SaveModal(picture);
+  KDialogTest::ClickModal(i32(SimpleListWindow::kCmdSelect));
 }
 
 // The files that differ between two snapshots (added, removed or changed).

@@ -1,16 +1,27 @@
 // The supplier list and sheet: renaming a supplier carries the name into the
 // items that name it, a name another supplier has is refused at its input
 // without touching a file, deleting refuses a supplier that orders name, and
-// the purchase order dialog chooses its supplier from the list.
+// the purchase order dialog chooses its supplier from the list, and a CSV
+// file imported from the list updates and adds suppliers.
 #include "purchasing/windows/SupplierListWindow.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
+#include "documents/SuppliersCsvImport.h"
+#include "documents/windows/CsvMatchFieldsDialog.h"
+#include "foundation/LPreferencesStore.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/views/dialogs/LPropertySheet.h"
 #include "net/LEmailAddress.h"
 #include "purchasing/LPartnerCommon.h"
+#include "purchasing/LSuppliers.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "purchasing/windows/SupplierDialog.h"
@@ -174,6 +185,79 @@ TEST_F(SupplierWindowsTest, OrderDialogTakesTheSupplierChosenFromTheList) {
   });
   EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
   EXPECT_EQ(shown, "Bolt & Co");
+}
+
+// "Importing Suppliers from CSV": the file chosen in the panel, its columns
+// paired in the matching dialog; a line naming a supplier in other letter
+// case overwrites that supplier, a new name adds one, and the list shows
+// both as soon as the import is done.
+TEST_F(SupplierWindowsTest, CsvImportUpdatesAndAddsSuppliersAndRefillsTheList) {
+  (void)LPreferencesStore::DeleteKey(kLCurrentUser, kSuppliersCsvSettingsName);
+  const std::string csv = KTest::MakeTempDir("import") + "/suppliers.csv";
+  ASSERT_TRUE(KTest::WriteFile(csv,
+                               "Company,Tel,Mail,Street\r\n"
+                               "BOLT & CO,555 0101,sales@bolt.example,\"1 Quay Lane\"\r\n"
+                               "Crane Parts,555 0202,,\"9 Mill Road\"\r\n"));
+  const auto before = Snapshot();
+  std::vector<std::vector<std::string>> rows;
+  WhenModal([&] {
+    ASSERT_TRUE(Filled(2));
+    QWidget* list = KDialogTest::ModalWindow();
+    WhenModal(
+        [list, csv] {
+          auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          ASSERT_NE(panel, nullptr);
+          WhenModal(
+              [] {
+                ASSERT_TRUE(KWindowTest::WaitFor([] { return Modal<CsvMatchFieldsDialog>() != nullptr; }));
+                auto* dialog = Modal<CsvMatchFieldsDialog>();
+                dialog->ChooseColumn(kSuppliersCsvName, "Company");
+                dialog->ChooseColumn(kSuppliersCsvPhone, "Tel");
+                dialog->ChooseColumn(kSuppliersCsvEmail, "Mail");
+                dialog->ChooseColumn(kSuppliersCsvAddress, "Street");
+                KDialogTest::TypeModal(CsvMatchFieldsDialog::kStartRowId, "2");
+                KDialogTest::SaveModal("supplier-csv-match");
+                ClickModal(i32(kLCmdOK));
+              },
+              panel);
+          // The whole path in the name field: the panel takes it as it stands.
+          auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+          ASSERT_NE(name, nullptr);
+          name->setText(QString::fromStdString(csv));
+          static_cast<QDialog*>(panel)->accept();
+        },
+        list);
+    // The context menu's "Importing Suppliers from CSV".
+    List()->SendCommand(SupplierListWindow::kCmdImport);
+    rows = Rows(List(), SupplierListWindow::kListId, 4);
+    KDialogTest::SaveModal("supplier-list-imported");
+    List()->SendCommand(kLCmdCancel);
+  });
+  RunSupplierListWindow(nullptr, profile.get());
+
+  std::vector<std::string> names;
+  for (const auto& row : rows) names.push_back(row[SupplierListWindow::kColName]);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Acme Tools", "BOLT & CO", "Crane Parts"}));
+
+  LRecord bolt;
+  ASSERT_TRUE(FindSupplierByName(profile->TablePath("Suppliers"), &bolt, "bolt & co"));
+  LSupplierFields fields;
+  ReadSupplierFields(bolt, &fields);
+  EXPECT_EQ(bolt.Key(), boltKey) << "the supplier of that name is overwritten, not added again";
+  EXPECT_STREQ(fields.szName, "BOLT & CO");
+  EXPECT_STREQ(fields.szPhone, "555 0101");
+  EXPECT_STREQ(fields.szEmail, "sales@bolt.example");
+  EXPECT_STREQ(fields.address.c_str(), "1 Quay Lane");
+
+  LRecord crane;
+  ASSERT_TRUE(FindSupplierByName(profile->TablePath("Suppliers"), &crane, "Crane Parts"));
+  ReadSupplierFields(crane, &fields);
+  EXPECT_STREQ(fields.szPhone, "555 0202");
+  EXPECT_STREQ(fields.address.c_str(), "9 Mill Road");
+  for (const std::string& path : ChangedRecords(before, Snapshot())) {
+    EXPECT_EQ(path.rfind("Suppliers/", 0), 0u) << path << " changed by a suppliers import";
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "documents/render/tests/DocumentTestSupport.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/dialogs/LTaskProgressWindow.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
@@ -186,12 +186,10 @@ TEST_F(DeliveryWindowsTest, OrderPreviewShowsTheOrderPages) {
   WhenModal([&] {
     auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
     ASSERT_NE(preview, nullptr);
-    char text[kLTextSize];
-    preview->GetLabelText(LPrintPreviewWindow::kStatusId, text);
-    status = text;
+    status = preview->StatusBar().Part(LPrintPreviewWindow::kPagePart).text;
     pages = preview->Pages().size();
     KDialogTest::SaveModal("order-preview");
-    ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+    preview->SendCommand(LPrintPreviewWindow::kCmdClose);
   });
   EXPECT_TRUE(PreviewOrder(nullptr, &document, 0));
   EXPECT_EQ(status, "Page 1 of 1");

@@ -11,7 +11,7 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/LMessageBox.h"
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LSellStock.h"
@@ -381,11 +381,9 @@ TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocumen
         [&] {
           auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
           ASSERT_NE(preview, nullptr);
-          char text[kLTextSize];
-          preview->GetLabelText(LPrintPreviewWindow::kStatusId, text);
-          status = text;
+          status = preview->StatusBar().Part(LPrintPreviewWindow::kPagePart).text;
           SaveModal("transfer-preview");
-          ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+          preview->SendCommand(LPrintPreviewWindow::kCmdClose);
         },
         listWindow);
     ClickModal(i32(L::kCmdPreview));

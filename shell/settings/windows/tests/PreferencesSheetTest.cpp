@@ -11,7 +11,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LBusinessTables.h"
@@ -312,12 +312,11 @@ TEST_F(PreferencesSheetTest, PreviewOrderSavesTheOrderPageFirstAndWritesNoOrder)
     KSettingsTest::WhenNextModal([&] {
       question = KSettingsTest::MessageText();
       KSettingsTest::WhenNextModal([&] {
-        LWindow* preview = LWindowFromView(KDialogTest::ModalContent());
-        char text[kLTextSize];
-        preview->GetLabelText(LPrintPreviewWindow::kStatusId, text);
-        status = text;
+        auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
+        ASSERT_NE(preview, nullptr);
+        status = preview->StatusBar().Part(LPrintPreviewWindow::kPagePart).text;
         KDialogTest::SaveModal("preferences-order-preview");
-        ClickModal(i32(LPrintPreviewWindow::kCmdClose));
+        preview->SendCommand(LPrintPreviewWindow::kCmdClose);
         After(100, [] { ClickModal(i32(kLCmdCancel)); });
       });
       ClickModal(1);  // "Continue"

@@ -1,5 +1,5 @@
 // The print preview: every page rendered once when it opens, bounded paging
-// by buttons and keys, and Print from the preview.
+// by its toolbar and keys, and Print from the preview.
 #include <QApplication>
 #include <QDialog>
 #include <QPainter>
@@ -9,14 +9,15 @@
 
 #include <string>
 
-#include "DialogTestSupport.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/frame/LCocoaToolbarImpl.h"
+#include "gui/frame/LCocoaToolbarItemImpl.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/print/LPrintCanvas.h"
 #include "gui/print/LPrintSetup.h"
 #include "gui/print/LPrintSource.h"
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/views/dialogs/tests/DialogTestSupport.h"
 
-using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;
 using KWindowTest::After;
 
@@ -47,14 +48,25 @@ LPrintPreviewWindow* Preview() {
 }
 
 std::string Status(LPrintPreviewWindow* window) {
-  char text[kLTextSize];
-  window->GetLabelText(LPrintPreviewWindow::kStatusId, text);
-  return text;
+  return window->StatusBar().Part(LPrintPreviewWindow::kPagePart).text;
+}
+
+// The toolbar's item of the command; null when the toolbar does not show it.
+LCocoaToolbarItemImpl* Item(LPrintPreviewWindow* window, u32 command) {
+  const LCocoaToolbarImpl* impl = window->ToolBar().Impl();
+  return impl ? impl->findItem(i32(command)) : nullptr;
 }
 
 bool Enabled(LPrintPreviewWindow* window, u32 command) {
-  QWidget* button = LWindow::FindControlById(window->View(), i32(command));
-  return button && button->isEnabled() && button->isVisible();
+  LCocoaToolbarItemImpl* item = Item(window, command);
+  return item && item->isItemEnabled();
+}
+
+// A click on the toolbar item, as the mouse gives it.
+void Click(LPrintPreviewWindow* window, u32 command) {
+  LCocoaToolbarItemImpl* item = Item(window, command);
+  ASSERT_NE(item, nullptr) << "no toolbar item " << command;
+  item->button()->click();
 }
 
 TEST_F(WindowTest, PreviewRendersEveryPageOnceAndPagesWithinBounds) {
@@ -65,25 +77,26 @@ TEST_F(WindowTest, PreviewRendersEveryPageOnceAndPagesWithinBounds) {
     int page;  // 1-based, after the step
   };
   const Step steps[] = {
-      {"Page Up on the first page does nothing", [](LPrintPreviewWindow* w) {
-         QTest::keyClick(w->PlatformWindow(), Qt::Key_PageUp);
-       }, 1},
-      {"Next", [](LPrintPreviewWindow*) { ClickModal(i32(LPrintPreviewWindow::kCmdNext)); }, 2},
+      {"Page Up on the first page does nothing",
+       [](LPrintPreviewWindow* w) { QTest::keyClick(w->PlatformWindow(), Qt::Key_PageUp); }, 1},
+      {"Next", [](LPrintPreviewWindow* w) { Click(w, LPrintPreviewWindow::kCmdNext); }, 2},
       {"Page Down", [](LPrintPreviewWindow* w) { QTest::keyClick(w->PlatformWindow(), Qt::Key_PageDown); }, 3},
-      {"Page Down on the last page does nothing", [](LPrintPreviewWindow* w) {
-         QTest::keyClick(w->PlatformWindow(), Qt::Key_PageDown);
-       }, 3},
-      {"Previous", [](LPrintPreviewWindow*) { ClickModal(i32(LPrintPreviewWindow::kCmdPrevious)); }, 2},
+      {"Page Down on the last page does nothing",
+       [](LPrintPreviewWindow* w) { QTest::keyClick(w->PlatformWindow(), Qt::Key_PageDown); }, 3},
+      {"Previous", [](LPrintPreviewWindow* w) { Click(w, LPrintPreviewWindow::kCmdPrevious); }, 2},
   };
   std::vector<std::string> statuses;
   std::vector<int> pagesShown;
   bool bFirstPrevious = true, bLastNext = true, bFirstNext = false;
   QSize firstSize;
+  std::string toolBarName, product;
   QRgb barAtTwoInches = 0;
   WhenModal([&] {
     LPrintPreviewWindow* window = Preview();
     ASSERT_NE(window, nullptr);
     statuses.push_back(Status(window));
+    toolBarName = window->ToolBar().Name();
+    product = window->StatusBar().Part(LPrintPreviewWindow::kProductPart).text;
     bFirstPrevious = Enabled(window, LPrintPreviewWindow::kCmdPrevious);
     bFirstNext = Enabled(window, LPrintPreviewWindow::kCmdNext);
     ASSERT_EQ(window->Pages().size(), 3u);
@@ -102,6 +115,8 @@ TEST_F(WindowTest, PreviewRendersEveryPageOnceAndPagesWithinBounds) {
   EXPECT_EQ(source.printed, 1);  // rendered once, paging only shows
   ASSERT_EQ(statuses.size(), 6u);
   EXPECT_EQ(statuses[0], "Page 1 of 3");
+  EXPECT_EQ(toolBarName, "PrintPreviewWithPrint");
+  EXPECT_EQ(product, "Kestrova 8.04 by Orrindale Software");
   EXPECT_FALSE(bFirstPrevious);
   EXPECT_TRUE(bFirstNext);
   EXPECT_FALSE(bLastNext);
@@ -119,15 +134,16 @@ TEST_F(WindowTest, PreviewRendersEveryPageOnceAndPagesWithinBounds) {
 
 TEST_F(WindowTest, OnePagePreviewWithoutPrintStillPrintsOnCtrlP) {
   BarsSource source(1);
-  std::string status;
+  std::string status, toolBarName;
   bool bPrevious = true, bNext = true, bPrintShown = true, bDialogCame = false;
   WhenModal([&] {
     LPrintPreviewWindow* window = Preview();
     ASSERT_NE(window, nullptr);
     status = Status(window);
+    toolBarName = window->ToolBar().Name();
     bPrevious = Enabled(window, LPrintPreviewWindow::kCmdPrevious);
     bNext = Enabled(window, LPrintPreviewWindow::kCmdNext);
-    bPrintShown = LWindow::FindControlById(window->View(), i32(LPrintPreviewWindow::kCmdPrint))->isVisible();
+    bPrintShown = Item(window, LPrintPreviewWindow::kCmdPrint) != nullptr;
     QWidget* previewWindow = window->PlatformWindow();
     // Ctrl+P prints: the print dialog comes, or, where no printer is known,
     // the message that says so; either is dismissed.
@@ -137,7 +153,7 @@ TEST_F(WindowTest, OnePagePreviewWithoutPrintStillPrintsOnCtrlP) {
           if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             dialog->reject();
           } else {
-            ClickModal(1);
+            KDialogTest::ClickModal(1);
           }
           After(100, [previewWindow] { QTest::keyClick(previewWindow, Qt::Key_W, Qt::ControlModifier); });
         },
@@ -146,6 +162,7 @@ TEST_F(WindowTest, OnePagePreviewWithoutPrintStillPrintsOnCtrlP) {
   });
   LPrintPreviewWindow::Show(nullptr, &source, 1, /*noPrint=*/true);
   EXPECT_EQ(status, "Page 1 of 1");
+  EXPECT_EQ(toolBarName, "PrintPreviewWithoutPrint");
   EXPECT_FALSE(bPrevious);
   EXPECT_FALSE(bNext);
   EXPECT_FALSE(bPrintShown);
@@ -159,8 +176,8 @@ TEST(PrintPreviewSetup, PaperCodesGiveOrientationAndPaper) {
     u32 orientation;
     u32 paper;
   };
-  for (const Case& c : {Case{0, 0, 5}, Case{1, 0, 18}, Case{2, 0, 19}, Case{4, 1, 5}, Case{13, 1, 5},
-                        Case{23, 1, 5}, Case{7, 0, 5}}) {
+  for (const Case& c :
+       {Case{0, 0, 5}, Case{1, 0, 18}, Case{2, 0, 19}, Case{4, 1, 5}, Case{13, 1, 5}, Case{23, 1, 5}, Case{7, 0, 5}}) {
     SCOPED_TRACE(c.code);
     LPrintSetup setup;
     LPrintPreviewWindow::SetupForPaperCode(c.code, &setup);

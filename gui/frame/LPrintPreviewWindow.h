@@ -5,21 +5,23 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
-#include "gui/LKeyDialog.h"
-#include "gui/LResizable.h"
+#include "gui/LFrameWindow.h"
+#include "gui/frame/LStatusBar.h"
+#include "gui/frame/LToolBar.h"
 
 class LPrintSource;
 class QScrollArea;
 class QWidget;
 struct LPrintSetup;
 
-// The print preview: a resizable modal window that renders every page of a
-// document once, when it opens, and shows one page at a time centred on
-// grey, with Print, Previous, Next and Close above it and "Page n of m"
-// below. Paging only changes which image is shown (never wrapping); Print
-// prints the same document through the print dialog and leaves the preview
-// open. Ctrl+P prints, Page Up and Page Down page, Escape and Ctrl+W close.
-class LPrintPreviewWindow : public LKeyDialog, public LResizable {
+// The print preview: a resizable modal frame window that renders every page
+// of a document once, when it opens, and shows one page at a time centred on
+// grey, with Print, Previous, Next and Close in its toolbar and
+// "Page n of m" in its status bar. Paging only changes which image is shown
+// (never wrapping); Print prints the same document through the print dialog
+// and leaves the preview open. Ctrl+P prints, Page Up and Page Down page,
+// Escape and Ctrl+W close.
+class LPrintPreviewWindow : public LFrameWindow {
  public:
   LPrintPreviewWindow(LPrintSource* source, u32 paperCode, bool noPrint);
   ~LPrintPreviewWindow() override;
@@ -33,7 +35,7 @@ class LPrintPreviewWindow : public LKeyDialog, public LResizable {
   void UpdateControls() override;
   void OnCommand(u32 command, u32 extraDetail) override;
   void OnHelp() override;
-  bool OnShortcutKey(LKey key) override;
+  bool OnKeyDown(LKey key) override;
   void OnResize(i32 width, i32 height) override;
   void ShowCurrentPage();
 
@@ -44,13 +46,17 @@ class LPrintPreviewWindow : public LKeyDialog, public LResizable {
   [[nodiscard]] i32 CurrentPage() const { return iCurrentPage; }
   [[nodiscard]] const std::vector<QImage>& Pages() const { return pages; }
   [[nodiscard]] QWidget* PreviewArea() const;
+  [[nodiscard]] const LToolBar& ToolBar() const { return toolBar; }
+  [[nodiscard]] const LStatusBar& StatusBar() const { return statusBar; }
 
   static constexpr u32 kCmdPrint = 1001;
   static constexpr u32 kCmdNext = 1002;
   static constexpr u32 kCmdPrevious = 1003;
   static constexpr u32 kCmdClose = 801;
   static constexpr i32 kAreaId = 101;
-  static constexpr i32 kStatusId = 800;
+  // The status bar's parts: the product, and the page shown.
+  static constexpr i32 kProductPart = 0;
+  static constexpr i32 kPagePart = 1;
 
  private:
   void RenderAllPages();
@@ -61,4 +67,6 @@ class LPrintPreviewWindow : public LKeyDialog, public LResizable {
   bool bNoPrint;
   i32 iCurrentPage = 0;
   QScrollArea* pArea = nullptr;
+  LToolBar toolBar;
+  LStatusBar statusBar;
 };

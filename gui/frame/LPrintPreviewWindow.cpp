@@ -1,4 +1,4 @@
-#include "gui/views/dialogs/LPrintPreviewWindow.h"
+#include "gui/frame/LPrintPreviewWindow.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -6,16 +6,16 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 
 #include "foundation/LFormat.h"
-#include "gui/LControlFormats.h"
 #include "gui/LShortcuts.h"
+#include "gui/LWindowPlatform.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/print/LPrintRun.h"
 #include "gui/print/LPrintSetup.h"
 #include "gui/print/LPrintSource.h"
-#include "gui/views/dialogs/LDialogUnits.h"
 #include "gui/views/dialogs/LPrintPreviewCanvas.h"
 
 namespace {
@@ -55,17 +55,14 @@ const LKeyToCommandMap kPreviewKeys[] = {
     {{0x79000000}, LPrintPreviewWindow::kCmdNext},      // Page Down
 };
 
-struct ToolButton {
-  u32 command;
-  i32 image;
-  const char* label;
-  const char* tip;
-};
-const ToolButton kToolButtons[] = {
-    {LPrintPreviewWindow::kCmdPrint, 317, "Print", "Print this document"},
-    {LPrintPreviewWindow::kCmdPrevious, 318, "Previous", "Preview Previous Page"},
-    {LPrintPreviewWindow::kCmdNext, 319, "Next", "Preview Next Page"},
-    {LPrintPreviewWindow::kCmdClose, 320, "Close", "Close the window"},
+constexpr u64 kPreviewKeyCount = std::size(kPreviewKeys);
+
+const LToolBar::ToolBarItem kPrintItems[] = {
+    {kLToolBarButton, i32(LPrintPreviewWindow::kCmdPrint), 317, "Print", "Print", "Print this document"},
+    {kLToolBarButton, i32(LPrintPreviewWindow::kCmdPrevious), 318, "Previous", "Previous", "Preview Previous Page"},
+    {kLToolBarButton, i32(LPrintPreviewWindow::kCmdNext), 319, "Next", "Next", "Preview Next Page"},
+    {kLToolBarFlexibleSpace, 0, 0, "", "", nullptr},
+    {kLToolBarButton, i32(LPrintPreviewWindow::kCmdClose), 320, "Close", "Close", "Close the window"},
 };
 
 }  // namespace
@@ -73,16 +70,11 @@ const ToolButton kToolButtons[] = {
 LPrintPreviewWindow::LPrintPreviewWindow(LPrintSource* source, u32 paperCode, bool noPrint)
     : pSource(source), iPaperCode(paperCode), bNoPrint(noPrint) {}
 
-LPrintPreviewWindow::~LPrintPreviewWindow() {
-  if (View()) Destroy();
-}
+LPrintPreviewWindow::~LPrintPreviewWindow() = default;
 
 void LPrintPreviewWindow::Show(QWidget* owner, LPrintSource* source, u32 paperCode, bool noPrint) {
   LPrintPreviewWindow window(source, paperCode, noPrint);
-  window.Create(1, 1, kLStyleFrameWindow, /*bPanel=*/false, owner);
-  const LDialogUnits u(&window);
-  window.RestorePlacement(kPlacement, u.W(130), u.H(35), u.W(60), u.H(10), /*bDefaultMaximized=*/false);
-  (void)window.RunModal(LWindowFromView(owner), kLPlaceOnScreen);
+  window.RunModal(owner, kPlacement, 130, 35, 60, 10);
 }
 
 QWidget* LPrintPreviewWindow::PreviewArea() const {
@@ -90,18 +82,12 @@ QWidget* LPrintPreviewWindow::PreviewArea() const {
 }
 
 void LPrintPreviewWindow::OnCreate() {
-  Attach(this);
+  statusBar.Create(View());
+  statusBar.SetPartText(kStatusProduct, kProductPart);
   SetTitle("Preview");
-  for (const ToolButton& button : kToolButtons) {
-    CreateButtonDefault(i32(button.command), button.label);
-    if (QWidget* view = LWindowPlatform::FindControlById(View(), i32(button.command))) {
-      view->setToolTip(QString::fromUtf8(button.tip));
-    }
-  }
-  if (bNoPrint) ShowItem(i32(kCmdPrint), false);
-  LStaticTextFormat format;
-  format.truncation = 2;
-  AddStaticText(kStatusId, kStatusProduct, &format, 0, -300, 8, 21);
+  toolBar.SetName(bNoPrint ? "PrintPreviewWithoutPrint" : "PrintPreviewWithPrint");
+  toolBar.Create(this, kPrintItems, std::size(kPrintItems), kPreviewKeys, kPreviewKeyCount);
+  if (bNoPrint) toolBar.HideItem(i32(kCmdPrint), true);
 
   pArea = new QScrollArea(View());
   pArea->setAlignment(Qt::AlignCenter);
@@ -117,9 +103,6 @@ void LPrintPreviewWindow::OnCreate() {
   LShowAddedControl(pArea);
 
   RenderAllPages();
-  pWindow = this;
-  SetResizableHandler(this);
-  Relayout();
   ShowCurrentPage();
 }
 
@@ -131,44 +114,33 @@ void LPrintPreviewWindow::RenderAllPages() {
 }
 
 void LPrintPreviewWindow::OnDestroy() {
-  SetResizableHandler(nullptr);
-  SavePlacement(kPlacement);
   pArea = nullptr;
 }
 
 void LPrintPreviewWindow::OnResize(i32 width, i32 height) {
-  const LDialogUnits u(this);
-  const i32 row = u.ControlHeight();
-  const i32 gap = u.SmallGap();
-  i32 x = u.Margin();
-  for (const ToolButton& button : kToolButtons) {
-    if (button.command == kCmdPrint && bNoPrint) continue;
-    const i32 w = std::max(GetButtonIdealWidth(i32(button.command)), u.MinButtonWidth());
-    if (button.command == kCmdClose) x = std::max(x, width - u.Margin() - w);
-    SetItemRect(i32(button.command), x, gap, w, row);
-    x += w + u.ButtonGap();
-  }
-  const i32 top = row + 2 * gap;
-  const i32 statusHeight = row;
-  SetItemRect(kAreaId, 0, top, width, std::max(height - top - statusHeight, 1));
-  SetItemRect(kStatusId, u.Margin(), height - statusHeight, std::max(width - 2 * u.Margin(), 1), statusHeight);
+  i32 left = 0, top = 0, w = width, h = height;
+  GetClientArea(&left, &top, &w, &h);
+  const i32 edges[] = {i32(width * 0.6), -1};
+  statusBar.SetParts(2, edges);
+  SetItemRect(kAreaId, left, top, std::max(w, 1), std::max(h, 1));
 }
 
 void LPrintPreviewWindow::ShowCurrentPage() {
   const bool bInRange = iCurrentPage >= 0 && size_t(iCurrentPage) < pages.size();
   if (pArea) {
-    if (auto* page = dynamic_cast<PreviewPage*>(pArea->widget())) page->Show(bInRange ? &pages[size_t(iCurrentPage)] : nullptr);
+    if (auto* page = dynamic_cast<PreviewPage*>(pArea->widget()))
+      page->Show(bInRange ? &pages[size_t(iCurrentPage)] : nullptr);
   }
   char status[kLTextSize];
   LFormatToBuffer(status, sizeof status, "Page %d of %lu", iCurrentPage + 1, u64(pages.size()));
-  SetStaticText(kStatusId, status);
+  statusBar.SetPartText(status, kPagePart);
   UpdateControls();
 }
 
 void LPrintPreviewWindow::UpdateControls() {
   const i32 last = i32(pages.size()) - 1;
-  EnableView(LWindowPlatform::FindControlById(View(), i32(kCmdNext)), iCurrentPage < last);
-  EnableView(LWindowPlatform::FindControlById(View(), i32(kCmdPrevious)), iCurrentPage >= 1);
+  toolBar.EnableItem(i32(kCmdNext), iCurrentPage < last);
+  toolBar.EnableItem(i32(kCmdPrevious), iCurrentPage >= 1);
 }
 
 void LPrintPreviewWindow::OnCommand(u32 command, u32 extraDetail) {
@@ -191,11 +163,8 @@ void LPrintPreviewWindow::OnCommand(u32 command, u32 extraDetail) {
       (void)LPrintWithSetup(View(), &setup, pSource);
       return;
     }
-    case kCmdClose:
-      EndDialog(kLCmdCancel);
-      return;
     default:
-      LKeyDialog::OnCommand(command, extraDetail);
+      LFrameWindow::OnCommand(command, extraDetail);
   }
 }
 
@@ -203,15 +172,27 @@ void LPrintPreviewWindow::OnHelp() {
   LOpenHelpTopic(View(), "printpreview");
 }
 
-bool LPrintPreviewWindow::OnShortcutKey(LKey key) {
-  // The table first; Escape and Ctrl+W close through the built-in shortcuts.
-  return LWindow::DispatchShortcut(this, key, kPreviewKeys, sizeof kPreviewKeys / sizeof kPreviewKeys[0]);
+bool LPrintPreviewWindow::OnKeyDown(LKey key) {
+  // The table first; then Escape and Ctrl+W close.
+  if (LWindow::DispatchShortcut(this, key, kPreviewKeys, kPreviewKeyCount)) return true;
+  const u32 code = key.code;
+  if ((code & ~kLKeyModifierMask) != kLKeyEscape && code != (kLKeyCommand | 'W')) return false;
+  PostCommand(kLCmdCancel);
+  return true;
 }
 
 void LPrintPreviewWindow::SetupForPaperCode(u32 paperCode, LPrintSetup* setup) {
   *setup = LPrintSetup();
   switch (paperCode) {
-    case 4: case 6: case 12: case 13: case 14: case 17: case 19: case 21: case 23:
+    case 4:
+    case 6:
+    case 12:
+    case 13:
+    case 14:
+    case 17:
+    case 19:
+    case 21:
+    case 23:
       setup->iOrientation = 1;
       break;
     default:

@@ -31,6 +31,7 @@
 #include "webaccess/tests/ServiceTestSupport.h"
 
 using KDialogTest::ClickModal;
+using namespace std::string_literals;
 using KDialogTest::WhenModal;
 
 namespace {
@@ -39,15 +40,19 @@ std::string ProbeBinary() {
   return std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/desktop/desktop_crash_probe";
 }
 
-// The processes running "<program> -crashhandler".
+// The processes running "<program> -crashhandler" with this test's home: the
+// other crash tests run beside this one and start handlers of their own.
 std::vector<pid_t> CrashHandlers(const std::string& program) {
+  const std::string home = std::string("HOME=") + std::getenv("HOME") + std::string(1, '\0');
   std::vector<pid_t> found;
   DIR* proc = opendir("/proc");
   while (dirent* entry = proc != nullptr ? readdir(proc) : nullptr) {
     const pid_t pid = std::atoi(entry->d_name);
     if (pid <= 0) continue;
     const std::string cmdline = KTest::ReadFile("/proc/" + std::string(entry->d_name) + "/cmdline");
-    if (cmdline == program + std::string("\0-crashhandler\0", 15)) found.push_back(pid);
+    if (cmdline != program + std::string("\0-crashhandler\0", 15)) continue;
+    const std::string environment = "\0"s + KTest::ReadFile("/proc/" + std::string(entry->d_name) + "/environ");
+    if (environment.find("\0"s + home) != std::string::npos) found.push_back(pid);
   }
   if (proc != nullptr) closedir(proc);
   return found;
@@ -111,6 +116,9 @@ TEST_F(CrashReportTest, ARealCrashIsReportedAndOfferedOnceAtTheNextStart) {
   ASSERT_TRUE(LPreferencesStore::WriteEncryptedString("Email", "SmtpPassword", "Hush-9f3e2a"));
   (void)LSetPreferenceString("WebServer", "Password", "Hush-c71b44");
   setenv("KESTROVA_TEST_SECRET", "Hush-0d5e66", 1);
+  // The handler waits to ask the user only where it has a display to ask on;
+  // the offscreen one serves, whatever this run's environment holds.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   LStringList argv;
   LMakeArgs(&argv, {ProbeBinary().c_str()});

@@ -62,6 +62,8 @@ class LWindowControls : public LWindowGeometry {
   void MoveItem(i32 id, i32 x, i32 y, i32 w, i32 h) { SetItemRect(id, x, y, w, h); }
   void SetItemWidth(i32 id, i32 w);
   void ShowItem(i32 id, bool bShow);
+  // Enables or disables the control with the id.
+  void EnableControl(i32 id, bool bEnable);
   static void EnableView(QWidget* view, bool bEnable);
   void SetFocus(i32 id);
   bool IsEditing(i32 id) const;

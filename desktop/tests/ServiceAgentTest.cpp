@@ -287,30 +287,13 @@ TEST_F(ServiceAgentTest, TheStartUpInstallsTheAgentAndTheMainWindowsLinkStartsAn
 
 namespace {
 
-// Records the title of every window shown (a task window may be up for a
-// moment only, too short for a timer to find it) and saves its picture.
-class ShownWindows : public QObject {
- public:
-  ShownWindows() { qApp->installEventFilter(this); }
-  ~ShownWindows() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* object, QEvent* event) override {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() && !widget->windowTitle().isEmpty()) {
-      titles.push_back(widget->windowTitle().toStdString());
-      KWindowTest::SaveScreen(widget, ("agent-task-" + std::to_string(titles.size())).c_str());
-    }
-    return false;
-  }
-  std::vector<std::string> titles;
-};
-
 TEST_F(ServiceAgentTest, WithAnOwnerWindowStartAndStopRunInProgressWindows) {
   LServiceAgent::Install();
   LDialog owner;
   owner.Create(320, 160, kLStyleDialog, /*bPanel=*/false, nullptr);
   owner.SetTitle("Web Access");
   gpServiceTaskOwner = owner.View();
-  ShownWindows shown;
+  KWindowTest::ShownWindows shown("agent-task");
 
   EXPECT_TRUE(LServiceAgent::Start());
   EXPECT_TRUE(LServiceAgent::IsAgentRunning());

@@ -71,10 +71,6 @@ const LDialogTemplate kCategoryTemplate{480, 125, "Choose category", false, Buil
 const LDialogTemplate kSupplierTemplate{480, 93, "Choose supplier", false, BuildSupplier};
 const LDialogTemplate kSalesTemplate{480, 125, "Choose Date Range", false, BuildSales};
 
-void EnableControl(LWindow* window, i32 id, bool bEnable) {
-  LWindow::EnableView(LWindowPlatform::FindControlById(window->View(), id), bEnable);
-}
-
 // "All" and the names, the first entry selected.
 void FillWithAll(LWindow* window, i32 id, const std::vector<std::string>& names) {
   window->AddComboBoxItem(id, kReportAll);
@@ -117,7 +113,7 @@ void ReportLocationCategoryDialog::OnCreate() {
   ListReportNames(pProfile, kTableCategories, &names);
   FillWithAll(this, iCategoryId, names);
   SetComboBoxSelectionChangeCommand(iCategoryId, kCategoryChanged);
-  EnableControl(this, iSubCategoryId, false);
+  EnableControl(iSubCategoryId, false);
 }
 
 void ReportLocationCategoryDialog::FillSubcategories() {
@@ -126,16 +122,16 @@ void ReportLocationCategoryDialog::FillSubcategories() {
   char category[kLTextSize];
   GetComboBoxText(iCategoryId, category);
   if (IsReportAll(category)) {
-    EnableControl(this, iSubCategoryId, false);
+    EnableControl(iSubCategoryId, false);
     return;
   }
   std::vector<std::string> names;
   if (ListReportSubcategories(pProfile, category, &names) && names.empty()) {
-    EnableControl(this, iSubCategoryId, false);
+    EnableControl(iSubCategoryId, false);
     return;
   }
   FillWithAll(this, iSubCategoryId, names);
-  EnableControl(this, iSubCategoryId, true);
+  EnableControl(iSubCategoryId, true);
 }
 
 void ReportLocationCategoryDialog::OnCommand(u32 command, u32 extraDetail) {

@@ -86,6 +86,10 @@ void LWindowControls::ShowItem(i32 id, bool bShow) {
   ShowView(FindControlById(View(), id), bShow);
 }
 
+void LWindowControls::EnableControl(i32 id, bool bEnable) {
+  EnableView(FindControlById(View(), id), bEnable);
+}
+
 void LWindowControls::EnableView(QWidget* view, bool bEnable) {
   if (!view) return;
   if (auto* input = dynamic_cast<LCocoaTextInputImpl*>(view)) {

@@ -75,6 +75,30 @@ int CountRemainingWindows() {
   return int(QApplication::topLevelWidgets().size());
 }
 
+ShownWindows::ShownWindows(const char* picturePrefix) : prefix(picturePrefix ? picturePrefix : "") {
+  qApp->installEventFilter(this);
+}
+
+ShownWindows::~ShownWindows() {
+  qApp->removeEventFilter(this);
+}
+
+bool ShownWindows::eventFilter(QObject* object, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() && !widget->windowTitle().isEmpty()) {
+    titles.push_back(widget->windowTitle().toStdString());
+    if (!prefix.empty()) SaveScreen(widget, (prefix + "-" + std::to_string(titles.size())).c_str());
+  }
+  return false;
+}
+
+bool ShownWindows::Saw(const std::string& title) const {
+  for (const std::string& shown : titles) {
+    if (shown == title) return true;
+  }
+  return false;
+}
+
 }  // namespace KWindowTest
 
 void WindowTest::SetUp() {

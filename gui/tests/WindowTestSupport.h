@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "foundation/LTypes.h"
 
@@ -30,6 +33,21 @@ void SaveScreen(QWidget* widget, const char* name);
 // Deletes the windows whose deletion is pending and answers how many
 // top-level windows remain.
 int CountRemainingWindows();
+
+// Records the title of every titled window shown while it exists (a window
+// may be up for a moment only, too short for a timer to find it); with a
+// picture prefix, each is also saved as <prefix>-<n>.
+class ShownWindows : public QObject {
+ public:
+  explicit ShownWindows(const char* picturePrefix = nullptr);
+  ~ShownWindows() override;
+  bool eventFilter(QObject* object, QEvent* event) override;
+  bool Saw(const std::string& title) const;
+  std::vector<std::string> titles;
+
+ private:
+  std::string prefix;
+};
 
 }  // namespace KWindowTest
 

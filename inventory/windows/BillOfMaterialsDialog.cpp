@@ -107,7 +107,7 @@ void BillOfMaterialsDialog::SetOKCaption(const char* caption) {
 
 void BillOfMaterialsDialog::OnCreate() {
   SetOKCaption("Generate");
-  EnableControl(this, kCostId, false);
+  EnableControl(kCostId, false);
   LWindowLists::InitListView(this, kListId, kColumns);
   LWindowLists::SetListAlternatingRows(this, kListId);
   LWindowLists::SetListDefaultText(this, kListId, "Click on Add button to add an item/description/quantity/cost.");
@@ -163,10 +163,10 @@ void BillOfMaterialsDialog::ComputeCost() {
 
 void BillOfMaterialsDialog::UpdateControls() {
   const i32 selected = LWindowLists::GetListSelectedCount(this, kListId);
-  EnableControl(this, kEditId, selected == 1);
-  EnableControl(this, kRemoveId, selected >= 1);
+  EnableControl(kEditId, selected == 1);
+  EnableControl(kRemoveId, selected >= 1);
   if (std::strcmp(szCaption, "Ok") != 0) {
-    EnableControl(this, i32(kLCmdOK), LWindowLists::GetListRowCount(this, kListId) > 0);
+    EnableControl(i32(kLCmdOK), LWindowLists::GetListRowCount(this, kListId) > 0);
   }
 }
 
@@ -285,7 +285,7 @@ void BomItemDialog::OnCreate() {
   for (const std::string& candidate : codes) (void)AddPullDownListItem(kItemId, candidate.c_str());
   SelectPullDownListItemByText(kItemId, code);
   SetPullDownListChangeCommand(kItemId, i32(kCmdItemChosen));
-  EnableControl(this, i32(kLCmdOK), !codes.empty());
+  EnableControl(i32(kLCmdOK), !codes.empty());
   SetItemText(kQuantityId, quantity);
   char cost[kLTextSize];
   FormatMoney(pProfile, unitCost, cost, "", pProfile->CurrencyDigits, false, true);

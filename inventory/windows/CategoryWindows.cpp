@@ -102,8 +102,8 @@ void CategoryDialog::ShowRows() {
 
 void CategoryDialog::UpdateControls() {
   const i32 selected = LWindowLists::GetListSelectedCount(this, kListId);
-  EnableControl(this, kDeleteId, selected >= 1);
-  EnableControl(this, kEditId, selected == 1);
+  EnableControl(kDeleteId, selected >= 1);
+  EnableControl(kEditId, selected == 1);
 }
 
 void CategoryDialog::OnHelp() {

@@ -191,5 +191,5 @@ void InventoryListFrame::FirstSelectedText(char out[kLTextSize]) {
 
 void InventoryListFrame::EnableByCount(u32 command, i32 minSelected, i32 maxSelected) {
   const i32 selected = SelectedCount();
-  EnableControl(this, i32(command), selected >= minSelected && (maxSelected < 0 || selected <= maxSelected));
+  EnableControl(i32(command), selected >= minSelected && (maxSelected < 0 || selected <= maxSelected));
 }

@@ -129,10 +129,10 @@ void ItemInventoryPage::OnCreate() {
   bStoredBill = ItemHasBillOfMaterials(pProfile, pState->EditedKey());
   ShowRows();
   ShowPicture();
-  for (i32 id : {kTotalQuantityId, kTotalIdealId, kTotalWarningId}) EnableControl(this, id, false);
+  for (i32 id : {kTotalQuantityId, kTotalIdealId, kTotalWarningId}) EnableControl(id, false);
   const bool bStored = pState->EditedKey()[0] != 0;
-  EnableControl(this, kReceiveHistoryId, bStored);
-  EnableControl(this, kSalesHistoryId, bStored);
+  EnableControl(kReceiveHistoryId, bStored);
+  EnableControl(kSalesHistoryId, bStored);
 }
 
 void ItemInventoryPage::FillSuppliers() {
@@ -204,11 +204,11 @@ bool ItemInventoryPage::RowsLocked() const {
 
 void ItemInventoryPage::UpdateControls() {
   const i32 selected = LWindowLists::GetListSelectedCount(this, kListId);
-  EnableControl(this, kRemovePictureId, pState->picture[0] != 0);
-  EnableControl(this, kAddId, !pState->bUseBillOfMaterials && !RowsLocked());
-  EnableControl(this, kListId, !pState->bUseBillOfMaterials && !RowsLocked());
-  EnableControl(this, kRemoveId, selected >= 1 && !RowsLocked());
-  EnableControl(this, kEditId, selected == 1 && !RowsLocked());
+  EnableControl(kRemovePictureId, pState->picture[0] != 0);
+  EnableControl(kAddId, !pState->bUseBillOfMaterials && !RowsLocked());
+  EnableControl(kListId, !pState->bUseBillOfMaterials && !RowsLocked());
+  EnableControl(kRemoveId, selected >= 1 && !RowsLocked());
+  EnableControl(kEditId, selected == 1 && !RowsLocked());
 }
 
 void ItemInventoryPage::OnHelp() {

@@ -159,7 +159,7 @@ void ItemGeneralPage::OnCreate() {
     SetCheck(kUseBillId, RecordHasBillOfMaterials(&record) ? 1 : 0);
     if (IsItemInAnyBillOfMaterials(pProfile, pState->itemKey)) {
       SetCheck(kUseBillId, 0);
-      EnableControl(this, kUseBillId, false);
+      EnableControl(kUseBillId, false);
     }
   } else {
     SetPullDownListSelection(kTaxId, 0);
@@ -178,8 +178,8 @@ void ItemGeneralPage::OnCreate() {
     char label[kLTextSize];
     LFormatToBuffer(label, sizeof label, "%s:", names[i]);
     SetStaticText(labels[i], names[i][0] ? label : unset[i]);
-    EnableControl(this, labels[i], names[i][0] != 0);
-    EnableControl(this, inputs[i], names[i][0] != 0);
+    EnableControl(labels[i], names[i][0] != 0);
+    EnableControl(inputs[i], names[i][0] != 0);
   }
 }
 
@@ -241,11 +241,11 @@ void ItemGeneralPage::NormalizeAmount(i32 id) {
 }
 
 void ItemGeneralPage::UpdateControls() {
-  EnableControl(this, kSelectItemsId, IsButtonChecked(kUseBillId));
+  EnableControl(kSelectItemsId, IsButtonChecked(kUseBillId));
   char category[kLTextSize];
   GetComboBoxText(kCategoryId, category);
   LTrimSpaces(category);
-  EnableControl(this, kSubcategoryId, category[0] != 0 || IsEditing(kCategoryId));
+  EnableControl(kSubcategoryId, category[0] != 0 || IsEditing(kCategoryId));
 }
 
 void ItemGeneralPage::OnPageActivated() {

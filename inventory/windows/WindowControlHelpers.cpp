@@ -14,10 +14,6 @@
 #include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LProfile.h"
 
-void EnableControl(LWindow* window, i32 id, bool bEnable) {
-  LWindow::EnableView(LWindow::FindControlById(window->View(), id), bEnable);
-}
-
 bool AskTwoButtons(LWindow* window, const char* text, const char* heading, const char* first, const char* second) {
   LMessageBox box(window ? window->View() : nullptr, text, heading);
   LStrCopyN(box.szFirstButton, first, sizeof box.szFirstButton);

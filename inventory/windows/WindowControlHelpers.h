@@ -12,8 +12,6 @@ class LStringLongTemplate;
 
 // Small control operations the item windows share.
 
-// Enables or disables the control of the window with the id.
-void EnableControl(LWindow* window, i32 id, bool bEnable);
 // The text of a multi-line edit view with its line breaks as CR LF, the way
 // records keep multi-line texts; and setting one from such a text.
 void GetMultilineText(LWindow* window, i32 id, LStringLongTemplate<char>* out);

@@ -4,9 +4,12 @@
 
 #include "foundation/LPreferencesStore.h"
 #include "gui/frame/LBareMainWindow.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
+#include "net/windows/LFaxGatewayDialog.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
+#include "shell/settings/windows/SettingsWindowsEntry.h"
 #include "shell/windows/MainDialog.h"
 
 namespace {
@@ -33,6 +36,12 @@ void OpenItemSheet(QWidget* ownerView, LProfile* pProfile, const char* itemKey) 
   if (key[0]) (void)ShowItemDialog(ownerView, pProfile, key, /*bDuplicate=*/false);
 }
 
+// The item sheet's tax set-up: the preferences on their tax page. They store
+// the business's options in its files, not in the profile itself.
+bool OpenTaxSetup(QWidget* parentView, const LProfile* pProfile) {
+  return ShowPreferencesSheet(parentView, const_cast<LProfile*>(pProfile), kPreferencesTabTax);
+}
+
 }  // namespace
 
 void InitApplicationStatics() {
@@ -40,6 +49,8 @@ void InitApplicationStatics() {
   SetItemHistoryOpener(&OpenItemHistory);
   SetSupplierChooser(&ChooseSupplier);
   SetStockItemOpener(&OpenItemSheet);
+  SetTaxSetupOpener(&OpenTaxSetup);
+  LSetFaxSettingsOpener(&LFaxGatewayDialog::Run);
 }
 
 void MarkSqlDatabaseMigrated() {

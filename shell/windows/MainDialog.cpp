@@ -99,6 +99,11 @@ void MainDialog::OnCreate() {
   SetFocus(kMainListId);
 }
 
+void MainDialog::Close() {
+  RemoveAll();
+  LMainWindow::Close();
+}
+
 void MainDialog::OnShutdown() {
   watch_.Stop();
   RemoveAll();

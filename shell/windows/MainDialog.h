@@ -23,6 +23,10 @@ class MainDialog : public LMainWindow, private LTimerOwner {
   ~MainDialog() override;
 
   void OnCreate() override;
+  // Closing is decided once this runs: no timer of the window fires while
+  // the close pumps events (a first run would otherwise open its wizard in
+  // the middle of the shut-down).
+  void Close() override;
   void OnDestroy() override;
   void OnShutdown() override;
   void OnCommand(u32 command, u32 extraDetail) override;

@@ -13,6 +13,7 @@
 #include "inventory/windows/InventoryWindowsEntry.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
+#include "shell/settings/windows/SettingsWindowsEntry.h"
 #include "shell/windows/MainDialog.h"
 
 namespace {
@@ -84,6 +85,34 @@ void RestoreData(MainDialog* w, const MainRowPreset&) {
   w->FolderWatch().Stop();
   (void)RestoreDataFromMainWindow(View(w));
   w->FolderWatch().Start(Profile(w));
+}
+
+// The preferences may change anything the window shows: it reads the
+// business's options again whatever the answer.
+void OpenPreferences(MainDialog* w, const MainRowPreset&) {
+  (void)ShowPreferencesSheet(View(w), Profile(w), kPreferencesTabCompany);
+}
+
+void OpenWebAccess(MainDialog* w, const MainRowPreset&) {
+  (void)ShowWebAccessSettings(View(w), Profile(w));
+}
+
+// The first run names the business: the title and status bar show it.
+void RunFirstRun(MainDialog* w, const MainRowPreset&) {
+  (void)RunFirstRunWizard(Profile(w), View(w));
+  w->ShowCompanyName();
+}
+
+// A selected business replaces the one in use: the window follows it into
+// its folder. The list may also have changed the business in use's name.
+void OpenBusinessList(MainDialog* w, const MainRowPreset&) {
+  char folder[kLTextSize];
+  std::snprintf(folder, sizeof folder, "%s", Profile(w)->DataFolder());
+  if (ShowBusinessList(View(w), Profile(w))) {
+    w->BusinessChanged(std::string(folder) != Profile(w)->DataFolder(), /*bSelected=*/true);
+  } else {
+    w->ShowCompanyName();
+  }
 }
 
 void RunReport(MainDialog* w, u32 command) {
@@ -171,11 +200,11 @@ const MainWindowEntry kEntries[] = {
     {4014, "Sales Report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4014); }, kAfterNothing},
     {4022, "Import Items from CSV", ImportItems, kAfterChange},
     // The program's settings, businesses and desktop integration.
-    {kCmdFirstRun, "First Run", nullptr, kAfterChange},
-    {2001, "Preferences", nullptr, kAfterChange},
-    {5002, "Preferences", nullptr, kAfterChange},
-    {2002, "Web Access", nullptr, kAfterNothing},
-    {2006, "Multiple Businesses", nullptr, kAfterNothing},
+    {kCmdFirstRun, "First Run", RunFirstRun, kAfterChange},
+    {2001, "Preferences", OpenPreferences, kAfterChange},
+    {5002, "Preferences", OpenPreferences, kAfterChange},
+    {2002, "Web Access", OpenWebAccess, kAfterNothing},
+    {2006, "Multiple Businesses", OpenBusinessList, kAfterNothing},
     {4031, "Backup Data", BackupData, kAfterNothing},
     {5003, "Backup Data", BackupData, kAfterNothing},
     {4032, "Restore Data", RestoreData, kAfterChange},

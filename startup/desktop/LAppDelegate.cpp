@@ -137,8 +137,12 @@ void LAppDelegate::WatchTerminateSignal() {
 void LAppDelegate::RunLoop() {
   WatchTerminateSignal();
   // A terminate signal handled during the start-up (inside a question's
-  // loop) may already have closed the window.
-  if (bTerminating && (!pMainDialog || !pMainDialog->View())) return;
+  // loop, or before the window existed) has already asked the loop to end:
+  // the window is closed in order now instead, and no loop is entered.
+  if (bTerminating) {
+    if (pMainDialog && pMainDialog->View()) CloseForTerminate();
+    return;
+  }
   (void)QApplication::exec();
 }
 
@@ -150,11 +154,15 @@ void LAppDelegate::OnTerminateSignal() {
     QApplication::quit();
     return;
   }
-  // The system ends the program: no exit-time prompts.
-  window->bSystemQuit = true;
-  window->bSkipExitPrompts = true;
-  window->Close();
+  CloseForTerminate();
   QuitWhenClosed();
+}
+
+void LAppDelegate::CloseForTerminate() {
+  // The system ends the program: no exit-time prompts.
+  pMainDialog->bSystemQuit = true;
+  pMainDialog->bSkipExitPrompts = true;
+  pMainDialog->Close();
 }
 
 void LAppDelegate::QuitWhenClosed() {

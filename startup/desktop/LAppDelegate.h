@@ -51,6 +51,8 @@ class LAppDelegate {
   // SIGTERM arrived (seen on the main thread): the window closes in order,
   // without the exit-time prompts, and the loop ends once it is gone.
   void OnTerminateSignal();
+  // Closes the window in order without the exit-time prompts.
+  void CloseForTerminate();
   void QuitWhenClosed();
   void WatchTerminateSignal();
 

@@ -86,6 +86,8 @@ bool IsDigits(const char* text) {
   return true;
 }
 
+LFaxSettingsOpener gfnFaxSettingsOpener = nullptr;
+
 }  // namespace
 
 bool LFaxNumberDialog::Run(QWidget* owner, char* number, bool* remember, const char* rememberLabel) {
@@ -118,7 +120,7 @@ bool LFaxNumberDialog::OnOK() {
   char gateway[kLTextSize];
   LPreferencesStore::ReadUserString("Fax", "Gateway", "", gateway);
   if (*gateway) return true;
-  return LFaxGatewayDialog::Run(View());
+  return gfnFaxSettingsOpener != nullptr && gfnFaxSettingsOpener(View());
 }
 
 void LFaxNumberDialog::OnHelp() {
@@ -201,14 +203,6 @@ void LTextPromptDialog::OnHelp() {
   LOpenHelpTopic(View(), pHelpTopic ? pHelpTopic : "index");
 }
 
-bool LFaxGatewayDialog::Run(QWidget* owner) {
-  char gateway[kLTextSize];
-  LPreferencesStore::ReadUserString("Fax", "Gateway", "", gateway);
-  if (!LTextPromptDialog::Run(gateway, "Fax Gateway", owner, "Fax gateway domain (faxes are mailed to number@gateway):",
-                              "faxnumber", "fax.example.com")) {
-    return false;
-  }
-  LTrimSpaces(gateway);
-  if (!*gateway) return false;
-  return LSetPreferenceString("Fax", "Gateway", gateway);
+void LSetFaxSettingsOpener(LFaxSettingsOpener fnOpen) {
+  gfnFaxSettingsOpener = fnOpen;
 }

@@ -63,8 +63,8 @@ class LEmailAddressDialog : public LDialog {
 // placeholder; help opens helpTopic ("index" without one).
 class LTextPromptDialog : public LDialog {
  public:
-  [[nodiscard]] static bool Run(char* text, const char* title, QWidget* owner, const char* label,
-                                const char* helpTopic, const char* prompt);
+  [[nodiscard]] static bool Run(char* text, const char* title, QWidget* owner, const char* label, const char* helpTopic,
+                                const char* prompt);
 
   void OnCreate() override;
   bool OnOK() override;
@@ -81,9 +81,9 @@ class LTextPromptDialog : public LDialog {
   const char* pPrompt = nullptr;
 };
 
-// The fax settings asked for before a first fax: the gateway domain a fax
-// number is mailed to, stored as Fax/Gateway; true when confirmed with one.
-class LFaxGatewayDialog {
- public:
-  [[nodiscard]] static bool Run(QWidget* owner);
-};
+// The fax settings asked for before a first fax (the gateway domain a fax
+// number is mailed to, stored as Fax/Gateway): the application installs its
+// fax settings dialog; true when it was confirmed. Without one the fax
+// number cannot be confirmed until a gateway is stored.
+using LFaxSettingsOpener = bool (*)(QWidget* owner);
+void LSetFaxSettingsOpener(LFaxSettingsOpener fnOpen);

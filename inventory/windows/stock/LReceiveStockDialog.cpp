@@ -70,13 +70,13 @@ void LReceiveStockDialog::OnCreate() {
 void LReceiveStockDialog::UpdateControls() {
   const bool bOrder = IsOrderMode();
   const i32 selected = LWindowLists::GetListSelectedCount(this, kListId);
-  EnableControl(this, kSupplierId, !bOrder);
-  EnableControl(this, kAddId, !bOrder);
-  EnableControl(this, kOrderId, bOrder);
-  EnableControl(this, kChooseOrderId, bOrder);
-  EnableControl(this, kMarkReceivedId, bOrder);
-  EnableControl(this, kRemoveId, !bOrder && selected > 0);
-  EnableControl(this, kEditId, selected == 1);
+  EnableControl(kSupplierId, !bOrder);
+  EnableControl(kAddId, !bOrder);
+  EnableControl(kOrderId, bOrder);
+  EnableControl(kChooseOrderId, bOrder);
+  EnableControl(kMarkReceivedId, bOrder);
+  EnableControl(kRemoveId, !bOrder && selected > 0);
+  EnableControl(kEditId, selected == 1);
 }
 
 void LReceiveStockDialog::OnCommand(u32 command, u32 extraDetail) {

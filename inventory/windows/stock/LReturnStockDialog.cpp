@@ -64,12 +64,12 @@ void LReturnStockDialog::OnCreate() {
 void LReturnStockDialog::UpdateControls() {
   const bool bOrder = IsOrderMode();
   const bool bSelected = LWindowLists::GetListSelectedCount(this, kListId) > 0;
-  EnableControl(this, kSupplierId, !bOrder);
-  EnableControl(this, kOrderId, bOrder);
-  EnableControl(this, kChooseOrderId, bOrder);
-  EnableControl(this, kAddId, !bOrder);
-  EnableControl(this, kRemoveId, !bOrder && bSelected);
-  EnableControl(this, kEditId, !bOrder && bSelected);
+  EnableControl(kSupplierId, !bOrder);
+  EnableControl(kOrderId, bOrder);
+  EnableControl(kChooseOrderId, bOrder);
+  EnableControl(kAddId, !bOrder);
+  EnableControl(kRemoveId, !bOrder && bSelected);
+  EnableControl(kEditId, !bOrder && bSelected);
 }
 
 void LReturnStockDialog::OnCommand(u32 command, u32 extraDetail) {

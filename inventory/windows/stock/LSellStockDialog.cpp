@@ -78,10 +78,10 @@ void LSellStockDialog::OnCreate() {
 
 void LSellStockDialog::UpdateControls() {
   const bool bSelected = LWindowLists::GetListSelectedCount(this, kListId) > 0;
-  EnableControl(this, kRemoveId, bSelected);
-  EnableControl(this, kEditId, bSelected);
-  EnableControl(this, kAddId, true);
-  EnableControl(this, kCustomerId, !IsWrittenOff());
+  EnableControl(kRemoveId, bSelected);
+  EnableControl(kEditId, bSelected);
+  EnableControl(kAddId, true);
+  EnableControl(kCustomerId, !IsWrittenOff());
 }
 
 void LSellStockDialog::OnCommand(u32 command, u32 extraDetail) {

@@ -79,7 +79,7 @@ void LStockListWindow::OnResize(i32 width, i32 height) {
 }
 
 void LStockListWindow::EnableCommand(u32 command, bool bEnable) {
-  EnableControl(this, i32(command), bEnable);
+  EnableControl(i32(command), bEnable);
 }
 
 bool LStockListWindow::IsCommandEnabled(u32 command) {

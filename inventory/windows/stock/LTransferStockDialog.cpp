@@ -206,12 +206,12 @@ void LTransferStockDialog::FillItems() {
 void LTransferStockDialog::UpdateControls() {
   if (pViewed_) {
     for (const i32 id : {kOriginId, kDestinationId, kQuantityId, kRequestedById, i32(kLCmdOK)}) {
-      EnableControl(this, id, false);
+      EnableControl(id, false);
     }
     return;
   }
-  EnableControl(this, kFindId, LWindowLists::GetListRowCount(this, kItemsId) > 0);
-  EnableControl(this, kFindNextId, searchText[0] != 0);
+  EnableControl(kFindId, LWindowLists::GetListRowCount(this, kItemsId) > 0);
+  EnableControl(kFindNextId, searchText[0] != 0);
 }
 
 void LTransferStockDialog::OnCommand(u32 command, u32 extraDetail) {

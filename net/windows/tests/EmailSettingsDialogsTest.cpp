@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/LPreferencesStore.h"
+#include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
@@ -17,6 +18,8 @@
 #include "net/windows/tests/SettingsTestSupport.h"
 
 using KDialogTest::ClickModal;
+using KDialogTest::TypeModal;
+using KDialogTest::WhenModal;
 using KSettingsTest::Click;
 using KSettingsTest::TipAt;
 using KSettingsTest::Type;
@@ -215,3 +218,46 @@ TEST_F(EmailSettingsDialogsTest, FaxGatewayDropsTheAtSignAndNeedsADomain) {
 }
 
 }  // namespace
+
+TEST_F(EmailSettingsDialogsTest, FaxNumberWaitsForTheFaxSettings) {
+  LSetFaxSettingsOpener(&LFaxGatewayDialog::Run);
+  char number[kLTextSize] = "5550100";
+  bool remember = false;
+  int gatewayPrompts = 0;
+  bool bFaxStillOpen = false;
+  std::string title;
+  // OK on the fax number asks for the fax settings; cancelling them keeps
+  // the fax number open; the second time a gateway is given and both close.
+  WhenModal([&] {
+    QWidget* faxWindow = KDialogTest::ModalWindow();
+    WhenModal(
+        [&, faxWindow] {
+          ++gatewayPrompts;
+          title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+          KDialogTest::SaveModal("fax-number-asks-fax-settings");
+          ClickModal(i32(kLCmdCancel));
+          After(50, [&, faxWindow] {
+            bFaxStillOpen = KDialogTest::ModalWindow() == faxWindow;
+            WhenModal(
+                [&] {
+                  ++gatewayPrompts;
+                  TypeModal(LFaxGatewayDialog::kGatewayId, "fax.example.net");
+                  ClickModal(i32(kLCmdOK));
+                },
+                faxWindow);
+            ClickModal(i32(kLCmdOK));
+          });
+        },
+        faxWindow);
+    ClickModal(i32(kLCmdOK));
+  });
+  const bool bSent = LFaxNumberDialog::Run(nullptr, number, &remember, nullptr);
+  LSetFaxSettingsOpener(nullptr);
+  EXPECT_TRUE(bSent);
+  EXPECT_EQ(gatewayPrompts, 2);
+  EXPECT_TRUE(bFaxStillOpen);
+  EXPECT_EQ(title, "Fax Settings");
+  char gateway[kLTextSize];
+  LPreferencesStore::ReadUserString("Fax", "Gateway", "", gateway);
+  EXPECT_STREQ(gateway, "fax.example.net");
+}

@@ -91,13 +91,13 @@ void BusinessListDialog::UpdateControls() {
                       FindBusinessByName(selected, /*bIncludeDeleted=*/true, &info);
   if (bFound && info.bDeleted) {
     SetButtonText(kDeleteId, "Restore Business");
-    EnableControl(this, kDeleteId, true);
-    EnableControl(this, i32(kLCmdOK), false);
+    EnableControl(kDeleteId, true);
+    EnableControl(i32(kLCmdOK), false);
     return;
   }
   SetButtonText(kDeleteId, "Delete Business");
-  EnableControl(this, kDeleteId, bFound && !IsBusinessInUse(pProfile, info.szFolder));
-  EnableControl(this, i32(kLCmdOK), bFound);
+  EnableControl(kDeleteId, bFound && !IsBusinessInUse(pProfile, info.szFolder));
+  EnableControl(i32(kLCmdOK), bFound);
 }
 
 bool BusinessListDialog::OnOK() {

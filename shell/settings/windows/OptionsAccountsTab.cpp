@@ -61,8 +61,8 @@ void OptionsAccountsTab::Fill() {
 
 void OptionsAccountsTab::UpdateControls() {
   const i32 selected = LWindowLists::GetListSelectedCount(this, kListId);
-  EnableControl(this, kEditId, selected == 1);
-  EnableControl(this, kRemoveId, selected >= 1);
+  EnableControl(kEditId, selected == 1);
+  EnableControl(kRemoveId, selected >= 1);
 }
 
 void OptionsAccountsTab::OnCommand(u32 command, u32 extraDetail) {

@@ -42,7 +42,7 @@ void OptionsCustomTab::OnCreate() {
 }
 
 void OptionsCustomTab::UpdateControls() {
-  for (int i = 0; i < 2; ++i) EnableControl(this, kLabelIds[i], IsButtonChecked(kCheckIds[i]));
+  for (int i = 0; i < 2; ++i) EnableControl(kLabelIds[i], IsButtonChecked(kCheckIds[i]));
 }
 
 bool OptionsCustomTab::OnOK() {

@@ -220,7 +220,7 @@ void OptionsAdvancedDialog::OnCreate() {
 }
 
 void OptionsAdvancedDialog::UpdateControls() {
-  EnableControl(this, kCodeId, IsButtonChecked(kSyncId));
+  EnableControl(kCodeId, IsButtonChecked(kSyncId));
 }
 
 void OptionsAdvancedDialog::OnCommand(u32 command, u32 extraDetail) {

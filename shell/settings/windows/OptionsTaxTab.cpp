@@ -81,8 +81,8 @@ void OptionsTaxTab::FillDefaultRates() {
 void OptionsTaxTab::UpdateControls() {
   const i32 system = GetPullDownListSelection(kSystemId);
   for (int i = 0; i < 3; ++i) {
-    EnableControl(this, kNameIds[i], system > i);
-    EnableControl(this, kRateIds[i], system > i);
+    EnableControl(kNameIds[i], system > i);
+    EnableControl(kRateIds[i], system > i);
   }
 }
 

@@ -22,6 +22,8 @@ const LDialogTemplate StartupDialog::kTemplate{608, 130, "Quick Start", false, B
 
 void StartupDialog::OnCreate() {
   SetTextInputPrompt(kNameId, "eg. Acme Corporation, Inc");
+  // The one thing the page asks for takes the typing at once.
+  SetFocus(kNameId);
 }
 
 bool StartupDialog::OnOK() {

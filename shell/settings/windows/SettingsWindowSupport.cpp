@@ -47,7 +47,3 @@ void ShowNotice(QWidget* owner, const char* heading, const char* text) {
   LMessageBox box(owner, text, heading);
   (void)box.Run();
 }
-
-void EnableControl(LWindow* window, i32 id, bool bEnable) {
-  LWindow::EnableView(LWindow::FindControlById(window->View(), id), bEnable);
-}

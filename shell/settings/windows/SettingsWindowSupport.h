@@ -48,8 +48,6 @@ class LSettingsPage : public LPropertyPage {
 // A question over the owner's window: true when the first button was chosen.
 [[nodiscard]] bool AskFirstButton(QWidget* owner, const char* heading, const char* text, const char* first,
                                   const char* second);
-// Enables or disables the window's control with the id.
-void EnableControl(LWindow* window, i32 id, bool bEnable);
 
 // A notice with one "OK" button.
 void ShowNotice(QWidget* owner, const char* heading, const char* text);

@@ -91,7 +91,7 @@ void UserAccountDialog::OnCreate() {
   account.GetString("DisplayName", "", text);
   SetItemText(kNameId, text);
   SetItemText(kEmailId, szKey);
-  EnableControl(this, kEmailId, false);
+  EnableControl(kEmailId, false);
   SetCheck(kEnabledId, account.GetBool("Enabled", false) ? 1 : 0);
   const i32 privilege = account.GetInt("Priviligies", kWebPrivilegeUser);
   SetCheck(privilege == kWebPrivilegeAdministrator ? kAdministratorId
@@ -112,7 +112,7 @@ void UserAccountDialog::UpdateControls() {
       LWindowLists::SetListRowChecked(this, kBusinessesId, it.GetRow(), true);
     }
   }
-  EnableControl(this, kBusinessesId, !bAdministrator);
+  EnableControl(kBusinessesId, !bAdministrator);
 }
 
 bool UserAccountDialog::OnOK() {

@@ -132,18 +132,34 @@ TEST_F(MainCommandsTest, CommandsOfWindowsNotBuiltYetSaySo) {
     const char* what;
   };
   const Case cases[] = {
-      {3026, "Sell Stock"}, {3012, "Categories list"}, {4008, "Inventory report"}, {2001, "Preferences"}};
+      {3026, "Sell Stock"}, {3012, "Categories list"}, {4008, "Inventory report"}, {3127, "Team Members list"}};
   for (const Case& c : cases) {
     if (IsWindowAvailable(c.command)) continue;
     SCOPED_TRACE(c.what);
     SeenMessage seen;
-    AnswerMessage(&seen, 1, c.command == 3026 ? "main-window-not-yet" : nullptr);
+    AnswerMessage(&seen, 1, c.command == 3127 ? "main-window-not-yet" : nullptr);
     window->SendCommand(c.command);
     EXPECT_EQ(seen.heading, "Not Available Yet");
     EXPECT_EQ(seen.text,
               std::string("The ") + c.what + " window is not there yet in this version of Kestrova Stock Manager.");
   }
   EXPECT_TRUE(window->IsVisible());
+}
+
+TEST_F(MainCommandsTest, PreferencesOpenFromTheMenuAndCancelLeavesTheBusiness) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  ASSERT_TRUE(IsWindowAvailable(2001));
+  std::string title;
+  KDialogTest::WhenModal([&] {
+    title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    KDialogTest::SaveModal("main-window-preferences");
+    KDialogTest::ClickModal(i32(kLCmdCancel));
+  });
+  window->SendCommand(2001);
+  EXPECT_EQ(title, "Kestrova Stock Manager Preferences");
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_EQ(WaitForRows(kAllRows), kAllRows);
 }
 
 TEST_F(MainCommandsTest, KeysOpenFindAndRefresh) {

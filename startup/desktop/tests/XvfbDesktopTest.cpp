@@ -34,6 +34,22 @@ std::string FindMainWindow() {
   return FindWindow("^Kestrova by Orrindale Software");
 }
 
+// A business without a name opens the quick start wizard over the main
+// window: the person names the business and finishes it; the title then
+// carries the name.
+bool FinishFirstRun(const std::string& screen) {
+  const std::string wizard = FindWindow("^Kestrova Quick Start Wizard$");
+  if (wizard.empty()) return false;
+  if (!screen.empty()) {
+    const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
+    (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -window " + wizard + " '" + screens + "/" + screen +
+                ".png'; echo done");
+  }
+  (void)Shell("xdotool windowfocus --sync " + wizard +
+              " 2>/dev/null; xdotool type --delay 20 'Xvfb Hardware'; xdotool key --clearmodifiers Return; echo done");
+  return !FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware$").empty();
+}
+
 class XvfbDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,8 +79,9 @@ TEST_F(XvfbDesktopTest, StartsShowsItsMainWindowAndQuitsOnControlQ) {
   const DesktopHome home;
   DesktopProcess program;
   ASSERT_TRUE(program.Start({}, home.Environment()));
+  ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+  ASSERT_TRUE(FinishFirstRun("desktop_first_run_wizard")) << program.Output();
   const std::string window = FindMainWindow();
-  ASSERT_FALSE(window.empty()) << program.Output();
   const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
   (void)Shell("mkdir -p '" + screens + "'");
   (void)Shell("sleep 0.5; import -window " + window + " '" + screens + "/desktop_main_window.png'; echo done");
@@ -89,6 +106,7 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     DesktopProcess program;
     ASSERT_TRUE(program.Start({}, home.Environment()));
     ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+    ASSERT_TRUE(FinishFirstRun("")) << program.Output();
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20000), 0) << program.Output();
     ExpectOrderlyEnd(home);

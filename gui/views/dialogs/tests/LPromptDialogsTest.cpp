@@ -115,44 +115,6 @@ TEST_F(PromptTest, CancelLeavesTheCallersBuffersAndAnEmptyLabelHidesRemember) {
   EXPECT_TRUE(remember);
 }
 
-TEST_F(PromptTest, FaxNumberWaitsForAFaxGateway) {
-  (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Fax");
-  char number[kLTextSize] = "5550100";
-  bool remember = false;
-  int gatewayPrompts = 0;
-  bool bFaxStillOpen = false;
-  // OK asks for the gateway; cancelling that keeps the fax number open; the
-  // second time a gateway is given and both close.
-  WhenModal([&] {
-    QWidget* faxWindow = KDialogTest::ModalWindow();
-    WhenModal(
-        [&, faxWindow] {
-          ++gatewayPrompts;
-          KDialogTest::SaveModal("fax-gateway");
-          ClickModal(i32(kLCmdCancel));
-          After(50, [&, faxWindow] {
-            bFaxStillOpen = KDialogTest::ModalWindow() == faxWindow;
-            WhenModal(
-                [&] {
-                  ++gatewayPrompts;
-                  TypeModal(LTextPromptDialog::kTextId, "fax.example.net");
-                  ClickModal(i32(kLCmdOK));
-                },
-                faxWindow);
-            ClickModal(i32(kLCmdOK));
-          });
-        },
-        faxWindow);
-    ClickModal(i32(kLCmdOK));
-  });
-  EXPECT_TRUE(LFaxNumberDialog::Run(nullptr, number, &remember, nullptr));
-  EXPECT_EQ(gatewayPrompts, 2);
-  EXPECT_TRUE(bFaxStillOpen);
-  char gateway[kLTextSize];
-  LPreferencesStore::ReadUserString("Fax", "Gateway", "", gateway);
-  EXPECT_STREQ(gateway, "fax.example.net");
-}
-
 TEST_F(PromptTest, EmailAddressesAreCheckedAndTheCommentComesBack) {
   struct Case {
     const char* typed;

@@ -72,13 +72,23 @@ class SourceList {
   ShownControlDialog dialog;
 };
 
-void FillCallerRows(CallerRows* rows) {
-  rows->Add("Item 10", "1,250.00", "03/02/2026");
-  rows->Add("item 9", "99.50", "12/25/2025");
-  rows->Add("Item 100", "-5.00", "01/15/2026");
-  rows->Add("a2", "1,000.00", "11/30/2025");
-  rows->Add("a10", "250.00", "02/01/2026");
+CallerRows FiveRows() {
+  CallerRows rows;
+  rows.Add("Item 10", "1,250.00", "03/02/2026");
+  rows.Add("item 9", "99.50", "12/25/2025");
+  rows.Add("Item 100", "-5.00", "01/15/2026");
+  rows.Add("a2", "1,000.00", "11/30/2025");
+  rows.Add("a10", "250.00", "02/01/2026");
+  return rows;
 }
+
+// The five rows in a shown list, sorted by the amount sorter when asked.
+struct FiveRowList {
+  explicit FiveRowList(bool bSorter) : rows(FiveRows()), list(&rows, bSorter ? &sorter : nullptr) {}
+  CallerRows rows;
+  AmountAndDateSorter sorter;
+  SourceList list;
+};
 
 std::string Selected(SourceList& list) {
   const i32 row = LWindowLists::GetListSelectedRow(list.window(), kList);
@@ -86,9 +96,8 @@ std::string Selected(SourceList& list) {
 }
 
 TEST_F(WindowTest, CallersRowsAreReadFoundAndSelectedThroughTheListOperations) {
-  CallerRows rows;
-  FillCallerRows(&rows);
-  SourceList list(&rows, nullptr);
+  FiveRowList five(/*bSorter=*/false);
+  SourceList& list = five.list;
   ControlDialog* w = list.window();
   EXPECT_EQ(LWindowLists::GetListRowCount(w, kList), 5);
   EXPECT_EQ(ShownRows(list.get()), 5);
@@ -127,10 +136,9 @@ TEST_F(WindowTest, CallersRowsAreReadFoundAndSelectedThroughTheListOperations) {
 }
 
 TEST_F(WindowTest, CallersRowsSortByHeaderAndSorterKeepingTheSelection) {
-  CallerRows rows;
-  FillCallerRows(&rows);
-  AmountAndDateSorter sorter;
-  SourceList list(&rows, &sorter);
+  FiveRowList five(/*bSorter=*/true);
+  SourceList& list = five.list;
+  AmountAndDateSorter& sorter = five.sorter;
   ControlDialog* w = list.window();
   LWindowLists::SelectListRowByText(w, kList, "a10");
   (void)list.get().TakeCommands();
@@ -151,10 +159,10 @@ TEST_F(WindowTest, CallersRowsSortByHeaderAndSorterKeepingTheSelection) {
 }
 
 TEST_F(WindowTest, RowsTheCallerAddsTakeTheirSortedPlaceAndRemovedRowsLeave) {
-  CallerRows rows;
-  FillCallerRows(&rows);
-  AmountAndDateSorter sorter;
-  SourceList list(&rows, &sorter);
+  FiveRowList five(/*bSorter=*/true);
+  CallerRows& rows = five.rows;
+  SourceList& list = five.list;
+  AmountAndDateSorter& sorter = five.sorter;
   ControlDialog* w = list.window();
   sorter.SortByColumnAscending(1, false);
   EXPECT_EQ(Column(list.get()), Texts({"Item 10", "a2", "a10", "item 9", "Item 100"}));
@@ -197,9 +205,9 @@ TEST_F(WindowTest, RowsTheCallerAddsTakeTheirSortedPlaceAndRemovedRowsLeave) {
 }
 
 TEST_F(WindowTest, CallersRowsRefuseStoredRowChangesAndAnEmptyListShowsItsText) {
-  CallerRows rows;
-  FillCallerRows(&rows);
-  SourceList list(&rows, nullptr);
+  FiveRowList five(/*bSorter=*/false);
+  CallerRows& rows = five.rows;
+  SourceList& list = five.list;
   ControlDialog* w = list.window();
   // The caller's rows change only through the caller.
   EXPECT_EQ(LWindowLists::AddListRowTexts(w, kList, {"x", "1"}), -1);

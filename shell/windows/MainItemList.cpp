@@ -106,8 +106,8 @@ void MainItemList::SetUpList() {
   LWindowLists::SetListDoubleClickCommand(pWindow_, kMainListId, i32(kCmdEditItem));
   LWindowLists::SetRightClickCommand(pWindow_, kMainListId, i32(kCmdListRightClick));
   LWindowLists::SetListSelectionChangeCommand(pWindow_, kMainListId, i32(kCmdListSelectionChanged));
+  // The sorter compares quantity, price and cost as amounts.
   sorter_.Attach(pWindow_, kMainListId);
-  for (const i32 column : {kItemColumnQuantity, kItemColumnPrice, kItemColumnCost}) sorter_.AddAmountColumn(column);
 }
 
 void MainItemList::DestroyList() {

@@ -8,7 +8,7 @@
 #include "foundation/LTypes.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LTableChanges.h"
-#include "shell/windows/AppListSorter.h"
+#include "inventory/windows/ItemListSorter.h"
 #include "shell/windows/MainItemListRows.h"
 
 class LProfile;
@@ -102,7 +102,7 @@ class MainItemList : private LTimerOwner {
   LItemListFilter CurrentFilter() const;
   // Whole fills so far (a refresh that updated single items adds none).
   u64 WholeFills() const { return wholeFills_; }
-  AppListSorter* Sorter() { return &sorter_; }
+  ItemListSorter* Sorter() { return &sorter_; }
 
  private:
   void OnTimer(int iId) override;
@@ -118,7 +118,7 @@ class MainItemList : private LTimerOwner {
 
   LWindow* pWindow_;
   const LProfile* pProfile_;
-  AppListSorter sorter_;
+  ItemListSorter sorter_;
   std::unique_ptr<LItemListContext> pContext_;
   std::unique_ptr<LItemRowReader> pReader_;
   LItemListFilter filledFilter_;

@@ -1,5 +1,6 @@
 #include "startup/desktop/LDesktopIntegration.h"
 
+#include "desktop/LComponentManager.h"
 #include "desktop/LCrashHandler.h"
 #include "desktop/LHelpAddresses.h"
 #include "desktop/LInstaller.h"
@@ -58,6 +59,7 @@ void LInstallDesktopIntegration() {
   // killed half-way left is cleared and the user told the data is as it was.
   if (!desktop.runInstaller) {
     desktop.runInstaller = [] {
+      LComponentManager::InstallBundledComponents();
       if (!LInstaller::Run(LInstaller::HasInstallerOption())) return false;
       (void)ReportUnfinishedRestore(nullptr);
       return true;

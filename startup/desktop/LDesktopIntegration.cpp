@@ -1,13 +1,17 @@
 #include "startup/desktop/LDesktopIntegration.h"
 
+#include "desktop/LComponentManager.h"
 #include "desktop/LCrashHandler.h"
 #include "desktop/LHelpAddresses.h"
+#include "desktop/LInstaller.h"
 #include "desktop/LRunMarker.h"
 #include "desktop/LServiceAgent.h"
 #include "desktop/LServiceEngineProxy.h"
+#include "desktop/LSurveys.h"
 #include "desktop/LUpdateCheck.h"
 #include "desktop/LUsageCounters.h"
 #include "documents/windows/ReportWindowsEntry.h"
+#include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowHooks.h"
 #include "gui/frame/LMainWindowStartup.h"
 #include "startup/desktop/LAppDelegate.h"
@@ -21,6 +25,9 @@ void LInstallDesktopIntegration() {
   if (!window.makerPageUrl) window.makerPageUrl = &GetMakerPageUrl;
   if (!window.loadUsageCounters) window.loadUsageCounters = &LUsageCounters::Load;
   if (!window.saveUsageCounters) window.saveUsageCounters = &LUsageCounters::Save;
+  if (!window.shareOnSocialSite) window.shareOnSocialSite = &ShareOnSocialSite;
+  if (!window.runExitPrompts)
+    window.runExitPrompts = [](LMainWindow* main) { RunSurveyPrompts(main ? main->View() : nullptr); };
   LSetMainWindowHooks(window);
 
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
@@ -48,14 +55,17 @@ void LInstallDesktopIntegration() {
   SetRestoreServiceControl(restore);
 
   LDesktopHooks desktop = LGetDesktopHooks();
-  // Before anything reads the data: what a restore killed half-way left is
-  // cleared, and the user is told the data is as it was.
+  // The installer step; then, before anything reads the data, what a restore
+  // killed half-way left is cleared and the user told the data is as it was.
   if (!desktop.runInstaller) {
     desktop.runInstaller = [] {
+      LComponentManager::InstallBundledComponents();
+      if (!LInstaller::Run(LInstaller::HasInstallerOption())) return false;
       (void)ReportUnfinishedRestore(nullptr);
       return true;
     };
   }
+  if (!desktop.addToDock) desktop.addToDock = [] { LInstaller::AddToDock(gInstalledAppPath); };
   if (!desktop.installCrashCatcher) desktop.installCrashCatcher = [] { (void)LCrashHandler::Install(); };
   LSetDesktopHooks(desktop);
 }

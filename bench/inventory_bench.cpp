@@ -255,12 +255,17 @@ void BM_HistorySearchYear(benchmark::State& state) {
   std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
   double ourMs = 0;
   double plainMs = 0;
+  double firstMs = -1;
   for (auto _ : state) {
     auto start = Clock::now();
     LSyncJobContext job;
     LHistoryRowList rows;
     const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
-    ourMs += BenchMsSince(start);
+    const double searchMs = BenchMsSince(start);
+    ourMs += searchMs;
+    // The first search of a process reads every item its lines name; later
+    // ones read only the items changed since.
+    if (firstMs < 0) firstMs = searchMs;
     if (result != 0 || rows.rows.size != static_cast<u64>(kDays) * kLinesPerDay) {
       state.SkipWithError("the search did not list every line");
     }
@@ -274,6 +279,10 @@ void BM_HistorySearchYear(benchmark::State& state) {
     plainMs += BenchMsSince(start);
   }
   Report(state, ourMs, plainMs);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = firstMs;
+  state.counters["later_ms"] = runs > 1 ? (ourMs - firstMs) / (runs - 1) : firstMs;
+  state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
 }
 BENCHMARK(BM_HistorySearchYear)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

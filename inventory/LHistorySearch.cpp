@@ -61,10 +61,12 @@ class ItemNames {
   ItemNames(const ItemNames&) = delete;
   ItemNames& operator=(const ItemNames&) = delete;
 
+  // Each day's lines name items as their files are when the day is begun.
+  void Sync() { catalogue_.Sync(); }
   // Each item is looked up once per search.
   void Find(const char* key, const char** code, const char** description) {
     auto [entry, bNew] = names_.try_emplace(key);
-    if (bNew) (void)catalogue_.Names(key, &entry->second.code, &entry->second.description);
+    if (bNew) (void)catalogue_.NamesAsOfSync(key, &entry->second.code, &entry->second.description);
     *code = entry->second.code.c_str();
     *description = entry->second.description.c_str();
   }
@@ -152,7 +154,16 @@ LHistoryRowList::~LHistoryRowList() {
 void LHistoryRowList::AddRow(const char* const* columns, int count) {
   Row* row = new Row;
   row->count = count < 11 ? count : 11;
-  for (int i = 0; i < row->count; ++i) row->columns[i].Assign(columns[i]);
+  u64 lengths[11];
+  u64 total = 0;
+  for (int i = 0; i < row->count; ++i) total += (lengths[i] = std::strlen(columns[i])) + 1;
+  row->block = std::make_unique_for_overwrite<char[]>(total);
+  char* at = row->block.get();
+  for (int i = 0; i < row->count; ++i) {
+    std::memcpy(at, columns[i], lengths[i] + 1);
+    row->columns[i].text = at;
+    at += lengths[i] + 1;
+  }
   rows.Append(row);
 }
 
@@ -183,6 +194,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
     job->SetStatusText(status, 0);
     char date[kLTextSize];
     LFormatDateIso(noon, date);
+    names.Sync();
     if (SearchDay(job, pProfile, query, date, &names, sink, &found) == 1) return 1;
     sink->DayDone();
     const i64 next = AtTime(DayOf(noon + kSecondsPerDay), 12, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -26,6 +27,9 @@
 namespace {
 
 std::atomic<bool> gWatching{true};
+// Counts the forks of this process's line (a child sees one more than its
+// parent had), so a catalogue tells cheaply that it now lives in a child.
+std::atomic<u64> gForks{0};
 
 // A change this close to the reading may share its clock tick with a later
 // write, which then leaves the file's status as it was.
@@ -92,6 +96,8 @@ bool ReadAll(int fd, LStringLong* text) {
 LItemCatalogue& LItemCatalogue::For(const char* itemsPath) {
   static LLockObject* pLock = new LLockObject;  // both live to the end of the process
   static auto* pCatalogues = new std::map<std::string, std::unique_ptr<LItemCatalogue>>;
+  static const bool bCounting = pthread_atfork(nullptr, nullptr, [] { gForks.fetch_add(1); }) == 0;
+  (void)bCounting;
   LLockHolder hold(*pLock);
   std::unique_ptr<LItemCatalogue>& catalogue = (*pCatalogues)[itemsPath];
   if (!catalogue) catalogue = std::make_unique<LItemCatalogue>(itemsPath);
@@ -117,11 +123,11 @@ void LItemCatalogue::Forget() {
 // the folder at the path is the one held, and every change the watch
 // reported is marked. False when there is no folder.
 bool LItemCatalogue::Begin() {
-  if (pid_ != getpid()) {
+  if (forks_ != gForks.load()) {
     // A forked process shares the watch's queue with its parent: reading it
     // would take the parent's reports away. It closes its copy and starts afresh.
     Forget();
-    pid_ = getpid();
+    forks_ = gForks.load();
   }
   struct stat named {};
   if (stat(path_.c_str(), &named) != 0) {
@@ -282,6 +288,24 @@ void LItemCatalogue::RefreshAll() {
 }
 
 bool LItemCatalogue::Names(const char* key, std::string* code, std::string* description) {
+  LLockHolder hold(lock_);
+  return Begin() && Lookup(key, code, description);
+}
+
+void LItemCatalogue::Sync() {
+  LLockHolder hold(lock_);
+  (void)Begin();
+}
+
+bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {
+  LLockHolder hold(lock_);
+  // A catalogue that lost its watch or folder since looks again.
+  if ((!folder_ || forks_ != gForks.load()) && !Begin()) return false;
+  return Lookup(key, code, description);
+}
+
+// The caller holds the lock and has brought the catalogue up to date.
+bool LItemCatalogue::Lookup(const char* key, std::string* code, std::string* description) {
   code->clear();
   description->clear();
   if (!key[0]) return false;
@@ -289,8 +313,6 @@ bool LItemCatalogue::Names(const char* key, std::string* code, std::string* desc
   LRecordTable::MakeRecordPath(path, path_.c_str(), key);
   char fileName[kLTextSize];
   LGetFileName(fileName, path);
-  LLockHolder hold(lock_);
-  if (!Begin()) return false;
   const std::string name = fileName;
   const auto it = entries_.find(name);
   const Entry* entry = it != entries_.end() && Fresh(name, it->second) ? &it->second : Reload(name);

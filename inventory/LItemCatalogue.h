@@ -36,6 +36,12 @@ class LItemCatalogue {
   // The code and description of the item of key (its file's first Name and
   // Description fields); false when the item has no readable file.
   [[nodiscard]] bool Names(const char* key, std::string* code, std::string* description);
+  // Takes in every change complete now. NamesAsOfSync then answers as Names
+  // would have at the last Sync (or later), without looking at the folder
+  // again while it is watched: for many look-ups in a row, where one system
+  // call each would cost more than the look-up.
+  void Sync();
+  [[nodiscard]] bool NamesAsOfSync(const char* key, std::string* code, std::string* description);
   // True when an item's code equals code ignoring letter case (ASCII).
   [[nodiscard]] bool CodeExists(const char* code);
 
@@ -60,6 +66,7 @@ class LItemCatalogue {
   };
 
   bool Begin();
+  bool Lookup(const char* key, std::string* code, std::string* description);
   void Forget();
   void Drain();
   bool Fresh(const std::string& name, const Entry& entry) const;
@@ -70,7 +77,7 @@ class LItemCatalogue {
 
   LLockObject lock_;
   std::string path_;
-  int pid_ = 0;
+  u64 forks_ = 0;  // the process's fork count when the catalogue was set up
   LUniqueFd folder_;
   u64 folderDevice_ = 0;
   u64 folderInode_ = 0;

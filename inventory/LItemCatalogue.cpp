@@ -30,6 +30,11 @@ std::atomic<bool> gWatching{true};
 // Counts the forks of this process's line (a child sees one more than its
 // parent had), so a catalogue tells cheaply that it now lives in a child.
 std::atomic<u64> gForks{0};
+// Watches are a per-user resource (128 inotify instances by default) that the
+// folder monitors need too: a process watches a few catalogues, and compares
+// file status for any more (or for catalogues of folders left behind).
+constexpr int kMaxWatches = 4;
+std::atomic<int> gWatches{0};
 
 // A change this close to the reading may share its clock tick with a later
 // write, which then leaves the file's status as it was.
@@ -93,26 +98,67 @@ bool ReadAll(int fd, LStringLong* text) {
 
 }  // namespace
 
+namespace {
+
+// The process's catalogues by folder path, with their lock; both live to the
+// end of the process.
+struct Catalogues {
+  LLockObject lock;
+  std::map<std::string, std::unique_ptr<LItemCatalogue>> byPath;
+};
+
+Catalogues& TheCatalogues() {
+  static Catalogues* pCatalogues = new Catalogues;
+  return *pCatalogues;
+}
+
+}  // namespace
+
 LItemCatalogue& LItemCatalogue::For(const char* itemsPath) {
-  static LLockObject* pLock = new LLockObject;  // both live to the end of the process
-  static auto* pCatalogues = new std::map<std::string, std::unique_ptr<LItemCatalogue>>;
   static const bool bCounting = pthread_atfork(nullptr, nullptr, [] { gForks.fetch_add(1); }) == 0;
   (void)bCounting;
-  LLockHolder hold(*pLock);
-  std::unique_ptr<LItemCatalogue>& catalogue = (*pCatalogues)[itemsPath];
+  Catalogues& catalogues = TheCatalogues();
+  LLockHolder hold(catalogues.lock);
+  std::unique_ptr<LItemCatalogue>& catalogue = catalogues.byPath[itemsPath];
   if (!catalogue) catalogue = std::make_unique<LItemCatalogue>(itemsPath);
   return *catalogue;
 }
 
 void LItemCatalogue::SetWatchingForTesting(bool bWatch) {
   gWatching.store(bWatch);
+  // Catalogues of earlier tests' folders give their watches back.
+  Catalogues& catalogues = TheCatalogues();
+  LLockHolder hold(catalogues.lock);
+  for (auto& [path, catalogue] : catalogues.byPath) {
+    LLockHolder holdOne(catalogue->lock_);
+    catalogue->Forget();
+  }
 }
 
 LItemCatalogue::LItemCatalogue(const char* itemsPath) : path_(itemsPath) {}
 
+void LItemCatalogue::StopWatch() {
+  if (!watch_) return;
+  watch_.Reset();
+  gWatches.fetch_sub(1);
+}
+
+void LItemCatalogue::StartWatch() {
+  if (gWatches.fetch_add(1) >= kMaxWatches) {
+    gWatches.fetch_sub(1);
+    return;
+  }
+  watch_.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!watch_) {
+    gWatches.fetch_sub(1);
+    return;
+  }
+  if (inotify_add_watch(watch_.Get(), path_.c_str(), kWatchedEvents) < 0) StopWatch();
+}
+
 void LItemCatalogue::Forget() {
   folder_.Reset();
-  watch_.Reset();
+  StopWatch();
   bComplete_ = false;
   entries_.clear();
   codes_.clear();
@@ -131,7 +177,7 @@ bool LItemCatalogue::Begin() {
   }
   struct stat named {};
   if (stat(path_.c_str(), &named) != 0) {
-    Forget();
+    Forget();  // and the watch goes: a folder left behind holds none
     return false;
   }
   if (folder_ && (named.st_dev != folderDevice_ || named.st_ino != folderInode_)) Forget();
@@ -147,11 +193,10 @@ bool LItemCatalogue::Begin() {
   folderDevice_ = held.st_dev;
   folderInode_ = held.st_ino;
   if (!gWatching.load() || IsNetworkFileSystem(folder_.Get())) return true;
-  watch_.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (watch_ && inotify_add_watch(watch_.Get(), path_.c_str(), kWatchedEvents) < 0) watch_.Reset();
+  StartWatch();
   // The watch went on the folder at the path; it must be the one held.
   if (watch_ && (stat(path_.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)) {
-    watch_.Reset();
+    StopWatch();
   }
   return true;
 }
@@ -328,4 +373,9 @@ bool LItemCatalogue::CodeExists(const char* code) {
   if (!Begin()) return false;
   RefreshAll();
   return codes_.count(LowerAscii(code)) > 0;
+}
+
+bool LItemCatalogue::IsWatched() {
+  LLockHolder hold(lock_);
+  return static_cast<bool>(watch_);
 }

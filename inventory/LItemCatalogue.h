@@ -19,8 +19,8 @@
 // - While the folder is watched (inotify), the kernel reports each name
 //   changed in it, and only those files are read again. A lost event (queue
 //   overflow) or a watch that ends drops everything; the next call rebuilds.
-// - Without a watch (none to be had, a network file system, or a process
-//   forked from the one that made it), each file's inode, size, modification
+// - Without a watch (none to be had, a network file system, more catalogues
+//   than a process watches, or a process forked from the one that made it), each file's inode, size, modification
 //   and change times are compared with those it had when it was read; a file
 //   whose change time was within two seconds of its reading is read again
 //   regardless, since a write in the same clock tick leaves all four alike.
@@ -45,8 +45,12 @@ class LItemCatalogue {
   // True when an item's code equals code ignoring letter case (ASCII).
   [[nodiscard]] bool CodeExists(const char* code);
 
+  // True while the folder is watched (after a first call).
+  [[nodiscard]] bool IsWatched();
+
   // Tests: false makes catalogues made or rebuilt afterwards compare file
-  // status instead of watching.
+  // status instead of watching. Every catalogue forgets what it knew and
+  // gives its watch back.
   static void SetWatchingForTesting(bool bWatch);
 
   explicit LItemCatalogue(const char* itemsPath);
@@ -68,6 +72,8 @@ class LItemCatalogue {
   bool Begin();
   bool Lookup(const char* key, std::string* code, std::string* description);
   void Forget();
+  void StartWatch();
+  void StopWatch();
   void Drain();
   bool Fresh(const std::string& name, const Entry& entry) const;
   const Entry* Reload(const std::string& name);

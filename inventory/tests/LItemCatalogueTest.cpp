@@ -34,7 +34,15 @@ class LItemCatalogueTest : public ::testing::TestWithParam<Mode> {
     LItemCatalogue::SetWatchingForTesting(GetParam().bWatch);
     folder = KTest::MakeTempDir("items");
   }
-  void TearDown() override { LItemCatalogue::SetWatchingForTesting(true); }
+  void TearDown() override {
+    // The catalogue sees its folder gone and gives its watch back.
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(Catalogue().CodeExists("any"));
+    EXPECT_FALSE(Catalogue().IsWatched());
+    LItemCatalogue::SetWatchingForTesting(true);
+  }
+  // Called once the catalogue was used: it watches in the watched mode only.
+  void ExpectMode() const { EXPECT_EQ(Catalogue().IsWatched(), GetParam().bWatch); }
 
   std::string File(const std::string& key) const { return folder + "/" + key + ".dat"; }
   void Write(const std::string& key, const std::string& text) const { ASSERT_TRUE(KTest::WriteFile(File(key), text)); }
@@ -82,6 +90,7 @@ TEST_P(LItemCatalogueTest, ChangesOfAnotherProcessAreSeen) {
   EXPECT_TRUE(Catalogue().CodeExists("aaaa"));
   EXPECT_TRUE(Catalogue().CodeExists("NUT"));
   EXPECT_FALSE(Catalogue().CodeExists("Pin"));
+  ExpectMode();
 
   InAnotherProcess([this] {
     const std::string temporary = folder + "/x.tmp";
@@ -108,6 +117,7 @@ TEST_P(LItemCatalogueTest, ChangesOfAnotherProcessAreSeen) {
 TEST_P(LItemCatalogueTest, WriteInTheSameClockTickAsTheReadingIsSeen) {
   Write("1", "Name=AAAA");
   EXPECT_TRUE(Catalogue().CodeExists("AAAA"));
+  ExpectMode();
   ASSERT_TRUE(WriteInPlace(File("1"), "Name=BBBB"));
   EXPECT_EQ(Names("1"), "BBBB|");
   EXPECT_FALSE(Catalogue().CodeExists("AAAA"));
@@ -133,6 +143,7 @@ TEST_P(LItemCatalogueTest, ReplacedOrRemovedFolderIsReadAgain) {
 TEST_P(LItemCatalogueTest, ForkedProcessLeavesTheParentItsView) {
   Write("1", "Name=First");
   EXPECT_TRUE(Catalogue().CodeExists("first"));
+  ExpectMode();
   InAnotherProcess([this] {
     if (!KTest::WriteFile(File("1"), "Name=Changed")) return false;
     return Catalogue().CodeExists("changed") && !Catalogue().CodeExists("first");

@@ -28,7 +28,9 @@
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LHistorySearch.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LItemSave.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
 
@@ -210,6 +212,54 @@ void BM_OneSale(benchmark::State& state) {
 }
 BENCHMARK(BM_OneSale)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A new item as the item sheet and the item page save it: its code checked
+// against every item's (ignoring case), the lowest free number found, the
+// record written; beside writing one new record file (temporary file, flush,
+// rename) with plain system calls. The first save of a process reads every
+// item once to know their codes; later saves read only what changed.
+void BM_NewItem(benchmark::State& state) {
+  Business& business = TheBusiness();
+  LProfile profile(business.folder.c_str());
+  double ourMs = 0;
+  double plainMs = 0;
+  double firstMs = -1;
+  int made = 0;
+  for (auto _ : state) {
+    const std::string code = "NEW-" + std::to_string(++made);
+    LItemEdit edit;
+    edit.code = code.c_str();
+    edit.description = "A new item";
+    char savedKey[kLTextSize] = {};
+    LRefusal refusal;
+    auto start = Clock::now();
+    const bool bSaved = SaveItem(&profile, "", edit, savedKey, &refusal);
+    const double saveMs = BenchMsSince(start);
+    ourMs += saveMs;
+    if (firstMs < 0) firstMs = saveMs;
+    if (!bSaved || std::strtol(savedKey, nullptr, 10) != kItems + 1) state.SkipWithError("the item was not saved");
+
+    start = Clock::now();
+    const std::string temporary = business.folder + "/Items/plain.tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool bWritten = fd >= 0 && write(fd, "Name=NEW&Description=A%20new%20item", 35) == 35 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    const std::string plain = business.folder + "/Items/plain.dat";
+    if (!bWritten || rename(temporary.c_str(), plain.c_str()) != 0) state.SkipWithError("plain write failed");
+    plainMs += BenchMsSince(start);
+
+    state.PauseTiming();
+    (void)unlink(plain.c_str());
+    (void)LRecordTable::Delete(profile.pItems->Path(), savedKey);
+    state.ResumeTiming();
+  }
+  Report(state, ourMs, plainMs);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = firstMs;
+  state.counters["later_ms"] = runs > 1 ? (ourMs - firstMs) / (runs - 1) : firstMs;
+  state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
+}
+BENCHMARK(BM_NewItem)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same sale as the sell page and the sell dialog make it: checks first,
 // then the stock change and its line as one journaled operation (an intent
 // written and flushed before the change, removed after the line).
@@ -255,12 +305,17 @@ void BM_HistorySearchYear(benchmark::State& state) {
   std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
   double ourMs = 0;
   double plainMs = 0;
+  double firstMs = -1;
   for (auto _ : state) {
     auto start = Clock::now();
     LSyncJobContext job;
     LHistoryRowList rows;
     const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
-    ourMs += BenchMsSince(start);
+    const double searchMs = BenchMsSince(start);
+    ourMs += searchMs;
+    // The first search of a process reads every item its lines name; later
+    // ones read only the items changed since.
+    if (firstMs < 0) firstMs = searchMs;
     if (result != 0 || rows.rows.size != static_cast<u64>(kDays) * kLinesPerDay) {
       state.SkipWithError("the search did not list every line");
     }
@@ -274,6 +329,10 @@ void BM_HistorySearchYear(benchmark::State& state) {
     plainMs += BenchMsSince(start);
   }
   Report(state, ourMs, plainMs);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = firstMs;
+  state.counters["later_ms"] = runs > 1 ? (ourMs - firstMs) / (runs - 1) : firstMs;
+  state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
 }
 BENCHMARK(BM_HistorySearchYear)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

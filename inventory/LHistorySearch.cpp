@@ -21,6 +21,7 @@
 #include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -50,25 +51,22 @@ i64 AtTime(const LocalDay& day, i32 hour, i32 minute, i32 second) {
   return value.iTime;
 }
 
-// Reads the code and description of an item straight from its record file,
-// without taking the file's lock. A record file is only ever replaced whole
-// (written aside, then renamed over the old one), so an unlocked read sees the
-// old record or the new one, never a mix; a name shown in a history row needs
-// nothing more, and a search over a year of lines then waits on no lock held
-// by a sale or a save. Files are opened relative to the open table folder and
-// only the two fields are decoded. An item without a readable record gives
-// two empty texts.
+// The code and description of the items that the lines name, from the
+// process's item catalogue, which reads only the record files that changed
+// since it last read them and never waits on a record's lock. An item without
+// a readable record gives two empty texts.
 class ItemNames {
  public:
-  explicit ItemNames(const LProfile* pProfile)
-      : pszItems_(pProfile->pItems->Path()), folder_(open(pszItems_, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  explicit ItemNames(const LProfile* pProfile) : catalogue_(LItemCatalogue::For(pProfile->pItems->Path())) {}
   ItemNames(const ItemNames&) = delete;
   ItemNames& operator=(const ItemNames&) = delete;
 
-  // Each item is read once per search.
+  // Each day's lines name items as their files are when the day is begun.
+  void Sync() { catalogue_.Sync(); }
+  // Each item is looked up once per search.
   void Find(const char* key, const char** code, const char** description) {
     auto [entry, bNew] = names_.try_emplace(key);
-    if (bNew) Read(key, &entry->second);
+    if (bNew) (void)catalogue_.NamesAsOfSync(key, &entry->second.code, &entry->second.description);
     *code = entry->second.code.c_str();
     *description = entry->second.description.c_str();
   }
@@ -79,51 +77,7 @@ class ItemNames {
     std::string description;
   };
 
-  void Read(const char* key, Names* names) const {
-    if (!key[0]) return;
-    const LUniqueFd file(OpenRecord(key));
-    if (!file) return;
-    const int fd = file.Get();
-    LStringLong text;
-    char buffer[8192];
-    for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      text.Append(buffer, static_cast<u64>(got));
-      if (static_cast<u64>(got) < sizeof buffer) break;  // a regular file's end
-    }
-    struct Found {
-      Names* names;
-      bool bCode = false;
-      bool bDescription = false;
-    } found{names};
-    // The first field of a name counts, as it does for a loaded record.
-    LRecordParsePairs(text.c_str(), &found, [](void* context, const char* name, const LStringLong& value) {
-      auto* f = static_cast<Found*>(context);
-      if (!f->bCode && std::strcmp(name, kItemName) == 0) {
-        char code[kLTextSize];
-        LStrCopyN(code, value.c_str(), sizeof code);  // as a record's text field reads
-        f->names->code = code;
-        f->bCode = true;
-      } else if (!f->bDescription && std::strcmp(name, kItemDescription) == 0) {
-        f->names->description = value.c_str();
-        f->bDescription = true;
-      }
-    });
-  }
-
-  int OpenRecord(const char* key) const {
-    char path[kLTextSize];
-    LRecordTable::MakeRecordPath(path, pszItems_, key);
-    if (!folder_) return open(path, O_RDONLY | O_CLOEXEC);
-    char name[kLTextSize];
-    LGetFileName(name, path);
-    return openat(folder_.Get(), name, O_RDONLY | O_CLOEXEC);
-  }
-
-  const char* pszItems_;
-  LUniqueFd folder_;
+  LItemCatalogue& catalogue_;
   // A year of lines names tens of thousands of items: one hashed look-up per line.
   std::unordered_map<std::string, Names> names_;
 };
@@ -200,7 +154,16 @@ LHistoryRowList::~LHistoryRowList() {
 void LHistoryRowList::AddRow(const char* const* columns, int count) {
   Row* row = new Row;
   row->count = count < 11 ? count : 11;
-  for (int i = 0; i < row->count; ++i) row->columns[i].Assign(columns[i]);
+  u64 lengths[11];
+  u64 total = 0;
+  for (int i = 0; i < row->count; ++i) total += (lengths[i] = std::strlen(columns[i])) + 1;
+  row->block = std::make_unique_for_overwrite<char[]>(total);
+  char* at = row->block.get();
+  for (int i = 0; i < row->count; ++i) {
+    std::memcpy(at, columns[i], lengths[i] + 1);
+    row->columns[i].text = at;
+    at += lengths[i] + 1;
+  }
   rows.Append(row);
 }
 
@@ -231,6 +194,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
     job->SetStatusText(status, 0);
     char date[kLTextSize];
     LFormatDateIso(noon, date);
+    names.Sync();
     if (SearchDay(job, pProfile, query, date, &names, sink, &found) == 1) return 1;
     sink->DayDone();
     const i64 next = AtTime(DayOf(noon + kSecondsPerDay), 12, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "foundation/LVector.h"
@@ -50,9 +52,16 @@ class LHistoryRowSink {
 // Keeps the rows in memory, in the order found.
 class LHistoryRowList : public LHistoryRowSink {
  public:
+  // A year holds tens of thousands of rows: each row keeps its texts in one
+  // block instead of one allocation per cell.
   struct Row {
-    LStringLong columns[11];
+    struct Cell {
+      const char* text = "";
+      const char* c_str() const { return text; }
+    };
+    Cell columns[11];
     int count = 0;
+    std::unique_ptr<char[]> block;
   };
   LVector<Row*> rows;
 

@@ -12,6 +12,7 @@
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 
@@ -80,12 +81,7 @@ double PartUnits(double quantity, double perUnit) {
 }  // namespace
 
 bool ItemCodeExists(const LProfile* pProfile, const char* code) {
-  LRecord item;
-  return FindRecord(pProfile->pItems->Path(), &item, [code](LRecord* record) {
-    char name[kLTextSize];
-    record->GetString(kItemName, "", name);
-    return strcasecmp(name, code) == 0;
-  });
+  return LItemCatalogue::For(pProfile->pItems->Path()).CodeExists(code);
 }
 
 bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code) {

@@ -16,7 +16,8 @@ class LRecord;
 // loaded and its code compared, so the cache can never hand back a wrong item,
 // only save a scan.
 
-// True when an item's code equals code ignoring case.
+// True when an item's code equals code ignoring case (through the process's
+// item catalogue, which reads only the record files changed since).
 [[nodiscard]] bool ItemCodeExists(const LProfile* pProfile, const char* code);
 // Loads (and binds) the item whose code equals code exactly; false and out
 // released when there is none or the code is empty. A miss scans the whole

@@ -53,10 +53,6 @@ void RemovableDrivesFolder(char out[kLTextSize]) {
   std::snprintf(out, kLTextSize, "/media/%s", user ? user : "");
 }
 
-void EnableControl(LWindow* window, i32 id, bool bEnable) {
-  LWindow::EnableView(LWindowPlatform::FindControlById(window->View(), id), bEnable);
-}
-
 // The copy of a backup in the task window; "failed" until it has run.
 class BackupTask : public LTaskProgressWindow {
  public:
@@ -103,10 +99,10 @@ void LBackupDialog::OnCreate() {
 void LBackupDialog::UpdateControls() {
   const bool bNetwork = IsButtonChecked(kNetworkId);
   const bool bDrive = IsButtonChecked(kDriveId);
-  EnableControl(this, kNetworkFolderId, bNetwork);
-  EnableControl(this, kSelectFolderId, bNetwork);
-  EnableControl(this, kDrivePathId, bDrive);
-  EnableControl(this, kSelectDriveId, bDrive);
+  EnableControl(kNetworkFolderId, bNetwork);
+  EnableControl(kSelectFolderId, bNetwork);
+  EnableControl(kDrivePathId, bDrive);
+  EnableControl(kSelectDriveId, bDrive);
 }
 
 void LBackupDialog::ChooseInto(i32 boxId, const char* title) {

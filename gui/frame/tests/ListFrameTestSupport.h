@@ -71,9 +71,10 @@ inline void PressKey(LListFrameWindow* window, Qt::Key key, Qt::KeyboardModifier
 // when no menu came up.
 inline std::vector<std::string> ContextMenu(LListFrameWindow* window, u32 choose = 0) {
   auto entries = std::make_shared<std::vector<std::string>>();
-  KWindowTest::After(50, [entries, choose] {
+  auto bDone = std::make_shared<bool>(false);  // a menu that never came is not looked for later
+  KWindowTest::After(50, [entries, choose, bDone] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
+    if (*bDone || !menu) return;
     QAction* chosen = nullptr;
     for (QAction* action : menu->actions()) {
       if (action->isSeparator()) {
@@ -95,6 +96,7 @@ inline std::vector<std::string> ContextMenu(LListFrameWindow* window, u32 choose
     QTest::keyClick(menu, Qt::Key_Return);
   });
   window->SendCommand(window->Layout().commands.rightClick);
+  *bDone = true;
   QApplication::processEvents();
   return *entries;
 }

@@ -127,7 +127,7 @@ const LVColDynamicGlobal kSalesColumns[] = {
 
 const LVColDynamicGlobal kReceiveColumns[] = {
     {"", 0, 0, false},      {"Quantity", 10, 1, false}, {"Item", 9, 0, false},      {"Description", 10, 0, false},
-    {"Cost", 9, 1, false},  {"Date", 7, 0, false},      {"Location", 10, 0, false}, {"Supplier", 9, 0, false},
+    {"Cost", 9, 1, false},  {"Date", 10, 0, false},     {"Location", 10, 0, false}, {"Supplier", 9, 0, false},
     {"Order", 7, 0, false}, {"Amount", 12, 1, false},   {"Note", 9, 0, true},       {nullptr, 0, 0, false}};
 
 template <u64 T, u64 K, u64 M>

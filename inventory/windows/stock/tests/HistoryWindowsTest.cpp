@@ -264,18 +264,7 @@ TEST_F(HistoryWindowsTest, OpeningAnOrderThatIsGoneSaysSo) {
 TEST_F(HistoryWindowsTest, TheListedRowsAreEmailedAsAReport) {
   MailTest::SmtpServer server;
   ASSERT_TRUE(server.Start(/*bTls=*/false));
-  const LSendEmailFunction previous = LSetEmailSender(nullptr);
-  LInstallEmailSending();
-  for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
-                                    {"UseAppleMail", "0"},
-                                    {"UseSendMail", "0"},
-                                    {"UseSMTPHost", "1"},
-                                    {"MailSMTPHost", server.HostText()},
-                                    {"SendDirect", "0"},
-                                    {"UseSSL", "0"},
-                                    {"ReplyToEmail", "shop@kestrel.test"}}) {
-    ASSERT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
-  }
+  const LSendEmailFunction previous = KStockWindowTest::SendMailThrough(server.HostText());
   (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Settings");
   InHistory(true, [&](H* window) {
     Filter(window, "2025-02-01", "2025-02-03", "B2");

@@ -305,18 +305,7 @@ TEST_F(StockListDeliveryTest, OneTransferIsSavedAsOnePdfWhereThePersonChooses) {
 TEST_F(StockListDeliveryTest, TheSalesHistoryIsFaxedThroughTheGateway) {
   MailTest::SmtpServer server;
   ASSERT_TRUE(server.Start(/*bTls=*/false));
-  const LSendEmailFunction previous = LSetEmailSender(nullptr);
-  LInstallEmailSending();
-  for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
-                                    {"UseAppleMail", "0"},
-                                    {"UseSendMail", "0"},
-                                    {"UseSMTPHost", "1"},
-                                    {"MailSMTPHost", server.HostText()},
-                                    {"SendDirect", "0"},
-                                    {"UseSSL", "0"},
-                                    {"ReplyToEmail", "shop@kestrel.test"}}) {
-    ASSERT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
-  }
+  const LSendEmailFunction previous = KStockWindowTest::SendMailThrough(server.HostText());
   ASSERT_TRUE(LSetPreferenceString("Fax", "Gateway", "fax.example.com"));
   (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Settings");
   InSalesHistory([&](H* window) {

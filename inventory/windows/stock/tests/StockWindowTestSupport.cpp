@@ -2,7 +2,44 @@
 
 #include <ctime>
 
+#include "foundation/LPreferencesStore.h"
+
+#include "gui/frame/LListFrameWindow.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
+#include "gui/views/LGuiImage.h"
+#include "resources/LHelpTopics.h"
+
+namespace {
+
+// The pictures the program ships (the toolbars' icons), found as the desktop
+// start-up finds them, before the first window loads one.
+const bool gResourcesFound = (LSetResourcesFolderLookup(&LGetApplicationResourcesFolder), true);
+
+}  // namespace
+
 namespace KStockWindowTest {
+
+void ClickTool(u32 command) {
+  auto* frame = ModalAs<LListFrameWindow>();
+  ASSERT_NE(frame, nullptr) << "no list window is up";
+  EXPECT_TRUE(KListFrameTest::ClickTool(frame, command)) << "no toolbar item " << command;
+}
+
+LSendEmailFunction SendMailThrough(const std::string& hostText) {
+  const LSendEmailFunction previous = LSetEmailSender(nullptr);
+  LInstallEmailSending();
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
+                                    {"UseAppleMail", "0"},
+                                    {"UseSendMail", "0"},
+                                    {"UseSMTPHost", "1"},
+                                    {"MailSMTPHost", hostText},
+                                    {"SendDirect", "0"},
+                                    {"UseSSL", "0"},
+                                    {"ReplyToEmail", "shop@kestrel.test"}}) {
+    EXPECT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
+  }
+  return previous;
+}
 
 void SetPickerDate(LWindow* window, i32 id, const char* isoDate) {
   std::tm day{};

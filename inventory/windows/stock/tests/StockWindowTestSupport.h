@@ -12,6 +12,7 @@
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/tests/StockTestSupport.h"
+#include "net/LEmailSending.h"
 
 // What the stock window tests share: a fixture business (locations "Main
 // Warehouse" and "Store", items W1 widget, B2 bolt, K3 kit of three bolts) on
@@ -100,6 +101,9 @@ namespace KStockWindowTest {
 // Selects the rows whose column 0 reads one of the texts (as Ctrl+clicks
 // would), and only them.
 void SelectRowsByText(LWindow* window, i32 listId, std::initializer_list<const char*> texts);
+// Clicks the toolbar item of the command in the list window that is up (a
+// failure when its toolbar does not show it).
+void ClickTool(u32 command);
 // The body text of the message box that is up.
 std::string ModalMessageText();
 // A sale of one row through the engine, as the browser's sell page makes it;
@@ -109,6 +113,10 @@ bool SellOne(const LProfile* pProfile, const char* code, const char* location, c
 // A recorded order of one line (item key, ordered and received quantities, unit value in cents).
 void PutOneLineOrder(const LProfile* pProfile, const char* number, const char* supplierKey, const char* itemKey,
                      const char* ordered, const char* received, const char* unitValue, const char* stockReceived);
+// Sends the program's e-mail through the SMTP server at hostText (its
+// "host:port", plain SMTP, reply address shop@kestrel.test); the sender that
+// was installed before, to put back.
+LSendEmailFunction SendMailThrough(const std::string& hostText);
 // The PDF's text (pdftotext).
 std::string PdfText(const std::string& path);
 }  // namespace KStockWindowTest

@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "foundation/LFormat.h"
+#include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 
 namespace {
@@ -40,40 +42,125 @@ int LAmountListSorter::Compare(LListViewSorter* sorter, const char* textA, const
   return IsSortAscending() ? order : -order;
 }
 
-void LPurchasingListFrame::BuildFrame(const char* title, const LToolStripButton* buttons, i32 count,
-                                      const LVColDynamicGlobal* columns, const char* settingsName,
-                                      i32 doubleClickCommand, LListViewSorter* sorter) {
+LPurchasingListFrame::~LPurchasingListFrame() {
+  LTimerOwner::RemoveAll();
+}
+
+void LPurchasingListFrame::Run(QWidget* parentView) {
+  const LListPlacement& place = spec_.place;
+  RunModal(parentView, place.name, place.width, place.height, place.minWidth, place.minHeight);
+}
+
+void LPurchasingListFrame::OnCreate() {
   char text[kLTextSize];
-  LFormatToBuffer(text, sizeof text, title, kProductLongName);
+  LFormatToBuffer(text, sizeof text, spec_.title, kProductLongName);
   SetTitle(text);
   Attach(this);
   commands_.clear();
   shown_.clear();
-  for (i32 i = 0; i < count; ++i) {
-    if (buttons[i].command == 0) {
-      commands_.push_back(0);
-      shown_.push_back(true);
-      continue;
+  for (const LToolStripButton& button : spec_.strip) {
+    if (button.command != 0) {
+      AddPushButton(button.command, button.label, 0, -300, 80, 26);
+      if (button.tip) SetItemToolTip(button.command, button.tip);
     }
-    AddPushButton(buttons[i].command, buttons[i].label, 0, -300, 80, 26);
-    if (buttons[i].tip) SetItemToolTip(buttons[i].command, buttons[i].tip);
-    commands_.push_back(buttons[i].command);
+    commands_.push_back(button.command);
     shown_.push_back(true);
   }
   LListFlags flags;
   flags.bytes[1] = 1;
   LWindowLists::CreateListView(this, kListId, &flags);
-  LWindowLists::InitListViewWithSettings(this, kListId, columns, settingsName);
+  LWindowLists::InitListViewWithSettings(this, kListId, spec_.columns, spec_.place.name);
   LWindowLists::SetListAlternatingRows(this, kListId);
-  LWindowLists::SetListSelectionChangeCommand(this, kListId, 1022);
-  LWindowLists::SetRightClickCommand(this, kListId, 1021);
-  if (doubleClickCommand) LWindowLists::SetListDoubleClickCommand(this, kListId, doubleClickCommand);
+  LWindowLists::SetListSelectionChangeCommand(this, kListId, spec_.selectionCommand);
+  LWindowLists::SetRightClickCommand(this, kListId, kCmdContextMenu);
+  if (spec_.doubleClickCommand) LWindowLists::SetListDoubleClickCommand(this, kListId, spec_.doubleClickCommand);
   CreateStaticText(kStatusId, kProductNameAndVersion);
-  sorter->Attach(this, kListId);
+  sorter_.Attach(this, kListId);
+  if (spec_.selectCommand) ShowCommand(spec_.selectCommand, selectMode);
+  OnCreated();
+  if (spec_.fillOnTimer) {
+    LTimerOwner::SetTimer(1, 0);
+  } else {
+    Fill();
+  }
+  ready_ = true;
 }
 
-void LPurchasingListFrame::SaveColumns(const char* settingsName) {
-  LWindowLists::DestroyListView(this, kListId, settingsName);
+void LPurchasingListFrame::OnDestroy() {
+  ready_ = false;
+  LTimerOwner::RemoveAll();
+  LWindowLists::DestroyListView(this, kListId, spec_.place.name);
+}
+
+void LPurchasingListFrame::OnTimer(int id) {
+  if (id != 1) return;
+  Fill();
+  UpdateControls();
+}
+
+void LPurchasingListFrame::OnHelp() {
+  LOpenHelpTopic(View(), spec_.helpTopic);
+}
+
+void LPurchasingListFrame::OnCommand(u32 command, u32 extraDetail) {
+  if (command == kCmdContextMenu) ShowContextMenu();
+  LFrameWindow::OnCommand(command, extraDetail);
+}
+
+bool LPurchasingListFrame::RuleHolds(u8 rule) {
+  switch (rule) {
+    case kListRuleAlways:
+      return true;
+    case kListRuleSelection:
+      return SelectedCount() > 0;
+    case kListRuleOneRow:
+      return SelectedCount() == 1;
+    case kListRuleRows:
+      return RowCount() > 0;
+    case kListRuleChooser:
+      return selectMode;
+    case kListRuleChooserOneRow:
+      return selectMode && SelectedCount() == 1;
+    default:
+      return OwnRuleHolds(rule);
+  }
+}
+
+void LPurchasingListFrame::UpdateControls() {
+  if (!ready_) return;
+  PrepareRules();
+  for (const LListCommandRule& rule : spec_.rules) EnableCommand(rule.command, RuleHolds(rule.rule));
+}
+
+void LPurchasingListFrame::ShowContextMenu() {
+  PrepareRules();
+  LPopupMenu menu(this, "", spec_.keys.data(), spec_.keys.size());
+  for (const LListMenuRow& row : spec_.menu) {
+    if (!RuleHolds(row.shown)) continue;
+    if (row.command == 0) {
+      menu.AddSeparator();
+      continue;
+    }
+    menu.AddItem(row.command, row.title);
+    menu.EnableItem(row.command, RuleHolds(row.enabled));
+  }
+  PopupMenuAtMouse(&menu, false);
+}
+
+i32 LPurchasingListFrame::BeginFill() {
+  const i32 remembered = FirstSelectedRow();
+  LWindowLists::DeleteAllListRows(this, kListId);
+  return remembered;
+}
+
+void LPurchasingListFrame::EndFill(i32 remembered, bool bSelectBeforeSort) {
+  const bool bSelect = remembered >= 0 && remembered < RowCount();
+  if (bSelect && bSelectBeforeSort) LWindowLists::SelectListRow(this, kListId, remembered);
+  sorter_.Sort();
+  if (bSelect && !bSelectBeforeSort) {
+    LWindowLists::SelectListRow(this, kListId, remembered);
+    LWindowLists::EnsureListRowVisible(this, kListId, remembered);
+  }
 }
 
 void LPurchasingListFrame::SetStatus(const char* text) {
@@ -114,14 +201,17 @@ void LPurchasingListFrame::OnResize(i32 width, i32 height) {
 }
 
 bool LPurchasingListFrame::OnKeyDown(LKey key) {
-  u64 count = 0;
-  const LKeyToCommandMap* map = KeyMap(&count);
-  if (LWindow::DispatchShortcut(this, key, map, count)) return true;
+  const bool bKeys = !spec_.keys.empty() && (!spec_.keysNeedRows || RowCount() > 0);
+  if (bKeys && LWindow::DispatchShortcut(this, key, spec_.keys.data(), spec_.keys.size())) return true;
   if ((key.code & 0xFF000000u) == kLKeyEscape) {
     SendCommand(kLCmdCancel);
     return true;
   }
   return false;
+}
+
+i32 LPurchasingListFrame::RowCount() {
+  return LWindowLists::GetListRowCount(this, kListId);
 }
 
 i32 LPurchasingListFrame::SelectedCount() {
@@ -137,6 +227,13 @@ void LPurchasingListFrame::RowText(i32 row, i32 column, char out[kLTextSize]) {
   LWindowLists::GetListItemText(this, kListId, row, column, out);
 }
 
+bool LPurchasingListFrame::OneSelectedText(i32 column, char out[kLTextSize]) {
+  out[0] = 0;
+  if (SelectedCount() != 1) return false;
+  RowText(FirstSelectedRow(), column, out);
+  return true;
+}
+
 std::vector<std::string> LPurchasingListFrame::SelectedTexts(i32 keyColumn) {
   std::vector<std::string> texts;
   for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
@@ -145,4 +242,23 @@ std::vector<std::string> LPurchasingListFrame::SelectedTexts(i32 keyColumn) {
     texts.push_back(text);
   }
   return texts;
+}
+
+void LPurchasingListFrame::SelectRowWithText(i32 column, const char* text) {
+  const i32 row = LWindowLists::FindListRow(this, kListId, column, text, -1);
+  if (row >= 0) LWindowLists::SelectListRow(this, kListId, row);
+}
+
+std::vector<std::string> LPurchasingListFrame::ConfirmDeleteSelected(i32 keyColumn, const char* question,
+                                                                     const char* title) {
+  std::vector<std::string> keys = SelectedTexts(keyColumn);
+  if (keys.empty() || AskQuestion(View(), question, title, "Delete", "Cancel") != 1) return {};
+  return keys;
+}
+
+std::vector<const char*> TextPointers(const std::vector<std::string>& texts) {
+  std::vector<const char*> pointers;
+  pointers.reserve(texts.size());
+  for (const std::string& text : texts) pointers.push_back(text.c_str());
+  return pointers;
 }

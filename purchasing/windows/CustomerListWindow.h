@@ -8,7 +8,7 @@
 // the chosen ones for mail merge.
 class CustomerListWindow : public LPurchasingListFrame {
  public:
-  using enum LPartnerListCommand;
+  using enum LPartnerList::Command;
   enum Column : i32 { kColName, kColNote };
 
   explicit CustomerListWindow(LProfile* profile);

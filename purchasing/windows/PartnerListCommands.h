@@ -3,7 +3,8 @@
 #include "foundation/LTypes.h"
 
 // The commands the supplier and customer lists share.
-enum LPartnerListCommand : i32 {
+namespace LPartnerList {
+enum Command : i32 {
   kCmdAdd = 1001,
   kCmdDelete = 1002,
   kCmdEdit = 1003,
@@ -13,3 +14,4 @@ enum LPartnerListCommand : i32 {
   kCmdEmail = 3001,
   kCmdExport = 4021,
 };
+}  // namespace LPartnerList

@@ -10,7 +10,7 @@
 // fax). As a chooser it hands one supplier's name back.
 class SupplierListWindow : public LPurchasingListFrame {
  public:
-  using enum LPartnerListCommand;
+  using enum LPartnerList::Command;
   enum Command : i32 {
     kCmdPrint = 1011,
     kCmdEmailReport = 1012,

@@ -64,10 +64,7 @@ class CustomerWindowsTest : public KPurchasingWindowTest::PurchasingWindowTest {
   }
   template <class Page>
   static Page* FindPage() {
-    for (QWidget* child : KDialogTest::ModalContent()->findChildren<QWidget*>()) {
-      if (auto* page = dynamic_cast<Page*>(LWindowFromView(child))) return page;
-    }
-    return nullptr;
+    return KPurchasingWindowTest::SheetPage<Page>();
   }
 };
 

@@ -24,10 +24,7 @@ class OrderListWindowTest : public KPurchasingWindowTest::PurchasingWindowTest {
     nailsOrder = RecordOrder("Acme Tools", "Shop Floor", {{"NAIL-50", "5", "3.00"}});
     LRefusal refusal;
     ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), hammerOrder.c_str(), "HAM-1", 4, &refusal));
-    LOrderForm draft;
-    LStrCopyN(draft.szSupplier, "Acme Tools", sizeof draft.szSupplier);
-    ASSERT_EQ(SaveOrderFormAsDraft(profile.get(), &draft, &refusal), LOrderSaveResult::kSaved);
-    draftKey = draft.szKey;
+    draftKey = SaveDraft("Acme Tools");
   }
   static OrderListWindow* List() { return Modal<OrderListWindow>(); }
   static bool Filled(i32 rows) {

@@ -56,20 +56,8 @@ class SupplierWindowsTest : public KPurchasingWindowTest::PurchasingWindowTest {
     LWindowLists::SelectListRow(List(), SupplierListWindow::kListId, row);
   }
   // The page of the supplier sheet now up.
-  static SupplierDialog* Page() {
-    auto* sheet = Modal<LPropertySheet>();
-    if (!sheet) return nullptr;
-    for (QWidget* child : KDialogTest::ModalContent()->findChildren<QWidget*>()) {
-      if (auto* page = dynamic_cast<SupplierDialog*>(LWindowFromView(child))) return page;
-      if (auto* page = dynamic_cast<SupplierDialog*>(LWindowFromView(child->parentWidget()))) return page;
-    }
-    return nullptr;
-  }
-  static std::pair<std::string, i64> Bubble(LWindow* window) {
-    BubbleTip* tip = window->WindowBubbleTip();
-    if (!tip->tip || !tip->tip->isShown()) return {"", -1};
-    return {tip->tip->text().toStdString(), tip->anchor ? LGetViewTag(tip->anchor) : -1};
-  }
+  static SupplierDialog* Page() { return KPurchasingWindowTest::SheetPage<SupplierDialog>(); }
+  static std::pair<std::string, i64> Bubble(LWindow* window) { return KPurchasingWindowTest::ShownBubble(window); }
 
   std::string boltKey;
 };

@@ -47,33 +47,41 @@ constexpr LVColDynamicGlobal kSubcategoryColumns[] = {{"Name", 37, 0, false}, {n
 constexpr LVColDynamicGlobal kColumns[] = {
     {"Category", 17, 0, false}, {"Sub-Category", 27, 0, true}, {nullptr, 0, 0, false}};
 
-constexpr LListToolButton kButtons[] = {
-    {CategoryListWindow::kCmdSelect, "Select", 344, "Select this category", /*bChooseModeOnly=*/true, false},
-    {CategoryListWindow::kCmdAdd, "Add", 341, "Add a new category", false, false},
-    {CategoryListWindow::kCmdDelete, "Delete", 343, "Delete selected categories", false, false},
-    {CategoryListWindow::kCmdEdit, "Edit", 342, "Edit selected category", false, false},
+using W = CategoryListWindow;
+
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, i32(W::kCmdSelect), 344, "Select", "Select", "Select this category"}, kLListChoosingOnly},
+    {{kLToolBarButton, i32(W::kCmdAdd), 341, "Add", "Add", "Add a new category"}},
+    {{kLToolBarButton, i32(W::kCmdDelete), 343, "Delete", "Delete", "Delete selected categories"}},
+    {{kLToolBarButton, i32(W::kCmdEdit), 342, "Edit", "Edit", "Edit selected category"}},
 };
 
+constexpr LKey kReturn{0x24000000u};
+constexpr LKey kForwardDelete{0x75000000u};
 // Return selects in both modes.
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'N'}, CategoryListWindow::kCmdAdd},
-    {{kLKeyCommand | 'E'}, CategoryListWindow::kCmdEdit},
-    {{0x75000000u}, CategoryListWindow::kCmdDelete},
-    {{0x24000000u}, CategoryListWindow::kCmdSelect},
+    {{kLKeyCommand | 'N'}, W::kCmdAdd},
+    {{kLKeyCommand | 'E'}, W::kCmdEdit},
+    {kForwardDelete, W::kCmdDelete},
+    {kReturn, W::kCmdSelect},
 };
 
 constexpr LListMenuEntry kMenu[] = {
-    {CategoryListWindow::kCmdSelect, "Select ", {0x24000000u}, 1, 1, /*bChooseModeOnly=*/true, false},
-    {CategoryListWindow::kCmdAdd, "Add New ", {kLKeyCommand | 'N'}, 0, -1, false, false},
-    {CategoryListWindow::kCmdDelete, "Delete this ", {0x75000000u}, 1, -1, false, false},
-    {CategoryListWindow::kCmdEdit, "Edit this ", {kLKeyCommand | 'E'}, 1, 1, false, false},
+    {W::kCmdSelect, "Select ", kReturn, 0, -1, 1, 1, kLListChoosingOnly},
+    {W::kCmdAdd, "Add New ", {kLKeyCommand | 'N'}, 0, -1, 0, -1},
+    {W::kCmdDelete, "Delete this ", kForwardDelete, 0, -1, 1, -1},
+    {W::kCmdEdit, "Edit this ", {kLKeyCommand | 'E'}, 0, -1, 1, 1},
 };
 
-constexpr auto kLayout = MakeListLayout(
-    "%s Categories", "categorieslist", kButtons, CategoryListWindow::kListId, kColumns, kKeys, kKeys, kMenu,
-    /*bSortable=*/true,
-    {CategoryListWindow::kCmdOpen, CategoryListWindow::kCmdSelect,
-     "Are you sure you want to delete the selected category(s)?", "Delete Categories", /*bStopAtRefusal=*/false});
+const LListFrameLayout kLayout = [] {
+  LListFrameLayout layout =
+      MakeListFrameLayout("%s Categories", "CategoryList", "categorieslist", kTools, std::size(kTools), kKeys, kKeys,
+                          kMenu, W::kListId, kColumns, EntryListCommands<W>());
+  layout.deleteHeading = "Delete Categories";
+  layout.deleteQuestion = "Are you sure you want to delete the selected category(s)?";
+  layout.bStopAtRefusal = false;
+  return layout;
+}();
 
 void ShowRefusal(LWindow* window, const char* heading, const char* message) {
   LMessageBox box(window->View(), message, heading);
@@ -202,7 +210,7 @@ bool RunCategoryDialog(QWidget* parentView, const LProfile* pProfile, char name[
 }
 
 CategoryListWindow::CategoryListWindow(const LProfile* pProfile, bool bChoose)
-    : InventoryListFrame(pProfile, bChoose, &kLayout) {}
+    : LListFrameWindow(&kLayout, bChoose), pProfile(pProfile) {}
 
 void CategoryListWindow::Fill() {
   const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);

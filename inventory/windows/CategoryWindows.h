@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gui/LDialog.h"
+#include "gui/frame/LListFrameWindow.h"
 #include "gui/views/lists/LListViewSorter.h"
 #include "inventory/LCategories.h"
-#include "inventory/windows/InventoryListFrame.h"
 
 // The dialog of one category: its name and its sub-categories, added, renamed
 // and deleted in the dialog and saved together on OK ("Save"), when renamed
@@ -38,15 +38,20 @@ class CategoryDialog : public LDialog {
 };
 
 // The categories window: add, delete, edit, and in choosing mode "Select".
-class CategoryListWindow : public InventoryListFrame {
+class CategoryListWindow : public LListFrameWindow {
  public:
   CategoryListWindow(const LProfile* pProfile, bool bChoose);
 
   void UpdateControls() override;
 
   static constexpr i32 kListId = 101;
+  static constexpr u32 kCmdAdd = 1001;
+  static constexpr u32 kCmdDelete = 1002;
+  static constexpr u32 kCmdEdit = 1003;
   static constexpr u32 kCmdOpen = 1004;  // double click
   static constexpr u32 kCmdSelect = 1005;
+  static constexpr u32 kCmdContextMenu = 1021;
+  static constexpr u32 kCmdSelectionChanged = 1022;
 
  private:
   void Fill() override;
@@ -54,5 +59,6 @@ class CategoryListWindow : public InventoryListFrame {
   bool RunEntryDialog(char name[kLTextSize]) override;
   bool DeleteEntry(const char* text, char message[kLTextSize]) override;
 
+  const LProfile* pProfile;
   LListViewSorter sorter;
 };

@@ -18,7 +18,6 @@
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
-#include "inventory/windows/WindowControlHelpers.h"
 
 namespace {
 
@@ -27,33 +26,35 @@ constexpr LVColDynamicGlobal kColumns[] = {
     {"Cost ", 12, 1, false},    {"Price ", 12, 1, false},     {"Location", 17, 0, true}, {"Quantity ", 10, 1, false},
     {"Measure ", 10, 1, false}, {nullptr, 0, 0, false}};
 
-constexpr LListToolButton kButtons[] = {
-    {ItemListWindow::kCmdSelect, "Select", 344, "Select this item", /*bChooseModeOnly=*/true, false},
-    {ItemListWindow::kCmdAdd, "Add", 341, "Add a new item", false, /*bManageModeOnly=*/true},
-    {ItemListWindow::kCmdDelete, "Delete", 343, "Delete this Item", false, true},
-    {ItemListWindow::kCmdEdit, "Edit", 342, "Edit this Item", false, true},
+using W = ItemListWindow;
+
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, i32(W::kCmdSelect), 344, "Select", "Select", "Select this item"}, kLListChoosingOnly},
+    {{kLToolBarButton, i32(W::kCmdAdd), 341, "Add", "Add", "Add a new item"}, kLListManagingOnly},
+    {{kLToolBarButton, i32(W::kCmdDelete), 343, "Delete", "Delete", "Delete this Item"}, kLListManagingOnly},
+    {{kLToolBarButton, i32(W::kCmdEdit), 342, "Edit", "Edit", "Edit this Item"}, kLListManagingOnly},
 };
 
 constexpr LKey kReturn{0x24000000u};
+constexpr LKey kForwardDelete{0x75000000u};
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'N'}, ItemListWindow::kCmdAdd},
-    {{0x75000000u}, ItemListWindow::kCmdDelete},
-    {kReturn, ItemListWindow::kCmdOpen},
+    {{kLKeyCommand | 'N'}, W::kCmdAdd},
+    {kForwardDelete, W::kCmdDelete},
+    {kReturn, W::kCmdOpen},
 };
 // Choosing, Return is the only key of the table.
-constexpr LKeyToCommandMap kChooseKeys[] = {{kReturn, ItemListWindow::kCmdOpen}};
+constexpr LKeyToCommandMap kChooseKeys[] = {{kReturn, W::kCmdOpen}};
 
 constexpr LListMenuEntry kMenu[] = {
-    {ItemListWindow::kCmdSelect, "Select this item", kReturn, 1, 1, /*bChooseModeOnly=*/true, false},
-    {ItemListWindow::kCmdAdd, "Add New Item", {kLKeyCommand | 'N'}, 0, -1, false, /*bManageModeOnly=*/true},
-    {ItemListWindow::kCmdDelete, "Delete this Item", {0x75000000u}, 1, -1, false, true},
-    {ItemListWindow::kCmdEdit, "Edit this Item", {}, 1, -1, false, true},
+    {W::kCmdSelect, "Select this item", kReturn, 0, -1, 1, 1, kLListChoosingOnly},
+    {W::kCmdAdd, "Add New Item", {kLKeyCommand | 'N'}, 0, -1, 0, -1, kLListManagingOnly},
+    {W::kCmdDelete, "Delete this Item", kForwardDelete, 0, -1, 1, -1, kLListManagingOnly},
+    {W::kCmdEdit, "Edit this Item", {}, 0, -1, 1, -1, kLListManagingOnly},
 };
 
-constexpr auto kLayout = MakeListLayout("%s Items", "itemslist", kButtons, ItemListWindow::kListId, kColumns, kKeys,
-                                        kChooseKeys, kMenu, /*bSortable=*/true,
-                                        {ItemListWindow::kCmdOpen, ItemListWindow::kCmdSelect, "", "",
-                                         /*bStopAtRefusal=*/true});
+const LListFrameLayout kLayout =
+    MakeListFrameLayout("%s Items", "ItemList", "itemslist", kTools, std::size(kTools), kKeys, kChooseKeys, kMenu,
+                        W::kListId, kColumns, EntryListCommands<W>());
 
 constexpr char kDeleteHeading[] = "Delete Items";
 
@@ -66,7 +67,7 @@ bool HasLocations(const LProfile* pProfile) {
 }  // namespace
 
 ItemListWindow::ItemListWindow(const LProfile* pProfile, bool bChoose)
-    : InventoryListFrame(pProfile, bChoose, &kLayout), sorter(pProfile) {}
+    : LListFrameWindow(&kLayout, bChoose), pProfile(pProfile), sorter(pProfile) {}
 
 void ItemListWindow::Fill() {
   FillItemsList(pProfile, this, &sorter, kListId, LItemListFilter{});
@@ -81,8 +82,8 @@ void ItemListWindow::UpdateControls() {
 void ItemListWindow::AddEntry() {
   if (IsChoosing()) return;
   if (!HasLocations(pProfile)) {
-    if (!AskTwoButtons(this, "You must create location before creating item.\n Do you want to proceed?",
-                       "Empty Location", "Yes", "No")) {
+    if (!Ask("You must create location before creating item.\n Do you want to proceed?", "Empty Location", "Yes",
+             "No")) {
       return;
     }
     char name[kLTextSize] = {};
@@ -113,8 +114,7 @@ void ItemListWindow::EditEntry() {
 
 void ItemListWindow::DeleteSelected() {
   if (IsChoosing() || SelectedCount() < 1) return;
-  if (!AskTwoButtons(this, "Are you sure you want to delete the selected item(s)?", kDeleteHeading, "Delete",
-                     "Cancel")) {
+  if (!Ask("Are you sure you want to delete the selected item(s)?", kDeleteHeading, "Delete", "Cancel")) {
     return;
   }
   const std::vector<std::string> codes = SelectedTexts(kItemColumnCode);
@@ -130,7 +130,7 @@ void ItemListWindow::DeleteSelected() {
     item.Release();
     LRefusal refusal;
     if (!DeleteItemAtLocation(pProfile, key, location.c_str(), &refusal)) {
-      if (refusal.IsRefused()) ShowWarning(this, refusal.szMessage, kDeleteHeading);
+      if (refusal.IsRefused()) Warn(refusal.szMessage, kDeleteHeading);
       Fill();
       return;
     }

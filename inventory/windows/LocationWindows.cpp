@@ -74,38 +74,44 @@ class LocationRenameTask : public LTaskProgressWindow {
 constexpr LVColDynamicGlobal kColumns[] = {
     {"Location", 20, 0, false}, {"Address", 30, 0, true}, {nullptr, 0, 0, false}};
 
-constexpr LListToolButton kButtons[] = {
-    {LocationListWindow::kCmdSelect, "Select", 344, "Select this location", /*bChooseModeOnly=*/true, false},
-    {LocationListWindow::kCmdAdd, "Add", 341, "Add new", false, false},
-    {LocationListWindow::kCmdDelete, "Delete", 343, "Delete selected", false, false},
-    {LocationListWindow::kCmdEdit, "Edit", 342, "Edit selected", false, false},
+using W = LocationListWindow;
+
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, i32(W::kCmdSelect), 344, "Select", "Select", "Select this location"}, kLListChoosingOnly},
+    {{kLToolBarButton, i32(W::kCmdAdd), 341, "Add", "Add", "Add new"}},
+    {{kLToolBarButton, i32(W::kCmdDelete), 343, "Delete", "Delete", "Delete selected"}},
+    {{kLToolBarButton, i32(W::kCmdEdit), 342, "Edit", "Edit", "Edit selected"}},
 };
 
+constexpr LKey kReturn{0x24000000u};
+constexpr LKey kForwardDelete{0x75000000u};
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'N'}, LocationListWindow::kCmdAdd},
-    {{0x75000000u}, LocationListWindow::kCmdDelete},
-    {{kLKeyCommand | 'E'}, LocationListWindow::kCmdEdit},
+    {{kLKeyCommand | 'N'}, W::kCmdAdd},
+    {kForwardDelete, W::kCmdDelete},
+    {{kLKeyCommand | 'E'}, W::kCmdEdit},
 };
 constexpr LKeyToCommandMap kChooseKeys[] = {
-    {{0x24000000u}, LocationListWindow::kCmdSelect},
-    {{kLKeyCommand | 'N'}, LocationListWindow::kCmdAdd},
-    {{0x75000000u}, LocationListWindow::kCmdDelete},
-    {{kLKeyCommand | 'E'}, LocationListWindow::kCmdEdit},
+    {kReturn, W::kCmdSelect},
+    {{kLKeyCommand | 'N'}, W::kCmdAdd},
+    {kForwardDelete, W::kCmdDelete},
+    {{kLKeyCommand | 'E'}, W::kCmdEdit},
 };
 
 constexpr LListMenuEntry kMenu[] = {
-    {LocationListWindow::kCmdSelect, "Select ", {0x24000000u}, 1, 1, /*bChooseModeOnly=*/true, false},
-    {LocationListWindow::kCmdAdd, "Add New ", {kLKeyCommand | 'N'}, 0, -1, false, /*bManageModeOnly=*/true},
-    {LocationListWindow::kCmdDelete, "Delete this ", {0x75000000u}, 1, -1, false, true},
-    {LocationListWindow::kCmdEdit, "Edit this ", {kLKeyCommand | 'E'}, 1, 1, false, true},
+    {W::kCmdSelect, "Select ", kReturn, 0, -1, 1, 1, kLListChoosingOnly},
+    {W::kCmdAdd, "Add New ", {kLKeyCommand | 'N'}, 0, -1, 0, -1, kLListManagingOnly},
+    {W::kCmdDelete, "Delete this ", kForwardDelete, 0, -1, 1, -1, kLListManagingOnly},
+    {W::kCmdEdit, "Edit this ", {kLKeyCommand | 'E'}, 0, -1, 1, 1, kLListManagingOnly},
 };
 
-constexpr auto kLayout =
-    MakeListLayout("%s Locations", "locationslist", kButtons, LocationListWindow::kListId, kColumns, kKeys, kChooseKeys,
-                   kMenu, /*bSortable=*/true,
-                   {LocationListWindow::kCmdOpen, LocationListWindow::kCmdSelect,
-                    "Are you sure you want to delete the selected location(s)?", "Delete Locations",
-                    /*bStopAtRefusal=*/true});
+const LListFrameLayout kLayout = [] {
+  LListFrameLayout layout =
+      MakeListFrameLayout("%s Locations", "LocationList", "locationslist", kTools, std::size(kTools), kKeys,
+                          kChooseKeys, kMenu, W::kListId, kColumns, EntryListCommands<W>());
+  layout.deleteHeading = "Delete Locations";
+  layout.deleteQuestion = "Are you sure you want to delete the selected location(s)?";
+  return layout;
+}();
 
 }  // namespace
 
@@ -165,7 +171,7 @@ bool RunLocationDialog(QWidget* parentView, const LProfile* pProfile, char name[
 }
 
 LocationListWindow::LocationListWindow(const LProfile* pProfile, bool bChoose)
-    : InventoryListFrame(pProfile, bChoose, &kLayout) {}
+    : LListFrameWindow(&kLayout, bChoose), pProfile(pProfile) {}
 
 void LocationListWindow::Fill() {
   const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/LDialog.h"
+#include "gui/frame/LListFrameWindow.h"
 #include "gui/views/lists/LListViewSorter.h"
-#include "inventory/windows/InventoryListFrame.h"
 
 class LProfile;
 
@@ -26,15 +26,20 @@ class LocationDialog : public LDialog {
 };
 
 // The locations window: add, delete, edit, and in choosing mode "Select".
-class LocationListWindow : public InventoryListFrame {
+class LocationListWindow : public LListFrameWindow {
  public:
   LocationListWindow(const LProfile* pProfile, bool bChoose);
 
   void UpdateControls() override;
 
   static constexpr i32 kListId = 101;
+  static constexpr u32 kCmdAdd = 1001;
+  static constexpr u32 kCmdDelete = 1002;
+  static constexpr u32 kCmdEdit = 1003;
   static constexpr u32 kCmdSelect = 1004;
   static constexpr u32 kCmdOpen = 1005;  // double click
+  static constexpr u32 kCmdContextMenu = 1021;
+  static constexpr u32 kCmdSelectionChanged = 1022;
 
  private:
   void Fill() override;
@@ -42,5 +47,6 @@ class LocationListWindow : public InventoryListFrame {
   bool RunEntryDialog(char name[kLTextSize]) override;
   bool DeleteEntry(const char* text, char message[kLTextSize]) override;
 
+  const LProfile* pProfile;
   LListViewSorter sorter;
 };

@@ -13,7 +13,6 @@
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
-#include "inventory/windows/WindowControlHelpers.h"
 
 // What differs between the lists: titles, help and the add prompt.
 struct SimpleListKind {
@@ -24,33 +23,37 @@ struct SimpleListKind {
   const char* promptTitle;  // null: nothing is added or edited
   const char* promptLabel;
   const char* promptHelp;
-  InventoryListFrame::Layout layout;
+  LListFrameLayout layout;
 };
 
 namespace {
 
+using W = SimpleListWindow;
+
+constexpr LKey kReturn{0x24000000u};
+constexpr LKey kForwardDelete{0x75000000u};
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'N'}, SimpleListWindow::kCmdAdd},
-    {{0x75000000u}, SimpleListWindow::kCmdDelete},
-    {{kLKeyCommand | 'E'}, SimpleListWindow::kCmdEdit},
-    {{0x24000000u}, SimpleListWindow::kCmdSelect},
+    {{kLKeyCommand | 'N'}, W::kCmdAdd},
+    {kForwardDelete, W::kCmdDelete},
+    {{kLKeyCommand | 'E'}, W::kCmdEdit},
+    {kReturn, W::kCmdSelect},
 };
 
 constexpr LListMenuEntry kMenu[] = {
-    {SimpleListWindow::kCmdAdd, "Add &New", {kLKeyCommand | 'N'}, 0, -1, false, false},
-    {SimpleListWindow::kCmdDelete, "Delete", {0x75000000u}, 1, -1, false, false},
-    {SimpleListWindow::kCmdEdit, "&Edit Details", {kLKeyCommand | 'E'}, 1, 1, false, false},
-    {SimpleListWindow::kCmdSelect, "Select", {0x24000000u}, 1, 1, /*bChooseModeOnly=*/true, false},
+    {W::kCmdAdd, "Add &New", {kLKeyCommand | 'N'}, 0, -1, 0, -1},
+    {W::kCmdDelete, "Delete", kForwardDelete, 0, -1, 1, -1},
+    {W::kCmdEdit, "&Edit Details", {kLKeyCommand | 'E'}, 0, -1, 1, 1},
+    {W::kCmdSelect, "Select", kReturn, 0, -1, 1, 1, kLListChoosingOnly},
 };
 
 template <const char* kTitle, const char* kSelectTip>
 struct Tables {
   static constexpr LVColDynamicGlobal columns[] = {{kTitle, 20, 0, true}, {nullptr, 0, 0, false}};
-  static constexpr LListToolButton buttons[] = {
-      {SimpleListWindow::kCmdSelect, "Select", 344, kSelectTip, /*bChooseModeOnly=*/true, false},
-      {SimpleListWindow::kCmdAdd, "Add", 341, "Add new", false, false},
-      {SimpleListWindow::kCmdDelete, "Delete", 343, "Delete selected", false, false},
-      {SimpleListWindow::kCmdEdit, "Edit", 342, "Edit selected", false, false},
+  static constexpr LListTool tools[] = {
+      {{kLToolBarButton, i32(W::kCmdSelect), 344, "Select", "Select", kSelectTip}, kLListChoosingOnly},
+      {{kLToolBarButton, i32(W::kCmdAdd), 341, "Add", "Add", "Add new"}},
+      {{kLToolBarButton, i32(W::kCmdDelete), 343, "Delete", "Delete", "Delete selected"}},
+      {{kLToolBarButton, i32(W::kCmdEdit), 342, "Edit", "Edit", "Edit selected"}},
   };
 };
 
@@ -63,12 +66,15 @@ constexpr char kPersonTip[] = "Select this salesperson";
 constexpr char kOtherTip[] = "Select";
 
 template <const char* kTitle, const char* kSelectTip>
-constexpr InventoryListFrame::Layout ListLayout(const char* windowTitle, const char* helpTopic) {
+constexpr LListFrameLayout ListLayout(const char* windowTitle, const char* helpTopic) {
   using T = Tables<kTitle, kSelectTip>;
-  return MakeListLayout(windowTitle, helpTopic, T::buttons, SimpleListWindow::kListId, T::columns, kKeys, kKeys, kMenu,
-                        /*bSortable=*/false,
-                        {SimpleListWindow::kCmdOpen, SimpleListWindow::kCmdSelect,
-                         "Are you sure you want to delete the selected entries?", "Delete", /*bStopAtRefusal=*/false});
+  LListFrameLayout layout = MakeListFrameLayout(windowTitle, "ComboList", helpTopic, T::tools, std::size(T::tools),
+                                                kKeys, kKeys, kMenu, W::kListId, T::columns, EntryListCommands<W>());
+  layout.bSortable = false;
+  layout.deleteHeading = "Delete";
+  layout.deleteQuestion = "Are you sure you want to delete the selected entries?";
+  layout.bStopAtRefusal = false;
+  return layout;
 }
 
 constexpr SimpleListKind kKinds[] = {
@@ -97,7 +103,10 @@ void ShowRefusal(LWindow* window, const char* heading, const char* message) {
 }  // namespace
 
 SimpleListWindow::SimpleListWindow(const LProfile* pProfile, const char* listKey, bool bChoose)
-    : InventoryListFrame(pProfile, bChoose, &KindOf(listKey)->layout), pszListKey(listKey), pKind(KindOf(listKey)) {}
+    : LListFrameWindow(&KindOf(listKey)->layout, bChoose),
+      pProfile(pProfile),
+      pszListKey(listKey),
+      pKind(KindOf(listKey)) {}
 
 void SimpleListWindow::Fill() {
   const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);

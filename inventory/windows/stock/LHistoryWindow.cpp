@@ -1,8 +1,11 @@
 #include "inventory/windows/stock/LHistoryWindow.h"
-#include "inventory/windows/WindowControlHelpers.h"
 
+#include <QFontMetrics>
 #include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +19,6 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LMessageBox.h"
-#include "gui/LPopupMenu.h"
 #include "gui/print/LPrintRun.h"
 #include "gui/views/dialogs/LTaskProgressWindow.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
@@ -35,21 +37,16 @@
 
 // What tells the sales and receive history windows apart.
 struct LHistoryWindowKind {
-  const char* title;
   const char* placement;
-  const char* settingsName;
-  const char* helpTopic;
   const char* buildTitle;
   const char* reportTitle;
   const char* pdfName;
-  const LStockToolItem* tools;
-  i32 toolCount;
-  const LVColDynamicGlobal* columns;
   std::vector<i32> amountColumns;
   i32 partyId;
   const char* partyLabel;
-  u32 openItem, openOrder, remove, preview, print, selection, contextMenu;
+  u32 openItem, openOrder, remove, preview, print;
   i32 noteColumn;
+  LListFrameLayout layout;
 };
 
 namespace {
@@ -57,25 +54,71 @@ namespace {
 constexpr u32 kCmdSave = 1011;
 constexpr u32 kCmdEmail = 1010;
 constexpr u32 kCmdFax = 1012;
+constexpr u32 kCmdContextMenu = 1007;
+constexpr LKey kForwardDelete{0x75000000u};
+constexpr LKey kReturn{0x24000000u};
 
-const LStockToolItem kSalesTools[] = {{1002, "Open Item", "Open selected item"},
-                                      {1006, "Delete", "Delete selected record(s)"},
-                                      {0, nullptr, nullptr},
-                                      {1003, "Preview", "Print preview selected record(s)"},
-                                      {1004, "Print", "Print selected record(s)"},
-                                      {kCmdSave, "Save", "Save to PDF file"},
-                                      {kCmdEmail, "Email", "Send this report by email "},
-                                      {kCmdFax, "Fax", "Send this report by fax"}};
+// A history window's own toolbar items followed by the delivery items both
+// windows end with (preview and print under the window's commands).
+template <u64 N>
+constexpr std::array<LListTool, N + 6> WithDeliveryTools(const LListTool (&own)[N], i32 preview, i32 print) {
+  const LListTool delivery[] = {
+      {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+      {{kLToolBarButton, preview, 358, "Preview", "Preview", "Print preview selected record(s)"}},
+      {{kLToolBarButton, print, 357, "Print", "Print", "Print selected record(s)"}},
+      {{kLToolBarButton, i32(kCmdSave), 359, "Save", "Save", "Save to PDF file"}},
+      {{kLToolBarButton, i32(kCmdEmail), 356, "Email", "Email", "Send this report by email "}},
+      {{kLToolBarButton, i32(kCmdFax), 360, "Fax", "Fax", "Send this report by fax"}},
+  };
+  std::array<LListTool, N + 6> tools{};
+  for (u64 i = 0; i < N; ++i) tools[i] = own[i];
+  for (u64 i = 0; i < 6; ++i) tools[N + i] = delivery[i];
+  return tools;
+}
 
-const LStockToolItem kReceiveTools[] = {{1001, "Open Item", "Open selected item"},
-                                        {1002, "Open Order", "Open order"},
-                                        {1003, "Delete", "Delete selected record(s)"},
-                                        {0, nullptr, nullptr},
-                                        {1004, "Preview", "Print preview selected record(s)"},
-                                        {1005, "Print", "Print selected record(s)"},
-                                        {kCmdSave, "Save", "Save to PDF file"},
-                                        {kCmdEmail, "Email", "Send this report by email "},
-                                        {kCmdFax, "Fax", "Send this report by fax"}};
+constexpr auto kSalesTools = WithDeliveryTools(
+    {
+        {{kLToolBarButton, 1002, 353, "Open Item", "Open Item", "Open selected item"}},
+        {{kLToolBarButton, 1006, 343, "Delete", "Delete", "Delete selected record(s)"}},
+    },
+    1003, 1004);
+
+constexpr auto kReceiveTools = WithDeliveryTools(
+    {
+        {{kLToolBarButton, 1001, 353, "Open Item", "Open Item", "Open selected item"}},
+        {{kLToolBarButton, 1002, 352, "Open Order", "Open Order", "Open order"}},
+        {{kLToolBarButton, 1003, 343, "Delete", "Delete", "Delete selected record(s)"}},
+    },
+    1004, 1005);
+
+constexpr LKeyToCommandMap kSalesKeys[] = {{{kLKeyCommand | 'I'}, 1002},
+                                           {kForwardDelete, 1006},
+                                           {{kLKeyCommand | 'S'}, kCmdSave},
+                                           {{kLKeyCommand | 'M'}, kCmdEmail},
+                                           {{kLKeyCommand | 'F'}, kCmdFax},
+                                           {{kLKeyCommand | 'P'}, 1004},
+                                           {kReturn, 1002}};
+
+constexpr LKeyToCommandMap kReceiveKeys[] = {{{kLKeyCommand | 'I'}, 1001},
+                                             {{kLKeyCommand | 'O'}, 1002},
+                                             {kForwardDelete, 1003},
+                                             {{kLKeyCommand | 'S'}, kCmdSave},
+                                             {{kLKeyCommand | 'M'}, kCmdEmail},
+                                             {{kLKeyCommand | 'F'}, kCmdFax},
+                                             {{kLKeyCommand | 'P'}, 1005},
+                                             {kReturn, 1001}};
+
+// Offered only with a selection; Open Item and Open Order as their toolbar items allow.
+constexpr LListMenuEntry kSalesMenu[] = {
+    {1002, "Open Item", {kLKeyCommand | 'I'}, 1, -1, 0, -1, kLListBothModes, /*bLikeToolBar=*/true},
+    {1006, "Delete", kForwardDelete, 1, -1, 1, -1},
+};
+
+constexpr LListMenuEntry kReceiveMenu[] = {
+    {1001, "Open Item", {kLKeyCommand | 'I'}, 1, -1, 0, -1, kLListBothModes, /*bLikeToolBar=*/true},
+    {1002, "Open Order", {kLKeyCommand | 'O'}, 1, -1, 0, -1, kLListBothModes, /*bLikeToolBar=*/true},
+    {1003, "Delete", kForwardDelete, 1, -1, 1, -1},
+};
 
 const LVColDynamicGlobal kSalesColumns[] = {
     {"", 0, 0, false},        {"Quantity", 9, 1, false}, {"Item", 9, 0, false},      {"Description", 13, 0, false},
@@ -87,17 +130,27 @@ const LVColDynamicGlobal kReceiveColumns[] = {
     {"Cost", 9, 1, false},  {"Date", 7, 0, false},      {"Location", 10, 0, false}, {"Supplier", 9, 0, false},
     {"Order", 7, 0, false}, {"Amount", 12, 1, false},   {"Note", 9, 0, true},       {nullptr, 0, 0, false}};
 
+template <u64 T, u64 K, u64 M>
+LListFrameLayout HistoryLayout(const char* title, const char* toolBarName, const char* helpTopic,
+                               const std::array<LListTool, T>& tools, const LKeyToCommandMap (&keys)[K],
+                               const LListMenuEntry (&menu)[M], const LVColDynamicGlobal* columns,
+                               const char* columnSettings, u32 selection, u32 openItem) {
+  LListCommands commands;
+  commands.selectionChanged = selection;
+  commands.rightClick = kCmdContextMenu;
+  commands.doubleClick = openItem;
+  LListFrameLayout layout = MakeListFrameLayout(title, toolBarName, helpTopic, tools.data(), T, keys, keys, menu,
+                                                LHistoryWindow::kListId, columns, commands);
+  layout.columnSettings = columnSettings;
+  layout.bKeysNeedRows = true;
+  return layout;
+}
+
 // Dates compare as text (their ISO form sorts by date); the order number as a number.
-const LHistoryWindowKind kSales = {"View Sales History",
-                                   "SellList",
-                                   "ItemSellHisList",
-                                   "sellhistory",
+const LHistoryWindowKind kSales = {"SellList",
                                    "Building Sales History",
                                    "Sales history report",
                                    "Sales History",
-                                   kSalesTools,
-                                   i32(sizeof kSalesTools / sizeof kSalesTools[0]),
-                                   kSalesColumns,
                                    {1, 4, 8},
                                    LHistoryWindow::kCustomerId,
                                    "Customer:",
@@ -106,30 +159,25 @@ const LHistoryWindowKind kSales = {"View Sales History",
                                    1006,
                                    1003,
                                    1004,
-                                   1005,
-                                   1007,
-                                   9};
-const LHistoryWindowKind kReceive = {"View Receive History",
-                                     "ReceiveList",
-                                     "ItemReceiveHisList",
-                                     "receivehistory",
-                                     "Building Receive History",
-                                     "Receive history report",
-                                     "Receive History",
-                                     kReceiveTools,
-                                     i32(sizeof kReceiveTools / sizeof kReceiveTools[0]),
-                                     kReceiveColumns,
-                                     {1, 4, 8, 9},
-                                     LHistoryWindow::kSupplierId,
-                                     "Supplier:",
-                                     1001,
-                                     1002,
-                                     1003,
-                                     1004,
-                                     1005,
-                                     1006,
-                                     1007,
-                                     10};
+                                   9,
+                                   HistoryLayout("View Sales History", "SellList", "sellhistory", kSalesTools,
+                                                 kSalesKeys, kSalesMenu, kSalesColumns, "ItemSellHisList", 1005, 1002)};
+const LHistoryWindowKind kReceive = {
+    "ReceiveList",
+    "Building Receive History",
+    "Receive history report",
+    "Receive History",
+    {1, 4, 8, 9},
+    LHistoryWindow::kSupplierId,
+    "Supplier:",
+    1001,
+    1002,
+    1003,
+    1004,
+    1005,
+    10,
+    HistoryLayout("View Receive History", "ReceiveList", "receivehistory", kReceiveTools, kReceiveKeys, kReceiveMenu,
+                  kReceiveColumns, "ItemReceiveHisList", 1006, 1001)};
 
 // Puts the rows found into the list in one pass: rows added while the search
 // runs would each make the list lay itself out again while the task window
@@ -172,8 +220,10 @@ void SetStockItemOpener(LStockItemOpener opener) {
 }
 
 LHistoryWindow::LHistoryWindow(LProfile* pProfile, bool bReceive, const char* itemKey)
-    : LStockListWindow(pProfile, (bReceive ? kReceive : kSales).tools, (bReceive ? kReceive : kSales).toolCount),
+    : LListFrameWindow(&(bReceive ? kReceive : kSales).layout, /*bChoose=*/false),
       kind_(bReceive ? kReceive : kSales),
+      pProfile_(pProfile),
+      sorter_(pProfile, (bReceive ? kReceive : kSales).amountColumns),
       bReceive_(bReceive),
       itemKey_(itemKey ? itemKey : ""),
       bCanOpenItem_(itemKey_.empty()) {}
@@ -192,10 +242,6 @@ u32 LHistoryWindow::DeleteCommand() const {
 
 void LHistoryWindow::Run(QWidget* parentView) {
   RunModal(parentView, kind_.placement, 148, 30, 148, 15);
-}
-
-void LHistoryWindow::OnHelp() {
-  LOpenHelpTopic(View(), kind_.helpTopic);
 }
 
 void LHistoryWindow::BuildFilterBar() {
@@ -245,38 +291,52 @@ void LHistoryWindow::FillItemFilter() {
   if (kept[0]) SelectPullDownListItemByText(kItemId, kept);
 }
 
-i32 LHistoryWindow::FilterBarHeight() const {
-  return i32(26 * GetScale());
+i32 LHistoryWindow::FilterBarHeight() {
+  return i32(32 * GetScale());
 }
 
-void LHistoryWindow::LayoutFilterBar(i32 top, i32 width) {
+void LHistoryWindow::LayoutFilterBar(i32 left, i32 top, i32 width) {
   const double scale = GetScale();
-  i32 x = i32(8 * scale);
-  const auto place = [&](i32 id, i32 w) {
-    const i32 h = i32(24 * scale);
-    SetItemRect(id, x, top, i32(w * scale), h);
-    x += i32((w + 6) * scale);
+  QWidget* content = View();
+  // Widths in points: a label as its text needs, a pull-down as its widest
+  // entry (at least 120; the item pull-down as its fixed entries, since the
+  // codes can be many and long).
+  const auto natural = [&](i32 id) {
+    QWidget* control = FindControlById(content, id);
+    return control ? control->sizeHint().width() : 60;
   };
-  place(104, 40);
-  place(kStartId, 120);
-  place(106, 36);
-  place(kEndId, 120);
-  place(108, 60);
-  place(kItemId, 160);
-  place(kChooseItemId, 30);
-  place(112, 70);
-  place(kLocationId, 150);
-  place(kind_.partyId - 1, 70);
-  place(kind_.partyId, 150);
+  const auto pullDown = [&](i32 id) { return std::max(120, natural(id)); };
+  i32 itemWidth = 120;
+  if (QWidget* items = FindControlById(content, kItemId)) {
+    const QFontMetrics metrics(items->font());
+    for (const char* fixed : {kHistoryFilterAll, kHistoryFilterAllButDamaged, kHistoryFilterDamagedOnly}) {
+      itemWidth = std::max(itemWidth, metrics.horizontalAdvance(QString::fromUtf8(fixed)) + 40);
+    }
+  }
+  const i32 right = left + width - i32(8 * scale);
+  i32 x = left + i32(8 * scale);
+  const i32 y = top + i32(4 * scale);
+  const auto place = [&](i32 id, i32 w, i32 gap) {
+    // The last controls keep to the window's width rather than run past it.
+    const i32 pixels = std::max(1, std::min(i32(w * scale), right - x));
+    SetItemRect(id, x, y, pixels, i32(24 * scale));
+    x += pixels + i32(gap * scale);
+  };
+  place(104, natural(104), 4);
+  place(kStartId, 120, 10);
+  place(106, natural(106), 4);
+  place(kEndId, 120, 10);
+  place(108, natural(108), 4);
+  place(kItemId, itemWidth, 2);
+  place(kChooseItemId, 30, 10);
+  place(112, natural(112), 4);
+  place(kLocationId, pullDown(kLocationId), 10);
+  place(kind_.partyId - 1, natural(kind_.partyId - 1), 4);
+  place(kind_.partyId, pullDown(kind_.partyId), 0);
 }
 
-void LHistoryWindow::OnCreate() {
-  SetTitle(kind_.title);
-  CreateListWindow(kind_.columns, kind_.settingsName, kind_.amountColumns);
+void LHistoryWindow::OnListCreated() {
   LWindowLists::ShowListColumn(this, kListId, 0, false);
-  LWindowLists::SetListSelectionChangeCommand(this, kListId, i32(kind_.selection));
-  LWindowLists::SetRightClickCommand(this, kListId, i32(kind_.contextMenu));
-  LWindowLists::SetListDoubleClickCommand(this, kListId, i32(kind_.openItem));
   BuildFilterBar();
   if (!itemKey_.empty()) {
     LRecord item;
@@ -290,14 +350,12 @@ void LHistoryWindow::OnCreate() {
   rebuild_->setSingleShot(true);
   rebuild_->setInterval(200);
   QObject::connect(rebuild_.get(), &QTimer::timeout, [this] { Rebuild(); });
-  Attach(this);
   ArmRebuild();
-  UpdateControls();
 }
 
 void LHistoryWindow::OnDestroy() {
   rebuild_.reset();
-  LStockListWindow::OnDestroy();
+  LListFrameWindow::OnDestroy();
 }
 
 void LHistoryWindow::ArmRebuild() {
@@ -322,7 +380,7 @@ void LHistoryWindow::Rebuild() {
   (void)task.Run(View());
   AddRowsToList(this, found);
   if (task.message[0]) ShowBubbleTipAtControl(kEndId, task.message);
-  sorter->SortByColumnAscending(5, /*bAscending=*/true);
+  sorter_.SortByColumnAscending(5, /*bAscending=*/true);
   UpdateControls();
 }
 
@@ -359,24 +417,6 @@ void LHistoryWindow::UpdateControls() {
   for (const u32 command : {kind_.preview, kind_.print, kCmdSave, kCmdEmail, kCmdFax}) EnableCommand(command, bRows);
 }
 
-bool LHistoryWindow::OnListShortcut(LKey key) {
-  if (LWindowLists::GetListRowCount(this, kListId) <= 0) return false;
-  const struct {
-    u32 code;
-    u32 command;
-  } keys[] = {{kLKeyCommand | 'i', kind_.openItem}, {0x75000000u, kind_.remove},
-              {kLKeyCommand | 's', kCmdSave},       {kLKeyCommand | 'm', kCmdEmail},
-              {kLKeyCommand | 'f', kCmdFax},        {kLKeyCommand | 'p', kind_.print},
-              {0x24000000u, kind_.openItem},        {kLKeyCommand | 'o', kind_.openOrder}};
-  for (const auto& entry : keys) {
-    if (entry.command && entry.code == key.code) {
-      SendCommand(entry.command);
-      return true;
-    }
-  }
-  return false;
-}
-
 void LHistoryWindow::OnCommand(u32 command, u32 extraDetail) {
   if (command == kCmdFilterChanged) {
     ArmRebuild();
@@ -384,10 +424,6 @@ void LHistoryWindow::OnCommand(u32 command, u32 extraDetail) {
   }
   if (command == u32(kChooseItemId)) {
     ChooseItem();
-  } else if (command == kind_.selection) {
-    // only the commands' states change
-  } else if (command == kind_.contextMenu) {
-    ShowContextMenu();
   } else if (command == kind_.openItem || command == kind_.remove || (kind_.openOrder && command == kind_.openOrder) ||
              command == kind_.preview || command == kind_.print || command == kCmdSave || command == kCmdEmail ||
              command == kCmdFax) {
@@ -403,7 +439,7 @@ void LHistoryWindow::OnCommand(u32 command, u32 extraDetail) {
       Deliver(command);
     }
   } else {
-    LStockListWindow::OnCommand(command, extraDetail);
+    LListFrameWindow::OnCommand(command, extraDetail);
     return;
   }
   UpdateControls();
@@ -426,8 +462,7 @@ void LHistoryWindow::OpenOrder() {
   if (!number[0]) return;
   LRecord order;
   if (!FindOrderRecord(Profile(), &order, number)) {
-    ShowWarning(this, "Unable to find the selected order. It may have been deleted.",
-                "Unable to find the selected order.");
+    Warn("Unable to find the selected order. It may have been deleted.", "Unable to find the selected order.");
     return;
   }
   char type[kLTextSize];
@@ -454,7 +489,7 @@ void LHistoryWindow::DeleteSelected() {
   } else {
     snprintf(text, sizeof text, "Are you sure you want to delete the selected %d records?", count);
   }
-  if (!AskTwoButtons(this, text, count == 1 ? "Delete Record" : "Delete Records", "Delete", "Cancel")) return;
+  if (!Ask(text, count == 1 ? "Delete Record" : "Delete Records", "Delete", "Cancel")) return;
   for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
     const auto cell = [&](i32 column) {
       char value[kLTextSize] = {};
@@ -514,18 +549,4 @@ void LHistoryWindow::Deliver(u32 command) {
       (void)LSetPreferenceString("Settings", "ReportFax", number);
     }
   }
-}
-
-void LHistoryWindow::ShowContextMenu() {
-  const i32 selected = LWindowLists::GetListSelectedCount(this, kListId);
-  if (selected <= 0) return;
-  LPopupMenu menu(this, "");
-  menu.AddItemWithShortcut(i32(kind_.openItem), "Open Item", LKey{kLKeyCommand | 'i', false});
-  menu.EnableItem(i32(kind_.openItem), bCanOpenItem_ && selected == 1);
-  if (kind_.openOrder) {
-    menu.AddItemWithShortcut(i32(kind_.openOrder), "Open Order", LKey{kLKeyCommand | 'o', false});
-    menu.EnableItem(i32(kind_.openOrder), IsCommandEnabled(kind_.openOrder));
-  }
-  menu.AddItemWithShortcut(i32(kind_.remove), "Delete", LKey{0x75000000u, false});
-  PopupMenuAtMouse(&menu, /*bAlignRight=*/false);
 }

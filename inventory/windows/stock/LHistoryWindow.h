@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "gui/frame/LListFrameWindow.h"
 #include "inventory/LHistorySearch.h"
-#include "inventory/windows/stock/LStockListWindow.h"
+#include "inventory/windows/stock/LStockListSorter.h"
+
+class LProfile;
 
 class QTimer;
 struct LHistoryWindowKind;
@@ -15,8 +18,9 @@ struct LHistoryWindowKind;
 // (the engine gives their stock back and corrects the order), and the
 // listed rows delivered as a report (preview, print, PDF, e-mail, fax).
 // Filter changes rebuild the list once, 200 ms after the last change.
-class LHistoryWindow : public LStockListWindow {
+class LHistoryWindow : public LListFrameWindow {
  public:
+  static constexpr i32 kListId = 101;
   static constexpr i32 kStartId = 105;
   static constexpr i32 kEndId = 107;
   static constexpr i32 kItemId = 109;
@@ -40,11 +44,10 @@ class LHistoryWindow : public LStockListWindow {
   u32 OpenOrderCommand() const;  // receipts only
   u32 DeleteCommand() const;
 
-  void OnCreate() override;
   void OnDestroy() override;
   void UpdateControls() override;
   void OnCommand(u32 command, u32 extraDetail) override;
-  void OnHelp() override;
+  LProfile* Profile() const { return pProfile_; }
 
   // The rows as listed, in the list's order (what the report shows).
   void ListedRows(LHistoryRowList* out);
@@ -52,9 +55,10 @@ class LHistoryWindow : public LStockListWindow {
   void CurrentQuery(LHistorySearchQuery* query);
 
  protected:
-  i32 FilterBarHeight() const override;
-  void LayoutFilterBar(i32 top, i32 width) override;
-  bool OnListShortcut(LKey key) override;
+  void OnListCreated() override;
+  LListViewSorter* Sorter() override { return &sorter_; }
+  i32 FilterBarHeight() override;
+  void LayoutFilterBar(i32 left, i32 top, i32 width) override;
 
  private:
   void BuildFilterBar();
@@ -65,9 +69,10 @@ class LHistoryWindow : public LStockListWindow {
   void DeleteSelected();
   void ChooseItem();
   void Deliver(u32 command);
-  void ShowContextMenu();
 
   const LHistoryWindowKind& kind_;
+  LProfile* pProfile_;
+  LStockListSorter sorter_;
   bool bReceive_;
   std::string itemKey_;
   bool bCanOpenItem_;

@@ -1,5 +1,4 @@
 #include "inventory/windows/stock/LTransferListWindow.h"
-#include "inventory/windows/WindowControlHelpers.h"
 
 #include <unistd.h>
 
@@ -16,7 +15,6 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
-#include "gui/LPopupMenu.h"
 #include "gui/print/LPrintRun.h"
 #include "gui/views/dialogs/LFilePanels.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -31,17 +29,40 @@
 
 namespace {
 
-const LStockToolItem kTools[] = {
-    {LTransferListWindow::kCmdNew, "New", "Add a new transfer"},
-    {LTransferListWindow::kCmdView, "View", "View contents of selected transfer"},
-    {LTransferListWindow::kCmdNotes, "Notes", "Edit notes for selected transfer"},
-    {LTransferListWindow::kCmdCancel, "Cancel", "Cancel the selected transfer"},
-    {LTransferListWindow::kCmdSend, "Send", "Send stock from selected transfer"},
-    {LTransferListWindow::kCmdReceive, "Receive", "Receive stock from selected transfer"},
-    {0, nullptr, nullptr},
-    {LTransferListWindow::kCmdPreview, "Preview", "Print preview selected transfer"},
-    {LTransferListWindow::kCmdPrint, "Print", "Print selected transfer"},
-    {LTransferListWindow::kCmdSave, "Save", "Save transfer as a PDF file"},
+using W = LTransferListWindow;
+
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, i32(W::kCmdNew), 341, "New", "New", "Add a new transfer"}},
+    {{kLToolBarButton, i32(W::kCmdView), 335, "View", "View", "View contents of selected transfer"}},
+    {{kLToolBarButton, i32(W::kCmdNotes), 364, "Notes", "Notes", "Edit notes for selected transfer"}},
+    {{kLToolBarButton, i32(W::kCmdCancel), 343, "Cancel", "Cancel", "Cancel the selected transfer"}},
+    {{kLToolBarButton, i32(W::kCmdSend), 363, "Send", "Send", "Send stock from selected transfer"}},
+    {{kLToolBarButton, i32(W::kCmdReceive), 362, "Receive", "Receive", "Receive stock from selected transfer"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, i32(W::kCmdPreview), 358, "Preview", "Preview", "Print preview selected transfer"}},
+    {{kLToolBarButton, i32(W::kCmdPrint), 357, "Print", "Print", "Print selected transfer"}},
+    {{kLToolBarButton, i32(W::kCmdSave), 359, "Save", "Save", "Save transfer as a PDF file"}},
+};
+
+constexpr LKeyToCommandMap kKeys[] = {
+    {{kLKeyCommand | 'N'}, W::kCmdNew},
+    {{kLKeyCommand | 'E'}, W::kCmdNotes},
+    {{0x24000000u}, W::kCmdView},
+};
+
+// Cancel, Send and Receive are offered with a selection and enabled as the
+// selected transfers' states allow.
+constexpr LListMenuEntry kMenu[] = {
+    {W::kCmdNew, "New Transfer", {kLKeyCommand | 'N'}},
+    {W::kCmdView, "View", {}, 1, 1},
+    {W::kCmdNotes, "Edit Notes", {kLKeyCommand | 'E'}, 1, 1},
+    {W::kCmdCancel, "Cancel Transfer", {}, 1, -1, 0, -1, kLListBothModes, /*bLikeToolBar=*/true},
+    {W::kCmdSend, "Send Stock", {}, 1, -1, 0, -1, kLListBothModes, /*bLikeToolBar=*/true},
+    {W::kCmdReceive, "Receive Stock", {}, 1, -1, 0, -1, kLListBothModes, /*bLikeToolBar=*/true},
+    {0, nullptr, {}},
+    {W::kCmdPreview, "Print Preview", {}, 1, 1},
+    {W::kCmdPrint, "Print Transfer(s)", {}},
+    {W::kCmdSave, "Save as PDF", {}},
 };
 
 const LVColDynamicGlobal kColumns[] = {
@@ -49,6 +70,18 @@ const LVColDynamicGlobal kColumns[] = {
     {"Destination", 15, 0, true},  {"Request Date", 12, 0, false}, {"Request By", 10, 0, false},
     {"Send Date", 13, 0, false},   {"Sent By", 10, 0, false},      {"Receipt Date", 12, 0, false},
     {"Received By", 10, 0, false}, {"Notes", 20, 0, true},         {nullptr, 0, 0, false}};
+
+LListCommands TransferCommands() {
+  LListCommands commands;
+  commands.selectionChanged = W::kCmdSelection;
+  commands.rightClick = W::kCmdContextMenu;
+  commands.doubleClick = W::kCmdView;
+  return commands;
+}
+
+const LListFrameLayout kLayout =
+    MakeListFrameLayout("%s Transfer List", "TransferList", "translist", kTools, std::size(kTools), kKeys, kKeys, kMenu,
+                        W::kListId, kColumns, TransferCommands());
 
 std::string Field(const LRecord& record, const char* name) {
   LStringLong text;
@@ -59,26 +92,15 @@ std::string Field(const LRecord& record, const char* name) {
 }  // namespace
 
 LTransferListWindow::LTransferListWindow(LProfile* pProfile)
-    : LStockListWindow(pProfile, kTools, i32(sizeof kTools / sizeof kTools[0])) {}
+    : LListFrameWindow(&kLayout, /*bChoose=*/false), pProfile_(pProfile), sorter_(pProfile, {0}) {}
 
 void LTransferListWindow::Run(QWidget* parentView) {
   RunModal(parentView, "TransferList", 143, 27, 134, 24);
 }
 
-void LTransferListWindow::OnCreate() {
-  SetTitle("Kestrova Stock Manager Transfer List");
-  CreateListWindow(kColumns, nullptr, {0});
-  LWindowLists::SetRightClickCommand(this, kListId, i32(kCmdContextMenu));
-  LWindowLists::SetListSelectionChangeCommand(this, kListId, i32(kCmdSelection));
-  LWindowLists::SetListDoubleClickCommand(this, kListId, i32(kCmdView));
-  Attach(this);
-  Fill();
-  sorter->SortByColumnAscending(0, /*bAscending=*/false);
-  UpdateControls();
-}
-
-void LTransferListWindow::OnHelp() {
-  LOpenHelpTopic(View(), "translist");
+void LTransferListWindow::OnListCreated() {
+  // Newest transfer first.
+  sorter_.SortByColumnAscending(0, /*bAscending=*/false);
 }
 
 void LTransferListWindow::Fill() {
@@ -107,7 +129,7 @@ void LTransferListWindow::Fill() {
     LWindowLists::SetListItemText(this, kListId, row, 10, Field(transfer, "Notes").c_str());
     walk->Next(&transfer);
   }
-  sorter->Sort();
+  sorter_.Sort();
   if (kept >= 0 && kept < LWindowLists::GetListRowCount(this, kListId)) {
     LWindowLists::SelectListRow(this, kListId, kept);
     LWindowLists::EnsureListRowVisible(this, kListId, kept);
@@ -146,19 +168,6 @@ void LTransferListWindow::UpdateControls() {
   EnableCommand(kCmdSave, selected >= 1);
 }
 
-bool LTransferListWindow::OnListShortcut(LKey key) {
-  static const LKeyToCommandMap kKeys[] = {{LKey{kLKeyCommand | 'n', false}, kCmdNew},
-                                           {LKey{kLKeyCommand | 'e', false}, kCmdNotes},
-                                           {LKey{0x24000000u, false}, kCmdView}};
-  for (const LKeyToCommandMap& entry : kKeys) {
-    if (entry.key.code == key.code) {
-      SendCommand(entry.command);
-      return true;
-    }
-  }
-  return false;
-}
-
 void LTransferListWindow::OnCommand(u32 command, u32 extraDetail) {
   // Buttons of commands the selection does not allow do nothing.
   const bool bGuarded = command == kCmdView || command == kCmdNotes || command == kCmdCancel || command == kCmdSend ||
@@ -195,13 +204,8 @@ void LTransferListWindow::OnCommand(u32 command, u32 extraDetail) {
     case kCmdSave:
       SavePdf();
       break;
-    case kCmdSelection:
-      break;
-    case kCmdContextMenu:
-      ShowContextMenu();
-      break;
     default:
-      LStockListWindow::OnCommand(command, extraDetail);
+      LListFrameWindow::OnCommand(command, extraDetail);
       return;
   }
   UpdateControls();
@@ -311,36 +315,12 @@ void LTransferListWindow::SavePdf() {
   }
   bool bOverwrite = false;
   if (bAnyExists) {
-    bOverwrite = AskTwoButtons(this, "Existing transfers with same names will be overwritten.", "Are you sure?",
-                               "Overwrite", "Don't overwrite");
+    bOverwrite =
+        Ask("Existing transfers with same names will be overwritten.", "Are you sure?", "Overwrite", "Don't overwrite");
   }
   for (size_t i = 0; i < numbers.size() && i < paths.size(); i++) {
     if (!bOverwrite && access(paths[i].c_str(), F_OK) == 0) continue;
     const TransferDocumentJob job{Profile(), numbers[i].c_str()};
     (void)WriteTransferPdf(&job, paths[i].c_str(), paper);
   }
-}
-
-void LTransferListWindow::ShowContextMenu() {
-  const std::vector<std::string> numbers = SelectedNumbers();
-  const size_t n = numbers.size();
-  LPopupMenu menu(this, "");
-  menu.AddItemWithShortcut(i32(kCmdNew), "New Transfer", LKey{kLKeyCommand | 'n', false});
-  if (n == 1) {
-    menu.AddItem(i32(kCmdView), "View");
-    menu.AddItemWithShortcut(i32(kCmdNotes), "Edit Notes", LKey{kLKeyCommand | 'e', false});
-  }
-  if (n >= 1) {
-    menu.AddItem(i32(kCmdCancel), "Cancel Transfer");
-    menu.AddItem(i32(kCmdSend), "Send Stock");
-    menu.AddItem(i32(kCmdReceive), "Receive Stock");
-    menu.EnableItem(i32(kCmdCancel), IsCommandEnabled(kCmdCancel));
-    menu.EnableItem(i32(kCmdSend), IsCommandEnabled(kCmdSend));
-    menu.EnableItem(i32(kCmdReceive), IsCommandEnabled(kCmdReceive));
-  }
-  menu.AddSeparator();
-  if (n == 1) menu.AddItem(i32(kCmdPreview), "Print Preview");
-  menu.AddItem(i32(kCmdPrint), "Print Transfer(s)");
-  menu.AddItem(i32(kCmdSave), "Save as PDF");
-  PopupMenuAtMouse(&menu, /*bAlignRight=*/false);
 }

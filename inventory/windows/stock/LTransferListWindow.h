@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "inventory/windows/stock/LStockListWindow.h"
+#include "gui/frame/LListFrameWindow.h"
+#include "inventory/windows/stock/LStockListSorter.h"
+
+class LProfile;
 
 // Every stock transfer of the business, newest first, and where transfers
 // move through their states: new requests, cancelling and sending requests,
@@ -11,8 +14,9 @@
 // print, PDF). Each state change is the engine's, decided under the
 // transfer's lock from its stored state; the window only offers what the
 // selected rows' states allow and shows what the engine answers.
-class LTransferListWindow : public LStockListWindow {
+class LTransferListWindow : public LListFrameWindow {
  public:
+  static constexpr i32 kListId = 101;
   static constexpr u32 kCmdNew = 1001;
   static constexpr u32 kCmdNotes = 1002;
   static constexpr u32 kCmdView = 1003;
@@ -28,15 +32,15 @@ class LTransferListWindow : public LStockListWindow {
   explicit LTransferListWindow(LProfile* pProfile);
 
   void Run(QWidget* parentView);
-  void Fill();
+  void Fill() override;
 
-  void OnCreate() override;
   void UpdateControls() override;
   void OnCommand(u32 command, u32 extraDetail) override;
-  void OnHelp() override;
+  LProfile* Profile() const { return pProfile_; }
 
  protected:
-  bool OnListShortcut(LKey key) override;
+  void OnListCreated() override;
+  LListViewSorter* Sorter() override { return &sorter_; }
 
  private:
   std::vector<std::string> SelectedNumbers();
@@ -49,5 +53,7 @@ class LTransferListWindow : public LStockListWindow {
   void Preview();
   void Print();
   void SavePdf();
-  void ShowContextMenu();
+
+  LProfile* pProfile_;
+  LStockListSorter sorter_;
 };

@@ -66,7 +66,7 @@ TEST_F(CategoryAndListWindowsTest, ANewCategoryWithSubcategoriesIsSavedOnSave) {
           ClickModal(i32(kLCmdOK));
         },
         list);
-    ClickModal(i32(CategoryListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(CategoryListWindow::kCmdAdd);
     rows = ListRows(CategoryListWindow::kListId, {0, 1});
     KDialogTest::SaveModal("categories-list");
     CloseList(CategoryListWindow::kListId);
@@ -96,7 +96,7 @@ TEST_F(CategoryAndListWindowsTest, ACategoryItemsUseIsNotDeletedAndTheOtherIs) {
   WhenModal([&] {
     SelectRows(CategoryListWindow::kListId, {"Tools", "Garden"});
     KItemWindowsTest::AnswerMessages({1, 1}, &shown);
-    ClickModal(i32(CategoryListWindow::kCmdDelete));
+    KItemWindowsTest::ClickTool(CategoryListWindow::kCmdDelete);
     rows = ListRows(CategoryListWindow::kListId, {0});
     CloseList(CategoryListWindow::kListId);
   });
@@ -127,19 +127,19 @@ TEST_F(CategoryAndListWindowsTest, NameListsAddEditRefuseDuplicatesAndChoose) {
   WhenModal([&] {
     QWidget* list = KDialogTest::ModalWindow();
     AnswerPrompt(list, "  Courier  ");
-    ClickModal(i32(SimpleListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(SimpleListWindow::kCmdAdd);
     AnswerPrompt(list, "courier");  // a ship-by entry may change its letters only
     SelectRows(SimpleListWindow::kListId, {"Courier"});
-    ClickModal(i32(SimpleListWindow::kCmdEdit));
+    KItemWindowsTest::ClickTool(SimpleListWindow::kCmdEdit);
     AnswerPrompt(list, "Post");
-    ClickModal(i32(SimpleListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(SimpleListWindow::kCmdAdd);
     KItemWindowsTest::AnswerMessages({1}, &shown);
     AnswerPrompt(list, " Post");
-    ClickModal(i32(SimpleListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(SimpleListWindow::kCmdAdd);
     rows = ListRows(SimpleListWindow::kListId, {0});
     KDialogTest::SaveModal("simple-list-ship-by");
     SelectRows(SimpleListWindow::kListId, {"courier"});
-    ClickModal(i32(SimpleListWindow::kCmdSelect));
+    KItemWindowsTest::ClickTool(SimpleListWindow::kCmdSelect);
   });
   char chosen[kLTextSize] = {};
   ASSERT_TRUE(RunSimpleListWindow(nullptr, profile.get(), kShipByList, /*bChoose=*/true, chosen));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/LRecordTable.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -64,7 +65,7 @@ TEST_F(ItemListWindowTest, ChoosingHandsBackTheSelectedCodeByButtonReturnAndDoub
     std::function<void()> choose;
   };
   const Case cases[] = {
-      {"Select button", [] { ClickModal(i32(ItemListWindow::kCmdSelect)); }},
+      {"Select button", [] { KItemWindowsTest::ClickTool(ItemListWindow::kCmdSelect); }},
       {"Return", [] { QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Return); }},
       {"double click", [] { Modal()->SendCommand(ItemListWindow::kCmdOpen); }},
   };
@@ -72,8 +73,9 @@ TEST_F(ItemListWindowTest, ChoosingHandsBackTheSelectedCodeByButtonReturnAndDoub
     bool bSelectShown = false, bAddShown = true;
     std::vector<std::string> rows;
     WhenModal([&] {
-      bSelectShown = KDialogTest::ModalControl(i32(ItemListWindow::kCmdSelect))->isVisible();
-      bAddShown = KDialogTest::ModalControl(i32(ItemListWindow::kCmdAdd))->isVisible();
+      auto* window = dynamic_cast<ItemListWindow*>(Modal());
+      bSelectShown = KListFrameTest::ToolShown(window, ItemListWindow::kCmdSelect);
+      bAddShown = KListFrameTest::ToolShown(window, ItemListWindow::kCmdAdd);
       rows = ListRows(kList, {0, 6, 7, 4});
       SelectRows(kList, {"SAW"});
       KDialogTest::SaveModal("items-list-choosing");
@@ -102,7 +104,7 @@ TEST_F(ItemListWindowTest, DeletingARowRemovesThatLocationThenTheItem) {
     KDialogTest::SaveModal("items-list");
     SelectRows(kList, {"Van"}, kItemColumnLocation);
     KItemWindowsTest::AnswerMessages({1}, &question);
-    ClickModal(i32(ItemListWindow::kCmdDelete));
+    KItemWindowsTest::ClickTool(ItemListWindow::kCmdDelete);
     rowsAfter = ListRows(kList, {0, 6});
     QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape);
   });
@@ -123,7 +125,7 @@ TEST_F(ItemListWindowTest, AnItemOnAnOrderIsNotDeletedAndTheRowsBeforeItStayDele
   WhenModal([&] {
     SelectRows(kList, {"HAM"});
     KItemWindowsTest::AnswerMessages({1, 1}, &shown);
-    ClickModal(i32(ItemListWindow::kCmdDelete));
+    KItemWindowsTest::ClickTool(ItemListWindow::kCmdDelete);
     QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape);
   });
   RunItemListWindow(nullptr, profile.get());
@@ -146,7 +148,7 @@ TEST_F(ItemListWindowTest, AddAndEditOpenTheItemSheetAndTheListFollows) {
           ClickModal(i32(kLCmdOK));
         },
         list);
-    ClickModal(i32(ItemListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(ItemListWindow::kCmdAdd);
     char text[kLTextSize] = {};
     LWindowLists::GetListSelectedText(Modal(), kList, text);
     selected = text;
@@ -178,14 +180,14 @@ TEST_F(ItemListWindowTest, WithoutLocationsAnItemAsksForALocationFirst) {
   WhenModal([&] {
     // "No": nothing happens.
     KItemWindowsTest::AnswerMessages({2}, &shown);
-    ClickModal(i32(ItemListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(ItemListWindow::kCmdAdd);
     // "Yes": the location dialog comes first; cancelling it ends the command.
     KItemWindowsTest::AnswerMessages({1}, &shown);
     KItemWindowsTest::WhenModalTitled("New Location", [&] {
       title = KDialogTest::ModalWindow()->windowTitle().toStdString();
       ClickModal(i32(kLCmdCancel));
     });
-    ClickModal(i32(ItemListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(ItemListWindow::kCmdAdd);
     QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape);
   });
   RunItemListWindow(nullptr, profile.get());

@@ -17,9 +17,21 @@
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LControlTag.h"
+#include "gui/frame/LListFrameWindow.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
+#include "gui/views/LGuiImage.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "resources/LHelpTopics.h"
+
+namespace {
+
+// The pictures the program ships (the toolbars' icons), found as the desktop
+// start-up finds them, before the first window loads one.
+const bool gResourcesFound = (LSetResourcesFolderLookup(&LGetApplicationResourcesFolder), true);
+
+}  // namespace
 
 namespace KItemWindowsTest {
 
@@ -168,6 +180,12 @@ void SelectRows(i32 listId, std::initializer_list<const char*> texts, i32 column
     }
   }
   QApplication::processEvents();
+}
+
+void ClickTool(u32 command) {
+  auto* frame = dynamic_cast<LListFrameWindow*>(Modal());
+  ASSERT_NE(frame, nullptr) << "no list window is up";
+  EXPECT_TRUE(KListFrameTest::ClickTool(frame, command)) << "no toolbar item " << command;
 }
 
 std::vector<std::string> ListRows(i32 listId, std::initializer_list<i32> columns) {

@@ -49,6 +49,9 @@ void WhenModalTitled(const char* title, std::function<void()> fn);
 // Selects the rows of list id of the modal window whose column-0 text (and,
 // when given, column texts) match, as a click with Ctrl would.
 void SelectRows(i32 listId, std::initializer_list<const char*> texts, i32 column = 0);
+// Clicks the toolbar item of the command in the modal list window (a
+// failure when the toolbar does not show it).
+void ClickTool(u32 command);
 // Column texts of every row of list id, as "a|b|...".
 std::vector<std::string> ListRows(i32 listId, std::initializer_list<i32> columns);
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "gui/frame/tests/ListFrameTestSupport.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -56,7 +57,7 @@ TEST_F(LocationWindowsTest, AddingALocationWritesItsRecordAndListsIt) {
           ClickModal(i32(kLCmdOK));
         },
         list);
-    ClickModal(i32(LocationListWindow::kCmdAdd));
+    KItemWindowsTest::ClickTool(LocationListWindow::kCmdAdd);
     rows = ListRows(kList, {0, 1});
     KDialogTest::SaveModal("locations-list");
     CloseList();
@@ -80,7 +81,7 @@ TEST_F(LocationWindowsTest, RenamingCarriesTheNewNameIntoTheHistory) {
           ClickModal(i32(kLCmdOK));
         },
         list);
-    ClickModal(i32(LocationListWindow::kCmdEdit));
+    KItemWindowsTest::ClickTool(LocationListWindow::kCmdEdit);
     CloseList();
   });
   char chosen[kLTextSize] = {};
@@ -117,7 +118,7 @@ TEST_F(LocationWindowsTest, RefusalsShowTheirMessageAndChangeNoFile) {
   WhenModal([&] {
     SelectRows(kList, {"Van"});
     KItemWindowsTest::AnswerMessages({1, 1}, &shown);
-    ClickModal(i32(LocationListWindow::kCmdDelete));
+    KItemWindowsTest::ClickTool(LocationListWindow::kCmdDelete);
     CloseList();
   });
   char chosen[kLTextSize] = {};
@@ -132,7 +133,8 @@ TEST_F(LocationWindowsTest, RefusalsShowTheirMessageAndChangeNoFile) {
 TEST_F(LocationWindowsTest, ChoosingByDoubleClickHandsBackTheName) {
   bool bSelectShown = false;
   WhenModal([&] {
-    bSelectShown = KDialogTest::ModalControl(i32(LocationListWindow::kCmdSelect))->isVisible();
+    bSelectShown =
+        KListFrameTest::ToolShown(dynamic_cast<LocationListWindow*>(Modal()), LocationListWindow::kCmdSelect);
     SelectRows(kList, {"Van"});
     KDialogTest::SaveModal("locations-choosing");
     Modal()->SendCommand(LocationListWindow::kCmdOpen);

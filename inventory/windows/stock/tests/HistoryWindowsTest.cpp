@@ -28,6 +28,7 @@ using KDialogTest::ClickModal;
 using KDialogTest::SaveModal;
 using KDialogTest::WhenModal;
 using KStockWindowTest::CellText;
+using KStockWindowTest::ClickTool;
 using KStockWindowTest::ModalAs;
 using KStockWindowTest::SetPickerDate;
 using KStockWindowTest::TipText;
@@ -104,7 +105,7 @@ class HistoryWindowsTest : public KStockWindowTest::StockWindowFixture {
             LWindowLists::SelectListRow(list, ItemListWindow::kListId,
                                         LWindowLists::FindListRow(list, ItemListWindow::kListId, 0, item, -1));
             SaveModal("history-item-pick");
-            ClickModal(i32(ItemListWindow::kCmdSelect));
+            ClickTool(ItemListWindow::kCmdSelect);
           },
           KDialogTest::ModalWindow());
       ClickModal(H::kChooseItemId);
@@ -139,7 +140,7 @@ TEST_F(HistoryWindowsTest, PeriodAndItemFiltersListExactlyThoseLinesAndTheReport
     SaveModal("sales-history");
     QWidget* historyWindow = KDialogTest::ModalWindow();
     WhenModal([&] { static_cast<QDialog*>(QApplication::activeModalWidget())->accept(); }, historyWindow);
-    ClickModal(1011);
+    ClickTool(1011);
     Filter(window, "2025-03-01", "2025-03-31", "All but damaged/lost");
     allButDamaged = LWindowLists::GetListRowCount(window, H::kListId);
     Filter(window, "2025-01-01", "2025-12-31", "Damaged/lost item");
@@ -192,7 +193,7 @@ TEST_F(HistoryWindowsTest, ADeletedSaleLeavesItsDayFileAndGivesItsStockBack) {
           ClickModal(1);
         },
         historyWindow);
-    ClickModal(1006);
+    ClickTool(1006);
     EXPECT_EQ(question, "Are you sure you want to delete the selected records?");
     ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) == 1; }, 20000));
     EXPECT_EQ(CellText(window, H::kListId, 0, 7), "Damaged/lost");
@@ -225,7 +226,7 @@ TEST_F(HistoryWindowsTest, ADeletedReceiptAgainstAnOrderTakesItsStockOutAndLower
     bOpenOrder = window->IsCommandEnabled(window->OpenOrderCommand());
     SaveModal("receive-history");
     WhenModal([] { ClickModal(1); }, KDialogTest::ModalWindow());
-    ClickModal(i32(window->DeleteCommand()));
+    ClickTool(window->DeleteCommand());
     ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) == 60; }, 20000));
   });
   EXPECT_EQ(march, 31);
@@ -252,7 +253,7 @@ TEST_F(HistoryWindowsTest, OpeningAnOrderThatIsGoneSaysSo) {
           ClickModal(1);
         },
         KDialogTest::ModalWindow());
-    ClickModal(i32(window->OpenOrderCommand()));
+    ClickTool(window->OpenOrderCommand());
   });
   EXPECT_EQ(text, "Unable to find the selected order. It may have been deleted.");
   EXPECT_EQ(heading, "Unable to find the selected order.");
@@ -287,7 +288,7 @@ TEST_F(HistoryWindowsTest, TheListedRowsAreEmailedAsAReport) {
           ClickModal(i32(kLCmdOK));
         },
         historyWindow);
-    ClickModal(1010);
+    ClickTool(1010);
   });
   const auto messages = server.WaitForMessages(1);
   (void)LSetEmailSender(previous);

@@ -2,7 +2,26 @@
 
 #include <ctime>
 
+#include "gui/frame/LListFrameWindow.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
+#include "gui/views/LGuiImage.h"
+#include "resources/LHelpTopics.h"
+
+namespace {
+
+// The pictures the program ships (the toolbars' icons), found as the desktop
+// start-up finds them, before the first window loads one.
+const bool gResourcesFound = (LSetResourcesFolderLookup(&LGetApplicationResourcesFolder), true);
+
+}  // namespace
+
 namespace KStockWindowTest {
+
+void ClickTool(u32 command) {
+  auto* frame = ModalAs<LListFrameWindow>();
+  ASSERT_NE(frame, nullptr) << "no list window is up";
+  EXPECT_TRUE(KListFrameTest::ClickTool(frame, command)) << "no toolbar item " << command;
+}
 
 void SetPickerDate(LWindow* window, i32 id, const char* isoDate) {
   std::tm day{};

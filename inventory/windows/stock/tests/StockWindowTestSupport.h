@@ -100,6 +100,9 @@ namespace KStockWindowTest {
 // Selects the rows whose column 0 reads one of the texts (as Ctrl+clicks
 // would), and only them.
 void SelectRowsByText(LWindow* window, i32 listId, std::initializer_list<const char*> texts);
+// Clicks the toolbar item of the command in the list window that is up (a
+// failure when its toolbar does not show it).
+void ClickTool(u32 command);
 // The body text of the message box that is up.
 std::string ModalMessageText();
 // A sale of one row through the engine, as the browser's sell page makes it;

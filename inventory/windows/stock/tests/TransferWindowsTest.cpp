@@ -28,6 +28,7 @@ using KDialogTest::SaveModal;
 using KDialogTest::TypeModal;
 using KDialogTest::WhenModal;
 using KStockWindowTest::CellText;
+using KStockWindowTest::ClickTool;
 using KStockWindowTest::ModalAs;
 using KStockWindowTest::SelectRowsByText;
 using KStockWindowTest::TipText;
@@ -134,7 +135,7 @@ TEST_F(TransferWindowsTest, ARequestGoesThroughItsStatesAndMovesStockOnlyWhenSen
       enabled.push_back(list->IsCommandEnabled(command));
     }
     AnswerPerson(KDialogTest::ModalWindow(), "Bob");
-    ClickModal(i32(L::kCmdSend));
+    ClickTool(L::kCmdSend);
     EXPECT_EQ(CellText(list, L::kListId, 0, 1), "In Transit");
   });
   EXPECT_EQ(enabled, (std::vector<bool>{true, true, false}));
@@ -158,7 +159,7 @@ TEST_F(TransferWindowsTest, ARequestGoesThroughItsStatesAndMovesStockOnlyWhenSen
   InList([&](L* list) {
     SelectRowsByText(list, L::kListId, {"10000"});
     AnswerPerson(KDialogTest::ModalWindow(), "Cara");
-    ClickModal(i32(L::kCmdReceive));
+    ClickTool(L::kCmdReceive);
     EXPECT_EQ(CellText(list, L::kListId, 0, 1), "Received");
   });
   EXPECT_EQ(ItemFile(widget),
@@ -259,7 +260,7 @@ TEST_F(TransferWindowsTest, PendingRequestsReserveStockAndASendWithoutStockIsRef
           ClickModal(i32(kLCmdOK));
         },
         listWindow);
-    ClickModal(i32(L::kCmdSend));
+    ClickTool(L::kCmdSend);
     for (i32 r = 0; r < LWindowLists::GetListRowCount(list, L::kListId); r++) {
       states.push_back(CellText(list, L::kListId, r, 0) + " " + CellText(list, L::kListId, r, 1));
     }
@@ -280,7 +281,7 @@ TEST_F(TransferWindowsTest, PendingRequestsReserveStockAndASendWithoutStockIsRef
   const std::string widgetFile = ItemFile(widget);
   InList([&](L* list) {
     SelectRowsByText(list, L::kListId, {"10000"});
-    ClickModal(i32(L::kCmdCancel));
+    ClickTool(L::kCmdCancel);
   });
   EXPECT_NE(TransferFile("10000").find("&Status=Cancelled&"), std::string::npos);
   EXPECT_EQ(ItemFile(widget), widgetFile);
@@ -313,7 +314,7 @@ TEST_F(TransferWindowsTest, NotesAreEditedAndTransfersSavedAsPdfFiles) {
           ClickModal(i32(kLCmdOK));
         },
         listWindow);
-    ClickModal(i32(L::kCmdNotes));
+    ClickTool(L::kCmdNotes);
     EXPECT_EQ(CellText(list, L::kListId, LWindowLists::FindListRow(list, L::kListId, 0, "10000", 0), 10),
               "Fragile: by hand");
     // Both as PDF files into the folder chosen.
@@ -325,7 +326,7 @@ TEST_F(TransferWindowsTest, NotesAreEditedAndTransfersSavedAsPdfFiles) {
           static_cast<QDialog*>(panel)->accept();
         },
         listWindow);
-    ClickModal(i32(L::kCmdSave));
+    ClickTool(L::kCmdSave);
   });
   EXPECT_EQ(title, "Edit Notes for Transfer 10000");
   EXPECT_NE(TransferFile("10000").find("&Notes=Fragile%3A%20by%20hand"), std::string::npos) << TransferFile("10000");
@@ -376,7 +377,7 @@ TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocumen
           ClickModal(i32(kLCmdCancel));
         },
         listWindow);
-    ClickModal(i32(L::kCmdView));
+    ClickTool(L::kCmdView);
     WhenModal(
         [&] {
           auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
@@ -386,7 +387,7 @@ TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocumen
           preview->SendCommand(LPrintPreviewWindow::kCmdClose);
         },
         listWindow);
-    ClickModal(i32(L::kCmdPreview));
+    ClickTool(L::kCmdPreview);
   });
   EXPECT_EQ(viewed, (std::vector<std::string>{"4", "Main Warehouse", "Store", "B2 12"}));
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false, false}));

@@ -22,10 +22,12 @@ using W = CustomerListWindow;
 
 constexpr LVColDynamicGlobal kColumns[] = {{"Customer", 23, 0, false}, {"Note", 30, 0, true}, {nullptr, 0, 0, false}};
 
-constexpr LToolStripButton kStrip[] = {
-    {W::kCmdSelect, "Select", "Select this customer"},        {W::kCmdAdd, "Add", "Add a new customer"},
-    {W::kCmdDelete, "Delete", "Delete selected customer(s)"}, {W::kCmdEdit, "Edit", "Edit this customer details"},
-    {W::kCmdEmail, "Email", "Email selected customer"},
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdSelect, 344, "Select", "Select", "Select this customer"}, kLListChoosingOnly},
+    {{kLToolBarButton, W::kCmdAdd, 341, "Add", "Add", "Add a new customer"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete selected customer(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 342, "Edit", "Edit", "Edit this customer details"}},
+    {{kLToolBarButton, W::kCmdEmail, 356, "Email", "Email", "Email selected customer"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
@@ -50,16 +52,19 @@ constexpr LListMenuRow kMenu[] = {
     {W::kCmdEmail, "E&mail Customer", kListRuleAlways, kListRuleOneRow},
 };
 
-// Chooser mode's "Select"; the first fill on the first turn of the main loop.
-constexpr LListPlacement kPlace{"CustomerList", 97, 30, 77, 15};
-constexpr LPurchasingListSpec kSpec{kPlace, "%s Customers", "custlist",         kColumns,      kStrip, kKeys,
-                                    kRules, kMenu,          W::kCmdDoubleClick, W::kCmdSelect, 1022,   true};
+constexpr LPurchasingListSpec kSpec{
+    {"CustomerList", 97, 30, 77, 15},
+    PurchasingListLayout("CustomerList", "%s Customers", "custlist", kTools, kKeys, kColumns, W::kCmdDoubleClick),
+    kRules,
+    kMenu,
+    true};
 
 }  // namespace
 
-CustomerListWindow::CustomerListWindow(LProfile* profile) : LPurchasingListFrame(profile, kSpec, {}) {}
+CustomerListWindow::CustomerListWindow(LProfile* profile, bool bChoose)
+    : LPurchasingListFrame(profile, kSpec, {}, bChoose) {}
 
-void CustomerListWindow::Fill() {
+void CustomerListWindow::FillList() {
   const i32 remembered = BeginFill();
   std::vector<LCustomerListRow> rows;
   ListCustomerRows(profile_, &rows);
@@ -105,7 +110,7 @@ void CustomerListWindow::Edit(const char* name) {
   char key[kLTextSize];
   LStrCopyN(key, name, sizeof key);
   if (!RunCustomerDialog(View(), profile_, key)) return;
-  Fill();
+  FillList();
   SelectRowWithText(kColName, key);
 }
 
@@ -114,5 +119,5 @@ void CustomerListWindow::DeleteSelected() {
   if (names.empty()) return;
   const std::vector<const char*> texts = TextPointers(names);
   (void)DeleteCustomers(profile_, texts.data(), static_cast<i32>(texts.size()));
-  Fill();
+  FillList();
 }

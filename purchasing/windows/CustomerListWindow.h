@@ -11,14 +11,14 @@ class CustomerListWindow : public LPurchasingListFrame {
   using enum LPartnerList::Command;
   enum Column : i32 { kColName, kColNote };
 
-  explicit CustomerListWindow(LProfile* profile);
+  explicit CustomerListWindow(LProfile* profile, bool bChoose = false);
 
   char chosenName[kLTextSize] = {};
 
   void OnCommand(u32 command, u32 extraDetail) override;
 
  protected:
-  void Fill() override;
+  void FillList() override;
 
  private:
   void Edit(const char* name);

@@ -26,7 +26,9 @@ constexpr LVColDynamicGlobal kColumns[] = {{"", 0, 0, false},
 
 using W = ItemsOnOrderWindow;
 
-constexpr LToolStripButton kStrip[] = {{W::kCmdOpen, "Open Order", "Open selected order"}};
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdOpen, 352, "Open Order", "Open Order", "Open selected order"}},
+};
 
 constexpr LKeyToCommandMap kKeys[] = {{{kLKeyCommand | 'O'}, W::kCmdOpen}, {{0x24000000u}, W::kCmdOpen}};
 
@@ -34,11 +36,12 @@ constexpr LListCommandRule kRules[] = {{W::kCmdOpen, kListRuleOneRow}};
 
 constexpr LListMenuRow kMenu[] = {{W::kCmdOpen, "Open selected order", kListRuleAlways, kListRuleOneRow}};
 
-// A double click opens the order; selection changes send 1004.
-constexpr LListPlacement kPlace{"ItemsOnOrder", 120, 32, 97, 12};
-constexpr LPurchasingListSpec kSpec{
-    kPlace, "View Items On Order",  "itemsonorder", kColumns, kStrip, kKeys, kRules, kMenu, W::kCmdOpen,
-    0,      W::kCmdSelectionChanged};
+constexpr LPurchasingListSpec kSpec{{"ItemsOnOrder", 120, 32, 97, 12},
+                                    PurchasingListLayout("ItemsOnOrder", "View Items On Order", "itemsonorder", kTools,
+                                                         kKeys, kColumns, W::kCmdOpen, W::kCmdSelectionChanged),
+                                    kRules,
+                                    kMenu,
+                                    false};
 
 }  // namespace
 
@@ -50,7 +53,7 @@ void ItemsOnOrderWindow::OnCreated() {
 }
 
 // The rows stay in the order of the orders until a column header is clicked.
-void ItemsOnOrderWindow::Fill() {
+void ItemsOnOrderWindow::FillList() {
   LWindowLists::DeleteAllListRows(this, kListId);
   std::vector<LItemOnOrderRow> rows;
   ListItemsOnOrder(profile_, &rows);

@@ -15,6 +15,6 @@ class ItemsOnOrderWindow : public LPurchasingListFrame {
   void OnCommand(u32 command, u32 extraDetail) override;
 
  protected:
-  void Fill() override;
+  void FillList() override;
   void OnCreated() override;
 };

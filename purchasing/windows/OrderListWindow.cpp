@@ -1,6 +1,7 @@
 #include "purchasing/windows/OrderListWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -31,18 +32,18 @@ constexpr LVColDynamicGlobal kColumns[] = {
 
 using W = OrderListWindow;
 
-constexpr LToolStripButton kStrip[] = {
-    {W::kCmdSelect, "Select", "Select this order"},
-    {W::kCmdNew, "New", "Add a new order"},
-    {W::kCmdDelete, "Delete", "Delete selected order(s)"},
-    {W::kCmdEdit, "Edit", "Edit selected order"},
-    {W::kCmdReceive, "Receive", "Receive Stock for the order"},
-    {0, nullptr, nullptr},
-    {W::kCmdPreview, "Preview", "Print preview selected order"},
-    {W::kCmdPrint, "Print", "Print selected order"},
-    {W::kCmdSave, "Save", "Save order as a PDF file"},
-    {W::kCmdEmail, "Email", "Email selected order"},
-    {W::kCmdFax, "Fax", "Fax selected order"},
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdSelect, 344, "Select", "Select", "Select this order"}, kLListChoosingOnly},
+    {{kLToolBarButton, W::kCmdNew, 341, "New", "New", "Add a new order"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete selected order(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 364, "Edit", "Edit", "Edit selected order"}},
+    {{kLToolBarButton, W::kCmdReceive, 362, "Receive", "Receive", "Receive Stock for the order"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdPreview, 358, "Preview", "Preview", "Print preview selected order"}},
+    {{kLToolBarButton, W::kCmdPrint, 357, "Print", "Print", "Print selected order"}},
+    {{kLToolBarButton, W::kCmdSave, 359, "Save", "Save", "Save order as a PDF file"}},
+    {{kLToolBarButton, W::kCmdEmail, 356, "Email", "Email", "Email selected order"}},
+    {{kLToolBarButton, W::kCmdFax, 360, "Fax", "Fax", "Fax selected order"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
@@ -74,13 +75,34 @@ constexpr LListMenuRow kMenu[] = {
 
 // Chooser mode's "Select"; the first fill on the first turn of the main loop.
 constexpr LListPlacement kPlace{"OrderList", 136, 27, 134, 12};
-constexpr LPurchasingListSpec kSpec{kPlace, "%s Order List", "orderslist",       kColumns,      kStrip, kKeys,
-                                    kRules, kMenu,           W::kCmdDoubleClick, W::kCmdSelect, 1022,   true};
+constexpr LPurchasingListSpec kSpec{
+    kPlace,
+    PurchasingListLayout("OrderList", "%s Order List", "orderslist", kTools, kKeys, kColumns, W::kCmdDoubleClick),
+    kRules, kMenu, true};
+
+// The chooser of the return stock dialog offers no "New".
+constexpr auto kReturnTools = [] {
+  std::array<LListTool, std::size(kTools) - 1> tools{};
+  size_t count = 0;
+  for (const LListTool& tool : kTools) {
+    if (tool.item.command != W::kCmdNew) tools[count++] = tool;
+  }
+  return tools;
+}();
+constexpr LPurchasingListSpec kReturnSpec{kPlace,
+                                          PurchasingListLayout("OrderListReturn", "%s Order List", "orderslist",
+                                                               kReturnTools, kKeys, kColumns, W::kCmdDoubleClick),
+                                          kRules, kMenu, true};
 
 }  // namespace
 
-OrderListWindow::OrderListWindow(LProfile* profile)
-    : LPurchasingListFrame(profile, kSpec, {kColIssueDate, kColReceiptDate, kColOrder, kColAmount}) {}
+OrderListWindow::OrderListWindow(LProfile* profile, Use use)
+    : LPurchasingListFrame(profile, use == Use::kChooseToReturn ? kReturnSpec : kSpec,
+                           {kColIssueDate, kColReceiptDate, kColOrder, kColAmount}, use != Use::kManage),
+      hideReceived(use == Use::kChooseToReceive),
+      onlyReceiving(use == Use::kChooseToReturn),
+      recordedOnly(use == Use::kChooseToReceive),
+      noNewOrder(use == Use::kChooseToReturn) {}
 
 void OrderListWindow::OnCreated() {
   const LStaticTextFormat label;
@@ -93,18 +115,21 @@ void OrderListWindow::OnCreated() {
   }
   SetPullDownListSelection(kDisplayChoiceId, 0);
   SetPullDownListChangeCommand(kDisplayChoiceId, kCmdDisplayChanged);
-  ShowCommand(kCmdNew, !noNewOrder);
 }
 
-void OrderListWindow::LayoutStripExtra(i32 stripRight, i32 top, i32 height, i32 width) {
-  const i32 choiceWidth = std::max(120, MeasureItemTextWidth(kDisplayChoiceId) + 40);
+i32 OrderListWindow::FilterBarHeight() {
+  return kFilterBarHeight;
+}
+
+void OrderListWindow::LayoutFilterBar(i32 left, i32 top, i32 width) {
   const i32 labelWidth = MeasureTextWidth(kDisplayLabelId, "Display Orders:") + 8;
-  i32 x = std::max(stripRight, width - choiceWidth - labelWidth - 8);
-  SetItemRect(kDisplayLabelId, x, top + 8, labelWidth, 20);
-  SetItemRect(kDisplayChoiceId, x + labelWidth, top + 4, choiceWidth, height - 8);
+  const i32 choiceWidth = std::max(120, MeasureItemTextWidth(kDisplayChoiceId) + 40);
+  SetItemRect(kDisplayLabelId, left + 8, top + 8, labelWidth, 20);
+  SetItemRect(kDisplayChoiceId, left + 8 + labelWidth, top + 4,
+              std::min(choiceWidth, std::max(width - labelWidth - 16, 60)), kFilterBarHeight - 8);
 }
 
-void OrderListWindow::Fill() {
+void OrderListWindow::FillList() {
   const i32 remembered = BeginFill();
   const i32 choice = std::max(GetPullDownListSelection(kDisplayChoiceId), 0);
   LOrderListFilter filter;
@@ -179,7 +204,7 @@ void OrderListWindow::OnCommand(u32 command, u32 extraDetail) {
     case kCmdNew:
       if (!noNewOrder) {
         (void)OpenOrderDialog(View(), profile_, "", "", /*purchase=*/true, nullptr);
-        Fill();
+        FillList();
       }
       break;
     case kCmdDelete:
@@ -189,14 +214,14 @@ void OrderListWindow::OnCommand(u32 command, u32 extraDetail) {
       EditSelected();
       break;
     case kCmdDoubleClick:
-      if (selectMode) {
+      if (IsChoosing()) {
         ChooseSelected();
       } else {
         EditSelected();
       }
       break;
     case kCmdSelect:
-      if (selectMode) ChooseSelected();
+      if (IsChoosing()) ChooseSelected();
       break;
     case kCmdReceive:
       ReceiveSelected();
@@ -246,7 +271,7 @@ void OrderListWindow::DeleteSelected() {
   FormatDeleteOrdersQuestion(static_cast<i32>(keys.size()), heading, text);
   if (AskQuestion(View(), text, heading, "Delete", "Cancel") != 1) return;
   for (const std::string& key : keys) (void)DeleteOrder(profile_, key.c_str());
-  Fill();
+  FillList();
 }
 
 void OrderListWindow::EditSelected() {
@@ -259,7 +284,7 @@ void OrderListWindow::EditSelected() {
   order.Release();
   const i32 row = FirstSelectedRow();
   (void)OpenOrderDialog(View(), profile_, key, "", bPurchase, nullptr);
-  Fill();
+  FillList();
   LWindowLists::SelectListRow(this, kListId, row);
 }
 

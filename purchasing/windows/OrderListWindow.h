@@ -28,6 +28,7 @@ class OrderListWindow : public LPurchasingListFrame {
   };
   static constexpr i32 kDisplayLabelId = 111;
   static constexpr i32 kDisplayChoiceId = 112;
+  static constexpr i32 kFilterBarHeight = 34;
   enum Column : i32 { kColIssueDate, kColReceiptDate, kColOrder, kColSupplier, kColAmount, kColStatus };
   // The rules of the order list's own commands.
   enum OrderRule : u8 {
@@ -37,12 +38,16 @@ class OrderListWindow : public LPurchasingListFrame {
     kRuleSelectedReceivable,         // the first selected order is open or partly received
   };
 
-  explicit OrderListWindow(LProfile* profile);
+  // Who opens it: the main window, or the receive or return stock dialog
+  // choosing an order.
+  enum class Use : u8 { kManage, kChooseToReceive, kChooseToReturn };
 
-  bool hideReceived = false;
-  bool onlyReceiving = false;
-  bool recordedOnly = false;
-  bool noNewOrder = false;
+  explicit OrderListWindow(LProfile* profile, Use use = Use::kManage);
+
+  const bool hideReceived;
+  const bool onlyReceiving;
+  const bool recordedOnly;
+  const bool noNewOrder;
   char selectedKey[kLTextSize] = {};
 
   // The rules, then the status line: the count and total of the list, or
@@ -51,11 +56,12 @@ class OrderListWindow : public LPurchasingListFrame {
   void OnCommand(u32 command, u32 extraDetail) override;
 
  protected:
-  void Fill() override;
+  void FillList() override;
   void OnCreated() override;
   void PrepareRules() override;
   bool OwnRuleHolds(u8 rule) override;
-  void LayoutStripExtra(i32 stripRight, i32 top, i32 height, i32 width) override;
+  i32 FilterBarHeight() override;
+  void LayoutFilterBar(i32 left, i32 top, i32 width) override;
 
  private:
   void DeleteSelected();

@@ -4,19 +4,13 @@
 
 #include <algorithm>
 
-#include "foundation/LFormat.h"
 #include "gui/LPopupMenu.h"
-#include "gui/LShortcuts.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "purchasing/windows/PurchasingQuestions.h"
-#include "purchasing/windows/PurchasingWindowText.h"
 
 namespace {
-
-constexpr i32 kStripHeight = 34;
-constexpr i32 kStripGap = 6;
 
 // The amount of a cell at a common scale, so cells of different digits compare.
 long double AmountValue(const LProfile* profile, const char* text) {
@@ -51,60 +45,41 @@ void LPurchasingListFrame::Run(QWidget* parentView) {
   RunModal(parentView, place.name, place.width, place.height, place.minWidth, place.minHeight);
 }
 
-void LPurchasingListFrame::OnCreate() {
-  char text[kLTextSize];
-  LFormatToBuffer(text, sizeof text, spec_.title, kProductLongName);
-  SetTitle(text);
-  Attach(this);
-  commands_.clear();
-  shown_.clear();
-  for (const LToolStripButton& button : spec_.strip) {
-    if (button.command != 0) {
-      AddPushButton(button.command, button.label, 0, -300, 80, 26);
-      if (button.tip) SetItemToolTip(button.command, button.tip);
-    }
-    commands_.push_back(button.command);
-    shown_.push_back(true);
-  }
-  LListFlags flags;
-  flags.bytes[1] = 1;
-  LWindowLists::CreateListView(this, kListId, &flags);
-  LWindowLists::InitListViewWithSettings(this, kListId, spec_.columns, spec_.place.name);
+void LPurchasingListFrame::OnListCreated() {
   LWindowLists::SetListAlternatingRows(this, kListId);
-  LWindowLists::SetListSelectionChangeCommand(this, kListId, spec_.selectionCommand);
   LWindowLists::SetRightClickCommand(this, kListId, kCmdContextMenu);
-  if (spec_.doubleClickCommand) LWindowLists::SetListDoubleClickCommand(this, kListId, spec_.doubleClickCommand);
-  CreateStaticText(kStatusId, kProductNameAndVersion);
-  sorter_.Attach(this, kListId);
-  if (spec_.selectCommand) ShowCommand(spec_.selectCommand, selectMode);
   OnCreated();
-  if (spec_.fillOnTimer) {
-    LTimerOwner::SetTimer(1, 0);
-  } else {
-    Fill();
-  }
+}
+
+void LPurchasingListFrame::OnCreate() {
+  LListFrameWindow::OnCreate();
   ready_ = true;
+  UpdateControls();
+}
+
+void LPurchasingListFrame::Fill() {
+  if (!ready_ && spec_.fillOnTimer) {
+    LTimerOwner::SetTimer(1, 0);
+    return;
+  }
+  FillList();
 }
 
 void LPurchasingListFrame::OnDestroy() {
   ready_ = false;
   LTimerOwner::RemoveAll();
-  LWindowLists::DestroyListView(this, kListId, spec_.place.name);
+  LListFrameWindow::OnDestroy();
 }
 
 void LPurchasingListFrame::OnTimer(int id) {
   if (id != 1) return;
-  Fill();
+  FillList();
   UpdateControls();
 }
 
-void LPurchasingListFrame::OnHelp() {
-  LOpenHelpTopic(View(), spec_.helpTopic);
-}
-
 void LPurchasingListFrame::OnCommand(u32 command, u32 extraDetail) {
-  if (command == kCmdContextMenu) ShowContextMenu();
-  LFrameWindow::OnCommand(command, extraDetail);
+  if (command == kCmdContextMenu) ShowRuleMenu();
+  LListFrameWindow::OnCommand(command, extraDetail);
 }
 
 bool LPurchasingListFrame::RuleHolds(u8 rule) {
@@ -118,9 +93,9 @@ bool LPurchasingListFrame::RuleHolds(u8 rule) {
     case kListRuleRows:
       return RowCount() > 0;
     case kListRuleChooser:
-      return selectMode;
+      return IsChoosing();
     case kListRuleChooserOneRow:
-      return selectMode && SelectedCount() == 1;
+      return IsChoosing() && SelectedCount() == 1;
     default:
       return OwnRuleHolds(rule);
   }
@@ -129,12 +104,13 @@ bool LPurchasingListFrame::RuleHolds(u8 rule) {
 void LPurchasingListFrame::UpdateControls() {
   if (!ready_) return;
   PrepareRules();
-  for (const LListCommandRule& rule : spec_.rules) EnableCommand(rule.command, RuleHolds(rule.rule));
+  for (const LListCommandRule& rule : spec_.rules) EnableCommand(static_cast<u32>(rule.command), RuleHolds(rule.rule));
 }
 
-void LPurchasingListFrame::ShowContextMenu() {
+void LPurchasingListFrame::ShowRuleMenu() {
   PrepareRules();
-  LPopupMenu menu(this, "", spec_.keys.data(), spec_.keys.size());
+  const LListFrameLayout& layout = spec_.layout;
+  LPopupMenu menu(this, "", layout.keys, layout.keyCount);
   for (const LListMenuRow& row : spec_.menu) {
     if (!RuleHolds(row.shown)) continue;
     if (row.command == 0) {
@@ -164,58 +140,7 @@ void LPurchasingListFrame::EndFill(i32 remembered, bool bSelectBeforeSort) {
 }
 
 void LPurchasingListFrame::SetStatus(const char* text) {
-  SetStaticText(kStatusId, text);
-}
-
-void LPurchasingListFrame::ShowCommand(i32 command, bool bShow) {
-  for (size_t i = 0; i < commands_.size(); ++i) {
-    if (commands_[i] == command) shown_[i] = bShow;
-  }
-  ShowItem(command, bShow);
-  Relayout();
-}
-
-void LPurchasingListFrame::EnableCommand(i32 command, bool bEnable) {
-  if (QWidget* button = GetCommandTarget(command)) EnableView(button, bEnable);
-}
-
-void LPurchasingListFrame::OnResize(i32 width, i32 height) {
-  i32 left = 0;
-  i32 top = 0;
-  i32 clientWidth = 0;
-  i32 clientHeight = 0;
-  GetClientArea(&left, &top, &clientWidth, &clientHeight);
-  i32 x = left + kStripGap;
-  for (size_t i = 0; i < commands_.size(); ++i) {
-    if (!shown_[i]) continue;
-    if (commands_[i] == 0) {
-      x += 2 * kStripGap;
-      continue;
-    }
-    const i32 w = std::max(GetButtonIdealWidth(commands_[i]), 60);
-    SetItemRect(commands_[i], x, top + 4, w, kStripHeight - 8);
-    x += w + 2;
-  }
-  LayoutStripExtra(x + kStripGap, top, kStripHeight, clientWidth);
-  LWindowLists::SetListViewRect(this, kListId, 0, left, top + kStripHeight, clientWidth, clientHeight - kStripHeight);
-}
-
-bool LPurchasingListFrame::OnKeyDown(LKey key) {
-  const bool bKeys = !spec_.keys.empty() && (!spec_.keysNeedRows || RowCount() > 0);
-  if (bKeys && LWindow::DispatchShortcut(this, key, spec_.keys.data(), spec_.keys.size())) return true;
-  if ((key.code & 0xFF000000u) == kLKeyEscape) {
-    SendCommand(kLCmdCancel);
-    return true;
-  }
-  return false;
-}
-
-i32 LPurchasingListFrame::RowCount() {
-  return LWindowLists::GetListRowCount(this, kListId);
-}
-
-i32 LPurchasingListFrame::SelectedCount() {
-  return LWindowLists::GetListSelectedCount(this, kListId);
+  SetStatusText(text, kProductPart);
 }
 
 i32 LPurchasingListFrame::FirstSelectedRow() {
@@ -232,16 +157,6 @@ bool LPurchasingListFrame::OneSelectedText(i32 column, char out[kLTextSize]) {
   if (SelectedCount() != 1) return false;
   RowText(FirstSelectedRow(), column, out);
   return true;
-}
-
-std::vector<std::string> LPurchasingListFrame::SelectedTexts(i32 keyColumn) {
-  std::vector<std::string> texts;
-  for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
-    char text[kLTextSize];
-    RowText(it.GetRow(), keyColumn, text);
-    texts.push_back(text);
-  }
-  return texts;
 }
 
 void LPurchasingListFrame::SelectRowWithText(i32 column, const char* text) {

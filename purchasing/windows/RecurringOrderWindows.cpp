@@ -32,15 +32,15 @@ constexpr LVColDynamicGlobal kColumns[] = {
 
 using W = RecurringOrderListWindow;
 
-constexpr LToolStripButton kStrip[] = {
-    {W::kCmdNew, "New", "Add a new order"},
-    {W::kCmdDelete, "Delete", "Delete recurring order(s)"},
-    {W::kCmdEdit, "Edit", "Edit order detail"},
-    {W::kCmdSchedule, "Schedule", "Edit recurring order schedule"},
-    {0, nullptr, nullptr},
-    {W::kCmdPreview, "Preview", "Print preview selected order"},
-    {0, nullptr, nullptr},
-    {W::kCmdRun, "Run", "Run the selected recurring order transaction now"},
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdNew, 341, "New", "New", "Add a new order"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete recurring order(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 352, "Edit", "Edit", "Edit order detail"}},
+    {{kLToolBarButton, W::kCmdSchedule, 354, "Schedule", "Schedule", "Edit recurring order schedule"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdPreview, 358, "Preview", "Preview", "Print preview selected order"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdRun, 355, "Run", "Run", "Run the selected recurring order transaction now"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
@@ -64,10 +64,12 @@ constexpr LListMenuRow kMenu[] = {
     {W::kCmdRun, "Run Order Now", kListRuleAlways, kListRuleSelection},
 };
 
-// A double click edits the schedule.
-constexpr LListPlacement kPlace{"RecurringOrderList", 99, 23, 97, 12};
-constexpr LPurchasingListSpec kSpec{kPlace, "%s Recurring Orders", "recorderslist", kColumns, kStrip, kKeys, kRules,
-                                    kMenu,  W::kCmdSchedule};
+constexpr LPurchasingListSpec kSpec{{"RecurringOrderList", 99, 23, 97, 12},
+                                    PurchasingListLayout("RecurringOrderList", "%s Recurring Orders", "recorderslist",
+                                                         kTools, kKeys, kColumns, W::kCmdSchedule),
+                                    kRules,
+                                    kMenu,
+                                    false};
 
 }  // namespace
 
@@ -88,7 +90,7 @@ i32 RecurringRunTask::RunTask() {
 RecurringOrderListWindow::RecurringOrderListWindow(LProfile* profile)
     : LPurchasingListFrame(profile, kSpec, {kColRef, kColAmount, kColFirst, kColLast}) {}
 
-void RecurringOrderListWindow::Fill() {
+void RecurringOrderListWindow::FillList() {
   LWindowLists::DeleteAllListRows(this, kListId);
   std::vector<LRecurringListRow> rows;
   ListRecurringTemplates(profile_, &rows);
@@ -104,7 +106,7 @@ void RecurringOrderListWindow::OnCommand(u32 command, u32 extraDetail) {
   switch (command) {
     case kCmdNew:
       (void)OpenNewRecurringOrderDialog(View(), profile_, /*purchase=*/true);
-      Fill();
+      FillList();
       break;
     case kCmdDelete:
       DeleteSelected();
@@ -115,7 +117,7 @@ void RecurringOrderListWindow::OnCommand(u32 command, u32 extraDetail) {
     case kCmdEdit:
       if (!OneSelectedText(kColRef, key)) break;
       (void)OpenRecurringOrderDialog(View(), profile_, key, /*purchase=*/true);
-      Fill();
+      FillList();
       break;
     case kCmdPreview:
       if (!OneSelectedText(kColRef, key)) break;
@@ -135,7 +137,7 @@ void RecurringOrderListWindow::DeleteSelected() {
   if (keys.empty()) return;
   const std::vector<const char*> texts = TextPointers(keys);
   (void)DeleteRecurringTemplates(profile_, texts.data(), static_cast<i32>(texts.size()));
-  Fill();
+  FillList();
 }
 
 void RecurringOrderListWindow::EditSchedule() {
@@ -150,7 +152,7 @@ void RecurringOrderListWindow::EditSchedule() {
   RecurringScheduleDialog dialog(&schedule);
   if (!dialog.Run(View())) return;
   (void)SaveRecurringSchedule(profile_, key, schedule);
-  Fill();
+  FillList();
   LWindowLists::SelectListRowByText(this, kListId, key);
 }
 
@@ -160,6 +162,6 @@ void RecurringOrderListWindow::RunSelectedNow() {
   const std::vector<const char*> texts = TextPointers(keys);
   RecurringRunTask task(profile_, texts.data(), static_cast<i32>(texts.size()));
   (void)task.Run(View());
-  Fill();
+  FillList();
   LShowMessage(View(), task.messages.c_str(), "Results");
 }

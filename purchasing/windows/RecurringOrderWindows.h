@@ -46,7 +46,7 @@ class RecurringOrderListWindow : public LPurchasingListFrame {
   void OnCommand(u32 command, u32 extraDetail) override;
 
  protected:
-  void Fill() override;
+  void FillList() override;
 
  private:
   void DeleteSelected();

@@ -38,17 +38,17 @@ constexpr LVColDynamicGlobal kColumns[] = {{"ID No.", 8, 0, false},
 
 using W = SupplierListWindow;
 
-constexpr LToolStripButton kStrip[] = {
-    {W::kCmdSelect, "Select", "Select this supplier"},
-    {W::kCmdAdd, "Add", "Add a new supplier"},
-    {W::kCmdDelete, "Delete", "Delete selected supplier(s)"},
-    {W::kCmdEdit, "Edit", "Edit this supplier details"},
-    {W::kCmdEmail, "Email", "Email selected supplier"},
-    {0, nullptr, nullptr},
-    {W::kCmdPreview, "Preview", "Print Preview Suppliers Report"},
-    {W::kCmdPrint, "Print", "Print Suppliers Report"},
-    {W::kCmdFaxReport, "Fax", "Fax Suppliers List Report"},
-    {W::kCmdSave, "Save", "Save Suppliers List Report as a PDF file"},
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdSelect, 344, "Select", "Select", "Select this supplier"}, kLListChoosingOnly},
+    {{kLToolBarButton, W::kCmdAdd, 341, "Add", "Add", "Add a new supplier"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete selected supplier(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 342, "Edit", "Edit", "Edit this supplier details"}},
+    {{kLToolBarButton, W::kCmdEmail, 356, "Email", "Email", "Email selected supplier"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdPreview, 358, "Preview", "Preview", "Print Preview Suppliers Report"}},
+    {{kLToolBarButton, W::kCmdPrint, 357, "Print", "Print", "Print Suppliers Report"}},
+    {{kLToolBarButton, W::kCmdFaxReport, 360, "Fax", "Fax", "Fax Suppliers List Report"}},
+    {{kLToolBarButton, W::kCmdSave, 359, "Save", "Save", "Save Suppliers List Report as a PDF file"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
@@ -84,15 +84,22 @@ constexpr LListMenuRow kMenu[] = {
 
 // Chooser mode's "Select"; the first fill on the first turn of the main
 // loop; the keys do nothing while the list is empty.
-constexpr LListPlacement kPlace{"SupplierList", 135, 23, 130, 12};
-constexpr LPurchasingListSpec kSpec{kPlace, "%s Suppliers",     "supplierslist", kColumns, kStrip, kKeys, kRules,
-                                    kMenu,  W::kCmdDoubleClick, W::kCmdSelect,   1022,     true,   true};
+// The keys do nothing while the list is empty; the first fill waits for
+// the first turn of the main loop.
+constexpr LListFrameLayout kLayout = [] {
+  LListFrameLayout layout = PurchasingListLayout("SupplierList", "%s Suppliers", "supplierslist", kTools, kKeys,
+                                                 kColumns, W::kCmdDoubleClick);
+  layout.bKeysNeedRows = true;
+  return layout;
+}();
+constexpr LPurchasingListSpec kSpec{{"SupplierList", 135, 23, 130, 12}, kLayout, kRules, kMenu, true};
 
 }  // namespace
 
-SupplierListWindow::SupplierListWindow(LProfile* profile) : LPurchasingListFrame(profile, kSpec, {kColKey}) {}
+SupplierListWindow::SupplierListWindow(LProfile* profile, bool bChoose)
+    : LPurchasingListFrame(profile, kSpec, {kColKey}, bChoose) {}
 
-void SupplierListWindow::Fill() {
+void SupplierListWindow::FillList() {
   const i32 remembered = BeginFill();
   std::vector<LSupplierListRow> rows;
   ListSupplierRows(profile_, &rows);
@@ -107,7 +114,7 @@ void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
   char key[kLTextSize] = {};
   switch (command) {
     case kCmdAdd:
-      if (SupplierDialog::Run(View(), profile_, key)) Fill();
+      if (SupplierDialog::Run(View(), profile_, key)) FillList();
       break;
     case kCmdDelete:
       DeleteSelected();
@@ -117,7 +124,7 @@ void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
       break;
     case kCmdDoubleClick:
     case kCmdSelect:
-      if (selectMode && OneSelectedText(kColName, selectedName)) {
+      if (IsChoosing() && OneSelectedText(kColName, selectedName)) {
         EndDialog(kLCmdOK);
       } else if (command == kCmdDoubleClick) {
         EditSelected();
@@ -142,7 +149,7 @@ void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
       ExportPartners(this, kListId, profile_, SelectedTexts(kColKey), kSupplierExportNoSelection, ExportSuppliersCsv);
       break;
     case kCmdImport:
-      if (ImportSuppliersFromCsv(View(), profile_)) Fill();
+      if (ImportSuppliersFromCsv(View(), profile_)) FillList();
       break;
     default:
       break;
@@ -153,7 +160,7 @@ void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
 void SupplierListWindow::EditSelected() {
   char name[kLTextSize];
   if (!OneSelectedText(kColName, name) || !SupplierDialog::Run(View(), profile_, name)) return;
-  Fill();
+  FillList();
   SelectRowWithText(kColName, name);
 }
 
@@ -168,7 +175,7 @@ void SupplierListWindow::DeleteSelected() {
     warning.iAlertStyle = 2;
     (void)warning.Run();
   }
-  Fill();
+  FillList();
 }
 
 void SupplierListWindow::DeliverReport(i32 command) {

@@ -22,14 +22,14 @@ class SupplierListWindow : public LPurchasingListFrame {
   };
   enum Column : i32 { kColKey, kColName, kColAddress, kColPhone };
 
-  explicit SupplierListWindow(LProfile* profile);
+  explicit SupplierListWindow(LProfile* profile, bool bChoose = false);
 
   char selectedName[kLTextSize] = {};
 
   void OnCommand(u32 command, u32 extraDetail) override;
 
  protected:
-  void Fill() override;
+  void FillList() override;
 
  private:
   void EditSelected();

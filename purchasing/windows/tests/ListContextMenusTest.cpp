@@ -50,6 +50,36 @@ enum class Opener {
   kItemsOnOrder,
 };
 
+// Opens the window the way its opener does (a chooser closed without a
+// choice).
+void RunWindow(Opener opener, LProfile* profile) {
+  char chosen[kLTextSize] = {};
+  switch (opener) {
+    case Opener::kCustomers:
+      RunCustomerListWindow(nullptr, profile);
+      break;
+    case Opener::kSuppliers:
+      RunSupplierListWindow(nullptr, profile);
+      break;
+    case Opener::kSupplierChooser:
+      EXPECT_FALSE(ChooseSupplierFromList(nullptr, profile, chosen));
+      break;
+    case Opener::kOrders:
+    case Opener::kOrdersAll:
+      RunOrderListWindow(nullptr, profile);
+      break;
+    case Opener::kReturnChooser:
+      EXPECT_FALSE(ChooseOrderToReturn(nullptr, profile, chosen));
+      break;
+    case Opener::kRecurring:
+      RunRecurringOrderListWindow(nullptr, profile);
+      break;
+    case Opener::kItemsOnOrder:
+      RunItemsOnOrderWindow(nullptr, profile);
+      break;
+  }
+}
+
 struct MenuCase {
   const char* name;
   Opener opener;
@@ -201,32 +231,72 @@ TEST_F(ListContextMenusTest, EachListOffersItsItemsForWhatIsSelected) {
       shown = RightClickMenu(window, LPurchasingListFrame::kListId, std::string("menu-") + c.name);
       window->SendCommand(kLCmdCancel);
     });
-    char chosen[kLTextSize] = {};
-    switch (c.opener) {
-      case Opener::kCustomers:
-        RunCustomerListWindow(nullptr, profile.get());
-        break;
-      case Opener::kSuppliers:
-        RunSupplierListWindow(nullptr, profile.get());
-        break;
-      case Opener::kSupplierChooser:
-        EXPECT_FALSE(ChooseSupplierFromList(nullptr, profile.get(), chosen));
-        break;
-      case Opener::kOrders:
-      case Opener::kOrdersAll:
-        RunOrderListWindow(nullptr, profile.get());
-        break;
-      case Opener::kReturnChooser:
-        EXPECT_FALSE(ChooseOrderToReturn(nullptr, profile.get(), chosen));
-        break;
-      case Opener::kRecurring:
-        RunRecurringOrderListWindow(nullptr, profile.get());
-        break;
-      case Opener::kItemsOnOrder:
-        RunItemsOnOrderWindow(nullptr, profile.get());
-        break;
-    }
+    RunWindow(c.opener, profile.get());
     EXPECT_EQ(shown, c.expected);
+  }
+}
+
+// The toolbar of each list: its items in order ("label|tooltip|image", the
+// tooltip naming the shortcut),
+// "Select" only while choosing and no "New" in the return chooser; the
+// status bar first shows the program's name and version (the order list its
+// count and total once filled).
+TEST_F(ListContextMenusTest, EachListShowsItsToolbarAndStatusBar) {
+  const std::vector<std::string> supplierTools = {
+      "Add|Add a new supplier (Ctrl+N)|341",          "Delete|Delete selected supplier(s) (Del)|343",
+      "Edit|Edit this supplier details (Ctrl+E)|342", "Email|Email selected supplier (Ctrl+M)|356",
+      "Preview|Print Preview Suppliers Report|358",   "Print|Print Suppliers Report (Ctrl+P)|357",
+      "Fax|Fax Suppliers List Report (Ctrl+F)|360",   "Save|Save Suppliers List Report as a PDF file|359"};
+  const std::vector<std::string> orderTail = {
+      "Delete|Delete selected order(s) (Del)|343", "Edit|Edit selected order (Ctrl+E)|364",
+      "Receive|Receive Stock for the order|362",   "Preview|Print preview selected order|358",
+      "Print|Print selected order (Ctrl+P)|357",   "Save|Save order as a PDF file|359",
+      "Email|Email selected order (Ctrl+M)|356",   "Fax|Fax selected order (Ctrl+F)|360"};
+  auto concat = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    Opener opener;
+    std::vector<std::string> tools;
+    std::string status;
+  } cases[] = {
+      {Opener::kCustomers,
+       {"Add|Add a new customer (Ctrl+N)|341", "Delete|Delete selected customer(s) (Del)|343",
+        "Edit|Edit this customer details (Ctrl+E)|342", "Email|Email selected customer (Ctrl+M)|356"},
+       "Kestrova Stock Manager 8.04"},
+      {Opener::kSuppliers, supplierTools, "Kestrova Stock Manager 8.04"},
+      {Opener::kSupplierChooser, concat({"Select|Select this supplier (Return)|344"}, supplierTools),
+       "Kestrova Stock Manager 8.04"},
+      {Opener::kOrders, concat({"New|Add a new order (Ctrl+N)|341"}, orderTail), "2 Orders. Total $154.00 "},
+      {Opener::kReturnChooser, concat({"Select|Select this order (Return)|344"}, orderTail),
+       "1 Orders. Total $137.50 "},
+      {Opener::kRecurring,
+       {"New|Add a new order (Ctrl+N)|341", "Delete|Delete recurring order(s) (Del)|343", "Edit|Edit order detail|352",
+        "Schedule|Edit recurring order schedule (Return)|354", "Preview|Print preview selected order|358",
+        "Run|Run the selected recurring order transaction now (Ctrl+R)|355"},
+       "Kestrova Stock Manager 8.04"},
+      {Opener::kItemsOnOrder, {"Open Order|Open selected order (Ctrl+O)|352"}, "Kestrova Stock Manager 8.04"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n++);
+    std::vector<std::string> tools;
+    std::string status;
+    WhenModal([&] {
+      auto* window = KPurchasingWindowTest::ModalList();
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(KWindowTest::WaitFor([window] { return window->RowCount() > 0; }));
+      for (LCocoaToolbarItemImpl* item : window->ToolBar().Impl()->currentItems()) {
+        if (item->item()->label == "Help") continue;
+        tools.push_back(item->item()->label + "|" + item->item()->tooltip + "|" + std::to_string(item->item()->iconId));
+      }
+      status = window->StatusBar().Part(LListFrameWindow::kProductPart).text;
+      window->SendCommand(kLCmdCancel);
+    });
+    RunWindow(c.opener, profile.get());
+    EXPECT_EQ(tools, c.tools);
+    EXPECT_EQ(status, c.status);
   }
 }
 

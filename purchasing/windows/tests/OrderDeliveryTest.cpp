@@ -125,7 +125,7 @@ TEST_F(OrderDeliveryTest, OrderListSavesSelectedOrdersAsPdfFilesAskingBeforeOver
           static_cast<QDialog*>(panel)->accept();
         },
         window);
-    ClickModal(OrderListWindow::kCmdSave);
+    KPurchasingWindowTest::ClickTool(OrderListWindow::kCmdSave);
     list->SendCommand(kLCmdCancel);
   });
   RunOrderListWindow(nullptr, profile.get());

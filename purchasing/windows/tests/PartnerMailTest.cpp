@@ -176,7 +176,7 @@ TEST_F(PartnerMailTest, ListEmailMailsTheStoredAddressOrSaysThereIsNone) {
       if (!c.recipients) KPurchasingWindowTest::TakeBox(KDialogTest::ModalWindow(), &box);
       switch (c.way) {
         case Way::kButton:
-          ClickModal(LPartnerList::kCmdEmail);
+          KPurchasingWindowTest::ClickTool(LPartnerList::kCmdEmail);
           break;
         case Way::kMenu:
           (void)KPurchasingWindowTest::RightClickMenu(list, 101, "", LPartnerList::kCmdEmail);

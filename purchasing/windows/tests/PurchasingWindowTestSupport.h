@@ -22,6 +22,7 @@
 #include "gui/cocoa/LCocoaMenuImpl.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
@@ -36,6 +37,21 @@
 #include "purchasing/tests/PurchasingTestSupport.h"
 
 namespace KPurchasingWindowTest {
+
+// The list window now up (null when none is).
+inline LListFrameWindow* ModalList() {
+  return dynamic_cast<LListFrameWindow*>(LWindowFromView(KDialogTest::ModalContent()));
+}
+
+// A click on the toolbar item of the command in the list window now up.
+inline void ClickTool(u32 command) {
+  ASSERT_TRUE(KListFrameTest::ClickTool(ModalList(), command)) << "the toolbar shows no item " << command;
+}
+
+// The toolbar item of the command shows and is enabled.
+inline bool ToolEnabled(u32 command) {
+  return KListFrameTest::ToolEnabled(ModalList(), command);
+}
 
 // Every .dat file of the business folder with its whole text, by path
 // relative to the folder.
@@ -77,13 +93,13 @@ inline void AddAndChooseSimpleListEntry(const std::string& entry, const char* pi
         KDialogTest::ClickModal(i32(kLCmdOK));
       },
       list);
-  KDialogTest::ClickModal(i32(SimpleListWindow::kCmdAdd));
+  ClickTool(SimpleListWindow::kCmdAdd);
   LWindow* window = LWindow::FromView(KDialogTest::ModalControl(SimpleListWindow::kListId));
   const i32 row = LWindowLists::FindListRow(window, SimpleListWindow::kListId, 0, entry.c_str(), -1);
   ASSERT_GE(row, 0) << entry << " was not added";
   LWindowLists::SelectListRow(window, SimpleListWindow::kListId, row);
   KDialogTest::SaveModal(picture);
-  KDialogTest::ClickModal(i32(SimpleListWindow::kCmdSelect));
+  ClickTool(SimpleListWindow::kCmdSelect);
 }
 
 // The files that differ between two snapshots (added, removed or changed).

@@ -47,7 +47,7 @@ TEST_F(RecurringOrderWindowsTest, RunRecordsEveryDuePeriodOfTheChosenTemplate) {
     KDialogTest::SaveModal("recurring-list");
     LWindowLists::SelectListRow(List(), RecurringOrderListWindow::kListId, 0);
     AnswerBoxes(KDialogTest::ModalWindow(), {1}, &results);
-    ClickModal(RecurringOrderListWindow::kCmdRun);
+    KPurchasingWindowTest::ClickTool(RecurringOrderListWindow::kCmdRun);
     rows.push_back(Rows(List(), RecurringOrderListWindow::kListId, 6)[0]);
     List()->SendCommand(kLCmdCancel);
   });

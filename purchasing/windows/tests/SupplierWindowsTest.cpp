@@ -80,7 +80,7 @@ TEST_F(SupplierWindowsTest, RenamedSupplierKeepsItsKeyAndItsItemsFollowTheName) 
           ClickModal(i32(kLCmdOK));
         },
         list);
-    ClickModal(SupplierListWindow::kCmdEdit);
+    KPurchasingWindowTest::ClickTool(SupplierListWindow::kCmdEdit);
     List()->SendCommand(kLCmdCancel);
   });
   RunSupplierListWindow(nullptr, profile.get());
@@ -138,7 +138,7 @@ TEST_F(SupplierWindowsTest, DeleteStopsAtASupplierThatOrdersName) {
     ASSERT_TRUE(Filled(2));
     SelectName("Acme Tools");
     AnswerBoxes(KDialogTest::ModalWindow(), {1, 1}, &texts);
-    ClickModal(SupplierListWindow::kCmdDelete);
+    KPurchasingWindowTest::ClickTool(SupplierListWindow::kCmdDelete);
     ASSERT_TRUE(Filled(2));
     List()->SendCommand(kLCmdCancel);
   });
@@ -159,10 +159,10 @@ TEST_F(SupplierWindowsTest, OrderDialogTakesTheSupplierChosenFromTheList) {
     WhenModal(
         [] {
           ASSERT_TRUE(Filled(2));
-          ASSERT_TRUE(KDialogTest::ModalControl(SupplierListWindow::kCmdSelect)->isVisible());
+          ASSERT_TRUE(KListFrameTest::ToolShown(List(), SupplierListWindow::kCmdSelect));
           KDialogTest::SaveModal("supplier-chooser");
           SelectName("Bolt & Co");
-          ClickModal(SupplierListWindow::kCmdSelect);
+          KPurchasingWindowTest::ClickTool(SupplierListWindow::kCmdSelect);
         },
         window);
     ClickModal(OrderDialog::kChooseSupplierId);

@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/LFormat.h"
-#include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
-#include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/views/lists/LListViewTypes.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -17,88 +14,64 @@
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/windows/CustomerDialog.h"
 #include "purchasing/windows/PartnerWindowActions.h"
-#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 
 namespace {
 
-constexpr char kPlacement[] = "CustomerList";
+using W = CustomerListWindow;
 
 constexpr LVColDynamicGlobal kColumns[] = {{"Customer", 23, 0, false}, {"Note", 30, 0, true}, {nullptr, 0, 0, false}};
 
-constexpr LToolStripButton kStrip[] = {
-    {CustomerListWindow::kCmdSelect, "Select", "Select this customer"},
-    {CustomerListWindow::kCmdAdd, "Add", "Add a new customer"},
-    {CustomerListWindow::kCmdDelete, "Delete", "Delete selected customer(s)"},
-    {CustomerListWindow::kCmdEdit, "Edit", "Edit this customer details"},
-    {CustomerListWindow::kCmdEmail, "Email", "Email selected customer"},
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdSelect, 344, "Select", "Select", "Select this customer"}, kLListChoosingOnly},
+    {{kLToolBarButton, W::kCmdAdd, 341, "Add", "Add", "Add a new customer"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete selected customer(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 342, "Edit", "Edit", "Edit this customer details"}},
+    {{kLToolBarButton, W::kCmdEmail, 356, "Email", "Email", "Email selected customer"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'N'}, CustomerListWindow::kCmdAdd},   {{0x75000000u}, CustomerListWindow::kCmdDelete},
-    {{kLKeyCommand | 'E'}, CustomerListWindow::kCmdEdit},  {{0x24000000u}, CustomerListWindow::kCmdSelect},
-    {{kLKeyCommand | 'M'}, CustomerListWindow::kCmdEmail},
+    {{kLKeyCommand | 'N'}, W::kCmdAdd}, {{0x75000000u}, W::kCmdDelete},       {{kLKeyCommand | 'E'}, W::kCmdEdit},
+    {{0x24000000u}, W::kCmdSelect},     {{kLKeyCommand | 'M'}, W::kCmdEmail},
 };
+
+constexpr LListCommandRule kRules[] = {
+    {W::kCmdDelete, kListRuleSelection},
+    {W::kCmdSelect, kListRuleSelection},
+    {W::kCmdEdit, kListRuleOneRow},
+    {W::kCmdEmail, kListRuleOneRow},
+};
+
+constexpr LListMenuRow kMenu[] = {
+    {W::kCmdSelect, "&Select Customer", kListRuleChooser, kListRuleOneRow},
+    {W::kCmdAdd, "&Add New Customer"},
+    {W::kCmdDelete, "&Delete this Customer", kListRuleAlways, kListRuleSelection},
+    {W::kCmdEdit, "&Edit this Customer", kListRuleAlways, kListRuleOneRow},
+    {W::kCmdExport, "Export Data for Mail Merge", kListRuleAlways, kListRuleOneRow},
+    {},
+    {W::kCmdEmail, "E&mail Customer", kListRuleAlways, kListRuleOneRow},
+};
+
+constexpr LPurchasingListSpec kSpec{
+    {"CustomerList", 97, 30, 77, 15},
+    PurchasingListLayout("CustomerList", "%s Customers", "custlist", kTools, kKeys, kColumns, W::kCmdDoubleClick),
+    kRules,
+    kMenu,
+    true};
 
 }  // namespace
 
-CustomerListWindow::CustomerListWindow(LProfile* profile) : LPurchasingListFrame(profile), sorter_(profile, {}) {}
+CustomerListWindow::CustomerListWindow(LProfile* profile, bool bChoose)
+    : LPurchasingListFrame(profile, kSpec, {}, bChoose) {}
 
-CustomerListWindow::~CustomerListWindow() {
-  RemoveAll();
-}
-
-void CustomerListWindow::Run(QWidget* parentView) {
-  chosenName[0] = 0;
-  RunModal(parentView, kPlacement, 97, 30, 77, 15);
-}
-
-void CustomerListWindow::OnCreate() {
-  BuildFrame("%s Customers", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
-             &sorter_);
-  ShowCommand(kCmdSelect, selectMode);
-  SetTimer(1, 0);
-  ready_ = true;
-}
-
-void CustomerListWindow::OnDestroy() {
-  ready_ = false;
-  RemoveAll();
-  SaveColumns(kPlacement);
-}
-
-const LKeyToCommandMap* CustomerListWindow::KeyMap(u64* count) const {
-  *count = std::size(kKeys);
-  return kKeys;
-}
-
-void CustomerListWindow::OnTimer(int id) {
-  if (id != 1) return;
-  Fill();
-  UpdateControls();
-}
-
-void CustomerListWindow::Fill() {
-  const i32 remembered = FirstSelectedRow();
-  LWindowLists::DeleteAllListRows(this, kListId);
+void CustomerListWindow::FillList() {
+  const i32 remembered = BeginFill();
   std::vector<LCustomerListRow> rows;
   ListCustomerRows(profile_, &rows);
   for (const LCustomerListRow& row : rows) {
     LWindowLists::AddListRowTexts(this, kListId, {row.name.c_str(), row.notes.c_str()});
   }
-  if (remembered >= 0 && remembered < static_cast<i32>(rows.size())) {
-    LWindowLists::SelectListRow(this, kListId, remembered);
-  }
-  sorter_.Sort();
-}
-
-void CustomerListWindow::UpdateControls() {
-  if (!ready_) return;
-  const i32 selected = SelectedCount();
-  EnableCommand(kCmdDelete, selected > 0);
-  EnableCommand(kCmdSelect, selected > 0);
-  EnableCommand(kCmdEdit, selected == 1);
-  EnableCommand(kCmdEmail, selected == 1);
+  EndFill(remembered, /*bSelectBeforeSort=*/true);
 }
 
 void CustomerListWindow::OnCommand(u32 command, u32 extraDetail) {
@@ -112,47 +85,24 @@ void CustomerListWindow::OnCommand(u32 command, u32 extraDetail) {
       break;
     case kCmdEdit:
     case kCmdDoubleClick:
-      if (SelectedCount() != 1) break;
-      RowText(FirstSelectedRow(), kColName, name);
-      Edit(name);
+      if (OneSelectedText(kColName, name)) Edit(name);
       break;
     case kCmdSelect:
-      if (SelectedCount() != 1) break;
-      RowText(FirstSelectedRow(), kColName, chosenName);
-      EndDialog(kLCmdOK);
-      break;
-    case kCmdContextMenu:
-      ShowContextMenu();
+      if (OneSelectedText(kColName, chosenName)) EndDialog(kLCmdOK);
       break;
     case kCmdEmail:
-      EmailSelected();
+      if (OneSelectedText(kColName, name)) {
+        MailToPartnerRecord(View(), profile_->TablePath(kTableCustomers), name, kCustomerNoEmail,
+                            kCustomerNoEmailTitle);
+      }
       break;
     case kCmdExport:
-      ExportSelected();
+      ExportPartners(this, kListId, profile_, SelectedTexts(kColName), kCustomerExportNoSelection, ExportCustomersCsv);
       break;
     default:
       break;
   }
-  LFrameWindow::OnCommand(command, extraDetail);
-}
-
-void CustomerListWindow::OnHelp() {
-  LOpenHelpTopic(View(), "custlist");
-}
-
-void CustomerListWindow::ShowContextMenu() {
-  const i32 selected = SelectedCount();
-  LPopupMenu menu(this, "", kKeys, std::size(kKeys));
-  if (selectMode) menu.AddItem(kCmdSelect, "&Select Customer");
-  menu.AddItem(kCmdAdd, "&Add New Customer");
-  menu.AddItem(kCmdDelete, "&Delete this Customer");
-  menu.AddItem(kCmdEdit, "&Edit this Customer");
-  menu.AddItem(kCmdExport, "Export Data for Mail Merge");
-  menu.AddSeparator();
-  menu.AddItem(kCmdEmail, "E&mail Customer");
-  menu.EnableItem(kCmdDelete, selected > 0);
-  for (i32 command : {kCmdSelect, kCmdEdit, kCmdExport, kCmdEmail}) menu.EnableItem(command, selected == 1);
-  PopupMenuAtMouse(&menu, false);
+  LPurchasingListFrame::OnCommand(command, extraDetail);
 }
 
 // Add (name "") or edit; afterwards the list shows the customer's row.
@@ -160,31 +110,14 @@ void CustomerListWindow::Edit(const char* name) {
   char key[kLTextSize];
   LStrCopyN(key, name, sizeof key);
   if (!RunCustomerDialog(View(), profile_, key)) return;
-  Fill();
-  const i32 row = LWindowLists::FindListRow(this, kListId, kColName, key, -1);
-  if (row >= 0) LWindowLists::SelectListRow(this, kListId, row);
+  FillList();
+  SelectRowWithText(kColName, key);
 }
 
 void CustomerListWindow::DeleteSelected() {
-  const std::vector<std::string> names = SelectedTexts(kColName);
+  const std::vector<std::string> names = ConfirmDeleteSelected(kColName, kCustomerDeleteQuestion, kCustomerDeleteTitle);
   if (names.empty()) return;
-  if (AskQuestion(View(), kCustomerDeleteQuestion, kCustomerDeleteTitle, "Delete", "Cancel") != 1) return;
-  std::vector<const char*> texts;
-  for (const std::string& name : names) texts.push_back(name.c_str());
+  const std::vector<const char*> texts = TextPointers(names);
   (void)DeleteCustomers(profile_, texts.data(), static_cast<i32>(texts.size()));
-  Fill();
-}
-
-void CustomerListWindow::EmailSelected() {
-  if (SelectedCount() != 1) return;
-  char name[kLTextSize];
-  RowText(FirstSelectedRow(), kColName, name);
-  LRecord customer;
-  char email[kLTextSize] = {};
-  if (customer.Open(profile_->TablePath(kTableCustomers), name)) customer.GetString("Email", "", email);
-  MailToStoredAddress(View(), email, kCustomerNoEmail, kCustomerNoEmailTitle);
-}
-
-void CustomerListWindow::ExportSelected() {
-  ExportPartners(this, kListId, profile_, SelectedTexts(kColName), kCustomerExportNoSelection, ExportCustomersCsv);
+  FillList();
 }

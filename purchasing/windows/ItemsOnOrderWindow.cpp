@@ -3,7 +3,6 @@
 #include <iterator>
 #include <vector>
 
-#include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/views/lists/LListViewTypes.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -12,8 +11,6 @@
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 
 namespace {
-
-constexpr char kPlacement[] = "ItemsOnOrder";
 
 constexpr LVColDynamicGlobal kColumns[] = {{"", 0, 0, false},
                                            {"Quantity", 8, 1, false},
@@ -27,38 +24,36 @@ constexpr LVColDynamicGlobal kColumns[] = {{"", 0, 0, false},
                                            {"Recurring", 10, 0, false},
                                            {nullptr, 0, 0, false}};
 
-constexpr LToolStripButton kStrip[] = {{ItemsOnOrderWindow::kCmdOpen, "Open Order", "Open selected order"}};
+using W = ItemsOnOrderWindow;
 
-constexpr LKeyToCommandMap kKeys[] = {{{kLKeyCommand | 'O'}, ItemsOnOrderWindow::kCmdOpen},
-                                      {{0x24000000u}, ItemsOnOrderWindow::kCmdOpen}};
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdOpen, 352, "Open Order", "Open Order", "Open selected order"}},
+};
+
+constexpr LKeyToCommandMap kKeys[] = {{{kLKeyCommand | 'O'}, W::kCmdOpen}, {{0x24000000u}, W::kCmdOpen}};
+
+constexpr LListCommandRule kRules[] = {{W::kCmdOpen, kListRuleOneRow}};
+
+constexpr LListMenuRow kMenu[] = {{W::kCmdOpen, "Open selected order", kListRuleAlways, kListRuleOneRow}};
+
+constexpr LPurchasingListSpec kSpec{{"ItemsOnOrder", 120, 32, 97, 12},
+                                    PurchasingListLayout("ItemsOnOrder", "View Items On Order", "itemsonorder", kTools,
+                                                         kKeys, kColumns, W::kCmdOpen, W::kCmdSelectionChanged),
+                                    kRules,
+                                    kMenu,
+                                    false};
 
 }  // namespace
 
 ItemsOnOrderWindow::ItemsOnOrderWindow(LProfile* profile)
-    : LPurchasingListFrame(profile), sorter_(profile, {kOnOrderHidden, kOnOrderQuantity, kOnOrderKey}) {}
+    : LPurchasingListFrame(profile, kSpec, {kOnOrderHidden, kOnOrderQuantity, kOnOrderKey}) {}
 
-void ItemsOnOrderWindow::Run(QWidget* parentView) {
-  RunModal(parentView, kPlacement, 120, 32, 97, 12);
-}
-
-void ItemsOnOrderWindow::OnCreate() {
-  BuildFrame("View Items On Order", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdOpen,
-             &sorter_);
+void ItemsOnOrderWindow::OnCreated() {
   LWindowLists::ShowListColumn(this, kListId, kOnOrderHidden, false);
-  LWindowLists::SetListSelectionChangeCommand(this, kListId, kCmdSelectionChanged);
-  Fill();
 }
 
-void ItemsOnOrderWindow::OnDestroy() {
-  SaveColumns(kPlacement);
-}
-
-const LKeyToCommandMap* ItemsOnOrderWindow::KeyMap(u64* count) const {
-  *count = std::size(kKeys);
-  return kKeys;
-}
-
-void ItemsOnOrderWindow::Fill() {
+// The rows stay in the order of the orders until a column header is clicked.
+void ItemsOnOrderWindow::FillList() {
   LWindowLists::DeleteAllListRows(this, kListId);
   std::vector<LItemOnOrderRow> rows;
   ListItemsOnOrder(profile_, &rows);
@@ -68,27 +63,11 @@ void ItemsOnOrderWindow::Fill() {
   }
 }
 
-void ItemsOnOrderWindow::UpdateControls() {
-  EnableCommand(kCmdOpen, SelectedCount() == 1);
-}
-
 void ItemsOnOrderWindow::OnCommand(u32 command, u32 extraDetail) {
-  if (command == kCmdOpen && SelectedCount() == 1) {
-    char key[kLTextSize];
-    RowText(FirstSelectedRow(), kOnOrderKey, key);
-    if (key[0]) {
-      (void)OpenOrderDialog(View(), profile_, key, "", /*purchase=*/true, nullptr);
-      Fill();
-    }
-  } else if (command == kCmdContextMenu) {
-    LPopupMenu menu(this, "", kKeys, std::size(kKeys));
-    menu.AddItem(kCmdOpen, "Open selected order");
-    menu.EnableItem(kCmdOpen, SelectedCount() == 1);
-    PopupMenuAtMouse(&menu, false);
+  char key[kLTextSize];
+  if (command == kCmdOpen && OneSelectedText(kOnOrderKey, key) && key[0]) {
+    (void)OpenOrderDialog(View(), profile_, key, "", /*purchase=*/true, nullptr);
+    Fill();
   }
-  LFrameWindow::OnCommand(command, extraDetail);
-}
-
-void ItemsOnOrderWindow::OnHelp() {
-  LOpenHelpTopic(View(), "itemsonorder");
+  LPurchasingListFrame::OnCommand(command, extraDetail);
 }

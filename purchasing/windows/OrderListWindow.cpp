@@ -1,6 +1,7 @@
 #include "purchasing/windows/OrderListWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
-#include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/views/dialogs/LShowMessage.h"
 #include "gui/views/lists/LListViewTypes.h"
@@ -26,50 +26,85 @@
 
 namespace {
 
-constexpr char kPlacement[] = "OrderList";
-
 constexpr LVColDynamicGlobal kColumns[] = {
     {"Issue Date", 15, 0, false}, {"Receipt Date", 15, 0, false}, {"Order", 10, 0, false}, {"Supplier", 10, 0, true},
     {"Amount ", 10, 1, false},    {"Status ", 10, 1, false},      {nullptr, 0, 0, false}};
 
-constexpr LToolStripButton kStrip[] = {
-    {OrderListWindow::kCmdSelect, "Select", "Select this order"},
-    {OrderListWindow::kCmdNew, "New", "Add a new order"},
-    {OrderListWindow::kCmdDelete, "Delete", "Delete selected order(s)"},
-    {OrderListWindow::kCmdEdit, "Edit", "Edit selected order"},
-    {OrderListWindow::kCmdReceive, "Receive", "Receive Stock for the order"},
-    {0, nullptr, nullptr},
-    {OrderListWindow::kCmdPreview, "Preview", "Print preview selected order"},
-    {OrderListWindow::kCmdPrint, "Print", "Print selected order"},
-    {OrderListWindow::kCmdSave, "Save", "Save order as a PDF file"},
-    {OrderListWindow::kCmdEmail, "Email", "Email selected order"},
-    {OrderListWindow::kCmdFax, "Fax", "Fax selected order"},
+using W = OrderListWindow;
+
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdSelect, 344, "Select", "Select", "Select this order"}, kLListChoosingOnly},
+    {{kLToolBarButton, W::kCmdNew, 341, "New", "New", "Add a new order"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete selected order(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 364, "Edit", "Edit", "Edit selected order"}},
+    {{kLToolBarButton, W::kCmdReceive, 362, "Receive", "Receive", "Receive Stock for the order"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdPreview, 358, "Preview", "Preview", "Print preview selected order"}},
+    {{kLToolBarButton, W::kCmdPrint, 357, "Print", "Print", "Print selected order"}},
+    {{kLToolBarButton, W::kCmdSave, 359, "Save", "Save", "Save order as a PDF file"}},
+    {{kLToolBarButton, W::kCmdEmail, 356, "Email", "Email", "Email selected order"}},
+    {{kLToolBarButton, W::kCmdFax, 360, "Fax", "Fax", "Fax selected order"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'E'}, OrderListWindow::kCmdEdit}, {{kLKeyCommand | 'M'}, OrderListWindow::kCmdEmail},
-    {{kLKeyCommand | 'F'}, OrderListWindow::kCmdFax},  {{kLKeyCommand | 'N'}, OrderListWindow::kCmdNew},
-    {{0x24000000u}, OrderListWindow::kCmdSelect},      {{kLKeyCommand | 'P'}, OrderListWindow::kCmdPrint},
-    {{0x75000000u}, OrderListWindow::kCmdDelete},
+    {{kLKeyCommand | 'E'}, W::kCmdEdit}, {{kLKeyCommand | 'M'}, W::kCmdEmail}, {{kLKeyCommand | 'F'}, W::kCmdFax},
+    {{kLKeyCommand | 'N'}, W::kCmdNew},  {{0x24000000u}, W::kCmdSelect},       {{kLKeyCommand | 'P'}, W::kCmdPrint},
+    {{0x75000000u}, W::kCmdDelete},
 };
+
+constexpr LListCommandRule kRules[] = {
+    {W::kCmdDelete, kListRuleSelection}, {W::kCmdPrint, kListRuleSelection},   {W::kCmdSave, kListRuleSelection},
+    {W::kCmdSelect, kListRuleOneRow},    {W::kCmdPreview, kListRuleOneRow},    {W::kCmdEmail, kListRuleOneRow},
+    {W::kCmdFax, kListRuleOneRow},       {W::kCmdReceive, W::kRuleReceivable}, {W::kCmdEdit, W::kRuleEditable},
+};
+
+constexpr LListMenuRow kMenu[] = {
+    {W::kCmdSelect, "Select Order", kListRuleChooserOneRow, kListRuleOneRow},
+    {0, nullptr, kListRuleChooserOneRow},
+    {W::kCmdNew, "New Order", W::kRuleNewAllowed},
+    {W::kCmdEdit, "Edit Order", kListRuleOneRow, W::kRuleEditable},
+    {W::kCmdDelete, "Delete Order(s)", kListRuleSelection, kListRuleSelection},
+    {W::kCmdReceive, "Receive Stock", W::kRuleSelectedReceivable, kListRuleOneRow},
+    {0, nullptr, kListRuleSelection},
+    {W::kCmdPrint, "Print Order", kListRuleSelection, kListRuleSelection},
+    {W::kCmdPreview, "Print Preview", kListRuleSelection, kListRuleOneRow},
+    {W::kCmdEmail, "Email Order", kListRuleSelection, kListRuleOneRow},
+    {W::kCmdFax, "Fax Order", kListRuleSelection, kListRuleOneRow},
+    {W::kCmdSave, "Save as PDF", kListRuleSelection, kListRuleSelection},
+};
+
+// Chooser mode's "Select"; the first fill on the first turn of the main loop.
+constexpr LListPlacement kPlace{"OrderList", 136, 27, 134, 12};
+constexpr LPurchasingListSpec kSpec{
+    kPlace,
+    PurchasingListLayout("OrderList", "%s Order List", "orderslist", kTools, kKeys, kColumns, W::kCmdDoubleClick),
+    kRules, kMenu, true};
+
+// The chooser of the return stock dialog offers no "New".
+constexpr auto kReturnTools = [] {
+  std::array<LListTool, std::size(kTools) - 1> tools{};
+  size_t count = 0;
+  for (const LListTool& tool : kTools) {
+    if (tool.item.command != W::kCmdNew) tools[count++] = tool;
+  }
+  return tools;
+}();
+constexpr LPurchasingListSpec kReturnSpec{kPlace,
+                                          PurchasingListLayout("OrderListReturn", "%s Order List", "orderslist",
+                                                               kReturnTools, kKeys, kColumns, W::kCmdDoubleClick),
+                                          kRules, kMenu, true};
 
 }  // namespace
 
-OrderListWindow::OrderListWindow(LProfile* profile)
-    : LPurchasingListFrame(profile), sorter_(profile, {kColIssueDate, kColReceiptDate, kColOrder, kColAmount}) {}
+OrderListWindow::OrderListWindow(LProfile* profile, Use use)
+    : LPurchasingListFrame(profile, use == Use::kChooseToReturn ? kReturnSpec : kSpec,
+                           {kColIssueDate, kColReceiptDate, kColOrder, kColAmount}, use != Use::kManage),
+      hideReceived(use == Use::kChooseToReceive),
+      onlyReceiving(use == Use::kChooseToReturn),
+      recordedOnly(use == Use::kChooseToReceive),
+      noNewOrder(use == Use::kChooseToReturn) {}
 
-OrderListWindow::~OrderListWindow() {
-  RemoveAll();
-}
-
-void OrderListWindow::Run(QWidget* parentView) {
-  selectedKey[0] = 0;
-  RunModal(parentView, kPlacement, 136, 27, 134, 12);
-}
-
-void OrderListWindow::OnCreate() {
-  BuildFrame("%s Order List", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
-             &sorter_);
+void OrderListWindow::OnCreated() {
   const LStaticTextFormat label;
   AddStaticText(kDisplayLabelId, "Display Orders:", &label, 0, -300, 110, 21);
   AddPullDownList(kDisplayChoiceId, 0, -300, 120, 24);
@@ -80,36 +115,22 @@ void OrderListWindow::OnCreate() {
   }
   SetPullDownListSelection(kDisplayChoiceId, 0);
   SetPullDownListChangeCommand(kDisplayChoiceId, kCmdDisplayChanged);
-  ShowCommand(kCmdSelect, selectMode);
-  ShowCommand(kCmdNew, !noNewOrder);
-  SetTimer(1, 0);
 }
 
-void OrderListWindow::OnDestroy() {
-  RemoveAll();
-  SaveColumns(kPlacement);
+i32 OrderListWindow::FilterBarHeight() {
+  return kFilterBarHeight;
 }
 
-void OrderListWindow::LayoutStripExtra(i32 stripRight, i32 top, i32 height, i32 width) {
-  const i32 choiceWidth = std::max(120, MeasureItemTextWidth(kDisplayChoiceId) + 40);
+void OrderListWindow::LayoutFilterBar(i32 left, i32 top, i32 width) {
   const i32 labelWidth = MeasureTextWidth(kDisplayLabelId, "Display Orders:") + 8;
-  i32 x = std::max(stripRight, width - choiceWidth - labelWidth - 8);
-  SetItemRect(kDisplayLabelId, x, top + 8, labelWidth, 20);
-  SetItemRect(kDisplayChoiceId, x + labelWidth, top + 4, choiceWidth, height - 8);
+  const i32 choiceWidth = std::max(120, MeasureItemTextWidth(kDisplayChoiceId) + 40);
+  SetItemRect(kDisplayLabelId, left + 8, top + 8, labelWidth, 20);
+  SetItemRect(kDisplayChoiceId, left + 8 + labelWidth, top + 4,
+              std::min(choiceWidth, std::max(width - labelWidth - 16, 60)), kFilterBarHeight - 8);
 }
 
-const LKeyToCommandMap* OrderListWindow::KeyMap(u64* count) const {
-  *count = std::size(kKeys);
-  return kKeys;
-}
-
-void OrderListWindow::OnTimer(int id) {
-  if (id == 1) Fill();
-}
-
-void OrderListWindow::Fill() {
-  const i32 remembered = FirstSelectedRow();
-  LWindowLists::DeleteAllListRows(this, kListId);
+void OrderListWindow::FillList() {
+  const i32 remembered = BeginFill();
   const i32 choice = std::max(GetPullDownListSelection(kDisplayChoiceId), 0);
   LOrderListFilter filter;
   filter.bHideReceived = hideReceived;
@@ -122,12 +143,7 @@ void OrderListWindow::Fill() {
         this, kListId, {row.szIssueDate, row.szReceiptDate, row.szKey, row.szSupplier, row.szAmount, row.szStatus});
   }
   orderCount_ = static_cast<i32>(rows.size());
-  sorter_.Sort();
-  if (remembered >= 0 && remembered < orderCount_) {
-    LWindowLists::SelectListRow(this, kListId, remembered);
-    LWindowLists::EnsureListRowVisible(this, kListId, remembered);
-  }
-  UpdateControls();
+  EndFill(remembered);
 }
 
 void OrderListWindow::SelectedKey(char out[kLTextSize]) {
@@ -136,8 +152,8 @@ void OrderListWindow::SelectedKey(char out[kLTextSize]) {
   if (row >= 0) RowText(row, kColOrder, out);
 }
 
-void OrderListWindow::FirstSelectedState(bool* pbDraft, bool* pbOpen, bool* pbPartial) {
-  *pbDraft = *pbOpen = *pbPartial = false;
+void OrderListWindow::PrepareRules() {
+  firstDraft_ = firstOpen_ = firstPartial_ = false;
   char key[kLTextSize];
   SelectedKey(key);
   if (!key[0]) return;
@@ -145,29 +161,37 @@ void OrderListWindow::FirstSelectedState(bool* pbDraft, bool* pbOpen, bool* pbPa
   GetPullDownListSelectedText(kDisplayChoiceId, choice);
   LRecord order;
   if (std::string(choice) == kOrderListChoiceNames[1] || !order.Open(profile_->pOrders->Path(), key)) {
-    *pbDraft = true;
+    firstDraft_ = true;
     return;
   }
   const i32 status = GetOrderStatus(order);
-  *pbOpen = status == kOrderOpen;
-  *pbPartial = status == kOrderPartial;
+  firstOpen_ = status == kOrderOpen;
+  firstPartial_ = status == kOrderPartial;
+}
+
+bool OrderListWindow::OwnRuleHolds(u8 rule) {
+  const i32 selected = SelectedCount();
+  switch (rule) {
+    case kRuleNewAllowed:
+      return !noNewOrder;
+    case kRuleEditable:
+      return (selected == 1 && firstOpen_) || (selected > 0 && firstDraft_);
+    case kRuleReceivable:
+      return selected == 1 && !firstDraft_ && (firstOpen_ || firstPartial_);
+    case kRuleSelectedReceivable:
+      return selected > 0 && (firstOpen_ || firstPartial_);
+    default:
+      return false;
+  }
 }
 
 void OrderListWindow::UpdateControls() {
+  LPurchasingListFrame::UpdateControls();
   const i32 selected = SelectedCount();
-  bool bDraft = false;
-  bool bOpen = false;
-  bool bPartial = false;
-  FirstSelectedState(&bDraft, &bOpen, &bPartial);
-  for (i32 command : {kCmdDelete, kCmdPrint, kCmdSave}) EnableCommand(command, selected > 0);
-  for (i32 command : {kCmdSelect, kCmdPreview, kCmdEmail, kCmdFax}) EnableCommand(command, selected == 1);
-  EnableCommand(kCmdReceive, selected == 1 && !bDraft && (bOpen || bPartial));
-  EnableCommand(kCmdEdit, (selected == 1 && bOpen) || (selected > 0 && bDraft));
   char status[kLTextSize];
   if (selected > 1) {
-    std::vector<std::string> amounts = SelectedTexts(kColAmount);
-    std::vector<const char*> texts;
-    for (const std::string& amount : amounts) texts.push_back(amount.c_str());
+    const std::vector<std::string> amounts = SelectedTexts(kColAmount);
+    const std::vector<const char*> texts = TextPointers(amounts);
     FormatSelectedOrdersStatus(profile_, texts.data(), static_cast<i32>(texts.size()), status);
   } else {
     FormatOrderListStatus(profile_, orderCount_, totalAt5_, status);
@@ -180,7 +204,7 @@ void OrderListWindow::OnCommand(u32 command, u32 extraDetail) {
     case kCmdNew:
       if (!noNewOrder) {
         (void)OpenOrderDialog(View(), profile_, "", "", /*purchase=*/true, nullptr);
-        Fill();
+        FillList();
       }
       break;
     case kCmdDelete:
@@ -190,14 +214,14 @@ void OrderListWindow::OnCommand(u32 command, u32 extraDetail) {
       EditSelected();
       break;
     case kCmdDoubleClick:
-      if (selectMode) {
+      if (IsChoosing()) {
         ChooseSelected();
       } else {
         EditSelected();
       }
       break;
     case kCmdSelect:
-      if (selectMode) ChooseSelected();
+      if (IsChoosing()) ChooseSelected();
       break;
     case kCmdReceive:
       ReceiveSelected();
@@ -224,56 +248,13 @@ void OrderListWindow::OnCommand(u32 command, u32 extraDetail) {
     case kCmdSave:
       SaveSelected();
       break;
-    case kCmdContextMenu:
-      ShowContextMenu();
-      break;
-    case kCmdSelectionChanged:
-      UpdateControls();
-      break;
     case kCmdDisplayChanged:
-      SetTimer(1, 0);
+      LTimerOwner::SetTimer(1, 0);
       break;
     default:
       break;
   }
-  LFrameWindow::OnCommand(command, extraDetail);
-}
-
-void OrderListWindow::OnHelp() {
-  LOpenHelpTopic(View(), "orderslist");
-}
-
-void OrderListWindow::ShowContextMenu() {
-  const i32 selected = SelectedCount();
-  bool bDraft = false;
-  bool bOpen = false;
-  bool bPartial = false;
-  FirstSelectedState(&bDraft, &bOpen, &bPartial);
-  LPopupMenu menu(this, "", kKeys, std::size(kKeys));
-  if (selectMode && selected == 1) {
-    menu.AddItem(kCmdSelect, "Select Order");
-    menu.AddSeparator();
-  }
-  if (!noNewOrder) menu.AddItem(kCmdNew, "New Order");
-  if (selected == 1) {
-    menu.AddItem(kCmdEdit, "Edit Order");
-    menu.EnableItem(kCmdEdit, bOpen || bDraft);
-  }
-  if (selected > 0) {
-    menu.AddItem(kCmdDelete, "Delete Order(s)");
-    if (bOpen || bPartial) {
-      menu.AddItem(kCmdReceive, "Receive Stock");
-      menu.EnableItem(kCmdReceive, selected == 1);
-    }
-    menu.AddSeparator();
-    menu.AddItem(kCmdPrint, "Print Order");
-    menu.AddItem(kCmdPreview, "Print Preview");
-    menu.AddItem(kCmdEmail, "Email Order");
-    menu.AddItem(kCmdFax, "Fax Order");
-    menu.AddItem(kCmdSave, "Save as PDF");
-    for (i32 command : {kCmdPreview, kCmdEmail, kCmdFax}) menu.EnableItem(command, selected == 1);
-  }
-  PopupMenuAtMouse(&menu, false);
+  LPurchasingListFrame::OnCommand(command, extraDetail);
 }
 
 void OrderListWindow::ChooseSelected() {
@@ -290,7 +271,7 @@ void OrderListWindow::DeleteSelected() {
   FormatDeleteOrdersQuestion(static_cast<i32>(keys.size()), heading, text);
   if (AskQuestion(View(), text, heading, "Delete", "Cancel") != 1) return;
   for (const std::string& key : keys) (void)DeleteOrder(profile_, key.c_str());
-  Fill();
+  FillList();
 }
 
 void OrderListWindow::EditSelected() {
@@ -303,7 +284,7 @@ void OrderListWindow::EditSelected() {
   order.Release();
   const i32 row = FirstSelectedRow();
   (void)OpenOrderDialog(View(), profile_, key, "", bPurchase, nullptr);
-  Fill();
+  FillList();
   LWindowLists::SelectListRow(this, kListId, row);
 }
 
@@ -338,7 +319,6 @@ void OrderListWindow::SaveSelected() {
     (void)SaveStoredOrderPdf(View(), profile_, keys[0].c_str());
     return;
   }
-  std::vector<const char*> texts;
-  for (const std::string& key : keys) texts.push_back(key.c_str());
+  const std::vector<const char*> texts = TextPointers(keys);
   (void)SaveStoredOrdersPdfToFolder(View(), profile_, texts.data(), static_cast<i32>(texts.size()));
 }

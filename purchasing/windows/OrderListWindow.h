@@ -1,10 +1,7 @@
 #pragma once
 
-#include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
 #include "purchasing/windows/PurchasingListFrame.h"
-
-class QWidget;
 
 // The list of purchase orders: the recorded orders, the drafts or both, with
 // their dates, number, supplier, amount and receipt status, and the commands
@@ -12,7 +9,7 @@ class QWidget;
 // as PDF, e-mail, fax). In chooser mode it also hands one chosen order back
 // to the stock dialogs. The rows come from FillOrderList; every change is
 // an operation of the purchasing engine.
-class OrderListWindow : public LPurchasingListFrame, public LTimerOwner {
+class OrderListWindow : public LPurchasingListFrame {
  public:
   enum Command : i32 {
     kCmdNew = 1001,
@@ -26,52 +23,58 @@ class OrderListWindow : public LPurchasingListFrame, public LTimerOwner {
     kCmdPreview = 1013,
     kCmdPrint = 1014,
     kCmdSave = 1015,
-    kCmdContextMenu = 1021,
     kCmdSelectionChanged = 1022,
     kCmdDisplayChanged = 1031,
   };
   static constexpr i32 kDisplayLabelId = 111;
   static constexpr i32 kDisplayChoiceId = 112;
+  static constexpr i32 kFilterBarHeight = 34;
   enum Column : i32 { kColIssueDate, kColReceiptDate, kColOrder, kColSupplier, kColAmount, kColStatus };
+  // The rules of the order list's own commands.
+  enum OrderRule : u8 {
+    kRuleNewAllowed = kListRuleOwn,  // "New" is offered
+    kRuleEditable,                   // one open order, or a draft first
+    kRuleReceivable,                 // one recorded order, open or partly received
+    kRuleSelectedReceivable,         // the first selected order is open or partly received
+  };
 
-  explicit OrderListWindow(LProfile* profile);
-  ~OrderListWindow() override;
+  // Who opens it: the main window, or the receive or return stock dialog
+  // choosing an order.
+  enum class Use : u8 { kManage, kChooseToReceive, kChooseToReturn };
 
-  // Runs the window modally; in chooser mode selectedKey holds the choice.
-  void Run(QWidget* parentView);
+  explicit OrderListWindow(LProfile* profile, Use use = Use::kManage);
 
-  bool selectMode = false;
-  bool hideReceived = false;
-  bool onlyReceiving = false;
-  bool recordedOnly = false;
-  bool noNewOrder = false;
+  const bool hideReceived;
+  const bool onlyReceiving;
+  const bool recordedOnly;
+  const bool noNewOrder;
   char selectedKey[kLTextSize] = {};
 
-  void OnCreate() override;
-  void OnDestroy() override;
+  // The rules, then the status line: the count and total of the list, or
+  // of the selection when several rows are selected.
   void UpdateControls() override;
   void OnCommand(u32 command, u32 extraDetail) override;
-  void OnHelp() override;
-  void OnTimer(int id) override;
 
  protected:
-  void LayoutStripExtra(i32 stripRight, i32 top, i32 height, i32 width) override;
-  const LKeyToCommandMap* KeyMap(u64* count) const override;
+  void FillList() override;
+  void OnCreated() override;
+  void PrepareRules() override;
+  bool OwnRuleHolds(u8 rule) override;
+  i32 FilterBarHeight() override;
+  void LayoutFilterBar(i32 left, i32 top, i32 width) override;
 
  private:
-  void Fill();
-  void ShowContextMenu();
   void DeleteSelected();
   void EditSelected();
   void ChooseSelected();
   void ReceiveSelected();
   void PrintSelected();
   void SaveSelected();
-  // The first selected row is a draft / an open / a partly received order.
-  void FirstSelectedState(bool* pbDraft, bool* pbOpen, bool* pbPartial);
   void SelectedKey(char out[kLTextSize]);
-
-  LAmountListSorter sorter_;
   i32 orderCount_ = 0;
   i64 totalAt5_ = 0;
+  // The first selected row is a draft / an open / a partly received order.
+  bool firstDraft_ = false;
+  bool firstOpen_ = false;
+  bool firstPartial_ = false;
 };

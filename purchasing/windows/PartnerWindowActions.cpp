@@ -1,5 +1,6 @@
 #include "purchasing/windows/PartnerWindowActions.h"
 
+#include "foundation/LRecord.h"
 #include "foundation/LSyncJobContext.h"
 #include "gui/LWindow.h"
 #include "gui/views/dialogs/LFilePanels.h"
@@ -23,6 +24,14 @@ void MailToStoredAddress(QWidget* owner, const char* address, const char* noAddr
     return;
   }
   (void)OpenMailToPartner(owner, address);
+}
+
+void MailToPartnerRecord(QWidget* owner, const char* tablePath, const char* key, const char* noAddressText,
+                         const char* noAddressTitle) {
+  LRecord partner;
+  char email[kLTextSize] = {};
+  if (partner.Open(tablePath, key)) partner.GetString("Email", "", email);
+  MailToStoredAddress(owner, email, noAddressText, noAddressTitle);
 }
 
 void MailToTypedAddress(LWindow* page, i32 emailId) {

@@ -21,6 +21,9 @@ bool OpenMailToPartner(QWidget* owner, const char* address);
 // The list's "Email": the partner's stored address, or the message saying
 // it has none.
 void MailToStoredAddress(QWidget* owner, const char* address, const char* noAddressText, const char* noAddressTitle);
+// The same for the partner record of the key in the table.
+void MailToPartnerRecord(QWidget* owner, const char* tablePath, const char* key, const char* noAddressText,
+                         const char* noAddressTitle);
 // The sheet's "Send" beside its e-mail input: the typed address when valid,
 // else a bubble at the input.
 void MailToTypedAddress(LWindow* page, i32 emailId);

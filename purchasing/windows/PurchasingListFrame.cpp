@@ -4,17 +4,13 @@
 
 #include <algorithm>
 
-#include "foundation/LFormat.h"
-#include "gui/LShortcuts.h"
+#include "gui/LPopupMenu.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
-#include "purchasing/windows/PurchasingWindowText.h"
+#include "purchasing/windows/PurchasingQuestions.h"
 
 namespace {
-
-constexpr i32 kStripHeight = 34;
-constexpr i32 kStripGap = 6;
 
 // The amount of a cell at a common scale, so cells of different digits compare.
 long double AmountValue(const LProfile* profile, const char* text) {
@@ -40,92 +36,111 @@ int LAmountListSorter::Compare(LListViewSorter* sorter, const char* textA, const
   return IsSortAscending() ? order : -order;
 }
 
-void LPurchasingListFrame::BuildFrame(const char* title, const LToolStripButton* buttons, i32 count,
-                                      const LVColDynamicGlobal* columns, const char* settingsName,
-                                      i32 doubleClickCommand, LListViewSorter* sorter) {
-  char text[kLTextSize];
-  LFormatToBuffer(text, sizeof text, title, kProductLongName);
-  SetTitle(text);
-  Attach(this);
-  commands_.clear();
-  shown_.clear();
-  for (i32 i = 0; i < count; ++i) {
-    if (buttons[i].command == 0) {
-      commands_.push_back(0);
-      shown_.push_back(true);
-      continue;
-    }
-    AddPushButton(buttons[i].command, buttons[i].label, 0, -300, 80, 26);
-    if (buttons[i].tip) SetItemToolTip(buttons[i].command, buttons[i].tip);
-    commands_.push_back(buttons[i].command);
-    shown_.push_back(true);
-  }
-  LListFlags flags;
-  flags.bytes[1] = 1;
-  LWindowLists::CreateListView(this, kListId, &flags);
-  LWindowLists::InitListViewWithSettings(this, kListId, columns, settingsName);
-  LWindowLists::SetListAlternatingRows(this, kListId);
-  LWindowLists::SetListSelectionChangeCommand(this, kListId, 1022);
-  LWindowLists::SetRightClickCommand(this, kListId, 1021);
-  if (doubleClickCommand) LWindowLists::SetListDoubleClickCommand(this, kListId, doubleClickCommand);
-  CreateStaticText(kStatusId, kProductNameAndVersion);
-  sorter->Attach(this, kListId);
+LPurchasingListFrame::~LPurchasingListFrame() {
+  LTimerOwner::RemoveAll();
 }
 
-void LPurchasingListFrame::SaveColumns(const char* settingsName) {
-  LWindowLists::DestroyListView(this, kListId, settingsName);
+void LPurchasingListFrame::Run(QWidget* parentView) {
+  const LListPlacement& place = spec_.place;
+  RunModal(parentView, place.name, place.width, place.height, place.minWidth, place.minHeight);
+}
+
+void LPurchasingListFrame::OnListCreated() {
+  LWindowLists::SetListAlternatingRows(this, kListId);
+  LWindowLists::SetRightClickCommand(this, kListId, kCmdContextMenu);
+  OnCreated();
+}
+
+void LPurchasingListFrame::OnCreate() {
+  LListFrameWindow::OnCreate();
+  ready_ = true;
+  UpdateControls();
+}
+
+void LPurchasingListFrame::Fill() {
+  if (!ready_ && spec_.fillOnTimer) {
+    LTimerOwner::SetTimer(1, 0);
+    return;
+  }
+  FillList();
+}
+
+void LPurchasingListFrame::OnDestroy() {
+  ready_ = false;
+  LTimerOwner::RemoveAll();
+  LListFrameWindow::OnDestroy();
+}
+
+void LPurchasingListFrame::OnTimer(int id) {
+  if (id != 1) return;
+  FillList();
+  UpdateControls();
+}
+
+void LPurchasingListFrame::OnCommand(u32 command, u32 extraDetail) {
+  if (command == kCmdContextMenu) ShowRuleMenu();
+  LListFrameWindow::OnCommand(command, extraDetail);
+}
+
+bool LPurchasingListFrame::RuleHolds(u8 rule) {
+  switch (rule) {
+    case kListRuleAlways:
+      return true;
+    case kListRuleSelection:
+      return SelectedCount() > 0;
+    case kListRuleOneRow:
+      return SelectedCount() == 1;
+    case kListRuleRows:
+      return RowCount() > 0;
+    case kListRuleChooser:
+      return IsChoosing();
+    case kListRuleChooserOneRow:
+      return IsChoosing() && SelectedCount() == 1;
+    default:
+      return OwnRuleHolds(rule);
+  }
+}
+
+void LPurchasingListFrame::UpdateControls() {
+  if (!ready_) return;
+  PrepareRules();
+  for (const LListCommandRule& rule : spec_.rules) EnableCommand(static_cast<u32>(rule.command), RuleHolds(rule.rule));
+}
+
+void LPurchasingListFrame::ShowRuleMenu() {
+  PrepareRules();
+  const LListFrameLayout& layout = spec_.layout;
+  LPopupMenu menu(this, "", layout.keys, layout.keyCount);
+  for (const LListMenuRow& row : spec_.menu) {
+    if (!RuleHolds(row.shown)) continue;
+    if (row.command == 0) {
+      menu.AddSeparator();
+      continue;
+    }
+    menu.AddItem(row.command, row.title);
+    menu.EnableItem(row.command, RuleHolds(row.enabled));
+  }
+  PopupMenuAtMouse(&menu, false);
+}
+
+i32 LPurchasingListFrame::BeginFill() {
+  const i32 remembered = FirstSelectedRow();
+  LWindowLists::DeleteAllListRows(this, kListId);
+  return remembered;
+}
+
+void LPurchasingListFrame::EndFill(i32 remembered, bool bSelectBeforeSort) {
+  const bool bSelect = remembered >= 0 && remembered < RowCount();
+  if (bSelect && bSelectBeforeSort) LWindowLists::SelectListRow(this, kListId, remembered);
+  sorter_.Sort();
+  if (bSelect && !bSelectBeforeSort) {
+    LWindowLists::SelectListRow(this, kListId, remembered);
+    LWindowLists::EnsureListRowVisible(this, kListId, remembered);
+  }
 }
 
 void LPurchasingListFrame::SetStatus(const char* text) {
-  SetStaticText(kStatusId, text);
-}
-
-void LPurchasingListFrame::ShowCommand(i32 command, bool bShow) {
-  for (size_t i = 0; i < commands_.size(); ++i) {
-    if (commands_[i] == command) shown_[i] = bShow;
-  }
-  ShowItem(command, bShow);
-  Relayout();
-}
-
-void LPurchasingListFrame::EnableCommand(i32 command, bool bEnable) {
-  if (QWidget* button = GetCommandTarget(command)) EnableView(button, bEnable);
-}
-
-void LPurchasingListFrame::OnResize(i32 width, i32 height) {
-  i32 left = 0;
-  i32 top = 0;
-  i32 clientWidth = 0;
-  i32 clientHeight = 0;
-  GetClientArea(&left, &top, &clientWidth, &clientHeight);
-  i32 x = left + kStripGap;
-  for (size_t i = 0; i < commands_.size(); ++i) {
-    if (!shown_[i]) continue;
-    if (commands_[i] == 0) {
-      x += 2 * kStripGap;
-      continue;
-    }
-    const i32 w = std::max(GetButtonIdealWidth(commands_[i]), 60);
-    SetItemRect(commands_[i], x, top + 4, w, kStripHeight - 8);
-    x += w + 2;
-  }
-  LayoutStripExtra(x + kStripGap, top, kStripHeight, clientWidth);
-  LWindowLists::SetListViewRect(this, kListId, 0, left, top + kStripHeight, clientWidth, clientHeight - kStripHeight);
-}
-
-bool LPurchasingListFrame::OnKeyDown(LKey key) {
-  u64 count = 0;
-  const LKeyToCommandMap* map = KeyMap(&count);
-  if (LWindow::DispatchShortcut(this, key, map, count)) return true;
-  if ((key.code & 0xFF000000u) == kLKeyEscape) {
-    SendCommand(kLCmdCancel);
-    return true;
-  }
-  return false;
-}
-
-i32 LPurchasingListFrame::SelectedCount() {
-  return LWindowLists::GetListSelectedCount(this, kListId);
+  SetStatusText(text, kProductPart);
 }
 
 i32 LPurchasingListFrame::FirstSelectedRow() {
@@ -137,12 +152,28 @@ void LPurchasingListFrame::RowText(i32 row, i32 column, char out[kLTextSize]) {
   LWindowLists::GetListItemText(this, kListId, row, column, out);
 }
 
-std::vector<std::string> LPurchasingListFrame::SelectedTexts(i32 keyColumn) {
-  std::vector<std::string> texts;
-  for (LVSelectedIterator it(this, kListId); it.IsValid(); it.Next()) {
-    char text[kLTextSize];
-    RowText(it.GetRow(), keyColumn, text);
-    texts.push_back(text);
-  }
-  return texts;
+bool LPurchasingListFrame::OneSelectedText(i32 column, char out[kLTextSize]) {
+  out[0] = 0;
+  if (SelectedCount() != 1) return false;
+  RowText(FirstSelectedRow(), column, out);
+  return true;
+}
+
+void LPurchasingListFrame::SelectRowWithText(i32 column, const char* text) {
+  const i32 row = LWindowLists::FindListRow(this, kListId, column, text, -1);
+  if (row >= 0) LWindowLists::SelectListRow(this, kListId, row);
+}
+
+std::vector<std::string> LPurchasingListFrame::ConfirmDeleteSelected(i32 keyColumn, const char* question,
+                                                                     const char* title) {
+  std::vector<std::string> keys = SelectedTexts(keyColumn);
+  if (keys.empty() || AskQuestion(View(), question, title, "Delete", "Cancel") != 1) return {};
+  return keys;
+}
+
+std::vector<const char*> TextPointers(const std::vector<std::string>& texts) {
+  std::vector<const char*> pointers;
+  pointers.reserve(texts.size());
+  for (const std::string& text : texts) pointers.push_back(text.c_str());
+  return pointers;
 }

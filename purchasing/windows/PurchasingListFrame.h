@@ -1,24 +1,89 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
-#include "gui/LFrameWindow.h"
+#include "gui/frame/LListFrameWindow.h"
 #include "gui/views/lists/LListViewSorter.h"
 
 class LProfile;
-class LPopupMenu;
+class QWidget;
 struct LVColDynamicGlobal;
 
-// One command of a list window's tool strip: the command is also the id of
-// its button; a row with command 0 leaves a gap.
-struct LToolStripButton {
-  i32 command = 0;
-  const char* label = nullptr;
-  const char* tip = nullptr;
+// When a command is offered or enabled. The windows add their own rules
+// from kListRuleOwn on and answer them in RuleHolds.
+enum LListRule : u8 {
+  kListRuleAlways,
+  kListRuleSelection,  // at least one row selected
+  kListRuleOneRow,     // exactly one row selected
+  kListRuleRows,       // the list has rows
+  kListRuleChooser,    // the window chooses for its caller
+  kListRuleChooserOneRow,
+  kListRuleOwn = 32,
 };
+
+// A strip command enabled while its rule holds.
+struct LListCommandRule {
+  i32 command = 0;
+  u8 rule = kListRuleAlways;
+};
+
+// One item of the context menu: listed while `shown` holds, enabled while
+// `enabled` holds; command 0 is a separator. The title's '&' marks its
+// access letter.
+struct LListMenuRow {
+  i32 command = 0;
+  const char* title = nullptr;
+  u8 shown = kListRuleAlways;
+  u8 enabled = kListRuleAlways;
+};
+
+// Where a list window opens: its placement name and sizes in characters.
+struct LListPlacement {
+  const char* name = "";
+  i32 width = 0, height = 0, minWidth = 0, minHeight = 0;
+};
+
+// Everything that tells one purchasing list window from another: where it
+// opens, its frame (title, toolbar, keys, columns, help topic), when its
+// toolbar items are enabled, its context menu, and whether the first fill
+// waits for the first turn of the main loop.
+struct LPurchasingListSpec {
+  LListPlacement place;
+  LListFrameLayout layout;
+  std::span<const LListCommandRule> rules;
+  std::span<const LListMenuRow> menu;
+  bool fillOnTimer = false;
+};
+
+// The frame of a purchasing list: its toolbar's state and its column widths
+// are kept under the placement name; a double click sends doubleClick, a
+// change of the selection selectionChanged; the right click is the window's.
+constexpr LListFrameLayout PurchasingListLayout(const char* placement, const char* title, const char* helpTopic,
+                                                std::span<const LListTool> tools,
+                                                std::span<const LKeyToCommandMap> keys,
+                                                const LVColDynamicGlobal* columns, u32 doubleClick,
+                                                u32 selectionChanged = 1022) {
+  LListFrameLayout layout;
+  layout.title = title;
+  layout.toolBarName = placement;
+  layout.helpTopic = helpTopic;
+  layout.tools = tools.data();
+  layout.toolCount = tools.size();
+  layout.keys = keys.data();
+  layout.keyCount = keys.size();
+  layout.chooseKeys = keys.data();
+  layout.chooseKeyCount = keys.size();
+  layout.columns = columns;
+  layout.columnSettings = placement;
+  layout.commands.selectionChanged = selectionChanged;
+  layout.commands.doubleClick = doubleClick;
+  return layout;
+}
 
 // Compares the cells of the amount columns by their value in the business's
 // currency format, every other column as text ignoring case.
@@ -33,49 +98,81 @@ class LAmountListSorter : public LListViewSorter {
   std::vector<i32> amountColumns_;
 };
 
-// A purchasing list window: a strip of command buttons along the top (room
-// on its right for a window's own controls), list 101 filling the client
-// area, and a status line (control 800) along the bottom. Escape and Ctrl+W
-// close it; the window's key table is tried first. Runs modally under its
-// placement name.
-class LPurchasingListFrame : public LFrameWindow {
+// A purchasing list window on the program's list frame (toolbar, list 101,
+// status bar, keys, Escape, help). The spec gives its tables; the window
+// fills the list and runs its commands. Its toolbar items are enabled and
+// its context menu (right click) offered by the rules of the spec, which may
+// look at the window's own state. Runs modally under its placement name;
+// timer 1 refills the list and brings the controls up to date.
+class LPurchasingListFrame : public LListFrameWindow, public LTimerOwner {
  public:
   static constexpr i32 kListId = 101;
-  static constexpr i32 kStatusId = 800;
+  static constexpr i32 kCmdContextMenu = 1021;
 
-  explicit LPurchasingListFrame(LProfile* profile) : profile_(profile) {}
+  // The sorter compares the amount columns by their value.
+  LPurchasingListFrame(LProfile* profile, const LPurchasingListSpec& spec, std::initializer_list<i32> amountColumns,
+                       bool bChoose = false)
+      : LListFrameWindow(&spec.layout, bChoose), profile_(profile), spec_(spec), sorter_(profile, amountColumns) {}
+  ~LPurchasingListFrame() override;
+
+  void Run(QWidget* parentView);
+
+  // The frame, then the first fill (now or on the first turn of the main
+  // loop) and the controls.
+  void OnCreate() override;
+  void OnDestroy() override;
+  // The toolbar items as their rules say (nothing before the window is up).
+  void UpdateControls() override;
+  // The context menu, then the frame's commands.
+  void OnCommand(u32 command, u32 extraDetail) override;
+  void OnTimer(int id) override;
 
  protected:
-  // The title (a "%s" in it takes the product's name), the strip, the list
-  // with its columns (widths kept under settingsName) and sorter, the row
-  // commands (selection 1022, double click, right click 1021) and the status
-  // line showing the product's name.
-  void BuildFrame(const char* title, const LToolStripButton* buttons, i32 count, const LVColDynamicGlobal* columns,
-                  const char* settingsName, i32 doubleClickCommand, LListViewSorter* sorter);
-  void SaveColumns(const char* settingsName);
-  void SetStatus(const char* text);
-  // The buttons of the strip show or hide (a hidden command is not offered).
-  void ShowCommand(i32 command, bool bShow);
-  void EnableCommand(i32 command, bool bEnable);
-  // A window's own controls right of the strip: the row's top and height.
-  virtual void LayoutStripExtra(i32 stripRight, i32 top, i32 height, i32 width) {}
-  void OnResize(i32 width, i32 height) override;
-  bool OnKeyDown(LKey key) override;
-  // The window's key table (null for none).
-  virtual const LKeyToCommandMap* KeyMap(u64* count) const {
-    *count = 0;
-    return nullptr;
+  // Fills list 101 from the records.
+  virtual void FillList() = 0;
+  // The frame's fill: the first one may wait for the timer.
+  void Fill() final;
+  // After the frame is built, before the first fill: a window's own controls.
+  virtual void OnCreated() {}
+  void OnListCreated() final;
+  LListViewSorter* Sorter() final { return &sorter_; }
+  // Answers a window's own rules; called after PrepareRules.
+  virtual bool OwnRuleHolds(u8 rule) {
+    (void)rule;
+    return false;
   }
-  i32 SelectedCount();
+  // Reads once what a window's own rules look at, before they are asked.
+  virtual void PrepareRules() {}
+  bool RuleHolds(u8 rule);
+
+  // Fills: the first selected row (to select again) and the list emptied.
+  i32 BeginFill();
+  // Sorts and selects the remembered row again (before sorting when asked).
+  void EndFill(i32 remembered, bool bSelectBeforeSort = false);
+
+  // The first part of the status bar.
+  void SetStatus(const char* text);
   i32 FirstSelectedRow();
   // Column text of a row.
   void RowText(i32 row, i32 column, char out[kLTextSize]);
-  // The keys (column keyColumn) of the selected rows, in row order.
-  std::vector<std::string> SelectedTexts(i32 keyColumn);
+  // The text of a column in the one selected row; false unless exactly one
+  // row is selected.
+  bool OneSelectedText(i32 column, char out[kLTextSize]);
+  // Selects the first row whose column holds the text.
+  void SelectRowWithText(i32 column, const char* text);
+  // After the question (buttons "Delete" and "Cancel") is answered
+  // "Delete": the keys of the selected rows; empty otherwise.
+  std::vector<std::string> ConfirmDeleteSelected(i32 keyColumn, const char* question, const char* title);
+  // The context menu of the spec's rows.
+  void ShowRuleMenu();
 
   LProfile* profile_;
 
  private:
-  std::vector<i32> commands_;
-  std::vector<bool> shown_;
+  const LPurchasingListSpec& spec_;
+  LAmountListSorter sorter_;
+  bool ready_ = false;
 };
+
+// Pointers to the texts, for the engine's key lists.
+std::vector<const char*> TextPointers(const std::vector<std::string>& texts);

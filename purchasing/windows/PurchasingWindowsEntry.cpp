@@ -20,12 +20,8 @@ void RunOrderListWindow(QWidget* parentView, LProfile* profile) {
 namespace {
 
 bool ChooseOrder(QWidget* parentView, LProfile* profile, bool bForReturn, char orderKey[kLTextSize]) {
-  OrderListWindow window(profile);
-  window.selectMode = true;
-  window.hideReceived = !bForReturn;
-  window.recordedOnly = !bForReturn;
-  window.onlyReceiving = bForReturn;
-  window.noNewOrder = bForReturn;
+  OrderListWindow window(profile,
+                         bForReturn ? OrderListWindow::Use::kChooseToReturn : OrderListWindow::Use::kChooseToReceive);
   window.Run(parentView);
   LStrCopyN(orderKey, window.selectedKey, kLTextSize);
   return orderKey[0] != 0;
@@ -66,8 +62,7 @@ void RunSupplierListWindow(QWidget* parentView, LProfile* profile) {
 }
 
 bool ChooseSupplierFromList(QWidget* parentView, LProfile* profile, char name[kLTextSize]) {
-  SupplierListWindow window(profile);
-  window.selectMode = true;
+  SupplierListWindow window(profile, /*bChoose=*/true);
   window.Run(parentView);
   if (!window.selectedName[0]) return false;
   LStrCopyN(name, window.selectedName, kLTextSize);

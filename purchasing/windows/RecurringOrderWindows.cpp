@@ -9,7 +9,6 @@
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
-#include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/print/LPrintRun.h"
 #include "gui/views/dialogs/LShowMessage.h"
@@ -21,36 +20,56 @@
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/windows/OrderDeliveryActions.h"
-#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "purchasing/windows/RecurringScheduleDialog.h"
 
 namespace {
 
-constexpr char kPlacement[] = "RecurringOrderList";
-
 constexpr LVColDynamicGlobal kColumns[] = {
     {"Ref", 10, 0, false},   {"Supplier", 20, 0, true},       {"Amount ", 12, 1, false}, {"Interval", 11, 2, false},
     {"First", 12, 0, false}, {"Last Recorded", 12, 0, false}, {nullptr, 0, 0, false}};
 
-constexpr LToolStripButton kStrip[] = {
-    {RecurringOrderListWindow::kCmdNew, "New", "Add a new order"},
-    {RecurringOrderListWindow::kCmdDelete, "Delete", "Delete recurring order(s)"},
-    {RecurringOrderListWindow::kCmdEdit, "Edit", "Edit order detail"},
-    {RecurringOrderListWindow::kCmdSchedule, "Schedule", "Edit recurring order schedule"},
-    {0, nullptr, nullptr},
-    {RecurringOrderListWindow::kCmdPreview, "Preview", "Print preview selected order"},
-    {0, nullptr, nullptr},
-    {RecurringOrderListWindow::kCmdRun, "Run", "Run the selected recurring order transaction now"},
+using W = RecurringOrderListWindow;
+
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdNew, 341, "New", "New", "Add a new order"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete recurring order(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 352, "Edit", "Edit", "Edit order detail"}},
+    {{kLToolBarButton, W::kCmdSchedule, 354, "Schedule", "Schedule", "Edit recurring order schedule"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdPreview, 358, "Preview", "Preview", "Print preview selected order"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdRun, 355, "Run", "Run", "Run the selected recurring order transaction now"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'N'}, RecurringOrderListWindow::kCmdNew},
-    {{kLKeyCommand | 'R'}, RecurringOrderListWindow::kCmdRun},
-    {{0x75000000u}, RecurringOrderListWindow::kCmdDelete},
-    {{0x24000000u}, RecurringOrderListWindow::kCmdSchedule},
+    {{kLKeyCommand | 'N'}, W::kCmdNew},
+    {{kLKeyCommand | 'R'}, W::kCmdRun},
+    {{0x75000000u}, W::kCmdDelete},
+    {{0x24000000u}, W::kCmdSchedule},
 };
+
+constexpr LListCommandRule kRules[] = {
+    {W::kCmdDelete, kListRuleSelection}, {W::kCmdRun, kListRuleSelection},  {W::kCmdSchedule, kListRuleOneRow},
+    {W::kCmdEdit, kListRuleOneRow},      {W::kCmdPreview, kListRuleOneRow},
+};
+
+constexpr LListMenuRow kMenu[] = {
+    {W::kCmdNew, "New Order"},
+    {W::kCmdDelete, "Delete Recurring Order(s)", kListRuleAlways, kListRuleSelection},
+    {W::kCmdSchedule, "Edit Recurring Order Schedule", kListRuleAlways, kListRuleOneRow},
+    {W::kCmdEdit, "Edit Recurring Order", kListRuleAlways, kListRuleOneRow},
+    {},
+    {W::kCmdRun, "Run Order Now", kListRuleAlways, kListRuleSelection},
+};
+
+constexpr LPurchasingListSpec kSpec{{"RecurringOrderList", 99, 23, 97, 12},
+                                    PurchasingListLayout("RecurringOrderList", "%s Recurring Orders", "recorderslist",
+                                                         kTools, kKeys, kColumns, W::kCmdSchedule),
+                                    kRules,
+                                    kMenu,
+                                    false};
 
 }  // namespace
 
@@ -69,28 +88,9 @@ i32 RecurringRunTask::RunTask() {
 }
 
 RecurringOrderListWindow::RecurringOrderListWindow(LProfile* profile)
-    : LPurchasingListFrame(profile), sorter_(profile, {kColRef, kColAmount, kColFirst, kColLast}) {}
+    : LPurchasingListFrame(profile, kSpec, {kColRef, kColAmount, kColFirst, kColLast}) {}
 
-void RecurringOrderListWindow::Run(QWidget* parentView) {
-  RunModal(parentView, kPlacement, 99, 23, 97, 12);
-}
-
-void RecurringOrderListWindow::OnCreate() {
-  BuildFrame("%s Recurring Orders", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdSchedule,
-             &sorter_);
-  Fill();
-}
-
-void RecurringOrderListWindow::OnDestroy() {
-  SaveColumns(kPlacement);
-}
-
-const LKeyToCommandMap* RecurringOrderListWindow::KeyMap(u64* count) const {
-  *count = std::size(kKeys);
-  return kKeys;
-}
-
-void RecurringOrderListWindow::Fill() {
+void RecurringOrderListWindow::FillList() {
   LWindowLists::DeleteAllListRows(this, kListId);
   std::vector<LRecurringListRow> rows;
   ListRecurringTemplates(profile_, &rows);
@@ -98,19 +98,7 @@ void RecurringOrderListWindow::Fill() {
     const auto& c = row.columns;
     LWindowLists::AddListRowTexts(this, kListId, {c[0], c[1], c[2], c[3], c[4], c[5]});
   }
-  sorter_.Sort();
-}
-
-void RecurringOrderListWindow::SelectedKey(char out[kLTextSize]) {
-  out[0] = 0;
-  const i32 row = FirstSelectedRow();
-  if (row >= 0) RowText(row, kColRef, out);
-}
-
-void RecurringOrderListWindow::UpdateControls() {
-  const i32 selected = SelectedCount();
-  for (i32 command : {kCmdDelete, kCmdRun}) EnableCommand(command, selected > 0);
-  for (i32 command : {kCmdSchedule, kCmdEdit, kCmdPreview}) EnableCommand(command, selected == 1);
+  EndFill(-1);
 }
 
 void RecurringOrderListWindow::OnCommand(u32 command, u32 extraDetail) {
@@ -118,7 +106,7 @@ void RecurringOrderListWindow::OnCommand(u32 command, u32 extraDetail) {
   switch (command) {
     case kCmdNew:
       (void)OpenNewRecurringOrderDialog(View(), profile_, /*purchase=*/true);
-      Fill();
+      FillList();
       break;
     case kCmdDelete:
       DeleteSelected();
@@ -127,60 +115,34 @@ void RecurringOrderListWindow::OnCommand(u32 command, u32 extraDetail) {
       EditSchedule();
       break;
     case kCmdEdit:
-      if (SelectedCount() != 1) break;
-      SelectedKey(key);
+      if (!OneSelectedText(kColRef, key)) break;
       (void)OpenRecurringOrderDialog(View(), profile_, key, /*purchase=*/true);
-      Fill();
+      FillList();
       break;
     case kCmdPreview:
-      if (SelectedCount() != 1) break;
-      SelectedKey(key);
+      if (!OneSelectedText(kColRef, key)) break;
       (void)PreviewStoredOrder(View(), profile_, key);
       break;
     case kCmdRun:
       RunSelectedNow();
       break;
-    case kCmdContextMenu:
-      ShowContextMenu();
-      break;
     default:
       break;
   }
-  LFrameWindow::OnCommand(command, extraDetail);
-}
-
-void RecurringOrderListWindow::OnHelp() {
-  LOpenHelpTopic(View(), "recorderslist");
-}
-
-void RecurringOrderListWindow::ShowContextMenu() {
-  const i32 selected = SelectedCount();
-  LPopupMenu menu(this, "", kKeys, std::size(kKeys));
-  menu.AddItem(kCmdNew, "New Order");
-  menu.AddItem(kCmdDelete, "Delete Recurring Order(s)");
-  menu.AddItem(kCmdSchedule, "Edit Recurring Order Schedule");
-  menu.AddItem(kCmdEdit, "Edit Recurring Order");
-  menu.AddSeparator();
-  menu.AddItem(kCmdRun, "Run Order Now");
-  for (i32 command : {kCmdDelete, kCmdRun}) menu.EnableItem(command, selected > 0);
-  for (i32 command : {kCmdSchedule, kCmdEdit}) menu.EnableItem(command, selected == 1);
-  PopupMenuAtMouse(&menu, false);
+  LPurchasingListFrame::OnCommand(command, extraDetail);
 }
 
 void RecurringOrderListWindow::DeleteSelected() {
-  const std::vector<std::string> keys = SelectedTexts(kColRef);
+  const std::vector<std::string> keys = ConfirmDeleteSelected(kColRef, kRecurringDeleteQuestion, kRecurringDeleteTitle);
   if (keys.empty()) return;
-  if (AskQuestion(View(), kRecurringDeleteQuestion, kRecurringDeleteTitle, "Delete", "Cancel") != 1) return;
-  std::vector<const char*> texts;
-  for (const std::string& key : keys) texts.push_back(key.c_str());
+  const std::vector<const char*> texts = TextPointers(keys);
   (void)DeleteRecurringTemplates(profile_, texts.data(), static_cast<i32>(texts.size()));
-  Fill();
+  FillList();
 }
 
 void RecurringOrderListWindow::EditSchedule() {
-  if (SelectedCount() != 1) return;
   char key[kLTextSize];
-  SelectedKey(key);
+  if (!OneSelectedText(kColRef, key)) return;
   LRecurringSchedule schedule;
   {
     LRecord stored;
@@ -190,17 +152,16 @@ void RecurringOrderListWindow::EditSchedule() {
   RecurringScheduleDialog dialog(&schedule);
   if (!dialog.Run(View())) return;
   (void)SaveRecurringSchedule(profile_, key, schedule);
-  Fill();
+  FillList();
   LWindowLists::SelectListRowByText(this, kListId, key);
 }
 
 void RecurringOrderListWindow::RunSelectedNow() {
   const std::vector<std::string> keys = SelectedTexts(kColRef);
   if (keys.empty()) return;
-  std::vector<const char*> texts;
-  for (const std::string& key : keys) texts.push_back(key.c_str());
+  const std::vector<const char*> texts = TextPointers(keys);
   RecurringRunTask task(profile_, texts.data(), static_cast<i32>(texts.size()));
   (void)task.Run(View());
-  Fill();
+  FillList();
   LShowMessage(View(), task.messages.c_str(), "Results");
 }

@@ -6,7 +6,6 @@
 #include "purchasing/windows/PurchasingListFrame.h"
 
 class LProfile;
-class QWidget;
 
 // Runs recurring templates in a task window whose Cancel stops the run:
 // every due template of the business ("Run Recurring Orders"), or the chosen
@@ -38,30 +37,19 @@ class RecurringOrderListWindow : public LPurchasingListFrame {
     kCmdEdit = 1004,
     kCmdPreview = 1005,
     kCmdRun = 1011,
-    kCmdContextMenu = 1021,
     kCmdSelectionChanged = 1022,
   };
   enum Column : i32 { kColRef, kColSupplier, kColAmount, kColInterval, kColFirst, kColLast };
 
   explicit RecurringOrderListWindow(LProfile* profile);
-  void Run(QWidget* parentView);
 
-  void OnCreate() override;
-  void OnDestroy() override;
-  void UpdateControls() override;
   void OnCommand(u32 command, u32 extraDetail) override;
-  void OnHelp() override;
 
  protected:
-  const LKeyToCommandMap* KeyMap(u64* count) const override;
+  void FillList() override;
 
  private:
-  void Fill();
-  void ShowContextMenu();
   void DeleteSelected();
   void EditSchedule();
   void RunSelectedNow();
-  void SelectedKey(char out[kLTextSize]);
-
-  LAmountListSorter sorter_;
 };

@@ -10,7 +10,6 @@
 #include "documents/windows/ReportWindowsEntry.h"
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
-#include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
 #include "gui/LPopupMenu.h"
@@ -26,13 +25,10 @@
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/windows/PartnerWindowActions.h"
-#include "purchasing/windows/PurchasingQuestions.h"
 #include "purchasing/windows/PurchasingWindowText.h"
 #include "purchasing/windows/SupplierDialog.h"
 
 namespace {
-
-constexpr char kPlacement[] = "SupplierList";
 
 constexpr LVColDynamicGlobal kColumns[] = {{"ID No.", 8, 0, false},
                                            {"Supplier", 17, 0, false},
@@ -40,108 +36,86 @@ constexpr LVColDynamicGlobal kColumns[] = {{"ID No.", 8, 0, false},
                                            {"Phone", 17, 0, false},
                                            {nullptr, 0, 0, false}};
 
-constexpr LToolStripButton kStrip[] = {
-    {SupplierListWindow::kCmdSelect, "Select", "Select this supplier"},
-    {SupplierListWindow::kCmdAdd, "Add", "Add a new supplier"},
-    {SupplierListWindow::kCmdDelete, "Delete", "Delete selected supplier(s)"},
-    {SupplierListWindow::kCmdEdit, "Edit", "Edit this supplier details"},
-    {SupplierListWindow::kCmdEmail, "Email", "Email selected supplier"},
-    {0, nullptr, nullptr},
-    {SupplierListWindow::kCmdPreview, "Preview", "Print Preview Suppliers Report"},
-    {SupplierListWindow::kCmdPrint, "Print", "Print Suppliers Report"},
-    {SupplierListWindow::kCmdFaxReport, "Fax", "Fax Suppliers List Report"},
-    {SupplierListWindow::kCmdSave, "Save", "Save Suppliers List Report as a PDF file"},
+using W = SupplierListWindow;
+
+constexpr LListTool kTools[] = {
+    {{kLToolBarButton, W::kCmdSelect, 344, "Select", "Select", "Select this supplier"}, kLListChoosingOnly},
+    {{kLToolBarButton, W::kCmdAdd, 341, "Add", "Add", "Add a new supplier"}},
+    {{kLToolBarButton, W::kCmdDelete, 343, "Delete", "Delete", "Delete selected supplier(s)"}},
+    {{kLToolBarButton, W::kCmdEdit, 342, "Edit", "Edit", "Edit this supplier details"}},
+    {{kLToolBarButton, W::kCmdEmail, 356, "Email", "Email", "Email selected supplier"}},
+    {{kLToolBarSeparator, 0, 0, nullptr, nullptr, nullptr}},
+    {{kLToolBarButton, W::kCmdPreview, 358, "Preview", "Preview", "Print Preview Suppliers Report"}},
+    {{kLToolBarButton, W::kCmdPrint, 357, "Print", "Print", "Print Suppliers Report"}},
+    {{kLToolBarButton, W::kCmdFaxReport, 360, "Fax", "Fax", "Fax Suppliers List Report"}},
+    {{kLToolBarButton, W::kCmdSave, 359, "Save", "Save", "Save Suppliers List Report as a PDF file"}},
 };
 
 constexpr LKeyToCommandMap kKeys[] = {
-    {{kLKeyCommand | 'E'}, SupplierListWindow::kCmdEdit},  {{kLKeyCommand | 'F'}, SupplierListWindow::kCmdFaxReport},
-    {{kLKeyCommand | 'M'}, SupplierListWindow::kCmdEmail}, {{kLKeyCommand | 'N'}, SupplierListWindow::kCmdAdd},
-    {{kLKeyCommand | 'P'}, SupplierListWindow::kCmdPrint}, {{0x75000000u}, SupplierListWindow::kCmdDelete},
-    {{0x24000000u}, SupplierListWindow::kCmdSelect},
+    {{kLKeyCommand | 'E'}, W::kCmdEdit}, {{kLKeyCommand | 'F'}, W::kCmdFaxReport}, {{kLKeyCommand | 'M'}, W::kCmdEmail},
+    {{kLKeyCommand | 'N'}, W::kCmdAdd},  {{kLKeyCommand | 'P'}, W::kCmdPrint},     {{0x75000000u}, W::kCmdDelete},
+    {{0x24000000u}, W::kCmdSelect},
 };
+
+// Export is no strip button; the report commands need rows to report on.
+constexpr LListCommandRule kRules[] = {
+    {W::kCmdDelete, kListRuleSelection}, {W::kCmdExport, kListRuleSelection}, {W::kCmdEdit, kListRuleOneRow},
+    {W::kCmdEmail, kListRuleOneRow},     {W::kCmdSelect, kListRuleOneRow},    {W::kCmdPrint, kListRuleRows},
+    {W::kCmdEmailReport, kListRuleRows}, {W::kCmdFaxReport, kListRuleRows},   {W::kCmdPreview, kListRuleRows},
+    {W::kCmdSave, kListRuleRows},
+};
+
+constexpr LListMenuRow kMenu[] = {
+    {W::kCmdSelect, "&Select Supplier", kListRuleChooser, kListRuleOneRow},
+    {W::kCmdAdd, "&Add New Supplier"},
+    {W::kCmdDelete, "&Delete this Supplier", kListRuleAlways, kListRuleSelection},
+    {W::kCmdEdit, "&Edit this Supplier", kListRuleAlways, kListRuleOneRow},
+    {W::kCmdExport, "Export Data for Mail Merge", kListRuleAlways, kListRuleSelection},
+    {},
+    {W::kCmdEmail, "E&mail Supplier", kListRuleAlways, kListRuleOneRow},
+    {},
+    {W::kCmdPrint, "Print Suppliers Report", kListRuleAlways, kListRuleRows},
+    {W::kCmdPreview, "Print Preview", kListRuleAlways, kListRuleRows},
+    {W::kCmdSave, "Save Suppliers list Report as a PDF File", kListRuleAlways, kListRuleRows},
+    {W::kCmdEmailReport, "Email Suppliers list Report", kListRuleAlways, kListRuleRows},
+    {W::kCmdFaxReport, "Fax Suppliers list Report", kListRuleAlways, kListRuleRows},
+    {W::kCmdImport, "Importing Suppliers from CSV"},
+};
+
+// Chooser mode's "Select"; the first fill on the first turn of the main
+// loop; the keys do nothing while the list is empty.
+// The keys do nothing while the list is empty; the first fill waits for
+// the first turn of the main loop.
+constexpr LListFrameLayout kLayout = [] {
+  LListFrameLayout layout = PurchasingListLayout("SupplierList", "%s Suppliers", "supplierslist", kTools, kKeys,
+                                                 kColumns, W::kCmdDoubleClick);
+  layout.bKeysNeedRows = true;
+  return layout;
+}();
+constexpr LPurchasingListSpec kSpec{{"SupplierList", 135, 23, 130, 12}, kLayout, kRules, kMenu, true};
 
 }  // namespace
 
-SupplierListWindow::SupplierListWindow(LProfile* profile) : LPurchasingListFrame(profile), sorter_(profile, {0}) {}
+SupplierListWindow::SupplierListWindow(LProfile* profile, bool bChoose)
+    : LPurchasingListFrame(profile, kSpec, {kColKey}, bChoose) {}
 
-SupplierListWindow::~SupplierListWindow() {
-  RemoveAll();
-}
-
-void SupplierListWindow::Run(QWidget* parentView) {
-  selectedName[0] = 0;
-  RunModal(parentView, kPlacement, 135, 23, 130, 12);
-}
-
-void SupplierListWindow::OnCreate() {
-  BuildFrame("%s Suppliers", kStrip, static_cast<i32>(std::size(kStrip)), kColumns, kPlacement, kCmdDoubleClick,
-             &sorter_);
-  ShowCommand(kCmdSelect, selectMode);
-  SetTimer(1, 0);
-  ready_ = true;
-}
-
-void SupplierListWindow::OnDestroy() {
-  ready_ = false;
-  RemoveAll();
-  SaveColumns(kPlacement);
-}
-
-const LKeyToCommandMap* SupplierListWindow::KeyMap(u64* count) const {
-  // With an empty list the shortcuts do nothing (Escape still closes).
-  if (LWindowLists::GetListRowCount(const_cast<SupplierListWindow*>(this), kListId) == 0) {
-    *count = 0;
-    return nullptr;
-  }
-  *count = std::size(kKeys);
-  return kKeys;
-}
-
-void SupplierListWindow::OnTimer(int id) {
-  if (id != 1) return;
-  Fill();
-  UpdateControls();
-}
-
-void SupplierListWindow::Fill() {
-  const i32 remembered = FirstSelectedRow();
-  LWindowLists::DeleteAllListRows(this, kListId);
+void SupplierListWindow::FillList() {
+  const i32 remembered = BeginFill();
   std::vector<LSupplierListRow> rows;
   ListSupplierRows(profile_, &rows);
   for (const LSupplierListRow& row : rows) {
     LWindowLists::AddListRowTexts(this, kListId,
                                   {row.key.c_str(), row.name.c_str(), row.address.c_str(), row.phone.c_str()});
   }
-  sorter_.Sort();
-  if (remembered >= 0 && remembered < static_cast<i32>(rows.size())) {
-    LWindowLists::SelectListRow(this, kListId, remembered);
-  }
-}
-
-void SupplierListWindow::SelectRowOfName(const char* name) {
-  const i32 row = LWindowLists::FindListRow(this, kListId, kColName, name, -1);
-  if (row >= 0) LWindowLists::SelectListRow(this, kListId, row);
-}
-
-void SupplierListWindow::UpdateControls() {
-  if (!ready_) return;
-  const i32 selected = SelectedCount();
-  const bool bRows = LWindowLists::GetListRowCount(this, kListId) > 0;
-  EnableCommand(kCmdDelete, selected > 0);
-  for (i32 command : {kCmdEdit, kCmdEmail, kCmdSelect}) EnableCommand(command, selected == 1);
-  for (i32 command : {kCmdPrint, kCmdEmailReport, kCmdFaxReport, kCmdPreview, kCmdSave}) {
-    EnableCommand(command, bRows);
-  }
+  EndFill(remembered);
 }
 
 void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
-  const bool bRows = LWindowLists::GetListRowCount(this, kListId) > 0;
+  char key[kLTextSize] = {};
   switch (command) {
-    case kCmdAdd: {
-      char name[kLTextSize] = {};
-      if (SupplierDialog::Run(View(), profile_, name)) Fill();
+    case kCmdAdd:
+      if (SupplierDialog::Run(View(), profile_, key)) FillList();
       break;
-    }
     case kCmdDelete:
       DeleteSelected();
       break;
@@ -150,8 +124,7 @@ void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
       break;
     case kCmdDoubleClick:
     case kCmdSelect:
-      if (selectMode && SelectedCount() == 1) {
-        RowText(FirstSelectedRow(), kColName, selectedName);
+      if (IsChoosing() && OneSelectedText(kColName, selectedName)) {
         EndDialog(kLCmdOK);
       } else if (command == kCmdDoubleClick) {
         EditSelected();
@@ -162,75 +135,39 @@ void SupplierListWindow::OnCommand(u32 command, u32 extraDetail) {
     case kCmdFaxReport:
     case kCmdPreview:
     case kCmdSave:
-      if (bRows) DeliverReport(static_cast<i32>(command));
-      break;
-    case kCmdContextMenu:
-      ShowContextMenu();
+      if (RowCount() > 0) DeliverReport(static_cast<i32>(command));
       break;
     case kCmdRefill:
-      SetTimer(1, 0);
+      LTimerOwner::SetTimer(1, 0);
       break;
     case kCmdEmail:
-      EmailSelected();
+      if (OneSelectedText(kColKey, key)) {
+        MailToPartnerRecord(View(), profile_->TablePath(kTableSuppliers), key, kSupplierNoEmail, kSupplierNoEmailTitle);
+      }
       break;
     case kCmdExport:
-      ExportSelected();
+      ExportPartners(this, kListId, profile_, SelectedTexts(kColKey), kSupplierExportNoSelection, ExportSuppliersCsv);
       break;
     case kCmdImport:
-      if (ImportSuppliersFromCsv(View(), profile_)) Fill();
+      if (ImportSuppliersFromCsv(View(), profile_)) FillList();
       break;
     default:
       break;
   }
-  LFrameWindow::OnCommand(command, extraDetail);
-}
-
-void SupplierListWindow::OnHelp() {
-  LOpenHelpTopic(View(), "supplierslist");
-}
-
-void SupplierListWindow::ShowContextMenu() {
-  const i32 selected = SelectedCount();
-  const bool bRows = LWindowLists::GetListRowCount(this, kListId) > 0;
-  LPopupMenu menu(this, "", kKeys, std::size(kKeys));
-  if (selectMode) menu.AddItem(kCmdSelect, "&Select Supplier");
-  menu.AddItem(kCmdAdd, "&Add New Supplier");
-  menu.AddItem(kCmdDelete, "&Delete this Supplier");
-  menu.AddItem(kCmdEdit, "&Edit this Supplier");
-  menu.AddItem(kCmdExport, "Export Data for Mail Merge");
-  menu.AddSeparator();
-  menu.AddItem(kCmdEmail, "E&mail Supplier");
-  menu.AddSeparator();
-  menu.AddItem(kCmdPrint, "Print Suppliers Report");
-  menu.AddItem(kCmdPreview, "Print Preview");
-  menu.AddItem(kCmdSave, "Save Suppliers list Report as a PDF File");
-  menu.AddItem(kCmdEmailReport, "Email Suppliers list Report");
-  menu.AddItem(kCmdFaxReport, "Fax Suppliers list Report");
-  menu.AddItem(kCmdImport, "Importing Suppliers from CSV");
-  menu.EnableItem(kCmdDelete, selected > 0);
-  menu.EnableItem(kCmdExport, selected > 0);
-  for (i32 command : {kCmdSelect, kCmdEdit, kCmdEmail}) menu.EnableItem(command, selected == 1);
-  for (i32 command : {kCmdPrint, kCmdPreview, kCmdSave, kCmdEmailReport, kCmdFaxReport}) {
-    menu.EnableItem(command, bRows);
-  }
-  PopupMenuAtMouse(&menu, false);
+  LPurchasingListFrame::OnCommand(command, extraDetail);
 }
 
 void SupplierListWindow::EditSelected() {
-  if (SelectedCount() != 1) return;
   char name[kLTextSize];
-  RowText(FirstSelectedRow(), kColName, name);
-  if (!SupplierDialog::Run(View(), profile_, name)) return;
-  Fill();
-  SelectRowOfName(name);
+  if (!OneSelectedText(kColName, name) || !SupplierDialog::Run(View(), profile_, name)) return;
+  FillList();
+  SelectRowWithText(kColName, name);
 }
 
 void SupplierListWindow::DeleteSelected() {
-  const std::vector<std::string> keys = SelectedTexts(kColKey);
+  const std::vector<std::string> keys = ConfirmDeleteSelected(kColKey, kSupplierDeleteQuestion, kSupplierDeleteTitle);
   if (keys.empty()) return;
-  if (AskQuestion(View(), kSupplierDeleteQuestion, kSupplierDeleteTitle, "Delete", "Cancel") != 1) return;
-  std::vector<const char*> texts;
-  for (const std::string& key : keys) texts.push_back(key.c_str());
+  const std::vector<const char*> texts = TextPointers(keys);
   LRefusal refusal;
   (void)DeleteSuppliers(profile_, texts.data(), static_cast<i32>(texts.size()), kSupplierDeleteRefused, &refusal);
   if (refusal.IsRefused()) {
@@ -238,21 +175,7 @@ void SupplierListWindow::DeleteSelected() {
     warning.iAlertStyle = 2;
     (void)warning.Run();
   }
-  Fill();
-}
-
-void SupplierListWindow::EmailSelected() {
-  if (SelectedCount() != 1) return;
-  char key[kLTextSize];
-  RowText(FirstSelectedRow(), kColKey, key);
-  LRecord supplier;
-  char email[kLTextSize] = {};
-  if (supplier.Open(profile_->TablePath(kTableSuppliers), key)) supplier.GetString("Email", "", email);
-  MailToStoredAddress(View(), email, kSupplierNoEmail, kSupplierNoEmailTitle);
-}
-
-void SupplierListWindow::ExportSelected() {
-  ExportPartners(this, kListId, profile_, SelectedTexts(kColKey), kSupplierExportNoSelection, ExportSuppliersCsv);
+  FillList();
 }
 
 void SupplierListWindow::DeliverReport(i32 command) {

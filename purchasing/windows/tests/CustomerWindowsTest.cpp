@@ -64,10 +64,7 @@ class CustomerWindowsTest : public KPurchasingWindowTest::PurchasingWindowTest {
   }
   template <class Page>
   static Page* FindPage() {
-    for (QWidget* child : KDialogTest::ModalContent()->findChildren<QWidget*>()) {
-      if (auto* page = dynamic_cast<Page*>(LWindowFromView(child))) return page;
-    }
-    return nullptr;
+    return KPurchasingWindowTest::SheetPage<Page>();
   }
 };
 
@@ -91,7 +88,7 @@ TEST_F(CustomerWindowsTest, CustomerAddedThroughBothPagesIsListed) {
           ClickModal(i32(kLCmdOK));
         },
         list);
-    ClickModal(CustomerListWindow::kCmdAdd);
+    KPurchasingWindowTest::ClickTool(CustomerListWindow::kCmdAdd);
     rows = Rows(List(), CustomerListWindow::kListId, 2);
     KDialogTest::SaveModal("customer-list");
     List()->SendCommand(kLCmdCancel);
@@ -124,7 +121,7 @@ TEST_F(CustomerWindowsTest, RenameOntoAnotherCustomersNameIsRefusedAndChangesNoF
           ClickModal(i32(kLCmdCancel));
         },
         list);
-    ClickModal(CustomerListWindow::kCmdEdit);
+    KPurchasingWindowTest::ClickTool(CustomerListWindow::kCmdEdit);
     List()->SendCommand(kLCmdCancel);
   });
   RunCustomerListWindow(nullptr, profile.get());

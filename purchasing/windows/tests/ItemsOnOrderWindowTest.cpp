@@ -36,7 +36,7 @@ TEST_F(ItemsOnOrderWindowTest, ListsOpenRestsAndOpensTheOrderOfARow) {
           ClickModal(i32(kLCmdCancel));
         },
         KDialogTest::ModalWindow());
-    ClickModal(ItemsOnOrderWindow::kCmdOpen);
+    KPurchasingWindowTest::ClickTool(ItemsOnOrderWindow::kCmdOpen);
     window->SendCommand(kLCmdCancel);
   });
   RunItemsOnOrderWindow(nullptr, profile.get());

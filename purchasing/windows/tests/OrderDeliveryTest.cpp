@@ -38,16 +38,7 @@ class OrderDeliveryTest : public KPurchasingWindowTest::PurchasingWindowTest {
     previousSender = LSetEmailSender(nullptr);
     LInstallEmailSending();
     ASSERT_TRUE(server.Start(/*bTls=*/false));
-    for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
-                                      {"UseAppleMail", "0"},
-                                      {"UseSendMail", "0"},
-                                      {"UseSMTPHost", "1"},
-                                      {"MailSMTPHost", server.HostText()},
-                                      {"SendDirect", "0"},
-                                      {"UseSSL", "0"},
-                                      {"ReplyToEmail", "shop@kestrel.test"}}) {
-      ASSERT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
-    }
+    SendMailThrough(server.HostText());
     PutRecord(profile->TablePath("Suppliers"), acmeKey.c_str(),
               {{"Name", "Acme Tools"}, {"Email", "orders@acme.test"}});
   }
@@ -134,7 +125,7 @@ TEST_F(OrderDeliveryTest, OrderListSavesSelectedOrdersAsPdfFilesAskingBeforeOver
           static_cast<QDialog*>(panel)->accept();
         },
         window);
-    ClickModal(OrderListWindow::kCmdSave);
+    KPurchasingWindowTest::ClickTool(OrderListWindow::kCmdSave);
     list->SendCommand(kLCmdCancel);
   });
   RunOrderListWindow(nullptr, profile.get());

@@ -24,10 +24,7 @@ class OrderListWindowTest : public KPurchasingWindowTest::PurchasingWindowTest {
     nailsOrder = RecordOrder("Acme Tools", "Shop Floor", {{"NAIL-50", "5", "3.00"}});
     LRefusal refusal;
     ASSERT_TRUE(ApplyOrderReceiptByKey(profile.get(), hammerOrder.c_str(), "HAM-1", 4, &refusal));
-    LOrderForm draft;
-    LStrCopyN(draft.szSupplier, "Acme Tools", sizeof draft.szSupplier);
-    ASSERT_EQ(SaveOrderFormAsDraft(profile.get(), &draft, &refusal), LOrderSaveResult::kSaved);
-    draftKey = draft.szKey;
+    draftKey = SaveDraft("Acme Tools");
   }
   static OrderListWindow* List() { return Modal<OrderListWindow>(); }
   static bool Filled(i32 rows) {
@@ -37,15 +34,8 @@ class OrderListWindowTest : public KPurchasingWindowTest::PurchasingWindowTest {
   static i32 RowOf(const std::string& key) {
     return LWindowLists::FindListRow(List(), OrderListWindow::kListId, OrderListWindow::kColOrder, key.c_str(), -1);
   }
-  static bool Enabled(i32 command) {
-    QWidget* button = KDialogTest::ModalControl(command);
-    return button && button->isEnabled() && button->isVisible();
-  }
-  static std::string Status() {
-    char text[kLTextSize] = {};
-    List()->GetLabelText(OrderListWindow::kStatusId, text);
-    return text;
-  }
+  static bool Enabled(i32 command) { return KPurchasingWindowTest::ToolEnabled(command); }
+  static std::string Status() { return List()->StatusBar().Part(LListFrameWindow::kProductPart).text; }
 
   std::string hammerOrder, nailsOrder, draftKey;
 };
@@ -64,7 +54,7 @@ TEST_F(OrderListWindowTest, ReceiveTakesInTheOpenRestOfAPartlyReceivedOrder) {
     bReceiveOffered = Enabled(OrderListWindow::kCmdReceive);
     KDialogTest::SaveModal("order-list");
     AnswerBox(KDialogTest::ModalWindow(), 1);
-    ClickModal(OrderListWindow::kCmdReceive);
+    KPurchasingWindowTest::ClickTool(OrderListWindow::kCmdReceive);
     char text[kLTextSize] = {};
     LWindowLists::GetListItemText(List(), OrderListWindow::kListId, RowOf(hammerOrder), OrderListWindow::kColStatus,
                                   text);
@@ -128,10 +118,10 @@ TEST_F(OrderListWindowTest, DeleteAsksFirstAndCancelChangesNoFile) {
     ASSERT_TRUE(Filled(2));
     LWindowLists::SelectListRow(List(), OrderListWindow::kListId, RowOf(nailsOrder));
     AnswerBox(KDialogTest::ModalWindow(), 2, &question);
-    ClickModal(OrderListWindow::kCmdDelete);
+    KPurchasingWindowTest::ClickTool(OrderListWindow::kCmdDelete);
     bGoneAfterCancel = RowOf(nailsOrder) < 0;
     AnswerBox(KDialogTest::ModalWindow(), 1);
-    ClickModal(OrderListWindow::kCmdDelete);
+    KPurchasingWindowTest::ClickTool(OrderListWindow::kCmdDelete);
     ASSERT_TRUE(Filled(1));
     List()->SendCommand(kLCmdCancel);
   });
@@ -166,10 +156,10 @@ TEST_F(OrderListWindowTest, ChoosersListOnlyTheOrdersTheStockDialogCanUse) {
       for (const auto& row : Rows(List(), OrderListWindow::kListId, 3)) listed.push_back(row[2]);
       std::sort(listed.begin(), listed.end());
       choices = List()->GetPullDownListCount(OrderListWindow::kDisplayChoiceId);
-      bNewShown = KDialogTest::ModalControl(OrderListWindow::kCmdNew)->isVisible();
+      bNewShown = KListFrameTest::ToolShown(List(), OrderListWindow::kCmdNew);
       KDialogTest::SaveModal(c.bReturn ? "order-pick-return" : "order-pick-receive");
       LWindowLists::SelectListRow(List(), OrderListWindow::kListId, RowOf(hammerOrder));
-      ClickModal(OrderListWindow::kCmdSelect);
+      KPurchasingWindowTest::ClickTool(OrderListWindow::kCmdSelect);
     });
     char chosen[kLTextSize] = "x";
     const bool bChosen = c.bReturn ? ChooseOrderToReturn(nullptr, profile.get(), chosen)

@@ -3,17 +3,29 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LWindow.h"
+#include "gui/cocoa/LCocoaMenuImpl.h"
+#include "gui/cocoa/LCocoaTooltipImpl.h"
+#include "gui/cocoa/LControlTag.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
 #include "gui/views/dialogs/LPromptDialogs.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
+#include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
@@ -21,9 +33,25 @@
 #include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LPurchasingHooks.h"
+#include "purchasing/LRecurringSchedule.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
 namespace KPurchasingWindowTest {
+
+// The list window now up (null when none is).
+inline LListFrameWindow* ModalList() {
+  return dynamic_cast<LListFrameWindow*>(LWindowFromView(KDialogTest::ModalContent()));
+}
+
+// A click on the toolbar item of the command in the list window now up.
+inline void ClickTool(u32 command) {
+  ASSERT_TRUE(KListFrameTest::ClickTool(ModalList(), command)) << "the toolbar shows no item " << command;
+}
+
+// The toolbar item of the command shows and is enabled.
+inline bool ToolEnabled(u32 command) {
+  return KListFrameTest::ToolEnabled(ModalList(), command);
+}
 
 // Every .dat file of the business folder with its whole text, by path
 // relative to the folder.
@@ -65,13 +93,13 @@ inline void AddAndChooseSimpleListEntry(const std::string& entry, const char* pi
         KDialogTest::ClickModal(i32(kLCmdOK));
       },
       list);
-  KDialogTest::ClickModal(i32(SimpleListWindow::kCmdAdd));
+  ClickTool(SimpleListWindow::kCmdAdd);
   LWindow* window = LWindow::FromView(KDialogTest::ModalControl(SimpleListWindow::kListId));
   const i32 row = LWindowLists::FindListRow(window, SimpleListWindow::kListId, 0, entry.c_str(), -1);
   ASSERT_GE(row, 0) << entry << " was not added";
   LWindowLists::SelectListRow(window, SimpleListWindow::kListId, row);
   KDialogTest::SaveModal(picture);
-  KDialogTest::ClickModal(i32(SimpleListWindow::kCmdSelect));
+  ClickTool(SimpleListWindow::kCmdSelect);
 }
 
 // The files that differ between two snapshots (added, removed or changed).
@@ -86,6 +114,135 @@ inline std::vector<std::string> ChangedRecords(const std::map<std::string, std::
     if (!after.count(path)) changed.push_back(path);
   }
   return changed;
+}
+
+// What a context menu offered, item by item: its text (a shortcut after a
+// tab), " (off)" after a disabled one, "-" for a separator.
+struct MenuWatch {
+  bool bDone = false;
+  int tries = 0;
+  i32 choose = 0;
+  std::string picture;
+  std::vector<std::string> items;
+};
+
+inline void WatchForMenu(const std::shared_ptr<MenuWatch>& watch) {
+  KWindowTest::After(20, [watch] {
+    if (watch->bDone) return;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      if (++watch->tries < 250) WatchForMenu(watch);
+      return;
+    }
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (!action->isVisible()) continue;
+      if (action->isSeparator()) {
+        watch->items.push_back("-");
+        continue;
+      }
+      watch->items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+      if (watch->choose && LCocoaMenuImpl::itemCommand(action) == watch->choose) chosen = action;
+    }
+    if (!watch->picture.empty()) KWindowTest::SaveScreen(menu, watch->picture.c_str());
+    if (chosen && chosen->isEnabled()) {
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    } else {
+      if (watch->choose) ADD_FAILURE() << "the menu offers no enabled item for command " << watch->choose;
+      menu->close();
+    }
+  });
+}
+
+// Right-clicks the list of the window on its first selected row (below the
+// rows when none is selected), as a person asks for the context menu, and
+// answers what the menu offered. The menu is then closed, or its item of
+// the command `choose` is clicked (whatever that opens runs before this
+// returns). A picture of the menu is saved under the name given.
+inline std::vector<std::string> RightClickMenu(LWindow* window, i32 listId, const std::string& picture = "",
+                                               i32 choose = 0) {
+  LCocoaListViewImpl* list = LWindowLists::GetListView(window, listId);
+  if (!list) {
+    ADD_FAILURE() << "no list " << listId;
+    return {};
+  }
+  QWidget* viewport = list->viewport();
+  QPoint at(viewport->width() / 2, viewport->height() - 4);
+  const QModelIndexList selected = list->selectionModel()->selectedRows();
+  if (!selected.isEmpty()) {
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+      const QRect cell = list->visualRect(selected.front().siblingAtColumn(column));
+      if (!cell.isEmpty()) {
+        at = cell.center();
+        break;
+      }
+    }
+  }
+  auto watch = std::make_shared<MenuWatch>();
+  watch->choose = choose;
+  watch->picture = picture;
+  WatchForMenu(watch);
+  QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+  watch->bDone = true;
+  if (watch->items.empty()) ADD_FAILURE() << "no context menu came up";
+  return watch->items;
+}
+
+// Selects the rows whose column holds one of the texts (and only those),
+// and tells the window the selection changed.
+inline void SelectRowsWithText(LWindow* window, i32 listId, i32 column, const std::vector<std::string>& texts,
+                               i32 selectionCommand = 1022) {
+  LCocoaListViewImpl* list = LWindowLists::GetListView(window, listId);
+  list->clearSelection();
+  for (const std::string& text : texts) {
+    const i32 row = LWindowLists::FindListRow(window, listId, column, text.c_str(), -1);
+    EXPECT_GE(row, 0) << text << " is not listed";
+    if (row >= 0) {
+      list->selectionModel()->select(list->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  window->SendCommand(static_cast<u32>(selectionCommand));
+}
+
+// The page of type T of the property sheet now up, or null.
+template <class T>
+T* SheetPage() {
+  QWidget* content = KDialogTest::ModalContent();
+  if (!content) return nullptr;
+  for (QWidget* child : content->findChildren<QWidget*>()) {
+    if (auto* page = dynamic_cast<T*>(LWindowFromView(child))) return page;
+    if (auto* page = dynamic_cast<T*>(LWindowFromView(child->parentWidget()))) return page;
+  }
+  return nullptr;
+}
+
+// The bubble tip the window shows now and the id of the control it points
+// at ({"", -1} when none shows).
+inline std::pair<std::string, i64> ShownBubble(LWindow* window) {
+  BubbleTip* tip = window->WindowBubbleTip();
+  if (!tip->tip || !tip->tip->isShown()) return {"", -1};
+  return {tip->tip->text().toStdString(), tip->anchor ? LGetViewTag(tip->anchor) : -1};
+}
+
+// A message box that came up: its title and text.
+struct ShownBox {
+  std::string title;
+  std::string text;
+};
+
+// Answers the next message box over `over` with its first button, keeping
+// its title and text.
+inline void TakeBox(QWidget* over, ShownBox* box) {
+  KDialogTest::WhenModal(
+      [box] {
+        box->title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+        char shown[4096] = {};
+        if (LWindow* window = LWindowFromView(KDialogTest::ModalContent())) window->GetLabelText(12, shown);
+        box->text = shown;
+        KDialogTest::ClickModal(1);
+      },
+      over);
 }
 
 // A small hardware shop: locations "Main Warehouse" and "Shop Floor",
@@ -157,6 +314,54 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
     LRefusal refusal;
     EXPECT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved) << refusal.szMessage;
     return form.szKey;
+  }
+
+  // Saves a draft order of the supplier through the engine; its key.
+  std::string SaveDraft(const char* supplier) {
+    LOrderForm draft;
+    LStrCopyN(draft.szSupplier, supplier, sizeof draft.szSupplier);
+    LRefusal refusal;
+    EXPECT_EQ(SaveOrderFormAsDraft(profile.get(), &draft, &refusal), LOrderSaveResult::kSaved) << refusal.szMessage;
+    return draft.szKey;
+  }
+  // Saves a recurring template of one line to Main Warehouse, starting on
+  // start ("%.4d-%.2d-%.2d") at the interval; nothing is recorded yet. Its key.
+  std::string AddTemplate(const char* supplier, Line line, const char* start, i32 interval) {
+    LOrderForm form;
+    LStrCopyN(form.szSupplier, supplier, sizeof form.szSupplier);
+    LStrCopyN(form.szIssueDate, "2026-01-05", sizeof form.szIssueDate);
+    LStrCopyN(form.szReceiptDate, "2026-01-05", sizeof form.szReceiptDate);
+    LStrCopyN(form.szLocation, "Main Warehouse", sizeof form.szLocation);
+    LOrderFormLine formLine;
+    LStrCopyN(formLine.szQuantity, line.quantity, sizeof formLine.szQuantity);
+    LStrCopyN(formLine.szItemCode, line.code, sizeof formLine.szItemCode);
+    LStrCopyN(formLine.szTaxName, "Default", sizeof formLine.szTaxName);
+    LStrCopyN(formLine.szUnitValue, line.unitValue, sizeof formLine.szUnitValue);
+    form.lines.push_back(formLine);
+    LRecurringSchedule schedule;
+    LStrCopyN(schedule.szStart, start, sizeof schedule.szStart);
+    schedule.iInterval = interval;
+    char generated[kLTextSize];
+    LRefusal refusal;
+    EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, false, schedule, /*now=*/0, generated, &refusal),
+              LOrderSaveResult::kSaved)
+        << refusal.szMessage;
+    EXPECT_STREQ(generated, "");
+    return form.szKey;
+  }
+  // Mail goes out through the SMTP server at hostText (no TLS, no login),
+  // from shop@kestrel.test.
+  static void SendMailThrough(const std::string& hostText) {
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
+                                      {"UseAppleMail", "0"},
+                                      {"UseSendMail", "0"},
+                                      {"UseSMTPHost", "1"},
+                                      {"MailSMTPHost", hostText},
+                                      {"SendDirect", "0"},
+                                      {"UseSSL", "0"},
+                                      {"ReplyToEmail", "shop@kestrel.test"}}) {
+      ASSERT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
+    }
   }
 
   // The window bound to the modal window now up, as T.

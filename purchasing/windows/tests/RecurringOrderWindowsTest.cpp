@@ -29,27 +29,7 @@ class RecurringOrderWindowsTest : public KPurchasingWindowTest::PurchasingWindow
  protected:
   // A weekly template of 2 hammers that started `days` ago (nothing recorded yet).
   std::string AddWeeklyTemplate(int days) {
-    LOrderForm form;
-    LStrCopyN(form.szSupplier, "Acme Tools", sizeof form.szSupplier);
-    LStrCopyN(form.szIssueDate, "2026-01-05", sizeof form.szIssueDate);
-    LStrCopyN(form.szReceiptDate, "2026-01-05", sizeof form.szReceiptDate);
-    LStrCopyN(form.szLocation, "Main Warehouse", sizeof form.szLocation);
-    LOrderFormLine line;
-    LStrCopyN(line.szQuantity, "2", sizeof line.szQuantity);
-    LStrCopyN(line.szItemCode, "HAM-1", sizeof line.szItemCode);
-    LStrCopyN(line.szTaxName, "Default", sizeof line.szTaxName);
-    LStrCopyN(line.szUnitValue, "12.50", sizeof line.szUnitValue);
-    form.lines.push_back(line);
-    LRecurringSchedule schedule;
-    LStrCopyN(schedule.szStart, DaysAgo(days).c_str(), sizeof schedule.szStart);
-    schedule.iInterval = 0;
-    char generated[kLTextSize];
-    LRefusal refusal;
-    EXPECT_EQ(SaveOrderFormAsRecurring(profile.get(), &form, false, schedule, /*now=*/0, generated, &refusal),
-              LOrderSaveResult::kSaved)
-        << refusal.szMessage;
-    EXPECT_STREQ(generated, "");
-    return form.szKey;
+    return AddTemplate("Acme Tools", {"HAM-1", "2", "12.50"}, DaysAgo(days).c_str(), /*interval=*/0);
   }
   static RecurringOrderListWindow* List() { return Modal<RecurringOrderListWindow>(); }
 };
@@ -67,7 +47,7 @@ TEST_F(RecurringOrderWindowsTest, RunRecordsEveryDuePeriodOfTheChosenTemplate) {
     KDialogTest::SaveModal("recurring-list");
     LWindowLists::SelectListRow(List(), RecurringOrderListWindow::kListId, 0);
     AnswerBoxes(KDialogTest::ModalWindow(), {1}, &results);
-    ClickModal(RecurringOrderListWindow::kCmdRun);
+    KPurchasingWindowTest::ClickTool(RecurringOrderListWindow::kCmdRun);
     rows.push_back(Rows(List(), RecurringOrderListWindow::kListId, 6)[0]);
     List()->SendCommand(kLCmdCancel);
   });

@@ -56,20 +56,8 @@ class SupplierWindowsTest : public KPurchasingWindowTest::PurchasingWindowTest {
     LWindowLists::SelectListRow(List(), SupplierListWindow::kListId, row);
   }
   // The page of the supplier sheet now up.
-  static SupplierDialog* Page() {
-    auto* sheet = Modal<LPropertySheet>();
-    if (!sheet) return nullptr;
-    for (QWidget* child : KDialogTest::ModalContent()->findChildren<QWidget*>()) {
-      if (auto* page = dynamic_cast<SupplierDialog*>(LWindowFromView(child))) return page;
-      if (auto* page = dynamic_cast<SupplierDialog*>(LWindowFromView(child->parentWidget()))) return page;
-    }
-    return nullptr;
-  }
-  static std::pair<std::string, i64> Bubble(LWindow* window) {
-    BubbleTip* tip = window->WindowBubbleTip();
-    if (!tip->tip || !tip->tip->isShown()) return {"", -1};
-    return {tip->tip->text().toStdString(), tip->anchor ? LGetViewTag(tip->anchor) : -1};
-  }
+  static SupplierDialog* Page() { return KPurchasingWindowTest::SheetPage<SupplierDialog>(); }
+  static std::pair<std::string, i64> Bubble(LWindow* window) { return KPurchasingWindowTest::ShownBubble(window); }
 
   std::string boltKey;
 };
@@ -92,7 +80,7 @@ TEST_F(SupplierWindowsTest, RenamedSupplierKeepsItsKeyAndItsItemsFollowTheName) 
           ClickModal(i32(kLCmdOK));
         },
         list);
-    ClickModal(SupplierListWindow::kCmdEdit);
+    KPurchasingWindowTest::ClickTool(SupplierListWindow::kCmdEdit);
     List()->SendCommand(kLCmdCancel);
   });
   RunSupplierListWindow(nullptr, profile.get());
@@ -150,7 +138,7 @@ TEST_F(SupplierWindowsTest, DeleteStopsAtASupplierThatOrdersName) {
     ASSERT_TRUE(Filled(2));
     SelectName("Acme Tools");
     AnswerBoxes(KDialogTest::ModalWindow(), {1, 1}, &texts);
-    ClickModal(SupplierListWindow::kCmdDelete);
+    KPurchasingWindowTest::ClickTool(SupplierListWindow::kCmdDelete);
     ASSERT_TRUE(Filled(2));
     List()->SendCommand(kLCmdCancel);
   });
@@ -171,10 +159,10 @@ TEST_F(SupplierWindowsTest, OrderDialogTakesTheSupplierChosenFromTheList) {
     WhenModal(
         [] {
           ASSERT_TRUE(Filled(2));
-          ASSERT_TRUE(KDialogTest::ModalControl(SupplierListWindow::kCmdSelect)->isVisible());
+          ASSERT_TRUE(KListFrameTest::ToolShown(List(), SupplierListWindow::kCmdSelect));
           KDialogTest::SaveModal("supplier-chooser");
           SelectName("Bolt & Co");
-          ClickModal(SupplierListWindow::kCmdSelect);
+          KPurchasingWindowTest::ClickTool(SupplierListWindow::kCmdSelect);
         },
         window);
     ClickModal(OrderDialog::kChooseSupplierId);

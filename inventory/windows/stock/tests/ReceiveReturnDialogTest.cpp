@@ -5,6 +5,7 @@
 // unknown code) show their message and change no file.
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
 #include "inventory/windows/stock/LReceiveStockDialog.h"
 #include "inventory/windows/stock/LReturnStockDialog.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
@@ -95,7 +96,7 @@ TEST_F(ReceiveReturnDialogTest, ReceiptAgainstAnOrderBooksItAndTheOrderIsNotRece
               [list] { return LWindowLists::GetListRowCount(list, OrderListWindow::kListId) == 1; }));
           LWindowLists::SelectListRow(list, OrderListWindow::kListId, 0);
           SaveModal("receive-stock-order-pick");
-          ClickModal(OrderListWindow::kCmdSelect);
+          ASSERT_TRUE(KListFrameTest::ClickTool(list, OrderListWindow::kCmdSelect));
         },
         KDialogTest::ModalWindow());
     ClickModal(R::kChooseOrderId);

@@ -5,10 +5,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <strings.h>
 
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
@@ -234,7 +234,9 @@ bool LDragSource::Run(QMimeData* data) {
   // The drag owns the data and goes with the view's next event turn.
   auto* drag = new QDrag(pView);
   drag->setMimeData(data);
+  pRecordedDrag = drag;
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  if (pRecordedDrag == drag) pRecordedDrag = nullptr;
   return action == Qt::CopyAction || action == Qt::MoveAction;
 }
 

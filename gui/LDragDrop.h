@@ -120,6 +120,9 @@ class LDragSource {
 
   LWindow* pWindow = nullptr;
   QWidget* pView = nullptr;
+  // The drag under way that this source answers for (none between drags):
+  // its own drags, or the row drag of an outline view it is attached to.
+  const void* pRecordedDrag = nullptr;
 
  private:
   bool Run(QMimeData* data);

@@ -60,7 +60,7 @@ void LCocoaListViewManager::forgetHandler(const LListViewDropDownHandler* handle
 
 void LCocoaListViewManager::setLvDragHandler(LListViewDragHandler* handler) {
   pDragHandler = handler;
-  listView->setDragEnabled(handler != nullptr);
+  listView->setDragEnabled(canDragRows());
   if (handler) handler->manager = this;
 }
 

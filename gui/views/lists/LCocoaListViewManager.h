@@ -187,7 +187,7 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   void handleEndEditing(LTreeNode* node, int column, const std::string& text) override;
   void textFieldReceivedFocus(LTreeNode* node, int column, const std::string& text) override;
   QWidget* createCellEditor(QWidget* parent, LTreeNode* node, int column) override;
-  bool canDragRows() const override { return pDragHandler != nullptr; }
+  bool canDragRows() const override { return pDragHandler != nullptr || LCocoaOutlineViewManager::canDragRows(); }
   bool draggingSessionWillBegin(const std::vector<LTreeNode*>& nodes) override;
   void draggingSessionMoved(i32 x, i32 y) override;
   void draggingSessionEnded(i32 x, i32 y) override;

@@ -179,6 +179,7 @@ void LCocoaOutlineViewImpl::startDrag(Qt::DropActions supportedActions) {
   for (LTreeNode* node : nodes) indexes.push_back(pManager->model()->indexOfNode(node));
   auto* drag = new QDrag(this);
   drag->setMimeData(model()->mimeData(indexes));
+  pManager->draggingSessionStarted(drag);
   // Qt reports no moves of a drag; the pointer is followed while it runs.
   QTimer follow;
   connect(&follow, &QTimer::timeout, this, [this] {

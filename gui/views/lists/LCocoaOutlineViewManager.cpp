@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gui/LDragDrop.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LGuiImage.h"
@@ -531,8 +532,23 @@ void LCocoaOutlineViewManager::draggingSessionEnded(i32, i32) {
 }
 
 void LCocoaOutlineViewManager::resetDraggingSession() {
+  // The source's record goes with the row drag, unless the source started
+  // a drag of its own meanwhile.
+  if (pDragSource && (!pDragSource->pRecordedDrag || pDragSource->pRecordedDrag == pCurrentDrag))
+    pDragSource->pRecordedDrag = nullptr;
+  pCurrentDrag = nullptr;
   draggedNodes.clear();
   bDragging = false;
+}
+
+void LCocoaOutlineViewManager::setDragSource(LDragSource* source) {
+  pDragSource = source;
+  outlineView->setDragEnabled(canDragRows());
+}
+
+void LCocoaOutlineViewManager::draggingSessionStarted(const void* drag) {
+  pCurrentDrag = drag;
+  if (pDragSource && !pDragSource->pRecordedDrag) pDragSource->pRecordedDrag = drag;
 }
 
 LCocoaOutlineViewImpl* LCocoaOutlineViewManager::draggedView() {

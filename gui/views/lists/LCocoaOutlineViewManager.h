@@ -15,6 +15,7 @@
 
 class LCocoaOutlineViewImpl;
 class QAbstractItemModel;
+class LDragSource;
 class LDropTarget;
 class LCocoaOutlineViewModel;
 class LGuiIcon;
@@ -176,8 +177,15 @@ class LCocoaOutlineViewManager {
   // The drag ended at the view's point (device pixels of the view).
   virtual void draggingSessionEnded(i32 x, i32 y);
   void resetDraggingSession();
-  // Rows may be dragged out.
-  virtual bool canDragRows() const { return false; }
+  // Rows may be dragged out (a drag source is attached).
+  virtual bool canDragRows() const { return pDragSource != nullptr; }
+  // The source that answers for row drags (not owned; null: none). The drag
+  // under way is recorded with it unless it records one of its own, and its
+  // record is cleared when the row drag ends.
+  void setDragSource(LDragSource* source);
+  LDragSource* dragSource() const { return pDragSource; }
+  // The drag that carries the dragged rows has begun.
+  void draggingSessionStarted(const void* drag);
   // The view class-wide from which the last row drag started.
   static LCocoaOutlineViewImpl* draggedView();
 
@@ -202,6 +210,9 @@ class LCocoaOutlineViewManager {
   std::vector<const QImage*> arrImageSources;
   bool bAsyncValid = true;
   LDropTarget* pDropTarget = nullptr;
+  LDragSource* pDragSource = nullptr;
+  // The row drag under way (none between drags).
+  const void* pCurrentDrag = nullptr;
   bool bClickHandler = false;
   i32 iClickCommand = -1;
   i32 iDoubleClickCommand = -1;

@@ -1,7 +1,11 @@
 // Columns, colours and the commands of a list, through the list operations:
 // stretch widths from character units, hiding and sizing columns, header
-// title places, row colours, and the double-click and right-click commands.
+// title places, row colours, the double-click and right-click commands, and
+// the background picture in the corner of the rows.
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
@@ -155,6 +159,43 @@ TEST_F(WindowTest, DoubleClickAndRightClickSendTheirCommands) {
   (void)d->TakeCommands();
   QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, row1);
   EXPECT_EQ(d->TakeCommands(), Commands({kCmdRight}));
+}
+
+TEST_F(WindowTest, BackgroundPictureSitsInTheCornerOfTheVisibleRowsWhateverTheScrolling) {
+  ShownControlDialog d([](ControlDialog* d) { BuildList(d, LListFlags{}, nullptr); });
+  ControlDialog* w = &d.get();
+  for (int i = 0; i < 60; i++) (void)LWindowLists::AddListRowTexts(w, kList, {("row " + std::to_string(i)).c_str()});
+  Settle();
+  LCocoaListViewImpl* view = ListView(d.get());
+  QImage picture(48, 32, QImage::Format_ARGB32);
+  picture.fill(Qt::darkGreen);
+  view->setBackgroundImage(&picture);
+  ASSERT_TRUE(view->hasBackgroundImage());
+  auto* label = view->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  // In the bottom-right corner of the rows' area, at 60 % opacity, over the rows.
+  const auto expectInCorner = [&](const char* when) {
+    const QRect rows = view->viewport()->geometry();
+    EXPECT_EQ(label->geometry(), QRect(rows.right() + 1 - 48, rows.bottom() + 1 - 32, 48, 32)) << when;
+  };
+  expectInCorner("shown");
+  auto* opacity = dynamic_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+  ASSERT_NE(opacity, nullptr);
+  EXPECT_DOUBLE_EQ(opacity->opacity(), 0.6);
+  EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks reach the rows below";
+  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+  expectInCorner("scrolled to the end");
+  view->resize(view->width() + 60, view->height() - 40);
+  expectInCorner("resized");
+  LWindowLists::SelectListRow(w, kList, 59);
+  expectInCorner("after a selection");
+  SaveScreen(d->View(), "list_view_background_picture");
+  // A new picture replaces the old one; none removes it.
+  view->setBackgroundImage(&picture);
+  EXPECT_EQ(view->findChildren<QLabel*>().size(), 1);
+  LWindowLists::SetListBackgroundImage(w, kList, 0);
+  EXPECT_FALSE(view->hasBackgroundImage());
+  EXPECT_TRUE(view->findChildren<QLabel*>().isEmpty());
 }
 
 }  // namespace

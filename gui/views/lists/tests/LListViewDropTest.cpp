@@ -1,12 +1,19 @@
-// Drops onto a list through its drop target: files from another program
+// Drags and drops of a list: drops onto it through its drop target: files from another program
 // reach a target of file lists, and are refused without a word to any other
-// target.
+// target. Rows drag out through a handler or an attached drag source.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +23,7 @@
 #include "gui/LDragDrop.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
+#include "gui/views/lists/LListViewHandlers.h"
 #include "gui/views/lists/LWindowLists.h"
 
 using namespace KListTest;
@@ -65,6 +73,81 @@ TEST_F(WindowTest, FilesFromAnotherProgramReachOnlyAFileListTarget) {
     }
     view->manager()->setDropTarget(nullptr);
     target.Detach();
+  }
+}
+
+constexpr u32 kCmdDragStart = 4611;
+
+class RowDragRecorder : public LListViewDragHandler {
+ public:
+  Texts calls;
+  void Began(i32 id) override { calls.push_back("began"); }
+  void EndedAtRow(i32 id, i32 row) override { calls.push_back("row " + std::to_string(row)); }
+};
+
+// Presses on the row and moves with the button held: the first move picks
+// the row up, the next one past the drag distance starts the drag.
+void DragRow(LCocoaListViewImpl* from, int row) {
+  const QPoint start = from->visualRect(from->model()->index(row, 0)).center();
+  QTest::mousePress(from->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+  QCursor::setPos(from->viewport()->mapToGlobal(QPoint(40, -30)));
+  for (int dy : {3, 30}) {
+    const QPoint moved = start + QPoint(0, dy);
+    QMouseEvent move(QEvent::MouseMove, moved, from->viewport()->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(from->viewport(), &move);
+  }
+  QTest::mouseRelease(from->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+}
+
+TEST_F(WindowTest, RowsDragThroughAHandlerOrAnAttachedDragSource) {
+  // Rows drag out through a list's drag handler or through a drag source
+  // attached to the view; without either they stay put. A drag the source
+  // records of its own is left on its record.
+  enum class Drags { kHandler, kSource, kSourceBusy, kNeither };
+  struct Case {
+    const char* label;
+    Drags drags;
+  };
+  const Case cases[] = {{"drag handler", Drags::kHandler},
+                        {"drag source", Drags::kSource},
+                        {"drag source with a drag of its own", Drags::kSourceBusy},
+                        {"neither", Drags::kNeither}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LDragSource source;
+    const int ownDrag = 0;
+    RowDragRecorder drag;
+    ShownControlDialog d([&](ControlDialog* d) { BuildList(d, LListFlags{}, nullptr); });
+    ControlDialog* w = &d.get();
+    for (const char* item : {"Bolt", "Nut", "Washer"}) (void)LWindowLists::AddListRow(w, kList, item, -1, 0);
+    Settle();
+    LCocoaListViewImpl* from = ListView(d.get());
+    from->manager()->setDragStartCommand(i32(kCmdDragStart));
+    if (c.drags == Drags::kHandler) from->manager()->setLvDragHandler(&drag);
+    if (c.drags == Drags::kSource || c.drags == Drags::kSourceBusy) {
+      source.Attach(w, from);
+      from->manager()->setDragSource(&source);
+    }
+    if (c.drags == Drags::kSourceBusy) source.pRecordedDrag = &ownDrag;
+    EXPECT_EQ(from->dragEnabled(), c.drags != Drags::kNeither);
+    (void)d->TakeCommands();
+
+    DragRow(from, 2);
+    const std::vector<u32> commands = d->TakeCommands();
+    const bool bStarted = std::find(commands.begin(), commands.end(), kCmdDragStart) != commands.end();
+    EXPECT_EQ(bStarted, c.drags != Drags::kNeither) << "the window hears the drag start";
+    if (c.drags == Drags::kHandler) {
+      EXPECT_EQ(drag.calls, Texts({"began", "row 0"}));
+    }
+    if (c.drags != Drags::kNeither) {
+      EXPECT_EQ(LWindowLists::GetListSelectedRow(w, kList), 2) << "the dragged row is the selection";
+    }
+    // The source's record goes with the row drag, but not a drag of its own.
+    EXPECT_EQ(source.pRecordedDrag, c.drags == Drags::kSourceBusy ? &ownDrag : nullptr);
+    from->manager()->setDragSource(nullptr);
+    source.Detach();
+    LWindowLists::DestroyListView(w, kList, nullptr);
   }
 }
 

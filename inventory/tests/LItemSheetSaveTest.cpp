@@ -133,6 +133,46 @@ TEST_F(LItemSheetSaveTest, StockRowChecks) {
   }
 }
 
+// The browser's inventory page reads numbers in the business's format and
+// words its refusals its own way; the order of the checks is the same.
+TEST_F(LItemSheetSaveTest, StockRowTextsOfTheBrowsersInventoryPage) {
+  struct Case {
+    const char* quantity;
+    const char* ideal;
+    const char* warning;
+    const char* message;  // "" when accepted
+    const char* field;
+    double values[3];  // quantity, ideal, warning once accepted
+  };
+  const Case cases[] = {
+      {"1,000.5", "2000", "1", "", "", {1000.5, 2000, 1}},
+      {"0", "0", "0", "", "", {0, 0, 0}},
+      {"1x", "4", "1", "The quantity is not valid.", kRowFieldQuantity, {}},
+      {"1", "4 5", "1", "The ideal quantity is not valid.", kRowFieldIdeal, {}},
+      {"1", "4", "one", "The warning-quantity is not valid.", kRowFieldWarning, {}},
+      {"-1", "4", "1", "Quantity must be positive.", kRowFieldQuantity, {}},
+      {"1", "-4", "1", "Ideal Qty must be positive.", kRowFieldIdeal, {}},
+      {"1", "4", "-1", "Warn Qty must be positive.", kRowFieldWarning, {}},
+      {"1", "2", "3", "Warning quantity cannot be greater than ideal quantity.", kRowFieldWarning, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.quantity) + "/" + c.ideal + "/" + c.warning);
+    LStockRowTexts row;
+    snprintf(row.quantity, sizeof row.quantity, "%s", c.quantity);
+    snprintf(row.ideal, sizeof row.ideal, "%s", c.ideal);
+    snprintf(row.warning, sizeof row.warning, "%s", c.warning);
+    LRefusal refusal;
+    const bool bAccepted = CheckStockRowTexts(profile.get(), &row, &refusal, kInventoryPageRowRules);
+    EXPECT_EQ(bAccepted, c.message[0] == 0);
+    EXPECT_STREQ(refusal.szMessage, c.message);
+    EXPECT_STREQ(refusal.szField, c.field);
+    if (!bAccepted) continue;
+    EXPECT_DOUBLE_EQ(row.quantityValue, c.values[0]);
+    EXPECT_DOUBLE_EQ(row.idealValue, c.values[1]);
+    EXPECT_DOUBLE_EQ(row.warningValue, c.values[2]);
+  }
+}
+
 TEST_F(LItemSheetSaveTest, BillPartsAndTheirCost) {
   char quantity[kLTextSize] = "0";
   i64 cost = -1;

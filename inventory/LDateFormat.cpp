@@ -2,6 +2,10 @@
 
 #include <time.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
@@ -107,4 +111,15 @@ void FormatPrintedDate(const LRecord& options, const char* dateText, char out[kL
   LStrCopyN(date, dateText ? dateText : "", sizeof date);
   FormatDate(options.GetInt(kOptionsPrintedDateFormat, kDefaultPrintedDateFormat), GetPrintedDateOrder(options),
              GetPrintedDateSeparator(options), date, out);
+}
+
+bool IsIsoCalendarDate(const char* text) {
+  if (text == nullptr || std::strlen(text) != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  const i32 year = std::atoi(text);
+  const i32 month = std::atoi(text + 5);
+  const i32 day = std::atoi(text + 8);
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= LDaysInMonth(year, month);
 }

@@ -7,6 +7,10 @@ class LRecord;
 // Stored dates ("%.4d-%.2d-%.2d", meaning noon local time of that day) as
 // printed documents show them.
 
+// A real calendar date written exactly "YYYY-MM-DD" (year from 1): how a
+// typed date must look before it is stored.
+[[nodiscard]] bool IsIsoCalendarDate(const char* text);
+
 // Style 0: 5 March 2024 as day "5", "March", "2024"; style 1: "5", "Mar",
 // "2024"; style 2: "05", "03", "2024"; any other: "05", "03", "24".
 // Order 1 day-month-year, 2 year-month-day, anything else month-day-year;

@@ -337,6 +337,38 @@ bool CheckForm(const LProfile* pProfile, const LItemEdit& edit, LItemEdit* check
          !(edit.priceText && RefuseAmountLimit(pProfile, rules, checked->price, kItemFieldPrice, refusal));
 }
 
+// The rows as typed, checked and read into the rows the save stores.
+bool CheckRowTexts(const LProfile* pProfile, LItemEdit* edit, LRefusal* refusal) {
+  if (edit->rowRules == nullptr) return true;
+  std::vector<LItemStockRowInput> rows;
+  for (LItemStockRowText& text : edit->rowTexts) {
+    if (!CheckStockRowTexts(pProfile, &text.numbers, refusal, *edit->rowRules)) return false;
+    LItemStockRowInput row;
+    row.location = text.location;
+    row.quantity = text.numbers.quantityValue;
+    row.warning = text.numbers.warningValue;
+    row.ideal = text.numbers.idealValue;
+    rows.push_back(row);
+  }
+  edit->rows = std::move(rows);
+  return true;
+}
+
+bool CheckItemTabTexts(const LItemTabTexts* texts, LRefusal* refusal) {
+  if (texts == nullptr) return true;
+  const struct {
+    const char* text;
+    const char* message;
+  } required[] = {{texts->code, kItemTabCodeMissing},
+                  {texts->category, kItemTabCategoryMissing},
+                  {texts->cost, kItemTabCostMissing},
+                  {texts->price, kItemTabPriceMissing}};
+  for (const auto& entry : required) {
+    if (IsBlank(entry.text)) return Refuse(refusal, entry.message, kItemFieldItemTab);
+  }
+  return true;
+}
+
 bool HasPart(const std::vector<LBillPartInput>& parts) {
   for (const LBillPartInput& part : parts) {
     if (!part.code.empty()) return true;
@@ -403,9 +435,11 @@ bool ItemStockUnchanged(const LProfile* pProfile, const char* itemKey, const cha
 bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& typed, char savedKey[kLTextSize],
               LRefusal* refusal) {
   LItemEdit edit = typed;
+  const bool bNew = !itemKey || !itemKey[0];
+  if (!CheckRowTexts(pProfile, &edit, refusal)) return false;
+  if (bNew && !CheckItemTabTexts(edit.newItemTabTexts, refusal)) return false;
   if (!CheckForm(pProfile, typed, &edit, refusal)) return false;
   const char* items = pProfile->TablePath(kTableItems);
-  const bool bNew = !itemKey || !itemKey[0];
   LRecord stored;
   if (!bNew && !stored.Open(items, itemKey)) return Refuse(refusal, kItemNotFound);
   if (edit.code && !edit.bCodeChecked) {

@@ -6,6 +6,7 @@
 
 #include "foundation/LTypes.h"
 #include "inventory/LBillOfMaterialsSave.h"
+#include "inventory/LItemSheetChecks.h"
 #include "inventory/LRefusal.h"
 
 class LProfile;
@@ -41,6 +42,26 @@ inline constexpr char kItemFieldCategory[] = "category";
 inline constexpr char kItemFieldSubcategory[] = "subcategory";
 inline constexpr char kItemFieldStock[] = "stock";
 inline constexpr char kItemFieldBillOfMaterials[] = "bill";
+inline constexpr char kItemFieldItemTab[] = "itemtab";  // a text the item's other page should have had
+
+// A new item saved from the browser's inventory tab carries the texts typed on
+// its item tab; each must have been filled there, checked in this order.
+struct LItemTabTexts {
+  const char* code = "";
+  const char* category = "";
+  const char* cost = "";
+  const char* price = "";
+};
+inline constexpr char kItemTabCodeMissing[] = "Please enter the items code in the Item tab.";
+inline constexpr char kItemTabCategoryMissing[] = "Please select the items category in the Item tab.";
+inline constexpr char kItemTabCostMissing[] = "Please enter the items unit cost in the Item tab.";
+inline constexpr char kItemTabPriceMissing[] = "Please enter the items unit price in the Item tab.";
+
+// One stock row as typed on a page, with its location's name.
+struct LItemStockRowText {
+  std::string location;
+  LStockRowTexts numbers;
+};
 
 // The checks of an editor's typed texts, where the browser's item page and
 // the desktop's item sheet differ. A null message skips its check. They run
@@ -119,6 +140,14 @@ struct LItemEdit {
 
   bool bStockRows = false;  // the rows below replace the stock rows and totals
   std::vector<LItemStockRowInput> rows;
+  // Rows as typed, when rowRules is set: checked by those rules before any
+  // other check (the first failing row refuses, naming the number's field of
+  // LItemSheetChecks.h) and then saved as the rows above.
+  const LStockRowRules* rowRules = nullptr;
+  std::vector<LItemStockRowText> rowTexts;
+  // A new item's texts from its other page (see LItemTabTexts); checked after
+  // the rows, and only when the item is new.
+  const LItemTabTexts* newItemTabTexts = nullptr;
   // The rows raise the warning flag by this setting (true) or by the item's
   // stored CheckWaringEmail (false).
   bool bRowsWarnBySetting = false;
@@ -145,10 +174,11 @@ struct LItemEdit {
 };
 
 // Saves the item of itemKey ("" for a new item) with the changes of edit.
-// Checks first: the form's texts (edit.rules), the item exists, a changed code is no other item's (ignoring
-// case; edit.codeExistsMessage), the stock is unchanged since the rows were
-// shown (kItemStockChangedMessage). Then the category and unit list entries,
-// then the item. False with the refusal otherwise. savedKey gets the item's key.
+// Checks first: the typed stock rows (edit.rowRules), a new item's other
+// page (edit.newItemTabTexts), the form's texts (edit.rules), the item exists, a changed code is no other item's
+// (ignoring case; edit.codeExistsMessage), the stock is unchanged since the rows were shown (kItemStockChangedMessage).
+// Then the category and unit list entries, then the item. False with the refusal otherwise. savedKey gets the item's
+// key.
 [[nodiscard]] bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& edit,
                             char savedKey[kLTextSize], LRefusal* refusal);
 

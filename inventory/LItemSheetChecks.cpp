@@ -36,27 +36,45 @@ double ReadNumber(const LProfile* pProfile, const char* text) {
 
 }  // namespace
 
-bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal) {
+const LStockRowRules kLocationRowRules = {
+    /*bBusinessNumbers=*/false,
+    kWrongNumberFormat,
+    kWrongNumberFormat,
+    kWrongNumberFormat,
+    "Warn Qty must be less than or equal to Ideal Qty.",
+};
+
+const LStockRowRules kInventoryPageRowRules = {
+    /*bBusinessNumbers=*/true,
+    "The quantity is not valid.",
+    "The ideal quantity is not valid.",
+    "The warning-quantity is not valid.",
+    "Warning quantity cannot be greater than ideal quantity.",
+};
+
+bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal, const LStockRowRules& rules) {
   struct Number {
     char* text;
     const char* field;
+    const char* invalid;
     const char* negative;
+    double* value;
   };
-  const Number numbers[] = {{row->quantity, kRowFieldQuantity, kQuantityMustBePositive},
-                            {row->ideal, kRowFieldIdeal, "Ideal Qty must be positive."},
-                            {row->warning, kRowFieldWarning, "Warn Qty must be positive."}};
+  const Number numbers[] = {
+      {row->quantity, kRowFieldQuantity, rules.szQuantityInvalid, kQuantityMustBePositive, &row->quantityValue},
+      {row->ideal, kRowFieldIdeal, rules.szIdealInvalid, "Ideal Qty must be positive.", &row->idealValue},
+      {row->warning, kRowFieldWarning, rules.szWarningInvalid, "Warn Qty must be positive.", &row->warningValue}};
   for (const Number& number : numbers) {
-    if (!IsNumericText(number.text)) return Refuse(refusal, kWrongNumberFormat, number.field);
+    const bool bNumber =
+        rules.bBusinessNumbers ? ValidateNumberText(pProfile, number.text) : IsNumericText(number.text);
+    if (!bNumber) return Refuse(refusal, number.invalid, number.field);
   }
-  double values[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    values[i] = ReadNumber(pProfile, numbers[i].text);
-    if (values[i] < 0) return Refuse(refusal, numbers[i].negative, numbers[i].field);
+  for (const Number& number : numbers) {
+    *number.value = rules.bBusinessNumbers ? ParseQuantity(pProfile, number.text) : ReadNumber(pProfile, number.text);
+    if (*number.value < 0) return Refuse(refusal, number.negative, number.field);
   }
-  if (values[2] > values[1]) {
-    return Refuse(refusal, "Warn Qty must be less than or equal to Ideal Qty.", kRowFieldWarning);
-  }
-  for (int i = 0; i < 3; ++i) FormatQuantity(pProfile, numbers[i].text, values[i]);
+  if (row->warningValue > row->idealValue) return Refuse(refusal, rules.szWarningAboveIdeal, kRowFieldWarning);
+  for (const Number& number : numbers) FormatQuantity(pProfile, number.text, *number.value);
   return true;
 }
 

@@ -21,16 +21,35 @@ inline constexpr char kRowFieldCost[] = "cost";
 inline constexpr char kWrongNumberFormat[] = "Wrong number format!";
 inline constexpr char kQuantityMustBePositive[] = "Quantity must be positive.";
 
+// Where the item sheet's location row dialog and the browser's inventory page
+// differ in checking a stock row: how its numbers are written and the words.
+struct LStockRowRules {
+  bool bBusinessNumbers;            // the business's format (ValidateNumberText), else plain numbers ("." only)
+  const char* szQuantityInvalid;    // a quantity that is no number
+  const char* szIdealInvalid;       // an ideal level that is no number
+  const char* szWarningInvalid;     // a warning level that is no number
+  const char* szWarningAboveIdeal;  // a warning level above the ideal level
+};
+// The location row dialog of the item sheet.
+extern const LStockRowRules kLocationRowRules;
+// The browser's item inventory page.
+extern const LStockRowRules kInventoryPageRowRules;
+
 // A stock row as typed. On success the texts are rewritten in the business's
-// quantity format (FormatQuantity). Each number must be a plain number ("."
-// as decimal point only), none below 0, and the warning level at most the
-// ideal level; the first failing check refuses, naming its field.
+// quantity format (FormatQuantity) and the numbers read into the values. Each
+// number must be a number as the rules say, none below 0, and the warning
+// level at most the ideal level; the first failing check refuses, naming its
+// field.
 struct LStockRowTexts {
   char quantity[kLTextSize] = {};
   char ideal[kLTextSize] = {};
   char warning[kLTextSize] = {};
+  double quantityValue = 0;
+  double idealValue = 0;
+  double warningValue = 0;
 };
-[[nodiscard]] bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal);
+[[nodiscard]] bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal,
+                                      const LStockRowRules& rules = kLocationRowRules);
 
 // A part of a bill as typed: its quantity must be a plain number not below 0
 // (rewritten with the business's decimals); its unit cost text must not be

@@ -11,6 +11,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCustomerRecords.h"
+#include "inventory/LDateFormat.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
@@ -30,6 +31,7 @@ const LSaleRules kSellDialogRules = {
     "Price is invalid.",
     /*bCustomerWhenWrittenOff=*/true,
     /*bCustomerBeforePrice=*/false,
+    /*szDateInvalid=*/nullptr,
 };
 
 const LSaleRules kSellPageRules = {
@@ -42,6 +44,7 @@ const LSaleRules kSellPageRules = {
     "The item value must be positive and less than %s.",
     /*bCustomerWhenWrittenOff=*/false,
     /*bCustomerBeforePrice=*/true,
+    "Enter the date as year-month-day, for example 2026-12-31.",
 };
 
 namespace {
@@ -194,6 +197,9 @@ bool CheckSellRow(const LProfile* pProfile, const LStockMovementRow* rows, i32 c
 }
 
 bool SellStock(const LProfile* pProfile, const LSale& sale, const LSaleRules& rules, LRefusal* refusal) {
+  if (rules.szDateInvalid && !IsIsoCalendarDate(sale.date)) {
+    return Refuse(refusal, kMovementFieldDate, -1, rules.szDateInvalid);
+  }
   bool bAnyRow = false;
   for (i32 i = 0; i < sale.count; ++i) bAnyRow = bAnyRow || HasItem(sale.rows[i]);
   if (!bAnyRow) return Refuse(refusal, kMovementFieldRows, -1, kNoItems);

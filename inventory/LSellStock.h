@@ -31,6 +31,7 @@ struct LSaleRules {
   const char* szPriceTooLarge;     // a price of 10^13 minor units or more
   bool bCustomerWhenWrittenOff;    // a typed name becomes a customer also when writing off
   bool bCustomerBeforePrice;       // the customer is checked before the price (else after every row)
+  const char* szDateInvalid;  // a date not written "YYYY-MM-DD" (kMovementFieldDate), checked first; null: unchecked
 };
 
 // The sell stock dialog: its checks are the list's cell checks.
@@ -38,7 +39,7 @@ extern const LSaleRules kSellDialogRules;
 // The browser's item sell page.
 extern const LSaleRules kSellPageRules;
 
-// A refusal names kMovementFieldRows (no rows), kMovementFieldLocation,
+// A refusal names kMovementFieldDate (the date), kMovementFieldRows (no rows), kMovementFieldLocation,
 // kMovementFieldQuantity or kMovementFieldAmount (the price) with the row, or
 // kMovementFieldPartner (the customer).
 

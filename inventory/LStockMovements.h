@@ -30,6 +30,7 @@ inline constexpr char kMovementFieldQuantity[] = "quantity";
 inline constexpr char kMovementFieldAmount[] = "amount";
 inline constexpr char kMovementFieldPartner[] = "partner";  // the customer or supplier
 inline constexpr char kMovementFieldOrder[] = "order";      // movements against a purchase order
+inline constexpr char kMovementFieldDate[] = "date";
 
 // The column kinds a cell commit knows.
 enum class LMovementCell : u8 { kQuantity, kAmount };

@@ -7,6 +7,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/POrderRecord.h"
 
 const char* RecurIntervalName(i32 interval) {
@@ -37,4 +38,16 @@ bool SaveRecurringSchedule(const LProfile* pProfile, const char* key, const LRec
     });
   }
   return false;
+}
+
+bool SaveTypedRecurringSchedule(const LProfile* pProfile, const char* key, const LRecurringSchedule& schedule,
+                                LRefusal* refusal) {
+  *refusal = LRefusal();
+  LRecurringSchedule trimmed = schedule;
+  LTrimSpaces(trimmed.szStart);
+  if (trimmed.szStart[0] == 0) {
+    refusal->Set(kRecurringStartMissing, kRecurringFieldStart);
+    return false;
+  }
+  return SaveRecurringSchedule(pProfile, key, trimmed);
 }

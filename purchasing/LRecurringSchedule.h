@@ -4,6 +4,7 @@
 #include "purchasing/LOrderDueDate.h"
 
 class LProfile;
+struct LRefusal;
 class LRecord;
 
 // The schedule of a recurring template (`OrdersRecurring`): the first due
@@ -41,3 +42,12 @@ void ReadRecurringSchedule(const LRecord& order, LRecurringSchedule* schedule);
 // OrdersRecurring, then OrdersDrafts) under its lock; RecurLast is never
 // changed. False when no table holds the key (nothing written) or the write failed.
 [[nodiscard]] bool SaveRecurringSchedule(const LProfile* pProfile, const char* key, const LRecurringSchedule& schedule);
+
+// The schedule as a form typed it: a start date that is empty (or blanks) is
+// refused with kRecurringStartMissing at kRecurringFieldStart and nothing is
+// written; otherwise as SaveRecurringSchedule (false, with no refusal, when
+// no table holds the key or the write failed).
+inline constexpr char kRecurringStartMissing[] = "Please enter a valid recurring start date.";
+inline constexpr char kRecurringFieldStart[] = "start";
+[[nodiscard]] bool SaveTypedRecurringSchedule(const LProfile* pProfile, const char* key,
+                                              const LRecurringSchedule& schedule, LRefusal* refusal);

@@ -12,6 +12,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LDateFormat.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
@@ -72,14 +73,7 @@ void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double va
 }
 
 bool IsValidOrderDate(const char* text) {
-  if (!text || strlen(text) != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (int i = 0; i < 10; ++i) {
-    if (i != 4 && i != 7 && !isdigit(static_cast<unsigned char>(text[i]))) return false;
-  }
-  const i32 year = atoi(text);
-  const i32 month = atoi(text + 5);
-  const i32 day = atoi(text + 8);
-  return year >= 1 && day >= 1 && day <= LDaysInMonth(year, month);
+  return IsIsoCalendarDate(text);
 }
 
 i32 GetOrderStatus(const LRecord& order) {

@@ -53,17 +53,6 @@ void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuanti
   pDialog->IncludeScript("localenumbers.js");
 }
 
-bool IsIsoCalendarDate(const char* szText) {
-  if (std::strlen(szText) != 10 || szText[4] != '-' || szText[7] != '-') return false;
-  for (i32 i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (!std::isdigit(static_cast<unsigned char>(szText[i]))) return false;
-  }
-  const i32 year = std::atoi(szText);
-  const i32 month = std::atoi(szText + 5);
-  const i32 day = std::atoi(szText + 8);
-  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= LDaysInMonth(year, month);
-}
-
 void AppendPercentEncoded(LStringLong* pOut, const char* szText) {
   static const char kHex[] = "0123456789ABCDEF";
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p != 0; ++p) {

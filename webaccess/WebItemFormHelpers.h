@@ -24,8 +24,6 @@ void AddNumberScript(LWebDialog* pDialog, const LProfile* pProfile, bool bQuanti
 // Letters, digits and ! - . _ ~ kept, every other byte as %XX (for script arrays
 // that the page decodes with decodeURIComponent).
 void AppendPercentEncoded(LStringLong* pOut, const char* szText);
-// A calendar date written exactly as YYYY-MM-DD.
-[[nodiscard]] bool IsIsoCalendarDate(const char* szText);
 
 // The item editor's two tabs share their top links; the tab rows differ only
 // in which tab is selected.

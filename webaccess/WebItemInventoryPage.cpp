@@ -297,47 +297,36 @@ class WebItemInventoryPage : public WebFormPage {
       return false;
     }
     const i32 iCount = std::atoi(pRequest->params.Get("rowscount", "0"));
-    std::vector<LItemStockRowInput> rows;
+    LItemEdit edit;
+    edit.rowRules = &kInventoryPageRowRules;
     for (i32 n = 0; n < iCount && n < 10000; ++n) {
       const i32 b = kRowBase + 4 * n;
-      char szQuantity[kLTextSize], szWarning[kLTextSize], szIdeal[kLTextSize];
-      ReadField(b + 2, szQuantity);
-      if (std::strcmp(szQuantity, "del") == 0) continue;
-      ReadField(b + 3, szWarning);
-      ReadField(b + 4, szIdeal);
-      if (!ValidateNumberText(&profile_, szQuantity)) return Refuse("The quantity is not valid.");
-      if (!ValidateNumberText(&profile_, szIdeal)) return Refuse("The ideal quantity is not valid.");
-      if (!ValidateNumberText(&profile_, szWarning)) return Refuse("The warning-quantity is not valid.");
-      LItemStockRowInput row;
-      row.quantity = ParseQuantity(&profile_, szQuantity);
-      row.warning = ParseQuantity(&profile_, szWarning);
-      row.ideal = ParseQuantity(&profile_, szIdeal);
-      if (row.quantity < 0) return Refuse("Quantity must be positive.");
-      if (row.ideal < 0) return Refuse("Ideal Qty must be positive.");
-      if (row.warning < 0) return Refuse("Warn Qty must be positive.");
-      if (row.warning > row.ideal) return Refuse("Warning quantity cannot be greater than ideal quantity.");
-      GetSelectText(b + 1, szQuantity);
-      row.location = szQuantity;
-      rows.push_back(row);
+      LItemStockRowText row;
+      ReadField(b + 2, row.numbers.quantity);
+      if (std::strcmp(row.numbers.quantity, "del") == 0) continue;
+      ReadField(b + 3, row.numbers.warning);
+      ReadField(b + 4, row.numbers.ideal);
+      char szLocation[kLTextSize];
+      GetSelectText(b + 1, szLocation);
+      row.location = szLocation;
+      edit.rowTexts.push_back(row);
     }
     LStringMap itemTab;
     itemTab.ParseUrlEncoded(pRequest->params.Get("inventorytaburl", ""));
     char szCode[kLTextSize];
     LStrCopyN(szCode, itemTab.Get("itemcode", ""), sizeof szCode);
     LTrimSpaces(szCode);
-    if (!bItem_) {
-      if (szCode[0] == 0) return Refuse("Please enter the items code in the Item tab.");
-      if (itemTab.Get("category", "")[0] == 0) return Refuse("Please select the items category in the Item tab.");
-      if (itemTab.Get("unitcost", "")[0] == 0) return Refuse("Please enter the items unit cost in the Item tab.");
-      if (itemTab.Get("unitprice", "")[0] == 0) return Refuse("Please enter the items unit price in the Item tab.");
-    }
+    LItemTabTexts tabTexts;
+    tabTexts.code = szCode;
+    tabTexts.category = itemTab.Get("category", "");
+    tabTexts.cost = itemTab.Get("unitcost", "");
+    tabTexts.price = itemTab.Get("unitprice", "");
+    edit.newItemTabTexts = &tabTexts;
     // Item-tab values count when they were carried here (a new item always needs them).
     const bool bItemTab = !bItem_ || (bItemSessData_ && szCode[0] != 0);
-    LItemEdit edit;
     edit.codeExistsMessage = "An item with the same code already exists. Please enter a new name in the item tab.";
     if (bItemTab) edit.code = szCode;
     edit.bStockRows = true;
-    if (iCount >= 1) edit.rows = std::move(rows);
     // A built item's stock is computed from its parts: the rows shown for it are not stored.
     edit.bKeepBuiltItemStock = true;
     edit.warningEmail = GetValue(kWarningEmail)[0] != 0 ? 1 : 0;
@@ -359,7 +348,10 @@ class WebItemInventoryPage : public WebFormPage {
         Redirect(szUrl);
         return false;
       }
-      if (refusal.IsField(kItemFieldCode)) return Refuse(refusal.szMessage);
+      for (const char* szField :
+           {kItemFieldCode, kItemFieldItemTab, kRowFieldQuantity, kRowFieldIdeal, kRowFieldWarning}) {
+        if (refusal.IsField(szField)) return Refuse(refusal.szMessage);
+      }
       SetError(refusal.szMessage);
       return false;
     }

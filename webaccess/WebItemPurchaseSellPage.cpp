@@ -156,10 +156,6 @@ class WebItemPurchaseSellPage : public WebFormPage {
     }
     char szDate[kLTextSize];
     GetValueTrimmed(kDate, szDate);
-    if (!IsIsoCalendarDate(szDate)) {
-      SetControlError(kDate, "Enter the date as year-month-day, for example 2026-12-31.");
-      return false;
-    }
     char szLocation[kLTextSize];
     GetSelectText(kLocation, szLocation);
     char szNote[kLTextSize];
@@ -271,6 +267,8 @@ class WebItemPurchaseSellPage : public WebFormPage {
       SetControlError(kCustomerInput, refusal.szMessage);
     } else if (refusal.IsField(kMovementFieldLocation)) {
       SetControlError(kLocation, refusal.szMessage);
+    } else if (refusal.IsField(kMovementFieldDate)) {
+      SetControlError(kDate, refusal.szMessage);
     } else {
       SetError(refusal.szMessage);
     }

@@ -159,16 +159,20 @@ class WebOrderSchedulePage : public WebFormPage {
 
   bool OnSave() override {
     LRecurringSchedule schedule;
-    GetValueTrimmed(kStartId, schedule.szStart);
-    if (schedule.szStart[0] == 0) {
-      SetControlError(kStartId, "Please enter a valid recurring start date.");
-      return false;
-    }
+    GetValueCopy(kStartId, schedule.szStart);
     schedule.iInterval = static_cast<i32>(SelectedIndex(kIntervalId));
     schedule.iAction = static_cast<i32>(SelectedIndex(kActionId));
     schedule.bReplaceText = GetValue(kReplaceTextId)[0] != 0;
     schedule.bUpdatePrices = GetValue(kUpdatePricesId)[0] != 0;
-    if (bOpen_ && SaveRecurringSchedule(&profile_, szId_, schedule)) Redirect("orderlist?type=recurring");
+    if (!bOpen_) return true;
+    LRefusal refusal;
+    if (SaveTypedRecurringSchedule(&profile_, szId_, schedule, &refusal)) {
+      Redirect("orderlist?type=recurring");
+    } else if (refusal.IsRefused()) {
+      SetControlError(kStartId, refusal.szMessage);
+      return false;
+    }
+    // A template that is gone has no schedule to keep: the form goes on.
     return true;
   }
 

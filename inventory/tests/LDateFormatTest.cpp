@@ -67,4 +67,13 @@ TEST(PrintedDateTest, OptionsChooseStyleOrderAndSeparator) {
   LSetDateOrderForTesting(-1);
 }
 
+TEST(IsoCalendarDateTest, OnlyRealDatesWrittenYearMonthDay) {
+  for (const char* date : {"2026-12-31", "2024-02-29", "0001-01-01"}) EXPECT_TRUE(IsIsoCalendarDate(date)) << date;
+  for (const char* date : {"", "2026-12-3", "2026/12/31", "2023-02-29", "2026-13-01", "2026-00-10", "2026-04-31",
+                           "0000-01-01", "2026-12-31 ", "20a6-12-31"}) {
+    EXPECT_FALSE(IsIsoCalendarDate(date)) << date;
+  }
+  EXPECT_FALSE(IsIsoCalendarDate(nullptr));
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "inventory/LStockChange.h"
 #include "inventory/tests/StockTestSupport.h"
@@ -112,6 +114,74 @@ TEST_F(LItemSaveTest, RefusalsComeBeforeAnyWrite) {
   EXPECT_FALSE(SaveItem(profile.get(), "", withPicture, key, &refusal));
   EXPECT_STREQ(refusal.szMessage, "no picture");
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The browser's inventory tab hands over its rows as typed and, for a new
+// item, the item tab's texts: the save checks both before anything is written.
+TEST_F(LItemSaveTest, TypedRowsAndANewItemsOtherTabAreCheckedFirst) {
+  const std::string item = AddItem({{"Name", "W1"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  const auto typedRows = [](std::vector<std::array<const char*, 3>> numbers) {
+    LItemEdit edit;
+    edit.bStockRows = true;
+    edit.rowRules = &kInventoryPageRowRules;
+    for (const auto& [quantity, warning, ideal] : numbers) {
+      LItemStockRowText row;
+      row.location = "Main Warehouse";
+      snprintf(row.numbers.quantity, sizeof row.numbers.quantity, "%s", quantity);
+      snprintf(row.numbers.warning, sizeof row.numbers.warning, "%s", warning);
+      snprintf(row.numbers.ideal, sizeof row.numbers.ideal, "%s", ideal);
+      edit.rowTexts.push_back(row);
+    }
+    return edit;
+  };
+  const LItemTabTexts complete{"N1", "Tools", "$1.00", "$2.00"};
+  struct Case {
+    const char* label;
+    const char* key;  // "" for a new item
+    std::vector<std::array<const char*, 3>> rows;
+    LItemTabTexts tab;
+    const char* message;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a second row's letters",
+       item.c_str(),
+       {{"1", "0", "0"}, {"2x", "0", "0"}},
+       complete,
+       "The quantity is not valid.",
+       kRowFieldQuantity},
+      {"a row before the tab",
+       "",
+       {{"1", "5", "2"}},
+       {"", "", "", ""},
+       "Warning quantity cannot be greater than ideal quantity.",
+       kRowFieldWarning},
+      {"no code", "", {{"1", "0", "0"}}, {"", "Tools", "$1.00", "$2.00"}, kItemTabCodeMissing, kItemFieldItemTab},
+      {"no category", "", {}, {"N1", "", "$1.00", "$2.00"}, kItemTabCategoryMissing, kItemFieldItemTab},
+      {"no cost", "", {}, {"N1", "Tools", "", "$2.00"}, kItemTabCostMissing, kItemFieldItemTab},
+      {"no price", "", {}, {"N1", "Tools", "$1.00", ""}, kItemTabPriceMissing, kItemFieldItemTab},
+  };
+  const std::string before = Snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LItemEdit edit = typedRows(c.rows);
+    edit.newItemTabTexts = &c.tab;
+    if (c.key[0] == 0) edit.code = c.tab.code;
+    char key[kLTextSize];
+    LRefusal refusal;
+    EXPECT_FALSE(SaveItem(profile.get(), c.key, edit, key, &refusal));
+    EXPECT_STREQ(refusal.szMessage, c.message);
+    EXPECT_STREQ(refusal.szField, c.field);
+    EXPECT_EQ(Snapshot(), before);
+  }
+  // An existing item needs no item tab; its typed rows are read in the business's format.
+  const LItemTabTexts empty;
+  LItemEdit edit = typedRows({{"1,200.5", "2", "3"}});
+  edit.newItemTabTexts = &empty;
+  char key[kLTextSize];
+  LRefusal refusal;
+  ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(item, "LocationsAndQuantities"), "\"1/1200.50/2.00/3.00\",");
 }
 
 TEST_F(LItemSaveTest, StockRowsReplaceOnlyTheStockTheyWereReadFrom) {

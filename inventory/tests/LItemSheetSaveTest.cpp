@@ -100,36 +100,55 @@ TEST_F(LItemSheetSaveTest, RowsSupplierAndPicture) {
   EXPECT_EQ(KTest::SnapshotTables(folder, {"Suppliers"}).find("Name=Bolt%20Co") != std::string::npos, true);
 }
 
+// The location row dialog takes plain numbers; the browser's inventory page
+// reads them in the business's format and words its refusals its own way.
+// The order of the checks is the same.
 TEST_F(LItemSheetSaveTest, StockRowChecks) {
+  const LStockRowRules* dialog = &kLocationRowRules;
+  const LStockRowRules* page = &kInventoryPageRowRules;
   struct Case {
+    const LStockRowRules* rules;
     const char* quantity;
     const char* ideal;
     const char* warning;
     const char* message;  // "" when accepted
     const char* field;
     const char* shown;  // the three texts after an accepted check
+    double values[3];   // and the numbers read
   };
   const Case cases[] = {
-      {"2.5", "4", "1", "", "", "2.5|4|1"},
-      {"0", "0", "0", "", "", "0|0|0"},
-      {"1,000", "4", "1", "Wrong number format!", kRowFieldQuantity, ""},
-      {"1", "4x", "1", "Wrong number format!", kRowFieldIdeal, ""},
-      {"-1", "4", "1", "Quantity must be positive.", kRowFieldQuantity, ""},
-      {"1", "-4", "1", "Ideal Qty must be positive.", kRowFieldIdeal, ""},
-      {"1", "4", "-1", "Warn Qty must be positive.", kRowFieldWarning, ""},
-      {"1", "0", "2", "Warn Qty must be less than or equal to Ideal Qty.", kRowFieldWarning, ""},
+      {dialog, "2.5", "4", "1", "", "", "2.5|4|1", {2.5, 4, 1}},
+      {dialog, "0", "0", "0", "", "", "0|0|0", {0, 0, 0}},
+      {dialog, "1,000", "4", "1", "Wrong number format!", kRowFieldQuantity, "", {}},
+      {dialog, "1", "4x", "1", "Wrong number format!", kRowFieldIdeal, "", {}},
+      {dialog, "-1", "4", "1", "Quantity must be positive.", kRowFieldQuantity, "", {}},
+      {dialog, "1", "-4", "1", "Ideal Qty must be positive.", kRowFieldIdeal, "", {}},
+      {dialog, "1", "4", "-1", "Warn Qty must be positive.", kRowFieldWarning, "", {}},
+      {dialog, "1", "0", "2", "Warn Qty must be less than or equal to Ideal Qty.", kRowFieldWarning, "", {}},
+      {page, "1,000.5", "2000", "1", "", "", "1,000.5|2,000|1", {1000.5, 2000, 1}},
+      {page, "1x", "4", "1", "The quantity is not valid.", kRowFieldQuantity, "", {}},
+      {page, "1", "4 5", "1", "The ideal quantity is not valid.", kRowFieldIdeal, "", {}},
+      {page, "1", "4", "one", "The warning-quantity is not valid.", kRowFieldWarning, "", {}},
+      {page, "-1", "4", "1", "Quantity must be positive.", kRowFieldQuantity, "", {}},
+      {page, "1", "4", "-1", "Warn Qty must be positive.", kRowFieldWarning, "", {}},
+      {page, "1", "2", "3", "Warning quantity cannot be greater than ideal quantity.", kRowFieldWarning, "", {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rules == page ? "page " : "dialog ") + c.quantity + "/" + c.ideal + "/" + c.warning);
     LStockRowTexts row;
     snprintf(row.quantity, sizeof row.quantity, "%s", c.quantity);
     snprintf(row.ideal, sizeof row.ideal, "%s", c.ideal);
     snprintf(row.warning, sizeof row.warning, "%s", c.warning);
     LRefusal refusal;
-    const bool bAccepted = CheckStockRowTexts(profile.get(), &row, &refusal);
-    EXPECT_EQ(bAccepted, c.message[0] == 0) << c.quantity << "/" << c.ideal << "/" << c.warning;
+    const bool bAccepted = CheckStockRowTexts(profile.get(), &row, &refusal, *c.rules);
+    EXPECT_EQ(bAccepted, c.message[0] == 0);
     EXPECT_STREQ(refusal.szMessage, c.message);
     EXPECT_STREQ(refusal.szField, c.field);
-    if (bAccepted) EXPECT_EQ(std::string(row.quantity) + "|" + row.ideal + "|" + row.warning, c.shown);
+    if (!bAccepted) continue;
+    EXPECT_EQ(std::string(row.quantity) + "|" + row.ideal + "|" + row.warning, c.shown);
+    EXPECT_DOUBLE_EQ(row.quantityValue, c.values[0]);
+    EXPECT_DOUBLE_EQ(row.idealValue, c.values[1]);
+    EXPECT_DOUBLE_EQ(row.warningValue, c.values[2]);
   }
 }
 

@@ -284,6 +284,16 @@ TEST_F(LStockMovementsTest, SellPageRulesAndRefusals) {
     EXPECT_STREQ(refusal.szField, c.field) << c.label;
     EXPECT_EQ(Snapshot(), before) << c.label;
   }
+  // The page's date must be a calendar date written year-month-day; it is checked before anything else.
+  for (const char* date : {"", "07/03/2026", "2026-3-07", "2026-02-30", "2026-13-01", "0000-01-01"}) {
+    LRefusal refusal;
+    EXPECT_FALSE(
+        Sell(profile.get(), {Row("W1", "Main Warehouse", "x", "1")}, "", false, date, "", &refusal, kSellPageRules))
+        << date;
+    EXPECT_STREQ(refusal.szMessage, "Enter the date as year-month-day, for example 2026-12-31.") << date;
+    EXPECT_STREQ(refusal.szField, kMovementFieldDate) << date;
+    EXPECT_EQ(Snapshot(), before) << date;
+  }
   // The page names the item by its key; a written-off sale adds no customer.
   LStockMovementRow byKey = Row("", "Main Warehouse", "1", "$9.00");
   std::snprintf(byKey.szItemKey, sizeof byKey.szItemKey, "%s", widget.c_str());

@@ -2,6 +2,7 @@
 // (once, also with several processes at the same time), the action after each
 // order through a fake sender, and schedule changes.
 
+#include "inventory/LRefusal.h"
 #include "purchasing/LRecurringOrders.h"
 
 #include <sys/wait.h>
@@ -306,6 +307,26 @@ TEST_F(LRecurringOrdersTest, ATemplateThatIsNeverDueGeneratesNothing) {
   EXPECT_STREQ(messages.c_str(), "Generated 0 recurring order(s).\n");
   EXPECT_TRUE(OrderKeys().empty());
   EXPECT_EQ(OrderFile("OrdersRecurring", "RCR1"), "ItemCount=1");
+}
+
+// A typed schedule needs a start date; blanks around it are not stored.
+TEST_F(LRecurringOrdersTest, ATypedScheduleWithoutStartIsRefused) {
+  PutTemplate("RCR1", {{"RecurStart", "2024-01-01"}});
+  LRecurringSchedule schedule;
+  LRefusal refusal;
+  for (const char* start : {"", "   "}) {
+    snprintf(schedule.szStart, sizeof schedule.szStart, "%s", start);
+    EXPECT_FALSE(SaveTypedRecurringSchedule(profile.get(), "RCR1", schedule, &refusal));
+    EXPECT_STREQ(refusal.szMessage, "Please enter a valid recurring start date.");
+    EXPECT_TRUE(refusal.IsField(kRecurringFieldStart));
+    EXPECT_EQ(OrderFile("OrdersRecurring", "RCR1"), "RecurStart=2024-01-01");
+  }
+  snprintf(schedule.szStart, sizeof schedule.szStart, "%s", " 2024-06-01 ");
+  EXPECT_FALSE(SaveTypedRecurringSchedule(profile.get(), "RCR9", schedule, &refusal));
+  EXPECT_FALSE(refusal.IsRefused());  // no such template: nothing to refuse, nothing written
+  ASSERT_TRUE(SaveTypedRecurringSchedule(profile.get(), "RCR1", schedule, &refusal));
+  EXPECT_EQ(OrderFile("OrdersRecurring", "RCR1"),
+            "RecurStart=2024-06-01&RecurInterval=2&RecurAction=0&RecurReplaceText=0&RecurUpdatePrices=0");
 }
 
 TEST_F(LRecurringOrdersTest, ScheduleChangesNeverMoveRecurLast) {

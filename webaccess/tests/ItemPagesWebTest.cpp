@@ -348,7 +348,12 @@ TEST_F(ItemPagesWebTest, SaleChecksStockSetsWarningAndWritesHistory) {
   EXPECT_NE(sell("1", "4", "", false).body.find("Please select a customer."), std::string::npos);
   // A stale form claiming more stock than there is still cannot oversell.
   EXPECT_NE(sell("9", "99", "Carl", false).body.find("Not enough items."), std::string::npos);
+  // A date not written year-month-day sells nothing.
+  std::vector<std::string> badDate = {"id=" + key, "101=1", "302=4",        "104=0$Shop",
+                                      "103=Carl",  "106=1", "107=5/3/2026", "108=n"};
+  EXPECT_NE(Submit("itempurchasesell", badDate, token).body.find("year-month-day"), std::string::npos);
   EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Glue"), 4);
+  EXPECT_FALSE(ServiceData::RecordExists(folder, kTableCustomers, "Carl"));
 
   EXPECT_NE(sell("2", "4", "Carl", false).body.find("window.location = 'itemlist'"), std::string::npos);
   EXPECT_TRUE(ServiceData::RecordExists(folder, kTableCustomers, "Carl"));

@@ -17,3 +17,8 @@ void LWebGetResourceFolder(char out[kLTextSize]);
 // newer or equal copy stays. Symbolic links are skipped. Returns the number of
 // files copied; -1 when the source folder cannot be read or a copy failed.
 i32 LWebInstallStaticFiles(const char* szSource, const char* szWebFolder);
+
+// The client files an installation puts into the Web folder and a later
+// installation replaces (every other file there is the user's and stays).
+extern const char* const kLWebInstalledFileNames[];
+extern const u32 kLWebInstalledFileCount;

@@ -27,7 +27,7 @@ class LoopbackHttpServer {
  public:
   ~LoopbackHttpServer();
   // answerFile: the body to answer with ("" for an empty body), or a folder
-  // of answers by the last component of the path (see the script). With a
+  // of answers by path (see the script). With a
   // certificate and its key the server speaks HTTPS.
   bool Start(const std::string& folder, const std::string& answerFile, int status = 200,
              const std::string& certFile = "", const std::string& keyFile = "");

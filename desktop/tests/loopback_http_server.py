@@ -5,8 +5,9 @@ Usage: loopback_http_server.py PORT_FILE RECORD_FOLDER ANSWER_FILE STATUS [CERT 
 
 Answers every request with STATUS and the bytes of ANSWER_FILE; with STATUS 0,
 and for the path "/slow", it never answers. When ANSWER_FILE is a folder, a
-request is answered with the file of that folder named like the last
-component of its path (404 when there is none); a file named so with ".cut"
+request is answered with the file of that folder named like its path
+without the first "/" and with every other "/" as "-" (404 when there is
+none); a file named so with ".cut"
 added is announced whole and cut off half-way. With CERT and KEY (PEM files)
 the server speaks HTTPS. Both are read at each request, the
 status from ANSWER_FILE.status when that file exists, so a test can change
@@ -58,7 +59,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = b""
         cut = False
         if answer_file and os.path.isdir(answer_file):
-            name = os.path.basename(self.path.split("?")[0])
+            name = self.path.split("?")[0].lstrip("/").replace("/", "-")
             path = os.path.join(answer_file, name)
             cut = bool(name) and os.path.isfile(path + ".cut")
             if cut:

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "testsupport/TestEnvironment.h"
 
@@ -88,46 +89,8 @@ TEST(WebStaticInstall, ShippedFolderHoldsEveryFileThePagesName) {
   }
   // Every file an installation puts into the Web folder exists, in the format
   // its name says.
-  const char* const installed[] = {"print.css",
-                                   "s.css",
-                                   "ajax.js",
-                                   "table.js",
-                                   "datepicker.js",
-                                   "datetime.js",
-                                   "popup.js",
-                                   "cal.gif",
-                                   "postfile.js",
-                                   "upsort.gif",
-                                   "downsort.gif",
-                                   "darkblue.gif",
-                                   "greybg.gif",
-                                   "up.gif",
-                                   "down.gif",
-                                   "combobox.js",
-                                   "combobox.css",
-                                   "select_arrow.gif",
-                                   "select_arrow_down.gif",
-                                   "select_arrow_over.gif",
-                                   "side_image.jpg",
-                                   "users.jpg",
-                                   "categories.jpg",
-                                   "items.jpg",
-                                   "locations.jpg",
-                                   "options.jpg",
-                                   "reports.jpg",
-                                   "customers.jpg",
-                                   "orders.jpg",
-                                   "suppliers.jpg",
-                                   "schedule.bmp",
-                                   "edit.gif",
-                                   "purchase.gif",
-                                   "sell.gif",
-                                   "trash.gif",
-                                   "arrow_blue.gif",
-                                   "transfer.gif",
-                                   "vl.gif",
-                                   "view.gif",
-                                   "favicon.ico"};
+  const std::vector<const char*> installed(kLWebInstalledFileNames, kLWebInstalledFileNames + kLWebInstalledFileCount);
+  ASSERT_EQ(installed.size(), 40u);
   const std::pair<std::string, std::string> signatures[] = {
       {".gif", "GIF89a"}, {".jpg", "\xff\xd8\xff"}, {".bmp", "BM"}, {".ico", std::string("\0\0\1\0", 4)}};
   for (const char* szFile : installed) {

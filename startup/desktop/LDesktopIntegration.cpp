@@ -2,6 +2,7 @@
 
 #include "desktop/LCrashHandler.h"
 #include "desktop/LHelpAddresses.h"
+#include "desktop/LInstaller.h"
 #include "desktop/LRunMarker.h"
 #include "desktop/LServiceAgent.h"
 #include "desktop/LServiceEngineProxy.h"
@@ -48,14 +49,16 @@ void LInstallDesktopIntegration() {
   SetRestoreServiceControl(restore);
 
   LDesktopHooks desktop = LGetDesktopHooks();
-  // Before anything reads the data: what a restore killed half-way left is
-  // cleared, and the user is told the data is as it was.
+  // The installer step; then, before anything reads the data, what a restore
+  // killed half-way left is cleared and the user told the data is as it was.
   if (!desktop.runInstaller) {
     desktop.runInstaller = [] {
+      if (!LInstaller::Run(LInstaller::HasInstallerOption())) return false;
       (void)ReportUnfinishedRestore(nullptr);
       return true;
     };
   }
+  if (!desktop.addToDock) desktop.addToDock = [] { LInstaller::AddToDock(gInstalledAppPath); };
   if (!desktop.installCrashCatcher) desktop.installCrashCatcher = [] { (void)LCrashHandler::Install(); };
   LSetDesktopHooks(desktop);
 }

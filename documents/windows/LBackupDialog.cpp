@@ -12,7 +12,6 @@
 #include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
 #include "gui/LMessageBox.h"
-#include "gui/LWindowPlatform.h"
 #include "gui/views/dialogs/LFilePanels.h"
 #include "gui/views/dialogs/LTaskProgressWindow.h"
 
@@ -51,10 +50,6 @@ void RemovableDrivesFolder(char out[kLTextSize]) {
     user = found->pw_name;
   }
   std::snprintf(out, kLTextSize, "/media/%s", user ? user : "");
-}
-
-void EnableControl(LWindow* window, i32 id, bool bEnable) {
-  LWindow::EnableView(LWindowPlatform::FindControlById(window->View(), id), bEnable);
 }
 
 // The copy of a backup in the task window; "failed" until it has run.
@@ -103,10 +98,10 @@ void LBackupDialog::OnCreate() {
 void LBackupDialog::UpdateControls() {
   const bool bNetwork = IsButtonChecked(kNetworkId);
   const bool bDrive = IsButtonChecked(kDriveId);
-  EnableControl(this, kNetworkFolderId, bNetwork);
-  EnableControl(this, kSelectFolderId, bNetwork);
-  EnableControl(this, kDrivePathId, bDrive);
-  EnableControl(this, kSelectDriveId, bDrive);
+  EnableControl(kNetworkFolderId, bNetwork);
+  EnableControl(kSelectFolderId, bNetwork);
+  EnableControl(kDrivePathId, bDrive);
+  EnableControl(kSelectDriveId, bDrive);
 }
 
 void LBackupDialog::ChooseInto(i32 boxId, const char* title) {

@@ -56,3 +56,15 @@ i32 DesktopAskFollowReleases(QWidget* owner) {
                         "", options);
   return dialog.Run();
 }
+
+i32 DesktopAskRating(QWidget* owner) {
+  static const LMessageDialogButton options[] = {
+      {kRateLoveItId, "I Love It", "This is a really good program"},
+      {kRateLoveItId + 1, "It's OK", "This is an acceptable program"},
+      {kRateLoveItId + 2, "It Needs Work", "It is usable but could be improved"},
+      {kRateLoveItId + 3, "I Hate It", "If you don't like Kestrova"},
+      {0, nullptr, nullptr}};
+  LMessageDialog dialog(owner, "Rate Kestrova", "Enjoying Kestrova?", "", options);
+  const i32 chosen = dialog.Run();
+  return chosen >= kRateLoveItId && chosen <= kRateLoveItId + 3 ? chosen - (kRateLoveItId - 1) : 0;
+}

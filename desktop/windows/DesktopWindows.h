@@ -30,3 +30,8 @@ using LDesktopTask = std::function<int(LJobContext* job)>;
 inline constexpr i32 kFollowOnFacebook = 5001;
 inline constexpr i32 kFollowOnTwitter = 5002;
 [[nodiscard]] i32 DesktopAskFollowReleases(QWidget* owner);
+
+// "Rate Kestrova": "Enjoying Kestrova?" with the four ratings; the rating
+// chosen (1 "I Love It" to 4 "I Hate It"), or 0 when closed without one.
+[[nodiscard]] i32 DesktopAskRating(QWidget* owner);
+inline constexpr i32 kRateLoveItId = 5000;

@@ -6,9 +6,11 @@
 #include "desktop/LRunMarker.h"
 #include "desktop/LServiceAgent.h"
 #include "desktop/LServiceEngineProxy.h"
+#include "desktop/LSurveys.h"
 #include "desktop/LUpdateCheck.h"
 #include "desktop/LUsageCounters.h"
 #include "documents/windows/ReportWindowsEntry.h"
+#include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowHooks.h"
 #include "gui/frame/LMainWindowStartup.h"
 #include "startup/desktop/LAppDelegate.h"
@@ -22,6 +24,9 @@ void LInstallDesktopIntegration() {
   if (!window.makerPageUrl) window.makerPageUrl = &GetMakerPageUrl;
   if (!window.loadUsageCounters) window.loadUsageCounters = &LUsageCounters::Load;
   if (!window.saveUsageCounters) window.saveUsageCounters = &LUsageCounters::Save;
+  if (!window.shareOnSocialSite) window.shareOnSocialSite = &ShareOnSocialSite;
+  if (!window.runExitPrompts)
+    window.runExitPrompts = [](LMainWindow* main) { RunSurveyPrompts(main ? main->View() : nullptr); };
   LSetMainWindowHooks(window);
 
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,13 +97,23 @@ std::string DesktopProcess::Output() const {
   return text.str();
 }
 
-DesktopHome::DesktopHome() : home(KTest::MakeTempDir("home")) {}
+DesktopHome::DesktopHome() : home(KTest::MakeTempDir("home")) {
+  // Pages the program opens (the thanks page of a first run, help pages) are
+  // noted in opened.txt instead of starting a browser.
+  const std::string bin = home + "/fakebin";
+  mkdir(bin.c_str(), 0700);
+  const std::string opener = bin + "/xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> \"" << home << "/opened.txt\"\n";
+  chmod(opener.c_str(), 0755);
+}
 
 DesktopProcess::Environment DesktopHome::Environment() const {
+  const char* path = std::getenv("PATH");
   return {{"HOME", home},
           {"XDG_CONFIG_HOME", home + "/.config"},
           {"XDG_DATA_HOME", home + "/.local/share"},
-          {"XDG_CACHE_HOME", home + "/.cache"}};
+          {"XDG_CACHE_HOME", home + "/.cache"},
+          {"PATH", home + "/fakebin:" + (path ? path : "/usr/bin:/bin")}};
 }
 
 std::string ShellFirstLine(const std::string& command) {

@@ -1,28 +1,12 @@
-#include <strings.h>
-
 #include <vector>
 
-#include "foundation/LLocaleNumbers.h"
 #include "gui/LWindow.h"
 #include "gui/views/LGuiColor.h"
+#include "gui/views/lists/LListViewSorter.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LProfile.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
-#include "inventory/windows/ItemListSorter.h"
-
-int ItemListSorter::Compare(LListViewSorter*, const char* textA, const char* textB) {
-  const i32 column = GetSortColumn();
-  int order = 0;
-  if (column == kItemColumnCost || column == kItemColumnPrice || column == kItemColumnQuantity) {
-    const i64 a = LLocaleFormatTextToCurrency(pProfile, textA);
-    const i64 b = LLocaleFormatTextToCurrency(pProfile, textB);
-    order = a < b ? -1 : (a > b ? 1 : 0);
-  } else {
-    order = strcasecmp(textA, textB);
-  }
-  return IsSortAscending() ? order : -order;
-}
 
 void FillItemsList(const LProfile* pProfile, LWindow* window, LListViewSorter* sorter, i32 listId,
                    const LItemListFilter& filter) {

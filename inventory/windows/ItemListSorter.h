@@ -1,17 +1,13 @@
 #pragma once
 
-#include "gui/views/lists/LListViewSorter.h"
+#include "inventory/LItemListRows.h"
+#include "inventory/windows/AppListSorter.h"
 
-class LProfile;
-
-// The order of an item list's rows: the cost, price and quantity columns
-// compare by their amounts in the business's format, every other column as
-// text ignoring case.
-class ItemListSorter : public LListViewSorter {
+// The order of an item list's rows (the item list window's, the main
+// window's): the cost, price and quantity columns compare as amounts.
+class ItemListSorter : public AppListSorter {
  public:
-  explicit ItemListSorter(const LProfile* pProfile) : pProfile(pProfile) {}
-  int Compare(LListViewSorter* sorter, const char* textA, const char* textB) override;
-
- private:
-  const LProfile* pProfile;
+  explicit ItemListSorter(const LProfileNumberFormat* pProfile) : AppListSorter(pProfile) {
+    for (const i32 column : {kItemColumnQuantity, kItemColumnPrice, kItemColumnCost}) AddAmountColumn(column);
+  }
 };

@@ -1,7 +1,5 @@
 #include "shell/windows/MainItemList.h"
 
-#include <QColor>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -11,7 +9,6 @@
 #include "gui/LControlFormats.h"
 #include "gui/LWindow.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
-#include "gui/views/lists/LCocoaListViewRowModel.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
@@ -47,8 +44,6 @@ constexpr SavedFilter kSavedFilters[] = {{kCategoryFilterId, "Category"},
                                          {kSubcategoryFilterId, "Subcategory"},
                                          {kLocationFilterId, "Location"},
                                          {kLevelFilterId, "Item"}};
-
-const QColor kWarningRowColour(0xBE, 0, 0);
 
 bool SameFilter(const LItemListFilter& a, const LItemListFilter& b) {
   return a.category == b.category && a.subcategory == b.subcategory && a.location == b.location && a.level == b.level &&
@@ -107,11 +102,12 @@ void MainItemList::CreateFilterBar() {
 
 void MainItemList::SetUpList() {
   LWindowLists::InitListViewWithSettings(pWindow_, kMainListId, kColumns, kMainListSettingsName);
+  if (LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId)) manager->setRowSource(&rows_);
   LWindowLists::SetListDoubleClickCommand(pWindow_, kMainListId, i32(kCmdEditItem));
   LWindowLists::SetRightClickCommand(pWindow_, kMainListId, i32(kCmdListRightClick));
   LWindowLists::SetListSelectionChangeCommand(pWindow_, kMainListId, i32(kCmdListSelectionChanged));
+  // The sorter compares quantity, price and cost as amounts.
   sorter_.Attach(pWindow_, kMainListId);
-  for (const i32 column : {kItemColumnQuantity, kItemColumnPrice, kItemColumnCost}) sorter_.AddAmountColumn(column);
 }
 
 void MainItemList::DestroyList() {
@@ -301,7 +297,7 @@ void MainItemList::FillAll() {
   std::vector<std::string> ignored, gone;
   itemChanges_.Scan(pProfile_->TablePath(kTableItems), &ignored, &gone);
   LWindowLists::DeleteAllListRows(pWindow_, kMainListId);
-  rowIdsByItem_.clear();
+  rows_.Clear();
   pReader_ = std::make_unique<LItemRowReader>(pContext_.get(), filledFilter_);
   slices_ = 0;
   bRefreshAfterFill_ = false;
@@ -345,59 +341,21 @@ void MainItemList::FinishFill() {
 void MainItemList::AddRows(const std::vector<LItemListRow>& rows, bool bSorted) {
   LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId);
   if (!manager) return;
-  for (const LItemListRow& row : rows) {
-    const u64 id = nextRowId_++;
-    const char* texts[kItemColumnCount];
-    for (int c = 0; c < kItemColumnCount; c++) texts[c] = row.texts[c].c_str();
-    const i32 at = bSorted ? SortedPosition(row) : -1;
-    i32 index;
-    if (at < 0 || at >= manager->rowCount()) {
-      index = manager->addRow(texts, kItemColumnCount, -1, /*bWithData=*/true, id);
-    } else {
-      index = manager->insertRow(texts[0], at, -1, id);
-      for (int c = 1; c < kItemColumnCount; c++) manager->setItemText(texts[c], index, c);
-    }
-    // Set on the row itself: the list shows the new rows at its next reload
-    // anyway, and a colour set through the list reloads it at once.
-    if (row.bWarning) {
-      if (LCocoaListViewRowModel* model = manager->rowAtIndex(index)) model->textColor = kWarningRowColour;
-    }
-    rowIdsByItem_[row.itemKey].push_back(id);
+  std::vector<u32> added;
+  added.reserve(rows.size());
+  for (const LItemListRow& row : rows) added.push_back(rows_.Add(row));
+  if (!bSorted) {
+    manager->appendSourceRows(added);
+    return;
   }
-}
-
-i32 MainItemList::SortedPosition(const LItemListRow& row) const {
-  LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId);
-  const i32 column = sorter_.GetSortColumn();
-  if (!manager || column < 0 || column >= kItemColumnCount) return -1;
-  // The first row that sorts after the new one.
-  i32 low = 0;
-  i32 high = manager->rowCount();
-  char cell[kLTextSize];
-  const bool bAscending = sorter_.IsSortAscending();
-  while (low < high) {
-    const i32 middle = low + (high - low) / 2;
-    manager->getItemText(cell, middle, column);
-    int r = sorter_.CompareInColumn(column, row.texts[column].c_str(), cell);
-    if (!bAscending) r = -r;
-    if (r < 0) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return low;
+  for (const u32 slot : added) (void)manager->insertSourceRowSorted(slot);
 }
 
 void MainItemList::RemoveRowsOfItem(const std::string& key) {
-  const auto found = rowIdsByItem_.find(key);
-  if (found == rowIdsByItem_.end()) return;
-  LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId);
-  for (const u64 id : found->second) {
-    const i32 row = manager ? manager->findRowWithData(id, 0, 0) : -1;
-    if (row >= 0) manager->deleteRow(row);
+  if (LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId)) {
+    for (const u32 slot : rows_.SlotsOfItem(key)) manager->removeSourceRow(slot);
   }
-  rowIdsByItem_.erase(found);
+  rows_.RemoveItem(key);
 }
 
 void MainItemList::UpdateItems(const std::vector<std::string>& changed, const std::vector<std::string>& removed) {

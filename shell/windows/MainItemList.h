@@ -2,14 +2,14 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LTableChanges.h"
-#include "shell/windows/AppListSorter.h"
+#include "inventory/windows/ItemListSorter.h"
+#include "shell/windows/MainItemListRows.h"
 
 class LProfile;
 class LWindow;
@@ -41,7 +41,9 @@ inline constexpr char kMainListSettingsName[] = "MainDialogList";
 
 // The stock of the business as one list on a host window: one row per item
 // and location under five filters (category, sub-category, location, level,
-// search), with the filter bar above it.
+// search), with the filter bar above it. The rows stay here
+// (MainItemListRows); the list only orders and shows them, so a business of
+// a hundred thousand items costs a few dozen bytes a row beyond its texts.
 //
 // The list is brought up to date by Refresh, which does the least that shows
 // the records as they are now: a whole fill when the filters changed or a
@@ -100,7 +102,7 @@ class MainItemList : private LTimerOwner {
   LItemListFilter CurrentFilter() const;
   // Whole fills so far (a refresh that updated single items adds none).
   u64 WholeFills() const { return wholeFills_; }
-  AppListSorter* Sorter() { return &sorter_; }
+  ItemListSorter* Sorter() { return &sorter_; }
 
  private:
   void OnTimer(int iId) override;
@@ -110,14 +112,13 @@ class MainItemList : private LTimerOwner {
   void AddRows(const std::vector<LItemListRow>& rows, bool bSorted);
   void RemoveRowsOfItem(const std::string& key);
   void UpdateItems(const std::vector<std::string>& changed, const std::vector<std::string>& removed);
-  i32 SortedPosition(const LItemListRow& row) const;
   void ShowEmptyBackground();
   // Looks at the tables behind the rows' texts; true when one changed.
   bool SettingsTablesChanged();
 
   LWindow* pWindow_;
   const LProfile* pProfile_;
-  AppListSorter sorter_;
+  ItemListSorter sorter_;
   std::unique_ptr<LItemListContext> pContext_;
   std::unique_ptr<LItemRowReader> pReader_;
   LItemListFilter filledFilter_;
@@ -129,7 +130,6 @@ class MainItemList : private LTimerOwner {
   u64 slices_ = 0;  // of the whole fill under way
   LTableChanges itemChanges_;
   LTableChanges settingsChanges_[3];  // Locations, Categories, Misc
-  std::unordered_map<std::string, std::vector<u64>> rowIdsByItem_;
-  u64 nextRowId_ = 1;
+  MainItemListRows rows_;
   u64 wholeFills_ = 0;
 };

@@ -212,12 +212,15 @@ bool LCocoaListViewManager::isSortAscending() const {
 }
 
 int LCocoaListViewManager::Compare(const LCocoaOutlineViewItemModel* a, const LCocoaOutlineViewItemModel* b) {
-  const char* textA = a && a->hasText ? a->text.c_str() : "";
-  const char* textB = b && b->hasText ? b->text.c_str() : "";
+  return CompareTexts(a && a->hasText ? a->text.c_str() : "", b && b->hasText ? b->text.c_str() : "", a ? a->data : 0,
+                      b ? b->data : 0);
+}
+
+int LCocoaListViewManager::CompareTexts(const char* textA, const char* textB, u64 dataA, u64 dataB) {
   if (!pSorter) return LNaturalCompare(textA, textB);
   if (arrSortDesc.empty()) return 0;
-  pSorter->dataA = a ? a->data : 0;
-  pSorter->dataB = b ? b->data : 0;
+  pSorter->dataA = dataA;
+  pSorter->dataB = dataB;
   const int r = pSorter->Compare(pSorter, textA, textB);
   // The sorter answered for the current direction; the descriptor turns
   // the order round again itself.

@@ -104,8 +104,7 @@ LRectangle LCocoaListViewImpl::DeviceBounds(const QRect& rect) const {
 }
 
 QModelIndex LCocoaListViewImpl::ShownIndex(i32 row, int tableColumn) const {
-  if (row < 0 || !pListManager) return {};
-  return pListManager->model()->indexOfNode(pListManager->treeNodeOfRow(row, nullptr), tableColumn);
+  return pListManager ? pListManager->shownIndexOfRow(row, tableColumn) : QModelIndex();
 }
 
 LRectangle LCocoaListViewImpl::getRowBounds(i32 row) const {

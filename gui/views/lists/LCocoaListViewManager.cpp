@@ -1,5 +1,6 @@
 #include "gui/views/lists/LCocoaListViewManager.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -18,6 +19,8 @@
 #include "gui/views/lists/LCocoaListViewRowModel.h"
 #include "gui/views/lists/LCocoaOutlineViewCells.h"
 #include "gui/views/lists/LCocoaOutlineViewModel.h"
+#include "gui/views/lists/LListRowSource.h"
+#include "gui/views/lists/LListSourceModel.h"
 #include "gui/views/lists/LListViewHandlers.h"
 #include "gui/views/lists/LListViewSorter.h"
 #include "gui/views/lists/LTreeNode.h"
@@ -116,6 +119,7 @@ LCocoaListViewRowModel* LCocoaListViewManager::rowAtIndex(i32 row) const {
 }
 
 i32 LCocoaListViewManager::addRow(const char* const* texts, i32 count, i32 imageIndex, bool bWithData, u64 data) {
+  if (pSourceModel) return -1;
   auto row = std::make_unique<LCocoaListViewRowModel>(arrColumnIDs.size());
   const i32 n = std::min(count, columnCount());
   for (i32 i = 0; i < n; i++) {
@@ -130,6 +134,7 @@ i32 LCocoaListViewManager::addRow(const char* const* texts, i32 count, i32 image
 }
 
 i32 LCocoaListViewManager::insertRow(const char* text, i32 index, i32 imageIndex, u64 data) {
+  if (pSourceModel) return -1;
   if (index < 0 || index >= rowCount()) return addRow(&text, 1, imageIndex, /*bWithData=*/true, data);
   // The rows selected now stay selected when the rows below move down.
   std::optional<std::vector<LTreeNode*>> selected;
@@ -176,6 +181,10 @@ char* LCocoaListViewManager::getItemText(char* buf, i32 row, i32 column) const {
     CopyText(buf, text);
     return buf;
   }
+  if (pSourceModel) {
+    CopyText(buf, pSourceModel->text(row, column));
+    return buf;
+  }
   LCocoaListViewRowModel* model = rowAtIndex(row);
   if (!model || column < 0 || column >= columnCount()) return buf;
   if (const std::string* stored = model->textForColumn(arrColumnIDs[u64(column)])) CopyText(buf, *stored);
@@ -187,6 +196,10 @@ void LCocoaListViewManager::getItemLongText(LStringLongTemplate<char>* out, i32 
   std::string text;
   if (editedText(row, column, &text)) {
     out->Assign(text.c_str());
+    return;
+  }
+  if (pSourceModel) {
+    out->Assign(pSourceModel->text(row, column));
     return;
   }
   LCocoaListViewRowModel* model = rowAtIndex(row);
@@ -214,6 +227,7 @@ void LCocoaListViewManager::setItemData(u64 data, i32 row, i32 column) {
 }
 
 u64 LCocoaListViewManager::getItemData(i32 row, i32 column) const {
+  if (pSourceModel) return row >= 0 && row < rowCount() && column >= 0 ? pSourceModel->slotAt(row) : 0;
   LCocoaListViewRowModel* model = rowAtIndex(row);
   if (!model || column < 0 || column >= columnCount()) return 0;
   return model->dataForColumn(arrColumnIDs[u64(column)]);
@@ -227,6 +241,8 @@ void LCocoaListViewManager::deleteRowWithText(const char* text) {
 i32 LCocoaListViewManager::findRowWithText(const char* text, i32 column, i32 startRow) const {
   if (startRow < -1 || column < 0 || column >= columnCount()) return -1;
   const std::string wanted = text ? text : "";
+  if (pSourceModel)
+    return SearchSourceRows(startRow, [&](i32 row) { return wanted == pSourceModel->text(row, column); });
   const QString& id = arrColumnIDs[u64(column)];
   return searchForTreeNode(nullptr, std::max(startRow, 0),
                            [&](LTreeNode* node) { return TextEquals(node->representedObject(), id, wanted); });
@@ -235,8 +251,8 @@ i32 LCocoaListViewManager::findRowWithText(const char* text, i32 column, i32 sta
 namespace {
 
 // The cell begins with the text (a shorter cell never does).
-bool BeginsWith(const std::string* cell, const QString& text, bool bIgnoreCase) {
-  const QString shown = cell ? LQStringFromUTF8(cell->c_str()) : QString();
+bool BeginsWith(const char* cell, const QString& text, bool bIgnoreCase) {
+  const QString shown = cell ? LQStringFromUTF8(cell) : QString();
   if (shown.size() < text.size()) return false;
   return shown.startsWith(text, bIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
@@ -247,10 +263,15 @@ i32 LCocoaListViewManager::findRowWithTextPartialMatch(const char* text, i32 col
                                                        bool bIgnoreCase) const {
   if (startRow < 0 || column < 0 || column >= columnCount()) return -1;
   const QString wanted = LQStringFromUTF8(text);
+  if (pSourceModel) {
+    return SearchSourceRows(startRow,
+                            [&](i32 row) { return BeginsWith(pSourceModel->text(row, column), wanted, bIgnoreCase); });
+  }
   const QString& id = arrColumnIDs[u64(column)];
   return searchForTreeNode(nullptr, startRow, [&](LTreeNode* node) {
     LCocoaOutlineViewRowModel* row = node->representedObject();
-    return row && BeginsWith(row->getColumnText(id), wanted, bIgnoreCase);
+    const std::string* cell = row ? row->getColumnText(id) : nullptr;
+    return row && BeginsWith(cell ? cell->c_str() : nullptr, wanted, bIgnoreCase);
   });
 }
 
@@ -258,15 +279,25 @@ i32 LCocoaListViewManager::findRowWithTextInColumns(const char* text, const i32*
                                                     bool bIgnoreCase) const {
   if (startRow < -1 || !columns) return -1;
   const QString wanted = LQStringFromUTF8(text);
+  const auto matches = [&](const char* cell) {
+    if (bPartial) return BeginsWith(cell, wanted, bIgnoreCase);
+    return QString::compare(cell ? LQStringFromUTF8(cell) : QString(), wanted,
+                            bIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+  };
+  if (pSourceModel) {
+    return SearchSourceRows(startRow, [&](i32 row) {
+      for (const i32* c = columns; *c >= 0; c++) {
+        if (*c < columnCount() && matches(pSourceModel->text(row, *c))) return true;
+      }
+      return false;
+    });
+  }
   return searchForTreeNode(nullptr, std::max(startRow, 0), [&](LTreeNode* node) {
     LCocoaOutlineViewRowModel* row = node->representedObject();
     for (const i32* c = columns; row && *c >= 0; c++) {
       if (*c >= columnCount()) continue;
       const std::string* cell = row->getColumnText(arrColumnIDs[u64(*c)]);
-      if (bPartial ? BeginsWith(cell, wanted, bIgnoreCase)
-                   : QString::compare(cell ? LQStringFromUTF8(cell->c_str()) : QString(), wanted,
-                                      bIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
-        return true;
+      if (matches(cell ? cell->c_str() : nullptr)) return true;
     }
     return false;
   });
@@ -274,6 +305,7 @@ i32 LCocoaListViewManager::findRowWithTextInColumns(const char* text, const i32*
 
 i32 LCocoaListViewManager::findRowWithData(u64 data, i32 column, i32 startRow) const {
   if (startRow < 0 || column < 0 || column >= columnCount()) return -1;
+  if (pSourceModel) return SearchSourceRows(startRow, [&](i32 row) { return pSourceModel->slotAt(row) == data; });
   const QString& id = arrColumnIDs[u64(column)];
   return searchForTreeNode(nullptr, startRow, [&](LTreeNode* node) {
     auto* row = static_cast<LCocoaListViewRowModel*>(node->representedObject());
@@ -285,6 +317,8 @@ i32 LCocoaListViewManager::findRowWithData(u64 data, i32 column, i32 startRow) c
 // --- Check boxes and colours ---
 
 void LCocoaListViewManager::setHasCheckboxColumn(bool b) {
+  // Check states live in stored rows only.
+  if (pSourceModel) return;
   bHasCheckboxColumn = b;
   if (!b || tableColumnOf(QString::fromLatin1(kLCheckboxColumnID)) >= 0) return;
   LOutlineTableColumn column;
@@ -366,6 +400,10 @@ void LCocoaListViewManager::resetTextColor(i32 row) {
 }
 
 bool LCocoaListViewManager::isTextColorSet(i32 row) const {
+  if (pSourceModel) {
+    QColor colour;
+    return row >= 0 && row < rowCount() && pSourceModel->source()->RowTextColour(pSourceModel->slotAt(row), &colour);
+  }
   return IsRowColourSet(row, &LCocoaOutlineViewRowModel::textColor);
 }
 

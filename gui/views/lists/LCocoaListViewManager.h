@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ class LListViewDragHandler;
 class LListViewDropDownHandler;
 class LListViewExtColumnHandler;
 class LListViewLabelEditHandler;
+class LListRowSource;
+class LListSourceModel;
 class LListViewSorter;
 template <class C>
 class LStringLongTemplate;
@@ -32,6 +36,15 @@ inline constexpr char kLCheckboxColumnID[] = "LV_CHECKBOX_COLUMN";
 // sorter, and the cell controls and drags of the list's handlers. Rows added
 // are shown by one queued reload per pass of the main loop. Out-of-range rows
 // and columns are ignored (getters answer "", 0, -1 or false).
+//
+// A list too long for the row store shows its caller's rows instead
+// (setRowSource, LListRowSource): the manager then keeps only the order of
+// the caller's slots. Reading, finding, selecting, iterating and sorting
+// work on such rows as on stored ones; the operations that change a stored
+// row (adding, texts, colours, check boxes, data words, deleting one row)
+// do nothing, since the caller changes its rows itself and says so through
+// the source operations below. Cell controls, editing and row drags are for
+// stored rows only.
 class LCocoaListViewManager : public LCocoaOutlineViewManager {
  public:
   LCocoaListViewManager(LCocoaListViewImpl* view, const LVColDynamicGlobal* columns, const char* settingsName,
@@ -82,6 +95,38 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   i32 findRowWithTextInColumns(const char* text, const i32* columns, i32 startRow, bool bPartial,
                                bool bIgnoreCase) const;
   i32 findRowWithData(u64 data, i32 column, i32 startRow) const;
+
+  // --- Rows from the caller ---
+  // The list shows the caller's rows from now on, none at first (null: its
+  // own row store again).
+  void setRowSource(LListRowSource* source);
+  LListRowSource* rowSource() const;
+  // The rows shown become the slots given, in that order; none selected.
+  void showSourceRows(std::vector<u32> slotNumbers);
+  // Slots shown after the last row, as they come (a fill).
+  void appendSourceRows(const std::vector<u32>& slotNumbers);
+  // A slot shown where the order now in force puts it (after the rows that
+  // sort equal); its row.
+  i32 insertSourceRowSorted(u32 slot);
+  // The slot's row leaves the list (nothing when it is not shown).
+  void removeSourceRow(u32 slot);
+  // The slot's cells changed.
+  void sourceRowChanged(u32 slot);
+  // The row showing the slot, -1 when none.
+  i32 rowOfSourceSlot(u32 slot) const;
+  // The slots of the selected rows in row order.
+  std::vector<u32> selectedSourceSlots() const;
+
+  // --- Rows of either kind ---
+  i32 rowCount() const override;
+  std::vector<i32> selectedRows() const override;
+  void deleteAllRows() override;
+  QAbstractItemModel* viewModel() const override;
+  // The index Qt shows for the row's cell (invalid when none).
+  QModelIndex shownIndexOfRow(i32 row, int tableColumn = 0) const;
+  // Selects only that row; -1 clears the selection.
+  void selectRow(i32 row);
+  bool isRowSelected(i32 row) const;
 
   // --- Check boxes and colours ---
   void setHasCheckboxColumn(bool b);
@@ -152,7 +197,15 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   void menuDidClose(QComboBox* pullDown);
   void handlePDLItemSelection(QComboBox* pullDown, LTreeNode* node, int tableColumn);
 
+ protected:
+  void sortRowsBy(const LSortDescriptor& descriptor) override;
+
  private:
+  // The sorter's (or the natural) order of two cells' texts, ascending.
+  int CompareTexts(const char* textA, const char* textB, u64 dataA, u64 dataB);
+  // The first caller's row at or after fromRow for which the predicate
+  // holds; -1 when none.
+  i32 SearchSourceRows(i32 fromRow, const std::function<bool(i32)>& predicate) const;
   void AddColumn(const LVColDynamicGlobal& column, i32 index, const char* settingsName);
   QHeaderView* Header() const;
   i32 ListId() const;
@@ -175,4 +228,6 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   std::vector<double> arrInitialWidths;
   // Where the widths are kept (empty: nowhere).
   std::string sSettingsName;
+  // The caller's rows, when the list shows them.
+  std::unique_ptr<LListSourceModel> pSourceModel;
 };

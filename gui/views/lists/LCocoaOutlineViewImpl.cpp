@@ -33,6 +33,18 @@ LCocoaOutlineViewImpl::LCocoaOutlineViewImpl(QWidget* parent, const QRect& frame
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { headerClicked(column); });
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    if (pManager) pManager->itemDidExpand(pManager->model()->nodeOf(index), true);
+  });
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+    if (pManager) pManager->itemDidExpand(pManager->model()->nodeOf(index), false);
+  });
+  connect(this, &QAbstractItemView::clicked, this, [this] {
+    if (pManager) pManager->outlineViewClicked(false);
+  });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] {
+    if (pManager) pManager->outlineViewClicked(true);
+  });
 }
 
 LCocoaOutlineViewImpl::~LCocoaOutlineViewImpl() {
@@ -54,24 +66,13 @@ i64 LCocoaOutlineViewImpl::tag() const {
 
 void LCocoaOutlineViewImpl::attachManager(LCocoaOutlineViewManager* manager) {
   pManager = manager;
-  setModel(manager ? manager->model() : nullptr);
+  setModel(manager ? manager->viewModel() : nullptr);
   if (!manager) return;
   // The header sorts itself (the tree view's own sorting stays off).
   header()->setSectionsClickable(true);
+  // Each model comes with its own selection model.
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (pManager) pManager->outlineViewSelectionDidChange();
-  });
-  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-    if (pManager) pManager->itemDidExpand(pManager->model()->nodeOf(index), true);
-  });
-  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-    if (pManager) pManager->itemDidExpand(pManager->model()->nodeOf(index), false);
-  });
-  connect(this, &QAbstractItemView::clicked, this, [this] {
-    if (pManager) pManager->outlineViewClicked(false);
-  });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this] {
-    if (pManager) pManager->outlineViewClicked(true);
   });
 }
 

@@ -63,6 +63,10 @@ LCocoaOutlineViewManager::~LCocoaOutlineViewManager() {
   destroyClickHandler();
 }
 
+QAbstractItemModel* LCocoaOutlineViewManager::viewModel() const {
+  return pModel.get();
+}
+
 LWindow* LCocoaOutlineViewManager::Window() const {
   return outlineView ? outlineView->llibWindow() : nullptr;
 }
@@ -392,6 +396,14 @@ int LCocoaOutlineViewManager::tableColumnOf(const QString& identifier) const {
   return -1;
 }
 
+QVariant LCocoaOutlineViewManager::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || u64(section) >= tableColumns.size()) return {};
+  const LOutlineTableColumn& column = tableColumns[u64(section)];
+  if (role == Qt::DisplayRole) return column.title;
+  if (role == Qt::TextAlignmentRole) return int(QtAlignment(column.alignment));
+  return {};
+}
+
 Qt::Alignment LCocoaOutlineViewManager::QtAlignment(u32 alignment) {
   switch (alignment) {
     case 1:
@@ -480,6 +492,11 @@ void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange() {
   if (!arrSortDesc.empty()) arrSortDesc.erase(arrSortDesc.begin());
   const LSortDescriptor descriptor = outlineView->sortDescriptors.front();
   arrSortDesc.push_back(descriptor);
+  sortRowsBy(descriptor);
+  outlineView->header()->viewport()->update();
+}
+
+void LCocoaOutlineViewManager::sortRowsBy(const LSortDescriptor& descriptor) {
   std::vector<LTreeNode*> nodes = selectedNodes();
   // Each row's cell is looked up once, not at every comparison.
   std::function<void(LTreeNode*)> lookUp = [&](LTreeNode* node) {
@@ -495,7 +512,6 @@ void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange() {
     return descriptor.compare(a->sortValue, b->sortValue) < 0;
   });
   reloadAndRestoreGivenSelections(&nodes);
-  outlineView->header()->viewport()->update();
 }
 
 // --- Drag ---

@@ -14,6 +14,7 @@
 #include "gui/views/lists/LSortDescriptor.h"
 
 class LCocoaOutlineViewImpl;
+class QAbstractItemModel;
 class LDropTarget;
 class LCocoaOutlineViewModel;
 class LGuiIcon;
@@ -73,9 +74,12 @@ class LCocoaOutlineViewManager {
   bool bReloadQueued = false;
 
   LCocoaOutlineViewModel* model() const { return pModel.get(); }
+  // The model the view shows: the row store's, unless a derived manager
+  // shows rows of its own.
+  virtual QAbstractItemModel* viewModel() const;
 
   // --- Rows in display order ---
-  i32 rowCount() const;
+  virtual i32 rowCount() const;
   i32 rowCountOfTree(const LTreeNode* node) const;
   LTreeNode* treeNodeOfRow(i32 row, LTreeNode* parent) const;
   // Depth first below parent (collapsed rows too): the first node whose
@@ -91,7 +95,7 @@ class LCocoaOutlineViewManager {
   // parentText (the top level when empty or when no row has it); appends
   // when index < 0.
   LTreeNode* assignRow(std::unique_ptr<LCocoaOutlineViewRowModel> row, const std::string& parentText, i64 index);
-  void deleteAllRows();
+  virtual void deleteAllRows();
   void deleteRow(i32 row);
 
   // --- Reloads ---
@@ -109,7 +113,7 @@ class LCocoaOutlineViewManager {
   // --- Selection ---
   // The nodes of the selected rows in ascending row order.
   std::vector<LTreeNode*> selectedNodes() const;
-  std::vector<i32> selectedRows() const;
+  virtual std::vector<i32> selectedRows() const;
   // Selects the rows of the nodes Qt shows; extend keeps the selection.
   void selectNodes(const std::vector<LTreeNode*>& nodes, bool bExtend);
   void deselectAll();
@@ -147,6 +151,8 @@ class LCocoaOutlineViewManager {
   // Table column of an identifier, -1 when none.
   int tableColumnOf(const QString& identifier) const;
   static Qt::Alignment QtAlignment(u32 alignment);
+  // The header's titles and their alignment.
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const;
 
   // Notifications from the view.
   void itemDidExpand(LTreeNode* node, bool bExpanded);
@@ -182,6 +188,8 @@ class LCocoaOutlineViewManager {
   LDropTarget* dropTarget() const { return pDropTarget; }
 
  protected:
+  // Orders the rows by the descriptor now in force, keeping the selection.
+  virtual void sortRowsBy(const LSortDescriptor& descriptor);
   // Text compared when searching by a column (the row model's text).
   static bool TextEquals(LCocoaOutlineViewRowModel* row, const QString& columnID, const std::string& text);
   void restoreExpansion(LTreeNode* node);

@@ -111,11 +111,7 @@ Qt::ItemFlags LCocoaOutlineViewModel::flags(const QModelIndex& index) const {
 }
 
 QVariant LCocoaOutlineViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || u64(section) >= pManager->tableColumns.size()) return {};
-  const LOutlineTableColumn& column = pManager->tableColumns[u64(section)];
-  if (role == Qt::DisplayRole) return column.title;
-  if (role == Qt::TextAlignmentRole) return int(LCocoaOutlineViewManager::QtAlignment(column.alignment));
-  return {};
+  return pManager->headerData(section, orientation, role);
 }
 
 QStringList LCocoaOutlineViewModel::mimeTypes() const {

@@ -267,7 +267,7 @@ void EnsureListRowVisible(LWindow* window, i32 id, i32 row) {
   LCocoaListViewManager* manager = GetListManager(window, id);
   if (!manager) return;
   manager->ReloadAndRestoreSelectionsNow(/*bOnlyIfQueued=*/true);
-  const QModelIndex index = manager->model()->indexOfNode(manager->treeNodeOfRow(row, nullptr));
+  const QModelIndex index = manager->shownIndexOfRow(row);
   if (index.isValid()) manager->outlineView->scrollTo(index);
 }
 
@@ -282,14 +282,7 @@ void ReloadListAndDeselect(LWindow* window, i32 id) {
 void SelectListRow(LWindow* window, i32 id, i32 row) {
   LCocoaListViewManager* manager = GetListManager(window, id);
   if (!manager) return;
-  WithRowsNow(manager, [manager, row] {
-    LTreeNode* node = row >= 0 ? manager->treeNodeOfRow(row, nullptr) : nullptr;
-    if (!node) {
-      if (row == -1) manager->deselectAll();
-      return;
-    }
-    manager->selectNodes({node}, /*bExtend=*/false);
-  });
+  WithRowsNow(manager, [manager, row] { manager->selectRow(row); });
 }
 
 void SelectListRowByText(LWindow* window, i32 id, const char* text) {
@@ -321,9 +314,7 @@ void GetListSelectedText(LWindow* window, i32 id, char* buf) {
 
 bool IsListRowSelected(LWindow* window, i32 id, i32 row) {
   LCocoaListViewManager* manager = GetListManager(window, id);
-  if (!manager) return false;
-  const QModelIndex index = manager->model()->indexOfNode(manager->treeNodeOfRow(row, nullptr));
-  return index.isValid() && manager->outlineView->selectionModel()->isRowSelected(index.row(), index.parent());
+  return manager && manager->isRowSelected(row);
 }
 
 i32 GetListSelectedCount(LWindow* window, i32 id) {
@@ -406,7 +397,17 @@ i32 LVIterator::GetRow() const {
 }
 
 LVSelectedIterator::LVSelectedIterator(LWindow* window, i32 id) : list(LWindowLists::GetListView(window, id)) {
-  if (list && list->manager()) rows = list->manager()->createSelectedRowsArray();
+  LCocoaListViewManager* manager = list ? list->manager() : nullptr;
+  if (!manager) return;
+  if (manager->rowSource()) {
+    slotNumbers = manager->selectedSourceSlots();
+  } else {
+    rows = manager->createSelectedRowsArray();
+  }
+}
+
+u64 LVSelectedIterator::Count() const {
+  return rows.empty() ? slotNumbers.size() : rows.size();
 }
 
 LVSelectedIterator::~LVSelectedIterator() {
@@ -414,12 +415,11 @@ LVSelectedIterator::~LVSelectedIterator() {
 }
 
 bool LVSelectedIterator::IsValid() const {
-  return list && list->manager() && list->manager()->rowCount() > 0 && index >= 0 && !rows.empty() &&
-         u64(index) < rows.size();
+  return list && list->manager() && list->manager()->rowCount() > 0 && index >= 0 && u64(index) < Count();
 }
 
 void LVSelectedIterator::Next() {
-  if (index >= 0 && u64(index) + 1 < rows.size()) {
+  if (index >= 0 && u64(index) + 1 < Count()) {
     index++;
   } else {
     index = -1;
@@ -427,6 +427,7 @@ void LVSelectedIterator::Next() {
 }
 
 i32 LVSelectedIterator::GetRow() const {
-  if (!list || !list->manager() || index < 0 || u64(index) >= rows.size()) return -1;
+  if (!list || !list->manager() || index < 0 || u64(index) >= Count()) return -1;
+  if (!slotNumbers.empty()) return list->manager()->rowOfSourceSlot(slotNumbers[u64(index)]);
   return list->manager()->indexOfNode(rows[u64(index)]);
 }

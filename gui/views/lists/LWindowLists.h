@@ -126,7 +126,8 @@ struct LVIterator {
 };
 
 // Walks the rows selected when it was made, in row order. GetRow answers
-// where that row is now, so deleting rows inside the loop is safe.
+// where that row is now (-1 once it is gone), so deleting rows inside the
+// loop is safe.
 struct LVSelectedIterator {
   LVSelectedIterator(LWindow* window, i32 id);
   ~LVSelectedIterator();
@@ -138,5 +139,10 @@ struct LVSelectedIterator {
 
   LCocoaListViewImpl* list = nullptr;
   i32 index = 0;
+  // The selected rows: stored rows by node, a caller's rows by slot.
   std::vector<LTreeNode*> rows;
+  std::vector<u32> slotNumbers;
+
+ private:
+  u64 Count() const;
 };

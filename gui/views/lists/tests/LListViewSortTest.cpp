@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QTest>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,36 +21,6 @@ using Texts = std::vector<std::string>;
 namespace {
 
 constexpr u32 kCmdSelection = 4402;
-
-// The way an amount column and a date column are sorted by the windows:
-// amounts by their value (thousands separators ignored), dates by the time
-// kept in the cell's data word; other columns naturally.
-class AmountAndDateSorter : public LListViewSorter {
- public:
-  int Compare(LListViewSorter* sorter, const char* textA, const char* textB) override {
-    int r = 0;
-    if (GetSortColumn() == 1) {
-      const double a = Amount(textA), b = Amount(textB);
-      r = a < b ? -1 : (a > b ? 1 : 0);
-    } else if (GetSortColumn() == 2) {
-      r = dataA < dataB ? -1 : (dataA > dataB ? 1 : 0);
-    } else {
-      return LListViewSorter::Compare(sorter, textA, textB);
-    }
-    return IsSortAscending() ? r : -r;
-  }
-  void AboutToSort(i32 column, bool bAscending, i32 argumentCount) override { calls.push_back(column); }
-
-  std::vector<i32> calls;
-
- private:
-  static double Amount(const char* text) {
-    std::string digits;
-    for (const char* p = text; *p; p++)
-      if (*p != ',') digits += *p;
-    return std::strtod(digits.c_str(), nullptr);
-  }
-};
 
 struct Row {
   const char* item;
@@ -73,12 +42,6 @@ void FillRows(ControlDialog* d) {
     LWindowLists::SetListItemText(d, kList, at, 2, row.date);
     LWindowLists::GetListManager(d, kList)->setItemData(row.when, at, 2);
   }
-}
-
-void ClickHeader(ControlDialog& d, int column) {
-  QHeaderView* header = ListView(d)->header();
-  const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
 }
 
 TEST_F(WindowTest, HeaderClicksSortEachColumnKindBothWays) {

@@ -1,6 +1,10 @@
 #include "ListTestSupport.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QTest>
+
+#include <cstdlib>
 
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -38,6 +42,31 @@ void Settle() {
 
 LCocoaListViewImpl* ListView(ControlDialog& d) {
   return LWindowLists::GetListView(&d, kList);
+}
+
+void ClickHeader(ControlDialog& d, int column) {
+  QHeaderView* header = ListView(d)->header();
+  const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+}
+
+int AmountAndDateSorter::Compare(LListViewSorter* sorter, const char* textA, const char* textB) {
+  const auto amount = [](const char* text) {
+    std::string digits;
+    for (const char* p = text; *p; p++)
+      if (*p != ',') digits += *p;
+    return std::strtod(digits.c_str(), nullptr);
+  };
+  int r = 0;
+  if (GetSortColumn() == 1) {
+    const double a = amount(textA), b = amount(textB);
+    r = a < b ? -1 : (a > b ? 1 : 0);
+  } else if (GetSortColumn() == 2) {
+    r = dataA < dataB ? -1 : (dataA > dataB ? 1 : 0);
+  } else {
+    return LListViewSorter::Compare(sorter, textA, textB);
+  }
+  return IsSortAscending() ? r : -r;
 }
 
 }  // namespace KListTest

@@ -5,6 +5,7 @@
 
 #include "foundation/LTypes.h"
 #include "gui/tests/ControlTestSupport.h"
+#include "gui/views/lists/LListViewSorter.h"
 #include "gui/views/lists/LListViewTypes.h"
 
 class LCocoaListViewImpl;
@@ -29,5 +30,19 @@ int ShownRows(ControlDialog& d);
 // Runs the loop once so queued reloads happen.
 void Settle();
 LCocoaListViewImpl* ListView(ControlDialog& d);
+// A click in the middle of the column's header.
+void ClickHeader(ControlDialog& d, int column);
+
+// The way an amount column and a date column are sorted by the windows:
+// amounts (column 1) by their value (thousands separators ignored), dates
+// (column 2) by the time kept in the cell's data word; other columns
+// naturally. Records the column of every sort call.
+class AmountAndDateSorter : public LListViewSorter {
+ public:
+  int Compare(LListViewSorter* sorter, const char* textA, const char* textB) override;
+  void AboutToSort(i32 column, bool bAscending, i32 argumentCount) override { calls.push_back(column); }
+
+  std::vector<i32> calls;
+};
 
 }  // namespace KListTest

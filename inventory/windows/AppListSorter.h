@@ -7,10 +7,10 @@
 
 class LProfileNumberFormat;
 
-// The sorter of the application's item lists: the columns registered as
-// amounts compare by their value in the business's currency format (the
-// currency symbol and grouping ignored), every other column as text ignoring
-// case, so that item codes w10 and W2 sort as text, not as numbers.
+// The sorter of the application's lists: the columns registered as amounts
+// compare by their value in the business's currency format (the currency
+// symbol and grouping ignored), every other column as text ignoring case, so
+// that item codes w10 and W2 sort as text, not as numbers.
 class AppListSorter : public LListViewSorter {
  public:
   explicit AppListSorter(const LProfileNumberFormat* pProfile) : pProfile_(pProfile) {}

@@ -1,4 +1,4 @@
-#include "shell/windows/AppListSorter.h"
+#include "inventory/windows/AppListSorter.h"
 
 #include <strings.h>
 

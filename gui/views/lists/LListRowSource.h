@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/LTypes.h"
+
+class QColor;
+
+// Rows a list shows straight from its caller's own store, for lists too long
+// to copy into the list's row store. The caller keeps each row in a slot
+// (a number it chooses, stable while the row lives); the list keeps only
+// the order in which it shows the slots and reads a cell when it draws,
+// sorts or searches it. The caller tells the list which slots to show and
+// when one changes or goes (LCocoaListViewManager's source operations).
+// In such a list a row's data word is its slot. Main thread only.
+class LListRowSource {
+ public:
+  virtual ~LListRowSource() = default;
+
+  // The cell's text (UTF-8, never null), by data column; it stays valid
+  // until the slot changes.
+  virtual const char* CellText(u32 slot, i32 column) const = 0;
+  // The row's own text colour; false: the list's.
+  virtual bool RowTextColour(u32 slot, QColor* colour) const { return false; }
+};

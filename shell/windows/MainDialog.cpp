@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desktop/LServiceAgent.h"
+#include "desktop/LSurveys.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
@@ -79,7 +80,11 @@ void MainDialog::OnCreate() {
   }
   UpgradeDatabase(&profile_);
   CreateMainMenu(kMainMenuRows, kMainMenuRowCount, kMainShortcuts, kMainShortcutCount);
-  CreateToolBar(kMainToolbar, kMainToolbarCount, kMainShortcuts, kMainShortcutCount);
+  if (GetSplitTestVariant(kSplitTestWebAccessOff, kSplitTestWebAccessOn)) {
+    CreateToolBar(MainToolbarWithoutWebAccess(), kMainToolbarWithoutWebAccessCount, kMainShortcuts, kMainShortcutCount);
+  } else {
+    CreateToolBar(kMainToolbar, kMainToolbarCount, kMainShortcuts, kMainShortcutCount);
+  }
   SetDropDownCommand(103, 103);
   SetDropDownCommand(3000, 3000);
   list_.CreateFilterBar();

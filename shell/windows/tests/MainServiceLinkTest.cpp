@@ -5,7 +5,6 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QLabel>
@@ -20,7 +19,7 @@
 
 #include "desktop/DesktopEntry.h"
 #include "desktop/LAgentLauncher.h"
-#include "foundation/LNamedPipe.h"
+#include "foundation/LPipeListener.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LUniqueFd.h"
 #include "gui/LInterWinMessageHandler.h"
@@ -38,29 +37,24 @@ using KWindowTest::WaitFor;
 
 constexpr u16 kPort = 18097;
 
-// Stands in for the service on its pipe: takes the window's connection,
-// records the header of every message the window sends, and sends events.
-class PipeService {
+// Stands in for the service on its pipe (the library's own pipe listener):
+// takes the window's connection, records the id of every notification the
+// window sends, and sends events.
+class PipeService : public LPipeListener {
  public:
-  ~PipeService() {
+  PipeService() : LPipeListener("rivirezer") {}
+  ~PipeService() override {
+    Stop();
     bStop = true;
     if (reader.joinable()) reader.join();
   }
-  bool Listen() {
-    char path[kLTextSize];
-    LNamedPipe::MakePath(path, "rivirezer");
-    unlink(path);
-    listener.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
-    if (bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
-    if (listen(listener.Get(), 4) != 0) return false;
+  bool Listen() { return Start(kLThreadPriorityNormal); }
+  void OnNewConnection(i32* pFd) override {
+    if (client.IsValid()) return;
+    client.Reset(*pFd);
+    *pFd = -1;
     reader = std::thread([this] { Read(); });
-    return true;
   }
-  bool Connected() const { return bConnected; }
-  // The ids of the notifications received so far.
   std::vector<u32> Notifications() {
     std::lock_guard<std::mutex> guard(lock);
     return notifications;
@@ -74,40 +68,39 @@ class PipeService {
     header.magic = kServicePipeMagic;
     header.type = kServiceMsgEvent;
     header.id = id;
-    header.length = 0;
-    header.sequence = 0;
     u8 raw[kServicePipeHeaderSize];
     EncodeServicePipeHeader(header, raw);
     ASSERT_EQ(send(client.Get(), raw, sizeof raw, MSG_NOSIGNAL), ssize_t(sizeof raw));
   }
 
  private:
-  void Read() {
-    while (!bStop && !bConnected) {
-      pollfd wait{listener.Get(), POLLIN, 0};
-      if (poll(&wait, 1, 50) <= 0) continue;
-      client.Reset(accept(listener.Get(), nullptr, nullptr));
-      bConnected = client.IsValid();
-    }
-    while (!bStop) {
+  // Reads exactly size bytes of the non-blocking connection; false at its
+  // end or when told to stop.
+  bool ReadAll(void* buffer, size_t size) {
+    auto* bytes = static_cast<u8*>(buffer);
+    size_t got = 0;
+    while (got < size && !bStop) {
       pollfd wait{client.Get(), POLLIN, 0};
       if (poll(&wait, 1, 50) <= 0) continue;
-      u8 raw[kServicePipeHeaderSize];
-      if (recv(client.Get(), raw, sizeof raw, MSG_WAITALL) != ssize_t(sizeof raw)) return;
+      const ssize_t n = recv(client.Get(), bytes + got, size - got, 0);
+      if (n <= 0) return false;
+      got += size_t(n);
+    }
+    return got == size;
+  }
+  void Read() {
+    u8 raw[kServicePipeHeaderSize];
+    while (ReadAll(raw, sizeof raw)) {
       const LServicePipeHeader header = DecodeServicePipeHeader(raw);
       std::string payload(header.type & kServicePipeNoPayload ? 0 : header.length, '\0');
-      if (!payload.empty() &&
-          recv(client.Get(), payload.data(), payload.size(), MSG_WAITALL) != ssize_t(payload.size()))
-        return;
+      if (!payload.empty() && !ReadAll(payload.data(), payload.size())) return;
       std::lock_guard<std::mutex> guard(lock);
       if ((header.type & ~kServicePipeNoPayload) == kServiceMsgNotification) notifications.push_back(header.id);
     }
   }
-  LUniqueFd listener;
   LUniqueFd client;
   std::thread reader;
   std::atomic<bool> bStop{false};
-  std::atomic<bool> bConnected{false};
   std::mutex lock;
   std::vector<u32> notifications;
 };

@@ -12,7 +12,6 @@
 #include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
 #include "gui/LMessageBox.h"
-#include "gui/LWindowPlatform.h"
 #include "gui/views/dialogs/LFilePanels.h"
 #include "gui/views/dialogs/LTaskProgressWindow.h"
 

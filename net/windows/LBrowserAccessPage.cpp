@@ -7,6 +7,7 @@
 #include "gui/LInterWinMessageHandler.h"
 #include "gui/LMessageBox.h"
 #include "gui/views/LGuiColor.h"
+#include "gui/views/dialogs/LShowMessage.h"
 #include "net/LPublicAddress.h"
 #include "net/LWebAccessSettings.h"
 #include "net/LWebServer.h"
@@ -29,6 +30,19 @@ class LPublicAccessOffTask : public LTaskProgressWindow {
   LPublicAccessOffTask() : LTaskProgressWindow("Kestrova Stock Manager") {}
   i32 RunTask() override { return SetPublicAccessEnabled(this, false); }
 };
+
+// The window that restarts the service's web server after a change hears of
+// it: the nearest of the page and the windows that own it (the main window
+// owns the preferences' pages) that takes messages.
+void TellSettingsChanged(LWindow* page) {
+  LWindow* window = page;
+  for (int depth = 0; window != nullptr && depth < 8; depth++, window = window->GetOwner()) {
+    if (LIsInterWinMessageReceiver(window->View())) {
+      (void)LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0);
+      return;
+    }
+  }
+}
 
 void ArticleUrl(u32 number, char out[kLTextSize]) {
   std::snprintf(out, kLTextSize, kHelpArticles, number);
@@ -139,7 +153,7 @@ void LBrowserAccessPage::OnCommand(u32 command, u32 extraDetail) {
         (void)SetPublicAccessEnabled(nullptr, true);
         (void)RunRoutingWizardTask(View());
         UpdateStatus();
-        (void)LSendInterWinMessage(View(), kSettingsChangedMessage, 0, 0);
+        TellSettingsChanged(this);
       } else {
         LPublicAccessOffTask task;
         (void)task.Run(View());
@@ -149,7 +163,7 @@ void LBrowserAccessPage::OnCommand(u32 command, u32 extraDetail) {
     case kAdvancedId:
       (void)LAdvancedRoutingDialog::Run(View());
       UpdateStatus();
-      (void)LSendInterWinMessage(View(), kSettingsChangedMessage, 0, 0);
+      TellSettingsChanged(this);
       return;
     default:
       LPropertyPage::OnCommand(command, extraDetail);
@@ -177,4 +191,16 @@ bool ShowRoutingError(QWidget* owner) {
   std::snprintf(box.szSecondButton, sizeof box.szSecondButton, "Continue");
   if (box.Run() == 1) LOpenHelpTopic(owner, "routing");
   return true;
+}
+
+void ShowWebServerStartNotice() {
+  const u16 port = GetWebServerPort();
+  if (u16(LPreferencesStore::ReadUserInt("WebServer", "PreviousServerPort", 0)) == port) return;
+  LShowMessageNoOwner(
+      "Kestrova Stock Manager will now attempt to start its internal web server. You must click Unblock or Allow to "
+      "any of the following prompts to allow other computers to connect to this computer over the network.",
+      "WebServer Starting");
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", unsigned(port));
+  (void)LSetPreferenceString("WebServer", "PreviousServerPort", text);
 }

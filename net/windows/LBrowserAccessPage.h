@@ -68,3 +68,7 @@ bool RunRoutingWizardTask(QWidget* owner);
 // Tells a routing problem found in the background, once: "More Info" opens
 // its help. Always true.
 bool ShowRoutingError(QWidget* owner);
+// Before the web server starts on a port it has not used yet: tells the user
+// that other computers' connections may have to be allowed, once per port
+// (the port is kept as WebServer/PreviousServerPort).
+void ShowWebServerStartNotice();

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include "desktop/LServiceAgent.h"
+#include "desktop/LSurveys.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
@@ -27,12 +29,15 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LTableChanges.h"
+#include "inventory/windows/InventoryWindowsEntry.h"
 #include "purchasing/LRecurringNotice.h"
 #include "shell/windows/MainDialogTables.h"
 
 namespace {
 
 constexpr int kFirstRunTimer = 0;
+constexpr int kWebStateTimer = 2;
+constexpr int kEngineRestartTimer = 9;
 constexpr u32 kVirtualReturn = 0x24;
 constexpr u32 kVirtualForwardDelete = 0x75;
 
@@ -58,6 +63,7 @@ MainDialog::MainDialog() = default;
 MainDialog::~MainDialog() {
   RemoveAll();
   watch_.Stop();
+  StopBackgroundWork();
 }
 
 std::unique_ptr<LMainWindow> MakeMainDialog() {
@@ -74,13 +80,21 @@ void MainDialog::OnCreate() {
   }
   UpgradeDatabase(&profile_);
   CreateMainMenu(kMainMenuRows, kMainMenuRowCount, kMainShortcuts, kMainShortcutCount);
-  CreateToolBar(kMainToolbar, kMainToolbarCount, kMainShortcuts, kMainShortcutCount);
+  if (GetSplitTestVariant(kSplitTestWebAccessOff, kSplitTestWebAccessOn)) {
+    CreateToolBar(MainToolbarWithoutWebAccess(), kMainToolbarWithoutWebAccessCount, kMainShortcuts, kMainShortcutCount);
+  } else {
+    CreateToolBar(kMainToolbar, kMainToolbarCount, kMainShortcuts, kMainShortcutCount);
+  }
   SetDropDownCommand(103, 103);
   SetDropDownCommand(3000, 3000);
   list_.CreateFilterBar();
   explorer_.Create(this, kLExplorerBarControlId, kExplorerTopics, kExplorerTasks);
   SetPartText("Kestrova Stock Manager v 8.04", 0);
+  LInterWinMessageHandler::Register(this, this, i32(kWebSettingsChangedMessage));
   MigratePreferenceLists(&profile_);
+  link_.SetOwner(this);
+  OpenServiceLink();
+  SetTimer(kWebStateTimer, 100);
   char company[kLTextSize];
   LRecord record;
   OpenMiscRecord(&profile_, kMiscCompany, &record);
@@ -94,6 +108,7 @@ void MainDialog::OnCreate() {
   list_.SetUpList();
   list_.RequestRefresh();
   ShowCompanyName();
+  if (!LServiceAgent::IsAgentRunning() && !LServiceAgent::QueryRunning()) (void)StartAgentIfNeeded();
   watch_.Start(&profile_);
   SetPartIconAndCommand(1, 2006);
   SetFocus(kMainListId);
@@ -114,7 +129,25 @@ void MainDialog::OnDestroy() {
   list_.SaveFilters();
   watch_.Stop();
   RemoveAll();
+  StopBackgroundWork();
   list_.DestroyList();
+}
+
+bool MainDialog::OnCancel() {
+  if (!LServiceAgent::IsAgentRunning()) return true;
+  LMessageBox box(View(), "Do you want Kestrova Stock Manager to continue working in the background?", "Confirm Exit");
+  LStrCopyN(box.szFirstButton, "Continue in Background", kLTextSize);
+  LStrCopyN(box.szSecondButton, "Cancel", kLTextSize);
+  LStrCopyN(box.szThirdButton, "Close Program", kLTextSize);
+  switch (box.Run()) {
+    case 1:
+      HideWindow();
+      return false;
+    case 3:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void MainDialog::ShowPreferences() {
@@ -163,9 +196,25 @@ void MainDialog::UpdateExplorerTasks() {
 }
 
 void MainDialog::OnTimer(int iId) {
-  // The first-run wizard, where it is built; without it the business stays
-  // as its first opening set it up.
-  if (iId == kFirstRunTimer && IsWindowAvailable(kCmdFirstRun)) (void)OpenWindowForCommand(this, kCmdFirstRun, {});
+  switch (iId) {
+    case kFirstRunTimer:
+      // The first-run wizard, where it is built; without it the business
+      // stays as its first opening set it up.
+      if (IsWindowAvailable(kCmdFirstRun)) (void)OpenWindowForCommand(this, kCmdFirstRun, {});
+      return;
+    case kWebStateTimer:
+      ApplyWebState();
+      return;
+    case kEngineRestartTimer:
+      RestartWebServer();
+      return;
+    default:
+      return;
+  }
+}
+
+void MainDialog::OnInterWinMessage(u32 message, u64, u64) {
+  if (message == kWebSettingsChangedMessage) SetTimer(kEngineRestartTimer, 500);
 }
 
 void MainDialog::OnFolderChange() {
@@ -256,6 +305,9 @@ void MainDialog::OnCommand(u32 command, u32 extraDetail) {
     case 3022:
       NewItem();
       return;
+    case 3024:
+      NewOrder();
+      return;
     case 3023:
       FindItemCommand();
       return;
@@ -307,14 +359,37 @@ void MainDialog::EditItem(bool bDuplicate) {
 
 void MainDialog::NewItem() {
   const i32 row = LWindowLists::GetListFirstSelectedRow(this, kMainListId);
+  if (!EnsureLocation("You must create location before creating item.\n Do you want to proceed?")) return;
   (void)OpenWindowForCommand(this, 3022, {});
   if (row >= 0) LWindowLists::SelectListRow(this, kMainListId, row);
+}
+
+void MainDialog::NewOrder() {
+  if (!EnsureLocation("You must create a location before creating a purchase order.\n Do you want to create one now?"))
+    return;
+  (void)OpenWindowForCommand(this, 3024, {});
+}
+
+bool MainDialog::EnsureLocation(const char* question) {
+  if (CountRecords(profile_.TablePath(kTableLocations), 1) > 0) return true;
+  LMessageBox ask(View(), question, "Empty Location");
+  LStrCopyN(ask.szFirstButton, "Yes", kLTextSize);
+  LStrCopyN(ask.szSecondButton, "No", kLTextSize);
+  if (ask.Run() != 1) return false;
+  char name[kLTextSize] = {};
+  if (!RunLocationDialog(View(), &profile_, name) || !name[0]) return false;
+  BringUpToDate(kAfterExplorer | kAfterLocations);
+  return true;
 }
 
 void MainDialog::OrderSelectedItem() {
   const i32 row = LWindowLists::GetListFirstSelectedRow(this, kMainListId);
   const MainRowPreset preset = SelectedRow();
-  (void)OpenWindowForCommand(this, preset.code[0] ? 3029 : 3024, preset);
+  if (preset.code[0]) {
+    (void)OpenWindowForCommand(this, 3029, preset);
+  } else {
+    NewOrder();
+  }
   if (row >= 0) LWindowLists::SelectListRow(this, kMainListId, row);
 }
 

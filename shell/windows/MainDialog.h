@@ -1,10 +1,13 @@
 #pragma once
 
+#include "desktop/LServiceEngineProxy.h"
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
+#include "gui/LInterWinMessageHandler.h"
 #include "gui/frame/LExplorerBar.h"
 #include "gui/frame/LMainWindow.h"
 #include "inventory/LProfile.h"
+#include "purchasing/LStockWarnings.h"
 #include "shell/windows/MainFolderWatch.h"
 #include "shell/windows/MainItemList.h"
 #include "shell/windows/MainWindowEntries.h"
@@ -14,10 +17,14 @@
 // menus and keys, most of which open another part's window with this
 // window's business and then bring the list up to date.
 //
-// It owns the business context for the life of the process and the three
+// It owns the business context for the life of the process, the three
 // folder watchers through which records written by other processes reach
-// the list. Main thread only.
-class MainDialog : public LMainWindow, private LTimerOwner {
+// the list, the link to the background service (whose events it shows) and
+// the stock-warning e-mail thread. Main thread only.
+class MainDialog : public LMainWindow,
+                   private LTimerOwner,
+                   private LInterWinMessageHandler,
+                   private LEngineNotifyHandler {
  public:
   MainDialog();
   ~MainDialog() override;
@@ -29,6 +36,10 @@ class MainDialog : public LMainWindow, private LTimerOwner {
   void Close() override;
   void OnDestroy() override;
   void OnShutdown() override;
+  // Closing while the background agent runs asks whether it should go on
+  // working in the background (the window then only hides); true lets the
+  // window close.
+  bool OnCancel() override;
   void OnCommand(u32 command, u32 extraDetail) override;
   bool OnShortcutKey(LKey key) override;
   void UpdateControls() override;
@@ -62,9 +73,32 @@ class MainDialog : public LMainWindow, private LTimerOwner {
   // tip when asked.
   void UpdateRecurringNotice(bool bShowTip);
   LExplorerBar& ExplorerBar() { return explorer_; }
+  LServiceEngineProxy& ServiceLink() { return link_; }
+
+  // Told by the browser access settings after they changed public access:
+  // the service restarts its web server half a second later (a burst of
+  // changes gives one restart).
+  static constexpr u32 kWebSettingsChangedMessage = 30;
 
  private:
   void OnTimer(int iId) override;
+  // The service's events, on the main thread.
+  void OnEngineNotify(u32 id, const void* data, i64 value) override;
+  void OnInterWinMessage(u32 message, u64 data1, u64 data2) override;
+  // Connects the link to the service's pipe when the service answers (it
+  // never starts the service); the link then hears its events.
+  void OpenServiceLink();
+  // The stored browser access setting applied again, which connects the
+  // link when the service should run, then the stock warnings start.
+  void ApplyWebState();
+  // Asks the service to restart its web server with the settings as they
+  // are now.
+  void RestartWebServer();
+  void StopBackgroundWork();
+  // The question before a new item or order while the business has no
+  // location: false ends the command; "Yes" runs the new location dialog.
+  bool EnsureLocation(const char* question);
+  void NewOrder();
   void OnFolderChange();
   void FindItemCommand();
   void FindNextItemCommand();
@@ -82,6 +116,8 @@ class MainDialog : public LMainWindow, private LTimerOwner {
   LExplorerBar explorer_;
   MainItemList list_{this, &profile_};
   MainFolderWatch watch_{[this] { OnFolderChange(); }};
+  MainEngineProxy link_;
+  SendEmailThread warnings_{&profile_};
 };
 
 // Makes the program's main window (installed as the desktop's window maker).

@@ -1,5 +1,8 @@
 #include "shell/windows/MainDialogTables.h"
 
+#include <algorithm>
+#include <array>
+
 #include "shell/windows/AppShortcutTables.h"
 
 const LKeyToCommandMap* const kMainShortcuts = kAppShortcutTables[3].entries;
@@ -89,6 +92,16 @@ const LToolBar::ToolBarItem kMainToolbar[kMainToolbarCount] = {
     {kLToolBarButton, 2002, 334, "Web Access", "Web Access", "Open Web Access"},
     {kLToolBarButton, 2001, 302, "Preferences", "Preferences", "Adjust settings and options"},
 };
+
+const LToolBar::ToolBarItem* MainToolbarWithoutWebAccess() {
+  static const auto items = [] {
+    std::array<LToolBar::ToolBarItem, kMainToolbarWithoutWebAccessCount> rows{};
+    std::copy(kMainToolbar, kMainToolbar + 7, rows.begin());
+    rows[7] = kMainToolbar[8];
+    return rows;
+  }();
+  return items.data();
+}
 
 const char* const kExplorerTopics[6] = {"Todo", "Items", "Purchase", "Sell", "Reports", nullptr};
 

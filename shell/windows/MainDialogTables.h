@@ -27,6 +27,13 @@ extern const LMenuTableRow kToolbarMenuRows[1];
 // buttons, Web Access and Preferences.
 inline constexpr u64 kMainToolbarCount = 9;
 extern const LToolBar::ToolBarItem kMainToolbar[kMainToolbarCount];
+// The split test's other toolbar: "Preferences" where "Web Access" would be
+// (the first eight buttons and no second "Preferences").
+inline constexpr u64 kMainToolbarWithoutWebAccessCount = kMainToolbarCount - 1;
+const LToolBar::ToolBarItem* MainToolbarWithoutWebAccess();
+// The names of the split test's two variants; the first drops "Web Access".
+inline constexpr char kSplitTestWebAccessOff[] = "KESTROVARemoveWebAccessIcnOn";
+inline constexpr char kSplitTestWebAccessOn[] = "KESTROVARemoveWebAccessIcnOff";
 
 // The explorer bar's topics (null-ended) and tasks (ended by a null text).
 extern const char* const kExplorerTopics[6];

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "desktop/LInstallOnDemand.h"
 #include "documents/windows/ReportWindowsEntry.h"
 #include "gui/LMessageBox.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
@@ -115,6 +116,16 @@ void OpenBusinessList(MainDialog* w, const MainRowPreset&) {
   }
 }
 
+// One of the maker's other programs by its key: started when it is there,
+// else fetched first (in a progress window either way).
+void LaunchSibling(MainDialog* w, const char* key) {
+  char title[kLTextSize];
+  std::snprintf(title, sizeof title, "Run %s", key);
+  LInstallRequest request;
+  request.shortName = key;
+  (void)RunInstallOnDemandTask(View(w), title, request);
+}
+
 void RunReport(MainDialog* w, u32 command) {
   (void)RunReportCommand(View(w), Profile(w), command);
 }
@@ -205,6 +216,10 @@ const MainWindowEntry kEntries[] = {
     {5002, "Preferences", OpenPreferences, kAfterChange},
     {2002, "Web Access", OpenWebAccess, kAfterNothing},
     {2006, "Multiple Businesses", OpenBusinessList, kAfterNothing},
+    {3128, "Vadazoz Orizuvov", [](MainDialog* w, const MainRowPreset&) { LaunchSibling(w, "BrivaneAccounts"); },
+     kAfterNothing},
+    {3132, "Dezodar Izoduva", [](MainDialog* w, const MainRowPreset&) { LaunchSibling(w, "BrivaneInvoice"); },
+     kAfterNothing},
     {4031, "Backup Data", BackupData, kAfterNothing},
     {5003, "Backup Data", BackupData, kAfterNothing},
     {4032, "Restore Data", RestoreData, kAfterChange},

@@ -1,3 +1,4 @@
+#include "desktop/LServiceAgent.h"
 #include "gui/views/dialogs/LPropertySheet.h"
 #include "net/windows/LBrowserAccessPage.h"
 #include "net/windows/LEmailSettingsDialog.h"
@@ -10,6 +11,34 @@
 #include "shell/settings/windows/OptionsTaxTab.h"
 #include "shell/settings/windows/SettingsWindowsEntry.h"
 
+namespace {
+
+// The Web Access tab: while it is up, starting and stopping the background
+// service (which turning browser access on and off does) shows its progress
+// windows over it.
+class OptionsWebAccessTab : public LBrowserAccessPage {
+ public:
+  ~OptionsWebAccessTab() override { Unregister(); }
+  void OnCreate() override {
+    LBrowserAccessPage::OnCreate();
+    pRegistered = View();
+    gpServiceTaskOwner = pRegistered;
+  }
+  void OnDestroy() override {
+    Unregister();
+    LBrowserAccessPage::OnDestroy();
+  }
+
+ private:
+  void Unregister() {
+    if (pRegistered != nullptr && gpServiceTaskOwner == pRegistered) gpServiceTaskOwner = nullptr;
+    pRegistered = nullptr;
+  }
+  QWidget* pRegistered = nullptr;
+};
+
+}  // namespace
+
 bool ShowPreferencesSheet(QWidget* parentView, LProfile* pProfile, i32 startTab) {
   LPropertySheet sheet;
   OptionsCompanyTab company(pProfile);
@@ -17,7 +46,7 @@ bool ShowPreferencesSheet(QWidget* parentView, LProfile* pProfile, i32 startTab)
   OptionsTaxTab tax(pProfile);
   OptionsRegionalTab regional(pProfile);
   OptionsCustomTab custom(pProfile);
-  LBrowserAccessPage webAccess;
+  OptionsWebAccessTab webAccess;
   OptionsAccountsTab accounts;
   sheet.AddPage(&company, &OptionsCompanyTab::kTemplate, nullptr);
   sheet.AddPage(&order, &OptionsOrderTab::kTemplate, nullptr);

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "foundation/LRecord.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
@@ -13,6 +16,7 @@
 #include "shell/windows/MainDialogTables.h"
 #include "shell/windows/MainWindowEntries.h"
 #include "shell/windows/tests/MainWindowTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 
 namespace {
 
@@ -206,6 +210,99 @@ TEST_F(MainCommandsTest, KeysOpenFindAndRefresh) {
   QTest::keyClick(search, Qt::Key_Delete);
   EXPECT_EQ(search->text().toStdString(), "rim");
   EXPECT_EQ(search->cursorPosition(), 0);
+}
+
+TEST_F(MainCommandsTest, ANewItemOrOrderWithoutALocationAsksForOneFirst) {
+  // The business as it is before any location was made.
+  for (const auto& entry : std::filesystem::directory_iterator(profile->TablePath(kTableLocations)))
+    std::filesystem::remove_all(entry.path());
+  OpenWindow();
+  const char* itemQuestion = "You must create location before creating item.\n Do you want to proceed?";
+  const char* orderQuestion =
+      "You must create a location before creating a purchase order.\n Do you want to create one now?";
+  struct Case {
+    const char* label;
+    u32 command;
+    const char* question;
+    i32 answer;                // 1 Yes, 2 No
+    const char* locationName;  // typed into the location dialog (null: cancelled)
+    const char* nextWindow;    // what opens afterwards ("" for nothing)
+  };
+  const Case cases[] = {
+      {"item, no", 3022, itemQuestion, 2, nullptr, ""},
+      {"item, yes, location cancelled", 3022, itemQuestion, 1, nullptr, ""},
+      {"order, no", 3024, orderQuestion, 2, nullptr, ""},
+      {"order, yes, location made", 3024, orderQuestion, 1, "Shop", "New Purchase Order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SeenMessage seen;
+    std::string locationTitle, next;
+    KDialogTest::WhenModal([&] {
+      QWidget* question = KDialogTest::ModalWindow();
+      if (auto* heading = qobject_cast<QLabel*>(KDialogTest::ModalControl(11)))
+        seen.heading = heading->text().toStdString();
+      if (auto* text = qobject_cast<QLabel*>(KDialogTest::ModalControl(12))) seen.text = text->text().toStdString();
+      KDialogTest::SaveModal("main-window-empty-location");
+      if (c.answer == 1) {
+        KDialogTest::WhenModal(
+            [&, question] {
+              QWidget* location = KDialogTest::ModalWindow();
+              locationTitle = location->windowTitle().toStdString();
+              if (!c.locationName) {
+                KDialogTest::ClickModal(i32(kLCmdCancel));
+                return;
+              }
+              KDialogTest::WhenModal(
+                  [&] {
+                    next = KDialogTest::ModalWindow()->windowTitle().toStdString();
+                    KDialogTest::ClickModal(i32(kLCmdCancel));
+                  },
+                  location);
+              KDialogTest::TypeModal(101, c.locationName);
+              KDialogTest::ClickModal(i32(kLCmdOK));
+            },
+            question);
+      }
+      KDialogTest::ClickModal(c.answer);
+    });
+    window->SendCommand(c.command);
+    EXPECT_EQ(seen.heading, "Empty Location");
+    EXPECT_EQ(seen.text, c.question);
+    EXPECT_EQ(locationTitle, c.answer == 1 ? "New Location" : "");
+    EXPECT_EQ(next, c.nextWindow);
+    KDialogTest::CancelWhenModal();
+  }
+  // With a location the item sheet opens at once.
+  std::string sheet;
+  KDialogTest::WhenModal([&] {
+    sheet = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    KDialogTest::ClickModal(i32(kLCmdCancel));
+  });
+  window->SendCommand(3022);
+  EXPECT_EQ(sheet, "Add New Item");
+  EXPECT_EQ(PullDownTexts(kLocationFilterId), Texts({"All", "Shop"}));
+}
+
+TEST_F(MainCommandsTest, TheLaunchMenuStartsTheMakersOtherProgramsWhereTheyAreInstalled) {
+  // Installed programs are found among the applications of the data folder.
+  const std::string applications = std::string(std::getenv("XDG_DATA_HOME")) + "/applications";
+  std::filesystem::create_directories(applications);
+  const std::string started = folder + "/started.txt";
+  for (const char* key : {"BrivaneAccounts", "BrivaneInvoice"}) {
+    const std::string program = applications + "/" + key;
+    ASSERT_TRUE(KTest::WriteFile(program, std::string("#!/bin/sh\necho ") + key + " >> '" + started + "'\n"));
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
+  OpenWindow();
+  KWindowTest::ShownWindows shown("main-window-launch");
+  window->SendCommand(3128);
+  window->SendCommand(3132);
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return KTest::ReadFile(started).size() >= 31; }, 5000));
+  EXPECT_EQ(KTest::ReadFile(started), "BrivaneAccounts\nBrivaneInvoice\n");
+  EXPECT_TRUE(shown.Saw("Run BrivaneAccounts"));
+  EXPECT_TRUE(shown.Saw("Run BrivaneInvoice"));
+  EXPECT_TRUE(window->IsVisible());
 }
 
 }  // namespace

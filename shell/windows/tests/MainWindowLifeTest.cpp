@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "gui/frame/LMainWindowStartup.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
@@ -84,6 +85,42 @@ TEST_F(MainWindowLifeTest, AWindowClosedBeforeItsFirstRunOpensNoWizardOnTheWay) 
   bWatching = false;
   EXPECT_FALSE(shown.Saw("Kestrova Quick Start Wizard"));
   EXPECT_EQ(CompanyName(), "");
+}
+
+TEST_F(MainWindowLifeTest, TheSplitTestsOtherToolbarPutsPreferencesWhereWebAccessWouldBe) {
+  struct Case {
+    const char* stored;  // Software/SVar
+    std::vector<i32> expected;
+  };
+  const Case cases[] = {
+      {"KESTROVARemoveWebAccessIcnOn", {3022, 103, 3000, 3024, 3025, 3026, 0, 2001}},
+      {"KESTROVARemoveWebAccessIcnOff", {3022, 103, 3000, 3024, 3025, 3026, 0, 2002, 2001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Software", "SVar", c.stored));
+    OpenWindow();
+    // The application's own buttons come first, the library's tail after.
+    std::vector<i32> commands;
+    std::vector<std::string> labels;
+    for (const auto& item : window->Items()) {
+      if (commands.size() == c.expected.size()) break;
+      commands.push_back(item->command);
+      labels.push_back(item->label);
+    }
+    EXPECT_EQ(commands, c.expected);
+    EXPECT_EQ(labels.back(), "Preferences");
+    if (c.expected.size() == 8) KWindowTest::SaveScreen(window->View(), "main-window-split-test-toolbar");
+    CloseWindow();
+  }
+  // A store with neither name chooses one and keeps it.
+  ASSERT_TRUE(LPreferencesStore::DeleteKey(kLCurrentUser, "Software"));
+  OpenWindow();
+  char chosen[kLTextSize];
+  LPreferencesStore::ReadUserString("Software", "SVar", "", chosen);
+  EXPECT_TRUE(std::string(chosen) == "KESTROVARemoveWebAccessIcnOn" ||
+              std::string(chosen) == "KESTROVARemoveWebAccessIcnOff")
+      << chosen;
 }
 
 }  // namespace

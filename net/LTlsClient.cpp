@@ -12,23 +12,14 @@
 #include "foundation/LLockObject.h"
 #include "foundation/LTextRoutines.h"
 #include "net/LIPv4.h"
-
-struct LTlsSession {
-  SSL* pSsl = nullptr;
-  bool bConnected = false;  // handshake done and not closed since
-};
+#include "net/LTlsSessionParts.h"
 
 namespace {
 
-LLockObject& ContextLock() {
-  static LLockObject lock;
-  return lock;
-}
-SSL_CTX* gContext = nullptr;
-char gExtraTrustFile[kLTextSize] = {};
-
 // The descriptor travels in the BIO's data pointer.
-int DescriptorOf(BIO* pBio) { return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(pBio))); }
+int DescriptorOf(BIO* pBio) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(pBio)));
+}
 
 int BioWrite(BIO* pBio, const char* pData, int iLength) {
   BIO_clear_retry_flags(pBio);
@@ -62,7 +53,9 @@ int BioCreate(BIO* pBio) {
   return 1;
 }
 
-BIO_METHOD* SocketMethod() {
+}  // namespace
+
+BIO* LTlsNewSocketBio(int fd) {
   static BIO_METHOD* pMethod = [] {
     BIO_METHOD* p = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "kestrova socket");
     BIO_meth_set_write(p, BioWrite);
@@ -71,8 +64,19 @@ BIO_METHOD* SocketMethod() {
     BIO_meth_set_create(p, BioCreate);
     return p;
   }();
-  return pMethod;
+  BIO* pBio = BIO_new(pMethod);
+  if (pBio != nullptr) BIO_set_data(pBio, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+  return pBio;
 }
+
+namespace {
+
+LLockObject& ContextLock() {
+  static LLockObject lock;
+  return lock;
+}
+SSL_CTX* gContext = nullptr;
+char gExtraTrustFile[kLTextSize] = {};
 
 SSL_CTX* BuildContext(const char* szExtraTrustFile) {
   SSL_CTX* pContext = SSL_CTX_new(TLS_client_method());
@@ -135,12 +139,11 @@ LTlsSession* LTlsSessionCreate(int fd, const char* szHost) {
   SSL* pSsl = SSL_new(pContext);
   SSL_CTX_free(pContext);  // the session holds its own reference
   if (pSsl == nullptr) return nullptr;
-  BIO* pBio = BIO_new(SocketMethod());
+  BIO* pBio = LTlsNewSocketBio(fd);
   if (pBio == nullptr) {
     SSL_free(pSsl);
     return nullptr;
   }
-  BIO_set_data(pBio, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
   SSL_set_bio(pSsl, pBio, pBio);
   SSL_set_connect_state(pSsl);
   if (szHost != nullptr && szHost[0] != 0) {
@@ -197,9 +200,13 @@ u64 LTlsSessionBuffered(LTlsSession* pSession) {
   return iPending > 0 ? static_cast<u64>(iPending) : 0;
 }
 
-bool LTlsSessionWantsRead(const LTlsSession* pSession) { return SSL_want_read(pSession->pSsl) != 0; }
+bool LTlsSessionWantsRead(const LTlsSession* pSession) {
+  return SSL_want_read(pSession->pSsl) != 0;
+}
 
-bool LTlsSessionIsConnected(const LTlsSession* pSession) { return pSession->bConnected; }
+bool LTlsSessionIsConnected(const LTlsSession* pSession) {
+  return pSession->bConnected;
+}
 
 void LTlsSessionShutdown(LTlsSession* pSession) {
   if (pSession->bConnected) (void)SSL_shutdown(pSession->pSsl);

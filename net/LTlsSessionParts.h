@@ -1,0 +1,16 @@
+#pragma once
+
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
+
+// What the client and the server side of the TLS layer share (OpenSSL types,
+// so only the TLS sources include this).
+
+struct LTlsSession {
+  SSL* pSsl = nullptr;
+  bool bConnected = false;  // handshake done and not closed since
+};
+
+// A BIO that moves the session's bytes over the non-blocking descriptor with
+// our own sends (MSG_NOSIGNAL) and receives; null when OpenSSL refused.
+BIO* LTlsNewSocketBio(int fd);

@@ -69,6 +69,25 @@ BIO* LTlsNewSocketBio(int fd) {
   return pBio;
 }
 
+LTlsSession* LTlsNewSession(SSL_CTX* pContext, int fd, bool bServer) {
+  SSL* pSsl = SSL_new(pContext);
+  if (pSsl == nullptr) return nullptr;
+  BIO* pBio = LTlsNewSocketBio(fd);
+  if (pBio == nullptr) {
+    SSL_free(pSsl);
+    return nullptr;
+  }
+  SSL_set_bio(pSsl, pBio, pBio);
+  if (bServer) {
+    SSL_set_accept_state(pSsl);
+  } else {
+    SSL_set_connect_state(pSsl);
+  }
+  LTlsSession* pSession = new LTlsSession;
+  pSession->pSsl = pSsl;
+  return pSession;
+}
+
 namespace {
 
 LLockObject& ContextLock() {
@@ -136,28 +155,20 @@ bool LTlsSetExtraTrustFile(const char* szPemPath) {
 LTlsSession* LTlsSessionCreate(int fd, const char* szHost) {
   SSL_CTX* pContext = AcquireContext();
   if (pContext == nullptr) return nullptr;
-  SSL* pSsl = SSL_new(pContext);
+  LTlsSession* pSession = LTlsNewSession(pContext, fd, /*bServer=*/false);
   SSL_CTX_free(pContext);  // the session holds its own reference
-  if (pSsl == nullptr) return nullptr;
-  BIO* pBio = LTlsNewSocketBio(fd);
-  if (pBio == nullptr) {
-    SSL_free(pSsl);
-    return nullptr;
-  }
-  SSL_set_bio(pSsl, pBio, pBio);
-  SSL_set_connect_state(pSsl);
+  if (pSession == nullptr) return nullptr;
+  SSL* pSsl = pSession->pSsl;
   if (szHost != nullptr && szHost[0] != 0) {
     u8 octets[4];
     u16 iPort = 0;
     const bool bAddress = ParseIPv4WithPort(szHost, octets, &iPort);
     // Server name indication carries names only; the check covers both.
     if ((!bAddress && SSL_set_tlsext_host_name(pSsl, szHost) != 1) || SSL_set1_host(pSsl, szHost) != 1) {
-      SSL_free(pSsl);
+      LTlsSessionFree(pSession);
       return nullptr;
     }
   }
-  LTlsSession* pSession = new LTlsSession;
-  pSession->pSsl = pSsl;
   return pSession;
 }
 

@@ -139,18 +139,7 @@ std::shared_ptr<const LTlsServerContext> LTlsServerContext::Load(const char* szC
 }
 
 LTlsSession* LTlsServerContext::NewSession(int fd) const {
-  SSL* pSsl = SSL_new(pContext);
-  if (pSsl == nullptr) return nullptr;
-  BIO* pBio = LTlsNewSocketBio(fd);
-  if (pBio == nullptr) {
-    SSL_free(pSsl);
-    return nullptr;
-  }
-  SSL_set_bio(pSsl, pBio, pBio);
-  SSL_set_accept_state(pSsl);
-  LTlsSession* pSession = new LTlsSession;
-  pSession->pSsl = pSsl;
-  return pSession;
+  return LTlsNewSession(pContext, fd, /*bServer=*/true);
 }
 
 bool LTlsMakeSelfSignedPair(const char* szCertificatePath, const char* szKeyPath, const char* szNames,

@@ -302,21 +302,26 @@ TEST_F(LStockJournalTest, ASaleWhoseLinesCannotBeWrittenPutsBackEveryRow) {
   EXPECT_FALSE(LFileExists((folder + "/Sellhistory/2026-12-15.csv").c_str()));
 }
 
+// A request of one P and one Q from the warehouse to the store.
+LTransferRequest OneOfPAndQ() {
+  static const char* codes[] = {"P", "Q"};
+  LTransferRequest request;
+  request.pszOrigin = "Main Warehouse";
+  request.pszDestination = "Store";
+  request.ppszItemCodes = codes;
+  request.iItemCount = 2;
+  request.pszQuantity = "1";
+  request.pszRequestedBy = "Ann";
+  return request;
+}
+
 // Requests a transfer of one P and one Q from the warehouse to the store,
 // sends it and receives it, over and over until killed.
 [[noreturn]] void TransferForever(const std::string& folder) {
   LProfile own(folder.c_str());
-  const char* codes[] = {"P", "Q"};
   for (;;) {
-    LTransferRequest request;
-    request.pszOrigin = "Main Warehouse";
-    request.pszDestination = "Store";
-    request.ppszItemCodes = codes;
-    request.iItemCount = 2;
-    request.pszQuantity = "1";
-    request.pszRequestedBy = "Ann";
     LTransferRequestResult result;
-    if (!RequestTransfer(&own, request, &result)) continue;
+    if (!RequestTransfer(&own, OneOfPAndQ(), &result)) continue;
     LRefusal refusal;
     if (SendTransfer(&own, result.szTransferNumber, "Bob", &refusal)) {
       (void)ReceiveTransfer(&own, result.szTransferNumber, "Cid", &refusal);
@@ -331,16 +336,8 @@ TEST_F(LStockJournalTest, KilledDuringTransfersStockMatchesEveryTransfersState) 
   const std::string q = AddItem({{"Name", "Q"}, {"Quantity", "100000.000000"}, {"LocationsAndQuantities", kRows}});
   {
     // One transfer the whole way, unhurried.
-    const char* codes[] = {"P", "Q"};
-    LTransferRequest request;
-    request.pszOrigin = "Main Warehouse";
-    request.pszDestination = "Store";
-    request.ppszItemCodes = codes;
-    request.iItemCount = 2;
-    request.pszQuantity = "1";
-    request.pszRequestedBy = "Ann";
     LTransferRequestResult result;
-    ASSERT_TRUE(RequestTransfer(profile.get(), request, &result)) << result.szMessage;
+    ASSERT_TRUE(RequestTransfer(profile.get(), OneOfPAndQ(), &result)) << result.szMessage;
     LRefusal refusal;
     ASSERT_TRUE(SendTransfer(profile.get(), result.szTransferNumber, "Bob", &refusal)) << refusal.szMessage;
     ASSERT_TRUE(ReceiveTransfer(profile.get(), result.szTransferNumber, "Cid", &refusal)) << refusal.szMessage;

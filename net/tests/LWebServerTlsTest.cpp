@@ -24,38 +24,8 @@
 
 namespace {
 
-u16 FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  u16 port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
 void Set(const char* szName, const std::string& value) {
   ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", szName, value.c_str()));
-}
-
-bool WaitFor(const LWebServerListener& listener, u16 port) {
-  for (int i = 0; i < 500; ++i) {
-    if (listener.BoundPort() == port) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-bool CanConnect(u16 port) {
-  const int fd = WebTest::Connect(port);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
 }
 
 int Mode(const std::string& path) {
@@ -100,8 +70,8 @@ class WebServerTlsTest : public ::testing::Test {
     std::ofstream(resources + "/hello.txt") << "hello";
     setenv("KESTROVA_WEB_RESOURCES", resources.c_str(), 1);
     WebTest::ClearRateTables();
-    localPort = FreePort();
-    publicPort = FreePort();
+    localPort = WebTest::FreePort();
+    publicPort = WebTest::FreePort();
     ASSERT_NE(localPort, 0);
     ASSERT_NE(publicPort, 0);
     ASSERT_NE(localPort, publicPort);
@@ -131,8 +101,8 @@ TEST_F(WebServerTlsTest, InternetAccessSpeaksOnlyTlsWithASelfSignedPairMadeOnce)
   const mode_t oldMask = umask(0);
   server.Start();
   umask(oldMask);
-  ASSERT_TRUE(WaitFor(server.publicListener, publicPort));
-  ASSERT_TRUE(WaitFor(server.listener, localPort));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.listener, localPort));
   EXPECT_TRUE(log.Contains("Starting web server (Secure)", kLLogInfo));
 
   // The pair was made in the private settings folder; only its owner may
@@ -175,7 +145,7 @@ TEST_F(WebServerTlsTest, InternetAccessSpeaksOnlyTlsWithASelfSignedPairMadeOnce)
   const std::string first = KTest::ReadFile(szCertificate);
   const std::string firstKey = KTest::ReadFile(szKey);
   server.ApplySettings();
-  ASSERT_TRUE(WaitFor(server.publicListener, publicPort));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
   EXPECT_EQ(KTest::ReadFile(szCertificate), first);
   EXPECT_EQ(KTest::ReadFile(szKey), firstKey);
   EXPECT_EQ(FetchOverTls(publicPort, szCertificate, &iStatus), "hello");
@@ -183,21 +153,21 @@ TEST_F(WebServerTlsTest, InternetAccessSpeaksOnlyTlsWithASelfSignedPairMadeOnce)
 
 TEST_F(WebServerTlsTest, TurningInternetAccessOffClosesThePublicPort) {
   server.Start();
-  ASSERT_TRUE(WaitFor(server.publicListener, publicPort));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
   Set("PublicEnabled", "0");
   server.ApplySettings();
   EXPECT_FALSE(server.publicListener.IsRunning());
-  EXPECT_FALSE(CanConnect(publicPort));
+  EXPECT_FALSE(WebTest::CanConnect(publicPort));
   EXPECT_EQ(WebTest::Exchange(localPort, "GET /hello.txt HTTP/1.1\r\n\r\n").body, "hello");
 
   // Browser access off altogether closes both.
   Set("PublicEnabled", "1");
   server.ApplySettings();
-  ASSERT_TRUE(WaitFor(server.publicListener, publicPort));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
   Set("Enabled", "0");
   server.ApplySettings();
-  EXPECT_FALSE(CanConnect(publicPort));
-  EXPECT_FALSE(CanConnect(localPort));
+  EXPECT_FALSE(WebTest::CanConnect(publicPort));
+  EXPECT_FALSE(WebTest::CanConnect(localPort));
 }
 
 TEST_F(WebServerTlsTest, CertificateAndKeyFromTheSettingsAreServedAndNeverReplaced) {
@@ -205,7 +175,7 @@ TEST_F(WebServerTlsTest, CertificateAndKeyFromTheSettingsAreServedAndNeverReplac
   Set("CertificateFile", ca.serverCert);
   Set("KeyFile", ca.serverKey);
   server.Start();
-  ASSERT_TRUE(WaitFor(server.publicListener, publicPort));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
   int iStatus = -1;
   // Signed by the test authority: trusting the authority is enough.
   EXPECT_EQ(FetchOverTls(publicPort, ca.caCert, &iStatus), "hello");
@@ -219,7 +189,7 @@ TEST_F(WebServerTlsTest, CertificateAndKeyFromTheSettingsAreServedAndNeverReplac
   log.Clear();
   server.ApplySettings();
   EXPECT_FALSE(server.publicListener.IsRunning());
-  EXPECT_FALSE(CanConnect(publicPort));
+  EXPECT_FALSE(WebTest::CanConnect(publicPort));
   bool bLogged = false;
   for (const auto& [text, level] : log.Lines()) {
     bLogged = bLogged || (level == kLLogError && text.rfind("Internet access is not served: ", 0) == 0);
@@ -234,7 +204,7 @@ TEST_F(WebServerTlsTest, CertificateAndKeyFromTheSettingsAreServedAndNeverReplac
 TEST_F(WebServerTlsTest, OnePortForBothSpeaksTlsOnly) {
   Set("PublicPort", std::to_string(localPort));
   server.Start();
-  ASSERT_TRUE(WaitFor(server.publicListener, localPort));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, localPort));
   EXPECT_FALSE(server.listener.IsRunning());
   int iStatus = -1;
   EXPECT_EQ(FetchOverTls(localPort, szCertificate, &iStatus), "hello");

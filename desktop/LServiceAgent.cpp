@@ -17,6 +17,7 @@
 #include "foundation/LMainLoop.h"
 #include "foundation/LMd5.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUniqueFd.h"
 #include "net/LWebServer.h"
@@ -243,6 +244,17 @@ bool Stop() {
   (void)DisableWebServerIfEnabled();
   CloseClient(&temporary);
   return true;
+}
+
+bool StopAndWait() {
+  if (!IsAgentRunning()) return true;
+  if (CanShowWindow()) {
+    (void)RunInWindow("Stopping the web server.", &StopTask);
+  } else {
+    LSyncJobContext job;
+    (void)StopTask(&job);
+  }
+  return !IsAgentRunning();
 }
 
 bool Uninstall() {

@@ -42,6 +42,10 @@ bool Install();
 [[nodiscard]] bool Start();
 // False when no agent runs or the stop failed.
 [[nodiscard]] bool Stop();
+// Ends the agent process and waits until it has gone, without changing the
+// browser-access setting (in a window when one can be shown); true when no
+// agent runs afterwards.
+[[nodiscard]] bool StopAndWait();
 // Stops the agent (with a window only) and turns browser access off.
 [[nodiscard]] bool Uninstall();
 // Re-applies the browser-access setting: a running agent that does not

@@ -33,6 +33,12 @@ bool IsFolder(const char* path) {
   return lstat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A regular file (or a link to one): what a copy takes.
+bool IsCopiedKind(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // The last component of a path.
 const char* LastName(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -52,7 +58,10 @@ void BackupFolderPath(const char* destination, time_t when, char out[kLTextSize]
 i32 CopyFolderWithProgress(LJobContext* job, const char* source, const char* target) {
   job->SetStatusText(LastName(source), 1);
   LRawDirectoryIterator listing;
-  if (!listing.Open(source, "*")) return kLJobDone;
+  if (!listing.Open(source, "*")) {
+    LogError("%s could not be read", source);
+    return kLJobFailed;
+  }
   for (; listing.IsOpen(); listing.Next()) {
     const char* name = listing.Name();
     if (LIsDotOrDotDot(name)) continue;
@@ -71,7 +80,15 @@ i32 CopyFolderWithProgress(LJobContext* job, const char* source, const char* tar
       job->SetStatusText(LastName(source), 1);
       continue;
     }
-    if (!LCopyFile(from, to)) LogError("%s was not copied", from);
+    // Sockets and pipes (the service's pipe lies in the data folder) carry
+    // no data; any other file that cannot be copied fails the copy, so that
+    // neither a backup nor a restore is taken as whole when it is not.
+    if (!IsCopiedKind(from)) continue;
+    if (!LCopyFile(from, to)) {
+      LogError("%s could not be copied to %s", from, to);
+      job->ShowMessage("A file could not be copied. Please check there is room on the destination and try again.");
+      return kLJobFailed;
+    }
   }
   return kLJobDone;
 }
@@ -101,11 +118,19 @@ i32 BackupData(LJobContext* job, const char* source, const char* destination, ti
   return result;
 }
 
+bool ClearUnfinishedRestore(const char* dataFolder) {
+  char copy[kLTextSize];
+  LFormatToBuffer(copy, sizeof copy, "%s%s", dataFolder, kRestoringSuffix);
+  if (!LFileExists(copy)) return false;
+  LogError("A restore of %s did not finish; its partial copy is removed and the data is as it was", dataFolder);
+  (void)LDeleteFolder(copy);
+  return true;
+}
+
 i32 RestoreData(LJobContext* job, const char* backupFolder, const char* dataFolder) {
   char copy[kLTextSize];
   LFormatToBuffer(copy, sizeof copy, "%s%s", dataFolder, kRestoringSuffix);
-  // A copy left by a restore that was stopped or killed.
-  if (LFileExists(copy)) (void)LDeleteFolder(copy);
+  (void)ClearUnfinishedRestore(dataFolder);
   if (mkdir(copy, 0777) != 0) return kLJobFailed;
   job->SetIndeterminate();
   job->SetStatusText("Copy folder...", 0);

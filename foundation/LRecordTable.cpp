@@ -17,6 +17,7 @@
 #include "foundation/LPath.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordNumberHint.h"
 #include "foundation/LRecordText.h"
 #include "foundation/LTextRoutines.h"
 
@@ -152,23 +153,39 @@ bool MoveRecordFile(const char* oldPath, const char* newPath) {
 }
 
 // Creates the lowest-numbered free record file exclusively and locks it; the
-// number goes to key. Returns the descriptor, empty on failure.
+// number goes to key. Returns the descriptor, empty on failure. The search
+// starts at the table's shared hint, below which every number is taken; the
+// exclusive creation still decides, so a number is never given twice.
 LUniqueFd CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char path[kLTextSize]) {
-  for (u64 number = 1;; ++number) {
-    LFormatPath(key, "%llu", number);
-    LRecordTable::MakeRecordPath(path, tablePath, key);
-    LUniqueFd fd(open(path, O_RDWR | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, kRecordFileMode));
-    if (!fd && errno == EEXIST) continue;
-    if (!fd) {
-      LLogSeamFormat(1, "Record file %s could not be created (error %d).", path, errno);
-      return {};
+  LUniqueFd fd;
+  {
+    LRecordNumberHint hint(tablePath, gLockWaitMs.load(), /*bCreate=*/true);
+    for (u64 number = hint.First();; ++number) {
+      LFormatPath(key, "%llu", number);
+      LRecordTable::MakeRecordPath(path, tablePath, key);
+      fd.Reset(open(path, O_RDWR | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, kRecordFileMode));
+      if (!fd && errno == EEXIST) continue;
+      if (!fd) {
+        LLogSeamFormat(1, "Record file %s could not be created (error %d).", path, errno);
+        return {};
+      }
+      hint.Created(number);
+      break;
     }
-    if (!LFlockWait(fd.Get(), kLLockExclusive, gLockWaitMs.load())) {
-      LLogSeamFormat(1, "New record file %s stayed locked; it was not written.", path);
-      return {};
-    }
-    return fd;
   }
+  // The hint's lock is given up first: a reader that opened the new file
+  // meanwhile holds no lock that waits for the hint.
+  if (!LFlockWait(fd.Get(), kLLockExclusive, gLockWaitMs.load())) {
+    LLogSeamFormat(1, "New record file %s stayed locked; it was not written.", path);
+    return {};
+  }
+  return fd;
+}
+
+// After a numbered record's file went away: the next new record may take its number.
+void NumberFreed(const char* tablePath, const char* key) {
+  const u64 number = LRecordNumberHint::NumberOfKey(key);
+  if (number) LRecordNumberHint(tablePath, gLockWaitMs.load(), /*bCreate=*/false).Freed(number);
 }
 
 }  // namespace
@@ -219,7 +236,9 @@ bool LRecordTable::Exists(const char* tablePath, const char* key) {
 bool LRecordTable::Delete(const char* tablePath, const char* key) {
   char path[kLTextSize];
   MakeRecordPath(path, tablePath, key);
-  return unlink(path) == 0;
+  if (unlink(path) != 0) return false;
+  NumberFreed(tablePath, key);
+  return true;
 }
 
 bool LRecordTable::LoadRecord(const char* tablePath, const char* key, LRecord* pRecord) {
@@ -242,7 +261,8 @@ bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
 
 bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
   char path[kLTextSize];
-  LUniqueFd fd;  // its close releases the lock, only after the new file is in place
+  char movedFrom[kLTextSize] = {};  // a key whose file moved away, given free after the save
+  LUniqueFd fd;                     // its close releases the lock, only after the new file is in place
   // A changed key moves the file first, under the old file's lock, and never
   // onto another record's file.
   if (pRecord->szLoadedKey[0] && std::strcmp(pRecord->szKey, pRecord->szLoadedKey) != 0) {
@@ -256,6 +276,7 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
       return false;
     }
     if (fd && MoveRecordFile(path, newPath)) {
+      if (std::strcmp(path, newPath) != 0) LStrCopyN(movedFrom, pRecord->szLoadedKey, sizeof movedFrom);
       LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
       LStrCopyN(path, newPath, sizeof path);
     }
@@ -282,6 +303,7 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
 
   const bool bWritten = WriteRecordFile(path, pRecord->pFields);
   fd.Reset();
+  if (movedFrom[0]) NumberFreed(tablePath, movedFrom);
   if (bWritten) ClearChanged(pRecord->pFields);
   return bWritten;
 }
@@ -317,6 +339,6 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
   // A file this create made and then did not fill goes again, still under its
   // lock: a refused change or a failed write leaves no empty record behind.
   // (Processes waiting for that lock find the path gone and open again.)
-  if (!bDone && !bExisted && text.length == 0) unlink(path);
+  if (!bDone && !bExisted && text.length == 0 && unlink(path) == 0) NumberFreed(tablePath, key);
   return bDone;
 }

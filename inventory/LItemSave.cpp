@@ -93,7 +93,9 @@ bool SaveCategory(const LProfile* pProfile, const char* name, const char* subcat
   if (FindCategoryByName(pProfile->TablePath(kTableCategories), &category, name)) {
     LStringLong list;
     typed.Subcategories(&list);
-    if (!ListHolds(list.c_str(), subcategory)) {
+    // An item without a sub-category adds nothing to the list: an empty
+    // entry would show as a blank sub-category of its own.
+    if (subcategory != nullptr && subcategory[0] != 0 && !ListHolds(list.c_str(), subcategory)) {
       if (list.length != 0) list.Append(",");
       list.Append(subcategory);
       typed.SetSubcategories(list.c_str());

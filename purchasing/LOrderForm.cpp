@@ -144,8 +144,10 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   OrderLineField(field, index + 1, kLineId);
   char itemKey[kLTextSize];
   if (!FindItemKeyByCode(pProfile, line.szItemCode, itemKey)) {
-    // A key left from an earlier save would name another item.
-    order->RemoveField(field);
+    // No item has the code: the line keeps the code as typed until the items
+    // are created (LOrderMissingItems.h); a key left from an earlier save
+    // would name another item.
+    order->SetStringOrRemove(field, line.szItemCode, "");
     return;
   }
   order->SetString(field, itemKey);
@@ -168,26 +170,27 @@ LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool b
       return LOrderCheck::kAskRecordReceived;
     }
   }
-  if (!IsValidOrderDate(form->szIssueDate)) {
-    Refuse(refusal, kOrderInvalidDate, kOrderFieldIssueDate);
-    return LOrderCheck::kRefused;
-  }
-  if (!IsValidOrderDate(form->szReceiptDate)) {
-    Refuse(refusal, kOrderInvalidDate, kOrderFieldReceiptDate);
-    return LOrderCheck::kRefused;
-  }
-  if (strcmp(form->szReceiptDate, form->szIssueDate) < 0) {
-    Refuse(refusal, kOrderReceiptBeforeIssue, kOrderFieldReceiptDate);
-    return LOrderCheck::kRefused;
-  }
+  const bool bBrowser = form->source == LOrderFormSource::kBrowser;
+  const auto checkDates = [&] {
+    if (!IsValidOrderDate(form->szIssueDate)) {
+      Refuse(refusal, kOrderInvalidDate, kOrderFieldIssueDate);
+    } else if (!IsValidOrderDate(form->szReceiptDate)) {
+      Refuse(refusal, kOrderInvalidDate, kOrderFieldReceiptDate);
+    } else if (strcmp(form->szReceiptDate, form->szIssueDate) < 0) {
+      Refuse(refusal, kOrderReceiptBeforeIssue, kOrderFieldReceiptDate);
+    }
+    return !refusal->IsRefused();
+  };
+  // The order window checks the dates first, the browser's page last.
+  if (!bBrowser && !checkDates()) return LOrderCheck::kRefused;
   char supplier[kLTextSize];
   Trimmed(form->szSupplier, supplier);
   if (!supplier[0]) {
-    Refuse(refusal, kOrderSupplierMissing, kOrderFieldSupplier);
+    Refuse(refusal, bBrowser ? kWebOrderSupplierMissing : kOrderSupplierMissing, kOrderFieldSupplier);
     return LOrderCheck::kRefused;
   }
   if (form->lines.empty()) {
-    Refuse(refusal, kOrderNoLines, kOrderFieldLines);
+    Refuse(refusal, bBrowser ? kWebOrderNoLines : kOrderNoLines, kOrderFieldLines);
     return LOrderCheck::kRefused;
   }
   while (!form->lines.empty() && IsBlankLine(form->lines.back())) form->lines.pop_back();
@@ -198,64 +201,17 @@ LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool b
       return LOrderCheck::kRefused;
     }
     if (!line.szItemCode[0]) {
-      Refuse(refusal, kOrderBlankItemCode, kOrderFieldLines, static_cast<i32>(index));
+      Refuse(refusal, bBrowser ? kWebOrderBlankItemCode : kOrderBlankItemCode, kOrderFieldLines,
+             static_cast<i32>(index));
       return LOrderCheck::kRefused;
     }
   }
   if (form->lines.empty()) {
-    Refuse(refusal, kOrderBlank, kOrderFieldLines);
+    Refuse(refusal, bBrowser ? kWebOrderNoLines : kOrderBlank, kOrderFieldLines);
     return LOrderCheck::kRefused;
   }
+  if (bBrowser && !checkDates()) return LOrderCheck::kRefused;
   return LOrderCheck::kPassed;
-}
-
-void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form) {
-  char locationKey[kLTextSize] = {};
-  {
-    LRecord location;
-    if (form.szLocation[0] && FindLocationByName(pProfile->TablePath(kTableLocations), &location, form.szLocation)) {
-      LStrCopyN(locationKey, location.Key(), sizeof locationKey);
-    }
-  }
-  char categoryKey[kLTextSize] = {};
-  char subCategory[kLTextSize] = {};
-  {
-    LRecord category;
-    auto walk = LRecordTable::Enumerate(pProfile->TablePath(kTableCategories), &category);
-    if (category.IsBound()) {
-      LStrCopyN(categoryKey, category.Key(), sizeof categoryKey);
-      char list[kLTextSize];
-      category.GetString("Subcategory", "", list);
-      LCopyUntilAny(list, ",", subCategory);
-    }
-    category.Release();
-  }
-  char supplier[kLTextSize];
-  Trimmed(form.szSupplier, supplier);
-  for (const LOrderFormLine& line : form.lines) {
-    if (!line.szItemCode[0] || ItemCodeExists(pProfile, line.szItemCode)) continue;
-    LRecord item;
-    item.BindNew(pProfile->pItems->Path());
-    LItemRecord typed(item);
-    typed.SetCode(line.szItemCode);
-    typed.SetDescription(line.szDescription);
-    if (supplier[0]) typed.SetSupplier(supplier);
-    char rows[kLTextSize];
-    LFormatToBuffer(rows, sizeof rows, "\"%s/0/1/1\",", locationKey);
-    typed.SetStockRows(rows);
-    u64 digits = 0;
-    const i64 value = ParseMoney(pProfile, line.szUnitValue, &digits);
-    typed.SetCost(value, static_cast<i32>(digits));
-    // The price is the cost at the business's currency digits; its digits stay unstored.
-    item.SetInt64(kItemPrice, RescaleAmount(value, static_cast<i32>(digits), pProfile->CurrencyDigits));
-    typed.SetTaxRate(GetTaxIndexByName(pProfile, line.szTaxName));
-    item.SetString(kItemQuantity, "0");
-    item.SetString(kItemWarnQuantity, "1");
-    item.SetString(kItemIdealQuantity, "1");
-    if (categoryKey[0]) typed.SetCategoryKey(categoryKey);
-    if (subCategory[0]) typed.SetSubCategory(subCategory);
-    (void)item.Save();
-  }
 }
 
 void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {

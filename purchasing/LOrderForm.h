@@ -46,6 +46,16 @@ inline constexpr char kOrderNegativeQuantity[] = "Quantity cannot be negative.";
 inline constexpr char kOrderBlankItemCode[] = "Item code cannot be blank.";
 inline constexpr char kOrderBlank[] = "Purchase order cannot be blank. Please add at least one item to this order.";
 
+// The browser's order page words some refusals its own way and checks the
+// supplier and the lines before the dates; everything else is the same.
+inline constexpr char kWebOrderSupplierMissing[] =
+    "Please enter a supplier.  If no suppliers are listed, you can add suppliers from the desktop version.";
+inline constexpr char kWebOrderNoLines[] = "The item must have location/quantity values.";
+inline constexpr char kWebOrderBlankItemCode[] = "Each item must have an item code.";
+
+// Who fills the form: the desktop order window or the browser's order page.
+enum class LOrderFormSource : u8 { kOrderWindow, kBrowser };
+
 // One row of the order's line list, as texts in the business's formats.
 struct LOrderFormLine {
   char szQuantity[kLTextSize] = {};
@@ -62,8 +72,9 @@ struct LOrderForm {
   char szKey[kLTextSize] = {};  // the order being edited, or the draft reserved for a new one
   bool bNewOrder = false;       // opened without a key (the key is the reserved draft)
   LOrderAction action = LOrderAction::kRecordAndPrint;
-  bool bPurchase = true;   // a purchase order (OrderType 1), else a sales order (0)
-  bool bOldRates = false;  // shown with the rates it was saved with
+  LOrderFormSource source = LOrderFormSource::kOrderWindow;  // whose words and check order refusals follow
+  bool bPurchase = true;                                     // a purchase order (OrderType 1), else a sales order (0)
+  bool bOldRates = false;                                    // shown with the rates it was saved with
   char szSupplier[kLTextSize] = {};
   char szIssueDate[kLTextSize] = {};    // "%.4d-%.2d-%.2d"
   char szReceiptDate[kLTextSize] = {};  // "%.4d-%.2d-%.2d"
@@ -87,16 +98,11 @@ enum class LOrderCheck : u8 {
 
 // The checks before recording or saving as recurring, in order; the first
 // failure ends them. Trailing lines with neither item code nor description
-// are removed from the form first. Writes nothing: CreateMissingItems follows
-// when the checks pass. bRecordReceived is the answer to the received-stock
-// question (asked only when the form's order has stock received).
+// are removed from the form first. Writes nothing. bRecordReceived is the
+// answer to the received-stock question (asked only when the form's order has
+// stock received). The form's source picks the words of the refusals.
 [[nodiscard]] LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                             LRefusal* refusal);
-
-// Creates an item record for every line code that is no item's code (ignoring
-// case), once per code: quantity 0 at the ship-to location with warning and
-// ideal level 1, its value from the line, the first category.
-void CreateMissingItems(const LProfile* pProfile, const LOrderForm& form);
 
 // Writes the form into the order record (the caller saves it): the supplier
 // record (found ignoring case or created, named as typed), the ship-by entry,

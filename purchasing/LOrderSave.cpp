@@ -25,7 +25,6 @@ LOrderSaveResult Checked(const LProfile* pProfile, LOrderForm* form, bool bRecor
     case LOrderCheck::kPassed:
       break;
   }
-  CreateMissingItems(pProfile, *form);
   return LOrderSaveResult::kSaved;
 }
 
@@ -96,9 +95,7 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
 LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
   *refusal = LRefusal();
   LRecord draft;
-  if (form->szKey[0] && draft.Open(pProfile->pDraftOrders->Path(), form->szKey)) {
-    CreateMissingItems(pProfile, *form);
-  } else {
+  if (!form->szKey[0] || !draft.Open(pProfile->pDraftOrders->Path(), form->szKey)) {
     if (!NextDraftNumber(pProfile, &draft)) return Failed(refusal);
     LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
   }

@@ -21,10 +21,12 @@ enum class LOrderSaveResult : u8 {
   kFailed,             // the store refused a write; refusal holds kOrderNotWritten
 };
 
-// Records the form: checks it, creates missing items, writes it into its
+// Records the form: checks it, writes it into its
 // order and makes that a recorded order (a draft under the next order number,
 // a template generating a new order); form.szKey becomes the recorded key.
-// A form without a key becomes a new recorded order.
+// A form without a key becomes a new recorded order. A line whose code is no
+// item's code keeps the code as typed; OrderLacksItems and
+// CreateOrderMissingItems (LOrderMissingItems.h) are the question that follows.
 [[nodiscard]] LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                                LRefusal* refusal);
 

@@ -263,6 +263,11 @@ bool OrderTaxRatesChanged(const LProfile* pProfile, const LRecord& order, i32 de
   if (order.GetBool(kOrderIsDraft, false)) return false;
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
+  return OrderTaxRatesChanged(tax, order, defaultTaxNumber);
+}
+
+bool OrderTaxRatesChanged(const LRecord& tax, const LRecord& order, i32 defaultTaxNumber) {
+  if (order.GetBool(kOrderIsDraft, false)) return false;
   if (order.GetBool(kOrderIsTaxInclusive, false) != LTaxSettingsView(tax).IsInclusive()) return true;
   const i32 count = GetOrderItemCount(order);
   char name[kLTextSize];

@@ -81,3 +81,6 @@ void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStored
 // Whether the order's stored rates or tax inclusion differ from the current
 // settings (never for a draft).
 [[nodiscard]] bool OrderTaxRatesChanged(const LProfile* pProfile, const LRecord& order, i32 defaultTaxNumber);
+// The same against tax settings (the Misc/Tax record) the caller read once, for
+// a list of many orders.
+[[nodiscard]] bool OrderTaxRatesChanged(const LRecord& tax, const LRecord& order, i32 defaultTaxNumber);

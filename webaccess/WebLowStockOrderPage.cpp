@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,72 @@ constexpr const char* kSelectOptions[] = {"All items with stock below ideal quan
                                           "Items with current stock percentage below ideal quantity", nullptr};
 constexpr const char* kPercentOptions[] = {"10 %", "20 %", "30 %", "40 %", "50 %", nullptr};
 
-// A change of either choice shows the list again for it.
+// A change of either choice builds the rows again, in the page, from the
+// proposals the page holds (aItems); the supplier pull-downs take their
+// names (aVendors) when first opened, so the page carries each name once.
 constexpr char kScript[] =
+    "function lsText(s) { try { return decodeURIComponent(s); } catch (e) { return unescape(s); } }\n"
+    "function lsHtml(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')"
+    ".replace(/\"/g, '&quot;').replace(/'/g, '&#39;'); }\n"
+    "function fillVendors(select) {\n"
+    "  if (select.getAttribute('data-filled')) return;\n"
+    "  select.setAttribute('data-filled', '1');\n"
+    "  var current = select.selectedIndex > 0 ? select.options[select.selectedIndex].text : '';\n"
+    "  while (select.options.length > 1) select.remove(1);\n"
+    "  for (var k = 0; k < aVendors.length; ++k) {\n"
+    "    var name = lsText(aVendors[k]); var option = new Option(name, (k + 1) + '$' + name);\n"
+    "    if (name == current) option.selected = true;\n"
+    "    select.add(option);\n"
+    "  }\n"
+    "}\n"
+    "function supplierCell(base, supplier, vendorIndex) {\n"
+    "  var html = \"<select name=\" + (base + 3) + \" id=\" + (base + 3) + \" onfocus='fillVendors(this)' \" +\n"
+    "      \"onmousedown='fillVendors(this)'><option value=\\\"0$\\\"></option>\";\n"
+    "  if (vendorIndex[supplier] !== undefined) html += '<option value=\"' + lsHtml(vendorIndex[supplier] + '$' + "
+    "supplier) + '\" selected>' + lsHtml(supplier) + '</option>';\n"
+    "  return html + '</select>';\n"
+    "}\n"
     "function refreshItemsList() {\n"
     "  var select = document.getElementById('104'); var percent = document.getElementById('103');\n"
     "  percent.disabled = select.selectedIndex != 1;\n"
-    "  window.location = 'orderlowstockitems?104=' + select.selectedIndex + '&103=' + percent.selectedIndex;\n"
+    "  var p = percent.disabled ? 0 : 0.01 * parseInt(percent.options[percent.selectedIndex].text, 10);\n"
+    "  var table = document.getElementById('lowstocktable');\n"
+    "  while (table.rows.length > 1) table.deleteRow(1);\n"
+    "  var vendorIndex = {};\n"
+    "  for (var k = 0; k < aVendors.length; ++k) vendorIndex[lsText(aVendors[k])] = k + 1;\n"
+    "  var html = [], n = 0;\n"
+    "  for (var i = 0; i < aItems.length; ++i) {\n"
+    "    var e = aItems[i];\n"
+    "    var stock = LLocaleFormatTextToFloat(lsText(e[5])), onOrder = LLocaleFormatTextToFloat(lsText(e[6]));\n"
+    "    var ideal = LLocaleFormatTextToFloat(lsText(e[7]));\n"
+    "    var need = ideal - (stock + onOrder);\n"
+    "    if (!(need > p * ideal)) continue;\n"
+    "    var base = IDROWBASE + 3 * n, code = lsText(e[0]), description = lsText(e[1]), location = lsText(e[2]);\n"
+    "    var cost = LLocaleFormatTextToCurrency(lsText(e[4]));\n"
+    "    html.push(\"<tr class=tr\" + (n % 2 == 0 ? 1 : 0) + \"><td align=center><input type=checkbox id=\" + (base + "
+    "1) "
+    "+\n"
+    "        ' name=\"check' + (base + 1) + '\" value=1 checked></td><td>' + lsHtml(code) + '</td>' +\n"
+    "        '<td><input type=hidden name=\"itemcode' + n + '\" value=\"' + lsHtml(code) + '\">' +\n"
+    "        '<input type=hidden name=\"descr' + n + '\" value=\"' + lsHtml(description) + '\">' + lsHtml(description) "
+    "+\n"
+    "        '</td><td><input type=hidden name=' + (base + 2) + ' value=\"' + lsHtml(location) + '\">' + "
+    "lsHtml(location) +\n"
+    "        '</td><td>' + supplierCell(base, lsText(e[3]), vendorIndex) + '</td>' +\n"
+    "        '<td align=right><input id=\"qty' + n + '\" name=\"qty' + n + '\" value=\"' +\n"
+    "        lsHtml(LLocaleFormatFloatToText(need)) + '\" size=6 style=\"text-align:right\" '\n"
+    "        + \"onchange='doQtyChange(this)' onkeyup='keyupHandler(this)'/></td>\" +\n"
+    "        '<td align=right><input id=\"cost' + n + '\" name=\"cost' + n + '\" value=\"' +\n"
+    "        lsHtml(LLocaleFormatCurrencyToText(cost)) + '\" size=8 style=\"text-align:right\" '\n"
+    "        + \"onchange='doUnitValueChange(this)' onkeyup='keyupHandler(this)'/></td>\" +\n"
+    "        '<td align=right>' + lsHtml(lsText(e[5])) + '</td><td align=right>' + lsHtml(lsText(e[6])) +\n"
+    "        '</td><td align=right>' + lsHtml(lsText(e[7])) + '</td><td align=right>' +\n"
+    "        lsHtml(LLocaleFormatCurrencyToText(Math.floor(need * cost + 0.5))) + '</td></tr>');\n"
+    "    ++n;\n"
+    "  }\n"
+    "  table.rows[0].insertAdjacentHTML('afterend', html.join(''));\n"
+    "  document.getElementsByName('rowscount')[0].value = n;\n"
+    "  document.getElementsByName('rowbase')[0].value = IDROWBASE + 3 * n;\n"
     "}\n"
     "function doQtyChange(input) {\n"
     "  input.value = LLocaleFormatFloatToText(LLocaleFormatTextToFloat(input.value)); doLineTotal(input);\n"
@@ -92,14 +154,20 @@ class WebLowStockOrderPage : public WebFormPage {
     WriteCombo(kSelectId, "Select:", kSelectOptions, "onchange='refreshItemsList();'");
     WriteCombo(kPercentId, "Percent below:", kPercentOptions,
                bPercent ? "onchange='refreshItemsList();'" : "onchange='refreshItemsList();' disabled");
-    std::vector<LLowStockRow> rows;
-    FillLowStockRows(&profile_, bPercent ? 10 * (GetIntValue(kPercentId) + 1) : 0, &rows);
-    std::stable_sort(rows.begin(), rows.end(), [](const LLowStockRow& a, const LLowStockRow& b) {
-      return std::strcmp(a.columns[kLowStockItem], b.columns[kLowStockItem]) < 0;
-    });
-    WriteRows(rows);
-    AddHiddenInt("rowscount", static_cast<i32>(rows.size()));
-    AddHiddenInt("rowbase", kRowBase + kIdsPerRow * static_cast<i32>(rows.size()));
+    // Every proposal goes into the page's data, so that the choices above
+    // filter them there; the rows shown follow the choices of the request.
+    std::vector<LLowStockRow> all;
+    FillLowStockRows(&profile_, 0, &all);
+    std::vector<LLowStockRow> filtered;
+    if (bPercent) FillLowStockRows(&profile_, 10 * (GetIntValue(kPercentId) + 1), &filtered);
+    const std::vector<LLowStockRow>& shown = bPercent ? filtered : all;
+    LStringListTemplate<char> names;
+    ListSupplierNamesSorted(&profile_, &names);
+    const std::vector<u32> shownOrder = ByItemCode(shown);
+    WriteRows(shown, shownOrder, names);
+    AddHiddenInt("rowscount", static_cast<i32>(shown.size()));
+    AddHiddenInt("rowbase", kRowBase + kIdsPerRow * static_cast<i32>(shown.size()));
+    AppendRowData(all, bPercent ? ByItemCode(all) : shownOrder, names);
   }
 
   bool OnSave() override {
@@ -140,6 +208,17 @@ class WebLowStockOrderPage : public WebFormPage {
   }
 
  private:
+  // The rows' positions sorted by item code (equal codes in row order): the
+  // rows themselves are large to move.
+  static std::vector<u32> ByItemCode(const std::vector<LLowStockRow>& rows) {
+    std::vector<u32> order(rows.size());
+    for (u64 i = 0; i < order.size(); ++i) order[i] = static_cast<u32>(i);
+    std::stable_sort(order.begin(), order.end(), [&rows](u32 a, u32 b) {
+      return std::strcmp(rows[a].columns[kLowStockItem], rows[b].columns[kLowStockItem]) < 0;
+    });
+    return order;
+  }
+
   static LLowStockRow* Find(std::vector<LLowStockRow>* pRows, const char* szCode, const char* szLocation) {
     for (LLowStockRow& row : *pRows) {
       if (std::strcmp(row.columns[kLowStockItem], szCode) == 0 &&
@@ -150,11 +229,14 @@ class WebLowStockOrderPage : public WebFormPage {
     return nullptr;
   }
 
-  void WriteRows(const std::vector<LLowStockRow>& rows) {
-    LStringListTemplate<char> names;
-    ListSupplierNamesSorted(&profile_, &names);
+  // The table; each supplier pull-down holds only its row's supplier until
+  // it is opened (fillVendors), with the value it has in the full list.
+  void WriteRows(const std::vector<LLowStockRow>& rows, const std::vector<u32>& order,
+                 const LStringListTemplate<char>& names) {
+    std::map<std::string, i32> positions;
+    for (u64 k = 0; k < names.count; ++k) positions.emplace(names[k], static_cast<i32>(k + 1));
     BeginControlRow(kTableRowId, /*bSpanning=*/true, 0);
-    (void)LWebSendText(pRequest, "<table style='width:100%' class='hltbl'><tr>");
+    (void)LWebSendText(pRequest, "<table id=lowstocktable style='width:100%' class='hltbl'><tr>");
     static constexpr struct {
       const char* szTitle;
       i32 iWidth;
@@ -168,22 +250,22 @@ class WebLowStockOrderPage : public WebFormPage {
                                  column.szAlign, column.szTitle);
     }
     (void)LWebSendText(pRequest, "</tr>");
-    for (u64 n = 0; n < rows.size(); ++n) {
-      const LLowStockRow& row = rows[n];
+    for (u64 n = 0; n < order.size(); ++n) {
+      const LLowStockRow& row = rows[order[n]];
       const i32 i = static_cast<i32>(n);
       const i32 base = kRowBase + kIdsPerRow * i;
       (void)pRequest->PrintfHtml(
           "<tr class=tr%d><td align=center><input type=checkbox id=%d name=\"check%d\" value=1%s></td><td>%H</td>"
           "<td><input type=hidden name=\"itemcode%d\" value=\"%H\"><input type=hidden name=\"descr%d\" "
-          "value=\"%H\">%H</td><td><input type=hidden name=%d value=\"%H\">%H</td><td><select name=%d id=%d>"
-          "<option value=\"0$\"></option>",
+          "value=\"%H\">%H</td><td><input type=hidden name=%d value=\"%H\">%H</td><td><select name=%d id=%d "
+          "onfocus='fillVendors(this)' onmousedown='fillVendors(this)'><option value=\"0$\"></option>",
           i % 2, base + 1, base + 1, row.bTicked ? " checked" : "", row.columns[kLowStockItem], i,
           row.columns[kLowStockItem], i, row.columns[kLowStockDescription], row.columns[kLowStockDescription], base + 2,
           row.columns[kLowStockLocation], row.columns[kLowStockLocation], base + 3, base + 3);
-      for (u64 k = 0; k < names.count; ++k) {
-        const char* szName = names[k];
-        (void)pRequest->PrintfHtml("<option value=\"%d$%H\"%s>%H</option>", static_cast<i32>(k + 1), szName,
-                                   std::strcmp(szName, row.columns[kLowStockSupplier]) == 0 ? " selected" : "", szName);
+      const auto position = positions.find(row.columns[kLowStockSupplier]);
+      if (position != positions.end()) {
+        (void)pRequest->PrintfHtml("<option value=\"%d$%H\" selected>%H</option>", position->second,
+                                   position->first.c_str(), position->first.c_str());
       }
       (void)pRequest->PrintfHtml(
           "</select></td><td align=right><input id=\"qty%d\" name=\"qty%d\" value=\"%H\" size=6 "
@@ -197,6 +279,33 @@ class WebLowStockOrderPage : public WebFormPage {
     (void)LWebSendText(pRequest, "</table>");
     (void)pRequest->PrintfHtml("<p>%H</p>", kLowStockHint);
     EndControlRow();
+  }
+
+  // The page's data: every proposal with a shortfall (code, description,
+  // location, supplier, cost, stock, on order, ideal) and every supplier
+  // name, percent-encoded; one piece, so the page's script takes it at once.
+  void AppendRowData(const std::vector<LLowStockRow>& rows, const std::vector<u32>& order,
+                     const LStringListTemplate<char>& names) {
+    LStringLong data("var aItems = new Array();\nvar aItemTax = new Array();\nvar aVendors = new Array();\n");
+    data.AppendFormat("var IDROWBASE = %d;\n", kRowBase);
+    static constexpr i32 kColumns[] = {kLowStockItem,     kLowStockDescription, kLowStockLocation, kLowStockSupplier,
+                                       kLowStockUnitCost, kLowStockStockQty,    kLowStockOnOrder,  kLowStockIdealQty};
+    for (u64 n = 0; n < order.size(); ++n) {
+      const i32 index = static_cast<i32>(n);
+      data.AppendFormat("aItems[%d] = new Array(8);", index);
+      for (u64 c = 0; c < std::size(kColumns); ++c) {
+        data.AppendFormat("aItems[%d][%d] = \"", index, static_cast<i32>(c));
+        AppendPercentEncoded(&data, rows[order[n]].columns[kColumns[c]]);
+        data.Append("\";");
+      }
+      data.Append("\n");
+    }
+    for (u64 k = 0; k < names.count; ++k) {
+      data.AppendFormat("aVendors[%d] = \"", static_cast<i32>(k));
+      AppendPercentEncoded(&data, names[k]);
+      data.Append("\";\n");
+    }
+    AppendScriptOnce(data.c_str());
   }
 
   LProfile profile_;

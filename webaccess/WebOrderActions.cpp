@@ -22,7 +22,9 @@
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "purchasing/LOrderList.h"
+#include "purchasing/LOrderMissingItems.h"
 #include "purchasing/LOrderReceipts.h"
+#include "purchasing/LOrderSave.h"
 #include "purchasing/LRecurringOrders.h"
 #include "purchasing/LRecurringSchedule.h"
 #include "webaccess/WebAccess.h"
@@ -51,22 +53,29 @@ void SerializeOtherParameters(LWebRequest* pRequest, LStringLong* pOut) {
 using OrderStockOperation = bool (*)(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                                      LRefusal* refusal);
 
-// Receiving or returning a whole order: a live session that may change data,
-// the Yes/No question, then the one engine operation, decided under the
-// order's lock (a second receive of a received order is refused there).
-void MoveOrderStock(LWebRequest* pRequest, const char* szPage, const char* szQuestion, OrderStockOperation operation) {
-  char szNoLink[kLTextSize];
-  LFormatToBuffer(szNoLink, sizeof szNoLink, "orderlist?type=%U", pRequest->params.Get("type", "recorded"));
-  if (!CheckWebHandlerAccess(pRequest)) return;
+// The steps before an order action: a live session that may change data and
+// the Yes/No question; true, with the session's business, once it is answered Yes.
+bool ConfirmOrderAction(LWebRequest* pRequest, const char* szPage, const char* szNoLink, const char* szQuestion,
+                        WebSessionBusiness* pBusiness) {
+  if (!CheckWebHandlerAccess(pRequest)) return false;
   if (IsViewer(GetWebUserPrivileges(pRequest))) {
     ShowWebMessage(pRequest, kWebViewerRefusal, szNoLink);
-    return;
+    return false;
   }
   LStringLong extra;
   SerializeOtherParameters(pRequest, &extra);
-  if (ShowWebConfirmation(pRequest, szPage, szNoLink, szQuestion, extra.c_str())) return;
+  if (ShowWebConfirmation(pRequest, szPage, szNoLink, szQuestion, extra.c_str())) return false;
+  return GetWebSessionBusiness(pRequest, pBusiness) && !pBusiness->bDeleted;
+}
+
+// Receiving or returning a whole order: the question, then the one engine
+// operation, decided under the order's lock (a second receive of a received
+// order is refused there).
+void MoveOrderStock(LWebRequest* pRequest, const char* szPage, const char* szQuestion, OrderStockOperation operation) {
+  char szNoLink[kLTextSize];
+  LFormatToBuffer(szNoLink, sizeof szNoLink, "orderlist?type=%U", pRequest->params.Get("type", "recorded"));
   WebSessionBusiness business;
-  if (!GetWebSessionBusiness(pRequest, &business) || business.bDeleted) return;
+  if (!ConfirmOrderAction(pRequest, szPage, szNoLink, szQuestion, &business)) return;
   char szToday[kLTextSize];
   LFormatDateIso(std::time(nullptr), szToday);
   LRefusal refusal;
@@ -187,6 +196,26 @@ void WebOrderReceiveHandler(LWebRequest* pRequest) {
 void WebOrderReturnHandler(LWebRequest* pRequest) {
   MoveOrderStock(pRequest, "orderreturn", "Are you sure you want to return stock for the selected order?",
                  &ReturnOrderStock);
+}
+
+void WebOrderRegisterItemsHandler(LWebRequest* pRequest) {
+  char szNoLink[kLTextSize];
+  LWebSafeRedirectTarget(pRequest->params.Get("oncancel", "orderlist"), szNoLink);
+  WebSessionBusiness business;
+  if (!ConfirmOrderAction(pRequest, "orderregitems", szNoLink, kOrderMissingItemsQuestion, &business)) return;
+  const LOrderKind kind =
+      std::strcmp(pRequest->params.Get("type", ""), "recurring") == 0 ? LOrderKind::kTemplate : LOrderKind::kOrder;
+  LMissingItemsResult result = LMissingItemsResult::kFailed;
+  {
+    LProfile profile(business.szFolder);
+    result = CreateOrderMissingItems(&profile, kind, pRequest->params.Get("id", ""), LMissingItemsRule::kBrowser);
+  }
+  // An order that is gone has nothing to complete: the next page shows what there is.
+  if (result == LMissingItemsResult::kFailed) {
+    ShowWebMessage(pRequest, kOrderNotWritten, szNoLink);
+    return;
+  }
+  LWebRedirect(pRequest, szNoLink);
 }
 
 void WebRunRecurringOrderHandler(LWebRequest* pRequest) {

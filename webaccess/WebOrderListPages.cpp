@@ -153,9 +153,11 @@ class WebOrderListPage : public WebListPage {
     if (bHasBusiness && !business.bDeleted) {
       LProfile profile(business.szFolder);
       pProfile_ = &profile;
+      // The tax settings are read once for the whole list.
       LRecord tax;
       OpenMiscRecord(&profile, kMiscTax, &tax);
       iDefaultTax_ = tax.GetInt("DefaultRate", 0);
+      pTax_ = &tax;
       NameCache suppliers(&profile, kTableSuppliers);
       pSuppliers_ = &suppliers;
       if (bRecurring) {
@@ -171,6 +173,7 @@ class WebOrderListPage : public WebListPage {
       table.WriteTo(pRequest, 100, false);
       pProfile_ = nullptr;
       pSuppliers_ = nullptr;
+      pTax_ = nullptr;
     } else {
       IncludeScript("table.js");
       table.WriteTo(pRequest, 100, false);
@@ -209,7 +212,7 @@ class WebOrderListPage : public WebListPage {
   // "orderprop" for editing: through the old-rates question when the order's
   // stored tax settings no longer match the business's.
   void EditLink(const LRecord& order, char out[kLTextSize]) const {
-    if (OrderTaxRatesChanged(pProfile_, order, iDefaultTax_)) {
+    if (OrderTaxRatesChanged(*pTax_, order, iDefaultTax_)) {
       LFormatToBuffer(out, kLTextSize, "ratechanged?class=orderprop&type=%U&id=%U", szType_, order.Key());
     } else {
       LFormatToBuffer(out, kLTextSize, "orderprop?type=%U&id=%U&oldrate=false", szType_, order.Key());
@@ -318,6 +321,7 @@ class WebOrderListPage : public WebListPage {
   bool bViewer_ = false;
   const LProfile* pProfile_ = nullptr;
   NameCache* pSuppliers_ = nullptr;
+  const LRecord* pTax_ = nullptr;
   i32 iDefaultTax_ = 0;
 };
 

@@ -22,10 +22,12 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "net/LWebFormGuard.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
 #include "purchasing/LOrderForm.h"
+#include "purchasing/LOrderMissingItems.h"
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/LOrderTotalsText.h"
@@ -61,22 +63,6 @@ constexpr char kCreatePdf[] = "Create PDF";
 constexpr char kRecord[] = "Record";
 
 constexpr const char* kOrderTaxOptions[] = {"Default", "Exempt", nullptr};
-
-// The engine's refusals in the words of this page, at the control they belong to.
-struct RefusalText {
-  const char* szEngine;
-  const char* szPage;
-  i32 iControl;
-};
-constexpr RefusalText kRefusalTexts[] = {
-    {kOrderSupplierMissing,
-     "Please enter a supplier.  If no suppliers are listed, you can add suppliers from the desktop version.",
-     kSupplierInputId},
-    {kOrderNoLines, "The item must have location/quantity values.", kSupplierInputId},
-    {kOrderBlank, "The item must have location/quantity values.", kSupplierInputId},
-    {kOrderBlankItemCode, "Each item must have an item code.", kSupplierInputId},
-    {kOrderNegativeQuantity, kOrderNegativeQuantity, kSupplierInputId},
-};
 
 bool IsViewer(i32 iPrivileges) {
   return iPrivileges != kWebPrivilegeAdministrator && iPrivileges != kWebPrivilegeUser;
@@ -182,13 +168,16 @@ class WebOrderPage : public WebFormPage {
     ReadForm(&form);
     LRefusal refusal;
     if (std::strcmp(szButton, kCreatePdf) == 0) return CreatePdf(&form);
-    if (std::strcmp(szButton, kSaveAsDraft) == 0) {
-      if (SaveOrderFormAsDraft(&profile_, &form, &refusal) != LOrderSaveResult::kSaved) return Refused(refusal);
-      return true;
-    }
     if (std::strcmp(szButton, kSaveAsRecurring) == 0) return SaveAsRecurring(&form);
-    const LOrderSaveResult result = RecordOrderForm(&profile_, &form, /*bRecordReceived=*/false, &refusal);
+    const bool bDraft = std::strcmp(szButton, kSaveAsDraft) == 0;
+    const LOrderSaveResult result = bDraft ? SaveOrderFormAsDraft(&profile_, &form, &refusal)
+                                           : RecordOrderForm(&profile_, &form, /*bRecordReceived=*/false, &refusal);
     if (result != LOrderSaveResult::kSaved) return Refused(refusal);
+    // Where the kit goes next: the draft button's list, or OK's target.
+    char szNext[kLTextSize];
+    LFormatToBuffer(szNext, sizeof szNext, "orderlist?type=%U", szType_);
+    if (!bDraft) LWebSafeRedirectTarget(pRequest->params.Get("onok", szNext), szNext);
+    AskForMissingItems(form, LOrderKind::kOrder, szType_, szNext, /*bKitRedirects=*/true);
     return true;
   }
 
@@ -406,6 +395,7 @@ class WebOrderPage : public WebFormPage {
   void ReadForm(LOrderForm* pForm) const {
     LStrCopyN(pForm->szKey, bFound_ ? szId_ : "", sizeof pForm->szKey);
     pForm->bNewOrder = !bFound_;
+    pForm->source = LOrderFormSource::kBrowser;
     GetValueTrimmed(kSupplierInputId, pForm->szSupplier);
     GetValueTrimmed(kIssueDateId, pForm->szIssueDate);
     GetValueTrimmed(kReceiptDateId, pForm->szReceiptDate);
@@ -434,12 +424,6 @@ class WebOrderPage : public WebFormPage {
   }
 
   bool Refused(const LRefusal& refusal) {
-    for (const RefusalText& text : kRefusalTexts) {
-      if (std::strcmp(refusal.szMessage, text.szEngine) == 0) {
-        SetControlError(text.iControl, text.szPage);
-        return false;
-      }
-    }
     if (refusal.IsField(kOrderFieldIssueDate)) {
       SetControlError(kIssueDateId, refusal.szMessage);
     } else if (refusal.IsField(kOrderFieldReceiptDate)) {
@@ -450,6 +434,21 @@ class WebOrderPage : public WebFormPage {
       SetError(refusal.szMessage);
     }
     return false;
+  }
+
+  // After a save whose lines name codes no item has, the browser goes to the
+  // question that offers to create them; its No (and its Yes, once done)
+  // leads where the save would have gone.
+  // bKitRedirects: without the question the form kit itself goes to szNext.
+  void AskForMissingItems(const LOrderForm& form, LOrderKind kind, const char* szType, const char* szNext,
+                          bool bKitRedirects = false) {
+    if (!OrderLacksItems(&profile_, kind, form.szKey)) {
+      if (!bKitRedirects) Redirect(szNext);
+      return;
+    }
+    char szUrl[kLTextSize];
+    LFormatToBuffer(szUrl, sizeof szUrl, "orderregitems?type=%U&id=%U&oncancel=%U", szType, form.szKey, szNext);
+    Redirect(szUrl);
   }
 
   // A new order or a draft is saved as a draft first; a recorded order or a
@@ -471,7 +470,7 @@ class WebOrderPage : public WebFormPage {
     char szUrl[kLTextSize];
     LFormatToBuffer(szUrl, sizeof szUrl,
                     "reportredirect?download=generateOrderPDF&redirect=%U&downloadTime=1&redirectTime=7777", szBack);
-    Redirect(szUrl);
+    AskForMissingItems(*pForm, LOrderKind::kOrder, szType_, szUrl);
     return true;
   }
 
@@ -491,7 +490,7 @@ class WebOrderPage : public WebFormPage {
     char szUrl[kLTextSize];
     LFormatToBuffer(szUrl, sizeof szUrl, "orderschedule?id=%U&new=%s&onok=%U&oncancel=%U", pForm->szKey,
                     bTemplate ? "" : "1", "orderlist?type=recurring", "orderlist");
-    Redirect(szUrl);
+    AskForMissingItems(*pForm, LOrderKind::kTemplate, "recurring", szUrl);
     return true;
   }
 

@@ -26,6 +26,9 @@ void WebOrderLocationAddressHandler(LWebRequest* pRequest);
 // under the order's lock (a received order is not received again).
 void WebOrderReceiveHandler(LWebRequest* pRequest);
 void WebOrderReturnHandler(LWebRequest* pRequest);
+// "orderregitems": after a save, the question whether to create the items
+// the order names but the catalogue lacks; Yes creates them.
+void WebOrderRegisterItemsHandler(LWebRequest* pRequest);
 // "runrecurringorder": every due period of the selected templates.
 void WebRunRecurringOrderHandler(LWebRequest* pRequest);
 // "orderschedule": the schedule of a template.

@@ -82,6 +82,7 @@ const WebRoute WebRouteTable[] = {
     {"orderchangeloc", &WebOrderLocationAddressHandler},
     {"orderreceive", &WebOrderReceiveHandler},
     {"orderreturn", &WebOrderReturnHandler},
+    {"orderregitems", &WebOrderRegisterItemsHandler},
     {"runrecurringorder", &WebRunRecurringOrderHandler},
     {"orderschedule", &WebOrderScheduleHandler},
     {"orderlowstockitems", &WebLowStockOrderHandler},

@@ -74,7 +74,8 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   Stop();
 }
 
-bool LoopbackHttpServer::Start(const std::string& folder, const std::string& answerFile, int status) {
+bool LoopbackHttpServer::Start(const std::string& folder, const std::string& answerFile, int status,
+                               const std::string& certFile, const std::string& keyFile) {
   recordFolder = folder;
   const std::string portFile = folder + "/port";
   const std::string script = std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/desktop/tests/loopback_http_server.py";
@@ -85,8 +86,12 @@ bool LoopbackHttpServer::Start(const std::string& folder, const std::string& ans
                              const_cast<char*>(portFile.c_str()),
                              const_cast<char*>(folder.c_str()),
                              const_cast<char*>(answerFile.c_str()),
-                             statusText.data(),
-                             nullptr};
+                             statusText.data()};
+  if (!certFile.empty()) {
+    argv.push_back(const_cast<char*>(certFile.c_str()));
+    argv.push_back(const_cast<char*>(keyFile.c_str()));
+  }
+  argv.push_back(nullptr);
   if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) {
     pid = -1;
     return false;

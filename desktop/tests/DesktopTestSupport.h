@@ -26,8 +26,11 @@ std::string KestrovaBinary();
 class LoopbackHttpServer {
  public:
   ~LoopbackHttpServer();
-  // answerFile: the body to answer with ("" for an empty body).
-  bool Start(const std::string& folder, const std::string& answerFile, int status = 200);
+  // answerFile: the body to answer with ("" for an empty body), or a folder
+  // of answers by the last component of the path (see the script). With a
+  // certificate and its key the server speaks HTTPS.
+  bool Start(const std::string& folder, const std::string& answerFile, int status = 200,
+             const std::string& certFile = "", const std::string& keyFile = "");
   void Stop();
   u16 port = 0;
   std::string recordFolder;

@@ -156,6 +156,27 @@ TEST_F(ServiceAgentTest, StopAskedOverThePipeEndsTheServiceAndKeepsTheSetting) {
   EXPECT_TRUE(LServiceAgent::IsInstalledAndCurrent()) << "the agent's files stay";
 }
 
+// What a restore of the data does around the agent: the process is gone when
+// StopAndWait returns (its pipe in the data folder no longer answers), the
+// browser-access setting is untouched, and Start brings it back.
+TEST_F(ServiceAgentTest, StopAndWaitEndsTheAgentBeforeReturningAndKeepsTheSetting) {
+  EXPECT_TRUE(LServiceAgent::StopAndWait()) << "no agent: nothing to wait for";
+  LServiceAgent::Install();
+  ASSERT_TRUE(LServiceAgent::Start());
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+
+  EXPECT_TRUE(LServiceAgent::StopAndWait());
+  EXPECT_FALSE(LServiceAgent::IsAgentRunning()) << "gone at once, not some time later";
+  std::unique_ptr<LServiceEngineProxy> temporary;
+  EXPECT_EQ(LServiceAgent::OpenClient(&temporary), nullptr) << "nothing answers on the pipe";
+  char enabled[kLTextSize];
+  LPreferencesStore::ReadUserString("WebServer", "Enabled", "", enabled);
+  EXPECT_STREQ(enabled, "1");
+
+  ASSERT_TRUE(LServiceAgent::Start());
+  EXPECT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+}
+
 TEST_F(ServiceAgentTest, AStaleOrForeignPidIsNeverTakenForTheAgent) {
   LServiceAgent::Install();
   char pidFile[kLTextSize];

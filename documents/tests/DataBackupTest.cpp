@@ -5,6 +5,7 @@
 #include "documents/DataBackup.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +138,53 @@ TEST_F(DataBackupTest, StoppedOrKilledRestoreLeavesTheDataAsItWas) {
   ASSERT_EQ(RestoreData(&job, backup, folder.c_str()), kLJobDone);
   EXPECT_EQ(Tree(folder), Tree(backup));
   EXPECT_FALSE(KTest::FileExists(folder + ".restoring"));
+}
+
+// A target that cannot take the data fails the backup instead of leaving an
+// incomplete copy that looks whole: a read-only folder (as an ordinary user:
+// root writes anywhere) and a disk that fills up half-way (a file size limit
+// stands in for it). Each runs in a child so that neither the user change
+// nor the limit reaches the rest of the tests.
+TEST_F(DataBackupTest, ABackupToAReadOnlyOrFullTargetFailsCleanly) {
+  ASSERT_TRUE(KTest::WriteFile(folder + "/big.txt", std::string(4096, 'x')));
+  const std::string readOnly = destination + "/readonly";
+  ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+  const std::string full = destination + "/full";
+  ASSERT_EQ(mkdir(full.c_str(), 0777), 0);
+  const struct {
+    const char* label;
+    std::string target;
+    bool bFileLimit;
+    int expected;  // the result * 10, plus 1 when the job was told why
+  } cases[] = {
+      {"read-only folder", readOnly, false, kLJobFailed * 10},
+      {"disk full half-way", full, true, kLJobFailed * 10 + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!c.bFileLimit && geteuid() == 0 &&
+          (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+        _exit(99);
+      if (c.bFileLimit) {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {1024, 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
+      }
+      RecordingJob job;
+      char backup[kLTextSize];
+      const int result = BackupData(&job, folder.c_str(), c.target.c_str(), 1781000000, backup);
+      _exit(result * 10 + (job.messages.empty() ? 0 : 1));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.expected);
+    if (!c.bFileLimit)
+      EXPECT_TRUE(KTest::ListFolder(c.target).empty()) << "nothing is left in a folder it cannot write";
+  }
 }
 
 TEST_F(DataBackupTest, BackupFolderNeedsEightKnownFoldersWithLocations) {

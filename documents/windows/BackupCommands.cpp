@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "documents/DataBackup.h"
+#include "documents/windows/LBackupDialog.h"
 #include "documents/windows/ReportWindowsEntry.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
@@ -15,6 +16,8 @@
 #include "inventory/LItemLookup.h"
 
 namespace {
+
+LRestoreServiceControl gServiceControl;
 
 // A copy run in a task window; the result stays "failed" until it has run.
 class CopyTask : public LTaskProgressWindow {
@@ -47,27 +50,22 @@ i32 Ask(QWidget* owner, const char* text, const char* heading, i32 style, const 
   return box.Run();
 }
 
+void SayRestoreFailed(QWidget* owner) {
+  (void)Ask(owner, kRestoreFailedText, kRestoreFailedTitle, 2, "OK", nullptr);
+}
+
 }  // namespace
 
+void SetRestoreServiceControl(const LRestoreServiceControl& control) {
+  gServiceControl = control;
+}
+
 bool BackupDataFromMainWindow(QWidget* owner) {
-  char destination[kLTextSize];
-  LPreferencesStore::ReadUserString("Backup", "NetworkFolder", "", destination);
-  if (!LChooseFolderCanCreate(owner, destination, "Select Backup Folder")) return false;
-  (void)LPreferencesStore::WriteString(kLCurrentUser, "Backup", "NetworkFolder", destination);
-  if (!CanWriteToFolder(destination)) {
-    (void)Ask(owner, kBackupNotWritableText, kBackupTitle, 2, "OK", nullptr);
-    return false;
-  }
   char shared[kLTextSize];
   LGetSharedFolder(shared);
-  const time_t now = time(nullptr);
-  char backupFolder[kLTextSize];
-  if (RunCopy(owner, "Back up Files",
-              [&](LJobContext* job) { return BackupData(job, shared, destination, now, backupFolder); }) != kLJobDone) {
-    return false;
-  }
+  if (!LBackupDialog::Run(owner, shared)) return false;
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%d", static_cast<int>(now));
+  std::snprintf(seconds, sizeof seconds, "%lld", static_cast<long long>(time(nullptr)));
   (void)LPreferencesStore::WriteString(kLCurrentUser, "Setting", "LastBackup", seconds);
   (void)Ask(owner, kBackupDoneText, kBackupTitle, 1, "OK", nullptr);
   return true;
@@ -84,15 +82,32 @@ bool RestoreDataFromMainWindow(QWidget* owner) {
     if (IsBackupFolder(folder)) break;
     if (Ask(owner, kRestorePickAgainText, kRestorePickAgainTitle, 2, "Pick Folder", "No") != 1) return false;
   }
+  // The service's pipe and sessions live in the data folder: it must be gone
+  // before the folder is exchanged, or it would go on in the old data.
+  const LRestoreServiceControl control = gServiceControl;
+  const bool bServiceRan = control.isRunning && control.isRunning();
+  if (bServiceRan && control.stop && !control.stop()) {
+    SayRestoreFailed(owner);
+    return false;
+  }
   char shared[kLTextSize];
   LGetSharedFolder(shared);
   const i32 result =
       RunCopy(owner, "Restore Files", [&](LJobContext* job) { return RestoreData(job, folder, shared); });
   ClearItemCodeCache();  // the keys of the restored items may differ
   if (result != kLJobDone) {
-    (void)Ask(owner, kRestoreFailedText, kRestoreFailedTitle, 2, "OK", nullptr);
-    return false;
+    SayRestoreFailed(owner);
+  } else {
+    (void)Ask(owner, kRestoreDoneText, kRestoreDoneTitle, 1, "OK", nullptr);
   }
-  (void)Ask(owner, kRestoreDoneText, kRestoreDoneTitle, 1, "OK", nullptr);
+  if (bServiceRan && control.restart) control.restart();
+  return result == kLJobDone;
+}
+
+bool ReportUnfinishedRestore(QWidget* owner) {
+  char shared[kLTextSize];
+  LGetSharedFolder(shared);
+  if (!ClearUnfinishedRestore(shared)) return false;
+  (void)Ask(owner, kRestoreUnfinishedText, kRestoreFailedTitle, 2, "OK", nullptr);
   return true;
 }

@@ -52,19 +52,41 @@ bool NewCategoryFromMainWindow(QWidget* owner, const LProfile* profile);
 bool NewLocationFromMainWindow(QWidget* owner, const LProfile* profile);
 
 // Backs up the whole shared data folder (every business, the web accounts
-// and the installation-wide files) into the day's "Kestrova-Backup-" folder of
-// a folder the user picks, in the task window "Back up Files"; on success
+// and the installation-wide files) through the "Back Up Data" dialog
+// (LBackupDialog: a network folder, a disc or a removable drive); on success
 // stores the time as Setting/LastBackup and says so. True when a backup was
 // made (the caller then refreshes its recurring-orders notice in any case).
 bool BackupDataFromMainWindow(QWidget* owner);
 
+// The background service works in the shared data folder (its pipe lies
+// there), so a restore stops it before the data is replaced and brings it
+// back afterwards. The desktop start-up installs the agent's control; without
+// it (all null) a restore leaves the service alone.
+struct LRestoreServiceControl {
+  // An agent process of the service runs.
+  bool (*isRunning)() = nullptr;
+  // Stops it and waits until it has gone; false when it is still there.
+  bool (*stop)() = nullptr;
+  // Starts it again as the browser-access setting asks.
+  void (*restart)() = nullptr;
+};
+void SetRestoreServiceControl(const LRestoreServiceControl& control);
+
 // Asks for confirmation and a backup folder (refusing folders that are none),
-// then replaces the shared data folder by the backup's copy in the task
-// window "Restore Files" and reports the outcome; a stopped or failed restore
-// leaves the data as it was. True when the data was restored: the caller
-// (which stopped its folder watchers before) then re-opens its business
-// (choosing another when its folder is gone), upgrades it and refreshes.
+// stops the background service when it runs, then replaces the shared data
+// folder by the backup's copy in the task window "Restore Files", reports the
+// outcome and starts the service again; a stopped or failed restore leaves
+// the data as it was, and a service that would not stop leaves the data
+// untouched. True when the data was restored: the caller (which stopped its
+// folder watchers before) then re-opens its business (choosing another when
+// its folder is gone), upgrades it and refreshes.
 bool RestoreDataFromMainWindow(QWidget* owner);
+
+// At start-up: when a restore was killed half-way, removes what it left and
+// says that the data is as it was before it. True when it said so.
+bool ReportUnfinishedRestore(QWidget* owner);
+inline constexpr char kRestoreUnfinishedText[] =
+    "The last restore of the data did not finish. The data is as it was before that restore.";
 
 inline constexpr char kBackupTitle[] = "Backup";
 inline constexpr char kBackupDoneText[] = "The data was backup successfully.";

@@ -4,6 +4,9 @@
 
 #include "inventory/LItemSave.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "inventory/LStockChange.h"
@@ -50,6 +53,34 @@ TEST_F(LItemSaveTest, NewItemFromTheGeneralPage) {
             "SubCategory=Hand&Measure=box&CustomField1=c1");
   EXPECT_EQ(KTest::ReadFile(folder + "/Categories/1.dat"), "Subcategory=Hand&Name=Tools");
   EXPECT_EQ(KTest::ReadFile(folder + "/UnitMeasure/box.dat"), "Name=box");
+}
+
+// Saving by category name adds the sub-category to the category's list once,
+// and an item without one leaves the list as it was.
+TEST_F(LItemSaveTest, TheCategoryListGainsOnlyNewNonEmptySubCategories) {
+  struct Case {
+    const char* stored;
+    const char* subcategory;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Hand%2CPower", "", "Subcategory=Hand%2CPower&Name=Tools"},
+      {"Hand%2CPower", "Power", "Subcategory=Hand%2CPower&Name=Tools"},
+      {"Hand%2CPower", "Garden", "Subcategory=Hand%2CPower%2CGarden&Name=Tools"},
+      {"", "Hand", "Subcategory=Hand&Name=Tools"},
+  };
+  ASSERT_EQ(mkdir((folder + "/Categories").c_str(), 0700), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " + '" + c.subcategory + "'");
+    ASSERT_TRUE(KTest::WriteFile(folder + "/Categories/1.dat", std::string("Subcategory=") + c.stored + "&Name=Tools"));
+    LItemEdit edit = GeneralEdit("W1");
+    edit.subcategory = c.subcategory;
+    char key[kLTextSize];
+    LRefusal refusal;
+    ASSERT_TRUE(SaveItem(profile.get(), "", edit, key, &refusal)) << refusal.szMessage;
+    EXPECT_EQ(KTest::ReadFile(folder + "/Categories/1.dat"), c.expected);
+    ASSERT_EQ(unlink((folder + "/Items/" + key + ".dat").c_str()), 0);
+  }
 }
 
 TEST_F(LItemSaveTest, RefusalsComeBeforeAnyWrite) {

@@ -7,6 +7,7 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LRecord.h"
 #include "inventory/LRefusal.h"
+#include "purchasing/LOrderMissingItems.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 #include "testsupport/ChildProcesses.h"
@@ -113,17 +114,24 @@ TEST_F(LOrderSaveTest, RecordingANewOrderForANewSupplier) {
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/1.dat"), "Name=Acme&LastMethod=0");
   EXPECT_TRUE(KTest::FileExists(folder + "/ShipBy/Courier.dat"));
   EXPECT_EQ(OrderField(profile->TablePath("Misc"), "Order", "PreferredMethod"), "0");
-  EXPECT_EQ(
-      OrderFile("Orders", "10000"),
+  const std::string recorded =
       "Location=1&Supplier=1&ShipBy=Courier&Date=2024-05-01&Receipt%20Date=2024-05-01&TaxRate=0"
       "&Item1Qty=2.000000&Item1Description=Widget&Item1TaxRate=10.000000%2F&Item1TaxName=Sales%20Tax"
       "&Item1UnitValue=500&Item1UnitValueDigits=2&Item1ID=1"
       "&Item2Qty=1.000000&Item2Description=Gadget&Item2TaxRate=0.000000%2F&Item2TaxName=None"
-      "&Item2UnitValue=1255&Item2UnitValueDigits=3&Item2ID=2"
-      "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=100&TaxAmountName1=Sales%20Tax&Total=1226");  // 1.255 joins
-                                                                                                          // at 2 digits
-                                                                                                          // as 1.26
-  // The missing item was made at the order's location.
+      "&Item2UnitValue=1255&Item2UnitValueDigits=3&Item2ID=";
+  const std::string totals =
+      "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=100&TaxAmountName1=Sales%20Tax&Total=1226";
+  // 1.255 joins the total at 2 digits as 1.26. The unknown code is kept as
+  // typed and nothing is created before the question is answered.
+  EXPECT_EQ(OrderFile("Orders", "10000"), recorded + "NEW-1" + totals);
+  EXPECT_FALSE(KTest::FileExists(folder + "/Items/2.dat"));
+  EXPECT_TRUE(OrderLacksItems(profile.get(), LOrderKind::kOrder, "10000"));
+  ASSERT_EQ(CreateOrderMissingItems(profile.get(), LOrderKind::kOrder, "10000", LMissingItemsRule::kOrderWindow),
+            LMissingItemsResult::kDone);
+  EXPECT_FALSE(OrderLacksItems(profile.get(), LOrderKind::kOrder, "10000"));
+  // The line now names the item made at the order's location.
+  EXPECT_EQ(OrderFile("Orders", "10000"), recorded + "2" + totals);
   char today[kLTextSize];
   LFormatDateIso(time(nullptr), today);
   EXPECT_EQ(ItemFile("2"),

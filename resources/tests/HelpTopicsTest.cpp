@@ -84,15 +84,16 @@ TEST(HelpTopics, TheApplicationResourcesFolderHoldsTheImageResources) {
 // browser page links to, has its page among the shipped ones.
 TEST(HelpTopics, EveryNamedTopicHasItsShippedPage) {
   const char* const topics[] = {
-      "accounts", "addnewcategory", "additemreceivestock", "additemreturnstock", "billofmaterials", "categorieslist",
-      "combolist", "combolistforteammember", "company", "createchangelocation", "csvmatchfields", "custlist", "custom",
-      "customer", "customerother", "edititemlocation", "edititempurchaseorder", "edititemreceivestock",
-      "edititemreturnstock", "emailprompt", "faxnumber", "faxsettings", "finditem", "index", "item", "itemother",
-      "itemslist", "itemsonorder", "locationslist", "measurelist", "multibusiness", "order", "orderlowstock",
-      "ordermain", "orderslist", "other", "printpreview", "receivehistory", "receivestock", "recorderslist",
-      "recurringorderdialog", "reportcategory", "reportlocationcategory", "reportsales", "reportsupplier", "reportview",
-      "returnstock", "salespersonlist", "sellhistory", "sellstock", "shipby", "startup", "supplier", "supplierslist",
-      "tax", "transfernoteedit", "transferreceivedby", "transfersentby", "transferstock", "translist", "useraccount",
+      "accounts", "addnewcategory", "backup", "additemreceivestock", "additemreturnstock", "billofmaterials",
+      "categorieslist", "combolist", "combolistforteammember", "company", "createchangelocation", "csvmatchfields",
+      "custlist", "custom", "customer", "customerother", "edititemlocation", "edititempurchaseorder",
+      "edititemreceivestock", "edititemreturnstock", "emailprompt", "faxnumber", "faxsettings", "finditem", "index",
+      "item", "itemother", "itemslist", "itemsonorder", "locationslist", "measurelist", "multibusiness", "order",
+      "orderlowstock", "ordermain", "orderslist", "other", "printpreview", "receivehistory", "receivestock",
+      "recorderslist", "recurringorderdialog", "reportcategory", "reportlocationcategory", "reportsales",
+      "reportsupplier", "reportview", "returnstock", "salespersonlist", "sellhistory", "sellstock", "shipby", "startup",
+      "supplier", "supplierslist", "tax", "transfernoteedit", "transferreceivedby", "transfersentby", "transferstock",
+      "translist", "useraccount",
       // the browser pages' help links
       "categorieslistweb", "categorymainweb", "customermainweb", "customerslistweb", "itemmainweb",
       "itempurchasesellweb", "itemslistweb", "locationmainweb", "locationslistweb", "login", "orderlowweb",

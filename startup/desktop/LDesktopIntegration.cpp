@@ -7,6 +7,7 @@
 #include "desktop/LServiceEngineProxy.h"
 #include "desktop/LUpdateCheck.h"
 #include "desktop/LUsageCounters.h"
+#include "documents/windows/ReportWindowsEntry.h"
 #include "gui/frame/LMainWindowHooks.h"
 #include "gui/frame/LMainWindowStartup.h"
 #include "startup/desktop/LAppDelegate.h"
@@ -38,7 +39,23 @@ void LInstallDesktopIntegration() {
   if (!startup.removeRunMarker) startup.removeRunMarker = &RemoveRunMarker;
   LSetMainWindowStartupHooks(startup);
 
+  // A restore stops the agent, which works in the data folder being replaced,
+  // and starts it again afterwards.
+  LRestoreServiceControl restore;
+  restore.isRunning = [] { return LServiceAgent::IsAgentRunning(); };
+  restore.stop = [] { return LServiceAgent::StopAndWait(); };
+  restore.restart = [] { (void)LServiceAgent::Start(); };
+  SetRestoreServiceControl(restore);
+
   LDesktopHooks desktop = LGetDesktopHooks();
+  // Before anything reads the data: what a restore killed half-way left is
+  // cleared, and the user is told the data is as it was.
+  if (!desktop.runInstaller) {
+    desktop.runInstaller = [] {
+      (void)ReportUnfinishedRestore(nullptr);
+      return true;
+    };
+  }
   if (!desktop.installCrashCatcher) desktop.installCrashCatcher = [] { (void)LCrashHandler::Install(); };
   LSetDesktopHooks(desktop);
 }

@@ -559,6 +559,72 @@ TEST_F(OrderFormWebTest, RefusedOrdersWriteNothingAndSavedOnesGoToTheirTables) {
   EXPECT_EQ(Tables(), all);
 }
 
+// A save whose rows name a code no item has keeps the code as typed and asks
+// whether to create the item: nothing is created before Yes; Yes makes it,
+// points the order's line at it and goes where the save would have gone.
+TEST_F(OrderFormWebTest, AnUnknownCodeBecomesAnItemOnlyWhenTheUserSaysYes) {
+  SetTax(false);
+  StartAndLogon();
+  const std::string token = Token(Get("orderprop?type=recorded").body);
+  const std::vector<std::string> withNewCode = OrderWith({"2006=3", "2007=NEW9", "2008=Brand new"});
+  const CurlResult recorded = Submit("orderprop", withNewCode, token, "Record");
+  const std::string ask = "orderregitems?type=recorded&id=10000&oncancel=orderlist%3Ftype%3Drecorded";
+  EXPECT_NE(recorded.body.find("window.location = '" + ask + "'"), std::string::npos) << recorded.body;
+  const std::string order = RecordFile(kTableOrders, "10000");
+  EXPECT_NE(order.find("&Item2ID=NEW9&"), std::string::npos) << order;
+  EXPECT_EQ(ItemKey("NEW9"), "");
+  const std::string saved = Tables();
+
+  const CurlResult question = Get(ask);
+  EXPECT_NE(question.body.find("Some Items in this order are not in your Items list.  Do you want to create and "
+                               "save these items?"),
+            std::string::npos)
+      << question.body;
+  EXPECT_NE(question.body.find("href=\"orderlist?type=recorded\""), std::string::npos) << question.body;
+  const std::string yes = YesLink(question.body);
+  ASSERT_NE(yes.find("confirmed=yes"), std::string::npos) << question.body;
+  EXPECT_EQ(Tables(), saved);
+
+  // A viewer's Yes changes nothing.
+  const std::string viewerJar = home + "/viewer";
+  ASSERT_NE(Logon(viewerJar, "vic@example.org").body.find("window.location"), std::string::npos);
+  (void)Get(yes, viewerJar);
+  EXPECT_EQ(Tables(), saved);
+
+  const CurlResult answered = Get(yes);
+  EXPECT_EQ(answered.iStatus, 302) << answered.headers << answered.body;
+  EXPECT_NE(answered.headers.find("orderlist?type=recorded"), std::string::npos) << answered.headers;
+  const std::string key = ItemKey("NEW9");
+  ASSERT_EQ(key, "3");
+  EXPECT_EQ(RecordFile(kTableItems, key),
+            "Name=NEW9&Description=Brand%20new&LocationsAndQuantities=%221%2F0%2F0%2F0%22"
+            "%2C&Value=999&CostDigits=2&Price=999&LastUsed=" +
+                Today() + "&OrderDate=2026-12-10");
+  std::string linked = order;
+  linked.replace(linked.find("&Item2ID=NEW9&"), 14, "&Item2ID=" + key + "&");
+  EXPECT_EQ(RecordFile(kTableOrders, "10000"), linked);
+  // The back button's second Yes makes nothing more.
+  const std::string done = Tables();
+  (void)Get(yes);
+  EXPECT_EQ(Tables(), done);
+
+  // Codes that all exist lead straight on; a template's question comes
+  // before its schedule, and its No goes on to the schedule.
+  const CurlResult known = Submit("orderprop", OrderWith({"2006=3", "2007=NEW9"}), token, "Save as Draft");
+  EXPECT_NE(known.body.find("window.location = 'orderlist?type=recorded'"), std::string::npos) << known.body;
+  const CurlResult recurring = Submit("orderprop", OrderWith({"2006=1", "2007=LATER"}), token, "Save as Recurring");
+  EXPECT_NE(recurring.body.find("window.location = 'orderregitems?type=recurring&id=RCR1&oncancel=orderschedule%3Fid"
+                                "%3DRCR1%26new%3D1%26"),
+            std::string::npos)
+      << recurring.body;
+  EXPECT_NE(RecordFile(kTableOrdersRecurring, "RCR1").find("&Item2ID=LATER&"), std::string::npos);
+  const CurlResult templateYes =
+      Get(YesLink(Get("orderregitems?type=recurring&id=RCR1&oncancel=orderschedule%3Fid%3DRCR1%26new%3D1").body));
+  EXPECT_NE(templateYes.headers.find("orderschedule?id=RCR1&new=1"), std::string::npos) << templateYes.headers;
+  EXPECT_EQ(RecordFile(kTableOrdersRecurring, "RCR1").find("LATER"), std::string::npos);
+  EXPECT_NE(ItemKey("LATER"), "");
+}
+
 // A weekly template started three weeks ago generates its four orders at once.
 TEST_F(OrderFormWebTest, RunningATemplateRecordsEveryDuePeriod) {
   SetTax(false);

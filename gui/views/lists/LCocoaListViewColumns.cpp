@@ -29,12 +29,10 @@ void ColumnWidthName(char out[32], i32 number) {
 
 void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
   // Widths read at construction are given once Qt shows the columns.
-  const int first = bHasCheckboxColumn ? 1 : 0;
   for (u64 i = 0; i < arrInitialWidths.size(); i++) {
     const int column = tableColumnOfData(i32(i));
     if (column >= 0) Header()->resizeSection(column, int(std::lround(arrInitialWidths[i])));
   }
-  (void)first;
   arrInitialWidths.clear();
   double total = 20.0;
   i32 stretchCount = 0;
@@ -58,6 +56,9 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
       if (tableColumns[i].stretch) Header()->resizeSection(int(i), int(std::max(tableColumns[i].minWidth, share)));
     }
   }
+  // A list already on screen gets no first resize: its stretch columns take
+  // the free width now (one not shown yet does so when it is).
+  listView->fitStretchColumns();
   reloadAndRestoreSelections();
 }
 

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gui/LWindow.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
@@ -48,6 +51,7 @@ void LCocoaListViewImpl::setManager(std::unique_ptr<LCocoaListViewManager> manag
   attachManager(nullptr);
   pListManager = std::move(manager);
   attachManager(pListManager.get());
+  bStretchFitted = false;
 }
 
 std::unique_ptr<LCocoaListViewManager> LCocoaListViewImpl::takeManager() {
@@ -133,17 +137,62 @@ void LCocoaListViewImpl::paintEvent(QPaintEvent* event) {
 void LCocoaListViewImpl::resizeEvent(QResizeEvent* event) {
   LCocoaOutlineViewImpl::resizeEvent(event);
   layoutBackgroundImage();
+  FollowViewportWidth();
+}
+
+bool LCocoaListViewImpl::viewportEvent(QEvent* event) {
+  const bool bHandled = LCocoaOutlineViewImpl::viewportEvent(event);
+  // The rows' area also narrows when a scroll bar comes, without a resize
+  // of the list itself.
+  if (event->type() == QEvent::Resize) FollowViewportWidth();
+  return bHandled;
+}
+
+std::vector<int> LCocoaListViewImpl::ShownStretchColumns() const {
+  std::vector<int> stretch;
+  if (!pListManager) return stretch;
+  for (u64 i = 0; i < pListManager->tableColumns.size(); i++) {
+    if (pListManager->tableColumns[i].stretch && !isColumnHidden(int(i))) stretch.push_back(int(i));
+  }
+  return stretch;
+}
+
+void LCocoaListViewImpl::fitStretchColumns() {
+  if (!pListManager || !isVisible()) return;
+  bStretchFitted = true;
   const int width = viewport()->width();
-  // Stretch columns share every change of the list's width equally.
-  if (pListManager && iLastViewportWidth >= 0 && width != iLastViewportWidth) {
-    std::vector<int> stretch;
-    for (u64 i = 0; i < pListManager->tableColumns.size(); i++) {
-      if (pListManager->tableColumns[i].stretch && !isColumnHidden(int(i))) stretch.push_back(int(i));
-    }
-    if (!stretch.empty()) {
-      const int share = (width - iLastViewportWidth) / int(stretch.size());
-      for (int column : stretch) header()->resizeSection(column, std::max(1, header()->sectionSize(column) + share));
-    }
+  iLastViewportWidth = width;
+  const std::vector<int> stretch = ShownStretchColumns();
+  if (stretch.empty()) return;
+  int free = width;
+  for (int column = 0; column < header()->count(); column++) {
+    if (isColumnHidden(column) || pListManager->tableColumns[u64(column)].stretch) continue;
+    free -= header()->sectionSize(column);
+  }
+  // Shared equally; the last takes what the division leaves, so the columns
+  // end exactly at the edge.
+  const int share = free / int(stretch.size());
+  for (u64 i = 0; i < stretch.size(); i++) {
+    const int column = stretch[i];
+    const int wanted = i + 1 < stretch.size() ? share : free - share * int(stretch.size() - 1);
+    const int minimum = int(std::ceil(pListManager->tableColumns[u64(column)].minWidth));
+    header()->resizeSection(column, std::max({1, minimum, wanted}));
+  }
+}
+
+void LCocoaListViewImpl::FollowViewportWidth() {
+  if (!pListManager) return;
+  if (!bStretchFitted) {
+    fitStretchColumns();
+    return;
+  }
+  const int width = viewport()->width();
+  if (width == iLastViewportWidth) return;
+  // Stretch columns share every change of the width equally.
+  const std::vector<int> stretch = ShownStretchColumns();
+  if (!stretch.empty() && iLastViewportWidth >= 0) {
+    const int share = (width - iLastViewportWidth) / int(stretch.size());
+    for (int column : stretch) header()->resizeSection(column, std::max(1, header()->sectionSize(column) + share));
   }
   iLastViewportWidth = width;
 }

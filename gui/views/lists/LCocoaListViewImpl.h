@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "gui/views/lists/LCocoaOutlineViewImpl.h"
 #include "gui/views/lists/LListViewTypes.h"
@@ -21,9 +22,11 @@ struct LRectangle {
 
 // The list view: a flat outline view with the list's creation flags, the
 // text drawn while it has no rows, a translucent picture in the bottom-right
-// corner, the focus and right-click commands, and the stretch columns that
-// share a change of its width. It owns its manager (from the list's
-// initialisation until it is detached).
+// corner, the focus and right-click commands, and the stretch columns: the
+// first time the list is shown with its columns they take the width the
+// other columns leave, and afterwards they share every change of the width
+// of the rows' area (a resize, a scroll bar coming or going). It owns its
+// manager (from the list's initialisation until it is detached).
 class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
  public:
   LCocoaListViewImpl(QWidget* parent, const QRect& frame, LWindow* window);
@@ -45,10 +48,15 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   void setColumnEditable(int tableColumn, bool bEditable);
   LRectangle getRowBounds(i32 row) const;
   LRectangle getCellBounds(i32 row, int tableColumn) const;
+  // The stretch columns take the width the other shown columns leave (each
+  // at least its minimum), when the list is shown; later widths are shared
+  // as changes.
+  void fitStretchColumns();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -58,10 +66,14 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
  private:
   LRectangle DeviceBounds(const QRect& rect) const;
   QModelIndex ShownIndex(i32 row, int tableColumn) const;
+  std::vector<int> ShownStretchColumns() const;
+  void FollowViewportWidth();
 
   std::unique_ptr<LCocoaListViewManager> pListManager;
   QString sDefaultText;
   QLabel* pBackgroundImage = nullptr;
   bool bKeepSelection = false;
   int iLastViewportWidth = -1;
+  // The stretch columns took the free width since the manager came.
+  bool bStretchFitted = false;
 };

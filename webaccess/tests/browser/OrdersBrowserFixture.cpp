@@ -3,7 +3,8 @@
 // or as "$1,234.56" (any other value), one tax "GST" of 10 % added to the
 // prices, the items "Tape" (cost 1234.56) and "Part" (cost 2.00), the
 // supplier "Acme", the salesperson "Bob" and one requested transfer of two
-// Tape from "Main Warehouse" to "Shop". Prints the environment lines,
+// Tape from "Main Warehouse" to "Shop". At the warehouse Tape lacks 15 of its
+// ideal 20 (supplier Acme), Part 1 of its ideal 2 (no supplier). Prints the environment lines,
 // "PORT=<port>" and "TRANSFER=<number>".
 
 #include <cstdio>
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     item.SetInt("CostDigits", 2);
     item.SetString("Description", bTape ? "Packing tape" : "Spare part");
     item.SetString("Measure", bTape ? "roll" : "each");
+    item.SetString("LocationsAndQuantities", bTape ? "\"1/5.00/0.00/20.00\"," : "\"1/1.00/0.00/2.00\",");
+    if (bTape) item.SetString("Supplier", "Acme");
     (void)item.Save();
   }
   {

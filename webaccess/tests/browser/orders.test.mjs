@@ -1,7 +1,8 @@
 // Headless Chromium against the real background service: the order form's
 // rows, the item look-up and the live subtotal, tax and total lines in a
 // business writing "1.234,56€" and in one writing "$1,234.56", and the send
-// and receive of a transfer.
+// and receive of a transfer; the low-stock page's choices filtering its rows
+// in the page, and the order recorded from the rows the page built.
 //
 // Usage: node orders.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
@@ -13,9 +14,9 @@ import { byId, startService, stopService } from '../../../net/tests/browser/harn
 // two, the total with the tax, and the totals once a Part (2.00) is added.
 const kFormats = [
   { name: 'euro', tape: '1.234,56€', twoTapes: '2.469,12€', tax: 'GST:246,91€', subtotal: 'Subtotal:2.469,12€',
-    total: 'Total:2.716,03€', withPart: 'Total:2.718,23€' },
+    total: 'Total:2.716,03€', withPart: 'Total:2.718,23€', fifteenTapes: '18.518,40€', part: '2,20€' },
   { name: 'dollar', tape: '$1,234.56', twoTapes: '$2,469.12', tax: 'GST:$246.91', subtotal: 'Subtotal:$2,469.12',
-    total: 'Total:$2,716.03', withPart: 'Total:$2,718.23' },
+    total: 'Total:$2,716.03', withPart: 'Total:$2,718.23', fifteenTapes: '$18,518.40', part: '$2.20' },
 ];
 
 async function textOf(page, id) {
@@ -64,6 +65,43 @@ for (const format of kFormats) {
       const list = await page.content();
       assert.match(list, /Acme/);
       assert.ok(list.includes(format.total.replace('Total:', '')), 'the list shows the order total');
+      await page.close();
+    });
+
+    test('the low-stock choices filter the rows without leaving the page', async () => {
+      const page = await run.context.newPage();
+      page.on('dialog', (dialog) => dialog.accept());
+      await page.goto(run.baseUrl + 'orderlowstockitems');
+      await page.evaluate(() => { window.loadedOnce = true; });
+      const rows = page.locator('#lowstocktable tr');
+      assert.equal(await rows.count(), 3);
+      assert.equal(await byId(page, '103').isDisabled(), true);
+      // Below 50 %: Part lacks only half of its ideal quantity and goes.
+      await byId(page, '104').selectOption({ index: 1 });
+      assert.equal(await byId(page, '103').isDisabled(), false);
+      await byId(page, '103').selectOption({ label: '50 %' });
+      assert.equal(await rows.count(), 2);
+      assert.equal(await page.evaluate(() => window.loadedOnce), true, 'the page was not loaded again');
+      assert.equal(await page.locator('input[name=itemcode0]').inputValue(), 'Tape');
+      assert.equal(await page.locator('#qty0').inputValue(), '15');
+      assert.equal(await page.locator('#cost0').inputValue(), format.tape);
+      assert.equal((await rows.nth(1).locator('td').last().textContent()).trim(), format.fifteenTapes);
+      assert.equal(await page.locator('input[name=rowscount]').inputValue(), '1');
+      // Back to 10 %: both rows, by item code; Part gets its supplier from the
+      // pull-down, Tape is left out, and OK records Part's order.
+      await byId(page, '103').selectOption({ label: '10 %' });
+      assert.equal(await rows.count(), 3);
+      assert.equal(await page.evaluate(() => window.loadedOnce), true);
+      assert.equal(await page.locator('input[name=itemcode0]').inputValue(), 'Part');
+      assert.equal(await page.locator('input[name=rowscount]').inputValue(), '2');
+      await byId(page, '2003').focus();
+      await byId(page, '2003').selectOption({ label: 'Acme' });
+      await byId(page, '2004').uncheck();
+      await byId(page, '54546').click();
+      await page.waitForURL(/orderlist/);
+      const list = await page.content();
+      assert.ok(list.includes(format.part), 'the list shows the order of one Part with its tax');
+      assert.ok(!list.includes(format.fifteenTapes), 'Tape was not ordered');
       await page.close();
     });
 

@@ -2,8 +2,10 @@
 // stretch widths from character units, hiding and sizing columns, header
 // title places, row colours, and the double-click and right-click commands.
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,16 +25,65 @@ namespace {
 constexpr u32 kCmdDouble = 4701;
 constexpr u32 kCmdRight = 4702;
 
+// The columns shown end exactly at the right edge of the rows' area.
+int ShownColumnsWidth(LCocoaListViewImpl* view) {
+  int total = 0;
+  for (int column = 0; column < view->header()->count(); column++) {
+    if (!view->isColumnHidden(column)) total += view->header()->sectionSize(column);
+  }
+  return total;
+}
+
 TEST_F(WindowTest, StretchColumnTakesTheFreeWidthAndOthersKeepTheirs) {
   static const LVColDynamicGlobal columns[] = {{"Item", 10, 0, true}, {"Qty", 6, 1, false}, {nullptr, -1, 4, false}};
+  // Placed before it is initialised, and (as the main window does) created
+  // unplaced, initialised and only then placed.
+  struct Case {
+    const char* label;
+    const char* screen;
+    std::function<void(ControlDialog*)> fnBuild;
+  };
+  const Case cases[] = {
+      {"placed first", "list-stretch-placed-first",
+       [](ControlDialog* d) {
+         LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
+         LWindowLists::InitListView(d, kList, columns);
+       }},
+      {"placed last", "list-stretch-placed-last",
+       [](ControlDialog* d) {
+         LWindowLists::CreateListView(d, kList, nullptr);
+         LWindowLists::InitListView(d, kList, columns);
+         LWindowLists::SetListViewRect(d, kList, 0, 0, 0, i32(400 * d->GetScale()), i32(150 * d->GetScale()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ShownControlDialog d(c.fnBuild);
+    ControlDialog* w = &d.get();
+    LCocoaListViewImpl* view = ListView(d.get());
+    Settle();
+    const int qty = LWindowLists::GetListColumnWidth(w, kList, 1);
+    EXPECT_GE(qty, 36);
+    EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 0), 68);
+    EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width()) << "the stretch column takes the free width";
+    EXPECT_EQ(view->horizontalScrollBar()->isVisible(), false);
+    // A wider list gives all its new width to the stretch column.
+    const int item = LWindowLists::GetListColumnWidth(w, kList, 0);
+    view->resize(view->width() + 100, view->height());
+    EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 0), item + 100);
+    EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), qty);
+    // Rows enough for a vertical scroll bar: the columns still fit.
+    for (int i = 0; i < 40; i++) (void)LWindowLists::AddListRowTexts(w, kList, {"row", "1"});
+    Settle();
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
+    SaveScreen(view->window(), c.screen);
+  }
   ShownControlDialog d([](ControlDialog* d) {
     LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
     LWindowLists::InitListView(d, kList, columns);
   });
   ControlDialog* w = &d.get();
-  const int qty = LWindowLists::GetListColumnWidth(w, kList, 1);
-  EXPECT_GE(qty, 36);
-  EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 0), std::max(68, 400 - (20 + qty + 12) - 12));
   LWindowLists::SetListColumnWidth(w, kList, 1, 90);
   EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), 90);
   LWindowLists::ShowListColumn(w, kList, 1, false);

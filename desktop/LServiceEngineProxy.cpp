@@ -54,7 +54,7 @@ LServiceEngineProxy::~LServiceEngineProxy() {
 
 i32 LServiceEngineProxy::PipeFd() {
   std::lock_guard<std::mutex> guard(pipeLock);
-  return pipe.fd;
+  return pipe.fd.Get();
 }
 
 bool LServiceEngineProxy::IsConnected() {
@@ -63,7 +63,7 @@ bool LServiceEngineProxy::IsConnected() {
 
 bool LServiceEngineProxy::SendMessage(u16 type, u32 id, const void* data, u32 length, u32* pSequence) {
   std::lock_guard<std::mutex> guard(pipeLock);
-  if (pipe.fd < 0) return false;
+  if (!pipe.fd) return false;
   LServicePipeHeader header;
   header.magic = kServicePipeMagic;
   header.type = type;
@@ -73,7 +73,7 @@ bool LServiceEngineProxy::SendMessage(u16 type, u32 id, const void* data, u32 le
   header.sequence = ++sequence;
   if (pSequence != nullptr) *pSequence = header.sequence;
   const u64 payloadLength = (data != nullptr) ? length : 0;
-  return ServicePipeSendMessage(pipe.fd, header, data, payloadLength, kServicePipeReplyBudget);
+  return ServicePipeSendMessage(pipe.fd.Get(), header, data, payloadLength, kServicePipeReplyBudget);
 }
 
 void LServiceEngineProxy::Notify(u32 id, const void* data, u32 length) {
@@ -187,12 +187,11 @@ bool LServiceEngineProxy::Reconnect() {
   }
   while (!IsStopRequested()) {
     if (Sleep(kReconnectPauseMs)) return false;
-    i32 fd = -1;
-    LNamedPipe::Connect(&fd, kPipeName);
+    LUniqueFd fd;
+    LNamedPipe::Connect(fd.Slot(), kPipeName);
     std::lock_guard<std::mutex> guard(pipeLock);
-    pipe.Close();
-    pipe.fd = fd;
-    if (fd >= 0) return true;
+    pipe.fd = std::move(fd);
+    if (pipe.fd) return true;
   }
   return false;
 }

@@ -68,14 +68,12 @@ void LNamedPipe::Connect(i32* pFd, const char* name) {
 
 bool LNamedPipe::Connect(const char* name) {
   Close();
-  Connect(&fd, name);
-  return fd >= 0;
+  Connect(fd.Slot(), name);
+  return fd.IsValid();
 }
 
 void LNamedPipe::Close() {
-  if (fd < 0) return;
-  close(fd);
-  fd = -1;
+  fd.Reset();
 }
 
 bool LNamedPipe::SendAll(i32* pFd, const void* bytes, u64 length) {
@@ -98,8 +96,7 @@ bool LNamedPipe::SendAllWithSliceForTesting(i32* pFd, const void* bytes, u64 len
       }
       if (sent < 0 && errno == EINTR) continue;
       if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      close(*pFd);
-      *pFd = -1;
+      LCloseSlot(pFd);
       return false;
     }
     if (!left) return true;
@@ -113,8 +110,7 @@ bool LNamedPipe::SendAllWithSliceForTesting(i32* pFd, const void* bytes, u64 len
       budget -= 2;
       continue;
     }
-    close(*pFd);
-    *pFd = -1;
+    LCloseSlot(pFd);
     return false;
   }
 }

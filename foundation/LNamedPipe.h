@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // A client connection to a local pipe: a Unix-domain stream socket whose file
 // ".spipe.<name>" lies in the caches folder, or, for the service's pipe
@@ -12,7 +13,7 @@
 // connected socket is non-blocking and close-on-exec.
 class LNamedPipe {
  public:
-  i32 fd = -1;
+  LUniqueFd fd;
 
   LNamedPipe() = default;
   LNamedPipe(const LNamedPipe&) = delete;
@@ -33,7 +34,7 @@ class LNamedPipe {
   // failure *pFd is closed and set to -1, which callers take as a lost
   // connection; a descriptor of -1 fails at once.
   [[nodiscard]] static bool SendAll(i32* pFd, const void* bytes, u64 length);
-  [[nodiscard]] bool SendAll(const void* bytes, u64 length) { return SendAll(&fd, bytes, length); }
+  [[nodiscard]] bool SendAll(const void* bytes, u64 length) { return SendAll(fd.Slot(), bytes, length); }
 
   void Close();
 

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <unistd.h>
-
 #include "foundation/LDetachedThread.h"
 #include "foundation/LPipeListener.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 // A thread serving one pipe connection: it owns the descriptor and closes it
 // when it is destroyed. Concrete classes read and write the connection in Run.
 class LPipeConnectionThread : public LDetachedThread {
  public:
   explicit LPipeConnectionThread(i32 connectionFd) : fd(connectionFd) {}
-  ~LPipeConnectionThread() override {
-    if (fd >= 0) close(fd);
-  }
 
-  i32 fd;
+  LUniqueFd fd;
 };
 
 // A pipe listener that runs one detached thread of class T (derived from

@@ -14,6 +14,11 @@ bool LUniqueFd::Close() {
   return fd >= 0 && ::close(fd) == 0;
 }
 
+void LCloseSlot(int* pSlot) {
+  LUniqueFd(*pSlot).Reset();
+  *pSlot = -1;
+}
+
 bool LMakePipe(LUniqueFd* pRead, LUniqueFd* pWrite, int flags) {
   int fds[2];
   if (pipe2(fds, flags) != 0) {

@@ -42,5 +42,9 @@ class LUniqueFd {
   int fd_ = -1;
 };
 
+// For the calls whose contract is a descriptor slot (int*) that they close on
+// failure: closes what the slot holds and leaves it -1.
+void LCloseSlot(int* pSlot);
+
 // pipe2 into two owners; false (both empty) on failure.
 [[nodiscard]] bool LMakePipe(LUniqueFd* pRead, LUniqueFd* pWrite, int flags);

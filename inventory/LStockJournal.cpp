@@ -32,6 +32,7 @@ namespace {
 //   O <20 characters: '-' until the offset is known, then decimal digits>\n
 //   P <day file path>\n
 //   L <line, escaped>\n
+//   R <table>\t<key>\t<field>\t<state>...\n   (escaped; only for a record commit)
 //   C <item key>\t<location>\t<delta>\t<rows before>\n   (escaped fields)
 constexpr char kMagic[] = "KJ1\n";
 constexpr u64 kOffsetAt = 6;
@@ -110,6 +111,7 @@ struct Intent {
   u64 iOffset = 0;
   std::string path;
   std::string line;
+  std::vector<std::string> commit;  // table, key, field, then the done states
   std::vector<ChangeEntry> changes;
 };
 
@@ -142,6 +144,9 @@ Intent ParseIntent(const std::string& text) {
       case 'L':
         intent.line = Unescape(value);
         bHasLine = true;
+        break;
+      case 'R':
+        intent.commit = SplitTabs(value);
         break;
       case 'C': {
         const std::vector<std::string> fields = SplitTabs(value);
@@ -186,12 +191,25 @@ std::string ReadAll(int fd) {
   }
 }
 
+// True when the intent's commit record holds one of its done states.
+bool RecordIsCommitted(const Intent& intent) {
+  if (intent.commit.size() < 4) return false;
+  LRecord record;
+  if (!LRecordTable::LoadRecord(intent.commit[0].c_str(), intent.commit[1].c_str(), &record)) return false;
+  char state[kLTextSize];
+  record.GetString(intent.commit[2].c_str(), "", state);
+  for (u64 i = 3; i < intent.commit.size(); ++i) {
+    if (intent.commit[i] == state) return true;
+  }
+  return false;
+}
+
 // Finishes one intent whose writer is gone (or failed): complete when its
 // line is in the day file, else every change undone, last first. False when
 // an undo could not be made (the intent stays for a later try).
 bool ResolveIntent(const LProfile* pProfile, int fd) {
   const Intent intent = ParseIntent(ReadAll(fd));
-  if (!intent.bValid || LineIsWritten(intent)) return true;
+  if (!intent.bValid || LineIsWritten(intent) || RecordIsCommitted(intent)) return true;
   for (auto it = intent.changes.rbegin(); it != intent.changes.rend(); ++it) {
     if (!UndoStockRowChange(pProfile, it->itemKey.c_str(), it->location.c_str(), it->delta, it->rowsBefore.c_str())) {
       return false;
@@ -211,7 +229,8 @@ bool HasExtension(const char* name, const char* extension) {
 
 // Writes the head of a new intent under a temporary name, locks it and gives
 // it its final name; the descriptor, or none.
-LUniqueFd BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, char finalPath[kLTextSize]) {
+LUniqueFd BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line, const LStockCommitRecord& commit,
+                      char finalPath[kLTextSize]) {
   char folder[kLTextSize];
   JournalFolder(pProfile, folder);
   LCreateFolderPath(folder, 0777);
@@ -236,6 +255,18 @@ LUniqueFd BeginIntent(const LProfile* pProfile, const LPreparedHistoryLine& line
   head += "\nL ";
   AppendEscaped(&head, line.text.data(), line.text.size());
   head += "\n";
+  if (!commit.table.empty()) {
+    head += "R ";
+    for (const std::string* part : {&commit.table, &commit.key, &commit.field}) {
+      AppendEscaped(&head, part->data(), part->size());
+      head += '\t';
+    }
+    for (u64 i = 0; i < commit.doneStates.size(); ++i) {
+      if (i > 0) head += '\t';
+      AppendEscaped(&head, commit.doneStates[i].data(), commit.doneStates[i].size());
+    }
+    head += "\n";
+  }
   // A recovery that took the new file first has deleted it: the rename fails.
   if (flock(fd.Get(), LOCK_EX) != 0 || !WriteSynced(fd.Get(), head) || rename(tempPath, finalPath) != 0) {
     (void)unlink(tempPath);
@@ -284,9 +315,14 @@ LStockOperation::~LStockOperation() {
 bool LStockOperation::Begin(const LPreparedHistoryLine& lines) {
   (void)RecoverStockJournal(pProfile_);
   lines_ = lines;
-  intent_ = BeginIntent(pProfile_, lines_, szIntentPath_);
+  intent_ = BeginIntent(pProfile_, lines_, commit_, szIntentPath_);
   if (!intent_) LogError("Stock journal of %s could not be written", pProfile_->DataFolder());
   return intent_.IsValid();
+}
+
+bool LStockOperation::BeginWithRecord(const LStockCommitRecord& commit) {
+  commit_ = commit;
+  return Begin(LPreparedHistoryLine());
 }
 
 bool LStockOperation::ChangeStock(LRecord* item, const char* locationName, bool allowNegative, double delta) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/LTypes.h"
 #include "foundation/LUniqueFd.h"
@@ -37,6 +38,19 @@ struct LPreparedHistoryLine {
   std::string text;
 };
 
+// For an operation whose record of what happened is a record's state rather
+// than history lines (a transfer's status): the record's write is the moment
+// the operation is done. A process that dies before it leaves the record in
+// none of the states and the stock changes are undone; after it, they stay.
+struct LStockCommitRecord {
+  std::string table;  // the table's folder
+  std::string key;
+  std::string field;
+  // Every state in which the operation counts as done (its own, and those
+  // that can only follow it).
+  std::vector<std::string> doneStates;
+};
+
 // Adds line to the lines of lines (the first one names the day file). False
 // when line belongs to another day file.
 [[nodiscard]] bool AddHistoryLine(LPreparedHistoryLine* lines, const LPreparedHistoryLine& line);
@@ -59,6 +73,10 @@ class LStockOperation {
   // Writes the intent. lines may be empty (no path, no text): the changes
   // alone are one operation. False when the journal cannot be written.
   [[nodiscard]] bool Begin(const LPreparedHistoryLine& lines);
+  // Begin without lines for changes whose completion is commit's record
+  // reaching one of its states (written by the caller between the changes
+  // and Finish). Undo then keeps the changes when the record got there.
+  [[nodiscard]] bool BeginWithRecord(const LStockCommitRecord& commit);
   // ChangeItemStock as part of the operation; false, and nothing changed by
   // this call, when it refuses.
   [[nodiscard]] bool ChangeStock(LRecord* item, const char* locationName, bool allowNegative, double delta);
@@ -73,6 +91,7 @@ class LStockOperation {
   LUniqueFd intent_;
   char szIntentPath_[kLTextSize] = {};
   LPreparedHistoryLine lines_;
+  LStockCommitRecord commit_;
   bool bChanged_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
 #include "inventory/LStockChange.h"
+#include "inventory/LStockJournal.h"
 
 namespace {
 
@@ -82,32 +83,34 @@ std::vector<TransferLine> ReadLines(const LRecord& transfer) {
   return lines;
 }
 
-// Moves every line's quantity at the location, each under its item's lock.
-// Leaving the origin, a line the stock as stored does not cover (or that
-// cannot be written) puts the lines moved before it back and names its code
-// in shortCode (false).
-bool MoveLineStock(const LProfile* pProfile, const std::vector<TransferLine>& lines, const char* locationName,
-                   int direction, char shortCode[kLTextSize]) {
-  std::vector<std::pair<std::string, double>> moved;
+// Moves every line's quantity at the location, each under its item's lock,
+// as changes of the operation. Leaving the origin, a line the stock as stored
+// does not cover (or that cannot be written) names its code in shortCode
+// (false); the caller then undoes the operation.
+bool MoveLineStock(const LProfile* pProfile, LStockOperation* pOperation, const std::vector<TransferLine>& lines,
+                   const char* locationName, int direction, char shortCode[kLTextSize]) {
   for (const TransferLine& line : lines) {
     LRecord item;
     if (!LoadItemByCode(pProfile, &item, line.szCode)) continue;
     const double delta = direction * line.dQuantity;
-    if (ChangeItemStock(pProfile, &item, locationName, /*allowNegative=*/direction > 0, delta)) {
-      moved.emplace_back(item.Key(), delta);
-      continue;
-    }
+    if (pOperation->ChangeStock(&item, locationName, /*allowNegative=*/direction > 0, delta)) continue;
     if (direction > 0) continue;  // arriving stock that cannot be written is passed over, as a missing item is
     LFormatToBuffer(shortCode, kLTextSize, "%s", line.szCode);
-    for (const auto& [key, undone] : moved) {
-      LRecord back;
-      if (back.Open(pProfile->TablePath(kTableItems), key.c_str())) {
-        (void)ChangeItemStock(pProfile, &back, locationName, /*allowNegative=*/true, -undone);
-      }
-    }
     return false;
   }
   return true;
+}
+
+// The operation of a step that moves stock is done once the transfer is in
+// the step's new state or one that can only follow it.
+LStockCommitRecord CommitOf(const char* table, const char* number, const TransferStep& step) {
+  LStockCommitRecord commit;
+  commit.table = table;
+  commit.key = number;
+  commit.field = kFieldStatus;
+  commit.doneStates.emplace_back(step.pszTo);
+  if (std::strcmp(step.pszTo, kTransferInTransit) == 0) commit.doneStates.emplace_back(kTransferReceived);
+  return commit;
 }
 
 bool RefuseMissing(const char* number, LRefusal* refusal) {
@@ -133,6 +136,19 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
   bool bWrongState = false;
   char shortCode[kLTextSize] = {};
   bool bShort = false;
+  // The stock a step moves and the transfer's new state are one operation:
+  // a process that dies between them leaves an intent that the next open of
+  // the business finishes from the state the record reached.
+  LStockOperation operation(pProfile);
+  if (step.iStockDirection == 0) {
+    // A step without stock still waits for an interrupted one to be finished.
+    (void)RecoverStockJournal(pProfile);
+  } else if (!operation.BeginWithRecord(CommitOf(table, number, step))) {
+    char failure[kLTextSize];
+    LFormatToBuffer(failure, sizeof failure, "Transfer %s could not be saved.", number);
+    refusal->Set(failure);
+    return false;
+  }
   const bool bWritten = LRecordTable::Update(table, number, /*bCreate=*/false, [&](LRecord* pRecord) {
     pRecord->GetString(kFieldStatus, "", status);
     if (std::strcmp(status, step.pszFrom) != 0) {
@@ -142,7 +158,7 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
     if (step.iStockDirection != 0) {
       char location[kLTextSize];
       LocationNameOf(pRecord, pProfile, step.iStockDirection < 0 ? "Origin" : "Destination", location);
-      if (!MoveLineStock(pProfile, ReadLines(*pRecord), location, step.iStockDirection, shortCode)) {
+      if (!MoveLineStock(pProfile, &operation, ReadLines(*pRecord), location, step.iStockDirection, shortCode)) {
         bShort = true;
         return false;
       }
@@ -152,6 +168,13 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
     if (step.pszDateField) pRecord->SetString(step.pszDateField, today);
     return true;
   });
+  // Written: the changes stay. Refused or not written: the record did not
+  // reach its new state, so every change is put back.
+  if (bWritten && step.iStockDirection != 0) {
+    (void)operation.Finish();
+  } else {
+    operation.Undo();
+  }
   char message[kLTextSize];
   if (bWrongState) {
     LFormatToBuffer(message, sizeof message, step.pszRefusal, number, status);

@@ -153,7 +153,7 @@ int LHttpGetToFile(LJobContext* pJob, int* pFd, const char* szUrl, const char* s
 
 int LHttpsGetToFile(LJobContext* pJob, LSSLSocket* pSocket, const char* szUrl, const char* szFilePath,
                     bool bFollowRedirects) {
-  if (pSocket->fd < 0 || !pSocket->IsTls()) return kLJobFailed;
+  if (!pSocket->fd.IsValid() || !pSocket->IsTls()) return kLJobFailed;
   Connection connection;
   connection.pSocket = pSocket;
   return GetToFile(pJob, connection, szUrl, szFilePath, bFollowRedirects);

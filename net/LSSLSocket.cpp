@@ -69,23 +69,22 @@ void LSSLSocket::Close() {
     LTlsSessionFree(pTlsSession);
     pTlsSession = nullptr;
   }
-  if (fd >= 0) close(fd);
-  fd = -1;
+  fd.Reset();
   szHost[0] = 0;
   readAhead.Clear();
 }
 
 void LSSLSocket::Attach(i32* pFd) {
   Close();
-  fd = *pFd;
+  fd.Reset(*pFd);
   *pFd = -1;
 }
 
 int LSSLSocket::WaitReadable(LJobContext* pJob, u32 timeoutMs) {
-  if (fd < 0) return kLJobFailed;
+  if (!fd) return kLJobFailed;
   if (pTlsSession != nullptr && LTlsSessionBuffered(pTlsSession) > 0) return kLJobDone;
   if (readAhead.Count() > 0) return kLJobDone;
-  return LSocketWaitReadable(pJob, &fd, timeoutMs);
+  return LSocketWaitReadable(pJob, fd.Slot(), timeoutMs);
 }
 
 u64 LSSLSocket::BytesAvailable() const {
@@ -95,16 +94,26 @@ u64 LSSLSocket::BytesAvailable() const {
     if (iBuffered > 0) return iBuffered;
   }
   int iPending = 0;
-  if (fd < 0 || ioctl(fd, FIONREAD, &iPending) != 0 || iPending < 0) return readAhead.Count();
+  if (!fd || ioctl(fd.Get(), FIONREAD, &iPending) != 0 || iPending < 0) return readAhead.Count();
   return readAhead.Count() + static_cast<u64>(iPending);
 }
 
 bool LSSLSocket::StartTls(u32 timeoutMs, LJobContext* pJob) {
-  if (fd < 0 || pTlsSession != nullptr) return false;
+  if (!fd || pTlsSession != nullptr) return false;
+  return Handshake(LTlsSessionCreate(fd.Get(), szHost), timeoutMs, pJob);
+}
+
+bool LSSLSocket::AcceptTls(const LTlsServerContext& context, u32 timeoutMs, LJobContext* pJob) {
+  if (!fd || pTlsSession != nullptr) return false;
+  // Bytes taken ahead of a handshake would be lost to it.
+  if (readAhead.Count() > 0) return false;
+  return Handshake(context.NewSession(fd.Get()), timeoutMs, pJob);
+}
+
+bool LSSLSocket::Handshake(LTlsSession* pSession, u32 timeoutMs, LJobContext* pJob) {
+  if (pSession == nullptr) return false;
   if (timeoutMs == kLWaitForever || timeoutMs > kHandshakeCapMs) timeoutMs = kHandshakeCapMs;
   const u64 iStart = LMonotonicMs();
-  LTlsSession* pSession = LTlsSessionCreate(fd, szHost);
-  if (pSession == nullptr) return false;
   for (;;) {
     bool bWantWrite = false;
     const i64 iStatus = LTlsSessionHandshake(pSession, &bWantWrite);
@@ -117,7 +126,7 @@ bool LSSLSocket::StartTls(u32 timeoutMs, LJobContext* pJob) {
       LTlsSessionFree(pSession);
       return false;
     }
-    pollfd entry{fd, static_cast<short>(bWantWrite ? POLLOUT : POLLIN), 0};
+    pollfd entry{fd.Get(), static_cast<short>(bWantWrite ? POLLOUT : POLLIN), 0};
     (void)LPollRetry(&entry, 1, iRemaining < kSliceMs ? iRemaining : kSliceMs);
   }
 }

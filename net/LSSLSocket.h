@@ -4,7 +4,9 @@
 
 #include "foundation/LJobContext.h"
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LTlsClient.h"
+#include "net/LTlsServer.h"
 
 // Bytes received from a plain connection ahead of what its reader asked for.
 // A server that reads request heads switches it on: one receive then brings a
@@ -47,7 +49,7 @@ class LReadAhead {
 // A socket belongs to one thread at a time; nothing here locks.
 class LSSLSocket {
  public:
-  i32 fd = -1;
+  LUniqueFd fd;
   LTlsSession* pTlsSession = nullptr;
   // The peer's host name without a port (the name a TLS peer is checked
   // against); "" after Close.
@@ -82,6 +84,12 @@ class LSSLSocket {
   // answering in the middle of a handshake would otherwise hold the caller
   // forever). pJob, when given, can stop the handshake.
   [[nodiscard]] bool StartTls(u32 timeoutMs, LJobContext* pJob = nullptr);
+  // The server side: the handshake of an accepted plain connection with the
+  // context's certificate, bounded like StartTls. False (the socket stays
+  // plain, nothing sent but what the handshake itself sends) when the peer
+  // spoke no TLS, offered less than TLS 1.2, stopped answering or pJob asked
+  // to stop.
+  [[nodiscard]] bool AcceptTls(const LTlsServerContext& context, u32 timeoutMs, LJobContext* pJob = nullptr);
   // Bytes processed (>= 0) or the negative TLS status (LTlsClient.h).
   i64 TlsRead(void* pBuffer, u64 size);
   i64 TlsWrite(const void* pData, u64 size);
@@ -90,4 +98,9 @@ class LSSLSocket {
   // The count stored when above 0; with nothing stored 0 for a closed session
   // and the negative status otherwise.
   i64 TlsReadUntil(void* pBuffer, u64 size, const char* szDelimiters);
+
+ private:
+  // Runs the handshake of a new session to its end; takes the session (kept
+  // on success, freed otherwise).
+  bool Handshake(LTlsSession* pSession, u32 timeoutMs, LJobContext* pJob);
 };

@@ -186,7 +186,7 @@ int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
       if (!LTlsSessionIsConnected(pSocket->pTlsSession)) return kLJobFailed;
       continue;
     }
-    const ssize_t iGot = recv(pSocket->fd, pBuffer, iAsk, MSG_DONTWAIT);
+    const ssize_t iGot = recv(pSocket->fd.Get(), pBuffer, iAsk, MSG_DONTWAIT);
     if (iGot < 0 && IsRetryable(errno)) continue;
     if (iGot <= 0) return kLJobFailed;
     *pReceived = static_cast<u64>(iGot);
@@ -222,15 +222,15 @@ static int ReadUntilBuffered(LJobContext* pJob, LSSLSocket* pSocket, void* pBuff
   if (size == 0) return kLJobDone;
   const u64 iStart = LMonotonicMs();
   while (ahead.Count() == 0) {
-    const int iWait = LSocketWaitReadable(pJob, &pSocket->fd, LRemainingMs(iStart, timeoutMs));
+    const int iWait = LSocketWaitReadable(pJob, pSocket->fd.Slot(), LRemainingMs(iStart, timeoutMs));
     if (iWait != kLJobDone) return iWait;
-    const i64 iGot = ahead.Fill(pSocket->fd);
+    const i64 iGot = ahead.Fill(pSocket->fd.Get());
     if (iGot < 0 && IsRetryable(errno)) continue;
     if (iGot <= 0) return kLJobFailed;
   }
   // A piece cut by the buffer's end or by the network: what has arrived of
   // its rest is taken too, as a peek of the socket would have seen it.
-  if (ahead.Count() < size && !ahead.HoldsDelimiter(size, szDelimiters)) (void)ahead.Fill(pSocket->fd);
+  if (ahead.Count() < size && !ahead.HoldsDelimiter(size, szDelimiters)) (void)ahead.Fill(pSocket->fd.Get());
   *pCount = ahead.Take(pBuffer, size, szDelimiters);
   return kLJobDone;
 }
@@ -240,7 +240,8 @@ int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 
   if (!pSocket->IsTls() && pSocket->readAhead.IsOn()) {
     return ReadUntilBuffered(pJob, pSocket, pBuffer, size, pCount, szDelimiters, timeoutMs);
   }
-  if (!pSocket->IsTls()) return LSocketRecvUntil(pJob, &pSocket->fd, pBuffer, size, pCount, szDelimiters, timeoutMs);
+  if (!pSocket->IsTls())
+    return LSocketRecvUntil(pJob, pSocket->fd.Slot(), pBuffer, size, pCount, szDelimiters, timeoutMs);
   *pCount = 0;
   if (size == 0) return kLJobDone;
   const u64 iStart = LMonotonicMs();
@@ -274,14 +275,14 @@ static int SendAllTls(LJobContext* pJob, LSSLSocket* pSocket, const u8* pBytes, 
     if (iRemaining == 0) return kLJobFailed;
     const u32 iSlice = iRemaining < kSliceMs ? iRemaining : kSliceMs;
     const short iEvents = LTlsSessionWantsRead(pSocket->pTlsSession) ? POLLIN : POLLOUT;
-    if (WaitEvents(pJob, &pSocket->fd, iEvents, iSlice) == kLJobCancelled) return kLJobCancelled;
+    if (WaitEvents(pJob, pSocket->fd.Slot(), iEvents, iSlice) == kLJobCancelled) return kLJobCancelled;
     if (StopRequested(pJob)) return kLJobCancelled;
   }
   return kLJobDone;
 }
 
 int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length, u32 timeoutMs) {
-  if (!pSocket->IsTls()) return LSocketSendAllPoll(pJob, &pSocket->fd, pData, length, timeoutMs);
+  if (!pSocket->IsTls()) return LSocketSendAllPoll(pJob, pSocket->fd.Slot(), pData, length, timeoutMs);
   if (length == 0) return kLJobDone;
   if (StopRequested(pJob)) return kLJobCancelled;
   return SendAllTls(pJob, pSocket, static_cast<const u8*>(pData), length, timeoutMs);

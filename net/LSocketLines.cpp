@@ -96,7 +96,7 @@ int LSocketReadLine(LJobContext* pJob, LSSLSocket* pSocket, LFixedLineBuffer* pL
   pLine->length = 0;
   LineTarget target;
   target.pFixed = pLine;
-  return ReadLine(pJob, &pSocket->fd, pSocket, &target, timeoutMs);
+  return ReadLine(pJob, pSocket->fd.Slot(), pSocket, &target, timeoutMs);
 }
 
 int LSocketReadLineLong(LJobContext* pJob, LSSLSocket* pSocket, LStringLong* pLine, u32 timeoutMs, u64 maxLength) {
@@ -104,5 +104,5 @@ int LSocketReadLineLong(LJobContext* pJob, LSSLSocket* pSocket, LStringLong* pLi
   LineTarget target;
   target.pLong = pLine;
   target.iMaxLength = maxLength;
-  return ReadLine(pJob, &pSocket->fd, pSocket, &target, timeoutMs);
+  return ReadLine(pJob, pSocket->fd.Slot(), pSocket, &target, timeoutMs);
 }

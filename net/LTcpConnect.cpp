@@ -99,14 +99,14 @@ int LTcpConnectTimeout(LJobContext* pJob, LSSLSocket* pSocket, const char* szHos
                        u32 timeoutMs) {
   pSocket->Close();
   LCopyUntilAny(szHostText, ":", pSocket->szHost);
-  const int iResult = Connect(pJob, &pSocket->fd, pAddress, timeoutMs, /*bReceiveBuffer=*/false);
+  const int iResult = Connect(pJob, pSocket->fd.Slot(), pAddress, timeoutMs, /*bReceiveBuffer=*/false);
   if (iResult != kLJobDone) pSocket->Close();
   return iResult;
 }
 
 int LSocketConnectHost(LJobContext* pJob, LSSLSocket* pSocket, const char* szHostText, const LIPv4AddressList* pList,
                        u32 timeoutMs) {
-  if (pSocket->fd < 0) LCopyUntilAny(szHostText, ":", pSocket->szHost);
+  if (!pSocket->fd.IsValid()) LCopyUntilAny(szHostText, ":", pSocket->szHost);
   if (pList->iCount == 0) return kLJobFailed;
   for (u64 i = 0; i < pList->iCount && i < 4; ++i) {
     if (pJob != nullptr && pJob->IsStopRequested()) return kLJobCancelled;

@@ -12,23 +12,14 @@
 #include "foundation/LLockObject.h"
 #include "foundation/LTextRoutines.h"
 #include "net/LIPv4.h"
-
-struct LTlsSession {
-  SSL* pSsl = nullptr;
-  bool bConnected = false;  // handshake done and not closed since
-};
+#include "net/LTlsSessionParts.h"
 
 namespace {
 
-LLockObject& ContextLock() {
-  static LLockObject lock;
-  return lock;
-}
-SSL_CTX* gContext = nullptr;
-char gExtraTrustFile[kLTextSize] = {};
-
 // The descriptor travels in the BIO's data pointer.
-int DescriptorOf(BIO* pBio) { return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(pBio))); }
+int DescriptorOf(BIO* pBio) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(pBio)));
+}
 
 int BioWrite(BIO* pBio, const char* pData, int iLength) {
   BIO_clear_retry_flags(pBio);
@@ -62,7 +53,9 @@ int BioCreate(BIO* pBio) {
   return 1;
 }
 
-BIO_METHOD* SocketMethod() {
+}  // namespace
+
+BIO* LTlsNewSocketBio(int fd) {
   static BIO_METHOD* pMethod = [] {
     BIO_METHOD* p = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "kestrova socket");
     BIO_meth_set_write(p, BioWrite);
@@ -71,8 +64,38 @@ BIO_METHOD* SocketMethod() {
     BIO_meth_set_create(p, BioCreate);
     return p;
   }();
-  return pMethod;
+  BIO* pBio = BIO_new(pMethod);
+  if (pBio != nullptr) BIO_set_data(pBio, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+  return pBio;
 }
+
+LTlsSession* LTlsNewSession(SSL_CTX* pContext, int fd, bool bServer) {
+  SSL* pSsl = SSL_new(pContext);
+  if (pSsl == nullptr) return nullptr;
+  BIO* pBio = LTlsNewSocketBio(fd);
+  if (pBio == nullptr) {
+    SSL_free(pSsl);
+    return nullptr;
+  }
+  SSL_set_bio(pSsl, pBio, pBio);
+  if (bServer) {
+    SSL_set_accept_state(pSsl);
+  } else {
+    SSL_set_connect_state(pSsl);
+  }
+  LTlsSession* pSession = new LTlsSession;
+  pSession->pSsl = pSsl;
+  return pSession;
+}
+
+namespace {
+
+LLockObject& ContextLock() {
+  static LLockObject lock;
+  return lock;
+}
+SSL_CTX* gContext = nullptr;
+char gExtraTrustFile[kLTextSize] = {};
 
 SSL_CTX* BuildContext(const char* szExtraTrustFile) {
   SSL_CTX* pContext = SSL_CTX_new(TLS_client_method());
@@ -132,29 +155,20 @@ bool LTlsSetExtraTrustFile(const char* szPemPath) {
 LTlsSession* LTlsSessionCreate(int fd, const char* szHost) {
   SSL_CTX* pContext = AcquireContext();
   if (pContext == nullptr) return nullptr;
-  SSL* pSsl = SSL_new(pContext);
+  LTlsSession* pSession = LTlsNewSession(pContext, fd, /*bServer=*/false);
   SSL_CTX_free(pContext);  // the session holds its own reference
-  if (pSsl == nullptr) return nullptr;
-  BIO* pBio = BIO_new(SocketMethod());
-  if (pBio == nullptr) {
-    SSL_free(pSsl);
-    return nullptr;
-  }
-  BIO_set_data(pBio, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
-  SSL_set_bio(pSsl, pBio, pBio);
-  SSL_set_connect_state(pSsl);
+  if (pSession == nullptr) return nullptr;
+  SSL* pSsl = pSession->pSsl;
   if (szHost != nullptr && szHost[0] != 0) {
     u8 octets[4];
     u16 iPort = 0;
     const bool bAddress = ParseIPv4WithPort(szHost, octets, &iPort);
     // Server name indication carries names only; the check covers both.
     if ((!bAddress && SSL_set_tlsext_host_name(pSsl, szHost) != 1) || SSL_set1_host(pSsl, szHost) != 1) {
-      SSL_free(pSsl);
+      LTlsSessionFree(pSession);
       return nullptr;
     }
   }
-  LTlsSession* pSession = new LTlsSession;
-  pSession->pSsl = pSsl;
   return pSession;
 }
 
@@ -197,9 +211,13 @@ u64 LTlsSessionBuffered(LTlsSession* pSession) {
   return iPending > 0 ? static_cast<u64>(iPending) : 0;
 }
 
-bool LTlsSessionWantsRead(const LTlsSession* pSession) { return SSL_want_read(pSession->pSsl) != 0; }
+bool LTlsSessionWantsRead(const LTlsSession* pSession) {
+  return SSL_want_read(pSession->pSsl) != 0;
+}
 
-bool LTlsSessionIsConnected(const LTlsSession* pSession) { return pSession->bConnected; }
+bool LTlsSessionIsConnected(const LTlsSession* pSession) {
+  return pSession->bConnected;
+}
 
 void LTlsSessionShutdown(LTlsSession* pSession) {
   if (pSession->bConnected) (void)SSL_shutdown(pSession->pSsl);

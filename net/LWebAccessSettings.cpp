@@ -6,6 +6,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "net/LPublicAddress.h"
 #include "net/LRoutingWizard.h"
+#include "net/LServiceEngineNotify.h"
 #include "net/LUpnp.h"
 #include "net/LWebServer.h"
 
@@ -31,7 +32,9 @@ int RunRoutingWizard(LJobContext* pJob) {
   pJob->SetStatusText("Routing Test Wizard", 0);
   if (!IsWebServerEnabled()) return 0;
   u16 publicPort = StoredPublicPort();
-  if (RunRoutingWizardCore(pJob, GetWebServerPort(), &publicPort) == kLJobCancelled) return 1;
+  // The router forwards to the listener of internet access, which listens
+  // on the public port itself (TLS), not to the plain local one.
+  if (RunRoutingWizardCore(pJob, publicPort, &publicPort) == kLJobCancelled) return 1;
   (void)LPreferencesStore::WriteString(kLCurrentUser, kWebServer, "AutoRouting", "1");
   WriteInt(kWebServer, "PublicPort", publicPort);
   return 0;
@@ -44,6 +47,8 @@ void NoteRoutingWizardStopped() {
 
 int SetPublicAccessEnabled(LJobContext* pJob, bool bEnabled) {
   (void)LPreferencesStore::WriteString(kLCurrentUser, kWebServer, "PublicEnabled", bEnabled ? "1" : "0");
+  // The service starts or stops the listener of internet access.
+  LNotifyServiceEngine(kLNotifyWebSettingsChanged, nullptr, 0);
   if (bEnabled) return 0;
   char mapped[kLTextSize];
   LPreferencesStore::ReadUserString(kRouting, "UpdateuPNP", "", mapped);

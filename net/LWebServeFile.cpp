@@ -117,7 +117,7 @@ bool SendBodyPieces(const LWebStaticTarget& target, int fd, i64 iOffset, u64 iLe
 bool SendBodyFile(const LWebStaticTarget& target, int fd, i64 iOffset, u64 iLength) {
   off_t offset = iOffset;
   while (iLength > 0) {
-    const int iSocket = target.pSocket->fd;
+    const int iSocket = target.pSocket->fd.Get();
     if (iSocket < 0) return false;
     const ssize_t iSent = sendfile(iSocket, fd, &offset, iLength);
     if (iSent > 0) {
@@ -127,7 +127,7 @@ bool SendBodyFile(const LWebStaticTarget& target, int fd, i64 iOffset, u64 iLeng
     if (iSent == 0) return false;  // the file ended early
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    if (LSocketWaitWritable(target.pJob, &target.pSocket->fd, kPieceTimeoutMs) != kLJobDone) return false;
+    if (LSocketWaitWritable(target.pJob, target.pSocket->fd.Slot(), kPieceTimeoutMs) != kLJobDone) return false;
   }
   return true;
 }
@@ -143,7 +143,7 @@ bool SendReply(const LWebStaticTarget& target, const LStringLong& head, int fd, 
     bOk = LSocketSendAll(target.pJob, target.pSocket, head.c_str(), head.length, kHeaderTimeoutMs) == kLJobDone &&
           SendBodyPieces(target, fd, iOffset, iLength);
   } else {
-    bOk = LSocketSendAllFlags(target.pJob, &target.pSocket->fd, head.c_str(), head.length, kHeaderTimeoutMs,
+    bOk = LSocketSendAllFlags(target.pJob, target.pSocket->fd.Slot(), head.c_str(), head.length, kHeaderTimeoutMs,
                               iLength > 0 ? MSG_MORE : 0) == kLJobDone &&
           SendBodyFile(target, fd, iOffset, iLength);
   }

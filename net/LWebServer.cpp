@@ -7,6 +7,8 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "net/LServiceEngineNotify.h"
+#include "net/LWebServerAddress.h"
+#include "net/LWebServerTls.h"
 #include "net/LWebStaticInstall.h"
 
 namespace {
@@ -63,10 +65,10 @@ int CheckRouting(LJobContext* pJob) {
   }
   if (hooks.pCheckPublicAddress == nullptr) return 1;
   if (pJob != nullptr) pJob->SetIndeterminate();
-  const u16 iPort = GetWebServerPort();
-  u16 iPublicPort = static_cast<u16>(LPreferencesStore::ReadUserInt(kPath, "PublicPort", 0));
-  if (iPublicPort == 0) iPublicPort = iPort;
-  const int iProblem = hooks.pCheckPublicAddress(pJob, iPort, &iPublicPort);
+  u16 iPublicPort = static_cast<u16>(LWebPublicServerPort());
+  // The router forwards the public port to the listener of internet access,
+  // which listens on that same port (TLS).
+  const int iProblem = hooks.pCheckPublicAddress(pJob, iPublicPort, &iPublicPort);
   if (iProblem != 0) {
     if (pJob != nullptr) pJob->ClearIndeterminate();
     return 1;
@@ -87,6 +89,7 @@ LWebServer::LWebServer() {
   char szShared[kLTextSize];
   LGetSharedSubfolder("Web", szShared);
   std::memcpy(listener.szWebRoot, szShared, sizeof szShared);
+  std::memcpy(publicListener.szWebRoot, szShared, sizeof szShared);
 }
 
 LWebServer::~LWebServer() {
@@ -96,11 +99,39 @@ LWebServer::~LWebServer() {
 void LWebServer::StopAll() {
   routingThread.Stop();
   listener.StopAll();
+  publicListener.StopAll();
+}
+
+void LWebServer::StopPublicListener() {
+  if (publicListener.IsRunning()) LogInfo("Stopping web server (Secure)");
+  publicListener.StopAll();
+  publicListener.pTls.reset();
 }
 
 void LWebServer::RestartListener() {
   listener.Stop();
-  listener.port = GetWebServerPort();
+  const u16 iPort = GetWebServerPort();
+  const u16 iPublicPort = static_cast<u16>(LWebPublicServerPort());
+  bool bLocal = true;
+  if (IsWebServerPublicEnabled()) {
+    publicListener.Stop();
+    char szError[kLTextSize];
+    publicListener.pTls = LWebLoadPublicTls(szError);
+    if (publicListener.pTls) {
+      LogInfo("Starting web server (Secure)");
+      publicListener.port = iPublicPort;
+      (void)publicListener.Start(kLThreadPriorityNormal);
+      // One port cannot be both: internet access needs TLS.
+      bLocal = iPublicPort != iPort;
+    } else {
+      LogError("Internet access is not served: %s", szError);
+      StopPublicListener();
+    }
+  } else {
+    StopPublicListener();
+  }
+  if (!bLocal) return;
+  listener.port = iPort;
   (void)listener.Start(kLThreadPriorityNormal);
 }
 
@@ -117,6 +148,7 @@ void LWebServer::ApplySettings() {
   if (!IsWebServerEnabled()) {
     if (bRunning) LogInfo("Stopping web server (Non-secure)");
     listener.Stop();
+    StopPublicListener();
     return;
   }
   (void)LWebInstallStaticFiles(nullptr, listener.szWebRoot);

@@ -11,6 +11,12 @@
 // AutoRouting). A flag is on when its text is not empty and does not begin
 // with "0". The desktop changes the settings through SetWebServerEnabled and
 // SetWebServerPort, which tell the service.
+//
+// Internet access (Enabled and PublicEnabled on) runs a second listener on
+// the public port (PublicPort, else Port) that speaks TLS only, with the
+// certificate of LWebServerTls.h; a plain request there gets no page. When
+// the public port is the local port, that one port speaks TLS only. Without
+// a usable certificate internet access is not served at all (never plain).
 
 inline constexpr u16 kLDefaultWebServerPort = 1097;
 // Notifications and commands between the desktop and the service.
@@ -60,16 +66,21 @@ class LWebServer {
   // Restarts or stops the listener after the settings changed.
   virtual void ApplySettings();
 
-  // Stops the listener and every connection.
+  // Stops the listeners and every connection.
   void StopAll();
   bool IsListenerRunning() { return listener.IsRunning(); }
 
   LWebServerListener listener;
   LRoutingCheckThread routingThread;
+  // Internet access over TLS; runs only while internet access is on.
+  LWebServerListener publicListener;
 
  protected:
-  // Stops the listener, sets the port and starts it again.
+  // Stops the listeners, sets their ports (and the public one's certificate)
+  // and starts those the settings ask for.
   void RestartListener();
+  // Stops internet access and ends its connections.
+  void StopPublicListener();
 };
 
 // The desktop's link to the service, installed by the desktop.

@@ -8,6 +8,7 @@
 #include "foundation/LLog.h"
 #include "foundation/LLogRepeatFilter.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LConnectionLimits.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LIPv4.h"
@@ -35,8 +36,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
   const u32 iAddress = peer.sin_addr.s_addr;
   LIPv4ToText(iAddress, szPeer, sizeof szPeer);
   if (LGetConnectionRateTable().CountAndCheck(iAddress, kLConnectionShortLimit, kLConnectionLongLimit)) {
-    close(*pSlot);
-    *pSlot = -1;
+    LCloseSlot(pSlot);
     LogErrorThrottled(30, "IPRateLimit: HTTP connections exceeded the limit. Block IP  %s", szPeer);
     return;
   }
@@ -50,8 +50,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
     char drain[4096];
     (void)recv(*pSlot, drain, sizeof drain, MSG_DONTWAIT);
     (void)shutdown(*pSlot, SHUT_WR);
-    close(*pSlot);
-    *pSlot = -1;
+    LCloseSlot(pSlot);
     LogErrorThrottled(30, "Weblet: Too many connections (%zu); refused %s", iConnectionCap, szPeer);
     return;
   }
@@ -62,6 +61,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
   // A folder that was missing is looked for again, so one made later serves.
   if (!pWebRoot || !pWebRoot->IsOpen()) pWebRoot = std::make_shared<const LWebRoot>(szWebRoot);
   auto* pConnection = new LWebletConnection(pWebRoot, iAddress);
+  pConnection->pTls = pTls;
   pConnection->socket.Attach(pSlot);
   connections.Add(pConnection);
   if (pConnection->Start(&connections, kLThreadPriorityNormal) != 0) {
@@ -71,7 +71,8 @@ void LWebServerListener::OnConnection(int* pSlot) {
 }
 
 void LWebServerListener::OnBindFailed() {
-  i32 iPort = LPreferencesStore::ReadUserInt("WebServer", "Port", 0);
+  // The local listener names the settings' port; internet access its own.
+  i32 iPort = pTls ? port : LPreferencesStore::ReadUserInt("WebServer", "Port", 0);
   if (iPort == 0) iPort = kDefaultWebPort;
   LogError("Webserver cannot bind to TCP/IP port.");
   LogError("Some other program may be using port %d.", iPort);

@@ -5,6 +5,7 @@
 #include "foundation/LDetachedThread.h"
 #include "foundation/LTypes.h"
 #include "net/LTCPListener.h"
+#include "net/LTlsServer.h"
 #include "net/LWebRoot.h"
 
 // The web server's listener: every accepted connection becomes one
@@ -23,6 +24,10 @@ class LWebServerListener : public LTCPListener {
   char szWebRoot[kLTextSize] = {};
   // The dotted form of the last accepted address.
   char szPeer[kLTextSize] = {};
+  // Set before the start for a listener that speaks TLS only: each
+  // connection's thread runs the handshake before anything else, and a
+  // client that does not complete it is closed without a reply.
+  std::shared_ptr<const LTlsServerContext> pTls;
 
   LWebServerListener() = default;
   ~LWebServerListener() override;

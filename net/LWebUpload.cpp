@@ -15,6 +15,7 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LSocketIO.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
@@ -113,8 +114,8 @@ void SafeExtension(const char* szFileName, char out[24]) {
   if (n == 1) out[0] = 0;
 }
 
-// Creates the part's temporary file, locked and empty; -1 on failure.
-int CreateTempFile(const char* szFileName, char szPath[kLTextSize]) {
+// Creates the part's temporary file, locked and empty; empty on failure.
+LUniqueFd CreateTempFile(const char* szFileName, char szPath[kLTextSize]) {
   char szFolder[kLTextSize];
   LGetCachesFolder(szFolder);
   char szExtension[24];
@@ -124,19 +125,19 @@ int CreateTempFile(const char* szFileName, char szPath[kLTextSize]) {
     char szName[kLTextSize];
     LFormatToBuffer(szName, sizeof szName, "upl%d_%u%s", n, threadId, szExtension);
     LPathJoin(szPath, szFolder, szName, "");
-    const int fd = open(szPath, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    LUniqueFd fd(open(szPath, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) {
       if (errno == EEXIST) continue;
-      return -1;
+      return {};
     }
-    if (!LFlockWait(fd, kLLockExclusive, kTempLockWaitMs) || ftruncate(fd, 0) != 0) {
-      close(fd);
+    if (!LFlockWait(fd.Get(), kLLockExclusive, kTempLockWaitMs) || ftruncate(fd.Get(), 0) != 0) {
+      fd.Reset();
       unlink(szPath);
-      return -1;
+      return {};
     }
     return fd;
   }
-  return -1;
+  return {};
 }
 
 bool WriteAll(int fd, const char* pData, u64 length) {
@@ -314,13 +315,13 @@ bool LWebReceiveMultipartUpload(LWebRequest* pRequest, LWebUploadedFile** ppList
       LWebUploadedFile* pNode = new LWebUploadedFile;
       LStrCopyN(pNode->szControl, szName, sizeof pNode->szControl);
       LStrCopyN(pNode->szFileName, szFileName, sizeof pNode->szFileName);
-      const int fd = CreateTempFile(szFileName, pNode->szTempPath);
-      if (fd < 0) {
+      LUniqueFd fd = CreateTempFile(szFileName, pNode->szTempPath);
+      if (!fd) {
         delete pNode;
         return false;
       }
-      const bool bOk = ReceivePartData(&reader, fd, nullptr, 0, partSeparator, finalSeparator, iUploadId, &bLast);
-      close(fd);
+      const bool bOk = ReceivePartData(&reader, fd.Get(), nullptr, 0, partSeparator, finalSeparator, iUploadId, &bLast);
+      fd.Reset();
       if (!bOk) {
         unlink(pNode->szTempPath);
         delete pNode;

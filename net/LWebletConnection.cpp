@@ -27,6 +27,7 @@
 namespace {
 
 constexpr u32 kRequestLineTimeoutMs = 30000;
+constexpr u32 kHandshakeTimeoutMs = 20000;
 constexpr u32 kHeaderLineTimeoutMs = 20000;
 constexpr u32 kHeaderBlockTimeoutMs = 60000;
 constexpr u32 kReplyTimeoutMs = 20000;
@@ -87,6 +88,12 @@ bool ParseContentLength(const char* szValue, u64* pLength) {
 void LWebletConnection::Run() {
   LRegisterThreadName("WEBC");
   LIPv4ToText(iClientAddress, szClient, sizeof szClient);
+  if (pTls && !socket.AcceptTls(*pTls, kHandshakeTimeoutMs, this)) {
+    LogErrorThrottled(30, "Weblet: No TLS handshake with %s", szClient);
+    socket.Close();
+    LUnregisterThreadName();
+    return;
+  }
   // Request heads are read through the socket's buffer: one receive per
   // head rather than a peek and a receive per piece of each line.
   socket.readAhead.SwitchOn();
@@ -103,17 +110,17 @@ bool LWebletConnection::Refuse(const char* szReply) {
 }
 
 void LWebletConnection::EndGently(bool bAlways) {
-  if (socket.fd < 0 || (!bAlways && socket.BytesAvailable() == 0)) return;
+  if (!socket.fd.IsValid() || (!bAlways && socket.BytesAvailable() == 0)) return;
   // Closing with unread request bytes would reset the connection and could
   // destroy the reply before the client read it: end our side first and take
   // what still comes for a short while.
-  (void)shutdown(socket.fd, SHUT_WR);
+  (void)shutdown(socket.fd.Get(), SHUT_WR);
   const u64 iStart = LMonotonicMs();
   u64 iDrained = 0;
   while (iDrained < kMaxDrainBytes) {
     char buffer[4096];
     u64 iGot = 0;
-    if (LSocketRecv(this, &socket.fd, buffer, sizeof buffer, &iGot, LRemainingMs(iStart, kDrainTimeoutMs)) !=
+    if (LSocketRecv(this, socket.fd.Slot(), buffer, sizeof buffer, &iGot, LRemainingMs(iStart, kDrainTimeoutMs)) !=
         kLJobDone) {
       break;
     }
@@ -253,7 +260,7 @@ bool LWebletConnection::Dispatch(LWebRequest* pRequest, bool bPost, bool bStatic
     pRequest->bKeepAlive = 0;
     handler(pRequest);
     LSetThreadName("WEBC");
-    return pRequest->bKeepAlive != 0 && socket.fd >= 0;
+    return pRequest->bKeepAlive != 0 && socket.fd.IsValid();
   }
 
   if (std::strstr(pRequest->szPage, "..") != nullptr) {
@@ -275,7 +282,7 @@ bool LWebletConnection::Dispatch(LWebRequest* pRequest, bool bPost, bool bStatic
   target.bHasClient = true;
   (void)LWebServeFile(target, szFile, pRequest->GetHeader("If-None-Match", ""),
                       pRequest->GetHeader("If-Modified-Since", ""), pRequest);
-  return bStaticKeepAlive && socket.fd >= 0;
+  return bStaticKeepAlive && socket.fd.IsValid();
 }
 
 void LWebletConnection::LoadSession(LWebRequest* pRequest) {

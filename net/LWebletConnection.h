@@ -21,13 +21,17 @@ struct LWebRequest;
 // and 431 otherwise), at most 100 headers, a form body at most 3000000 bytes
 // (500 otherwise), and every read has a time-out (30 s for the next request
 // line of a kept-alive connection, 20 s per header line and 60 s for all
-// headers together).
+// headers together). A connection of a TLS listener first completes its
+// handshake (within 20 s); one that does not is closed without a reply.
 class LWebletConnection : public LDetachedThread {
  public:
   LStringLong strLastMessage;
   LSSLSocket socket;
   std::shared_ptr<const LWebRoot> pWebRoot;  // the listener's Web folder
   u32 iClientAddress;
+  // Set for a connection of a TLS listener: nothing is read or answered
+  // before its handshake succeeded.
+  std::shared_ptr<const LTlsServerContext> pTls;
 
   LWebletConnection(std::shared_ptr<const LWebRoot> pRoot, u32 iClient)
       : pWebRoot(std::move(pRoot)), iClientAddress(iClient) {}

@@ -34,8 +34,8 @@ LServicePipeConnection::LServicePipeConnection(LServiceServer* pOwner, i32 conne
 bool LServicePipeConnection::ReceiveHeader(u8 bytes[kServicePipeHeaderSize]) {
   u64 have = 0;
   while (have < kServicePipeHeaderSize) {
-    if (WaitReadable(fd, kLWaitForever) != kLWaitReady) return false;
-    const ssize_t got = recv(fd, bytes + have, kServicePipeHeaderSize - have, MSG_DONTWAIT);
+    if (WaitReadable(fd.Get(), kLWaitForever) != kLWaitReady) return false;
+    const ssize_t got = recv(fd.Get(), bytes + have, kServicePipeHeaderSize - have, MSG_DONTWAIT);
     if (got > 0) {
       have += static_cast<u64>(got);
       continue;
@@ -140,7 +140,7 @@ void LServiceServer::Reply(LServicePipeConnection* pConnection, u32 result, cons
   reply.sequence = pConnection->header.sequence;
   std::lock_guard<LLockObject> sending(sendLock);
   // A reply that cannot go is lost; the client's own wait ends it.
-  (void)ServicePipeSendMessage(pConnection->fd, reply, payload, length, kServicePipeReplyBudget);
+  (void)ServicePipeSendMessage(pConnection->fd.Get(), reply, payload, length, kServicePipeReplyBudget);
 }
 
 void LServiceServer::ProcessMessage(LServicePipeConnection* pConnection) {
@@ -158,13 +158,13 @@ void LServiceServer::ProcessMessage(LServicePipeConnection* pConnection) {
     if (header.length > kMaxPayload) {
       bComplete = false;
       // The rest of the stream can no longer be framed: end the connection.
-      shutdown(pConnection->fd, SHUT_RDWR);
+      shutdown(pConnection->fd.Get(), SHUT_RDWR);
     } else {
       if (header.length > sizeof stackBuffer) {
         heapBuffer.resize(header.length);
         buffer = heapBuffer.data();
       }
-      bComplete = ReadPayload(pConnection->fd, buffer, header.length);
+      bComplete = ReadPayload(pConnection->fd.Get(), buffer, header.length);
       payload = buffer;
       payloadLength = header.length;
     }
@@ -205,7 +205,7 @@ void LServiceServer::SendToAll(const LServicePipeHeader& header, const void* a, 
   if (bLength > 0) std::memcpy(message.data() + kServicePipeHeaderSize + aLength, b, bLength);
   std::lock_guard<LLockObject> sending(sendLock);
   for (ClientNode* pNode = pClients; pNode != nullptr; pNode = pNode->pNext) {
-    const i32 fd = pNode->pConnection->fd;
+    const i32 fd = pNode->pConnection->fd.Get();
     if (ServicePipeSendTimed(fd, message.data(), message.size(), kServicePipeBroadcastBudget)) continue;
     // A client that takes nothing more is cut off; its own thread sees the
     // end at its next receive and closes the descriptor it owns.

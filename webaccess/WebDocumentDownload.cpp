@@ -10,6 +10,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextFile.h"
+#include "foundation/LUniqueFd.h"
 #include "inventory/LProfile.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
@@ -60,8 +61,7 @@ void SendStoredDocument(LWebRequest* pRequest, const StoredDocument& document) {
   LFormatToBuffer(szNumber, sizeof szNumber, "%s", stored.Get(document.szNumberName, ""));
   LProfile profile(business.szFolder);
   char szPath[kLTextSize];
-  const i32 fd = LCreateTempFile(szPath);
-  if (fd >= 0) close(fd);
+  LUniqueFd(LCreateTempFile(szPath)).Reset();
   LStringLong pdf;
   if (szPath[0] != 0 &&
       document.write(&profile, szNumber, szPath, PaperCodeFromOptions(&profile, /*bLandscape=*/false))) {

@@ -13,6 +13,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextFile.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LWebRequest.h"
 
 void MakeReportDownloadName(const char* szBaseName, char out[kLTextSize]) {
@@ -69,7 +70,7 @@ bool ShouldStopReport(void* pContext) {
     return true;
   }
   // A browser that has gone closes its side: the socket reads as hung up.
-  pollfd entry{pRequest->pSocket->fd, POLLRDHUP, 0};
+  pollfd entry{pRequest->pSocket->fd.Get(), POLLRDHUP, 0};
   if (poll(&entry, 1, 0) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
     pWatch->bClientGone = true;
     return true;
@@ -92,8 +93,7 @@ void SetReportTimeLimitForTesting(u32 ms) {
 void ReportToPdfResponse(LWebRequest* pRequest, const ReportJob* job, const char* szBaseName) {
   // A unique file per download keeps simultaneous downloads apart.
   char szPath[kLTextSize];
-  const i32 fd = LCreateTempFile(szPath);
-  if (fd >= 0) close(fd);
+  LUniqueFd(LCreateTempFile(szPath)).Reset();
   LStringLong document;
   ReportWatch watch;
   watch.pRequest = pRequest;

@@ -18,6 +18,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "foundation/LUrlDecode.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinessTables.h"
@@ -207,14 +208,14 @@ bool ReadNextRequest(LWebRequest* pRequest) {
 void WaitForPeerClose(LWebRequest* pRequest) {
   const time_t start = time(nullptr);
   while (time(nullptr) - start < static_cast<time_t>(kLinkPeerCloseMs / 1000)) {
-    if (pRequest->pJob->IsStopRequested() || pRequest->pSocket->fd < 0) return;
+    if (pRequest->pJob->IsStopRequested() || !pRequest->pSocket->fd.IsValid()) return;
     // What the peer still sends is dropped unread, buffered bytes too.
     pRequest->pSocket->readAhead.Clear();
     const int ready = pRequest->pSocket->WaitReadable(pRequest->pJob, 100);
     if (ready == 1) return;
     if (ready != 0) continue;
     char byte;
-    const ssize_t got = recv(pRequest->pSocket->fd, &byte, 1, MSG_DONTWAIT);
+    const ssize_t got = recv(pRequest->pSocket->fd.Get(), &byte, 1, MSG_DONTWAIT);
     if (got == 0) return;
     if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
   }
@@ -239,14 +240,14 @@ void WebLinkSyncHandler(LWebRequest* pRequest) {
   LGetSharedFolder(szShared);
   char szPath[kLTextSize];
   LFormatToBuffer(szPath, sizeof szPath, "%s/0XXXXXX.csv", szShared);
-  const int fd = mkstemps(szPath, 4);
-  if (fd < 0) {
+  LUniqueFd made(mkstemps(szPath, 4));
+  if (!made) {
     SendText(pRequest, "No New Items\n");
     return;
   }
   // The export holds every item: it stays private to the user (mkstemps
   // made it 0600) and lives only for this request.
-  close(fd);
+  made.Reset();
   const char* szSince = pRequest->params.Get("sinceseconds", "");
   bool bWritten = false;
   if (szSince[0] != 0) {

@@ -66,7 +66,7 @@ TEST(LNamedPipe, ConnectFailsWithoutAListener) {
   ASSERT_EQ(access(path, F_OK), 0);
   LNamedPipe pipe;
   EXPECT_FALSE(pipe.Connect("stale"));
-  EXPECT_EQ(pipe.fd, -1);
+  EXPECT_EQ(pipe.fd.Get(), -1);
   unlink(path);
 }
 

@@ -37,16 +37,16 @@ class UpperEchoThread : public LPipeConnectionThread {
   void Run() override {
     std::string line;
     while (line.find('\n') == std::string::npos) {
-      if (WaitReadable(fd, kLWaitForever) != kLWaitReady) return;
+      if (WaitReadable(fd.Get(), kLWaitForever) != kLWaitReady) return;
       char chunk[256];
-      const ssize_t n = read(fd, chunk, sizeof chunk);
+      const ssize_t n = read(fd.Get(), chunk, sizeof chunk);
       if (n < 0 && errno == EAGAIN) continue;
       if (n <= 0) return;
       line.append(chunk, static_cast<size_t>(n));
     }
     for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     ++giServed;
-    (void)LNamedPipe::SendAll(&fd, line.data(), line.size());
+    (void)LNamedPipe::SendAll(fd.Slot(), line.data(), line.size());
   }
 };
 
@@ -117,7 +117,7 @@ int ClientMain(int goFd, const char* pipeName, const std::string& line) {
   if (!pipe.SendAll(line.data(), line.size())) return 3;
   std::string expected = line;
   for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ReadReply(pipe.fd) == expected ? 0 : 4;
+  return ReadReply(pipe.fd.Get()) == expected ? 0 : 4;
 }
 
 TEST(LPipeListener, ServesClientsInOtherProcessesEachOnItsOwnThread) {
@@ -173,7 +173,7 @@ TEST(LPipeListener, RefusesAPeerOfAnotherUser) {
     ASSERT_TRUE(WaitUntil([&] { return Exists(listener.szPath); }));
     LNamedPipe client;
     ASSERT_TRUE(client.Connect("refuse-test"));
-    EXPECT_TRUE(PeerCloses(client.fd));  // closed by the listener, no thread reads from it
+    EXPECT_TRUE(PeerCloses(client.fd.Get()));  // closed by the listener, no thread reads from it
     EXPECT_EQ(giServed.load(), 0);
     EXPECT_EQ(giAlive.load(), 0);  // no connection thread was made
   }
@@ -203,7 +203,7 @@ TEST(LPipeListener, DestroyingTheListenerStopsIdleConnectionThreads) {
     ASSERT_TRUE(WaitUntil([] { return giAlive.load() == 1; }));
   }
   EXPECT_EQ(giAlive.load(), 0);
-  EXPECT_TRUE(PeerCloses(client.fd));  // the connection was closed
+  EXPECT_TRUE(PeerCloses(client.fd.Get()));  // the connection was closed
 }
 
 TEST(LPipeListener, ASecondListenerTakesThePathOver) {

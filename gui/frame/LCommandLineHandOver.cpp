@@ -73,16 +73,15 @@ void LFillCommandLineRecord(CommandLineRecord* record, int argc, char** argv) {
 }
 
 bool HandOverCommandLine(const char* pipeName, int argc, char** argv, u32 waitMs) {
-  i32 fd = -1;
-  LNamedPipe::Connect(&fd, pipeName);
-  if (fd < 0) return false;
+  LUniqueFd socket;
+  LNamedPipe::Connect(socket.Slot(), pipeName);
+  if (!socket) return false;
   auto record = std::make_unique<CommandLineRecord>();
   LFillCommandLineRecord(record.get(), argc, argv);
   {
-    LCommandLineSenderThread sender(&fd, record.get());
+    LCommandLineSenderThread sender(socket.Slot(), record.get());
     if (sender.Start(kLThreadPriorityNormal)) (void)sender.FinishedSignal().Wait(waitMs);
   }  // the sender is stopped and waited for before the socket closes
-  close(fd);
   return true;
 }
 
@@ -95,9 +94,9 @@ void LMainWindowPipeListenerThread::Run() {
   auto* bytes = reinterpret_cast<u8*>(record.get());
   u64 received = 0;
   while (received < sizeof(CommandLineRecord)) {
-    if (WaitReadable(fd, kLWaitForever) != kLWaitReady) return;
+    if (WaitReadable(fd.Get(), kLWaitForever) != kLWaitReady) return;
     for (;;) {
-      const ssize_t n = recv(fd, bytes + received, sizeof(CommandLineRecord) - received, 0);
+      const ssize_t n = recv(fd.Get(), bytes + received, sizeof(CommandLineRecord) - received, 0);
       if (n > 0) {
         received += u64(n);
         break;

@@ -72,7 +72,7 @@ bool MakeTargetCopy(const LBitmap& src, i32 targetFormat, const u8 background[3]
 
 int EncodeDib(LJobContext* job, LDibEncodeRequest* request) {
   LCodecSetStatus(job, "Encoding %s image", "DIB");
-  const i32 fd = request->out->fd;
+  const i32 fd = request->out->fd.Get();
   const i64 start = LCodecTell(fd);
   if (request->mode > kLDib24 || start < 0) return 2;
   const LBitmap& bitmap = *request->bitmap;
@@ -122,7 +122,7 @@ int EncodeBmp(LJobContext* job, const LImageEncodeRequest* request) {
     if (!MakeTargetCopy(*source, target, options->bmpBackground, &copy)) return 2;
     source = &copy;
   }
-  const i32 fd = request->out->fd;
+  const i32 fd = request->out->fd.Get();
   const i64 start = LCodecTell(fd);
   u8 fileHeader[kFileHeader] = {'B', 'M'};
   if (start < 0 || !LCodecWriteAll(fd, fileHeader, sizeof fileHeader)) return 2;

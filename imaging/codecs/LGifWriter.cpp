@@ -82,7 +82,7 @@ bool LGifWriteControlExtension(LCodecWriter* out, u32 disposal, bool transparent
   return !out->Failed();
 }
 
-LGifWriter::LGifWriter(LOutputFile* out) : out_(out), writer_(out->fd), open_(out->fd >= 0) {}
+LGifWriter::LGifWriter(LOutputFile* out) : out_(out), writer_(out->fd.Get()), open_(out->fd.IsValid()) {}
 
 bool LGifWriter::WriteHead() {
   writer_.Put(version == 1 ? "GIF87a" : "GIF89a", 6);
@@ -98,9 +98,9 @@ bool LGifWriter::WriteHead() {
 
 int LGifWriter::AddFrame(LJobContext* job, const LBitmap& bitmap, u32 left, u32 top, u32 delayMs, bool useGlobalPalette,
                          u64 maxColors) {
-  if (!open_ || out_->fd < 0) return 2;
+  if (!open_ || !out_->fd.Get()) return 2;
   if (useGlobalPalette && (globalPalette.count < 2 || globalPalette.count > 256)) return 2;
-  const i64 position = LCodecTell(out_->fd);
+  const i64 position = LCodecTell(out_->fd.Get());
   if ((position <= 0 && writer_.Pending() == 0) && !WriteHead()) return 2;
   if (job->IsStopRequested()) return 2;
 
@@ -198,8 +198,8 @@ bool LGifWriter::Finish() {
   head[10] = grown.flags;
   head[11] = grown.background;
   head[12] = 0;
-  const i64 end = LCodecTell(out_->fd);
-  return end >= 0 && LCodecPatch(out_->fd, 0, head, sizeof head, end);
+  const i64 end = LCodecTell(out_->fd.Get());
+  return end >= 0 && LCodecPatch(out_->fd.Get(), 0, head, sizeof head, end);
 }
 
 int LEncodeGifImage(LJobContext* job, const LImageEncodeRequest* request) {

@@ -14,6 +14,7 @@
 #include "foundation/LPath.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUniqueFd.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LBmpCodec.h"
 #include "imaging/codecs/LGifCodec.h"
@@ -188,20 +189,17 @@ int LLoadImage(LJobContext* job, LImageLoadRequest* request) {
     job->ShowMessage("The file type is not recognized.");
     return 2;
   }
-  const i32 fd = ::open(request->path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  LUniqueFd fd(::open(request->path, O_RDONLY | O_CLOEXEC));
+  if (!fd) {
     job->ShowMessage("The file could not be opened.");
     return 2;
   }
   // Writers replace image files whole, so a lock that cannot be had only delays.
-  (void)LFlockWait(fd, kLLockShared, request->lockWaitMs);
-  if (job->IsStopRequested()) {
-    ::close(fd);
-    return 1;
-  }
+  (void)LFlockWait(fd.Get(), kLLockShared, request->lockWaitMs);
+  if (job->IsStopRequested()) return 1;
   job->SetProgress(0.1);
   LBufferedFile file;
-  file.Attach(fd);  // closed with the reader
+  file.Attach(fd.Release());  // closed with the reader
   LOperationProgress progress(job, 0.1, 0.9);
   LImageDecodeRequest decode;
   decode.file = &file;
@@ -276,7 +274,7 @@ int LSaveImage(LJobContext* job, LImageSaveRequest* request) {
 }
 
 int LEncodeImage(LJobContext* job, LImageEncodeRequest* request) {
-  if (request->bitmap == nullptr || !request->bitmap->IsValid() || request->out == nullptr || request->out->fd == -1 ||
+  if (request->bitmap == nullptr || !request->bitmap->IsValid() || request->out == nullptr || !request->out->fd.Get() ||
       request->formatId > kLImageFormatLast) {
     return 2;
   }

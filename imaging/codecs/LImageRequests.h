@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LUniqueFd.h"
 
 class LBitmap;
 class LBufferedFile;
@@ -69,15 +70,11 @@ struct LImageDecodeRequest {
 class LOutputFile {
  public:
   explicit LOutputFile(i32 descriptor) : fd(descriptor) {}
-  virtual ~LOutputFile();
+  virtual ~LOutputFile() = default;
   LOutputFile(const LOutputFile&) = delete;
   LOutputFile& operator=(const LOutputFile&) = delete;
-  i32 Release() {
-    const i32 taken = fd;
-    fd = -1;
-    return taken;
-  }
-  i32 fd = -1;
+  [[nodiscard]] i32 Release() { return fd.Release(); }
+  LUniqueFd fd;
 };
 
 struct LImageEncodeRequest {

@@ -74,7 +74,7 @@ int LEncodePcxImage(LJobContext* job, const LImageEncodeRequest* request) {
   h[65] = 3;
   LStoreU16(h + 66, static_cast<u16>(bytesPerLine));
   LStoreU16(h + 68, 1);
-  LCodecWriter out(request->out->fd);
+  LCodecWriter out(request->out->fd.Get());
   out.Put(h, sizeof h);
   LPcxRunPacker packers[3];
   for (LPcxRunPacker& p : packers) {

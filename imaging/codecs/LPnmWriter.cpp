@@ -29,7 +29,7 @@ int LEncodePnmImage(LJobContext* job, const LImageEncodeRequest* request) {
   const int n =
       kind == 1 ? std::snprintf(header, sizeof header, "P%u\n%d %d\n", variant + 1, bitmap.width, bitmap.height)
                 : std::snprintf(header, sizeof header, "P%u\n%d %d\n255\n", variant + 1, bitmap.width, bitmap.height);
-  LCodecWriter out(request->out->fd);
+  LCodecWriter out(request->out->fd.Get());
   out.Put(header, static_cast<u64>(n));
 
   const u32 perPixel = kind == 0 ? 3 : 1;

@@ -111,7 +111,8 @@ int LPsdPackBits(LJobContext* job, const u8* plane, u32 width, u32 height, u8* o
   return 0;
 }
 
-LPsdWriter::LPsdWriter(LOutputFile* out, u32 width, u32 height) : writer_(out->fd), width_(width), height_(height) {}
+LPsdWriter::LPsdWriter(LOutputFile* out, u32 width, u32 height)
+    : writer_(out->fd.Get()), width_(width), height_(height) {}
 
 int LPsdWriter::AddLayer(LJobContext* job, const LBitmap& bitmap, const char* name) {
   if (headWritten_ || !BitmapFits(bitmap)) return 2;

@@ -152,7 +152,7 @@ int LEncodeRasImage(LJobContext* job, const LImageEncodeRequest* request) {
   const u64 length = rowBytes * static_cast<u64>(bitmap.height);
   if (length > 0xFFFFFFFFu) return 2;
   // The data length is given: readers of standard files refuse a length of 0.
-  LCodecWriter out(request->out->fd);
+  LCodecWriter out(request->out->fd.Get());
   const u32 words[8] = {
       kMagic, static_cast<u32>(bitmap.width), static_cast<u32>(bitmap.height), 24, static_cast<u32>(length), 1, 0, 0};
   for (u32 w : words) out.PutU32BE(w);

@@ -141,7 +141,7 @@ bool EncodeImageFile(const LSystemEncodeRequest* request) {
   QImageWriter writer(&buffer, formats[request->kind]);
   if (request->quality >= 0) writer.setQuality(request->quality);
   if (!writer.write(image)) return false;
-  return LCodecWriteAll(request->out->fd, bytes.constData(), static_cast<u64>(bytes.size()));
+  return LCodecWriteAll(request->out->fd.Get(), bytes.constData(), static_cast<u64>(bytes.size()));
 }
 
 int EncodeJpeg(LJobContext* job, const LImageEncodeRequest* request) {

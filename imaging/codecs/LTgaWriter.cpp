@@ -209,7 +209,7 @@ int LEncodeTgaImage(LJobContext* job, const LImageEncodeRequest* request) {
   const bool encoded = result == 0;
   if (!encoded && LTgaEncodePlain(job, plan, survey, pixels.get(), width, height, buffer.get(), &used) != 0) return 1;
 
-  LCodecWriter out(request->out->fd);
+  LCodecWriter out(request->out->fd.Get());
   LTgaWriteHeader(&out, plan, survey, encoded, width, height);
   if (plan.type == kMapped) LTgaWriteColorMap(&out, plan, survey);
   constexpr u64 kChunk = 8192;

@@ -96,7 +96,7 @@ int EncodeWbmp(LJobContext* job, const LImageEncodeRequest* request) {
   LCodecSetStatus(job, "Encoding %s image", "WBMP");
   const LBitmap& bitmap = *request->bitmap;
   if (!bitmap.IsValid()) return 2;
-  LCodecWriter out(request->out->fd);
+  LCodecWriter out(request->out->fd.Get());
   out.PutByte(0);
   out.PutByte(0);
   WriteWbmpInt(&out, static_cast<u32>(bitmap.width));

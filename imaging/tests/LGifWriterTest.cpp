@@ -122,7 +122,7 @@ TEST(LGifCodec, SharedBlocksAndTableSizes) {
   const std::string path = KTest::MakeTempDir("gif") + "/blocks";
   {
     LOutputFile out(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    LCodecWriter writer(out.fd);
+    LCodecWriter writer(out.fd.Get());
     ASSERT_TRUE(LGifWriteExtension(&writer, loop));
     ASSERT_TRUE(LGifWriteControlExtension(&writer, 0, /*transparent=*/false, 100 / 10, 0));
     ASSERT_TRUE(writer.Flush());

@@ -1,7 +1,7 @@
 // A stock change and its history line as one operation: processes killed at
-// random moments of sale and receipt bursts leave stock and history adding up
-// once the business is opened again; a line that cannot be written undoes the
-// change.
+// random moments of sale, receipt and transfer bursts leave stock and history
+// (the history lines, the transfers' states) adding up once the business is
+// opened again; a line that cannot be written undoes the change.
 
 #include "inventory/LStockJournal.h"
 
@@ -20,10 +20,13 @@
 
 #include "foundation/LFileSystem.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LItemLookup.h"
 #include "inventory/LPeerStockChange.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
 #include "inventory/LStockMovements.h"
+#include "inventory/LTransferRequest.h"
+#include "inventory/LTransfers.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -65,10 +68,10 @@ class LStockJournalTest : public StockFixture {
   double Stock(const std::string& key) { return std::stod(Field(key, "Quantity")); }
   // Rounds of: a child process working until it is killed at a random
   // moment, then the business opened again (which finishes what the child
-  // left) and check(round) run on it. The number of rounds whose kill left an
-  // intent behind.
+  // left) and check(round) run on it, the kill coming 2 ms to maxDelayUs
+  // after the start. The number of rounds whose kill left an intent behind.
   template <typename Work, typename Check>
-  int KillRounds(unsigned seed, Work work, Check check) {
+  int KillRounds(unsigned seed, Work work, Check check, unsigned maxDelayUs = 27000) {
     std::mt19937 random(seed);
     int roundsWithIntent = 0;
     for (int round = 0; round < 60 && !HasFailure(); ++round) {
@@ -78,7 +81,7 @@ class LStockJournalTest : public StockFixture {
         break;
       }
       if (child == 0) work();
-      usleep(2000 + random() % 25000);
+      usleep(2000 + random() % (maxDelayUs - 2000));
       EXPECT_EQ(kill(child, SIGKILL), 0);
       int status = 0;
       EXPECT_EQ(waitpid(child, &status, 0), child);
@@ -297,6 +300,96 @@ TEST_F(LStockJournalTest, ASaleWhoseLinesCannotBeWrittenPutsBackEveryRow) {
   EXPECT_STREQ(refusal.szMessage, "Not enough items in stock.");
   EXPECT_EQ(ItemFile(p), pBefore);
   EXPECT_FALSE(LFileExists((folder + "/Sellhistory/2026-12-15.csv").c_str()));
+}
+
+// A request of one P and one Q from the warehouse to the store.
+LTransferRequest OneOfPAndQ() {
+  static const char* codes[] = {"P", "Q"};
+  LTransferRequest request;
+  request.pszOrigin = "Main Warehouse";
+  request.pszDestination = "Store";
+  request.ppszItemCodes = codes;
+  request.iItemCount = 2;
+  request.pszQuantity = "1";
+  request.pszRequestedBy = "Ann";
+  return request;
+}
+
+// Requests a transfer of one P and one Q from the warehouse to the store,
+// sends it and receives it, over and over until killed.
+[[noreturn]] void TransferForever(const std::string& folder) {
+  LProfile own(folder.c_str());
+  for (;;) {
+    LTransferRequestResult result;
+    if (!RequestTransfer(&own, OneOfPAndQ(), &result)) continue;
+    LRefusal refusal;
+    if (SendTransfer(&own, result.szTransferNumber, "Bob", &refusal)) {
+      (void)ReceiveTransfer(&own, result.szTransferNumber, "Cid", &refusal);
+    }
+  }
+}
+
+TEST_F(LStockJournalTest, KilledDuringTransfersStockMatchesEveryTransfersState) {
+  (void)AddLocation("Store");
+  const char* kRows = "\"1/100000.00/0.00/0.00\",";
+  const std::string p = AddItem({{"Name", "P"}, {"Quantity", "100000.000000"}, {"LocationsAndQuantities", kRows}});
+  const std::string q = AddItem({{"Name", "Q"}, {"Quantity", "100000.000000"}, {"LocationsAndQuantities", kRows}});
+  {
+    // One transfer the whole way, unhurried.
+    LTransferRequestResult result;
+    ASSERT_TRUE(RequestTransfer(profile.get(), OneOfPAndQ(), &result)) << result.szMessage;
+    LRefusal refusal;
+    ASSERT_TRUE(SendTransfer(profile.get(), result.szTransferNumber, "Bob", &refusal)) << refusal.szMessage;
+    ASSERT_TRUE(ReceiveTransfer(profile.get(), result.szTransferNumber, "Cid", &refusal)) << refusal.szMessage;
+  }
+  profile.reset();
+
+  // How many transfers left the warehouse, and how many of them arrived.
+  const auto count = [&](int* pSent, int* pReceived) {
+    *pSent = *pReceived = 0;
+    DIR* dir = opendir(profile->pTransfers->Path());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = readdir(dir)) {
+      std::string key = entry->d_name;
+      if (key.size() < 5 || key.compare(key.size() - 4, 4, ".dat") != 0) continue;
+      key.resize(key.size() - 4);
+      LRecord transfer;
+      ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, key.c_str())) << key;
+      char status[kLTextSize];
+      transfer.GetString("Status", "", status);
+      if (std::strcmp(status, kTransferInTransit) == 0 || std::strcmp(status, kTransferReceived) == 0) ++*pSent;
+      if (std::strcmp(status, kTransferReceived) == 0) ++*pReceived;
+    }
+    closedir(dir);
+  };
+  const auto at = [&](const std::string& key, const char* location) {
+    LRecord item;
+    EXPECT_TRUE(item.Open(profile->pItems->Path(), key.c_str()));
+    return GetItemLocationQuantity(profile.get(), &item, location, kStockQuantity);
+  };
+
+  const int roundsWithIntent = KillRounds(
+      20261216, [&] { TransferForever(folder); },
+      [&](int round) {
+        int sent = 0;
+        int received = 0;
+        count(&sent, &received);
+        for (const std::string* key : {&p, &q}) {
+          EXPECT_EQ(at(*key, "Main Warehouse"), 100000 - sent) << "round " << round;
+          EXPECT_EQ(at(*key, "Store"), received) << "round " << round;
+        }
+      },
+      // A transfer's steps write several records each: the child needs longer
+      // to get through some of them.
+      400000);
+  EXPECT_GT(roundsWithIntent, 0);
+  profile = std::make_unique<LProfile>(folder.c_str());
+  int sent = 0;
+  int received = 0;
+  count(&sent, &received);
+  std::printf("%d rounds with an intent left, %d transfers sent, %d received\n", roundsWithIntent, sent, received);
+  // The rounds did move stock.
+  EXPECT_GT(received, 1);
 }
 
 }  // namespace

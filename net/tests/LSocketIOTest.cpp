@@ -45,10 +45,11 @@ struct Pair {
   Pair() {
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-    socket.fd = ends[0];
+    socket.fd.Reset(ends[0]);
   }
   ~Pair() {
-    socket.fd = -1;
+    // The socket's end is closed below, with the other one.
+    (void)socket.fd.Release();
     for (int fd : ends) {
       if (fd >= 0) close(fd);
     }
@@ -229,7 +230,7 @@ TEST(LTcpConnect, ConnectsRefusesAndSkipsUnresolvedAddresses) {
 
   LSSLSocket socket;
   EXPECT_EQ(LTcpConnectTimeout(nullptr, &socket, "localhost:99", &address, 2000), kLJobDone);
-  EXPECT_GE(socket.fd, 0);
+  EXPECT_GE(socket.fd.Get(), 0);
   EXPECT_STREQ(socket.szHost, "localhost");
   close(listenFd);
 

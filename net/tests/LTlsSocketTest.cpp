@@ -60,7 +60,7 @@ TEST_F(TlsSocketTest, LinesReadsAndCloseOverTls) {
   EXPECT_EQ(LSocketReadLineLong(&job, &socket, &line, 5000), 2);
   EXPECT_EQ(socket.BytesAvailable(), 0u);
   socket.Close();
-  EXPECT_EQ(socket.fd, -1);
+  EXPECT_EQ(socket.fd.Get(), -1);
   EXPECT_FALSE(socket.IsTls());
   EXPECT_STREQ(socket.szHost, "");
 }
@@ -79,7 +79,7 @@ TEST_F(TlsSocketTest, ProtocolVersionsBelowTls12AreRefused) {
   socket.Close();
   EXPECT_EQ(LHttpsConnect(&job, &socket, ("localhost:" + std::to_string(tls11.Port())).c_str(), 5000), 2);
   EXPECT_EQ(tls11.Handshakes(), 0);
-  EXPECT_EQ(socket.fd, -1);
+  EXPECT_EQ(socket.fd.Get(), -1);
 }
 
 TEST_F(TlsSocketTest, StalledHandshakeEndsByTimeOrStop) {

@@ -165,10 +165,10 @@ TEST(LSSLSocket, AttachTakesTheDescriptorOver) {
   i32 slot = fds[0];
   socket.Attach(&slot);
   EXPECT_EQ(slot, -1);
-  EXPECT_EQ(socket.fd, fds[0]);
+  EXPECT_EQ(socket.fd.Get(), fds[0]);
   EXPECT_STREQ(socket.szHost, "");
   socket.Close();
-  EXPECT_EQ(socket.fd, -1);
+  EXPECT_EQ(socket.fd.Get(), -1);
   EXPECT_EQ(fcntl(fds[0], F_GETFD), -1);  // closed
   close(fds[1]);
 }

@@ -42,21 +42,6 @@ bool Contains(const std::vector<u32>& list, u32 id) {
   return false;
 }
 
-u16 FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(fd);
-    return 0;
-  }
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 std::string Setting(const char* szName) {
   char szValue[kLTextSize];
   LPreferencesStore::ReadUserString("WebServer", szName, "<none>", szValue);
@@ -65,21 +50,6 @@ std::string Setting(const char* szName) {
 
 void Set(const char* szName, const std::string& value) {
   ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", szName, value.c_str()));
-}
-
-bool WaitUntilListening(LWebServer* pServer, u16 port) {
-  for (int i = 0; i < 300; ++i) {
-    if (pServer->listener.BoundPort() == port) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-bool CanConnect(u16 port) {
-  const int fd = WebTest::Connect(port);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
 }
 
 class WebServerControllerTest : public ::testing::Test {
@@ -108,7 +78,7 @@ class WebServerControllerTest : public ::testing::Test {
 };
 
 TEST_F(WebServerControllerTest, SettingsDecideWhetherAndWhereTheServerListens) {
-  const u16 port = FreePort();
+  const u16 port = WebTest::FreePort();
   ASSERT_NE(port, 0);
   Set("Enabled", "0");
   Set("Port", std::to_string(port));
@@ -116,12 +86,12 @@ TEST_F(WebServerControllerTest, SettingsDecideWhetherAndWhereTheServerListens) {
   server.listener.SetBindAddressForTesting(htonl(INADDR_LOOPBACK));
   server.Start();
   EXPECT_FALSE(server.IsListenerRunning());
-  EXPECT_FALSE(CanConnect(port));
+  EXPECT_FALSE(WebTest::CanConnect(port));
 
   Set("Enabled", "1");
   server.ApplySettings();
   EXPECT_TRUE(log.Contains("Starting web server (Non-secure)", kLLogInfo));
-  ASSERT_TRUE(WaitUntilListening(&server, port));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.listener, port));
   // The client files were installed into the Web folder and are served.
   const WebTest::Reply file = WebTest::Exchange(port, "GET /hello.txt HTTP/1.1\r\n\r\n");
   EXPECT_EQ(file.iStatus, 200);
@@ -130,15 +100,15 @@ TEST_F(WebServerControllerTest, SettingsDecideWhetherAndWhereTheServerListens) {
   log.Clear();
   server.ApplySettings();
   EXPECT_TRUE(log.Contains("Restarting web server (Non-secure)", kLLogInfo));
-  ASSERT_TRUE(WaitUntilListening(&server, port));
-  EXPECT_TRUE(CanConnect(port));
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.listener, port));
+  EXPECT_TRUE(WebTest::CanConnect(port));
 
   log.Clear();
   Set("Enabled", "0");
   server.ApplySettings();
   EXPECT_TRUE(log.Contains("Stopping web server (Non-secure)", kLLogInfo));
   EXPECT_FALSE(server.IsListenerRunning());
-  EXPECT_FALSE(CanConnect(port));
+  EXPECT_FALSE(WebTest::CanConnect(port));
   // Stopping again logs nothing more.
   log.Clear();
   server.ApplySettings();

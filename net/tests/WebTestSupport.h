@@ -52,6 +52,14 @@ Reply ReadReply(int fd, bool bUntilClose = false);
 std::string ReadAll(int fd);
 // True when the peer has closed the connection (reads end of stream within ms).
 bool PeerClosed(int fd, int ms);
+// A loopback port nothing listens on at the moment of the call; 0 when none
+// could be had.
+u16 FreePort();
+// True when a connection to 127.0.0.1:port is accepted.
+bool CanConnect(u16 port);
+// Waits up to 3 s until the listener is bound to port.
+bool WaitUntilBound(const LWebServerListener& listener, u16 port);
+
 // Connects, sends the request, reads one reply, closes.
 Reply Exchange(u16 port, const std::string& request);
 

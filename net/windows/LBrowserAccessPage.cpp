@@ -116,8 +116,9 @@ void LBrowserAccessPage::UpdateStatus() {
   std::snprintf(link, sizeof link, "http://%s", address);
   SetHyperlinkText(kLocalLinkId, link);
   SetHyperlinkURL(kLocalLinkId, link);
+  // Internet access is served over TLS only.
   GetPublicServerAddress(address);
-  std::snprintf(link, sizeof link, "http://%s", address);
+  std::snprintf(link, sizeof link, "https://%s", address);
   SetHyperlinkText(kPublicLinkId, link);
   SetHyperlinkURL(kPublicLinkId, link);
 }

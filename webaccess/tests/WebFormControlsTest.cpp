@@ -25,14 +25,14 @@ class CapturedRequest {
   CapturedRequest() {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    socket.fd = fds[0];
+    socket.fd.Reset(fds[0]);
     reader = fds[1];
     request.pJob = &job;
     request.pSocket = &socket;
   }
   ~CapturedRequest() { close(reader); }
   std::string Output() {
-    shutdown(socket.fd, SHUT_WR);
+    shutdown(socket.fd.Get(), SHUT_WR);
     std::string text;
     char buffer[4096];
     for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string rest;
   char buffer[4096];
   for (;;) {
-    const ssize_t got = recv(socket.fd, buffer, sizeof buffer, 0);
+    const ssize_t got = recv(socket.fd.Get(), buffer, sizeof buffer, 0);
     if (got <= 0) break;
     rest.append(buffer, static_cast<size_t>(got));
   }

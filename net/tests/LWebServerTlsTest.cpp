@@ -197,7 +197,8 @@ TEST_F(WebServerTlsTest, CertificateAndKeyFromTheSettingsAreServedAndNeverReplac
   EXPECT_TRUE(bLogged);
   EXPECT_EQ(KTest::ReadFile(ca.serverCert), certificate);
   EXPECT_FALSE(KTest::FileExists(szKey));
-  // The local network is still served.
+  // The local network is still served, by its listener started anew.
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.listener, localPort));
   EXPECT_EQ(WebTest::Exchange(localPort, "GET /hello.txt HTTP/1.1\r\n\r\n").body, "hello");
 }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -319,7 +320,12 @@ void PickFile(QWidget* over, const std::string& path) {
       [path] {
         auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(panel, nullptr);
-        panel->selectFile(QString::fromStdString(path));
+        // Typed into the name field, as a person would: selecting the file
+        // takes only once the panel has listed its folder, which it does in
+        // the background.
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
         static_cast<QDialog*>(panel)->accept();
       },
       over);

@@ -6,6 +6,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "purchasing/LOrderDueDate.h"
+#include "purchasing/LOrderMissingItems.h"
 #include "purchasing/LOrderRecording.h"
 #include "purchasing/POrderRecord.h"
 
@@ -58,6 +59,15 @@ LOrderSaveResult WriteIntoStored(const LProfile* pProfile, const LOrderForm& for
   return bWritten ? LOrderSaveResult::kSaved : Failed(refusal);
 }
 
+// The order window makes the items its lines name but no item has as it
+// saves, without asking; the browser asks first and makes them only on the
+// answer (orderregitems), so its saves keep the codes as typed.
+bool MakeMissingItemsOfTheWindow(const LProfile* pProfile, const LOrderForm& form, LOrderKind kind) {
+  if (form.source != LOrderFormSource::kOrderWindow || !OrderLacksItems(pProfile, kind, form.szKey)) return true;
+  return CreateOrderMissingItems(pProfile, kind, form.szKey, LMissingItemsRule::kOrderWindow) ==
+         LMissingItemsResult::kDone;
+}
+
 void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
   recurring->SetString(kOrderRecurStart, schedule.szStart);
   recurring->SetInt(kOrderRecurInterval, schedule.iInterval);
@@ -81,6 +91,7 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
   }
   const LOrderSaveResult written = WriteIntoStored(pProfile, *form, bRecordReceived, refusal);
   if (written != LOrderSaveResult::kSaved) return written;
+  if (!MakeMissingItemsOfTheWindow(pProfile, *form, LOrderKind::kOrder)) return Failed(refusal);
   char key[kLTextSize];
   LStrCopyN(key, form->szKey, sizeof key);
   if (!RecordOrderByKey(pProfile, key)) return Failed(refusal);
@@ -94,14 +105,21 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
 
 LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
   *refusal = LRefusal();
-  LRecord draft;
-  if (!form->szKey[0] || !draft.Open(pProfile->pDraftOrders->Path(), form->szKey)) {
-    if (!NextDraftNumber(pProfile, &draft)) return Failed(refusal);
-    LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
+  bool bWasDraft = false;
+  {
+    LRecord draft;
+    bWasDraft = form->szKey[0] && draft.Open(pProfile->pDraftOrders->Path(), form->szKey);
+    if (!bWasDraft) {
+      if (!NextDraftNumber(pProfile, &draft)) return Failed(refusal);
+      LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
+    }
+    WriteOrderForm(pProfile, *form, &draft);
+    draft.SetString(kOrderIsDraft, "1");
+    if (!draft.Save()) return Failed(refusal);
   }
-  WriteOrderForm(pProfile, *form, &draft);
-  draft.SetString(kOrderIsDraft, "1");
-  return draft.Save() ? LOrderSaveResult::kSaved : Failed(refusal);
+  // A copy made of a recorded order or a template makes no items.
+  if (bWasDraft && !MakeMissingItemsOfTheWindow(pProfile, *form, LOrderKind::kOrder)) return Failed(refusal);
+  return LOrderSaveResult::kSaved;
 }
 
 LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
@@ -132,6 +150,9 @@ LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* 
     if (!recurring.Save()) return Failed(refusal);
   }
   form->bNewOrder = false;
+  recurring.Release();
+  if (!MakeMissingItemsOfTheWindow(pProfile, *form, LOrderKind::kTemplate)) return Failed(refusal);
+  if (!recurring.Open(pProfile->pRecurringOrders->Path(), form->szKey)) return Failed(refusal);
   if (IsRecurringDue(recurring, now) && !RecordRecurringOrder(pProfile, &recurring, generatedKey, now)) {
     return Failed(refusal);
   }

@@ -122,16 +122,11 @@ TEST_F(LOrderSaveTest, RecordingANewOrderForANewSupplier) {
       "&Item2UnitValue=1255&Item2UnitValueDigits=3&Item2ID=";
   const std::string totals =
       "&ItemCount=2&OrderType=1&TaxAmountCount=1&TaxAmount1=100&TaxAmountName1=Sales%20Tax&Total=1226";
-  // 1.255 joins the total at 2 digits as 1.26. The unknown code is kept as
-  // typed and nothing is created before the question is answered.
-  EXPECT_EQ(OrderFile("Orders", "10000"), recorded + "NEW-1" + totals);
-  EXPECT_FALSE(KTest::FileExists(folder + "/Items/2.dat"));
-  EXPECT_TRUE(OrderLacksItems(profile.get(), LOrderKind::kOrder, "10000"));
-  ASSERT_EQ(CreateOrderMissingItems(profile.get(), LOrderKind::kOrder, "10000", LMissingItemsRule::kOrderWindow),
-            LMissingItemsResult::kDone);
-  EXPECT_FALSE(OrderLacksItems(profile.get(), LOrderKind::kOrder, "10000"));
-  // The line now names the item made at the order's location.
+  // 1.255 joins the total at 2 digits as 1.26. The order window makes the
+  // unknown code's item as it records, without asking: the line names the
+  // item made at the order's location.
   EXPECT_EQ(OrderFile("Orders", "10000"), recorded + "2" + totals);
+  EXPECT_FALSE(OrderLacksItems(profile.get(), LOrderKind::kOrder, "10000"));
   char today[kLTextSize];
   LFormatDateIso(time(nullptr), today);
   EXPECT_EQ(ItemFile("2"),
@@ -145,6 +140,32 @@ TEST_F(LOrderSaveTest, RecordingANewOrderForANewSupplier) {
   ASSERT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kSaved);
   EXPECT_STREQ(form.szKey, "10000");
   EXPECT_FALSE(KTest::FileExists(folder + "/Items/3.dat"));
+}
+
+// The browser's saves keep an unknown code as typed and make nothing: its
+// page asks first. The order window's draft of a new order makes the item.
+TEST_F(LOrderSaveTest, OnlyTheOrderWindowMakesMissingItemsAsItSaves) {
+  struct Case {
+    LOrderFormSource source;
+    bool bDraft;
+    bool bMade;
+  };
+  const Case cases[] = {{LOrderFormSource::kBrowser, false, false},
+                        {LOrderFormSource::kBrowser, true, false},
+                        {LOrderFormSource::kOrderWindow, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source == LOrderFormSource::kBrowser ? "browser" : "window") +
+                 (c.bDraft ? " draft" : " record"));
+    LOrderForm form = NewForm();
+    form.source = c.source;
+    form.lines.push_back(Line("1", "NEW-1", "Gadget", "None", "$1.25"));
+    LRefusal refusal;
+    const LOrderSaveResult result = c.bDraft ? SaveOrderFormAsDraft(profile.get(), &form, &refusal)
+                                             : RecordOrderForm(profile.get(), &form, false, &refusal);
+    ASSERT_EQ(result, LOrderSaveResult::kSaved) << refusal.szMessage;
+    EXPECT_EQ(KTest::FileExists(folder + "/Items/2.dat"), c.bMade);
+    EXPECT_EQ(OrderLacksItems(profile.get(), LOrderKind::kOrder, form.szKey), !c.bMade);
+  }
 }
 
 // Typing the name in another letter case picks the same supplier and keeps its

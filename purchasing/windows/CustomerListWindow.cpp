@@ -52,7 +52,7 @@ constexpr LListMenuRow kMenu[] = {
     {W::kCmdEmail, "E&mail Customer", kListRuleAlways, kListRuleOneRow},
 };
 
-constexpr LPurchasingListSpec kSpec{
+constexpr LPurchasingListTables kTables{
     {"CustomerList", 97, 30, 77, 15},
     PurchasingListLayout("CustomerList", "%s Customers", "custlist", kTools, kKeys, kColumns, W::kCmdDoubleClick),
     kRules,
@@ -62,7 +62,7 @@ constexpr LPurchasingListSpec kSpec{
 }  // namespace
 
 CustomerListWindow::CustomerListWindow(LProfile* profile, bool bChoose)
-    : LPurchasingListFrame(profile, kSpec, {}, bChoose) {}
+    : LPurchasingListFrame(profile, kTables, {}, bChoose) {}
 
 void CustomerListWindow::FillList() {
   const i32 remembered = BeginFill();

@@ -36,17 +36,18 @@ constexpr LListCommandRule kRules[] = {{W::kCmdOpen, kListRuleOneRow}};
 
 constexpr LListMenuRow kMenu[] = {{W::kCmdOpen, "Open selected order", kListRuleAlways, kListRuleOneRow}};
 
-constexpr LPurchasingListSpec kSpec{{"ItemsOnOrder", 120, 32, 97, 12},
-                                    PurchasingListLayout("ItemsOnOrder", "View Items On Order", "itemsonorder", kTools,
-                                                         kKeys, kColumns, W::kCmdOpen, W::kCmdSelectionChanged),
-                                    kRules,
-                                    kMenu,
-                                    false};
+constexpr LPurchasingListTables kTables{
+    {"ItemsOnOrder", 120, 32, 97, 12},
+    PurchasingListLayout("ItemsOnOrder", "View Items On Order", "itemsonorder", kTools, kKeys, kColumns, W::kCmdOpen,
+                         W::kCmdSelectionChanged),
+    kRules,
+    kMenu,
+    false};
 
 }  // namespace
 
 ItemsOnOrderWindow::ItemsOnOrderWindow(LProfile* profile)
-    : LPurchasingListFrame(profile, kSpec, {kOnOrderHidden, kOnOrderQuantity, kOnOrderKey}) {}
+    : LPurchasingListFrame(profile, kTables, {kOnOrderHidden, kOnOrderQuantity, kOnOrderKey}) {}
 
 void ItemsOnOrderWindow::OnCreated() {
   LWindowLists::ShowListColumn(this, kListId, kOnOrderHidden, false);

@@ -75,7 +75,7 @@ constexpr LListMenuRow kMenu[] = {
 
 // Chooser mode's "Select"; the first fill on the first turn of the main loop.
 constexpr LListPlacement kPlace{"OrderList", 136, 27, 134, 12};
-constexpr LPurchasingListSpec kSpec{
+constexpr LPurchasingListTables kTables{
     kPlace,
     PurchasingListLayout("OrderList", "%s Order List", "orderslist", kTools, kKeys, kColumns, W::kCmdDoubleClick),
     kRules, kMenu, true};
@@ -89,15 +89,15 @@ constexpr auto kReturnTools = [] {
   }
   return tools;
 }();
-constexpr LPurchasingListSpec kReturnSpec{kPlace,
-                                          PurchasingListLayout("OrderListReturn", "%s Order List", "orderslist",
-                                                               kReturnTools, kKeys, kColumns, W::kCmdDoubleClick),
-                                          kRules, kMenu, true};
+constexpr LPurchasingListTables kReturnTables{kPlace,
+                                              PurchasingListLayout("OrderListReturn", "%s Order List", "orderslist",
+                                                                   kReturnTools, kKeys, kColumns, W::kCmdDoubleClick),
+                                              kRules, kMenu, true};
 
 }  // namespace
 
 OrderListWindow::OrderListWindow(LProfile* profile, Use use)
-    : LPurchasingListFrame(profile, use == Use::kChooseToReturn ? kReturnSpec : kSpec,
+    : LPurchasingListFrame(profile, use == Use::kChooseToReturn ? kReturnTables : kTables,
                            {kColIssueDate, kColReceiptDate, kColOrder, kColAmount}, use != Use::kManage),
       hideReceived(use == Use::kChooseToReceive),
       onlyReceiving(use == Use::kChooseToReturn),

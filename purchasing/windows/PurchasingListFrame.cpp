@@ -1,47 +1,16 @@
 #include "purchasing/windows/PurchasingListFrame.h"
 
-#include <strings.h>
-
-#include <algorithm>
-
 #include "gui/LPopupMenu.h"
 #include "gui/views/lists/LWindowLists.h"
-#include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "purchasing/windows/PurchasingQuestions.h"
-
-namespace {
-
-// The amount of a cell at a common scale, so cells of different digits compare.
-long double AmountValue(const LProfile* profile, const char* text) {
-  u64 digits = 0;
-  const i64 value = ParseMoney(profile, text, &digits);
-  long double scaled = static_cast<long double>(value);
-  for (u64 i = 0; i < digits; ++i) scaled /= 10;
-  return scaled;
-}
-
-}  // namespace
-
-int LAmountListSorter::Compare(LListViewSorter* sorter, const char* textA, const char* textB) {
-  const i32 column = GetSortColumn();
-  int order = 0;
-  if (std::find(amountColumns_.begin(), amountColumns_.end(), column) != amountColumns_.end()) {
-    const long double a = AmountValue(profile_, textA);
-    const long double b = AmountValue(profile_, textB);
-    order = a < b ? -1 : (b < a ? 1 : 0);
-  } else {
-    order = strcasecmp(textA ? textA : "", textB ? textB : "");
-  }
-  return IsSortAscending() ? order : -order;
-}
 
 LPurchasingListFrame::~LPurchasingListFrame() {
   LTimerOwner::RemoveAll();
 }
 
 void LPurchasingListFrame::Run(QWidget* parentView) {
-  const LListPlacement& place = spec_.place;
+  const LListPlacement& place = tables_.place;
   RunModal(parentView, place.name, place.width, place.height, place.minWidth, place.minHeight);
 }
 
@@ -58,7 +27,7 @@ void LPurchasingListFrame::OnCreate() {
 }
 
 void LPurchasingListFrame::Fill() {
-  if (!ready_ && spec_.fillOnTimer) {
+  if (!ready_ && tables_.fillOnTimer) {
     LTimerOwner::SetTimer(1, 0);
     return;
   }
@@ -104,14 +73,15 @@ bool LPurchasingListFrame::RuleHolds(u8 rule) {
 void LPurchasingListFrame::UpdateControls() {
   if (!ready_) return;
   PrepareRules();
-  for (const LListCommandRule& rule : spec_.rules) EnableCommand(static_cast<u32>(rule.command), RuleHolds(rule.rule));
+  for (const LListCommandRule& rule : tables_.rules)
+    EnableCommand(static_cast<u32>(rule.command), RuleHolds(rule.rule));
 }
 
 void LPurchasingListFrame::ShowRuleMenu() {
   PrepareRules();
-  const LListFrameLayout& layout = spec_.layout;
+  const LListFrameLayout& layout = tables_.layout;
   LPopupMenu menu(this, "", layout.keys, layout.keyCount);
-  for (const LListMenuRow& row : spec_.menu) {
+  for (const LListMenuRow& row : tables_.menu) {
     if (!RuleHolds(row.shown)) continue;
     if (row.command == 0) {
       menu.AddSeparator();

@@ -9,8 +9,9 @@
 #include "foundation/LTypes.h"
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/views/lists/LListViewSorter.h"
+#include "inventory/LProfile.h"
+#include "inventory/windows/AppListSorter.h"
 
-class LProfile;
 class QWidget;
 struct LVColDynamicGlobal;
 
@@ -52,7 +53,7 @@ struct LListPlacement {
 // opens, its frame (title, toolbar, keys, columns, help topic), when its
 // toolbar items are enabled, its context menu, and whether the first fill
 // waits for the first turn of the main loop.
-struct LPurchasingListSpec {
+struct LPurchasingListTables {
   LListPlacement place;
   LListFrameLayout layout;
   std::span<const LListCommandRule> rules;
@@ -85,23 +86,10 @@ constexpr LListFrameLayout PurchasingListLayout(const char* placement, const cha
   return layout;
 }
 
-// Compares the cells of the amount columns by their value in the business's
-// currency format, every other column as text ignoring case.
-class LAmountListSorter : public LListViewSorter {
- public:
-  LAmountListSorter(const LProfile* profile, std::initializer_list<i32> amountColumns)
-      : profile_(profile), amountColumns_(amountColumns) {}
-  int Compare(LListViewSorter* sorter, const char* textA, const char* textB) override;
-
- private:
-  const LProfile* profile_;
-  std::vector<i32> amountColumns_;
-};
-
 // A purchasing list window on the program's list frame (toolbar, list 101,
-// status bar, keys, Escape, help). The spec gives its tables; the window
+// status bar, keys, Escape, help). Its tables say what it shows; the window
 // fills the list and runs its commands. Its toolbar items are enabled and
-// its context menu (right click) offered by the rules of the spec, which may
+// its context menu (right click) offered by the rules of its tables, which may
 // look at the window's own state. Runs modally under its placement name;
 // timer 1 refills the list and brings the controls up to date.
 class LPurchasingListFrame : public LListFrameWindow, public LTimerOwner {
@@ -110,9 +98,11 @@ class LPurchasingListFrame : public LListFrameWindow, public LTimerOwner {
   static constexpr i32 kCmdContextMenu = 1021;
 
   // The sorter compares the amount columns by their value.
-  LPurchasingListFrame(LProfile* profile, const LPurchasingListSpec& spec, std::initializer_list<i32> amountColumns,
+  LPurchasingListFrame(LProfile* profile, const LPurchasingListTables& tables, std::initializer_list<i32> amountColumns,
                        bool bChoose = false)
-      : LListFrameWindow(&spec.layout, bChoose), profile_(profile), spec_(spec), sorter_(profile, amountColumns) {}
+      : LListFrameWindow(&tables.layout, bChoose), profile_(profile), tables_(tables), sorter_(profile) {
+    for (const i32 column : amountColumns) sorter_.AddAmountColumn(column);
+  }
   ~LPurchasingListFrame() override;
 
   void Run(QWidget* parentView);
@@ -163,14 +153,14 @@ class LPurchasingListFrame : public LListFrameWindow, public LTimerOwner {
   // After the question (buttons "Delete" and "Cancel") is answered
   // "Delete": the keys of the selected rows; empty otherwise.
   std::vector<std::string> ConfirmDeleteSelected(i32 keyColumn, const char* question, const char* title);
-  // The context menu of the spec's rows.
+  // The context menu of the tables' rows, for the current selection.
   void ShowRuleMenu();
 
   LProfile* profile_;
 
  private:
-  const LPurchasingListSpec& spec_;
-  LAmountListSorter sorter_;
+  const LPurchasingListTables& tables_;
+  AppListSorter sorter_;
   bool ready_ = false;
 };
 

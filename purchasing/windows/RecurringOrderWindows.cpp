@@ -64,12 +64,12 @@ constexpr LListMenuRow kMenu[] = {
     {W::kCmdRun, "Run Order Now", kListRuleAlways, kListRuleSelection},
 };
 
-constexpr LPurchasingListSpec kSpec{{"RecurringOrderList", 99, 23, 97, 12},
-                                    PurchasingListLayout("RecurringOrderList", "%s Recurring Orders", "recorderslist",
-                                                         kTools, kKeys, kColumns, W::kCmdSchedule),
-                                    kRules,
-                                    kMenu,
-                                    false};
+constexpr LPurchasingListTables kTables{{"RecurringOrderList", 99, 23, 97, 12},
+                                        PurchasingListLayout("RecurringOrderList", "%s Recurring Orders",
+                                                             "recorderslist", kTools, kKeys, kColumns, W::kCmdSchedule),
+                                        kRules,
+                                        kMenu,
+                                        false};
 
 }  // namespace
 
@@ -88,7 +88,7 @@ i32 RecurringRunTask::RunTask() {
 }
 
 RecurringOrderListWindow::RecurringOrderListWindow(LProfile* profile)
-    : LPurchasingListFrame(profile, kSpec, {kColRef, kColAmount, kColFirst, kColLast}) {}
+    : LPurchasingListFrame(profile, kTables, {kColRef, kColAmount, kColFirst, kColLast}) {}
 
 void RecurringOrderListWindow::FillList() {
   LWindowLists::DeleteAllListRows(this, kListId);

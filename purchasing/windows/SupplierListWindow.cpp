@@ -92,12 +92,12 @@ constexpr LListFrameLayout kLayout = [] {
   layout.bKeysNeedRows = true;
   return layout;
 }();
-constexpr LPurchasingListSpec kSpec{{"SupplierList", 135, 23, 130, 12}, kLayout, kRules, kMenu, true};
+constexpr LPurchasingListTables kTables{{"SupplierList", 135, 23, 130, 12}, kLayout, kRules, kMenu, true};
 
 }  // namespace
 
 SupplierListWindow::SupplierListWindow(LProfile* profile, bool bChoose)
-    : LPurchasingListFrame(profile, kSpec, {kColKey}, bChoose) {}
+    : LPurchasingListFrame(profile, kTables, {kColKey}, bChoose) {}
 
 void SupplierListWindow::FillList() {
   const i32 remembered = BeginFill();

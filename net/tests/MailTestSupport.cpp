@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "foundation/LPoll.h"
+#include "foundation/LPreferencesStore.h"
 #include "testsupport/TestEnvironment.h"
 
 extern char** environ;
@@ -72,8 +73,8 @@ const TestCa& GetTestCa() {
     const std::string dir = KTest::MakeTempDir("ca");
     const std::string caKey = dir + "/ca.key";
     result.caCert = dir + "/ca.pem";
-    Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", result.caCert,
-         "-days", "30", "-subj", "/CN=Kestrova Test CA"});
+    Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", result.caCert, "-days",
+         "30", "-subj", "/CN=Kestrova Test CA"});
     MakeSigned(dir, "server", "DNS:localhost,IP:127.0.0.1", caKey, result.caCert, &result.serverCert,
                &result.serverKey);
     MakeSigned(dir, "other", "DNS:other.invalid", caKey, result.caCert, &result.otherNameCert, &result.otherNameKey);
@@ -203,7 +204,9 @@ std::vector<std::string> SmtpServer::WaitForMessages(size_t n) {
   }
 }
 
-RawServer::~RawServer() { Stop(); }
+RawServer::~RawServer() {
+  Stop();
+}
 
 bool RawServer::Start(Handler handler, int iMaxConnections) {
   iListenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -333,6 +336,23 @@ PathPrepend::PathPrepend(const std::string& folder) {
   setenv("PATH", (folder + ":" + saved).c_str(), 1);
 }
 
-PathPrepend::~PathPrepend() { setenv("PATH", saved.c_str(), 1); }
+PathPrepend::~PathPrepend() {
+  setenv("PATH", saved.c_str(), 1);
+}
+
+bool UsePlainSmtpServer(const std::string& hostText) {
+  bool bStored = true;
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
+                                    {"UseAppleMail", "0"},
+                                    {"UseSendMail", "0"},
+                                    {"UseSMTPHost", "1"},
+                                    {"MailSMTPHost", hostText},
+                                    {"SendDirect", "0"},
+                                    {"UseSSL", "0"},
+                                    {"ReplyToEmail", "shop@kestrel.test"}}) {
+    bStored = LSetPreferenceString("Email", name, value.c_str()) && bStored;
+  }
+  return bStored;
+}
 
 }  // namespace MailTest

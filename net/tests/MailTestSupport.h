@@ -33,6 +33,11 @@ struct TestCa {
 // Made once per test process.
 const TestCa& GetTestCa();
 
+// The program's mail settings for the SMTP server at hostText ("host:port"):
+// no TLS, no login, sent from shop@kestrel.test. False when one could not be
+// stored.
+[[nodiscard]] bool UsePlainSmtpServer(const std::string& hostText);
+
 // The job of a test: never stops unless asked; records messages, status
 // lines and progress.
 class RecordingJob : public LJobContext {

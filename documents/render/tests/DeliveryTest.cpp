@@ -61,14 +61,7 @@ class DeliveryTest : public KRenderTest::RenderFixture {
     previousSender = LSetEmailSender(nullptr);
     LInstallEmailSending();
     ASSERT_TRUE(server.Start(/*bTls=*/false));
-    SetPreference("Email", "DefaultsSet", "1");
-    SetPreference("Email", "UseAppleMail", "0");
-    SetPreference("Email", "UseSendMail", "0");
-    SetPreference("Email", "UseSMTPHost", "1");
-    SetPreference("Email", "MailSMTPHost", server.HostText().c_str());
-    SetPreference("Email", "SendDirect", "0");
-    SetPreference("Email", "UseSSL", "0");
-    SetPreference("Email", "ReplyToEmail", "shop@kestrel.test");
+    ASSERT_TRUE(MailTest::UsePlainSmtpServer(server.HostText()));
     SavedPdfs::sources.clear();
     SavedPdfs::copies.clear();
     SavedPdfs::folder = pdfFolder;

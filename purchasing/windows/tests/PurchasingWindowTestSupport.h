@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
@@ -30,6 +29,7 @@
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/windows/SimpleListWindow.h"
+#include "net/tests/MailTestSupport.h"
 #include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LPurchasingHooks.h"
@@ -351,18 +351,7 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
   }
   // Mail goes out through the SMTP server at hostText (no TLS, no login),
   // from shop@kestrel.test.
-  static void SendMailThrough(const std::string& hostText) {
-    for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
-                                      {"UseAppleMail", "0"},
-                                      {"UseSendMail", "0"},
-                                      {"UseSMTPHost", "1"},
-                                      {"MailSMTPHost", hostText},
-                                      {"SendDirect", "0"},
-                                      {"UseSSL", "0"},
-                                      {"ReplyToEmail", "shop@kestrel.test"}}) {
-      ASSERT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
-    }
-  }
+  static void SendMailThrough(const std::string& hostText) { ASSERT_TRUE(MailTest::UsePlainSmtpServer(hostText)); }
 
   // The window bound to the modal window now up, as T.
   template <class T>

@@ -47,16 +47,7 @@ class DeliveryWindowsTest : public KRenderTest::RenderFixture {
     previousSender = LSetEmailSender(nullptr);
     LInstallEmailSending();
     ASSERT_TRUE(server.Start(/*bTls=*/false));
-    for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
-                                      {"UseAppleMail", "0"},
-                                      {"UseSendMail", "0"},
-                                      {"UseSMTPHost", "1"},
-                                      {"MailSMTPHost", server.HostText()},
-                                      {"SendDirect", "0"},
-                                      {"UseSSL", "0"},
-                                      {"ReplyToEmail", "shop@kestrel.test"}}) {
-      ASSERT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
-    }
+    ASSERT_TRUE(MailTest::UsePlainSmtpServer(server.HostText()));
     PutHammerOrder(kTableOrders, "10010", "Claw hammer", 4);
   }
   void TearDown() override {

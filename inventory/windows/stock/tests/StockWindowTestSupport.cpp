@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "foundation/LPreferencesStore.h"
+#include "net/tests/MailTestSupport.h"
 
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
@@ -28,16 +28,7 @@ void ClickTool(u32 command) {
 LSendEmailFunction SendMailThrough(const std::string& hostText) {
   const LSendEmailFunction previous = LSetEmailSender(nullptr);
   LInstallEmailSending();
-  for (const auto& [name, value] : {std::pair<const char*, std::string>{"DefaultsSet", "1"},
-                                    {"UseAppleMail", "0"},
-                                    {"UseSendMail", "0"},
-                                    {"UseSMTPHost", "1"},
-                                    {"MailSMTPHost", hostText},
-                                    {"SendDirect", "0"},
-                                    {"UseSSL", "0"},
-                                    {"ReplyToEmail", "shop@kestrel.test"}}) {
-    EXPECT_TRUE(LSetPreferenceString("Email", name, value.c_str()));
-  }
+  EXPECT_TRUE(MailTest::UsePlainSmtpServer(hostText));
   return previous;
 }
 

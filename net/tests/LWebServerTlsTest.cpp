@@ -158,6 +158,8 @@ TEST_F(WebServerTlsTest, TurningInternetAccessOffClosesThePublicPort) {
   server.ApplySettings();
   EXPECT_FALSE(server.publicListener.IsRunning());
   EXPECT_FALSE(WebTest::CanConnect(publicPort));
+  // The local listener is started anew by the change; it answers once bound.
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.listener, localPort));
   EXPECT_EQ(WebTest::Exchange(localPort, "GET /hello.txt HTTP/1.1\r\n\r\n").body, "hello");
 
   // Browser access off altogether closes both.

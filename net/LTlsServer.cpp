@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "foundation/LFormat.h"
@@ -75,6 +77,48 @@ std::string AlternativeNames(const char* szNames) {
     if (!result.empty()) result += ',';
     result += (bAddress ? "IP:" : "DNS:") + name;
   }
+  return result;
+}
+
+// The entries of an alternative-name list ("DNS:a,IP:1.2.3.4"), host names in
+// lower case, as a set: the same names in another order or twice are the same.
+std::set<std::string> NameSet(const std::string& alternatives) {
+  std::set<std::string> names;
+  size_t iStart = 0;
+  while (iStart < alternatives.size()) {
+    size_t iEnd = alternatives.find(',', iStart);
+    if (iEnd == std::string::npos) iEnd = alternatives.size();
+    std::string name = alternatives.substr(iStart, iEnd - iStart);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.insert(name);
+    iStart = iEnd + 1;
+  }
+  return names;
+}
+
+// The DNS names and IPv4 addresses a certificate is made for, in the form
+// AlternativeNames writes.
+std::string CertificateAlternatives(X509* pCertificate) {
+  std::string result;
+  auto* pNames = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(pCertificate, NID_subject_alt_name, nullptr, nullptr));
+  if (pNames == nullptr) return result;
+  for (int i = 0; i < sk_GENERAL_NAME_num(pNames); ++i) {
+    const GENERAL_NAME* pName = sk_GENERAL_NAME_value(pNames, i);
+    std::string entry;
+    if (pName->type == GEN_DNS) {
+      const ASN1_IA5STRING* pText = pName->d.dNSName;
+      entry = "DNS:" + std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(pText)),
+                                   static_cast<size_t>(ASN1_STRING_length(pText)));
+    } else if (pName->type == GEN_IPADD && ASN1_STRING_length(pName->d.iPAddress) == 4) {
+      const unsigned char* pOctets = ASN1_STRING_get0_data(pName->d.iPAddress);
+      entry = LFormatString("IP:%u.%u.%u.%u", pOctets[0], pOctets[1], pOctets[2], pOctets[3]).c_str();
+    } else {
+      entry = "other";  // made by someone else: never equal to names we make
+    }
+    if (!result.empty()) result += ',';
+    result += entry;
+  }
+  GENERAL_NAMES_free(pNames);
   return result;
 }
 
@@ -200,4 +244,16 @@ bool LTlsMakeSelfSignedPair(const char* szCertificatePath, const char* szKeyPath
     return false;
   }
   return true;
+}
+
+bool LTlsCertificateHasNames(const char* szCertificatePath, const char* szNames) {
+  std::unique_ptr<BIO, BioFree> pFile(BIO_new_file(szCertificatePath, "r"));
+  if (!pFile) {
+    ERR_clear_error();
+    return false;
+  }
+  std::unique_ptr<X509, X509Free> pCertificate(PEM_read_bio_X509(pFile.get(), nullptr, nullptr, nullptr));
+  ERR_clear_error();
+  if (!pCertificate) return false;
+  return NameSet(CertificateAlternatives(pCertificate.get())) == NameSet(AlternativeNames(szNames));
 }

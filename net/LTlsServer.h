@@ -40,3 +40,9 @@ class LTlsServerContext {
 // reason, when anything failed.
 [[nodiscard]] bool LTlsMakeSelfSignedPair(const char* szCertificatePath, const char* szKeyPath, const char* szNames,
                                           char szError[kLTextSize]);
+
+// True when the certificate file holds a certificate made for exactly the
+// server names in szNames (as LTlsMakeSelfSignedPair writes them: its
+// alternative names, host names compared without regard to case); false when
+// the names differ or the file is not a readable certificate.
+[[nodiscard]] bool LTlsCertificateHasNames(const char* szCertificatePath, const char* szNames);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
@@ -82,10 +83,11 @@ int CheckRouting(LJobContext* pJob) {
 
 void LRoutingCheckThread::Run() {
   (void)CheckRouting(this);
+  if (pServer != nullptr) pServer->RenewPublicCertificate();
   LNotifyServiceEngine(kLNotifyRoutingCheckFinished, nullptr, 0);
 }
 
-LWebServer::LWebServer() {
+LWebServer::LWebServer() : routingThread(this) {
   char szShared[kLTextSize];
   LGetSharedSubfolder("Web", szShared);
   std::memcpy(listener.szWebRoot, szShared, sizeof szShared);
@@ -105,7 +107,21 @@ void LWebServer::StopAll() {
 void LWebServer::StopPublicListener() {
   if (publicListener.IsRunning()) LogInfo("Stopping web server (Secure)");
   publicListener.StopAll();
-  publicListener.pTls.reset();
+  std::lock_guard<std::mutex> lock(publicTlsLock);
+  publicListener.SetTls(nullptr);
+}
+
+void LWebServer::RenewPublicCertificate() {
+  std::lock_guard<std::mutex> lock(publicTlsLock);
+  // Internet access that is not served loads its certificate when it starts.
+  if (!publicListener.Tls()) return;
+  char szError[kLTextSize];
+  std::shared_ptr<const LTlsServerContext> pTls = LWebLoadPublicTls(szError);
+  if (!pTls) {
+    LogError("Internet access keeps its certificate: %s", szError);
+    return;
+  }
+  publicListener.SetTls(std::move(pTls));
 }
 
 void LWebServer::RestartListener() {
@@ -114,16 +130,19 @@ void LWebServer::RestartListener() {
   const u16 iPublicPort = static_cast<u16>(LWebPublicServerPort());
   bool bLocal = true;
   if (IsWebServerPublicEnabled()) {
+    std::unique_lock<std::mutex> lock(publicTlsLock);
     publicListener.Stop();
     char szError[kLTextSize];
-    publicListener.pTls = LWebLoadPublicTls(szError);
-    if (publicListener.pTls) {
+    std::shared_ptr<const LTlsServerContext> pTls = LWebLoadPublicTls(szError);
+    if (pTls) {
+      publicListener.SetTls(std::move(pTls));
       LogInfo("Starting web server (Secure)");
       publicListener.port = iPublicPort;
       (void)publicListener.Start(kLThreadPriorityNormal);
       // One port cannot be both: internet access needs TLS.
       bLocal = iPublicPort != iPort;
     } else {
+      lock.unlock();
       LogError("Internet access is not served: %s", szError);
       StopPublicListener();
     }

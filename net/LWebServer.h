@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "foundation/LJobContext.h"
 #include "foundation/LThread.h"
 #include "foundation/LTypes.h"
@@ -43,13 +45,21 @@ void LWebSetRoutingHooks(const LWebRoutingHooks& hooks);
 // 0 when Enabled is off or the routing works; otherwise a problem (1).
 int CheckRouting(LJobContext* pJob);
 
-// The thread that runs one routing check and announces its end.
+class LWebServer;
+
+// The thread that runs one routing check and announces its end. The check may
+// find a new public address: the server's internet access then gets a
+// certificate for it before the end is announced.
 class LRoutingCheckThread : public LThread {
  public:
+  explicit LRoutingCheckThread(LWebServer* pServer = nullptr) : pServer(pServer) {}
   ~LRoutingCheckThread() override { Stop(); }
 
  protected:
   void Run() override;
+
+ private:
+  LWebServer* pServer;
 };
 
 class LWebServer {
@@ -81,6 +91,16 @@ class LWebServer {
   void RestartListener();
   // Stops internet access and ends its connections.
   void StopPublicListener();
+
+ private:
+  friend class LRoutingCheckThread;
+  // While internet access is served: its certificate loaded again, so a
+  // self-signed one follows the current public address (connections from now
+  // on get it).
+  void RenewPublicCertificate();
+
+  // Orders certificate changes of the routing check against restarts.
+  std::mutex publicTlsLock;
 };
 
 // The desktop's link to the service, installed by the desktop.

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "foundation/LLog.h"
 #include "foundation/LLogRepeatFilter.h"
 #include "foundation/LPreferencesStore.h"
@@ -30,6 +32,16 @@ LWebServerListener::~LWebServerListener() {
 void LWebServerListener::StopAll() {
   Stop();
   connections.StopAll();
+}
+
+void LWebServerListener::SetTls(std::shared_ptr<const LTlsServerContext> pContext) {
+  std::lock_guard<std::mutex> lock(tlsLock);
+  pTls = std::move(pContext);
+}
+
+std::shared_ptr<const LTlsServerContext> LWebServerListener::Tls() const {
+  std::lock_guard<std::mutex> lock(tlsLock);
+  return pTls;
 }
 
 void LWebServerListener::OnConnection(int* pSlot) {
@@ -61,7 +73,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
   // A folder that was missing is looked for again, so one made later serves.
   if (!pWebRoot || !pWebRoot->IsOpen()) pWebRoot = std::make_shared<const LWebRoot>(szWebRoot);
   auto* pConnection = new LWebletConnection(pWebRoot, iAddress);
-  pConnection->pTls = pTls;
+  pConnection->pTls = Tls();
   pConnection->socket.Attach(pSlot);
   connections.Add(pConnection);
   if (pConnection->Start(&connections, kLThreadPriorityNormal) != 0) {
@@ -72,7 +84,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
 
 void LWebServerListener::OnBindFailed() {
   // The local listener names the settings' port; internet access its own.
-  i32 iPort = pTls ? port : LPreferencesStore::ReadUserInt("WebServer", "Port", 0);
+  i32 iPort = Tls() ? port : LPreferencesStore::ReadUserInt("WebServer", "Port", 0);
   if (iPort == 0) iPort = kDefaultWebPort;
   LogError("Webserver cannot bind to TCP/IP port.");
   LogError("Some other program may be using port %d.", iPort);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "foundation/LDetachedThread.h"
 #include "foundation/LTypes.h"
@@ -24,11 +25,6 @@ class LWebServerListener : public LTCPListener {
   char szWebRoot[kLTextSize] = {};
   // The dotted form of the last accepted address.
   char szPeer[kLTextSize] = {};
-  // Set before the start for a listener that speaks TLS only: each
-  // connection's thread runs the handshake before anything else, and a
-  // client that does not complete it is closed without a reply.
-  std::shared_ptr<const LTlsServerContext> pTls;
-
   LWebServerListener() = default;
   ~LWebServerListener() override;
 
@@ -40,12 +36,22 @@ class LWebServerListener : public LTCPListener {
   void SetConnectionCap(u64 iCap) { iConnectionCap = iCap; }
   u64 ConnectionCap() const { return iConnectionCap; }
 
+  // Set before the start for a listener that speaks TLS only: each
+  // connection's thread runs the handshake before anything else, and a
+  // client that does not complete it is closed without a reply. May be
+  // replaced while running (a new certificate): connections accepted from
+  // then on use the new one, open ones keep theirs.
+  void SetTls(std::shared_ptr<const LTlsServerContext> pContext);
+  [[nodiscard]] std::shared_ptr<const LTlsServerContext> Tls() const;
+
  protected:
   void OnConnection(int* pSlot) override;
   void OnBindFailed() override;
   void OnListening() override;
 
  private:
-  u64 iConnectionCap = 0;                    // 0 until the first start or a set
-  std::shared_ptr<const LWebRoot> pWebRoot;  // resolved at the first connection after a start
+  u64 iConnectionCap = 0;  // 0 until the first start or a set
+  mutable std::mutex tlsLock;
+  std::shared_ptr<const LTlsServerContext> pTls;  // under tlsLock
+  std::shared_ptr<const LWebRoot> pWebRoot;       // resolved at the first connection after a start
 };

@@ -51,10 +51,14 @@ std::shared_ptr<const LTlsServerContext> LWebLoadPublicTls(char szError[kLTextSi
     LStrCopyN(szError, "No private settings folder for the certificate", kLTextSize);
     return nullptr;
   }
-  if (LFileExists(szCertificate) && LFileExists(szKey)) {
+  // The pair is kept while it names the addresses browsers use now; a new
+  // public address (or host name) gets a new pair, or browsers would refuse
+  // the old one for a name it does not hold.
+  const std::string names = CertificateNames();
+  if (LFileExists(szCertificate) && LFileExists(szKey) && LTlsCertificateHasNames(szCertificate, names.c_str())) {
     auto pContext = LTlsServerContext::Load(szCertificate, szKey, szError);
     if (pContext) return pContext;
   }
-  if (!LTlsMakeSelfSignedPair(szCertificate, szKey, CertificateNames().c_str(), szError)) return nullptr;
+  if (!LTlsMakeSelfSignedPair(szCertificate, szKey, names.c_str(), szError)) return nullptr;
   return LTlsServerContext::Load(szCertificate, szKey, szError);
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -59,10 +60,49 @@ int NegotiatedVersion(u16 port, int iMaxVersion) {
   return iVersion;
 }
 
+// The alternative names of a certificate file as openssl prints them.
+std::string NamesOf(const std::string& certificate) {
+  std::string text;
+  (void)MailTest::Run({"openssl", "x509", "-in", certificate, "-noout", "-ext", "subjectAltName"}, &text);
+  return text;
+}
+
+// curl to https://<host>:port/hello.txt, the connection made to loopback, so
+// the name checked against the certificate is host; trusts caFile only.
+std::string FetchAs(const std::string& host, u16 port, const std::string& caFile, int* pStatus) {
+  const std::string p = std::to_string(port);
+  return WebTest::RunCurl({"--cacert", caFile, "--tlsv1.2", "--connect-to", host + ":" + p + ":127.0.0.1:" + p,
+                           "https://" + host + ":" + p + "/hello.txt"},
+                          pStatus);
+}
+
+// Sets the public address: a domain name (mode 2) or an IPv4 address (mode 1).
+void SetPublicAddress(const std::string& address) {
+  const bool bName = address.find_first_not_of("0123456789.") != std::string::npos;
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Routing", "PublicAddressMode", bName ? "2" : "1"));
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Routing", bName ? "DomainName" : "StaticIPAddress",
+                                             address.c_str()));
+}
+
+// A routing check that finds a new public address once the test lets it go.
+struct MovingRouter {
+  static inline std::atomic<bool> bRelease{false};
+  static inline std::string newAddress;
+  static int Wizard(LJobContext* pJob) {
+    while (!bRelease.load()) {
+      if (pJob->IsStopRequested()) return 1;
+      (void)pJob->Sleep(10);
+    }
+    SetPublicAddress(newAddress);
+    return 0;
+  }
+};
+
 class WebServerTlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     (void)LPreferencesStore::DeleteKey(kLCurrentUser, "WebServer");
+    (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Routing");
     LWebSelfSignedPaths(szCertificate, szKey);
     (void)unlink(szCertificate);
     (void)unlink(szKey);
@@ -83,8 +123,20 @@ class WebServerTlsTest : public ::testing::Test {
     server.publicListener.SetBindAddressForTesting(htonl(INADDR_LOOPBACK));
   }
   void TearDown() override {
+    MovingRouter::bRelease = true;
     server.StopAll();
+    LWebSetRoutingHooks(LWebRoutingHooks{});
     unsetenv("KESTROVA_WEB_RESOURCES");
+  }
+
+  // A restart with the settings as they are: the self-signed pair stays.
+  void ExpectRestartKeepsThePair() {
+    const std::string certificate = KTest::ReadFile(szCertificate);
+    const std::string key = KTest::ReadFile(szKey);
+    server.ApplySettings();
+    ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+    EXPECT_EQ(KTest::ReadFile(szCertificate), certificate);
+    EXPECT_EQ(KTest::ReadFile(szKey), key);
   }
 
   char szCertificate[kLTextSize] = {};
@@ -142,12 +194,7 @@ TEST_F(WebServerTlsTest, InternetAccessSpeaksOnlyTlsWithASelfSignedPairMadeOnce)
   EXPECT_EQ(NegotiatedVersion(publicPort, TLS1_1_VERSION), 0);
 
   // A restart serves the same pair: it is made on first use only.
-  const std::string first = KTest::ReadFile(szCertificate);
-  const std::string firstKey = KTest::ReadFile(szKey);
-  server.ApplySettings();
-  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
-  EXPECT_EQ(KTest::ReadFile(szCertificate), first);
-  EXPECT_EQ(KTest::ReadFile(szKey), firstKey);
+  ExpectRestartKeepsThePair();
   EXPECT_EQ(FetchOverTls(publicPort, szCertificate, &iStatus), "hello");
 }
 
@@ -221,6 +268,124 @@ TEST_F(WebServerTlsTest, ADamagedSelfSignedPairIsMadeAnew) {
   ASSERT_NE(LWebLoadPublicTls(szError), nullptr) << szError;
   EXPECT_NE(KTest::ReadFile(szCertificate).find("BEGIN CERTIFICATE"), std::string::npos);
   EXPECT_EQ(Mode(szKey), 0600);
+}
+
+TEST_F(WebServerTlsTest, TheSelfSignedCertificateFollowsThePublicAddress) {
+  struct Case {
+    const char* szFirst;
+    const char* szSecond;
+    const char* szFirstName;  // as openssl lists it
+    const char* szSecondName;
+  };
+  const Case cases[] = {
+      {"shop-one.example", "shop-two.example", "DNS:shop-one.example", "DNS:shop-two.example"},
+      {"203.0.113.7", "198.51.100.9", "IP Address:203.0.113.7", "IP Address:198.51.100.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.szFirst);
+    server.StopAll();
+    SetPublicAddress(c.szFirst);
+    server.Start();
+    ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+    EXPECT_NE(NamesOf(szCertificate).find(c.szFirstName), std::string::npos) << NamesOf(szCertificate);
+    int iStatus = -1;
+    EXPECT_EQ(FetchAs(c.szFirst, publicPort, szCertificate, &iStatus), "hello");
+
+    // The same address: the pair is kept.
+    ExpectRestartKeepsThePair();
+    const std::string key = KTest::ReadFile(szKey);
+
+    // A new address: a new pair for it, served at once; the old name is no
+    // longer vouched for.
+    SetPublicAddress(c.szSecond);
+    server.ApplySettings();
+    ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+    const std::string names = NamesOf(szCertificate);
+    EXPECT_NE(names.find(c.szSecondName), std::string::npos) << names;
+    EXPECT_EQ(names.find(c.szFirstName), std::string::npos) << names;
+    EXPECT_NE(KTest::ReadFile(szKey), key);
+    EXPECT_EQ(Mode(szKey), 0600);
+    EXPECT_EQ(FetchAs(c.szSecond, publicPort, szCertificate, &iStatus), "hello");
+    EXPECT_EQ(iStatus, 0);
+    (void)FetchAs(c.szFirst, publicPort, szCertificate, &iStatus);
+    EXPECT_NE(iStatus, 0);
+  }
+}
+
+TEST_F(WebServerTlsTest, ARoutingCheckThatFindsANewAddressRenewsTheCertificateWhileServing) {
+  MovingRouter::bRelease = false;
+  MovingRouter::newAddress = "moved.example";
+  LWebRoutingHooks hooks;
+  hooks.pRunRoutingWizard = &MovingRouter::Wizard;
+  LWebSetRoutingHooks(hooks);
+  SetPublicAddress("before.example");
+  server.Start();
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+  int iStatus = -1;
+  EXPECT_EQ(FetchAs("before.example", publicPort, szCertificate, &iStatus), "hello");
+
+  // The check (still running) now finds the new address; internet access
+  // goes on without a restart and serves a certificate for the new name.
+  MovingRouter::bRelease = true;
+  std::string body;
+  for (int i = 0; i < 100 && body != "hello"; ++i) {
+    if (NamesOf(szCertificate).find("DNS:moved.example") != std::string::npos) {
+      body = FetchAs("moved.example", publicPort, szCertificate, &iStatus);
+    }
+    if (body != "hello") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(body, "hello");
+  EXPECT_TRUE(server.publicListener.IsRunning());
+}
+
+TEST_F(WebServerTlsTest, ANewPublicAddressNeverReplacesTheCertificateOfTheSettings) {
+  const MailTest::TestCa& ca = MailTest::GetTestCa();
+  Set("CertificateFile", ca.serverCert);
+  Set("KeyFile", ca.serverKey);
+  SetPublicAddress("shop-one.example");
+  server.Start();
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+  const std::string certificate = KTest::ReadFile(ca.serverCert);
+  const std::string key = KTest::ReadFile(ca.serverKey);
+
+  SetPublicAddress("shop-two.example");
+  server.ApplySettings();
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+  int iStatus = -1;
+  EXPECT_EQ(FetchOverTls(publicPort, ca.caCert, &iStatus), "hello");
+  EXPECT_EQ(iStatus, 0);
+  EXPECT_EQ(KTest::ReadFile(ca.serverCert), certificate);
+  EXPECT_EQ(KTest::ReadFile(ca.serverKey), key);
+  EXPECT_FALSE(KTest::FileExists(szCertificate));
+  EXPECT_FALSE(KTest::FileExists(szKey));
+}
+
+TEST(SelfSignedCertificateNames, ACertificateHasExactlyTheNamesItWasMadeFor) {
+  const std::string folder = KTest::MakeTempDir("names");
+  const std::string certificate = folder + "/c.crt";
+  const std::string key = folder + "/c.key";
+  char szError[kLTextSize];
+  ASSERT_TRUE(LTlsMakeSelfSignedPair(certificate.c_str(), key.c_str(), "shop.example,203.0.113.7,localhost", szError))
+      << szError;
+  struct Case {
+    const char* szNames;
+    bool bHas;
+  };
+  const Case cases[] = {
+      {"shop.example,203.0.113.7,localhost", true},
+      {"localhost, SHOP.example ,203.0.113.7", true},          // order, case and spaces do not count
+      {"shop.example,203.0.113.7,localhost,localhost", true},  // nor a name given twice
+      {"other.example,203.0.113.7,localhost", false},
+      {"shop.example,203.0.113.8,localhost", false},
+      {"shop.example,203.0.113.7", false},
+      {"shop.example,203.0.113.7,localhost,extra.example", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LTlsCertificateHasNames(certificate.c_str(), c.szNames), c.bHas) << c.szNames;
+  }
+  // What is not a certificate names nothing.
+  EXPECT_FALSE(LTlsCertificateHasNames(key.c_str(), "shop.example,203.0.113.7,localhost"));
+  EXPECT_FALSE(LTlsCertificateHasNames((folder + "/missing.crt").c_str(), "localhost"));
 }
 
 }  // namespace

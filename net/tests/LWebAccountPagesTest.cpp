@@ -152,15 +152,16 @@ class WebAccountPagesTest : public ::testing::Test {
     ASSERT_TRUE(account.Save());
   }
 
+  // Sent from the loopback address 127.0.0.<iFromHost>.
   Reply Post(const std::string& page, const std::string& body, const std::string& id = "",
-             const std::string& extraHeaders = "") {
+             const std::string& extraHeaders = "", int iFromHost = 1) {
     std::string request =
         "POST /" + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
         extraHeaders;
     if (!id.empty()) request += "Cookie: kestrova_sess=" + id + "\r\n";
     request += "\r\n" + body;
-    const int fd = WebTest::Connect(port);
+    const int fd = WebTest::ConnectFrom(iFromHost, port);
     WebTest::SendAll(fd, request);
     Reply reply = WebTest::ReadReply(fd, /*bUntilClose=*/true);
     close(fd);
@@ -179,9 +180,11 @@ class WebAccountPagesTest : public ::testing::Test {
   }
 
   Reply LogOn(const std::string& email, const std::string& password, bool bRemember = false,
-              const std::string& extra = "") {
-    return Post("logon", "101=" + Enc(email) + "&102=" + Enc(password) + (bRemember ? "&103=1" : "") +
-                             "&submit=" + Enc("  Login  ") + extra);
+              const std::string& extra = "", int iFromHost = 1) {
+    return Post("logon",
+                "101=" + Enc(email) + "&102=" + Enc(password) + (bRemember ? "&103=1" : "") +
+                    "&submit=" + Enc("  Login  ") + extra,
+                "", "", iFromHost);
   }
 
   // The form token a logged-on page hands out.
@@ -504,6 +507,21 @@ TEST_F(WebAccountPagesTest, TheSixthAttemptOfAnAddressIsRefusedEvenWithTheRightP
   EXPECT_EQ(ErrorShown(sixth), kLoginFailed);
   EXPECT_FALSE(sixth.HasHeader("Set-Cookie"));
   EXPECT_EQ(Field("ann@example.org", kLWebAccountFailures), std::to_string(kLLoginShortLimit)) << "not checked";
+}
+
+TEST_F(WebAccountPagesTest, FailedLogonsOfRotatingAddressesShareOneServerBudget) {
+  WebTest::LogCapture log;
+  MakeAccount("bob@example.org", "bob-pass-1");
+  // Four failures per address: each stays under its own limit of five.
+  for (u32 i = 0; i < kLLoginServerShortLimit + 4; ++i) {
+    EXPECT_EQ(ErrorShown(LogOn("nobody@example.org", "guess", false, "", 10 + static_cast<int>(i / 4))), kLoginFailed);
+  }
+  // The right password from a fresh address gains nothing while the budget is spent.
+  const Reply reply = LogOn("bob@example.org", "bob-pass-1", false, "", 200);
+  EXPECT_EQ(ErrorShown(reply), kLoginFailed);
+  EXPECT_FALSE(reply.HasHeader("Set-Cookie"));
+  EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "") << "no check ran";
+  EXPECT_TRUE(log.ContainsText("IPRateLimit: Login attempts of all addresses exceeded the limit"));
 }
 
 // The median time of a few runs of the request, in milliseconds.

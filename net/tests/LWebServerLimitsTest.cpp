@@ -15,6 +15,7 @@
 
 #include "WebTestSupport.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LUniqueFd.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebPageRegistry.h"
@@ -137,6 +138,28 @@ TEST_F(WebServerLimitsTest, SeventySixthConnectionInThirtySecondsIsClosedWithout
   // A trusted client may go on.
   LGetConnectionRateTable().Trust(htonl(INADDR_LOOPBACK));
   EXPECT_EQ(Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n").body, "ok");
+}
+
+// The body of GET /a.txt asked from the loopback address 127.0.0.<host>; ""
+// when the server closed the connection without a reply.
+std::string FetchFrom(int iHost, u16 port) {
+  const LUniqueFd fd(WebTest::ConnectFrom(iHost, port));
+  if (!fd) return "<no connection>";
+  WebTest::SendAll(fd.Get(), "GET /a.txt HTTP/1.1\r\n\r\n");
+  return WebTest::ReadReply(fd.Get(), /*bUntilClose=*/true).body;
+}
+
+TEST_F(WebServerLimitsTest, AnAddressOverTheLimitStaysBlockedWhileManyOthersConnect) {
+  WebTest::Server server;
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(KTest::WriteFile(server.root + "/a.txt", "ok"));
+  // All of 127.0.0.x share one bucket of the connection table.
+  for (int i = 0; i < 75; ++i) ASSERT_EQ(FetchFrom(2, server.Port()), "ok") << i;
+  EXPECT_EQ(FetchFrom(2, server.Port()), "");
+  // More other addresses than a bucket has entries, each under its limits.
+  for (int iHost = 3; iHost < 3 + 24; ++iHost) EXPECT_EQ(FetchFrom(iHost, server.Port()), "ok") << iHost;
+  // The blocked address was not forgotten to make room: its count goes on.
+  EXPECT_EQ(FetchFrom(2, server.Port()), "");
 }
 
 TEST_F(WebServerLimitsTest, PortInUseIsLoggedAndBoundOnceFree) {

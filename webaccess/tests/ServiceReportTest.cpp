@@ -2,15 +2,20 @@
 // forms, and every report downloaded as a PDF and read back with the poppler
 // tools (text, page count, page size and orientation).
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/LRecord.h"
+#include "foundation/LStandardFolders.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
@@ -345,6 +350,52 @@ TEST_F(ServiceReportTest, TheBusinessComesOnlyFromTheSession) {
   const std::string text = ReadPdf(Get(jar, "generateloccatreport").body).text;
   EXPECT_EQ(text.find("NORTHSECRET"), std::string::npos) << text;
   EXPECT_NE(text.find("MAINWIDGET"), std::string::npos) << text;
+}
+
+// The service's daily log so far.
+std::string ServiceLog() {
+  char logs[kLTextSize];
+  LGetSharedSubfolder("Logs", logs);
+  std::string text;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(logs, error)) {
+    if (entry.path().filename().string().find(" Service Log.txt") != std::string::npos) {
+      text += KTest::ReadFile(entry.path().string());
+    }
+  }
+  return text;
+}
+
+TEST_F(ServiceReportTest, AReportStopsWhenItsBrowserHasGone) {
+  // Enough stock rows that the report takes far longer than the browser
+  // waits, written as record files directly.
+  {
+    LProfile profile(mainFolder.c_str());
+    const std::string items = profile.TablePath(kTableItems);
+    const std::string description(200, 'd');
+    for (int i = 1; i <= 40000; ++i) {
+      ASSERT_TRUE(KTest::WriteFile(items + "/" + std::to_string(1000 + i) + ".dat",
+                                   "Name=LONG" + std::to_string(i) + "&Description=" + description +
+                                       "&LocationsAndQuantities=%221%2F5.00%2F0.00%2F0.00%22%2C"));
+    }
+  }
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("ann");
+  Logon(jar, "ann@example.org");
+  // The browser gives up at once.
+  const CurlResult abandoned = Curl(jar, {"--max-time", "0.3", Url("generatereport?report=1")});
+  EXPECT_EQ(abandoned.body.find("%PDF"), std::string::npos) << "the report was finished before the browser left";
+
+  // The service notices and stops the layout instead of finishing it.
+  std::string log;
+  for (int i = 0; i < 600 && log.find("Report inventory stopped: the browser has gone") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    log = ServiceLog();
+  }
+  EXPECT_NE(log.find("Report inventory stopped: the browser has gone"), std::string::npos) << log;
+  // Its temporary PDF went with it, and the service goes on serving.
+  EXPECT_EQ(RunTool("find '" + home + "' -type f -name '0" + std::string(6, '?') + "'"), "");
+  EXPECT_EQ(Get(jar, "reports").iStatus, 200);
 }
 
 TEST_F(ServiceReportTest, MissingChoiceStillSendsAPdfAndParallelDownloadsStayApart) {

@@ -4,17 +4,20 @@
 // files. KESTROVA_BENCH_ORDERS (20000 by default) recorded orders of two lines
 // each from 50 suppliers; then, with the orders gone, KESTROVA_BENCH_ITEMS
 // (100000 by default) items, every second one below its ideal quantity. The
-// closing lines print how many times longer each page takes than the plain read.
+// closing lines print how many times longer each page takes than the plain read,
+// both taken as the median of their runs over the same record files.
 //
 // Run from the build folder (the service binary is found as shell/kestrova,
 // or under KESTROVA_BINARY_DIR).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
@@ -33,14 +36,24 @@ std::string gFolder;
 std::string gJar;
 u16 gPort = 0;
 
-// One measured pair: the plain read of a table and the page over it.
+constexpr int kRuns = 5;
+
+// One measured pair: the plain read of a table and the page over it, every
+// run's time kept so that one slow or lucky run does not make the ratio.
 struct Pair {
   const char* szTable;
   std::string page;
-  double dReadSeconds = 0;
-  double dPageSeconds = 0;
+  std::vector<double> readSeconds;
+  std::vector<double> pageSeconds;
   u64 iPageBytes = 0;
 };
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 Pair gOrders = {kTableOrders, "orderlist?type=recorded"};
 Pair gItems = {kTableItems, "orderlowstockitems"};
 Pair* gCurrent = &gOrders;
@@ -90,59 +103,61 @@ void MakeItems(i32 iCount) {
   }
 }
 
-void BM_ReadRecords(benchmark::State& state) {
-  LProfile profile(gFolder.c_str());
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    u64 count = 0;
-    LRecord record;
-    auto pEnum = LRecordTable::Enumerate(profile.TablePath(gCurrent->szTable), &record);
-    while (record.IsBound()) {
-      char szText[kLTextSize];
-      record.GetString("Name", "", szText);
-      benchmark::DoNotOptimize(szText[0]);
-      ++count;
-      pEnum->Next(&record);
-    }
-    gCurrent->dReadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["records"] = static_cast<double>(count);
+// The plain read of the pair's table: every record file opened and read.
+double ReadRecords(const LProfile& profile, u64* pCount) {
+  const auto start = std::chrono::steady_clock::now();
+  LRecord record;
+  auto pEnum = LRecordTable::Enumerate(profile.TablePath(gCurrent->szTable), &record);
+  while (record.IsBound()) {
+    char szText[kLTextSize];
+    record.GetString("Name", "", szText);
+    benchmark::DoNotOptimize(szText[0]);
+    ++*pCount;
+    pEnum->Next(&record);
   }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Page(benchmark::State& state) {
+// Each run reads the table and then asks for the page over the same files, so
+// that both sides of a run see the same load on the machine.
+void BM_ReadThenPage(benchmark::State& state) {
+  LProfile profile(gFolder.c_str());
   const std::string url = ServiceTest::PageUrl(gPort, gCurrent->page);
   for (auto _ : state) {
+    u64 count = 0;
+    gCurrent->readSeconds.push_back(ReadRecords(profile, &count));
+    state.counters["records"] = static_cast<double>(count);
     const auto start = std::chrono::steady_clock::now();
     const ServiceTest::CurlResult page = ServiceTest::Curl(gJar, {"--max-time", "1200", url});
-    gCurrent->dPageSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gCurrent->pageSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     gCurrent->iPageBytes = page.body.size();
     if (page.iStatus != 200) state.SkipWithError("the page did not answer");
   }
 }
 
-// Registers the read and the page of a pair, in that order.
 void RegisterPair(Pair* pPair, const char* szName) {
-  benchmark::RegisterBenchmark((std::string("BM_Read_") + szName).c_str(),
+  benchmark::RegisterBenchmark((std::string("BM_ReadThenPage_") + szName).c_str(),
                                [pPair](benchmark::State& state) {
                                  gCurrent = pPair;
-                                 BM_ReadRecords(state);
+                                 BM_ReadThenPage(state);
                                })
-      ->Iterations(3)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark((std::string("BM_Page_") + szName).c_str(),
-                               [pPair](benchmark::State& state) {
-                                 gCurrent = pPair;
-                                 BM_Page(state);
-                               })
-      ->Iterations(3)
+      ->Iterations(kRuns)
       ->Unit(benchmark::kMillisecond);
 }
 
 void Report(const Pair& pair, const char* szWhat, i32 iCount) {
-  if (pair.dReadSeconds <= 0) return;
-  std::printf("%s %d: reading the record files %.3f s, %s %.3f s (%llu bytes): ratio %.2f\n", pair.szTable, iCount,
-              pair.dReadSeconds, szWhat, pair.dPageSeconds, static_cast<unsigned long long>(pair.iPageBytes),
-              pair.dPageSeconds / pair.dReadSeconds);
+  const double dRead = Median(pair.readSeconds);
+  const double dPage = Median(pair.pageSeconds);
+  if (dRead <= 0) return;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < pair.readSeconds.size() && i < pair.pageSeconds.size(); ++i) {
+    if (pair.readSeconds[i] > 0) ratios.push_back(pair.pageSeconds[i] / pair.readSeconds[i]);
+  }
+  std::printf(
+      "%s %d: reading the record files %.3f s, %s %.3f s (%llu bytes), medians of %d runs: ratio %.2f (median of the "
+      "runs' own ratios %.2f)\n",
+      pair.szTable, iCount, dRead, szWhat, dPage, static_cast<unsigned long long>(pair.iPageBytes), kRuns,
+      dPage / dRead, Median(ratios));
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ bool AmountTooLarge(i64 value) {
   return value >= kLMaxCurrencyMinorUnits;
 }
 
+// The cost cell of a receive or return row: a valid amount, not negative,
+// and one a record can hold.
+bool CheckRowCost(const LProfile* pProfile, const char* amount, char message[kLTextSize]) {
+  if (!CheckCellText(pProfile, amount, LMovementCell::kAmount, false, message)) return false;
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, amount, &digits);
+  if (cost < 0) {
+    LStrCopyN(message, kCostNegative, kLTextSize);
+    return false;
+  }
+  if (AmountTooLarge(cost)) {
+    LStrCopyN(message, kCostInvalid, kLTextSize);
+    return false;
+  }
+  return true;
+}
+
 void CutNote(const char* note, char out[kLTextSize]) {
   LStrCopyN(out, note ? note : "", kLTextSize);
 }
@@ -127,17 +144,7 @@ bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, cha
     LStrCopyN(message, "The quantity cannot be negative.", kLTextSize);
     return false;
   }
-  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, false, message)) return false;
-  u64 digits = 0;
-  const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
-  if (cost < 0) {
-    LStrCopyN(message, kCostNegative, kLTextSize);
-    return false;
-  }
-  if (AmountTooLarge(cost)) {
-    LStrCopyN(message, kCostInvalid, kLTextSize);
-    return false;
-  }
+  if (!CheckRowCost(pProfile, row.szAmount, message)) return false;
   return true;
 }
 
@@ -226,17 +233,7 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
     LStrCopyN(message, "Return quantity should not exceed stock quantity", kLTextSize);
     return false;
   }
-  if (!CheckCellText(pProfile, row.szAmount, LMovementCell::kAmount, false, message)) return false;
-  u64 digits = 0;
-  const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
-  if (cost < 0) {
-    LStrCopyN(message, kCostNegative, kLTextSize);
-    return false;
-  }
-  if (AmountTooLarge(cost)) {
-    LStrCopyN(message, kCostInvalid, kLTextSize);
-    return false;
-  }
+  if (!CheckRowCost(pProfile, row.szAmount, message)) return false;
   if (*row.szAmount && !std::strpbrk(row.szAmount, "0123456789")) {
     LStrCopyN(message, "Enter a proper cost currency value. For description only (non charge items) enter 0.",
               kLTextSize);

@@ -132,15 +132,8 @@ class WebCategoryPage : public WebFormPage {
     }
     pRequest->session.Set(kSessionRows, kept.c_str());
     char szName[kLTextSize];
-    GetValueTrimmed(kNameId, szName);
-    if (szName[0] == 0) {
-      SetControlError(kNameId, kNameMissing);
-      return false;
-    }
-    if (!bHasBusiness || business.bDeleted) {
-      SetError("The business could not be opened.");
-      return false;
-    }
+    if (!RequiredValue(kNameId, kNameMissing, szName)) return false;
+    if (!BusinessOpenForSave()) return false;
     LProfile profile(business.szFolder);
     LCategoryEdit edit;
     if (szId_[0] != 0) {

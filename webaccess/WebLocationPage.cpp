@@ -62,15 +62,8 @@ class WebLocationPage : public WebFormPage {
 
   bool OnSave() override {
     char szName[kLTextSize];
-    GetValueTrimmed(kNameId, szName);
-    if (szName[0] == 0) {
-      SetControlError(kNameId, kNameMissing);
-      return false;
-    }
-    if (!bHasBusiness || business.bDeleted) {
-      SetError("The business could not be opened.");
-      return false;
-    }
+    if (!RequiredValue(kNameId, kNameMissing, szName)) return false;
+    if (!BusinessOpenForSave()) return false;
     LProfile profile(business.szFolder);
     const char* szTable = profile.TablePath(kTableLocations);
     // The name the location had; "" adds one.

@@ -260,8 +260,8 @@ class WebOrderListPage : public WebListPage {
 
   void AddOrderRows(const char* szTable, RowList* pRows) {
     const bool bRecorded = std::strcmp(szTable, kTableOrders) == 0;
-    const bool bTemplates = std::strcmp(szTable, kTableOrdersRecurring) == 0;
-    const char* szDrafts = pProfile_->TablePath(kTableOrdersDrafts);
+    // Every record of the drafts table is a draft: no need to look again per order.
+    const bool bDraft = std::strcmp(szTable, kTableOrdersDrafts) == 0;
     LRecord order;
     auto pEnum = LRecordTable::Enumerate(pProfile_->TablePath(szTable), &order);
     for (; order.IsBound(); pEnum->Next(&order)) {
@@ -273,7 +273,6 @@ class WebOrderListPage : public WebListPage {
       order.GetString(kOrderReceiptDate, "", szText);
       pRow->AddCellfWithKey(szText, "%H", szText);
       // Drafts sort by their number: DFT10 after DFT9.
-      const bool bDraft = !bRecorded && !bTemplates && LRecordTable::Exists(szDrafts, order.Key());
       if (bDraft && std::strlen(order.Key()) > 3) {
         pRow->iNumericColumns |= 1u << 2;
         LStringLong html;

@@ -31,6 +31,19 @@ bool WebFormPage::OnOK() {
   return OnSave();
 }
 
+bool WebFormPage::RequiredValue(i32 iId, const char* szMissing, char out[kLTextSize]) {
+  GetValueTrimmed(iId, out);
+  if (out[0] != 0) return true;
+  SetControlError(iId, szMissing);
+  return false;
+}
+
+bool WebFormPage::BusinessOpenForSave() {
+  if (bHasBusiness && !business.bDeleted) return true;
+  SetError("The business could not be opened.");
+  return false;
+}
+
 namespace {
 
 constexpr LWebTask kTasks[] = {

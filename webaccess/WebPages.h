@@ -45,6 +45,13 @@ class WebFormPage : public LWebDialog, public WebFormHelper {
   virtual bool OnSave() { return true; }
 
  protected:
+  // True when the session's business can take the save; otherwise the form
+  // shows "The business could not be opened." and the answer is false.
+  [[nodiscard]] bool BusinessOpenForSave();
+  // The trimmed value of input iId; false, with szMissing shown at the input,
+  // when it is empty.
+  [[nodiscard]] bool RequiredValue(i32 iId, const char* szMissing, char out[kLTextSize]);
+
   WebSessionBusiness business;
   bool bHasBusiness = false;
 };

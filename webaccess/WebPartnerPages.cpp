@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr char kNotOpened[] = "The business could not be opened.";
 constexpr char kNotSaved[] = "The record could not be saved. Nothing was changed.";
 
 // The text of a control cut to a field.
@@ -55,10 +54,7 @@ class WebPartnerFormPage : public WebFormPage {
   bool ReadNameAndEmail(char szName[kLTextSize], char szEmail[kLTextSize]) {
     GetValueTrimmed(setup_.iNameId, szName);
     GetValueTrimmed(setup_.iEmailId, szEmail);
-    if (!bHasBusiness || business.bDeleted) {
-      SetError(kNotOpened);
-      return false;
-    }
+    if (!BusinessOpenForSave()) return false;
     return true;
   }
 
@@ -347,10 +343,7 @@ class WebCustomerOtherPage : public WebCustomerPageBase {
   }
 
   bool OnSave() override {
-    if (!bHasBusiness || business.bDeleted) {
-      SetError(kNotOpened);
-      return false;
-    }
+    if (!BusinessOpenForSave()) return false;
     LCustomerOtherFields fields;
     char* const outs[] = {fields.szShippingAddress, fields.szShipCity,    fields.szShipState, fields.szShipZip,
                           fields.szShipCountry,     fields.szSalesPerson, fields.szNotes};

@@ -145,10 +145,7 @@ class WebItemTransferPage : public WebFormPage {
   }
 
   bool OnSave() override {
-    if (!bHasBusiness || business.bDeleted) {
-      SetError("The business could not be opened.");
-      return false;
-    }
+    if (!BusinessOpenForSave()) return false;
     char szOrigin[kLTextSize];
     char szDestination[kLTextSize];
     GetSelectText(kFromId, szOrigin);
@@ -171,11 +168,7 @@ class WebItemTransferPage : public WebFormPage {
       return false;
     }
     char szRequester[kLTextSize];
-    GetValueTrimmed(kRequestedById, szRequester);
-    if (szRequester[0] == 0) {
-      SetControlError(kRequestedById, kRequesterMissing);
-      return false;
-    }
+    if (!RequiredValue(kRequestedById, kRequesterMissing, szRequester)) return false;
     LRecord item;
     char szCode[kLTextSize] = {};
     if (szId_[0] != 0 && item.Open(profile.TablePath(kTableItems), szId_)) item.GetString(kItemName, "", szCode);

@@ -210,7 +210,7 @@ bool RunCategoryDialog(QWidget* parentView, const LProfile* pProfile, char name[
 }
 
 CategoryListWindow::CategoryListWindow(const LProfile* pProfile, bool bChoose)
-    : LListFrameWindow(&kLayout, bChoose), pProfile(pProfile) {}
+    : NamedRecordListWindow(&kLayout, pProfile, bChoose) {}
 
 void CategoryListWindow::Fill() {
   const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);
@@ -230,12 +230,6 @@ void CategoryListWindow::Fill() {
   if (selected >= 0) LWindowLists::SelectListRow(this, kListId, selected);
 }
 
-void CategoryListWindow::UpdateControls() {
-  EnableByCount(kCmdDelete, 1, -1);
-  EnableByCount(kCmdEdit, 1, 1);
-  EnableByCount(kCmdSelect, 1, 1);
-}
-
 bool CategoryListWindow::RunEntryDialog(char name[kLTextSize]) {
   return RunCategoryDialog(View(), pProfile, name);
 }
@@ -246,8 +240,5 @@ bool CategoryListWindow::DeleteEntry(const char* text, char message[kLTextSize])
 
 bool RunCategoryListWindow(QWidget* parentView, const LProfile* pProfile, bool bChoose, char name[kLTextSize]) {
   CategoryListWindow window(pProfile, bChoose);
-  window.RunModal(parentView, "CategoryList", 120, 24, 65, 12);
-  if (!window.Chosen()[0]) return false;
-  LStrCopyN(name, window.Chosen(), kLTextSize);
-  return true;
+  return RunListWindowForChoice(&window, parentView, "CategoryList", 120, 24, 65, 12, name);
 }

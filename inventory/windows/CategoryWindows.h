@@ -1,9 +1,8 @@
 #pragma once
 
 #include "gui/LDialog.h"
-#include "gui/frame/LListFrameWindow.h"
-#include "gui/views/lists/LListViewSorter.h"
 #include "inventory/LCategories.h"
+#include "inventory/windows/NamedRecordListWindow.h"
 
 // The dialog of one category: its name and its sub-categories, added, renamed
 // and deleted in the dialog and saved together on OK ("Save"), when renamed
@@ -38,11 +37,9 @@ class CategoryDialog : public LDialog {
 };
 
 // The categories window: add, delete, edit, and in choosing mode "Select".
-class CategoryListWindow : public LListFrameWindow {
+class CategoryListWindow : public NamedRecordListWindow<CategoryListWindow> {
  public:
   CategoryListWindow(const LProfile* pProfile, bool bChoose);
-
-  void UpdateControls() override;
 
   static constexpr i32 kListId = 101;
   static constexpr u32 kCmdAdd = 1001;
@@ -55,10 +52,6 @@ class CategoryListWindow : public LListFrameWindow {
 
  private:
   void Fill() override;
-  LListViewSorter* Sorter() override { return &sorter; }
   bool RunEntryDialog(char name[kLTextSize]) override;
   bool DeleteEntry(const char* text, char message[kLTextSize]) override;
-
-  const LProfile* pProfile;
-  LListViewSorter sorter;
 };

@@ -171,7 +171,7 @@ bool RunLocationDialog(QWidget* parentView, const LProfile* pProfile, char name[
 }
 
 LocationListWindow::LocationListWindow(const LProfile* pProfile, bool bChoose)
-    : LListFrameWindow(&kLayout, bChoose), pProfile(pProfile) {}
+    : NamedRecordListWindow(&kLayout, pProfile, bChoose) {}
 
 void LocationListWindow::Fill() {
   const i32 selected = LWindowLists::GetListFirstSelectedRow(this, kListId);
@@ -199,12 +199,6 @@ void LocationListWindow::Fill() {
   if (selected >= 0) LWindowLists::SelectListRow(this, kListId, selected);
 }
 
-void LocationListWindow::UpdateControls() {
-  EnableByCount(kCmdDelete, 1, -1);
-  EnableByCount(kCmdEdit, 1, 1);
-  EnableByCount(kCmdSelect, 1, 1);
-}
-
 bool LocationListWindow::RunEntryDialog(char name[kLTextSize]) {
   return RunLocationDialog(View(), pProfile, name);
 }
@@ -215,8 +209,5 @@ bool LocationListWindow::DeleteEntry(const char* text, char message[kLTextSize])
 
 bool RunLocationListWindow(QWidget* parentView, const LProfile* pProfile, bool bChoose, char name[kLTextSize]) {
   LocationListWindow window(pProfile, bChoose);
-  window.RunModal(parentView, "LocationList", 60, 20, 40, 12);
-  if (!window.Chosen()[0]) return false;
-  LStrCopyN(name, window.Chosen(), kLTextSize);
-  return true;
+  return RunListWindowForChoice(&window, parentView, "LocationList", 60, 20, 40, 12, name);
 }

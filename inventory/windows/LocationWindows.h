@@ -1,8 +1,7 @@
 #pragma once
 
 #include "gui/LDialog.h"
-#include "gui/frame/LListFrameWindow.h"
-#include "gui/views/lists/LListViewSorter.h"
+#include "inventory/windows/NamedRecordListWindow.h"
 
 class LProfile;
 
@@ -26,11 +25,9 @@ class LocationDialog : public LDialog {
 };
 
 // The locations window: add, delete, edit, and in choosing mode "Select".
-class LocationListWindow : public LListFrameWindow {
+class LocationListWindow : public NamedRecordListWindow<LocationListWindow> {
  public:
   LocationListWindow(const LProfile* pProfile, bool bChoose);
-
-  void UpdateControls() override;
 
   static constexpr i32 kListId = 101;
   static constexpr u32 kCmdAdd = 1001;
@@ -43,10 +40,6 @@ class LocationListWindow : public LListFrameWindow {
 
  private:
   void Fill() override;
-  LListViewSorter* Sorter() override { return &sorter; }
   bool RunEntryDialog(char name[kLTextSize]) override;
   bool DeleteEntry(const char* text, char message[kLTextSize]) override;
-
-  const LProfile* pProfile;
-  LListViewSorter sorter;
 };

@@ -1,5 +1,7 @@
 #include "inventory/windows/SimpleListWindow.h"
 
+#include "inventory/windows/NamedRecordListWindow.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,10 +156,7 @@ bool SimpleListWindow::DeleteEntry(const char* text, char message[kLTextSize]) {
 bool RunSimpleListWindow(QWidget* parentView, const LProfile* pProfile, const char* listKey, bool bChoose,
                          char entry[kLTextSize]) {
   SimpleListWindow window(pProfile, listKey, bChoose);
-  window.RunModal(parentView, "ComboList", 84, 23, 80, 12);
-  if (!window.Chosen()[0]) return false;
-  LStrCopyN(entry, window.Chosen(), kLTextSize);
-  return true;
+  return RunListWindowForChoice(&window, parentView, "ComboList", 84, 23, 80, 12, entry);
 }
 
 void FillSimpleListCombo(LWindow* window, i32 comboId, const LProfile* pProfile, const char* listKey) {

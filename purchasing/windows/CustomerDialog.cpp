@@ -137,10 +137,6 @@ void CustomerGeneralPage::OnCommand(u32 command, u32 extraDetail) {
   LPropertyPage::OnCommand(command, extraDetail);
 }
 
-void CustomerGeneralPage::OnHelp() {
-  LOpenHelpTopic(View(), "customer");
-}
-
 void CustomerOtherPage::OnCreate() {
   SetItemToolTip(kSalesPersonListId, "Open the salesperson list window.");
   SetButtonImage(kSalesPersonListId, 346);
@@ -177,8 +173,4 @@ void CustomerOtherPage::OnCommand(u32 command, u32 extraDetail) {
     return;
   }
   LPropertyPage::OnCommand(command, extraDetail);
-}
-
-void CustomerOtherPage::OnHelp() {
-  LOpenHelpTopic(View(), "customerother");
 }

@@ -413,6 +413,39 @@ TEST_F(OrderTransferWebTest, TwoBrowsersReceivingAtOnceReceiveOnce) {
   EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "B2"), 7);
 }
 
+// The order list of every kind: drafts sort by their number and open for
+// editing, a recorded order shows its status, a template is listed without
+// an edit link or status.
+TEST_F(OrderTransferWebTest, WholeOrderListTellsDraftsRecordedOrdersAndTemplatesApart) {
+  AddOrder("10000");
+  for (const char* key : {"DFT9", "DFT10"}) {
+    LRecord draft;
+    draft.OpenOrCreate(profile.TablePath(kTableOrdersDrafts), key);
+    draft.SetString("IsDraft", "1");
+    draft.SetString("Supplier", "1");
+    ASSERT_TRUE(draft.Save());
+  }
+  LRecord recurring;
+  recurring.OpenOrCreate(profile.TablePath(kTableOrdersRecurring), "T1");
+  recurring.SetString("Supplier", "1");
+  ASSERT_TRUE(recurring.Save());
+  StartAndLogon();
+
+  const std::string drafts = Get("orderlist?type=draft&iCol=2&bAsc=1").body;
+  const size_t nine = drafts.find(">DFT9<");
+  ASSERT_NE(nine, std::string::npos) << drafts;
+  EXPECT_LT(nine, drafts.find(">DFT10<")) << drafts;
+
+  const std::string all = Get("orderlist?type=all").body;
+  for (const char* link :
+       {"orderprop?type=all&amp;id=DFT9&amp;oldrate=false", "orderprop?type=all&amp;id=DFT10&amp;oldrate=false",
+        "orderprop?type=all&amp;id=10000&amp;oldrate=false", "orderdelete?type=all&amp;id=T1"}) {
+    EXPECT_NE(all.find(link), std::string::npos) << link << "\n" << all;
+  }
+  EXPECT_EQ(all.find("id=T1&amp;oldrate"), std::string::npos) << all;
+  EXPECT_NE(all.find(">Open<"), std::string::npos) << all;
+}
+
 }  // namespace
 
 namespace {

@@ -318,3 +318,22 @@ bool StartAgentIfNeeded() {
   (void)LServiceAgent::EnsureRunning();
   return true;
 }
+
+void LTakeServiceTaskOwner(QWidget* view) {
+  gpServiceTaskOwner = view;
+}
+
+void LReleaseServiceTaskOwner(QWidget* view) {
+  if (view != nullptr && gpServiceTaskOwner == view) gpServiceTaskOwner = nullptr;
+}
+
+void LServiceTaskOwnership::Take(QWidget* view) {
+  Release();
+  pView = view;
+  LTakeServiceTaskOwner(view);
+}
+
+void LServiceTaskOwnership::Release() {
+  LReleaseServiceTaskOwner(pView);
+  pView = nullptr;
+}

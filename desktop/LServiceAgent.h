@@ -84,3 +84,27 @@ bool StartAgentIfNeeded();
 
 // The view that owns the agent's progress windows (null: no windows).
 extern QWidget* gpServiceTaskOwner;
+
+// Makes the view the owner of the agent's progress windows.
+void LTakeServiceTaskOwner(QWidget* view);
+// Gives them up while the view still owns them: a view that goes never
+// takes the windows from one that took them after it.
+void LReleaseServiceTaskOwner(QWidget* view);
+
+// Holds the agent's progress windows for a view until it is released or
+// destroyed (the Web Access page while it is up, the main window while it
+// closes).
+class LServiceTaskOwnership {
+ public:
+  LServiceTaskOwnership() = default;
+  explicit LServiceTaskOwnership(QWidget* view) { Take(view); }
+  ~LServiceTaskOwnership() { Release(); }
+  LServiceTaskOwnership(const LServiceTaskOwnership&) = delete;
+  LServiceTaskOwnership& operator=(const LServiceTaskOwnership&) = delete;
+
+  void Take(QWidget* view);
+  void Release();
+
+ private:
+  QWidget* pView = nullptr;
+};

@@ -53,6 +53,25 @@ bool AgentRuns() {
   return LIsProcessRunning(kLAgentProcessName);
 }
 
+// Turning browser access off while the window closes stops the agent, in a
+// progress window over this one. The window gives the progress windows up
+// when the close ends: its view is gone then, and nothing may be shown over
+// it afterwards.
+class AgentTaskOwnerDuringClose {
+ public:
+  explicit AgentTaskOwnerDuringClose(QWidget* view) : pView(view) {
+    if (pView != nullptr && gStartupHooks.takeAgentTaskOwner) gStartupHooks.takeAgentTaskOwner(pView);
+  }
+  ~AgentTaskOwnerDuringClose() {
+    if (pView != nullptr && gStartupHooks.releaseAgentTaskOwner) gStartupHooks.releaseAgentTaskOwner(pView);
+  }
+  AgentTaskOwnerDuringClose(const AgentTaskOwnerDuringClose&) = delete;
+  AgentTaskOwnerDuringClose& operator=(const AgentTaskOwnerDuringClose&) = delete;
+
+ private:
+  QWidget* pView;
+};
+
 void RemoveAgent() {
   if (gStartupHooks.removeAgent) gStartupHooks.removeAgent();
 }
@@ -235,6 +254,7 @@ void LMainWindow::Close() {
     PostCommand(kLCmdCloseAgain);
     return;
   }
+  const AgentTaskOwnerDuringClose owner(View());
   if (AgentRuns()) {
     if (gStartupHooks.disableWebServerIfEnabled) gStartupHooks.disableWebServerIfEnabled();
     LPumpEvents();

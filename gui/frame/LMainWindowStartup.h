@@ -32,6 +32,11 @@ struct LMainWindowStartupHooks {
   void (*installAgent)() = nullptr;
   void (*ensureAgentRunning)() = nullptr;
   void (*disableWebServerIfEnabled)() = nullptr;
+  // The owner of the agent's progress windows (starting and stopping the web
+  // server): taken by the window while it closes, given up once it has gone.
+  // Null: those windows are not shown over the main window.
+  void (*takeAgentTaskOwner)(QWidget* view) = nullptr;
+  void (*releaseAgentTaskOwner)(QWidget* view) = nullptr;
   // The run marker: made at window creation (a marker of the last run still
   // there means that run crashed or hung, and the user may be asked about
   // it) and removed at the clean exit. Null: a plain file is made and

@@ -3,6 +3,7 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/views/dialogs/LShowMessage.h"
 #include "purchasing/LRecurringOrders.h"
+#include "purchasing/windows/CustomerDialog.h"
 #include "purchasing/windows/CustomerListWindow.h"
 #include "purchasing/windows/ItemsOnOrderWindow.h"
 #include "purchasing/windows/LowStockOrderDialog.h"
@@ -102,6 +103,11 @@ i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile) {
 void RunCustomerListWindow(QWidget* parentView, LProfile* profile) {
   CustomerListWindow window(profile);
   window.Run(parentView);
+}
+
+bool AddNewCustomer(QWidget* parentView, LProfile* profile) {
+  char key[kLTextSize] = {};
+  return RunCustomerDialog(parentView, profile, key);
 }
 
 void RunItemsOnOrderWindow(QWidget* parentView, LProfile* profile) {

@@ -57,6 +57,9 @@ i32 RunDueRecurringOrdersCommand(QWidget* parentView, LProfile* profile);
 
 // The customer list of the main window's customers command.
 void RunCustomerListWindow(QWidget* parentView, LProfile* profile);
+// The customer sheet for a new customer (the main window's new-customer
+// command); true when one was added.
+bool AddNewCustomer(QWidget* parentView, LProfile* profile);
 
 // "View Items On Order" of the main window's items-on-order command.
 void RunItemsOnOrderWindow(QWidget* parentView, LProfile* profile);

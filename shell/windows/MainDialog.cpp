@@ -198,9 +198,7 @@ void MainDialog::UpdateExplorerTasks() {
 void MainDialog::OnTimer(int iId) {
   switch (iId) {
     case kFirstRunTimer:
-      // The first-run wizard, where it is built; without it the business
-      // stays as its first opening set it up.
-      if (IsWindowAvailable(kCmdFirstRun)) (void)OpenWindowForCommand(this, kCmdFirstRun, {});
+      (void)OpenWindowForCommand(this, kCmdFirstRun, {});
       return;
     case kWebStateTimer:
       ApplyWebState();

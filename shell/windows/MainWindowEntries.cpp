@@ -1,18 +1,25 @@
 // The windows the main window's commands open. Each row names the command,
-// what the window is (for the message shown while it is not built), how it
-// is opened through its library's entry header, and what the main window
-// brings up to date when it closes. A window joins with one line here.
+// the window, how it is opened through its library's entry header, and what
+// the main window brings up to date when it closes. A window joins with one
+// line here.
 
 #include "shell/windows/MainWindowEntries.h"
 
 #include <cstdio>
 #include <string>
 
+#include "desktop/LHelpAddresses.h"
 #include "desktop/LInstallOnDemand.h"
 #include "documents/windows/ReportWindowsEntry.h"
-#include "gui/LMessageBox.h"
+#include "foundation/LPreferencesStore.h"
+#include "inventory/LSimpleLists.h"
+#include "inventory/LTableChanges.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
 #include "inventory/windows/stock/StockWindowsEntry.h"
+#include "net/LIPv4.h"
+#include "net/LWebAccount.h"
+#include "net/LWebServer.h"
+#include "net/LWebServerAddress.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "shell/settings/windows/SettingsWindowsEntry.h"
 #include "shell/windows/MainDialog.h"
@@ -23,8 +30,8 @@ using Opener = void (*)(MainDialog* window, const MainRowPreset& preset);
 
 struct MainWindowEntry {
   u32 command;
-  const char* what;
-  Opener open;  // null while the window is not built
+  const char* what;  // the window, for a reader of the table
+  Opener open;
   u32 after;
 };
 
@@ -88,14 +95,46 @@ void RestoreData(MainDialog* w, const MainRowPreset&) {
   w->FolderWatch().Start(Profile(w));
 }
 
-// The preferences may change anything the window shows: it reads the
-// business's options again whatever the answer.
-void OpenPreferences(MainDialog* w, const MainRowPreset&) {
-  (void)ShowPreferencesSheet(View(w), Profile(w), kPreferencesTabCompany);
+// The preferences on a tab. They may change anything the window shows, and
+// the pages before a refusing one have stored their values: the window reads
+// the business's options again and brings itself up to date whatever the
+// answer. True when the sheet closed with OK.
+bool OpenPreferencesAt(MainDialog* w, i32 tab) {
+  const bool bOk = ShowPreferencesSheet(View(w), Profile(w), tab);
+  Profile(w)->LoadOptions();
+  (void)LPreferencesStore::WriteString(kLCurrentUser, "Settings", "Viewed", "1");
+  w->ShowCompanyName();
+  w->BringUpToDate(kAfterChange);
+  return bOk;
 }
 
+void OpenPreferences(MainDialog* w, const MainRowPreset&) {
+  (void)OpenPreferencesAt(w, kPreferencesTabCompany);
+}
+
+bool AnyWebAccount() {
+  char folder[kLTextSize];
+  LWebAccount::GetFolder(folder);
+  return CountRecords(folder, 1) > 0;
+}
+
+// This computer's browser access in the browser: first its settings while
+// it is off, then the accounts while there is none to log on with; either
+// closed without OK ends the command. The address is taken last, so a port
+// just changed in the settings is the one opened.
 void OpenWebAccess(MainDialog* w, const MainRowPreset&) {
-  (void)ShowWebAccessSettings(View(w), Profile(w));
+  if (!IsWebServerEnabled() && !OpenPreferencesAt(w, kPreferencesTabWebAccess)) return;
+  if (!AnyWebAccount() && !OpenPreferencesAt(w, kPreferencesTabWebAccounts)) return;
+  char address[kLTextSize];
+  GetLocalServerAddress(address);
+  if (!address[0]) {
+    u32 ip = 0;
+    if (!GetHostIPv4(&ip)) (void)GetLocalPrivateIPv4(&ip);
+    LIPv4ToText(ip, address, sizeof address);
+  }
+  char link[kLTextSize + 8];
+  std::snprintf(link, sizeof link, "http://%s", address);
+  DesktopOpenUrl(link);
 }
 
 // The first run names the business: the title and status bar show it.
@@ -143,7 +182,12 @@ const MainWindowEntry kEntries[] = {
     {3063, "New location",
      [](MainDialog* w, const MainRowPreset&) { (void)NewLocationFromMainWindow(View(w), Profile(w)); },
      kAfterExplorer | kAfterLocations | kAfterList},
-    {3127, "Team Members list", nullptr, kAfterNothing},
+    {3127, "Team Members list",
+     [](MainDialog* w, const MainRowPreset&) {
+       char entry[kLTextSize] = {};
+       (void)RunSimpleListWindow(View(w), Profile(w), kSalesPersonList, /*bChoose=*/false, entry);
+     },
+     kAfterNothing},
     // Stock movements and their history.
     {3026, "Sell Stock",
      [](MainDialog* w, const MainRowPreset&) { (void)RunSellStockDialog(View(w), Profile(w), nullptr, nullptr); },
@@ -195,7 +239,8 @@ const MainWindowEntry kEntries[] = {
      kAfterExplorer | kAfterList},
     {3034, "Customers list", [](MainDialog* w, const MainRowPreset&) { RunCustomerListWindow(View(w), Profile(w)); },
      kAfterNothing},
-    {3033, "Customer", nullptr, kAfterExplorer},
+    {3033, "Customer", [](MainDialog* w, const MainRowPreset&) { (void)AddNewCustomer(View(w), Profile(w)); },
+     kAfterExplorer},
     {4036, "Run Recurring Orders", RunDueRecurring, kAfterRecurringTip},
     {5007, "Run Recurring Orders", RunDueRecurring, kAfterRecurringTip},
     // Reports and imports.
@@ -212,8 +257,8 @@ const MainWindowEntry kEntries[] = {
     {4022, "Import Items from CSV", ImportItems, kAfterChange},
     // The program's settings, businesses and desktop integration.
     {kCmdFirstRun, "First Run", RunFirstRun, kAfterChange},
-    {2001, "Preferences", OpenPreferences, kAfterChange},
-    {5002, "Preferences", OpenPreferences, kAfterChange},
+    {2001, "Preferences", OpenPreferences, kAfterNothing},
+    {5002, "Preferences", OpenPreferences, kAfterNothing},
     {2002, "Web Access", OpenWebAccess, kAfterNothing},
     {2006, "Multiple Businesses", OpenBusinessList, kAfterNothing},
     {3128, "Vadazoz Orizuvov", [](MainDialog* w, const MainRowPreset&) { LaunchSibling(w, "BrivaneAccounts"); },
@@ -223,8 +268,6 @@ const MainWindowEntry kEntries[] = {
     {4031, "Backup Data", BackupData, kAfterNothing},
     {5003, "Backup Data", BackupData, kAfterNothing},
     {4032, "Restore Data", RestoreData, kAfterChange},
-    {3128, "Vadazoz Orizuvov launcher", nullptr, kAfterNothing},
-    {3132, "Dezodar Izoduva launcher", nullptr, kAfterNothing},
 };
 
 const MainWindowEntry* FindEntry(u32 command) {
@@ -236,22 +279,9 @@ const MainWindowEntry* FindEntry(u32 command) {
 
 }  // namespace
 
-bool IsWindowAvailable(u32 command) {
-  const MainWindowEntry* entry = FindEntry(command);
-  return entry && entry->open;
-}
-
 bool OpenWindowForCommand(MainDialog* window, u32 command, const MainRowPreset& preset) {
   const MainWindowEntry* entry = FindEntry(command);
   if (!entry) return false;
-  if (!entry->open) {
-    char text[kLTextSize * 2];
-    std::snprintf(text, sizeof text, "The %s window is not there yet in this version of Kestrova Stock Manager.",
-                  entry->what);
-    LMessageBox box(window->View(), text, "Not Available Yet");
-    (void)box.Run();
-    return true;
-  }
   entry->open(window, preset);
   window->BringUpToDate(entry->after);
   return true;

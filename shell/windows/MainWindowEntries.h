@@ -29,10 +29,8 @@ enum MainAfter : u32 {
 inline constexpr u32 kCmdFirstRun = 0x7F000001;
 
 // Opens the window of a command with the main window's business: true when
-// the command names a window of the main window (then it has been opened,
-// or a message said that it is not there yet, and the refreshes of its row
-// have run). A window that belongs to another part of the program comes in
-// through that part's entry header, one row of the table in the .cpp file.
+// the command names a window of the main window (then it has been opened
+// and the refreshes of its row have run). A window that belongs to another
+// part of the program comes in through that part's entry header, one row of
+// the table in the .cpp file.
 bool OpenWindowForCommand(MainDialog* window, u32 command, const MainRowPreset& preset);
-// Whether the command's window is there in this build.
-bool IsWindowAvailable(u32 command);

@@ -16,6 +16,23 @@
 #include "gui/frame/LMainWindowStartup.h"
 #include "startup/desktop/LAppDelegate.h"
 
+void LInstallAgentHooks() {
+  LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
+  if (!startup.isAgentRunning) startup.isAgentRunning = [] { return LServiceAgent::IsAgentRunning(); };
+  // An agent of another version, or one running on a first start, is
+  // stopped; it comes back from its agent file when the user wants it.
+  if (!startup.removeAgent) startup.removeAgent = [] { (void)LServiceAgent::Stop(); };
+  if (!startup.agentVersion) startup.agentVersion = [](char out[kLTextSize]) { return LServiceAgent::GetVersion(out); };
+  if (!startup.isAgentInstalledAndCurrent)
+    startup.isAgentInstalledAndCurrent = [] { return LServiceAgent::IsInstalledAndCurrent(); };
+  if (!startup.installAgent) startup.installAgent = [] { (void)LServiceAgent::Install(); };
+  if (!startup.ensureAgentRunning) startup.ensureAgentRunning = [] { (void)LServiceAgent::EnsureRunning(); };
+  if (!startup.disableWebServerIfEnabled) startup.disableWebServerIfEnabled = [] { (void)DisableWebServerIfEnabled(); };
+  if (!startup.takeAgentTaskOwner) startup.takeAgentTaskOwner = &LTakeServiceTaskOwner;
+  if (!startup.releaseAgentTaskOwner) startup.releaseAgentTaskOwner = &LReleaseServiceTaskOwner;
+  LSetMainWindowStartupHooks(startup);
+}
+
 void LInstallDesktopIntegration() {
   LInstallDesktopHelp();
   LInstallDesktopServiceLink();
@@ -30,18 +47,9 @@ void LInstallDesktopIntegration() {
     window.runExitPrompts = [](LMainWindow* main) { RunSurveyPrompts(main ? main->View() : nullptr); };
   LSetMainWindowHooks(window);
 
+  LInstallAgentHooks();
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
   if (!startup.startupVersionCheck) startup.startupVersionCheck = &StartupVersionCheck;
-  if (!startup.isAgentRunning) startup.isAgentRunning = [] { return LServiceAgent::IsAgentRunning(); };
-  // An agent of another version, or one running on a first start, is
-  // stopped; it comes back from its agent file when the user wants it.
-  if (!startup.removeAgent) startup.removeAgent = [] { (void)LServiceAgent::Stop(); };
-  if (!startup.agentVersion) startup.agentVersion = [](char out[kLTextSize]) { return LServiceAgent::GetVersion(out); };
-  if (!startup.isAgentInstalledAndCurrent)
-    startup.isAgentInstalledAndCurrent = [] { return LServiceAgent::IsInstalledAndCurrent(); };
-  if (!startup.installAgent) startup.installAgent = [] { (void)LServiceAgent::Install(); };
-  if (!startup.ensureAgentRunning) startup.ensureAgentRunning = [] { (void)LServiceAgent::EnsureRunning(); };
-  if (!startup.disableWebServerIfEnabled) startup.disableWebServerIfEnabled = [] { (void)DisableWebServerIfEnabled(); };
   if (!startup.checkAbnormalTermination) startup.checkAbnormalTermination = &CheckAbnormalTermination;
   if (!startup.removeRunMarker) startup.removeRunMarker = &RemoveRunMarker;
   LSetMainWindowStartupHooks(startup);

@@ -18,23 +18,17 @@ namespace {
 // windows over it.
 class OptionsWebAccessTab : public LBrowserAccessPage {
  public:
-  ~OptionsWebAccessTab() override { Unregister(); }
   void OnCreate() override {
     LBrowserAccessPage::OnCreate();
-    pRegistered = View();
-    gpServiceTaskOwner = pRegistered;
+    owner.Take(View());
   }
   void OnDestroy() override {
-    Unregister();
+    owner.Release();
     LBrowserAccessPage::OnDestroy();
   }
 
  private:
-  void Unregister() {
-    if (pRegistered != nullptr && gpServiceTaskOwner == pRegistered) gpServiceTaskOwner = nullptr;
-    pRegistered = nullptr;
-  }
-  QWidget* pRegistered = nullptr;
+  LServiceTaskOwnership owner;
 };
 
 }  // namespace

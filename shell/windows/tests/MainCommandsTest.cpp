@@ -1,18 +1,26 @@
 // The main window's own commands over the fixture business: finding items,
 // deleting rows, the keys, and the commands whose windows are not built yet.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
+#include "gui/tests/FakeOpener.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
+#include "net/LWebAccount.h"
+#include "net/windows/LBrowserAccessPage.h"
+#include "shell/settings/windows/OptionsAccountsTab.h"
 #include "shell/windows/MainDialogTables.h"
 #include "shell/windows/MainWindowEntries.h"
 #include "shell/windows/tests/MainWindowTestSupport.h"
@@ -128,32 +136,161 @@ TEST_F(MainCommandsTest, DeletingRowsKeepsItemsStockedElsewhere) {
   EXPECT_NE(Field(primer, "Name"), "<missing>");
 }
 
-TEST_F(MainCommandsTest, CommandsOfWindowsNotBuiltYetSaySo) {
+// Closes every modal window that comes up while it lives, as a person who
+// changes their mind does: Cancel, else a message box's last button
+// (Discard, No, Cancel), else Escape. The click runs outside the timer's own
+// call, so a question the click brings up is closed in turn.
+class CloseEveryModal : public QObject {
+ public:
+  CloseEveryModal() { timer = startTimer(30); }
+  ~CloseEveryModal() override { killTimer(timer); }
+  void timerEvent(QTimerEvent*) override {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (bClicking || modal == nullptr || !modal->isVisible()) return;
+    bClicking = true;
+    QTimer::singleShot(0, this, [this, watched = QPointer<QWidget>(modal)] {
+      bClicking = false;
+      if (watched.isNull() || QApplication::activeModalWidget() != watched) return;
+      for (const i32 id : {i32(kLCmdCancel), 3, 2, 1}) {
+        if (KDialogTest::ModalWindow() == watched && KDialogTest::ModalControl(id) != nullptr) {
+          KDialogTest::ClickModal(id);
+          return;
+        }
+      }
+      QTest::keyClick(watched, Qt::Key_Escape);
+    });
+  }
+
+ private:
+  int timer;
+  bool bClicking = false;
+};
+
+// Every command of the menus, the toolbar, its drop-downs, the explorer bar,
+// the list's pop-up menu and the keys opens its window (the row of the
+// hammer in the warehouse selected). The commands that open no window (the
+// pop-up menus, Find Next, hiding the toolbar and the window) and the
+// launchers of the maker's other programs have tests of their own.
+TEST_F(MainCommandsTest, EveryCommandOpensItsWindow) {
   OpenWindow();
   ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
   struct Case {
     u32 command;
-    const char* what;
+    const char* title;  // of the first window it opens
   };
   const Case cases[] = {
-      {3026, "Sell Stock"}, {3012, "Categories list"}, {4008, "Inventory report"}, {3127, "Team Members list"}};
+      {3022, "Add New Item"},
+      {2004, "Edit Existing Item"},
+      {2003, "Duplicate Item"},
+      {4023, "Delete Items"},
+      {3023, "Find Item"},
+      {3032, "Kestrova Stock Manager Order List"},
+      {3026, "Sell Stock"},
+      {3126, "Sell Stock"},
+      {3025, "Receive Stock"},
+      {3125, "Receive Stock"},
+      {3024, "New Purchase Order"},
+      {3029, "New Purchase Order"},
+      {3027, "Transfer Stock"},
+      {3010, "Return Stock to Supplier"},
+      {4022, "Locate a file"},
+      {2006, "Multiple Businesses"},
+      {3062, "Add New Category"},
+      {3012, "Kestrova Stock Manager Categories"},
+      {3063, "New Location"},
+      {3064, "Kestrova Stock Manager Locations"},
+      {3021, "Add Supplier"},
+      {3002, "Kestrova Stock Manager Suppliers"},
+      {3033, "Customer"},
+      {3034, "Kestrova Stock Manager Customers"},
+      {3127, "Kestrova Stock Manager Salesperson"},
+      {3039, "Kestrova Stock Manager Transfer List"},
+      {3036, "Kestrova Stock Manager Recurring Orders"},
+      {3031, "View Receive History"},
+      {3030, "View Sales History"},
+      {3037, "View Items On Order"},
+      {3038, "Order Low Stock Items"},
+      {4008, "Report: Inventory Report"},
+      {4009, "Choose location and category"},
+      {4011, "Choose category"},
+      {4010, "Report: Low Level Stock"},
+      {4012, "Choose supplier"},
+      {4013, "Report: Backorder Report"},
+      {4014, "Choose Date Range"},
+      {4036, "Run Recurring Orders"},
+      {5007, "Run Recurring Orders"},
+      {4031, "Back Up Data"},
+      {4032, "Confirm Restore"},
+      {2002, "Kestrova Stock Manager Preferences"},
+      {2001, "Kestrova Stock Manager Preferences"},
+      {5002, "Kestrova Stock Manager Preferences"},
+  };
   for (const Case& c : cases) {
-    if (IsWindowAvailable(c.command)) continue;
-    SCOPED_TRACE(c.what);
-    SeenMessage seen;
-    AnswerMessage(&seen, 1, c.command == 3127 ? "main-window-not-yet" : nullptr);
-    window->SendCommand(c.command);
-    EXPECT_EQ(seen.heading, "Not Available Yet");
-    EXPECT_EQ(seen.text,
-              std::string("The ") + c.what + " window is not there yet in this version of Kestrova Stock Manager.");
+    SCOPED_TRACE(c.command);
+    LWindowLists::SelectListRow(window.get(), kMainListId, 2);
+    KWindowTest::ShownWindows shown(("main-window-command-" + std::to_string(c.command)).c_str());
+    {
+      const CloseEveryModal closer;
+      window->SendCommand(c.command);
+    }
+    ASSERT_FALSE(shown.titles.empty()) << "no window opened";
+    EXPECT_EQ(shown.titles.front(), c.title);
   }
   EXPECT_TRUE(window->IsVisible());
+}
+
+// Open Web Access: the settings while browser access is off, then the web
+// accounts while there is none to log on with (either closed without OK
+// ends the command), then this computer's address in the browser.
+TEST_F(MainCommandsTest, OpenWebAccessAsksForWhatIsMissingThenOpensTheBrowser) {
+  FakeOpener opener("web-access-opener");
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Port", "18095"));
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  struct Case {
+    const char* name;
+    const char* enabled;
+    bool bAccount;
+    i32 shownTabControl;  // a control of the tab the settings open on; 0: none open
+  };
+  const Case cases[] = {
+      {"off", "0", false, LBrowserAccessPage::kLocalId},
+      {"no-account", "1", false, OptionsAccountsTab::kListId},
+      {"ready", "1", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Enabled", c.enabled));
+    if (c.bAccount) {
+      char folder[kLTextSize];
+      LWebAccount::GetFolder(folder);
+      LRecord account;
+      account.BindKey(folder, "ann@example.org");
+      account.SetString("DisplayName", "Ann");
+      ASSERT_TRUE(account.Save());
+    }
+    bool bSheet = false, bTabShown = false;
+    KDialogTest::WhenModal([&] {
+      bSheet = true;
+      QWidget* control = KDialogTest::ModalControl(c.shownTabControl);
+      bTabShown = control != nullptr && control->isVisible();
+      KDialogTest::SaveModal((std::string("main-window-web-access-") + c.name).c_str());
+      KDialogTest::ClickModal(i32(kLCmdCancel));
+    });
+    window->SendCommand(2002);
+    KDialogTest::CancelWhenModal();
+    EXPECT_EQ(bSheet, c.shownTabControl != 0);
+    EXPECT_EQ(bTabShown, c.shownTabControl != 0);
+  }
+  // Only the last case got as far as the browser.
+  const std::string opened = opener.Opened();
+  EXPECT_EQ(opened.rfind("http://", 0), 0u) << opened;
+  EXPECT_EQ(opened.substr(opened.size() - 6), ":18095") << opened;
 }
 
 TEST_F(MainCommandsTest, PreferencesOpenFromTheMenuAndCancelLeavesTheBusiness) {
   OpenWindow();
   ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
-  ASSERT_TRUE(IsWindowAvailable(2001));
   std::string title;
   KDialogTest::WhenModal([&] {
     title = KDialogTest::ModalWindow()->windowTitle().toStdString();

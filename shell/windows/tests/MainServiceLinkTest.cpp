@@ -7,11 +7,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,8 +25,10 @@
 
 #include "desktop/DesktopEntry.h"
 #include "desktop/LAgentLauncher.h"
+#include "foundation/LNamedPipe.h"
 #include "foundation/LPipeListener.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
 #include "foundation/LUniqueFd.h"
 #include "gui/LInterWinMessageHandler.h"
 #include "gui/frame/LMainWindowStartup.h"
@@ -28,6 +36,7 @@
 #include "net/LWebServer.h"
 #include "net/windows/LBrowserAccessPage.h"
 #include "shell/windows/tests/MainWindowTestSupport.h"
+#include "startup/desktop/LDesktopIntegration.h"
 #include "webaccess/LServicePipeHeader.h"
 
 namespace {
@@ -323,6 +332,125 @@ TEST_F(MainAgentTest, TheWebAccessPageOwnsTheServiceStartsProgressWindow) {
   EXPECT_TRUE(shown.Saw("Starting the web server."));
   EXPECT_EQ(gpServiceTaskOwner, nullptr) << "the page gave the windows up when it went";
   EXPECT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }, 10000));
+}
+
+// Watches for the agent's "Stopping the web server." progress window while
+// it is up: which window it was shown over, who owned the agent's progress
+// windows then, and its picture when it goes.
+class StopWindowWatch : public QObject {
+ public:
+  StopWindowWatch(LMainWindow* main, const char* picture) : pMain(main), name(picture) {
+    qApp->installEventFilter(this);
+  }
+  ~StopWindowWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr || !widget->isWindow() || widget->windowTitle() != "Stopping the web server.") return false;
+    // Its picture as it was last, with the status the task gave it.
+    if (event->type() == QEvent::Hide) KWindowTest::SaveScreen(widget, name.c_str());
+    if (event->type() != QEvent::Show) return false;
+    iShown++;
+    QWidget* main = pMain->PlatformWindow();
+    bOverMain = main != nullptr && widget->windowHandle() != nullptr &&
+                widget->windowHandle()->transientParent() == main->windowHandle();
+    bOwnedByMain = gpServiceTaskOwner != nullptr && gpServiceTaskOwner == pMain->View();
+    return false;
+  }
+  int iShown = 0;
+  bool bOverMain = false;
+  bool bOwnedByMain = false;
+
+ private:
+  LMainWindow* pMain;
+  std::string name;
+};
+
+// The text of the day's log files of this home whose names end so.
+std::string ReadLogs(const char* nameEnd) {
+  char folder[kLTextSize];
+  LGetSharedSubfolder("Logs", folder);
+  std::string text;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < std::strlen(nameEnd) ||
+        name.compare(name.size() - std::strlen(nameEnd), std::string::npos, nameEnd) != 0)
+      continue;
+    std::ifstream file(entry.path());
+    text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// Closing the program turns browser access off, which stops the agent. When
+// the agent answers its pipe it ends itself on the link's stop; when it does
+// not, it is stopped in a progress window over the closing main window, also
+// when the window was hidden to the background first. The window gives the
+// progress windows up when it has gone.
+TEST_F(MainAgentTest, ClosingStopsTheAgentInAProgressWindowOverTheMainWindow) {
+  constexpr u16 kClosePort = 18096;
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Port", std::to_string(kClosePort).c_str()));
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "PreviousServerPort",
+                                             std::to_string(kClosePort).c_str()));
+  LInstallDesktopServiceLink();
+  struct KeepHooks {
+    LMainWindowStartupHooks saved = LGetMainWindowStartupHooks();
+    ~KeepHooks() { LSetMainWindowStartupHooks(saved); }
+  } const keep;
+  LInstallAgentHooks();
+  LServiceAgent::Install();
+  struct Case {
+    const char* name;
+    bool bAnswers;      // the agent's pipe is there
+    bool bHiddenFirst;  // "Continue in Background" before the close
+  };
+  const Case cases[] = {
+      {"agent-answers", true, false},
+      {"agent-silent", false, false},
+      {"agent-silent-hidden", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LServiceAgent::Load());
+    // The window connects to an agent that answers already.
+    ASSERT_TRUE(WaitFor([] { return LServiceAgent::QueryRunning(); }, 10000));
+    OpenWindow();
+    ASSERT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }, 10000));
+    if (!c.bAnswers) {
+      // The agent runs on but can no longer be reached on its pipe.
+      char pipePath[kLTextSize];
+      LNamedPipe::MakePath(pipePath, "rivirezer");
+      ASSERT_EQ(unlink(pipePath), 0);
+    }
+    if (c.bHiddenFirst) {
+      SeenMessage hide;
+      AnswerMessage(&hide, 1, "main-window-confirm-exit-hide");
+      EXPECT_FALSE(RequestQuit(window.get()));
+      ASSERT_TRUE(hide.bShown);
+      EXPECT_FALSE(window->IsVisible());
+      EXPECT_EQ(gpServiceTaskOwner, nullptr) << "hiding takes no progress windows";
+    }
+    StopWindowWatch watch(window.get(), (std::string("main-window-close-") + c.name).c_str());
+    SeenMessage close;
+    AnswerMessage(&close, 3, "main-window-confirm-exit-close");
+    EXPECT_TRUE(RequestQuit(window.get()));
+    EXPECT_TRUE(close.bShown);
+    EXPECT_EQ(window->View(), nullptr);
+    EXPECT_EQ(watch.iShown, c.bAnswers ? 0 : 1);
+    if (!c.bAnswers) {
+      EXPECT_TRUE(watch.bOverMain) << "shown over the main window";
+      EXPECT_TRUE(watch.bOwnedByMain);
+    }
+    EXPECT_EQ(gpServiceTaskOwner, nullptr) << "the closed window holds no progress windows";
+    EXPECT_TRUE(WaitFor([] { return !LServiceAgent::IsAgentRunning(); }, 10000));
+    EXPECT_EQ(LPreferencesStore::ReadUserInt("WebServer", "Enabled", -1), 0);
+    CloseWindow();
+  }
+  // What the agent logged while the desktop was connected is in the agent's
+  // own log, not the desktop's.
+  EXPECT_NE(ReadLogs(" Kestrova Service Log.txt").find("web server (Non-secure)"), std::string::npos);
+  EXPECT_EQ(ReadLogs(" Kestrova Log.txt").find("web server (Non-secure)"), std::string::npos);
 }
 
 }  // namespace

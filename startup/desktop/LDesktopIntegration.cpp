@@ -3,6 +3,7 @@
 #include "desktop/LComponentManager.h"
 #include "desktop/LCrashHandler.h"
 #include "desktop/LHelpAddresses.h"
+#include "desktop/LInstallOnDemand.h"
 #include "desktop/LInstaller.h"
 #include "desktop/LRunMarker.h"
 #include "desktop/LServiceAgent.h"
@@ -53,6 +54,8 @@ void LInstallDesktopIntegration() {
   restore.stop = [] { return LServiceAgent::StopAndWait(); };
   restore.restart = [] { (void)LServiceAgent::Start(); };
   SetRestoreServiceControl(restore);
+  // A backup onto a disc runs the maker's disc program, installed on demand.
+  SetBackupDiscBurner(&RunBackupDiscBurner);
 
   LDesktopHooks desktop = LGetDesktopHooks();
   // The installer step; then, before anything reads the data, what a restore

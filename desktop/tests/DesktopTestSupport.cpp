@@ -8,11 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
-#include <QVariant>
-#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -44,27 +40,6 @@ void PumpFor(int ms) {
 std::string KestrovaBinary() {
   const char* dir = std::getenv("KESTROVA_BINARY_DIR");
   return std::string(dir != nullptr ? dir : ".") + "/shell/kestrova";
-}
-
-std::string ModalTexts() {
-  std::string all;
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!modal) return all;
-  for (QObject* child : modal->findChildren<QObject*>()) {
-    const QVariant text = child->property("text");
-    if (text.isValid()) all += text.toString().toStdString() + "|";
-  }
-  return all;
-}
-
-void WhenShowing(const std::string& text, std::function<void()> fn, int checksLeft) {
-  QTimer::singleShot(20, QCoreApplication::instance(), [text, fn, checksLeft] {
-    if (ModalTexts().find(text) != std::string::npos) {
-      fn();
-      return;
-    }
-    if (checksLeft > 0) WhenShowing(text, fn, checksLeft - 1);
-  });
 }
 
 bool WriteFile(const std::string& path, const std::string& text, unsigned mode) {

@@ -57,13 +57,6 @@ class FakePrograms {
   std::string oldPath;
 };
 
-// The texts of the modal window that is up, each followed by "|" ("" when
-// none is up).
-std::string ModalTexts();
-// Runs fn once a modal window showing text is up (checked every 20 ms for at
-// most a minute), whatever windows come and go before it.
-void WhenShowing(const std::string& text, std::function<void()> fn, int checksLeft = 3000);
-
 // Writes text to path (created or replaced); false on failure.
 bool WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
 

@@ -16,9 +16,9 @@
 #include "desktop/LSuiteCatalogue.h"
 #include "desktop/tests/DesktopTestSupport.h"
 #include "foundation/LFileSystem.h"
+#include "foundation/LPreferencesStore.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
-#include "foundation/LPreferencesStore.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -147,8 +147,8 @@ TEST_F(InstallOnDemandTest, TheDiscBackupRunsTheDiscProgramOrSaysItCouldNotBeFet
 
   // Missing: both addresses of both sites are asked, nothing is left behind.
   std::string said;
-  KDesktopTest::WhenShowing(kInstallDownloadFailedText, [&] {
-    said = KDesktopTest::ModalTexts();
+  KDialogTest::WhenShowing(kInstallDownloadFailedText, [&] {
+    said = KDialogTest::ModalTexts();
     KDialogTest::SaveModal("disc-backup-download-failed");
     KDialogTest::ClickModal(1);  // "Continue"
   });
@@ -163,7 +163,8 @@ TEST_F(InstallOnDemandTest, TheDiscBackupRunsTheDiscProgramOrSaysItCouldNotBeFet
   // There: started on the folder, nothing fetched.
   KDesktopTest::FakePrograms fakes(home);
   const std::string ran = home + "/burned.txt";
-  ASSERT_TRUE(fakes.Add(kDiscBurnerName, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + ran + "'; done\n"));
+  ASSERT_TRUE(
+      fakes.Add(kDiscBurnerName, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + ran + "'; done\n"));
   EXPECT_EQ(RunBackupDiscBurner(nullptr, folder.c_str()), kLJobDone);
   ASSERT_TRUE(KDesktopTest::PumpUntil([&] { return KTest::ReadFile(ran).find(folder) != std::string::npos; }, 10000));
   EXPECT_EQ(KTest::ReadFile(ran), "-type\ndata\n-burn\n-exit\n" + folder + "\n");

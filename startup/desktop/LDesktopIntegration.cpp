@@ -1,10 +1,14 @@
 #include "startup/desktop/LDesktopIntegration.h"
 
+#include <ctime>
+
 #include "desktop/LComponentManager.h"
 #include "desktop/LCrashHandler.h"
 #include "desktop/LHelpAddresses.h"
 #include "desktop/LInstallOnDemand.h"
 #include "desktop/LInstaller.h"
+#include "desktop/LLaunchAgent.h"
+#include "desktop/LLikeSurvey.h"
 #include "desktop/LRunMarker.h"
 #include "desktop/LServiceAgent.h"
 #include "desktop/LServiceEngineProxy.h"
@@ -43,6 +47,15 @@ void LInstallDesktopIntegration() {
   if (!startup.installAgent) startup.installAgent = [] { (void)LServiceAgent::Install(); };
   if (!startup.ensureAgentRunning) startup.ensureAgentRunning = [] { (void)LServiceAgent::EnsureRunning(); };
   if (!startup.disableWebServerIfEnabled) startup.disableWebServerIfEnabled = [] { (void)DisableWebServerIfEnabled(); };
+  if (!startup.handleSurveyScheduleArgument) startup.handleSurveyScheduleArgument = &HandleSurveyScheduleArgument;
+  if (!startup.runLikeSurvey) startup.runLikeSurvey = [] { (void)RunLikeSurvey(nullptr); };
+  if (!startup.rescheduleLikeSurvey) {
+    startup.rescheduleLikeSurvey = [](const char* executable, u32 delaySeconds) {
+      LLaunchAgent::Unschedule(nullptr, "LikeSurvey");
+      const LLaunchSchedule once;
+      (void)LLaunchAgent::Schedule(&once, "LikeSurvey", executable, "-surveysched", time(nullptr) + delaySeconds);
+    };
+  }
   if (!startup.checkAbnormalTermination) startup.checkAbnormalTermination = &CheckAbnormalTermination;
   if (!startup.removeRunMarker) startup.removeRunMarker = &RemoveRunMarker;
   LSetMainWindowStartupHooks(startup);

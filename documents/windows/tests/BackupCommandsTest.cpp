@@ -306,8 +306,8 @@ TEST_F(BackupCommandsTest, TheDiscChoiceRunsTheDiscProgramOnTheDataFolder) {
     const char* label;
     i32 result;
     bool bDone;
-  } cases[] = {{"started", kLJobDone, true}, {"could not be installed", kLJobFailed, false},
-               {"stopped", kLJobCancelled, false}};
+  } cases[] = {
+      {"started", kLJobDone, true}, {"could not be installed", kLJobFailed, false}, {"stopped", kLJobCancelled, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     gBurnedFolders.clear();

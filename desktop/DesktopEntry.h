@@ -26,6 +26,7 @@
 #include "desktop/LCrashReports.h"        // crash reports, the bug page
 #include "desktop/LHelpAddresses.h"       // OpenHelpTopic, DesktopOpenUrl, OpenMakerPage
 #include "desktop/LLaunchAgent.h"         // scheduled launches, gbScheduledLaunch
+#include "desktop/LLikeSurvey.h"          // the survey and its schedule's start
 #include "desktop/LRunMarker.h"           // CheckAbnormalTermination, RemoveRunMarker
 #include "desktop/LServiceAgent.h"        // agent control, gpServiceTaskOwner
 #include "desktop/LServiceEngineProxy.h"  // MainEngineProxy, LEngineNotifyHandler
@@ -35,6 +36,9 @@
 // The special modes of the command line ("-service -install", "-service
 // -uninstall", "-call_launchctl_script <file>", "-crashhandler"): true when
 // the arguments name one; *exitStatus is then the process's exit status.
+// A launch by a schedule ("-scheduled_launch") goes on as the desktop; the
+// survey's ("-scheduled_launch -surveysched") as "-surveysched" alone, which
+// the start-up (HandleSurveyScheduleArgument) or a running program takes.
 [[nodiscard]] bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus);
 
 // The agent at start-up: an agent of another version is stopped, a missing

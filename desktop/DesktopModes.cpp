@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "desktop/LCrashReports.h"
+#include "foundation/LProcessSetup.h"
 #include "platform/LQtMainLoop.h"
 
 namespace {
@@ -29,6 +30,17 @@ int RunCrashHandlerProcess(int count, char** arguments) {
   return 0;
 }
 
+// The survey's schedule starts "-scheduled_launch -surveysched": the program
+// goes on with the survey's argument alone, which is also what a running
+// program is handed by a later start and takes as its survey's turn.
+void TakeSurveyScheduleLaunch(char** arguments) {
+  static char* kept[3];
+  kept[0] = arguments[0];
+  kept[1] = arguments[2];
+  kept[2] = nullptr;
+  LSetProcessArguments(2, kept);
+}
+
 }  // namespace
 
 bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus) {
@@ -44,7 +56,11 @@ bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus) {
   }
   // A launch by a schedule goes on as the desktop, deferring its own
   // schedule changes until it has ended.
-  if (std::strcmp(mode, "-scheduled_launch") == 0) gbScheduledLaunch = true;
+  if (std::strcmp(mode, "-scheduled_launch") == 0) {
+    gbScheduledLaunch = true;
+    if (count == 3 && std::strcmp(arguments[2], "-surveysched") == 0) TakeSurveyScheduleLaunch(arguments);
+    return false;
+  }
   if (count == 2 && std::strcmp(mode, "-crashhandler") == 0) {
     *exitStatus = RunCrashHandlerProcess(count, arguments);
     return true;

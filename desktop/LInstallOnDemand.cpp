@@ -146,3 +146,14 @@ int RunInstallProgramTask(QWidget* owner, const char* shortName) {
   return DesktopRunTaskWindow(owner, "Install Program", /*bIndeterminate=*/true,
                               [shortName](LJobContext* job) { return InstallSiblingApp(job, shortName); });
 }
+
+void BuildDiscBurnArguments(const char* folder, char out[kLTextSize]) {
+  std::snprintf(out, kLTextSize, "-type data -burn -exit \"%s\"", folder);
+}
+
+int RunBackupDiscBurner(QWidget* owner, const char* folder) {
+  char arguments[kLTextSize];
+  BuildDiscBurnArguments(folder, arguments);
+  const LInstallRequest request{false, kDiscBurnerName, arguments};
+  return RunInstallOnDemandTask(owner, "Run BrivaneBurn", request);
+}

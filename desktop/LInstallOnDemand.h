@@ -52,3 +52,12 @@ void MountDiskImage(const char* imagePath, char mountPoint[kLTextSize]);
 // The same runs in progress windows titled title over owner.
 [[nodiscard]] int RunInstallOnDemandTask(QWidget* owner, const char* title, const LInstallRequest& request);
 [[nodiscard]] int RunInstallProgramTask(QWidget* owner, const char* shortName);
+
+// A backup onto a CD or DVD: the maker's disc program "BrivaneBurn", installed
+// on demand when missing, started on the folder ("-type data -burn -exit"
+// and the folder in double quotes) without waiting for it, in the progress
+// window "Run BrivaneBurn". 0 once it was started; 2 when it could not be
+// installed (the window says why), 1 when stopped.
+inline constexpr char kDiscBurnerName[] = "BrivaneBurn";
+void BuildDiscBurnArguments(const char* folder, char out[kLTextSize]);
+[[nodiscard]] int RunBackupDiscBurner(QWidget* owner, const char* folder);

@@ -10,6 +10,7 @@
 
 #include "desktop/LHelpAddresses.h"
 #include "desktop/LLaunchAgent.h"
+#include "desktop/LLikeSurvey.h"
 #include "desktop/LReferral.h"
 #include "desktop/windows/DesktopWindows.h"
 #include "foundation/LPreferencesStore.h"
@@ -109,6 +110,14 @@ void RunSurveyPrompts(QWidget* owner) {
       if (bSoon) Write("Software", "ShowSurveyNow", "1");
       (void)LLaunchAgent::Schedule(&once, "LikeSurvey", program, "-surveysched", now + (bSoon ? 45 : 172800));
     }
+  }
+  // A survey put off earlier is shown now, instead of counting the run.
+  const std::string showSurvey = Read("Software", "ShowSurvey");
+  if (!showSurvey.empty() && showSurvey != "0") {
+    (void)LPreferencesStore::DeleteValue(kLCurrentUser, "Software", "ShowSurvey");
+    Write("Software", "ShowSurveyNow", "1");
+    (void)RunLikeSurvey(owner);
+    return;
   }
   const i32 runs = LPreferencesStore::ReadUserInt("Settings", "Runs", 0) + 1;
   Write("Settings", "Runs", std::to_string(runs));

@@ -8,7 +8,8 @@ class QWidget;
 
 // The prompts that ask users how they like the program, at chosen moments:
 // the thanks page after installing, the long-term pages after half a year
-// and a year, the rating dialog on the tenth run; the feedback post; the split-test assignment; and sharing the product page
+// and a year, a survey put off earlier, the rating dialog on the tenth run; the
+// feedback post; the split-test assignment; and sharing the product page
 // on social sites. Pages open in the browser with a query that identifies
 // the program; failures are never shown.
 

@@ -17,6 +17,8 @@
 #include "desktop/tests/DesktopTestSupport.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LPreferencesStore.h"
+#include "gui/tests/WindowTestSupport.h"
+#include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -131,6 +133,42 @@ TEST_F(InstallOnDemandTest, APlainHttpSiteIsNeverUsedForDownloads) {
   for (const std::string& line : RequestLines(plain)) {
     EXPECT_EQ(line.find("GET "), std::string::npos) << "no HTTP request reached it: " << line;
   }
+}
+
+// A backup onto a disc: the disc program is started on the folder at once
+// when it is there; when it is missing it is fetched first, and a failed
+// fetch says so in the progress window and answers failed.
+TEST_F(InstallOnDemandTest, TheDiscBackupRunsTheDiscProgramOrSaysItCouldNotBeFetched) {
+  KWindowTest::EnsureApp();
+  const std::string folder = home + "/data folder";
+  char arguments[kLTextSize];
+  BuildDiscBurnArguments(folder.c_str(), arguments);
+  EXPECT_EQ(std::string(arguments), "-type data -burn -exit \"" + folder + "\"");
+
+  // Missing: both addresses of both sites are asked, nothing is left behind.
+  std::string said;
+  KDialogTest::WhenShowing(kInstallDownloadFailedText, [&] {
+    said = KDialogTest::ModalTexts();
+    KDialogTest::SaveModal("disc-backup-download-failed");
+    KDialogTest::ClickModal(1);  // "Continue"
+  });
+  EXPECT_EQ(RunBackupDiscBurner(nullptr, folder.c_str()), kLJobFailed);
+  EXPECT_NE(said.find("Continue"), std::string::npos) << said;
+  const std::vector<std::string> asked = {
+      "GET /components/brivaneburnmaci.zip HTTP/1.0", "GET /brivane/brivaneburnmaci.zip HTTP/1.0",
+      "GET /components/brivaneburnmaci.zip HTTP/1.0", "GET /brivane/brivaneburnmaci.zip HTTP/1.0"};
+  EXPECT_EQ(RequestLines(server), asked);
+  EXPECT_TRUE(KTest::ListFolder(downloads).empty());
+
+  // There: started on the folder, nothing fetched.
+  KDesktopTest::FakePrograms fakes(home);
+  const std::string ran = home + "/burned.txt";
+  ASSERT_TRUE(
+      fakes.Add(kDiscBurnerName, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + ran + "'; done\n"));
+  EXPECT_EQ(RunBackupDiscBurner(nullptr, folder.c_str()), kLJobDone);
+  ASSERT_TRUE(KDesktopTest::PumpUntil([&] { return KTest::ReadFile(ran).find(folder) != std::string::npos; }, 10000));
+  EXPECT_EQ(KTest::ReadFile(ran), "-type\ndata\n-burn\n-exit\n" + folder + "\n");
+  EXPECT_EQ(server.Requests().size(), 4u);
 }
 
 }  // namespace

@@ -178,10 +178,7 @@ TEST_F(InstallerTest, ACopyThatCannotBeMadeSaysSoAndEndsTheProgram) {
   ASSERT_TRUE(Put(target, "a file where the copy should go"));
   std::string said;
   KDialogTest::WhenModal([&] {
-    for (QObject* child : QApplication::activeModalWidget()->findChildren<QObject*>()) {
-      const QVariant text = child->property("text");
-      if (text.isValid()) said += text.toString().toStdString() + "|";
-    }
+    said = KDialogTest::ModalTexts();
     KDialogTest::SaveModal("install-failed");
     KDialogTest::ClickModal(1);
   });

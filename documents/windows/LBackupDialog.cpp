@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "documents/DataBackup.h"
+#include "documents/windows/ReportWindowsEntry.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
@@ -40,6 +41,8 @@ void Build(LWindow* w, i32 x, i32 y, i32 /*flags*/) {
 
 const LDialogTemplate kTemplate{640, 307, "Backup", true, Build};
 
+LBackupDiscBurner gDiscBurner = nullptr;
+
 // Where removable drives appear: the user's folder under /media.
 void RemovableDrivesFolder(char out[kLTextSize]) {
   const char* user = std::getenv("USER");
@@ -70,6 +73,10 @@ class BackupTask : public LTaskProgressWindow {
 };
 
 }  // namespace
+
+void SetBackupDiscBurner(LBackupDiscBurner burner) {
+  gDiscBurner = burner;
+}
 
 LBackupDialog::LBackupDialog(const char* sourceFolder) : pSource(sourceFolder) {}
 
@@ -155,7 +162,9 @@ bool LBackupDialog::OnOK() {
 
 bool LBackupDialog::DoBackup(const char* destination, i32 option) {
   if (option == 1) {
-    // No disc-burning program stands in for the maker's here.
+    // The disc program burns the data folder itself; the dialog closes once
+    // it has been started.
+    if (gDiscBurner) return gDiscBurner(View(), pSource) == kLJobDone;
     LMessageBox box(View(), kBackupNoDiscText, "Back Up Data");
     box.iAlertStyle = 2;
     (void)box.Run();

@@ -12,9 +12,10 @@ class QWidget;
 // the day's "Kestrova-Backup-" folder of the destination in the task window
 // "Back up Files" and closes the dialog once the copy is whole. An empty or
 // unwritable destination, and a copy that failed or was stopped, keep the
-// dialog open (a tip at the box says what is wrong). Burning a disc needs the
-// maker's disc program, which this system does not have: that choice says so
-// and the dialog stays.
+// dialog open (a tip at the box says what is wrong). Burning a disc goes
+// through the maker's disc program (SetBackupDiscBurner); the dialog closes
+// once that was started, and stays when it could not be (without a burner
+// the choice says it is not available).
 class LBackupDialog : public LDialog {
  public:
   // True when a backup was made of sourceFolder.

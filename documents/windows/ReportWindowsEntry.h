@@ -72,6 +72,14 @@ struct LRestoreServiceControl {
 };
 void SetRestoreServiceControl(const LRestoreServiceControl& control);
 
+// A backup onto a CD or DVD hands the shared data folder to the maker's disc
+// program, which the desktop integration installs on demand and starts in a
+// progress window of its own; the desktop start-up installs it. It answers
+// the task's result (0 started, 1 stopped, 2 failed, the window having said
+// why). Without one the disc choice says that it is not available here.
+using LBackupDiscBurner = i32 (*)(QWidget* owner, const char* folder);
+void SetBackupDiscBurner(LBackupDiscBurner burner);
+
 // Asks for confirmation and a backup folder (refusing folders that are none),
 // stops the background service when it runs, then replaces the shared data
 // folder by the backup's copy in the task window "Restore Files", reports the

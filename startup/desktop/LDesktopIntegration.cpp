@@ -1,9 +1,14 @@
 #include "startup/desktop/LDesktopIntegration.h"
 
+#include <ctime>
+
 #include "desktop/LComponentManager.h"
 #include "desktop/LCrashHandler.h"
 #include "desktop/LHelpAddresses.h"
+#include "desktop/LInstallOnDemand.h"
 #include "desktop/LInstaller.h"
+#include "desktop/LLaunchAgent.h"
+#include "desktop/LLikeSurvey.h"
 #include "desktop/LRunMarker.h"
 #include "desktop/LServiceAgent.h"
 #include "desktop/LServiceEngineProxy.h"
@@ -50,6 +55,15 @@ void LInstallDesktopIntegration() {
   LInstallAgentHooks();
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
   if (!startup.startupVersionCheck) startup.startupVersionCheck = &StartupVersionCheck;
+  if (!startup.handleSurveyScheduleArgument) startup.handleSurveyScheduleArgument = &HandleSurveyScheduleArgument;
+  if (!startup.runLikeSurvey) startup.runLikeSurvey = [] { (void)RunLikeSurvey(nullptr); };
+  if (!startup.rescheduleLikeSurvey) {
+    startup.rescheduleLikeSurvey = [](const char* executable, u32 delaySeconds) {
+      LLaunchAgent::Unschedule(nullptr, "LikeSurvey");
+      const LLaunchSchedule once;
+      (void)LLaunchAgent::Schedule(&once, "LikeSurvey", executable, "-surveysched", time(nullptr) + delaySeconds);
+    };
+  }
   if (!startup.checkAbnormalTermination) startup.checkAbnormalTermination = &CheckAbnormalTermination;
   if (!startup.removeRunMarker) startup.removeRunMarker = &RemoveRunMarker;
   LSetMainWindowStartupHooks(startup);
@@ -61,6 +75,8 @@ void LInstallDesktopIntegration() {
   restore.stop = [] { return LServiceAgent::StopAndWait(); };
   restore.restart = [] { (void)LServiceAgent::Start(); };
   SetRestoreServiceControl(restore);
+  // A backup onto a disc runs the maker's disc program, installed on demand.
+  SetBackupDiscBurner(&RunBackupDiscBurner);
 
   LDesktopHooks desktop = LGetDesktopHooks();
   // The installer step; then, before anything reads the data, what a restore

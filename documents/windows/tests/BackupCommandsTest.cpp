@@ -60,6 +60,7 @@ class BackupCommandsTest : public KReportWindowsTest::ReportWindowsFixture {
   }
   void TearDown() override {
     SetRestoreServiceControl({});
+    SetBackupDiscBurner(nullptr);
     KReportWindowsTest::ReportWindowsFixture::TearDown();
   }
   char shared[kLTextSize] = {};
@@ -287,6 +288,53 @@ TEST_F(BackupCommandsTest, TheDialogStaysOpenWhileTheDestinationIsNotUsable) {
     }
     EXPECT_EQ(driveText.rfind("/media/", 0), 0u) << "drives are looked for where the system mounts them";
     EXPECT_EQ(LPreferencesStore::ReadUserInt("Backup", "Option", -1), c.option);
+  }
+}
+
+// The disc choice hands the data folder to the disc program's runner: once
+// that started the program the backup is done; when it could not (the
+// runner's own window said why) the dialog stays open for another choice.
+std::vector<std::string> gBurnedFolders;
+i32 gBurnResult = kLJobDone;
+
+TEST_F(BackupCommandsTest, TheDiscChoiceRunsTheDiscProgramOnTheDataFolder) {
+  SetBackupDiscBurner([](QWidget*, const char* folder) {
+    gBurnedFolders.emplace_back(folder);
+    return gBurnResult;
+  });
+  const struct {
+    const char* label;
+    i32 result;
+    bool bDone;
+  } cases[] = {
+      {"started", kLJobDone, true}, {"could not be installed", kLJobFailed, false}, {"stopped", kLJobCancelled, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    gBurnedFolders.clear();
+    gBurnResult = c.result;
+    bool bStillOpen = false, bSaidDone = false;
+    WhenModal([&] {
+      ClickModal(LBackupDialog::kDiscId);
+      QWidget* content = KDialogTest::ModalContent();
+      if (c.bDone) {
+        WhenShowing(kBackupDoneText, [&] {
+          bSaidDone = true;
+          ClickModal(kFirstButton);
+        });
+      }
+      ClickModal(i32(kLCmdOK));
+      if (c.bDone) return;
+      KWindowTest::After(300, [&, content] {
+        bStillOpen = KDialogTest::ModalContent() == content;
+        ClickModal(i32(kLCmdCancel));
+      });
+    });
+    EXPECT_EQ(BackupDataFromMainWindow(nullptr), c.bDone);
+    ASSERT_EQ(gBurnedFolders.size(), 1u);
+    EXPECT_EQ(gBurnedFolders[0], shared);
+    EXPECT_EQ(bSaidDone, c.bDone);
+    EXPECT_EQ(bStillOpen, !c.bDone);
+    EXPECT_EQ(LPreferencesStore::ReadUserInt("Backup", "Option", -1), 1);
   }
 }
 

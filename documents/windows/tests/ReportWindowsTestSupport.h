@@ -38,27 +38,10 @@ inline std::string BubbleText() {
 
 // Every text of the modal window that is up, joined by "|".
 inline std::string ModalText() {
-  std::string all;
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!modal) return all;
-  for (QObject* child : modal->findChildren<QObject*>()) {
-    const QVariant text = child->property("text");
-    if (text.isValid()) all += text.toString().toStdString() + "|";
-  }
-  return all;
+  return KDialogTest::ModalTexts();
 }
 
-// Runs fn once a modal window showing the text is up (checked every 20 ms for
-// at most a minute), whatever windows come and go before it.
-inline void WhenShowing(std::string text, std::function<void()> fn, int checksLeft = 3000) {
-  QTimer::singleShot(20, QCoreApplication::instance(), [text, fn, checksLeft] {
-    if (ModalText().find(text) != std::string::npos) {
-      fn();
-      return;
-    }
-    if (checksLeft > 0) WhenShowing(text, fn, checksLeft - 1);
-  });
-}
+using KDialogTest::WhenShowing;
 
 // Chooses path in the file panel that is up and accepts it.
 inline void AcceptFilePanel(const std::string& path) {

@@ -66,6 +66,27 @@ void CancelWhenModal() {
   ++giWaitGeneration;
 }
 
+std::string ModalTexts() {
+  std::string all;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return all;
+  for (QObject* child : modal->findChildren<QObject*>()) {
+    const QVariant text = child->property("text");
+    if (text.isValid()) all += text.toString().toStdString() + "|";
+  }
+  return all;
+}
+
+void WhenShowing(const std::string& text, std::function<void()> fn, int checksLeft) {
+  QTimer::singleShot(20, QCoreApplication::instance(), [text, fn, checksLeft] {
+    if (ModalTexts().find(text) != std::string::npos) {
+      fn();
+      return;
+    }
+    if (checksLeft > 0) WhenShowing(text, fn, checksLeft - 1);
+  });
+}
+
 void WhenModal(std::function<void()> fn, QWidget* other) {
   auto shared = std::make_shared<std::function<void()>>(std::move(fn));
   auto check = std::make_shared<std::function<void()>>();

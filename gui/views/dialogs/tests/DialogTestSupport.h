@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "foundation/LTypes.h"
 #include "gui/LWindow.h"
@@ -31,6 +32,12 @@ void SaveModal(const char* name);
 void WhenModal(std::function<void()> fn, QWidget* other = nullptr);
 // Drops every WhenModal still waiting (for a test that expects no window).
 void CancelWhenModal();
+// The texts of the modal window that is up, each followed by "|" ("" when
+// none is up).
+std::string ModalTexts();
+// Runs fn once a modal window showing text is up (checked every 20 ms for at
+// most a minute), whatever windows come and go before it.
+void WhenShowing(const std::string& text, std::function<void()> fn, int checksLeft = 3000);
 // Counts how often the main menu was switched and what it is now; installed
 // as the main-menu enabler for the life of the object.
 struct MenuWatch {

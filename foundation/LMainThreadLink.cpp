@@ -20,6 +20,7 @@ void LMainThreadLink::Detach() {
 }
 
 bool LMainThreadLink::IsAttached() {
-  std::lock_guard hold(lock);
-  return bAttached;
+  // Without the lock: a running call holds it, and that call may be waiting
+  // for the very thread that asks (RunIfAttached looks again under it).
+  return bAttached.load();
 }

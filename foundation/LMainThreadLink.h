@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,7 +11,8 @@
 //
 // Detach waits for a call that is running on another thread at that moment
 // (a call running on the detaching thread itself may go on), so after Detach
-// returns no call of the link runs any more.
+// returns no call of the link runs any more. Posting never waits for a
+// running call: a call may wait for a thread that is posting to the link.
 class LMainThreadLink {
  public:
   static std::shared_ptr<LMainThreadLink> Create() { return std::make_shared<LMainThreadLink>(); }
@@ -26,5 +28,5 @@ class LMainThreadLink {
 
  private:
   std::recursive_mutex lock;
-  bool bAttached = true;
+  std::atomic<bool> bAttached{true};
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -79,6 +80,33 @@ TEST(LQueuedNotifyDataHandler, NothingReachesAHandlerThatHasGone) {
   detached.Detach();
   detached.Post(2, nullptr, 0);
   EXPECT_EQ(loop.Pending(), 0u) << "posts after Detach are dropped at once";
+}
+
+// The main thread's call waits for a worker that posts to the same handler
+// meanwhile (a link told to stop while its reader hands on an event): the
+// post must not wait for the running call.
+TEST(LQueuedNotifyDataHandler, ACallWaitingForAPostingWorkerDoesNotBlockIt) {
+  FakeMainLoop loop;
+  class JoiningHandler : public LQueuedNotifyDataHandler {
+   public:
+    std::thread worker;
+    std::atomic<int> iPosted{0};
+    void OnNotifyData(u32 iCode, const void*, u64) override {
+      if (iCode != 1) return;
+      worker = std::thread([this] {
+        Post(2, nullptr, 0);
+        iPosted++;
+      });
+      worker.join();
+    }
+  } handler;
+  handler.Post(1, nullptr, 0);
+  std::thread pump([&] { loop.PumpEvents(); });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (handler.iPosted == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(handler.iPosted, 1) << "the worker's post waited for the call that joins it";
+  pump.join();
 }
 
 TEST(LQueuedNotifyDataHandler, WithoutAMainLoopPostsAreDropped) {

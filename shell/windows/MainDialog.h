@@ -82,7 +82,9 @@ class MainDialog : public LMainWindow,
 
  private:
   void OnTimer(int iId) override;
-  // The service's events, on the main thread.
+  // The service's events, on the main thread. The lines of its log that
+  // the link also passes on are shown nowhere: the desktop has no log view,
+  // and the service has written them into its own day's log file already.
   void OnEngineNotify(u32 id, const void* data, i64 value) override;
   void OnInterWinMessage(u32 message, u64 data1, u64 data2) override;
   // Connects the link to the service's pipe when the service answers (it

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "desktop/LLanguageOffer.h"
 #include "desktop/LReferral.h"
 #include "desktop/windows/DesktopWindows.h"
 #include "foundation/LChildOutput.h"
@@ -369,8 +370,14 @@ bool Run(bool bInstallerOption) {
   if (!thread.Start(4)) (void)PostInstall();
   SetSetting("ContinueInstallAtExit", "1");
   ResetUsageData();
+  // While the thread works: the edition in the user's language, when there
+  // is one. Once it took over, this program ends.
+  char language[kLTextSize];
+  GetUserLanguageCode(language);
+  const bool bTakenOver = RunLanguageOffer(nullptr, language);
   thread.WaitUntilFinished();
   thread.Stop();
+  if (bTakenOver) return false;
   if (!bMoved) return true;
   char shared[kLTextSize];
   LGetSharedFolder(shared);

@@ -11,7 +11,8 @@
 // there (unless a copy at least as new is there already), starts the
 // installed copy and ends. After an installation or an update, and on every
 // start while the installation is incomplete, the post-install work runs on a
-// thread: the referral text is stored, the shared files are copied into the
+// thread, while the user is offered the edition in their language when there
+// is one (LLanguageOffer.h): the referral text is stored, the shared files are copied into the
 // Shared data folder (a later installation replaces only the files the
 // program ships and may change, never the user's own), and the install
 // settings are written. An install run leaves Settings/ContinueInstallAtExit

@@ -18,7 +18,7 @@ struct LSuiteProgram {
   const char* shortName;
   const char* title;
   const char* installerFile;
-  const char* pageKey;  // a leading '+' selects the maker's second site
+  const char* pageKey;  // its folder on the maker's site; a leading '+' selects the second site
   i32 weight;           // popularity; 0 for none
   const char* description;
 };

@@ -15,6 +15,9 @@
 #include <fstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "foundation/LPreferencesStore.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -40,6 +43,16 @@ void PumpFor(int ms) {
 std::string KestrovaBinary() {
   const char* dir = std::getenv("KESTROVA_BINARY_DIR");
   return std::string(dir != nullptr ? dir : ".") + "/shell/kestrova";
+}
+
+std::string GetSetting(const char* path, const char* name) {
+  char value[kLTextSize];
+  LPreferencesStore::ReadUserString(path, name, "", value);
+  return value;
+}
+
+void SetSetting(const char* path, const char* name, const std::string& value) {
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, path, name, value.c_str()));
 }
 
 bool WriteFile(const std::string& path, const std::string& text, unsigned mode) {

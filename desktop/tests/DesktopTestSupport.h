@@ -57,6 +57,11 @@ class FakePrograms {
   std::string oldPath;
 };
 
+// A setting of the preferences store (as text; "" when not stored), and
+// writing one (the test fails when it cannot be written).
+std::string GetSetting(const char* path, const char* name);
+void SetSetting(const char* path, const char* name, const std::string& value);
+
 // Writes text to path (created or replaced); false on failure.
 bool WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
 

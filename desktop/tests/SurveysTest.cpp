@@ -18,6 +18,7 @@
 
 #include "desktop/LLikeSurvey.h"
 #include "desktop/LUsageCounters.h"
+#include "desktop/tests/DesktopOpenerFixture.h"
 #include "desktop/tests/DesktopTestSupport.h"
 #include "desktop/windows/DesktopSurveyWizard.h"
 #include "desktop/windows/DesktopWindows.h"
@@ -33,29 +34,16 @@
 
 namespace {
 
-void Set(const char* path, const char* name, const std::string& value) {
-  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, path, name, value.c_str()));
-}
-std::string Get(const char* path, const char* name) {
-  char value[kLTextSize];
-  LPreferencesStore::ReadUserString(path, name, "", value);
-  return value;
-}
+const auto Set = &KDesktopTest::SetSetting;
+const auto Get = &KDesktopTest::GetSetting;
 
-class SurveysTest : public ::testing::Test {
+class SurveysTest : public KDesktopTest::OpenerTest {
  protected:
   void SetUp() override {
-    KWindowTest::EnsureApp();
-    home = ServiceTest::UseFreshHome();
-    fakes = std::make_unique<KDesktopTest::FakePrograms>(home);
-    opened = fakes->AddRecordingOpener();
+    OpenerTest::SetUp();
     LUsageCounters::ResetForTesting();
     Set("Settings", "Thanks", "1");  // the thanks page is its own case
   }
-  void TearDown() override { fakes.reset(); }
-  std::string Opened() { return KTest::ReadFile(opened); }
-  std::string home, opened;
-  std::unique_ptr<KDesktopTest::FakePrograms> fakes;
 };
 
 TEST_F(SurveysTest, FeedbackOfElevenCharactersOrMoreIsPostedToTheMakersEndpoint) {

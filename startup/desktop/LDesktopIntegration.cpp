@@ -15,7 +15,9 @@
 #include "desktop/LSurveys.h"
 #include "desktop/LUpdateCheck.h"
 #include "desktop/LUsageCounters.h"
+#include "desktop/windows/suite/SuiteWindowsEntry.h"
 #include "documents/windows/ReportWindowsEntry.h"
+#include "gui/LFrameWindow.h"
 #include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowHooks.h"
 #include "gui/frame/LMainWindowStartup.h"
@@ -48,9 +50,12 @@ void LInstallDesktopIntegration() {
   if (!window.loadUsageCounters) window.loadUsageCounters = &LUsageCounters::Load;
   if (!window.saveUsageCounters) window.saveUsageCounters = &LUsageCounters::Save;
   if (!window.shareOnSocialSite) window.shareOnSocialSite = &ShareOnSocialSite;
+  if (!window.runSuiteDialog) window.runSuiteDialog = &RunSuiteDialog;
   if (!window.runExitPrompts)
     window.runExitPrompts = [](LMainWindow* main) { RunSurveyPrompts(main ? main->View() : nullptr); };
   LSetMainWindowHooks(window);
+  // The other frame windows' suite command opens it too, without an owner.
+  LSetSuiteDialogRunner([](const char* name) { RunSuiteDialog(nullptr, name); });
 
   LInstallAgentHooks();
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();

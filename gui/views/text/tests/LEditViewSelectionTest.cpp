@@ -78,8 +78,11 @@ struct EditWindow {
     LWindowTextViews::GetItemTextLong(&dialog.get(), id, &text);
     return text.c_str();
   }
-  // Leaves the view for the text input.
-  void Leave() { Focus(dialog.Control(kInput)); }
+  // Leaves the view for the text input with the range selected.
+  void LeaveWith(int start, int end) {
+    Select(start, end);
+    Focus(dialog.Control(kInput));
+  }
   // Comes back with Shift-Tab from the view below, as a person does.
   void BackByKeyboard() {
     QWidget* other = LWindowTextViews::GetEditView(&dialog.get(), kOther);
@@ -136,8 +139,7 @@ TEST_F(WindowTest, EditViewSelectionFollowsClicksKeysAndFocus) {
        {}},
       {"a click inside the selection the view left with keeps it",
        [](EditWindow& w) {
-         w.Select(6, 9);
-         w.Leave();
+         w.LeaveWith(6, 9);
          w.Click(7);
        },
        {6, 9},
@@ -145,8 +147,7 @@ TEST_F(WindowTest, EditViewSelectionFollowsClicksKeysAndFocus) {
        {kCmdClick}},
       {"a click outside it places the caret",
        [](EditWindow& w) {
-         w.Select(6, 9);
-         w.Leave();
+         w.LeaveWith(6, 9);
          w.Click(12);
        },
        {12, 12},
@@ -154,8 +155,7 @@ TEST_F(WindowTest, EditViewSelectionFollowsClicksKeysAndFocus) {
        {kCmdClick}},
       {"once back, a second click inside places the caret",
        [](EditWindow& w) {
-         w.Select(6, 9);
-         w.Leave();
+         w.LeaveWith(6, 9);
          w.Click(7);
          QTest::qWait(QApplication::doubleClickInterval() + 50);
          w.Click(8);
@@ -165,8 +165,7 @@ TEST_F(WindowTest, EditViewSelectionFollowsClicksKeysAndFocus) {
        {kCmdClick, kCmdClick}},
       {"coming back by keyboard shows the old selection",
        [](EditWindow& w) {
-         w.Select(6, 9);
-         w.Leave();
+         w.LeaveWith(6, 9);
          w.BackByKeyboard();
        },
        {6, 9},
@@ -174,8 +173,7 @@ TEST_F(WindowTest, EditViewSelectionFollowsClicksKeysAndFocus) {
        {}},
       {"keys typed after coming back replace the old selection, then go on after it",
        [](EditWindow& w) {
-         w.Select(6, 9);
-         w.Leave();
+         w.LeaveWith(6, 9);
          w.BackByKeyboard();
          QTest::keyClicks(w.edit, "&&");
        },

@@ -187,15 +187,27 @@ TEST_F(WindowTest, EditViewSelectionFollowsClicksKeysAndFocus) {
     w.Select(0, 0);
     (void)w.dialog->TakeCommands();
     c.act(w);
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
-    EXPECT_EQ(w.Selection(), c.selection);
-    EXPECT_EQ(w.Text(kEdit), c.text);
     Commands clicks;
     bool bSelectionTold = false;
-    for (u32 command : w.dialog->TakeCommands()) {
-      if (command == kCmdClick || command == kCmdDouble) clicks.push_back(command);
-      bSelectionTold = bSelectionTold || command == kCmdSelection;
-    }
+    auto take = [&] {
+      for (u32 command : w.dialog->TakeCommands()) {
+        if (command == kCmdClick || command == kCmdDouble) clicks.push_back(command);
+        bSelectionTold = bSelectionTold || command == kCmdSelection;
+      }
+    };
+    // The click commands come once the double-click time has passed; then
+    // that time again shows no further one comes.
+    (void)WaitFor(
+        [&] {
+          take();
+          return clicks.size() >= c.commands.size();
+        },
+        5000);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QCoreApplication::processEvents();
+    take();
+    EXPECT_EQ(w.Selection(), c.selection);
+    EXPECT_EQ(w.Text(kEdit), c.text);
     EXPECT_EQ(clicks, c.commands);
     EXPECT_TRUE(bSelectionTold) << "every case changes the selection or the caret";
   }

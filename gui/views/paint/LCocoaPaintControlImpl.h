@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPolygonF>
 
 #include "foundation/LTypes.h"
 #include "gui/cocoa/LCocoaViewBase.h"
@@ -34,6 +35,14 @@ class LCocoaPaintControlImpl : public LCocoaViewBase {
   // That area in points.
   QSize paintAreaSize() const;
 
+  // The polygon (device pixels of the control) the object's painting is
+  // clipped to; none when it has fewer than three points.
+  void setClipPolygon(const QPolygonF& polygon) {
+    clipPolygon = polygon;
+    update();
+  }
+  const QPolygonF& clipPolygonPoints() const { return clipPolygon; }
+
   // --- Layer ---
   void setWantsLayer(bool bLayer);
   bool wantsLayer() const { return bWantsLayer; }
@@ -62,6 +71,7 @@ class LCocoaPaintControlImpl : public LCocoaViewBase {
   bool bWantsLayer = false;
   bool bLayerStale = true;
   QImage imgLayer;
+  QPolygonF clipPolygon;
   // The picture the layer image was copied from (0: painted here).
   qint64 iLayerSource = 0;
   double fLayerOpacity = 1.0;

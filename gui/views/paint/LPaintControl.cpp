@@ -186,6 +186,12 @@ void LPaintControl::PaintInPixels(QPainter* painter, const QRectF& dirty, double
     path.closeSubpath();
     painter->setClipPath(path, Qt::IntersectClip);
   }
+  if (auto* view = dynamic_cast<LCocoaPaintControlImpl*>(pView); view && view->clipPolygonPoints().size() >= 3) {
+    QPainterPath outline;
+    outline.addPolygon(view->clipPolygonPoints());
+    outline.closeSubpath();
+    painter->setClipPath(outline, Qt::IntersectClip);
+  }
   Paint(&context);
   painter->restore();
 }

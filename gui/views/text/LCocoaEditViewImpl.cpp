@@ -51,13 +51,24 @@ LCocoaEditViewImpl::LCocoaEditViewImpl(QWidget* parent, const QRect& frame, i64 
   if (flags.bDetectLinks && flags.bRichText)
     setTextInteractionFlags(textInteractionFlags() | Qt::LinksAccessibleByMouse);
   connect(this, &QTextEdit::textChanged, this, [this] { TextDidChange(); });
-  connect(this, &QTextEdit::selectionChanged, this, [this] { Send(int(LEventKind::kEditSelectionChanged)); });
+  connect(this, &QTextEdit::selectionChanged, this, [this] { SelectionDidChange(); });
+  connect(this, &QTextEdit::cursorPositionChanged, this, [this] { SelectionDidChange(); });
 }
 
 LCocoaEditViewImpl::~LCocoaEditViewImpl() = default;
 
 i64 LCocoaEditViewImpl::tag() const {
   return LGetViewTag(this);
+}
+
+void LCocoaEditViewImpl::SelectionDidChange() {
+  const QTextCursor cursor = textCursor();
+  const i32 start = cursor.selectionStart();
+  const i32 end = cursor.selectionEnd();
+  if (start == iToldStart && end == iToldEnd) return;
+  iToldStart = start;
+  iToldEnd = end;
+  Send(int(LEventKind::kEditSelectionChanged));
 }
 
 void LCocoaEditViewImpl::Send(int kind) {
@@ -243,6 +254,18 @@ void LCocoaEditViewImpl::focusOutEvent(QFocusEvent* event) {
   QTextEdit::focusOutEvent(event);
 }
 
+void LCocoaEditViewImpl::KeepSavedSelection() {
+  if (iPressStart < 0 || iSavedStart == iSavedEnd) return;
+  if (iSavedStart != iPressStart || iSavedEnd != iPressEnd) return;
+  QTextCursor cursor = textCursor();
+  if (cursor.hasSelection()) return;
+  const int caret = cursor.position();
+  if (caret < iPressStart || caret > iPressEnd) return;
+  cursor.setPosition(iPressStart);
+  cursor.setPosition(iPressEnd, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
 void LCocoaEditViewImpl::mousePressEvent(QMouseEvent* event) {
   if (!bEnabled) return;
   if (event->button() == Qt::RightButton) {
@@ -253,14 +276,41 @@ void LCocoaEditViewImpl::mousePressEvent(QMouseEvent* event) {
   }
   bIsDoubleClick = false;
   bIsSelection = false;
+  iPressStart = iPressEnd = -1;
+  if (bValidSavedSelectionRange) {
+    iPressStart = textCursor().selectionStart();
+    iPressEnd = textCursor().selectionEnd();
+  }
   QTextEdit::mousePressEvent(event);
-  bValidSavedSelectionRange = false;
+  KeepSavedSelection();
   // A single click is told once no second click followed it.
   QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
     if (bIsDoubleClick || bIsSelection || !LWindow::FromView(this)) return;
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     Send(int(LEventKind::kClick));
   });
+}
+
+void LCocoaEditViewImpl::mouseMoveEvent(QMouseEvent* event) {
+  QTextEdit::mouseMoveEvent(event);
+  // Dragging out a selection is not a click.
+  if ((event->buttons() & Qt::LeftButton) && textCursor().hasSelection()) bIsSelection = true;
+}
+
+void LCocoaEditViewImpl::mouseReleaseEvent(QMouseEvent* event) {
+  if (!bEnabled) return;
+  // The click ends here: a release inside a selection would put the caret
+  // there.
+  QTextEdit::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  KeepSavedSelection();
+  iPressStart = iPressEnd = -1;
+  bValidSavedSelectionRange = false;
+}
+
+void LCocoaEditViewImpl::keyReleaseEvent(QKeyEvent* event) {
+  bValidSavedSelectionRange = false;
+  QTextEdit::keyReleaseEvent(event);
 }
 
 void LCocoaEditViewImpl::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -34,7 +34,11 @@ struct LEditFlags {
 // breaks. The text-changed command goes out for changes made while the view
 // has the focus (or holds rich text); the view also reports focus, clicks,
 // double clicks and right clicks, and keeps its selection across focus
-// changes. Undo is the view's own. Main thread only.
+// changes: the selection it had when it lost the focus comes back with the
+// focus, and the click that brings the focus back inside that selection
+// leaves it selected (a click outside it places the caret as usual; a key
+// typed then replaces the selection as usual). Undo is the view's own.
+// Main thread only.
 class LCocoaEditViewImpl : public QTextEdit {
  public:
   // frame in points of the parent view.
@@ -118,9 +122,18 @@ class LCocoaEditViewImpl : public QTextEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  // While the saved selection still holds, a click that would put the
+  // caret inside it (ends included) leaves it selected instead.
+  void KeepSavedSelection();
+  // The selection changed command, once per change of the selection or of
+  // the caret.
+  void SelectionDidChange();
   void TextDidChange();
   QTextCursor RangeCursor(u64 location, u64 length) const;
   void ApplyCharFormat(const QTextCharFormat& format, u64 location, u64 length);
@@ -142,6 +155,12 @@ class LCocoaEditViewImpl : public QTextEdit {
   i32 iSavedStart = 0;
   i32 iSavedEnd = 0;
   bool bValidSavedSelectionRange = false;
+  // The selection when the mouse went down, while the saved selection held.
+  i32 iPressStart = -1;
+  i32 iPressEnd = -1;
+  // The selection last told to the window.
+  i32 iToldStart = 0;
+  i32 iToldEnd = 0;
   bool bHandlingTextChange = false;
   bool bRich = false;
 };

@@ -151,4 +151,23 @@ TEST_F(WindowTest, DisabledControlPaintsDimmedAndCornersAreClipped) {
   EXPECT_TRUE(w.control.bounds.empty());
 }
 
+TEST_F(WindowTest, PaintingIsClippedToThePolygonOfTheView) {
+  // A triangle over the left half: red inside it, nothing of the control
+  // outside it; every point in device pixels of the control.
+  PaintedWindow w;
+  auto* view = dynamic_cast<LCocoaPaintControlImpl*>(w.View());
+  const double h = w.control.iHeight;
+  view->setClipPolygon(QPolygonF({QPointF(0, 0), QPointF(w.Px(50), 0), QPointF(0, h)}));
+  w.control.Redraw();
+  const QImage picture = w.View()->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(w.Px(5), w.Px(5)), QColor(255, 0, 0));
+  EXPECT_NE(picture.pixelColor(w.Px(60), w.Px(25)), QColor(255, 0, 0)) << "right of the triangle";
+  EXPECT_NE(picture.pixelColor(w.Px(40), w.Px(45)), QColor(255, 0, 0)) << "below its slope";
+  SaveScreen(w.dialog->View(), "paint_control_polygon");
+  // Fewer than three points clip nothing.
+  view->setClipPolygon(QPolygonF({QPointF(0, 0), QPointF(1, 1)}));
+  w.control.Redraw();
+  EXPECT_EQ(w.View()->grab().toImage().pixelColor(w.Px(60), w.Px(25)), QColor(255, 0, 0));
+}
+
 }  // namespace

@@ -38,6 +38,14 @@ class RowsPanel : public LScrollPaintControl {
   i32 clientWidth = 0;
   i32 clientHeight = 0;
 
+  bool bTransformKept = true;
+
+  void PaintContent(LPaintContext* context) override {
+    const QTransform before = context->pCGContext->transform();
+    LScrollPaintControl::PaintContent(context);
+    bTransformKept = bTransformKept && context->pCGContext->transform() == before;
+  }
+
   static QRgb ColourOf(int row) { return QColor::fromHsv((row * 47) % 360, 220, 230).rgb(); }
   int RowPx() const { return Px(20); }
 
@@ -143,6 +151,7 @@ TEST_F(WindowTest, ScrollHostedPanelPaintsTheVisibleRowsScrolled) {
     EXPECT_EQ(w.panel.clientHeight, Px(viewportPoints));
     EXPECT_EQ(w.panel.clientWidth, w.panel.GetVisibleWidth());
   }
+  EXPECT_TRUE(w.panel.bTransformKept) << "the painter is handed back as it came";
   w.panel.ScrollToY(Px(250));
   SaveScreen(w.dialog->View(), "paint_control_scrolled");
 }

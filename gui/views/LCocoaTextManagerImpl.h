@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/views/LDrawTextFormat.h"
+#include "gui/views/LGuiColor.h"
+#include "gui/views/LLaidOutText.h"
 
 #include <QFont>
 #include <QPointF>
@@ -48,6 +50,14 @@ class LCocoaTextManagerImpl {
                 const LBoundingBox2T<float>& box, bool bTransparent);
   QSizeF measureText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format,
                      const LBoundingBox2T<float>& box);
+  // Lays the text out once for a box of that width, with the format's
+  // alignment, wrapping and line-break mode (which persist as drawText's
+  // do), to be measured and drawn (see LLaidOutText).
+  LLaidOutText layOutText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format, float width);
+  // Draws a laid-out text in the box x, y, width as laid out, height, as
+  // drawText would draw its text there: from its layout when every line fits
+  // the height and the text is top-aligned, else laid out anew.
+  void drawLaidOut(LPaintContext* paintData, const LLaidOutText& text, float x, float y, float height);
 
   void setPaintData(LPaintContext* paintData) { ppd = paintData; }
   void setText(const QString& text) { nszText = text; }
@@ -67,6 +77,23 @@ class LCocoaTextManagerImpl {
   // Lays the text out (lines that fit, ellipsis applied); returns the number
   // of lines.
   int LayOut(QTextLayout* layout) const;
+  // The wrapping and line-break modes of the format (the box must be set).
+  void applyModes(const LDrawTextFormat& format);
+  // Draws the first lines of the layout with the box's top left at origin,
+  // in the context's text colour unless the text is outlined (its layout
+  // then carries the colours).
+  void drawLines(const QTextLayout& layout, int lines, QPointF origin) const;
+
+  // The context's font as last seen and the font laid out with, which is
+  // bound to the layout's reference device and carries the context's
+  // underline and strike-out: made again only when the context's font
+  // changes, so that text after text in one font reuses the font's engine.
+  QFont fontSeen;
+  bool bSeenUnderline = false;
+  bool bSeenStrikeout = false;
+  bool bFontReady = false;
+  bool bOutlined = false;  // the text is stroked: its layout carries the colours
+  double dLineHeight = 0;  // of fontText, in context units
 
   QString nszText;
   QPointF originPoint;

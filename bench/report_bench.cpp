@@ -93,9 +93,10 @@ void BM_InventoryReportPdf(benchmark::State& state) {
   state.counters["pdf_ms"] = renderMs;
   state.counters["pdf_cpu_ms"] = renderCpuMs;
   state.counters["pages"] = pages;
-  std::printf("inventory report of %d items: %llu rows, generated in %.0f ms, PDF of %d pages written in %.0f ms "
-              "(%.0f ms of processor time)\n",
-              items, static_cast<unsigned long long>(rows), generateMs, pages, renderMs, renderCpuMs);
+  std::printf(
+      "inventory report of %d items: %llu rows, generated in %.0f ms, PDF of %d pages written in %.0f ms "
+      "(%.0f ms of processor time)\n",
+      items, static_cast<unsigned long long>(rows), generateMs, pages, renderMs, renderCpuMs);
 }
 BENCHMARK(BM_InventoryReportPdf)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -2,13 +2,14 @@
 
 #include "gui/views/LPaintContext.h"
 
-const LLaidOutText& CellTextCache::LayOut(LPaintContext* pContext, int fontKey, const std::string& text, int width,
-                                          int align) {
+LLaidOutText CellTextCache::LayOut(LPaintContext* pContext, int fontKey, const std::string& text, int width,
+                                   int align) {
+  // The text, then the numbers as they lie in memory: the key only has to
+  // tell the cases apart.
+  const int numbers[3] = {fontKey, width, align};
   key_.assign(text);
   key_.push_back('\0');
-  key_.append(std::to_string(fontKey)).push_back(' ');
-  key_.append(std::to_string(width)).push_back(' ');
-  key_.append(std::to_string(align));
+  key_.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
   auto found = texts_.find(key_);
   if (found != texts_.end()) return found->second;
   if (texts_.size() >= kMaxTexts) texts_.clear();

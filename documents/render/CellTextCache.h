@@ -17,7 +17,8 @@ class CellTextCache {
   // The text laid out in the context's current font (fontKey tells fonts
   // apart) for a cell of that width, word-wrapped, with the alignment
   // (0 left, 1 centred, 2 right).
-  const LLaidOutText& LayOut(LPaintContext* pContext, int fontKey, const std::string& text, int width, int align);
+  [[nodiscard]] LLaidOutText LayOut(LPaintContext* pContext, int fontKey, const std::string& text, int width,
+                                    int align);
 
  private:
   static constexpr size_t kMaxTexts = 4096;

@@ -128,13 +128,15 @@ void TableDrawer::StartPage() {
   *y_ += half_;
   if (bTitles_) {
     UseFont(9, kFontBold);
+    LLaidOutText titles[kMaxTableColumns];
+    LPlacedText placed[kMaxTableColumns];
     for (int i = 0; i < count_; ++i) {
       const char* title = table_->columns[i].title;
-      const LLaidOutText& laidOut = cellTexts_.LayOut(pContext_, currentFont_, title ? title : "", TextWidth(i),
-                                                      Alignment(i));
-      pContext_->DrawLaidOutText(laidOut, static_cast<float>(columns_[i].textLeft), static_cast<float>(*y_),
-                                 static_cast<float>(titleHeight_));
+      titles[i] = cellTexts_.LayOut(pContext_, currentFont_, title ? title : "", TextWidth(i), Alignment(i));
+      placed[i] = LPlacedText{&titles[i], static_cast<float>(columns_[i].textLeft), static_cast<float>(*y_),
+                              static_cast<float>(titleHeight_)};
     }
+    pContext_->DrawLaidOutTexts(placed, count_);
     *y_ += titleHeight_ + half_;
     DrawRule(pContext_, TableLeft(), *y_, TableRight(), *y_);
     *y_ += half_;
@@ -163,15 +165,23 @@ void TableDrawer::TurnPage() {
 void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int height, int onlyColumn,
                             const char* replacement, bool bFlagsOver, bool bFlagsUnder) {
   SetRowFont(row);
+  // The row's texts go out together (one graphics state on a PDF page),
+  // then the lines its cells ask for.
+  LPlacedText placed[kMaxTableColumns];
+  int count = 0;
   for (int i = 0; i < count_; ++i) {
     if (onlyColumn >= 0 && i != onlyColumn) continue;
     if (i == texts.tallest && replacement) {
       DrawTableCell(pContext_, replacement, columns_[i].textLeft, *y_, TextWidth(i), height,
                     table_->columns[i].alignment);
     } else {
-      pContext_->DrawLaidOutText(texts.laidOut[i], static_cast<float>(columns_[i].textLeft), static_cast<float>(*y_),
-                                 static_cast<float>(height));
+      placed[count++] = LPlacedText{&texts.laidOut[i], static_cast<float>(columns_[i].textLeft),
+                                    static_cast<float>(*y_), static_cast<float>(height)};
     }
+  }
+  pContext_->DrawLaidOutTexts(placed, count);
+  for (int i = 0; i < count_; ++i) {
+    if (onlyColumn >= 0 && i != onlyColumn) continue;
     const ReportCell* cell = row->Cell(static_cast<u32>(i));
     const u32 flags = cell ? cell->flags : 0;
     const int x1 = columns_[i].textLeft, x2 = columns_[i].textRight;

@@ -95,8 +95,7 @@ void LCocoaTextManagerImpl::updateFont() {
   if (!ppd) return;
   const QFont* given = ppd->font.pFont;
   const bool bSameFont = bFontReady && ppd->font.bUnderline == bSeenUnderline &&
-                         ppd->font.bStrikeout == bSeenStrikeout &&
-                         (!given || SameFont(*given, fontSeen));
+                         ppd->font.bStrikeout == bSeenStrikeout && (!given || SameFont(*given, fontSeen));
   if (!bSameFont) {
     QFont font = given ? *given : fontText;
     if (given) fontSeen = *given;
@@ -251,12 +250,17 @@ QSizeF LCocoaTextManagerImpl::measure() {
   if (nszText.isEmpty()) return QSizeF(0, 0);
   QTextLayout layout(QString(), fontText, ReferenceDevice());
   const int lines = LayOut(&layout);
+  return UsedSize(layout, lines, nullptr);
+}
+
+QSizeF LCocoaTextManagerImpl::UsedSize(const QTextLayout& layout, int lines, double* lastLineBottom) const {
   double usedWidth = 0;
   double usedHeight = 0;
   for (int i = 0; i < lines; ++i) {
     const QTextLine line = layout.lineAt(i);
     usedWidth = std::max(usedWidth, line.naturalTextWidth() / kLayoutScale);
     usedHeight = (line.y() + line.height()) / kLayoutScale;
+    if (lastLineBottom) *lastLineBottom = line.y() + line.height();
   }
   const double size = fontText.pointSizeF();
   if (usedHeight < 1 && size > 0 && size < 1) {
@@ -273,16 +277,21 @@ void LCocoaTextManagerImpl::draw() {
   drawLines(layout, lines, QPointF(originPoint.x(), originPoint.y() + dOriginPointOffset));
 }
 
-void LCocoaTextManagerImpl::drawLines(const QTextLayout& layout, int lines, QPointF origin) const {
+void LCocoaTextManagerImpl::beginTextDrawing() const {
   QPainter* painter = ppd->pCGContext;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   // The background of the glyph range carries no colour of its own, so
   // nothing is painted for it even when the call is not transparent.
+  if (!bOutlined) painter->setPen(QPen(QBrush(LToQColor(ppd->crText)), 0));
+}
+
+void LCocoaTextManagerImpl::drawLines(const QTextLayout& layout, int lines, QPointF origin) const {
+  QPainter* painter = ppd->pCGContext;
+  beginTextDrawing();
   painter->translate(origin);
   painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
-  if (!bOutlined) painter->setPen(QPen(QBrush(LToQColor(ppd->crText)), 0));
   for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(painter, QPointF(0, 0));
   painter->restore();
 }
@@ -302,18 +311,7 @@ LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const Q
   if (nszText.isEmpty()) return laidOut;
   auto layout = std::make_shared<QTextLayout>(QString(), fontText, ReferenceDevice());
   const int lines = LayOut(layout.get());
-  double usedWidth = 0, usedHeight = 0;
-  for (int i = 0; i < lines; ++i) {
-    const QTextLine line = layout->lineAt(i);
-    usedWidth = std::max(usedWidth, line.naturalTextWidth() / kLayoutScale);
-    usedHeight = (line.y() + line.height()) / kLayoutScale;
-    laidOut.lastLineBottom_ = line.y() + line.height();
-  }
-  const double size = fontText.pointSizeF();
-  if (usedHeight < 1 && size > 0 && size < 1) {
-    usedHeight = lines * size + (lines + 1) * std::floor(size / 3);
-  }
-  laidOut.size_ = QSizeF(usedWidth, usedHeight);
+  laidOut.size_ = UsedSize(*layout, lines, &laidOut.lastLineBottom_);
   laidOut.lines_ = lines;
   // Outlined text and text placed below the top of its box are drawn as
   // drawText draws them, from a layout of their own.
@@ -322,31 +320,51 @@ LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const Q
   return laidOut;
 }
 
-void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LLaidOutText& text, float x, float y,
-                                        float height) {
-  const LBoundingBox2T<float> box{x, y, x + text.width_, y + height};
-  if (!text.layout_) {
-    drawText(paintData, text.text_, text.format_, box, /*bTransparent=*/false);
-    return;
-  }
-  setPaintData(paintData);
+bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed) {
+  const LLaidOutText& text = *placed.text;
+  if (!text.layout_) return false;
   updateFont();
-  // The layout serves when drawing the text anew would lay it out the same:
-  // the same box width, font, modes and every line within the height.
   const int paragraphMode = iParagraphBreakMode, containerMode = iContainerBreakMode;
-  setBoundingRect(box);
+  setBoundingRect(LBoundingBox2T<float>{placed.x, placed.y, placed.x + text.width_, placed.y + placed.height});
   applyModes(text.format_);
-  const bool bSameLayout =
-      nsSizeContainer.width() == text.width_ && SameFont(text.layout_->font(), fontText) &&
-      iParagraphBreakMode == text.paragraphMode_ && iContainerBreakMode == text.containerMode_ && !bOutlined &&
-      (text.lines_ <= 1 ||
-       text.lastLineBottom_ <= LayoutExtent(nsSizeContainer.height()) + kFitTolerance * kLayoutScale);
+  const bool bSameLayout = nsSizeContainer.width() == text.width_ && SameFont(text.layout_->font(), fontText) &&
+                           iParagraphBreakMode == text.paragraphMode_ && iContainerBreakMode == text.containerMode_ &&
+                           !bOutlined &&
+                           (text.lines_ <= 1 || text.lastLineBottom_ <= LayoutExtent(nsSizeContainer.height()) +
+                                                                            kFitTolerance * kLayoutScale);
   if (!bSameLayout) {
+    // drawText applies the modes itself, after measuring with the old ones.
     iParagraphBreakMode = paragraphMode;
     iContainerBreakMode = containerMode;
-    drawText(paintData, text.text_, text.format_, box, /*bTransparent=*/false);
-    return;
   }
-  if (!ppd->pCGContext) return;
-  drawLines(*text.layout_, text.lines_, QPointF(x, y));
+  return bSameLayout;
+}
+
+void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count) {
+  setPaintData(paintData);
+  QPainter* painter = ppd ? ppd->pCGContext : nullptr;
+  bool bDrawing = false;
+  for (int i = 0; i < count; ++i) {
+    const LPlacedText& placed = texts[i];
+    // What drawText leaves out: empty text and empty boxes.
+    if (!placed.text || placed.text->IsEmpty() || !(placed.text->width_ > 0) || !(placed.height > 0)) continue;
+    if (!drawsFromLayout(placed)) {
+      if (bDrawing) painter->restore();
+      bDrawing = false;
+      const LBoundingBox2T<float> box{placed.x, placed.y, placed.x + placed.text->width_, placed.y + placed.height};
+      drawText(paintData, placed.text->text_, placed.text->format_, box, /*bTransparent=*/false);
+      continue;
+    }
+    if (!painter) continue;
+    if (!bDrawing) {
+      // One painter state for the run: the layout's scale, and each text
+      // placed by its position in layout pixels instead of a transform.
+      beginTextDrawing();
+      painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
+      bDrawing = true;
+    }
+    const QPointF origin(placed.x * kLayoutScale, placed.y * kLayoutScale);
+    for (int line = 0; line < placed.text->lines_; ++line) placed.text->layout_->lineAt(line).draw(painter, origin);
+  }
+  if (bDrawing) painter->restore();
 }

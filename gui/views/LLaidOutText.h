@@ -35,9 +35,17 @@ class LLaidOutText {
   LDrawTextFormat format_;                     // as given
   float width_ = 0;                            // the box width laid out for
   std::shared_ptr<const QTextLayout> layout_;  // null when drawing must lay the text out anew
-  int paragraphMode_ = 0;  // the engine's line-break modes it was laid out in
+  int paragraphMode_ = 0;                      // the engine's line-break modes it was laid out in
   int containerMode_ = 0;
   int lines_ = 0;
   double lastLineBottom_ = 0;  // in layout pixels
   QSizeF size_;
+};
+
+// A laid-out text placed in the box x, y, its box width, height.
+struct LPlacedText {
+  const LLaidOutText* text = nullptr;
+  float x = 0;
+  float y = 0;
+  float height = 0;
 };

@@ -102,6 +102,9 @@ class LPaintContext {
   // measured and then drawn is so laid out once.
   [[nodiscard]] LLaidOutText LayOutText(const char* text, float w, int align, int wrap, int lineBreak);
   void DrawLaidOutText(const LLaidOutText& text, float x, float y, float h);
+  // The same for a number of texts (a table row), which a PDF page then
+  // writes under one graphics state.
+  void DrawLaidOutTexts(const LPlacedText* texts, int count);
 };
 
 // The colour of a window's background (computed once per process).

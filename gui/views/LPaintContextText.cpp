@@ -52,11 +52,15 @@ LLaidOutText LPaintContext::LayOutText(const char* text, float w, int align, int
 }
 
 void LPaintContext::DrawLaidOutText(const LLaidOutText& text, float x, float y, float h) {
-  if (text.IsEmpty() || !(text.BoxWidth() > 0) || !(h > 0)) return;
+  const LPlacedText placed{&text, x, y, h};
+  DrawLaidOutTexts(&placed, 1);
+}
+
+void LPaintContext::DrawLaidOutTexts(const LPlacedText* texts, int count) {
   if (LIsGuiThread()) {
-    LCocoaTextManagerImpl::sharedTextManager()->drawLaidOut(this, text, x, y, h);
+    LCocoaTextManagerImpl::sharedTextManager()->drawLaidOut(this, texts, count);
     return;
   }
   LCocoaTextManagerImpl engine(this);
-  engine.drawLaidOut(this, text, x, y, h);
+  engine.drawLaidOut(this, texts, count);
 }

@@ -1,14 +1,18 @@
 // The inventory report of a generated business of 100,000 items (one stock
 // row each, spread over 5 locations and 10 categories) built and written as a
 // PDF file: the time to generate the table, the time to lay it out and write
-// the file, and the number of pages, as pdfinfo reads them.
+// the file, and the number of pages, as pdfinfo reads them. REPORT_BENCH_ITEMS
+// sets another number of items (a smaller run to profile); REPORT_BENCH_KEEP
+// names a path the PDF is copied to, to compare the output of two builds.
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "bench/BenchBusiness.h"
@@ -19,18 +23,32 @@
 
 namespace {
 
-constexpr int kItems = 100000;
+constexpr int kDefaultItems = 100000;
 constexpr int kLocations = 5;
 constexpr int kCategories = 10;
 
 using Clock = BenchClock;
 
+// The processor time this thread has used, in milliseconds: on a shared
+// machine it shows the work apart from the waiting.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
+
+int ItemCount() {
+  const char* text = getenv("REPORT_BENCH_ITEMS");
+  const int count = text ? atoi(text) : 0;
+  return count > 0 ? count : kDefaultItems;
+}
+
 // The generated business: one stock row per item.
 struct Business : BenchBusiness {
-  Business() : BenchBusiness("report") {
+  explicit Business(int items) : BenchBusiness("report") {
     for (int n = 1; n <= kLocations; ++n) WriteNamed("Locations", n, "Store " + std::to_string(n));
     for (int n = 1; n <= kCategories; ++n) WriteNamed("Categories", n, "Category " + std::to_string(n));
-    for (int i = 1; i <= kItems; ++i) {
+    for (int i = 1; i <= items; ++i) {
       const int quantity = (i * 7) % 500;
       WriteItem(i,
                 "&Category=" + std::to_string(i % kCategories + 1) + "&Value=" + std::to_string(100 + i % 9000) +
@@ -45,10 +63,11 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     state.SkipWithError("no GUI application");
     return;
   }
-  Business business;
+  const int items = ItemCount();
+  Business business(items);
   LProfile profile(business.folder.c_str());
   const std::string path = business.folder + "/inventory.pdf";
-  double generateMs = 0, renderMs = 0;
+  double generateMs = 0, renderMs = 0, renderCpuMs = 0;
   u64 rows = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -57,17 +76,27 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     generateMs = BenchMsSince(start);
     rows = report.table.CountRows();
     const Clock::time_point renderStart = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     ReportJob job{&profile, &report, 0};
     if (!SaveReportPdf(&job, path.c_str())) state.SkipWithError("PDF not written");
     renderMs = BenchMsSince(renderStart);
+    renderCpuMs = ThreadCpuMs() - cpuStart;
   }
   const int pages = BenchPdfPageCount(path);
+  if (const char* keep = getenv("REPORT_BENCH_KEEP")) {
+    std::error_code error;
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) std::printf("the PDF was not copied to %s\n", keep);
+  }
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["generate_ms"] = generateMs;
   state.counters["pdf_ms"] = renderMs;
+  state.counters["pdf_cpu_ms"] = renderCpuMs;
   state.counters["pages"] = pages;
-  std::printf("inventory report of %d items: %llu rows, generated in %.0f ms, PDF of %d pages written in %.0f ms\n",
-              kItems, static_cast<unsigned long long>(rows), generateMs, pages, renderMs);
+  std::printf(
+      "inventory report of %d items: %llu rows, generated in %.0f ms, PDF of %d pages written in %.0f ms "
+      "(%.0f ms of processor time)\n",
+      items, static_cast<unsigned long long>(rows), generateMs, pages, renderMs, renderCpuMs);
 }
 BENCHMARK(BM_InventoryReportPdf)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -39,6 +39,18 @@ int DocumentSurface::FontSize(int nominal) const {
   return static_cast<int>(scaled < 0 ? std::ceil(scaled - 0.5) : std::floor(scaled + 0.5));
 }
 
+const LGuiFont& DocumentSurface::DocumentFont(int size, int weight) const {
+  for (const KeptFont& kept : fonts_) {
+    if (kept.size == size && kept.weight == weight) return kept.font;
+  }
+  KeptFont& kept = fonts_.emplace_back();
+  kept.size = size;
+  kept.weight = weight;
+  kept.font.CreateWithWeight(FontSize(size), weight, /*underline=*/false, /*italic=*/false, "Helvetica",
+                             /*strikeout=*/false);
+  return kept.font;
+}
+
 void DocumentSurface::BeginPage() {
   if (pCanvas_) {
     pCanvas_->BeginPage();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "gui/views/LGuiFont.h"
+
 class LPaintContext;
 class LPDFPaintContext;
 class LPrintCanvas;
@@ -32,12 +36,24 @@ class DocumentSurface {
   [[nodiscard]] int OriginOffsetY() const;
   // A nominal font size as drawn on this surface.
   [[nodiscard]] int FontSize(int nominal) const;
+  // Helvetica of that nominal size and weight as drawn on this surface. A
+  // font is looked up the first time a document asks for it and kept for the
+  // rest of the document: the look-up goes through the system's font
+  // configuration, which a long table would otherwise ask a few times a page.
+  [[nodiscard]] const LGuiFont& DocumentFont(int size, int weight) const;
   [[nodiscard]] bool IsPrint() const { return pCanvas_ != nullptr; }
 
   void BeginPage();
   void EndPage();
 
  private:
+  struct KeptFont {
+    int size = 0;
+    int weight = 0;
+    LGuiFont font;
+  };
+
   LPDFPaintContext* pPdf_ = nullptr;
   LPrintCanvas* pCanvas_ = nullptr;
+  mutable std::vector<KeptFont> fonts_;
 };

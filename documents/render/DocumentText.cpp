@@ -20,9 +20,7 @@ void Measure(LPaintContext* pContext, const char* text, float width, bool bWrap,
 }  // namespace
 
 void SetDocumentFont(const DocumentSurface* pSurface, int size, int weight) {
-  pSurface->Context()->font.CreateWithWeight(pSurface->FontSize(size), weight, /*underline=*/false, /*italic=*/false,
-                                             "Helvetica",
-                                             /*strikeout=*/false);
+  pSurface->Context()->font = pSurface->DocumentFont(size, weight);
 }
 
 int MeasureTextHeight(LPaintContext* pContext, const char* text, int width, bool bWrap) {

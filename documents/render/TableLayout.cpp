@@ -85,8 +85,8 @@ void PrepareTableColumns(DocumentSurface* pSurface, const ReportData* table, int
 }
 
 void DrawTableCell(LPaintContext* pContext, const char* text, int x, int y, int width, int height, u64 alignment) {
-  const int align = alignment == 2 ? 1 : alignment == 4 ? 2 : 0;
-  pContext->DrawText(text, x, y, width, height, align, /*verticalAlign=*/0, /*wrap=*/1, /*lineBreak=*/0);
+  pContext->DrawText(text, x, y, width, height, CellAlignment(alignment), /*verticalAlign=*/0, /*wrap=*/1,
+                     /*lineBreak=*/0);
 }
 
 namespace {

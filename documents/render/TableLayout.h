@@ -32,8 +32,14 @@ void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int lef
 void PrepareTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                          TableColumnRect columns[kMaxTableColumns]);
 
-// Draws a cell's text word-wrapped and top-aligned; alignment code 2 centres,
-// 4 aligns right, any other code aligns left.
+// The text alignment of a column's alignment code: code 2 centres (1),
+// 4 aligns right (2), any other code aligns left (0).
+[[nodiscard]] inline int CellAlignment(u64 alignment) {
+  return alignment == 2 ? 1 : alignment == 4 ? 2 : 0;
+}
+
+// Draws a cell's text word-wrapped and top-aligned, aligned by its column's
+// code (see CellAlignment).
 void DrawTableCell(LPaintContext* pContext, const char* text, int x, int y, int width, int height, u64 alignment);
 
 // Splits *text for a page break: head receives the longest prefix (whole

@@ -1,9 +1,11 @@
 #include "documents/render/TableRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "documents/ReportData.h"
+#include "documents/render/CellTextCache.h"
 #include "documents/render/DocumentSurface.h"
 #include "documents/render/DocumentText.h"
 #include "documents/render/PageFrame.h"
@@ -35,12 +37,16 @@ class TableDrawer {
  private:
   struct RowTexts {
     std::string cells[kMaxTableColumns];
+    // Each cell laid out once: measured for the row's height, then drawn.
+    LLaidOutText laidOut[kMaxTableColumns];
     int height = 0;
     int tallest = 0;
     std::string tallestText;  // without indents
   };
 
   int TextWidth(int column) const { return columns_[column].textRight - columns_[column].textLeft; }
+  // The document alignment of a column: 0 left, 1 centred, 2 right.
+  int Alignment(int column) const { return CellAlignment(table_->columns[column].alignment); }
   int TableLeft() const { return columns_[0].left; }
   int TableRight() const { return columns_[count_ - 1].right; }
   // Makes the font current unless it already is: building a font costs a
@@ -71,6 +77,7 @@ class TableDrawer {
   int frameTop_ = 0;
   bool bFreshPage_ = false;
   int currentFont_ = 0;  // size * 1000 + weight of the current font; 0 unknown
+  CellTextCache cellTexts_;
 };
 
 void TableDrawer::UseFont(int size, int weight) {
@@ -106,7 +113,8 @@ void TableDrawer::MeasureRow(const ReportRow* row, RowTexts* texts) {
     if (i == count_ - 1) {
       for (int step = 0; step < row->indentAfter; ++step) built += kIndentStep;
     }
-    const int height = MeasureTextHeight(pContext_, built.c_str(), TextWidth(i), /*bWrap=*/true);
+    texts->laidOut[i] = cellTexts_.LayOut(pContext_, currentFont_, built, TextWidth(i), Alignment(i));
+    const int height = static_cast<int>(std::ceil(texts->laidOut[i].Height()));
     if (height > texts->height) {
       texts->height = height;
       texts->tallest = i;
@@ -120,11 +128,15 @@ void TableDrawer::StartPage() {
   *y_ += half_;
   if (bTitles_) {
     UseFont(9, kFontBold);
+    LLaidOutText titles[kMaxTableColumns];
+    LPlacedText placed[kMaxTableColumns];
     for (int i = 0; i < count_; ++i) {
       const char* title = table_->columns[i].title;
-      DrawTableCell(pContext_, title ? title : "", columns_[i].textLeft, *y_, TextWidth(i), titleHeight_,
-                    table_->columns[i].alignment);
+      titles[i] = cellTexts_.LayOut(pContext_, currentFont_, title ? title : "", TextWidth(i), Alignment(i));
+      placed[i] = LPlacedText{&titles[i], static_cast<float>(columns_[i].textLeft), static_cast<float>(*y_),
+                              static_cast<float>(titleHeight_)};
     }
+    pContext_->DrawLaidOutTexts(placed, count_);
     *y_ += titleHeight_ + half_;
     DrawRule(pContext_, TableLeft(), *y_, TableRight(), *y_);
     *y_ += half_;
@@ -153,10 +165,23 @@ void TableDrawer::TurnPage() {
 void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int height, int onlyColumn,
                             const char* replacement, bool bFlagsOver, bool bFlagsUnder) {
   SetRowFont(row);
+  // The row's texts go out together (one graphics state on a PDF page),
+  // then the lines its cells ask for.
+  LPlacedText placed[kMaxTableColumns];
+  int count = 0;
   for (int i = 0; i < count_; ++i) {
     if (onlyColumn >= 0 && i != onlyColumn) continue;
-    const char* text = i == texts.tallest && replacement ? replacement : texts.cells[i].c_str();
-    DrawTableCell(pContext_, text, columns_[i].textLeft, *y_, TextWidth(i), height, table_->columns[i].alignment);
+    if (i == texts.tallest && replacement) {
+      DrawTableCell(pContext_, replacement, columns_[i].textLeft, *y_, TextWidth(i), height,
+                    table_->columns[i].alignment);
+    } else {
+      placed[count++] = LPlacedText{&texts.laidOut[i], static_cast<float>(columns_[i].textLeft),
+                                    static_cast<float>(*y_), static_cast<float>(height)};
+    }
+  }
+  pContext_->DrawLaidOutTexts(placed, count);
+  for (int i = 0; i < count_; ++i) {
+    if (onlyColumn >= 0 && i != onlyColumn) continue;
     const ReportCell* cell = row->Cell(static_cast<u32>(i));
     const u32 flags = cell ? cell->flags : 0;
     const int x1 = columns_[i].textLeft, x2 = columns_[i].textRight;

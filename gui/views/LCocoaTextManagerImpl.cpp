@@ -41,6 +41,8 @@ QString WithLineSeparators(const QString& text) {
 
 constexpr double kFitTolerance = 0.01;
 constexpr double kUnboundedSide = 10000;
+// The height of the box a text is laid out in to be measured and drawn later.
+constexpr float kUnboundedHeight = 1.0e7f;
 // Boxes are capped where the layout's fixed-point lengths still hold them;
 // far beyond any page.
 constexpr double kLargestSide = 1000000;
@@ -50,6 +52,11 @@ constexpr double kLargestSide = 1000000;
 double LayoutExtent(double side) {
   if (!(side > 0)) return 0;
   return (side < kLargestSide ? side : kLargestSide) * kLayoutScale;
+}
+
+// Fonts that lay text out alike; a copy is the same font at once.
+bool SameFont(const QFont& a, const QFont& b) {
+  return a.isCopyOf(b) || a == b;
 }
 
 }  // namespace
@@ -86,17 +93,30 @@ void LCocoaTextManagerImpl::setBoundingRect(const LBoundingBox2T<float>& box) {
 
 void LCocoaTextManagerImpl::updateFont() {
   if (!ppd) return;
-  QFont font = ppd->font.pFont ? *ppd->font.pFont : fontText;
-  font.setUnderline(ppd->font.bUnderline);
-  font.setStrikeOut(ppd->font.bStrikeout);
-  font.setHintingPreference(QFont::PreferNoHinting);
-  fontText = font;
+  const QFont* given = ppd->font.pFont;
+  const bool bSameFont = bFontReady && ppd->font.bUnderline == bSeenUnderline &&
+                         ppd->font.bStrikeout == bSeenStrikeout && (!given || SameFont(*given, fontSeen));
+  if (!bSameFont) {
+    QFont font = given ? *given : fontText;
+    if (given) fontSeen = *given;
+    font.setUnderline(ppd->font.bUnderline);
+    font.setStrikeOut(ppd->font.bStrikeout);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Bound to the reference device as the layouts bind it, so that they
+    // share this font and its engine instead of resolving it anew.
+    fontText = QFont(font, ReferenceDevice());
+    dLineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing() / kLayoutScale;
+    bSeenUnderline = ppd->font.bUnderline;
+    bSeenStrikeout = ppd->font.bStrikeout;
+    bFontReady = true;
+  }
   attributes = QTextCharFormat();
-  attributes.setForeground(QBrush(LToQColor(ppd->crText)));
-  if (ppd->bOutline) {
+  bOutlined = ppd->bOutline;
+  if (bOutlined) {
     // The stroke width is a percentage of the font size; the glyphs are
     // stroked and filled.
-    const double size = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
+    attributes.setForeground(QBrush(LToQColor(ppd->crText)));
+    const double size = fontText.pointSizeF() > 0 ? fontText.pointSizeF() : 12.0;
     attributes.setTextOutline(QPen(LToQColor(ppd->crOutline), ppd->fOutlineWidth * size / 100.0 * kLayoutScale));
   }
 }
@@ -117,14 +137,21 @@ void LCocoaTextManagerImpl::setFormat(const LDrawTextFormat& format) {
       break;
   }
   // The vertical offset is taken from the text as it lies before this
-  // call's wrapping and line-break settings apply.
-  const QSizeF measured = measure();
-  const double lineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing() / kLayoutScale;
-  dOriginPointOffset = lineHeight < 1 ? measured.height() : 0;
-  const double slack = nsSizeContainer.height() - measured.height();
-  if (format.iVerticalAlign == 2) dOriginPointOffset += slack;
-  if (format.iVerticalAlign == 1) dOriginPointOffset += slack / 2;
+  // call's wrapping and line-break settings apply. Top-aligned text in a
+  // font of a unit or more lies at the top: it needs no measure.
+  updateFont();
+  dOriginPointOffset = 0;
+  if (format.iVerticalAlign == 1 || format.iVerticalAlign == 2 || dLineHeight < 1) {
+    const QSizeF measured = measure();
+    dOriginPointOffset = dLineHeight < 1 ? measured.height() : 0;
+    const double slack = nsSizeContainer.height() - measured.height();
+    if (format.iVerticalAlign == 2) dOriginPointOffset += slack;
+    if (format.iVerticalAlign == 1) dOriginPointOffset += slack / 2;
+  }
+  applyModes(format);
+}
 
+void LCocoaTextManagerImpl::applyModes(const LDrawTextFormat& format) {
   if (format.iWrap == 1) {
     iParagraphBreakMode = kLBreakWordWrap;
   } else if (nsSizeContainer.width() == 0 && nsSizeContainer.height() == 0) {
@@ -162,14 +189,18 @@ struct LaidOut {
 // longer fits the height (the first always does) or maxLines are made. A
 // line that did not fit may remain in the layout beyond `lines`.
 LaidOut FillLines(QTextLayout* layout, const QString& text, const QTextOption& option,
-                  const QTextCharFormat& attributes, double width, double height, int maxLines) {
+                  const QTextCharFormat* attributes, double width, double height, int maxLines) {
   layout->setText(text);
   layout->setTextOption(option);
-  QTextLayout::FormatRange range;
-  range.start = 0;
-  range.length = static_cast<int>(text.size());
-  range.format = attributes;
-  layout->setFormats(QList<QTextLayout::FormatRange>{range});
+  // Plain text is drawn in the painter's pen; only an outline needs the
+  // text's own formats (which cost the layout a format collection).
+  if (attributes) {
+    QTextLayout::FormatRange range;
+    range.start = 0;
+    range.length = static_cast<int>(text.size());
+    range.format = *attributes;
+    layout->setFormats(QList<QTextLayout::FormatRange>{range});
+  }
   LaidOut result;
   layout->beginLayout();
   double y = 0;
@@ -203,7 +234,7 @@ int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
   const double width = LayoutExtent(nsSizeContainer.width());
   const double height = LayoutExtent(nsSizeContainer.height());
 
-  const LaidOut first = FillLines(layout, text, option, attributes, width, height, INT_MAX);
+  const LaidOut first = FillLines(layout, text, option, bOutlined ? &attributes : nullptr, width, height, INT_MAX);
   if (!first.overflow || iContainerBreakMode != kLBreakTruncateTail) return first.lines;
   // The last line that fits ends in an ellipsis after as much of the rest
   // as the width takes.
@@ -211,7 +242,7 @@ int LCocoaTextManagerImpl::LayOut(QTextLayout* layout) const {
   rest.replace(QChar::LineSeparator, QLatin1Char(' '));
   const QFontMetricsF metrics(fontText, ReferenceDevice());
   const QString shown = text.left(first.lastStart) + metrics.elidedText(rest, Qt::ElideRight, width);
-  return FillLines(layout, shown, option, attributes, width, height, first.lines).lines;
+  return FillLines(layout, shown, option, bOutlined ? &attributes : nullptr, width, height, first.lines).lines;
 }
 
 QSizeF LCocoaTextManagerImpl::measure() {
@@ -219,12 +250,17 @@ QSizeF LCocoaTextManagerImpl::measure() {
   if (nszText.isEmpty()) return QSizeF(0, 0);
   QTextLayout layout(QString(), fontText, ReferenceDevice());
   const int lines = LayOut(&layout);
+  return UsedSize(layout, lines, nullptr);
+}
+
+QSizeF LCocoaTextManagerImpl::UsedSize(const QTextLayout& layout, int lines, double* lastLineBottom) const {
   double usedWidth = 0;
   double usedHeight = 0;
   for (int i = 0; i < lines; ++i) {
     const QTextLine line = layout.lineAt(i);
     usedWidth = std::max(usedWidth, line.naturalTextWidth() / kLayoutScale);
     usedHeight = (line.y() + line.height()) / kLayoutScale;
+    if (lastLineBottom) *lastLineBottom = line.y() + line.height();
   }
   const double size = fontText.pointSizeF();
   if (usedHeight < 1 && size > 0 && size < 1) {
@@ -238,14 +274,97 @@ void LCocoaTextManagerImpl::draw() {
   if (!ppd || !ppd->pCGContext || nszText.isEmpty()) return;
   QTextLayout layout(QString(), fontText, ReferenceDevice());
   const int lines = LayOut(&layout);
+  drawLines(layout, lines, QPointF(originPoint.x(), originPoint.y() + dOriginPointOffset));
+}
+
+void LCocoaTextManagerImpl::beginTextDrawing() const {
   QPainter* painter = ppd->pCGContext;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   // The background of the glyph range carries no colour of its own, so
   // nothing is painted for it even when the call is not transparent.
-  painter->translate(originPoint.x(), originPoint.y() + dOriginPointOffset);
+  if (!bOutlined) painter->setPen(QPen(QBrush(LToQColor(ppd->crText)), 0));
+}
+
+void LCocoaTextManagerImpl::drawLines(const QTextLayout& layout, int lines, QPointF origin) const {
+  QPainter* painter = ppd->pCGContext;
+  beginTextDrawing();
+  painter->translate(origin);
   painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
   for (int i = 0; i < lines; ++i) layout.lineAt(i).draw(painter, QPointF(0, 0));
   painter->restore();
+}
+
+LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const QString& text,
+                                               const LDrawTextFormat& format, float width) {
+  setPaintData(paintData);
+  setText(text);
+  setBoundingRect(LBoundingBox2T<float>{0, 0, width, kUnboundedHeight});
+  setFormat(format);
+  LLaidOutText laidOut;
+  laidOut.text_ = text;
+  laidOut.format_ = format;
+  laidOut.width_ = width;
+  laidOut.paragraphMode_ = iParagraphBreakMode;
+  laidOut.containerMode_ = iContainerBreakMode;
+  if (nszText.isEmpty()) return laidOut;
+  auto layout = std::make_shared<QTextLayout>(QString(), fontText, ReferenceDevice());
+  const int lines = LayOut(layout.get());
+  laidOut.size_ = UsedSize(*layout, lines, &laidOut.lastLineBottom_);
+  laidOut.lines_ = lines;
+  // Outlined text and text placed below the top of its box are drawn as
+  // drawText draws them, from a layout of their own.
+  const bool bTop = format.iVerticalAlign != 1 && format.iVerticalAlign != 2;
+  if (width > 0 && bTop && dLineHeight >= 1 && !bOutlined) laidOut.layout_ = std::move(layout);
+  return laidOut;
+}
+
+bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed) {
+  const LLaidOutText& text = *placed.text;
+  if (!text.layout_) return false;
+  updateFont();
+  const int paragraphMode = iParagraphBreakMode, containerMode = iContainerBreakMode;
+  setBoundingRect(LBoundingBox2T<float>{placed.x, placed.y, placed.x + text.width_, placed.y + placed.height});
+  applyModes(text.format_);
+  const bool bSameLayout = nsSizeContainer.width() == text.width_ && SameFont(text.layout_->font(), fontText) &&
+                           iParagraphBreakMode == text.paragraphMode_ && iContainerBreakMode == text.containerMode_ &&
+                           !bOutlined &&
+                           (text.lines_ <= 1 || text.lastLineBottom_ <= LayoutExtent(nsSizeContainer.height()) +
+                                                                            kFitTolerance * kLayoutScale);
+  if (!bSameLayout) {
+    // drawText applies the modes itself, after measuring with the old ones.
+    iParagraphBreakMode = paragraphMode;
+    iContainerBreakMode = containerMode;
+  }
+  return bSameLayout;
+}
+
+void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count) {
+  setPaintData(paintData);
+  QPainter* painter = ppd ? ppd->pCGContext : nullptr;
+  bool bDrawing = false;
+  for (int i = 0; i < count; ++i) {
+    const LPlacedText& placed = texts[i];
+    // What drawText leaves out: empty text and empty boxes.
+    if (!placed.text || placed.text->IsEmpty() || !(placed.text->width_ > 0) || !(placed.height > 0)) continue;
+    if (!drawsFromLayout(placed)) {
+      if (bDrawing) painter->restore();
+      bDrawing = false;
+      const LBoundingBox2T<float> box{placed.x, placed.y, placed.x + placed.text->width_, placed.y + placed.height};
+      drawText(paintData, placed.text->text_, placed.text->format_, box, /*bTransparent=*/false);
+      continue;
+    }
+    if (!painter) continue;
+    if (!bDrawing) {
+      // One painter state for the run: the layout's scale, and each text
+      // placed by its position in layout pixels instead of a transform.
+      beginTextDrawing();
+      painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
+      bDrawing = true;
+    }
+    const QPointF origin(placed.x * kLayoutScale, placed.y * kLayoutScale);
+    for (int line = 0; line < placed.text->lines_; ++line) placed.text->layout_->lineAt(line).draw(painter, origin);
+  }
+  if (bDrawing) painter->restore();
 }

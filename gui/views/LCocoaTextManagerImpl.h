@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/views/LDrawTextFormat.h"
+#include "gui/views/LGuiColor.h"
+#include "gui/views/LLaidOutText.h"
 
 #include <QFont>
 #include <QPointF>
@@ -48,6 +50,16 @@ class LCocoaTextManagerImpl {
                 const LBoundingBox2T<float>& box, bool bTransparent);
   QSizeF measureText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format,
                      const LBoundingBox2T<float>& box);
+  // Lays the text out once for a box of that width, with the format's
+  // alignment, wrapping and line-break mode (which persist as drawText's
+  // do), to be measured and drawn (see LLaidOutText).
+  LLaidOutText layOutText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format, float width);
+  // Draws laid-out texts in their boxes as drawText would draw each text
+  // there: from its layout when the font and modes are still those it was
+  // laid out in, it is top-aligned and every line fits the height, else
+  // laid out anew. Texts drawn from their layouts in a row share one
+  // painter state, which a PDF page then writes once for them all.
+  void drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count);
 
   void setPaintData(LPaintContext* paintData) { ppd = paintData; }
   void setText(const QString& text) { nszText = text; }
@@ -67,6 +79,33 @@ class LCocoaTextManagerImpl {
   // Lays the text out (lines that fit, ellipsis applied); returns the number
   // of lines.
   int LayOut(QTextLayout* layout) const;
+  // The size its first lines take in context units; lastLineBottom (may be
+  // null) receives the bottom of the last of them in layout pixels.
+  QSizeF UsedSize(const QTextLayout& layout, int lines, double* lastLineBottom) const;
+  // The wrapping and line-break modes of the format (the box must be set).
+  void applyModes(const LDrawTextFormat& format);
+  // Draws the first lines of the layout with the box's top left at origin,
+  // in the context's text colour unless the text is outlined (its layout
+  // then carries the colours).
+  void drawLines(const QTextLayout& layout, int lines, QPointF origin) const;
+  // Saves the painter and sets it up to draw text in layout pixels, in the
+  // context's text colour unless the text is outlined; restore it after.
+  void beginTextDrawing() const;
+  // True when the laid-out text may be drawn from its layout in its box
+  // (see drawLaidOut); the engine's modes are then those drawText would
+  // leave.
+  bool drawsFromLayout(const LPlacedText& placed);
+
+  // The context's font as last seen and the font laid out with, which is
+  // bound to the layout's reference device and carries the context's
+  // underline and strike-out: made again only when the context's font
+  // changes, so that text after text in one font reuses the font's engine.
+  QFont fontSeen;
+  bool bSeenUnderline = false;
+  bool bSeenStrikeout = false;
+  bool bFontReady = false;
+  bool bOutlined = false;  // the text is stroked: its layout carries the colours
+  double dLineHeight = 0;  // of fontText, in context units
 
   QString nszText;
   QPointF originPoint;

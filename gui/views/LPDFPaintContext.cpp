@@ -9,13 +9,31 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <mutex>
 
 namespace {
 
 // The whole number nearest to v, halves away from zero.
 double RoundHalfAway(double v) {
   return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+}
+
+// Qt's PDF writer compresses every page through two buffers of 10 MB that it
+// allocates and frees again. With the allocator's sliding thresholds those
+// land at the top of the heap and are handed back to the system after each
+// page, so every page faults its buffers in anew: on a report of thousands
+// of pages that costs more than drawing them. Buffers below 32 MB therefore
+// stay in the heap, and the heap's top is kept up to 64 MB while a document
+// is written; Close gives what is left over back once.
+void KeepPageBuffersInTheHeap() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  });
 }
 
 }  // namespace
@@ -34,30 +52,23 @@ LPDFPaintContext::LPDFPaintContext(const char* path, u32 format) {
 
   // The document goes to a temporary file beside the target, which replaces
   // the target only once the document was written whole.
-  pFile = new QSaveFile(QString::fromUtf8(path));
-  if (!pFile->open(QIODevice::WriteOnly)) {
-    delete pFile;
-    pFile = nullptr;
-    return;
-  }
-  pWriter = new QPdfWriter(pFile);
-  pWriter->setResolution(72);
-  pWriter->setTitle(QStringLiteral("Orrindale PDF File"));
-  pWriter->setCreator(QStringLiteral("Orrindale Software"));
+  auto file = std::make_unique<QSaveFile>(QString::fromUtf8(path));
+  if (!file->open(QIODevice::WriteOnly)) return;
+  auto writer = std::make_unique<QPdfWriter>(file.get());
+  writer->setResolution(72);
+  writer->setTitle(QStringLiteral("Orrindale PDF File"));
+  writer->setCreator(QStringLiteral("Orrindale Software"));
   const double toPoints = 72.0 / dpi;
   const QPageSize pageSize(QSizeF(fPageWidth * toPoints, fPageHeight * toPoints), QPageSize::Point, QString(),
                            QPageSize::ExactMatch);
-  pWriter->setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  auto* painter = new QPainter();
-  if (!painter->begin(pWriter)) {
-    delete painter;
-    delete pWriter;
-    pWriter = nullptr;
-    delete pFile;
-    pFile = nullptr;
-    return;
-  }
-  paintContext.pCGContext = painter;
+  writer->setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  KeepPageBuffersInTheHeap();
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(writer.get())) return;
+  file_ = std::move(file);
+  writer_ = std::move(writer);
+  painter_ = std::move(painter);
+  paintContext.pCGContext = painter_.get();
 }
 
 LPDFPaintContext::~LPDFPaintContext() {
@@ -67,7 +78,7 @@ LPDFPaintContext::~LPDFPaintContext() {
 void LPDFPaintContext::BeginPage() {
   QPainter* painter = paintContext.pCGContext;
   if (!painter) return;
-  if (iPagesBegun > 0) pWriter->newPage();
+  if (iPagesBegun > 0) writer_->newPage();
   ++iPagesBegun;
   painter->save();
   const double toPoints = 72.0 / fDpi;
@@ -85,16 +96,14 @@ void LPDFPaintContext::EndPage() {
 }
 
 bool LPDFPaintContext::Close() {
-  QPainter* painter = paintContext.pCGContext;
-  if (!painter) return false;
+  if (!painter_) return false;
   while (iOpenPages > 0) EndPage();
-  const bool ended = painter->end();
+  const bool ended = painter_->end();
   paintContext.pCGContext = nullptr;
-  delete painter;
-  delete pWriter;
-  pWriter = nullptr;
-  const bool written = ended && pFile->commit();
-  delete pFile;  // without a commit the temporary file goes and the target stays
-  pFile = nullptr;
+  painter_.reset();
+  writer_.reset();
+  const bool written = ended && file_->commit();
+  file_.reset();  // without a commit the temporary file goes and the target stays
+  malloc_trim(0);
   return written;
 }

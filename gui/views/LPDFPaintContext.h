@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/LTypes.h"
 #include "gui/views/LPaintContext.h"
 #include "gui/views/LPaintSurface.h"
 
+class QPainter;
 class QPdfWriter;
 class QSaveFile;
 
@@ -51,7 +54,10 @@ class LPDFPaintContext : public LPaintSurface {
   [[nodiscard]] bool Close();
 
  private:
-  QSaveFile* pFile = nullptr;
-  QPdfWriter* pWriter = nullptr;
+  // Declared in the order they are made: the painter ends before the writer
+  // goes, and the writer before the file it writes to.
+  std::unique_ptr<QSaveFile> file_;
+  std::unique_ptr<QPdfWriter> writer_;
+  std::unique_ptr<QPainter> painter_;  // paintContext.pCGContext while drawing
   u32 iPagesBegun = 0;
 };

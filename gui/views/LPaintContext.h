@@ -3,6 +3,7 @@
 #include "foundation/LTypes.h"
 #include "gui/views/LGuiColor.h"
 #include "gui/views/LGuiFont.h"
+#include "gui/views/LLaidOutText.h"
 
 #include <QTransform>
 
@@ -94,6 +95,16 @@ class LPaintContext {
   // Size of the text laid out in the box; 0, 0 for null or empty text.
   void MeasureText(float* outWidth, float* outHeight, const char* text, const LBoundingBox2T<float>* box,
                    const LDrawTextFormat* format);
+  // The text laid out once in the current font for a box of width w and
+  // any height, with DrawText's alignment, wrapping and line-break mode: its
+  // size is what MeasureText gives for that box, and DrawLaidOutText draws
+  // it as DrawText draws the text in the box x, y, w, h. A text that is
+  // measured and then drawn is so laid out once.
+  [[nodiscard]] LLaidOutText LayOutText(const char* text, float w, int align, int wrap, int lineBreak);
+  void DrawLaidOutText(const LLaidOutText& text, float x, float y, float h);
+  // The same for a number of texts (a table row), which a PDF page then
+  // writes under one graphics state.
+  void DrawLaidOutTexts(const LPlacedText* texts, int count);
 };
 
 // The colour of a window's background (computed once per process).

@@ -41,3 +41,26 @@ void LPaintContext::MeasureText(float* outWidth, float* outHeight, const char* t
   *outWidth = static_cast<float>(size.width());
   *outHeight = static_cast<float>(size.height());
 }
+
+LLaidOutText LPaintContext::LayOutText(const char* text, float w, int align, int wrap, int lineBreak) {
+  if (!text || !*text) return LLaidOutText();
+  const LDrawTextFormat format{align, /*verticalAlign=*/0, wrap, lineBreak, 0, true, 0};
+  const QString converted = LQStringFromUTF8(text);
+  if (LIsGuiThread()) return LCocoaTextManagerImpl::sharedTextManager()->layOutText(this, converted, format, w);
+  LCocoaTextManagerImpl engine(this);
+  return engine.layOutText(this, converted, format, w);
+}
+
+void LPaintContext::DrawLaidOutText(const LLaidOutText& text, float x, float y, float h) {
+  const LPlacedText placed{&text, x, y, h};
+  DrawLaidOutTexts(&placed, 1);
+}
+
+void LPaintContext::DrawLaidOutTexts(const LPlacedText* texts, int count) {
+  if (LIsGuiThread()) {
+    LCocoaTextManagerImpl::sharedTextManager()->drawLaidOut(this, texts, count);
+    return;
+  }
+  LCocoaTextManagerImpl engine(this);
+  engine.drawLaidOut(this, texts, count);
+}

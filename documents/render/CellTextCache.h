@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "gui/views/LLaidOutText.h"
+
+class LPaintContext;
+
+// The laid-out texts of a table's cells, kept by text, font, width and
+// alignment: a long table repeats many of its cell texts (locations,
+// categories, quantities, prices, the column titles of every page), and
+// each distinct one is laid out once while it is kept. The cache holds a
+// bounded number of texts and starts afresh when full.
+class CellTextCache {
+ public:
+  // The text laid out in the context's current font (fontKey tells fonts
+  // apart) for a cell of that width, word-wrapped, with the alignment
+  // (0 left, 1 centred, 2 right).
+  [[nodiscard]] LLaidOutText LayOut(LPaintContext* pContext, int fontKey, const std::string& text, int width,
+                                    int align);
+
+ private:
+  static constexpr size_t kMaxTexts = 4096;
+  std::unordered_map<std::string, LLaidOutText> texts_;
+  std::string key_;  // reused for every look-up
+};

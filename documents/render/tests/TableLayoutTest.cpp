@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,72 @@ TEST_F(TableLayoutTest, RowTallerThanAPageIsSplitAcrossPages) {
     EXPECT_NE(all.find("END"), std::string::npos);
     EXPECT_NE(all.find("w700"), std::string::npos);
   }
+}
+
+// Cells with the same text in columns of other widths, alignments and row
+// fonts each keep their own layout: wrapped to their column, aligned as
+// their column says, in their row's font.
+TEST_F(TableLayoutTest, RepeatedCellTextsKeepTheirColumnsWidthAlignmentAndFont) {
+  const ReportColumn columns[] = {{"Left", 30, 0, false},
+                                  {"Narrow", 5, 0, false},
+                                  {"Right", 20, 4, false},
+                                  {"Centre", 20, 2, false},
+                                  kReportColumnEnd};
+  ReportData table(columns, nullptr, 0, 1);
+  for (int i = 0; i < 3; ++i) table.AddRow(kRowItem, 0, 0, 0, {"Mw42", "alpha beta gamma", "Mw42", "Mw42"});
+  table.AddRow(kRowItem, 0, 0, 0, {"alpha beta gamma", "x", "x", "x"});
+  table.AddRow(kRowTotal, 0, 0, 0, {"", "", "Mw42", ""});
+  const std::string path = folder + "/repeated.pdf";
+  ASSERT_EQ(DrawTablePdf(path, table).size(), 1u);
+
+  LPDFPaintContext pdf((folder + "/columns.pdf").c_str(), 0);
+  DocumentSurface surface(&pdf);
+  PageGeometry geometry;
+  ComputePageGeometry(&surface, nullptr, &geometry);
+  TableColumnRect rects[kMaxTableColumns];
+  PrepareTableColumns(&surface, &table, geometry.side, geometry.side, rects);
+  // Page units are points here; the page is drawn half a unit in.
+  auto column = [&](const KGuiTest::PdfWord& word) {
+    for (int i = 3; i >= 0; --i) {
+      if (word.xMin >= rects[i].left) return i;
+    }
+    return -1;
+  };
+  std::vector<KGuiTest::PdfWord> tagged;
+  std::vector<double> narrowLines, wideLines;
+  for (const KGuiTest::PdfWord& word : KGuiTest::PdfWords(path)) {
+    if (word.text == "Mw42") tagged.push_back(word);
+    if (word.text != "alpha" && word.text != "beta" && word.text != "gamma") continue;
+    const int at = column(word);
+    EXPECT_TRUE(at == 0 || at == 1) << word.text;
+    std::vector<double>& lines = at == 1 ? narrowLines : wideLines;
+    if (std::find(lines.begin(), lines.end(), word.yMin) == lines.end()) lines.push_back(word.yMin);
+    if (at == 1) EXPECT_LE(word.xMax, rects[1].textRight + 1) << word.text << " stays in its column";
+  }
+  EXPECT_EQ(narrowLines.size(), 9u) << "three lines in each of three rows";
+  EXPECT_EQ(wideLines.size(), 1u);
+  ASSERT_EQ(tagged.size(), 10u);
+  double regularWidth = 0;
+  for (const KGuiTest::PdfWord& word : tagged) {
+    const double middle = (word.xMin + word.xMax) / 2;
+    switch (column(word)) {
+      case 0:
+        EXPECT_NEAR(word.xMin, rects[0].textLeft + 0.5, 1.0);
+        break;
+      case 2:
+        EXPECT_NEAR(word.xMax, rects[2].textRight + 0.5, 1.0);
+        regularWidth = regularWidth == 0 ? word.xMax - word.xMin : regularWidth;
+        break;
+      case 3:
+        EXPECT_NEAR(middle, (rects[3].textLeft + rects[3].textRight) / 2.0 + 0.5, 1.0);
+        break;
+      default:
+        ADD_FAILURE() << "Mw42 outside the table at " << word.xMin;
+    }
+  }
+  const KGuiTest::PdfWord& total = tagged.back();
+  EXPECT_EQ(column(total), 2);
+  EXPECT_GT(total.xMax - total.xMin, regularWidth + 0.1) << "the total row is bold";
 }
 
 TEST_F(TableLayoutTest, AStopCheckEndsTheTableWithWhatIsDrawn) {

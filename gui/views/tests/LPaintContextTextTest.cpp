@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,79 @@ TEST_F(TextTest, VerticalAlignmentMovesTextDownTheBox) {
   const QSizeF measured = engine.measureText(&canvas.context, QStringLiteral("HHH"), Format(0, 1, 0, 0),
                                              LBoundingBox2T<float>{0, 0, 200, 100});
   EXPECT_NEAR(engine.VerticalOffset(), (100 - measured.height()) / 2, 1e-9);
+}
+
+// A text laid out once and drawn from that layout comes out as drawing the
+// text itself does, also where the layout cannot serve (lines cut off by
+// the box, a line-break mode changed in between) and drawing lays it out anew.
+TEST_F(TextTest, LaidOutTextMeasuresAndDrawsAsDrawTextDoes) {
+  struct Case {
+    const char* label;
+    const char* text;
+    float w, h;
+    int align;
+    int lineBreakBeforeDrawing;  // 0 keeps the mode the text was laid out in
+  };
+  const Case cases[] = {
+      {"wrapped, left", kLong, 150, 200, 0, 0},
+      {"right-aligned number", "1,234.50", 150, 40, 2, 0},
+      {"centred and wrapped", "Category 7", 60, 100, 1, 0},
+      {"line ends", "one\r\ntwo\nthree", 150, 200, 0, 0},
+      {"box shorter than the text", kLong, 150, 30, 0, 0},
+      {"characters broken after laying out", kShortThenLong, 150, 200, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ImageCanvas drawn(300, 250), laid(300, 250);
+    const LLaidOutText text = laid.context.LayOutText(c.text, c.w, c.align, /*wrap=*/1, /*lineBreak=*/0);
+    const Measured measured = Measure(&laid.context, c.text, c.w, 1.0e7f, Format(c.align, 0, 1, 0));
+    EXPECT_FLOAT_EQ(text.Width(), measured.w);
+    EXPECT_FLOAT_EQ(text.Height(), measured.h);
+    if (c.lineBreakBeforeDrawing != 0) Measure(&laid.context, "x", 10, 10, Format(0, 0, 1, c.lineBreakBeforeDrawing));
+    drawn.context.DrawText(c.text, 10, 10, static_cast<int>(c.w), static_cast<int>(c.h), c.align, 0, 1, 0);
+    laid.context.DrawLaidOutText(text, 10, 10, c.h);
+    EXPECT_FALSE(drawn.Ink().isNull());
+    EXPECT_TRUE(drawn.Result() == laid.Result()) << "the pixels differ";
+    Measure(&laid.context, "x", 10, 10, Format(0, 0, 0, 2));
+  }
+
+  // On a PDF page a row of laid-out texts drawn together lands word for
+  // word where drawing each text puts it.
+  const std::string folder = KTest::MakeTempDir("laidout");
+  const char* const row[] = {"ITEM000042", "Claw hammer with a long handle", "12", "$1,250.00"};
+  const int lefts[] = {50, 150, 300, 380}, widths[] = {90, 140, 70, 120}, aligns[] = {0, 0, 2, 2};
+  std::vector<KGuiTest::PdfWord> pages[2];
+  for (int way = 0; way < 2; ++way) {
+    const std::string path = folder + (way == 0 ? "/drawn.pdf" : "/laid.pdf");
+    {
+      LPDFPaintContext pdf(path.c_str(), 0);
+      pdf.BeginPage();
+      pdf.paintContext.font.CreateWithWeight(9, 400, false, false, "Helvetica", false);
+      LLaidOutText texts[4];
+      LPlacedText placed[4];
+      for (int i = 0; i < 4; ++i) {
+        if (way == 0) {
+          pdf.paintContext.DrawText(row[i], lefts[i], 100, widths[i], 40, aligns[i], 0, 1, 0);
+        } else {
+          texts[i] = pdf.paintContext.LayOutText(row[i], static_cast<float>(widths[i]), aligns[i], 1, 0);
+          placed[i] = LPlacedText{&texts[i], static_cast<float>(lefts[i]), 100, 40};
+        }
+      }
+      if (way == 1) pdf.paintContext.DrawLaidOutTexts(placed, 4);
+      pdf.EndPage();
+      ASSERT_TRUE(pdf.Close());
+    }
+    pages[way] = KGuiTest::PdfWords(path);
+  }
+  ASSERT_EQ(pages[0].size(), pages[1].size());
+  EXPECT_GE(pages[0].size(), 8u);
+  for (size_t i = 0; i < pages[0].size(); ++i) {
+    SCOPED_TRACE(pages[0][i].text);
+    EXPECT_EQ(pages[1][i].text, pages[0][i].text);
+    EXPECT_NEAR(pages[1][i].xMin, pages[0][i].xMin, 0.01);
+    EXPECT_NEAR(pages[1][i].xMax, pages[0][i].xMax, 0.01);
+    EXPECT_NEAR(pages[1][i].yMin, pages[0][i].yMin, 0.01);
+  }
 }
 
 TEST_F(TextTest, TailTruncationEndsTheLastLineInAnEllipsis) {

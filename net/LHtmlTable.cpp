@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/LTextRoutines.h"
@@ -172,6 +173,11 @@ void LHtmlTable::AddRow(LHtmlTableRow* pRow) {
   while (*ppAt != nullptr && !pRow->Compare(*ppAt)) ppAt = &(*ppAt)->pNext;
   pRow->pNext = *ppAt;
   *ppAt = pRow;
+}
+
+void LHtmlTable::AddRow(std::unique_ptr<LHtmlTableRow> pRow) {
+  AddRow(pRow.get());
+  ownedRows.push_back(std::move(pRow));
 }
 
 u32 LHtmlTable::RowCount() const {

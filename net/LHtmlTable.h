@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "foundation/LFormat.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
@@ -103,6 +106,8 @@ class LHtmlTable {
   void AddColumn(const char* szTitle, i32 iWidth, u8 iAlign, u8 bSortable, const char* szTooltip);
   // The row stays owned by the caller.
   void AddRow(LHtmlTableRow* pRow);
+  // The same for a row the table keeps: it goes with the table.
+  void AddRow(std::unique_ptr<LHtmlTableRow> pRow);
   u32 RowCount() const;
 
   // Header, rows and end. iTableId -1: no id.
@@ -123,6 +128,8 @@ class LHtmlTable {
   bool bTopAligned = false;
 
  private:
+  std::vector<std::unique_ptr<LHtmlTableRow>> ownedRows;
+
   void FreeColumns();
   void SortRows();
   void WriteRow(LWebRequest* pRequest, const LHtmlTableRow* pRow);

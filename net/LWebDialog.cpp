@@ -94,10 +94,10 @@ void LWebDialog::SetDefaultOnCancel(const char* szUrl) {
   if (!pRequest->params.Contains("oncancel")) pRequest->params.Set("oncancel", szUrl);
 }
 
-void LWebDialog::AddExtraButton(LWebDialogButton* pButton) {
+void LWebDialog::AddExtraButton(std::unique_ptr<LWebDialogButton> pButton) {
   LWebDialogButton** ppEnd = &pExtraButtons;
   while (*ppEnd != nullptr) ppEnd = &(*ppEnd)->pNext;
-  *ppEnd = pButton;
+  *ppEnd = pButton.release();  // freed by the destructor with the rest of the list
 }
 
 // ---- Values ----

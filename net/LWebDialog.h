@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LStringLongTemplate.h"
@@ -68,7 +70,8 @@ class LWebDialog : public LWebHtmlPage {
 
   void SetDefaultOnOK(const char* szUrl);
   void SetDefaultOnCancel(const char* szUrl);
-  void AddExtraButton(LWebDialogButton* pButton);
+  // The dialog keeps the button (freed with the dialog).
+  void AddExtraButton(std::unique_ptr<LWebDialogButton> pButton);
 
   // Values.
   const char* GetValue(i32 iId) const;

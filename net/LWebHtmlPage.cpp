@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
@@ -14,9 +15,7 @@ struct LWebHtmlPage::AjaxControl {
   AjaxControl* pNext = nullptr;
   char szId[kLTextSize] = {};
   char szEvent[kLTextSize] = {};
-  LStringList* pArgs = nullptr;  // owned; null when the call carries no values
-
-  ~AjaxControl() { delete pArgs; }
+  std::unique_ptr<LStringList> pArgs;  // null when the call carries no values
 };
 
 namespace {
@@ -83,16 +82,16 @@ void LWebHtmlPage::WriteHeader() {
 }
 
 void LWebHtmlPage::AddAjaxControl(const char* szId, const char* szEvent, const char* const* pArgIds) {
-  AjaxControl* pControl = new AjaxControl;
+  auto pControl = std::make_unique<AjaxControl>();
   LStrCopyN(pControl->szId, szId, sizeof pControl->szId);
   LStrCopyN(pControl->szEvent, szEvent, sizeof pControl->szEvent);
   if (pArgIds != nullptr) {
-    pControl->pArgs = new LStringList;
+    pControl->pArgs = std::make_unique<LStringList>();
     for (const char* const* p = pArgIds; *p != nullptr; ++p) (void)pControl->pArgs->AddString(*p);
   }
   AjaxControl** ppEnd = &pAjaxControls;
   while (*ppEnd != nullptr) ppEnd = &(*ppEnd)->pNext;
-  *ppEnd = pControl;
+  *ppEnd = pControl.release();  // freed by the destructor with the rest of the list
 }
 
 bool LWebHtmlPage::HandleAjaxControl() {

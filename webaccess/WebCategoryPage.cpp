@@ -1,6 +1,8 @@
 #include "webaccess/WebCategoryPage.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
@@ -174,7 +176,7 @@ class WebCategoryPage : public WebFormPage {
   void AddRow(const char* szText) {
     const i32 iId = kFirstRowId + iRows_;
     ++iRows_;
-    auto* pRow = new LHtmlTableRow;
+    auto pRow = std::make_unique<LHtmlTableRow>();
     if (GetWebUserPrivileges() == kWebPrivilegeViewer) {
       pRow->AddCellf("%H", szText);
       pRow->AddCellf("%s", "");
@@ -182,20 +184,13 @@ class WebCategoryPage : public WebFormPage {
       pRow->AddCellf("<input id=%d name=%d size='30' type='text' value='%H' ></input>", iId, iId, szText);
       pRow->AddCellf("%s", "<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>");
     }
-    table_.AddRow(pRow);
-    rows_.Append(pRow);
-  }
-
- public:
-  ~WebCategoryPage() override {
-    for (LHtmlTableRow* pRow : rows_) delete pRow;
+    table_.AddRow(std::move(pRow));
   }
 
  private:
   char szId_[kLTextSize] = {};
   i32 iRows_ = 0;
   LHtmlTable table_;
-  LVector<LHtmlTableRow*> rows_;
 };
 
 }  // namespace

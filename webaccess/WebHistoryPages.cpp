@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
@@ -91,31 +93,28 @@ void OrderKey(const char* szNumber, char out[kLTextSize]) {
   AmountKey(LStrToInt64(szNumber), out);
 }
 
-// Collects the found lines as table rows; rows are deleted with the list.
+// Collects the found lines as rows of the table, which keeps them.
 class HistoryRows : public LHistoryRowSink {
  public:
   HistoryRows(const HistoryKind& kind, const LProfile* pProfile, bool bViewer, LHtmlTable* pTable)
       : kind_(kind), pProfile_(pProfile), bViewer_(bViewer), pTable_(pTable) {}
-  ~HistoryRows() override {
-    for (LHtmlTableRow* pRow : rows_) delete pRow;
-  }
   HistoryRows(const HistoryRows&) = delete;
   HistoryRows& operator=(const HistoryRows&) = delete;
 
   void AddRow(const char* const* columns, int count) override {
     if (count < (kind_.bReceive ? kReceiveRowColumns : kSalesRowColumns)) return;
-    auto* pRow = new LHtmlTableRow;
+    auto pRow = std::make_unique<LHtmlTableRow>();
     char szKey[kLTextSize];
     QuantityKey(ParseQuantity(pProfile_, columns[1]), szKey);
     pRow->AddCellfWithKey(szKey, "%H", columns[1]);
-    AddItemCell(pRow, columns[2]);
+    AddItemCell(pRow.get(), columns[2]);
     AmountKey(LLocaleFormatTextToCurrency(pProfile_, columns[4]), szKey);
     pRow->AddCellfWithKey(szKey, "%H", columns[4]);
     pRow->AddCellf("%H", columns[5]);
     pRow->AddCellf("%H", columns[6]);
     pRow->AddCellf("%H", columns[7]);
     if (kind_.bReceive) {
-      AddOrderCell(pRow, columns[8]);
+      AddOrderCell(pRow.get(), columns[8]);
       AmountKey(LLocaleFormatTextToCurrency(pProfile_, columns[9]), szKey);
       pRow->AddCellfWithKey(szKey, "%H", columns[9]);
       pRow->AddCellf("%H", columns[10]);
@@ -124,8 +123,7 @@ class HistoryRows : public LHistoryRowSink {
       pRow->AddCellfWithKey(szKey, "%H", columns[8]);
       pRow->AddCellf("%H", columns[9]);
     }
-    rows_.Append(pRow);
-    pTable_->AddRow(pRow);
+    pTable_->AddRow(std::move(pRow));
   }
 
  private:
@@ -163,7 +161,6 @@ class HistoryRows : public LHistoryRowSink {
   const LProfile* pProfile_;
   bool bViewer_;
   LHtmlTable* pTable_;
-  LVector<LHtmlTableRow*> rows_;
 };
 
 // One option list: "All" (and the extras), then a field or the key of every record.

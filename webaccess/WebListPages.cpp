@@ -1,7 +1,7 @@
 #include "webaccess/WebListPages.h"
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
@@ -122,21 +122,17 @@ class SimpleListPage : public WebListPage {
     const i32 iPrivileges = GetWebUserPrivileges(pRequest);
     const bool bViewer = iPrivileges != kWebPrivilegeAdministrator && iPrivileges != kWebPrivilegeUser;
     table.SetColumns(bViewer ? kind_.pViewerColumns : kind_.pColumns);
-    std::vector<LHtmlTableRow*> rows;
     if (bHasBusiness && !business.bDeleted) {
       LProfile profile(business.szFolder);
       LRecord record;
       auto pEnum = LRecordTable::Enumerate(profile.TablePath(kind_.szTable), &record);
       while (record.IsBound()) {
-        LHtmlTableRow* pRow = MakeRow(record, bViewer);
-        rows.push_back(pRow);
-        table.AddRow(pRow);
+        table.AddRow(MakeRow(record, bViewer));
         pEnum->Next(&record);
       }
     }
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
-    for (LHtmlTableRow* pRow : rows) delete pRow;
     (void)pRequest->PrintfHtml("<p>");
     if (bViewer) return;
     LStringLong action;
@@ -148,7 +144,7 @@ class SimpleListPage : public WebListPage {
   }
 
  private:
-  LHtmlTableRow* MakeRow(const LRecord& record, bool bViewer) const {
+  std::unique_ptr<LHtmlTableRow> MakeRow(const LRecord& record, bool bViewer) const {
     char szName[kLTextSize];
     if (kind_.bNameIsKey) {
       LStrCopyN(szName, record.Key(), sizeof szName);
@@ -158,7 +154,7 @@ class SimpleListPage : public WebListPage {
     if (szName[0] == 0) LStrCopyN(szName, record.Key(), sizeof szName);
     LStringLong second;
     record.GetStringLong(kind_.szSecondField, "", &second);
-    auto* pRow = new LHtmlTableRow;
+    auto pRow = std::make_unique<LHtmlTableRow>();
     char szProp[kLTextSize];
     LFormatToBuffer(szProp, sizeof szProp, "%s?id=%U", kind_.szPropPage, record.Key());
     if (bViewer) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ class WebOrderPage : public WebFormPage {
     szOkLabel = bEditable_ ? kRecord : nullptr;
     if (bEditable_ && !IsViewer(GetWebUserPrivileges())) {
       for (const char* szLabel : {kSaveAsRecurring, kSaveAsDraft, kCreatePdf}) {
-        AddExtraButton(new LWebDialogButton(szLabel, szTarget));
+        AddExtraButton(std::make_unique<LWebDialogButton>(szLabel, szTarget));
       }
     }
     SetDefaultOnOK(szTarget);

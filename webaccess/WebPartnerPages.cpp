@@ -1,6 +1,7 @@
 #include "webaccess/WebPartnerPages.h"
 
 #include <cstring>
+#include <memory>
 
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
@@ -218,7 +219,7 @@ class WebCustomerPageBase : public WebPartnerFormPage {
     SetDefaultOnOK("customerlist");
     char szUrl[kLTextSize];
     LFormatToBuffer(szUrl, sizeof szUrl, "%s?id=%U", szButtonPage, szOpenedId_);
-    AddExtraButton(new LWebDialogButton(szButton, szUrl));
+    AddExtraButton(std::make_unique<LWebDialogButton>(szButton, szUrl));
   }
 
  protected:

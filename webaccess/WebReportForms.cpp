@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/LDateTime.h"
@@ -62,16 +64,13 @@ class WebReportsPage : public WebListPage {
   void WriteBody() override {
     LHtmlTable table;
     table.AddColumn("", 100, 0, 0, nullptr);
-    std::vector<LHtmlTableRow*> rows;
     for (const ReportLink& link : kReportLinks) {
-      auto* pRow = new LHtmlTableRow;
+      auto pRow = std::make_unique<LHtmlTableRow>();
       pRow->AddCellf(link.szFormat, link.iReport, link.szText);
-      rows.push_back(pRow);
-      table.AddRow(pRow);
+      table.AddRow(std::move(pRow));
     }
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
-    for (LHtmlTableRow* pRow : rows) delete pRow;
     (void)pRequest->PrintfHtml("<p>");
   }
 };

@@ -206,7 +206,7 @@ class WebTransferViewPage : public WebTransferForm {
  public:
   explicit WebTransferViewPage(LWebRequest* pRequest)
       : WebTransferForm(pRequest, "View Transfer %s", "help/transferviewweb.html", /*bChanges=*/false) {
-    AddExtraButton(new LWebDialogButton(kCreatePdf, "transferlist"));
+    AddExtraButton(std::make_unique<LWebDialogButton>(kCreatePdf, "transferlist"));
   }
 
   void OnInitDialog() override {

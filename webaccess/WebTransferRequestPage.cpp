@@ -1,7 +1,9 @@
 #include "webaccess/WebTransferRequestPage.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/LLocaleNumbers.h"
@@ -83,7 +85,6 @@ class WebItemTransferPage : public WebFormPage {
     LHtmlTable table;
     table.InitFromRequest(pRequest, 0, true);
     table.SetColumns(kColumns);
-    std::vector<LHtmlTableRow*> rows;
     TextList origins;
     TextList destinations;
     TextList people;
@@ -107,13 +108,12 @@ class WebItemTransferPage : public WebFormPage {
           LLocaleFormatFloatToText(&profile, szQuantity, pRow->quantity);
           char szKey[kLTextSize];
           LFormatToBuffer(szKey, sizeof szKey, "%024.4f", pRow->quantity + 1e15);
-          auto* pTableRow = new LHtmlTableRow;
+          auto pTableRow = std::make_unique<LHtmlTableRow>();
           pTableRow->AddCellf("%H", szCode);
           pTableRow->AddCellf("%H", szDescription);
           pTableRow->AddCellf("%H", szLocation);
           pTableRow->AddCellfWithKey(szKey, "%H", szQuantity);
-          table.AddRow(pTableRow);
-          rows.push_back(pTableRow);
+          table.AddRow(std::move(pTableRow));
           origins.texts.emplace_back(szLocation);
         }
       }
@@ -133,7 +133,6 @@ class WebItemTransferPage : public WebFormPage {
     }
     AddHidden("id", szId_);
     AddTable(&table, 100, kTableRowId, 0);
-    for (LHtmlTableRow* pRow : rows) delete pRow;
     AddSpacer(1);
     AddSelectRow(kFromId, "From Location:", origins.Pointers().data(), true, nullptr);
     AddSelectRow(kToId, "Transfer To Location:", destinations.Pointers().data(), true, nullptr);

@@ -1,6 +1,8 @@
 #include "webaccess/WebUserPages.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/LFormat.h"
@@ -38,7 +40,6 @@ class WebUserListPage : public WebListPage {
     LHtmlTable table;
     table.InitFromRequest(pRequest, 0, true);
     table.SetColumns(kUserColumns);
-    std::vector<LHtmlTableRow*> rows;
     char szFolder[kLTextSize];
     LWebAccount::GetFolder(szFolder);
     i32 iCheck = 300;
@@ -47,7 +48,7 @@ class WebUserListPage : public WebListPage {
       account.GetString("DisplayName", "", szName);
       const char* szKey = account.Key();
       const char* szShown = szName[0] != 0 ? szName : szKey;
-      auto* pRow = new LHtmlTableRow;
+      auto pRow = std::make_unique<LHtmlTableRow>();
       pRow->AddCellf("<input type=checkbox name=\"check%d\" value=\"%s\" %s disabled>", iCheck++, "1",
                      account.GetBool("Enabled", false) ? "checked" : "");
       pRow->AddCellf("<input type=checkbox name=\"check%d\" value=\"%s\" %s disabled>", iCheck++, "1",
@@ -59,12 +60,10 @@ class WebUserListPage : public WebListPage {
       pRow->AddIconLinkCell(szUrl, "edit.gif", "Edit User");
       LFormatToBuffer(szUrl, sizeof szUrl, "userdelete?id=%U", szKey);
       pRow->AddIconLinkCell(szUrl, "trash.gif", "Delete User");
-      rows.push_back(pRow);
-      table.AddRow(pRow);
+      table.AddRow(std::move(pRow));
     }
     IncludeScript("table.js");
     table.WriteTo(pRequest, 100, false);
-    for (LHtmlTableRow* pRow : rows) delete pRow;
     (void)pRequest->PrintfHtml("<p><form action='%s' method=post><button type=submit class=noprint>%H</button></form>",
                                "userprop?onok=userlist&oncancel=userlist", "Add New User");
   }

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "foundation/LTextRoutines.h"
 #include "net/LHtmlTable.h"
@@ -46,8 +48,8 @@ class ItemForm : public LWebDialog {
     LStrCopyN(szHeading, "Item", sizeof szHeading);
     bButtonsOnTop = false;
     if (!pRequest->params.Contains("nodefault")) SetDefaultOnOK("itemlist");
-    AddExtraButton(new LWebDialogButton("Save and New", "itemform?new=1"));
-    AddExtraButton(new LWebDialogButton("Save and Back", ""));
+    AddExtraButton(std::make_unique<LWebDialogButton>("Save and New", "itemform?new=1"));
+    AddExtraButton(std::make_unique<LWebDialogButton>("Save and Back", ""));
   }
 
   void AddEnableScripts() override {
@@ -103,9 +105,8 @@ class ItemForm : public LWebDialog {
 
 class ItemRow : public LHtmlTableRow {};
 
-void AddItem(LHtmlTable* pTable, std::vector<ItemRow*>* pRows, const char* szName, i32 iQuantity, i32 iGroup,
-             const char* szCode) {
-  auto* pRow = new ItemRow;
+void AddItem(LHtmlTable* pTable, const char* szName, i32 iQuantity, i32 iGroup, const char* szCode) {
+  auto pRow = std::make_unique<ItemRow>();
   pRow->iGroup = iGroup;
   pRow->AddCellf("%H", szName);
   char szQuantity[16];
@@ -113,8 +114,7 @@ void AddItem(LHtmlTable* pTable, std::vector<ItemRow*>* pRows, const char* szNam
   pRow->AddNumericCell(static_cast<u32>(iQuantity), szQuantity);
   pRow->AddCellf("%H", szCode);
   pRow->AddCellf("%s", "secret");
-  pTable->AddRow(pRow);
-  pRows->push_back(pRow);
+  pTable->AddRow(std::move(pRow));
 }
 
 class ItemListPage : public LWebHtmlPage {
@@ -129,19 +129,16 @@ class ItemListPage : public LWebHtmlPage {
     LHtmlTable table;
     table.InitFromRequest(pRequest, 0, true);
     table.SetColumns(kColumns);
-    std::vector<ItemRow*> rows;
-    AddItem(&table, &rows, "banana", 5, 0, "B-2");
-    AddItem(&table, &rows, "Apple", 40, 0, "A-1");
-    AddItem(&table, &rows, "cherry", -3, 0, "C-3");
-    AddItem(&table, &rows, "Zucchini <old>", 7, 1, "Z-9");
-    auto* pShort = new ItemRow;
+    AddItem(&table, "banana", 5, 0, "B-2");
+    AddItem(&table, "Apple", 40, 0, "A-1");
+    AddItem(&table, "cherry", -3, 0, "C-3");
+    AddItem(&table, "Zucchini <old>", 7, 1, "Z-9");
+    auto pShort = std::make_unique<ItemRow>();
     pShort->AddCellf("%s", "dates");
     pShort->AddNumericCell(12, "12");
-    table.AddRow(pShort);
-    rows.push_back(pShort);
+    table.AddRow(std::move(pShort));
     IncludeScript("table.js");
     table.Write(pRequest, 100, 7, false);
-    for (ItemRow* pRow : rows) delete pRow;
   }
 };
 

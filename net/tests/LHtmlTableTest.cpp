@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WebPageTestSupport.h"
@@ -82,11 +83,11 @@ TEST(HtmlTable, RowOrderIsAStrictOrder) {
 TEST(HtmlTable, NumericCellsSortAsNumbers) {
   LHtmlTable table;
   table.InitSorted(0, /*bAsc=*/true, /*bOnInsert=*/true);
-  std::vector<std::unique_ptr<LHtmlTableRow>> rows;
+  // Rows the table keeps sort as those their caller keeps.
   for (const i32 value : {5, 40, -3, 0, 2147483647, -2147483647 - 1}) {
-    rows.push_back(std::make_unique<LHtmlTableRow>());
-    rows.back()->AddNumericCell(static_cast<u32>(value), std::to_string(value).c_str());
-    table.AddRow(rows.back().get());
+    auto pRow = std::make_unique<LHtmlTableRow>();
+    pRow->AddNumericCell(static_cast<u32>(value), std::to_string(value).c_str());
+    table.AddRow(std::move(pRow));
   }
   EXPECT_EQ(FirstCells(table), (std::vector<std::string>{"-2147483648", "-3", "0", "5", "40", "2147483647"}));
 }

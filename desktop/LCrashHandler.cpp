@@ -145,7 +145,7 @@ bool WriteReport(int signalNumber, const void* address, char path[kLTextSize]) {
   void* frames[kMostFrames];
   const int count = backtrace(frames, kMostFrames);
   backtrace_symbols_fd(frames, count, fd);
-  close(fd);
+  close(fd);  // by hand: this runs in the crash signal handler, which makes bare system calls only
   return true;
 }
 

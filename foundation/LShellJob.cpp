@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/wait.h>
 #include <cerrno>
+#include <memory>
 
 #include "foundation/LChildProcess.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // The thread's side: run, report, wait until the caller lets go, free.
 void* RunShellJob(void* pArg) {
-  auto* pJob = static_cast<LShellJob*>(pArg);
+  const std::unique_ptr<LShellJob> pJob(static_cast<LShellJob*>(pArg));
   LSpawnOptions options;
   options.in = LChildStream::Null();
   pid_t pid;
@@ -36,7 +37,6 @@ void* RunShellJob(void* pArg) {
   // Reading the byte pairs with the caller's write: the caller's last use of
   // the record is then ordered before the record is freed.
   pJob->ack.Reset();
-  delete pJob;
   return nullptr;
 }
 
@@ -55,16 +55,12 @@ bool StartDetached(LShellJob* pJob) {
 
 int LRunShellCommand(LJobContext* job, const LStringList& argv, u32 timeoutMs, i32* exitCode) {
   *exitCode = -1;
-  auto* pJob = new LShellJob;
-  for (u64 i = 0; i < argv.count; ++i) pJob->argv.AddString(argv[i]);
-  if (!pJob->done.Create() || !pJob->ack.Create()) {
-    delete pJob;
-    return kLJobFailed;
-  }
-  if (!StartDetached(pJob)) {
-    delete pJob;
-    return kLJobFailed;
-  }
+  auto pNewJob = std::make_unique<LShellJob>();
+  for (u64 i = 0; i < argv.count; ++i) pNewJob->argv.AddString(argv[i]);
+  if (!pNewJob->done.Create() || !pNewJob->ack.Create()) return kLJobFailed;
+  if (!StartDetached(pNewJob.get())) return kLJobFailed;
+  // The thread frees the record once the caller has let go of it (ack).
+  LShellJob* pJob = pNewJob.release();
   int result = kLJobDone;
   if (timeoutMs != 0) {
     switch (job->WaitReadable(pJob->done.ReadFd(), timeoutMs)) {

@@ -597,6 +597,29 @@ TEST_F(ItemFormWebTest, NewItemIsCheckedThenSavedWithCategoryAndPicture) {
   EXPECT_NE(with({"101=NUT"}).body.find("An item with the same code already exists."), std::string::npos);
 }
 
+TEST_F(ItemFormWebTest, TextOfTheMultipartFormBeyondWhatAFormMayHoldIsRefusedAndSavesNothing) {
+  StartAndLogon();
+  const std::string token = Token(Get("itemprop?onok=itemlist").body);
+  ASSERT_FALSE(token.empty());
+  // A description of 4 MB sent as a text part (curl reads it from a file).
+  const std::string description = WriteTemp("long.txt", std::string(4 * 1024 * 1024, 'd'));
+  const std::vector<std::string> fields = {
+      "101=Longnut", "102=<" + description, "202=Fasteners", "203=Small", "103=1.25", "104=2", "201=0", "108=box"};
+  const CurlResult answer = Post(fields, token, "Add Item");
+  EXPECT_NE(answer.body.find("The upload did not complete. Please try again."), std::string::npos) << answer.body;
+  LRecord item;
+  EXPECT_FALSE(LoadItem("Longnut", &item));
+  // The same form with a description of ordinary length is saved.
+  const std::string shortText = WriteTemp("short.txt", "Hex nut, zinc plated");
+  std::vector<std::string> ordinary = fields;
+  ordinary[1] = "102=<" + shortText;
+  EXPECT_NE(Post(ordinary, token, "Add Item").body.find("window.location = 'itemlist'"), std::string::npos);
+  ASSERT_TRUE(LoadItem("Longnut", &item));
+  char szDescription[kLTextSize];
+  item.GetString("Description", "", szDescription);
+  EXPECT_STREQ(szDescription, "Hex nut, zinc plated");
+}
+
 }  // namespace
 
 namespace {

@@ -44,7 +44,8 @@ int Download(LJobContext* job, const std::string& url, const char* path) {
 void GetInstallArchiveName(const char* shortName, char out[kLTextSize]) {
   char key[kLTextSize];
   GetSiblingAppDownloadKey(shortName, key);
-  std::snprintf(out, kLTextSize, "%smaci.zip", key);
+  const std::string name = std::string(key) + "maci.zip";
+  LStrCopyN(out, name.c_str(), kLTextSize);
   for (char* c = out; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
 }
 

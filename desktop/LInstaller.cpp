@@ -92,7 +92,8 @@ bool CopyTree(const char* source, const char* target) {
 }
 
 void SayCopyFailed(const char* bundle) {
-  char heading[kLTextSize], text[kLTextSize], applications[kLTextSize], name[kLTextSize];
+  // The text has room for both a whole name and a whole folder.
+  char heading[kLTextSize], text[3 * kLTextSize], applications[kLTextSize], name[kLTextSize];
   std::snprintf(heading, sizeof heading, "Failed to install %s Version %s", kInstallProductName, kInstallVersion);
   LInstaller::GetApplicationsFolder(applications);
   LGetFileName(name, bundle);

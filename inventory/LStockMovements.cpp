@@ -61,10 +61,9 @@ bool AmountTooLarge(i64 value) {
   return value >= kLMaxCurrencyMinorUnits;
 }
 
-// The cost cell of a receive or return row: a valid amount, not negative,
-// and one a record can hold.
-bool CheckRowCost(const LProfile* pProfile, const char* amount, char message[kLTextSize]) {
-  if (!CheckCellText(pProfile, amount, LMovementCell::kAmount, false, message)) return false;
+// A cost as typed: not negative, and one a record can hold (tooLarge is the
+// message for one that is not).
+bool CheckCostAmount(const LProfile* pProfile, const char* amount, const char* tooLarge, char message[kLTextSize]) {
   u64 digits = 0;
   const i64 cost = ParseMoney(pProfile, amount, &digits);
   if (cost < 0) {
@@ -72,10 +71,16 @@ bool CheckRowCost(const LProfile* pProfile, const char* amount, char message[kLT
     return false;
   }
   if (AmountTooLarge(cost)) {
-    LStrCopyN(message, kCostInvalid, kLTextSize);
+    LStrCopyN(message, tooLarge, kLTextSize);
     return false;
   }
   return true;
+}
+
+// The cost cell of a receive or return row: a valid amount, then as above.
+bool CheckRowCost(const LProfile* pProfile, const char* amount, char message[kLTextSize]) {
+  if (!CheckCellText(pProfile, amount, LMovementCell::kAmount, false, message)) return false;
+  return CheckCostAmount(pProfile, amount, kCostInvalid, message);
 }
 
 void CutNote(const char* note, char out[kLTextSize]) {
@@ -114,17 +119,7 @@ bool CheckReturnCell(const LProfile* pProfile, LMovementCell cell, const char* t
     LStrCopyN(message, "Qty must be positive.", kLTextSize);
     return false;
   }
-  u64 digits = 0;
-  const i64 cost = ParseMoney(pProfile, text, &digits);
-  if (cost < 0) {
-    LStrCopyN(message, kCostNegative, kLTextSize);
-    return false;
-  }
-  if (AmountTooLarge(cost)) {
-    LStrCopyN(message, "Cost is too high.", kLTextSize);
-    return false;
-  }
-  return true;
+  return CheckCostAmount(pProfile, text, "Cost is too high.", message);
 }
 
 bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {

@@ -310,7 +310,9 @@ TEST_F(CrashReportTest, TheHandlerProcessOffersAFreshReportAndSendsOnlyWhatItFou
     unlink(opened.c_str());
     const u64 uploadsBefore = server.Requests().size();
     char path[kLTextSize];
-    if (c.bReport) ASSERT_TRUE(LCrashHandler::WriteReportForTesting(SIGILL, path));
+    if (c.bReport) {
+      ASSERT_TRUE(LCrashHandler::WriteReportForTesting(SIGILL, path));
+    }
     std::vector<std::string> asked;
     WhenModal([&] {
       asked.push_back(KDialogTest::ModalWindow()->windowTitle().toStdString());

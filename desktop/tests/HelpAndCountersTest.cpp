@@ -86,8 +86,12 @@ TEST_F(HelpAndCountersTest, CountersLoadAtMost256OverTheFirstEntries) {
       EXPECT_EQ(entries[0].code, 1000u);
       EXPECT_EQ(entries[9].count, 9u);
     }
-    if (c.stored == 10 || c.stored == 0) EXPECT_EQ(entries[63].code, 0x63u) << "entries past the file stay";
-    if (c.stored == 300) EXPECT_EQ(entries[255].code, 1255u);
+    if (c.stored == 10 || c.stored == 0) {
+      EXPECT_EQ(entries[63].code, 0x63u) << "entries past the file stay";
+    }
+    if (c.stored == 300) {
+      EXPECT_EQ(entries[255].code, 1255u);
+    }
   }
 
   // Saving writes the whole array: 64 entries after a file of ten.

@@ -184,7 +184,9 @@ TEST_F(UpdateCheckTest, TheUpdateCommandAnswersNewerSameOlderAndNoInformation) {
     CheckForUpdates(nullptr);
     KDialogTest::CancelWhenModal();
     EXPECT_EQ(headings, c.headings);
-    if (!c.opened.empty()) EXPECT_EQ(Opened(c.opened), c.opened);
+    if (!c.opened.empty()) {
+      EXPECT_EQ(Opened(c.opened), c.opened);
+    }
     if (c.opened.empty()) {
       KDesktopTest::PumpFor(300);
       EXPECT_EQ(KTest::ReadFile(opened), "");

@@ -182,8 +182,9 @@ TEST_F(DataBackupTest, ABackupToAReadOnlyOrFullTargetFailsCleanly) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.expected);
-    if (!c.bFileLimit)
+    if (!c.bFileLimit) {
       EXPECT_TRUE(KTest::ListFolder(c.target).empty()) << "nothing is left in a folder it cannot write";
+    }
   }
 }
 

@@ -250,7 +250,9 @@ TEST_F(ItemsCsvImportTest, RefusedEmptyAndStoppedImports) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = folder + "/refused-" + std::to_string(&c - cases) + ".csv";
-    if (c.bytes) ASSERT_TRUE(KTest::WriteFile(path, c.bytes));
+    if (c.bytes) {
+      ASSERT_TRUE(KTest::WriteFile(path, c.bytes));
+    }
     RecordingJob job;
     EXPECT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &job), c.result);
     EXPECT_EQ(job.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});

@@ -297,7 +297,9 @@ TEST_F(LRecordTableTest, ALongKeyIsNeverCutInsideAnEscape) {
     EXPECT_EQ(name.substr(name.size() - 4), ".dat") << plain;
     const std::string stem = name.substr(0, name.size() - 4);
     const size_t percent = stem.rfind('%');
-    if (percent != std::string::npos) EXPECT_EQ(stem.size() - percent, 3u) << "a whole escape: " << stem;
+    if (percent != std::string::npos) {
+      EXPECT_EQ(stem.size() - percent, 3u) << "a whole escape: " << stem;
+    }
   }
 }
 

@@ -87,7 +87,9 @@ void RunTextCases(const LProfileNumberFormat& format, const TextCase* cases, siz
     LStrCopyN(text, c.text, sizeof text);
     const bool bValid = bMoney ? ValidateMoneyText(&format, text) : ValidateNumberText(&format, text);
     EXPECT_EQ(bValid, c.bValid) << "'" << c.text << "'";
-    if (c.bValid && bValid) EXPECT_STREQ(text, c.rewritten) << "'" << c.text << "'";
+    if (c.bValid && bValid) {
+      EXPECT_STREQ(text, c.rewritten) << "'" << c.text << "'";
+    }
   }
 }
 
@@ -186,7 +188,9 @@ TEST(NormalizeNumberTextTest, Cases) {
     char text[kLTextSize];
     LStrCopyN(text, c.text, sizeof text);
     EXPECT_EQ(NormalizeNumberText(c.format, text), c.bValid) << c.text;
-    if (c.bValid) EXPECT_STREQ(text, c.rewritten) << c.text;
+    if (c.bValid) {
+      EXPECT_STREQ(text, c.rewritten) << c.text;
+    }
   }
 }
 

@@ -215,7 +215,9 @@ TEST_F(EmailSendingTest, MailApplicationThroughXdgEmail) {
     SCOPED_TRACE(c.label);
     RecordingJob caseJob;
     EXPECT_EQ(SendMailThroughMailApp(&caseJob, c.to, c.subject, "b", c.attachments, c.count, c.bSend), c.iResult);
-    if (c.message != nullptr) EXPECT_EQ(caseJob.Messages(), std::vector<std::string>{c.message});
+    if (c.message != nullptr) {
+      EXPECT_EQ(caseJob.Messages(), std::vector<std::string>{c.message});
+    }
   }
   setenv("FAKE_XDG_EMAIL_EXIT", "3", 1);
   RecordingJob failing;

@@ -56,7 +56,9 @@ TEST(Url, SplitResolveAndValidate) {
     LStringLong out;
     const bool bOk = LResolveRedirectUrl(&out, c.request, c.location);
     EXPECT_EQ(bOk, c.expected != nullptr) << c.request << " + " << c.location;
-    if (bOk && c.expected != nullptr) EXPECT_STREQ(out.c_str(), c.expected) << c.request << " + " << c.location;
+    if (bOk && c.expected != nullptr) {
+      EXPECT_STREQ(out.c_str(), c.expected) << c.request << " + " << c.location;
+    }
   }
 
   struct Valid {
@@ -198,7 +200,9 @@ TEST(HttpClient, DownloadsWithRedirects) {
     RecordingJob job;
     EXPECT_EQ(LHttpGetUrlToFile(&job, (server.Base() + c.path).c_str(), file.c_str(), c.bFollow), c.iResult);
     EXPECT_EQ(KTest::FileExists(file), c.content != nullptr);
-    if (c.content != nullptr) EXPECT_TRUE(KTest::ReadFile(file) == *c.content);
+    if (c.content != nullptr) {
+      EXPECT_TRUE(KTest::ReadFile(file) == *c.content);
+    }
   }
 }
 

@@ -98,7 +98,9 @@ TEST(WebStaticInstall, ShippedFolderHoldsEveryFileThePagesName) {
     const std::string bytes = ReadFile(web + "/" + name);
     EXPECT_FALSE(bytes.empty()) << name;
     for (const auto& [extension, magic] : signatures) {
-      if (name.ends_with(extension)) EXPECT_EQ(bytes.substr(0, magic.size()), magic) << name;
+      if (name.ends_with(extension)) {
+        EXPECT_EQ(bytes.substr(0, magic.size()), magic) << name;
+      }
     }
   }
 }

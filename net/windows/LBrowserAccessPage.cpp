@@ -111,7 +111,8 @@ void LBrowserAccessPage::UpdateStatus() {
     ShowItem(7621, false);
     ShowItem(kInstructionsLinkId, false);
   }
-  char address[kLTextSize], link[kLTextSize];
+  // Room for the scheme before the longest address.
+  char address[kLTextSize], link[kLTextSize + 8];
   GetLocalServerAddress(address);
   std::snprintf(link, sizeof link, "http://%s", address);
   SetHyperlinkText(kLocalLinkId, link);

@@ -34,12 +34,6 @@ i64 At(const char* date, i32 hour = 12) {
   return value.iTime;
 }
 
-std::string Iso(i64 time) {
-  char out[kLTextSize];
-  LFormatDateIso(time, out);
-  return out;
-}
-
 class FakeSender : public LRecurringOrderSender {
  public:
   i32 result = kRecurringDone;

@@ -298,7 +298,9 @@ TEST_F(ItemPagesWebTest, APurchaseRefusedForItsLocationCreatesNoSupplierAndTakes
   LRecord supplier;
   EXPECT_FALSE(FindSupplierByName(profile.TablePath(kTableSuppliers), &supplier, "Newco"));
   LRecord order;
-  if (order.Open(profile.TablePath(kTableMisc), "Order")) EXPECT_EQ(order.GetInt("Number", 10000), 10000);
+  if (order.Open(profile.TablePath(kTableMisc), "Order")) {
+    EXPECT_EQ(order.GetInt("Number", 10000), 10000);
+  }
   EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Saw"), 1);
   // The same purchase at a real location is made, with the first number.
   const CurlResult saved =

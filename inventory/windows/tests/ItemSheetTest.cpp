@@ -361,7 +361,9 @@ TEST_F(ItemSheetTest, APictureIsMadeTheItemsOwnOnSaveAndGoesWhenRemoved) {
       ClickModal(i32(bSave ? kLCmdOK : kLCmdCancel));
     });
     EXPECT_EQ(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false), bSave);
-    if (!bSave) EXPECT_EQ(Files(), before);
+    if (!bSave) {
+      EXPECT_EQ(Files(), before);
+    }
   }
   EXPECT_EQ(Field(hammer, "ImageFile"), "");
   EXPECT_EQ(Files().count(picture.substr(folder.size() + 1)), 0u);

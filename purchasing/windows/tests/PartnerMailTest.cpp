@@ -138,7 +138,9 @@ TEST_F(PartnerMailTest, SheetSendHandsTheTypedAddressToTheMailProgram) {
       EXPECT_EQ(bubble.second, -1) << bubble.first;
     }
     EXPECT_EQ(box.text, c.boxText);
-    if (c.boxText[0]) EXPECT_EQ(box.title, kNoMailProgramTitle);
+    if (c.boxText[0]) {
+      EXPECT_EQ(box.title, kNoMailProgramTitle);
+    }
     EXPECT_TRUE(ChangedRecords(files, Snapshot()).empty()) << "Send saves nothing";
   }
 }
@@ -171,7 +173,8 @@ TEST_F(PartnerMailTest, ListEmailMailsTheStoredAddressOrSaysThereIsNone) {
       LWindow* list = LWindowFromView(KDialogTest::ModalContent());
       ASSERT_NE(list, nullptr);
       ASSERT_TRUE(KWindowTest::WaitFor([list] { return LWindowLists::GetListRowCount(list, 101) == 2; }));
-      const i32 nameColumn = c.bCustomer ? CustomerListWindow::kColName : SupplierListWindow::kColName;
+      // The name column of each list (each window numbers its own columns).
+      const i32 nameColumn = c.bCustomer ? i32(CustomerListWindow::kColName) : i32(SupplierListWindow::kColName);
       KPurchasingWindowTest::SelectRowsWithText(list, 101, nameColumn, {c.partner});
       if (!c.recipients) KPurchasingWindowTest::TakeBox(KDialogTest::ModalWindow(), &box);
       switch (c.way) {

@@ -295,7 +295,9 @@ TEST_F(MainAgentTest, ClosingWhileTheAgentRunsAsksAndEachAnswerDoesItsPart) {
     EXPECT_EQ(seen.heading, "Confirm Exit");
     EXPECT_EQ(seen.text, "Do you want Kestrova Stock Manager to continue working in the background?");
     EXPECT_EQ(window->View() == nullptr, c.bClosed);
-    if (!c.bClosed) EXPECT_EQ(window->IsVisible(), c.bVisible);
+    if (!c.bClosed) {
+      EXPECT_EQ(window->IsVisible(), c.bVisible);
+    }
   }
   // The agent goes on working whatever the window did.
   EXPECT_TRUE(LServiceAgent::IsAgentRunning());

@@ -123,7 +123,9 @@ TEST_F(FilePanelTest, SavePanelProposesTheNameWithTheExtension) {
     EXPECT_EQ(shownFolder, folder);
     EXPECT_EQ(std::string(path), folder + "/" + c.proposed);
     EXPECT_EQ(std::string(start), folder);
-    if (c.filter) EXPECT_EQ(typeLabel, kLSavePanelTypeLabel);
+    if (c.filter) {
+      EXPECT_EQ(typeLabel, kLSavePanelTypeLabel);
+    }
   }
 }
 

@@ -56,10 +56,6 @@ class NamePage : public LWizardPage {
   }
 };
 
-LWindow* Modal() {
-  return LWindowFromView(KDialogTest::ModalContent());
-}
-
 // Types into the name field of the page shown.
 void TypeName(NamePage* page, const char* text) {
   page->SetItemText(kNameId, text);

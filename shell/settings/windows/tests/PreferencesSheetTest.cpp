@@ -210,7 +210,9 @@ TEST_F(PreferencesSheetTest, RefusalsShowTheirMessageAtTheControlAndKeepThePageO
     EXPECT_EQ(tip, c.message);
     // The pages before it stored their (unchanged) values; the refused
     // company, order and tax pages wrote nothing.
-    if (c.tab == 0) EXPECT_EQ(KTest::SnapshotTables(profile->DataFolder(), {"Misc"}), before);
+    if (c.tab == 0) {
+      EXPECT_EQ(KTest::SnapshotTables(profile->DataFolder(), {"Misc"}), before);
+    }
   }
 }
 

@@ -46,14 +46,23 @@ void ForEachEntry(const char* text, const F& parse) {
 
 }  // namespace
 
-void ParseLocationsAndQuantities(LocationQuantityList* list, const char* text) {
-  ForEachEntry(text, [list](const char* field) {
-    LocationQuantity* row = list->Append();
-    const char* p = CopyPart(field, "/", row->locationId, sizeof row->locationId);
+void ForEachLocationQuantity(const char* text, const std::function<void(const LocationQuantity&)>& visit) {
+  ForEachEntry(text, [&visit](const char* field) {
+    LocationQuantity row;
+    const char* p = CopyPart(field, "/", row.locationId, sizeof row.locationId);
     if (*p == '/') ++p;
-    p = ReadNumber(p, "/", &row->quantity);
-    p = ReadNumber(p, "/", &row->warnQuantity);
-    ReadNumber(p, "\r\n", &row->idealQuantity);
+    p = ReadNumber(p, "/", &row.quantity);
+    p = ReadNumber(p, "/", &row.warnQuantity);
+    ReadNumber(p, "\r\n", &row.idealQuantity);
+    visit(row);
+  });
+}
+
+void ParseLocationsAndQuantities(LocationQuantityList* list, const char* text) {
+  ForEachLocationQuantity(text, [list](const LocationQuantity& row) {
+    LocationQuantity* node = list->Append();
+    *node = row;
+    node->next = nullptr;
   });
 }
 

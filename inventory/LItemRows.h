@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "inventory/LItemRecord.h"
@@ -69,6 +71,9 @@ using BomEntryList = LItemRowList<BomEntry>;
 // Appends one node per entry of the text (leading blanks and control bytes
 // skipped; an empty text gives none). A missing or empty number reads 0.
 void ParseLocationsAndQuantities(LocationQuantityList* list, const char* text);
+// The same rows handed one by one to visit (a row on the stack, its next
+// null), for readers of many items that keep no list.
+void ForEachLocationQuantity(const char* text, const std::function<void(const LocationQuantity&)>& visit);
 void ParseBillOfMaterials(BomEntryList* list, const char* text);
 
 // True when the item's `BillOfMaterials` holds more than blanks.

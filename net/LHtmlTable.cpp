@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/LTextRoutines.h"
+#include "net/LHtmlRowWriter.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 
@@ -89,10 +90,16 @@ void LHtmlTableRow::AddNumericCell(u32 iValue, const char* szText) {
   AppendCell(LHtmlCell::LHtmlCellKeyed(szKey, szText));
 }
 
+void LHtmlTableRow::IconLinkHtml(LStringLong* pOut, const char* szUrl, const char* szLinkQuery, const char* szImage,
+                                 const char* szTitle) {
+  pOut->AppendFormat("<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>",
+                     szUrl, szLinkQuery[0] != 0 ? "?" : "", szLinkQuery, szImage, szTitle, szTitle);
+}
+
 void LHtmlTableRow::AddIconLinkCell(const char* szUrl, const char* szImage, const char* szTitle) {
-  const bool bQuery = !strLinkQuery.IsEmpty();
-  AddCellf("<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>", szUrl,
-           bQuery ? "?" : "", strLinkQuery.c_str(), szImage, szTitle, szTitle);
+  LStringLong text;
+  IconLinkHtml(&text, szUrl, strLinkQuery.c_str(), szImage, szTitle);
+  AppendCell(new LHtmlCell(text.c_str()));
 }
 
 void LHtmlTableRow::AddSelectCell(i32 iId, const char* const* pOptions, const char* szSelected) {
@@ -232,49 +239,27 @@ u32 LHtmlTable::WriteHeader(LWebRequest* pRequest, i32 iWidthPercent, i32 iTable
   return visible;
 }
 
-void LHtmlTable::WriteRow(LWebRequest* pRequest, const LHtmlTableRow* pRow) {
-  LStringLong text;
-  if (pRow->iGroup != 0) {
-    // The browser's sort keeps groups apart by this mark.
-    text.Format("<tr data-group=%d>", pRow->iGroup);
-  } else {
-    text.Assign("<tr>");
+void LHtmlTable::WriteRow(LWebRequest* pRequest, LHtmlRowWriter* pWriter, LStringLong* pText,
+                          const LHtmlTableRow* pRow) {
+  pText->Clear();
+  pWriter->BeginRow(pText, pRow->iGroup, pRow->CellCount());
+  for (const LHtmlCell* pCell = pRow->pCells; pCell != nullptr; pCell = pCell->pNext) {
+    pWriter->AddCell(pText, pCell->SortKey(), pCell->strText.c_str());
   }
-  u32 columnCount = 0;
-  for (const LHtmlTableColumn* pColumn = pColumns; pColumn != nullptr; pColumn = pColumn->pNext) ++columnCount;
-  const u32 cellCount = pRow->CellCount();
-  const LHtmlTableColumn* pColumn = pColumns;
-  u32 index = 0;
-  for (const LHtmlCell* pCell = pRow->pCells; pCell != nullptr && pColumn != nullptr;
-       pCell = pCell->pNext, pColumn = pColumn->pNext, ++index) {
-    LStringLong order;
-    if (!bSortOnInsert && pColumn->bSortable) order.Format("data-order=\"%H\" ", pCell->SortKey());
-    LStringLong style;
-    if (pColumn->iWidth <= 0 || bTopAligned) {
-      style.Format(" style='%s%s'", bTopAligned ? "vertical-align:top; " : "",
-                   pColumn->iWidth <= 0 ? "display:none" : "");
-    }
-    LStringLong span;
-    if (index + 1 == cellCount && columnCount > cellCount) span.Format(" colspan=%u", columnCount - cellCount + 1);
-    const LStringLong title = TitleAttribute(pColumn);
-    text.AppendFormat("<td %salign=%s class=hltd%s%s%s>", order.c_str(), AlignText(pColumn->iAlign), style.c_str(),
-                      title.c_str(), span.c_str());
-    text.AppendString(pCell->strText);
-    text.Append("</td>");
-  }
-  text.Append("</tr>");
-  (void)LWebSendText(pRequest, text.c_str());
+  pWriter->EndRow(pText);
+  (void)LWebSendText(pRequest, pText->c_str());
   ++iRowsWritten;
 }
 
-void LHtmlTable::Write(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId, bool bTop) {
+void LHtmlTable::WriteStart(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId, bool bTop) {
   bTopAligned = bTop;
   (void)WriteHeader(pRequest, iWidthPercent, iTableId);
   (void)LWebSendText(pRequest, "<tbody>");
-  if (bSortable && !bSortOnInsert) SortRows();
-  const u32 iBefore = iRowsWritten;
-  for (const LHtmlTableRow* pRow = pRows; pRow != nullptr; pRow = pRow->pNext) WriteRow(pRequest, pRow);
-  if (iRowsWritten == iBefore) {
+  iRowsBeforeStart = iRowsWritten;
+}
+
+void LHtmlTable::WriteEnd(LWebRequest* pRequest) {
+  if (iRowsWritten == iRowsBeforeStart) {
     u32 columnCount = 0;
     for (const LHtmlTableColumn* pColumn = pColumns; pColumn != nullptr; pColumn = pColumn->pNext) ++columnCount;
     (void)pRequest->PrintfHtml(
@@ -283,4 +268,13 @@ void LHtmlTable::Write(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId, b
         columnCount);
   }
   (void)LWebSendText(pRequest, "</tbody></table>");
+}
+
+void LHtmlTable::Write(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId, bool bTop) {
+  WriteStart(pRequest, iWidthPercent, iTableId, bTop);
+  if (bSortable && !bSortOnInsert) SortRows();
+  LHtmlRowWriter writer(*this);
+  LStringLong text;
+  for (const LHtmlTableRow* pRow = pRows; pRow != nullptr; pRow = pRow->pNext) WriteRow(pRequest, &writer, &text, pRow);
+  WriteEnd(pRequest);
 }

@@ -8,6 +8,7 @@
 #include "foundation/LTypes.h"
 
 struct LWebRequest;
+class LHtmlRowWriter;
 
 // One cell of a list table: ready HTML (written without escaping) and the
 // text it sorts by (the HTML itself unless a key was given).
@@ -72,6 +73,9 @@ class LHtmlTableRow {
   // two's complement) whatever its text.
   void AddNumericCell(u32 iValue, const char* szText);
   void AddIconLinkCell(const char* szUrl, const char* szImage, const char* szTitle);
+  // The HTML of such a cell, for a row whose link query is szLinkQuery ("" for none).
+  static void IconLinkHtml(LStringLong* pOut, const char* szUrl, const char* szLinkQuery, const char* szImage,
+                           const char* szTitle);
   void AddSelectCell(i32 iId, const char* const* pOptions, const char* szSelected);
   void AppendCell(LHtmlCell* pCell);
   // The cell at a zero-based index; null past the end.
@@ -117,6 +121,12 @@ class LHtmlTable {
   }
   // The number of visible columns.
   u32 WriteHeader(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId);
+  // Write in three steps, for a caller that writes the rows itself
+  // (LHtmlRowWriter) and counts them in iRowsWritten: the header and
+  // "<tbody>"; then, after the rows, the end ("There are no items in this
+  // list" when no row was written since WriteStart).
+  void WriteStart(LWebRequest* pRequest, i32 iWidthPercent, i32 iTableId, bool bTopAligned);
+  void WriteEnd(LWebRequest* pRequest);
 
   LHtmlTableColumn* pColumns = nullptr;
   LHtmlTableRow* pRows = nullptr;
@@ -126,11 +136,12 @@ class LHtmlTable {
   bool bSortOnInsert = false;
   u32 iRowsWritten = 0;
   bool bTopAligned = false;
+  u32 iRowsBeforeStart = 0;
 
  private:
   std::vector<std::unique_ptr<LHtmlTableRow>> ownedRows;
 
   void FreeColumns();
   void SortRows();
-  void WriteRow(LWebRequest* pRequest, const LHtmlTableRow* pRow);
+  void WriteRow(LWebRequest* pRequest, LHtmlRowWriter* pWriter, LStringLong* pText, const LHtmlTableRow* pRow);
 };

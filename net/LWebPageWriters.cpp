@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "foundation/LStringLongTemplate.h"
-#include "net/LSocketIO.h"
 #include "net/LWebHeaderValue.h"
 #include "net/LWebRequest.h"
 
@@ -30,13 +29,22 @@ void WriteBannerRows(LWebRequest* pRequest, const char* szNavLinks, const char* 
 }  // namespace
 
 int LWebSendText(LWebRequest* pRequest, const char* szText, u32 timeoutMs) {
-  return LSocketSendText(pRequest->pJob, pRequest->pSocket, szText, timeoutMs);
+  return pRequest->Send(szText, std::strlen(szText), timeoutMs);
 }
 
 void LWebWritePageHeader(LWebRequest* pRequest, const char* szNavLinks, const char* szTitle, const char* szUser,
                          const char* szExtraCss) {
+  // A page goes out in blocks from here on; to a browser that takes gzip,
+  // compressed after the reply's header.
+  const bool bCollecting = pRequest->reply.Begin();
+  const bool bGzip = bCollecting && LWebAcceptsGzip(pRequest->GetHeader("Accept-Encoding", ""));
+  if (bGzip) {
+    (void)LWebSendText(pRequest, kLWebHtmlGzipHeader, LWebRequest::kTextTimeoutMs);
+    (void)pRequest->reply.StartGzip();
+  } else {
+    (void)LWebSendText(pRequest, kLWebHtmlHeader, LWebRequest::kTextTimeoutMs);
+  }
   LStringLong head;
-  head.Append(kLWebHtmlHeader);
   head.Append("<html><head><title>Kestrova");
   if (szTitle != nullptr && szTitle[0] != 0) head.AppendFormat(" - %H", szTitle);
   head.Append("</title>");

@@ -22,6 +22,8 @@ int LWebSendText(LWebRequest* pRequest, const char* szText, u32 timeoutMs = kLWe
 
 // The 200 header, the head (title "Kestrova" or "Kestrova - <title>", both
 // style sheets, extra CSS when not empty) and the banner. szUser may be null.
+// From here on the request's reply collects the page (and compresses it for
+// a browser that accepts gzip) when its connection allows it.
 void LWebWritePageHeader(LWebRequest* pRequest, const char* szNavLinks, const char* szTitle, const char* szUser,
                          const char* szExtraCss);
 // The banner alone, for pages that write their own head.
@@ -38,6 +40,10 @@ inline constexpr char kLWebPlainTextHeader[] =
 // The reply header of an HTML page.
 inline constexpr char kLWebHtmlHeader[] =
     "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/html; charset=utf-8\r\n\r\n";
+// The same for a page sent compressed with gzip.
+inline constexpr char kLWebHtmlGzipHeader[] =
+    "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/html; "
+    "charset=utf-8\r\nContent-Encoding: gzip\r\nVary: Accept-Encoding\r\n\r\n";
 // The links to both style sheets.
 inline constexpr char kLWebStyleLinks[] =
     "<link href=s.css type='text/css' rel=stylesheet><link href=print.css type='text/css' media=print "

@@ -19,10 +19,13 @@ u32 TimeoutFor(u64 iLength, u32 iExtraMs) {
 }  // namespace
 
 int LWebRequest::PrintfList(const char* szFormat, LFormatArgList args, u32 iExtraTimeoutMs) {
-  LStringLong text;
-  text.Reserve(kPrintfStartSize);
-  text.FormatList(szFormat, args, /*bAppend=*/false);
-  return LSocketSendAll(pJob, pSocket, text.c_str(), text.length, TimeoutFor(text.length, iExtraTimeoutMs));
+  printed_.Reserve(kPrintfStartSize);
+  printed_.FormatList(szFormat, args, /*bAppend=*/false);
+  return Send(printed_.c_str(), printed_.length, TimeoutFor(printed_.length, iExtraTimeoutMs));
+}
+
+int LWebRequest::Send(const void* pData, u64 length, u32 timeoutMs) {
+  return reply.Write(pJob, pSocket, pData, length, timeoutMs);
 }
 
 const char* LWebRequest::GetHeader(const char* szName, const char* def) const {

@@ -2,9 +2,11 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LJobContext.h"
+#include "foundation/LStringLongTemplate.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTypes.h"
 #include "net/LSSLSocket.h"
+#include "net/LWebReplyStream.h"
 #include "net/LWebSession.h"
 
 // One browser request as a page handler sees it: built on the connection
@@ -32,6 +34,9 @@ struct LWebRequest {
   // Cleared before the handler runs; a handler whose response has a defined
   // end sets it, and only then does the connection read a further request.
   u8 bKeepAlive = 0;
+  // Everything written through this request goes through it: after the
+  // page's header it may collect and compress (LWebReplyStream.h).
+  LWebReplyStream reply;
 
   LWebRequest() = default;
   LWebRequest(const LWebRequest&) = delete;
@@ -51,6 +56,10 @@ struct LWebRequest {
     return PrintfList(szFormat, LFormatArgList{list, sizeof...(A)}, kHtmlTimeoutMs);
   }
   int PrintfList(const char* szFormat, LFormatArgList args, u32 iExtraTimeoutMs);
+  // Sends (or collects) bytes within timeoutMs; the send result as Printf.
+  int Send(const void* pData, u64 length, u32 timeoutMs);
+  // True once the browser is known to be gone (LWebReplyStream::ClientGone).
+  [[nodiscard]] bool ClientGone() { return reply.ClientGone(pJob, pSocket); }
 
   // A header's value: the name as sent first, else the first header whose
   // name matches ignoring letter case; def when there is none.
@@ -60,6 +69,10 @@ struct LWebRequest {
 
   static constexpr u32 kTextTimeoutMs = 20000;
   static constexpr u32 kHtmlTimeoutMs = 60000;
+
+ private:
+  // The text of the last Printf, kept for the next (no allocation per piece).
+  LStringLong printed_;
 };
 
 // A page handler: registered by page name (LWebPageRegistry.h).

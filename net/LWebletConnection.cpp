@@ -258,7 +258,10 @@ bool LWebletConnection::Dispatch(LWebRequest* pRequest, bool bPost, bool bStatic
       return false;
     }
     pRequest->bKeepAlive = 0;
+    pRequest->reply.Allow(this, &socket);
     handler(pRequest);
+    // What the page left collected (and the end of a gzip member) goes now.
+    (void)pRequest->reply.Finish();
     LSetThreadName("WEBC");
     return pRequest->bKeepAlive != 0 && socket.fd.IsValid();
   }

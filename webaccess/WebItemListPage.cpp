@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/LFormat.h"
@@ -22,10 +23,11 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "net/LHtmlRowWriter.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
-#include "webaccess/WebListRow.h"
+#include "webaccess/WebItemListRows.h"
 #include "webaccess/WebPages.h"
 
 namespace {
@@ -41,6 +43,11 @@ constexpr LHtmlTableColumnSpec kViewerColumns[] = {
     {"Location", 12, 0, 1, nullptr}, {"Tax", 12, 0, 1, nullptr},         {"Cost", 12, 2, 1, nullptr},
     {"Price", 12, 2, 1, nullptr},    {"Quantity", 12, 2, 1, nullptr},    {"Measure", 12, 0, 1, nullptr},
     {"View", 2, 1, 0, nullptr},      {nullptr, 0, 0, 0, nullptr}};
+
+// How many items are read between two looks whether the browser is still there.
+constexpr u64 kItemsBetweenLooks = 256;
+// Rows go to the reply in pieces of about this many bytes.
+constexpr u64 kRowPiece = 32768;
 
 constexpr const char* kLevels[] = {"All", "Below warning level", "Above warning level", "Quantity greater than zero"};
 
@@ -61,10 +68,6 @@ void ResolveFilter(LWebRequest* pRequest, const char* szParam, const char* szKey
   } else {
     LStrCopyN(out, pRequest->session.values.Get(szKey, szDefault), kLTextSize);
   }
-}
-
-void Lower(std::string* pText) {
-  for (char& c : *pText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // Names of a table's records sorted ignoring case; equal names keep store order.
@@ -110,6 +113,9 @@ class WebItemListPage : public WebListPage {
     ResolveFilter(pRequest, "lev", "itemlistlevel", "0", szLevel);
     ResolveFilter(pRequest, "item", "itemlistitem", "", szSearch_);
     LTrimSpaces(szSearch_);
+    for (u64 i = 0; szSearch_[i] != 0; ++i) {
+      szSearchLower_[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(szSearch_[i])));
+    }
     iLevel_ = std::atoi(szLevel);
     if (iLevel_ < 0 || iLevel_ > 3) iLevel_ = 0;
     pRequest->session.Set("itemlistcatgory", szCategory_);
@@ -120,18 +126,15 @@ class WebItemListPage : public WebListPage {
     WriteFilterBar(profile);
     ReadLookups(profile);
 
-    std::vector<LHtmlTableRow*> rows;
-    std::string search(szSearch_);
-    Lower(&search);
-    LRecord item;
-    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
-    while (item.IsBound()) {
-      AddItemRows(item, search, &table, &rows);
-      pEnum->Next(&item);
-    }
+    // The top of the page and the table's header leave before the items are read.
     IncludeScript("table.js");
-    table.WriteTo(pRequest, 100, false);
-    for (LHtmlTableRow* pRow : rows) delete pRow;
+    table.WriteStart(pRequest, 100, -1, false);
+    (void)pRequest->reply.Flush();
+    WebItemListRows rows(&profile, bViewer_, table.iSortColumn, table.bAscending);
+    if (!ReadRows(profile, &rows)) return;
+    rows.Sort();
+    WriteRows(&table, &rows);
+    table.WriteEnd(pRequest);
     (void)pRequest->PrintfHtml("<p>");
     static constexpr const char* kButtons[][2] = {
         {"itemprop?onok=itemlist&oncancel=itemlist", "Add New Item"},
@@ -208,106 +211,62 @@ class WebItemListPage : public WebListPage {
     LStrCopyN(out, szText, kLTextSize);
   }
 
-  struct ItemTexts {
-    char szKey[kLTextSize];
-    char szCode[kLTextSize];
-    char szDescription[kLTextSize];
-    char szCategory[kLTextSize];
-    char szTax[kLTextSize];
-    char szCost[kLTextSize];
-    char szPrice[kLTextSize];
-    char szMeasure[kLTextSize];
-  };
-
-  WebListRow* NewRow(const ItemTexts& t, const char* szLocation, const char* szQuantity) {
-    auto* pRow = new WebListRow(pProfile_);
-    pRow->iNumericColumns = (1u << 5) | (1u << 6) | (1u << 7);
-    if (bViewer_) {
-      pRow->AddNumericCell(t.szCode);
-    } else {
-      char szLink[2 * kLTextSize];
-      LFormatToBuffer(szLink, sizeof szLink, "<a href=\"itemprop?id=%U\">%H</a>&nbsp;&nbsp;", t.szKey,
-                      t.szCode[0] != 0 ? t.szCode : t.szKey);
-      pRow->AddNumericCellHtml(t.szCode, szLink);
+  // Reads every item record once, in store order, into rows; false when the
+  // browser went away meanwhile.
+  bool ReadRows(const LProfile& profile, WebItemListRows* pRows) {
+    LRecord item;
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
+    for (u64 iRead = 1; item.IsBound(); ++iRead) {
+      AddItemRows(item, pRows);
+      if (iRead % kItemsBetweenLooks == 0 && pRequest->ClientGone()) return false;
+      pEnum->Next(&item);
     }
-    pRow->AddNumericCell(t.szDescription);
-    pRow->AddNumericCell(t.szCategory);
-    pRow->AddNumericCell(szLocation);
-    pRow->AddNumericCell(t.szTax);
-    pRow->AddNumericCell(t.szCost);
-    pRow->AddNumericCell(t.szPrice);
-    pRow->AddNumericCell(szQuantity);
-    pRow->AddNumericCell(t.szMeasure);
-    return pRow;
+    return true;
   }
 
-  // iKind: 0 a stock row, 1 an item without stock rows, 2 a built item, 3 a built item nowhere buildable.
-  void AddActionLinks(WebListRow* pRow, const ItemTexts& t, const char* szLocation, i32 iKind) {
-    char szUrl[kLTextSize];
-    if (bViewer_) {
-      LFormatToBuffer(szUrl, sizeof szUrl, "itemprop?id=%U", t.szKey);
-      pRow->AddIconLinkCell(szUrl, "view.gif", "View Item");
-      return;
+  // The rows in the table's order, sent in pieces of a few dozen rows; the
+  // first piece at once, so the browser shows it while the rest is written.
+  void WriteRows(LHtmlTable* pTable, WebItemListRows* pRows) {
+    LHtmlRowWriter writer(*pTable);
+    LStringLong text;
+    text.Reserve(2 * kRowPiece);
+    bool bFirst = true;
+    for (u64 i = 0; i < pRows->Count(); ++i) {
+      pRows->WriteRow(i, &writer, &text);
+      ++pTable->iRowsWritten;
+      if (text.length < kRowPiece) continue;
+      (void)pRequest->Send(text.c_str(), text.length, LWebRequest::kHtmlTimeoutMs);
+      text.Clear();
+      if (bFirst) (void)pRequest->reply.Flush();
+      bFirst = false;
+      if (pRequest->ClientGone()) return;
     }
-    const bool bBuilt = iKind >= 2;
-    if (bBuilt) {
-      pRow->AddCellf("");
-      pRow->AddCellf("");
-    } else {
-      if (iKind == 0) {
-        LFormatToBuffer(szUrl, sizeof szUrl, "itempurchasesell?id=%U&purchase=true&loc=%U", t.szKey, szLocation);
-      } else {
-        LFormatToBuffer(szUrl, sizeof szUrl, "itempurchasesell?id=%U&purchase=true", t.szKey);
-      }
-      pRow->AddIconLinkCell(szUrl, "purchase.gif", "Purchase Item");
-      if (iKind == 0) {
-        LFormatToBuffer(szUrl, sizeof szUrl, "itempurchasesell?id=%U&loc=%U", t.szKey, szLocation);
-      } else {
-        LFormatToBuffer(szUrl, sizeof szUrl, "itempurchasesell?id=%U", t.szKey);
-      }
-      pRow->AddIconLinkCell(szUrl, "sell.gif", "Sell Item");
-    }
-    LFormatToBuffer(szUrl, sizeof szUrl, "itemprop?id=%U", t.szKey);
-    pRow->AddIconLinkCell(szUrl, "edit.gif", "Edit Item");
-    if (bBuilt) {
-      pRow->AddCellf("");
-    } else {
-      LFormatToBuffer(szUrl, sizeof szUrl, "itemtransfer?id=%U", t.szKey);
-      pRow->AddIconLinkCell(szUrl, "transfer.gif", "Transfer Stock");
-    }
-    if (iKind == 3) {
-      pRow->AddCellf("");
-    } else {
-      if (iKind == 0 || iKind == 2) {
-        LFormatToBuffer(szUrl, sizeof szUrl, "itemdelete?id=%U&loc=%U", t.szKey, szLocation);
-      } else {
-        LFormatToBuffer(szUrl, sizeof szUrl, "itemdelete?id=%U", t.szKey);
-      }
-      pRow->AddIconLinkCell(szUrl, "trash.gif", "Delete Item");
-    }
+    (void)pRequest->Send(text.c_str(), text.length, LWebRequest::kHtmlTimeoutMs);
   }
 
-  void Keep(WebListRow* pRow, LHtmlTable* pTable, std::vector<LHtmlTableRow*>* pRows) {
-    pTable->AddRow(pRow);
-    pRows->push_back(pRow);
+  // True when the text, lower-cased, holds needle (already lower-cased).
+  static bool ContainsLower(const char* szText, const char* szNeedle) {
+    char szLower[kLTextSize];
+    u64 n = 0;
+    for (; szText[n] != 0 && n + 1 < sizeof szLower; ++n) {
+      szLower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(szText[n])));
+    }
+    szLower[n] = 0;
+    return std::strstr(szLower, szNeedle) != nullptr;
   }
 
-  void AddItemRows(const LRecord& item, const std::string& search, LHtmlTable* pTable,
-                   std::vector<LHtmlTableRow*>* pRows) {
-    ItemTexts t;
+  void AddItemRows(const LRecord& item, WebItemListRows* pRows) {
+    WebItemListRows::ItemTexts t;
     LStrCopyN(t.szKey, item.Key(), kLTextSize);
     item.GetString(kItemName, "", t.szCode);
     item.GetString(kItemDescription, "", t.szDescription);
-    if (!search.empty()) {
-      std::string code(t.szCode);
-      std::string description(t.szDescription);
-      Lower(&code);
-      Lower(&description);
-      if (description.find(search) == std::string::npos && code.find(search) == std::string::npos) return;
+    if (szSearchLower_[0] != 0 && !ContainsLower(t.szDescription, szSearchLower_) &&
+        !ContainsLower(t.szCode, szSearchLower_)) {
+      return;
     }
     char szCategoryKey[kLTextSize];
     item.GetString(kItemCategory, "", szCategoryKey);
-    auto category = categoryNames_.find(szCategoryKey);
+    auto category = categoryNames_.find(std::string_view(szCategoryKey));
     LStrCopyN(t.szCategory, category != categoryNames_.end() ? category->second.c_str() : "", kLTextSize);
     if (std::strcmp(szCategory_, "All") != 0 && std::strcmp(szCategory_, t.szCategory) != 0) return;
     const i32 iCurrency = pProfile_->CurrencyDigits;
@@ -317,52 +276,39 @@ class WebItemListPage : public WebListPage {
                  false, true);
     TaxName(item, t.szTax);
     item.GetString(kItemMeasure, "", t.szMeasure);
+    pRows->AddItem(t);
 
+    using Kind = WebItemListRows::Kind;
     if (RecordHasBillOfMaterials(&item)) {
-      LStringLong bill;
-      item.GetStringLong(kItemBillOfMaterials, "", &bill);
+      item.GetStringLong(kItemBillOfMaterials, "", &longText_);
       bool bAny = false;
       for (const std::string& location : locationOrder_) {
-        const int iUnits = BomBuildableQuantityAtLocation(pProfile_, location.c_str(), bill.c_str(), nullptr);
+        const int iUnits = BomBuildableQuantityAtLocation(pProfile_, location.c_str(), longText_.c_str(), nullptr);
         if (iUnits <= 0) continue;
         char szCount[kLTextSize];
         LLocaleFormatFloatToText(pProfile_, szCount, iUnits);
-        WebListRow* pRow = NewRow(t, location.c_str(), szCount);
-        AddActionLinks(pRow, t, location.c_str(), 2);
-        Keep(pRow, pTable, pRows);
+        pRows->AddRow(location.c_str(), szCount, Kind::kBuilt);
         bAny = true;
       }
-      if (!bAny) {
-        WebListRow* pRow = NewRow(t, "", "0");
-        AddActionLinks(pRow, t, "", 3);
-        Keep(pRow, pTable, pRows);
-      }
+      if (!bAny) pRows->AddRow("", "0", Kind::kBuiltNowhere);
       return;
     }
-    LStringLong rowsText;
-    item.GetStringLong(kItemLocationsAndQuantities, "", &rowsText);
-    LocationQuantityList list;
-    ParseLocationsAndQuantities(&list, rowsText.c_str());
-    if (list.IsEmpty()) {
-      WebListRow* pRow = NewRow(t, "", "");
-      AddActionLinks(pRow, t, "", 1);
-      Keep(pRow, pTable, pRows);
-      return;
-    }
-    for (const LocationQuantity* p = list.first; p != nullptr; p = p->next) {
-      if (iLevel_ == 1 && !(p->quantity <= p->warnQuantity)) continue;
-      if (iLevel_ == 2 && !(p->quantity > p->warnQuantity)) continue;
-      if (iLevel_ == 3 && !(p->quantity > 0)) continue;
-      auto location = locationNames_.find(p->locationId);
+    item.GetStringLong(kItemLocationsAndQuantities, "", &longText_);
+    bool bAnyStockRow = false;
+    ForEachLocationQuantity(longText_.c_str(), [this, pRows, &bAnyStockRow](const LocationQuantity& row) {
+      bAnyStockRow = true;
+      if (iLevel_ == 1 && !(row.quantity <= row.warnQuantity)) return;
+      if (iLevel_ == 2 && !(row.quantity > row.warnQuantity)) return;
+      if (iLevel_ == 3 && !(row.quantity > 0)) return;
+      auto location = locationNames_.find(std::string_view(row.locationId));
       const char* szName = location != locationNames_.end() ? location->second.c_str() : "";
-      if (std::strcmp(szLocation_, "All") != 0 && std::strcmp(szLocation_, szName) != 0) continue;
+      if (std::strcmp(szLocation_, "All") != 0 && std::strcmp(szLocation_, szName) != 0) return;
       char szQuantity[kLTextSize];
-      LLocaleFormatFloatToText(pProfile_, szQuantity, p->quantity);
+      LLocaleFormatFloatToText(pProfile_, szQuantity, row.quantity);
       FormatQuantity(pProfile_, szQuantity, ParseQuantity(pProfile_, szQuantity));
-      WebListRow* pRow = NewRow(t, szName, szQuantity);
-      AddActionLinks(pRow, t, szName, 0);
-      Keep(pRow, pTable, pRows);
-    }
+      pRows->AddRow(szName, szQuantity, Kind::kStock);
+    });
+    if (!bAnyStockRow) pRows->AddRow("", "", Kind::kNoStock);
   }
 
   const LProfile* pProfile_ = nullptr;
@@ -370,11 +316,14 @@ class WebItemListPage : public WebListPage {
   char szCategory_[kLTextSize] = {};
   char szLocation_[kLTextSize] = {};
   char szSearch_[kLTextSize] = {};
+  char szSearchLower_[kLTextSize] = {};
   i32 iLevel_ = 0;
   LTaxSettings taxSettings_;
-  std::map<std::string, std::string> locationNames_;
+  std::map<std::string, std::string, std::less<>> locationNames_;
   std::vector<std::string> locationOrder_;
-  std::map<std::string, std::string> categoryNames_;
+  std::map<std::string, std::string, std::less<>> categoryNames_;
+  // An item's stock rows or bill of materials, read into the same text each time.
+  LStringLong longText_;
 };
 
 }  // namespace

@@ -218,8 +218,12 @@ bool SendAll(int fd, const std::string& bytes) {
 
 std::string ReadUntil(int fd, const std::string& text) {
   std::string data;
-  char buffer[4096];
-  while (data.find(text) == std::string::npos) {
+  char buffer[65536];
+  // Only the bytes that came since the last look (and the tail that could hold
+  // the text's start) are searched, so a long reply costs one pass.
+  size_t from = 0;
+  while (data.find(text, from) == std::string::npos) {
+    from = data.size() >= text.size() ? data.size() - text.size() + 1 : 0;
     const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     data.append(buffer, static_cast<size_t>(n));

@@ -1,0 +1,310 @@
+// The browser's item list of the real service over loopback HTTP: the page
+// as it is streamed, plain and gzip-compressed, against the pages this list
+// has always written (kept under tests/itemlist/), and a browser that goes
+// away in the middle of a long list.
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/LFileSystem.h"
+#include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LProfile.h"
+#include "testsupport/TestEnvironment.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+using namespace ServiceTest;
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Item fields written as they are, stock rows included.
+struct ItemSpec {
+  const char* code;
+  const char* description;
+  const char* categoryKey;
+  const char* measure;
+  i64 cost;
+  i64 price;
+  i32 taxChoice;
+  std::string rows;  // LocationsAndQuantities
+  const char* bill;  // BillOfMaterials
+};
+
+std::string AddItem(const std::string& folder, const ItemSpec& spec) {
+  LProfile profile(folder.c_str());
+  LRecord item;
+  item.BindNew(profile.TablePath(kTableItems));
+  item.SetString(kItemName, spec.code);
+  item.SetString(kItemDescription, spec.description);
+  item.SetString(kItemCategory, spec.categoryKey);
+  item.SetString(kItemMeasure, spec.measure);
+  item.SetInt64(kItemCost, spec.cost);
+  item.SetInt64(kItemPrice, spec.price);
+  item.SetInt(kItemTaxRate, spec.taxChoice);
+  if (!spec.rows.empty()) item.SetString(kItemLocationsAndQuantities, spec.rows.c_str());
+  if (spec.bill != nullptr) item.SetString(kItemBillOfMaterials, spec.bill);
+  (void)item.Save();
+  return item.Key();
+}
+
+// "\"<location key>/<quantity>/<warning>/<ideal>\",".
+std::string StockRow(const std::string& locationKey, const char* quantity, const char* warning) {
+  return "\"" + locationKey + "/" + quantity + "/" + warning + "/0\",";
+}
+
+class ItemListPageWebTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = UseFreshHome();
+    port = FreePort();
+    ConfigureWebServer(port, /*bEnabled=*/true);
+    folder = ServiceData::NameMainBusiness("Tricky & <Co>");
+    ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+    ServiceData::MakeAccount({"vic@example.org", "secret1", 3, true, "0,", 0});
+  }
+
+  void StartAndLogon() {
+    ASSERT_TRUE(service.Start(port));
+    jar = home + "/jar";
+    viewerJar = home + "/viewer";
+    ASSERT_EQ(LogonAs(jar, port, "ann@example.org").iStatus, 200);
+    ASSERT_EQ(LogonAs(viewerJar, port, "vic@example.org").iStatus, 200);
+  }
+
+  // A business whose rows hold every kind of awkward text: markup and
+  // quotes, line breaks, an empty code, a long description, negative and
+  // fractional numbers, a built item and one that can be built nowhere, a
+  // category that is gone, and many locations. No two items share a code or
+  // a description, so the order of the rows does not hang on the order in
+  // which the folder lists its files.
+  void MakeTrickyBusiness() {
+    ServiceData::SetOneTax(folder, "VAT <20%> & \"more\"", 20, false);
+    const std::string tools = ServiceData::AddNamedRecord(folder, kTableCategories, "Tools & <Dies>");
+    (void)ServiceData::AddNamedRecord(folder, kTableCategories, "alpha 'quoted'");
+    std::vector<std::string> locations;
+    const char* names[] = {"Shop",        "Back <Room> & \"Yard\"",
+                           "Ünïcode Ort", "van 10%",
+                           "a+b=c",       "Empty",
+                           "Loft 2",      "Loft 10",
+                           "Z",           "y",
+                           "Attic",       "Basement",
+                           "Cellar #1",   "Depot/North"};
+    for (const char* name : names) locations.push_back(ServiceData::AddNamedRecord(folder, kTableLocations, name));
+    (void)AddItem(folder,
+                  {"A<1>&'x'", "Abacus \"quoted\" <b>bold</b>\nsecond line", tools.c_str(), "Box & Lid", 1234, -50, 2,
+                   StockRow(locations[0], "5", "1") + StockRow(locations[1], "5.00", "6") +
+                       StockRow(locations[2], "-2.5", "0") + StockRow(locations[3], "1234567.891", "0") +
+                       StockRow(locations[4], "3", "3") + StockRow(locations[5], "0.001", "0"),
+                   nullptr});
+    (void)AddItem(folder, {"", "", "", "", 0, 0, 0, "", nullptr});
+    (void)AddItem(folder, {"B%20space +plus", std::string(300, 'd').append(" Ünïcode").c_str(), "", "", 999999999, 1, 1,
+                           StockRow(locations[1], "7", "2"), nullptr});
+    (void)AddItem(folder, {"KIT", "Kit of A and B", tools.c_str(), "Set", 500, 900, 0, "",
+                           "\"A<1>&'x'/2\",\"B%20space +plus/1\","});
+    (void)AddItem(folder, {"KIT2", "Kit of nothing", "", "", 0, 0, 3, "", "\"NOPE/1\","});
+    (void)AddItem(folder, {"Zed", "zed item", "999", "kg", 25, 30, 4, StockRow(locations[7], "0", "5"), nullptr});
+  }
+
+  // The page's body as a browser without gzip gets it.
+  CurlResult Page(const std::string& query, bool bViewer = false) {
+    return Curl(bViewer ? viewerJar : jar, {PageUrl(port, "itemlist?" + query)});
+  }
+
+  std::string home;
+  std::string jar;
+  std::string viewerJar;
+  u16 port = 0;
+  std::string folder;
+  ServiceProcess service;
+};
+
+TEST_F(ItemListPageWebTest, StreamedPagesAreTheListsPagesByteForByteWithAndWithoutGzip) {
+  MakeTrickyBusiness();
+  StartAndLogon();
+  struct Case {
+    const char* name;
+    const char* query;
+    bool bViewer;
+  };
+  // Sorts by the columns whose keys differ from item to item, filters, and a viewer.
+  const Case cases[] = {
+      {"default", "cat=All&loc=All&lev=0&item=", false},
+      {"code-descending", "iCol=0&bAsc=0", false},
+      {"description", "iCol=1&bAsc=1", false},
+      {"description-descending", "iCol=1&bAsc=0", false},
+      {"below-warning", "lev=1&iCol=0", false},
+      {"above-warning", "lev=2", false},
+      {"above-zero", "lev=3", false},
+      {"one-location", "lev=0&loc=Back%20%3CRoom%3E%20%26%20%22Yard%22", false},
+      {"one-category", "loc=All&cat=Tools%20%26%20%3CDies%3E", false},
+      {"search", "cat=All&item=%20aB%20", false},
+      {"nothing-found", "item=no%20such%20thing", false},
+      {"viewer", "cat=All&loc=All&lev=0&item=", true},
+  };
+  const std::string expected = std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/webaccess/tests/itemlist/";
+  // Pages that differ are left in the working folder for a look.
+  const std::string actual = "itemlist-pages/";
+  (void)LCreateFolderPath(actual.c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CurlResult plain = Page(c.query, c.bViewer);
+    ASSERT_EQ(plain.iStatus, 200);
+    EXPECT_EQ(plain.headers.find("Content-Encoding"), std::string::npos);
+    const std::string want = ReadWhole(expected + c.name + ".html");
+    if (plain.body != want) std::ofstream(actual + c.name + ".html", std::ios::binary) << plain.body;
+    EXPECT_EQ(plain.body, want) << "the page differs: see " << actual << c.name << ".html";
+
+    // A browser that takes gzip gets the same page compressed.
+    const CurlResult zipped =
+        Curl(c.bViewer ? viewerJar : jar, {"--compressed", PageUrl(port, std::string("itemlist?") + c.query)});
+    EXPECT_NE(zipped.headers.find("Content-Encoding: gzip"), std::string::npos) << zipped.headers;
+    EXPECT_EQ(zipped.body, want);
+  }
+}
+
+TEST_F(ItemListPageWebTest, PagesAreCompressedOnlyForABrowserThatTakesGzip) {
+  MakeTrickyBusiness();
+  StartAndLogon();
+  struct Case {
+    const char* acceptEncoding;
+    bool bGzip;
+  };
+  const Case cases[] = {
+      {nullptr, false}, {"gzip", true}, {"deflate, gzip;q=0.5", true}, {"gzip;q=0", false},  {"br, identity", false},
+      {"*", true},      {"GZip", true}, {"*, gzip;q=0", false},        {"x-gzipped", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.acceptEncoding != nullptr ? c.acceptEncoding : "(none)");
+    std::vector<std::string> args;
+    if (c.acceptEncoding != nullptr) args = {"-H", std::string("Accept-Encoding: ") + c.acceptEncoding};
+    args.push_back(PageUrl(port, "itemlist?lev=0"));
+    const CurlResult page = Curl(jar, args);
+    ASSERT_EQ(page.iStatus, 200);
+    // What came on the wire: a gzip member or the page itself.
+    const bool bMember = page.body.size() > 2 && static_cast<unsigned char>(page.body[0]) == 0x1f &&
+                         static_cast<unsigned char>(page.body[1]) == 0x8b;
+    EXPECT_EQ(bMember, c.bGzip);
+    EXPECT_EQ(page.headers.find("Content-Encoding: gzip") != std::string::npos, c.bGzip) << page.headers;
+    if (!c.bGzip) EXPECT_EQ(page.body.rfind("</body></html>"), page.body.size() - 14);
+  }
+  // Other generated pages are compressed the same way.
+  const CurlResult main = Curl(jar, {"--compressed", PageUrl(port, "main")});
+  EXPECT_NE(main.headers.find("Content-Encoding: gzip"), std::string::npos);
+  EXPECT_NE(main.body.find("Log Off"), std::string::npos);
+}
+
+// The service's processor time so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  long utime = 0;
+  long stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) {
+      stime = std::atol(field.c_str());
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+// Waits until the service has used no processor time for a while; the ticks then.
+long QuietTicks(pid_t pid) {
+  long last = CpuTicks(pid);
+  for (int i = 0; i < 300; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long now = CpuTicks(pid);
+    if (now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
+TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
+  // Enough items that a whole page takes the service a good while: written
+  // as files, since saving each record takes far longer.
+  const std::string items = LProfile(folder.c_str()).TablePath(kTableItems);
+  LProfile profile(folder.c_str());
+  LRecord location;
+  ASSERT_TRUE(FindLocationByName(profile.TablePath(kTableLocations), &location, "Main Warehouse"));
+  const std::string rows = "%22" + std::string(location.Key()) + "%2F12.00%2F2.00%2F20.00%22%2C";
+  constexpr int kItems = 30000;
+  for (int i = 0; i < kItems; ++i) {
+    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat")
+        << "Name=ITEM" << i << "&Description=Item+number+" << i << "&Value=" << 100 + i
+        << "&LocationsAndQuantities=" << rows;
+  }
+  StartAndLogon();
+  const std::string cookie = [&] {
+    std::ifstream in(jar);
+    std::string line;
+    std::string value;
+    while (std::getline(in, line)) {
+      const size_t at = line.find("kestrova_sess\t");
+      if (at != std::string::npos) value = line.substr(at + 14);
+    }
+    return value;
+  }();
+  ASSERT_FALSE(cookie.empty());
+  const std::string request =
+      "GET /itemlist?lev=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + cookie + "\r\n\r\n";
+
+  // The whole page, for what it costs.
+  const long before = QuietTicks(service.pid);
+  const CurlResult whole = Page("lev=0");
+  ASSERT_EQ(whole.iStatus, 200);
+  ASSERT_NE(whole.body.find("ITEM29999"), std::string::npos);
+  const long wholeCost = QuietTicks(service.pid) - before;
+
+  // Gone once the page's top has come, while the items are being read:
+  // the service stops at once rather than make the rest.
+  const long start = QuietTicks(service.pid);
+  int fd = ConnectTcp(port);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(SendAll(fd, request));
+  const std::string top = ReadUntil(fd, "<tbody>");
+  ASSERT_NE(top.find("<tbody>"), std::string::npos);
+  EXPECT_EQ(top.find("ITEM"), std::string::npos) << "the top leaves before the rows";
+  close(fd);
+  const long goneCost = QuietTicks(service.pid) - start;
+  EXPECT_LT(goneCost * 3, wholeCost) << "ticks of the whole page " << wholeCost << ", of the page left early "
+                                     << goneCost;
+
+  // Gone after the first rows: the service stops writing and goes on serving.
+  fd = ConnectTcp(port);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(SendAll(fd, request));
+  const std::string first = ReadUntil(fd, "itemprop?id=");
+  ASSERT_NE(first.find("itemprop?id="), std::string::npos);
+  close(fd);
+  (void)QuietTicks(service.pid);
+  EXPECT_EQ(Page("lev=0&item=ITEM1234").body.find("ITEM1234") != std::string::npos, true);
+}
+
+}  // namespace

@@ -3,11 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "foundation/LDetachedThread.h"
 #include "foundation/LPoll.h"
 #include "foundation/LThread.h"
+#include "foundation/LUniqueFd.h"
 
 namespace {
 
@@ -36,49 +38,46 @@ class BlockedDetachedThread : public LDetachedThread {
 };
 
 void BM_StopOfABlockedThread(benchmark::State& state) {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  BlockedThread thread(fds[0]);
+  LUniqueFd readEnd;
+  LUniqueFd writeEnd;
+  if (!LMakePipe(&readEnd, &writeEnd, O_CLOEXEC)) return;
+  BlockedThread thread(readEnd.Get());
   for (auto _ : state) {
     state.PauseTiming();
     (void)thread.Start(kLThreadPriorityNormal);
     state.ResumeTiming();
     thread.Stop();
   }
-  close(fds[0]);
-  close(fds[1]);
 }
 BENCHMARK(BM_StopOfABlockedThread)->Unit(benchmark::kMicrosecond);
 
 void BM_StartAndStopOfAThread(benchmark::State& state) {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  BlockedThread thread(fds[0]);
+  LUniqueFd readEnd;
+  LUniqueFd writeEnd;
+  if (!LMakePipe(&readEnd, &writeEnd, O_CLOEXEC)) return;
+  BlockedThread thread(readEnd.Get());
   for (auto _ : state) {
     (void)thread.Start(kLThreadPriorityNormal);
     thread.Stop();
   }
-  close(fds[0]);
-  close(fds[1]);
 }
 BENCHMARK(BM_StartAndStopOfAThread)->Unit(benchmark::kMicrosecond);
 
 void BM_StopAllOfBlockedDetachedThreads(benchmark::State& state) {
-  int fds[2];
-  if (pipe(fds) != 0) return;
+  LUniqueFd readEnd;
+  LUniqueFd writeEnd;
+  if (!LMakePipe(&readEnd, &writeEnd, O_CLOEXEC)) return;
   for (auto _ : state) {
     state.PauseTiming();
     LDetachedThreadList list;
     for (int64_t i = 0; i < state.range(0); ++i) {
-      auto* pThread = new BlockedDetachedThread(fds[0]);
+      auto* pThread = new BlockedDetachedThread(readEnd.Get());
       list.Add(pThread);
       (void)pThread->Start(&list, kLThreadPriorityNormal);
     }
     state.ResumeTiming();
     list.StopAll();
   }
-  close(fds[0]);
-  close(fds[1]);
 }
 BENCHMARK(BM_StopAllOfBlockedDetachedThreads)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 

@@ -24,6 +24,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LSyncJobContext.h"
+#include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LHistorySearch.h"
@@ -100,11 +101,10 @@ Business& TheBusiness() {
 // Reads a whole file with open/read/close; returns the byte count.
 u64 ReadPlain(const std::string& path) {
   static char buffer[65536];
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  const LUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return 0;
   u64 total = 0;
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
-  close(fd);
+  for (ssize_t got; (got = read(fd.Get(), buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
   return total;
 }
 
@@ -240,9 +240,10 @@ void BM_NewItem(benchmark::State& state) {
 
     start = Clock::now();
     const std::string temporary = business.folder + "/Items/plain.tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const bool bWritten = fd >= 0 && write(fd, "Name=NEW&Description=A%20new%20item", 35) == 35 && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
+    LUniqueFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const bool bWritten =
+        fd && write(fd.Get(), "Name=NEW&Description=A%20new%20item", 35) == 35 && fsync(fd.Get()) == 0;
+    fd.Reset();
     const std::string plain = business.folder + "/Items/plain.dat";
     if (!bWritten || rename(temporary.c_str(), plain.c_str()) != 0) state.SkipWithError("plain write failed");
     plainMs += BenchMsSince(start);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/LUniqueFd.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
@@ -51,9 +52,8 @@ void BM_OpenBusinessSystemCalls(benchmark::State& state) {
   for (auto _ : state) {
     struct stat info {};
     for (const char* table : tables) benchmark::DoNotOptimize(stat((folder + "/" + table).c_str(), &info));
-    const int fd = open(options.c_str(), O_RDONLY);
-    benchmark::DoNotOptimize(read(fd, buffer, sizeof buffer));
-    close(fd);
+    const LUniqueFd fd(open(options.c_str(), O_RDONLY | O_CLOEXEC));
+    benchmark::DoNotOptimize(read(fd.Get(), buffer, sizeof buffer));
   }
 }
 BENCHMARK(BM_OpenBusinessSystemCalls);

@@ -31,6 +31,7 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
@@ -68,10 +69,9 @@ u64 ReadFolderPlain(const std::string& folder) {
   u64 total = 0;
   while (dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
-    const int fd = open((folder + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
-    close(fd);
+    const LUniqueFd fd(open((folder + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) continue;
+    for (ssize_t got; (got = read(fd.Get(), buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
   }
   closedir(dir);
   return total;
@@ -165,7 +165,8 @@ void BM_ItemListFirstRow(benchmark::State& state) {
                               " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + SessionCookie() +
                               "\r\nConnection: close\r\n\r\n";
   for (auto _ : state) {
-    const int fd = ServiceTest::ConnectTcp(gPort);
+    const LUniqueFd connection(ServiceTest::ConnectTcp(gPort));
+    const int fd = connection.Get();
     // A page of many seconds: the client's usual 10 s receive time-out would cut it.
     const timeval patience{600, 0};
     if (fd >= 0) (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
@@ -178,7 +179,6 @@ void BM_ItemListFirstRow(benchmark::State& state) {
     gFirstRowSeconds.push_back(SecondsSince(start));
     if (head.find("itemprop?id=") == std::string::npos) state.SkipWithError("no item row arrived");
     (void)ServiceTest::ReadUntilClose(fd);
-    close(fd);
   }
 }
 BENCHMARK(BM_ItemListFirstRow)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -27,6 +27,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LUniqueFd.h"
 #include "gui/frame/LMainWindowStartup.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
@@ -63,11 +64,10 @@ u64 PlainRead(const std::string& folder) {
   char buffer[8192];
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
-    const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
+    const LUniqueFd fd(openat(dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC));
+    if (!fd) continue;
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) total += u64(n);
-    close(fd);
+    while ((n = read(fd.Get(), buffer, sizeof buffer)) > 0) total += u64(n);
   }
   closedir(dir);
   return total;

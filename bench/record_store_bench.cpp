@@ -23,6 +23,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LUniqueFd.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ bool PopulateTable(const char* folder) {
     char path[kLTextSize];
     LFormatToBuffer(path, sizeof path, "%s/%d.dat", gTable, i);
     const std::string text = ItemText(i);
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
-    close(fd);
+    const LUniqueFd fd(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd || write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
   }
   gRecordText = ItemText(kRecords / 2);
   return true;
@@ -63,12 +63,12 @@ void BM_BareSaveSystemCalls(benchmark::State& state) {
   LFormatToBuffer(temp, sizeof temp, "%s/.bare-temp", gTable);
   for (auto _ : state) {
     LFormatToBuffer(target, sizeof target, "%s/%d.dat", gTable, 1 + static_cast<int>(random() % kRecords));
-    const int fd = open(temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 || write(fd, gRecordText.data(), gRecordText.size()) < 0 || fsync(fd) != 0) {
+    LUniqueFd fd(open(temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd || write(fd.Get(), gRecordText.data(), gRecordText.size()) < 0 || fsync(fd.Get()) != 0) {
       state.SkipWithError("temporary file failed");
       break;
     }
-    close(fd);
+    fd.Reset();
     if (rename(temp, target) != 0) {
       state.SkipWithError("rename failed");
       break;
@@ -84,14 +84,14 @@ void BM_BareLoadSystemCalls(benchmark::State& state) {
   char buffer[4096];
   for (auto _ : state) {
     LFormatToBuffer(path, sizeof path, "%s/%d.dat", gTable, 1 + static_cast<int>(random() % kRecords));
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    LUniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd) {
       state.SkipWithError("open failed");
       break;
     }
     ssize_t total = 0;
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += got;
-    close(fd);
+    for (ssize_t got; (got = read(fd.Get(), buffer, sizeof buffer)) > 0;) total += got;
+    fd.Reset();
     benchmark::DoNotOptimize(total);
   }
 }

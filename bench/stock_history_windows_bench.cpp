@@ -19,6 +19,7 @@
 #include "bench/BenchBusiness.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LSyncJobContext.h"
+#include "foundation/LUniqueFd.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "inventory/LHistorySearch.h"
 #include "inventory/LItemLookup.h"
@@ -65,11 +66,10 @@ struct Business : BenchBusiness {
 
 unsigned long long ReadPlain(const std::string& path) {
   static char buffer[65536];
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  const LUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return 0;
   unsigned long long total = 0;
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<unsigned long long>(got);
-  close(fd);
+  for (ssize_t got; (got = read(fd.Get(), buffer, sizeof buffer)) > 0;) total += static_cast<unsigned long long>(got);
   return total;
 }
 

@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/LUniqueFd.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
@@ -64,26 +65,24 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 // A port nobody listens on now (bound and released).
 int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const LUniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
   socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
+  getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &size);
   return ntohs(address.sin_port);
 }
 
 bool WaitForPort(int port) {
   for (int i = 0; i < 300; ++i) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const LUniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u16>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
+    const bool ok = connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (ok) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -148,21 +147,19 @@ Figures Median(const std::vector<Figures>& runs) {
 
 // Runs wrk once; its output is appended to *raw.
 bool RunWrk(const std::string& url, int seconds, int connections, Figures* out, std::string* raw) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
+  LUniqueFd readEnd;
+  LUniqueFd writeEnd;
+  if (!LMakePipe(&readEnd, &writeEnd, O_CLOEXEC)) return false;
   const pid_t pid =
       Spawn({"wrk", "-t2", "-c" + std::to_string(connections), "-d" + std::to_string(seconds) + "s", "--latency", url},
-            fds[1]);
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    return false;
-  }
+            writeEnd.Get());
+  writeEnd.Reset();  // wrk's output ends when wrk holds the only writer
+  if (pid < 0) return false;
   std::string output;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
-  close(fds[0]);
+  while ((n = read(readEnd.Get(), buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
+  readEnd.Reset();
   raw->append(output);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -1,5 +1,6 @@
 #include "gui/LScrollView.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -10,6 +11,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCustomCocoaScrollView.h"
+#include "gui/views/LPaintContext.h"
 
 namespace {
 
@@ -153,4 +155,60 @@ i32 LScrollView::GetDocumentHeight() const {
   const auto* container = Container();
   if (!pWindow || !container) return 0;
   return std::max(iDocumentHeight, i32(container->viewport()->height() * Scale() + 0.5));
+}
+
+i32 LScrollView::GetVisibleWidth() const {
+  const auto* container = Container();
+  if (!pWindow || !container) return 0;
+  return i32(container->viewport()->width() * Scale());
+}
+
+i32 LScrollView::GetVisibleHeight() const {
+  const auto* container = Container();
+  if (!pWindow || !container) return 0;
+  return i32(container->viewport()->height() * Scale());
+}
+
+i32 LScrollView::GetScrollX() const {
+  const QWidget* document = pDocument;
+  if (!pWindow || !document) return 0;
+  return i32(-document->x() * Scale());
+}
+
+i32 LScrollView::GetScrollY() const {
+  const QWidget* document = pDocument;
+  if (!pWindow || !document) return 0;
+  return i32(-document->y() * Scale());
+}
+
+void LScrollView::AttachPaintControl(LWindow* window, LCustomCocoaScrollView* container, i32 id) {
+  if (pWindow || !window || !window->View()) return;
+  if (!container) container = dynamic_cast<LCustomCocoaScrollView*>(LWindow::FindControlById(window->View(), id));
+  if (!container) {
+    Attach(window, id);
+    if (id >= 1) SetDocumentView(0);
+    return;
+  }
+  if (!container->hasSubView()) {
+    QWidget* document = LMakePaintView(nullptr, window, -1);
+    if (!document) return;
+    document->resize(500, 30);
+    container->setSubView(document);
+    document->show();
+  }
+  AttachExisting(window, container, container->widget());
+}
+
+void LScrollView::PaintScrolled(LPaintContext* context) {
+  if (!context) return;
+  // The client is the visible area. The scrollers here stand beside it and
+  // a scroll repaints only the strip it uncovers, so neither the dirty
+  // rectangle nor the container's frame gives the client's size.
+  i32 width = pWindow ? GetVisibleWidth() : i32(context->rcBounds.width);
+  i32 height = pWindow ? GetVisibleHeight() : i32(context->rcBounds.height);
+  QPainter* painter = context->pCGContext;
+  const QTransform remembered = painter ? painter->transform() : QTransform();
+  if (painter) painter->translate(GetScrollX(), GetScrollY());
+  LayoutContent(context, &height, &width, false);
+  if (painter) painter->setTransform(remembered);
 }

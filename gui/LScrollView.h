@@ -6,6 +6,7 @@
 #include "foundation/LTypes.h"
 
 class LCustomCocoaScrollView;
+class LPaintContext;
 class LWindow;
 
 // The scroll host of a scrolling area of a window: it binds to one scroll
@@ -26,6 +27,17 @@ class LScrollView {
   virtual void SetRect(i32 x, i32 y, i32 w, i32 h);
   // Slot 1: the visible part of the document moved.
   virtual void OnScrolled() {}
+  // Slots 2, 3: how far the document is scrolled, in device pixels (0
+  // without a window).
+  virtual i32 GetScrollX() const;
+  virtual i32 GetScrollY() const;
+  // Slot 4, of hosts that paint their content: lays the content out for a
+  // visible area of *width x *height device pixels and answers the size it
+  // needs there in *width and *height; unless bMeasureOnly, also paints what
+  // of it falls in context->rcBounds. The painter works in the coordinates
+  // of the visible area: the content's point (x, y) is drawn at (x - scroll
+  // x, y - scroll y). Nothing by default.
+  virtual void LayoutContent(LPaintContext* context, i32* height, i32* width, bool bMeasureOnly) {}
 
   // Binds to the window's scroll container with the id, or makes a new one
   // over the window's view (with a painted document view when id < 1).
@@ -36,6 +48,15 @@ class LScrollView {
   // Binds to a container that is a subview of the window's view and whose
   // document view is documentView.
   void AttachExisting(LWindow* window, LCustomCocoaScrollView* container, QWidget* documentView);
+  // Binds to a container holding a painted view: the given one, else the
+  // window's container with the id; a container without a document gets a
+  // painted view, and a window without such a container gets a new one with
+  // the id over its view.
+  void AttachPaintControl(LWindow* window, LCustomCocoaScrollView* container, i32 id);
+  // The paint of a host that paints its content (LayoutContent) in a painted
+  // view: the content is laid out for the visible area and painted scrolled
+  // by the scroll position; the painter's transform is left as it was.
+  void PaintScrolled(LPaintContext* context);
 
   // The container's frame in device pixels of the window.
   void GetViewRect(i32* x, i32* y, i32* w, i32* h) const;
@@ -47,6 +68,10 @@ class LScrollView {
   // The larger of the document size and the visible area (device pixels).
   i32 GetDocumentWidth() const;
   i32 GetDocumentHeight() const;
+  // The container's area the document shows in, less the scrollers that
+  // show (device pixels; 0 without a window).
+  i32 GetVisibleWidth() const;
+  i32 GetVisibleHeight() const;
 
   LWindow* Window() const { return pWindow; }
   LCustomCocoaScrollView* Container() const;

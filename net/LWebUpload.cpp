@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "foundation/LFileLock.h"
@@ -312,24 +313,21 @@ bool LWebReceiveMultipartUpload(LWebRequest* pRequest, LWebUploadedFile** ppList
       }
     }
     if (bFile) {
-      LWebUploadedFile* pNode = new LWebUploadedFile;
-      LStrCopyN(pNode->szControl, szName, sizeof pNode->szControl);
-      LStrCopyN(pNode->szFileName, szFileName, sizeof pNode->szFileName);
-      LUniqueFd fd = CreateTempFile(szFileName, pNode->szTempPath);
-      if (!fd) {
-        delete pNode;
-        return false;
-      }
+      auto node = std::make_unique<LWebUploadedFile>();
+      LStrCopyN(node->szControl, szName, sizeof node->szControl);
+      LStrCopyN(node->szFileName, szFileName, sizeof node->szFileName);
+      LUniqueFd fd = CreateTempFile(szFileName, node->szTempPath);
+      if (!fd) return false;
       const bool bOk = ReceivePartData(&reader, fd.Get(), nullptr, 0, partSeparator, finalSeparator, iUploadId, &bLast);
       fd.Reset();
       if (!bOk) {
-        unlink(pNode->szTempPath);
-        delete pNode;
+        unlink(node->szTempPath);
         return false;
       }
+      // The list owns the node from here (LWebFreeUploadedFiles frees it).
       LWebUploadedFile** ppEnd = ppList;
       while (*ppEnd != nullptr) ppEnd = &(*ppEnd)->pNext;
-      *ppEnd = pNode;
+      *ppEnd = node.release();
       continue;
     }
     LStringLong text;

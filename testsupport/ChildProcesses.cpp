@@ -1,10 +1,13 @@
 #include "testsupport/ChildProcesses.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <vector>
+
+#include "foundation/LUniqueFd.h"
 
 namespace KTest {
 
@@ -12,27 +15,28 @@ std::multiset<std::string> RunChildrenCollectingLines(int children, const std::f
                                                       int* pFailed) {
   std::multiset<std::string> lines;
   *pFailed = children;
-  int fds[2];
-  if (pipe(fds) != 0) return lines;
+  LUniqueFd readEnd;
+  LUniqueFd writeEnd;
+  if (!LMakePipe(&readEnd, &writeEnd, O_CLOEXEC)) return lines;
   std::vector<pid_t> pids;
   for (int i = 0; i < children; ++i) {
     const pid_t pid = fork();
     if (pid == 0) {
-      close(fds[0]);
+      readEnd.Reset();
       const LineEmitter emit = [&](const char* line) {
         std::string text = std::string(line) + "\n";
-        return write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        return write(writeEnd.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
       };
       _exit(body(emit) ? 0 : 1);
     }
     if (pid > 0) pids.push_back(pid);
   }
-  close(fds[1]);
+  writeEnd.Reset();
   std::string all;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(got));
-  close(fds[0]);
+  while ((got = read(readEnd.Get(), buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(got));
+  readEnd.Reset();
   *pFailed = children - static_cast<int>(pids.size());
   for (pid_t pid : pids) {
     int status = 0;

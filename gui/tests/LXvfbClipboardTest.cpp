@@ -13,16 +13,18 @@
 #include <string>
 
 #include "ControlTestSupport.h"
+#include "XvfbTestSupport.h"
 #include "gui/LClipboard.h"
 #include "gui/LDragDrop.h"
 #include "gui/LHotSpotMouseHandler.h"
-#include "gui/LMouseHandler.h"
-#include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/LKeyDialog.h"
+#include "gui/LMouseHandler.h"
 #include "gui/LShortcuts.h"
+#include "gui/cocoa/LCocoaViewBase.h"
 
 using KWindowTest::SaveScreen;
 using KWindowTest::WaitFor;
+using KXvfbTest::DragWithTheMouse;
 
 namespace {
 
@@ -30,7 +32,7 @@ class XvfbTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display (gui_tests.xvfb)";
+    if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display (gui_tests.xvfb)";
   }
 };
 
@@ -186,22 +188,6 @@ class DropWindow : public LDialog {
 
 QPoint CentreOnScreen(LWindow& window) {
   return window.View()->mapToGlobal(window.View()->rect().center());
-}
-
-// Presses at from, moves in steps to to and lets go, as a person drags; the
-// tool runs on while the program's drag loop takes its events.
-void DragWithTheMouse(QProcess& tool, QPoint from, QPoint to) {
-  QStringList args;
-  auto move = [&](QPoint p) { args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.2"; };
-  move(from);
-  args << "mousedown" << "1" << "sleep" << "0.2";
-  move(from + QPoint(8, 8));
-  move(from + QPoint(30, 20));
-  move((from + to) / 2);
-  move(to);
-  move(to + QPoint(4, 4));
-  args << "mouseup" << "1";
-  tool.start(QStringLiteral("xdotool"), args);
 }
 
 void ShowAt(LDialog& window, i32 x, i32 y) {

@@ -83,11 +83,6 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
 
 const LDialogTemplate LAdvancedRoutingDialog::kTemplate{544, 355, "Advanced Routing Options", true, Build};
 
-bool LAdvancedRoutingDialog::Run(QWidget* parentView) {
-  LAdvancedRoutingDialog dialog;
-  return dialog.RunModalFromTemplate(parentView, &kTemplate);
-}
-
 void LAdvancedRoutingDialog::OnCreate() {
   SetUpDownValue(kLocalPortId, GetWebServerPort());
   for (u32 mode = 0; mode < 5; ++mode) {
@@ -182,8 +177,4 @@ bool LAdvancedRoutingDialog::OnOK() {
     if (IsBrowserBlockedPort(edit.publicPort)) edit.bConfirmPublicPort = ConfirmBlockedPort(View(), edit.publicPort);
   }
   return SaveAdvancedRouting(edit);
-}
-
-void LAdvancedRoutingDialog::OnHelp() {
-  LOpenHelpTopic(View(), "routing");
 }

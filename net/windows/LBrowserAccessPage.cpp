@@ -162,7 +162,7 @@ void LBrowserAccessPage::OnCommand(u32 command, u32 extraDetail) {
       }
       return;
     case kAdvancedId:
-      (void)LAdvancedRoutingDialog::Run(View());
+      (void)LAdvancedRoutingDialog().Run(View());
       UpdateStatus();
       TellSettingsChanged(this);
       return;

@@ -3,6 +3,7 @@
 #include "foundation/LTypes.h"
 #include "gui/LDialog.h"
 #include "gui/LDialogTemplate.h"
+#include "gui/LTemplateDialog.h"
 #include "gui/views/dialogs/LPropertyPage.h"
 #include "gui/views/dialogs/LTaskProgressWindow.h"
 
@@ -37,16 +38,14 @@ class LBrowserAccessPage : public LPropertyPage {
 
 // The "Advanced Routing Options" dialog: the local and public ports and
 // address modes, and a connection test of the public port.
-class LAdvancedRoutingDialog : public LDialog {
+class LAdvancedRoutingDialog : public LTemplateDialog<LAdvancedRoutingDialog> {
  public:
-  static bool Run(QWidget* parentView);
-
   void OnCreate() override;
   bool OnOK() override;
   void UpdateControls() override;
   void OnCommand(u32 command, u32 extraDetail) override;
-  void OnHelp() override;
 
+  static constexpr char kHelpTopic[] = "routing";
   static const LDialogTemplate kTemplate;
   static constexpr i32 kLocalPortId = 102;
   static constexpr i32 kLocalModeId = 105;

@@ -1,16 +1,7 @@
 #include "FrameTestSupport.h"
 
 #include "gui/frame/LMainWindowStartup.h"
-#include "gui/views/LGuiImage.h"
-#include "resources/LHelpTopics.h"
-
-namespace {
-
-// The pictures the program ships, found as the desktop start-up finds them,
-// before the first window loads one.
-const bool gResourcesFound = (LSetResourcesFolderLookup(&LGetApplicationResourcesFolder), true);
-
-}  // namespace
+#include "resources/desktop/tests/ShippedPictures.h"
 
 OpenedMainWindow::OpenedMainWindow(TestMainWindow* window) : pWindow(window) {
   CreateMainWindow(window);

@@ -31,17 +31,22 @@ void LCocoaPaintControlImpl::setTag(i64 id) {
   LSetViewTag(this, id);
 }
 
-void LCocoaPaintControlImpl::updatePaintControlSize() {
-  LWindow* window = LWindow::FromView(this);
-  if (!window || !pPaintControl) return;
-  QSize size = this->size();
-  // A document view takes its scroll container's size.
+QSize LCocoaPaintControlImpl::paintAreaSize() const {
+  // A document view shows in its scroll container's viewport; the frame of
+  // the container also holds its border and the scrollers beside the view.
   for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
     if (auto* scroll = dynamic_cast<LCustomCocoaScrollView*>(up)) {
-      if (scroll->widget() == this) size = scroll->size();
+      if (scroll->widget() == this) return scroll->viewport()->size();
       break;
     }
   }
+  return size();
+}
+
+void LCocoaPaintControlImpl::updatePaintControlSize() {
+  LWindow* window = LWindow::FromView(this);
+  if (!window || !pPaintControl) return;
+  const QSize size = paintAreaSize();
   const double scale = LWindowGeometry::GetBackingScale(this);
   const int width = int(size.width() * scale + 0.5);
   const int height = int(size.height() * scale + 0.5);
@@ -51,15 +56,54 @@ void LCocoaPaintControlImpl::updatePaintControlSize() {
   pPaintControl->OnSize();
 }
 
+void LCocoaPaintControlImpl::setWantsLayer(bool bLayer) {
+  bWantsLayer = bLayer;
+  if (!bLayer) imgLayer = QImage();
+  bLayerStale = true;
+  // A layer may be partly transparent: what lies behind shows through.
+  setAttribute(Qt::WA_OpaquePaintEvent, !bLayer);
+  update();
+}
+
+void LCocoaPaintControlImpl::updateLayerWithImage(const LGuiJPG* image, int, int, u8 alpha) {
+  const QImage* picture = image ? image->GetNSImage() : nullptr;
+  if (!bWantsLayer || !picture || picture->isNull() || picture->cacheKey() == iLayerSource) return;
+  imgLayer = *picture;
+  iLayerSource = picture->cacheKey();
+  bLayerStale = false;
+  fLayerOpacity = alpha / 255.0;
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  update();
+}
+
+void LCocoaPaintControlImpl::updateLayer(QPainter* painter) {
+  painter->setOpacity(fLayerOpacity);
+  painter->drawImage(QRectF(rect()), imgLayer);
+}
+
 void LCocoaPaintControlImpl::paintEvent(QPaintEvent* event) {
   LWindow* window = LWindow::FromView(this);
-  if (!window || !window->IsCreated() || !window->IsBuilt() || !pPaintControl) return;
+  if (!window || !window->IsCreated() || !window->IsBuilt()) return;
+  if (bWantsLayer && bLayerStale && pPaintControl) {
+    QImage layer;
+    if (pPaintControl->PaintLayer(&layer)) {
+      imgLayer = layer;
+      iLayerSource = 0;
+      fLayerOpacity = 1.0;
+      bLayerStale = false;
+    }
+  }
   QPainter painter(this);
-  pPaintControl->DoPaint(&painter, event->rect());
+  if (wantsUpdateLayer()) {
+    updateLayer(&painter);
+    return;
+  }
+  if (pPaintControl) pPaintControl->DoPaint(&painter, event->rect());
 }
 
 void LCocoaPaintControlImpl::resizeEvent(QResizeEvent* event) {
   LCocoaViewBase::resizeEvent(event);
+  bLayerStale = true;
   updatePaintControlSize();
 }
 

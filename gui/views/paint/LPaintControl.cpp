@@ -97,10 +97,12 @@ void LPaintControl::Detach() {
 }
 
 void LPaintControl::Invalidate() {
+  if (auto* view = dynamic_cast<LCocoaPaintControlImpl*>(pView)) view->invalidateLayer();
   if (pView) pView->update();
 }
 
 void LPaintControl::Redraw() {
+  if (auto* view = dynamic_cast<LCocoaPaintControlImpl*>(pView)) view->invalidateLayer();
   if (pView) pView->repaint();
 }
 
@@ -115,8 +117,10 @@ void LPaintControl::UpdateSize() {
     return;
   }
   const double scale = LWindowGeometry::GetBackingScale(pView);
-  iWidth = int(pView->width() * scale);
-  iHeight = int(pView->height() * scale);
+  auto* view = dynamic_cast<LCocoaPaintControlImpl*>(pView);
+  const QSize size = view ? view->paintAreaSize() : pView->size();
+  iWidth = int(size.width() * scale);
+  iHeight = int(size.height() * scale);
 }
 
 bool LPaintControl::HoldsCapture() const {
@@ -133,6 +137,28 @@ void LPaintControl::DoPaint(QPainter* painter, const QRectF& dirtyPoints) {
     painter->scale(1 / scale, 1 / scale);
     dirty = QRectF(dirty.x() * scale, dirty.y() * scale, dirty.width() * scale, dirty.height() * scale);
   }
+  PaintInPixels(painter, dirty, scale);
+  painter->restore();
+}
+
+bool LPaintControl::PaintLayer(QImage* layer) {
+  if (!pOwner || !pOwner->IsCreated() || !pView || iWidth <= 0 || iHeight <= 0) return false;
+  const double scale = LWindowGeometry::GetBackingScale(pView);
+  QImage image(iWidth, iHeight, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return false;
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    PaintInPixels(&painter, QRectF(0, 0, iWidth, iHeight), scale);
+  }
+  // Shown at the backing scale, each pixel of the image on one of the screen.
+  image.setDevicePixelRatio(scale);
+  *layer = std::move(image);
+  return true;
+}
+
+void LPaintControl::PaintInPixels(QPainter* painter, const QRectF& dirty, double scale) {
+  painter->save();
   LPaintContext context;
   context.pView = pView;
   context.pCGContext = painter;

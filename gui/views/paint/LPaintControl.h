@@ -8,6 +8,7 @@
 
 class LPaintControl;
 class LWindow;
+class QImage;
 class QPainter;
 class QRectF;
 class QWidget;
@@ -76,9 +77,10 @@ class LPaintControl : public LPaintSurface {
   void Attach(LWindow* parent, i32 id);
   // Lets go of the view: it paints nothing and sends nothing afterwards.
   void Detach();
-  // Marks the view for painting.
+  // Marks the view for painting (a view with a layer paints its layer
+  // afresh then).
   void Invalidate();
-  // Paints the whole control at once.
+  // Paints the whole control at once (into the layer, for a view with one).
   void Redraw();
   // True without a view, or while the view is disabled.
   [[nodiscard]] bool IsDisabled() const;
@@ -86,6 +88,10 @@ class LPaintControl : public LPaintSurface {
   void UpdateSize();
   // The paint routine: painter draws on the view, dirty in points.
   void DoPaint(QPainter* painter, const QRectF& dirty);
+  // Paints the whole control into *layer: an image of iWidth x iHeight
+  // device pixels that shows at the view's backing scale. False (and the
+  // image left alone) when the control has no size or no window to paint in.
+  bool PaintLayer(QImage* layer);
   // The view holds the mouse (a button went down in it and is held).
   bool HoldsCapture() const;
 
@@ -97,6 +103,10 @@ class LPaintControl : public LPaintSurface {
   bool bScrollable = false;
 
  private:
+  // Builds the paint context on painter (one unit a device pixel) for the
+  // dirty rectangle in device pixels, and calls Paint.
+  void PaintInPixels(QPainter* painter, const QRectF& dirty, double scale);
+
   // Key events of the view, handed to the object's key operations.
   class KeyForwarder : public LKeyHandler {
    public:

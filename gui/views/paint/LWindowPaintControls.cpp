@@ -25,7 +25,7 @@ QWidget* LWindowAddPaintControl(LWindow* window, i32 id, i32 x, i32 y, i32 w, i3
   const bool bScrolls = flags && (flags->hScroll || flags->vScroll);
   if (!bScrolls) {
     auto* view = new LCocoaPaintControlImpl(window->View(), frame, id, window);
-    if (flags && flags->layerBacked) view->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (flags && flags->layerBacked) view->setWantsLayer(true);
     LShowAddedControl(view);
     return view;
   }

@@ -19,19 +19,10 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
-#include "gui/views/LGuiImage.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
-#include "resources/LHelpTopics.h"
-
-namespace {
-
-// The pictures the program ships (the toolbars' icons), found as the desktop
-// start-up finds them, before the first window loads one.
-const bool gResourcesFound = (LSetResourcesFolderLookup(&LGetApplicationResourcesFolder), true);
-
-}  // namespace
+#include "resources/desktop/tests/ShippedPictures.h"
 
 namespace KItemWindowsTest {
 

@@ -2,6 +2,11 @@
 // the templates, and opening a row's order.
 #include "purchasing/windows/ItemsOnOrderWindow.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <cmath>
+
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
@@ -28,6 +33,14 @@ TEST_F(ItemsOnOrderWindowTest, ListsOpenRestsAndOpensTheOrderOfARow) {
     ASSERT_TRUE(KWindowTest::WaitFor(
         [window] { return LWindowLists::GetListRowCount(window, ItemsOnOrderWindow::kListId) == 1; }));
     rows = Rows(window, ItemsOnOrderWindow::kListId, 10);
+    // At its own width of 120 characters every column shows whole, with no
+    // sideways scrolling.
+    i32 width = 0, height = 0;
+    window->GetClientSize(&width, &height);
+    EXPECT_EQ(width, i32(std::floor(120 * window->CharWidth() + 0.5f)));
+    LCocoaListViewImpl* list = LWindowLists::GetListView(window, ItemsOnOrderWindow::kListId);
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     KDialogTest::SaveModal("items-on-order");
     LWindowLists::SelectListRow(window, ItemsOnOrderWindow::kListId, 0);
     WhenModal(

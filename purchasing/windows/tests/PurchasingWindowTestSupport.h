@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include "purchasing/LPurchasingHooks.h"
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
+#include "resources/desktop/tests/ShippedPictures.h"
 
 namespace KPurchasingWindowTest {
 
@@ -251,6 +253,10 @@ inline void TakeBox(QWidget* over, ShownBox* box) {
 class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
  protected:
   void SetUp() override {
+    // The windows open at their own size on a screen of a desktop's size: the
+    // offscreen platform's own screen (800 x 600) is narrower than several of
+    // them, which would squeeze them and spill their columns.
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" KESTROVA_PURCHASING_TEST_SCREEN, /*overwrite=*/0);
     KWindowTest::EnsureApp();
     OrderFixture::SetUp();
     RegisterPurchasingHooks();

@@ -205,10 +205,6 @@ void BuildAdvanced(LWindow* w, i32 x, i32 y, i32 flags) {
 
 const LDialogTemplate OptionsAdvancedDialog::kTemplate{720, 241, "Advanced Settings", true, BuildAdvanced};
 
-bool OptionsAdvancedDialog::Run(QWidget* parentView) {
-  return RunModalFromTemplate(parentView, &kTemplate);
-}
-
 void OptionsAdvancedDialog::OnCreate() {
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
@@ -244,8 +240,4 @@ bool OptionsAdvancedDialog::OnOK() {
                "application integration.");
   }
   return true;
-}
-
-void OptionsAdvancedDialog::OnHelp() {
-  LOpenHelpTopic(View(), "advanced");
 }

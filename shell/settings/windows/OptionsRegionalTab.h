@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/LDialogTemplate.h"
+#include "gui/LTemplateDialog.h"
 #include "shell/settings/windows/SettingsWindowSupport.h"
 
 class LProfile;
@@ -38,19 +39,16 @@ class OptionsRegionalTab : public LSettingsPage {
 
 // The "Advanced Settings" dialog: the CSV flavour and the access code with
 // which the sibling programs synchronise.
-class OptionsAdvancedDialog : public LDialog {
+class OptionsAdvancedDialog : public LTemplateDialog<OptionsAdvancedDialog> {
  public:
   explicit OptionsAdvancedDialog(LProfile* profile) : pProfile(profile) {}
-
-  // Runs it over the parent's window; true on OK.
-  bool Run(QWidget* parentView);
 
   void OnCreate() override;
   bool OnOK() override;
   void UpdateControls() override;
   void OnCommand(u32 command, u32 extraDetail) override;
-  void OnHelp() override;
 
+  static constexpr char kHelpTopic[] = "advanced";
   static const LDialogTemplate kTemplate;
   static constexpr i32 kUtf8Id = 102;
   static constexpr i32 kExcelId = 103;

@@ -24,14 +24,7 @@
 #include "purchasing/LPurchasingHooks.h"
 #include "purchasing/POrderRecord.h"
 
-using KDialogTest::ClickModal;
-using KDialogTest::SaveModal;
-using KDialogTest::WhenModal;
-using KStockWindowTest::CellText;
-using KStockWindowTest::ClickTool;
-using KStockWindowTest::ModalAs;
-using KStockWindowTest::SetPickerDate;
-using KStockWindowTest::TipText;
+using namespace KStockWindowTest;
 
 namespace {
 
@@ -53,7 +46,7 @@ std::vector<std::string> DaysOf2025() {
   return days;
 }
 
-class HistoryWindowsTest : public KStockWindowTest::StockWindowFixture {
+class HistoryWindowsTest : public StockWindowFixture {
  protected:
   void SetUp() override {
     StockWindowFixture::SetUp();
@@ -156,7 +149,7 @@ TEST_F(HistoryWindowsTest, PeriodAndItemFiltersListExactlyThoseLinesAndTheReport
   EXPECT_EQ(allButDamaged, 62);
   EXPECT_EQ(damagedOnly, 37);
   EXPECT_EQ(bobsBolts, 30);
-  const std::string report = KStockWindowTest::PdfText(pdfFolder + "/Sales History.pdf");
+  const std::string report = PdfText(pdfFolder + "/Sales History.pdf");
   EXPECT_NE(report.find("Sales History"), std::string::npos) << report;
   EXPECT_NE(report.find("Total: 65"), std::string::npos) << report;  // 31 x 2 + 3 written off
   EXPECT_NE(report.find("$155.00"), std::string::npos) << report;
@@ -170,7 +163,7 @@ TEST_F(HistoryWindowsTest, EndBeforeStartIsRefusedAtTheEndDate) {
     SetPickerDate(window, H::kEndId, "2025-05-01");
     window->Rebuild();
     tip = TipText(window);
-    control = KStockWindowTest::TipControl(window);
+    control = TipControl(window);
     EXPECT_EQ(LWindowLists::GetListRowCount(window, H::kListId), 0);
   });
   EXPECT_EQ(tip, "End date must follow start date.");
@@ -188,7 +181,7 @@ TEST_F(HistoryWindowsTest, ADeletedSaleLeavesItsDayFileAndGivesItsStockBack) {
     std::string question;
     WhenModal(
         [&] {
-          question = KStockWindowTest::ModalMessageText();
+          question = ModalMessageText();
           SaveModal("sales-history-delete");
           ClickModal(1);
         },
@@ -211,7 +204,7 @@ TEST_F(HistoryWindowsTest, ADeletedSaleLeavesItsDayFileAndGivesItsStockBack) {
 }
 
 TEST_F(HistoryWindowsTest, ADeletedReceiptAgainstAnOrderTakesItsStockOutAndLowersTheOrder) {
-  KStockWindowTest::PutOneLineOrder(profile.get(), "10007", nullptr, bolt.c_str(), "124", "124", nullptr, "1");
+  PutOneLineOrder(profile.get(), "10007", nullptr, bolt.c_str(), "124", "124", nullptr, "1");
 
   i32 march = -1;
   bool bOpenOrder = false;
@@ -248,7 +241,7 @@ TEST_F(HistoryWindowsTest, OpeningAnOrderThatIsGoneSaysSo) {
     LWindowLists::SelectListRow(window, H::kListId, 0);
     WhenModal(
         [&] {
-          text = KStockWindowTest::ModalMessageText();
+          text = ModalMessageText();
           heading = KDialogTest::ModalWindow()->windowTitle().toStdString();
           ClickModal(1);
         },
@@ -264,7 +257,7 @@ TEST_F(HistoryWindowsTest, OpeningAnOrderThatIsGoneSaysSo) {
 TEST_F(HistoryWindowsTest, TheListedRowsAreEmailedAsAReport) {
   MailTest::SmtpServer server;
   ASSERT_TRUE(server.Start(/*bTls=*/false));
-  const LSendEmailFunction previous = KStockWindowTest::SendMailThrough(server.HostText());
+  const LSendEmailFunction previous = SendMailThrough(server.HostText());
   (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Settings");
   InHistory(true, [&](H* window) {
     Filter(window, "2025-02-01", "2025-02-03", "B2");
@@ -284,7 +277,7 @@ TEST_F(HistoryWindowsTest, TheListedRowsAreEmailedAsAReport) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(KTest::ReadFile(messages[0] + "/rcpts"), "boss@kestrel.test");
   EXPECT_NE(KTest::ReadFile(messages[0] + "/subject").find("Receive history report"), std::string::npos);
-  const std::string report = KStockWindowTest::PdfText(messages[0] + "/att-0");
+  const std::string report = PdfText(messages[0] + "/att-0");
   EXPECT_NE(report.find("Receive Report"), std::string::npos) << report;
   EXPECT_NE(report.find("2025-02-03"), std::string::npos) << report;
   EXPECT_NE(report.find("Total: 12"), std::string::npos) << report;

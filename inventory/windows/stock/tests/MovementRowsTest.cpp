@@ -13,22 +13,14 @@
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "inventory/windows/stock/tests/StockWindowTestSupport.h"
 
-using KDialogTest::ClickModal;
-using KDialogTest::SaveModal;
-using KDialogTest::TypeModal;
-using KDialogTest::WhenModal;
-using KStockWindowTest::CellText;
-using KStockWindowTest::ModalAs;
-using KStockWindowTest::ScanCode;
-using KStockWindowTest::SetPickerDate;
-using KStockWindowTest::TipText;
+using namespace KStockWindowTest;
 
 namespace {
 
 using D = LSellStockDialog;
 using R = LReceiveStockDialog;
 
-class MovementRowsTest : public KStockWindowTest::StockWindowFixture {
+class MovementRowsTest : public StockWindowFixture {
  protected:
   std::vector<std::string> Column(LWindow* d, i32 listId, i32 column) {
     QCoreApplication::processEvents();
@@ -89,7 +81,7 @@ TEST_F(MovementRowsTest, RemovingAsksFirstAndNothingSelectedAsksNothing) {
     QWidget* sellWindow = KDialogTest::ModalWindow();
     WhenModal(
         [&] {
-          question = KStockWindowTest::ModalMessageText();
+          question = ModalMessageText();
           ClickModal(2);  // "Cancel"
         },
         sellWindow);
@@ -107,14 +99,11 @@ TEST_F(MovementRowsTest, RemovingAsksFirstAndNothingSelectedAsksNothing) {
 }
 
 TEST_F(MovementRowsTest, AnOrderLeftOpenIsMarkedReceivedOnlyWhenTheUserConfirms) {
-  LRecord supplier;
-  supplier.BindNew(profile->TablePath(kTableSuppliers));
-  supplier.SetString("Name", "Acme");
-  ASSERT_TRUE(supplier.Save());
+  const std::string acme = AddSupplier("Acme");
   for (const bool bConfirm : {false, true}) {
     SCOPED_TRACE(bConfirm ? "Mark as Received" : "Not Now");
     const char* number = bConfirm ? "10021" : "10020";
-    KStockWindowTest::PutOneLineOrder(profile.get(), number, supplier.Key(), bolt.c_str(), "6", nullptr, "4", "0");
+    PutOneLineOrder(profile.get(), number, acme.c_str(), bolt.c_str(), "6", nullptr, "4", "0");
     std::string question, rowTip;
     WhenModal([&] {
       R* d = ModalAs<R>();
@@ -142,7 +131,7 @@ TEST_F(MovementRowsTest, AnOrderLeftOpenIsMarkedReceivedOnlyWhenTheUserConfirms)
       ClickModal(R::kMarkReceivedId);
       WhenModal(
           [&] {
-            question = KStockWindowTest::ModalMessageText();
+            question = ModalMessageText();
             ClickModal(bConfirm ? 1 : 2);
           },
           receiveWindow);

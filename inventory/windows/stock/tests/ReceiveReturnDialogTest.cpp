@@ -13,35 +13,22 @@
 #include "purchasing/POrderRecord.h"
 #include "purchasing/windows/OrderListWindow.h"
 
-using KDialogTest::ClickModal;
-using KDialogTest::SaveModal;
-using KDialogTest::WhenModal;
-using KStockWindowTest::CellText;
-using KStockWindowTest::ModalAs;
-using KStockWindowTest::ScanCode;
-using KStockWindowTest::SetPickerDate;
-using KStockWindowTest::TipText;
+using namespace KStockWindowTest;
 
 namespace {
 
 using R = LReceiveStockDialog;
 using T = LReturnStockDialog;
 
-class ReceiveReturnDialogTest : public KStockWindowTest::StockWindowFixture {
+class ReceiveReturnDialogTest : public StockWindowFixture {
  protected:
   void SetUp() override {
     StockWindowFixture::SetUp();
-    LRecord supplier;
-    supplier.BindNew(profile->TablePath(kTableSuppliers));
-    supplier.SetString("Name", "Acme");
-    ASSERT_TRUE(supplier.Save());
-    acme = supplier.Key();
+    acme = AddSupplier("Acme");
   }
 
   // A recorded order 10003 from Acme into the warehouse: 6 bolts at $0.04.
-  void PutBoltOrder() {
-    KStockWindowTest::PutOneLineOrder(profile.get(), "10003", acme.c_str(), bolt.c_str(), "6", nullptr, "4", "0");
-  }
+  void PutBoltOrder() { PutOneLineOrder(profile.get(), "10003", acme.c_str(), bolt.c_str(), "6", nullptr, "4", "0"); }
   std::string OrderField(const char* name) {
     LRecord order;
     if (!order.Open(profile->pOrders->Path(), "10003")) return "<missing>";
@@ -126,7 +113,7 @@ TEST_F(ReceiveReturnDialogTest, ReceiptAgainstAnOrderBooksItAndTheOrderIsNotRece
     d->SetComboBoxText(R::kOrderId, "10003");
     ClickModal(i32(kLCmdOK));
     shown = TipText(d);
-    EXPECT_EQ(KStockWindowTest::TipControl(d), R::kOrderId);
+    EXPECT_EQ(TipControl(d), R::kOrderId);
     ClickModal(i32(kLCmdCancel));
   });
   EXPECT_FALSE(RunReceiveStockDialog(nullptr, profile.get(), "", ""));

@@ -12,21 +12,13 @@
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "inventory/windows/stock/tests/StockWindowTestSupport.h"
 
-using KDialogTest::ClickModal;
-using KDialogTest::SaveModal;
-using KDialogTest::TypeModal;
-using KDialogTest::WhenModal;
-using KStockWindowTest::CellText;
-using KStockWindowTest::ModalAs;
-using KStockWindowTest::ScanCode;
-using KStockWindowTest::SetPickerDate;
-using KStockWindowTest::TipText;
+using namespace KStockWindowTest;
 
 namespace {
 
 using D = LSellStockDialog;
 
-class SellStockDialogTest : public KStockWindowTest::StockWindowFixture {};
+class SellStockDialogTest : public StockWindowFixture {};
 
 TEST_F(SellStockDialogTest, SaleOfSeveralRowsAtTwoLocationsChangesEachItemAndWritesOneLinePerRow) {
   std::string rowDialogTitle;
@@ -150,7 +142,7 @@ TEST_F(SellStockDialogTest, RefusalsShowTheirMessageAndChangeNoFile) {
       c.fill(d);
       ClickModal(i32(kLCmdOK));
       shown = TipText(d);
-      control = KStockWindowTest::TipControl(d);
+      control = TipControl(d);
       SaveModal("sell-stock-refused");
       ClickModal(i32(kLCmdCancel));
     });
@@ -211,7 +203,7 @@ TEST_F(SellStockDialogTest, DialogSaleAndAnotherProcessSellingTheSameItemLoseNei
     LProfile other(folder.c_str());
     int failures = 0;
     for (int i = 0; i < 10; i++) {
-      if (!KStockWindowTest::SellOne(&other, "B2", "Main Warehouse", "1", "Web", "2026-03-07")) failures++;
+      if (!SellOne(&other, "B2", "Main Warehouse", "1", "Web", "2026-03-07")) failures++;
     }
     _exit(failures);
   }

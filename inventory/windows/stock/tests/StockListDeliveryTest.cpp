@@ -35,10 +35,7 @@
 #include "net/LEmailSending.h"
 #include "net/tests/MailTestSupport.h"
 
-using KDialogTest::ClickModal;
-using KDialogTest::WhenModal;
-using KStockWindowTest::ModalAs;
-using KStockWindowTest::SelectRowsByText;
+using namespace KStockWindowTest;
 
 namespace {
 
@@ -76,8 +73,8 @@ void PutTransfersAndSales(const LProfile* pProfile, const std::string& widget, c
 // Waits for the sales history window's rows of the day (its rebuild runs
 // 200 ms after a filter change).
 void ShowDay(H* window, const char* day) {
-  KStockWindowTest::SetPickerDate(window, H::kStartId, day);
-  KStockWindowTest::SetPickerDate(window, H::kEndId, day);
+  SetPickerDate(window, H::kStartId, day);
+  SetPickerDate(window, H::kEndId, day);
   window->SendCommand(H::kCmdFilterChanged);
   LWindowLists::DeleteAllListRows(window, H::kListId);
   QTest::qWait(400);
@@ -98,7 +95,7 @@ std::string NextWindowCancelled(const std::function<void()>& act) {
         } else if (LWindow::FindControlById(content, 12) && LWindow::FindControlById(content, 1)) {
           char heading[kLTextSize] = {};
           LWindowFromView(content)->GetLabelText(11, heading);
-          *seen = std::string(heading) + ": " + KStockWindowTest::ModalMessageText();
+          *seen = std::string(heading) + ": " + ModalMessageText();
           ClickModal(2);
         } else {
           *seen = KDialogTest::ModalWindow()->windowTitle().toStdString();
@@ -112,7 +109,7 @@ std::string NextWindowCancelled(const std::function<void()>& act) {
   return *seen;
 }
 
-class StockListDeliveryTest : public KStockWindowTest::StockWindowFixture {
+class StockListDeliveryTest : public StockWindowFixture {
  protected:
   void SetUp() override {
     StockWindowFixture::SetUp();
@@ -284,14 +281,14 @@ TEST_F(StockListDeliveryTest, OneTransferIsSavedAsOnePdfWhereThePersonChooses) {
           static_cast<QDialog*>(panel)->accept();
         },
         KDialogTest::ModalWindow());
-    KStockWindowTest::ClickTool(L::kCmdSave);
+    ClickTool(L::kCmdSave);
   });
   EXPECT_EQ(title, "Save As PDF");
   EXPECT_EQ(suggested.substr(0, 16), "Transfer # 10001");
   EXPECT_EQ(folderShown, start);
   EXPECT_EQ(KTest::ListFolder(chosen), (std::vector<std::string>{"Bolts to the store.pdf"}));
   EXPECT_TRUE(KTest::ListFolder(start).empty());
-  const std::string text = KStockWindowTest::PdfText(chosen + "/Bolts to the store.pdf");
+  const std::string text = PdfText(chosen + "/Bolts to the store.pdf");
   for (const char* part : {"Stock Transfer", "10001", "B2", "Bolt", "Main Warehouse", "Store"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
@@ -305,7 +302,7 @@ TEST_F(StockListDeliveryTest, OneTransferIsSavedAsOnePdfWhereThePersonChooses) {
 TEST_F(StockListDeliveryTest, TheSalesHistoryIsFaxedThroughTheGateway) {
   MailTest::SmtpServer server;
   ASSERT_TRUE(server.Start(/*bTls=*/false));
-  const LSendEmailFunction previous = KStockWindowTest::SendMailThrough(server.HostText());
+  const LSendEmailFunction previous = SendMailThrough(server.HostText());
   ASSERT_TRUE(LSetPreferenceString("Fax", "Gateway", "fax.example.com"));
   (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Settings");
   InSalesHistory([&](H* window) {
@@ -318,13 +315,13 @@ TEST_F(StockListDeliveryTest, TheSalesHistoryIsFaxedThroughTheGateway) {
           ClickModal(i32(kLCmdOK));
         },
         KDialogTest::ModalWindow());
-    KStockWindowTest::ClickTool(1012);
+    ClickTool(1012);
   });
   const auto messages = server.WaitForMessages(1);
   (void)LSetEmailSender(previous);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(KTest::ReadFile(messages[0] + "/rcpts"), "5550100@fax.example.com");
-  const std::string report = KStockWindowTest::PdfText(messages[0] + "/att-0");
+  const std::string report = PdfText(messages[0] + "/att-0");
   for (const char* part : {"Sales History", kSaleDay, "Acme", "Bob", "W1", "B2"}) {
     EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
   }
@@ -365,7 +362,7 @@ TEST_F(StockListDeliveryTest, TransfersAndTheSalesHistoryPrintToARealQueue) {
     SCOPED_TRACE(n);
     const std::string job = cups.WaitForJob(n);
     ASSERT_FALSE(job.empty()) << "job " << n << " did not reach the backend\n" << output;
-    const std::string text = KStockWindowTest::PdfText(job);
+    const std::string text = PdfText(job);
     for (const char* part : jobs[n - 1].has) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     for (const char* part : jobs[n - 1].lacks) EXPECT_EQ(text.find(part), std::string::npos) << part << "\n" << text;
     double width = 0, height = 0;
@@ -406,7 +403,7 @@ TEST(StockListPrintChild, DISABLED_PrintFromTheLists) {
     ASSERT_NE(list, nullptr);
     SelectRowsByText(list, L::kListId, {"10000", "10001"});
     PrintToTheQueue(2, KDialogTest::ModalWindow());
-    KStockWindowTest::ClickTool(L::kCmdPrint);
+    ClickTool(L::kCmdPrint);
     list->EndDialog(kLCmdCancel);
   });
   RunTransferListWindow(nullptr, &profile);

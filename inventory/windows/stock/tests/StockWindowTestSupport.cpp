@@ -6,16 +6,7 @@
 
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
-#include "gui/views/LGuiImage.h"
-#include "resources/LHelpTopics.h"
-
-namespace {
-
-// The pictures the program ships (the toolbars' icons), found as the desktop
-// start-up finds them, before the first window loads one.
-const bool gResourcesFound = (LSetResourcesFolderLookup(&LGetApplicationResourcesFolder), true);
-
-}  // namespace
+#include "resources/desktop/tests/ShippedPictures.h"
 
 namespace KStockWindowTest {
 

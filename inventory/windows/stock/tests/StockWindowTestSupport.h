@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/LRecord.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
@@ -11,6 +12,7 @@
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "inventory/LBusinessTables.h"
 #include "inventory/tests/StockTestSupport.h"
 #include "net/LEmailSending.h"
 
@@ -18,6 +20,13 @@
 // Warehouse" and "Store", items W1 widget, B2 bolt, K3 kit of three bolts) on
 // the offscreen platform, and ways to reach the window that is up.
 namespace KStockWindowTest {
+
+// The dialog helpers every stock window test drives its windows with, under
+// the short names the tests use (`using namespace KStockWindowTest;`).
+using KDialogTest::ClickModal;
+using KDialogTest::SaveModal;
+using KDialogTest::TypeModal;
+using KDialogTest::WhenModal;
 
 class StockWindowFixture : public KStockTest::StockFixture {
  protected:
@@ -43,6 +52,15 @@ class StockWindowFixture : public KStockTest::StockFixture {
     KDialogTest::CancelWhenModal();
     StockFixture::TearDown();
     EXPECT_EQ(KWindowTest::CountRemainingWindows(), 0) << "a window was left open";
+  }
+
+  // A new supplier; returns its key.
+  std::string AddSupplier(const char* name) {
+    LRecord supplier;
+    supplier.BindNew(profile->TablePath(kTableSuppliers));
+    supplier.SetString("Name", name);
+    EXPECT_TRUE(supplier.Save());
+    return supplier.Key();
   }
 
   // Every file of the business, for "nothing changed" checks.

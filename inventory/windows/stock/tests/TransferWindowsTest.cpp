@@ -23,22 +23,14 @@
 #include "inventory/windows/stock/StockWindowsEntry.h"
 #include "inventory/windows/stock/tests/StockWindowTestSupport.h"
 
-using KDialogTest::ClickModal;
-using KDialogTest::SaveModal;
-using KDialogTest::TypeModal;
-using KDialogTest::WhenModal;
-using KStockWindowTest::CellText;
-using KStockWindowTest::ClickTool;
-using KStockWindowTest::ModalAs;
-using KStockWindowTest::SelectRowsByText;
-using KStockWindowTest::TipText;
+using namespace KStockWindowTest;
 
 namespace {
 
 using L = LTransferListWindow;
 using S = LTransferStockDialog;
 
-class TransferWindowsTest : public KStockWindowTest::StockWindowFixture {
+class TransferWindowsTest : public StockWindowFixture {
  protected:
   std::string TransferFile(const char* number) { return KTest::ReadFile(folder + "/Transfers/" + number + ".dat"); }
   static std::string Today() {
@@ -61,7 +53,7 @@ class TransferWindowsTest : public KStockWindowTest::StockWindowFixture {
     if (confirmation) {
       WhenModal(
           [=] {
-            *confirmation = KStockWindowTest::ModalMessageText();
+            *confirmation = ModalMessageText();
             SaveModal("transfer-confirmation");
             if (bUntick) ClickModal(LMessageBox::kSuppressionCheckBoxId);
             ClickModal(1);
@@ -206,7 +198,7 @@ TEST_F(TransferWindowsTest, RequestRefusalsShowTheirMessageAndWriteNoTransfer) {
       S* d = ModalAs<S>();
       ASSERT_NE(d, nullptr);
       tip = Request(d, "Main Warehouse", c.codes, c.quantity, c.by, nullptr);
-      control = KStockWindowTest::TipControl(d);
+      control = TipControl(d);
       ClickModal(i32(kLCmdCancel));
     });
     EXPECT_FALSE(RunTransferStockDialog(nullptr, profile.get()));
@@ -236,7 +228,7 @@ TEST_F(TransferWindowsTest, PendingRequestsReserveStockAndASendWithoutStockIsRef
 
   // A sale meanwhile leaves 4: of the two requests (3 and 2), sent newest first, only the
   // newer one can still be sent.
-  ASSERT_TRUE(KStockWindowTest::SellOne(profile.get(), "W1", "Main Warehouse", "1", "Walk-in", "2026-05-01"));
+  ASSERT_TRUE(SellOne(profile.get(), "W1", "Main Warehouse", "1", "Walk-in", "2026-05-01"));
 
   std::string message, heading;
   std::vector<std::string> states;
@@ -251,7 +243,7 @@ TEST_F(TransferWindowsTest, PendingRequestsReserveStockAndASendWithoutStockIsRef
           QWidget* personWindow = KDialogTest::ModalWindow();
           WhenModal(
               [&] {
-                message = KStockWindowTest::ModalMessageText();
+                message = ModalMessageText();
                 heading = KDialogTest::ModalWindow()->windowTitle().toStdString();
                 SaveModal("transfer-insufficient");
                 ClickModal(1);
@@ -331,11 +323,11 @@ TEST_F(TransferWindowsTest, NotesAreEditedAndTransfersSavedAsPdfFiles) {
   EXPECT_EQ(title, "Edit Notes for Transfer 10000");
   EXPECT_NE(TransferFile("10000").find("&Notes=Fragile%3A%20by%20hand"), std::string::npos) << TransferFile("10000");
   EXPECT_EQ(KTest::ListFolder(pdfFolder), (std::vector<std::string>{"Transfer # 10000.pdf", "Transfer # 10001.pdf"}));
-  const std::string first = KStockWindowTest::PdfText(pdfFolder + "/Transfer # 10000.pdf");
+  const std::string first = PdfText(pdfFolder + "/Transfer # 10000.pdf");
   EXPECT_NE(first.find("Stock Transfer"), std::string::npos) << first;
   EXPECT_NE(first.find("W1"), std::string::npos) << first;
   EXPECT_NE(first.find("Fragile: by hand"), std::string::npos) << first;
-  EXPECT_NE(KStockWindowTest::PdfText(pdfFolder + "/Transfer # 10001.pdf").find("B2"), std::string::npos);
+  EXPECT_NE(PdfText(pdfFolder + "/Transfer # 10001.pdf").find("B2"), std::string::npos);
 }
 
 TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocument) {
@@ -430,7 +422,7 @@ TEST_F(TransferWindowsTest, FindSelectsByCodeDescriptionOrSubCategory) {
         WhenModal(answer, dialogWindow);
         return;
       }
-      notFound = KStockWindowTest::ModalMessageText();
+      notFound = ModalMessageText();
       ClickModal(1);
     };
     WhenModal(

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+
+#include <vector>
+
+class QProcess;
+
+// Helpers of the tests that run on a real X display (under Xvfb): what a
+// person does with the mouse, done by xdotool.
+namespace KXvfbTest {
+
+// Whether the process runs on an X display (the tests run under Xvfb).
+bool OnXDisplay();
+// Presses at from (screen pixels), moves in steps through the points of via
+// to to and lets go, as a person drags; the tool runs on while the
+// program's drag loop takes its events, so the caller waits for the drop
+// and then for the tool's end.
+void DragWithTheMouse(QProcess& tool, QPoint from, QPoint to, const std::vector<QPoint>& via = {});
+
+}  // namespace KXvfbTest

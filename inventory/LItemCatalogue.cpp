@@ -199,6 +199,7 @@ void LItemCatalogue::Forget() {
   bComplete_ = false;
   bCacheRead_ = false;
   bCacheSound_ = false;
+  bCodesCounted_ = false;
   readsSinceCache_ = 0;
   entries_.clear();
   codes_.clear();
@@ -274,6 +275,7 @@ bool LItemCatalogue::Fresh(const std::string& name, Entry* entry) {
 }
 
 void LItemCatalogue::CountCode(const LCatalogueItem& item, int step) {
+  if (!bCodesCounted_) return;
   char code[kLTextSize];
   item.Code(code);
   if (!code[0]) return;
@@ -353,6 +355,7 @@ void LItemCatalogue::LoadCacheFile() {
   std::vector<LItemCatalogueFileEntry> saved;
   bCacheSound_ = ReadItemCatalogueFile(cachePath_, folderDevice_, folderInode_, &saved);
   readsSinceCache_ = 0;
+  entries_.reserve(saved.size());
   for (LItemCatalogueFileEntry& one : saved) {
     Entry entry;
     entry.stamp = one.stamp;
@@ -466,6 +469,12 @@ bool LItemCatalogue::CodeExists(const char* code) {
   LLockHolder hold(lock_);
   if (!Begin()) return false;
   RefreshAll();
+  // The codes are counted from the first check on (lists and look-ups need
+  // no count), then kept as entries come and go.
+  if (!bCodesCounted_) {
+    bCodesCounted_ = true;
+    for (const auto& [name, entry] : entries_) CountCode(*entry.item, +1);
+  }
   return codes_.count(LowerAscii(code)) > 0;
 }
 

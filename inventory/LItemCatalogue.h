@@ -134,11 +134,12 @@ class LItemCatalogue {
   LUniqueFd folder_;
   u64 folderDevice_ = 0;
   u64 folderInode_ = 0;
-  LUniqueFd watch_;           // the inotify descriptor; empty without a watch
-  bool bComplete_ = false;    // entries hold every file of the folder (only while watched)
-  bool bCacheRead_ = false;   // the cache file was looked at since the last Forget
-  bool bCacheSound_ = false;  // and held what entries were taken from
-  u64 readsSinceCache_ = 0;   // files read since the cache file was read or written
+  LUniqueFd watch_;             // the inotify descriptor; empty without a watch
+  bool bComplete_ = false;      // entries hold every file of the folder (only while watched)
+  bool bCacheRead_ = false;     // the cache file was looked at since the last Forget
+  bool bCacheSound_ = false;    // and held what entries were taken from
+  bool bCodesCounted_ = false;  // codes_ counts the entries' codes (from the first code check on)
+  u64 readsSinceCache_ = 0;     // files read since the cache file was read or written
   u64 filesRead_ = 0;
   u64 walks_ = 0;
   std::unordered_map<std::string, Entry> entries_;  // by file name

@@ -28,6 +28,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LHistorySearch.h"
+#include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LItemSave.h"
 #include "inventory/LProfile.h"
@@ -260,6 +261,45 @@ void BM_NewItem(benchmark::State& state) {
   state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
 }
 BENCHMARK(BM_NewItem)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first code check and the first history search of a process that
+// starts while the item catalogue's cache file is there (each in a process
+// forked for it), beside the same plain peers as above: the program's first
+// new item or search after it starts.
+void BM_FirstInAFreshProcess(benchmark::State& state) {
+  Business& business = TheBusiness();
+  const std::string folder = business.folder;
+  {
+    // The cache file, as an earlier process of the program left it.
+    LProfile profile(folder.c_str());
+    (void)ItemCodeExists(&profile, "NO-SUCH-CODE");
+  }
+  LHistorySearchQuery query;
+  std::snprintf(query.szStartDate, sizeof query.szStartDate, "%s", business.dayDates.front().c_str());
+  std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
+  double checkMs = 0;
+  double searchMs = 0;
+  for (auto _ : state) {
+    checkMs += BenchInFreshProcess([&] {
+      LProfile profile(folder.c_str());
+      const auto start = Clock::now();
+      const bool bTaken = ItemCodeExists(&profile, "item000123");
+      return bTaken ? BenchMsSince(start) : -1.0;
+    });
+    searchMs += BenchInFreshProcess([&] {
+      LProfile profile(folder.c_str());
+      const auto start = Clock::now();
+      LSyncJobContext job;
+      LHistoryRowList rows;
+      const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
+      return result == 0 && rows.rows.size == static_cast<u64>(kDays) * kLinesPerDay ? BenchMsSince(start) : -1.0;
+    });
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["code_check_ms"] = checkMs / runs;
+  state.counters["history_search_ms"] = searchMs / runs;
+}
+BENCHMARK(BM_FirstInAFreshProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same sale as the sell page and the sell dialog make it: checks first,
 // then the stock change and its line as one journaled operation (an intent

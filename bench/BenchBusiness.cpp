@@ -1,13 +1,41 @@
 #include "bench/BenchBusiness.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
+#include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
+#include "foundation/LUniqueFd.h"
 #include "gui/views/LGuiApplication.h"
 #include "inventory/LProfile.h"
+
+double BenchInFreshProcess(const std::function<double()>& measure) {
+  LUniqueFd readEnd;
+  LUniqueFd writeEnd;
+  if (!LMakePipe(&readEnd, &writeEnd, O_CLOEXEC)) return -1;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const double value = measure();
+    _exit(LWriteAll(writeEnd.Get(), &value, sizeof value) ? 0 : 1);
+  }
+  writeEnd.Reset();
+  double value = -1;
+  ssize_t got;
+  while ((got = read(readEnd.Get(), &value, sizeof value)) < 0 && errno == EINTR) {
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return got == sizeof value && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? value : -1;
+}
 
 double BenchMsSince(BenchClock::time_point start) {
   return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();

@@ -6,6 +6,7 @@
 // again at the end.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 using BenchClock = std::chrono::steady_clock;
@@ -16,6 +17,12 @@ double BenchMsSince(BenchClock::time_point start);
 std::string BenchEncode(const std::string& text);
 
 void BenchWriteWhole(const std::string& path, const std::string& text);
+
+// Runs measure in a child process forked for it (a process that starts
+// afresh, with nothing of this one's caches in memory beyond what fork
+// copies) and returns what it returned; -1 when the child failed. Call it
+// before any thread starts (the GUI application included).
+double BenchInFreshProcess(const std::function<double()>& measure);
 
 // Starts the GUI application on the offscreen platform (fonts, pictures and
 // PDF files need one); false when it cannot run.

@@ -2,8 +2,11 @@
 // time until its first rows are on screen, and until the whole list is in
 // and sorted, set beside a plain read of the same record files (open, read
 // whole, close: the floor any reader of the records has to pay), measured in
-// the same run on the same warm files. Then the time one record saved by
-// another writer takes to show, and the memory the open list holds.
+// the same run on the same warm files. The rows alone as the inventory
+// library reads them: in a process that starts with no item catalogue file
+// yet, in one that starts with it, and again in a process that already holds
+// the catalogue. Then the time one record saved by another writer takes to
+// show, and the memory the open list and the catalogue hold.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +31,8 @@
 #include "gui/frame/LMainWindowStartup.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "inventory/LItemCatalogue.h"
+#include "inventory/LItemCatalogueFile.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LProfile.h"
 #include "platform/LQtMainLoop.h"
@@ -86,9 +92,6 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), 1);
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  if (!LInstallQtMainLoop()) return 1;
 
   BenchBusiness business("main-list");
   business.WriteNamed("Locations", 2, "Van");
@@ -115,16 +118,59 @@ int main(int argc, char** argv) {
   const u64 bytes = PlainRead(items);
   const double plain = BenchMsSince(start);
 
-  // The rows alone, as the inventory library reads them (no window).
-  double engine = 0;
-  {
+  // The rows alone, as the inventory library reads them (no window), each in
+  // a process of its own: the first with no catalogue file (it makes one),
+  // the second with it. Then this process opens the window as the program
+  // starts, with the catalogue file there.
+  const auto rowsMs = [&] {
     LProfile profile(business.folder.c_str());
     std::vector<LItemListRow> all;
-    start = BenchClock::now();
+    const auto begin = BenchClock::now();
     ListItemRows(&profile, {}, &all);
-    engine = BenchMsSince(start);
+    return all.size() >= u64(kItems) ? BenchMsSince(begin) : -1.0;
+  };
+  if (const char* profile = getenv("KESTROVA_PROFILE_ROWS")) {
+    if (std::strcmp(profile, "parts") == 0) {
+      for (int i = 0; i < 3; ++i) {
+        (void)BenchInFreshProcess([&] {
+          LItemCatalogue& catalogue = LItemCatalogue::For(items.c_str());
+          auto begin = BenchClock::now();
+          catalogue.Sync();
+          const double sync = BenchMsSince(begin);
+          begin = BenchClock::now();
+          std::vector<LCatalogueItemRef> all;
+          LItemCatalogue::Walk walk(catalogue);
+          while (walk.Next(1024, &all)) {
+          }
+          const double walked = BenchMsSince(begin);
+          begin = BenchClock::now();
+          all.clear();
+          LItemCatalogue::Walk again(catalogue);
+          while (again.Next(1024, &all)) {
+          }
+          const double walkedAgain = BenchMsSince(begin);
+          const double rows = rowsMs();
+          std::printf("cache file in %.1f ms, first walk %.1f ms, second walk %.1f ms, rows %.1f ms\n", sync, walked,
+                      walkedAgain, rows);
+          std::fflush(stdout);
+          return 0.0;
+        });
+      }
+      return 0;
+    }
+    const bool bFresh = std::strcmp(profile, "fresh") == 0;
+    for (int i = 0; i < 8; ++i) std::printf("rows %.1f ms\n", bFresh ? BenchInFreshProcess(rowsMs) : rowsMs());
+    return 0;
   }
+  (void)unlink(ItemCatalogueFilePath(items.c_str()).c_str());
+  const double engineNoFile = BenchInFreshProcess(rowsMs);
+  const double engineFresh = BenchInFreshProcess(rowsMs);
+  struct stat cacheFile {};
+  (void)stat(ItemCatalogueFilePath(items.c_str()).c_str(), &cacheFile);
 
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (!LInstallQtMainLoop()) return 1;
   const long before = ResidentKiB();
   MainDialog window;
   start = BenchClock::now();
@@ -142,6 +188,12 @@ int main(int argc, char** argv) {
   const double whole = BenchMsSince(start);
   const int rows = LWindowLists::GetListRowCount(&window, kMainListId);
   const long after = ResidentKiB();
+  u64 catalogueItems = 0;
+  u64 catalogueBytes = 0;
+  LItemCatalogue::For(items.c_str()).Footprint(&catalogueItems, &catalogueBytes);
+
+  // The rows once more, in this process that now holds the catalogue.
+  const double engineHeld = rowsMs();
 
   // Sorting the whole list by another column, as a click on its header does.
   start = BenchClock::now();
@@ -166,13 +218,21 @@ int main(int argc, char** argv) {
 
   std::printf("items %d, list rows %d, record bytes %llu\n", kItems, rows, (unsigned long long)bytes);
   std::printf("plain read of the item files: %.1f ms\n", plain);
-  std::printf("item rows read by the inventory library alone: %.1f ms (x%.2f)\n", engine, engine / plain);
+  std::printf(
+      "item rows read by the inventory library alone, fresh process without a catalogue file: %.1f ms (x%.2f)\n",
+      engineNoFile, engineNoFile / plain);
+  std::printf("  fresh process with the catalogue file (%.1f MiB): %.1f ms (x%.2f)\n",
+              double(cacheFile.st_size) / 1048576.0, engineFresh, engineFresh / plain);
+  std::printf("  process that holds the catalogue: %.1f ms (x%.2f)\n", engineHeld, engineHeld / plain);
   std::printf("main window: first rows shown %.1f ms, whole list in and sorted %.1f ms (x%.2f the plain read)\n",
               firstRows, whole, whole / plain);
   std::printf("sort by price, descending: %.1f ms; a record saved elsewhere shown after %.1f ms (whole fills: %llu)\n",
               sortMs, oneChange, (unsigned long long)window.ItemList().WholeFills());
-  std::printf("memory held by the open list: %.1f MiB (resident %ld -> %ld KiB)\n", double(after - before) / 1024.0,
-              before, after);
+  std::printf(
+      "memory held by the open list and the catalogue: %.1f MiB (resident %ld -> %ld KiB); catalogue of %llu "
+      "items %.1f MiB\n",
+      double(after - before) / 1024.0, before, after, (unsigned long long)catalogueItems,
+      double(catalogueBytes) / 1048576.0);
   ShutdownMainWindow(&window);
   LDeleteFolder(home);
   return 0;

@@ -250,13 +250,15 @@ bool LRecordTable::LoadRecord(const char* tablePath, const char* key, LRecord* p
 
 bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
   LStringLong& text = LoadBuffer();
-  {
-    struct stat info;
-    const LUniqueFd fd = OpenRecordForLoad(path, &info);
-    if (!fd || !ReadFileOfSize(fd.Get(), static_cast<u64>(info.st_size), &text)) return false;
-  }
+  struct stat info;
+  if (!ReadRecordFile(path, &text, &info)) return false;
   pRecord->SetFieldsFromText(text.c_str(), text.length);
   return true;
+}
+
+bool LRecordTable::ReadRecordFile(const char* path, LStringLong* text, struct stat* pInfo) {
+  const LUniqueFd fd = OpenRecordForLoad(path, pInfo);
+  return fd && ReadFileOfSize(fd.Get(), static_cast<u64>(pInfo->st_size), text);
 }
 
 bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 
 class LRecord;
+struct stat;
 class LRecordEnumerator;
 
 // A table of records: a folder with one ".dat" file per record, identified by
@@ -37,6 +39,10 @@ class LRecordTable {
   [[nodiscard]] static bool LoadRecord(const char* tablePath, const char* key, LRecord* pRecord);
   // The same for a record file given by its path.
   [[nodiscard]] static bool LoadRecordFile(const char* path, LRecord* pRecord);
+  // Reads a record file's text as a load does (under its shared lock, the
+  // file the path names once the lock is had), with the status of the file
+  // read in *pInfo; false as LoadRecordFile fails.
+  [[nodiscard]] static bool ReadRecordFile(const char* path, LStringLong* text, struct stat* pInfo);
   // Moves the file when the key changed, merges what other processes wrote
   // since the record was loaded and writes the record. A record without a key
   // is created under the lowest free number, which becomes its key.

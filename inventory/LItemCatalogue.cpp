@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -71,10 +72,20 @@ bool IsNetworkFileSystem(int fd) {
   }
 }
 
-// Record files as the table's enumeration lists them.
+// Record files as the table's enumeration lists them: "*.dat" in any letter
+// case, neither "." nor ".." nor anything under "__MACOSX".
 bool IsRecordFileName(const char* name) {
-  const char* dot = std::strrchr(name, '.');
-  return dot && dot != name && strcasecmp(dot, ".dat") == 0 && std::strncmp(name, "__MACOSX", 8) != 0;
+  const u64 length = std::strlen(name);
+  return length >= 4 && strcasecmp(name + length - 4, ".dat") == 0 && std::strncmp(name, "__MACOSX", 8) != 0;
+}
+
+// The key of a record file's name (its title decoded).
+std::string KeyOfName(const std::string& name) {
+  char title[kLTextSize];
+  LStrCopyN(title, name.c_str(), std::min<u64>(sizeof title, name.size() - 3));
+  char key[kLTextSize];
+  LRecordUnescapeKey(key, title);
+  return key;
 }
 
 std::string LowerAscii(const char* text) {
@@ -85,14 +96,39 @@ std::string LowerAscii(const char* text) {
   return lower;
 }
 
-bool ReadAll(int fd, LStringLong* text) {
-  char buffer[8192];
+// The code (as a record's text field reads, at most 259 bytes) and the description.
+bool NamesOf(const LCatalogueItemRef& item, std::string* code, std::string* description) {
+  code->clear();
+  description->clear();
+  if (!item) return false;
+  char text[kLTextSize];
+  item->Code(text);
+  *code = text;
+  *description = item->Text(LCatalogueItem::kDescription);
+  return true;
+}
+
+std::unique_ptr<DIR, int (*)(DIR*)> OpenListing(int folderFd) {
+  LUniqueFd listed(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(listed ? fdopendir(listed.Get()) : nullptr, closedir);
+  if (listing) (void)listed.Release();  // the listing owns it now
+  return listing;
+}
+
+// Reads the file behind fd whole (it was size bytes at its status), from where it is.
+bool ReadAll(int fd, u64 size, LStringLong* text) {
+  text->Clear();
+  text->Reserve(size + 2);
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const u64 room = text->capacity - 1 - text->length;
+    const ssize_t got = read(fd, text->data + text->length, room);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
-    if (got == 0) return true;
-    text->Append(buffer, static_cast<u64>(got));
+    text->SetLength(text->length + static_cast<u64>(got));
+    // A regular file reads short only at its end; room was left for one
+    // byte more than its size, so one read tells.
+    if (static_cast<u64>(got) < room) return true;
+    text->Reserve(text->capacity * 2);
   }
 }
 
@@ -135,7 +171,8 @@ void LItemCatalogue::SetWatchingForTesting(bool bWatch) {
   }
 }
 
-LItemCatalogue::LItemCatalogue(const char* itemsPath) : path_(itemsPath) {}
+LItemCatalogue::LItemCatalogue(const char* itemsPath)
+    : path_(itemsPath), cachePath_(ItemCatalogueFilePath(itemsPath)) {}
 
 void LItemCatalogue::StopWatch() {
   if (!watch_) return;
@@ -160,6 +197,9 @@ void LItemCatalogue::Forget() {
   folder_.Reset();
   StopWatch();
   bComplete_ = false;
+  bCacheRead_ = false;
+  bCacheSound_ = false;
+  readsSinceCache_ = 0;
   entries_.clear();
   codes_.clear();
   dirty_.clear();
@@ -223,18 +263,21 @@ void LItemCatalogue::Drain() {
   }
 }
 
-bool LItemCatalogue::Fresh(const std::string& name, const Entry& entry) const {
-  if (watch_) return !dirty_.count(name);
-  if (entry.bRacy) return false;
+bool LItemCatalogue::Fresh(const std::string& name, Entry* entry) {
+  if (watch_ && (entry->bWatched || dirty_.count(name))) return !dirty_.count(name);
+  if (entry->bRacy) return false;
   struct stat now {};
-  return fstatat(folder_.Get(), name.c_str(), &now, 0) == 0 && static_cast<u64>(now.st_dev) == entry.device &&
-         static_cast<u64>(now.st_ino) == entry.inode && static_cast<u64>(now.st_size) == entry.size &&
-         Nanoseconds(now.st_mtim) == entry.modified && Nanoseconds(now.st_ctim) == entry.changed;
+  if (fstatat(folder_.Get(), name.c_str(), &now, 0) != 0 || !(ItemFileStampOf(now) == entry->stamp)) return false;
+  // Compared while watched: any later change is reported.
+  if (watch_) entry->bWatched = true;
+  return true;
 }
 
-void LItemCatalogue::CountCode(const std::string& code, int step) {
-  if (code.empty()) return;
-  const std::string lower = LowerAscii(code.c_str());
+void LItemCatalogue::CountCode(const LCatalogueItem& item, int step) {
+  char code[kLTextSize];
+  item.Code(code);
+  if (!code[0]) return;
+  const std::string lower = LowerAscii(code);
   if (step > 0) {
     ++codes_[lower];
     return;
@@ -246,48 +289,99 @@ void LItemCatalogue::CountCode(const std::string& code, int step) {
 void LItemCatalogue::Erase(const std::string& name) {
   auto it = entries_.find(name);
   if (it == entries_.end()) return;
-  CountCode(it->second.code, -1);
+  CountCode(*it->second.item, -1);
   entries_.erase(it);
 }
 
-const LItemCatalogue::Entry* LItemCatalogue::Reload(const std::string& name) {
+LCatalogueItemRef LItemCatalogue::Reload(const std::string& name) {
   dirty_.erase(name);
   const i64 readAt = Now();
-  const LUniqueFd file(openat(folder_.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  ++filesRead_;
+  ++readsSinceCache_;
   struct stat info {};
   LStringLong text;
-  if (!file || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadAll(file.Get(), &text)) {
+  bool bRead = false;
+  {
+    const LUniqueFd file(openat(folder_.Get(), name.c_str(), O_RDONLY | O_CLOEXEC));
+    bRead = file && fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+            ReadAll(file.Get(), static_cast<u64>(info.st_size), &text);
+  }
+  // A record is being made in an empty file under its lock, and comes whole
+  // once the lock goes: an empty file is read as a load reads it.
+  if (!bRead && info.st_size == 0 && S_ISREG(info.st_mode)) {
+    bRead = LRecordTable::ReadRecordFile((path_ + "/" + name).c_str(), &text, &info) && S_ISREG(info.st_mode);
+  }
+  if (!bRead) {
     Erase(name);
     return nullptr;
   }
   Entry entry;
-  entry.device = static_cast<u64>(info.st_dev);
-  entry.inode = static_cast<u64>(info.st_ino);
-  entry.size = static_cast<u64>(info.st_size);
-  entry.modified = Nanoseconds(info.st_mtim);
-  entry.changed = Nanoseconds(info.st_ctim);
-  entry.bRacy = entry.changed >= readAt - kRacyNs;
-  struct Found {
-    Entry* entry;
-    bool bCode = false;
-    bool bDescription = false;
-  } found{&entry};
-  // The first field of a name counts, as it does for a loaded record.
-  LRecordParsePairs(text.c_str(), &found, [](void* context, const char* field, const LStringLong& value) {
-    auto* f = static_cast<Found*>(context);
-    if (!f->bCode && std::strcmp(field, kItemName) == 0) {
-      char code[kLTextSize];
-      LStrCopyN(code, value.c_str(), sizeof code);  // as a record's text field reads
-      f->entry->code = code;
-      f->bCode = true;
-    } else if (!f->bDescription && std::strcmp(field, kItemDescription) == 0) {
-      f->entry->description = value.c_str();
-      f->bDescription = true;
-    }
-  });
+  entry.stamp = ItemFileStampOf(info);
+  entry.bRacy = entry.stamp.changed >= readAt - kRacyNs;
+  entry.bWatched = static_cast<bool>(watch_);
+  entry.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
   Erase(name);
-  CountCode(entry.code, +1);
-  return &(entries_[name] = std::move(entry));
+  CountCode(*entry.item, +1);
+  LCatalogueItemRef item = entry.item;
+  entries_[name] = std::move(entry);
+  return item;
+}
+
+LCatalogueItemRef LItemCatalogue::Current(const std::string& name) {
+  const auto it = entries_.find(name);
+  if (it != entries_.end() && Fresh(name, &it->second)) return it->second.item;
+  return Reload(name);
+}
+
+// Whether an enumeration of the table lists the file: a file whose name is
+// spelled otherwise than its key's own file name ("X.DAT", "%c3%a9.dat") is
+// the record's file only while that one does not exist.
+bool LItemCatalogue::IsListed(const char* name) const {
+  if (!IsRecordFileName(name)) return false;
+  char path[kLTextSize];
+  LRecordTable::MakeRecordPath(path, path_.c_str(), KeyOfName(name).c_str());
+  char canonical[kLTextSize];
+  LGetFileName(canonical, path);
+  if (std::strcmp(canonical, name) == 0) return true;
+  struct stat info {};
+  return fstatat(folder_.Get(), canonical, &info, 0) != 0;
+}
+
+void LItemCatalogue::LoadCacheFile() {
+  if (bCacheRead_) return;
+  bCacheRead_ = true;
+  std::vector<LItemCatalogueFileEntry> saved;
+  bCacheSound_ = ReadItemCatalogueFile(cachePath_, folderDevice_, folderInode_, &saved);
+  readsSinceCache_ = 0;
+  for (LItemCatalogueFileEntry& one : saved) {
+    Entry entry;
+    entry.stamp = one.stamp;
+    entry.bRacy = one.bRacy;
+    entry.item = std::move(one.item);
+    const auto [it, bNew] = entries_.try_emplace(std::move(one.name), std::move(entry));
+    if (bNew) CountCode(*it->second.item, +1);
+  }
+}
+
+// Writes the entries (those the walk saw, or all for walk 0) to the cache
+// file when it is missing, unsound, or behind by more reads than a rewrite costs.
+void LItemCatalogue::SaveCacheFile(u64 walk) {
+  const u64 worthIt = std::max<u64>(64, entries_.size() / 64);
+  // A catalogue that never looked at the file (a folder read in one batch)
+  // writes it only when it had to read many files.
+  if ((bCacheSound_ || !bCacheRead_) && readsSinceCache_ < worthIt) return;
+  std::vector<LItemCatalogueFileEntry> kept;
+  kept.reserve(entries_.size());
+  for (const auto& [name, entry] : entries_) {
+    if (walk && entry.walk != walk) continue;
+    kept.push_back({name, entry.stamp, entry.bRacy, entry.item});
+  }
+  std::vector<const LItemCatalogueFileEntry*> entries;
+  entries.reserve(kept.size());
+  for (const LItemCatalogueFileEntry& entry : kept) entries.push_back(&entry);
+  if (!WriteItemCatalogueFile(cachePath_, folderDevice_, folderInode_, entries)) return;
+  bCacheSound_ = true;
+  readsSinceCache_ = 0;
 }
 
 // Makes the entries hold every record file of the folder as it is now.
@@ -296,7 +390,7 @@ void LItemCatalogue::RefreshAll() {
     const std::unordered_set<std::string> changed = std::move(dirty_);
     dirty_.clear();
     for (const std::string& name : changed) {
-      if (IsRecordFileName(name.c_str())) {
+      if (IsListed(name.c_str())) {
         (void)Reload(name);
       } else {
         Erase(name);
@@ -304,67 +398,67 @@ void LItemCatalogue::RefreshAll() {
     }
     return;
   }
-  const int listed = dup(folder_.Get());
-  if (listed < 0) return;
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed), closedir);
-  if (!listing) {
-    close(listed);
-    return;
-  }
-  rewinddir(listing.get());
+  LoadCacheFile();
+  const auto listing = OpenListing(folder_.Get());
+  if (!listing) return;
   std::unordered_set<std::string> seen;
+  seen.reserve(entries_.size());
   while (const dirent* item = readdir(listing.get())) {
-    if (!IsRecordFileName(item->d_name)) continue;
+    if (!IsListed(item->d_name)) continue;
     const std::string name = item->d_name;
     seen.insert(name);
-    const auto it = entries_.find(name);
-    if (it == entries_.end() || !Fresh(name, it->second)) (void)Reload(name);
+    (void)Current(name);
   }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (seen.count(it->first)) {
       ++it;
       continue;
     }
-    CountCode(it->second.code, -1);
+    CountCode(*it->second.item, -1);
     it = entries_.erase(it);
   }
-  dirty_.clear();
-  bComplete_ = true;
+  bComplete_ = static_cast<bool>(watch_);
+  SaveCacheFile(0);
+}
+
+LCatalogueItemRef LItemCatalogue::Item(const char* key) {
+  LLockHolder hold(lock_);
+  return Begin() ? Lookup(key) : nullptr;
 }
 
 bool LItemCatalogue::Names(const char* key, std::string* code, std::string* description) {
-  LLockHolder hold(lock_);
-  return Begin() && Lookup(key, code, description);
+  return NamesOf(Item(key), code, description);
 }
 
 void LItemCatalogue::Sync() {
   LLockHolder hold(lock_);
-  (void)Begin();
+  if (!Begin()) return;
+  LoadCacheFile();
+  // Many look-ups follow: without a cache file to start from, reading the
+  // folder once costs no more than reading each file looked up, and leaves a
+  // cache file for the next process.
+  if (!bCacheSound_ && !bComplete_) RefreshAll();
 }
 
 bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {
-  LLockHolder hold(lock_);
-  // A catalogue that lost its watch or folder since looks again.
-  if ((!folder_ || forks_ != gForks.load()) && !Begin()) return false;
-  return Lookup(key, code, description);
+  LCatalogueItemRef item;
+  {
+    LLockHolder hold(lock_);
+    // A catalogue that lost its watch or folder since looks again.
+    if ((!folder_ || forks_ != gForks.load()) && !Begin()) return false;
+    item = Lookup(key);
+  }
+  return NamesOf(item, code, description);
 }
 
 // The caller holds the lock and has brought the catalogue up to date.
-bool LItemCatalogue::Lookup(const char* key, std::string* code, std::string* description) {
-  code->clear();
-  description->clear();
-  if (!key[0]) return false;
+LCatalogueItemRef LItemCatalogue::Lookup(const char* key) {
+  if (!key[0]) return nullptr;
   char path[kLTextSize];
   LRecordTable::MakeRecordPath(path, path_.c_str(), key);
   char fileName[kLTextSize];
   LGetFileName(fileName, path);
-  const std::string name = fileName;
-  const auto it = entries_.find(name);
-  const Entry* entry = it != entries_.end() && Fresh(name, it->second) ? &it->second : Reload(name);
-  if (!entry) return false;
-  *code = entry->code;
-  *description = entry->description;
-  return true;
+  return Current(fileName);
 }
 
 bool LItemCatalogue::CodeExists(const char* code) {
@@ -378,4 +472,74 @@ bool LItemCatalogue::CodeExists(const char* code) {
 bool LItemCatalogue::IsWatched() {
   LLockHolder hold(lock_);
   return static_cast<bool>(watch_);
+}
+
+u64 LItemCatalogue::FilesRead() {
+  LLockHolder hold(lock_);
+  return filesRead_;
+}
+
+void LItemCatalogue::Footprint(u64* items, u64* bytes) {
+  LLockHolder hold(lock_);
+  *items = entries_.size();
+  // A hash node holds the name and the entry; the item is shared with its
+  // control block.
+  u64 total = entries_.bucket_count() * sizeof(void*);
+  for (const auto& [name, entry] : entries_) {
+    total += sizeof(std::pair<const std::string, Entry>) + 2 * sizeof(void*) + 16 + entry.item->Footprint();
+    if (name.size() >= 16) total += name.capacity() + 1;
+  }
+  total += codes_.size() * (sizeof(std::pair<const std::string, u32>) + 2 * sizeof(void*));
+  *bytes = total;
+}
+
+bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* out) {
+  if (bEnded_) return false;
+  LItemCatalogue& c = catalogue_;
+  if (!bStarted_) {
+    bStarted_ = true;
+    LLockHolder hold(c.lock_);
+    if (!c.Begin()) {
+      bEnded_ = true;
+      return false;
+    }
+    serial_ = ++c.walks_;
+    listing_ = OpenListing(c.folder_.Get());
+    if (!listing_) {
+      bEnded_ = true;
+      return false;
+    }
+  }
+  // The names are listed outside the lock; each is looked at under it.
+  names_.clear();
+  while (names_.size() < maxItems) {
+    const dirent* item = readdir(listing_.get());
+    if (!item) {
+      bEnded_ = true;
+      break;
+    }
+    if (IsRecordFileName(item->d_name)) names_.emplace_back(item->d_name);
+  }
+  const u64 before = out->size();
+  LLockHolder hold(c.lock_);
+  if (!c.Begin()) {
+    bEnded_ = true;
+    return false;
+  }
+  // The first batch reads its few files rather than wait for the cache file,
+  // so that a list shows its first rows at once.
+  if (bSecond_) c.LoadCacheFile();
+  bSecond_ = true;
+  for (const std::string& name : names_) {
+    if (!c.IsListed(name.c_str())) continue;
+    LCatalogueItemRef item = c.Current(name);
+    if (!item) continue;
+    c.entries_.find(name)->second.walk = serial_;
+    out->push_back(std::move(item));
+  }
+  // What the walk saw is a sound cache whatever happened meanwhile: each
+  // entry is what its file held at the status recorded with it. (Only a
+  // whole reading under the lock tells which entries are gone.)
+  if (bEnded_) c.SaveCacheFile(serial_);
+  return out->size() > before || !bEnded_;
 }

@@ -1,31 +1,43 @@
 #pragma once
 
+#include <dirent.h>
+
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/LLockObject.h"
 #include "foundation/LTypes.h"
 #include "foundation/LUniqueFd.h"
+#include "inventory/LCatalogueItem.h"
+#include "inventory/LItemCatalogueFile.h"
 
-// The codes and descriptions of the items of one items folder, kept in the
-// process's memory so that look-ups over a large catalogue (a history search
-// naming tens of thousands of items, the check that a new item's code is
-// free) read no record file that has not changed.
+// The items of one items folder as item lists and look-ups read them (code,
+// description, category, prices, measure, stock rows, bill of materials),
+// kept in the process's memory and, between processes, in one file in the
+// caches folder (LItemCatalogueFile.h), so that listing a large catalogue,
+// a history search naming tens of thousands of items or the check that a new
+// item's code is free read no record file that has not changed.
 //
 // The record files stay the truth; every answer reflects each change that was
 // complete when the call began, whoever made it (another process, a plain
 // write in place, a file renamed over or deleted, the folder replaced):
 // - While the folder is watched (inotify), the kernel reports each name
 //   changed in it, and only those files are read again. A lost event (queue
-//   overflow) or a watch that ends drops everything; the next call rebuilds.
-// - Without a watch (none to be had, a network file system, more catalogues
-//   than a process watches, or a process forked from the one that made it), each file's inode, size, modification
-//   and change times are compared with those it had when it was read; a file
-//   whose change time was within two seconds of its reading is read again
-//   regardless, since a write in the same clock tick leaves all four alike.
+//   overflow) or a watch that ends drops everything; the next call starts over.
+// - What the cache file says of a file, and everything without a watch (none
+//   to be had, a network file system, more catalogues than a process watches,
+//   or a process forked from the one that made it), is believed only while
+//   the file's inode, size, modification and change times are those it had
+//   when it was read; a file whose change time was within two seconds of its
+//   reading is read again regardless, since a write in the same clock tick
+//   leaves all four alike.
 // Files are read without their lock: the store replaces record files whole,
-// so a read sees the old record or the new one.
+// so a read sees the old record or the new one, and a writer that holds the
+// lock delays no list. Only an empty file, which a record being made is until
+// its lock goes, is read under the lock as a load would.
 //
 // One catalogue per folder path for the life of the process; all calls are
 // thread-safe (one lock per catalogue).
@@ -33,6 +45,8 @@ class LItemCatalogue {
  public:
   static LItemCatalogue& For(const char* itemsPath);
 
+  // The item of key as its file is now; null when it has no readable file.
+  [[nodiscard]] LCatalogueItemRef Item(const char* key);
   // The code and description of the item of key (its file's first Name and
   // Description fields); false when the item has no readable file.
   [[nodiscard]] bool Names(const char* key, std::string* code, std::string* description);
@@ -45,8 +59,37 @@ class LItemCatalogue {
   // True when an item's code equals code ignoring letter case (ASCII).
   [[nodiscard]] bool CodeExists(const char* code);
 
+  // Every item of the folder in the order the folder lists its files (the
+  // order of a table's enumeration), read a batch at a time; each item as its
+  // file was when its batch was read. A file the listing names only under
+  // another spelling of its key's own name is left out, as an enumeration
+  // leaves it out.
+  class Walk {
+   public:
+    explicit Walk(LItemCatalogue& catalogue) : catalogue_(catalogue) {}
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    // Appends the items of up to maxItems further files; false once the
+    // listing has ended (nothing appended then).
+    bool Next(u64 maxItems, std::vector<LCatalogueItemRef>* out);
+
+   private:
+    LItemCatalogue& catalogue_;
+    std::unique_ptr<DIR, int (*)(DIR*)> listing_{nullptr, closedir};
+    bool bStarted_ = false;
+    bool bEnded_ = false;
+    bool bSecond_ = false;  // past the first batch
+    u64 serial_ = 0;        // marks the entries this walk saw
+    std::vector<std::string> names_;
+  };
+
   // True while the folder is watched (after a first call).
   [[nodiscard]] bool IsWatched();
+  // Record files this catalogue has read since the process began: a process
+  // that finds a sound cache file reads only the files changed since.
+  [[nodiscard]] u64 FilesRead();
+  // Items held and the bytes they take (the catalogue's own bookkeeping included).
+  void Footprint(u64* items, u64* bytes);
 
   // Tests: false makes catalogues made or rebuilt afterwards compare file
   // status instead of watching. Every catalogue forgets what it knew and
@@ -59,36 +102,45 @@ class LItemCatalogue {
 
  private:
   struct Entry {
-    u64 device = 0;
-    u64 inode = 0;
-    u64 size = 0;
-    i64 modified = 0;  // nanoseconds
-    i64 changed = 0;
+    LItemFileStamp stamp;
     bool bRacy = false;
-    std::string code;
-    std::string description;
+    // Read or compared while the current watch was on: from then on only a
+    // report of the watch makes it stale.
+    bool bWatched = false;
+    u64 walk = 0;  // the last walk that saw it
+    LCatalogueItemRef item;
   };
 
   bool Begin();
-  bool Lookup(const char* key, std::string* code, std::string* description);
+  LCatalogueItemRef Lookup(const char* key);
+  LCatalogueItemRef Current(const std::string& name);
   void Forget();
   void StartWatch();
   void StopWatch();
   void Drain();
-  bool Fresh(const std::string& name, const Entry& entry) const;
-  const Entry* Reload(const std::string& name);
+  void LoadCacheFile();
+  void SaveCacheFile(u64 walk);
+  bool Fresh(const std::string& name, Entry* entry);
+  LCatalogueItemRef Reload(const std::string& name);
   void Erase(const std::string& name);
-  void CountCode(const std::string& code, int step);
+  void CountCode(const LCatalogueItem& item, int step);
+  bool IsListed(const char* name) const;
   void RefreshAll();
 
   LLockObject lock_;
   std::string path_;
+  std::string cachePath_;
   u64 forks_ = 0;  // the process's fork count when the catalogue was set up
   LUniqueFd folder_;
   u64 folderDevice_ = 0;
   u64 folderInode_ = 0;
-  LUniqueFd watch_;                                 // the inotify descriptor; empty without a watch
-  bool bComplete_ = false;                          // entries hold every file of the folder
+  LUniqueFd watch_;           // the inotify descriptor; empty without a watch
+  bool bComplete_ = false;    // entries hold every file of the folder (only while watched)
+  bool bCacheRead_ = false;   // the cache file was looked at since the last Forget
+  bool bCacheSound_ = false;  // and held what entries were taken from
+  u64 readsSinceCache_ = 0;   // files read since the cache file was read or written
+  u64 filesRead_ = 0;
+  u64 walks_ = 0;
   std::unordered_map<std::string, Entry> entries_;  // by file name
   std::unordered_map<std::string, u32> codes_;      // lower-cased code -> items with it
   std::unordered_set<std::string> dirty_;           // names the watch reported since

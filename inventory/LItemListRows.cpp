@@ -98,7 +98,11 @@ const std::string& LItemListContext::CategoryName(const char* key) const {
 
 void LItemListContext::AppendRows(const LItemListFilter& filter, const LRecord& record,
                                   std::vector<LItemListRow>* out) const {
-  const LItemView item(record);
+  AppendRows(filter, *LCatalogueItem::FromRecord(record), out);
+}
+
+void LItemListContext::AppendRows(const LItemListFilter& filter, const LCatalogueItem& item,
+                                  std::vector<LItemListRow>* out) const {
   char text[kLTextSize];
   item.CategoryKey(text);
   const std::string& category = CategoryName(text);
@@ -117,7 +121,7 @@ void LItemListContext::AppendRows(const LItemListFilter& filter, const LRecord& 
   }
 
   LItemListRow row;
-  row.itemKey = record.Key();
+  row.itemKey = item.Key();
   row.texts[kItemColumnCode] = code;
   row.texts[kItemColumnDescription] = OneLine(description.c_str());
   row.texts[kItemColumnCategory] = category;
@@ -131,8 +135,8 @@ void LItemListContext::AppendRows(const LItemListFilter& filter, const LRecord& 
   item.Measure(text);
   row.texts[kItemColumnMeasure] = text;
 
-  if (RecordHasBillOfMaterials(&record)) {
-    AppendBuiltItemRows(filter, record, &row, out);
+  if (item.HasBillOfMaterials()) {
+    AppendBuiltItemRows(filter, item, &row, out);
     return;
   }
   LStringLong stock;
@@ -158,10 +162,10 @@ void LItemListContext::AppendRows(const LItemListFilter& filter, const LRecord& 
   }
 }
 
-void LItemListContext::AppendBuiltItemRows(const LItemListFilter& filter, const LRecord& record,
+void LItemListContext::AppendBuiltItemRows(const LItemListFilter& filter, const LCatalogueItem& item,
                                            LItemListRow* pTemplate, std::vector<LItemListRow>* out) const {
   LStringLong bill;
-  LItemView(record).BillOfMaterials(&bill);
+  item.BillOfMaterials(&bill);
   bool bAnyCounted = false;
   char text[kLTextSize];
   for (const Location& location : locations_) {
@@ -186,23 +190,18 @@ void LItemListContext::AppendBuiltItemRows(const LItemListFilter& filter, const 
 }
 
 LItemRowReader::LItemRowReader(const LItemListContext* pContext, const LItemListFilter& filter)
-    : pContext_(pContext), filter_(filter), pRecord_(std::make_unique<LRecord>()) {}
+    : pContext_(pContext), filter_(filter) {}
 
 LItemRowReader::~LItemRowReader() = default;
 
 bool LItemRowReader::ReadBatch(u64 maxItems, std::vector<LItemListRow>* out) {
-  if (!pEnumerator_) {
-    pEnumerator_ = LRecordTable::Enumerate(pContext_->Profile()->TablePath(kTableItems), pRecord_.get());
-  } else if (pRecord_->IsBound()) {
-    pEnumerator_->Next(pRecord_.get());
+  if (!pWalk_) {
+    pWalk_ = std::make_unique<LItemCatalogue::Walk>(LItemCatalogue::For(pContext_->Profile()->TablePath(kTableItems)));
   }
-  if (!pRecord_->IsBound()) return false;
-  for (u64 read = 0;;) {
-    pContext_->AppendRows(filter_, *pRecord_, out);
-    if (++read == maxItems) return true;
-    pEnumerator_->Next(pRecord_.get());
-    if (!pRecord_->IsBound()) return true;
-  }
+  items_.clear();
+  if (!pWalk_->Next(maxItems, &items_)) return false;
+  for (const LCatalogueItemRef& item : items_) pContext_->AppendRows(filter_, *item, out);
+  return true;
 }
 
 void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::vector<LItemListRow>* out) {
@@ -215,9 +214,9 @@ void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::
 
 bool ListRowsOfItem(const LItemListContext& context, const LItemListFilter& filter, const char* itemKey,
                     std::vector<LItemListRow>* out) {
-  LRecord record;
-  if (!record.Open(context.Profile()->TablePath(kTableItems), itemKey)) return false;
-  context.AppendRows(filter, record, out);
+  const LCatalogueItemRef item = LItemCatalogue::For(context.Profile()->TablePath(kTableItems)).Item(itemKey);
+  if (!item) return false;
+  context.AppendRows(filter, *item, out);
   return true;
 }
 

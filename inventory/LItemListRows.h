@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "inventory/LCatalogueItem.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LMiscRecords.h"
 
 class LProfile;
 class LRecord;
-class LRecordEnumerator;
 
 // The rows of an item list: one row per item and stock location, under a set
 // of filters, with the texts a list shows and whether the row is drawn in red.
 //
 // A row set is built from the records as they are on disk when it is asked
-// for; the context below reads the business's locations, categories and tax
-// settings once, so that a list of many items costs one read of each item
-// record and nothing more. A context is as current as its last Reload: a
+// for, read through the business's item catalogue (LItemCatalogue), which
+// reads only the item files changed since it last read them; the context
+// below reads the business's locations, categories and tax settings once. A context is as current as its last Reload: a
 // caller that learns that locations, categories or settings changed reloads it.
 
 // The levels an item list filters by (any other text lists every row).
@@ -72,6 +73,8 @@ class LItemListContext {
   // with no location and quantity "0", except under "Above warning level" and
   // "Quantity greater than zero". A built item gives one row per location
   // where at least one unit can be built.
+  void AppendRows(const LItemListFilter& filter, const LCatalogueItem& item, std::vector<LItemListRow>* out) const;
+  // The same for a loaded record.
   void AppendRows(const LItemListFilter& filter, const LRecord& item, std::vector<LItemListRow>* out) const;
 
   const LProfile* Profile() const { return pProfile_; }
@@ -83,7 +86,7 @@ class LItemListContext {
   };
   const std::string& LocationName(const char* key) const;
   const std::string& CategoryName(const char* key) const;
-  void AppendBuiltItemRows(const LItemListFilter& filter, const LRecord& item, LItemListRow* pTemplate,
+  void AppendBuiltItemRows(const LItemListFilter& filter, const LCatalogueItem& item, LItemListRow* pTemplate,
                            std::vector<LItemListRow>* out) const;
 
   const LProfile* pProfile_;
@@ -93,9 +96,9 @@ class LItemListContext {
   LTaxSettings tax_;
 };
 
-// Reads the item records of a business in table order, a few at a time, and
-// turns them into rows; a list that shows its first rows before the last
-// record is read uses the batches.
+// Reads the items of a business in table order, a few at a time, and turns
+// them into rows; a list that shows its first rows before the last record is
+// read uses the batches.
 class LItemRowReader {
  public:
   LItemRowReader(const LItemListContext* pContext, const LItemListFilter& filter);
@@ -110,8 +113,8 @@ class LItemRowReader {
  private:
   const LItemListContext* pContext_;
   LItemListFilter filter_;
-  std::unique_ptr<LRecord> pRecord_;
-  std::unique_ptr<LRecordEnumerator> pEnumerator_;
+  std::unique_ptr<LItemCatalogue::Walk> pWalk_;
+  std::vector<LCatalogueItemRef> items_;
 };
 
 // Every row of the business under the filter, in table order (out is emptied first).

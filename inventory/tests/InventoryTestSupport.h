@@ -1,6 +1,12 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
+
+#include "foundation/LUniqueFd.h"
 
 #include "foundation/LFileSystem.h"
 #include "foundation/LStandardFolders.h"
@@ -32,6 +38,28 @@ class ScopedLocale {
   ScopedLocale(const ScopedLocale&) = delete;
   ScopedLocale& operator=(const ScopedLocale&) = delete;
 };
+
+// Runs look in a process forked for it (one that starts with none of this
+// process's catalogues in memory) and returns what it answered, or "child
+// failed".
+template <class F>
+std::string SeenInAnotherProcess(F look) {
+  LUniqueFd readEnd;
+  LUniqueFd writeEnd;
+  if (!LMakePipe(&readEnd, &writeEnd, O_CLOEXEC)) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string seen = look();
+    _exit(write(writeEnd.Get(), seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0 : 1);
+  }
+  writeEnd.Reset();
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t got; (got = read(readEnd.Get(), buffer, sizeof buffer)) > 0;) seen.append(buffer, got);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seen : "child failed";
+}
 
 inline std::string SharedFolder() {
   char shared[kLTextSize];

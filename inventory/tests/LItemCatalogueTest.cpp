@@ -1,21 +1,31 @@
-// The item catalogue answers from memory only what the record files still
-// say: every change made behind its back, by another process or by a plain
-// write, is seen by the next call, whether the folder is watched or the files'
-// status is compared.
+// The item catalogue answers from memory or from its cache file only what the
+// record files still say: every change made behind its back, by another
+// process or by a plain write, is seen by the next call of every reader,
+// whether the folder is watched or the files' status is compared, in the
+// process that held the catalogue and in one that starts from the cache file;
+// a damaged cache file is never believed and is made anew.
 
 #include "inventory/LItemCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "inventory/LItemCatalogueFile.h"
+
+#include "inventory/tests/InventoryTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -64,6 +74,53 @@ class LItemCatalogueTest : public ::testing::TestWithParam<Mode> {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
+  // Every reader's view of the folder: a walk ("key=code ..." in key
+  // order), the look-up of each key of keys, the same after a Sync, and
+  // which of codes exist.
+  std::string EveryReader(const std::vector<std::string>& keys, const std::vector<std::string>& codes) const {
+    LItemCatalogue& catalogue = Catalogue();
+    catalogue.Sync();
+    std::string synced;
+    for (const std::string& key : keys) {
+      std::string code;
+      std::string description;
+      synced += " " + key + "=" + (catalogue.NamesAsOfSync(key.c_str(), &code, &description) ? code : "-");
+    }
+    std::map<std::string, std::string> walked;
+    std::vector<LCatalogueItemRef> items;
+    LItemCatalogue::Walk walk(catalogue);
+    while (walk.Next(2, &items)) {
+    }
+    for (const LCatalogueItemRef& item : items) walked[item->Key()] = item->Text(LCatalogueItem::kCode);
+    std::string out = "walk:";
+    for (const auto& [key, code] : walked) out += " " + key + "=" + code;
+    out += " | names:";
+    for (const std::string& key : keys) out += " " + key + "=" + Names(key.c_str());
+    out += " | synced:" + synced + " | codes:";
+    for (const std::string& code : codes) out += " " + code + (catalogue.CodeExists(code.c_str()) ? "+" : "-");
+    return out;
+  }
+  // The same answers, from a folder given as key -> code.
+  static std::string Expected(const std::map<std::string, std::string>& model, const std::vector<std::string>& keys,
+                              const std::vector<std::string>& codes) {
+    std::string out = "walk:";
+    for (const auto& [key, code] : model) out += " " + key + "=" + code;
+    std::string names;
+    std::string synced;
+    for (const std::string& key : keys) {
+      const auto it = model.find(key);
+      names += " " + key + "=" + (it == model.end() ? "-" : it->second + "|");
+      synced += " " + key + "=" + (it == model.end() ? "-" : it->second);
+    }
+    out += " | names:" + names + " | synced:" + synced + " | codes:";
+    for (const std::string& code : codes) {
+      bool bFound = false;
+      for (const auto& [key, itemCode] : model) bFound |= strcasecmp(itemCode.c_str(), code.c_str()) == 0;
+      out += " " + code + (bFound ? "+" : "-");
+    }
+    return out;
+  }
+
   // Overwrites the file's first bytes in place: same inode, same size.
   static bool WriteInPlace(const std::string& path, const std::string& bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -151,6 +208,126 @@ TEST_P(LItemCatalogueTest, ForkedProcessLeavesTheParentItsView) {
   EXPECT_TRUE(Catalogue().CodeExists("changed"));
   EXPECT_FALSE(Catalogue().CodeExists("first"));
   EXPECT_EQ(Names("1"), "Changed|");
+}
+
+// Each change made by another process with plain file operations, one after
+// the other, once the catalogue (in this process and in its cache file) knew
+// the files: after each, every reader sees the folder as it now is, here and
+// in a process that starts from the cache file written before the change.
+TEST_P(LItemCatalogueTest, EveryReaderSeesEachChangeMadeBehindTheCachesBack) {
+  std::map<std::string, std::string> model = {{"1", "AAAA"},   {"2", "Bolt"},  {"3", "Nut"},
+                                              {"4", "Washer"}, {"5", "Screw"}, {"6", "Rivet"}};
+  for (const auto& [key, code] : model) Write(key, "Name=" + code);
+  // Old enough that comparing the files' status is all that can tell.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  // (A record file under another spelling of its name is listed, but its key
+  // looks up the usual name, as a record's load does.)
+  const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8"};
+  const std::vector<std::string> codes = {"aaaa", "cccc", "bolt", "bolt2", "nut", "pin", "SCREW", "rivet", "upper"};
+  EXPECT_EQ(EveryReader(keys, codes), Expected(model, keys, codes));
+  ExpectMode();
+  const std::string cacheFile = ItemCatalogueFilePath(folder.c_str());
+  ASSERT_TRUE(std::filesystem::exists(cacheFile)) << "the first whole reading leaves a cache file";
+
+  const struct {
+    const char* what;
+    std::function<bool(const std::string& folder)> change;
+    std::function<void(std::map<std::string, std::string>*)> after;
+  } changes[] = {
+      {"a write in place of the same size",
+       [](const std::string& f) { return WriteInPlace(f + "/1.dat", "Name=CCCC"); },
+       [](auto* m) { (*m)["1"] = "CCCC"; }},
+      {"a new file renamed over the record",
+       [](const std::string& f) {
+         return KTest::WriteFile(f + "/x.tmp", "Name=Bolt2") &&
+                rename((f + "/x.tmp").c_str(), (f + "/2.dat").c_str()) == 0;
+       },
+       [](auto* m) { (*m)["2"] = "Bolt2"; }},
+      {"a deleted record", [](const std::string& f) { return unlink((f + "/3.dat").c_str()) == 0; },
+       [](auto* m) { m->erase("3"); }},
+      {"a record renamed to another key",
+       [](const std::string& f) { return rename((f + "/4.dat").c_str(), (f + "/7.dat").c_str()) == 0; },
+       [](auto* m) {
+         m->erase("4");
+         (*m)["7"] = "Washer";
+       }},
+      {"a new record", [](const std::string& f) { return KTest::WriteFile(f + "/8.dat", "Name=Pin"); },
+       [](auto* m) { (*m)["8"] = "Pin"; }},
+      {"a record written under another spelling of its file name",
+       [](const std::string& f) { return KTest::WriteFile(f + "/PART.DAT", "Name=Upper"); },
+       [](auto* m) { (*m)["PART"] = "Upper"; }},
+      {"a record cut to nothing in place",
+       [](const std::string& f) { return truncate((f + "/5.dat").c_str(), 0) == 0; }, [](auto* m) { (*m)["5"] = ""; }},
+  };
+  for (const auto& c : changes) {
+    InAnotherProcess([&] { return c.change(folder); });
+    c.after(&model);
+    const std::string expected = Expected(model, keys, codes);
+    EXPECT_EQ(KInventoryTest::SeenInAnotherProcess([&] { return EveryReader(keys, codes); }), expected)
+        << "a new process, " << c.what;
+    EXPECT_EQ(EveryReader(keys, codes), expected) << "this process, " << c.what;
+  }
+}
+
+// A process that starts with a sound cache file reads no record file that
+// did not change; one whose cache file is damaged, of another format or of
+// another folder believes none of it, reads the files and leaves a sound
+// file behind.
+TEST_P(LItemCatalogueTest, DamagedCacheFileIsNeverBelievedAndIsMadeAnew) {
+  for (int key = 1; key <= 40; ++key) Write(std::to_string(key), "Name=Code" + std::to_string(key));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const std::string cacheFile = ItemCatalogueFilePath(folder.c_str());
+  // Another folder's sound catalogue, to be passed off as this one's.
+  const std::string other = KTest::MakeTempDir("other");
+  ASSERT_TRUE(KTest::WriteFile(other + "/1.dat", "Name=Elsewhere"));
+  EXPECT_TRUE(LItemCatalogue::For(other.c_str()).CodeExists("elsewhere"));
+  const std::string otherCache = KTest::ReadFile(ItemCatalogueFilePath(other.c_str()));
+  std::filesystem::remove_all(other);
+
+  // "files read/codes seen" in a new process: a walk, and code 7's check.
+  const auto look = [this] {
+    return KInventoryTest::SeenInAnotherProcess([this] {
+      LItemCatalogue& catalogue = Catalogue();
+      catalogue.Sync();
+      std::vector<LCatalogueItemRef> items;
+      LItemCatalogue::Walk walk(catalogue);
+      while (walk.Next(16, &items)) {
+      }
+      std::set<std::string> seen;
+      for (const LCatalogueItemRef& item : items) seen.insert(item->Text(LCatalogueItem::kCode));
+      bool bAll = seen.size() == 40 && catalogue.CodeExists("code7") && !catalogue.CodeExists("edited7");
+      for (int key = 1; key <= 40; ++key) bAll = bAll && seen.count("Code" + std::to_string(key));
+      return std::to_string(catalogue.FilesRead()) + (bAll ? " all" : " wrong");
+    });
+  };
+  EXPECT_EQ(look(), "40 all") << "the first process reads every file";
+  const std::string sound = KTest::ReadFile(cacheFile);
+  ASSERT_FALSE(sound.empty());
+  EXPECT_EQ(look(), "0 all") << "a process with a sound cache file reads none";
+
+  const auto edited = [&sound] {
+    std::string bytes = sound;
+    const size_t at = bytes.find("Code7");
+    if (at != std::string::npos) bytes.replace(at, 5, "Edit7");
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"a code edited", edited()},
+      {"cut in half", sound.substr(0, sound.size() / 2)},
+      {"cut by one byte", sound.substr(0, sound.size() - 1)},
+      {"header only", sound.substr(0, 64)},
+      {"empty", ""},
+      {"another version", sound.substr(0, 8) + "" + sound.substr(9)},
+      {"another folder's", otherCache},
+  };
+  for (const auto& d : damages) {
+    ASSERT_TRUE(KTest::WriteFile(cacheFile, d.bytes));
+    EXPECT_EQ(look(), "40 all") << d.what << ": not believed";
+    EXPECT_EQ(look(), "0 all") << d.what << ": made anew";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LItemCatalogueTest,

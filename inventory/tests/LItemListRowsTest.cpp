@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LRecordEnumerator.h"
+#include "inventory/LItemCatalogue.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LItemRows.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LTableChanges.h"
+#include "inventory/tests/InventoryTestSupport.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -174,6 +179,109 @@ TEST_F(LItemListRowsTest, ReaderHandsOutBatchesUntilTheTableEnds) {
   EXPECT_EQ(batches, 4);  // one item a batch
   EXPECT_EQ(rows.size(), 5u);
   EXPECT_FALSE(reader.ReadBatch(1, &rows));
+}
+
+// Every text of a row, the key and the red flag, one row a line.
+std::string Full(const std::vector<LItemListRow>& rows) {
+  std::string out;
+  for (const LItemListRow& row : rows) {
+    out += row.itemKey;
+    for (const std::string& text : row.texts) out += "|" + text;
+    out += row.bWarning ? "|red\n" : "|\n";
+  }
+  return out;
+}
+
+// Rows read through the catalogue, in this process and in one that starts
+// from the catalogue's file, are those that reading each record file gives,
+// over record files written by other programs with awkward values.
+TEST_F(LItemListRowsTest, RowsThroughTheCatalogueAreThoseOfTheRecordFiles) {
+  const std::string items = folder + "/Items/";
+  const std::string longCode(300, 'X');
+  const struct {
+    const char* file;
+    std::string text;
+  } files[] = {
+      {"20.dat",
+       "Name=First&Name=Second&Description=line1%0D%0Aline2%0Dx%0Ay&Value=&CostDigits=&Price=12345&"
+       "ValueDigits=3&Measure=box&Measure=bag&LocationsAndQuantities=%221%2F5%2F2%2F9%22%2C"},
+      {"21.dat", "Name=" + longCode + "&Description=before%00after&TaxRate=3&Value=-12345678901234&CostDigits=4"},
+      {"22.dat", "Name=A%3DB&stray&Description=x=y&Measure=m%26n&&=lost&Category=" + tools},
+      {"23.dat", "Name=%C3%A9t%C3%A9&Description=caf%C3%A9&Price=abc&ValueDigits=x&SubCategory=Hand&Category=nokey"},
+      {"24.dat", "Name=KIT&BillOfMaterials=%22HAMMER%2F2%22%2C%22First%2F1%22%2C"},
+      {"25.dat", "Name=SPACE&BillOfMaterials=%20%20"},
+      {"empty.dat", ""},
+      {"lower.DAT", "Name=Shouting&LocationsAndQuantities=%22" + van + "%2F-1%2F0%2F2%22%2C%22gone%2F4%2F5%2F6%22%2C"},
+      {"a%20b.dat", "Name=Spaced&Description=%25%26%3D"},
+      {"notes.txt", "Name=NotARecord"},
+      {"26.dat", "Name=cut%2"},
+  };
+  for (const auto& f : files) ASSERT_TRUE(KTest::WriteFile(items + f.file, f.text)) << f.file;
+
+  const LItemListContext context(profile.get());
+  const LItemListFilter filters[] = {
+      {}, {"", "", "", kItemLevelBelowWarning, ""}, {"", "", "Van", "", ""}, {"Tools", "Hand", "", "", "a"}};
+  // Each record file read as a record, in table order.
+  const auto direct = [&](const LItemListFilter& filter) {
+    std::vector<LItemListRow> rows;
+    LRecord record;
+    for (auto pEnum = LRecordTable::Enumerate(profile->pItems->Path(), &record); record.IsBound();
+         pEnum->Next(&record)) {
+      context.AppendRows(filter, record, &rows);
+    }
+    return Full(rows);
+  };
+  const auto throughCatalogue = [&] {
+    std::string out;
+    for (const LItemListFilter& filter : filters) {
+      std::vector<LItemListRow> rows;
+      ListItemRows(profile.get(), filter, &rows);
+      out += Full(rows) + "--\n";
+    }
+    return out;
+  };
+  std::string expected;
+  for (const LItemListFilter& filter : filters) expected += direct(filter) + "--\n";
+  ASSERT_NE(expected.find("Shouting"), std::string::npos);
+  ASSERT_NE(expected.find(longCode.substr(0, 259) + "|"), std::string::npos);
+  EXPECT_EQ(throughCatalogue(), expected) << "read afresh";
+  EXPECT_TRUE(ItemCodeExists(profile.get(), "first"));  // a whole reading leaves the cache file
+  EXPECT_EQ(throughCatalogue(), expected) << "read again";
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(throughCatalogue), expected) << "from the cache file";
+
+  // Each field as the record's own getters read it.
+  LRecord record;
+  for (auto pEnum = LRecordTable::Enumerate(profile->pItems->Path(), &record); record.IsBound(); pEnum->Next(&record)) {
+    const LCatalogueItemRef item = LItemCatalogue::For(profile->pItems->Path()).Item(record.Key());
+    if (std::string(record.Key()) == "lower") {
+      EXPECT_FALSE(item) << "its key's own file does not exist";
+      continue;
+    }
+    ASSERT_TRUE(item) << record.Key();
+    const LItemView view(record);
+    char a[kLTextSize], b[kLTextSize];
+    LStringLong x, y;
+    view.Code(a), item->Code(b);
+    EXPECT_STREQ(a, b) << record.Key();
+    view.Description(&x), item->Description(&y);
+    EXPECT_EQ(std::string(x.data, x.length), std::string(y.data, y.length)) << record.Key();
+    view.CategoryKey(a), item->CategoryKey(b);
+    EXPECT_STREQ(a, b);
+    view.SubCategory(a), item->SubCategory(b);
+    EXPECT_STREQ(a, b);
+    view.Measure(a), item->Measure(b);
+    EXPECT_STREQ(a, b);
+    view.StockRows(&x), item->StockRows(&y);
+    EXPECT_STREQ(x.c_str(), y.c_str());
+    view.BillOfMaterials(&x), item->BillOfMaterials(&y);
+    EXPECT_STREQ(x.c_str(), y.c_str());
+    EXPECT_EQ(view.Cost(), item->Cost()) << record.Key();
+    EXPECT_EQ(view.CostDigits(7), item->CostDigits(7)) << record.Key();
+    EXPECT_EQ(view.Price(), item->Price()) << record.Key();
+    EXPECT_EQ(view.PriceDigits(7), item->PriceDigits(7)) << record.Key();
+    EXPECT_EQ(view.TaxRate(), item->TaxRate()) << record.Key();
+    EXPECT_EQ(RecordHasBillOfMaterials(&record), item->HasBillOfMaterials()) << record.Key();
+  }
 }
 
 TEST_F(LItemListRowsTest, NamesAreSortedIgnoringCaseAndEqualNamesKeepTableOrder) {

@@ -22,10 +22,16 @@ const char* AlignText(u8 iAlign) {
 }  // namespace
 
 void LHtmlAppendEscaped(LStringLong* pOut, const char* szText) {
+  // Most texts need no escaping: the run before the first byte that does is
+  // copied whole. What follows goes through the formatter's own escaping,
+  // which starts there as it would have (no line break came before).
+  const u64 iPlain = std::strcspn(szText, "\r\n&<>\"'");
+  (void)pOut->Append(szText, iPlain);
+  if (szText[iPlain] == 0) return;
   // The appender needs room for at least one byte beyond the text.
-  pOut->Reserve(pOut->length + std::strlen(szText) + 2);
+  pOut->Reserve(pOut->length + std::strlen(szText + iPlain) + 2);
   LStringAppender appender(pOut);
-  LHtmlEscapeAppend(&appender, szText);
+  LHtmlEscapeAppend(&appender, szText + iPlain);
   appender.Terminate();
 }
 

@@ -91,8 +91,21 @@ void LHtmlTableRow::AddNumericCell(u32 iValue, const char* szText) {
 
 void LHtmlTableRow::IconLinkHtml(LStringLong* pOut, const char* szUrl, const char* szLinkQuery, const char* szImage,
                                  const char* szTitle) {
-  pOut->AppendFormat("<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>",
-                     szUrl, szLinkQuery[0] != 0 ? "?" : "", szLinkQuery, szImage, szTitle, szTitle);
+  // "<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>", piece by
+  // piece: lists write one per row and column.
+  (void)pOut->Append("<a href=\"");
+  LHtmlAppendEscaped(pOut, szUrl);
+  if (szLinkQuery[0] != 0) {
+    (void)pOut->Append("?");
+    LHtmlAppendEscaped(pOut, szLinkQuery);
+  }
+  (void)pOut->Append("\"><img src=\"");
+  LHtmlAppendEscaped(pOut, szImage);
+  (void)pOut->Append("\" height=16 width=16 title=\"");
+  LHtmlAppendEscaped(pOut, szTitle);
+  (void)pOut->Append("\" alt=\"");
+  LHtmlAppendEscaped(pOut, szTitle);
+  (void)pOut->Append("\" border=0></a>");
 }
 
 void LHtmlTableRow::AddIconLinkCell(const char* szUrl, const char* szImage, const char* szTitle) {

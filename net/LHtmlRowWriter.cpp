@@ -5,9 +5,7 @@
 #include "foundation/LFormat.h"
 #include "net/LHtmlTable.h"
 
-namespace {
-
-const char* AlignText(u8 iAlign) {
+const char* LHtmlAlignText(u8 iAlign) {
   switch (iAlign) {
     case 1:
     case 3:
@@ -18,8 +16,6 @@ const char* AlignText(u8 iAlign) {
       return "left";
   }
 }
-
-}  // namespace
 
 void LHtmlAppendEscaped(LStringLong* pOut, const char* szText) {
   // Most texts need no escaping: the run before the first byte that does is
@@ -41,7 +37,7 @@ LHtmlRowWriter::LHtmlRowWriter(const LHtmlTable& table) {
     Column column;
     column.bSortAttribute = bSortAttributes && pColumn->bSortable != 0;
     LStringLong tail;
-    tail.Format("align=%s class=hltd", AlignText(pColumn->iAlign));
+    tail.Format("align=%s class=hltd", LHtmlAlignText(pColumn->iAlign));
     if (pColumn->iWidth <= 0 || table.bTopAligned) {
       tail.AppendFormat(" style='%s%s'", table.bTopAligned ? "vertical-align:top; " : "",
                         pColumn->iWidth <= 0 ? "display:none" : "");

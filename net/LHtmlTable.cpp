@@ -13,18 +13,6 @@
 
 namespace {
 
-const char* AlignText(u8 iAlign) {
-  switch (iAlign) {
-    case 1:
-    case 3:
-      return "center";
-    case 2:
-      return "right";
-    default:
-      return "left";
-  }
-}
-
 LStringLong TitleAttribute(const LHtmlTableColumn* pColumn) {
   LStringLong text;
   if (pColumn->szTooltip[0] != 0) text.Format(" title=\"%H\"", pColumn->szTooltip);
@@ -235,10 +223,10 @@ u32 LHtmlTable::WriteHeader(LWebRequest* pRequest, i32 iWidthPercent, i32 iTable
     } else if (pColumn->bSortable && bSortable && !bSortOnInsert) {
       head.AppendFormat(
           "<th data-sort='true' style='width:%d%%; text-align:%s; cursor:pointer'><span class=hlhtd%s>%s</span></th>",
-          pColumn->iWidth, AlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
+          pColumn->iWidth, LHtmlAlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
     } else {
       head.AppendFormat("<th style='width:%d%%; text-align:%s;' class=hlhtd%s>%s</th>", pColumn->iWidth,
-                        AlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
+                        LHtmlAlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
     }
   }
   head.Append("</tr></thead>");

@@ -31,13 +31,6 @@ using namespace ServiceTest;
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Item fields written as they are, stock rows included.
 struct ItemSpec {
   const char* code;
@@ -171,7 +164,7 @@ TEST_F(ItemListPageWebTest, StreamedPagesAreTheListsPagesByteForByteWithAndWitho
     const CurlResult plain = Page(c.query, c.bViewer);
     ASSERT_EQ(plain.iStatus, 200);
     EXPECT_EQ(plain.headers.find("Content-Encoding"), std::string::npos);
-    const std::string want = ReadWhole(expected + c.name + ".html");
+    const std::string want = KTest::ReadFile(expected + c.name + ".html");
     if (plain.body != want) std::ofstream(actual + c.name + ".html", std::ios::binary) << plain.body;
     EXPECT_EQ(plain.body, want) << "the page differs: see " << actual << c.name << ".html";
 

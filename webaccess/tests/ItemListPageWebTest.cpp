@@ -268,7 +268,9 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
   const std::string request =
       "GET /itemlist?lev=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + cookie + "\r\n\r\n";
 
-  // The whole page, for what it costs.
+  // The whole page, for what it costs once the service knows the items (the
+  // first page also reads every item file for the business's catalogue).
+  ASSERT_EQ(Page("lev=0").iStatus, 200);
   const long before = QuietTicks(service.pid);
   const CurlResult whole = Page("lev=0");
   ASSERT_EQ(whole.iStatus, 200);

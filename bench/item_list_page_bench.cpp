@@ -5,7 +5,8 @@
 // stocked at one location), three times each; the closing lines print the
 // medians, how many times longer the page takes than the plain read, when
 // the first item row arrived, the bytes on the wire with and without gzip,
-// and the service's peak memory.
+// and the service's peak memory. The pages are read off a raw connection and
+// dropped as they come, so the figures are the service's, not a client's.
 //
 // Run from the build folder (the service binary is found as shell/kestrova,
 // or under KESTROVA_BINARY_DIR).
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/BenchBusiness.h"
@@ -132,56 +134,76 @@ BENCHMARK(BM_ReadItemRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 const char* kListPath = "/itemlist?cat=All&loc=All&lev=0&item=";
 
+struct Fetched {
+  double firstRowSeconds = -1;
+  u64 bytes = 0;
+  bool bComplete = false;
+};
+
+// Reads one reply off a raw connection as fast as it comes, keeping none of
+// it (a browser's own costs are not the page's): when the first item row
+// arrived, how many bytes came, and whether the reply ended with the page's
+// end (for gzip, the member's end cannot be seen: any reply counts).
+Fetched FetchRaw(const std::string& extraHeaders) {
+  Fetched fetched;
+  const std::string request = std::string("GET ") + kListPath +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + SessionCookie() + "\r\n" +
+                              extraHeaders + "Connection: close\r\n\r\n";
+  const int fd = ServiceTest::ConnectTcp(gPort);
+  if (fd < 0) return fetched;
+  // A page of many seconds: the client's usual 10 s receive time-out would cut it.
+  const timeval patience{600, 0};
+  (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  const auto start = std::chrono::steady_clock::now();
+  if (!ServiceTest::SendAll(fd, request)) {
+    close(fd);
+    return fetched;
+  }
+  static char buffer[1 << 18];
+  const std::string row = "itemprop?id=";
+  std::string tail;  // the end of the bytes before, for a mark cut in two
+  std::string last;
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+    fetched.bytes += static_cast<u64>(got);
+    const std::string_view piece(buffer, static_cast<size_t>(got));
+    if (fetched.firstRowSeconds < 0) {
+      if ((tail + std::string(piece.substr(0, row.size()))).find(row) != std::string::npos ||
+          piece.find(row) != std::string_view::npos) {
+        fetched.firstRowSeconds = SecondsSince(start);
+      }
+      tail = std::string(piece.substr(piece.size() > row.size() ? piece.size() - row.size() : 0));
+    }
+    last.append(piece.substr(piece.size() > 32 ? piece.size() - 32 : 0));
+    if (last.size() > 64) last.erase(0, last.size() - 32);
+  }
+  close(fd);
+  fetched.bComplete = !extraHeaders.empty() || last.find("</body></html>") != std::string::npos;
+  return fetched;
+}
+
 void BM_ItemListPage(benchmark::State& state) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(gPort) + kListPath;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const ServiceTest::CurlResult page = ServiceTest::Curl(gJar, {"--max-time", "600", url});
+    const Fetched page = FetchRaw("");
     gPageSeconds.push_back(SecondsSince(start));
-    gPageBytes = page.body.size();
-    if (page.iStatus != 200) state.SkipWithError("the page did not answer");
+    gFirstRowSeconds.push_back(page.firstRowSeconds);
+    gPageBytes = page.bytes;
+    if (!page.bComplete || page.firstRowSeconds < 0) state.SkipWithError("the page did not come whole");
   }
 }
 BENCHMARK(BM_ItemListPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The same page as a browser that accepts gzip fetches it: the bytes on the
-// wire (curl without --compressed keeps them as they came).
+// The same page as a browser that accepts gzip fetches it: the bytes on the wire.
 void BM_ItemListPageGzip(benchmark::State& state) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(gPort) + kListPath;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const ServiceTest::CurlResult page =
-        ServiceTest::Curl(gJar, {"--max-time", "600", "-H", "Accept-Encoding: gzip", url});
+    const Fetched page = FetchRaw("Accept-Encoding: gzip\r\n");
     gGzipSeconds.push_back(SecondsSince(start));
-    gGzipBytes = page.body.size();
-    if (page.iStatus != 200) state.SkipWithError("the page did not answer");
+    gGzipBytes = page.bytes;
+    if (page.bytes == 0) state.SkipWithError("the page did not answer");
   }
 }
 BENCHMARK(BM_ItemListPageGzip)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// When the first item row of the page arrives, read off the raw connection.
-void BM_ItemListFirstRow(benchmark::State& state) {
-  const std::string request = std::string("GET ") + kListPath +
-                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + SessionCookie() +
-                              "\r\nConnection: close\r\n\r\n";
-  for (auto _ : state) {
-    const LUniqueFd connection(ServiceTest::ConnectTcp(gPort));
-    const int fd = connection.Get();
-    // A page of many seconds: the client's usual 10 s receive time-out would cut it.
-    const timeval patience{600, 0};
-    if (fd >= 0) (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    const auto start = std::chrono::steady_clock::now();
-    if (fd < 0 || !ServiceTest::SendAll(fd, request)) {
-      state.SkipWithError("no connection");
-      break;
-    }
-    const std::string head = ServiceTest::ReadUntil(fd, "itemprop?id=");
-    gFirstRowSeconds.push_back(SecondsSince(start));
-    if (head.find("itemprop?id=") == std::string::npos) state.SkipWithError("no item row arrived");
-    (void)ServiceTest::ReadUntilClose(fd);
-  }
-}
-BENCHMARK(BM_ItemListFirstRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

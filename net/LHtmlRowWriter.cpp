@@ -5,9 +5,7 @@
 #include "foundation/LFormat.h"
 #include "net/LHtmlTable.h"
 
-namespace {
-
-const char* AlignText(u8 iAlign) {
+const char* LHtmlAlignText(u8 iAlign) {
   switch (iAlign) {
     case 1:
     case 3:
@@ -19,13 +17,17 @@ const char* AlignText(u8 iAlign) {
   }
 }
 
-}  // namespace
-
 void LHtmlAppendEscaped(LStringLong* pOut, const char* szText) {
+  // Most texts need no escaping: the run before the first byte that does is
+  // copied whole. What follows goes through the formatter's own escaping,
+  // which starts there as it would have (no line break came before).
+  const u64 iPlain = std::strcspn(szText, "\r\n&<>\"'");
+  (void)pOut->Append(szText, iPlain);
+  if (szText[iPlain] == 0) return;
   // The appender needs room for at least one byte beyond the text.
-  pOut->Reserve(pOut->length + std::strlen(szText) + 2);
+  pOut->Reserve(pOut->length + std::strlen(szText + iPlain) + 2);
   LStringAppender appender(pOut);
-  LHtmlEscapeAppend(&appender, szText);
+  LHtmlEscapeAppend(&appender, szText + iPlain);
   appender.Terminate();
 }
 
@@ -35,7 +37,7 @@ LHtmlRowWriter::LHtmlRowWriter(const LHtmlTable& table) {
     Column column;
     column.bSortAttribute = bSortAttributes && pColumn->bSortable != 0;
     LStringLong tail;
-    tail.Format("align=%s class=hltd", AlignText(pColumn->iAlign));
+    tail.Format("align=%s class=hltd", LHtmlAlignText(pColumn->iAlign));
     if (pColumn->iWidth <= 0 || table.bTopAligned) {
       tail.AppendFormat(" style='%s%s'", table.bTopAligned ? "vertical-align:top; " : "",
                         pColumn->iWidth <= 0 ? "display:none" : "");

@@ -39,5 +39,7 @@ class LHtmlRowWriter {
   u32 iIndex_ = 0;
 };
 
+// A column's align text: "left" (0), "center" (1, 3), "right" (2).
+const char* LHtmlAlignText(u8 iAlign);
 // Appends text HTML-escaped (as %H) to out.
 void LHtmlAppendEscaped(LStringLong* pOut, const char* szText);

@@ -14,18 +14,6 @@
 
 namespace {
 
-const char* AlignText(u8 iAlign) {
-  switch (iAlign) {
-    case 1:
-    case 3:
-      return "center";
-    case 2:
-      return "right";
-    default:
-      return "left";
-  }
-}
-
 LStringLong TitleAttribute(const LHtmlTableColumn* pColumn) {
   LStringLong text;
   if (pColumn->szTooltip[0] != 0) text.Format(" title=\"%H\"", pColumn->szTooltip);
@@ -92,8 +80,21 @@ void LHtmlTableRow::AddNumericCell(u32 iValue, const char* szText) {
 
 void LHtmlTableRow::IconLinkHtml(LStringLong* pOut, const char* szUrl, const char* szLinkQuery, const char* szImage,
                                  const char* szTitle) {
-  pOut->AppendFormat("<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>",
-                     szUrl, szLinkQuery[0] != 0 ? "?" : "", szLinkQuery, szImage, szTitle, szTitle);
+  // "<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>", piece by
+  // piece: lists write one per row and column.
+  (void)pOut->Append("<a href=\"");
+  LHtmlAppendEscaped(pOut, szUrl);
+  if (szLinkQuery[0] != 0) {
+    (void)pOut->Append("?");
+    LHtmlAppendEscaped(pOut, szLinkQuery);
+  }
+  (void)pOut->Append("\"><img src=\"");
+  LHtmlAppendEscaped(pOut, szImage);
+  (void)pOut->Append("\" height=16 width=16 title=\"");
+  LHtmlAppendEscaped(pOut, szTitle);
+  (void)pOut->Append("\" alt=\"");
+  LHtmlAppendEscaped(pOut, szTitle);
+  (void)pOut->Append("\" border=0></a>");
 }
 
 void LHtmlTableRow::AddIconLinkCell(const char* szUrl, const char* szImage, const char* szTitle) {
@@ -228,10 +229,10 @@ u32 LHtmlTable::WriteHeader(LWebRequest* pRequest, i32 iWidthPercent, i32 iTable
     } else if (pColumn->bSortable && bSortable && !bSortOnInsert) {
       head.AppendFormat(
           "<th data-sort='true' style='width:%d%%; text-align:%s; cursor:pointer'><span class=hlhtd%s>%s</span></th>",
-          pColumn->iWidth, AlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
+          pColumn->iWidth, LHtmlAlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
     } else {
       head.AppendFormat("<th style='width:%d%%; text-align:%s;' class=hlhtd%s>%s</th>", pColumn->iWidth,
-                        AlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
+                        LHtmlAlignText(pColumn->iAlign), title.c_str(), pColumn->szTitle);
     }
   }
   head.Append("</tr></thead>");

@@ -16,7 +16,9 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCatalogueItem.h"
 #include "inventory/LCategoryRecord.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMiscRecords.h"
@@ -197,12 +199,11 @@ class WebItemListPage : public WebListPage {
     ReadTaxSettings(tax, &taxSettings_);
   }
 
-  void TaxName(const LRecord& item, char out[kLTextSize]) const {
+  void TaxName(i32 iChoice, char out[kLTextSize]) const {
     if (taxSettings_.iTaxSystem < 1) {
       LStrCopyN(out, "None", kLTextSize);
       return;
     }
-    const i32 iChoice = item.GetInt(kItemTaxRate, 0);
     const char* szText = "";
     if (iChoice == 0) szText = "Default";
     if (iChoice == 1) szText = "None";
@@ -211,15 +212,16 @@ class WebItemListPage : public WebListPage {
     LStrCopyN(out, szText, kLTextSize);
   }
 
-  // Reads every item record once, in store order, into rows; false when the
-  // browser went away meanwhile.
+  // Reads every item once, in store order, through the business's item
+  // catalogue (which reads only the record files changed since it last
+  // looked) into rows; false when the browser went away meanwhile.
   bool ReadRows(const LProfile& profile, WebItemListRows* pRows) {
-    LRecord item;
-    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableItems), &item);
-    for (u64 iRead = 1; item.IsBound(); ++iRead) {
-      AddItemRows(item, pRows);
-      if (iRead % kItemsBetweenLooks == 0 && pRequest->ClientGone()) return false;
-      pEnum->Next(&item);
+    LItemCatalogue::Walk walk(LItemCatalogue::For(profile.TablePath(kTableItems)));
+    std::vector<LCatalogueItemRef> items;
+    while (walk.Next(kItemsBetweenLooks, &items)) {
+      for (const LCatalogueItemRef& item : items) AddItemRows(*item, pRows);
+      items.clear();
+      if (pRequest->ClientGone()) return false;
     }
     return true;
   }
@@ -255,32 +257,30 @@ class WebItemListPage : public WebListPage {
     return std::strstr(szLower, szNeedle) != nullptr;
   }
 
-  void AddItemRows(const LRecord& item, WebItemListRows* pRows) {
+  void AddItemRows(const LCatalogueItem& item, WebItemListRows* pRows) {
     WebItemListRows::ItemTexts t;
     LStrCopyN(t.szKey, item.Key(), kLTextSize);
-    item.GetString(kItemName, "", t.szCode);
-    item.GetString(kItemDescription, "", t.szDescription);
+    item.Code(t.szCode);
+    LStrCopyN(t.szDescription, item.Text(LCatalogueItem::kDescription), kLTextSize);
     if (szSearchLower_[0] != 0 && !ContainsLower(t.szDescription, szSearchLower_) &&
         !ContainsLower(t.szCode, szSearchLower_)) {
       return;
     }
     char szCategoryKey[kLTextSize];
-    item.GetString(kItemCategory, "", szCategoryKey);
+    item.CategoryKey(szCategoryKey);
     auto category = categoryNames_.find(std::string_view(szCategoryKey));
     LStrCopyN(t.szCategory, category != categoryNames_.end() ? category->second.c_str() : "", kLTextSize);
     if (std::strcmp(szCategory_, "All") != 0 && std::strcmp(szCategory_, t.szCategory) != 0) return;
     const i32 iCurrency = pProfile_->CurrencyDigits;
-    FormatAmount(pProfile_, item.GetInt64(kItemCost, 0), item.GetInt(kItemCostDigits, iCurrency), t.szCost, "", false,
-                 true);
-    FormatAmount(pProfile_, item.GetInt64(kItemPrice, 0), item.GetInt(kItemPriceDigits, iCurrency), t.szPrice, "",
-                 false, true);
-    TaxName(item, t.szTax);
-    item.GetString(kItemMeasure, "", t.szMeasure);
+    FormatAmount(pProfile_, item.Cost(), item.CostDigits(iCurrency), t.szCost, "", false, true);
+    FormatAmount(pProfile_, item.Price(), item.PriceDigits(iCurrency), t.szPrice, "", false, true);
+    TaxName(item.TaxRate(), t.szTax);
+    item.Measure(t.szMeasure);
     pRows->AddItem(t);
 
     using Kind = WebItemListRows::Kind;
-    if (RecordHasBillOfMaterials(&item)) {
-      item.GetStringLong(kItemBillOfMaterials, "", &longText_);
+    if (item.HasBillOfMaterials()) {
+      item.BillOfMaterials(&longText_);
       bool bAny = false;
       for (const std::string& location : locationOrder_) {
         const int iUnits = BomBuildableQuantityAtLocation(pProfile_, location.c_str(), longText_.c_str(), nullptr);
@@ -293,7 +293,7 @@ class WebItemListPage : public WebListPage {
       if (!bAny) pRows->AddRow("", "0", Kind::kBuiltNowhere);
       return;
     }
-    item.GetStringLong(kItemLocationsAndQuantities, "", &longText_);
+    item.StockRows(&longText_);
     bool bAnyStockRow = false;
     ForEachLocationQuantity(longText_.c_str(), [this, pRows, &bAnyStockRow](const LocationQuantity& row) {
       bAnyStockRow = true;

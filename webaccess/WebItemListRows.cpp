@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/LFormat.h"
 #include "foundation/LTextRoutines.h"
@@ -22,14 +23,24 @@ constexpr u64 kSortKeyLength = 63;
 WebItemListRows::WebItemListRows(const LProfileNumberFormat* pFormat, bool bViewer, i64 iSortColumn, bool bAscending)
     : pFormat_(pFormat), bViewer_(bViewer), iSortColumn_(iSortColumn), bAscending_(bAscending) {
   // Offset 0 is the empty text.
-  block_.push_back(0);
+  blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+  blocks_.back()[0] = 0;
+  iBlockUsed_ = 1;
 }
 
 u64 WebItemListRows::Keep(const char* szText) {
   if (szText[0] == 0) return 0;
-  const u64 iAt = block_.size();
-  block_.append(szText);
-  block_.push_back(0);
+  u64 iLength = std::strlen(szText);
+  if (iLength + 1 > kBlockSize) iLength = kBlockSize - 1;
+  if (iBlockUsed_ + iLength + 1 > kBlockSize) {
+    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    iBlockUsed_ = 0;
+  }
+  const u64 iAt = ((blocks_.size() - 1) << kBlockBits) + iBlockUsed_;
+  char* pTo = blocks_.back().get() + iBlockUsed_;
+  std::memcpy(pTo, szText, iLength);
+  pTo[iLength] = 0;
+  iBlockUsed_ += iLength + 1;
   return iAt;
 }
 

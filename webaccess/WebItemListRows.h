@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class WebItemListRows {
   };
 
   u64 Keep(const char* szText);
-  const char* At(u64 iOffset) const { return block_.data() + iOffset; }
+  const char* At(u64 iOffset) const { return blocks_[iOffset >> kBlockBits].get() + (iOffset & (kBlockSize - 1)); }
   const char* ItemText(const Row& row, Text text) const { return At(items_[row.iItem].iText[text]); }
   // The text shown in a column of the item and stock columns (0 to 8).
   const char* ColumnText(const Row& row, u32 iColumn) const;
@@ -77,7 +78,12 @@ class WebItemListRows {
   bool bViewer_;
   i64 iSortColumn_;
   bool bAscending_;
-  std::string block_;
+  // The texts, in blocks that never move (a growing single text would copy
+  // itself over and over); a text never spans two blocks.
+  static constexpr u64 kBlockBits = 20;
+  static constexpr u64 kBlockSize = u64{1} << kBlockBits;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  u64 iBlockUsed_ = 0;
   std::vector<Item> items_;
   std::vector<Row> rows_;
   std::vector<u32> order_;

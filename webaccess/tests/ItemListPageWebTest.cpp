@@ -31,13 +31,6 @@ using namespace ServiceTest;
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Item fields written as they are, stock rows included.
 struct ItemSpec {
   const char* code;
@@ -171,7 +164,7 @@ TEST_F(ItemListPageWebTest, StreamedPagesAreTheListsPagesByteForByteWithAndWitho
     const CurlResult plain = Page(c.query, c.bViewer);
     ASSERT_EQ(plain.iStatus, 200);
     EXPECT_EQ(plain.headers.find("Content-Encoding"), std::string::npos);
-    const std::string want = ReadWhole(expected + c.name + ".html");
+    const std::string want = KTest::ReadFile(expected + c.name + ".html");
     if (plain.body != want) std::ofstream(actual + c.name + ".html", std::ios::binary) << plain.body;
     EXPECT_EQ(plain.body, want) << "the page differs: see " << actual << c.name << ".html";
 
@@ -275,7 +268,9 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
   const std::string request =
       "GET /itemlist?lev=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + cookie + "\r\n\r\n";
 
-  // The whole page, for what it costs.
+  // The whole page, for what it costs once the service knows the items (the
+  // first page also reads every item file for the business's catalogue).
+  ASSERT_EQ(Page("lev=0").iStatus, 200);
   const long before = QuietTicks(service.pid);
   const CurlResult whole = Page("lev=0");
   ASSERT_EQ(whole.iStatus, 200);

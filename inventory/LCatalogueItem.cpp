@@ -10,18 +10,22 @@
 
 namespace {
 
-constexpr const char* kFieldNames[LCatalogueItem::kFieldCount] = {kItemName,
-                                                                  kItemDescription,
-                                                                  kItemCategory,
-                                                                  kItemSubCategory,
-                                                                  kItemTaxRate,
-                                                                  kItemCost,
-                                                                  kItemCostDigits,
-                                                                  kItemPrice,
-                                                                  kItemPriceDigits,
-                                                                  kItemMeasure,
-                                                                  kItemLocationsAndQuantities,
-                                                                  kItemBillOfMaterials};
+// In the order of LCatalogueItem::Field; every field has its name.
+constexpr const char* kFieldNames[] = {kItemName,
+                                       kItemDescription,
+                                       kItemCategory,
+                                       kItemSubCategory,
+                                       kItemTaxRate,
+                                       kItemCost,
+                                       kItemCostDigits,
+                                       kItemPrice,
+                                       kItemPriceDigits,
+                                       kItemMeasure,
+                                       kItemLocationsAndQuantities,
+                                       kItemBillOfMaterials,
+                                       kItemCheckWarningEmail,
+                                       kItemSendWarningEmail};
+static_assert(sizeof kFieldNames / sizeof kFieldNames[0] == LCatalogueItem::kFieldCount);
 
 int FieldOfName(const char* name) {
   for (int f = 0; f < LCatalogueItem::kFieldCount; ++f) {

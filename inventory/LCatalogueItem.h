@@ -32,6 +32,8 @@ class LCatalogueItem {
     kMeasure,
     kStockRows,
     kBillOfMaterials,
+    kCheckWarningEmail,
+    kSendWarningEmail,
     kFieldCount
   };
   // The name the record stores the field under.
@@ -64,6 +66,8 @@ class LCatalogueItem {
   void Measure(char out[kLTextSize]) const;
   void StockRows(LStringLong* out) const;
   void BillOfMaterials(LStringLong* out) const;
+  bool WantsWarningEmail() const { return Int(kCheckWarningEmail, 0) != 0; }
+  bool WarningEmailDue() const { return Int(kSendWarningEmail, 0) != 0; }
   // True when the record names a bill of materials (RecordHasBillOfMaterials).
   bool HasBillOfMaterials() const;
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'S', 'T', 'I', 'T', 'E', 'M', 'S'};
 // Raised whenever the layout below or the fields an item holds change.
-constexpr u32 kVersion = 1;
+constexpr u32 kVersion = 2;
 
 struct Header {
   char magic[8];

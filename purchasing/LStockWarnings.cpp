@@ -1,5 +1,7 @@
 #include "purchasing/LStockWarnings.h"
 
+#include <vector>
+
 #include "foundation/LEmailMessage.h"
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
@@ -9,6 +11,7 @@
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 
@@ -29,9 +32,22 @@ bool SendStockWarningEmail(const char* locationName, const LRecord* item, double
 
 i32 ScanStockWarnings(const char* itemsTablePath, const char* locationsTablePath) {
   i32 sent = 0;
-  LRecord item;
-  auto walk = LRecordTable::Enumerate(itemsTablePath, &item);
-  while (item.IsBound()) {
+  // The catalogue tells which items carry both flags without reading every
+  // record; those are then read whole.
+  std::vector<LCatalogueItemRef> flagged;
+  {
+    std::vector<LCatalogueItemRef> items;
+    LItemCatalogue::Walk walk(LItemCatalogue::For(itemsTablePath));
+    while (walk.Next(1024, &items)) {
+      for (LCatalogueItemRef& one : items) {
+        if (one->WarningEmailDue() && one->WantsWarningEmail()) flagged.push_back(std::move(one));
+      }
+      items.clear();
+    }
+  }
+  for (const LCatalogueItemRef& one : flagged) {
+    LRecord item;
+    if (!item.Open(itemsTablePath, one->Key())) continue;
     if (item.GetBool(kItemSendWarningEmail, false) && item.GetBool(kItemCheckWarningEmail, false)) {
       LStringLong rowsText;
       item.GetStringLong(kItemLocationsAndQuantities, "", &rowsText);
@@ -51,7 +67,6 @@ i32 ScanStockWarnings(const char* itemsTablePath, const char* locationsTablePath
         return true;
       });
     }
-    walk->Next(&item);
   }
   return sent;
 }

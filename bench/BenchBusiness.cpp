@@ -13,6 +13,7 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LUniqueFd.h"
 #include "gui/views/LGuiApplication.h"
+#include "inventory/LItemCatalogueFile.h"
 #include "inventory/LProfile.h"
 
 double BenchInFreshProcess(const std::function<double()>& measure) {
@@ -72,6 +73,8 @@ BenchBusiness::BenchBusiness(const char* szTag) {
 }
 
 BenchBusiness::~BenchBusiness() {
+  // The item catalogue's file of the business goes with it.
+  (void)unlink(ItemCatalogueFilePath((folder + "/Items").c_str()).c_str());
   LDeleteFolder(folder.c_str());
 }
 

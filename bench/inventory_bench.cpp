@@ -180,6 +180,49 @@ void BM_OpenAndListItems(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndListItems)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first code check and the first history search of a process that
+// starts while the item catalogue's cache file is there (each in a process
+// forked for it, before this process holds a catalogue of its own): the
+// program's first new item or search after it starts.
+void BM_FirstInAFreshProcess(benchmark::State& state) {
+  Business& business = TheBusiness();
+  const std::string folder = business.folder;
+  // The cache file, as an earlier process of the program left it. (Made in
+  // a process of its own too: a child forked from a process that holds a
+  // catalogue would pay for the parent's copy, which no program start does.)
+  const double withoutFileMs = BenchInFreshProcess([&] {
+    LProfile profile(folder.c_str());
+    const auto start = Clock::now();
+    return ItemCodeExists(&profile, "NO-SUCH-CODE") ? -1.0 : BenchMsSince(start);
+  });
+  LHistorySearchQuery query;
+  std::snprintf(query.szStartDate, sizeof query.szStartDate, "%s", business.dayDates.front().c_str());
+  std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
+  double checkMs = 0;
+  double searchMs = 0;
+  for (auto _ : state) {
+    checkMs += BenchInFreshProcess([&] {
+      LProfile profile(folder.c_str());
+      const auto start = Clock::now();
+      const bool bTaken = ItemCodeExists(&profile, "item000123");
+      return bTaken ? BenchMsSince(start) : -1.0;
+    });
+    searchMs += BenchInFreshProcess([&] {
+      LProfile profile(folder.c_str());
+      const auto start = Clock::now();
+      LSyncJobContext job;
+      LHistoryRowList rows;
+      const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
+      return result == 0 && rows.rows.size == static_cast<u64>(kDays) * kLinesPerDay ? BenchMsSince(start) : -1.0;
+    });
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["code_check_ms"] = checkMs / runs;
+  state.counters["history_search_ms"] = searchMs / runs;
+  state.counters["code_check_without_file_ms"] = withoutFileMs;
+}
+BENCHMARK(BM_FirstInAFreshProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One sale: the stock change under the item's lock (re-read, changed, written
 // and flushed to the disk) and the history line.
 void BM_OneSale(benchmark::State& state) {
@@ -261,45 +304,6 @@ void BM_NewItem(benchmark::State& state) {
   state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
 }
 BENCHMARK(BM_NewItem)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The first code check and the first history search of a process that
-// starts while the item catalogue's cache file is there (each in a process
-// forked for it), beside the same plain peers as above: the program's first
-// new item or search after it starts.
-void BM_FirstInAFreshProcess(benchmark::State& state) {
-  Business& business = TheBusiness();
-  const std::string folder = business.folder;
-  {
-    // The cache file, as an earlier process of the program left it.
-    LProfile profile(folder.c_str());
-    (void)ItemCodeExists(&profile, "NO-SUCH-CODE");
-  }
-  LHistorySearchQuery query;
-  std::snprintf(query.szStartDate, sizeof query.szStartDate, "%s", business.dayDates.front().c_str());
-  std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
-  double checkMs = 0;
-  double searchMs = 0;
-  for (auto _ : state) {
-    checkMs += BenchInFreshProcess([&] {
-      LProfile profile(folder.c_str());
-      const auto start = Clock::now();
-      const bool bTaken = ItemCodeExists(&profile, "item000123");
-      return bTaken ? BenchMsSince(start) : -1.0;
-    });
-    searchMs += BenchInFreshProcess([&] {
-      LProfile profile(folder.c_str());
-      const auto start = Clock::now();
-      LSyncJobContext job;
-      LHistoryRowList rows;
-      const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
-      return result == 0 && rows.rows.size == static_cast<u64>(kDays) * kLinesPerDay ? BenchMsSince(start) : -1.0;
-    });
-  }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["code_check_ms"] = checkMs / runs;
-  state.counters["history_search_ms"] = searchMs / runs;
-}
-BENCHMARK(BM_FirstInAFreshProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same sale as the sell page and the sell dialog make it: checks first,
 // then the stock change and its line as one journaled operation (an intent

@@ -69,12 +69,12 @@ BenchBusiness::BenchBusiness(const char* szTag) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestrova-" + szTag + "-bench-XXXXXX";
   folder = mkdtemp(pattern.data());
-  { LProfile setup(folder.c_str()); }
+  LProfile setup(folder.c_str());
+  catalogueFile = ItemCatalogueFilePath(setup.pItems->Path());
 }
 
 BenchBusiness::~BenchBusiness() {
-  // The item catalogue's file of the business goes with it.
-  (void)unlink(ItemCatalogueFilePath((folder + "/Items").c_str()).c_str());
+  (void)unlink(catalogueFile.c_str());
   LDeleteFolder(folder.c_str());
 }
 

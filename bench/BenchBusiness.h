@@ -33,6 +33,9 @@ int BenchPdfPageCount(const std::string& path);
 
 struct BenchBusiness {
   std::string folder;
+  // The item catalogue's file of the business, which goes with it (its path
+  // is taken at the start, while the bench's caches folder is set).
+  std::string catalogueFile;
 
   // szTag names the folder: /tmp/kestrova-<szTag>-bench-XXXXXX.
   explicit BenchBusiness(const char* szTag);

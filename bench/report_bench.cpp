@@ -19,6 +19,7 @@
 #include "documents/InventoryReport.h"
 #include "documents/render/ReportDocument.h"
 #include "foundation/LFileSystem.h"
+#include "foundation/LHeapPolicy.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -63,6 +64,8 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     state.SkipWithError("no GUI application");
     return;
   }
+  // The desktop's heap policy, which its start-up sets.
+  LKeepLargeBuffersInTheHeap();
   const int items = ItemCount();
   Business business(items);
   LProfile profile(business.folder.c_str());

@@ -1,5 +1,6 @@
 #include "startup/LProcessStartup.h"
 
+#include "foundation/LHeapPolicy.h"
 #include "foundation/LLog.h"
 #include "gui/views/LGuiApplication.h"
 #include "net/LEmailAddress.h"
@@ -15,6 +16,8 @@ LProcessStartup::LProcessStartup(LProcessRole role) : role_(role) {
   // before the log.
   LSetServiceProcessFlag(bService);
   LLogStart();
+  // The service sets its own heap policy (large buffers go back at once).
+  if (!bService) LKeepLargeBuffersInTheHeap();
   if (bService) {
     // Report downloads paint PDFs on connection threads: the windowless GUI
     // application they need must exist first, made on this thread.

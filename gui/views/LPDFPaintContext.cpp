@@ -12,28 +12,12 @@
 #include <malloc.h>
 
 #include <cmath>
-#include <mutex>
 
 namespace {
 
 // The whole number nearest to v, halves away from zero.
 double RoundHalfAway(double v) {
   return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
-}
-
-// Qt's PDF writer compresses every page through two buffers of 10 MB that it
-// allocates and frees again. With the allocator's sliding thresholds those
-// land at the top of the heap and are handed back to the system after each
-// page, so every page faults its buffers in anew: on a report of thousands
-// of pages that costs more than drawing them. Buffers below 32 MB therefore
-// stay in the heap, and the heap's top is kept up to 64 MB while a document
-// is written; Close gives what is left over back once.
-void KeepPageBuffersInTheHeap() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-  });
 }
 
 }  // namespace
@@ -62,7 +46,6 @@ LPDFPaintContext::LPDFPaintContext(const char* path, u32 format) {
   const QPageSize pageSize(QSizeF(fPageWidth * toPoints, fPageHeight * toPoints), QPageSize::Point, QString(),
                            QPageSize::ExactMatch);
   writer->setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  KeepPageBuffersInTheHeap();
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(writer.get())) return;
   file_ = std::move(file);
@@ -104,6 +87,7 @@ bool LPDFPaintContext::Close() {
   writer_.reset();
   const bool written = ended && file_->commit();
   file_.reset();  // without a commit the temporary file goes and the target stays
+  // What the document's buffers left at the heap's top goes back now.
   malloc_trim(0);
   return written;
 }

@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <string>
 #include <thread>
@@ -251,3 +253,21 @@ TEST_F(PdfTest, WorkerThreadsRenderTheirOwnDocuments) {
 }
 
 }  // namespace
+
+// The heap's treatment of large buffers is the process's own choice (the
+// service gives them back at once): writing a document must not change it.
+TEST_F(PdfTest, WritingADocumentKeepsTheProcesssHeapPolicy) {
+  ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 4 << 20), 1);
+  {
+    LPDFPaintContext pdf(PathOf("policy.pdf").c_str(), 0);
+    pdf.BeginPage();
+    pdf.paintContext.DrawText("Policy", 72, 72, 300, 40, 0, 0, 0, 0);
+    pdf.EndPage();
+    ASSERT_TRUE(pdf.Close());
+  }
+  const size_t mappedBefore = mallinfo2().hblkhd;
+  void* volatile buffer = malloc(8 << 20);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_GE(mallinfo2().hblkhd, mappedBefore + (8 << 20)) << "an 8 MB buffer no longer goes to its own mapping";
+  free(buffer);
+}

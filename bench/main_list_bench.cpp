@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "bench/BenchBusiness.h"
@@ -80,6 +81,42 @@ double TimeUntil(const F& done, double limitMs) {
   return BenchMsSince(start);
 }
 
+// KESTROVA_PROFILE_ROWS repeats one part for a profiler: "parts" times the
+// catalogue's steps in fresh processes, "fresh" the rows in fresh processes,
+// anything else the rows in this process.
+void ProfileRows(const char* mode, const std::string& items, const std::function<double()>& rowsMs) {
+  if (std::strcmp(mode, "parts") == 0) {
+    for (int i = 0; i < 3; ++i) {
+      (void)BenchInFreshProcess([&] {
+        LItemCatalogue& catalogue = LItemCatalogue::For(items.c_str());
+        auto begin = BenchClock::now();
+        catalogue.Sync();
+        const double sync = BenchMsSince(begin);
+        begin = BenchClock::now();
+        std::vector<LCatalogueItemRef> all;
+        LItemCatalogue::Walk walk(catalogue);
+        while (walk.Next(1024, &all)) {
+        }
+        const double walked = BenchMsSince(begin);
+        begin = BenchClock::now();
+        all.clear();
+        LItemCatalogue::Walk again(catalogue);
+        while (again.Next(1024, &all)) {
+        }
+        const double walkedAgain = BenchMsSince(begin);
+        const double rows = rowsMs();
+        std::printf("cache file in %.1f ms, first walk %.1f ms, second walk %.1f ms, rows %.1f ms\n", sync, walked,
+                    walkedAgain, rows);
+        std::fflush(stdout);
+        return 0.0;
+      });
+    }
+    return;
+  }
+  const bool bFresh = std::strcmp(mode, "fresh") == 0;
+  for (int i = 0; i < 8; ++i) std::printf("rows %.1f ms\n", bFresh ? BenchInFreshProcess(rowsMs) : rowsMs());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,44 +159,16 @@ int main(int argc, char** argv) {
   // a process of its own: the first with no catalogue file (it makes one),
   // the second with it. Then this process opens the window as the program
   // starts, with the catalogue file there.
-  const auto rowsMs = [&] {
+  const std::function<double()> rowsMs = [&] {
     LProfile profile(business.folder.c_str());
     std::vector<LItemListRow> all;
     const auto begin = BenchClock::now();
     ListItemRows(&profile, {}, &all);
     return all.size() >= u64(kItems) ? BenchMsSince(begin) : -1.0;
   };
-  if (const char* profile = getenv("KESTROVA_PROFILE_ROWS")) {
-    if (std::strcmp(profile, "parts") == 0) {
-      for (int i = 0; i < 3; ++i) {
-        (void)BenchInFreshProcess([&] {
-          LItemCatalogue& catalogue = LItemCatalogue::For(items.c_str());
-          auto begin = BenchClock::now();
-          catalogue.Sync();
-          const double sync = BenchMsSince(begin);
-          begin = BenchClock::now();
-          std::vector<LCatalogueItemRef> all;
-          LItemCatalogue::Walk walk(catalogue);
-          while (walk.Next(1024, &all)) {
-          }
-          const double walked = BenchMsSince(begin);
-          begin = BenchClock::now();
-          all.clear();
-          LItemCatalogue::Walk again(catalogue);
-          while (again.Next(1024, &all)) {
-          }
-          const double walkedAgain = BenchMsSince(begin);
-          const double rows = rowsMs();
-          std::printf("cache file in %.1f ms, first walk %.1f ms, second walk %.1f ms, rows %.1f ms\n", sync, walked,
-                      walkedAgain, rows);
-          std::fflush(stdout);
-          return 0.0;
-        });
-      }
-      return 0;
-    }
-    const bool bFresh = std::strcmp(profile, "fresh") == 0;
-    for (int i = 0; i < 8; ++i) std::printf("rows %.1f ms\n", bFresh ? BenchInFreshProcess(rowsMs) : rowsMs());
+  if (const char* mode = getenv("KESTROVA_PROFILE_ROWS")) {
+    ProfileRows(mode, items, rowsMs);
+    LDeleteFolder(home);
     return 0;
   }
   (void)unlink(ItemCatalogueFilePath(items.c_str()).c_str());

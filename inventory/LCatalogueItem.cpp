@@ -90,16 +90,27 @@ std::shared_ptr<const LCatalogueItem> LCatalogueItem::FromRecord(const LRecord& 
   return Assemble(values);
 }
 
-std::shared_ptr<const LCatalogueItem> LCatalogueItem::FromStored(std::string_view bytes, const u32* starts) {
+bool LCatalogueItem::IsStoredForm(std::string_view bytes, const u32* starts) {
   // Every offset inside the bytes, in order, each value ended by a NUL.
   u32 previous = 0;
   for (int f = 0; f <= kFieldCount; ++f) {
-    if (starts[f] <= previous || starts[f] > bytes.size() || bytes[starts[f] - 1] != 0) return nullptr;
+    if (starts[f] <= previous || starts[f] > bytes.size() || bytes[starts[f] - 1] != 0) return false;
     previous = starts[f];
   }
-  if (starts[kFieldCount] != bytes.size()) return nullptr;
+  return starts[kFieldCount] == bytes.size();
+}
+
+void LCatalogueItem::SetStoredElsewhere(std::string_view bytes, const u32* starts) {
+  owned_.clear();
+  text_ = bytes.data();
+  std::memcpy(starts_, starts, sizeof starts_);
+}
+
+std::shared_ptr<const LCatalogueItem> LCatalogueItem::FromStored(std::string_view bytes, const u32* starts) {
+  if (!IsStoredForm(bytes, starts)) return nullptr;
   auto item = std::make_shared<LCatalogueItem>();
-  item->text_.assign(bytes.data(), bytes.size());
+  item->owned_.assign(bytes.data(), bytes.size());
+  item->text_ = item->owned_.data();
   std::memcpy(item->starts_, starts, sizeof item->starts_);
   return item;
 }

@@ -43,16 +43,22 @@ class LCatalogueItem {
   static std::shared_ptr<const LCatalogueItem> FromText(const char* key, const char* text);
   // The item of a loaded record (its key and fields).
   static std::shared_ptr<const LCatalogueItem> FromRecord(const LRecord& record);
-  // The item from its stored form (Stored below); null when the form is not one.
+  // The item of a stored form, with a copy of it.
   static std::shared_ptr<const LCatalogueItem> FromStored(std::string_view bytes, const u32* starts);
+  // True when bytes and starts are an item's stored form (Stored below).
+  static bool IsStoredForm(std::string_view bytes, const u32* starts);
+  // Makes this (default-made) item the one of a stored form that lives
+  // elsewhere, as long as the item does (a cache file read whole); the form
+  // must be one (IsStoredForm).
+  void SetStoredElsewhere(std::string_view bytes, const u32* starts);
 
-  const char* Key() const { return text_.c_str(); }
+  const char* Key() const { return text_; }
   // The whole value (it may hold NUL bytes).
   std::string_view Value(Field field) const {
-    return std::string_view(text_).substr(starts_[field], starts_[field + 1] - 1 - starts_[field]);
+    return std::string_view(text_ + starts_[field], starts_[field + 1] - 1 - starts_[field]);
   }
   // The value as a C string (up to an embedded NUL, as a record's text reads).
-  const char* Text(Field field) const { return text_.c_str() + starts_[field]; }
+  const char* Text(Field field) const { return text_ + starts_[field]; }
 
   void Code(char out[kLTextSize]) const;
   void Description(LStringLong* out) const;
@@ -73,12 +79,15 @@ class LCatalogueItem {
 
   // The stored form: the key and every value, each followed by a NUL, and
   // kFieldCount + 1 offsets: where each value starts, then the end.
-  const std::string& Stored() const { return text_; }
+  std::string_view Stored() const { return std::string_view(text_, starts_[kFieldCount]); }
   const u32* Starts() const { return starts_; }
   // Bytes held, for the catalogue's account of its memory.
-  u64 Footprint() const { return sizeof *this + text_.capacity(); }
+  u64 Footprint() const { return sizeof *this + (owned_.empty() ? 0 : owned_.capacity()); }
 
   LCatalogueItem() = default;
+  // Its text may be its own: never copied or moved.
+  LCatalogueItem(const LCatalogueItem&) = delete;
+  LCatalogueItem& operator=(const LCatalogueItem&) = delete;
 
  private:
   i32 Int(Field field, i32 def) const;
@@ -86,9 +95,13 @@ class LCatalogueItem {
   void CopyLong(Field field, LStringLong* out) const;
 
   // The key at 0, then each field: starts_[f] is where field f starts, and
-  // starts_[kFieldCount] is the end (one past the last NUL).
-  std::string text_;
+  // starts_[kFieldCount] is the end (one past the last NUL). The text is
+  // owned_ or lives elsewhere.
+  std::string owned_;
+  const char* text_ = kEmpty;
   u32 starts_[kFieldCount + 1] = {};
+  // An empty key and empty values, for an item not made yet.
+  static constexpr char kEmpty[kFieldCount + 1] = {};
 };
 
 using LCatalogueItemRef = std::shared_ptr<const LCatalogueItem>;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "foundation/LFileReplace.h"
 #include "foundation/LStandardFolders.h"
@@ -100,7 +101,7 @@ bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folde
   u64 count = 0;
   for (const LItemCatalogueFileEntry* entry : entries) {
     if (!entry->item) continue;
-    const std::string& stored = entry->item->Stored();
+    const std::string_view stored = entry->item->Stored();
     EntryHead head{};
     head.device = entry->stamp.device;
     head.inode = entry->stamp.inode;
@@ -161,26 +162,40 @@ bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folder
       header.payloadChecksum != Checksum(bytes.data() + sizeof header, header.payloadBytes)) {
     return false;
   }
-  out->reserve(std::min<u64>(header.entryCount, bytes.size() / sizeof(EntryHead)));
+  // The items keep their texts where the file's bytes are, one block that
+  // lives while any of them does.
+  struct Block {
+    std::string bytes;
+    std::unique_ptr<LCatalogueItem[]> items;
+  };
+  const u64 most = std::min<u64>(header.entryCount, bytes.size() / sizeof(EntryHead));
+  auto block = std::make_shared<Block>();
+  block->bytes = std::move(bytes);
+  const std::string& file = block->bytes;
+  block->items = std::make_unique<LCatalogueItem[]>(most);
+  out->reserve(most);
   u64 at = sizeof header;
   bool bWhole = true;
-  for (u64 n = 0; n < header.entryCount && bWhole; ++n) {
+  for (u64 n = 0; n < most && bWhole; ++n) {
     EntryHead head;
-    if (bytes.size() - at < sizeof head) break;
-    std::memcpy(&head, bytes.data() + at, sizeof head);
+    if (file.size() - at < sizeof head) break;
+    std::memcpy(&head, file.data() + at, sizeof head);
     at += sizeof head;
-    if (bytes.size() - at < u64(head.nameBytes) + head.storedBytes) break;
+    if (file.size() - at < u64(head.nameBytes) + head.storedBytes) break;
     LItemCatalogueFileEntry& entry = out->emplace_back();
-    entry.name.assign(bytes.data() + at, head.nameBytes);
+    entry.name.assign(file.data() + at, head.nameBytes);
     at += head.nameBytes;
-    entry.item = LCatalogueItem::FromStored(std::string_view(bytes.data() + at, head.storedBytes), head.starts);
+    const std::string_view stored(file.data() + at, head.storedBytes);
     at += head.storedBytes;
     entry.stamp = {head.device, head.inode, head.size, head.modified, head.changed};
     entry.bRacy = head.racy != 0;
-    bWhole = entry.item && !entry.name.empty();
+    bWhole = !entry.name.empty() && LCatalogueItem::IsStoredForm(stored, head.starts);
+    if (!bWhole) break;
+    block->items[n].SetStoredElsewhere(stored, head.starts);
+    entry.item = LCatalogueItemRef(block, &block->items[n]);
   }
   // A checksum that holds over entries that do not add up is no catalogue either.
-  if (!bWhole || out->size() != header.entryCount || at != bytes.size()) {
+  if (!bWhole || out->size() != header.entryCount || at != file.size()) {
     out->clear();
     return false;
   }

@@ -129,6 +129,16 @@ void Report(benchmark::State& state, double ourMs, double plainMs) {
   state.counters["ratio"] = plainMs > 0 ? ourMs / plainMs : 0;
 }
 
+// As Report, and the first run apart from the later ones: the first pays for
+// what a process reads once (the item catalogue).
+void ReportFirstAndLater(benchmark::State& state, double ourMs, double plainMs, double firstMs) {
+  Report(state, ourMs, plainMs);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = firstMs;
+  state.counters["later_ms"] = runs > 1 ? (ourMs - firstMs) / (runs - 1) : firstMs;
+  state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
+}
+
 // Opens the business and lists every item with its total and its stock per
 // location by name.
 void BM_OpenAndListItems(benchmark::State& state) {
@@ -297,11 +307,7 @@ void BM_NewItem(benchmark::State& state) {
     (void)LRecordTable::Delete(profile.pItems->Path(), savedKey);
     state.ResumeTiming();
   }
-  Report(state, ourMs, plainMs);
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["first_ms"] = firstMs;
-  state.counters["later_ms"] = runs > 1 ? (ourMs - firstMs) / (runs - 1) : firstMs;
-  state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
+  ReportFirstAndLater(state, ourMs, plainMs, firstMs);
 }
 BENCHMARK(BM_NewItem)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -373,11 +379,7 @@ void BM_HistorySearchYear(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
     plainMs += BenchMsSince(start);
   }
-  Report(state, ourMs, plainMs);
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["first_ms"] = firstMs;
-  state.counters["later_ms"] = runs > 1 ? (ourMs - firstMs) / (runs - 1) : firstMs;
-  state.counters["later_ratio"] = plainMs > 0 ? state.counters["later_ms"] / (plainMs / runs) : 0;
+  ReportFirstAndLater(state, ourMs, plainMs, firstMs);
 }
 BENCHMARK(BM_HistorySearchYear)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,11 +2,15 @@
 // service, against the time it takes just to read the business's item record
 // files with plain system calls (open, read, close). Both run on the same
 // temporary business (KESTROVA_BENCH_ITEMS items, 100000 by default, each
-// stocked at one location), three times each; the closing lines print the
-// medians, how many times longer the page takes than the plain read, when
-// the first item row arrived, the bytes on the wire with and without gzip,
-// and the service's peak memory. The pages are read off a raw connection and
-// dropped as they come, so the figures are the service's, not a client's.
+// stocked at one location), three times each: the page as the first request
+// of a service just started, the same page repeated, repeated with gzip, and
+// the page right after another program changed one item. The closing lines
+// print the medians, how many times longer the page takes than the plain
+// read, when the first item row arrived, the bytes on the wire with and
+// without gzip, the service's peak memory, and what the rows the service
+// keeps between pages take (measured in this process, on the same business).
+// The pages are read off a raw connection and dropped as they come, so the
+// figures are the service's, not a client's.
 //
 // Run from the build folder (the service binary is found as shell/kestrova,
 // or under KESTROVA_BINARY_DIR).
@@ -35,9 +39,12 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+#include "webaccess/WebItemListKeep.h"
+#include "webaccess/WebItemListSettings.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -46,12 +53,20 @@ namespace {
 std::string gFolder;
 std::string gJar;
 u16 gPort = 0;
+ServiceTest::ServiceProcess* gService = nullptr;
 std::vector<double> gReadSeconds;
-std::vector<double> gPageSeconds;
-std::vector<double> gFirstRowSeconds;
+// Per kind of page: whole pages and first rows.
+struct Timings {
+  std::vector<double> page;
+  std::vector<double> firstRow;
+};
+Timings gStarted;
+Timings gRepeated;
+Timings gChanged;
 std::vector<double> gGzipSeconds;
 u64 gPageBytes = 0;
 u64 gGzipBytes = 0;
+long gPeakKb = 0;
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -103,22 +118,30 @@ long PeakKilobytes(pid_t pid) {
   return 0;
 }
 
-void MakeItems(i32 iCount) {
+// Writes item i's record file (the record's text written outright: saving
+// 100,000 records one by one, each flushed to the disk, takes far longer
+// than the benchmark), its price raised by extra.
+void WriteItem(const std::string& items, const std::string& rows, i32 i, i32 extra) {
+  const std::string code = "ITEM" + std::to_string(i);
+  BenchWriteWhole(items + "/" + std::to_string(i + 1) + ".dat",
+                  std::string(kItemName) + "=" + code + "&" + kItemDescription + "=" +
+                      BenchEncode("Description of " + code) + "&Value=" + std::to_string(1234 + i) +
+                      "&Price=" + std::to_string(2345 + i + extra) + "&" + kItemLocationsAndQuantities + "=" +
+                      BenchEncode(rows) + "&" + kItemQuantity + "=12");
+}
+
+std::string StockRows() {
   LProfile profile(gFolder.c_str());
   LRecord location;
-  if (!FindLocationByName(profile.TablePath(kTableLocations), &location, "Main Warehouse")) return;
-  const std::string rows = "\"" + std::string(location.Key()) + "/12.00/2.00/20.00\",";
+  if (!FindLocationByName(profile.TablePath(kTableLocations), &location, "Main Warehouse")) return {};
+  return "\"" + std::string(location.Key()) + "/12.00/2.00/20.00\",";
+}
+
+void MakeItems(i32 iCount) {
+  LProfile profile(gFolder.c_str());
   const std::string items = profile.TablePath(kTableItems);
-  for (i32 i = 0; i < iCount; ++i) {
-    // The record files' text written outright: saving 100,000 records one by
-    // one (each flushed to the disk) takes far longer than the benchmark.
-    const std::string code = "ITEM" + std::to_string(i);
-    BenchWriteWhole(items + "/" + std::to_string(i + 1) + ".dat",
-                    std::string(kItemName) + "=" + code + "&" + kItemDescription + "=" +
-                        BenchEncode("Description of " + code) + "&Value=" + std::to_string(1234 + i) +
-                        "&Price=" + std::to_string(2345 + i) + "&" + kItemLocationsAndQuantities + "=" +
-                        BenchEncode(rows) + "&" + kItemQuantity + "=12");
-  }
+  const std::string rows = StockRows();
+  for (i32 i = 0; i < iCount; ++i) WriteItem(items, rows, i, 0);
 }
 
 void BM_ReadItemRecords(benchmark::State& state) {
@@ -181,15 +204,43 @@ Fetched FetchRaw(const std::string& extraHeaders) {
   return fetched;
 }
 
-void BM_ItemListPage(benchmark::State& state) {
+// One page, its times kept in timings; an error when it did not come whole.
+void TimePage(benchmark::State& state, Timings* timings) {
+  const auto start = std::chrono::steady_clock::now();
+  const Fetched page = FetchRaw("");
+  timings->page.push_back(SecondsSince(start));
+  timings->firstRow.push_back(page.firstRowSeconds);
+  gPageBytes = page.bytes;
+  if (!page.bComplete || page.firstRowSeconds < 0) state.SkipWithError("the page did not come whole");
+}
+
+bool StartService() {
+  if (!gService->Start(gPort)) return false;
+  (void)ServiceTest::Curl(
+      gJar, {"--data-urlencode", "101=bench@example.org", "--data-urlencode", "102=secret1", "--data-urlencode",
+             "submit=  Login  ", "http://127.0.0.1:" + std::to_string(gPort) + "/logon"});
+  return true;
+}
+
+// The first page of a service just started (its catalogue file on the disk
+// from the service before).
+void BM_ItemListPageFirstAfterStart(benchmark::State& state) {
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const Fetched page = FetchRaw("");
-    gPageSeconds.push_back(SecondsSince(start));
-    gFirstRowSeconds.push_back(page.firstRowSeconds);
-    gPageBytes = page.bytes;
-    if (!page.bComplete || page.firstRowSeconds < 0) state.SkipWithError("the page did not come whole");
+    state.PauseTiming();
+    (void)gService->Stop();
+    const bool bStarted = StartService();
+    state.ResumeTiming();
+    if (!bStarted) {
+      state.SkipWithError("the service did not start");
+      break;
+    }
+    TimePage(state, &gStarted);
   }
+}
+BENCHMARK(BM_ItemListPageFirstAfterStart)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ItemListPage(benchmark::State& state) {
+  for (auto _ : state) TimePage(state, &gRepeated);
 }
 BENCHMARK(BM_ItemListPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -205,6 +256,31 @@ void BM_ItemListPageGzip(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemListPageGzip)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The page right after another program saved one item (a new price).
+void BM_ItemListPageAfterOneChange(benchmark::State& state) {
+  const std::string items = LProfile(gFolder.c_str()).TablePath(kTableItems);
+  const std::string rows = StockRows();
+  i32 extra = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteItem(items, rows, 4242, ++extra);
+    state.ResumeTiming();
+    TimePage(state, &gChanged);
+  }
+  gPeakKb = PeakKilobytes(gService->pid);
+}
+BENCHMARK(BM_ItemListPageAfterOneChange)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The service's resident memory in kB (VmRSS) of a process, 0 when unknown.
+long ResidentKilobytes(const char* szPid) {
+  std::ifstream status(std::string("/proc/") + szPid + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,29 +294,52 @@ int main(int argc, char** argv) {
   std::printf("Creating %d items...\n", iCount);
   MakeItems(iCount);
   ServiceTest::ServiceProcess service;
-  if (!service.Start(gPort)) {
+  gService = &service;
+  gJar = home + "/jar";
+  if (!StartService()) {
     std::fprintf(stderr, "The service did not start (set KESTROVA_BINARY_DIR to the build folder).\n");
     return 1;
   }
-  gJar = home + "/jar";
-  (void)ServiceTest::Curl(
-      gJar, {"--data-urlencode", "101=bench@example.org", "--data-urlencode", "102=secret1", "--data-urlencode",
-             "submit=  Login  ", "http://127.0.0.1:" + std::to_string(gPort) + "/logon"});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const long iPeakKb = PeakKilobytes(service.pid);
   (void)service.Stop();
   const double read = Median(gReadSeconds);
-  const double page = Median(gPageSeconds);
   if (read > 0) {
-    std::printf(
-        "items %d, medians of 3: plain read of the record files %.3f s, item list page %.3f s (%llu bytes): "
-        "ratio %.2f\n",
-        iCount, read, page, static_cast<unsigned long long>(gPageBytes), page / read);
-    std::printf("first item row after %.3f s; with gzip %.3f s (%llu bytes on the wire); service peak memory %.1f MB\n",
-                Median(gFirstRowSeconds), Median(gGzipSeconds), static_cast<unsigned long long>(gGzipBytes),
-                static_cast<double>(iPeakKb) / 1024.0);
+    std::printf("items %d, medians of 3: plain read of the record files %.3f s; page %llu bytes\n", iCount, read,
+                static_cast<unsigned long long>(gPageBytes));
+    const auto Line = [read](const char* szWhat, const Timings& timings) {
+      const double page = Median(timings.page);
+      std::printf("  %-34s first row %.3f s, whole page %.3f s: ratio %.2f\n", szWhat, Median(timings.firstRow), page,
+                  page / read);
+    };
+    Line("first page after the service starts", gStarted);
+    Line("repeated page", gRepeated);
+    Line("page after one item changed", gChanged);
+    std::printf("with gzip %.3f s (%llu bytes on the wire); service peak memory %.1f MB\n", Median(gGzipSeconds),
+                static_cast<unsigned long long>(gGzipBytes), static_cast<double>(gPeakKb) / 1024.0);
+  }
+
+  // What the kept rows take: the catalogue read first, then the rows made.
+  {
+    LProfile profile(gFolder.c_str());
+    LItemCatalogue::Walk walk(LItemCatalogue::For(profile.TablePath(kTableItems)));
+    std::vector<LCatalogueItemRef> items;
+    while (walk.Next(4096, &items)) {
+    }
+    const long before = ResidentKilobytes("self");
+    WebItemListKeep& keep = WebItemListKeep::For(profile.TablePath(kTableItems));
+    WebItemListKeep::Rows rows;
+    (void)keep.Get(
+        profile, std::make_shared<const WebItemListSettings>(profile), 0, true, false, [] { return false; }, &rows);
+    const long after = ResidentKilobytes("self");
+    u64 iItems = 0;
+    u64 iRows = 0;
+    u64 iBytes = 0;
+    keep.Footprint(&iItems, &iRows, &iBytes);
+    std::printf("kept rows: %llu items, %llu rows, one order: %.1f MB by their account, resident memory +%.1f MB\n",
+                static_cast<unsigned long long>(iItems), static_cast<unsigned long long>(iRows),
+                static_cast<double>(iBytes) / 1048576.0, static_cast<double>(after - before) / 1024.0);
   }
   (void)LDeleteFolder(home.c_str());
   return 0;

@@ -3,33 +3,23 @@
 #include <strings.h>
 
 #include <cctype>
-#include <cstring>
-#include <map>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "foundation/LFormat.h"
-#include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
-#include "inventory/LCatalogueItem.h"
-#include "inventory/LCategoryRecord.h"
-#include "inventory/LItemCatalogue.h"
-#include "inventory/LItemLookup.h"
-#include "inventory/LItemRows.h"
-#include "inventory/LMiscRecords.h"
-#include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "net/LHtmlRowWriter.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
-#include "webaccess/WebItemListRows.h"
+#include "webaccess/WebItemListItem.h"
+#include "webaccess/WebItemListKeep.h"
+#include "webaccess/WebItemListSettings.h"
 #include "webaccess/WebPages.h"
 
 namespace {
@@ -46,8 +36,6 @@ constexpr LHtmlTableColumnSpec kViewerColumns[] = {
     {"Price", 12, 2, 1, nullptr},    {"Quantity", 12, 2, 1, nullptr},    {"Measure", 12, 0, 1, nullptr},
     {"View", 2, 1, 0, nullptr},      {nullptr, 0, 0, 0, nullptr}};
 
-// How many items are read between two looks whether the browser is still there.
-constexpr u64 kItemsBetweenLooks = 256;
 // Rows go to the reply in pieces of about this many bytes.
 constexpr u64 kRowPiece = 32768;
 
@@ -102,7 +90,6 @@ class WebItemListPage : public WebListPage {
     pRequest->session.Set("bInventorySessData", "0");
     if (!bHasBusiness || business.bDeleted) return;
     LProfile profile(business.szFolder);
-    pProfile_ = &profile;
     LHtmlTable table;
     table.InitFromRequest(pRequest, 0, true);
     const i32 iPrivileges = GetWebUserPrivileges(pRequest);
@@ -126,16 +113,20 @@ class WebItemListPage : public WebListPage {
     pRequest->session.Set("itemlistitem", szSearch_);
 
     WriteFilterBar(profile);
-    ReadLookups(profile);
+    const auto settings = std::make_shared<const WebItemListSettings>(profile);
 
-    // The top of the page and the table's header leave before the items are read.
+    // The top of the page and the table's header leave before the rows are looked at.
     IncludeScript("table.js");
     table.WriteStart(pRequest, 100, -1, false);
     (void)pRequest->reply.Flush();
-    WebItemListRows rows(&profile, bViewer_, table.iSortColumn, table.bAscending);
-    if (!ReadRows(profile, &rows)) return;
-    rows.Sort();
-    WriteRows(&table, &rows);
+    WebItemListKeep::Rows rows;
+    if (!WebItemListKeep::For(profile.TablePath(kTableItems))
+             .Get(
+                 profile, settings, table.iSortColumn, table.bAscending, bViewer_,
+                 [this] { return pRequest->ClientGone(); }, &rows)) {
+      return;
+    }
+    WriteRows(&table, rows);
     table.WriteEnd(pRequest);
     (void)pRequest->PrintfHtml("<p>");
     static constexpr const char* kButtons[][2] = {
@@ -176,154 +167,52 @@ class WebItemListPage : public WebListPage {
         "Item code or description:", szSearch_);
   }
 
-  // Location names by key, category names by key, and the tax settings, read once.
-  void ReadLookups(const LProfile& profile) {
-    LRecord record;
-    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &record);
-    while (record.IsBound()) {
-      char szName[kLTextSize];
-      record.GetString(kLocationName, "", szName);
-      locationNames_[record.Key()] = szName;
-      locationOrder_.emplace_back(szName);
-      pEnum->Next(&record);
-    }
-    pEnum = LRecordTable::Enumerate(profile.TablePath(kTableCategories), &record);
-    while (record.IsBound()) {
-      char szName[kLTextSize];
-      record.GetString(kCategoryName, "", szName);
-      categoryNames_[record.Key()] = szName;
-      pEnum->Next(&record);
-    }
-    LRecord tax;
-    OpenMiscRecord(&profile, "Tax", &tax);
-    ReadTaxSettings(tax, &taxSettings_);
-  }
-
-  void TaxName(i32 iChoice, char out[kLTextSize]) const {
-    if (taxSettings_.iTaxSystem < 1) {
-      LStrCopyN(out, "None", kLTextSize);
-      return;
-    }
-    const char* szText = "";
-    if (iChoice == 0) szText = "Default";
-    if (iChoice == 1) szText = "None";
-    if (iChoice >= 2 && iChoice <= 4 && iChoice - 1 <= taxSettings_.iTaxSystem)
-      szText = taxSettings_.szName[iChoice - 2];
-    LStrCopyN(out, szText, kLTextSize);
-  }
-
-  // Reads every item once, in store order, through the business's item
-  // catalogue (which reads only the record files changed since it last
-  // looked) into rows; false when the browser went away meanwhile.
-  bool ReadRows(const LProfile& profile, WebItemListRows* pRows) {
-    LItemCatalogue::Walk walk(LItemCatalogue::For(profile.TablePath(kTableItems)));
-    std::vector<LCatalogueItemRef> items;
-    while (walk.Next(kItemsBetweenLooks, &items)) {
-      for (const LCatalogueItemRef& item : items) AddItemRows(*item, pRows);
-      items.clear();
-      if (pRequest->ClientGone()) return false;
-    }
-    return true;
-  }
-
-  // The rows in the table's order, sent in pieces of a few dozen rows; the
-  // first piece at once, so the browser shows it while the rest is written.
-  void WriteRows(LHtmlTable* pTable, WebItemListRows* pRows) {
+  // The rows in the table's order that pass the filters, sent in pieces of
+  // a few dozen rows; the first piece at once, so the browser shows it while
+  // the rest is written.
+  void WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows) {
+    const WebItemListKeep::Snapshot& snapshot = *rows.snapshot;
+    const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
     LHtmlRowWriter writer(*pTable);
     LStringLong text;
     text.Reserve(2 * kRowPiece);
+    LStringLong cell;
     bool bFirst = true;
-    for (u64 i = 0; i < pRows->Count(); ++i) {
-      pRows->WriteRow(i, &writer, &text);
+    const auto Write = [&](const WebItemListKeep::RowRef& ref) {
+      const WebItemListItem& item = *snapshot.items[ref.iItem];
+      if (!item.PassesItemFilters(szSearchLower_, szCategory_) || !item.RowPasses(ref.iRow, iLevel_, szLocation_)) {
+        return true;
+      }
+      item.WriteRow(pFormat, ref.iRow, bViewer_, &writer, &text, &cell);
       ++pTable->iRowsWritten;
-      if (text.length < kRowPiece) continue;
+      if (text.length < kRowPiece) return true;
       (void)pRequest->Send(text.c_str(), text.length, LWebRequest::kHtmlTimeoutMs);
       text.Clear();
       if (bFirst) (void)pRequest->reply.Flush();
       bFirst = false;
-      if (pRequest->ClientGone()) return;
+      return !pRequest->ClientGone();
+    };
+    if (rows.order) {
+      for (const WebItemListKeep::RowRef& ref : *rows.order) {
+        if (!Write(ref)) return;
+      }
+    } else {
+      // No row has a cell in the sort column: the table's own order.
+      for (u32 iItem = static_cast<u32>(snapshot.items.size()); iItem-- > 0;) {
+        for (u32 iRow = snapshot.items[iItem]->RowCount(); iRow-- > 0;) {
+          if (!Write({iItem, iRow})) return;
+        }
+      }
     }
     (void)pRequest->Send(text.c_str(), text.length, LWebRequest::kHtmlTimeoutMs);
   }
 
-  // True when the text, lower-cased, holds needle (already lower-cased).
-  static bool ContainsLower(const char* szText, const char* szNeedle) {
-    char szLower[kLTextSize];
-    u64 n = 0;
-    for (; szText[n] != 0 && n + 1 < sizeof szLower; ++n) {
-      szLower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(szText[n])));
-    }
-    szLower[n] = 0;
-    return std::strstr(szLower, szNeedle) != nullptr;
-  }
-
-  void AddItemRows(const LCatalogueItem& item, WebItemListRows* pRows) {
-    WebItemListRows::ItemTexts t;
-    LStrCopyN(t.szKey, item.Key(), kLTextSize);
-    item.Code(t.szCode);
-    LStrCopyN(t.szDescription, item.Text(LCatalogueItem::kDescription), kLTextSize);
-    if (szSearchLower_[0] != 0 && !ContainsLower(t.szDescription, szSearchLower_) &&
-        !ContainsLower(t.szCode, szSearchLower_)) {
-      return;
-    }
-    char szCategoryKey[kLTextSize];
-    item.CategoryKey(szCategoryKey);
-    auto category = categoryNames_.find(std::string_view(szCategoryKey));
-    LStrCopyN(t.szCategory, category != categoryNames_.end() ? category->second.c_str() : "", kLTextSize);
-    if (std::strcmp(szCategory_, "All") != 0 && std::strcmp(szCategory_, t.szCategory) != 0) return;
-    const i32 iCurrency = pProfile_->CurrencyDigits;
-    FormatAmount(pProfile_, item.Cost(), item.CostDigits(iCurrency), t.szCost, "", false, true);
-    FormatAmount(pProfile_, item.Price(), item.PriceDigits(iCurrency), t.szPrice, "", false, true);
-    TaxName(item.TaxRate(), t.szTax);
-    item.Measure(t.szMeasure);
-    pRows->AddItem(t);
-
-    using Kind = WebItemListRows::Kind;
-    if (item.HasBillOfMaterials()) {
-      item.BillOfMaterials(&longText_);
-      bool bAny = false;
-      for (const std::string& location : locationOrder_) {
-        const int iUnits = BomBuildableQuantityAtLocation(pProfile_, location.c_str(), longText_.c_str(), nullptr);
-        if (iUnits <= 0) continue;
-        char szCount[kLTextSize];
-        LLocaleFormatFloatToText(pProfile_, szCount, iUnits);
-        pRows->AddRow(location.c_str(), szCount, Kind::kBuilt);
-        bAny = true;
-      }
-      if (!bAny) pRows->AddRow("", "0", Kind::kBuiltNowhere);
-      return;
-    }
-    item.StockRows(&longText_);
-    bool bAnyStockRow = false;
-    ForEachLocationQuantity(longText_.c_str(), [this, pRows, &bAnyStockRow](const LocationQuantity& row) {
-      bAnyStockRow = true;
-      if (iLevel_ == 1 && !(row.quantity <= row.warnQuantity)) return;
-      if (iLevel_ == 2 && !(row.quantity > row.warnQuantity)) return;
-      if (iLevel_ == 3 && !(row.quantity > 0)) return;
-      auto location = locationNames_.find(std::string_view(row.locationId));
-      const char* szName = location != locationNames_.end() ? location->second.c_str() : "";
-      if (std::strcmp(szLocation_, "All") != 0 && std::strcmp(szLocation_, szName) != 0) return;
-      char szQuantity[kLTextSize];
-      LLocaleFormatFloatToText(pProfile_, szQuantity, row.quantity);
-      FormatQuantity(pProfile_, szQuantity, ParseQuantity(pProfile_, szQuantity));
-      pRows->AddRow(szName, szQuantity, Kind::kStock);
-    });
-    if (!bAnyStockRow) pRows->AddRow("", "", Kind::kNoStock);
-  }
-
-  const LProfile* pProfile_ = nullptr;
   bool bViewer_ = false;
   char szCategory_[kLTextSize] = {};
   char szLocation_[kLTextSize] = {};
   char szSearch_[kLTextSize] = {};
   char szSearchLower_[kLTextSize] = {};
   i32 iLevel_ = 0;
-  LTaxSettings taxSettings_;
-  std::map<std::string, std::string, std::less<>> locationNames_;
-  std::vector<std::string> locationOrder_;
-  std::map<std::string, std::string, std::less<>> categoryNames_;
-  // An item's stock rows or bill of materials, read into the same text each time.
-  LStringLong longText_;
 };
 
 }  // namespace

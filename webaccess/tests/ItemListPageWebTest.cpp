@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,9 +20,12 @@
 
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
+#include "inventory/LLocationRecord.h"
+#include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceData.h"
@@ -207,6 +211,130 @@ TEST_F(ItemListPageWebTest, PagesAreCompressedOnlyForABrowserThatTakesGzip) {
   EXPECT_NE(main.body.find("Log Off"), std::string::npos);
 }
 
+// Changes the first field of that name of a record, as another program would.
+void SetField(const std::string& folder, const char* table, const std::string& key, const char* field,
+              const std::string& value) {
+  LProfile profile(folder.c_str());
+  LRecord record;
+  ASSERT_TRUE(record.Open(profile.TablePath(table), key.c_str()));
+  record.SetString(field, value.c_str());
+  ASSERT_TRUE(record.Save());
+}
+
+TEST_F(ItemListPageWebTest, ChangesMadeBehindTheServicesBackShowInTheVeryNextPage) {
+  // Enough rows that sorting is more than a few comparisons, many of them
+  // with equal keys (descriptions, categories, locations, prices repeat),
+  // and a built item whose rows follow its parts' stock.
+  const std::string bolts = ServiceData::AddNamedRecord(folder, kTableCategories, "Bolts");
+  const std::string nuts = ServiceData::AddNamedRecord(folder, kTableCategories, "Nuts");
+  const std::string shop = ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
+  const std::string yard = ServiceData::AddNamedRecord(folder, kTableLocations, "Yard");
+  const char* descriptions[] = {"Bolt", "Nut", "Washer"};
+  std::vector<std::string> keys;
+  for (int i = 0; i < 30; ++i) {
+    const std::string code = "P" + std::to_string(100 + i);
+    std::string rows = StockRow(shop, std::to_string(i % 7).c_str(), "2");
+    if (i % 3 == 0) rows += StockRow(yard, std::to_string(i * 1.5).c_str(), "10");
+    keys.push_back(AddItem(folder, {code.c_str(), descriptions[i % 3], i % 2 ? bolts.c_str() : nuts.c_str(), "pc",
+                                    100 * (i % 4), 250 + 10 * (i % 5), i % 2, i % 5 == 4 ? "" : rows, nullptr}));
+  }
+  (void)AddItem(folder, {"KIT", "Kit of two", "", "set", 0, 0, 0, "", "\"P100/1\",\"P103/2\","});
+  StartAndLogon();
+
+  // Sorts by text, by numbers, by a column of few values and by link
+  // columns, both ways; filters; a viewer's page.
+  struct View {
+    std::string query;
+    bool bViewer;
+  };
+  const std::string all = "cat=All&loc=All&lev=0&item=";
+  const std::vector<View> views = {
+      {all, false},
+      {all + "&iCol=1&bAsc=0", false},
+      {all + "&iCol=2&bAsc=1", false},
+      {all + "&iCol=3&bAsc=1", false},
+      {all + "&iCol=3&bAsc=0", false},
+      {all + "&iCol=6&bAsc=0", false},
+      {all + "&iCol=7&bAsc=1", false},
+      {all + "&iCol=13&bAsc=1", false},
+      {"cat=Bolts&loc=Shop&lev=3&item=p1&iCol=7&bAsc=0", false},
+      {all + "&iCol=9&bAsc=1", true},
+  };
+  const auto Pages = [&] {
+    std::vector<std::string> pages;
+    for (const View& view : views) {
+      const CurlResult page = Page(view.query, view.bViewer);
+      EXPECT_EQ(page.iStatus, 200);
+      pages.push_back(page.body);
+    }
+    return pages;
+  };
+  (void)Pages();  // the service keeps the rows and these orders
+
+  LProfile profile(folder.c_str());
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    const char* shows;  // in the first page after it
+    const char* gone;   // no longer in that page
+  };
+  const std::vector<Change> changes = {
+      {"an item's code", [&] { SetField(folder, kTableItems, keys[5], kItemName, "Q-renamed"); }, ">Q-renamed<",
+       ">P105<"},
+      {"a part's stock, which the built item's rows follow",
+       [&] {
+         SetField(folder, kTableItems, keys[0], kItemLocationsAndQuantities,
+                  StockRow(shop, "40", "2") + StockRow(yard, "3", "1"));
+       },
+       ">40<", nullptr},
+      {"a price", [&] { SetField(folder, kTableItems, keys[7], kItemPrice, "98765"); }, ">$98,765<", nullptr},
+      {"an item deleted",
+       [&] {
+         char path[kLTextSize];
+         LRecordTable::MakeRecordPath(path, profile.TablePath(kTableItems), keys[10].c_str());
+         ASSERT_EQ(std::remove(path), 0);
+       },
+       nullptr, ">P110<"},
+      {"an item added",
+       [&] {
+         (void)AddItem(folder, {"NEW1", "Nut", nuts.c_str(), "pc", 100, 250, 0, StockRow(yard, "5", "1"), nullptr});
+       },
+       ">NEW1<", nullptr},
+      {"a location renamed", [&] { SetField(folder, kTableLocations, yard, kLocationName, "Back Yard"); },
+       ">Back Yard<", ">Yard<"},
+      {"the business's number format",
+       [&] {
+         LRecord options;
+         OpenMiscRecord(&profile, "Options", &options);
+         options.SetString("DecimalSymbol", ",");
+         options.SetString("ThousandsSymbol", ".");
+         options.SetString("CurrencySymbol", "EUR");
+         options.SetInt("CurrencyOrder", 1);
+         ASSERT_TRUE(options.Save());
+       },
+       ">98.765EUR<", "$98,765"},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.make();
+    const std::vector<std::string> kept = Pages();
+    if (change.shows != nullptr) {
+      EXPECT_NE(kept[0].find(change.shows), std::string::npos);
+    }
+    if (change.gone != nullptr) {
+      EXPECT_EQ(kept[0].find(change.gone), std::string::npos);
+    }
+    // A service that starts now reads every item afresh: its pages are
+    // what the kept rows must give, byte for byte.
+    ASSERT_EQ(service.Stop(), 0);
+    (void)std::remove(jar.c_str());
+    (void)std::remove(viewerJar.c_str());
+    StartAndLogon();
+    const std::vector<std::string> fresh = Pages();
+    for (u64 i = 0; i < views.size(); ++i) EXPECT_EQ(kept[i], fresh[i]) << views[i].query;
+  }
+}
+
 // The service's processor time so far, in clock ticks.
 long CpuTicks(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -268,17 +396,9 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
   const std::string request =
       "GET /itemlist?lev=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + cookie + "\r\n\r\n";
 
-  // The whole page, for what it costs once the service knows the items (the
-  // first page also reads every item file for the business's catalogue).
-  ASSERT_EQ(Page("lev=0").iStatus, 200);
-  const long before = QuietTicks(service.pid);
-  const CurlResult whole = Page("lev=0");
-  ASSERT_EQ(whole.iStatus, 200);
-  ASSERT_NE(whole.body.find("ITEM29999"), std::string::npos);
-  const long wholeCost = QuietTicks(service.pid) - before;
-
-  // Gone once the page's top has come, while the items are being read:
-  // the service stops at once rather than make the rest.
+  // Gone once the page's top has come, while the first page of the service
+  // reads the items and makes their rows: the service stops at once rather
+  // than make the rest.
   const long start = QuietTicks(service.pid);
   int fd = ConnectTcp(port);
   ASSERT_GE(fd, 0);
@@ -288,6 +408,13 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
   EXPECT_EQ(top.find("ITEM"), std::string::npos) << "the top leaves before the rows";
   close(fd);
   const long goneCost = QuietTicks(service.pid) - start;
+
+  // The whole page, the rows made and written.
+  const long before = QuietTicks(service.pid);
+  const CurlResult whole = Page("lev=0");
+  ASSERT_EQ(whole.iStatus, 200);
+  ASSERT_NE(whole.body.find("ITEM29999"), std::string::npos);
+  const long wholeCost = QuietTicks(service.pid) - before;
   EXPECT_LT(goneCost * 3, wholeCost) << "ticks of the whole page " << wholeCost << ", of the page left early "
                                      << goneCost;
 

@@ -1,0 +1,291 @@
+#include "webaccess/WebItemListKeep.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/LStringLongTemplate.h"
+#include "inventory/LItemCatalogue.h"
+
+namespace {
+
+// How many items are read between two looks whether to stop.
+constexpr u64 kItemsBetweenLooks = 256;
+
+// The columns whose cells are the same for a viewer's rows and other rows.
+constexpr i64 kTextColumns = 9;
+
+struct Keeps {
+  LLockObject lock;
+  std::map<std::string, std::unique_ptr<WebItemListKeep>> byPath;
+};
+
+Keeps& TheKeeps() {
+  static Keeps* pKeeps = new Keeps;
+  return *pKeeps;
+}
+
+// True when row a (of key szKeyA) comes before row b in a sort.
+bool Before(bool bAscending, const WebItemListKeep::RowRef& a, const char* szKeyA, const WebItemListKeep::RowRef& b,
+            const char* szKeyB) {
+  const int order = strcasecmp(szKeyA, szKeyB);
+  if (order != 0) return bAscending ? order < 0 : order > 0;
+  // Equal keys: the table's order, the last item first and its last row first.
+  if (a.iItem != b.iItem) return a.iItem > b.iItem;
+  return a.iRow > b.iRow;
+}
+
+}  // namespace
+
+WebItemListKeep& WebItemListKeep::For(const char* itemsPath) {
+  Keeps& keeps = TheKeeps();
+  LLockHolder hold(keeps.lock);
+  std::unique_ptr<WebItemListKeep>& keep = keeps.byPath[itemsPath];
+  if (!keep) keep = std::make_unique<WebItemListKeep>(itemsPath);
+  return *keep;
+}
+
+WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const SortId& sort,
+                                                 const std::vector<u32>& items) {
+  const u32 iColumn = static_cast<u32>(std::get<0>(sort));
+  const bool bViewer = std::get<2>(sort);
+  const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
+  // The rows in the table's order with their keys in one text.
+  Order rows;
+  std::vector<u32> keyAt;
+  std::string keys;
+  LStringLong key;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const WebItemListItem& item = *snapshot.items[*it];
+    for (u32 iRow = item.RowCount(); iRow-- > 0;) {
+      item.SortKey(pFormat, iRow, iColumn, bViewer, &key);
+      rows.push_back({*it, iRow});
+      keyAt.push_back(static_cast<u32>(keys.size()));
+      keys.append(key.c_str(), key.length + 1);
+    }
+  }
+  std::vector<u32> order(rows.size());
+  for (u32 i = 0; i < order.size(); ++i) order[i] = i;
+  const bool bAscending = std::get<1>(sort);
+  // Equal keys keep the table's order (the places' order).
+  std::sort(order.begin(), order.end(), [&](u32 a, u32 b) {
+    const int compared = strcasecmp(keys.data() + keyAt[a], keys.data() + keyAt[b]);
+    if (compared != 0) return bAscending ? compared < 0 : compared > 0;
+    return a < b;
+  });
+  Order sorted;
+  sorted.reserve(order.size());
+  for (const u32 i : order) sorted.push_back(rows[i]);
+  return sorted;
+}
+
+std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const SortId& sort) {
+  std::shared_ptr<const Order>& order = orders_[sort];
+  if (!order) {
+    std::vector<u32> all(current_->items.size());
+    for (u32 i = 0; i < all.size(); ++i) all[i] = i;
+    order = std::make_shared<const Order>(SortRows(*current_, sort, all));
+  }
+  return order;
+}
+
+bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+                              const std::function<bool()>& stop) {
+  if (current_ && mark_ != 0 && *current_->settings == *settings) {
+    std::vector<std::string> changed;
+    std::vector<std::string> removed;
+    u64 next = 0;
+    const bool bTold = LItemCatalogue::For(path_.c_str()).ChangesSince(mark_, &changed, &removed, &next);
+    if (bTold && ((changed.empty() && removed.empty()) || TakeChanges(profile, changed, removed))) {
+      mark_ = next;
+      return true;
+    }
+  }
+  return ReadAll(profile, settings, stop);
+}
+
+bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std::string>& changed,
+                                  const std::vector<std::string>& removed) {
+  for (const std::string& key : changed) {
+    if (!places_.count(key)) return false;
+  }
+  LItemCatalogue& catalogue = LItemCatalogue::For(path_.c_str());
+  const u64 iCount = current_->items.size();
+  std::vector<bool> gone(iCount, false);
+  std::vector<WebItemListItemRef> items = current_->items;
+  std::vector<u32> madeAt;
+  for (const std::string& key : changed) {
+    const u32 iPlace = places_[key];
+    LCatalogueItemRef source = catalogue.Item(key.c_str());
+    if (!source) {
+      gone[iPlace] = true;
+      continue;
+    }
+    items[iPlace] = WebItemListItem::Make(std::move(source), *current_->settings, &profile);
+    madeAt.push_back(iPlace);
+  }
+  for (const std::string& key : removed) {
+    const auto found = places_.find(key);
+    if (found != places_.end()) gone[found->second] = true;
+  }
+  auto next = std::make_shared<Snapshot>();
+  next->settings = current_->settings;
+  std::vector<i64> oldPlaces;
+  std::vector<u32> made;
+  std::sort(madeAt.begin(), madeAt.end());
+  auto nextMade = madeAt.begin();
+  for (u32 i = 0; i < iCount; ++i) {
+    while (nextMade != madeAt.end() && *nextMade < i) ++nextMade;
+    if (gone[i]) continue;
+    const bool bMade = nextMade != madeAt.end() && *nextMade == i;
+    if (bMade) made.push_back(static_cast<u32>(next->items.size()));
+    oldPlaces.push_back(bMade ? -1 : static_cast<i64>(i));
+    next->items.push_back(std::move(items[i]));
+  }
+  Keep(profile, std::move(next), std::move(oldPlaces), std::move(made));
+  return true;
+}
+
+bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+                              const std::function<bool()>& stop) {
+  const bool bSameSettings = current_ && *current_->settings == *settings;
+  auto next = std::make_shared<Snapshot>();
+  next->settings = bSameSettings ? current_->settings : settings;
+  // Per place of the new rows, the place the item had in the current ones
+  // (-1: made anew).
+  std::vector<i64> oldPlaces;
+  std::vector<u32> made;
+  LItemCatalogue::Walk walk(LItemCatalogue::For(path_.c_str()));
+  std::vector<LCatalogueItemRef> batch;
+  while (walk.Next(kItemsBetweenLooks, &batch)) {
+    for (LCatalogueItemRef& source : batch) {
+      const u32 iPlace = static_cast<u32>(next->items.size());
+      if (bSameSettings) {
+        // The catalogue hands out the same item while its file is unchanged.
+        const auto found = places_.find(source->Key());
+        if (found != places_.end() && current_->items[found->second]->Source() == source) {
+          next->items.push_back(current_->items[found->second]);
+          oldPlaces.push_back(found->second);
+          continue;
+        }
+      }
+      next->items.push_back(WebItemListItem::Make(std::move(source), *next->settings, &profile));
+      oldPlaces.push_back(-1);
+      made.push_back(iPlace);
+    }
+    batch.clear();
+    if (stop()) return false;
+  }
+  mark_ = walk.Mark();
+  const u64 iCount = next->items.size();
+  bool bChanged = !bSameSettings || !made.empty() || iCount != current_->items.size();
+  for (u64 i = 0; !bChanged && i < iCount; ++i) bChanged = oldPlaces[i] != static_cast<i64>(i);
+  if (bChanged) Keep(profile, std::move(next), std::move(oldPlaces), std::move(made));
+  return true;
+}
+
+void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces,
+                           std::vector<u32> made) {
+  const u64 iCount = next->items.size();
+  // Built items count their parts' stock, which may be what changed.
+  for (u32 i = 0; i < iCount; ++i) {
+    if (oldPlaces[i] < 0 || !next->items[i]->IsBuilt()) continue;
+    next->items[i] = WebItemListItem::Make(next->items[i]->Source(), *next->settings, &profile);
+    oldPlaces[i] = -1;
+    made.push_back(i);
+  }
+  std::sort(made.begin(), made.end());
+  for (const WebItemListItemRef& item : next->items) next->rows += item->RowCount();
+
+  // The kept orders take the new rows in, while the items that stayed keep
+  // their order in the store (they always do in a hashed folder listing);
+  // when most items are new, sorting afresh costs less.
+  const bool bSameSettings = current_ && current_->settings == next->settings;
+  std::map<SortId, std::shared_ptr<const Order>> orders;
+  bool bKeepOrders = bSameSettings && made.size() * 4 <= iCount;
+  std::vector<i64> newPlaces(current_ ? current_->items.size() : 0, -1);
+  bool bSamePlaces = current_ && iCount == current_->items.size();
+  i64 iLast = -1;
+  for (u32 i = 0; i < iCount; ++i) {
+    if (oldPlaces[i] < 0) {
+      // An item made anew: the places stay only if it is the same item's.
+      bSamePlaces =
+          bSamePlaces && std::strcmp(next->items[i]->Source()->Key(), current_->items[i]->Source()->Key()) == 0;
+      continue;
+    }
+    bKeepOrders = bKeepOrders && oldPlaces[i] > iLast;
+    bSamePlaces = bSamePlaces && oldPlaces[i] == i;
+    iLast = oldPlaces[i];
+    newPlaces[static_cast<u64>(oldPlaces[i])] = i;
+  }
+  if (bKeepOrders) {
+    LStringLong keyA;
+    LStringLong keyB;
+    const LProfileNumberFormat* pFormat = &next->settings->Format();
+    for (const auto& [sort, kept] : orders_) {
+      const u32 iColumn = static_cast<u32>(std::get<0>(sort));
+      const bool bViewer = std::get<2>(sort);
+      const bool bAscending = std::get<1>(sort);
+      // The kept rows of the items that stayed, at their new places.
+      Order stayed;
+      stayed.reserve(kept->size());
+      for (const RowRef& row : *kept) {
+        const i64 iPlace = newPlaces[row.iItem];
+        if (iPlace >= 0) stayed.push_back({static_cast<u32>(iPlace), row.iRow});
+      }
+      Order merged;
+      merged.reserve(next->rows);
+      auto from = stayed.begin();
+      for (const RowRef& row : SortRows(*next, sort, made)) {
+        next->items[row.iItem]->SortKey(pFormat, row.iRow, iColumn, bViewer, &keyB);
+        const auto at = std::partition_point(from, stayed.end(), [&](const RowRef& other) {
+          next->items[other.iItem]->SortKey(pFormat, other.iRow, iColumn, bViewer, &keyA);
+          return Before(bAscending, other, keyA.c_str(), row, keyB.c_str());
+        });
+        merged.insert(merged.end(), from, at);
+        merged.push_back(row);
+        from = at;
+      }
+      merged.insert(merged.end(), from, stayed.end());
+      orders[sort] = std::make_shared<const Order>(std::move(merged));
+    }
+  }
+  orders_ = std::move(orders);
+  current_ = std::move(next);
+  if (bSamePlaces) return;
+  places_.clear();
+  places_.reserve(iCount);
+  for (u32 i = 0; i < iCount; ++i) places_[current_->items[i]->Source()->Key()] = i;
+}
+
+bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
+                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out) {
+  LLockHolder hold(lock_);
+  if (!Refresh(profile, settings, stop)) return false;
+  out->snapshot = current_;
+  out->order = nullptr;
+  if (iSortColumn < 0 || iSortColumn >= WebItemListItem::CellCount(bViewer)) return true;
+  // The text columns sort alike for everybody.
+  out->order = OrderFor({iSortColumn, bAscending, iSortColumn >= kTextColumns && bViewer});
+  return true;
+}
+
+void WebItemListKeep::Footprint(u64* items, u64* rows, u64* bytes) {
+  LLockHolder hold(lock_);
+  *items = current_ ? current_->items.size() : 0;
+  *rows = current_ ? current_->rows : 0;
+  u64 total = 0;
+  if (current_) {
+    total += current_->items.capacity() * sizeof(WebItemListItemRef);
+    for (const WebItemListItemRef& item : current_->items) total += item->Footprint();
+  }
+  for (const auto& [sort, order] : orders_) total += sizeof(Order) + order->capacity() * sizeof(RowRef);
+  // A hash node holds the key and the place.
+  total += places_.bucket_count() * sizeof(void*);
+  for (const auto& [key, place] : places_) {
+    total +=
+        sizeof(std::pair<const std::string, u32>) + 2 * sizeof(void*) + (key.size() >= 16 ? key.capacity() + 1 : 0);
+  }
+  *bytes = total;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/LLockObject.h"
+#include "foundation/LTypes.h"
+#include "webaccess/WebItemListItem.h"
+#include "webaccess/WebItemListSettings.h"
+
+class LProfile;
+
+// The rows of the browser's item list of one items folder, kept in the
+// service's memory between pages: every item's rows formatted (for the
+// settings they were made with) in the folder's store order, and the order
+// of the rows for each sort a page asked for, so that a page writes its first
+// rows as soon as it has looked for changes.
+//
+// Each page brings the rows up to the folder as it is now, whoever changed
+// it: the items come from the business's item catalogue, which hands out the
+// same item while its file is unchanged; only new or changed items are made
+// again, and the kept orders take their rows in. Rows of built items follow
+// their parts' stock: they are made again whenever anything changed. Other
+// settings (formats, tax, category or location names) make every row again.
+//
+// The order is the table's: the sort column's keys compared ignoring case,
+// rows with equal keys in the order the table holds them (the last item of
+// the store first, an item's last row first). Filters do not change it: a
+// filtered page shows the same rows in the same order, fewer of them.
+//
+// Thread-safe: pages share a snapshot that no later change alters, and write
+// from it without a lock.
+class WebItemListKeep {
+ public:
+  static WebItemListKeep& For(const char* itemsPath);
+
+  // A row: the item's place in the store order and the row of that item.
+  struct RowRef {
+    u32 iItem;
+    u32 iRow;
+  };
+  using Order = std::vector<RowRef>;
+
+  // The rows as they were at one moment.
+  struct Snapshot {
+    std::shared_ptr<const WebItemListSettings> settings;
+    std::vector<WebItemListItemRef> items;  // in store order
+    u64 rows = 0;
+  };
+
+  // What a page writes: the snapshot and its rows in the order of the sort;
+  // no order for a sort column the rows have no cell in (the table's own
+  // order: the items backwards, each item's rows backwards).
+  struct Rows {
+    std::shared_ptr<const Snapshot> snapshot;
+    std::shared_ptr<const Order> order;
+  };
+
+  // Brings the rows up to the folder and settings as they are now and gives
+  // them sorted by the column; false when stop said so first (nothing kept
+  // changed then). profile is the business's (built items read their parts).
+  [[nodiscard]] bool Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
+                         bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out);
+
+  // Rows kept and the bytes they take, orders included (the catalogue's
+  // items, which it keeps anyway, not counted).
+  void Footprint(u64* items, u64* rows, u64* bytes);
+
+  explicit WebItemListKeep(const char* itemsPath) : path_(itemsPath) {}
+  WebItemListKeep(const WebItemListKeep&) = delete;
+  WebItemListKeep& operator=(const WebItemListKeep&) = delete;
+
+ private:
+  // A sort: column, ascending, and for the link columns whether a viewer's.
+  using SortId = std::tuple<i64, bool, bool>;
+
+  bool Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+               const std::function<bool()>& stop);
+  // Takes in the items the catalogue reported changed or removed; false
+  // (nothing done) when one is new, whose place in the store order only the
+  // folder's listing tells.
+  bool TakeChanges(const LProfile& profile, const std::vector<std::string>& changed,
+                   const std::vector<std::string>& removed);
+  // Reads every item through the catalogue, keeping the rows of those the
+  // catalogue hands out unchanged; false when stop said so.
+  bool ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+               const std::function<bool()>& stop);
+  // Makes next the kept rows: oldPlaces holds each item's place in the
+  // current rows (-1 for one made anew, listed in made).
+  void Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces, std::vector<u32> made);
+  std::shared_ptr<const Order> OrderFor(const SortId& sort);
+  // The rows of items (places in snapshot) sorted alone.
+  static Order SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items);
+
+  LLockObject lock_;
+  std::string path_;
+  std::shared_ptr<const Snapshot> current_;
+  std::map<SortId, std::shared_ptr<const Order>> orders_;  // of current_
+  // current_'s places by item key.
+  std::unordered_map<std::string, u32> places_;
+  // The catalogue's mark for what current_ holds; 0 for none.
+  u64 mark_ = 0;
+};

@@ -1,0 +1,170 @@
+// The kept rows of the browser's item list against rows read afresh: after
+// each of a long series of changes, every kept order must list the rows a
+// new reading lists, in the same order.
+
+#include "webaccess/WebItemListKeep.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LProfile.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+namespace {
+
+struct Sort {
+  i64 column;
+  bool bAscending;
+  bool bViewer;
+};
+
+// The rows of a reading in their order, each as its item's key and row.
+std::vector<std::string> Listed(const WebItemListKeep::Rows& rows) {
+  std::vector<std::string> listed;
+  const auto& items = rows.snapshot->items;
+  const auto Add = [&](u32 iItem, u32 iRow) {
+    listed.push_back(std::string(items[iItem]->Source()->Key()) + "/" + std::to_string(iRow));
+  };
+  if (rows.order) {
+    for (const WebItemListKeep::RowRef& row : *rows.order) Add(row.iItem, row.iRow);
+    return listed;
+  }
+  for (u32 iItem = static_cast<u32>(items.size()); iItem-- > 0;) {
+    for (u32 iRow = items[iItem]->RowCount(); iRow-- > 0;) Add(iItem, iRow);
+  }
+  return listed;
+}
+
+class WebItemListKeepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)ServiceTest::UseFreshHome();
+    folder = ServiceData::NameMainBusiness("Keep Co");
+    profile = std::make_unique<LProfile>(folder.c_str());
+    items = profile->TablePath(kTableItems);
+    shop = ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
+    yard = ServiceData::AddNamedRecord(folder, kTableLocations, "Yard");
+    bolts = ServiceData::AddNamedRecord(folder, kTableCategories, "Bolts");
+  }
+
+  std::string Rows(int i) const {
+    std::string rows = "\"" + shop + "/" + std::to_string(i % 5) + "/2/0\",";
+    if (i % 3 == 0) rows += "\"" + yard + "/" + std::to_string(i % 4) + ".5/1/0\",";
+    return i % 7 == 6 ? "" : rows;
+  }
+
+  // Item i: codes all differ; descriptions, categories, prices and stock repeat.
+  std::string AddItem(int i) {
+    LRecord item;
+    item.BindNew(items.c_str());
+    item.SetString(kItemName, ("C" + std::to_string(1000 + i)).c_str());
+    item.SetString(kItemDescription, i % 2 ? "Bolt" : "Nut");
+    item.SetString(kItemCategory, i % 4 == 1 ? bolts.c_str() : "");
+    item.SetInt64(kItemPrice, 100 * (i % 3));
+    const std::string rows = Rows(i);
+    if (!rows.empty()) item.SetString(kItemLocationsAndQuantities, rows.c_str());
+    EXPECT_TRUE(item.Save());
+    return item.Key();
+  }
+
+  void Set(const std::string& key, const char* field, const std::string& value) {
+    LRecord item;
+    ASSERT_TRUE(item.Open(items.c_str(), key.c_str()));
+    item.SetString(field, value.c_str());
+    ASSERT_TRUE(item.Save());
+  }
+
+  bool Get(WebItemListKeep* pKeep, const Sort& sort, WebItemListKeep::Rows* out) {
+    return pKeep->Get(
+        *profile, std::make_shared<const WebItemListSettings>(*profile), sort.column, sort.bAscending, sort.bViewer,
+        [] { return false; }, out);
+  }
+
+  std::string folder;
+  std::unique_ptr<LProfile> profile;
+  std::string items;
+  std::string shop;
+  std::string yard;
+  std::string bolts;
+};
+
+TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 60; ++i) keys.push_back(AddItem(i));
+  {
+    LRecord kit;
+    kit.BindNew(items.c_str());
+    kit.SetString(kItemName, "KIT");
+    kit.SetString(kItemBillOfMaterials, "\"C1000/1\",\"C1003/1\",");
+    ASSERT_TRUE(kit.Save());
+  }
+  // Text, numbers, a column of two values, link columns, a viewer's link
+  // column, and columns the rows have no cell in.
+  const Sort sorts[] = {{0, true, false},   {0, false, false}, {1, true, false}, {1, false, false}, {2, true, false},
+                        {3, true, false},   {3, false, false}, {6, true, false}, {7, false, false}, {9, true, false},
+                        {13, false, false}, {9, true, true},   {12, true, true}, {-1, true, false}};
+  WebItemListKeep kept(items.c_str());
+  WebItemListKeep::Rows rows;
+  for (const Sort& sort : sorts) ASSERT_TRUE(Get(&kept, sort, &rows));
+
+  int next = 60;
+  const std::function<void(int)> changes[] = {
+      [&](int i) { Set(keys[i % keys.size()], kItemDescription, i % 2 ? "Nut" : "Bolt"); },
+      [&](int i) { Set(keys[i % keys.size()], kItemPrice, std::to_string(100 * (i % 4))); },
+      [&](int i) { Set(keys[i % keys.size()], kItemLocationsAndQuantities, Rows(i + 1)); },
+      [&](int i) {
+        const u64 at = i % keys.size();
+        ASSERT_TRUE(LRecordTable::Delete(items.c_str(), keys[at].c_str()));
+        keys.erase(keys.begin() + static_cast<i64>(at));
+      },
+      [&](int) { keys.push_back(AddItem(next++)); },
+      // A part of the kit: the kit's rows count what it allows.
+      [&](int i) { Set(keys[0], kItemLocationsAndQuantities, Rows(i)); },
+  };
+  for (int step = 0; step < 36; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    changes[step % std::size(changes)](7 * step + 3);
+    // One change, or several before the next page.
+    if (step % 5 == 4) continue;
+    for (const Sort& sort : sorts) {
+      SCOPED_TRACE("column " + std::to_string(sort.column) + (sort.bAscending ? " up" : " down") +
+                   (sort.bViewer ? " (viewer)" : ""));
+      ASSERT_TRUE(Get(&kept, sort, &rows));
+      WebItemListKeep fresh(items.c_str());
+      WebItemListKeep::Rows freshRows;
+      ASSERT_TRUE(Get(&fresh, sort, &freshRows));
+      EXPECT_EQ(Listed(rows), Listed(freshRows));
+    }
+  }
+}
+
+TEST_F(WebItemListKeepTest, AReadingStoppedEarlyKeepsNothingAndTheNextOneReadsAll) {
+  for (int i = 0; i < 600; ++i) (void)AddItem(i);
+  WebItemListKeep kept(items.c_str());
+  WebItemListKeep::Rows rows;
+  int looks = 0;
+  EXPECT_FALSE(kept.Get(
+      *profile, std::make_shared<const WebItemListSettings>(*profile), 0, true, false, [&] { return ++looks >= 1; },
+      &rows));
+  EXPECT_EQ(rows.snapshot, nullptr);
+  ASSERT_TRUE(Get(&kept, {0, true, false}, &rows));
+  u64 iItems = 0;
+  u64 iRows = 0;
+  u64 iBytes = 0;
+  kept.Footprint(&iItems, &iRows, &iBytes);
+  EXPECT_EQ(iItems, 600u);
+  EXPECT_EQ(iRows, rows.order->size());
+  EXPECT_GT(iBytes, iRows * sizeof(WebItemListKeep::RowRef));
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "foundation/LPath.h"
 #include "foundation/LRecordTable.h"
@@ -132,6 +133,13 @@ bool ReadAll(int fd, u64 size, LStringLong* text) {
   }
 }
 
+// The first change of the log (counted in order) after the count.
+std::vector<std::pair<u64, std::string>>::const_iterator LoggedAfter(
+    const std::vector<std::pair<u64, std::string>>& log, u64 count) {
+  return std::upper_bound(log.begin(), log.end(), count,
+                          [](u64 value, const std::pair<u64, std::string>& logged) { return value < logged.first; });
+}
+
 }  // namespace
 
 namespace {
@@ -204,6 +212,10 @@ void LItemCatalogue::Forget() {
   entries_.clear();
   codes_.clear();
   dirty_.clear();
+  // Marks handed out so far can no longer be answered.
+  changeLog_.clear();
+  logFrom_ = ++changes_;
+  bMarked_ = false;
 }
 
 // Brings the catalogue's view of the folder up to the moment of the call:
@@ -291,11 +303,12 @@ void LItemCatalogue::CountCode(const LCatalogueItem& item, int step) {
 void LItemCatalogue::Erase(const std::string& name) {
   auto it = entries_.find(name);
   if (it == entries_.end()) return;
+  LogChange(name);
   CountCode(*it->second.item, -1);
   entries_.erase(it);
 }
 
-LCatalogueItemRef LItemCatalogue::Reload(const std::string& name) {
+LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn) {
   dirty_.erase(name);
   const i64 readAt = Now();
   ++filesRead_;
@@ -322,17 +335,85 @@ LCatalogueItemRef LItemCatalogue::Reload(const std::string& name) {
   entry.bRacy = entry.stamp.changed >= readAt - kRacyNs;
   entry.bWatched = static_cast<bool>(watch_);
   entry.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
-  Erase(name);
+  const auto [it, bNew] = entries_.try_emplace(name);
+  // A file read again that holds the same fields (a write in the same clock
+  // tick, a field no list shows) changes nothing a caller keeps.
+  if (bNew ? bLogLearn : it->second.item->Stored() != entry.item->Stored()) LogChange(name);
+  if (!bNew) CountCode(*it->second.item, -1);
   CountCode(*entry.item, +1);
   LCatalogueItemRef item = entry.item;
-  entries_[name] = std::move(entry);
+  it->second = std::move(entry);
   return item;
 }
 
-LCatalogueItemRef LItemCatalogue::Current(const std::string& name) {
+LCatalogueItemRef LItemCatalogue::Current(const std::string& name, bool bLogLearn) {
   const auto it = entries_.find(name);
   if (it != entries_.end() && Fresh(name, &it->second)) return it->second.item;
-  return Reload(name);
+  return Reload(name, bLogLearn);
+}
+
+void LItemCatalogue::LogChange(const std::string& name) {
+  // With no mark handed out and no walk running, nobody can ask about it.
+  if (!bMarked_ && walksRunning_ == 0) {
+    changeLog_.clear();
+    logFrom_ = ++changes_;
+    return;
+  }
+  changeLog_.emplace_back(++changes_, name);
+  // A caller further behind than this reads every item again anyway.
+  const u64 keep = std::max<u64>(4096, entries_.size() / 8);
+  if (changeLog_.size() > 2 * keep) {
+    const auto kept = changeLog_.end() - static_cast<std::ptrdiff_t>(keep);
+    logFrom_ = (kept - 1)->first;
+    changeLog_.erase(changeLog_.begin(), kept);
+  }
+}
+
+bool LItemCatalogue::ChangesSince(u64 mark, std::vector<std::string>* changed, std::vector<std::string>* removed,
+                                  u64* pNext) {
+  changed->clear();
+  removed->clear();
+  LLockHolder hold(lock_);
+  if (Begin()) RefreshAll();
+  *pNext = changes_;
+  bMarked_ = true;
+  if (mark == 0 || mark < logFrom_) return false;
+  const auto after = LoggedAfter(changeLog_, mark);
+  std::unordered_set<std::string_view> told;
+  for (auto it = after; it != changeLog_.end(); ++it) {
+    if (!told.insert(it->second).second) continue;
+    (entries_.count(it->second) ? changed : removed)->push_back(KeyOfName(it->second));
+  }
+  return true;
+}
+
+// A walk that listed the whole folder ends: the mark under which its caller
+// learns what changed after the walk handed it out.
+u64 LItemCatalogue::EndWalk(u64 serial, u64 start) {
+  --walksRunning_;
+  if (start < logFrom_) return 0;  // started over, or too many changes meanwhile
+  // Changed since the walk began and not handed out by it as it is now:
+  // logged once more after the mark.
+  std::vector<std::string> late;
+  const auto after = LoggedAfter(changeLog_, start);
+  for (auto it = after; it != changeLog_.end(); ++it) {
+    const auto entry = entries_.find(it->second);
+    if (entry == entries_.end() || entry->second.walk != serial) late.push_back(it->second);
+  }
+  const u64 mark = changes_;
+  bMarked_ = true;
+  for (const std::string& name : late) LogChange(name);
+  // The watch was on before the listing began, so every file is one the walk
+  // saw as it is now or one the watch reported since: with those the walk did
+  // not see looked at again, the entries hold the folder, and the next
+  // report reads only what the watch reports.
+  if (watch_ && !bComplete_) {
+    for (const auto& [name, entry] : entries_) {
+      if (entry.walk != serial) dirty_.insert(name);
+    }
+    bComplete_ = true;
+  }
+  return mark;
 }
 
 // Whether an enumeration of the table lists the file: a file whose name is
@@ -417,6 +498,7 @@ void LItemCatalogue::RefreshAll() {
       ++it;
       continue;
     }
+    LogChange(it->first);
     CountCode(*it->second.item, -1);
     it = entries_.erase(it);
   }
@@ -502,6 +584,12 @@ void LItemCatalogue::Footprint(u64* items, u64* bytes) {
   *bytes = total;
 }
 
+LItemCatalogue::Walk::~Walk() {
+  if (!bRunning_) return;
+  LLockHolder hold(catalogue_.lock_);
+  --catalogue_.walksRunning_;
+}
+
 bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* out) {
   if (bEnded_) return false;
   LItemCatalogue& c = catalogue_;
@@ -513,6 +601,9 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
       return false;
     }
     serial_ = ++c.walks_;
+    startMark_ = c.changes_;
+    ++c.walksRunning_;
+    bRunning_ = true;
     listing_ = OpenListing(c.folder_.Get());
     if (!listing_) {
       bEnded_ = true;
@@ -533,15 +624,18 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
   LLockHolder hold(c.lock_);
   if (!c.Begin()) {
     bEnded_ = true;
-    return false;
+    return false;  // the destructor counts it out; its mark stays 0
   }
   // The first batch reads its few files rather than wait for the cache file,
   // so that a list shows its first rows at once.
   if (bSecond_) c.LoadCacheFile();
   bSecond_ = true;
+  // While no mark is out and no other walk runs, the files this walk reads
+  // for the first time are news to nobody but its caller.
+  const bool bLogLearns = c.bMarked_ || c.walksRunning_ > 1;
   for (const std::string& name : names_) {
     if (!c.IsListed(name.c_str())) continue;
-    LCatalogueItemRef item = c.Current(name);
+    LCatalogueItemRef item = c.Current(name, bLogLearns);
     if (!item) continue;
     c.entries_.find(name)->second.walk = serial_;
     out->push_back(std::move(item));
@@ -549,6 +643,10 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
   // What the walk saw is a sound cache whatever happened meanwhile: each
   // entry is what its file held at the status recorded with it. (Only a
   // whole reading under the lock tells which entries are gone.)
-  if (bEnded_) c.SaveCacheFile(serial_);
+  if (bEnded_) {
+    c.SaveCacheFile(serial_);
+    bRunning_ = false;
+    mark_ = c.EndWalk(serial_, startMark_);
+  }
   return out->size() > before || !bEnded_;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "foundation/LLockObject.h"
@@ -59,6 +60,23 @@ class LItemCatalogue {
   // True when an item's code equals code ignoring letter case (ASCII).
   [[nodiscard]] bool CodeExists(const char* code);
 
+  // The change report, for a list kept beside the catalogue that redoes only
+  // the rows of the items that changed. A mark stands for what a caller has
+  // seen; it comes from a walk that ended (Walk::Mark) or from ChangesSince.
+  //
+  // ChangesSince takes in every change complete now, under the rules above
+  // (the watch's reports, or the folder's listing and each file's status),
+  // then gives the keys of the items added or changed since mark (an item
+  // whose file was rewritten with the same fields held is not told) and of
+  // those removed, each key once and in no order (a removed key may be one
+  // the caller never had), and the mark for next time in *pNext. False, with
+  // both lists empty and *pNext still set, when the catalogue cannot tell: a
+  // mark of 0, or one from before the catalogue started over (its watch
+  // lost, the folder replaced or gone, a forked process) or from before more
+  // changes than it keeps account of; the caller then reads every item again.
+  [[nodiscard]] bool ChangesSince(u64 mark, std::vector<std::string>* changed, std::vector<std::string>* removed,
+                                  u64* pNext);
+
   // Every item of the folder in the order the folder lists its files (the
   // order of a table's enumeration), read a batch at a time; each item as its
   // file was when its batch was read. A file the listing names only under
@@ -67,11 +85,17 @@ class LItemCatalogue {
   class Walk {
    public:
     explicit Walk(LItemCatalogue& catalogue) : catalogue_(catalogue) {}
+    ~Walk();
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
     // Appends the items of up to maxItems further files; false once the
     // listing has ended (nothing appended then).
     bool Next(u64 maxItems, std::vector<LCatalogueItemRef>* out);
+    // Once Next returned false: the mark under which ChangesSince tells each
+    // item changed or removed after this walk handed it out, and each one
+    // the walk did not list (a file added while it ran); 0 when the walk was
+    // cut short or the catalogue started over while it ran.
+    [[nodiscard]] u64 Mark() const { return mark_; }
 
    private:
     LItemCatalogue& catalogue_;
@@ -80,6 +104,9 @@ class LItemCatalogue {
     bool bEnded_ = false;
     bool bSecond_ = false;  // past the first batch
     u64 serial_ = 0;        // marks the entries this walk saw
+    bool bRunning_ = false;  // counted among the catalogue's running walks
+    u64 startMark_ = 0;      // the change count when it began
+    u64 mark_ = 0;
     std::vector<std::string> names_;
   };
 
@@ -113,7 +140,9 @@ class LItemCatalogue {
 
   bool Begin();
   LCatalogueItemRef Lookup(const char* key);
-  LCatalogueItemRef Current(const std::string& name);
+  // bLogLearn false: a file read for the first time is not logged as added
+  // (a walk hands it out itself).
+  LCatalogueItemRef Current(const std::string& name, bool bLogLearn = true);
   void Forget();
   void StartWatch();
   void StopWatch();
@@ -121,8 +150,10 @@ class LItemCatalogue {
   void LoadCacheFile();
   void SaveCacheFile(u64 walk);
   bool Fresh(const std::string& name, Entry* entry);
-  LCatalogueItemRef Reload(const std::string& name);
+  LCatalogueItemRef Reload(const std::string& name, bool bLogLearn = true);
   void Erase(const std::string& name);
+  void LogChange(const std::string& name);
+  u64 EndWalk(u64 serial, u64 start);
   void CountCode(const LCatalogueItem& item, int step);
   bool IsListed(const char* name) const;
   void RefreshAll();
@@ -145,4 +176,11 @@ class LItemCatalogue {
   std::unordered_map<std::string, Entry> entries_;  // by file name
   std::unordered_map<std::string, u32> codes_;      // lower-cased code -> items with it
   std::unordered_set<std::string> dirty_;           // names the watch reported since
+  // The change report: each name whose item changed, with its count; the
+  // log holds every change counted after logFrom_.
+  u64 changes_ = 1;
+  u64 logFrom_ = 1;
+  std::vector<std::pair<u64, std::string>> changeLog_;
+  bool bMarked_ = false;  // a mark was handed out since the catalogue started over
+  u32 walksRunning_ = 0;
 };

@@ -109,6 +109,9 @@ class LItemRowReader {
   // Appends the rows of up to maxItems further records; false once every
   // record has been read (nothing appended then).
   bool ReadBatch(u64 maxItems, std::vector<LItemListRow>* out);
+  // Once every record was read: the catalogue's mark (LItemCatalogue::
+  // ChangesSince) under which the items changed since they were read are told.
+  [[nodiscard]] u64 ChangeMark() const { return pWalk_ ? pWalk_->Mark() : 0; }
 
  private:
   const LItemListContext* pContext_;

@@ -3,7 +3,8 @@
 // process or by a plain write, is seen by the next call of every reader,
 // whether the folder is watched or the files' status is compared, in the
 // process that held the catalogue and in one that starts from the cache file;
-// a damaged cache file is never believed and is made anew.
+// a damaged cache file is never believed and is made anew. Its change report
+// tells a caller every item changed, added or removed since the caller's mark.
 
 #include "inventory/LItemCatalogue.h"
 
@@ -11,9 +12,11 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -328,6 +331,143 @@ TEST_P(LItemCatalogueTest, DamagedCacheFileIsNeverBelievedAndIsMadeAnew) {
     EXPECT_EQ(look(), "40 all") << d.what << ": not believed";
     EXPECT_EQ(look(), "0 all") << d.what << ": made anew";
   }
+}
+
+// The change report: a caller that read every item through a walk learns,
+// from the walk's mark on, exactly the items changed, added or removed
+// behind the catalogue's back, each once, however the catalogue took the
+// change in (its own report or another reader's look-up first).
+TEST_P(LItemCatalogueTest, ChangeReportTellsEachChangeMadeBehindItsBack) {
+  for (int key = 1; key <= 6; ++key) Write(std::to_string(key), "Name=Code" + std::to_string(key));
+  // Old enough that comparing the files' status is all that can tell.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  LItemCatalogue& catalogue = Catalogue();
+  std::vector<LCatalogueItemRef> items;
+  LItemCatalogue::Walk walk(catalogue);
+  while (walk.Next(2, &items)) {
+  }
+  EXPECT_EQ(items.size(), 6u);
+  u64 mark = walk.Mark();
+  ASSERT_NE(mark, 0u);
+  ExpectMode();
+  // "changed keys / removed keys", sorted, or "cannot tell".
+  const auto report = [&] {
+    std::vector<std::string> changed;
+    std::vector<std::string> removed;
+    u64 next = 0;
+    const bool bTold = catalogue.ChangesSince(mark, &changed, &removed, &next);
+    EXPECT_NE(next, 0u);
+    mark = next;
+    if (!bTold) return std::string("cannot tell");
+    std::sort(changed.begin(), changed.end());
+    std::sort(removed.begin(), removed.end());
+    std::string out;
+    for (const std::string& key : changed) out += key + " ";
+    out += "/";
+    for (const std::string& key : removed) out += " " + key;
+    return out;
+  };
+  EXPECT_EQ(report(), "/") << "nothing changed since the walk";
+
+  const struct {
+    const char* what;
+    std::function<bool(const std::string& folder)> change;
+    const char* lookedUpFirst;  // a key another reader looks up before the report, or null
+    const char* expected;
+  } changes[] = {
+      {"a write in place of the same size",
+       [](const std::string& f) { return WriteInPlace(f + "/1.dat", "Name=Edit1"); }, nullptr, "1 /"},
+      {"the same, looked up first by another reader",
+       [](const std::string& f) { return WriteInPlace(f + "/1.dat", "Name=Fix1"); }, "1", "1 /"},
+      {"a new file renamed over the record",
+       [](const std::string& f) {
+         return KTest::WriteFile(f + "/x.tmp", "Name=New2") &&
+                rename((f + "/x.tmp").c_str(), (f + "/2.dat").c_str()) == 0;
+       },
+       nullptr, "2 /"},
+      {"the record written again with the same fields",
+       [](const std::string& f) { return KTest::WriteFile(f + "/2.dat", "Name=New2"); }, nullptr, "/"},
+      {"a deleted record", [](const std::string& f) { return unlink((f + "/3.dat").c_str()) == 0; }, nullptr, "/ 3"},
+      {"a deleted record, looked up first", [](const std::string& f) { return unlink((f + "/6.dat").c_str()) == 0; },
+       "6", "/ 6"},
+      {"a record renamed to another key",
+       [](const std::string& f) { return rename((f + "/4.dat").c_str(), (f + "/7.dat").c_str()) == 0; }, nullptr,
+       "7 / 4"},
+      {"a new record and a changed one",
+       [](const std::string& f) {
+         return KTest::WriteFile(f + "/8.dat", "Name=Code8") && KTest::WriteFile(f + "/5.dat", "Name=Edit5");
+       },
+       nullptr, "5 8 /"},
+      {"the folder replaced",
+       [](const std::string& f) {
+         return rename(f.c_str(), (f + ".old").c_str()) == 0 && mkdir(f.c_str(), 0755) == 0 &&
+                KTest::WriteFile(f + "/9.dat", "Name=Code9");
+       },
+       nullptr, "cannot tell"},
+  };
+  for (const auto& c : changes) {
+    InAnotherProcess([&] { return c.change(folder); });
+    if (c.lookedUpFirst) (void)Names(c.lookedUpFirst);
+    EXPECT_EQ(report(), c.expected) << c.what;
+    EXPECT_EQ(report(), "/") << c.what << ": told once";
+  }
+  std::filesystem::remove_all(folder + ".old");
+  std::vector<std::string> changed;
+  std::vector<std::string> removed;
+  u64 next = 0;
+  EXPECT_FALSE(catalogue.ChangesSince(0, &changed, &removed, &next)) << "a mark of 0 is never answered";
+  EXPECT_TRUE(changed.empty() && removed.empty());
+}
+
+// Changes made while a walk runs, to items it handed out already or not yet,
+// are either handed out by the walk or told under its mark: the caller's
+// view, brought up to date by the report, is the folder's.
+TEST_P(LItemCatalogueTest, WalkMarkTellsWhatChangedWhileTheWalkRan) {
+  std::map<std::string, std::string> model;
+  for (int key = 1; key <= 12; ++key) {
+    model[std::to_string(key)] = "Code" + std::to_string(key);
+    Write(std::to_string(key), "Name=Code" + std::to_string(key));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  LItemCatalogue& catalogue = Catalogue();
+  std::map<std::string, std::string> view;
+  std::vector<LCatalogueItemRef> items;
+  LItemCatalogue::Walk walk(catalogue);
+  ASSERT_TRUE(walk.Next(3, &items));
+  ASSERT_EQ(items.size(), 3u);
+  // One handed out already is changed, another removed; one not yet handed
+  // out is changed; a new one is added; and another reader takes one of the
+  // changes in before the walk ends.
+  const std::string early = items[0]->Key();
+  const std::string gone = items[1]->Key();
+  std::string late;
+  for (const auto& [key, code] : model) {
+    if (key != early && key != gone && key != items[2]->Key()) late = key;
+  }
+  InAnotherProcess([&] {
+    return WriteInPlace(File(early), "Name=Edit") && unlink(File(gone).c_str()) == 0 &&
+           KTest::WriteFile(File(late), "Name=Later") && KTest::WriteFile(File("20"), "Name=Added");
+  });
+  model[early] = "Edit" + model[early].substr(4);
+  model.erase(gone);
+  model[late] = "Later";
+  model["20"] = "Added";
+  (void)Names(early.c_str());
+  while (walk.Next(3, &items)) {
+  }
+  for (const LCatalogueItemRef& item : items) view[item->Key()] = item->Text(LCatalogueItem::kCode);
+  ASSERT_NE(walk.Mark(), 0u);
+  std::vector<std::string> changed;
+  std::vector<std::string> removed;
+  u64 next = 0;
+  ASSERT_TRUE(catalogue.ChangesSince(walk.Mark(), &changed, &removed, &next));
+  for (const std::string& key : removed) view.erase(key);
+  for (const std::string& key : changed) {
+    const LCatalogueItemRef item = catalogue.Item(key.c_str());
+    ASSERT_TRUE(item) << key;
+    view[key] = item->Text(LCatalogueItem::kCode);
+  }
+  EXPECT_EQ(view, model);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LItemCatalogueTest,

@@ -266,9 +266,11 @@ void MainItemList::Refresh() {
     FillAll();
     return;
   }
+  // The catalogue tells which items changed since the rows were read.
   std::vector<std::string> changed, removed;
-  itemChanges_.Scan(pProfile_->TablePath(kTableItems), &changed, &removed);
-  if (changed.size() + removed.size() > kMaxSingleUpdates) {
+  LItemCatalogue& catalogue = LItemCatalogue::For(pProfile_->TablePath(kTableItems));
+  if (!catalogue.ChangesSince(itemsMark_, &changed, &removed, &itemsMark_) ||
+      changed.size() + removed.size() > kMaxSingleUpdates) {
     FillAll();
     return;
   }
@@ -277,6 +279,7 @@ void MainItemList::Refresh() {
 
 void MainItemList::BusinessChanged() {
   for (LTableChanges& changes : settingsChanges_) changes.Reset();
+  itemsMark_ = 0;
   bFilled_ = false;
   FillAll();
 }
@@ -291,11 +294,6 @@ void MainItemList::FillAll() {
   }
   if (!pReader_) selectedBeforeFill_ = LWindowLists::GetListFirstSelectedRow(pWindow_, kMainListId);
   filledFilter_ = CurrentFilter();
-  // The stamps are taken before the records are read, so a record saved
-  // while the fill reads is seen again by the next refresh.
-  itemChanges_.Reset();
-  std::vector<std::string> ignored, gone;
-  itemChanges_.Scan(pProfile_->TablePath(kTableItems), &ignored, &gone);
   LWindowLists::DeleteAllListRows(pWindow_, kMainListId);
   rows_.Clear();
   pReader_ = std::make_unique<LItemRowReader>(pContext_.get(), filledFilter_);
@@ -326,6 +324,8 @@ void MainItemList::ReadSlice() {
 }
 
 void MainItemList::FinishFill() {
+  // A record saved while the fill read is told by the next refresh.
+  itemsMark_ = pReader_->ChangeMark();
   pReader_.reset();
   bFilled_ = true;
   sorter_.Sort();

@@ -6,6 +6,7 @@
 
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LTableChanges.h"
 #include "inventory/windows/ItemListSorter.h"
@@ -128,7 +129,7 @@ class MainItemList : private LTimerOwner {
   bool bRefreshPending_ = false;
   i32 selectedBeforeFill_ = -1;
   u64 slices_ = 0;  // of the whole fill under way
-  LTableChanges itemChanges_;
+  u64 itemsMark_ = 0;  // the item catalogue's change mark of the rows shown
   LTableChanges settingsChanges_[3];  // Locations, Categories, Misc
   MainItemListRows rows_;
   u64 wholeFills_ = 0;

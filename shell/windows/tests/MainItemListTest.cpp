@@ -2,12 +2,15 @@
 // its rows, its filters alone and together, the search, the filters kept
 // from one run to the next, and records written by another process.
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
@@ -226,6 +229,24 @@ TEST_F(MainItemListTest, RecordsWrittenByAnotherProcessShowWithinASecondWithoutA
   Settle();
   EXPECT_EQ(window->ItemList().WholeFills(), fills) << "only the changed items were read again";
 
+  // Plain file operations: the drill's file renamed to another key, and the
+  // primer's code changed by a write in place of the same size.
+  InAnotherProcess([&] {
+    const std::string primerFile = items + "/" + primer + ".dat";
+    std::ifstream in(primerFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("PRIMER");
+    const int fd = open(primerFile.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool bWritten = at != std::string::npos && fd >= 0 && pwrite(fd, "PAINTS", 6, off_t(at)) == 6;
+    if (fd >= 0) close(fd);
+    return bWritten && rename((items + "/" + drill + ".dat").c_str(), (items + "/9999.dat").c_str()) == 0;
+  });
+  const Texts plain = {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=0.25!", "PAINTS@Van=2.5",
+                       "SAW@Van=7"};
+  EXPECT_EQ(WaitForRows(plain, 1000), plain);
+  Settle();
+  EXPECT_EQ(window->ItemList().WholeFills(), fills) << "a rename and a write in place are single changes too";
+
   // A location renamed elsewhere is in many rows: the list and the pull-down
   // are filled again.
   InAnotherProcess([&] {
@@ -234,7 +255,7 @@ TEST_F(MainItemListTest, RecordsWrittenByAnotherProcessShowWithinASecondWithoutA
       return true;
     });
   });
-  const Texts renamed = {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Truck=0.25!", "PRIMER@Truck=2.5",
+  const Texts renamed = {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Truck=0.25!", "PAINTS@Truck=2.5",
                          "SAW@Truck=7"};
   EXPECT_EQ(WaitForRows(renamed, 2000), renamed);
   EXPECT_EQ(PullDownTexts(kLocationFilterId), (Texts{"All", "Main Warehouse", "Truck"}));

@@ -30,11 +30,12 @@ constexpr int kCategories = 10;
 
 using Clock = BenchClock;
 
-// The processor time this thread has used, in milliseconds: on a shared
-// machine it shows the work apart from the waiting.
-double ThreadCpuMs() {
+// The processor time this thread (or the whole process: the drawing thread
+// and the workers laying rows out ahead of it) has used, in milliseconds: on
+// a shared machine it shows the work apart from the waiting.
+double CpuMs(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
 }
 
@@ -70,7 +71,7 @@ void BM_InventoryReportPdf(benchmark::State& state) {
   Business business(items);
   LProfile profile(business.folder.c_str());
   const std::string path = business.folder + "/inventory.pdf";
-  double generateMs = 0, renderMs = 0, renderCpuMs = 0;
+  double generateMs = 0, renderMs = 0, renderCpuMs = 0, renderAllCpuMs = 0;
   u64 rows = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -79,11 +80,13 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     generateMs = BenchMsSince(start);
     rows = report.table.CountRows();
     const Clock::time_point renderStart = Clock::now();
-    const double cpuStart = ThreadCpuMs();
+    const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double allCpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     ReportJob job{&profile, &report, 0};
     if (!SaveReportPdf(&job, path.c_str())) state.SkipWithError("PDF not written");
     renderMs = BenchMsSince(renderStart);
-    renderCpuMs = ThreadCpuMs() - cpuStart;
+    renderCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+    renderAllCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - allCpuStart;
   }
   const int pages = BenchPdfPageCount(path);
   if (const char* keep = getenv("REPORT_BENCH_KEEP")) {
@@ -95,11 +98,12 @@ void BM_InventoryReportPdf(benchmark::State& state) {
   state.counters["generate_ms"] = generateMs;
   state.counters["pdf_ms"] = renderMs;
   state.counters["pdf_cpu_ms"] = renderCpuMs;
+  state.counters["pdf_all_cpu_ms"] = renderAllCpuMs;
   state.counters["pages"] = pages;
   std::printf(
       "inventory report of %d items: %llu rows, generated in %.0f ms, PDF of %d pages written in %.0f ms "
-      "(%.0f ms of processor time)\n",
-      items, static_cast<unsigned long long>(rows), generateMs, pages, renderMs, renderCpuMs);
+      "(%.0f ms of processor time on the drawing thread, %.0f ms in all)\n",
+      items, static_cast<unsigned long long>(rows), generateMs, pages, renderMs, renderCpuMs, renderAllCpuMs);
 }
 BENCHMARK(BM_InventoryReportPdf)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -46,9 +46,13 @@ const LGuiFont& DocumentSurface::DocumentFont(int size, int weight) const {
   KeptFont& kept = fonts_.emplace_back();
   kept.size = size;
   kept.weight = weight;
-  kept.font.CreateWithWeight(FontSize(size), weight, /*underline=*/false, /*italic=*/false, "Helvetica",
-                             /*strikeout=*/false);
+  MakeDocumentFont(size, weight, &kept.font);
   return kept.font;
+}
+
+void DocumentSurface::MakeDocumentFont(int size, int weight, LGuiFont* pFont) const {
+  pFont->CreateWithWeight(FontSize(size), weight, /*underline=*/false, /*italic=*/false, "Helvetica",
+                          /*strikeout=*/false);
 }
 
 void DocumentSurface::BeginPage() {

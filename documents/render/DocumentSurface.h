@@ -41,6 +41,9 @@ class DocumentSurface {
   // rest of the document: the look-up goes through the system's font
   // configuration, which a long table would otherwise ask a few times a page.
   [[nodiscard]] const LGuiFont& DocumentFont(int size, int weight) const;
+  // A font of its own, equal to DocumentFont(size, weight), for another
+  // thread to lay text out in.
+  void MakeDocumentFont(int size, int weight, LGuiFont* pFont) const;
   [[nodiscard]] bool IsPrint() const { return pCanvas_ != nullptr; }
 
   void BeginPage();

@@ -1,7 +1,8 @@
 #include "documents/render/TableRows.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "documents/ReportData.h"
@@ -12,11 +13,10 @@
 #include "documents/render/PageGeometry.h"
 #include "documents/render/RenderStop.h"
 #include "documents/render/TableLayout.h"
+#include "documents/render/TableRowLayouts.h"
 #include "gui/views/LPaintContext.h"
 
 namespace {
-
-constexpr char kIndentStep[] = "   ";
 
 // The state of one table being drawn across pages.
 class TableDrawer {
@@ -30,20 +30,17 @@ class TableDrawer {
         geometry_(pGeometry),
         columns_(columns),
         pPageCounter_(pPageCounter),
-        count_(CountTableColumns(table)) {}
+        count_(CountTableColumns(table)) {
+    cellColumns_.count = count_;
+    for (int i = 0; i < count_; ++i) {
+      cellColumns_.width[i] = TextWidth(i);
+      cellColumns_.align[i] = Alignment(i);
+    }
+  }
 
   void Draw(int reserveUnsplit, int reserve, bool extendFrame);
 
  private:
-  struct RowTexts {
-    std::string cells[kMaxTableColumns];
-    // Each cell laid out once: measured for the row's height, then drawn.
-    LLaidOutText laidOut[kMaxTableColumns];
-    int height = 0;
-    int tallest = 0;
-    std::string tallestText;  // without indents
-  };
-
   int TextWidth(int column) const { return columns_[column].textRight - columns_[column].textLeft; }
   // The document alignment of a column: 0 left, 1 centred, 2 right.
   int Alignment(int column) const { return CellAlignment(table_->columns[column].alignment); }
@@ -53,13 +50,15 @@ class TableDrawer {
   // font look-up, and a long table would otherwise build two per row.
   void UseFont(int size, int weight);
   void SetRowFont(const ReportRow* row);
-  void MeasureRow(const ReportRow* row, RowTexts* texts);
+  // Lays the row's cells out in its font (each cell laid out once: measured
+  // for the row's height, then drawn from that layout).
+  const RowLayout* MeasureRow(const ReportRow* row);
   void StartPage();
   void CloseFrame(int bottomY);
   void TurnPage();
-  void DrawCells(const ReportRow* row, const RowTexts& texts, int height, int onlyColumn, const char* replacement,
+  void DrawCells(const ReportRow* row, const RowLayout& texts, int height, int onlyColumn, const char* replacement,
                  bool bFlagsOver, bool bFlagsUnder);
-  void DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve);
+  void DrawSplitRow(const ReportRow* row, const RowLayout& texts, int rowReserve);
 
   DocumentSurface* pSurface_;
   LPaintContext* pContext_;
@@ -78,6 +77,11 @@ class TableDrawer {
   bool bFreshPage_ = false;
   int currentFont_ = 0;  // size * 1000 + weight of the current font; 0 unknown
   CellTextCache cellTexts_;
+  CellColumns cellColumns_;
+  // A row laid out on this thread.
+  LLaidOutText rowCells_[kMaxTableColumns];
+  RowLayout rowLayout_;
+  std::string builtText_;
 };
 
 void TableDrawer::UseFont(int size, int weight) {
@@ -88,39 +92,16 @@ void TableDrawer::UseFont(int size, int weight) {
 }
 
 void TableDrawer::SetRowFont(const ReportRow* row) {
-  if (row->type == kRowLarge) {
-    UseFont(10, kFontRegular);
-  } else if (row->type == kRowTotal) {
-    UseFont(9, kFontBold);
-  } else {
-    UseFont(9, kFontRegular);
-  }
+  const RowFont& font = kRowFonts[RowFontIndex(row)];
+  UseFont(font.size, font.weight);
 }
 
-void TableDrawer::MeasureRow(const ReportRow* row, RowTexts* texts) {
-  texts->height = 0;
-  texts->tallest = 0;
-  texts->tallestText.clear();
-  for (int i = 0; i < count_; ++i) {
-    const ReportCell* cell = row->Cell(static_cast<u32>(i));
-    const char* text = cell ? cell->text.c_str() : "";
-    std::string& built = texts->cells[i];
-    built.clear();
-    if (i == 0) {
-      for (int step = 0; step < row->indentBefore; ++step) built += kIndentStep;
-    }
-    built += text;
-    if (i == count_ - 1) {
-      for (int step = 0; step < row->indentAfter; ++step) built += kIndentStep;
-    }
-    texts->laidOut[i] = cellTexts_.LayOut(pContext_, currentFont_, built, TextWidth(i), Alignment(i));
-    const int height = static_cast<int>(std::ceil(texts->laidOut[i].Height()));
-    if (height > texts->height) {
-      texts->height = height;
-      texts->tallest = i;
-      texts->tallestText = text;
-    }
-  }
+const RowLayout* TableDrawer::MeasureRow(const ReportRow* row) {
+  SetRowFont(row);
+  LayOutRowCells(row, cellColumns_, rowCells_, &rowLayout_, &builtText_, [&](const std::string& text, int column) {
+    return cellTexts_.LayOut(pContext_, currentFont_, text, cellColumns_.width[column], cellColumns_.align[column]);
+  });
+  return &rowLayout_;
 }
 
 void TableDrawer::StartPage() {
@@ -162,7 +143,7 @@ void TableDrawer::TurnPage() {
   StartPage();
 }
 
-void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int height, int onlyColumn,
+void TableDrawer::DrawCells(const ReportRow* row, const RowLayout& texts, int height, int onlyColumn,
                             const char* replacement, bool bFlagsOver, bool bFlagsUnder) {
   SetRowFont(row);
   // The row's texts go out together (one graphics state on a PDF page),
@@ -175,7 +156,7 @@ void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int hei
       DrawTableCell(pContext_, replacement, columns_[i].textLeft, *y_, TextWidth(i), height,
                     table_->columns[i].alignment);
     } else {
-      placed[count++] = LPlacedText{&texts.laidOut[i], static_cast<float>(columns_[i].textLeft),
+      placed[count++] = LPlacedText{&texts.cells[i], static_cast<float>(columns_[i].textLeft),
                                     static_cast<float>(*y_), static_cast<float>(height)};
     }
   }
@@ -194,11 +175,11 @@ void TableDrawer::DrawCells(const ReportRow* row, const RowTexts& texts, int hei
   bFreshPage_ = false;
 }
 
-void TableDrawer::DrawSplitRow(const ReportRow* row, const RowTexts& texts, int rowReserve) {
+void TableDrawer::DrawSplitRow(const ReportRow* row, const RowLayout& texts, int rowReserve) {
   const int width = TextWidth(texts.tallest);
   // The rest is walked by its offset: a long cell is never copied per page.
-  const char* rest = texts.tallestText.c_str();
-  u64 restLength = texts.tallestText.size();
+  const char* rest = texts.tallestText;
+  u64 restLength = std::strlen(rest);
   SetRowFont(row);
   u64 bytes = FitPrefixToHeight(pContext_, rest, restLength, width, bottomLimit_ - rowReserve - *y_);
   std::string head(rest, bytes);
@@ -251,12 +232,19 @@ void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
   bFreshPage_ = false;  // the head of the document is on this page
 
   const bool bOneRow = table_->rows && !table_->rows->next;
-  RowTexts texts;
+  // A long table's rows are laid out on other threads while earlier pages
+  // are drawn; a short one's here, as each is drawn.
+  std::unique_ptr<TableRowLayouts> ahead;
+  if (const int threads = TableLayoutThreads(table_); threads > 0) {
+    ahead = std::make_unique<TableRowLayouts>(pSurface_, table_, cellColumns_, threads);
+    if (!ahead->Started()) ahead.reset();
+  }
   for (const ReportRow* row = table_->rows; row && !RenderShouldStop(); row = row->next) {
     if (row->type == kRowHidden) continue;
     const int rowReserve = row->next ? 0 : lastReserve;
-    SetRowFont(row);
-    MeasureRow(row, &texts);
+    const RowLayout* laidOut = ahead ? ahead->Next() : MeasureRow(row);
+    if (!laidOut || laidOut->row != row) break;  // never: the rows come in table order
+    const RowLayout& texts = *laidOut;
     bool bForceSplit = false;
     for (;;) {
       const int room = bottomLimit_ - *y_;

@@ -61,6 +61,14 @@ bool SameFont(const QFont& a, const QFont& b) {
 
 }  // namespace
 
+QFont LCocoaTextManagerImpl::layoutFont(const QFont& given, bool bUnderline, bool bStrikeout) {
+  QFont font = given;
+  font.setUnderline(bUnderline);
+  font.setStrikeOut(bStrikeout);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return QFont(font, ReferenceDevice());
+}
+
 LCocoaTextManagerImpl* LCocoaTextManagerImpl::sharedTextManager() {
   // Lives for the whole process (never destroyed, so no font outlives Qt).
   static LCocoaTextManagerImpl* shared = new LCocoaTextManagerImpl();
@@ -97,14 +105,10 @@ void LCocoaTextManagerImpl::updateFont() {
   const bool bSameFont = bFontReady && ppd->font.bUnderline == bSeenUnderline &&
                          ppd->font.bStrikeout == bSeenStrikeout && (!given || SameFont(*given, fontSeen));
   if (!bSameFont) {
-    QFont font = given ? *given : fontText;
     if (given) fontSeen = *given;
-    font.setUnderline(ppd->font.bUnderline);
-    font.setStrikeOut(ppd->font.bStrikeout);
-    font.setHintingPreference(QFont::PreferNoHinting);
     // Bound to the reference device as the layouts bind it, so that they
     // share this font and its engine instead of resolving it anew.
-    fontText = QFont(font, ReferenceDevice());
+    fontText = layoutFont(given ? *given : fontText, ppd->font.bUnderline, ppd->font.bStrikeout);
     dLineHeight = QFontMetricsF(fontText, ReferenceDevice()).lineSpacing() / kLayoutScale;
     bSeenUnderline = ppd->font.bUnderline;
     bSeenStrikeout = ppd->font.bStrikeout;
@@ -297,7 +301,7 @@ void LCocoaTextManagerImpl::drawLines(const QTextLayout& layout, int lines, QPoi
 }
 
 LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const QString& text,
-                                               const LDrawTextFormat& format, float width) {
+                                               const LDrawTextFormat& format, float width, const QFont* pDrawingFont) {
   setPaintData(paintData);
   setText(text);
   setBoundingRect(LBoundingBox2T<float>{0, 0, width, kUnboundedHeight});
@@ -316,7 +320,12 @@ LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const Q
   // Outlined text and text placed below the top of its box are drawn as
   // drawText draws them, from a layout of their own.
   const bool bTop = format.iVerticalAlign != 1 && format.iVerticalAlign != 2;
-  if (width > 0 && bTop && dLineHeight >= 1 && !bOutlined) laidOut.layout_ = std::move(layout);
+  if (width > 0 && bTop && dLineHeight >= 1 && !bOutlined) {
+    // The lines stay as laid out; drawing resolves the new font's engines
+    // on the thread that draws.
+    if (pDrawingFont) layout->setFont(*pDrawingFont);
+    laidOut.layout_ = std::move(layout);
+  }
   return laidOut;
 }
 

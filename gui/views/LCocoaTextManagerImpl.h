@@ -43,6 +43,10 @@ class LCocoaTextManagerImpl {
   LCocoaTextManagerImpl(const LCocoaTextManagerImpl&) = delete;
   LCocoaTextManagerImpl& operator=(const LCocoaTextManagerImpl&) = delete;
 
+  // The font text in the given font (with those flags) is laid out in:
+  // bound to the layout's reference device, unhinted.
+  static QFont layoutFont(const QFont& given, bool bUnderline, bool bStrikeout);
+
   // The engine of the main thread, created on first use.
   static LCocoaTextManagerImpl* sharedTextManager();
 
@@ -53,7 +57,11 @@ class LCocoaTextManagerImpl {
   // Lays the text out once for a box of that width, with the format's
   // alignment, wrapping and line-break mode (which persist as drawText's
   // do), to be measured and drawn (see LLaidOutText).
-  LLaidOutText layOutText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format, float width);
+  // A text laid out for another thread to draw is handed over with the
+  // drawing thread's font (see LTextLayouter.h), pDrawingFont; null keeps
+  // the engine's own.
+  LLaidOutText layOutText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format, float width,
+                          const QFont* pDrawingFont = nullptr);
   // Draws laid-out texts in their boxes as drawText would draw each text
   // there: from its layout when the font and modes are still those it was
   // laid out in, it is top-aligned and every line fits the height, else

@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "documents/Report.h"
+#include "documents/ReportData.h"
+#include "documents/render/DocumentSurface.h"
+#include "documents/render/PageFrame.h"
+#include "documents/render/PageGeometry.h"
 #include "documents/render/ReportDocument.h"
+#include "documents/render/TableRows.h"
 #include "documents/tests/ReportTestSupport.h"
+#include "gui/views/LPDFPaintContext.h"
 #include "gui/views/tests/GuiTestSupport.h"
 
 namespace KRenderTest {
@@ -21,6 +27,22 @@ inline std::vector<std::string> PdfPages(const std::string& path) {
     start = at + 1;
   }
   return pages;
+}
+
+// Draws the table as the report document does, on pages of its own, into
+// a PDF file at path.
+inline void WriteTablePdf(const std::string& path, const ReportData& table) {
+  LPDFPaintContext pdf(path.c_str(), 0);
+  DocumentSurface surface(&pdf);
+  pdf.BeginPage();
+  PageGeometry geometry;
+  ComputePageGeometry(&surface, nullptr, &geometry);
+  int y = geometry.top;
+  u64 page = 1;
+  DrawPlainTable(&surface, &table, &y, &geometry, &page);
+  DrawPageFrame(&surface, &table, &page, &geometry);
+  pdf.EndPage();
+  EXPECT_TRUE(pdf.Close());
 }
 
 inline int CountOf(const std::string& text, const std::string& part) {

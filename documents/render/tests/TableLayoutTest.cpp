@@ -146,21 +146,9 @@ TEST_F(TableLayoutTest, ALongCellIsSplitOverPagesInTimeProportionalToItsLength) 
   EXPECT_LT(seconds, 15.0);
 }
 
-// Draws the table as the report document does, on pages of its own.
+// Draws the table as the report document does; its pages as read back.
 std::vector<std::string> DrawTablePdf(const std::string& path, const ReportData& table) {
-  {
-    LPDFPaintContext pdf(path.c_str(), 0);
-    DocumentSurface surface(&pdf);
-    pdf.BeginPage();
-    PageGeometry geometry;
-    ComputePageGeometry(&surface, nullptr, &geometry);
-    int y = geometry.top;
-    u64 page = 1;
-    DrawPlainTable(&surface, &table, &y, &geometry, &page);
-    DrawPageFrame(&surface, &table, &page, &geometry);
-    pdf.EndPage();
-    EXPECT_TRUE(pdf.Close());
-  }
+  KRenderTest::WriteTablePdf(path, table);
   return PdfPages(path);
 }
 

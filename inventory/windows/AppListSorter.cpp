@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/LLocaleNumbers.h"
+#include "gui/views/lists/LListSortKeys.h"
 
 bool AppListSorter::IsAmountColumn(i32 column) const {
   return std::find(amountColumns_.begin(), amountColumns_.end(), column) != amountColumns_.end();
@@ -19,6 +20,18 @@ int AppListSorter::CompareInColumn(i32 column, const char* textA, const char* te
   const i64 a = LLocaleFormatTextToCurrency(pProfile_, textA);
   const i64 b = LLocaleFormatTextToCurrency(pProfile_, textB);
   return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool AppListSorter::AppendSortKey(i32 column, const char* text, std::string* keys) const {
+  if (!IsAmountColumn(column)) {
+    LAppendCaselessSortKey(text, keys);
+    return true;
+  }
+  // The value's bits with the sign turned round order as unsigned bytes,
+  // most significant first.
+  const u64 value = static_cast<u64>(LLocaleFormatTextToCurrency(pProfile_, text)) ^ (u64(1) << 63);
+  for (int shift = 56; shift >= 0; shift -= 8) keys->push_back(static_cast<char>(value >> shift));
+  return true;
 }
 
 int AppListSorter::Compare(LListViewSorter*, const char* textA, const char* textB) {

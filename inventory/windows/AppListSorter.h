@@ -22,6 +22,8 @@ class AppListSorter : public LListViewSorter {
   int Compare(LListViewSorter* sorter, const char* textA, const char* textB) override;
   // The same for a named column, ascending.
   int CompareInColumn(i32 column, const char* textA, const char* textB) const;
+  // Keys of the same order: an amount's value, or the text folded to lower case.
+  bool AppendSortKey(i32 column, const char* text, std::string* keys) const override;
 
  private:
   const LProfileNumberFormat* pProfile_;

@@ -9,7 +9,9 @@
 #include "gui/views/lists/LCocoaOutlineViewModel.h"
 #include "gui/views/lists/LListRowSource.h"
 #include "gui/views/lists/LListSourceModel.h"
+#include "gui/views/lists/LListSortKeys.h"
 #include "gui/views/lists/LListViewSorter.h"
+#include "gui/views/lists/LNaturalCompare.h"
 
 void LCocoaListViewManager::setRowSource(LListRowSource* source) {
   endRowEditing();
@@ -164,9 +166,25 @@ void LCocoaListViewManager::sortRowsBy(const LSortDescriptor& descriptor) {
   LListRowSource* source = pSourceModel->source();
   const bool bWasIgnoring = bIgnoreSelectionChangeNotification;
   bIgnoreSelectionChangeNotification = true;
-  pSourceModel->sortRows([&](u32 a, u32 b) {
-    const int r = CompareTexts(source->CellText(a, column), source->CellText(b, column), a, b);
-    return (descriptor.ascending ? r : -r) < 0;
+  pSourceModel->sortRows([&](std::vector<u32>* shown) {
+    // Keys made once per row order a long list as the texts compared pair
+    // by pair would, each comparison turned round as CompareTexts and the
+    // descriptor turn it.
+    if (!pSorter || !arrSortDesc.empty()) {
+      bool bAscending = descriptor.ascending;
+      if (pSorter) bAscending = bAscending == (pSorter->IsSortAscending() == arrSortDesc.front().ascending);
+      const bool bKeyed = LSortSlotsByKey(shown, bAscending, [&](u32 slot, std::string* keys) {
+        const char* text = source->CellText(slot, column);
+        if (pSorter) return pSorter->AppendSortKey(column, text, keys);
+        LAppendNaturalSortKey(text, keys);
+        return true;
+      });
+      if (bKeyed) return;
+    }
+    std::stable_sort(shown->begin(), shown->end(), [&](u32 a, u32 b) {
+      const int r = CompareTexts(source->CellText(a, column), source->CellText(b, column), a, b);
+      return (descriptor.ascending ? r : -r) < 0;
+    });
   });
   bIgnoreSelectionChangeNotification = bWasIgnoring;
   listView->viewport()->update();

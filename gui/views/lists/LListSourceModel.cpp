@@ -62,7 +62,7 @@ void LListSourceModel::rowChanged(i32 row) {
   emit dataChanged(index(row, 0), index(row, int(dataColumns.size()) - 1));
 }
 
-void LListSourceModel::sortRows(const std::function<bool(u32, u32)>& less) {
+void LListSourceModel::sortRows(const std::function<void(std::vector<u32>* slotNumbers)>& reorder) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // The selected and current rows are the few indexes Qt keeps; each goes
   // where its slot goes.
@@ -73,7 +73,7 @@ void LListSourceModel::sortRows(const std::function<bool(u32, u32)>& less) {
     slotsBefore.push_back(order[u64(index.row())]);
     rowsOfSlots.emplace(slotsBefore.back(), -1);
   }
-  std::stable_sort(order.begin(), order.end(), less);
+  reorder(&order);
   for (u64 row = 0; row < order.size() && !rowsOfSlots.empty(); row++) {
     const auto found = rowsOfSlots.find(order[row]);
     if (found != rowsOfSlots.end()) found->second = i32(row);

@@ -34,8 +34,8 @@ class LListSourceModel : public QAbstractTableModel {
   void insertRow(i32 at, u32 slot);
   void removeRow(i32 row);
   void rowChanged(i32 row);
-  // Orders the rows (stable: equal rows keep their order).
-  void sortRows(const std::function<bool(u32, u32)>& less);
+  // Orders the rows: reorder puts the slots shown in their new order.
+  void sortRows(const std::function<void(std::vector<u32>* slotNumbers)>& reorder);
   // The table's columns were added or hidden.
   void columnsChanged();
 

@@ -13,6 +13,11 @@ int LListViewSorter::Compare(LListViewSorter*, const char* textA, const char* te
   return IsSortAscending() ? r : -r;
 }
 
+bool LListViewSorter::AppendSortKey(i32, const char* text, std::string* keys) const {
+  LAppendNaturalSortKey(text, keys);
+  return true;
+}
+
 void LListViewSorter::Attach(LWindow* window, i32 id) {
   manager = LWindowLists::GetListManager(window, id);
   if (manager) manager->setLvSorter(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "foundation/LTypes.h"
 
 class LCocoaListViewManager;
@@ -19,6 +21,13 @@ class LListViewSorter {
 
   // sorter is passed once more explicitly (callers pass the receiver).
   virtual int Compare(LListViewSorter* sorter, const char* textA, const char* textB);
+  // Sort keys, so that a long list sorts without comparing texts pair by
+  // pair: appends to keys bytes whose order (unsigned bytes, a key that
+  // begins another first) is the order Compare gives the column's texts
+  // while the list sorts ascending, and answers true; false leaves the list
+  // comparing pairs. The base's keys are LNaturalCompare's (LNaturalCompare.h):
+  // a sorter whose Compare orders otherwise overrides this too.
+  virtual bool AppendSortKey(i32 column, const char* text, std::string* keys) const;
   // Told before every sort call with its arguments (column -1 and
   // bAscending true when the call named none).
   virtual void AboutToSort(i32 column, bool bAscending, i32 argumentCount) {}

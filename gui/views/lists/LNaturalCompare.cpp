@@ -50,3 +50,26 @@ int LNaturalCompare(const char* a, const char* b) {
     b++;
   }
 }
+
+// A byte other than a digit is its upper case taken as a signed byte, moved
+// to 1..255 keeping its order (0 stays free for the end of a digit run). A run
+// of digits is the byte of '0' (no other byte takes the digits' places, so a
+// run meets any other byte as a digit would), its value in eight bytes, most
+// significant first, and, when the text ends with it, a 0 and its length.
+void LAppendNaturalSortKey(const char* text, std::string* key) {
+  const char* p = text ? text : "";
+  while (*p) {
+    if (!IsDigit(*p)) {
+      const int c = Upper(*p++);
+      key->push_back(static_cast<char>(c < 0 ? c + 129 : c + 128));
+      continue;
+    }
+    int length = 0;
+    const uint64_t value = static_cast<uint64_t>(ReadRun(&p, &length));
+    key->push_back(static_cast<char>('0' + 128));
+    for (int shift = 56; shift >= 0; shift -= 8) key->push_back(static_cast<char>(value >> shift));
+    if (*p) continue;
+    key->push_back(0);
+    for (int shift = 24; shift >= 0; shift -= 8) key->push_back(static_cast<char>(static_cast<uint32_t>(length) >> shift));
+  }
+}

@@ -4,11 +4,18 @@
 
 #include <algorithm>
 
+#include "gui/views/lists/LListSortKeys.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 
 bool LStockListSorter::IsAmountColumn(i32 column) const {
   return std::find(amountColumns_.begin(), amountColumns_.end(), column) != amountColumns_.end();
+}
+
+bool LStockListSorter::AppendSortKey(i32 column, const char* text, std::string* keys) const {
+  if (IsAmountColumn(column)) return false;
+  LAppendCaselessSortKey(text, keys);
+  return true;
 }
 
 int LStockListSorter::Compare(LListViewSorter* sorter, const char* textA, const char* textB) {

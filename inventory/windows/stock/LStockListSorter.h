@@ -19,6 +19,8 @@ class LStockListSorter : public LListViewSorter {
       : pProfile_(pProfile), amountColumns_(std::move(amountColumns)) {}
 
   int Compare(LListViewSorter* sorter, const char* textA, const char* textB) override;
+  // Text columns only: equal amounts have no order a key could give.
+  bool AppendSortKey(i32 column, const char* text, std::string* keys) const override;
   [[nodiscard]] bool IsAmountColumn(i32 column) const;
 
  private:

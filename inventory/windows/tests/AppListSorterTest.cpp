@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "foundation/LProfileNumberFormat.h"
 #include "inventory/LItemListRows.h"
@@ -39,9 +40,19 @@ TEST(AppListSorterTest, AmountColumnsCompareByValueOthersAsTextIgnoringCase) {
       {0, "abc", "ABC", 0},
       {0, "$9.50", "$10.00", 1},
   };
+  // A long list sorts by keys of the same order.
+  const auto byKeys = [&sorter](i32 column, const char* a, const char* b) {
+    std::string keyA;
+    std::string keyB;
+    EXPECT_TRUE(sorter.AppendSortKey(column, a, &keyA) && sorter.AppendSortKey(column, b, &keyB));
+    const int r = keyA.compare(keyB);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  };
   for (const Case& c : cases) {
     EXPECT_EQ(sorter.CompareInColumn(c.column, c.a, c.b), c.order) << c.column << ": " << c.a << " / " << c.b;
     EXPECT_EQ(sorter.CompareInColumn(c.column, c.b, c.a), -c.order) << c.column << ": " << c.b << " / " << c.a;
+    EXPECT_EQ(byKeys(c.column, c.a, c.b), c.order) << "keys, " << c.column << ": " << c.a << " / " << c.b;
+    EXPECT_EQ(byKeys(c.column, c.b, c.a), -c.order) << "keys, " << c.column << ": " << c.b << " / " << c.a;
   }
 }
 

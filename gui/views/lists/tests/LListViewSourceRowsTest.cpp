@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QItemSelectionModel>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
 #include "gui/views/lists/LListRowSource.h"
+#include "gui/views/lists/LListViewSorter.h"
+#include "gui/views/lists/LNaturalCompare.h"
 #include "gui/views/lists/LWindowLists.h"
 
 using namespace KListTest;
@@ -52,9 +56,9 @@ class CallerRows : public LListRowSource {
 // sorter attached.
 class SourceList {
  public:
-  explicit SourceList(CallerRows* rows, AmountAndDateSorter* sorter)
-      : dialog([sorter](ControlDialog* d) {
-          BuildList(d, LListFlags{}, nullptr);
+  explicit SourceList(CallerRows* rows, LListViewSorter* sorter, LListFlags flags = {})
+      : dialog([sorter, flags](ControlDialog* d) {
+          BuildList(d, flags, nullptr);
           LWindowLists::SetListSelectionChangeCommand(d, kList, kCmdSelection);
           if (sorter) sorter->Attach(d, kList);
         }) {
@@ -241,6 +245,52 @@ TEST_F(WindowTest, ALongListReadsOnlyTheCellsItShowsAndSorts) {
   EXPECT_LT(rows.reads, 2000u);
   EXPECT_EQ(LWindowLists::GetListRowCount(list.window(), kList), 20000);
   EXPECT_EQ(RowText(list.get(), 19999), "row 19999");
+}
+
+// A long list is sorted through keys made once per row: the order is the one
+// its texts compared pair by pair give, equal texts keeping their order both
+// ways, with no sorter and with the base sorter (whose direction the list
+// turns round once more).
+TEST_F(WindowTest, ALongListSortsAsItsTextsComparedPairByPair) {
+  CallerRows rows;
+  std::mt19937 random(11);
+  const char* const words[] = {"Bolt ", "bolt ", "BOLT", "Nut-", "x", ""};
+  for (int i = 0; i < 3000; i++) {
+    rows.Add(words[random() % 6] + std::to_string(random() % 40) + (random() % 2 ? "a" : "A0"), std::to_string(i), "");
+  }
+  // "text#number" of each row in the order the texts compared give.
+  const auto expected = [&rows](bool bAscending) {
+    std::vector<u32> sorted;
+    for (u32 slot = 0; slot < rows.rows.size(); slot++) sorted.push_back(slot);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](u32 a, u32 b) {
+      return LNaturalCompare(rows.rows[a].texts[0].c_str(), rows.rows[b].texts[0].c_str()) < 0;
+    });
+    if (!bAscending) {
+      std::stable_sort(sorted.begin(), sorted.end(), [&](u32 a, u32 b) {
+        return LNaturalCompare(rows.rows[a].texts[0].c_str(), rows.rows[b].texts[0].c_str()) > 0;
+      });
+    }
+    Texts out;
+    for (const u32 slot : sorted) out.push_back(rows.rows[slot].texts[0] + "#" + rows.rows[slot].texts[1]);
+    return out;
+  };
+  const auto shown = [](SourceList& list) {
+    Texts out;
+    const Texts texts = Column(list.get(), 0);
+    const Texts numbers = Column(list.get(), 1);
+    for (u64 i = 0; i < texts.size(); i++) out.push_back(texts[i] + "#" + numbers[i]);
+    return out;
+  };
+  for (const bool bSorter : {false, true}) {
+    LListViewSorter sorter;
+    LListFlags sorting;
+    sorting.bytes[0] = 1;  // the headers sort without a sorter too
+    SourceList list(&rows, bSorter ? &sorter : nullptr, sorting);
+    ClickHeader(list.get(), 0);
+    EXPECT_EQ(shown(list), expected(true)) << (bSorter ? "sorter" : "no sorter") << ", ascending";
+    ClickHeader(list.get(), 0);
+    EXPECT_EQ(shown(list), expected(false)) << (bSorter ? "sorter" : "no sorter") << ", descending";
+  }
 }
 
 }  // namespace

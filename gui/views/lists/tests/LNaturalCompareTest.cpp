@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,41 @@ TEST(LNaturalCompareTest, SortsAMixedListAsAStrictWeakOrder) {
   const std::vector<std::string> expected = {"",       "7",       "007",      "A1", "a2",  "a10",
                                              "item 9", "Item 10", "Item 100", "x",  "Zeta"};
   EXPECT_EQ(texts, expected);
+}
+
+// The keys order every pair of texts as the comparison does: the tricky
+// texts above and many made at random from the bytes that matter (digits,
+// leading zeros, runs past 64 bits, letters in both cases, the bytes next
+// to the digits, bytes from 0x80).
+TEST(LNaturalCompareTest, SortKeysOrderEveryPairAsTheComparison) {
+  std::vector<std::string> texts = {"", "0", "00", "007", "7", "x07y", "x7y", "x07", "x7", "a1", "ab", "9", "a",
+                                    std::string(20, '9'), std::string(19, '9') + "8", "1" + std::string(25, '0'),
+                                    "\x80" "abc", "\xff", "A", "Box 2 of 10", "box 2 of 9"};
+  std::mt19937 random(7);
+  const std::string bytes = "00123789aAzZ /:@`\x7f\x80\xc3\xa9\xff";
+  for (int i = 0; i < 600; i++) {
+    std::string text;
+    for (unsigned n = random() % 9; n > 0; n--) text += bytes[random() % bytes.size()];
+    texts.push_back(text);
+  }
+  const auto keyOf = [](const std::string& text) {
+    std::string key;
+    LAppendNaturalSortKey(text.c_str(), &key);
+    return key;
+  };
+  std::vector<std::string> keys;
+  for (const std::string& text : texts) keys.push_back(keyOf(text));
+  int wrong = 0;
+  for (size_t a = 0; a < texts.size() && wrong < 5; a++) {
+    for (size_t b = 0; b < texts.size() && wrong < 5; b++) {
+      const int r = keys[a].compare(keys[b]);
+      const int byKey = r < 0 ? -1 : (r > 0 ? 1 : 0);
+      const int expected = LNaturalCompare(texts[a].c_str(), texts[b].c_str());
+      if (byKey == expected) continue;
+      ++wrong;
+      ADD_FAILURE() << '"' << texts[a] << "\" vs \"" << texts[b] << "\": keys " << byKey << ", compared " << expected;
+    }
+  }
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ void ClickHeader(ControlDialog& d, int column);
 class AmountAndDateSorter : public LListViewSorter {
  public:
   int Compare(LListViewSorter* sorter, const char* textA, const char* textB) override;
+  // No keys: the list compares its rows pair by pair.
+  bool AppendSortKey(i32, const char*, std::string*) const override { return false; }
   void AboutToSort(i32 column, bool bAscending, i32 argumentCount) override { calls.push_back(column); }
 
   std::vector<i32> calls;

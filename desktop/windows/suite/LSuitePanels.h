@@ -39,7 +39,7 @@ class LSuitePanel {
   static QFont PanelFont(double scale, i32 sizeDelta, bool bBold = false, bool bUnderline = false);
   // The row or line under the mouse becomes hit (-1: none); when that
   // changed, only the two it concerns are repainted (rectOf an index: its
-  // part of the panel's view in device pixels). False (the pointer and tip
+  // area of the panel's view in device pixels). False (the pointer and tip
   // cleared) when the mouse is over none.
   static bool Hover(LPaintControl* panel, i32* hover, i32 hit, const std::function<QRect(i32)>& rectOf);
   // Over something to click: the pointing hand and the tip; else the arrow
@@ -73,7 +73,7 @@ class LSuiteProgramListPanel : public LScrollPaintControl, public LSuitePanel {
  private:
   // The row at (x, y) of the visible area, and whether on its button; -1.
   i32 HitRow(i32 x, i32 y, bool* pOnButton) const;
-  // Repaints the row's part of the view, or its button's; none for -1.
+  // Repaints the row's area of the view, or its button's; none for -1.
   void InvalidateRow(i32 index);
   void InvalidateButton(i32 index);
   void PaintButton(QPainter* painter, const Row& row, bool bHover, bool bPressed, double scale) const;

@@ -188,7 +188,7 @@ void LCocoaListViewManager::fitColumnsToWidth() {
   const int budget = available - fixed - stretchNeed;
   if (total <= budget && !bNarrow) return;
   // A column narrower than its need gets it; each column gives up the same
-  // part of what it has beyond its need, so the declared proportions show in
+  // share of what it has beyond its need, so the declared proportions show in
   // what is left.
   const double keep = spare > 0 ? std::clamp(double(budget - leastTotal) / double(spare), 0.0, 1.0) : 0.0;
   int used = fixed;

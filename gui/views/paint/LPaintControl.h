@@ -81,7 +81,7 @@ class LPaintControl : public LPaintSurface {
   // Marks the view for painting (a view with a layer paints its layer
   // afresh then).
   void Invalidate();
-  // Marks only that part of the view for painting: rect in device pixels of
+  // Marks only that area of the view for painting: rect in device pixels of
   // the view (of the whole content, for a scrolling control's document).
   void InvalidateRect(const QRect& rect);
   // Paints the whole control at once (into the layer, for a view with one).

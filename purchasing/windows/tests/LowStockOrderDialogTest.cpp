@@ -62,7 +62,8 @@ TEST_F(LowStockOrderDialogTest, GenerateWritesOneOrderPerSupplierAndLocation) {
     for (int column = 1; column < list->header()->count(); ++column) {
       const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
       SCOPED_TRACE(title.toStdString());
-      const auto alignment = Qt::Alignment(list->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+      const auto alignment =
+          Qt::Alignment(list->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
       const int width = list->header()->sectionSize(column);
       EXPECT_GE(width, LCocoaOutlineViewHeader::titleWidth(title, alignment & Qt::AlignHorizontal_Mask))
           << "the title shows whole";

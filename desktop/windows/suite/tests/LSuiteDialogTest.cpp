@@ -101,8 +101,8 @@ class PaintRecorder : public QObject {
   // The region of the view that shows rect (device pixels).
   static QRegion Shown(const QRect& rect) {
     const double scale = KWindowTest::ExpectedScale();
-    return QRegion(QRectF(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale)
-                       .toAlignedRect());
+    return QRegion(
+        QRectF(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale).toAlignedRect());
   }
 
  private:

@@ -63,6 +63,11 @@ void LowStockOrderDialog::OnCreate() {
   LWindowLists::EnableListCheckBoxes(this, kListId);
   LWindowLists::SetListSelectionChangeCommand(this, kListId, kCmdListChanged);
   FillList();
+  // Eleven columns of up to 35 characters are wider than the dialog's list
+  // at any usual font: they shrink in proportion, each keeping its title and
+  // the rows' texts whole, so that every column shows without sideways
+  // scrolling.
+  LWindowLists::FitListColumns(this, kListId);
   ready_ = true;
 }
 

@@ -59,10 +59,12 @@ QFont LSuitePanel::PanelFont(double scale, i32 sizeDelta, bool bBold, bool bUnde
   return font;
 }
 
-bool LSuitePanel::Hover(LPaintControl* panel, i32* hover, i32 hit) {
+bool LSuitePanel::Hover(LPaintControl* panel, i32* hover, i32 hit, const std::function<QRect(i32)>& rectOf) {
   if (hit != *hover) {
+    // The row left and the row entered change their look; nothing else.
+    if (*hover >= 0) panel->InvalidateRect(rectOf(*hover));
     *hover = hit;
-    panel->Invalidate();
+    if (hit >= 0) panel->InvalidateRect(rectOf(hit));
   }
   if (hit >= 0) return true;
   PointAt(panel->pView, nullptr);
@@ -162,6 +164,14 @@ void LSuiteProgramListPanel::PaintButton(QPainter* painter, const Row& row, bool
   painter->drawText(box, Qt::AlignCenter, row.node->bInstalled ? "Run It Now" : "Open App");
 }
 
+void LSuiteProgramListPanel::InvalidateRow(i32 index) {
+  if (index >= 0 && size_t(index) < rows.size()) InvalidateRect(rows[size_t(index)].row);
+}
+
+void LSuiteProgramListPanel::InvalidateButton(i32 index) {
+  if (index >= 0 && size_t(index) < rows.size()) InvalidateRect(rows[size_t(index)].button);
+}
+
 i32 LSuiteProgramListPanel::HitRow(i32 x, i32 y, bool* pOnButton) const {
   const QPoint at(x, y + GetScrollY());
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -176,8 +186,13 @@ i32 LSuiteProgramListPanel::HitRow(i32 x, i32 y, bool* pOnButton) const {
 void LSuiteProgramListPanel::OnMouseMove(i32 x, i32 y) {
   bool bOnButton = false;
   const i32 hit = HitRow(x, y, &bOnButton);
-  if (iPressed >= 0 && !bOnButton) iPressed = -1;
-  if (!Hover(this, &iHover, hit)) return;
+  if (iPressed >= 0 && !bOnButton) {
+    // Dragged off the pressed button: it shows released.
+    InvalidateButton(iPressed);
+    iPressed = -1;
+  }
+  const auto rowRect = [this](i32 index) { return rows[size_t(index)].row; };
+  if (!Hover(this, &iHover, hit, rowRect)) return;
   const LSuiteProgramNode& node = *rows[size_t(hit)].node;
   char tip[kLTextSize * 2];
   if (bOnButton) {
@@ -194,9 +209,10 @@ void LSuiteProgramListPanel::OnMouseMove(i32 x, i32 y) {
 }
 
 void LSuiteProgramListPanel::OnMouseLeave(i32, i32) {
+  InvalidateRow(iHover);
+  InvalidateButton(iPressed);
   iHover = iPressed = -1;
   PointAt(pView, nullptr);
-  Invalidate();
 }
 
 void LSuiteProgramListPanel::OnLButtonDown(i32 x, i32 y) {
@@ -205,7 +221,7 @@ void LSuiteProgramListPanel::OnLButtonDown(i32 x, i32 y) {
   if (hit < 0) return;
   if (bOnButton) {
     iPressed = hit;
-    Invalidate();
+    InvalidateButton(hit);
     return;
   }
   if (pPanelOwner) pPanelOwner->OnPanelMessage(kSuitePageMessage, rows[size_t(hit)].node->program, nullptr);
@@ -215,8 +231,8 @@ void LSuiteProgramListPanel::OnLButtonUp(i32 x, i32 y) {
   bool bOnButton = false;
   const i32 hit = HitRow(x, y, &bOnButton);
   const bool bRun = hit >= 0 && hit == iPressed && bOnButton;
+  InvalidateButton(iPressed);
   iPressed = -1;
-  Invalidate();
   if (!bRun || !pPanelOwner) return;
   pPanelOwner->OnPanelMessage(kSuiteRunMessage, rows[size_t(hit)].node->program, nullptr);
 }
@@ -305,6 +321,10 @@ void LSuiteFeaturedTasksPanel::Paint(LPaintContext* context) {
   }
 }
 
+QRect LSuiteFeaturedTasksPanel::LineRect(i32 index) const {
+  return index >= 0 && size_t(index) < lines.size() ? lines[size_t(index)].hit : QRect();
+}
+
 i32 LSuiteFeaturedTasksPanel::HitLine(i32 x, i32 y) const {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].hit.contains(x, y)) return i32(i);
@@ -314,16 +334,16 @@ i32 LSuiteFeaturedTasksPanel::HitLine(i32 x, i32 y) const {
 
 void LSuiteFeaturedTasksPanel::OnMouseMove(i32 x, i32 y) {
   const i32 hit = HitLine(x, y);
-  if (!Hover(this, &iHover, hit)) return;
+  if (!Hover(this, &iHover, hit, [this](i32 index) { return LineRect(index); })) return;
   char tip[kLTextSize * 2];
   std::snprintf(tip, sizeof tip, "Click to run %s", lines[size_t(hit)].program->title);
   PointAt(pView, tip);
 }
 
 void LSuiteFeaturedTasksPanel::OnMouseLeave(i32, i32) {
+  if (iHover >= 0) InvalidateRect(LineRect(iHover));
   iHover = -1;
   PointAt(pView, nullptr);
-  Invalidate();
 }
 
 void LSuiteFeaturedTasksPanel::OnLButtonDown(i32 x, i32 y) {

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <functional>
 #include <vector>
 
 #include "desktop/LSuiteContent.h"
@@ -36,10 +37,11 @@ class LSuitePanel {
 
   // sizeDelta in points over the system font size.
   static QFont PanelFont(double scale, i32 sizeDelta, bool bBold = false, bool bUnderline = false);
-  // The row or line under the mouse becomes hit (-1: none), the panel
-  // repainted when that changed; false (the pointer and tip cleared) when
-  // the mouse is over none.
-  static bool Hover(LPaintControl* panel, i32* hover, i32 hit);
+  // The row or line under the mouse becomes hit (-1: none); when that
+  // changed, only the two it concerns are repainted (rectOf an index: its
+  // area of the panel's view in device pixels). False (the pointer and tip
+  // cleared) when the mouse is over none.
+  static bool Hover(LPaintControl* panel, i32* hover, i32 hit, const std::function<QRect(i32)>& rectOf);
   // Over something to click: the pointing hand and the tip; else the arrow
   // and no tip.
   static void PointAt(QWidget* view, const char* tip);
@@ -71,6 +73,9 @@ class LSuiteProgramListPanel : public LScrollPaintControl, public LSuitePanel {
  private:
   // The row at (x, y) of the visible area, and whether on its button; -1.
   i32 HitRow(i32 x, i32 y, bool* pOnButton) const;
+  // Repaints the row's area of the view, or its button's; none for -1.
+  void InvalidateRow(i32 index);
+  void InvalidateButton(i32 index);
   void PaintButton(QPainter* painter, const Row& row, bool bHover, bool bPressed, double scale) const;
 
   std::vector<LSuiteProgramNode> nodes;
@@ -102,6 +107,7 @@ class LSuiteFeaturedTasksPanel : public LPaintControl, public LSuitePanel {
   // Places the lines (their hit rectangles) for the panel's size.
   void LayoutLines();
   [[nodiscard]] i32 HitLine(i32 x, i32 y) const;
+  [[nodiscard]] QRect LineRect(i32 index) const;
 
   std::vector<Line> lines;
   i32 iHover = -1;

@@ -1,7 +1,9 @@
 // The list manager's columns as the table shows them: widths in points from
 // character units, stretch columns, the widths kept in the settings, hiding,
 // moving and titles.
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "gui/views/LQStringFromUTF8.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LCocoaListViewManager.h"
+#include "gui/views/lists/LCocoaOutlineViewCells.h"
 #include "gui/views/lists/LCocoaOutlineViewModel.h"
 #include "gui/views/lists/LListViewSorter.h"
 #include "gui/views/lists/LNaturalCompare.h"
@@ -20,6 +23,11 @@ namespace {
 
 // The space the table puts around each column.
 constexpr double kColumnSpacing = 12.0;
+// Fitting columns: the rows measured for a column's need, the margins of a
+// cell's text and the room of a cell control's button.
+constexpr i32 kFitMeasuredRows = 500;
+constexpr int kCellMargins = 12;
+constexpr int kCellButton = 24;
 
 void ColumnWidthName(char out[32], i32 number) {
   snprintf(out, 32, "ColumnWidth%d", number);
@@ -123,6 +131,82 @@ void LCocoaListViewManager::resizeColumns(i32 count, i32 columnToStretch, i32 mi
   const double scale = LWindowGeometry::GetBackingScale(listView);
   Header()->resizeSection(stretch, int(std::max(available, minWidth / scale) - kColumnSpacing));
   reloadAndRestoreSelections();
+}
+
+int LCocoaListViewManager::columnNeed(int tableColumn) {
+  const QString title = tableColumns[u64(tableColumn)].title;
+  const u32 code = dictAlign.value(tableColumns[u64(tableColumn)].identifier);
+  const Qt::Alignment alignment = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+  int need = LCocoaOutlineViewHeader::titleWidth(title, alignment);
+  const i32 data = dataColumnOfTable(tableColumn);
+  if (data < 0) return need;
+  // The widest text of the first rows, with the cell's margins and, for a
+  // cell with a control (a pull-down), room for its button.
+  const QFontMetrics metrics(listView->font());
+  const i32 rows = std::min(rowCount(), kFitMeasuredRows);
+  char text[kLTextSize];
+  for (i32 row = 0; row < rows; row++) {
+    getItemText(text, row, data);
+    if (!text[0]) continue;
+    int cell = metrics.horizontalAdvance(LQStringFromUTF8(text)) + kCellMargins;
+    LTreeNode* node = treeNodeOfRow(row, nullptr);
+    if (node && cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() != 0) cell += kCellButton;
+    need = std::max(need, cell);
+  }
+  return need;
+}
+
+void LCocoaListViewManager::fitColumnsToWidth() {
+  QHeaderView* header = Header();
+  // The rows' area of the list as placed (it may not be shown yet), with
+  // room kept for a vertical scroll bar: rows added later do not push the
+  // columns out of sight.
+  const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
+  const int available = listView->width() - 2 * listView->frameWidth() - scroller;
+  std::vector<int> shrinking, stretch, widths, least;
+  int fixed = 0, stretchNeed = 0, total = 0, leastTotal = 0, spare = 0;
+  bool bNarrow = false;
+  for (u64 i = 0; i < tableColumns.size(); i++) {
+    const int column = int(i);
+    if (listView->isColumnHidden(column)) continue;
+    const LOutlineTableColumn& shown = tableColumns[i];
+    if (shown.maxWidth > 0 && shown.maxWidth <= shown.minWidth) {
+      fixed += header->sectionSize(column);  // the check-box column
+    } else if (shown.stretch) {
+      stretch.push_back(column);
+      stretchNeed += columnNeed(column);
+    } else {
+      shrinking.push_back(column);
+      widths.push_back(header->sectionSize(column));
+      least.push_back(columnNeed(column));
+      total += widths.back();
+      leastTotal += least.back();
+      spare += std::max(0, widths.back() - least.back());
+      bNarrow = bNarrow || widths.back() < least.back();
+    }
+  }
+  const int budget = available - fixed - stretchNeed;
+  if (total <= budget && !bNarrow) return;
+  // A column narrower than its need gets it; each column gives up the same
+  // share of what it has beyond its need, so the declared proportions show in
+  // what is left.
+  const double keep = spare > 0 ? std::clamp(double(budget - leastTotal) / double(spare), 0.0, 1.0) : 0.0;
+  int used = fixed;
+  for (u64 k = 0; k < shrinking.size(); k++) {
+    const int width = least[k] + int(std::floor(std::max(0, widths[k] - least[k]) * keep));
+    tableColumns[u64(shrinking[k])].minWidth = width;
+    header->resizeSection(shrinking[k], width);
+    used += width;
+  }
+  // The stretch columns share what is left, down to their needs (once shown
+  // they take the whole free width).
+  const int share = stretch.empty() ? 0 : std::max(0, available - used) / int(stretch.size());
+  for (int column : stretch) {
+    const int need = columnNeed(column);
+    tableColumns[u64(column)].minWidth = need;
+    header->resizeSection(column, std::max(need, share));
+  }
+  listView->fitStretchColumns();
 }
 
 void LCocoaListViewManager::rearrangeColumns(i32 count, const i32* order) {

@@ -58,6 +58,14 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   void saveColumnWidths(const char* settingsName);
   void loadColumnWidths(const char* settingsName);
   void resizeColumns(i32 count, i32 columnToStretch, i32 minWidth);
+  // When the columns are wider than the rows' area less a vertical scroll
+  // bar: the columns that do not stretch shrink in proportion, none below
+  // the width its title needs, and the stretch columns keep at least theirs;
+  // the widths reached become the columns' minimum widths. Nothing when they
+  // fit.
+  void fitColumnsToWidth();
+  // The width the column needs to show its title and its cells whole.
+  int columnNeed(int tableColumn);
   void rearrangeColumns(i32 count, const i32* order);
   i32 getColumnWidth(i32 column) const;
   void setColumnWidth(i32 width, i32 column);

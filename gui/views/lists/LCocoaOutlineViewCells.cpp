@@ -1,9 +1,12 @@
 #include "gui/views/lists/LCocoaOutlineViewCells.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 #include "gui/LWindow.h"
 #include "gui/cocoa/LWindowViewMethods.h"
@@ -169,6 +172,19 @@ QRect LCocoaOutlineViewHeader::titleRectForBounds(const QRect& bounds, Qt::Align
   return title.adjusted(10, 0, 0, 0);
 }
 
+QFont LCocoaOutlineViewHeader::titleFont() {
+  QFont font = QApplication::font();
+  font.setPointSizeF(font.pointSizeF() - 2);
+  return font;
+}
+
+int LCocoaOutlineViewHeader::titleWidth(const QString& title, Qt::Alignment alignment) {
+  const int text = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(title)));
+  // What titleRectForBounds takes from a section of that width, added back.
+  const QRect bounds(0, 0, 1000, 10);
+  return text + bounds.width() - titleRectForBounds(bounds, alignment).width();
+}
+
 void LCocoaOutlineViewHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   if (!rect.isValid()) return;
   QStyleOptionHeader opt;
@@ -183,8 +199,7 @@ void LCocoaOutlineViewHeader::paintSection(QPainter* painter, const QRect& rect,
   if (!model) return;
   const QString title = model->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
   const auto alignment = Qt::Alignment(model->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
-  QFont font = QApplication::font();
-  font.setPointSizeF(font.pointSizeF() - 2);
+  const QFont font = titleFont();
   painter->save();
   painter->setFont(font);
   painter->setPen(palette().color(QPalette::ButtonText));

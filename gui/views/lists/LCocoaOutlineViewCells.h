@@ -61,6 +61,10 @@ class LCocoaOutlineViewHeader : public QHeaderView {
 
   // Where a title is drawn inside a section's rectangle.
   static QRect titleRectForBounds(const QRect& bounds, Qt::Alignment alignment);
+  // The font of the titles, and the width of a section that shows the title
+  // whole.
+  static QFont titleFont();
+  static int titleWidth(const QString& title, Qt::Alignment alignment);
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -349,6 +349,10 @@ void SetListColumnWidth(LWindow* window, i32 id, i32 column, i32 width) {
   if (LCocoaListViewManager* manager = GetListManager(window, id)) manager->setColumnWidth(width, column);
 }
 
+void FitListColumns(LWindow* window, i32 id) {
+  if (LCocoaListViewManager* manager = GetListManager(window, id)) manager->fitColumnsToWidth();
+}
+
 void ShowListColumn(LWindow* window, i32 id, i32 column, bool bShow) {
   if (LCocoaListViewManager* manager = GetListManager(window, id)) manager->showHideColumn(column, !bShow);
 }

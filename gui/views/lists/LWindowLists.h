@@ -103,6 +103,9 @@ i32 FindListRowPartial(LWindow* window, i32 id, i32 column, const char* text, i3
 // --- Columns ---
 i32 GetListColumnWidth(LWindow* window, i32 id, i32 column);
 void SetListColumnWidth(LWindow* window, i32 id, i32 column, i32 width);
+// Columns wider than the list shrink to show within it (none below its
+// title; LCocoaListViewManager::fitColumnsToWidth).
+void FitListColumns(LWindow* window, i32 id);
 void ShowListColumn(LWindow* window, i32 id, i32 column, bool bShow);
 // column: its position as shown.
 void SetListColumnEditable(LWindow* window, i32 id, i32 column, bool bEditable);

@@ -101,6 +101,15 @@ void LPaintControl::Invalidate() {
   if (pView) pView->update();
 }
 
+void LPaintControl::InvalidateRect(const QRect& rect) {
+  if (!pView || rect.isEmpty()) return;
+  if (auto* view = dynamic_cast<LCocoaPaintControlImpl*>(pView)) view->invalidateLayer();
+  // In points, grown to whole points so that no device pixel is left out.
+  const double scale = LWindowGeometry::GetBackingScale(pView);
+  const QRectF points(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale);
+  pView->update(points.toAlignedRect());
+}
+
 void LPaintControl::Redraw() {
   if (auto* view = dynamic_cast<LCocoaPaintControlImpl*>(pView)) view->invalidateLayer();
   if (pView) pView->repaint();

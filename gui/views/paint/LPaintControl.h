@@ -10,6 +10,7 @@ class LPaintControl;
 class LWindow;
 class QImage;
 class QPainter;
+class QRect;
 class QRectF;
 class QWidget;
 
@@ -80,6 +81,9 @@ class LPaintControl : public LPaintSurface {
   // Marks the view for painting (a view with a layer paints its layer
   // afresh then).
   void Invalidate();
+  // Marks only that area of the view for painting: rect in device pixels of
+  // the view (of the whole content, for a scrolling control's document).
+  void InvalidateRect(const QRect& rect);
   // Paints the whole control at once (into the layer, for a view with one).
   void Redraw();
   // True without a view, or while the view is disabled.

@@ -1,5 +1,6 @@
 #include "gui/views/text/LCocoaTabViewImpl.h"
 
+#include <QResizeEvent>
 #include <QTabBar>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 #include "gui/views/LQStringFromUTF8.h"
+#include "gui/views/text/LFittingTabBar.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ QWidget* PageOrBlank(QWidget* page) {
 }  // namespace
 
 LCocoaTabViewImpl::LCocoaTabViewImpl(QWidget* parent, const QRect& frame, i64 id) : QTabWidget(parent) {
+  setTabBar(new LFittingTabBar(this));
   setGeometry(frame);
   setTag(id);
   // Qt tells only the change that happened; the selecting command goes out
@@ -33,6 +36,12 @@ LCocoaTabViewImpl::LCocoaTabViewImpl(QWidget* parent, const QRect& frame, i64 id
     Send(iSelectedCmd);
     if (QWidget* page = widget(index)) page->update();
   });
+}
+
+void LCocoaTabViewImpl::resizeEvent(QResizeEvent* event) {
+  QTabWidget::resizeEvent(event);
+  if (event->size().width() == event->oldSize().width()) return;
+  if (auto* bar = dynamic_cast<LFittingTabBar*>(tabBar())) bar->Refit();
 }
 
 void LCocoaTabViewImpl::Send(i32 command) {

@@ -41,6 +41,10 @@ class LCocoaTabViewImpl : public QTabWidget {
   // a view on a tab that is not shown.
   i32 tabOfView(const QWidget* view) const;
 
+ protected:
+  // The tab strip fits its tabs to the new width.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void Send(i32 command);
 

@@ -2,7 +2,11 @@
 // "Generate" writing one recorded order per supplier and location.
 #include "purchasing/windows/LowStockOrderDialog.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+
 #include "gui/cocoa/LCocoaTooltipImpl.h"
+#include "gui/views/lists/LCocoaOutlineViewCells.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
 #include "purchasing/windows/tests/PurchasingWindowTestSupport.h"
 
@@ -48,6 +52,23 @@ TEST_F(LowStockOrderDialogTest, GenerateWritesOneOrderPerSupplierAndLocation) {
   WhenModal([&] {
     ASSERT_NE(Dialog(), nullptr);
     shown = Rows(Dialog(), LowStockOrderDialog::kListId, kLowStockColumnCount);
+    // At the dialog's own width every column shows, each title whole, with
+    // no sideways scrolling.
+    LCocoaListViewImpl* list = LWindowLists::GetListView(Dialog(), LowStockOrderDialog::kListId);
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QFontMetrics metrics(list->font());
+    for (int column = 1; column < list->header()->count(); ++column) {
+      const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
+      SCOPED_TRACE(title.toStdString());
+      const auto alignment =
+          Qt::Alignment(list->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+      const int width = list->header()->sectionSize(column);
+      EXPECT_GE(width, LCocoaOutlineViewHeader::titleWidth(title, alignment & Qt::AlignHorizontal_Mask))
+          << "the title shows whole";
+      for (const auto& row : shown) EXPECT_GT(width, metrics.horizontalAdvance(row[size_t(column - 1)].c_str()));
+    }
     // A negative quantity is refused and the cell keeps its value; 12 is taken.
     const i32 hammer = RowOf("HAM-1", "Main Warehouse");
     Dialog()->EditEnded(LowStockOrderDialog::kListId, hammer, kLowStockOrderQty, "-1", nullptr);

@@ -7,7 +7,11 @@
 // the dialog keeps when it closes.
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 #include <string>
@@ -25,6 +29,7 @@
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
+#include "gui/views/text/LCocoaTabViewImpl.h"
 #include "gui/views/text/LWindowTextViews.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
@@ -72,6 +77,37 @@ class SuiteDialogTest : public KDesktopTest::OpenerTest {
     QTest::mouseClick(panel->pView, button, {}, QPoint(int(rect.center().x() / scale), int(rect.center().y() / scale)));
   }
   KDesktopTest::LoopbackHttpServer server;
+};
+
+// Records what a view paints: the region of each paint it gets.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* view) : pView(view) { view->installEventFilter(this); }
+  ~PaintRecorder() override { pView->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == pView && event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  // The region painted after the mouse moved to at (device pixels of the
+  // view), once the paints it caused are done.
+  QRegion MoveTo(const QRect& at) {
+    painted = QRegion();
+    const double scale = KWindowTest::ExpectedScale();
+    QTest::mouseMove(pView, QPoint(int(at.center().x() / scale), int(at.center().y() / scale)));
+    (void)KWindowTest::WaitFor([this] { return !painted.isEmpty(); }, 2000);
+    (void)KWindowTest::WaitFor([] { return false; }, 100);
+    return painted;
+  }
+  // The region of the view that shows rect (device pixels).
+  static QRegion Shown(const QRect& rect) {
+    const double scale = KWindowTest::ExpectedScale();
+    return QRegion(
+        QRectF(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale).toAlignedRect());
+  }
+
+ private:
+  QWidget* pView;
+  QRegion painted;
 };
 
 std::vector<std::string> Titles(const LSuiteDialog* dialog) {
@@ -129,6 +165,61 @@ TEST_F(SuiteDialogTest, TheTabAskedForShowsItsProgramsAndFeaturedTasks) {
     EXPECT_EQ(Get("Settings", "SelectedTab"), c.shown) << "the tab showing is kept";
   }
   EXPECT_NE(Get("SuiteUsage", "os"), "");
+}
+
+TEST_F(SuiteDialogTest, EveryTabLabelShowsWholeWithoutScrollButtons) {
+  WithDialog("Business", [&](LSuiteDialog* dialog) {
+    LCocoaTabViewImpl* tabs = LWindowTextViews::GetTabView(dialog, LSuiteDialog::kTabsId);
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    ASSERT_EQ(bar->count(), i32(ListSuiteTabs().size()));
+    for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
+      EXPECT_FALSE(button->isVisible()) << "the tab strip scrolls";
+    }
+    EXPECT_LE(bar->geometry().right(), tabs->width() - 1) << "the strip ends inside the tab view";
+    const QFontMetrics metrics = bar->fontMetrics();
+    for (int i = 0; i < bar->count(); ++i) {
+      SCOPED_TRACE(bar->tabText(i).toStdString());
+      const QRect tab = bar->tabRect(i);
+      EXPECT_GE(tab.left(), 0);
+      EXPECT_LE(tab.right(), bar->width() - 1) << "the tab ends inside the strip";
+      EXPECT_GE(tab.width(), metrics.horizontalAdvance(bar->tabText(i)) + 2 * metrics.averageCharWidth())
+          << "the label with room beside it";
+    }
+    KDialogTest::SaveModal("suite-dialog-tabs");
+  });
+}
+
+TEST_F(SuiteDialogTest, AHoverRepaintsOnlyTheRowsItConcerns) {
+  WithDialog("Business", [&](LSuiteDialog* dialog) {
+    const auto& rows = dialog->list.Rows();
+    ASSERT_GE(rows.size(), 3u);
+    // Beside the buttons, on the text of each row.
+    auto textOf = [&](size_t i) {
+      QRect text = rows[i].row;
+      text.setRight(rows[i].button.left() - 4);
+      return text;
+    };
+    // The first paints of the dialog done.
+    (void)KWindowTest::WaitFor([] { return false; }, 300);
+    PaintRecorder list(dialog->list.pView);
+    EXPECT_EQ(list.MoveTo(textOf(0)), PaintRecorder::Shown(rows[0].row)) << "the row entered alone";
+    const QRegion moved = list.MoveTo(textOf(2));
+    EXPECT_EQ(moved, PaintRecorder::Shown(rows[0].row) + PaintRecorder::Shown(rows[2].row))
+        << "the row left and the row entered, not the row between";
+    EXPECT_EQ(moved.rectCount(), 2);
+    // Moving within the row repaints nothing.
+    EXPECT_TRUE(list.MoveTo(textOf(2).translated(-10, 2)).isEmpty());
+    KDialogTest::SaveModal("suite-dialog-hover");
+
+    const auto& lines = dialog->featured.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    PaintRecorder featured(dialog->featured.pView);
+    EXPECT_EQ(featured.MoveTo(lines[0].hit), PaintRecorder::Shown(lines[0].hit));
+    const QRegion next = featured.MoveTo(lines[1].hit);
+    EXPECT_EQ(next, PaintRecorder::Shown(lines[0].hit) + PaintRecorder::Shown(lines[1].hit));
+    EXPECT_EQ(next.rectCount(), 2) << "the two task lines only";
+  });
 }
 
 TEST_F(SuiteDialogTest, ChoosingATabFillsItAndTheRowOpensTheProgramsPage) {

@@ -1,6 +1,5 @@
 #include "documents/CategoryReport.h"
 
-#include "documents/ReportItemLine.h"
 #include "documents/StockReportRows.h"
 #include "documents/StockReportScan.h"
 #include "foundation/LFormat.h"
@@ -32,10 +31,7 @@ void CategoryReport::Generate() {
   options.source = StockLineSource::kEveryEntry;
   options.category = pszCategory;
   options.subCategory = pszSubCategory;
-  ReportItemLineList lines;
-  StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  itemLines = lines.TakeSorted();
+  const StockScanTotals totals = ScanItemLines(options);
 
   AddItemValueTable(this, itemLines, totals, /*bLocationFirst=*/true);
   SetSelectionSummary(this, 2, "Category:", pszCategory);

@@ -33,15 +33,11 @@ void ImageCategoryReport::Generate() {
   options.category = pszCategory;
   options.subCategory = pszSubCategory;
   options.bSubCategoryWithoutCategory = true;
-  ReportItemLineList lines;
-  StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  itemLines = lines.TakeSorted();
+  const StockScanTotals totals = ScanItemLines(options);
 
   char quantity[kLTextSize], lineTotal[kLTextSize];
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
-    FormatReportQuantity(table.profile, line->quantity, quantity);
-    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
+    FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
                  {line->itemCode, line->description.c_str(), line->category, quantity, line->costText, lineTotal,
                   line->imageFile});

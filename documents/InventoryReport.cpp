@@ -47,16 +47,12 @@ void InventoryReport::Generate() {
   table.sortColumn = static_cast<i32>(itemColumn);
   StockScanOptions options;
   options.source = StockLineSource::kEveryEntry;
-  ReportItemLineList lines;
-  StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  itemLines = lines.TakeSorted();
+  const StockScanTotals totals = ScanItemLines(options);
 
   char quantity[kLTextSize], lineTotal[kLTextSize];
   const char* cells[7];
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
-    FormatReportQuantity(table.profile, line->quantity, quantity);
-    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
+    FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     u32 n = 0;
     if (!bSingleLocation_) cells[n++] = line->location;
     if (!bSingleCategory_) cells[n++] = line->category;
@@ -67,9 +63,6 @@ void InventoryReport::Generate() {
     cells[n++] = lineTotal;
     table.AddRowList(kRowItem, 0, 0, 0, cells, n);
   }
-  char totalQuantity[kLTextSize], totalValue[kLTextSize];
-  FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);
-  AddStockTotalRow(&table, cellCount, itemColumn + 2, totalQuantity, itemColumn + 4, totalValue);
   table.SortRows();
-  SetStockSummary(this, totalQuantity, totalValue);
+  AddStockTotals(this, totals.quantity, totals.value5, cellCount, itemColumn + 2, itemColumn + 4);
 }

@@ -44,22 +44,15 @@ void LocationCategoryReport::Generate() {
   options.location = pszLocation;
   options.category = pszCategory;
   options.subCategory = pszSubCategory;
-  ReportItemLineList lines;
-  StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  itemLines = lines.TakeSorted();
+  const StockScanTotals totals = ScanItemLines(options);
 
   char quantity[kLTextSize], lineTotal[kLTextSize];
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
-    FormatReportQuantity(table.profile, line->quantity, quantity);
-    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
+    FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
                  {line->itemCode, line->description.c_str(), quantity, line->costText, line->priceText, lineTotal});
   }
-  char totalQuantity[kLTextSize], totalValue[kLTextSize];
-  FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);
-  AddStockTotalRow(&table, 6, 2, totalQuantity, 5, totalValue);
-  SetStockSummary(this, totalQuantity, totalValue);
+  AddStockTotals(this, totals.quantity, totals.value5, 6, 2, 5);
   SetSelectionSummary(this, 2, "Location:", pszLocation);
   SetSelectionSummary(this, 3, "Category:", pszCategory);
   SetSelectionSummary(this, 4, "Sub-Category:", pszSubCategory);

@@ -1,6 +1,5 @@
 #include "documents/LocationReport.h"
 
-#include "documents/ReportItemLine.h"
 #include "documents/StockReportRows.h"
 #include "documents/StockReportScan.h"
 #include "foundation/LFormat.h"
@@ -27,10 +26,7 @@ void LocationReport::Generate() {
   StockScanOptions options;
   options.source = IsReportAll(pszLocation) ? StockLineSource::kItemTotal : StockLineSource::kEntryAtLocation;
   options.location = pszLocation;
-  ReportItemLineList lines;
-  StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  itemLines = lines.TakeSorted();
+  const StockScanTotals totals = ScanItemLines(options);
 
   AddItemValueTable(this, itemLines, totals, /*bLocationFirst=*/false);
   SetSelectionSummary(this, 2, "Location:", pszLocation);

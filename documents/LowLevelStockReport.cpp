@@ -19,10 +19,7 @@ LowLevelStockReport::LowLevelStockReport(LProfile* profile) : Report(profile, kC
 void LowLevelStockReport::Generate() {
   StockScanOptions options;
   options.source = StockLineSource::kLowStockEntries;
-  ReportItemLineList lines;
-  StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  itemLines = lines.TakeSorted();
+  ScanItemLines(options);
 
   char quantity[kLTextSize], warn[kLTextSize], ideal[kLTextSize];
   for (const ReportItemLine* line = itemLines; line; line = line->next) {

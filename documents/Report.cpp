@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "documents/ReportItemLine.h"
+#include "documents/StockReportScan.h"
 
 Report::Report(LProfile* profile, const ReportColumn* columns)
     : table(columns, profile, /*bSplitRows=*/0, /*bShowGrid=*/1) {}
@@ -11,6 +12,15 @@ Report::Report(LProfile* profile, const ReportColumn* columns)
 Report::~Report() {
   FreeReportRowList(itemLines);
   itemLines = nullptr;
+}
+
+StockScanTotals Report::ScanItemLines(const StockScanOptions& options) {
+  ReportItemLineList lines;
+  StockScanTotals totals;
+  ScanStockItems(table.profile, options, &lines, &totals);
+  FreeReportRowList(itemLines);
+  itemLines = lines.TakeSorted();
+  return totals;
 }
 
 void Report::SetTitles(const char* text) {

@@ -5,6 +5,8 @@
 
 class LProfile;
 struct ReportItemLine;
+struct StockScanOptions;
+struct StockScanTotals;
 
 // A report: its table with the texts of its head (title, print title,
 // subtitle and up to five labelled summary lines). A derived report keeps its
@@ -40,6 +42,11 @@ class Report {
  protected:
   // The working item lines of the inventory reports, freed with the report.
   ReportItemLine* itemLines = nullptr;
+
+  // The opening of an inventory report's Generate: reads the business's items
+  // as the options say into itemLines, in item code order, and returns the
+  // grand totals over them.
+  StockScanTotals ScanItemLines(const StockScanOptions& options);
 };
 
 // What a renderer or a download receives; neither pointer is owned.

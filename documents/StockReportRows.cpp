@@ -28,6 +28,19 @@ void SetStockSummary(Report* report, const char* quantityText, const char* value
   report->SetSummary(1, "Total Value:", valueText);
 }
 
+void AddStockTotals(Report* report, double quantity, i64 value5, u32 cellCount, u32 quantityIndex, u32 valueIndex) {
+  char totalQuantity[kLTextSize], totalValue[kLTextSize];
+  FormatStockTotals(report->table.profile, quantity, value5, totalQuantity, totalValue);
+  AddStockTotalRow(&report->table, cellCount, quantityIndex, totalQuantity, valueIndex, totalValue);
+  SetStockSummary(report, totalQuantity, totalValue);
+}
+
+void FormatItemLineTexts(const LProfile* pProfile, const ReportItemLine& line, char quantityText[kLTextSize],
+                         char lineTotalText[kLTextSize]) {
+  FormatReportQuantity(pProfile, line.quantity, quantityText);
+  FormatLineTotal(pProfile, line.costText, line.quantity, lineTotalText);
+}
+
 void SetSelectionSummary(Report* report, int index, const char* label, const char* selection) {
   if (!selection || !*selection || IsReportAll(selection)) return;
   report->SetSummary(index, label, selection);
@@ -38,15 +51,11 @@ void AddItemValueTable(Report* report, const ReportItemLine* lines, const StockS
   ReportData& table = report->table;
   char quantity[kLTextSize], lineTotal[kLTextSize];
   for (const ReportItemLine* line = lines; line; line = line->next) {
-    FormatReportQuantity(table.profile, line->quantity, quantity);
-    FormatLineTotal(table.profile, line->costText, line->quantity, lineTotal);
+    FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
                  {bLocationFirst ? line->location : line->category, line->itemCode, line->description.c_str(), quantity,
                   line->costText, line->priceText, lineTotal});
   }
-  char totalQuantity[kLTextSize], totalValue[kLTextSize];
-  FormatStockTotals(table.profile, totals.quantity, totals.value5, totalQuantity, totalValue);
-  AddStockTotalRow(&table, 7, 3, totalQuantity, 6, totalValue);
   table.SortRows();
-  SetStockSummary(report, totalQuantity, totalValue);
+  AddStockTotals(report, totals.quantity, totals.value5, 7, 3, 6);
 }

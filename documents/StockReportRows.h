@@ -23,6 +23,16 @@ void FormatStockTotals(const LProfile* pProfile, double quantity, i64 value5, ch
 // Summary lines 1 and 2: "Number of Items:" and "Total Value:".
 void SetStockSummary(Report* report, const char* quantityText, const char* valueText);
 
+// The close of a stock table: the totals formatted, their total row added
+// after the item rows (see AddStockTotalRow) and summary lines 1 and 2 set.
+// A total row sorts after every item row, so a report may sort before or
+// after this.
+void AddStockTotals(Report* report, double quantity, i64 value5, u32 cellCount, u32 quantityIndex, u32 valueIndex);
+
+// The quantity and line-total texts of an item line's row.
+void FormatItemLineTexts(const LProfile* pProfile, const ReportItemLine& line, char quantityText[kLTextSize],
+                         char lineTotalText[kLTextSize]);
+
 // Summary line at index with the label when the selection restricts
 // (neither null, empty nor "All").
 void SetSelectionSummary(Report* report, int index, const char* label, const char* selection);

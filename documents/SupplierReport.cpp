@@ -26,10 +26,7 @@ void SupplierReport::Generate() {
   StockScanOptions options;
   options.source = StockLineSource::kEveryEntry;
   options.supplier = IsReportAll(pszSupplier) ? nullptr : (pszSupplier ? pszSupplier : "");
-  ReportItemLineList lines;
-  StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  itemLines = lines.TakeSorted();
+  const StockScanTotals totals = ScanItemLines(options);
 
   i64 totalValue5 = 0;
   char quantity[kLTextSize], lineTotal[kLTextSize];
@@ -42,10 +39,7 @@ void SupplierReport::Generate() {
                  {line->itemCode, line->description.c_str(), line->location, line->category, quantity, line->costText,
                   line->priceText, lineTotal});
   }
-  char totalQuantity[kLTextSize], totalValue[kLTextSize];
-  FormatStockTotals(table.profile, totals.quantity, totalValue5, totalQuantity, totalValue);
-  AddStockTotalRow(&table, 8, 4, totalQuantity, 7, totalValue);
   table.SortRows();
-  SetStockSummary(this, totalQuantity, totalValue);
+  AddStockTotals(this, totals.quantity, totalValue5, 8, 4, 7);
   SetSelectionSummary(this, 2, "Supplier:", pszSupplier);
 }

@@ -50,16 +50,12 @@ bool LXmlParser::CheckStopRequest() {
   return bStopped;
 }
 
-char LXmlParser::ReadMarkup(char out[kLTextSize]) {
-  u64 length = 0;
+template <class Take>
+char LXmlParser::ReadMarkupBytes(Take take) {
   char quote = 0;
-  char c = 0;
-  auto collect = [&](char b) {
-    if (length < kLTextSize - 1) out[length++] = b;
-  };
   for (;;) {
-    c = GetChar();
-    if (c == 0) break;
+    const char c = GetChar();
+    if (c == 0) return 0;
     if (quote) {
       if (c == quote) {
         quote = 0;
@@ -69,22 +65,29 @@ char LXmlParser::ReadMarkup(char out[kLTextSize]) {
       quote = c;
       continue;
     } else if (EndsMarkup(c)) {
-      break;
+      return c;
     }
-    if (c == '&') {
-      char decoded[8];
-      ReadEntity(decoded);
-      for (const char* d = decoded; *d; ++d) collect(*d);
-    } else {
-      collect(c);
+    if (c != '&') {
+      if (!take(c)) return c;
+      continue;
     }
-    // Comments, CDATA sections and declarations carry no attributes: their
-    // raw content starts right after the marker.
-    if ((length == 3 && memcmp(out, "!--", 3) == 0) ||
-        (length == 8 && (memcmp(out, "!DOCTYPE", 8) == 0 || memcmp(out, "![CDATA[", 8) == 0))) {
-      break;
+    char decoded[8];
+    ReadEntity(decoded);
+    for (const char* d = decoded; *d; ++d) {
+      if (!take(*d)) return c;
     }
   }
+}
+
+char LXmlParser::ReadMarkup(char out[kLTextSize]) {
+  u64 length = 0;
+  const char c = ReadMarkupBytes([&](char b) {
+    if (length < kLTextSize - 1) out[length++] = b;
+    // Comments, CDATA sections and declarations carry no attributes: their
+    // raw content starts right after the marker.
+    return !((length == 3 && memcmp(out, "!--", 3) == 0) ||
+             (length == 8 && (memcmp(out, "!DOCTYPE", 8) == 0 || memcmp(out, "![CDATA[", 8) == 0)));
+  });
   out[length] = 0;
   return c;
 }
@@ -140,29 +143,10 @@ void LXmlParser::ReadEntity(char* out) {
 char LXmlParser::ReadAttributeValue(LStringLong* out) {
   out->Clear();
   if (PeekChar() == ' ') GetChar();
-  char quote = 0;
-  for (;;) {
-    const char c = GetChar();
-    if (c == 0) return 0;
-    if (quote) {
-      if (c == quote) {
-        quote = 0;
-        continue;
-      }
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-      continue;
-    } else if (EndsMarkup(c)) {
-      return c;
-    }
-    if (c == '&') {
-      char decoded[8];
-      ReadEntity(decoded);
-      out->Append(decoded);
-    } else {
-      out->AppendChar(c);
-    }
-  }
+  return ReadMarkupBytes([out](char b) {
+    out->AppendChar(b);
+    return true;
+  });
 }
 
 void LTrimControlChars(char* text) {

@@ -49,6 +49,12 @@ class LXmlParser {
   void ReadEntity(char* out);
   // Reads an attribute value after "="; returns the byte that ended it.
   char ReadAttributeValue(LStringLong* out);
+  // What a name and a value are read with: bytes up to the first unquoted
+  // byte that ends markup (returned; 0 at the end of the text). Quotes are
+  // dropped, references decoded, and every other byte is handed to take,
+  // which answers false to stop right after it (that byte is returned).
+  template <class Take>
+  char ReadMarkupBytes(Take take);
 
   // Records an error at the current line and column unless one is recorded.
   template <class... A>

@@ -23,32 +23,33 @@ bool Flag(const char* szName, bool bUnset) {
 // A context that shows nothing and never stops, for the silent settings test.
 class SilentJob : public LSyncJobContext {};
 
+// The message's own parts, the same for sendmail and SMTP.
+template <class Request>
+void TakeMessage(const LEmailMessage* pMessage, Request* pRequest) {
+  pRequest->to = pMessage->strRecipients.c_str();
+  pRequest->from = pMessage->szReplyTo;
+  pRequest->subject = pMessage->strSubject.c_str();
+  pRequest->body = pMessage->strBody.c_str();
+  pRequest->attachments = pMessage->ppszAttachments;
+  pRequest->attachmentCount = pMessage->iAttachmentCount;
+}
+
 }  // namespace
 
 i32 LSendEmailByUserSettings(LJobContext* pJob, LEmailMessage* pMessage) {
-  const char* szTo = pMessage->strRecipients.c_str();
   if (Flag("UseAppleMail", /*bUnset=*/true)) {
-    return SendMailThroughMailApp(pJob, szTo, pMessage->strSubject.c_str(), pMessage->strBody.c_str(),
-                                  pMessage->ppszAttachments, pMessage->iAttachmentCount, /*bSend=*/true);
+    return SendMailThroughMailApp(pJob, pMessage->strRecipients.c_str(), pMessage->strSubject.c_str(),
+                                  pMessage->strBody.c_str(), pMessage->ppszAttachments, pMessage->iAttachmentCount,
+                                  /*bSend=*/true);
   }
   if (Flag("UseSendMail", /*bUnset=*/false)) {
     LSendmailRequest request;
-    request.to = szTo;
-    request.from = pMessage->szReplyTo;
-    request.subject = pMessage->strSubject.c_str();
-    request.body = pMessage->strBody.c_str();
-    request.attachments = pMessage->ppszAttachments;
-    request.attachmentCount = pMessage->iAttachmentCount;
+    TakeMessage(pMessage, &request);
     return SendMailBySendmail(pJob, &request);
   }
   char szHost[kLTextSize] = {}, szUser[kLTextSize] = {}, szPassword[kLTextSize] = {};
   LSmtpRequest request;
-  request.to = szTo;
-  request.from = pMessage->szReplyTo;
-  request.subject = pMessage->strSubject.c_str();
-  request.body = pMessage->strBody.c_str();
-  request.attachments = pMessage->ppszAttachments;
-  request.attachmentCount = pMessage->iAttachmentCount;
+  TakeMessage(pMessage, &request);
   request.fallbackToDirect = 1;
   if (Flag("UseSMTPHost", /*bUnset=*/true)) {
     LPreferencesStore::ReadUserString(kPath, "MailSMTPHost", "", szHost);

@@ -100,23 +100,24 @@ bool LWebLoginPage::OnOK() {
   return AddReplyHeader("Set-Cookie", cookie.c_str());
 }
 
-void LWebLogonOnlyByPost(LWebRequest* pRequest) {
-  if (pRequest->bPost != 0) return;
+bool LWebLogonFormWanted(LWebRequest* pRequest) {
+  if (pRequest->session.IsLoggedOn()) {
+    char szTarget[kLTextSize];
+    LWebSafeRedirectTarget(pRequest->params.Get("onok", "main"), szTarget);
+    LWebRedirect(pRequest, szTarget);
+    return false;
+  }
+  if (pRequest->bPost != 0) return true;
   pRequest->params.Remove("submit");
   pRequest->params.Remove("submitdef");
   char szId[16];
   LFormatToBuffer(szId, sizeof szId, "%d", kPasswordId);
   pRequest->params.Remove(szId);
+  return true;
 }
 
 void LWebLogonPageHandler(LWebRequest* pRequest) {
-  if (pRequest->session.IsLoggedOn()) {
-    char szTarget[kLTextSize];
-    LWebSafeRedirectTarget(pRequest->params.Get("onok", "main"), szTarget);
-    LWebRedirect(pRequest, szTarget);
-    return;
-  }
-  LWebLogonOnlyByPost(pRequest);
+  if (!LWebLogonFormWanted(pRequest)) return;
   LWebLoginPage page(pRequest);
   page.Run();
 }

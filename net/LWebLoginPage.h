@@ -36,12 +36,15 @@ class LWebLoginPage : public LWebDialog {
   bool CheckCredentials(char szEmail[kLTextSize]);
 };
 
-// Logon details are taken from a POSTed form only: a password in a URL would
-// stay in the browser's history, in logs and in Referer headers, and a link on
-// another site could log a browser into someone else's account. For any other
-// request this drops the submit and the password, so the page shows the empty
-// form and checks nothing.
-void LWebLogonOnlyByPost(LWebRequest* pRequest);
+// The opening of every logon handler. A browser that is already logged on is
+// sent straight to "onok" (checked, default "main") and the answer is false:
+// the request is answered. Otherwise the answer is true and the handler shows
+// its form; logon details are then taken from a POSTed form only: a password
+// in a URL would stay in the browser's history, in logs and in Referer
+// headers, and a link on another site could log a browser into someone
+// else's account. For any other request the submit and the password are
+// dropped, so the page shows the empty form and checks nothing.
+[[nodiscard]] bool LWebLogonFormWanted(LWebRequest* pRequest);
 
 // The handler of "logon": a browser that is already logged on goes straight
 // to "onok"; any other gets the form.

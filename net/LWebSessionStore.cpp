@@ -101,6 +101,11 @@ void LWebInstallSessionStore() {
   LWebSetFormGuardHooks(guards);
 }
 
+void LWebRemoveSessionStore() {
+  LWebSetSessionHooks(LWebSessionHooks{});
+  LWebSetFormGuardHooks(LWebFormGuardHooks{});
+}
+
 bool LWebSession::Load(const char* szSessionId) {
   LWebPurgeSessions();
   // A separator could name a file outside the folder; any other byte that no

@@ -38,3 +38,7 @@ void LWebPurgeSessions();
 // Installs the store as the request loop's session hooks and the sessions'
 // own tokens as the forms' token source.
 void LWebInstallSessionStore();
+// Removes both again: no session hooks, and the built-in form tokens. The two
+// go together: the store's tokens live in its sessions, so under another
+// session layer (one that keeps no values) they would never match.
+void LWebRemoveSessionStore();

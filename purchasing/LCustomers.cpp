@@ -165,33 +165,22 @@ i32 DeleteCustomers(const LProfile* pProfile, const char* const* keys, i32 count
 
 bool ExportCustomersCsv(const LProfile* pProfile, const char* path, const char* const* keys, i32 count,
                         char message[kLTextSize]) {
-  message[0] = 0;
-  LMailMergeCsv file;
-  if (!file.Open(pProfile, path)) {
-    LStrCopyN(message, kMailMergeOpenFailed, kLTextSize);
-    return false;
-  }
-  static const char* const kHeader[] = {"Customer", "Contact",  "FirstName", "Address1",   "Address2",
-                                        "Address3", "Address4", "Fax",       "SalesPerson"};
-  file.WriteLine(kHeader, sizeof kHeader / sizeof kHeader[0]);
-  for (i32 i = 0; i < count; ++i) {
-    LRecord record;
-    if (!keys[i] || !*keys[i] || !record.Open(pProfile->TablePath(kTableCustomers), keys[i])) continue;
-    LCustomerFields customer;
-    ReadCustomerFields(record, &customer);
-    char salesPerson[kLTextSize];
-    record.GetString(kCustomerSalesPerson, "", salesPerson);
-    // The street address may hold several lines; city, state and postal code
-    // follow it, and whatever passes the fourth line is left out.
-    LStringLong address;
-    address.Format("%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n", customer.szAddress, customer.szCity, customer.szState,
-                   customer.szZip, customer.szCountry);
-    char lines[4][kLTextSize];
-    SplitAddressLines(address.c_str(), lines);
-    const char* firstName = customer.szContactFirst[0] ? customer.szContactFirst : customer.szContact;
-    const char* row[] = {customer.szName, customer.szContact, firstName,      lines[0],   lines[1],
-                         lines[2],        lines[3],           customer.szFax, salesPerson};
-    file.WriteLine(row, sizeof row / sizeof row[0]);
-  }
-  return file.Close();
+  return ExportMailMergeCsv(
+      pProfile, path, pProfile->TablePath(kTableCustomers),
+      {"Customer", "Contact", "FirstName", "Address1", "Address2", "Address3", "Address4", "Fax", "SalesPerson"}, keys,
+      count,
+      [](const LRecord& record, LMailMergeCsv* file) {
+        LCustomerFields customer;
+        ReadCustomerFields(record, &customer);
+        char salesPerson[kLTextSize];
+        record.GetString(kCustomerSalesPerson, "", salesPerson);
+        // The street address may hold several lines; city, state and postal
+        // code follow it, and whatever passes the fourth line is left out.
+        LStringLong address;
+        address.Format("%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n", customer.szAddress, customer.szCity, customer.szState,
+                       customer.szZip, customer.szCountry);
+        file->WritePartnerLine(customer.szName, customer.szContact, customer.szContactFirst, address.c_str(),
+                               {customer.szFax, salesPerson});
+      },
+      message);
 }

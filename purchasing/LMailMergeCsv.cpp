@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/LCsvLine.h"
 #include "foundation/LFileIO.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
+#include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 
@@ -48,10 +50,38 @@ bool LMailMergeCsv::WriteLine(const char* const* fields, u64 count) {
   return !bFailed_;
 }
 
+bool LMailMergeCsv::WritePartnerLine(const char* name, const char* contact, const char* contactFirst,
+                                     const char* address, std::initializer_list<const char*> extra) {
+  char lines[4][kLTextSize];
+  SplitAddressLines(address, lines);
+  std::vector<const char*> fields = {name,     contact, contactFirst[0] ? contactFirst : contact, lines[0], lines[1],
+                                     lines[2], lines[3]};
+  fields.insert(fields.end(), extra.begin(), extra.end());
+  return WriteLine(fields.data(), fields.size());
+}
+
 bool LMailMergeCsv::Close() {
   if (!fd_) return !bFailed_;
   if (!fd_.Close()) bFailed_ = true;
   return !bFailed_;
+}
+
+bool ExportMailMergeCsv(const LProfile* pProfile, const char* path, const char* tablePath,
+                        std::initializer_list<const char*> header, const char* const* keys, i32 count,
+                        const std::function<void(const LRecord&, LMailMergeCsv*)>& writeRow, char message[kLTextSize]) {
+  message[0] = 0;
+  LMailMergeCsv file;
+  if (!file.Open(pProfile, path)) {
+    LStrCopyN(message, kMailMergeOpenFailed, kLTextSize);
+    return false;
+  }
+  file.WriteLine(header.begin(), header.size());
+  for (i32 i = 0; i < count; ++i) {
+    LRecord record;
+    if (!keys[i] || !*keys[i] || !record.Open(tablePath, keys[i])) continue;
+    writeRow(record, &file);
+  }
+  return file.Close();
 }
 
 void SplitAddressLines(const char* text, char lines[4][kLTextSize]) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <initializer_list>
+
 #include "foundation/LTypes.h"
 #include "foundation/LUniqueFd.h"
 
 class LProfile;
+class LRecord;
 
 // The mail-merge export files of suppliers and customers: one header line and
 // one line per partner, every field quoted (control bytes as blanks), lines
@@ -31,6 +35,11 @@ class LMailMergeCsv {
   // Writes one line of count fields; false when a write failed (later lines
   // are then refused too).
   bool WriteLine(const char* const* fields, u64 count);
+  // Writes a partner's line: name, contact, first name (contactFirst, or the
+  // contact when that is empty), the first four lines of the address (see
+  // SplitAddressLines), then the extra fields; as WriteLine.
+  bool WritePartnerLine(const char* name, const char* contact, const char* contactFirst, const char* address,
+                        std::initializer_list<const char*> extra);
   // Closes the file; false when any write failed.
   bool Close();
 
@@ -38,6 +47,16 @@ class LMailMergeCsv {
   LUniqueFd fd_;
   bool bFailed_ = false;
 };
+
+// Writes a whole export: the file opened (message set to kMailMergeOpenFailed
+// when it cannot be), the header line, then writeRow called with each record
+// of tablePath named by keys (null or empty keys and records that cannot be
+// read are skipped). False when the file could not be opened or a write
+// failed.
+[[nodiscard]] bool ExportMailMergeCsv(const LProfile* pProfile, const char* path, const char* tablePath,
+                                      std::initializer_list<const char*> header, const char* const* keys, i32 count,
+                                      const std::function<void(const LRecord&, LMailMergeCsv*)>& writeRow,
+                                      char message[kLTextSize]);
 
 // The first four lines of an address text. A line ends at CR, LF or the end
 // of the text; CR LF and LF CR count as one break; each line keeps at most

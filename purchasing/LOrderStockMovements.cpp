@@ -66,11 +66,26 @@ void LineItemCode(const LProfile* pProfile, const LRecord& order, i32 index, cha
   GetItemCodeById(pProfile, key, out);
 }
 
-// Everything of a row but its quantities: code, description, location, unit
-// cost and the item's own stock row at the location (zeros without one).
-void FillLineRow(const LProfile* pProfile, const LRecord& order, i32 index, const char* location,
+// The start of both loads: out emptied, the recorded order read and the
+// location its rows go to found; false when the order cannot be read.
+bool BeginOrderLoad(const LProfile* pProfile, const char* orderNumber, LOrderMovementLoad* out, LRecord* order,
+                    char location[kLTextSize]) {
+  out->rows.clear();
+  out->bPartialNotice = false;
+  if (!LoadRecordedOrder(pProfile, orderNumber, order)) return false;
+  OrderRowLocation(pProfile, *order, location);
+  return true;
+}
+
+// The row of a line: code, description, location, unit cost, the item's own
+// stock row at the location (zeros without one), the quantity ordered, and
+// limit as both the most the row may move and the quantity it proposes.
+void FillLineRow(const LProfile* pProfile, const LRecord& order, i32 index, const char* location, double limit,
                  LOrderMovementRow* out) {
   out->iLine = index;
+  out->dLimit = limit;
+  FormatQuantity(pProfile, out->szOrdered, GetOrderLineDouble(order, index, kLineQty));
+  FormatQuantity(pProfile, out->row.szQuantity, limit);
   LineItemCode(pProfile, order, index, out->row.szItemCode);
   GetOrderLineString(order, index, kLineDescription, out->szDescription);
   LStrCopyN(out->row.szLocation, location, sizeof out->row.szLocation);
@@ -133,32 +148,23 @@ void ListOrdersToReturn(const LProfile* pProfile, LStringList* out) {
 }
 
 bool LoadOrderForReceipt(const LProfile* pProfile, const char* orderNumber, LOrderMovementLoad* out) {
-  out->rows.clear();
-  out->bPartialNotice = false;
   LRecord order;
-  if (!LoadRecordedOrder(pProfile, orderNumber, &order)) return false;
   char location[kLTextSize];
-  OrderRowLocation(pProfile, order, location);
+  if (!BeginOrderLoad(pProfile, orderNumber, out, &order, location)) return false;
   const i32 count = GetOrderItemCount(order);
   out->rows.resize(static_cast<u64>(count));
   for (i32 index = 0; index < count; ++index) {
-    LOrderMovementRow& row = out->rows[static_cast<u64>(index)];
-    FillLineRow(pProfile, order, index, location, &row);
-    row.dLimit = GetOrderLineOpenQuantity(order, index);
-    FormatQuantity(pProfile, row.szOrdered, GetOrderLineDouble(order, index, kLineQty));
-    FormatQuantity(pProfile, row.row.szQuantity, row.dLimit);
+    FillLineRow(pProfile, order, index, location, GetOrderLineOpenQuantity(order, index),
+                &out->rows[static_cast<u64>(index)]);
   }
   out->bPartialNotice = GetOrderStatus(order) == kOrderPartial;
   return true;
 }
 
 bool LoadOrderForReturn(const LProfile* pProfile, const char* orderNumber, LOrderMovementLoad* out) {
-  out->rows.clear();
-  out->bPartialNotice = false;
   LRecord order;
-  if (!LoadRecordedOrder(pProfile, orderNumber, &order)) return false;
   char location[kLTextSize];
-  OrderRowLocation(pProfile, order, location);
+  if (!BeginOrderLoad(pProfile, orderNumber, out, &order, location)) return false;
   const bool bReceived = GetOrderStatus(order) == kOrderReceived;
   const i32 count = GetOrderItemCount(order);
   for (i32 index = 0; index < count; ++index) {
@@ -168,10 +174,7 @@ bool LoadOrderForReturn(const LProfile* pProfile, const char* orderNumber, LOrde
     if (!bReceived && fabs(received - ordered) >= 0.000000000001) out->bPartialNotice = true;
     if (!bReceived && !(received > 0)) continue;
     LOrderMovementRow row;
-    FillLineRow(pProfile, order, index, location, &row);
-    row.dLimit = received;
-    FormatQuantity(pProfile, row.szOrdered, ordered);
-    FormatQuantity(pProfile, row.row.szQuantity, received);
+    FillLineRow(pProfile, order, index, location, received, &row);
     out->rows.push_back(row);
   }
   return true;

@@ -265,31 +265,18 @@ i32 DeleteSuppliers(const LProfile* pProfile, const char* const* keys, i32 count
 
 bool ExportSuppliersCsv(const LProfile* pProfile, const char* path, const char* const* keys, i32 count,
                         char message[kLTextSize]) {
-  message[0] = 0;
-  LMailMergeCsv file;
-  if (!file.Open(pProfile, path)) {
-    LStrCopyN(message, kMailMergeOpenFailed, kLTextSize);
-    return false;
-  }
-  static const char* const kHeader[] = {
-      "Supplier", "Contact",         "FirstName",           "Address1", "Address2", "Address3",
-      "Address4", "Phone (Primary)", "Phone (Alternative)", "Fax",      "Email"};
-  file.WriteLine(kHeader, sizeof kHeader / sizeof kHeader[0]);
-  const char* table = pProfile->TablePath(kTableSuppliers);
-  for (i32 i = 0; i < count; ++i) {
-    LRecord record;
-    if (!record.Open(table, keys[i])) continue;
-    LSupplierFields supplier;
-    ReadSupplierFields(record, &supplier);
-    char lines[4][kLTextSize];
-    SplitAddressLines(supplier.address.c_str(), lines);
-    const char* firstName = supplier.szContactFirst[0] ? supplier.szContactFirst : supplier.szContact;
-    const char* row[] = {supplier.szName,   supplier.szContact, firstName,       lines[0],
-                         lines[1],          lines[2],           lines[3],        supplier.szPhone,
-                         supplier.szPhone2, supplier.szFax,     supplier.szEmail};
-    file.WriteLine(row, sizeof row / sizeof row[0]);
-  }
-  return file.Close();
+  return ExportMailMergeCsv(
+      pProfile, path, pProfile->TablePath(kTableSuppliers),
+      {"Supplier", "Contact", "FirstName", "Address1", "Address2", "Address3", "Address4", "Phone (Primary)",
+       "Phone (Alternative)", "Fax", "Email"},
+      keys, count,
+      [](const LRecord& record, LMailMergeCsv* file) {
+        LSupplierFields supplier;
+        ReadSupplierFields(record, &supplier);
+        file->WritePartnerLine(supplier.szName, supplier.szContact, supplier.szContactFirst, supplier.address.c_str(),
+                               {supplier.szPhone, supplier.szPhone2, supplier.szFax, supplier.szEmail});
+      },
+      message);
 }
 
 bool StoreImportedSupplier(const LProfile* pProfile, const LSupplierFields& imported, u32 givenFields) {

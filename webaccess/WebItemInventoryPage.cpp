@@ -25,6 +25,7 @@
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemEditing.h"
 #include "webaccess/WebItemFormHelpers.h"
+#include "webaccess/WebItemTabPage.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebPages.h"
 
@@ -142,24 +143,10 @@ struct ShownRow {
   std::string quantity, warning, ideal;
 };
 
-class WebItemInventoryPage : public WebFormPage {
+class WebItemInventoryPage : public WebItemTabPage {
  public:
-  explicit WebItemInventoryPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
-    AddTopLinks(kItemEditorTopLinks);
-    navigation_.pTabs = kItemEditorTabsOnInventory;
-    bItemSessData_ = std::strcmp(pRequest->session.values.Get("bItemSessData", "0"), "1") == 0;
-    bInventorySessData_ = std::strcmp(pRequest->session.values.Get("bInventorySessData", "0"), "1") == 0;
-    LStrCopyN(szId_, pRequest->params.Get("id", ""), sizeof szId_);
-    LStrCopyN(szHeading, szId_[0] != 0 ? "Edit Item" : "Add New Item", sizeof szHeading);
-    if (szTitle[0] == 0) LStrCopyN(szTitle, szHeading, sizeof szTitle);
-    szOkLabel = szId_[0] != 0 ? "Save" : "Add New Item";
-    SetDefaultOnOK("itemlist");
-    SetDefaultOnCancel("itemlist");
-    if (bHasBusiness && !business.bDeleted) {
-      profile_.SetDataFolder(business.szFolder);
-      bOpen_ = true;
-      bItem_ = szId_[0] != 0 && item_.Open(profile_.TablePath(kTableItems), szId_);
-    }
+  explicit WebItemInventoryPage(LWebRequest* pRequest) : WebItemTabPage(pRequest, kItemEditorTabsOnInventory) {
+    OpenItem("Add New Item");
   }
 
   void OnInitDialog() override {
@@ -288,10 +275,7 @@ class WebItemInventoryPage : public WebFormPage {
   }
 
   bool OnSave() override {
-    if (!bOpen_ || (szId_[0] != 0 && !bItem_)) {
-      SetError("The item could not be found.");
-      return false;
-    }
+    if (!ItemFound()) return false;
     if (std::strcmp(pRequest->params.Get("donotpocess", "0"), "0") != 0) {
       SetControlError(kTotalQuantity, "You should add quantities.");
       return false;
@@ -416,14 +400,6 @@ class WebItemInventoryPage : public WebFormPage {
     edit->customField2 = values.Get("cfld2", "");
   }
 
-  LProfile profile_;
-  LRecord item_;
-  LWebNavigation navigation_;
-  bool bOpen_ = false;
-  bool bItem_ = false;
-  bool bItemSessData_ = false;
-  bool bInventorySessData_ = false;
-  char szId_[kLTextSize] = {};
   char szStamp_[33] = {};
   std::vector<ShownRow> rows_;
 };

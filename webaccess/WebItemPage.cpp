@@ -31,6 +31,7 @@
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemEditing.h"
 #include "webaccess/WebItemFormHelpers.h"
+#include "webaccess/WebItemTabPage.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebPages.h"
 
@@ -153,30 +154,12 @@ constexpr char kItemScript[] =
     "}\n"
     "window.onload = doOnLoad;\n";
 
-class WebItemPage : public WebFormPage {
+class WebItemPage : public WebItemTabPage {
  public:
-  explicit WebItemPage(LWebRequest* pRequest) : WebFormPage(pRequest) {
-    AddTopLinks(kItemEditorTopLinks);
-    navigation_.pTabs = kItemEditorTabsOnItem;
-    bHasUploads = true;
-  }
+  explicit WebItemPage(LWebRequest* pRequest) : WebItemTabPage(pRequest, kItemEditorTabsOnItem) { bHasUploads = true; }
 
   // Reads what the request names; after the upload's body when there is one.
-  void Prepare() {
-    bItemSessData_ = std::strcmp(pRequest->session.values.Get("bItemSessData", "0"), "1") == 0;
-    bInventorySessData_ = std::strcmp(pRequest->session.values.Get("bInventorySessData", "0"), "1") == 0;
-    LStrCopyN(szId_, pRequest->params.Get("id", ""), sizeof szId_);
-    LStrCopyN(szHeading, szId_[0] != 0 ? "Edit Item" : "Add New Item", sizeof szHeading);
-    if (szTitle[0] == 0) LStrCopyN(szTitle, szHeading, sizeof szTitle);
-    szOkLabel = szId_[0] != 0 ? "Save" : "Add Item";
-    SetDefaultOnOK("itemlist");
-    SetDefaultOnCancel("itemlist");
-    if (bHasBusiness && !business.bDeleted) {
-      profile_.SetDataFolder(business.szFolder);
-      bOpen_ = true;
-      bItem_ = szId_[0] != 0 && item_.Open(profile_.TablePath(kTableItems), szId_);
-    }
-  }
+  void Prepare() { OpenItem("Add Item"); }
 
   ~WebItemPage() override {
     // The temporary files of the upload go with the page.
@@ -387,10 +370,7 @@ class WebItemPage : public WebFormPage {
   }
 
   bool OnSave() override {
-    if (!bOpen_ || (szId_[0] != 0 && !bItem_)) {
-      SetError("The item could not be found.");
-      return false;
-    }
+    if (!ItemFound()) return false;
     char szCode[kLTextSize];
     GetValueTrimmed(kCode, szCode);
     char szCategory[kLTextSize];
@@ -519,16 +499,8 @@ class WebItemPage : public WebFormPage {
     return false;
   }
 
-  LProfile profile_;
-  LRecord item_;
   char szOldPicture_[kLTextSize] = {};
   char szNewPicture_[kLTextSize] = {};
-  LWebNavigation navigation_;
-  bool bOpen_ = false;
-  bool bItem_ = false;
-  bool bItemSessData_ = false;
-  bool bInventorySessData_ = false;
-  char szId_[kLTextSize] = {};
   char szCostText_[kLTextSize] = {};
 };
 

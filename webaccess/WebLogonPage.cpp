@@ -82,13 +82,7 @@ bool WebLogonPage::OnOK() {
 }
 
 void WebLogonPageHandler(LWebRequest* pRequest) {
-  if (pRequest->session.IsLoggedOn()) {
-    char szTarget[kLTextSize];
-    LWebSafeRedirectTarget(pRequest->params.Get("onok", "main"), szTarget);
-    LWebRedirect(pRequest, szTarget);
-    return;
-  }
-  LWebLogonOnlyByPost(pRequest);
+  if (!LWebLogonFormWanted(pRequest)) return;
   WebLogonPage page(pRequest);
   page.Run();
 }

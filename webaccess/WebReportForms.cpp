@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -156,6 +157,28 @@ class WebReportFormPage : public LWebDialog, public WebFormHelper {
     GetSelectText(iId, szText);
     EncodeReportSelection(szText, out);
   }
+  // A choice stored from the form: each field "name=value" joined by "&",
+  // the value the encoded text of select iId, or of the session's business
+  // for kBusinessField.
+  static constexpr i32 kBusinessField = 0;
+  struct ChoiceField {
+    const char* szName;
+    i32 iId;
+  };
+  void StoreChoiceAndDownload(const char* szSessionName, std::initializer_list<ChoiceField> fields,
+                              const char* szGenerator) {
+    LStringLong value;
+    for (const ChoiceField& field : fields) {
+      char szText[kLTextSize];
+      if (field.iId == kBusinessField) {
+        EncodedBusiness(szText);
+      } else {
+        EncodedSelect(field.iId, szText);
+      }
+      value.AppendFormat("%s%s=%s", value.length != 0 ? "&" : "", field.szName, szText);
+    }
+    StoreAndDownload(szSessionName, value.c_str(), szGenerator);
+  }
   void StoreAndDownload(const char* szSessionName, const char* szValue, const char* szGenerator) {
     pRequest->session.Set(szSessionName, szValue);
     char szUrl[kLTextSize];
@@ -214,14 +237,10 @@ class WebReportLocationPage : public WebReportFormPage {
     AddCommonHidden();
   }
   bool OnOK() override {
-    char szProfile[kLTextSize], szLoc[kLTextSize], szCat[kLTextSize], szSub[kLTextSize];
-    EncodedBusiness(szProfile);
-    EncodedSelect(kLocationId, szLoc);
-    EncodedSelect(kCategoryId, szCat);
-    EncodedSelect(kSubcategoryId, szSub);
-    LStringLong value;
-    value.Format("profile=%s&loc=%s&cat=%s&subcat=%s", szProfile, szLoc, szCat, szSub);
-    StoreAndDownload("locCatReport", value.c_str(), "generateloccatreport");
+    StoreChoiceAndDownload(
+        "locCatReport",
+        {{"profile", kBusinessField}, {"loc", kLocationId}, {"cat", kCategoryId}, {"subcat", kSubcategoryId}},
+        "generateloccatreport");
     return true;
   }
 };
@@ -234,13 +253,9 @@ class WebReportImageCategoryPage : public WebReportFormPage {
     AddCommonHidden();
   }
   bool OnOK() override {
-    char szProfile[kLTextSize], szCat[kLTextSize], szSub[kLTextSize];
-    EncodedBusiness(szProfile);
-    EncodedSelect(kCategoryId, szCat);
-    EncodedSelect(kSubcategoryId, szSub);
-    LStringLong value;
-    value.Format("profile=%s&cat=%s&subcat=%s", szProfile, szCat, szSub);
-    StoreAndDownload("imageCatReport", value.c_str(), "generateimagecat");
+    StoreChoiceAndDownload("imageCatReport",
+                           {{"profile", kBusinessField}, {"cat", kCategoryId}, {"subcat", kSubcategoryId}},
+                           "generateimagecat");
     return true;
   }
 };
@@ -259,12 +274,8 @@ class WebReportSupplierPage : public WebReportFormPage {
     AddCommonHidden();
   }
   bool OnOK() override {
-    char szProfile[kLTextSize], szSupplier[kLTextSize];
-    EncodedBusiness(szProfile);
-    EncodedSelect(kSupplierId, szSupplier);
-    LStringLong value;
-    value.Format("supplier=%s&profile=%s", szSupplier, szProfile);
-    StoreAndDownload("suppReport", value.c_str(), "generatesuppreport");
+    StoreChoiceAndDownload("suppReport", {{"supplier", kSupplierId}, {"profile", kBusinessField}},
+                           "generatesuppreport");
     return true;
   }
 };

@@ -13,6 +13,7 @@
 #include "foundation/LFolderMonitorHandler.h"
 #include "foundation/LLog.h"
 #include "foundation/LStandardFolders.h"
+#include "foundation/LUniqueFd.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -42,22 +43,21 @@ void CleanC() {
 
 // Runs body in a child that then exits normally; returns what it traced.
 std::string TraceOfChild(void (*body)()) {
-  int pipeFds[2];
-  EXPECT_EQ(0, pipe2(pipeFds, O_CLOEXEC));
+  LUniqueFd readEnd, writeEnd;
+  EXPECT_TRUE(LMakePipe(&readEnd, &writeEnd, O_CLOEXEC));
   const pid_t pid = fork();
   if (pid == 0) {
-    close(pipeFds[0]);
-    gTraceFd = pipeFds[1];
+    readEnd.Reset();
+    gTraceFd = writeEnd.Get();
     body();
     Trace("exit ");
     std::exit(0);
   }
-  close(pipeFds[1]);
+  writeEnd.Reset();
   std::string trace;
   char buffer[256];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) trace.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
+  while ((n = read(readEnd.Get(), buffer, sizeof buffer)) > 0) trace.append(buffer, static_cast<size_t>(n));
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -74,14 +74,19 @@ TEST(LLibraryStartup, ObjectsAreTornDownInReverseOrderAtExit) {
   EXPECT_EQ("+A +B +C exit -C -A ", trace);
 }
 
+// In a child like the others: a start-up in this process would be inherited by
+// every later child, which then could not show what happens before it.
 TEST(LLibraryStartup, RunsOnceAndProvidesTheBuiltInHandler) {
-  LLibraryStartup();
-  EXPECT_TRUE(LIsLibraryStarted());
-  LFolderMonitorHandler* handler = LGetBuiltInFolderMonitorHandler();
-  ASSERT_NE(nullptr, handler);
-  LLibraryStartup();
-  EXPECT_EQ(handler, LGetBuiltInFolderMonitorHandler());
-  handler->OnFolderChanged("/any/folder");  // does nothing, and must not fail
+  const std::string trace = TraceOfChild([] {
+    LLibraryStartup();
+    Trace(LIsLibraryStarted() ? "started " : "not started ");
+    LFolderMonitorHandler* handler = LGetBuiltInFolderMonitorHandler();
+    if (handler == nullptr) return;
+    LLibraryStartup();
+    Trace(handler == LGetBuiltInFolderMonitorHandler() ? "same handler " : "other handler ");
+    handler->OnFolderChanged("/any/folder");  // does nothing, and must not fail
+  });
+  EXPECT_EQ("started same handler exit ", trace);
 }
 
 TEST(LLibraryStartup, RunLockFileOfACleanExitIsRemoved) {

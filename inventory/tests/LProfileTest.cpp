@@ -16,6 +16,7 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LUniqueFd.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/tests/InventoryTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -221,16 +222,16 @@ TEST_F(LProfileTest, OptionsHeldLockedAreNoReasonToSetUpAgain) {
   ScopedLocale locale(MakeLocale("US"));
   { LProfile first(folder.c_str()); }
   ASSERT_TRUE(KTest::WriteFile(folder + "/Misc/Tax.dat", "TaxSystem=1&TaxName1=Mine&TaxRate1=3.000000"));
-  const int fd = ::open((folder + "/Misc/Options.dat").c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  LUniqueFd held(::open((folder + "/Misc/Options.dat").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(held);
+  ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
   LRecordTable::SetLockWaitMsForTesting(50);
   {
     LProfile blocked(folder.c_str());
     EXPECT_STREQ(blocked.CurrencySymbol, "$");
   }
   LRecordTable::SetLockWaitMsForTesting(10000);
-  ::close(fd);
+  held.Reset();
   EXPECT_EQ(Read(folder, "Misc/Tax.dat"), "TaxSystem=1&TaxName1=Mine&TaxRate1=3.000000");
   EXPECT_EQ(Read(folder, "Misc/Options.dat"), kUsOptions);
   EXPECT_FALSE(KTest::FileExists(folder + "/Locations/2.dat"));
@@ -240,21 +241,21 @@ TEST_F(LProfileTest, TwoProcessesOpeningANewBusinessSetItUpOnce) {
   ScopedLocale locale(MakeLocale("US"));
   for (int round = 0; round < 3; ++round) {
     const std::string business = KTest::MakeTempDir("shared-start");
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
+    LUniqueFd startRead, startWrite;
+    ASSERT_TRUE(LMakePipe(&startRead, &startWrite, O_CLOEXEC));
     pid_t children[2];
     for (pid_t& child : children) {
       child = fork();
       if (child == 0) {
         char go = 0;
-        if (read(start[0], &go, 1) != 1) _exit(1);
+        if (read(startRead.Get(), &go, 1) != 1) _exit(1);
         LProfile profile(business.c_str());
         _exit(std::strcmp(profile.CurrencySymbol, "$") == 0 ? 0 : 1);
       }
     }
-    ASSERT_EQ(write(start[1], "go", 2), 2);
-    close(start[0]);
-    close(start[1]);
+    ASSERT_EQ(write(startWrite.Get(), "go", 2), 2);
+    startRead.Reset();
+    startWrite.Reset();
     for (pid_t child : children) {
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "foundation/LUniqueFd.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -435,10 +437,10 @@ TEST_F(LStockMovementsTest, TwoProcessesSellingBeyondTheStockNeverOversell) {
     pRecord->SetString("LocationsAndQuantities", "\"1/1500.00/0.00/0.00\",");
     return true;
   }));
-  int pipes[2][2];
+  LUniqueFd answerRead[2], answerWrite[2];
   pid_t children[2];
   for (int c = 0; c < 2; ++c) {
-    ASSERT_EQ(pipe(pipes[c]), 0);
+    ASSERT_TRUE(LMakePipe(&answerRead[c], &answerWrite[c], O_CLOEXEC));
     children[c] = fork();
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
@@ -455,9 +457,9 @@ TEST_F(LStockMovementsTest, TwoProcessesSellingBeyondTheStockNeverOversell) {
         }
       }
       const int answer = bOnlyStockRefusals ? sold : -1;
-      _exit(write(pipes[c][1], &answer, sizeof answer) == sizeof answer ? 0 : 1);
+      _exit(write(answerWrite[c].Get(), &answer, sizeof answer) == sizeof answer ? 0 : 1);
     }
-    close(pipes[c][1]);
+    answerWrite[c].Reset();
   }
   int total = 0;
   for (int c = 0; c < 2; ++c) {
@@ -465,8 +467,7 @@ TEST_F(LStockMovementsTest, TwoProcessesSellingBeyondTheStockNeverOversell) {
     ASSERT_EQ(waitpid(children[c], &status, 0), children[c]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     int sold = -1;
-    EXPECT_EQ(read(pipes[c][0], &sold, sizeof sold), static_cast<ssize_t>(sizeof sold));
-    close(pipes[c][0]);
+    EXPECT_EQ(read(answerRead[c].Get(), &sold, sizeof sold), static_cast<ssize_t>(sizeof sold));
     EXPECT_GE(sold, 0) << "a sale was refused for another reason than the stock";
     total += sold;
   }

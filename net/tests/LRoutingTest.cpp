@@ -176,14 +176,25 @@ class PortTestService {
 class RoutingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Routing");
+    ForgetSettings();
     ASSERT_TRUE(service.Start());
     ASSERT_TRUE(LSetPreferenceString("Maker", "TestServiceHost", service.HostText().c_str()));
     LSetMachineIPv4ForTesting(LIPv4FromOctets(192, 168, 1, 20));
     // The web server that the test service should reach through the router.
     ASSERT_TRUE(webServer.Start([](int) {}, 1000));
   }
-  void TearDown() override { LSetMachineIPv4ForTesting(0); }
+  void TearDown() override {
+    LSetMachineIPv4ForTesting(0);
+    ForgetSettings();
+  }
+  // The routing and web server settings these tests write (ports, modes, the
+  // test service's host): the tests after them in this process read the
+  // server's address from the same settings.
+  static void ForgetSettings() {
+    (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Routing");
+    (void)LPreferencesStore::DeleteKey(kLCurrentUser, "WebServer");
+    (void)LDeleteSetting("Maker", "TestServiceHost");
+  }
   // A port with nothing listening (bound, then released).
   static u16 ClosedPort() {
     MailTest::RawServer probe;

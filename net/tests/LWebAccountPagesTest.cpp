@@ -31,7 +31,6 @@
 #include "net/LWebPasswordResetQueue.h"
 #include "net/LWebRequest.h"
 #include "net/LWebServerAddress.h"
-#include "net/LWebSessionHooks.h"
 #include "net/LWebSessionStore.h"
 #include "net/tests/AccountTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -137,7 +136,7 @@ class WebAccountPagesTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(LWebWaitPasswordResetsForTesting(10000));
     server.listener.StopAll();
-    LWebSetSessionHooks(LWebSessionHooks{});
+    LWebRemoveSessionStore();
     LWebClearPagesForTesting();
     (void)LSetEmailSender(nullptr);
     LWebSetServerHostFunctions(nullptr, nullptr);

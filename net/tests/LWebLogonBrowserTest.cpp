@@ -22,7 +22,7 @@
 #include "net/LWebPageRegistry.h"
 #include "net/LWebPassword.h"
 #include "net/LWebRequest.h"
-#include "net/LWebSessionHooks.h"
+#include "net/LWebSessionStore.h"
 #include "testsupport/TestEnvironment.h"
 
 extern char** environ;
@@ -120,7 +120,7 @@ TEST(WebLogonBrowserTest, WrongPasswordShowsTheErrorAndTheRightOneLogsOn) {
                                       "--user-data-dir=" + profile, "--virtual-time-budget=10000", "--dump-dom",
                                       "http://127.0.0.1:" + std::to_string(server.Port()) + "/driver.html"});
   server.listener.StopAll();
-  LWebSetSessionHooks(LWebSessionHooks{});
+  LWebRemoveSessionStore();
   LWebClearPagesForTesting();
   LWebSetPasswordIterationsForTesting(0);
 

@@ -9,6 +9,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
@@ -95,8 +96,32 @@ TEST(WebFormTokenTest, TokenLivesInTheSessionAndMustMatch) {
   EXPECT_FALSE(LWebCheckFormToken(&other));
   request.session.End();
   other.session.End();
-  LWebSetSessionHooks(LWebSessionHooks{});
-  LWebSetFormGuardHooks(LWebFormGuardHooks{});
+  LWebRemoveSessionStore();
+}
+
+// The store's tokens live in its sessions. Once it is removed, a session layer
+// that keeps no values (as the demo pages' does) must get the built-in token,
+// the same for every request of the session, and nothing stored in it.
+TEST(WebFormTokenTest, RemovingTheStoreTakesItsTokensWithIt) {
+  LWebInstallSessionStore();
+  LWebRemoveSessionStore();
+  const LWebSessionHooks hooks = LWebGetSessionHooks();
+  EXPECT_EQ(hooks.pLoad, nullptr);
+  EXPECT_EQ(hooks.pSave, nullptr);
+  std::string tokens[2];
+  for (std::string& token : tokens) {
+    LWebRequest request;
+    LStrCopyN(request.session.szId, "demo-session-0123456789abcdef", sizeof request.session.szId);
+    LStrCopyN(request.session.szPath, "/nonexistent/demo-session", sizeof request.session.szPath);
+    char szToken[kLWebFormTokenSize];
+    ASSERT_TRUE(LWebGetFormToken(&request, szToken));
+    EXPECT_STREQ(request.session.values.Get(kLWebFormTokenSessionValue, ""), "");
+    request.params.Set(kLWebFormTokenField, szToken);
+    EXPECT_TRUE(LWebCheckFormToken(&request));
+    token = szToken;
+  }
+  EXPECT_EQ(tokens[0], tokens[1]);
+  EXPECT_FALSE(tokens[0].empty());
 }
 
 TEST(WebSessionCookieTest, AttributesFollowTheSessionKindAndTheConnection) {

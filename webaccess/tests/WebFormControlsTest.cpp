@@ -141,6 +141,7 @@ TEST(WebFormPageTest, AViewersOkSavesNothingAndSaysSo) {
     EXPECT_EQ(answer.find("window.location = 'main'") != std::string::npos, !bViewer) << answer;
     captured.request.session.End();
   }
+  LWebRemoveSessionStore();
 }
 
 }  // namespace

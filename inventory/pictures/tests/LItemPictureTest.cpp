@@ -1,6 +1,7 @@
 #include "inventory/pictures/LItemPicture.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LUniqueFd.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LItemRows.h"
@@ -218,11 +220,11 @@ long StatusKb(const char* name) {
 // In a fresh process: thumbnails of the picture made by that many threads at
 // once; what the peak memory rose by (kB), or -1 when none was made.
 long PeakGrowthKb(const std::string& folder, const std::string& picture, int threads) {
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
+  LUniqueFd channelRead, channelWrite;
+  if (!LMakePipe(&channelRead, &channelWrite, O_CLOEXEC)) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
-    close(channel[0]);
+    channelRead.Reset();
     // As the service does: large buffers go back to the system when freed,
     // so the peak shows what was in use at once, not what arenas kept.
     (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
@@ -239,13 +241,12 @@ long PeakGrowthKb(const std::string& folder, const std::string& picture, int thr
     }
     for (std::thread& worker : workers) worker.join();
     const long growth = failures < threads ? StatusKb("VmHWM:") - before : -1;
-    (void)!write(channel[1], &growth, sizeof growth);
+    (void)!write(channelWrite.Get(), &growth, sizeof growth);
     _exit(0);
   }
-  close(channel[1]);
+  channelWrite.Reset();
   long growth = -1;
-  if (read(channel[0], &growth, sizeof growth) != sizeof growth) growth = -1;
-  close(channel[0]);
+  if (read(channelRead.Get(), &growth, sizeof growth) != sizeof growth) growth = -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return growth;

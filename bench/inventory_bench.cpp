@@ -4,17 +4,29 @@
 // and a history search over the whole year. Each figure
 // is printed beside the time that plain system calls take to read the same
 // files in the same run ("syscall_ms"), and the ratio of the two.
+//
+// The business is left to age past the item catalogue's two-second window
+// before anything is timed: a file changed within two seconds of its reading
+// is read again by every later process, which no business in use shows.
+// The item catalogue is timed both as the service and the desktop hold it
+// (the items folder watched) and as a process without a watch holds it
+// (every file's status compared); the first call of a process, which starts
+// from the catalogue's cache file, is reported apart from the later ones.
+// The cold start is timed last, with the system's caches dropped first.
 
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchBusiness.h"
@@ -28,6 +40,8 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LHistorySearch.h"
+#include "inventory/LItemCatalogue.h"
+#include "inventory/LItemListRows.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LItemSave.h"
@@ -91,6 +105,8 @@ struct Business : BenchBusiness {
       }
       BenchWriteWhole(folder + "/Sellhistory/" + date + ".csv", lines);
     }
+    // Aged past the catalogue's window (change times cannot be set back).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   }
 };
 
@@ -140,60 +156,81 @@ void ReportFirstAndLater(benchmark::State& state, double ourMs, double plainMs, 
 }
 
 // Opens the business and lists every item with its total and its stock per
-// location by name.
+// location by name, reading the records as a table's enumeration does; the
+// number of stock rows listed.
+u64 ListEveryItemFromRecords(const std::string& folder) {
+  LProfile profile(folder.c_str());
+  LStringMap locationNames;
+  {
+    LRecord location;
+    auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
+    char name[kLTextSize];
+    while (location.IsBound()) {
+      location.GetString(kLocationName, "", name);
+      locationNames.Set(location.Key(), name);
+      pEnum->Next(&location);
+    }
+  }
+  u64 rows = 0;
+  double total = 0;
+  LRecord item;
+  auto pEnum = LRecordTable::Enumerate(profile.pItems->Path(), &item);
+  LStringLong text;
+  char code[kLTextSize];
+  while (item.IsBound()) {
+    item.GetString(kItemName, "", code);
+    total += item.GetDouble(kItemQuantity);
+    item.GetStringLong(kItemLocationsAndQuantities, "", &text);
+    LocationQuantityList stock;
+    ParseLocationsAndQuantities(&stock, text.c_str());
+    for (const LocationQuantity* row = stock.first; row; row = row->next) {
+      benchmark::DoNotOptimize(locationNames.Get(row->locationId, ""));
+      ++rows;
+    }
+    pEnum->Next(&item);
+  }
+  benchmark::DoNotOptimize(total);
+  return rows;
+}
+
+// Reads every file the listing reads with plain system calls.
+u64 ReadBusinessPlain(const std::string& folder) {
+  return ReadFolderPlain(folder + "/Locations") + ReadFolderPlain(folder + "/Items");
+}
+
 void BM_OpenAndListItems(benchmark::State& state) {
   Business& business = TheBusiness();
   double ourMs = 0;
   double plainMs = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    LProfile profile(business.folder.c_str());
-    LStringMap locationNames;
-    {
-      LRecord location;
-      auto pEnum = LRecordTable::Enumerate(profile.TablePath(kTableLocations), &location);
-      char name[kLTextSize];
-      while (location.IsBound()) {
-        location.GetString(kLocationName, "", name);
-        locationNames.Set(location.Key(), name);
-        pEnum->Next(&location);
-      }
-    }
-    u64 rows = 0;
-    double total = 0;
-    LRecord item;
-    auto pEnum = LRecordTable::Enumerate(profile.pItems->Path(), &item);
-    LStringLong text;
-    char code[kLTextSize];
-    while (item.IsBound()) {
-      item.GetString(kItemName, "", code);
-      total += item.GetDouble(kItemQuantity);
-      item.GetStringLong(kItemLocationsAndQuantities, "", &text);
-      LocationQuantityList stock;
-      ParseLocationsAndQuantities(&stock, text.c_str());
-      for (const LocationQuantity* row = stock.first; row; row = row->next) {
-        benchmark::DoNotOptimize(locationNames.Get(row->locationId, ""));
-        ++rows;
-      }
-      pEnum->Next(&item);
-    }
+    const u64 rows = ListEveryItemFromRecords(business.folder);
     ourMs += BenchMsSince(start);
     if (rows != 3u * kItems) state.SkipWithError("not every stock row was listed");
-    benchmark::DoNotOptimize(total);
 
     start = Clock::now();
-    benchmark::DoNotOptimize(ReadFolderPlain(business.folder + "/Locations") +
-                             ReadFolderPlain(business.folder + "/Items"));
+    benchmark::DoNotOptimize(ReadBusinessPlain(business.folder));
     plainMs += BenchMsSince(start);
   }
   Report(state, ourMs, plainMs);
 }
 BENCHMARK(BM_OpenAndListItems)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Runs measure in a fresh process whose item catalogues watch their folders
+// (as the service and the desktop hold them) or compare every file's status
+// (as a process without a watch does).
+double InFreshProcess(bool bWatched, const std::function<double()>& measure) {
+  return BenchInFreshProcess([&] {
+    if (!bWatched) LItemCatalogue::SetWatchingForTesting(false);
+    return measure();
+  });
+}
+
 // The first code check and the first history search of a process that
 // starts while the item catalogue's cache file is there (each in a process
 // forked for it, before this process holds a catalogue of its own): the
-// program's first new item or search after it starts.
+// program's first new item or search after it starts, with the items folder
+// watched and without.
 void BM_FirstInAFreshProcess(benchmark::State& state) {
   Business& business = TheBusiness();
   const std::string folder = business.folder;
@@ -208,30 +245,60 @@ void BM_FirstInAFreshProcess(benchmark::State& state) {
   LHistorySearchQuery query;
   std::snprintf(query.szStartDate, sizeof query.szStartDate, "%s", business.dayDates.front().c_str());
   std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
-  double checkMs = 0;
-  double searchMs = 0;
+  const auto codeCheck = [&] {
+    LProfile profile(folder.c_str());
+    const auto start = Clock::now();
+    const bool bTaken = ItemCodeExists(&profile, "item000123");
+    return bTaken ? BenchMsSince(start) : -1.0;
+  };
+  const auto search = [&] {
+    LProfile profile(folder.c_str());
+    const auto start = Clock::now();
+    LSyncJobContext job;
+    LHistoryRowList rows;
+    const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
+    return result == 0 && rows.rows.size == static_cast<u64>(kDays) * kLinesPerDay ? BenchMsSince(start) : -1.0;
+  };
+  double checkMs[2] = {};
+  double searchMs[2] = {};
   for (auto _ : state) {
-    checkMs += BenchInFreshProcess([&] {
-      LProfile profile(folder.c_str());
-      const auto start = Clock::now();
-      const bool bTaken = ItemCodeExists(&profile, "item000123");
-      return bTaken ? BenchMsSince(start) : -1.0;
-    });
-    searchMs += BenchInFreshProcess([&] {
-      LProfile profile(folder.c_str());
-      const auto start = Clock::now();
-      LSyncJobContext job;
-      LHistoryRowList rows;
-      const int result = SearchHistory(&job, &profile, query, &rows, nullptr);
-      return result == 0 && rows.rows.size == static_cast<u64>(kDays) * kLinesPerDay ? BenchMsSince(start) : -1.0;
-    });
+    for (const bool bWatched : {true, false}) {
+      checkMs[bWatched] += InFreshProcess(bWatched, codeCheck);
+      searchMs[bWatched] += InFreshProcess(bWatched, search);
+    }
   }
   const double runs = static_cast<double>(state.iterations());
-  state.counters["code_check_ms"] = checkMs / runs;
-  state.counters["history_search_ms"] = searchMs / runs;
+  state.counters["code_check_ms"] = checkMs[1] / runs;
+  state.counters["history_search_ms"] = searchMs[1] / runs;
+  state.counters["unwatched_code_check_ms"] = checkMs[0] / runs;
+  state.counters["unwatched_history_search_ms"] = searchMs[0] / runs;
   state.counters["code_check_without_file_ms"] = withoutFileMs;
 }
 BENCHMARK(BM_FirstInAFreshProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bench process's item catalogues for one bench: watching the items
+// folder as the service and the desktop do (Arg 1), or comparing every file's
+// status as a process without a watch does (Arg 0). Each catalogue starts
+// afresh from its cache file, so the first call is as a process's first.
+class CatalogueMode {
+ public:
+  explicit CatalogueMode(benchmark::State& state) : state_(state), bWatched_(state.range(0) != 0) {
+    LItemCatalogue::SetWatchingForTesting(bWatched_);
+  }
+  ~CatalogueMode() { LItemCatalogue::SetWatchingForTesting(true); }
+  CatalogueMode(const CatalogueMode&) = delete;
+  CatalogueMode& operator=(const CatalogueMode&) = delete;
+  // After the runs: the catalogue was held as asked.
+  void Check(const LProfile& profile) {
+    if (LItemCatalogue::For(profile.pItems->Path()).IsWatched() != bWatched_) {
+      state_.SkipWithError("the catalogue was not held as asked");
+    }
+  }
+
+ private:
+  benchmark::State& state_;
+  bool bWatched_;
+};
 
 // One sale: the stock change under the item's lock (re-read, changed, written
 // and flushed to the disk) and the history line.
@@ -274,6 +341,7 @@ BENCHMARK(BM_OneSale)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_NewItem(benchmark::State& state) {
   Business& business = TheBusiness();
   LProfile profile(business.folder.c_str());
+  CatalogueMode mode(state);
   double ourMs = 0;
   double plainMs = 0;
   double firstMs = -1;
@@ -307,9 +375,10 @@ void BM_NewItem(benchmark::State& state) {
     (void)LRecordTable::Delete(profile.pItems->Path(), savedKey);
     state.ResumeTiming();
   }
+  mode.Check(profile);
   ReportFirstAndLater(state, ourMs, plainMs, firstMs);
 }
-BENCHMARK(BM_NewItem)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewItem)->ArgName("watched")->Arg(1)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same sale as the sell page and the sell dialog make it: checks first,
 // then the stock change and its line as one journaled operation (an intent
@@ -351,6 +420,7 @@ BENCHMARK(BM_OneJournaledSale)->Iterations(50)->Unit(benchmark::kMillisecond)->U
 void BM_HistorySearchYear(benchmark::State& state) {
   Business& business = TheBusiness();
   LProfile profile(business.folder.c_str());
+  CatalogueMode mode(state);
   LHistorySearchQuery query;
   std::snprintf(query.szStartDate, sizeof query.szStartDate, "%s", business.dayDates.front().c_str());
   std::snprintf(query.szEndDate, sizeof query.szEndDate, "%s", business.dayDates.back().c_str());
@@ -379,9 +449,103 @@ void BM_HistorySearchYear(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
     plainMs += BenchMsSince(start);
   }
+  mode.Check(profile);
   ReportFirstAndLater(state, ourMs, plainMs, firstMs);
 }
-BENCHMARK(BM_HistorySearchYear)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistorySearchYear)
+    ->ArgName("watched")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Evicts the file's pages from the page cache.
+void EvictFile(const std::string& path) {
+  const LUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd) (void)posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
+}
+
+// Evicts every file under the folder, the folders included.
+void EvictFolder(const std::string& folder) {
+  EvictFile(folder);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      EvictFolder(path);
+    } else {
+      EvictFile(path);
+    }
+  }
+  closedir(dir);
+}
+
+// Empties the system's caches (pages, directory entries and inodes) when
+// this process may (as root), as after the machine starts; else evicts the
+// pages of the business's files and its catalogue file, which leaves their
+// directory entries and inodes in memory. True for the former. (Either way
+// the disk's own cache, and a virtual disk's host, may still hold them.)
+bool DropCaches(const Business& business) {
+  sync();
+  {
+    const LUniqueFd fd(open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC));
+    if (fd && write(fd.Get(), "3\n", 2) == 2) return true;
+  }
+  EvictFolder(business.folder);
+  EvictFile(business.catalogueFile);
+  return false;
+}
+
+// The program's start with nothing of the business in memory: a new process
+// opens it and lists every item with its stock, reading the records as a
+// table's enumeration does ("ms") and as the item list reads them, through
+// the item catalogue and its cache file ("catalogue_ms"); beside reading
+// every file with plain system calls. The caches are dropped before each.
+void BM_OpenAndListItemsCold(benchmark::State& state) {
+  Business& business = TheBusiness();
+  const std::string folder = business.folder;
+  // The catalogue's cache file, as the program's last run left it.
+  (void)BenchInFreshProcess([&] {
+    LProfile profile(folder.c_str());
+    std::vector<LItemListRow> rows;
+    ListItemRows(&profile, LItemListFilter{}, &rows);
+    return 0.0;
+  });
+  double ourMs = 0;
+  double catalogueMs = 0;
+  double plainMs = 0;
+  bool bDroppedAll = true;
+  for (auto _ : state) {
+    bDroppedAll &= DropCaches(business);
+    ourMs += BenchInFreshProcess([&] {
+      const auto start = Clock::now();
+      return ListEveryItemFromRecords(folder) == 3u * kItems ? BenchMsSince(start) : -1.0;
+    });
+    bDroppedAll &= DropCaches(business);
+    catalogueMs += BenchInFreshProcess([&] {
+      const auto start = Clock::now();
+      LProfile profile(folder.c_str());
+      std::vector<LItemListRow> rows;
+      ListItemRows(&profile, LItemListFilter{}, &rows);
+      return rows.size() == 3u * kItems ? BenchMsSince(start) : -1.0;
+    });
+    bDroppedAll &= DropCaches(business);
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(ReadBusinessPlain(folder));
+    plainMs += BenchMsSince(start);
+  }
+  Report(state, ourMs, plainMs);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["catalogue_ms"] = catalogueMs / runs;
+  state.counters["catalogue_ratio"] = plainMs > 0 ? catalogueMs / plainMs : 0;
+  state.counters["caches_dropped"] = bDroppedAll ? 1 : 0;
+}
+BENCHMARK(BM_OpenAndListItemsCold)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

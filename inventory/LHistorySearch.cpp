@@ -63,18 +63,26 @@ class ItemNames {
 
   // Each day's lines name items as their files are when the day is begun.
   void Sync() { catalogue_.Sync(); }
-  // Each item is looked up once per search.
+  // Each item is looked up once per search; the texts live as long as this.
   void Find(const char* key, const char** code, const char** description) {
     auto [entry, bNew] = names_.try_emplace(key);
-    if (bNew) (void)catalogue_.NamesAsOfSync(key, &entry->second.code, &entry->second.description);
-    *code = entry->second.code.c_str();
-    *description = entry->second.description.c_str();
+    Names& names = entry->second;
+    if (bNew) {
+      names.item = catalogue_.ItemAsOfSync(key);
+      if (names.item) {
+        char text[kLTextSize];
+        names.item->Code(text);
+        names.code = text;
+      }
+    }
+    *code = names.code.c_str();
+    *description = names.item ? names.item->Text(LCatalogueItem::kDescription) : "";
   }
 
  private:
   struct Names {
-    std::string code;
-    std::string description;
+    LCatalogueItemRef item;  // null for an item without a readable record
+    std::string code;        // as a record's text field reads it
   };
 
   LItemCatalogue& catalogue_;

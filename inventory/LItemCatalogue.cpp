@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 
+#include "foundation/LFormat.h"
 #include "foundation/LPath.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LRecordText.h"
@@ -138,6 +139,55 @@ std::vector<std::pair<u64, std::string>>::const_iterator LoggedAfter(
     const std::vector<std::pair<u64, std::string>>& log, u64 count) {
   return std::upper_bound(log.begin(), log.end(), count,
                           [](u64 value, const std::pair<u64, std::string>& logged) { return value < logged.first; });
+}
+
+// A record file whose status is compared with what was read from it.
+struct StatusCheck {
+  const char* name;
+  const LItemFileStamp* stamp;
+  bool bSame = false;
+};
+
+struct StatusRange {
+  int folderFd;
+  StatusCheck* first;
+  StatusCheck* last;
+};
+
+void CompareStatusRange(const StatusRange& range) {
+  for (StatusCheck* check = range.first; check != range.last; ++check) {
+    struct stat now {};
+    check->bSame = fstatat(range.folderFd, check->name, &now, 0) == 0 && ItemFileStampOf(now) == *check->stamp;
+  }
+}
+
+// Compares the files' status, a large folder's on several threads: each
+// comparison is one system call that waits on nothing, so a hundred thousand
+// of them take a few threads' share of the time.
+void CompareStatus(int folderFd, std::vector<StatusCheck>* checks) {
+  constexpr u64 kChecksPerThread = 8192;
+  constexpr u64 kMaxThreads = 4;
+  const u64 count = checks->size();
+  const u64 threads = std::clamp<u64>(count / kChecksPerThread, 1, kMaxThreads);
+  std::vector<StatusRange> ranges;
+  for (u64 t = 0; t < threads; ++t) {
+    ranges.push_back({folderFd, checks->data() + count * t / threads, checks->data() + count * (t + 1) / threads});
+  }
+  const auto body = [](void* range) -> void* {
+    CompareStatusRange(*static_cast<const StatusRange*>(range));
+    return nullptr;
+  };
+  std::vector<pthread_t> helpers;
+  for (u64 t = 1; t < threads; ++t) {
+    pthread_t helper;
+    if (pthread_create(&helper, nullptr, body, &ranges[t]) == 0) {
+      helpers.push_back(helper);
+    } else {
+      CompareStatusRange(ranges[t]);  // no thread to be had: done here
+    }
+  }
+  CompareStatusRange(ranges[0]);
+  for (const pthread_t helper : helpers) pthread_join(helper, nullptr);
 }
 
 }  // namespace
@@ -421,6 +471,13 @@ u64 LItemCatalogue::EndWalk(u64 serial, u64 start) {
 // the record's file only while that one does not exist.
 bool LItemCatalogue::IsListed(const char* name) const {
   if (!IsRecordFileName(name)) return false;
+  // A name of bytes that escaping leaves alone, with the extension as the
+  // store writes it and short enough that no path cuts it, is its key's own.
+  const u64 length = std::strlen(name);
+  if (length > 4 && path_.size() + length + 2 < kLTextSize && std::strcmp(name + length - 4, ".dat") == 0 &&
+      std::all_of(name, name + length - 4, LIsUrlSafeByte)) {
+    return true;
+  }
   char path[kLTextSize];
   LRecordTable::MakeRecordPath(path, path_.c_str(), KeyOfName(name).c_str());
   char canonical[kLTextSize];
@@ -483,18 +540,54 @@ void LItemCatalogue::RefreshAll() {
     return;
   }
   LoadCacheFile();
-  const auto listing = OpenListing(folder_.Get());
-  if (!listing) return;
-  std::unordered_set<std::string> seen;
-  seen.reserve(entries_.size());
-  while (const dirent* item = readdir(listing.get())) {
-    if (!IsListed(item->d_name)) continue;
-    const std::string name = item->d_name;
-    seen.insert(name);
-    (void)Current(name);
+  // The listed names, in one block.
+  std::string names;
+  std::vector<u64> starts;
+  {
+    const auto listing = OpenListing(folder_.Get());
+    if (!listing) return;
+    while (const dirent* item = readdir(listing.get())) {
+      if (!IsListed(item->d_name)) continue;
+      starts.push_back(names.size());
+      names.append(item->d_name, std::strlen(item->d_name) + 1);
+    }
+  }
+  // Each entry's file is current as Fresh tells; the status comparisons are
+  // made all at once, the reads after them.
+  const u64 pass = ++passes_;
+  std::vector<StatusCheck> checks;
+  std::vector<const char*> reads;
+  checks.reserve(starts.size());
+  for (const u64 start : starts) {
+    const char* name = names.data() + start;
+    const auto it = entries_.find(name);
+    if (it == entries_.end()) {
+      reads.push_back(name);
+      continue;
+    }
+    Entry& entry = it->second;
+    entry.pass = pass;
+    if (watch_ && (entry.bWatched || dirty_.count(it->first))) {
+      if (dirty_.count(it->first)) reads.push_back(name);
+    } else if (entry.bRacy) {
+      reads.push_back(name);
+    } else {
+      checks.push_back({name, &entry.stamp});
+    }
+  }
+  CompareStatus(folder_.Get(), &checks);
+  for (const StatusCheck& check : checks) {
+    if (!check.bSame) {
+      reads.push_back(check.name);
+    } else if (watch_) {
+      entries_.find(check.name)->second.bWatched = true;  // compared while watched: any later change is reported
+    }
+  }
+  for (const char* name : reads) {
+    if (Reload(name)) entries_.find(name)->second.pass = pass;
   }
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (seen.count(it->first)) {
+    if (it->second.pass == pass) {
       ++it;
       continue;
     }
@@ -526,14 +619,14 @@ void LItemCatalogue::Sync() {
 }
 
 bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {
-  LCatalogueItemRef item;
-  {
-    LLockHolder hold(lock_);
-    // A catalogue that lost its watch or folder since looks again.
-    if ((!folder_ || forks_ != gForks.load()) && !Begin()) return false;
-    item = Lookup(key);
-  }
-  return NamesOf(item, code, description);
+  return NamesOf(ItemAsOfSync(key), code, description);
+}
+
+LCatalogueItemRef LItemCatalogue::ItemAsOfSync(const char* key) {
+  LLockHolder hold(lock_);
+  // A catalogue that lost its watch or folder since looks again.
+  if ((!folder_ || forks_ != gForks.load()) && !Begin()) return nullptr;
+  return Lookup(key);
 }
 
 // The caller holds the lock and has brought the catalogue up to date.

@@ -57,6 +57,8 @@ class LItemCatalogue {
   // call each would cost more than the look-up.
   void Sync();
   [[nodiscard]] bool NamesAsOfSync(const char* key, std::string* code, std::string* description);
+  // The item of key as NamesAsOfSync answers; null when it has no readable file.
+  [[nodiscard]] LCatalogueItemRef ItemAsOfSync(const char* key);
   // True when an item's code equals code ignoring letter case (ASCII).
   [[nodiscard]] bool CodeExists(const char* code);
 
@@ -135,6 +137,7 @@ class LItemCatalogue {
     // report of the watch makes it stale.
     bool bWatched = false;
     u64 walk = 0;  // the last walk that saw it
+    u64 pass = 0;  // the last reading of the whole folder that listed it
     LCatalogueItemRef item;
   };
 
@@ -173,6 +176,7 @@ class LItemCatalogue {
   u64 readsSinceCache_ = 0;     // files read since the cache file was read or written
   u64 filesRead_ = 0;
   u64 walks_ = 0;
+  u64 passes_ = 0;
   std::unordered_map<std::string, Entry> entries_;  // by file name
   std::unordered_map<std::string, u32> codes_;      // lower-cased code -> items with it
   std::unordered_set<std::string> dirty_;           // names the watch reported since

@@ -470,6 +470,43 @@ TEST_P(LItemCatalogueTest, WalkMarkTellsWhatChangedWhileTheWalkRan) {
   EXPECT_EQ(view, model);
 }
 
+// A folder large enough that the files' status is compared on several
+// threads: changes to files anywhere in the listing are seen, here and in a
+// process that starts from the cache file.
+TEST_P(LItemCatalogueTest, ChangesAmongManyFilesAreSeen) {
+  constexpr int kFiles = 20000;
+  const auto code = [](const char* prefix, int key) {
+    char text[32];
+    snprintf(text, sizeof text, "%s%05d", prefix, key);
+    return std::string(text);
+  };
+  for (int key = 1; key <= kFiles; ++key) Write(std::to_string(key), "Name=" + code("C", key));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_TRUE(Catalogue().CodeExists("c00001"));
+  ExpectMode();
+  const std::vector<int> edited = {1, 4999, 10000, 15001, kFiles};
+  InAnotherProcess([&] {
+    bool bDone = unlink(File("777").c_str()) == 0 && KTest::WriteFile(File("20001"), "Name=" + code("N", 20001));
+    for (const int key : edited) bDone = bDone && WriteInPlace(File(std::to_string(key)), "Name=" + code("E", key));
+    return bDone;
+  });
+  const auto seen = [&] {
+    LItemCatalogue& catalogue = Catalogue();
+    std::string out;
+    for (const int key : edited) {
+      out += catalogue.CodeExists(code("c", key).c_str()) ? "old " : "";
+      out += catalogue.CodeExists(code("e", key).c_str()) ? "new " : "";
+    }
+    out += catalogue.CodeExists("c00777") ? "deleted-kept " : "";
+    out += catalogue.CodeExists("n20001") ? "added " : "";
+    out += catalogue.CodeExists("c12345") ? "unchanged" : "";
+    return out;
+  };
+  const std::string expected = "new new new new new added unchanged";
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(seen), expected) << "a new process";
+  EXPECT_EQ(seen(), expected) << "this process";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, LItemCatalogueTest,
                          ::testing::Values(Mode{"Watched", true}, Mode{"StatusCompared", false}),
                          [](const ::testing::TestParamInfo<Mode>& info) { return info.param.label; });

@@ -102,7 +102,6 @@ class TableRowLayouts {
   struct Run;
   struct Worker;
   void Work(Worker* pWorker);
-  void LayOutRun(Worker* pWorker, size_t index);
 
   const ReportData* table_;
   CellColumns columns_;

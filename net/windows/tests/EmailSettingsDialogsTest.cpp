@@ -109,17 +109,24 @@ TEST_F(EmailSettingsDialogsTest, WrongPasswordShowsTheServersRefusalAndStoresNot
   bool bStillOpen = false;
   WhenUp([&] {
     FillSmtp("wrong-pass");
-    KSettingsTest::WhenNextModal([&] {
-      // The progress window, then its message.
-      KSettingsTest::WhenNextModal([&] {
-        message = KSettingsTest::MessageText();
-        KDialogTest::SaveModal("email-settings-test-failed");
-        ClickModal(1);
-        After(300, [&] {
-          bStillOpen = KSettingsTest::Control(Dialog::kHostId) != nullptr;
-          ClickModal(i32(kLCmdCancel));
-        });
+    const auto onMessage = [&] {
+      message = KSettingsTest::MessageText();
+      KDialogTest::SaveModal("email-settings-test-failed");
+      ClickModal(1);
+      After(300, [&] {
+        bStillOpen = KSettingsTest::Control(Dialog::kHostId) != nullptr;
+        ClickModal(i32(kLCmdCancel));
       });
+    };
+    KSettingsTest::WhenNextModal([&, onMessage] {
+      // The progress window, then its message. A refusal on loopback can
+      // come before a check sees the progress window at all: then the first
+      // modal seen is the message itself.
+      if (!KSettingsTest::MessageText().empty()) {
+        onMessage();
+        return;
+      }
+      KSettingsTest::WhenNextModal(onMessage);
     });
     ClickModal(i32(kLCmdOK));
   });

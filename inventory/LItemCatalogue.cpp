@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "foundation/LFormat.h"
 #include "foundation/LPath.h"
@@ -173,21 +175,18 @@ void CompareStatus(int folderFd, std::vector<StatusCheck>* checks) {
   for (u64 t = 0; t < threads; ++t) {
     ranges.push_back({folderFd, checks->data() + count * t / threads, checks->data() + count * (t + 1) / threads});
   }
-  const auto body = [](void* range) -> void* {
-    CompareStatusRange(*static_cast<const StatusRange*>(range));
-    return nullptr;
-  };
-  std::vector<pthread_t> helpers;
-  for (u64 t = 1; t < threads; ++t) {
-    pthread_t helper;
-    if (pthread_create(&helper, nullptr, body, &ranges[t]) == 0) {
-      helpers.push_back(helper);
-    } else {
-      CompareStatusRange(ranges[t]);  // no thread to be had: done here
+  {
+    // The threads join as they go out of scope, before the results are read.
+    std::vector<std::jthread> helpers;
+    for (u64 t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back(CompareStatusRange, std::cref(ranges[t]));
+      } catch (const std::system_error&) {
+        CompareStatusRange(ranges[t]);  // no thread to be had: done here
+      }
     }
+    CompareStatusRange(ranges[0]);
   }
-  CompareStatusRange(ranges[0]);
-  for (const pthread_t helper : helpers) pthread_join(helper, nullptr);
 }
 
 }  // namespace

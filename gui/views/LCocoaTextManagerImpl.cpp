@@ -4,7 +4,9 @@
 #include "gui/views/LPaintContext.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -113,6 +115,8 @@ void LCocoaTextManagerImpl::updateFont() {
     bSeenUnderline = ppd->font.bUnderline;
     bSeenStrikeout = ppd->font.bStrikeout;
     bFontReady = true;
+    bRawTextReady = false;
+    bFontMatched = false;
   }
   attributes = QTextCharFormat();
   bOutlined = ppd->bOutline;
@@ -323,10 +327,48 @@ LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const Q
   if (width > 0 && bTop && dLineHeight >= 1 && !bOutlined) {
     // The lines stay as laid out; drawing resolves the new font's engines
     // on the thread that draws.
+    laidOut.glyphs_ = glyphsOf(*layout, lines);
     if (pDrawingFont) layout->setFont(*pDrawingFont);
     laidOut.layout_ = std::move(layout);
   }
   return laidOut;
+}
+
+const QRawFont& LCocoaTextManagerImpl::primaryFace() {
+  if (!bRawTextReady) {
+    rawText = QRawFont::fromFont(fontText);
+    bRawTextReady = true;
+  }
+  return rawText;
+}
+
+std::shared_ptr<const LLaidOutGlyphs> LCocoaTextManagerImpl::glyphsOf(const QTextLayout& layout, int lines) {
+  // Decorations are drawn with the lines, not with the glyphs.
+  if (fontText.underline() || fontText.strikeOut() || fontText.overline()) return nullptr;
+  const QRawFont& face = primaryFace();
+  if (!face.isValid()) return nullptr;
+  auto glyphs = std::make_shared<LLaidOutGlyphs>();
+  for (int i = 0; i < lines; ++i) {
+    for (const QGlyphRun& run : layout.lineAt(i).glyphRuns()) {
+      if (run.rawFont() != face) return nullptr;
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      if (indexes.size() != positions.size()) return nullptr;
+      glyphs->indexes.insert(glyphs->indexes.end(), indexes.begin(), indexes.end());
+      glyphs->positions.insert(glyphs->positions.end(), positions.begin(), positions.end());
+    }
+  }
+  return glyphs;
+}
+
+void LCocoaTextManagerImpl::drawGatheredGlyphs() {
+  if (gatheredIndexes.empty()) return;
+  QGlyphRun run;
+  run.setRawFont(primaryFace());
+  run.setRawData(gatheredIndexes.data(), gatheredPositions.data(), static_cast<int>(gatheredIndexes.size()));
+  ppd->pCGContext->drawGlyphRun(QPointF(0, 0), run);
+  gatheredIndexes.clear();
+  gatheredPositions.clear();
 }
 
 bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed) {
@@ -336,7 +378,16 @@ bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed) {
   const int paragraphMode = iParagraphBreakMode, containerMode = iContainerBreakMode;
   setBoundingRect(LBoundingBox2T<float>{placed.x, placed.y, placed.x + text.width_, placed.y + placed.height});
   applyModes(text.format_);
-  const bool bSameLayout = nsSizeContainer.width() == text.width_ && SameFont(text.layout_->font(), fontText) &&
+  // Texts laid out in one font (as a table's cells are) share it: once it
+  // matched, the next ones match without a comparison.
+  const QFont layoutFont = text.layout_->font();
+  bool bSameFont = bFontMatched && layoutFont.isCopyOf(fontMatched);
+  if (!bSameFont && SameFont(layoutFont, fontText)) {
+    fontMatched = layoutFont;
+    bFontMatched = true;
+    bSameFont = true;
+  }
+  const bool bSameLayout = nsSizeContainer.width() == text.width_ && bSameFont &&
                            iParagraphBreakMode == text.paragraphMode_ && iContainerBreakMode == text.containerMode_ &&
                            !bOutlined &&
                            (text.lines_ <= 1 || text.lastLineBottom_ <= LayoutExtent(nsSizeContainer.height()) +
@@ -352,12 +403,18 @@ bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed) {
 void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count) {
   setPaintData(paintData);
   QPainter* painter = ppd ? ppd->pCGContext : nullptr;
+  // A PDF page writes every drawn line as a text object with its own state
+  // and font set-up; the glyphs of the texts go out together instead, in the
+  // order and at the places drawing their lines puts them. Other devices
+  // draw the lines.
+  const bool bGather = painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
   bool bDrawing = false;
   for (int i = 0; i < count; ++i) {
     const LPlacedText& placed = texts[i];
     // What drawText leaves out: empty text and empty boxes.
     if (!placed.text || placed.text->IsEmpty() || !(placed.text->width_ > 0) || !(placed.height > 0)) continue;
     if (!drawsFromLayout(placed)) {
+      if (bDrawing) drawGatheredGlyphs();
       if (bDrawing) painter->restore();
       bDrawing = false;
       const LBoundingBox2T<float> box{placed.x, placed.y, placed.x + placed.text->width_, placed.y + placed.height};
@@ -373,7 +430,15 @@ void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LPlacedT
       bDrawing = true;
     }
     const QPointF origin(placed.x * kLayoutScale, placed.y * kLayoutScale);
+    if (bGather && placed.text->glyphs_) {
+      const LLaidOutGlyphs& glyphs = *placed.text->glyphs_;
+      gatheredIndexes.insert(gatheredIndexes.end(), glyphs.indexes.begin(), glyphs.indexes.end());
+      for (const QPointF& at : glyphs.positions) gatheredPositions.push_back(origin + at);
+      continue;
+    }
+    drawGatheredGlyphs();
     for (int line = 0; line < placed.text->lines_; ++line) placed.text->layout_->lineAt(line).draw(painter, origin);
   }
+  if (bDrawing) drawGatheredGlyphs();
   if (bDrawing) painter->restore();
 }

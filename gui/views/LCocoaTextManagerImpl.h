@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QRawFont>
 #include <QSizeF>
 #include <QString>
 #include <QTextCharFormat>
@@ -66,7 +67,9 @@ class LCocoaTextManagerImpl {
   // there: from its layout when the font and modes are still those it was
   // laid out in, it is top-aligned and every line fits the height, else
   // laid out anew. Texts drawn from their layouts in a row share one
-  // painter state, which a PDF page then writes once for them all.
+  // painter state, which a PDF page then writes once for them all; on a PDF
+  // page their glyphs (see LLaidOutGlyphs) also go out as one text object
+  // instead of one per line of each text.
   void drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count);
 
   void setPaintData(LPaintContext* paintData) { ppd = paintData; }
@@ -103,6 +106,14 @@ class LCocoaTextManagerImpl {
   // (see drawLaidOut); the engine's modes are then those drawText would
   // leave.
   bool drawsFromLayout(const LPlacedText& placed);
+  // The glyphs of the first lines of the layout, when all are in the face of
+  // fontText; else null.
+  std::shared_ptr<const LLaidOutGlyphs> glyphsOf(const QTextLayout& layout, int lines);
+  // The face of fontText that its layouts draw most glyphs in, on this thread.
+  const QRawFont& primaryFace();
+  // Draws the glyphs gathered by drawLaidOut, in the face of fontText, and
+  // forgets them.
+  void drawGatheredGlyphs();
 
   // The context's font as last seen and the font laid out with, which is
   // bound to the layout's reference device and carries the context's
@@ -114,6 +125,16 @@ class LCocoaTextManagerImpl {
   bool bFontReady = false;
   bool bOutlined = false;  // the text is stroked: its layout carries the colours
   double dLineHeight = 0;  // of fontText, in context units
+  // Made of fontText when first needed: this thread's font objects only.
+  QRawFont rawText;
+  bool bRawTextReady = false;
+  // The last layout font found to lay text out as fontText does: a layout
+  // sharing it is known to match without comparing the fonts again.
+  QFont fontMatched;
+  bool bFontMatched = false;
+  // The glyphs drawLaidOut gathers, in layout pixels on the page.
+  std::vector<quint32> gatheredIndexes;
+  std::vector<QPointF> gatheredPositions;
 
   QString nszText;
   QPointF originPoint;

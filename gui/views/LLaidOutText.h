@@ -2,12 +2,24 @@
 
 #include "gui/views/LDrawTextFormat.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QTextLayout;
+
+// The glyphs of a laid-out text, all in its font's own face (none taken from
+// a fallback font), each placed in layout pixels from the top left of its
+// box: what drawing the layout's lines puts on a page, ready to go out with
+// the glyphs of other texts in one piece. Plain data, so that a text laid out
+// on one thread may be drawn on another.
+struct LLaidOutGlyphs {
+  std::vector<quint32> indexes;
+  std::vector<QPointF> positions;
+};
 
 // A text laid out once by the text engine for a box of a given width and
 // unbounded height, in the font, alignment, wrapping and line-break mode the
@@ -35,6 +47,9 @@ class LLaidOutText {
   LDrawTextFormat format_;                     // as given
   float width_ = 0;                            // the box width laid out for
   std::shared_ptr<const QTextLayout> layout_;  // null when drawing must lay the text out anew
+  // The layout's glyphs; null when some are in another face or the font
+  // draws decorations, and the lines are drawn instead.
+  std::shared_ptr<const LLaidOutGlyphs> glyphs_;
   int paragraphMode_ = 0;                      // the engine's line-break modes it was laid out in
   int containerMode_ = 0;
   int lines_ = 0;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,10 +250,19 @@ TEST_F(TextTest, LaidOutTextMeasuresAndDrawsAsDrawTextDoes) {
   }
 
   // On a PDF page a row of laid-out texts drawn together lands word for
-  // word where drawing each text puts it.
+  // word where drawing each text puts it: texts of one line and of several,
+  // left, centred and right-aligned, and a text with signs the font lacks
+  // (drawn from a fallback face).
   const std::string folder = KTest::MakeTempDir("laidout");
-  const char* const row[] = {"ITEM000042", "Claw hammer with a long handle", "12", "$1,250.00"};
-  const int lefts[] = {50, 150, 300, 380}, widths[] = {90, 140, 70, 120}, aligns[] = {0, 0, 2, 2};
+  constexpr int kTexts = 6;
+  const char* const row[kTexts] = {"ITEM000042",
+                                   "Claw hammer with a long handle and a spare head in a case",
+                                   "12",
+                                   "$1,250.00",
+                                   "Store 3",
+                                   "Checked \xE2\x9C\x93 rated \xE2\x98\x85\xE2\x98\x85"};
+  const int lefts[kTexts] = {50, 150, 300, 380, 50, 150}, widths[kTexts] = {90, 140, 70, 120, 90, 200};
+  const int tops[kTexts] = {100, 100, 100, 100, 200, 200}, aligns[kTexts] = {0, 0, 2, 2, 1, 0};
   std::vector<KGuiTest::PdfWord> pages[2];
   for (int way = 0; way < 2; ++way) {
     const std::string path = folder + (way == 0 ? "/drawn.pdf" : "/laid.pdf");
@@ -260,24 +270,24 @@ TEST_F(TextTest, LaidOutTextMeasuresAndDrawsAsDrawTextDoes) {
       LPDFPaintContext pdf(path.c_str(), 0);
       pdf.BeginPage();
       pdf.paintContext.font.CreateWithWeight(9, 400, false, false, "Helvetica", false);
-      LLaidOutText texts[4];
-      LPlacedText placed[4];
-      for (int i = 0; i < 4; ++i) {
+      LLaidOutText texts[kTexts];
+      LPlacedText placed[kTexts];
+      for (int i = 0; i < kTexts; ++i) {
         if (way == 0) {
-          pdf.paintContext.DrawText(row[i], lefts[i], 100, widths[i], 40, aligns[i], 0, 1, 0);
+          pdf.paintContext.DrawText(row[i], lefts[i], tops[i], widths[i], 40, aligns[i], 0, 1, 0);
         } else {
           texts[i] = pdf.paintContext.LayOutText(row[i], static_cast<float>(widths[i]), aligns[i], 1, 0);
-          placed[i] = LPlacedText{&texts[i], static_cast<float>(lefts[i]), 100, 40};
+          placed[i] = LPlacedText{&texts[i], static_cast<float>(lefts[i]), static_cast<float>(tops[i]), 40};
         }
       }
-      if (way == 1) pdf.paintContext.DrawLaidOutTexts(placed, 4);
+      if (way == 1) pdf.paintContext.DrawLaidOutTexts(placed, kTexts);
       pdf.EndPage();
       ASSERT_TRUE(pdf.Close());
     }
     pages[way] = KGuiTest::PdfWords(path);
   }
   ASSERT_EQ(pages[0].size(), pages[1].size());
-  EXPECT_GE(pages[0].size(), 8u);
+  EXPECT_GE(pages[0].size(), 20u);
   for (size_t i = 0; i < pages[0].size(); ++i) {
     SCOPED_TRACE(pages[0][i].text);
     EXPECT_EQ(pages[1][i].text, pages[0][i].text);
@@ -285,6 +295,18 @@ TEST_F(TextTest, LaidOutTextMeasuresAndDrawsAsDrawTextDoes) {
     EXPECT_NEAR(pages[1][i].xMax, pages[0][i].xMax, 0.01);
     EXPECT_NEAR(pages[1][i].yMin, pages[0][i].yMin, 0.01);
   }
+  // The cases above are really there: the long text wrapped, the signs
+  // the font lacks extracted.
+  std::set<double> descriptionLines;
+  bool bCheck = false, bStars = false;
+  for (const KGuiTest::PdfWord& word : pages[1]) {
+    if (word.xMin >= 150 && word.xMax <= 290 && word.yMin < 190) descriptionLines.insert(word.yMin);
+    bCheck = bCheck || word.text == "\xE2\x9C\x93";
+    bStars = bStars || word.text == "\xE2\x98\x85\xE2\x98\x85";
+  }
+  EXPECT_GE(descriptionLines.size(), 2u);
+  EXPECT_TRUE(bCheck);
+  EXPECT_TRUE(bStars);
 }
 
 TEST_F(TextTest, TailTruncationEndsTheLastLineInAnEllipsis) {

@@ -30,7 +30,8 @@ class TableDrawer {
         geometry_(pGeometry),
         columns_(columns),
         pPageCounter_(pPageCounter),
-        count_(CountTableColumns(table)) {
+        count_(CountTableColumns(table)),
+        frame_(pSurface, table, pGeometry) {
     cellColumns_.count = count_;
     for (int i = 0; i < count_; ++i) {
       cellColumns_.width[i] = TextWidth(i);
@@ -68,6 +69,7 @@ class TableDrawer {
   const TableColumnRect* columns_;
   u64* pPageCounter_;
   int count_;
+  PageFrame frame_;  // of every page the table turns
   int bottomLimit_ = 0;
   int line_ = 0;
   int half_ = 0;
@@ -135,7 +137,7 @@ void TableDrawer::CloseFrame(int bottomY) {
 
 void TableDrawer::TurnPage() {
   CloseFrame(bottomLimit_);
-  DrawPageFrame(pSurface_, table_, pPageCounter_, geometry_);
+  frame_.Draw(pPageCounter_);
   currentFont_ = 0;  // the frame set its own
   pSurface_->EndPage();
   pSurface_->BeginPage();
@@ -221,7 +223,7 @@ void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
       titleHeight_ = std::max(titleHeight_, MeasureTextHeight(pContext_, table_->columns[i].title, TextWidth(i), true));
     }
     if (titleHeight_ > bottomLimit_ - 2 * line_ - *y_) {
-      DrawPageFrame(pSurface_, table_, pPageCounter_, geometry_);
+      frame_.Draw(pPageCounter_);
       currentFont_ = 0;
       pSurface_->EndPage();
       pSurface_->BeginPage();

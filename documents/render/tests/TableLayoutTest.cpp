@@ -284,6 +284,27 @@ TEST_F(TableLayoutTest, HiddenRowsAndEmptyTitlesDrawNothing) {
   EXPECT_EQ(pages[0].find("hidden"), std::string::npos);
 }
 
+// Every page a long table turns carries the same frame but for its number:
+// the filter line, and the foot line of the date, the footer text and that
+// page's number.
+TEST_F(TableLayoutTest, EveryPageOfALongTableCarriesTheFilterLineAndItsOwnNumber) {
+  const ReportColumn columns[] = {{"Code", 8, 0, false}, kReportColumnEnd};
+  ReportData table(columns, nullptr, 0, 1);
+  SetReportText(table.filterLine, "Location: Shop \t Category: Tools");
+  SetReportText(table.footerText, "Confidential");
+  for (int i = 0; i < 200; ++i) table.AddRow(kRowItem, 0, 0, 0, {("R" + std::to_string(i)).c_str()});
+  const auto pages = DrawTablePdf(folder + "/frames.pdf", table);
+  ASSERT_GE(pages.size(), 3u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    char footer[kLTextSize];
+    FormatPageFooter(&table, i + 1, footer);
+    EXPECT_EQ(KRenderTest::CountOf(pages[i], "Location: Shop"), 1) << pages[i];
+    EXPECT_EQ(KRenderTest::CountOf(pages[i], "Confidential"), 1) << pages[i];
+    EXPECT_NE(pages[i].find(std::string(footer) + "\n"), std::string::npos) << footer << "\n" << pages[i];
+  }
+}
+
 TEST_F(TableLayoutTest, FooterIsDateFooterTextAndPageNumber) {
   const ReportColumn columns[] = {{"A", 8, 0, false}, kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);

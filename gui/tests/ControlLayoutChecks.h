@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,13 @@ inline std::vector<std::string> CutControlTexts(QWidget* view) {
       const QString text = label->text();
       if (text.isEmpty() || label->textFormat() == Qt::RichText) continue;
       const QRect room = label->contentsRect();
-      const bool bCut = label->wordWrap() ? label->heightForWidth(room.width()) > room.height()
-                                          : label->fontMetrics().horizontalAdvance(text) > room.width();
+      // A wrapping label shows as many lines as its height holds (at least
+      // one); a word wider than the label is cut either way.
+      const QFontMetrics metrics = label->fontMetrics();
+      const QRect need = label->wordWrap()
+                             ? metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text)
+                             : QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
+      const bool bCut = need.width() > room.width() || need.height() > std::max(room.height(), metrics.height());
       if (bCut) cut.push_back(ControlName(label) + " cuts \"" + text.toStdString() + "\"");
       continue;
     }

@@ -1,5 +1,6 @@
 #include "gui/frame/LExplorerBar.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
@@ -86,7 +87,15 @@ void LExplorerBar::OnCreate() {
       title->setFont(font);
     }
     CreateDisclosureTriangle(topic.checkId);
-    for (const LExplorerBarItem& task : topic.tasks) CreateHyperlinkWithFormat(task.id, task.text.c_str(), &plain);
+    for (const LExplorerBarItem& task : topic.tasks) {
+      CreateHyperlinkWithFormat(task.id, task.text.c_str(), &plain);
+      // The layout gives a task the height of its text wrapped to the bar's
+      // width: a long one goes on over a second line instead of breaking off.
+      if (auto* link = qobject_cast<QLabel*>(FindControlById(View(), task.id))) {
+        link->setWordWrap(true);
+        link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      }
+    }
     char key[kLTextSize];
     TopicKey(key, i32(i));
     char state[kLTextSize];
@@ -205,7 +214,15 @@ i32 LExplorerBar::LayOut(i32 width) {
       const bool bShow = bExpanded && task.visible;
       LWindowControls::ShowItem(task.id, bShow);
       if (!bShow) continue;
-      const i32 height = std::max(1, MeasureItemTextHeight(task.id, m.textWidth));
+      i32 height = std::max(1, MeasureItemTextHeight(task.id, m.textWidth));
+      // The measure counts lines in points; this platform's lines are taller
+      // than that, and a wrapped task would lose the foot of its last line.
+      // It wraps where it was measured, inside the topic's panel.
+      if (auto* link = qobject_cast<QLabel*>(FindControlById(View(), task.id)); link && link->wordWrap()) {
+        const double scale = GetScale();
+        link->setContentsMargins(0, 0, std::max(0, int((m.columnWidth - m.textWidth) / scale)), 0);
+        height = std::max(height, i32(std::ceil(link->heightForWidth(int(m.columnWidth / scale)) * scale)));
+      }
       SetItemRect(task.id, m.x + m.box, y, m.columnWidth, height);
       y += height + m.taskGap;
     }

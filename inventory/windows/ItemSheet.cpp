@@ -1,5 +1,7 @@
 #include "inventory/windows/ItemSheet.h"
 
+#include <algorithm>
+
 #include <strings.h>
 
 #include <cmath>
@@ -180,6 +182,27 @@ void ItemGeneralPage::OnCreate() {
     SetStaticText(labels[i], names[i][0] ? label : unset[i]);
     EnableControl(labels[i], names[i][0] != 0);
     EnableControl(inputs[i], names[i][0] != 0);
+  }
+  PlaceCustomFields(labels, inputs);
+}
+
+void ItemGeneralPage::PlaceCustomFields(const i32 (&labels)[2], const i32 (&inputs)[2]) {
+  // The column of labels is narrower than the hint of a field not enabled
+  // (and than a long field name): the two fields then start after the wider
+  // label, in line with each other, their right edge kept, and no narrower
+  // than a few words.
+  i32 need = 0;
+  for (i32 id : labels) need = std::max(need, MeasureItemTextWidth(id) + i32(2 * GetScale()));
+  const i32 narrowest = i32(120 * GetScale());
+  for (int i = 0; i < 2; ++i) {
+    i32 lx = 0, ly = 0, lw = 0, lh = 0, ix = 0, iy = 0, iw = 0, ih = 0;
+    if (!GetItemRect(labels[i], &lx, &ly, &lw, &lh) || !GetItemRect(inputs[i], &ix, &iy, &iw, &ih)) continue;
+    if (need <= lw) continue;
+    const i32 gap = ix - (lx + lw);
+    const i32 right = ix + iw;
+    const i32 inputX = std::min(lx + need + gap, right - narrowest);
+    SetItemRect(labels[i], lx, ly, inputX - gap - lx, lh);
+    SetItemRect(inputs[i], inputX, iy, right - inputX, ih);
   }
 }
 

@@ -71,6 +71,7 @@ class ItemGeneralPage : public LPropertyPage {
  private:
   void FillCategories();
   void FillMeasures();
+  void PlaceCustomFields(const i32 (&labels)[2], const i32 (&inputs)[2]);
   void FillTaxes();
   void ShowSubcategories();
   void NormalizeAmount(i32 id);

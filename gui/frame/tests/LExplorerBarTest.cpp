@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 
+#include <gmock/gmock.h>
+
 #include "FrameTestSupport.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/frame/LExplorerBar.h"
+#include "gui/tests/ControlLayoutChecks.h"
 
 using KWindowTest::SaveScreen;
 using KWindowTest::WaitFor;
@@ -21,6 +24,7 @@ constexpr i32 kCmdFindItem = 2202;
 constexpr i32 kCmdNewOrder = 2203;
 constexpr i32 kCmdLowStock = 2204;
 constexpr i32 kCmdSell = 2205;
+constexpr i32 kCmdReport = 2206;
 constexpr i32 kCmdStray = 2299;
 
 const char* const kTopics[] = {"Items", "Purchase", "Sell", nullptr};
@@ -29,6 +33,8 @@ const LExplorerBarTask kTasks[] = {
     {0, u32(kCmdFindItem), "Find an item", nullptr},
     {1, u32(kCmdNewOrder), "Write a purchase order", nullptr},
     {1, u32(kCmdLowStock), "Order items low in stock", nullptr},
+    // Longer than the bar is wide: it wraps.
+    {1, u32(kCmdReport), "Inventory of every item by location and category", nullptr},
     {2, u32(kCmdSell), "Sell items", nullptr},
     {7, u32(kCmdStray), "A task of no topic", nullptr},  // dropped
     {0, 0, nullptr, nullptr},
@@ -50,7 +56,8 @@ struct ExplorerWindow {
   LExplorerBar bar;
   i32 controlId;
   explicit ExplorerWindow(i32 id) : controlId(id) {
-    window.swallowed = {u32(kCmdNewItem), u32(kCmdFindItem), u32(kCmdNewOrder), u32(kCmdLowStock), u32(kCmdSell)};
+    window.swallowed = {u32(kCmdNewItem), u32(kCmdFindItem), u32(kCmdNewOrder), u32(kCmdLowStock), u32(kCmdSell),
+                        u32(kCmdReport)};
     window.fnOnCreate = [this](TestMainWindow* w) { bar.Create(w, controlId, kTopics, kTasks); };
     window.fnLayout = [this](i32 x, i32 y, i32 width, i32 height) { bar.SetRect(x, y, 260, height); };
     window.fnOnShutdown = [this] { bar.SaveState(); };
@@ -80,11 +87,20 @@ TEST_F(WindowTest, ExplorerTopicsStartExpandedCollapseByTitleAndAreRemembered) {
     // The task of a missing topic was dropped.
     u64 tasks = 0;
     for (const auto& topic : w.bar.Topics()) tasks += topic.tasks.size();
-    EXPECT_EQ(tasks, 5u);
+    EXPECT_EQ(tasks, 6u);
     EXPECT_EQ(w.Control(kCmdStray), nullptr);
     for (i32 i = 0; i < 3; ++i) EXPECT_TRUE(w.bar.IsTopicExpanded(i)) << i;
     ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdNewOrder); }, 2000));
     SaveScreen(w.window.PlatformWindow(), "main_explorer_bar");
+    // Every title and task shows whole, the long task over two lines, and
+    // the task below it starts under its second line.
+    EXPECT_THAT(KWindowTest::CutControlTexts(w.bar.View()), ::testing::IsEmpty());
+    EXPECT_THAT(KWindowTest::OverlappingControls(w.bar.View()), ::testing::IsEmpty());
+    QWidget* report = w.Control(kCmdReport);
+    EXPECT_GE(report->height(), 2 * report->fontMetrics().lineSpacing());
+    // Its lines end inside the topic's panel (which ends a character width
+    // short of the bar's edge).
+    EXPECT_LE(report->x() + report->contentsRect().right(), w.bar.View()->width() - int(w.bar.CharWidth()));
 
     // A click on the title only toggles its topic: the window hears nothing.
     w.window.commands.clear();
@@ -118,7 +134,7 @@ TEST_F(WindowTest, ExplorerTasksSendExactlyTheirCommandsToTheWindow) {
   ExplorerWindow w(152);
   OpenedMainWindow opened(&w.window);
   ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdSell); }, 2000));
-  for (i32 command : {kCmdNewItem, kCmdFindItem, kCmdNewOrder, kCmdLowStock, kCmdSell}) {
+  for (i32 command : {kCmdNewItem, kCmdFindItem, kCmdNewOrder, kCmdLowStock, kCmdReport, kCmdSell}) {
     w.window.commands.clear();
     w.Click(command);
     EXPECT_EQ(w.window.commands, std::vector<u32>{u32(command)}) << command;

@@ -72,6 +72,10 @@ void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
 
 void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   if (tableColumn < 0 || u64(tableColumn) >= tableColumns.size()) return;
+  // Hiding a column first sizes it to nothing and only then marks it hidden:
+  // held at its minimum there, it would leave an empty gap in the header and
+  // the rows. The header keeps the width it had for when it shows again.
+  if (newWidth == 0) return;
   const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
   int wanted = newWidth;
   if (newWidth < int(std::ceil(column.minWidth))) wanted = int(std::ceil(column.minWidth));
@@ -164,7 +168,7 @@ void LCocoaListViewManager::fitColumnsToWidth() {
   const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
   const int available = listView->width() - 2 * listView->frameWidth() - scroller;
   std::vector<int> shrinking, stretch, widths, least;
-  int fixed = 0, stretchNeed = 0, total = 0, leastTotal = 0, spare = 0;
+  int fixed = 0, stretchNeed = 0, stretchLeast = 0, total = 0, leastTotal = 0, spare = 0;
   bool bNarrow = false;
   for (u64 i = 0; i < tableColumns.size(); i++) {
     const int column = int(i);
@@ -175,6 +179,7 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     } else if (shown.stretch) {
       stretch.push_back(column);
       stretchNeed += columnNeed(column);
+      stretchLeast += int(std::ceil(shown.minWidth));
     } else {
       shrinking.push_back(column);
       widths.push_back(header->sectionSize(column));
@@ -186,7 +191,9 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     }
   }
   const int budget = available - fixed - stretchNeed;
-  if (total <= budget && !bNarrow) return;
+  // Nothing to do when every column shows whole and the stretch columns,
+  // held at their declared minimum, still find room.
+  if (total <= budget && !bNarrow && total + std::max(stretchNeed, stretchLeast) <= available - fixed) return;
   // A column narrower than its need gets it; each column gives up the same
   // share of what it has beyond its need, so the declared proportions show in
   // what is left.
@@ -233,6 +240,9 @@ void LCocoaListViewManager::showHideColumn(i32 column, bool bHide) {
   const int tableColumn = tableColumnOfData(column);
   if (tableColumn < 0) return;
   listView->setColumnHidden(tableColumn, bHide);
+  // The stretch columns take (or give back) the width, so the columns still
+  // end at the list's edge.
+  listView->fitStretchColumns();
   reloadAndRestoreSelections();
 }
 

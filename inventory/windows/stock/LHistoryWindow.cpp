@@ -381,6 +381,12 @@ void LHistoryWindow::Rebuild() {
   AddRowsToList(this, found);
   if (task.message[0]) ShowBubbleTipAtControl(kEndId, task.message);
   sorter_.SortByColumnAscending(5, /*bAscending=*/true);
+  // The declared widths leave locations and titles cut while the note column
+  // takes the rest: the first rows found size the columns to show them.
+  if (!bColumnsFitted_ && LWindowLists::GetListRowCount(this, kListId) > 0) {
+    LWindowLists::FitListColumns(this, kListId);
+    bColumnsFitted_ = true;
+  }
   UpdateControls();
 }
 

@@ -77,4 +77,7 @@ class LHistoryWindow : public LListFrameWindow {
   std::string itemKey_;
   bool bCanOpenItem_;
   std::unique_ptr<QTimer> rebuild_;
+  // Whether the columns were fitted to the rows (once, when rows first show:
+  // later the user's own widths stay).
+  bool bColumnsFitted_ = false;
 };

@@ -57,7 +57,10 @@ LReceiveStockDialog::LReceiveStockDialog(LProfile* pProfile, const char* presetI
 void LReceiveStockDialog::BuildControls(i32 width, i32 height) {
   BuildHeader(width, "Receive Date:");
   BuildRowArea(100, width, height - 30, kNoteId, 118, /*bWithHelp=*/true);
-  AddCheckBox(kMarkReceivedId, "Mark order as fully received", 20, height - 104, 300, 22);
+  // Between the note line (which ends about 120 above the row area's bottom)
+  // and the separator (60 above it), clear of both.
+  const i32 rowAreaBottom = height - 30;
+  AddCheckBox(kMarkReceivedId, "Mark order as fully received", 20, rowAreaBottom - 96, 300, 22);
 }
 
 void LReceiveStockDialog::OnCreate() {
@@ -82,6 +85,7 @@ void LReceiveStockDialog::UpdateControls() {
 void LReceiveStockDialog::OnCommand(u32 command, u32 extraDetail) {
   if (command == u32(kSpecificItemsId) || command == u32(kPurchaseOrderId)) {
     LWindowLists::ShowListColumn(this, kListId, 3, command == u32(kPurchaseOrderId));
+    LWindowLists::FitListColumns(this, kListId);
     UpdateControls();
     return;
   }

@@ -110,6 +110,9 @@ void LStockMovementDialog::BuildRowArea(i32 top, i32 width, i32 height, i32 note
 
 void LStockMovementDialog::SetupList() {
   LWindowLists::InitListView(this, layout_.listId, layout_.columns);
+  // The declared widths add up to more than the list's width: the columns
+  // share it, each at least as wide as its title.
+  LWindowLists::FitListColumns(this, layout_.listId);
   LWindowLists::SetListAlternatingRows(this, layout_.listId);
   LWindowLists::SetListDefaultText(this, layout_.listId, layout_.emptyText);
   LWindowLists::SetListSelectionChangeCommand(this, layout_.listId, i32(kCmdListSelection));
@@ -268,6 +271,9 @@ void LStockMovementDialog::RecalcLineTotals() {
                  /*bWithSymbol=*/true);
     SetCell(row, layout_.totalColumn, text);
   }
+  // Every change of the rows ends here: the columns make room for the texts
+  // the rows hold now.
+  LWindowLists::FitListColumns(this, layout_.listId);
 }
 
 bool LStockMovementDialog::CommitCellValue(i32 row, i32 column, const char* text) {

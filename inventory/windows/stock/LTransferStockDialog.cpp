@@ -201,6 +201,9 @@ void LTransferStockDialog::FillItems() {
     }
     sorter_->Sort();
   }
+  // The declared widths run past the list; the columns share its width, each
+  // wide enough for its title and the texts it holds where there is room.
+  LWindowLists::FitListColumns(this, kItemsId);
 }
 
 void LTransferStockDialog::UpdateControls() {

@@ -12,16 +12,20 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <string>
 
 #include "gui/views/dialogs/LPropertySheet.h"
+#include "gui/tests/ControlLayoutChecks.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LWindowLists.h"
 #include "gui/views/text/LWindowTextViews.h"
 #include "inventory/LItemCommands.h"
 #include "inventory/LItemSave.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/windows/BillOfMaterialsDialog.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
 #include "inventory/windows/ItemInventoryPage.h"
@@ -114,6 +118,47 @@ TEST_F(ItemSheetTest, ANewItemIsSavedWithItsCategoryAndAFirstStockRow) {
       "00%22%2C&Quantity=0.000000&WarnQuantity=0.000000&IdealQuantity=0.000000");
   EXPECT_EQ(Record(kTableCategories, "2"), "Subcategory=Nails&Name=Fixings");
   EXPECT_EQ(Files()["UnitMeasure/box.dat"], "Name=box");
+}
+
+// The custom fields' labels show whole whatever they say: the hint of a
+// field not enabled, short names and a long one; the fields stay in line
+// with each other and clear of their labels.
+TEST_F(ItemSheetTest, CustomFieldLabelsShowWholeBesideTheirFields) {
+  struct Case {
+    const char* label;
+    const char* first;
+    const char* second;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"neither enabled", "", "", "item-sheet-custom-unset"},
+      {"short names", "Warranty", "Colour", "item-sheet-custom-short"},
+      {"one long name, one unset", "Guarantee period in months", "", "item-sheet-custom-long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LRecord options;
+    OpenMiscRecord(profile.get(), kMiscOptions, &options);
+    options.SetString(kOptionsCustomField1, c.first);
+    options.SetString(kOptionsCustomField2, c.second);
+    ASSERT_TRUE(options.Save());
+    std::vector<std::string> cut, overlaps;
+    i32 firstX = -1, secondX = -2;
+    WhenModal([&] {
+      QWidget* page = KDialogTest::ModalControl(G::kCustom1LabelId)->parentWidget();
+      cut = KWindowTest::CutControlTexts(page);
+      overlaps = KWindowTest::OverlappingControls(page);
+      firstX = KDialogTest::ModalControl(G::kCustom1Id)->x();
+      secondX = KDialogTest::ModalControl(G::kCustom2Id)->x();
+      KDialogTest::SaveModal(c.screen);
+      ClickModal(i32(kLCmdCancel));
+    });
+    char key[kLTextSize] = {};
+    EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+    EXPECT_THAT(cut, ::testing::IsEmpty());
+    EXPECT_THAT(overlaps, ::testing::IsEmpty());
+    EXPECT_EQ(firstX, secondX);
+  }
 }
 
 TEST_F(ItemSheetTest, AnEditedItemKeepsItsKeyAndItsRowsMayChange) {

@@ -97,6 +97,38 @@ TEST_F(WindowTest, StretchColumnTakesTheFreeWidthAndOthersKeepTheirs) {
   EXPECT_EQ(LWindowLists::GetListColumnWidth(w, 4242, 0), 0);
 }
 
+// A hidden column leaves no gap: the column after it starts where the one
+// before it ends, before and after the list is shown, and the hidden one
+// comes back at the width it had.
+TEST_F(WindowTest, HiddenColumnLeavesNoGapAndComesBackAtItsWidth) {
+  static const LVColDynamicGlobal columns[] = {
+      {"Item", 10, 0, true}, {"Ordered", 10, 1, false}, {"Received", 10, 1, false}, {nullptr, -1, 4, false}};
+  for (const bool bHideBeforeShown : {true, false}) {
+    SCOPED_TRACE(bHideBeforeShown ? "hidden before it is shown" : "hidden while shown");
+    ShownControlDialog d([&](ControlDialog* d) {
+      LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
+      LWindowLists::InitListView(d, kList, columns);
+      if (bHideBeforeShown) LWindowLists::ShowListColumn(d, kList, 1, false);
+    });
+    ControlDialog* w = &d.get();
+    LCocoaListViewImpl* view = ListView(d.get());
+    Settle();
+    const int ordered = view->header()->sectionSize(1) > 0 ? view->header()->sectionSize(1) : -1;
+    if (!bHideBeforeShown) LWindowLists::ShowListColumn(w, kList, 1, false);
+    Settle();
+    ASSERT_TRUE(view->isColumnHidden(1));
+    EXPECT_EQ(view->header()->sectionPosition(2), view->header()->sectionSize(0));
+    EXPECT_EQ(view->header()->length(), ShownColumnsWidth(view));
+    EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
+    SaveScreen(view->window(), bHideBeforeShown ? "list-hidden-column-first" : "list-hidden-column-later");
+    LWindowLists::ShowListColumn(w, kList, 1, true);
+    Settle();
+    EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 1), 68);
+    if (ordered > 0) EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), ordered);
+    EXPECT_EQ(view->header()->sectionPosition(2), view->header()->sectionSize(0) + view->header()->sectionSize(1));
+  }
+}
+
 TEST(LCocoaOutlineViewHeaderTest, TitlesLeaveRoomForTheSortIndicator) {
   const QRect section(100, 0, 120, 20);
   const QRect plain = section.adjusted(3, 0, -3, 0);

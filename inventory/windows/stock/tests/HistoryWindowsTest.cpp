@@ -131,6 +131,7 @@ TEST_F(HistoryWindowsTest, PeriodAndItemFiltersListExactlyThoseLinesAndTheReport
     first = Row(window, 0, 10);
     last = Row(window, marchWidgets - 1, 10);
     SaveModal("sales-history");
+    EXPECT_THAT(KListTest::CutListTexts(window, H::kListId), ::testing::IsEmpty());
     QWidget* historyWindow = KDialogTest::ModalWindow();
     WhenModal([&] { static_cast<QDialog*>(QApplication::activeModalWidget())->accept(); }, historyWindow);
     ClickTool(1011);
@@ -218,6 +219,7 @@ TEST_F(HistoryWindowsTest, ADeletedReceiptAgainstAnOrderTakesItsStockOutAndLower
     window->UpdateControls();
     bOpenOrder = window->IsCommandEnabled(window->OpenOrderCommand());
     SaveModal("receive-history");
+    EXPECT_THAT(KListTest::CutListTexts(window, H::kListId), ::testing::IsEmpty());
     WhenModal([] { ClickModal(1); }, KDialogTest::ModalWindow());
     ClickTool(window->DeleteCommand());
     ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) == 60; }, 20000));

@@ -53,6 +53,7 @@ TEST_F(ReceiveReturnDialogTest, ReceiptOfSpecificItemsRaisesStockAndWritesTheLin
     d->SetComboBoxText(R::kSupplierId, " acme ");
     d->SetItemText(R::kNoteId, "pallet 4");
     SaveModal("receive-stock");
+    EXPECT_THAT(KListTest::CutListTexts(d, R::kListId), ::testing::IsEmpty());
     ClickModal(i32(kLCmdOK));
   });
   ASSERT_TRUE(RunReceiveStockDialog(nullptr, profile.get(), "", ""));
@@ -89,6 +90,11 @@ TEST_F(ReceiveReturnDialogTest, ReceiptAgainstAnOrderBooksItAndTheOrderIsNotRece
     ClickModal(R::kChooseOrderId);
     for (i32 column = 0; column <= 9; column++) row.push_back(CellText(d, R::kListId, 0, column));
     SaveModal("receive-stock-order");
+    // Everything of the order mode shows: the order's column and the check
+    // box that marks the order received, clear of the note and the line.
+    EXPECT_THAT(KWindowTest::OverlappingControls(KDialogTest::ModalContent()), ::testing::IsEmpty());
+    EXPECT_THAT(KWindowTest::CutControlTexts(KDialogTest::ModalContent()), ::testing::IsEmpty());
+    EXPECT_THAT(KListTest::CutListTexts(d, R::kListId), ::testing::IsEmpty());
     ClickModal(i32(kLCmdOK));
   });
   ASSERT_TRUE(RunReceiveStockDialog(nullptr, profile.get(), "", ""));
@@ -131,6 +137,7 @@ TEST_F(ReceiveReturnDialogTest, ReceiptAgainstAnOrderBooksItAndTheOrderIsNotRece
     EXPECT_EQ(CellText(d, T::kListId, 0, 3), "6");
     EXPECT_EQ(CellText(d, T::kListId, 0, 5), "18");
     SaveModal("return-stock-order");
+    EXPECT_THAT(KListTest::CutListTexts(d, T::kListId), ::testing::IsEmpty());
     ClickModal(i32(kLCmdOK));
   });
   ASSERT_TRUE(RunReturnStockDialog(nullptr, profile.get(), "", ""));
@@ -151,6 +158,7 @@ TEST_F(ReceiveReturnDialogTest, ReturnOfSpecificItemsTakesStockAndWritesANegativ
     EXPECT_EQ(CellText(d, T::kListId, 0, 5), "5");
     d->SetComboBoxText(T::kSupplierId, "Acme");
     SaveModal("return-stock");
+    EXPECT_THAT(KListTest::CutListTexts(d, T::kListId), ::testing::IsEmpty());
     ClickModal(i32(kLCmdOK));
   });
   ASSERT_TRUE(RunReturnStockDialog(nullptr, profile.get(), "", ""));

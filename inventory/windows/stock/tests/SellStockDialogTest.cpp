@@ -61,6 +61,7 @@ TEST_F(SellStockDialogTest, SaleOfSeveralRowsAtTwoLocationsChangesEachItemAndWri
     ClickModal(D::kAddId);
     d->SetComboBoxText(D::kCustomerId, "Acme");
     SaveModal("sell-stock");
+    EXPECT_THAT(KListTest::CutListTexts(d, D::kListId), ::testing::IsEmpty());
     ClickModal(i32(kLCmdOK));
   });
   ASSERT_TRUE(RunSellStockDialog(nullptr, profile.get(), "", ""));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include <string>
 
@@ -8,10 +9,12 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
+#include "gui/tests/ControlLayoutChecks.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "gui/views/lists/tests/ListCutTexts.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/tests/StockTestSupport.h"
 #include "net/LEmailSending.h"

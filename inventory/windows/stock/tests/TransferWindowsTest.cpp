@@ -97,6 +97,7 @@ TEST_F(TransferWindowsTest, ARequestGoesThroughItsStatesAndMovesStockOnlyWhenSen
     ASSERT_NE(d, nullptr);
     tip = Request(d, "Main Warehouse", {"W1", "B2"}, " 2 ", "Ann", &confirmation);
     SaveModal("transfer-stock");
+    EXPECT_THAT(KListTest::CutListTexts(d, S::kItemsId), ::testing::IsEmpty());
     ClickModal(i32(kLCmdCancel));  // "Close"
   });
   EXPECT_TRUE(RunTransferStockDialog(nullptr, profile.get()));

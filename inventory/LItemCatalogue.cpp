@@ -143,50 +143,51 @@ std::vector<std::pair<u64, std::string>>::const_iterator LoggedAfter(
                           [](u64 value, const std::pair<u64, std::string>& logged) { return value < logged.first; });
 }
 
-// A record file whose status is compared with what was read from it.
-struct StatusCheck {
-  const char* name;
-  const LItemFileStamp* stamp;
-  bool bSame = false;
+// The record files of the folder as a pass over it lists them (the names in
+// one block) and the status of each as it was taken.
+struct FolderListing {
+  struct Status {
+    LItemFileStamp stamp;
+    bool bFound = false;  // false: the file could not be looked at
+  };
+  bool bListed = false;
+  std::string names;
+  std::vector<u64> starts;
+  std::vector<Status> statuses;  // by place in starts
 };
 
-struct StatusRange {
-  int folderFd;
-  StatusCheck* first;
-  StatusCheck* last;
-};
-
-void CompareStatusRange(const StatusRange& range) {
-  for (StatusCheck* check = range.first; check != range.last; ++check) {
+void TakeStatusRange(int folderFd, FolderListing* listing, u64 first, u64 last) {
+  for (u64 i = first; i < last; ++i) {
     struct stat now {};
-    check->bSame = fstatat(range.folderFd, check->name, &now, 0) == 0 && ItemFileStampOf(now) == *check->stamp;
+    FolderListing::Status& status = listing->statuses[i];
+    status.bFound = fstatat(folderFd, listing->names.data() + listing->starts[i], &now, 0) == 0;
+    if (status.bFound) status.stamp = ItemFileStampOf(now);
   }
 }
 
-// Compares the files' status, a large folder's on several threads: each
-// comparison is one system call that waits on nothing, so a hundred thousand
-// of them take a few threads' share of the time.
-void CompareStatus(int folderFd, std::vector<StatusCheck>* checks) {
-  constexpr u64 kChecksPerThread = 8192;
+// Takes the listed files' status, a large folder's on several threads: each
+// is one system call that waits on nothing, but one the kernel spends its
+// time in when the file's inode is not in memory yet (a process's first
+// pass after the machine started), so a hundred thousand of them take a few
+// threads' share of the time.
+void TakeStatus(int folderFd, FolderListing* listing) {
+  constexpr u64 kFilesPerThread = 8192;
   constexpr u64 kMaxThreads = 4;
-  const u64 count = checks->size();
-  const u64 threads = std::clamp<u64>(count / kChecksPerThread, 1, kMaxThreads);
-  std::vector<StatusRange> ranges;
-  for (u64 t = 0; t < threads; ++t) {
-    ranges.push_back({folderFd, checks->data() + count * t / threads, checks->data() + count * (t + 1) / threads});
-  }
-  {
-    // The threads join as they go out of scope, before the results are read.
-    std::vector<std::jthread> helpers;
-    for (u64 t = 1; t < threads; ++t) {
-      try {
-        helpers.emplace_back(CompareStatusRange, std::cref(ranges[t]));
-      } catch (const std::system_error&) {
-        CompareStatusRange(ranges[t]);  // no thread to be had: done here
-      }
+  const u64 count = listing->starts.size();
+  listing->statuses.assign(count, {});
+  const u64 threads = std::clamp<u64>(count / kFilesPerThread, 1, kMaxThreads);
+  // The threads join as they go out of scope, before the statuses are read.
+  std::vector<std::jthread> helpers;
+  for (u64 t = 1; t < threads; ++t) {
+    const u64 first = count * t / threads;
+    const u64 last = count * (t + 1) / threads;
+    try {
+      helpers.emplace_back(TakeStatusRange, folderFd, listing, first, last);
+    } catch (const std::system_error&) {
+      TakeStatusRange(folderFd, listing, first, last);  // no thread to be had: done here
     }
-    CompareStatusRange(ranges[0]);
   }
+  TakeStatusRange(folderFd, listing, 0, count / threads);
 }
 
 }  // namespace
@@ -538,27 +539,39 @@ void LItemCatalogue::RefreshAll() {
     }
     return;
   }
-  LoadCacheFile();
-  // The listed names, in one block.
-  std::string names;
-  std::vector<u64> starts;
-  {
-    const auto listing = OpenListing(folder_.Get());
-    if (!listing) return;
-    while (const dirent* item = readdir(listing.get())) {
+  // The folder is listed and each listed file's status taken (on helper
+  // threads) while this thread reads the cache file: a process's first pass
+  // finds neither in memory, and they wait on different things.
+  FolderListing listing;
+  const auto listFolder = [this, &listing] {
+    const auto dir = OpenListing(folder_.Get());
+    if (!dir) return;
+    while (const dirent* item = readdir(dir.get())) {
       if (!IsListed(item->d_name)) continue;
-      starts.push_back(names.size());
-      names.append(item->d_name, std::strlen(item->d_name) + 1);
+      listing.starts.push_back(listing.names.size());
+      listing.names.append(item->d_name, std::strlen(item->d_name) + 1);
     }
-  }
-  // Each entry's file is current as Fresh tells; the status comparisons are
-  // made all at once, the reads after them.
+    listing.bListed = true;
+    TakeStatus(folder_.Get(), &listing);
+  };
+  if (bCacheRead_) {
+    listFolder();
+  } else {
+    std::jthread lister;
+    try {
+      lister = std::jthread(listFolder);
+    } catch (const std::system_error&) {
+      listFolder();  // no thread to be had: done here first
+    }
+    LoadCacheFile();
+  }  // the lister joins here
+  if (!listing.bListed) return;
+  // Each entry's file is current as Fresh tells, its status compared as it
+  // was taken above; the reads come after.
   const u64 pass = ++passes_;
-  std::vector<StatusCheck> checks;
   std::vector<const char*> reads;
-  checks.reserve(starts.size());
-  for (const u64 start : starts) {
-    const char* name = names.data() + start;
+  for (u64 i = 0; i < listing.starts.size(); ++i) {
+    const char* name = listing.names.data() + listing.starts[i];
     const auto it = entries_.find(name);
     if (it == entries_.end()) {
       reads.push_back(name);
@@ -566,20 +579,13 @@ void LItemCatalogue::RefreshAll() {
     }
     Entry& entry = it->second;
     entry.pass = pass;
+    const FolderListing::Status& status = listing.statuses[i];
     if (watch_ && (entry.bWatched || dirty_.count(it->first))) {
       if (dirty_.count(it->first)) reads.push_back(name);
-    } else if (entry.bRacy) {
+    } else if (entry.bRacy || !status.bFound || !(status.stamp == entry.stamp)) {
       reads.push_back(name);
-    } else {
-      checks.push_back({name, &entry.stamp});
-    }
-  }
-  CompareStatus(folder_.Get(), &checks);
-  for (const StatusCheck& check : checks) {
-    if (!check.bSame) {
-      reads.push_back(check.name);
     } else if (watch_) {
-      entries_.find(check.name)->second.bWatched = true;  // compared while watched: any later change is reported
+      entry.bWatched = true;  // compared while watched: any later change is reported
     }
   }
   for (const char* name : reads) {
@@ -719,8 +725,18 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
     return false;  // the destructor counts it out; its mark stays 0
   }
   // The first batch reads its few files rather than wait for the cache file,
-  // so that a list shows its first rows at once.
-  if (bSecond_) c.LoadCacheFile();
+  // so that a list shows its first rows at once. A watched catalogue then
+  // brings every entry up to date in one status pass (on several threads;
+  // a process's first pass finds nothing of the folder in memory, and each
+  // comparison costs the kernel the reading of the file's inode), after
+  // which the watch tells what changes and each file the walk lists is
+  // looked up in memory; without a watch each file's status is compared as
+  // its batch is read.
+  if (bSecond_ && c.watch_ && !c.bComplete_) {
+    c.RefreshAll();
+  } else if (bSecond_) {
+    c.LoadCacheFile();
+  }
   bSecond_ = true;
   // While no mark is out and no other walk runs, the files this walk reads
   // for the first time are news to nobody but its caller.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "foundation/LCsvLine.h"
 #include "foundation/LRecord.h"
@@ -150,11 +151,19 @@ void LItemListContext::AppendRows(const LItemListFilter& filter, const LCatalogu
     out->push_back(std::move(row));
     return;
   }
+  // The stock rows listed; each is the item's row with its location and
+  // quantity (the last one takes the item's row itself).
+  std::vector<std::pair<const LocationQuantity*, const std::string*>> listed;
   for (const LocationQuantity* entry = entries.first; entry; entry = entry->next) {
     const std::string& location = LocationName(entry->locationId);
     if (IsActive(filter.location) && location != filter.location) continue;
     if (!ListedAtLevel(filter.level, entry->quantity, entry->warnQuantity, entry->idealQuantity)) continue;
-    LItemListRow& added = out->emplace_back(row);
+    listed.emplace_back(entry, &location);
+  }
+  for (u64 i = 0; i < listed.size(); ++i) {
+    const auto& [entry, pLocation] = listed[i];
+    const std::string& location = *pLocation;
+    LItemListRow& added = i + 1 < listed.size() ? out->emplace_back(row) : out->emplace_back(std::move(row));
     added.texts[kItemColumnLocation] = location;
     FormatQuantity(pProfile_, text, entry->quantity);
     added.texts[kItemColumnQuantity] = text;
@@ -208,7 +217,19 @@ void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::
   out->clear();
   const LItemListContext context(pProfile);
   LItemRowReader reader(&context, filter);
-  while (reader.ReadBatch(1024, out)) {
+  constexpr u64 kBatch = 1024;
+  u64 batches = 0;
+  while (reader.ReadBatch(kBatch, out)) {
+    // Once the catalogue holds the folder (from the second batch on), the
+    // rows of the rest are foreseen from those of the first items: a block
+    // grown as rows come would move every row made so far each time it grows
+    // (a large list's rows take a hundred megabytes), and room reserved but
+    // never filled costs no memory.
+    if (++batches != 2) continue;
+    u64 items = 0;
+    u64 bytes = 0;
+    LItemCatalogue::For(pProfile->TablePath(kTableItems)).Footprint(&items, &bytes);
+    if (items > 2 * kBatch) out->reserve(out->size() * items / (2 * kBatch) + out->size() / 8);
   }
 }
 

@@ -471,8 +471,8 @@ TEST_P(LItemCatalogueTest, WalkMarkTellsWhatChangedWhileTheWalkRan) {
 }
 
 // A folder large enough that the files' status is compared on several
-// threads: changes to files anywhere in the listing are seen, here and in a
-// process that starts from the cache file.
+// threads: changes to files anywhere in the listing are seen by a walk and by
+// the code checks, here and in a process that starts from the cache file.
 TEST_P(LItemCatalogueTest, ChangesAmongManyFilesAreSeen) {
   constexpr int kFiles = 20000;
   const auto code = [](const char* prefix, int key) {
@@ -492,7 +492,20 @@ TEST_P(LItemCatalogueTest, ChangesAmongManyFilesAreSeen) {
   });
   const auto seen = [&] {
     LItemCatalogue& catalogue = Catalogue();
-    std::string out;
+    // A walk first: in a new process, the walk's is the first whole reading
+    // of the folder, made while the cache file is read.
+    std::map<std::string, std::string> walked;
+    std::vector<LCatalogueItemRef> items;
+    LItemCatalogue::Walk walk(catalogue);
+    while (walk.Next(1000, &items)) {
+    }
+    for (const LCatalogueItemRef& item : items) walked[item->Key()] = item->Text(LCatalogueItem::kCode);
+    std::string out = walked.size() == static_cast<u64>(kFiles) ? "" : "walked " + std::to_string(walked.size()) + " ";
+    for (const int key : edited) {
+      out += walked[std::to_string(key)] == code("E", key) ? "" : "walk-missed-" + std::to_string(key) + " ";
+    }
+    out += walked.count("777") ? "walk-kept-deleted " : "";
+    out += walked["20001"] == code("N", 20001) ? "" : "walk-missed-added ";
     for (const int key : edited) {
       out += catalogue.CodeExists(code("c", key).c_str()) ? "old " : "";
       out += catalogue.CodeExists(code("e", key).c_str()) ? "new " : "";

@@ -90,6 +90,31 @@ class ItemNames {
   std::unordered_map<std::string, Names> names_;
 };
 
+// A year of lines holds the same few quantities and amounts over and over:
+// each distinct text is rewritten once per search (up to a bound, past which
+// texts are rewritten each time).
+class RewrittenTexts {
+ public:
+  template <class Rewrite>
+  const char* Get(const char* text, Rewrite rewrite) {
+    const auto it = texts_.find(text);
+    if (it != texts_.end()) return it->second.c_str();
+    rewrite(text, scratch_);
+    if (texts_.size() < kMaxTexts) return texts_.emplace(text, scratch_).first->second.c_str();
+    return scratch_;
+  }
+
+ private:
+  static constexpr u64 kMaxTexts = 4096;
+  std::unordered_map<std::string, std::string> texts_;
+  char scratch_[kLTextSize] = {};
+};
+
+struct Rewrites {
+  RewrittenTexts quantities;
+  RewrittenTexts amounts;
+};
+
 bool IsAll(const char* filter) {
   return !filter[0] || std::strcmp(filter, kHistoryFilterAll) == 0;
 }
@@ -105,7 +130,7 @@ bool PassesItemFilter(const LHistorySearchQuery& query, const char* code, const 
 
 // Reads one day's file into the sink; 1 when the job asked to stop.
 int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQuery& query, const char* date,
-              ItemNames* names, LHistoryRowSink* sink, int* found) {
+              ItemNames* names, Rewrites* rewrites, LHistoryRowSink* sink, int* found) {
   char path[kLTextSize];
   LPathJoin(path, pProfile->DataFolder(), query.bReceive ? kFolderReceiveHistory : kFolderSellHistory, "");
   LPathJoin(path, path, date, ".csv");
@@ -128,14 +153,17 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
     names->Find(fields[1], &code, &description);
     if (!PassesItemFilter(query, code, party)) continue;
 
-    char quantity[kLTextSize];
-    FormatQuantity(pProfile, quantity, ParseQuantity(pProfile, fields[0]));
+    const char* quantity = rewrites->quantities.Get(fields[0], [pProfile](const char* text, char* out) {
+      FormatQuantity(pProfile, out, ParseQuantity(pProfile, text));
+    });
+    const auto normalizeMoney = [pProfile](const char* text, char* out) {
+      LStrCopyN(out, text, kLTextSize);
+      NormalizeMoneyText(pProfile, out);
+    };
+    // (Both kept: the second may rewrite the scratch the first returned.)
     char unit[kLTextSize];
-    LStrCopyN(unit, fields[2], sizeof unit);
-    NormalizeMoneyText(pProfile, unit);
-    char total[kLTextSize];
-    LStrCopyN(total, fields[query.bReceive ? 6 : 5], sizeof total);
-    NormalizeMoneyText(pProfile, total);
+    LStrCopyN(unit, rewrites->amounts.Get(fields[2], normalizeMoney), sizeof unit);
+    const char* total = rewrites->amounts.Get(fields[query.bReceive ? 6 : 5], normalizeMoney);
     if (query.bReceive) {
       const char* row[kReceiveRowColumns] = {"",        quantity,  code,      description, unit,     date,
                                              fields[3], fields[4], fields[5], total,       fields[7]};
@@ -191,6 +219,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
   }
   job->SetProgress(0);
   ItemNames names(pProfile);
+  Rewrites rewrites;
   int found = 0;
   for (i64 noon = startDay.iTime; noon <= end;) {
     if (job->IsStopRequested()) return 1;
@@ -203,7 +232,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
     char date[kLTextSize];
     LFormatDateIso(noon, date);
     names.Sync();
-    if (SearchDay(job, pProfile, query, date, &names, sink, &found) == 1) return 1;
+    if (SearchDay(job, pProfile, query, date, &names, &rewrites, sink, &found) == 1) return 1;
     sink->DayDone();
     const i64 next = AtTime(DayOf(noon + kSecondsPerDay), 12, 0, 0);
     if (next <= noon) break;  // a day the calendar cannot represent ends the range

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
-#include <unordered_map>
+#include <charconv>
+#include <vector>
 
 #include "foundation/LCsvFile.h"
 #include "foundation/LCsvLine.h"
@@ -21,11 +21,13 @@
 #include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LInternedTexts.h"
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LTextArena.h"
 
 namespace {
 
@@ -64,30 +66,35 @@ class ItemNames {
   // Each day's lines name items as their files are when the day is begun.
   void Sync() { catalogue_.Sync(); }
   // Each item is looked up once per search; the texts live as long as this.
+  // A year of lines names tens of thousands of items: a line hashes its key
+  // once, and only a key not seen before goes to the catalogue.
   void Find(const char* key, const char** code, const char** description) {
-    auto [entry, bNew] = names_.try_emplace(key);
-    Names& names = entry->second;
+    bool bNew = false;
+    const u32 n = keys_.Intern(key, &bNew);
     if (bNew) {
-      names.item = catalogue_.ItemAsOfSync(key);
-      if (names.item) {
+      Names names;
+      if (const LCatalogueItemRef item = catalogue_.ItemAsOfSync(key)) {
         char text[kLTextSize];
-        names.item->Code(text);
-        names.code = text;
+        item->Code(text);
+        names.code = texts_.Copy(text);
+        names.description = texts_.Copy(item->Text(LCatalogueItem::kDescription));
       }
+      names_.push_back(names);
     }
-    *code = names.code.c_str();
-    *description = names.item ? names.item->Text(LCatalogueItem::kDescription) : "";
+    *code = names_[n].code;
+    *description = names_[n].description;
   }
 
  private:
   struct Names {
-    LCatalogueItemRef item;  // null for an item without a readable record
-    std::string code;        // as a record's text field reads it
+    const char* code = "";  // as a record's text field reads it
+    const char* description = "";
   };
 
   LItemCatalogue& catalogue_;
-  // A year of lines names tens of thousands of items: one hashed look-up per line.
-  std::unordered_map<std::string, Names> names_;
+  LInternedTexts keys_;
+  std::vector<Names> names_;  // by the key's number
+  LTextArena texts_;
 };
 
 // A year of lines holds the same few quantities and amounts over and over:
@@ -97,16 +104,21 @@ class RewrittenTexts {
  public:
   template <class Rewrite>
   const char* Get(const char* text, Rewrite rewrite) {
-    const auto it = texts_.find(text);
-    if (it != texts_.end()) return it->second.c_str();
+    const u32 n = texts_.Find(text);
+    if (n != LInternedTexts::kNone) return rewritten_[n];
     rewrite(text, scratch_);
-    if (texts_.size() < kMaxTexts) return texts_.emplace(text, scratch_).first->second.c_str();
-    return scratch_;
+    if (texts_.Count() >= kMaxTexts) return scratch_;
+    bool bNew = false;
+    (void)texts_.Intern(text, &bNew);
+    rewritten_.push_back(copies_.Copy(scratch_));
+    return rewritten_.back();
   }
 
  private:
-  static constexpr u64 kMaxTexts = 4096;
-  std::unordered_map<std::string, std::string> texts_;
+  static constexpr u32 kMaxTexts = 4096;
+  LInternedTexts texts_;
+  std::vector<const char*> rewritten_;  // by the text's number
+  LTextArena copies_;
   char scratch_[kLTextSize] = {};
 };
 
@@ -126,6 +138,14 @@ bool PassesItemFilter(const LHistorySearchQuery& query, const char* code, const 
     if (std::strcmp(query.szItem, kHistoryFilterDamagedOnly) == 0) return std::strcmp(party, kDamagedLost) == 0;
   }
   return std::strcmp(query.szItem, code) == 0;
+}
+
+// "<n> records found", told after every row: written by hand, as a format
+// call per row would cost more than the row.
+void FoundStatus(int found, char out[kLTextSize]) {
+  static constexpr char kSuffix[] = " records found";
+  char* end = std::to_chars(out, out + 16, found).ptr;
+  std::memcpy(end, kSuffix, sizeof kSuffix);
 }
 
 // Reads one day's file into the sink; 1 when the job asked to stop.
@@ -175,7 +195,7 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
     }
     ++*found;
     char status[kLTextSize];
-    LFormatToBuffer(status, sizeof status, "%d records found", *found);
+    FoundStatus(*found, status);
     job->SetStatusText(status, 1);
   } while (file.NextLine());
   return 0;
@@ -183,18 +203,18 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
 
 }  // namespace
 
-LHistoryRowList::~LHistoryRowList() {
-  for (Row* row : rows) delete row;
-}
-
 void LHistoryRowList::AddRow(const char* const* columns, int count) {
-  Row* row = new Row;
+  if (freeRows_ == 0) {
+    rowBlocks_.push_back(std::make_unique<Row[]>(kRowsPerBlock));
+    freeRows_ = kRowsPerBlock;
+  }
+  Row* row = &rowBlocks_.back()[kRowsPerBlock - freeRows_];
+  --freeRows_;
   row->count = count < 11 ? count : 11;
   u64 lengths[11];
   u64 total = 0;
   for (int i = 0; i < row->count; ++i) total += (lengths[i] = std::strlen(columns[i])) + 1;
-  row->block = std::make_unique_for_overwrite<char[]>(total);
-  char* at = row->block.get();
+  char* at = texts_.Reserve(total);
   for (int i = 0; i < row->count; ++i) {
     std::memcpy(at, columns[i], lengths[i] + 1);
     row->columns[i].text = at;

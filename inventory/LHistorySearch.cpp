@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
-#include <unordered_map>
+#include <charconv>
+#include <vector>
 
 #include "foundation/LCsvFile.h"
 #include "foundation/LCsvLine.h"
@@ -21,11 +21,13 @@
 #include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LInternedTexts.h"
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LTextArena.h"
 
 namespace {
 
@@ -64,30 +66,65 @@ class ItemNames {
   // Each day's lines name items as their files are when the day is begun.
   void Sync() { catalogue_.Sync(); }
   // Each item is looked up once per search; the texts live as long as this.
+  // A year of lines names tens of thousands of items: a line hashes its key
+  // once, and only a key not seen before goes to the catalogue.
   void Find(const char* key, const char** code, const char** description) {
-    auto [entry, bNew] = names_.try_emplace(key);
-    Names& names = entry->second;
+    bool bNew = false;
+    const u32 n = keys_.Intern(key, &bNew);
     if (bNew) {
-      names.item = catalogue_.ItemAsOfSync(key);
-      if (names.item) {
+      Names names;
+      if (const LCatalogueItemRef item = catalogue_.ItemAsOfSync(key)) {
         char text[kLTextSize];
-        names.item->Code(text);
-        names.code = text;
+        item->Code(text);
+        names.code = texts_.Copy(text);
+        names.description = texts_.Copy(item->Text(LCatalogueItem::kDescription));
       }
+      names_.push_back(names);
     }
-    *code = names.code.c_str();
-    *description = names.item ? names.item->Text(LCatalogueItem::kDescription) : "";
+    *code = names_[n].code;
+    *description = names_[n].description;
   }
 
  private:
   struct Names {
-    LCatalogueItemRef item;  // null for an item without a readable record
-    std::string code;        // as a record's text field reads it
+    const char* code = "";  // as a record's text field reads it
+    const char* description = "";
   };
 
   LItemCatalogue& catalogue_;
-  // A year of lines names tens of thousands of items: one hashed look-up per line.
-  std::unordered_map<std::string, Names> names_;
+  LInternedTexts keys_;
+  std::vector<Names> names_;  // by the key's number
+  LTextArena texts_;
+};
+
+// A year of lines holds the same few quantities and amounts over and over:
+// each distinct text is rewritten once per search (up to a bound, past which
+// texts are rewritten each time).
+class RewrittenTexts {
+ public:
+  template <class Rewrite>
+  const char* Get(const char* text, Rewrite rewrite) {
+    const u32 n = texts_.Find(text);
+    if (n != LInternedTexts::kNone) return rewritten_[n];
+    rewrite(text, scratch_);
+    if (texts_.Count() >= kMaxTexts) return scratch_;
+    bool bNew = false;
+    (void)texts_.Intern(text, &bNew);
+    rewritten_.push_back(copies_.Copy(scratch_));
+    return rewritten_.back();
+  }
+
+ private:
+  static constexpr u32 kMaxTexts = 4096;
+  LInternedTexts texts_;
+  std::vector<const char*> rewritten_;  // by the text's number
+  LTextArena copies_;
+  char scratch_[kLTextSize] = {};
+};
+
+struct Rewrites {
+  RewrittenTexts quantities;
+  RewrittenTexts amounts;
 };
 
 bool IsAll(const char* filter) {
@@ -103,9 +140,17 @@ bool PassesItemFilter(const LHistorySearchQuery& query, const char* code, const 
   return std::strcmp(query.szItem, code) == 0;
 }
 
+// "<n> records found", told after every row: written by hand, as a format
+// call per row would cost more than the row.
+void FoundStatus(int found, char out[kLTextSize]) {
+  static constexpr char kSuffix[] = " records found";
+  char* end = std::to_chars(out, out + 16, found).ptr;
+  std::memcpy(end, kSuffix, sizeof kSuffix);
+}
+
 // Reads one day's file into the sink; 1 when the job asked to stop.
 int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQuery& query, const char* date,
-              ItemNames* names, LHistoryRowSink* sink, int* found) {
+              ItemNames* names, Rewrites* rewrites, LHistoryRowSink* sink, int* found) {
   char path[kLTextSize];
   LPathJoin(path, pProfile->DataFolder(), query.bReceive ? kFolderReceiveHistory : kFolderSellHistory, "");
   LPathJoin(path, path, date, ".csv");
@@ -128,14 +173,17 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
     names->Find(fields[1], &code, &description);
     if (!PassesItemFilter(query, code, party)) continue;
 
-    char quantity[kLTextSize];
-    FormatQuantity(pProfile, quantity, ParseQuantity(pProfile, fields[0]));
+    const char* quantity = rewrites->quantities.Get(fields[0], [pProfile](const char* text, char* out) {
+      FormatQuantity(pProfile, out, ParseQuantity(pProfile, text));
+    });
+    const auto normalizeMoney = [pProfile](const char* text, char* out) {
+      LStrCopyN(out, text, kLTextSize);
+      NormalizeMoneyText(pProfile, out);
+    };
+    // (Both kept: the second may rewrite the scratch the first returned.)
     char unit[kLTextSize];
-    LStrCopyN(unit, fields[2], sizeof unit);
-    NormalizeMoneyText(pProfile, unit);
-    char total[kLTextSize];
-    LStrCopyN(total, fields[query.bReceive ? 6 : 5], sizeof total);
-    NormalizeMoneyText(pProfile, total);
+    LStrCopyN(unit, rewrites->amounts.Get(fields[2], normalizeMoney), sizeof unit);
+    const char* total = rewrites->amounts.Get(fields[query.bReceive ? 6 : 5], normalizeMoney);
     if (query.bReceive) {
       const char* row[kReceiveRowColumns] = {"",        quantity,  code,      description, unit,     date,
                                              fields[3], fields[4], fields[5], total,       fields[7]};
@@ -147,7 +195,7 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
     }
     ++*found;
     char status[kLTextSize];
-    LFormatToBuffer(status, sizeof status, "%d records found", *found);
+    FoundStatus(*found, status);
     job->SetStatusText(status, 1);
   } while (file.NextLine());
   return 0;
@@ -155,18 +203,18 @@ int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQu
 
 }  // namespace
 
-LHistoryRowList::~LHistoryRowList() {
-  for (Row* row : rows) delete row;
-}
-
 void LHistoryRowList::AddRow(const char* const* columns, int count) {
-  Row* row = new Row;
+  if (freeRows_ == 0) {
+    rowBlocks_.push_back(std::make_unique<Row[]>(kRowsPerBlock));
+    freeRows_ = kRowsPerBlock;
+  }
+  Row* row = &rowBlocks_.back()[kRowsPerBlock - freeRows_];
+  --freeRows_;
   row->count = count < 11 ? count : 11;
   u64 lengths[11];
   u64 total = 0;
   for (int i = 0; i < row->count; ++i) total += (lengths[i] = std::strlen(columns[i])) + 1;
-  row->block = std::make_unique_for_overwrite<char[]>(total);
-  char* at = row->block.get();
+  char* at = texts_.Reserve(total);
   for (int i = 0; i < row->count; ++i) {
     std::memcpy(at, columns[i], lengths[i] + 1);
     row->columns[i].text = at;
@@ -191,6 +239,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
   }
   job->SetProgress(0);
   ItemNames names(pProfile);
+  Rewrites rewrites;
   int found = 0;
   for (i64 noon = startDay.iTime; noon <= end;) {
     if (job->IsStopRequested()) return 1;
@@ -203,7 +252,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
     char date[kLTextSize];
     LFormatDateIso(noon, date);
     names.Sync();
-    if (SearchDay(job, pProfile, query, date, &names, sink, &found) == 1) return 1;
+    if (SearchDay(job, pProfile, query, date, &names, &rewrites, sink, &found) == 1) return 1;
     sink->DayDone();
     const i64 next = AtTime(DayOf(noon + kSecondsPerDay), 12, 0, 0);
     if (next <= noon) break;  // a day the calendar cannot represent ends the range

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "foundation/LVector.h"
+#include "inventory/LTextArena.h"
 
 class LJobContext;
 class LProfile;
@@ -52,8 +54,6 @@ class LHistoryRowSink {
 // Keeps the rows in memory, in the order found.
 class LHistoryRowList : public LHistoryRowSink {
  public:
-  // A year holds tens of thousands of rows: each row keeps its texts in one
-  // block instead of one allocation per cell.
   struct Row {
     struct Cell {
       const char* text = "";
@@ -61,13 +61,20 @@ class LHistoryRowList : public LHistoryRowSink {
     };
     Cell columns[11];
     int count = 0;
-    std::unique_ptr<char[]> block;
   };
   LVector<Row*> rows;
 
   LHistoryRowList() = default;
-  ~LHistoryRowList() override;
+  ~LHistoryRowList() override = default;
   void AddRow(const char* const* columns, int count) override;
+
+ private:
+  // A year holds tens of thousands of rows: rows and their texts are carved
+  // from large blocks, not allocated (and freed) one by one.
+  static constexpr u64 kRowsPerBlock = 4096;
+  std::vector<std::unique_ptr<Row[]>> rowBlocks_;
+  u64 freeRows_ = 0;
+  LTextArena texts_;
 };
 
 inline constexpr int kSalesRowColumns = 10;

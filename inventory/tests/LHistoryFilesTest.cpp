@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/LSyncJobContext.h"
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LHistorySearch.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LQuantityFormat.h"
 #include "inventory/LStockChange.h"
 #include "inventory/tests/StockTestSupport.h"
 
@@ -181,6 +184,75 @@ TEST_F(LHistoryFilesTest, ReceiveSearchHasTheOrderColumnAndSupplierFilter) {
   const auto rows = Search(query);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], "|2|HAM|Hammer|$5.00|2026-06-02|Main Warehouse|Acme|10003|$10.00|n");
+}
+
+TEST_F(LHistoryFilesTest, AmountsAndQuantitiesAreWrittenInTheBusinessFormats) {
+  // Lines as other programs and older versions wrote them: amounts without a
+  // currency sign or grouping, quantities with trailing zeros. More distinct
+  // texts than the search keeps rewritten, and each text many times.
+  struct Line {
+    std::string quantity;
+    std::string unit;
+    std::string total;
+  };
+  std::vector<Line> lines = {
+      {"2.50", "1234.5", "3086.25"}, {"1000", "$1,234.50", "$1234500"}, {"-1", "-3", "-3.00"},
+      {"0.125", ".5", "0.0625"},     {"2.50", "1234.5", "3086.25"},     {"abc", "", "x"},
+  };
+  for (int i = 0; i < 9000; ++i) {
+    const int n = i % 4500;
+    lines.push_back({std::to_string(n % 40) + ".0", std::to_string(n) + "." + std::to_string(n % 10), "$" +
+                                                                                                     std::to_string(n)});
+  }
+  Sell(saw, "Bob", "2026-08-31", 1);  // (makes the history folder)
+  std::string day;
+  for (const Line& line : lines) {
+    day += "\"" + line.quantity + "\",\"" + hammer + "\",\"" + line.unit + "\",\"Main Warehouse\",\"Ann\",\"" +
+           line.total + "\",\"\"\r\n";
+  }
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Sellhistory/2026-09-01.csv", day));
+  const auto rows = Search(Range("2026-09-01", "2026-09-01"));
+  ASSERT_EQ(rows.size(), lines.size());
+  const auto money = [&](const std::string& text) {
+    char out[kLTextSize];
+    snprintf(out, sizeof out, "%s", text.c_str());
+    NormalizeMoneyText(profile.get(), out);
+    return std::string(out);
+  };
+  for (u64 i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    char quantity[kLTextSize];
+    FormatQuantity(profile.get(), quantity, ParseQuantity(profile.get(), lines[i].quantity.c_str()));
+    ASSERT_EQ(rows[i], std::string("|") + quantity + "|HAM|Hammer|" + money(lines[i].unit) +
+                           "|2026-09-01|Main Warehouse|Ann|" + money(lines[i].total) + "|");
+  }
+  EXPECT_EQ(rows[0], "|2.5|HAM|Hammer|$1,234.50|2026-09-01|Main Warehouse|Ann|$3,086.25|");
+  EXPECT_EQ(rows[1], "|1,000|HAM|Hammer|$1,234.50|2026-09-01|Main Warehouse|Ann|$1,234,500.00|");
+}
+
+TEST_F(LHistoryFilesTest, RowListKeepsEveryRowWhole) {
+  LHistoryRowList list;
+  std::vector<std::vector<std::string>> added;
+  for (int i = 0; i < 10000; ++i) {
+    const int count = 1 + i % 12;  // a row of 12 keeps its first 11
+    std::vector<std::string> texts;
+    for (int column = 0; column < count; ++column) {
+      texts.push_back(i == 4321 && column == 3 ? std::string(5000, 'x')
+                                               : std::to_string(i) + std::string(static_cast<u64>(column), '.'));
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& text : texts) pointers.push_back(text.c_str());
+    list.AddRow(pointers.data(), count);
+    texts.resize(std::min(count, 11));
+    added.push_back(texts);
+  }
+  ASSERT_EQ(list.rows.size, added.size());
+  for (u64 i = 0; i < added.size(); ++i) {
+    const LHistoryRowList::Row* row = list.rows[i];
+    ASSERT_EQ(row->count, static_cast<int>(added[i].size()));
+    for (int column = 0; column < row->count; ++column) ASSERT_EQ(row->columns[column].c_str(), added[i][column]);
+    for (int column = row->count; column < 11; ++column) ASSERT_STREQ(row->columns[column].c_str(), "");
+  }
 }
 
 TEST_F(LHistoryFilesTest, EndBeforeStartIsRefusedWithTheHint) {

@@ -25,11 +25,11 @@ class HistorySearchNamesTest : public KStockTest::StockFixture {
     ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Main Warehouse", "Ann", date, "", 100, 2, 1));
   }
 
-  // "code|description" of every row found on the day.
-  std::vector<std::string> Names(const char* date = "2026-07-01") {
+  // "code|description" of every row found from start to end (the one day by default).
+  std::vector<std::string> Names(const char* date = "2026-07-01", const char* end = nullptr) {
     LHistorySearchQuery query;
     snprintf(query.szStartDate, sizeof query.szStartDate, "%s", date);
-    snprintf(query.szEndDate, sizeof query.szEndDate, "%s", date);
+    snprintf(query.szEndDate, sizeof query.szEndDate, "%s", end ? end : date);
     LSyncJobContext job;
     LHistoryRowList rows;
     EXPECT_EQ(SearchHistory(&job, profile.get(), query, &rows, nullptr), 0);
@@ -71,6 +71,39 @@ TEST_F(HistorySearchNamesTest, ANameChangedBetweenSearchesShowsInTheNextOne) {
   item.SetString(kItemDescription, "After");
   ASSERT_TRUE(item.Save());
   EXPECT_EQ(Names(), std::vector<std::string>{"NEW|After"});
+}
+
+TEST_F(HistorySearchNamesTest, ItemsNamedOnManyLinesAndDaysKeepTheirNamesUntilTheyChange) {
+  const std::string bolt = AddItem({{"Name", "BOLT"}, {"Description", "Bolt"}});
+  const std::string nut = AddItem({{"Name", "NUT"}, {"Description", "Nut"}});
+  const std::string gone = AddItem({{"Name", "GONE"}, {"Description", "Removed"}});
+  const std::string keys[] = {bolt, nut, gone, "4711", bolt, bolt};  // 4711 never existed
+  const char* const days[] = {"2026-07-01", "2026-07-02", "2026-07-04"};
+  for (const char* day : days) {
+    for (const std::string& key : keys) Sell(key, day);
+  }
+  const auto rows = [](const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (int day = 0; day < 3; ++day) out.insert(out.end(), names.begin(), names.end());
+    return out;
+  };
+  EXPECT_EQ(Names("2026-07-01", "2026-07-04"),
+            rows({"BOLT|Bolt", "NUT|Nut", "GONE|Removed", "|", "BOLT|Bolt", "BOLT|Bolt"}));
+
+  // Between two searches: one item renamed, one removed, the one never made
+  // now made under the key the lines name.
+  LRecord item;
+  ASSERT_TRUE(item.Open(profile->pItems->Path(), bolt.c_str()));
+  item.SetString(kItemName, "BOLT-2");
+  item.SetString(kItemDescription, "");
+  ASSERT_TRUE(item.Save());
+  ASSERT_EQ(unlink(RecordPath(gone).c_str()), 0);
+  LRecord made;
+  made.OpenOrCreate(profile->pItems->Path(), "4711");
+  made.SetString(kItemName, "NEW");
+  made.SetString(kItemDescription, "Made");
+  ASSERT_TRUE(made.Save());
+  EXPECT_EQ(Names("2026-07-01", "2026-07-04"), rows({"BOLT-2|", "NUT|Nut", "|", "NEW|Made", "BOLT-2|", "BOLT-2|"}));
 }
 
 TEST_F(HistorySearchNamesTest, AnItemLockedByAWriterIsStillNamed) {

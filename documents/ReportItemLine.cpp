@@ -22,7 +22,7 @@ int LowerAscii(unsigned char c) {
 }
 
 bool CodeLess(const ReportItemLine* a, const ReportItemLine* b) {
-  for (const char *pa = a->itemCode, *pb = b->itemCode;; ++pa, ++pb) {
+  for (const char *pa = a->itemCode.c_str(), *pb = b->itemCode.c_str();; ++pa, ++pb) {
     const int ca = LowerAscii(static_cast<unsigned char>(*pa));
     const int cb = LowerAscii(static_cast<unsigned char>(*pb));
     if (ca != cb) return ca < cb;

@@ -1,21 +1,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 
 // One line of an inventory report while it is generated: an item (or one of
-// its location entries) with the texts its row needs.
+// its location entries) with the texts its row needs, each of at most
+// kLTextSize - 1 bytes. The texts take the room they need, not the most a
+// text may take: a business of many items has as many lines, each written
+// to fresh memory.
 struct ReportItemLine {
   ReportItemLine* next = nullptr;
-  char itemCode[kLTextSize] = {};
-  char category[kLTextSize] = {};
-  char location[kLTextSize] = {};
-  char imageFile[kLTextSize] = {};
-  char costText[kLTextSize] = {};
-  char priceText[kLTextSize] = {};
+  std::string itemCode;
+  std::string category;
+  std::string location;
+  std::string imageFile;
+  std::string costText;
+  std::string priceText;
   LStringLong description;
   double quantity = 0;
   double warnQty = 0;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/LTextRoutines.h"
 
 namespace {
 
@@ -18,14 +17,14 @@ struct Added {
 // The codes and quantities of the sorted lines, in order.
 std::vector<std::string> Walk(const ReportItemLine* line) {
   std::vector<std::string> out;
-  for (; line; line = line->next) out.push_back(std::string(line->itemCode) + "/" + std::to_string(static_cast<int>(line->quantity)));
+  for (; line; line = line->next) out.push_back(line->itemCode + "/" + std::to_string(static_cast<int>(line->quantity)));
   return out;
 }
 
 void AddAll(ReportItemLineList* list, const std::vector<Added>& lines) {
   for (const Added& added : lines) {
     ReportItemLine* line = list->Add();
-    LStrCopyN(line->itemCode, added.code, kLTextSize);
+    line->itemCode = added.code;
     line->quantity = added.quantity;
   }
 }

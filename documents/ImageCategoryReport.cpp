@@ -39,8 +39,8 @@ void ImageCategoryReport::Generate() {
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
     FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
-                 {line->itemCode, line->description.c_str(), line->category, quantity, line->costText, lineTotal,
-                  line->imageFile});
+                 {line->itemCode.c_str(), line->description.c_str(), line->category.c_str(), quantity,
+                  line->costText.c_str(), lineTotal, line->imageFile.c_str()});
   }
   table.SortRows();
   char totalQuantity[kLTextSize], totalValue[kLTextSize];

@@ -54,12 +54,12 @@ void InventoryReport::Generate() {
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
     FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     u32 n = 0;
-    if (!bSingleLocation_) cells[n++] = line->location;
-    if (!bSingleCategory_) cells[n++] = line->category;
-    cells[n++] = line->itemCode;
+    if (!bSingleLocation_) cells[n++] = line->location.c_str();
+    if (!bSingleCategory_) cells[n++] = line->category.c_str();
+    cells[n++] = line->itemCode.c_str();
     cells[n++] = line->description.c_str();
     cells[n++] = quantity;
-    cells[n++] = line->costText;
+    cells[n++] = line->costText.c_str();
     cells[n++] = lineTotal;
     table.AddRowList(kRowItem, 0, 0, 0, cells, n);
   }

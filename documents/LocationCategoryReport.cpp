@@ -50,7 +50,8 @@ void LocationCategoryReport::Generate() {
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
     FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
-                 {line->itemCode, line->description.c_str(), quantity, line->costText, line->priceText, lineTotal});
+                 {line->itemCode.c_str(), line->description.c_str(), quantity, line->costText.c_str(),
+                  line->priceText.c_str(), lineTotal});
   }
   AddStockTotals(this, totals.quantity, totals.value5, 6, 2, 5);
   SetSelectionSummary(this, 2, "Location:", pszLocation);

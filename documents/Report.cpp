@@ -9,17 +9,12 @@
 Report::Report(LProfile* profile, const ReportColumn* columns)
     : table(columns, profile, /*bSplitRows=*/0, /*bShowGrid=*/1) {}
 
-Report::~Report() {
-  FreeReportRowList(itemLines);
-  itemLines = nullptr;
-}
-
 StockScanTotals Report::ScanItemLines(const StockScanOptions& options) {
-  ReportItemLineList lines;
   StockScanTotals totals;
-  ScanStockItems(table.profile, options, &lines, &totals);
-  FreeReportRowList(itemLines);
-  itemLines = lines.TakeSorted();
+  itemLines = nullptr;
+  itemLineStore_.Clear();
+  ScanStockItems(table.profile, options, &itemLineStore_, &totals);
+  itemLines = itemLineStore_.Sort();
   return totals;
 }
 

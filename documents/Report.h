@@ -1,10 +1,10 @@
 #pragma once
 
 #include "documents/ReportData.h"
+#include "documents/ReportItemLine.h"
 #include "foundation/LTypes.h"
 
 class LProfile;
-struct ReportItemLine;
 struct StockScanOptions;
 struct StockScanTotals;
 
@@ -29,7 +29,7 @@ class Report {
   Report(LProfile* profile, const ReportColumn* columns);
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
-  virtual ~Report();
+  virtual ~Report() = default;
 
   // Fills the table and the head texts from the business's data; called once.
   virtual void Generate() = 0;
@@ -40,13 +40,17 @@ class Report {
   void SetSummary(int index, const char* label, const char* value);
 
  protected:
-  // The working item lines of the inventory reports, freed with the report.
+  // The working item lines of the inventory reports, in item code order,
+  // freed with the report.
   ReportItemLine* itemLines = nullptr;
 
   // The opening of an inventory report's Generate: reads the business's items
   // as the options say into itemLines, in item code order, and returns the
   // grand totals over them.
   StockScanTotals ScanItemLines(const StockScanOptions& options);
+
+ private:
+  ReportItemLineList itemLineStore_;  // owns itemLines
 };
 
 // What a renderer or a download receives; neither pointer is owned.

@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-void FreeReportRowList(ReportItemLine* head) {
-  while (head) {
-    ReportItemLine* line = head;
-    head = line->next;
-    delete line;
-  }
+ReportItemLine* ReportItemLineList::Add() {
+  if (count_ == blocks_.size() * kLinesPerBlock) blocks_.push_back(std::make_unique<ReportItemLine[]>(kLinesPerBlock));
+  ReportItemLine* line = &blocks_[count_ / kLinesPerBlock][count_ % kLinesPerBlock];
+  ++count_;
+  return line;
 }
 
-ReportItemLine* ReportItemLineList::Add() {
-  auto* line = new ReportItemLine;
-  *ppTail = line;
-  ppTail = &line->next;
-  ++count;
-  return line;
+void ReportItemLineList::Clear() {
+  blocks_.clear();
+  count_ = 0;
 }
 
 namespace {
@@ -26,7 +22,7 @@ int LowerAscii(unsigned char c) {
 }
 
 bool CodeLess(const ReportItemLine* a, const ReportItemLine* b) {
-  for (const char *pa = a->itemCode, *pb = b->itemCode;; ++pa, ++pb) {
+  for (const char *pa = a->itemCode.c_str(), *pb = b->itemCode.c_str();; ++pa, ++pb) {
     const int ca = LowerAscii(static_cast<unsigned char>(*pa));
     const int cb = LowerAscii(static_cast<unsigned char>(*pb));
     if (ca != cb) return ca < cb;
@@ -36,12 +32,12 @@ bool CodeLess(const ReportItemLine* a, const ReportItemLine* b) {
 
 }  // namespace
 
-ReportItemLine* ReportItemLineList::TakeSorted() {
+ReportItemLine* ReportItemLineList::Sort() {
   // A stable sort gives the same order as inserting each new line before the
   // first greater one, without the quadratic walk on large businesses.
   std::vector<ReportItemLine*> lines;
-  lines.reserve(count);
-  for (ReportItemLine* line = pUnsorted; line; line = line->next) lines.push_back(line);
+  lines.reserve(count_);
+  for (u64 i = 0; i < count_; ++i) lines.push_back(&blocks_[i / kLinesPerBlock][i % kLinesPerBlock]);
   std::stable_sort(lines.begin(), lines.end(), CodeLess);
   ReportItemLine* head = nullptr;
   ReportItemLine** tail = &head;
@@ -50,8 +46,5 @@ ReportItemLine* ReportItemLineList::TakeSorted() {
     tail = &line->next;
   }
   *tail = nullptr;
-  pUnsorted = nullptr;
-  ppTail = &pUnsorted;
-  count = 0;
   return head;
 }

@@ -1,44 +1,53 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 
 // One line of an inventory report while it is generated: an item (or one of
-// its location entries) with the texts its row needs.
+// its location entries) with the texts its row needs, each of at most
+// kLTextSize - 1 bytes. The texts take the room they need, not the most a
+// text may take: a business of many items has as many lines, each written
+// to fresh memory.
 struct ReportItemLine {
   ReportItemLine* next = nullptr;
-  char itemCode[kLTextSize] = {};
-  char category[kLTextSize] = {};
-  char location[kLTextSize] = {};
-  char imageFile[kLTextSize] = {};
-  char costText[kLTextSize] = {};
-  char priceText[kLTextSize] = {};
+  std::string itemCode;
+  std::string category;
+  std::string location;
+  std::string imageFile;
+  std::string costText;
+  std::string priceText;
   LStringLong description;
   double quantity = 0;
   double warnQty = 0;
   double idealQty = 0;
 };
 
-// Frees every line of the list (null allowed).
-void FreeReportRowList(ReportItemLine* head);
-
 // Collects item lines and hands them out in item code order: codes compare
 // ignoring the case of ASCII letters, and equal codes keep the order in which
-// they were added.
+// they were added. The lines are kept in blocks of many: a large business
+// has a line per item (or location entry), and allocating each line of this
+// size on its own costs more than filling it.
 class ReportItemLineList {
  public:
   ReportItemLineList() = default;
   ReportItemLineList(const ReportItemLineList&) = delete;
   ReportItemLineList& operator=(const ReportItemLineList&) = delete;
-  ~ReportItemLineList() { FreeReportRowList(pUnsorted); }
 
   // A new line, owned by the list.
   ReportItemLine* Add();
-  // The lines linked in item code order; the caller owns them afterwards.
-  [[nodiscard]] ReportItemLine* TakeSorted();
+  // Links the lines added so far in item code order and returns the first
+  // (null when there are none). They stay owned by the list: valid while it
+  // lives, until Clear.
+  [[nodiscard]] ReportItemLine* Sort();
+  // Frees every line.
+  void Clear();
 
  private:
-  ReportItemLine* pUnsorted = nullptr;
-  ReportItemLine** ppTail = &pUnsorted;
-  u64 count = 0;
+  static constexpr u64 kLinesPerBlock = 256;
+  std::vector<std::unique_ptr<ReportItemLine[]>> blocks_;
+  u64 count_ = 0;
 };

@@ -38,7 +38,7 @@ void AddStockTotals(Report* report, double quantity, i64 value5, u32 cellCount, 
 void FormatItemLineTexts(const LProfile* pProfile, const ReportItemLine& line, char quantityText[kLTextSize],
                          char lineTotalText[kLTextSize]) {
   FormatReportQuantity(pProfile, line.quantity, quantityText);
-  FormatLineTotal(pProfile, line.costText, line.quantity, lineTotalText);
+  FormatLineTotal(pProfile, line.costText.c_str(), line.quantity, lineTotalText);
 }
 
 void SetSelectionSummary(Report* report, int index, const char* label, const char* selection) {
@@ -53,8 +53,8 @@ void AddItemValueTable(Report* report, const ReportItemLine* lines, const StockS
   for (const ReportItemLine* line = lines; line; line = line->next) {
     FormatItemLineTexts(table.profile, *line, quantity, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
-                 {bLocationFirst ? line->location : line->category, line->itemCode, line->description.c_str(), quantity,
-                  line->costText, line->priceText, lineTotal});
+                 {bLocationFirst ? line->location.c_str() : line->category.c_str(), line->itemCode.c_str(),
+                  line->description.c_str(), quantity, line->costText.c_str(), line->priceText.c_str(), lineTotal});
   }
   table.SortRows();
   AddStockTotals(report, totals.quantity, totals.value5, 7, 3, 6);

@@ -103,12 +103,13 @@ void ReadItemTexts(const LProfile* pProfile, const LRecord& item, ItemTexts* tex
 void AddLine(ReportItemLineList* pLines, StockScanTotals* pTotals, const ItemTexts& texts, const char* location,
              double quantity, double warnQty, double idealQty) {
   ReportItemLine* line = pLines->Add();
-  LStrCopyN(line->itemCode, texts.code, kLTextSize);
-  LStrCopyN(line->category, texts.category, kLTextSize);
-  LStrCopyN(line->location, location, kLTextSize);
-  LStrCopyN(line->imageFile, texts.imageFile, kLTextSize);
-  LStrCopyN(line->costText, texts.costText, kLTextSize);
-  LStrCopyN(line->priceText, texts.priceText, kLTextSize);
+  // Texts of at most kLTextSize - 1 bytes, as read (location names too).
+  line->itemCode = texts.code;
+  line->category = texts.category;
+  line->location = location;
+  line->imageFile = texts.imageFile;
+  line->costText = texts.costText;
+  line->priceText = texts.priceText;
   line->description = texts.description;
   line->quantity = quantity;
   line->warnQty = warnQty;

@@ -32,12 +32,12 @@ void SupplierReport::Generate() {
   char quantity[kLTextSize], lineTotal[kLTextSize];
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
     FormatReportQuantity(table.profile, line->quantity, quantity);
-    const i64 total5 = LineTotalAt5Digits(table.profile, line->costText, line->quantity);
+    const i64 total5 = LineTotalAt5Digits(table.profile, line->costText.c_str(), line->quantity);
     totalValue5 += total5;
     FormatReportAmount(table.profile, total5, kReportAmountDigits, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
-                 {line->itemCode, line->description.c_str(), line->location, line->category, quantity, line->costText,
-                  line->priceText, lineTotal});
+                 {line->itemCode.c_str(), line->description.c_str(), line->location.c_str(), line->category.c_str(),
+                  quantity, line->costText.c_str(), line->priceText.c_str(), lineTotal});
   }
   table.SortRows();
   AddStockTotals(this, totals.quantity, totalValue5, 8, 4, 7);

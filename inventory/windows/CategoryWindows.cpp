@@ -42,7 +42,9 @@ void BuildCategoryDialog(LWindow* w, i32 x, i32 y, i32 flags) {
 
 const LDialogTemplate kCategoryTemplate{480, 475, "Add New Category", false, BuildCategoryDialog};
 
-constexpr LVColDynamicGlobal kSubcategoryColumns[] = {{"Name", 37, 0, false}, {nullptr, 0, 0, false}};
+// The one column fills the list (at least its 37 characters): no empty
+// header beside it.
+constexpr LVColDynamicGlobal kSubcategoryColumns[] = {{"Name", 37, 0, true}, {nullptr, 0, 0, false}};
 
 constexpr LVColDynamicGlobal kColumns[] = {
     {"Category", 17, 0, false}, {"Sub-Category", 27, 0, true}, {nullptr, 0, 0, false}};

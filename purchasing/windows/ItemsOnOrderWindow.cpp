@@ -62,6 +62,12 @@ void ItemsOnOrderWindow::FillList() {
     const auto& c = row.columns;
     LWindowLists::AddListRowTexts(this, kListId, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9]});
   }
+  // The declared widths cut the quantity's title and longer location names
+  // while the description takes the rest.
+  if (!bColumnsFitted_ && !rows.empty()) {
+    LWindowLists::FitListColumns(this, kListId);
+    bColumnsFitted_ = true;
+  }
 }
 
 void ItemsOnOrderWindow::OnCommand(u32 command, u32 extraDetail) {

@@ -17,4 +17,9 @@ class ItemsOnOrderWindow : public LPurchasingListFrame {
  protected:
   void FillList() override;
   void OnCreated() override;
+
+ private:
+  // Whether the first rows shown sized the columns (later fills keep the
+  // widths the user leaves).
+  bool bColumnsFitted_ = false;
 };

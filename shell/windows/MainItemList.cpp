@@ -334,6 +334,13 @@ void MainItemList::FinishFill() {
     LWindowLists::SelectListRow(pWindow_, kMainListId, selectedBeforeFill_);
     LWindowLists::EnsureListRowVisible(pWindow_, kMainListId, selectedBeforeFill_);
   }
+  // The declared widths cut short titles ("Quantity") and texts: the first
+  // rows size the columns to show them where the list has room; later fills
+  // keep the widths the user leaves.
+  if (!bColumnsFitted_ && count > 0) {
+    LWindowLists::FitListColumns(pWindow_, kMainListId);
+    bColumnsFitted_ = true;
+  }
   ShowEmptyBackground();
   if (bRefreshAfterFill_) Refresh();
 }

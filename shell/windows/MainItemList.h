@@ -125,6 +125,7 @@ class MainItemList : private LTimerOwner {
   LItemListFilter filledFilter_;
   bool bCreated_ = false;
   bool bFilled_ = false;
+  bool bColumnsFitted_ = false;
   bool bRefreshAfterFill_ = false;
   bool bRefreshPending_ = false;
   i32 selectedBeforeFill_ = -1;

@@ -2,7 +2,9 @@
 // as a person uses them: a category with sub-categories, a sub-category
 // renamed in the items, a used category that is not deleted, choosing one,
 // and the name lists with their duplicate refusals.
+#include <QHeaderView>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "gui/views/lists/tests/ListCutTexts.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/windows/CategoryWindows.h"
 #include "inventory/windows/InventoryWindowsEntry.h"
@@ -63,6 +66,12 @@ TEST_F(CategoryAndListWindowsTest, ANewCategoryWithSubcategoriesIsSavedOnSave) {
           AnswerPrompt(dialog, "Matt");
           ClickModal(CategoryDialog::kAddId);
           KDialogTest::SaveModal("category-dialog");
+          // The sub-categories' one column reaches the list's edge.
+          LWindow* window = KItemWindowsTest::Modal();
+          LCocoaListViewImpl* view = LWindowLists::GetListView(window, CategoryDialog::kListId);
+          ASSERT_NE(view, nullptr);
+          EXPECT_EQ(view->header()->length(), view->viewport()->width());
+          EXPECT_THAT(KListTest::CutListTexts(window, CategoryDialog::kListId), ::testing::IsEmpty());
           ClickModal(i32(kLCmdOK));
         },
         list);

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+#include <gmock/gmock.h>
+
+#include "gui/views/lists/tests/ListCutTexts.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/windows/OrderDialog.h"
 #include "purchasing/windows/PurchasingWindowsEntry.h"
@@ -42,6 +45,7 @@ TEST_F(ItemsOnOrderWindowTest, ListsOpenRestsAndOpensTheOrderOfARow) {
     EXPECT_LE(list->header()->length(), list->viewport()->width());
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     KDialogTest::SaveModal("items-on-order");
+    EXPECT_THAT(KListTest::CutListTexts(window, ItemsOnOrderWindow::kListId), ::testing::IsEmpty());
     LWindowLists::SelectListRow(window, ItemsOnOrderWindow::kListId, 0);
     WhenModal(
         [&] {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <gmock/gmock.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,7 +17,9 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
+#include "gui/tests/ControlLayoutChecks.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "gui/views/lists/tests/ListCutTexts.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "shell/windows/tests/MainWindowTestSupport.h"
@@ -44,6 +47,10 @@ TEST_F(MainItemListTest, RowsShowTheStockOfEachItemAtEachLocation) {
   LWindowLists::GetListItemText(window.get(), kMainListId, 2, kItemColumnCategory, text);
   EXPECT_STREQ(text, "Tools");
   KWindowTest::SaveScreen(window->View(), "main-window-items");
+  // Titles and texts show whole in the window's first size, and the filter
+  // bar's labels beside their pull-downs.
+  EXPECT_THAT(KListTest::CutListTexts(window.get(), kMainListId), ::testing::IsEmpty());
+  EXPECT_THAT(KWindowTest::CutControlTexts(window->View()), ::testing::IsEmpty());
 }
 
 TEST_F(MainItemListTest, EachFilterAndTheirCombinations) {

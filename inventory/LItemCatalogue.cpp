@@ -623,6 +623,11 @@ void LItemCatalogue::Sync() {
   if (!bCacheSound_ && !bComplete_) RefreshAll();
 }
 
+void LItemCatalogue::Refresh() {
+  LLockHolder hold(lock_);
+  if (Begin()) RefreshAll();
+}
+
 bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {
   return NamesOf(ItemAsOfSync(key), code, description);
 }

@@ -168,11 +168,12 @@ void TakeStatusRange(int folderFd, FolderListing* listing, u64 first, u64 last) 
 // Takes the listed files' status, a large folder's on several threads: each
 // is one system call that waits on nothing, but one the kernel spends its
 // time in when the file's inode is not in memory yet (a process's first
-// pass after the machine started), so a hundred thousand of them take a few
-// threads' share of the time.
+// pass after the machine started: about ten microseconds each, the disk
+// barely read, in whatever order), so a hundred thousand of them take a
+// few threads' share of the time.
 void TakeStatus(int folderFd, FolderListing* listing) {
   constexpr u64 kFilesPerThread = 8192;
-  constexpr u64 kMaxThreads = 4;
+  constexpr u64 kMaxThreads = 8;
   const u64 count = listing->starts.size();
   listing->statuses.assign(count, {});
   const u64 threads = std::clamp<u64>(count / kFilesPerThread, 1, kMaxThreads);
@@ -621,6 +622,11 @@ void LItemCatalogue::Sync() {
   // folder once costs no more than reading each file looked up, and leaves a
   // cache file for the next process.
   if (!bCacheSound_ && !bComplete_) RefreshAll();
+}
+
+void LItemCatalogue::Refresh() {
+  LLockHolder hold(lock_);
+  if (Begin()) RefreshAll();
 }
 
 bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {

@@ -57,6 +57,11 @@ class LItemCatalogue {
   // call each would cost more than the look-up.
   void Sync();
   [[nodiscard]] bool NamesAsOfSync(const char* key, std::string* code, std::string* description);
+  // Takes in every change complete now, comparing every file's status when
+  // the catalogue does not hold the whole folder yet (a process's first
+  // call): a process that will list or look up items soon calls it ahead, on
+  // a thread of its own, so that they find the work done.
+  void Refresh();
   // The item of key as NamesAsOfSync answers; null when it has no readable file.
   [[nodiscard]] LCatalogueItemRef ItemAsOfSync(const char* key);
   // True when an item's code equals code ignoring letter case (ASCII).

@@ -8,9 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <system_error>
+#include <thread>
 
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LBusinesses.h"
+#include "inventory/LItemCatalogue.h"
+#include "inventory/LProfile.h"
 #include "net/LConnectionLimits.h"
 #include "net/LServiceEngineNotify.h"
 #include "startup/LProcessStartup.h"
@@ -39,6 +45,13 @@ void SleepMilliseconds(i32 ms) {
   timespec remaining{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
+}
+
+void BringDefaultItemCatalogueUpToDate() {
+  char szFolder[kLTextSize];
+  if (!GetBusinessFolder(0, szFolder)) return;
+  const LProfile profile(szFolder);
+  LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh();
 }
 
 }  // namespace
@@ -92,6 +105,18 @@ int ServiceMain() {
 
   std::fputs("<STOP_PIPE_BLOCKING>", stdout);
   std::fflush(stdout);
+
+  // The item list, the code checks and the history searches of the default
+  // business read its item catalogue: it is brought up to date while the
+  // service starts, so that the first of them finds it done. (It holds the
+  // items' list fields, about 250 bytes an item, as it would from that first
+  // call on.)
+  std::jthread catalogueReader;
+  try {
+    catalogueReader = std::jthread(BringDefaultItemCatalogueUpToDate);
+  } catch (const std::system_error&) {
+    // No thread to be had: the first call reads it.
+  }
 
   SleepMilliseconds(LPreferencesStore::ReadUserInt("Service", "Delay", 1000));
 

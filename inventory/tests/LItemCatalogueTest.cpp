@@ -470,6 +470,33 @@ TEST_P(LItemCatalogueTest, WalkMarkTellsWhatChangedWhileTheWalkRan) {
   EXPECT_EQ(view, model);
 }
 
+// A catalogue brought up to date ahead (as the service does while it starts)
+// holds the folder: its first walk reads only the file changed since, even
+// with the cache file gone, and sees that change (in place, of the same size).
+TEST_P(LItemCatalogueTest, RefreshedAheadTheFirstWalkReadsOnlyWhatChangedSince) {
+  for (int key = 1; key <= 30; ++key) Write(std::to_string(key), "Name=Code" + std::to_string(key));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_FALSE(Catalogue().CodeExists("none"));
+  const std::string cacheFile = ItemCatalogueFilePath(folder.c_str());
+  ASSERT_TRUE(std::filesystem::exists(cacheFile));
+  const std::string seen = KInventoryTest::SeenInAnotherProcess([&] {
+    LItemCatalogue& catalogue = Catalogue();
+    const u64 before = catalogue.FilesRead();
+    catalogue.Refresh();
+    const u64 refreshed = catalogue.FilesRead();
+    if (unlink(cacheFile.c_str()) != 0 || !WriteInPlace(File("7"), "Name=Edit7")) return std::string("no change");
+    std::map<std::string, std::string> walked;
+    std::vector<LCatalogueItemRef> items;
+    LItemCatalogue::Walk walk(catalogue);
+    while (walk.Next(2, &items)) {
+    }
+    for (const LCatalogueItemRef& item : items) walked[item->Key()] = item->Text(LCatalogueItem::kCode);
+    return "read " + std::to_string(refreshed - before) + ", then " + std::to_string(catalogue.FilesRead() - refreshed) +
+           "; 7=" + walked["7"] + " 8=" + walked["8"] + " items " + std::to_string(walked.size());
+  });
+  EXPECT_EQ(seen, "read 0, then 1; 7=Edit7 8=Code8 items 30");
+}
+
 // A folder large enough that the files' status is compared on several
 // threads: changes to files anywhere in the listing are seen by a walk and by
 // the code checks, here and in a process that starts from the cache file.

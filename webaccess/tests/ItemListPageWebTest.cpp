@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemCatalogueFile.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LLocationRecord.h"
@@ -219,6 +221,21 @@ void SetField(const std::string& folder, const char* table, const std::string& k
   ASSERT_TRUE(record.Open(profile.TablePath(table), key.c_str()));
   record.SetString(field, value.c_str());
   ASSERT_TRUE(record.Save());
+}
+
+// The service reads the default business's item catalogue while it starts,
+// so that the first list finds it read: the catalogue's file is made before
+// any page asks for the list.
+TEST_F(ItemListPageWebTest, TheServiceReadsTheItemCatalogueAsItStarts) {
+  MakeTrickyBusiness();
+  const std::string cacheFile = ItemCatalogueFilePath(LProfile(folder.c_str()).TablePath(kTableItems));
+  ASSERT_FALSE(std::filesystem::exists(cacheFile));
+  ASSERT_TRUE(service.Start(port));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(cacheFile) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(std::filesystem::exists(cacheFile));
 }
 
 TEST_F(ItemListPageWebTest, ChangesMadeBehindTheServicesBackShowInTheVeryNextPage) {

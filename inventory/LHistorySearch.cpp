@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "foundation/LCsvFile.h"
@@ -21,8 +21,8 @@
 #include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LHistoryItemNames.h"
 #include "inventory/LInternedTexts.h"
-#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -52,50 +52,6 @@ i64 AtTime(const LocalDay& day, i32 hour, i32 minute, i32 second) {
   value.Set(day.year, day.month, day.day, hour, minute, second);
   return value.iTime;
 }
-
-// The code and description of the items that the lines name, from the
-// process's item catalogue, which reads only the record files that changed
-// since it last read them and never waits on a record's lock. An item without
-// a readable record gives two empty texts.
-class ItemNames {
- public:
-  explicit ItemNames(const LProfile* pProfile) : catalogue_(LItemCatalogue::For(pProfile->pItems->Path())) {}
-  ItemNames(const ItemNames&) = delete;
-  ItemNames& operator=(const ItemNames&) = delete;
-
-  // Each day's lines name items as their files are when the day is begun.
-  void Sync() { catalogue_.Sync(); }
-  // Each item is looked up once per search; the texts live as long as this.
-  // A year of lines names tens of thousands of items: a line hashes its key
-  // once, and only a key not seen before goes to the catalogue.
-  void Find(const char* key, const char** code, const char** description) {
-    bool bNew = false;
-    const u32 n = keys_.Intern(key, &bNew);
-    if (bNew) {
-      Names names;
-      if (const LCatalogueItemRef item = catalogue_.ItemAsOfSync(key)) {
-        char text[kLTextSize];
-        item->Code(text);
-        names.code = texts_.Copy(text);
-        names.description = texts_.Copy(item->Text(LCatalogueItem::kDescription));
-      }
-      names_.push_back(names);
-    }
-    *code = names_[n].code;
-    *description = names_[n].description;
-  }
-
- private:
-  struct Names {
-    const char* code = "";  // as a record's text field reads it
-    const char* description = "";
-  };
-
-  LItemCatalogue& catalogue_;
-  LInternedTexts keys_;
-  std::vector<Names> names_;  // by the key's number
-  LTextArena texts_;
-};
 
 // A year of lines holds the same few quantities and amounts over and over:
 // each distinct text is rewritten once per search (up to a bound, past which
@@ -150,7 +106,7 @@ void FoundStatus(int found, char out[kLTextSize]) {
 
 // Reads one day's file into the sink; 1 when the job asked to stop.
 int SearchDay(LJobContext* job, const LProfile* pProfile, const LHistorySearchQuery& query, const char* date,
-              ItemNames* names, Rewrites* rewrites, LHistoryRowSink* sink, int* found) {
+              LHistoryItemNames* names, Rewrites* rewrites, LHistoryRowSink* sink, int* found) {
   char path[kLTextSize];
   LPathJoin(path, pProfile->DataFolder(), query.bReceive ? kFolderReceiveHistory : kFolderSellHistory, "");
   LPathJoin(path, path, date, ".csv");
@@ -238,7 +194,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
     return 2;
   }
   job->SetProgress(0);
-  ItemNames names(pProfile);
+  LHistoryItemNames names(pProfile->pItems->Path());
   Rewrites rewrites;
   int found = 0;
   for (i64 noon = startDay.iTime; noon <= end;) {
@@ -251,7 +207,7 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
     job->SetStatusText(status, 0);
     char date[kLTextSize];
     LFormatDateIso(noon, date);
-    names.Sync();
+    names.BeginDay();
     if (SearchDay(job, pProfile, query, date, &names, &rewrites, sink, &found) == 1) return 1;
     sink->DayDone();
     const i64 next = AtTime(DayOf(noon + kSecondsPerDay), 12, 0, 0);

@@ -45,21 +45,19 @@ class MessageBoxDialog : public LDialog {
     const i32 textW = kWidth - textX - kMargin;
     i32 y = kMargin;
     if (pBox->szHeading[0]) {
-      const i32 h = TextHeight(pBox->szHeading, textW, /*bBold=*/true);
       const LStaticTextFormat format;
-      AddStaticText(kHeadingId, pBox->szHeading, &format, textX, y, textW, h);
+      AddStaticText(kHeadingId, pBox->szHeading, &format, textX, y, textW, 1);
       if (auto* heading = LFindControl<LCocoaTextStaticImpl>(this, kHeadingId)) {
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
       }
-      y += h + 8;
+      y += PlaceText(kHeadingId, pBox->szHeading, textX, y, textW) + 8;
     }
     if (pBox->szText[0]) {
-      const i32 h = TextHeight(pBox->szText, textW, /*bBold=*/false);
       const LStaticTextFormat format;
-      AddStaticText(kBodyId, pBox->szText, &format, textX, y, textW, h);
-      y += h + 8;
+      AddStaticText(kBodyId, pBox->szText, &format, textX, y, textW, 1);
+      y += PlaceText(kBodyId, pBox->szText, textX, y, textW) + 8;
     }
     if (pBox->bShowSuppression) {
       AddCheckBox(kSuppressionId, pBox->szSuppressionLabel, textX, y, textW, 22);
@@ -106,12 +104,18 @@ class MessageBoxDialog : public LDialog {
   i32 iResult = 1;
 
  private:
-  static i32 TextHeight(const char* text, i32 width, bool bBold) {
-    QFont font = QApplication::font();
-    font.setBold(bBold);
+  // Gives the static text the height of its text wrapped to width (points)
+  // in the font it shows it in, which may differ from the application's;
+  // answers that height.
+  i32 PlaceText(i32 id, const char* text, i32 x, i32 y, i32 width) {
+    auto* label = LFindControl<LCocoaTextStaticImpl>(this, id);
+    const QFont font = label ? label->font() : QApplication::font();
     const QRectF used =
         QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, LQStringFromUTF8(text));
-    return i32(std::ceil(used.height())) + 2;
+    const i32 height = i32(std::ceil(used.height())) + 2;
+    const double scale = GetScale();
+    SetItemRect(id, i32(x * scale), i32(y * scale), i32(width * scale), i32(height * scale));
+    return height;
   }
 
   LMessageBox* pBox;

@@ -285,7 +285,9 @@ class LWindowControls : public LWindowGeometry {
   i32 MeasureTextWidth(i32 id, const char* text) const;
   i32 MeasureItemTextWidth(i32 id) const;
   // The height of the text wrapped to width pixels: n lines count n times
-  // the point size and n + 1 gaps of a third of it; 0 for no text.
+  // the point size and n + 1 gaps of a third of it; 0 for no text. The point
+  // is the screen's logical pixel: a font sized in typographic points counts
+  // its size in those pixels (at 96 dots per inch, 4/3 of its points).
   i32 MeasureTextHeight(const QFont* font, const char* text, i32 width) const;
   i32 MeasureLabelTextHeight(const char* text, i32 width) const;
   i32 MeasureItemTextHeight(i32 id, i32 width) const;

@@ -60,7 +60,13 @@ void LCocoaTextStaticImpl::setTextVertAlignment(i32 vAlign) {
 
 void LCocoaTextStaticImpl::resizeEvent(QResizeEvent* event) {
   constexpr int kInputHeight = 21;
-  const int top = height() >= kInputHeight && iVAlign == 0 ? int((kInputHeight - LGetSystemFontSize()) / 2.0 + 0.5) : 0;
+  // A label of one line beside an input lines up with the input's text; a
+  // label as tall as two lines or more holds wrapped text, which would lose
+  // its foot to that offset.
+  const bool bOneLine = height() < 2 * fontMetrics().lineSpacing();
+  const int top = height() >= kInputHeight && bOneLine && iVAlign == 0
+                      ? int((kInputHeight - LGetSystemFontSize()) / 2.0 + 0.5)
+                      : 0;
   setContentsMargins(0, std::max(0, top), 0, 0);
   QLabel::resizeEvent(event);
 }

@@ -2,6 +2,8 @@
 // fonts of controls.
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QWidget>
@@ -49,7 +51,11 @@ i32 LWindowControls::MeasureTextHeight(const QFont* font, const char* text, i32 
   }
   layout.endLayout();
   if (lines == 0) return 0;
-  const double pointSize = font->pointSizeF() > 0 ? font->pointSizeF() : font->pixelSize();
+  // Lines measured by typographic points come out shorter than the lines
+  // drawn, and a wrapped text would lose the foot of its last line.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+  const double pointSize = font->pixelSize() > 0 ? font->pixelSize() : font->pointSizeF() * dpi / 72.0;
   const double gap = std::floor(pointSize / 3);
   return i32(std::ceil(scale * (lines * pointSize + (lines + 1) * gap)));
 }

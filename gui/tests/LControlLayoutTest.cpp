@@ -1,6 +1,7 @@
 // What build functions lay dialogs out with: text and button measures,
 // fonts, pictures and group boxes, selections, and template runs without an
 // owner window.
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,7 +23,7 @@ TEST_F(WindowTest, TextHeightCountsLinesAndGapsOfAThirdOfThePointSize) {
   ShownControlDialog dialog([](ControlDialog*) {});
   const double scale = dialog->GetScale();
   QFont font = QGuiApplication::font();
-  font.setPointSize(13);
+  font.setPixelSize(13);
   const i32 wide = i32(1000 * scale);
   struct Case {
     const char* text;
@@ -32,6 +33,19 @@ TEST_F(WindowTest, TextHeightCountsLinesAndGapsOfAThirdOfThePointSize) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(dialog->MeasureTextHeight(&font, c.text, wide),
               i32(std::ceil(scale * (c.lines * 13 + (c.lines + 1) * 4))));
+  }
+  // A font sized in typographic points counts its size in screen pixels
+  // (12 points at 96 dots per inch are 16 pixels), so that the lines it
+  // draws fit in what was measured.
+  QFont points = QGuiApplication::font();
+  points.setPointSize(12);
+  const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+  const double pixels = 12 * dpi / 72;
+  for (const Case& c : {Case{"One line", 1}, Case{"First\nSecond", 2}, Case{"a\nb\nc", 3}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(dialog->MeasureTextHeight(&points, c.text, wide),
+              i32(std::ceil(scale * (c.lines * pixels + (c.lines + 1) * std::floor(pixels / 3)))));
+    EXPECT_GE(dialog->MeasureTextHeight(&points, c.text, wide), i32(c.lines * QFontMetrics(points).lineSpacing() * scale));
   }
   EXPECT_EQ(dialog->MeasureTextHeight(&font, "", wide), 0);
   const char* paragraph = "The stock count of this location differs from the last count by more than ten items.";

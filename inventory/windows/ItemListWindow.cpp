@@ -71,6 +71,19 @@ ItemListWindow::ItemListWindow(const LProfile* pProfile, bool bChoose)
 
 void ItemListWindow::Fill() {
   FillItemsList(pProfile, this, &sorter, kListId, LItemListFilter{});
+  FitColumnsOnce();
+}
+
+void ItemListWindow::OnResize(i32 width, i32 height) {
+  LListFrameWindow::OnResize(width, height);
+  bListPlaced = true;
+  FitColumnsOnce();
+}
+
+void ItemListWindow::FitColumnsOnce() {
+  if (bColumnsFitted || !bListPlaced || LWindowLists::GetListRowCount(this, kListId) <= 0) return;
+  LWindowLists::FitListColumns(this, kListId);
+  bColumnsFitted = true;
 }
 
 void ItemListWindow::UpdateControls() {

@@ -25,6 +25,11 @@ class ItemListWindow : public LListFrameWindow {
 
  private:
   void Fill() override;
+  void OnResize(i32 width, i32 height) override;
+  // Once the list has its place and rows: the declared widths run past the
+  // window's list, so the columns share its width, each showing its title and
+  // texts where there is room. Later fills keep the widths the user leaves.
+  void FitColumnsOnce();
   LListViewSorter* Sorter() override { return &sorter; }
   void AddEntry() override;
   void EditEntry() override;
@@ -32,4 +37,6 @@ class ItemListWindow : public LListFrameWindow {
 
   const LProfile* pProfile;
   ItemListSorter sorter;
+  bool bListPlaced = false;
+  bool bColumnsFitted = false;
 };

@@ -168,14 +168,35 @@ void LCocoaListViewImpl::fitStretchColumns() {
     if (isColumnHidden(column) || pListManager->tableColumns[u64(column)].stretch) continue;
     free -= header()->sectionSize(column);
   }
-  // Shared equally; the last takes what the division leaves, so the columns
-  // end exactly at the edge.
-  const int share = free / int(stretch.size());
+  // Shared equally; a column whose minimum is more than its share keeps its
+  // minimum and the others share what is left, so the columns still end at
+  // the edge. The last open one takes what the division leaves.
+  std::vector<int> minimum(stretch.size());
+  std::vector<bool> bAtMinimum(stretch.size(), false);
   for (u64 i = 0; i < stretch.size(); i++) {
-    const int column = stretch[i];
-    const int wanted = i + 1 < stretch.size() ? share : free - share * int(stretch.size() - 1);
-    const int minimum = int(std::ceil(pListManager->tableColumns[u64(column)].minWidth));
-    header()->resizeSection(column, std::max({1, minimum, wanted}));
+    minimum[i] = std::max(1, int(std::ceil(pListManager->tableColumns[u64(stretch[i])].minWidth)));
+  }
+  int open = int(stretch.size());
+  for (bool bChanged = true; bChanged && open > 0;) {
+    bChanged = false;
+    const int share = free / open;
+    for (u64 i = 0; i < stretch.size(); i++) {
+      if (bAtMinimum[i] || minimum[i] <= share) continue;
+      bAtMinimum[i] = true;
+      free -= minimum[i];
+      open--;
+      bChanged = true;
+    }
+  }
+  const int share = open > 0 ? free / open : 0;
+  int opened = 0;
+  for (u64 i = 0; i < stretch.size(); i++) {
+    if (bAtMinimum[i]) {
+      header()->resizeSection(stretch[i], minimum[i]);
+      continue;
+    }
+    const int wanted = ++opened < open ? share : free - share * (open - 1);
+    header()->resizeSection(stretch[i], std::max(minimum[i], wanted));
   }
 }
 

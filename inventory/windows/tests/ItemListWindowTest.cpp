@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,7 @@
 #include "gui/views/dialogs/tests/DialogTestSupport.h"
 #include "gui/views/lists/LCocoaListViewImpl.h"
 #include "gui/views/lists/LWindowLists.h"
+#include "gui/views/lists/tests/ListCutTexts.h"
 #include "inventory/LItemDelete.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LReferenceChecks.h"
@@ -102,6 +104,7 @@ TEST_F(ItemListWindowTest, DeletingARowRemovesThatLocationThenTheItem) {
   std::vector<std::string> rowsAfter;
   WhenModal([&] {
     KDialogTest::SaveModal("items-list");
+    EXPECT_THAT(KListTest::CutListTexts(KItemWindowsTest::Modal(), ItemListWindow::kListId), ::testing::IsEmpty());
     SelectRows(kList, {"Van"}, kItemColumnLocation);
     KItemWindowsTest::AnswerMessages({1}, &question);
     KItemWindowsTest::ClickTool(ItemListWindow::kCmdDelete);

@@ -2,13 +2,17 @@
 // command links, driven the way a person answers them.
 #include <QApplication>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "DialogTestSupport.h"
 #include "gui/LAppModal.h"
 #include "gui/LMessageBox.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/tests/ControlLayoutChecks.h"
 #include "gui/tests/ControlTestSupport.h"
 #include "gui/views/dialogs/LCommandLinkButton.h"
 #include "gui/views/dialogs/LDialogUnits.h"
@@ -62,6 +66,40 @@ TEST_F(WindowTest, MessageBoxAnswersByTheButtonsItShows) {
     EXPECT_EQ(box.Run(), c.expected);
     EXPECT_EQ(shown, c.shown);
     EXPECT_FALSE(box.bSuppressionState);
+  }
+}
+
+// The heading and the text show whole, however many lines the text wraps
+// to, and nothing lies on top of anything else.
+TEST_F(WindowTest, MessageBoxShowsItsHeadingAndTextWhole) {
+  struct Case {
+    const char* label;
+    const char* text;
+    bool bSuppression;
+  };
+  const Case cases[] = {
+      {"one line", "The file has no extension.", false},
+      {"two lines", "Are you sure you want to delete the selected item(s)?", false},
+      {"several lines and a check box",
+       "A request to transfer 2 of each of the following items from Main Warehouse to Store has been submitted:\n\n"
+       "W1\nB2",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LMessageBox box(nullptr, c.text, "Delete Items");
+    box.bShowSuppression = c.bSuppression;
+    std::strcpy(box.szSuppressionLabel, "Display this message for future transfers");
+    std::vector<std::string> cut, overlaps;
+    WhenModal([&] {
+      cut = KWindowTest::CutControlTexts(ModalContent());
+      overlaps = KWindowTest::OverlappingControls(ModalContent());
+      KDialogTest::SaveModal((std::string("message-box-") + (c.bSuppression ? "long" : "lines")).c_str());
+      ClickModal(1);
+    });
+    (void)box.Run();
+    EXPECT_THAT(cut, ::testing::IsEmpty());
+    EXPECT_THAT(overlaps, ::testing::IsEmpty());
   }
 }
 

@@ -129,6 +129,26 @@ TEST_F(WindowTest, HiddenColumnLeavesNoGapAndComesBackAtItsWidth) {
   }
 }
 
+// Stretch columns share the free width equally, but one whose minimum is
+// more than its share keeps its minimum and the others take what is left:
+// the columns still end at the list's edge, with no sideways scrolling.
+TEST_F(WindowTest, StretchColumnsWithUnequalMinimumsStillEndAtTheEdge) {
+  static const LVColDynamicGlobal columns[] = {
+      {"Item", 10, 0, true}, {"Description", 45, 0, true}, {"Qty", 6, 1, false}, {nullptr, -1, 4, false}};
+  ShownControlDialog d([](ControlDialog* d) {
+    LWindowLists::AddListView(d, kList, nullptr, 0, 0, 500, 150);
+    LWindowLists::InitListView(d, kList, columns);
+  });
+  ControlDialog* w = &d.get();
+  LCocoaListViewImpl* view = ListView(d.get());
+  Settle();
+  EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 1), 45 * 8 - 12) << "the wide one keeps its minimum";
+  EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 0), 10 * 8 - 12);
+  SaveScreen(view->window(), "list-stretch-unequal-minimums");
+}
+
 TEST(LCocoaOutlineViewHeaderTest, TitlesLeaveRoomForTheSortIndicator) {
   const QRect section(100, 0, 120, 20);
   const QRect plain = section.adjusted(3, 0, -3, 0);

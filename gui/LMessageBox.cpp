@@ -40,9 +40,20 @@ class MessageBoxDialog : public LDialog {
     for (const char* label : {pBox->szSecondButton, pBox->szThirdButton}) {
       if (label[0]) titles[iButtons++] = label;
     }
-    const QFontMetricsF metrics(QApplication::font());
+    // The buttons first, measured in the font they show: long labels widen
+    // the box rather than run off its left edge.
+    i32 widths[3] = {};
+    i32 buttonsWidth = -kButtonGap;
+    for (i32 i = 0; i < iButtons; ++i) {
+      AddPushButton(i + 1, titles[i], 0, 0, 96, kButtonHeight);
+      QWidget* button = FindControlById(View(), i + 1);
+      const QFontMetricsF metrics(button ? button->font() : QApplication::font());
+      widths[i] = std::max(96, i32(std::ceil(metrics.horizontalAdvance(LQStringFromUTF8(titles[i])))) + 32);
+      buttonsWidth += widths[i] + kButtonGap;
+    }
+    const i32 boxWidth = std::max(kWidth, buttonsWidth + 2 * kMargin);
     const i32 textX = kMargin + kIconSize + 16;
-    const i32 textW = kWidth - textX - kMargin;
+    const i32 textW = boxWidth - textX - kMargin;
     i32 y = kMargin;
     if (pBox->szHeading[0]) {
       const LStaticTextFormat format;
@@ -71,16 +82,16 @@ class MessageBoxDialog : public LDialog {
         pBox->iAlertStyle == 2 ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
     SetImageFromResourceImage(kIconId, QApplication::style()->standardIcon(icon).pixmap(kIconSize * 2).toImage());
     // The first button rightmost, the others to its left.
-    i32 right = kWidth - kMargin;
+    const double scale = GetScale();
+    i32 right = boxWidth - kMargin;
     for (i32 i = 0; i < iButtons; ++i) {
-      const i32 w = std::max(96, i32(std::ceil(metrics.horizontalAdvance(LQStringFromUTF8(titles[i])))) + 32);
-      AddPushButton(i + 1, titles[i], right - w, y, w, kButtonHeight);
+      const i32 w = widths[i];
+      SetItemRect(i + 1, i32((right - w) * scale), i32(y * scale), i32(w * scale), i32(kButtonHeight * scale));
       right -= w + kButtonGap;
       if (std::strcmp(titles[i], "Cancel") == 0) iCancelButton = i + 1;
     }
     SetDefaultButton(1);
-    const double scale = GetScale();
-    SetClientSize(i32(kWidth * scale), i32((y + kButtonHeight + kMargin) * scale), /*bAnimate=*/false);
+    SetClientSize(i32(boxWidth * scale), i32((y + kButtonHeight + kMargin) * scale), /*bAnimate=*/false);
     if (pBox->szHeading[0]) SetTitle(pBox->szHeading);
   }
 

@@ -76,28 +76,42 @@ TEST_F(WindowTest, MessageBoxShowsItsHeadingAndTextWhole) {
     const char* label;
     const char* text;
     bool bSuppression;
+    const char* buttons[3];
   };
   const Case cases[] = {
-      {"one line", "The file has no extension.", false},
-      {"two lines", "Are you sure you want to delete the selected item(s)?", false},
+      {"one line", "The file has no extension.", false, {"OK", "", ""}},
+      {"two lines", "Are you sure you want to delete the selected item(s)?", false, {"OK", "", ""}},
       {"several lines and a check box",
        "A request to transfer 2 of each of the following items from Main Warehouse to Store has been submitted:\n\n"
        "W1\nB2",
-       true},
+       true,
+       {"OK", "", ""}},
+      {"three long button labels", "Do you want Kestrova Stock Manager to continue working in the background?", false,
+       {"Continue in Background", "Cancel", "Close Program"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LMessageBox box(nullptr, c.text, "Delete Items");
+    std::strcpy(box.szFirstButton, c.buttons[0]);
+    std::strcpy(box.szSecondButton, c.buttons[1]);
+    std::strcpy(box.szThirdButton, c.buttons[2]);
     box.bShowSuppression = c.bSuppression;
     std::strcpy(box.szSuppressionLabel, "Display this message for future transfers");
     std::vector<std::string> cut, overlaps;
+    bool bButtonsInside = false;
     WhenModal([&] {
       cut = KWindowTest::CutControlTexts(ModalContent());
       overlaps = KWindowTest::OverlappingControls(ModalContent());
-      KDialogTest::SaveModal((std::string("message-box-") + (c.bSuppression ? "long" : "lines")).c_str());
+      bButtonsInside = true;
+      for (i32 id = 1; id <= 3; id++) {
+        QWidget* button = KDialogTest::ModalControl(id);
+        if (button && button->isVisible() && !ModalContent()->rect().contains(button->geometry())) bButtonsInside = false;
+      }
+      KDialogTest::SaveModal((std::string("message-box-") + (c.bSuppression ? "long" : c.buttons[1][0] ? "buttons" : "lines")).c_str());
       ClickModal(1);
     });
     (void)box.Run();
+    EXPECT_TRUE(bButtonsInside) << "a button runs past the box's edge";
     EXPECT_THAT(cut, ::testing::IsEmpty());
     EXPECT_THAT(overlaps, ::testing::IsEmpty());
   }

@@ -134,6 +134,17 @@ void LTransferListWindow::Fill() {
     LWindowLists::SelectListRow(this, kListId, kept);
     LWindowLists::EnsureListRowVisible(this, kListId, kept);
   }
+  FitColumns();
+}
+
+void LTransferListWindow::OnResize(i32 width, i32 height) {
+  LListFrameWindow::OnResize(width, height);
+  bListPlaced_ = true;
+  FitColumns();
+}
+
+void LTransferListWindow::FitColumns() {
+  if (bListPlaced_) LWindowLists::FitListColumns(this, kListId);
 }
 
 std::vector<std::string> LTransferListWindow::SelectedNumbers() {

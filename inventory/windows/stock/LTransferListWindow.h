@@ -41,8 +41,14 @@ class LTransferListWindow : public LListFrameWindow {
  protected:
   void OnListCreated() override;
   LListViewSorter* Sorter() override { return &sorter_; }
+  void OnResize(i32 width, i32 height) override;
 
  private:
+  // Once the list has its place, after every fill: the declared widths run
+  // past the window's list and a transfer's later dates fill columns that
+  // were empty, so the columns share the list's width, each showing its
+  // title and texts where there is room (the window keeps no widths).
+  void FitColumns();
   std::vector<std::string> SelectedNumbers();
   void NewTransfer();
   void ViewTransfer();
@@ -56,4 +62,5 @@ class LTransferListWindow : public LListFrameWindow {
 
   LProfile* pProfile_;
   LStockListSorter sorter_;
+  bool bListPlaced_ = false;
 };

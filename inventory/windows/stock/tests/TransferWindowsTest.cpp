@@ -72,6 +72,7 @@ class TransferWindowsTest : public StockWindowFixture {
       ASSERT_NE(list, nullptr);
       fn(list);
       SaveModal("transfer-list");
+      EXPECT_THAT(KListTest::CutListTexts(list, L::kListId), ::testing::IsEmpty());
       list->EndDialog(kLCmdCancel);
     });
     RunTransferListWindow(nullptr, profile.get());

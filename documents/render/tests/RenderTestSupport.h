@@ -78,11 +78,14 @@ class RenderFixture : public KReportTest::ShopFixture {
   }
 
   // A purchase order (or template) of one line of hammers at $12.50 from
-  // supplier 1, with its total, and any further fields.
+  // supplier 1, with its total, issue and expected receipt dates, and any
+  // further fields.
   void PutHammerOrder(const char* table, const char* key, const char* description, int quantity,
                       const Fields& extra = {}) {
     Fields fields = {{"OrderType", "1"},
                      {"Supplier", "1"},
+                     {"Date", "2026-03-02"},
+                     {"Receipt Date", "2026-03-16"},
                      {"ItemCount", "1"},
                      {"Item1ID", hammer},
                      {"Item1Description", description},

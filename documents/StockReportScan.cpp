@@ -59,22 +59,34 @@ bool IsRestriction(const char* selection) {
   return selection && *selection && !IsReportAll(selection);
 }
 
-// Location names by key, read once per scan.
-class LocationNames {
+// Location or category names by key, each read once per scan: a hundred
+// thousand items name the same few records, and a report is one reading of
+// the business (loading the record for every item was half the scan's file
+// reads).
+class NamesByKey {
  public:
-  explicit LocationNames(const LProfile* pProfile) : pProfile_(pProfile) {}
+  using Reader = void (*)(const LProfile* pProfile, const char* key, char out[kLTextSize]);
+  NamesByKey(const LProfile* pProfile, Reader read) : pProfile_(pProfile), read_(read) {}
   const char* Get(const char* key) {
     auto found = names_.find(key);
     if (found != names_.end()) return found->second.c_str();
     char name[kLTextSize];
-    GetLocationName(pProfile_, key, name);
+    read_(pProfile_, key, name);
     return names_.emplace(key, name).first->second.c_str();
   }
 
  private:
   const LProfile* pProfile_;
+  Reader read_;
   std::unordered_map<std::string, std::string> names_;
 };
+
+// The name of the item's category, as GetItemCategoryName gives it.
+const char* ItemCategoryName(const LRecord& item, NamesByKey* categories) {
+  char key[kLTextSize];
+  item.GetString(kItemCategory, "", key);
+  return categories->Get(key);
+}
 
 // What every line of one item shares.
 struct ItemTexts {
@@ -87,11 +99,11 @@ struct ItemTexts {
   i64 value5 = 0;
 };
 
-void ReadItemTexts(const LProfile* pProfile, const LRecord& item, ItemTexts* texts) {
+void ReadItemTexts(const LProfile* pProfile, const LRecord& item, NamesByKey* categories, ItemTexts* texts) {
   const LItemView view(item);
   view.Code(texts->code);
   view.Description(&texts->description);
-  GetItemCategoryName(&item, pProfile, texts->category);
+  LStrCopyN(texts->category, ItemCategoryName(item, categories), kLTextSize);
   view.Picture(texts->imageFile);
   const i64 value = view.Cost();
   const i32 costDigits = view.CostDigits(pProfile->CurrencyDigits);
@@ -118,7 +130,7 @@ void AddLine(ReportItemLineList* pLines, StockScanTotals* pTotals, const ItemTex
   pTotals->value5 += AmountTimesQuantity(texts.value5, quantity);
 }
 
-bool PassesFilters(const LProfile* pProfile, const StockScanOptions& options, const LRecord& item) {
+bool PassesFilters(const StockScanOptions& options, const LRecord& item, NamesByKey* categories) {
   char text[kLTextSize];
   if (options.supplier) {
     LItemView(item).Supplier(text);
@@ -126,8 +138,7 @@ bool PassesFilters(const LProfile* pProfile, const StockScanOptions& options, co
   }
   const bool bCategory = IsRestriction(options.category);
   if (bCategory) {
-    GetItemCategoryName(&item, pProfile, text);
-    if (std::strcmp(text, options.category) != 0) return false;
+    if (std::strcmp(ItemCategoryName(item, categories), options.category) != 0) return false;
   }
   if (IsRestriction(options.subCategory) && (bCategory || options.bSubCategoryWithoutCategory)) {
     LItemView(item).SubCategory(text);
@@ -140,11 +151,12 @@ bool PassesFilters(const LProfile* pProfile, const StockScanOptions& options, co
 
 void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, ReportItemLineList* pLines,
                     StockScanTotals* pTotals) {
-  LocationNames locations(pProfile);
+  NamesByKey locations(pProfile, &GetLocationName);
+  NamesByKey categories(pProfile, &GetCategoryName);
   ItemTexts texts;
   for (const LRecord& item : LRecordRange(pProfile->TablePath(kTableItems))) {
-    if (PassesFilters(pProfile, options, item)) {
-      ReadItemTexts(pProfile, item, &texts);
+    if (PassesFilters(options, item, &categories)) {
+      ReadItemTexts(pProfile, item, &categories, &texts);
       if (options.source == StockLineSource::kItemTotal) {
         AddLine(pLines, pTotals, texts, kReportAll, LItemView(item).Quantity(), 0, 0);
       } else {

@@ -146,14 +146,18 @@ void GetLocationName(const LProfile* pProfile, const char* locationKey, char out
   }
 }
 
-void GetItemCategoryName(const LRecord* item, const LProfile* pProfile, char out[kLTextSize]) {
+void GetCategoryName(const LProfile* pProfile, const char* categoryKey, char out[kLTextSize]) {
   out[0] = 0;
-  char key[kLTextSize];
-  item->GetString(kItemCategory, "", key);
   LRecord category;
-  if (key[0] && LRecordTable::LoadRecord(pProfile->TablePath(kTableCategories), key, &category)) {
+  if (categoryKey[0] && LRecordTable::LoadRecord(pProfile->TablePath(kTableCategories), categoryKey, &category)) {
     category.GetString(kItemName, "", out);
   }
+}
+
+void GetItemCategoryName(const LRecord* item, const LProfile* pProfile, char out[kLTextSize]) {
+  char key[kLTextSize];
+  item->GetString(kItemCategory, "", key);
+  GetCategoryName(pProfile, key, out);
 }
 
 double GetItemLocationQuantity(const LProfile* pProfile, const LRecord* item, const char* locationName, int which) {

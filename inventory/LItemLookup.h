@@ -33,6 +33,8 @@ void ClearItemCodeCache();
 // The Name of the location of that key; "" when there is no such record.
 void GetLocationName(const LProfile* pProfile, const char* locationKey, char out[kLTextSize]);
 // The Name of the item's category; "" for none or a missing category.
+// The name of the category of key; empty when there is none.
+void GetCategoryName(const LProfile* pProfile, const char* categoryKey, char out[kLTextSize]);
 void GetItemCategoryName(const LRecord* item, const LProfile* pProfile, char out[kLTextSize]);
 
 // What GetItemLocationQuantity reads of a stock row.

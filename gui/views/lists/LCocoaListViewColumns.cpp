@@ -141,7 +141,8 @@ int LCocoaListViewManager::columnNeed(int tableColumn) {
   const QString title = tableColumns[u64(tableColumn)].title;
   const u32 code = dictAlign.value(tableColumns[u64(tableColumn)].identifier);
   const Qt::Alignment alignment = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-  int need = LCocoaOutlineViewHeader::titleWidth(title, alignment);
+  // A sorting header may show its indicator on any column.
+  int need = LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
   const i32 data = dataColumnOfTable(tableColumn);
   if (data < 0) return need;
   // The widest text of the first rows, with the cell's margins and, for a

@@ -165,11 +165,15 @@ LCocoaOutlineViewHeader::LCocoaOutlineViewHeader(LCocoaOutlineViewImpl* view)
   setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-QRect LCocoaOutlineViewHeader::titleRectForBounds(const QRect& bounds, Qt::Alignment alignment) {
+QRect LCocoaOutlineViewHeader::titleRectForBounds(const QRect& bounds, Qt::Alignment alignment, bool bArrow) {
   const QRect title = bounds.adjusted(3, 0, -3, 0);
+  // Right-aligned titles always leave the indicator's room (kArrowRoom
+  // with the margin above); the others only where it shows.
+  constexpr int kArrowRoom = 14;
   if (alignment & Qt::AlignRight) return title.adjusted(0, 0, -20, 0);
-  if (alignment & Qt::AlignHCenter) return title;
-  return title.adjusted(10, 0, 0, 0);
+  const QRect clear = bArrow ? title.adjusted(0, 0, -kArrowRoom, 0) : title;
+  if (alignment & Qt::AlignHCenter) return clear;
+  return clear.adjusted(10, 0, 0, 0);
 }
 
 QFont LCocoaOutlineViewHeader::titleFont() {
@@ -178,11 +182,11 @@ QFont LCocoaOutlineViewHeader::titleFont() {
   return font;
 }
 
-int LCocoaOutlineViewHeader::titleWidth(const QString& title, Qt::Alignment alignment) {
+int LCocoaOutlineViewHeader::titleWidth(const QString& title, Qt::Alignment alignment, bool bArrow) {
   const int text = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(title)));
   // What titleRectForBounds takes from a section of that width, added back.
   const QRect bounds(0, 0, 1000, 10);
-  return text + bounds.width() - titleRectForBounds(bounds, alignment).width();
+  return text + bounds.width() - titleRectForBounds(bounds, alignment, bArrow).width();
 }
 
 void LCocoaOutlineViewHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
@@ -199,21 +203,23 @@ void LCocoaOutlineViewHeader::paintSection(QPainter* painter, const QRect& rect,
   if (!model) return;
   const QString title = model->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
   const auto alignment = Qt::Alignment(model->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+  // The indicator shows only on a sorting header, on the sorted column; the
+  // title keeps clear of it.
+  LCocoaOutlineViewManager* manager = pView->outlineManager();
+  const bool bSorted = pView->_sortableHeader && manager && !pView->sortDescriptors.empty() &&
+                       u64(logicalIndex) < manager->tableColumns.size() &&
+                       pView->sortDescriptors.front().key == manager->tableColumns[u64(logicalIndex)].identifier;
   const QFont font = titleFont();
   painter->save();
   painter->setFont(font);
   painter->setPen(palette().color(QPalette::ButtonText));
-  const QRect titleRect = titleRectForBounds(rect, alignment);
+  const QRect titleRect = titleRectForBounds(rect, alignment, bSorted);
   const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, titleRect.width());
   painter->drawText(titleRect, int(alignment | Qt::AlignVCenter), shown);
   painter->restore();
 
-  // The indicator shows only on a sorting header, on the sorted column.
-  LCocoaOutlineViewManager* manager = pView->outlineManager();
-  if (!pView->_sortableHeader || !manager || pView->sortDescriptors.empty()) return;
-  if (u64(logicalIndex) >= manager->tableColumns.size()) return;
+  if (!bSorted) return;
   const LSortDescriptor& sort = pView->sortDescriptors.front();
-  if (sort.key != manager->tableColumns[u64(logicalIndex)].identifier) return;
   QStyleOptionHeader arrow;
   arrow.initFrom(this);
   arrow.rect = QRect(rect.right() - 16, rect.top(), 12, rect.height());

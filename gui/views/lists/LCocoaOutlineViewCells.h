@@ -59,12 +59,13 @@ class LCocoaOutlineViewHeader : public QHeaderView {
  public:
   LCocoaOutlineViewHeader(LCocoaOutlineViewImpl* view);
 
-  // Where a title is drawn inside a section's rectangle.
-  static QRect titleRectForBounds(const QRect& bounds, Qt::Alignment alignment);
+  // Where a title is drawn inside a section's rectangle; bArrow: clear of the
+  // sort indicator at the section's right end.
+  static QRect titleRectForBounds(const QRect& bounds, Qt::Alignment alignment, bool bArrow = false);
   // The font of the titles, and the width of a section that shows the title
-  // whole.
+  // whole (bArrow: beside the sort indicator).
   static QFont titleFont();
-  static int titleWidth(const QString& title, Qt::Alignment alignment);
+  static int titleWidth(const QString& title, Qt::Alignment alignment, bool bArrow = false);
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -12,7 +12,7 @@
 #include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LUniqueFd.h"
-#include "gui/views/LGuiApplication.h"
+#include "views/LGuiApplication.h"
 #include "inventory/LItemCatalogueFile.h"
 #include "inventory/LProfile.h"
 

@@ -17,10 +17,10 @@
 
 #include "foundation/LMainLoop.h"
 #include "gui/LDialog.h"
-#include "gui/views/lists/LCocoaListViewImpl.h"
-#include "gui/views/lists/LListViewSorter.h"
-#include "gui/views/lists/LNaturalCompare.h"
-#include "gui/views/lists/LWindowLists.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LListViewSorter.h"
+#include "views/lists/LNaturalCompare.h"
+#include "views/lists/LWindowLists.h"
 #include "platform/LQtMainLoop.h"
 
 namespace {

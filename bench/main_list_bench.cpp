@@ -30,14 +30,14 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "gui/views/lists/LCocoaListViewImpl.h"
-#include "gui/views/lists/LWindowLists.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LWindowLists.h"
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemCatalogueFile.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LProfile.h"
 #include "platform/LQtMainLoop.h"
-#include "shell/windows/MainDialog.h"
+#include "windows/main/MainDialog.h"
 
 namespace {
 

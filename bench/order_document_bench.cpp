@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/BenchBusiness.h"
-#include "documents/render/OrderDocument.h"
+#include "render/OrderDocument.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"

@@ -1,10 +1,10 @@
 // Text layout figures of the painting layer: the document renderers measure
 // and draw every table cell through these calls.
 
-#include "gui/views/LDrawTextFormat.h"
-#include "gui/views/LGuiApplication.h"
-#include "gui/views/LOffscreenContext.h"
-#include "gui/views/LPaintContext.h"
+#include "views/LDrawTextFormat.h"
+#include "views/LGuiApplication.h"
+#include "views/LOffscreenContext.h"
+#include "views/LPaintContext.h"
 
 #include <benchmark/benchmark.h>
 

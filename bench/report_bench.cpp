@@ -17,7 +17,7 @@
 
 #include "bench/BenchBusiness.h"
 #include "documents/InventoryReport.h"
-#include "documents/render/ReportDocument.h"
+#include "render/ReportDocument.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LHeapPolicy.h"
 #include "inventory/LProfile.h"

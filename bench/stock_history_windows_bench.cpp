@@ -20,11 +20,11 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LUniqueFd.h"
-#include "gui/views/lists/LWindowLists.h"
+#include "views/lists/LWindowLists.h"
 #include "inventory/LHistorySearch.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
-#include "inventory/windows/stock/LHistoryWindow.h"
+#include "windows/stock/LHistoryWindow.h"
 #include "platform/LQtMainLoop.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

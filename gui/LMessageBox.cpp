@@ -13,7 +13,7 @@
 #include "gui/LDialog.h"
 #include "gui/cocoa/LCocoaTextStaticImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

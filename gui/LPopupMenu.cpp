@@ -12,7 +12,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaMenuImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
-#include "gui/views/LGuiImage.h"
+#include "views/LGuiImage.h"
 
 namespace {
 

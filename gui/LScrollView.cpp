@@ -11,7 +11,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCustomCocoaScrollView.h"
-#include "gui/views/LPaintContext.h"
+#include "views/LPaintContext.h"
 
 namespace {
 

@@ -20,10 +20,10 @@ import subprocess
 import sys
 
 # Folders whose libraries hold the data logic that desktop and browser share:
-# no Qt there (the painting of documents lives apart in documents/render/, and
-# each subsystem's desktop windows in a windows/ folder of their own).
+# no Qt there (the painting of documents lives apart in render/, and the
+# desktop's windows in the windows/ tree).
 ENGINE_FOLDERS = ["inventory", "purchasing", "documents"]
-ENGINE_EXCEPTIONS = ["documents/render"]
+ENGINE_EXCEPTIONS = []
 
 # Library cycles that are known and being removed: (a, b) lets a and b depend
 # on each other. Empty this as soon as the cycle is gone.
@@ -204,12 +204,10 @@ def check_cycles(ctx):
 
 
 def check_no_qt_in_engine(ctx):
-    """No Qt in inventory/, purchasing/, documents/ (documents/render/ and windows/ folders apart)."""
+    """No Qt in inventory/, purchasing/, documents/."""
     findings = []
     for lib in ctx.libraries.values():
         if not in_folders(lib.folder, ENGINE_FOLDERS, ENGINE_EXCEPTIONS):
-            continue
-        if "windows" in lib.folder.split("/"):
             continue
         for dep in lib.deps():
             if dep.startswith("Qt"):

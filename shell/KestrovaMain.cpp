@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "desktop/DesktopEntry.h"
+#include "integration/DesktopEntry.h"
 #include "foundation/LCommandApiHandler.h"
 #include "foundation/LExeWorkerHost.h"
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
-#include "shell/windows/AppStatics.h"
+#include "windows/main/AppStatics.h"
 #include "startup/desktop/LAppDelegate.h"
 #include "webaccess/ServiceMain.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/LHeapPolicy.h"
 #include "foundation/LLog.h"
-#include "gui/views/LGuiApplication.h"
+#include "views/LGuiApplication.h"
 #include "net/LEmailAddress.h"
 #include "net/LEmailSending.h"
 #include "net/LWebAccountPages.h"

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "documents/render/OrderDocument.h"
-#include "documents/render/PageGeometry.h"
-#include "documents/render/TransferDocument.h"
+#include "render/OrderDocument.h"
+#include "render/PageGeometry.h"
+#include "render/TransferDocument.h"
 #include "foundation/LFormat.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/render/OrderDelivery.h"
+#include "render/OrderDelivery.h"
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"

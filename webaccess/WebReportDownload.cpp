@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "documents/Report.h"
-#include "documents/render/RenderStop.h"
-#include "documents/render/ReportDocument.h"
+#include "render/RenderStop.h"
+#include "render/ReportDocument.h"
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
 #include "foundation/LPoll.h"

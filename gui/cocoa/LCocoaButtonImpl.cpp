@@ -12,9 +12,9 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LCoolButtonContainer.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LGuiImage.h"
-#include "gui/views/LPaintContext.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LGuiImage.h"
+#include "views/LPaintContext.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

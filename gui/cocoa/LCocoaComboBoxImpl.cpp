@@ -10,7 +10,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

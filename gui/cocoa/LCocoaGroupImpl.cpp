@@ -1,6 +1,6 @@
 #include "gui/cocoa/LCocoaGroupImpl.h"
 
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 LCocoaGroupImpl::LCocoaGroupImpl(QWidget* parent, const QRect& frame, const char* title) : QGroupBox(parent) {
   setGeometry(frame);

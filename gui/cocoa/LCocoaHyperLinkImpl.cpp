@@ -7,7 +7,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 QUrl LMakeURL(const QString& text) {
   QUrl url(text, QUrl::StrictMode);

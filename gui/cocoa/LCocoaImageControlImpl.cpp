@@ -5,7 +5,7 @@
 
 #include "foundation/LFormat.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LGuiImage.h"
+#include "views/LGuiImage.h"
 
 LCocoaImageControlImpl::LCocoaImageControlImpl(QWidget* parent, const QRect& frame) : QWidget(parent) {
   setGeometry(frame);

@@ -11,7 +11,7 @@
 #include "gui/LShortcuts.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

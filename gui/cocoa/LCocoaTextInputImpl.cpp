@@ -9,7 +9,7 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LNumberValueFormatter.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 LCocoaTextInputImpl::LCocoaTextInputImpl(QWidget* parent, const QRect& frame) : QLineEdit(parent) {
   setGeometry(frame);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "gui/views/LGuiFont.h"
+#include "views/LGuiFont.h"
 
 QColor LDisabledLabelColor() {
   return QColor(160, 160, 160);

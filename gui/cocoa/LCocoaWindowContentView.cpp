@@ -6,8 +6,8 @@
 
 #include "gui/LWindow.h"
 #include "gui/cocoa/LScreenGeometry.h"
-#include "gui/views/LBackgroundPainter.h"
-#include "gui/views/LPaintContext.h"
+#include "views/LBackgroundPainter.h"
+#include "views/LPaintContext.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/LTextRoutines.h"
 #include "gui/cocoa/LCocoaTextInputImpl.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "gui/cocoa/LCocoaCommandLinkButton.h"
 #include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
-#include "gui/views/LGuiImage.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LGuiImage.h"
+#include "views/LQStringFromUTF8.h"
 
 void LWindowControls::SetItemToolTip(i32 id, const char* text, const LKeyToCommandMap* map, u64 mapCount) {
   QWidget* control = FindControlById(View(), id);

@@ -14,8 +14,8 @@
 #include "gui/LWindowControls.h"
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
-#include "gui/views/LGuiFont.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LGuiFont.h"
+#include "views/LQStringFromUTF8.h"
 
 i32 LWindowControls::MeasureTextWidth(i32 id, const char* text) const {
   QFont font = QApplication::font();

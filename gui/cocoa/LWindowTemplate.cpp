@@ -16,8 +16,8 @@
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
-#include "gui/views/LGuiFont.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LGuiFont.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

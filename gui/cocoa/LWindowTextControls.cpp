@@ -26,8 +26,8 @@
 #include "gui/cocoa/LCustomCocoaScrollView.h"
 #include "gui/cocoa/LTextFieldAdditions.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LGuiBrush.h"
-#include "gui/views/LGuiColor.h"
+#include "views/LGuiBrush.h"
+#include "views/LGuiColor.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LTextFieldAdditions.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LGuiColor.h"
+#include "views/LGuiColor.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LMacWindowManager.h"
 #include "gui/frame/LCocoaToolbarItemImpl.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "foundation/LFormat.h"
-#include "gui/views/LGuiImage.h"
-#include "gui/views/LQStringFromUTF8.h"
+#include "views/LGuiImage.h"
+#include "views/LQStringFromUTF8.h"
 
 namespace {
 

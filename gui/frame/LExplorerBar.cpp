@@ -14,8 +14,8 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LCustomCocoaScrollView.h"
 #include "gui/frame/LFrameText.h"
-#include "gui/views/LGuiColor.h"
-#include "gui/views/LPaintContext.h"
+#include "views/LGuiColor.h"
+#include "views/LPaintContext.h"
 
 namespace {
 

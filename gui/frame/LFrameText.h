@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/LTypes.h"
-#include "gui/views/LGuiColor.h"
+#include "views/LGuiColor.h"
 
 // A text as the frame's 260-byte fields keep it: at most 259 bytes, cut
 // before a UTF-8 sequence that would not fit whole.

@@ -10,9 +10,9 @@
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LMacWindowManager.h"
 #include "gui/frame/LFrameText.h"
-#include "gui/views/LDrawTextFormat.h"
-#include "gui/views/LPaintContext.h"
-#include "gui/views/paint/LWindowPaintControls.h"
+#include "views/LDrawTextFormat.h"
+#include "views/LPaintContext.h"
+#include "views/paint/LWindowPaintControls.h"
 
 namespace {
 

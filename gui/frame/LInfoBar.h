@@ -3,8 +3,8 @@
 #include <string>
 
 #include "foundation/LTypes.h"
-#include "gui/views/LGuiFont.h"
-#include "gui/views/paint/LPaintControl.h"
+#include "views/LGuiFont.h"
+#include "views/paint/LPaintControl.h"
 
 class LWindow;
 

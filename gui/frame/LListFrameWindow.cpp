@@ -9,9 +9,9 @@
 #include "gui/LPopupMenu.h"
 #include "gui/frame/LCocoaToolbarImpl.h"
 #include "gui/frame/LCocoaToolbarItemImpl.h"
-#include "gui/views/lists/LListViewSorter.h"
-#include "gui/views/lists/LListViewTypes.h"
-#include "gui/views/lists/LWindowLists.h"
+#include "views/lists/LListViewSorter.h"
+#include "views/lists/LListViewTypes.h"
+#include "views/lists/LWindowLists.h"
 
 namespace {
 

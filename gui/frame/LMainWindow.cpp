@@ -15,7 +15,7 @@
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/frame/LMainWindowHooks.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "gui/views/dialogs/LAboutBox.h"
+#include "views/dialogs/LAboutBox.h"
 
 LMainWindow* gMainWindow = nullptr;
 bool gScheduledLaunch = false;

@@ -30,7 +30,7 @@
 #include "gui/cocoa/LMacWindowManager.h"
 #include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowHooks.h"
-#include "gui/views/dialogs/LAboutBox.h"
+#include "views/dialogs/LAboutBox.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "gui/print/LPrintRun.h"
 #include "gui/print/LPrintSetup.h"
 #include "gui/print/LPrintSource.h"
-#include "gui/views/dialogs/LPrintPreviewCanvas.h"
+#include "views/dialogs/LPrintPreviewCanvas.h"
 
 namespace {
 

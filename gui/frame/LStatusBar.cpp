@@ -9,8 +9,8 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LMacWindowManager.h"
 #include "gui/frame/LFrameText.h"
-#include "gui/views/LPaintContext.h"
-#include "gui/views/paint/LWindowPaintControls.h"
+#include "views/LPaintContext.h"
+#include "views/paint/LWindowPaintControls.h"
 
 namespace {
 

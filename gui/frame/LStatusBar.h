@@ -3,9 +3,9 @@
 #include <string>
 
 #include "foundation/LTypes.h"
-#include "gui/views/LGuiFont.h"
-#include "gui/views/LGuiImage.h"
-#include "gui/views/paint/LPaintControl.h"
+#include "views/LGuiFont.h"
+#include "views/LGuiImage.h"
+#include "views/paint/LPaintControl.h"
 
 class LStatusBar;
 class QWidget;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/LTypes.h"
-#include "gui/views/LPaintContext.h"
-#include "gui/views/LPaintSurface.h"
+#include "views/LPaintContext.h"
+#include "views/LPaintSurface.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include "gui/LAppModal.h"
 #include "gui/LMessageBox.h"
 #include "gui/print/LPrintSource.h"
-#include "gui/views/LPaperSizes.h"
+#include "views/LPaperSizes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPrinter>
 
 #include "gui/print/LPrintCanvas.h"
-#include "gui/views/LPaperSizes.h"
+#include "views/LPaperSizes.h"
 
 bool LSetPrinterPageFormat(QPrinter* printer, u32 format) {
   double widthMm = 0, heightMm = 0;

@@ -8,8 +8,8 @@
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCoolButtonContainer.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LGuiBrush.h"
-#include "gui/views/LPaintContext.h"
+#include "views/LGuiBrush.h"
+#include "views/LPaintContext.h"
 
 using Commands = std::vector<u32>;
 

@@ -19,7 +19,7 @@
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LBackgroundPainter.h"
+#include "views/LBackgroundPainter.h"
 
 using KWindowTest::WaitFor;
 

@@ -11,7 +11,7 @@
 #include "gui/LShortcuts.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LCustomCocoaScrollView.h"
-#include "gui/views/LGuiImage.h"
+#include "views/LGuiImage.h"
 
 using Commands = std::vector<u32>;
 using KWindowTest::SaveScreen;

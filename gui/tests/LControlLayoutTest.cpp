@@ -15,7 +15,7 @@
 #include "gui/LDialogTemplate.h"
 #include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
-#include "gui/views/LGuiFont.h"
+#include "views/LGuiFont.h"
 
 using KWindowTest::After;
 

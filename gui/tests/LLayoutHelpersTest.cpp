@@ -15,8 +15,8 @@
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "gui/cocoa/LCocoaTextStaticImpl.h"
-#include "gui/views/LGuiFont.h"
-#include "gui/views/LGuiImage.h"
+#include "views/LGuiFont.h"
+#include "views/LGuiImage.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {

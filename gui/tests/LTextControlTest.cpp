@@ -15,8 +15,8 @@
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LNumberValueFormatter.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LGuiBrush.h"
-#include "gui/views/LGuiColor.h"
+#include "views/LGuiBrush.h"
+#include "views/LGuiColor.h"
 
 using Commands = std::vector<u32>;
 using KWindowTest::WaitFor;

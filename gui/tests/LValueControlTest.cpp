@@ -18,7 +18,7 @@
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LCocoaValueControls.h"
 #include "gui/cocoa/LWindowViewMethods.h"
-#include "gui/views/LGuiColor.h"
+#include "views/LGuiColor.h"
 
 using Commands = std::vector<u32>;
 using KWindowTest::SaveScreen;

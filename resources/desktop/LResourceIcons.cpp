@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui/LWindow.h"
-#include "gui/views/LGuiImage.h"
+#include "views/LGuiImage.h"
 #include "resources/LHelpTopics.h"
 
 namespace {

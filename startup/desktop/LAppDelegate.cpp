@@ -22,7 +22,7 @@
 #include "gui/frame/LBareMainWindow.h"
 #include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "gui/views/paint/LWindowPaintControls.h"
+#include "views/paint/LWindowPaintControls.h"
 #include "platform/LQtMainLoop.h"
 #include "resources/desktop/LResourceIcons.h"
 #include "startup/LProcessStartup.h"

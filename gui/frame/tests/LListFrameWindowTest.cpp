@@ -16,9 +16,9 @@
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
-#include "gui/views/dialogs/tests/DialogTestSupport.h"
-#include "gui/views/lists/LListViewTypes.h"
-#include "gui/views/lists/LWindowLists.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/lists/LListViewTypes.h"
+#include "views/lists/LWindowLists.h"
 
 using KDialogTest::WhenModal;
 using KListFrameTest::ClickTool;

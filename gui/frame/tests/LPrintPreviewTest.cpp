@@ -16,7 +16,7 @@
 #include "gui/print/LPrintCanvas.h"
 #include "gui/print/LPrintSetup.h"
 #include "gui/print/LPrintSource.h"
-#include "gui/views/dialogs/tests/DialogTestSupport.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 
 using KDialogTest::WhenModal;
 using KWindowTest::After;

@@ -16,8 +16,8 @@
 #include "gui/frame/LCocoaToolbarItemImpl.h"
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/tests/WindowTestSupport.h"
-#include "gui/views/lists/LCocoaListViewImpl.h"
-#include "gui/views/lists/LWindowLists.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LWindowLists.h"
 
 // Driving a list window as a person does: its toolbar items by command, its
 // context menu, and keys typed into its list.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gui/print/LPrintCanvas.h"
-#include "gui/views/tests/GuiTestSupport.h"
+#include "views/tests/GuiTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "gui/LCommandIds.h"
 #include "gui/LWindow.h"
-#include "gui/views/LGuiImage.h"
+#include "views/LGuiImage.h"
 #include "resources/LHelpTopics.h"
 #include "testsupport/TestEnvironment.h"
 

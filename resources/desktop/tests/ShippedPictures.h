@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/views/LGuiImage.h"
+#include "views/LGuiImage.h"
 #include "resources/LHelpTopics.h"
 
 // Window test programs show the pictures the program ships (the toolbars'

@@ -1,0 +1,12 @@
+#include "render/DocumentPdf.h"
+
+#include "render/DocumentSurface.h"
+#include "views/LPDFPaintContext.h"
+
+bool WriteDocumentPdf(const char* path, u32 paperCode, DocumentRenderer render, const void* job) {
+  LPDFPaintContext pdf(path, paperCode);
+  if (!pdf.paintContext.pCGContext) return false;
+  DocumentSurface surface(&pdf);
+  render(&surface, job);
+  return pdf.Close();
+}

@@ -1,0 +1,175 @@
+#include "views/LGuiImage.h"
+
+#include "foundation/LFormat.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QRectF>
+
+#include <sys/stat.h>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+// Decoders refuse pictures larger than this before allocating them.
+constexpr int kMaxImageSide = 16384;
+constexpr u64 kMaxImageBytes = 256ull * 1024 * 1024;
+
+std::atomic<LResourcesFolderLookup> gResourcesFolderLookup{nullptr};
+
+bool FileExists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+// "<resources folder>/resources", or "" when no lookup is installed or it
+// reports no folder.
+void ImageResourcesFolder(char out[kLTextSize]) {
+  out[0] = 0;
+  const LResourcesFolderLookup lookup = gResourcesFolderLookup.load();
+  if (!lookup) return;
+  char base[kLTextSize] = {0};
+  lookup(base, sizeof base);
+  if (!base[0]) return;
+  const u64 n = strlen(base);
+  LFormatToBuffer(out, kLTextSize, (base[n - 1] == '/') ? "%sresources" : "%s/resources", base);
+}
+
+}  // namespace
+
+void LSetResourcesFolderLookup(LResourcesFolderLookup lookup) {
+  gResourcesFolderLookup.store(lookup);
+}
+
+void LGuiCocoaImage::Clear() {
+  delete pImage;
+  pImage = nullptr;
+}
+
+void LGuiCocoaImage::CopyFrom(const LGuiCocoaImage& other) {
+  Clear();
+  if (other.pImage) pImage = new QImage(*other.pImage);
+}
+
+bool LGuiCocoaImage::LoadFile(const char* path) {
+  Clear();
+  if (!path || !*path) return false;
+  QImageReader reader(QString::fromUtf8(path));
+  const QSize announced = reader.size();
+  if (announced.isValid()) {
+    const u64 bytes = static_cast<u64>(announced.width()) * static_cast<u64>(announced.height()) * 4;
+    if (announced.width() > kMaxImageSide || announced.height() > kMaxImageSide || bytes > kMaxImageBytes) {
+      return false;
+    }
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return false;
+  if (image.width() > kMaxImageSide || image.height() > kMaxImageSide) return false;
+  pImage = new QImage(std::move(image));
+  return true;
+}
+
+bool LGuiCocoaImage::Load(const char* path) {
+  Clear();
+  (void)LoadFile(path);
+  return pImage != nullptr;
+}
+
+bool LGuiCocoaImage::LoadFirstExisting(const char* name, const char* const* types, u64 count) {
+  if (!name || !*name) return false;
+  char folder[kLTextSize];
+  ImageResourcesFolder(folder);
+  if (!folder[0]) return false;
+  for (u64 i = 0; i < count; ++i) {
+    char path[kLTextSize];
+    LFormatToBuffer(path, sizeof path, "%s/%s/%s.%s", folder, types[i], name, types[i]);
+    if (FileExists(path)) return LoadFile(path);
+  }
+  return false;
+}
+
+bool LGuiCocoaImage::LoadResource(const char* name) {
+  static const char* const kTypes[] = {"tiff", "icns", "png"};
+  return LoadFirstExisting(name, kTypes, 3);
+}
+
+bool LGuiCocoaImage::LoadResourceAnyType(const char* name) {
+  static const char* const kTypes[] = {"bmp", "cur", "icns", "tiff", "png", "jpg"};
+  return LoadFirstExisting(name, kTypes, 6);
+}
+
+void LGuiCocoaImage::GetImageSize(int* width, int* height) const {
+  *width = pImage ? pImage->width() : 0;
+  *height = pImage ? pImage->height() : 0;
+}
+
+void LGuiCocoaImage::InitFromCGImages(const QImage* first, const QImage* second) {
+  (void)second;
+  if (!first) return;
+  Clear();
+  pImage = new QImage(*first);
+}
+
+void LGuiCocoaImage::DrawScaled(QPainter* target, double alpha, const QRectF& dst, const QRectF& src) const {
+  if (!target || !pImage || pImage->isNull()) return;
+  const QRectF whole(0, 0, pImage->width(), pImage->height());
+  const QRectF from = (src.width() == 0 && src.height() == 0) ? whole : src;
+  target->save();
+  target->setOpacity(alpha);
+  target->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  target->drawImage(dst, *pImage, from);
+  target->restore();
+}
+
+void LGuiCocoaImage::DrawInRect(QPainter* target, int x, int y, int w, int h) const {
+  if (!pImage) return;
+  DrawScaled(target, 1.0, QRectF(x, y, w, h), QRectF());
+}
+
+bool LGuiImage::GetSize(int* outWidth, int* outHeight) const {
+  if (!pImage) {
+    *outWidth = *outHeight = 0;
+    return false;
+  }
+  if (width > 0 && height > 0) {
+    *outWidth = width;
+    *outHeight = height;
+    return true;
+  }
+  GetImageSize(outWidth, outHeight);
+  return true;
+}
+
+void LGuiImage::Draw(QPainter* target, int x, int y) const {
+  int w = 0, h = 0;
+  GetSize(&w, &h);
+  DrawInRect(target, x, y, w, h);
+}
+
+void LGuiImage::DrawPart(QPainter* target, int x, int y, int w, int h, int srcX, int srcY, int srcW, int srcH) const {
+  if (!pImage) return;
+  int iw = 0, ih = 0;
+  GetSize(&iw, &ih);
+  if (srcX == 0 && srcY == 0 && srcW == iw && srcH == ih) {
+    DrawInRect(target, x, y, w, h);
+    return;
+  }
+  DrawScaled(target, 1.0, QRectF(x, y, w, h), QRectF(srcX, srcY, srcW, srcH));
+}
+
+bool LGuiIcon::LoadResource(const char* name) {
+  const bool ok = LGuiCocoaImage::LoadResource(name);
+  int h = 0;
+  GetImageSize(&width, &h);
+  return ok;
+}
+
+bool LGuiIcon::LoadResourceId(int id) {
+  Clear();
+  width = 0;
+  char name[32];
+  LFormatToBuffer(name, sizeof name, "%d", id);
+  return LoadResource(name);
+}

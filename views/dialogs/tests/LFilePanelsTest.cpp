@@ -1,0 +1,261 @@
+// File and folder panels on Qt's file dialog: the proposed names, the
+// file-type choice, the questions on a mismatched extension and the folders
+// handed back.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstring>
+#include <string>
+
+#include "DialogTestSupport.h"
+#include "foundation/LPlatformFolders.h"
+#include "foundation/LStandardFolders.h"
+#include "views/dialogs/LFilePanels.h"
+#include "views/dialogs/LFileTypeGroups.h"
+#include "testsupport/TestEnvironment.h"
+
+using KDialogTest::ClickModal;
+using KDialogTest::WhenModal;
+using KWindowTest::After;
+
+namespace {
+
+constexpr char kCsvFilter[] = "CSV files\0*.csv\0Text files (Unicode Text from Excel)\0*.txt\0";
+constexpr char kPdfFilter[] = "PDF File\0*.pdf\0";
+constexpr char kImageFilter[] = "Image Files\0*.jpeg;*.jpg;*.png;*.gif;*.bmp\0All Files\0*.*\0";
+
+QFileDialog* Panel() {
+  return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+std::string FileNameShown(QFileDialog* panel) {
+  auto* edit = panel->findChild<QLineEdit*>("fileNameEdit");
+  return edit ? edit->text().toStdString() : "<no name field>";
+}
+
+void ChooseName(QFileDialog* panel, const std::string& name) {
+  auto* edit = panel->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromStdString(name));
+  static_cast<QDialog*>(panel)->accept();
+}
+
+// The labels of the message box that is up.
+std::string QuestionButtons() {
+  std::string labels;
+  LWindow* box = LWindowFromView(KDialogTest::ModalContent());
+  for (i32 id = 1; box && id <= 3; ++id) {
+    char label[kLTextSize];
+    box->GetButtonText(id, label);
+    labels += std::string(label) + "|";
+  }
+  return labels;
+}
+
+class FilePanelTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    folder = KTest::MakeTempDir("panels");
+  }
+  std::string folder;
+};
+
+TEST(FileTypeGroups, FilterStringsParseIntoGroupsTypesAndTheDefault) {
+  KWindowTest::EnsureApp();  // names are measured in the system font
+  LFileTypeGroups groups;
+  i32 group = 0;
+  LMeasureFileTypeGroups(&groups, ".TXT", &group, kCsvFilter);
+  EXPECT_EQ(groups.groupNames, (std::vector<std::string>{"CSV files", "Text files (Unicode Text from Excel)"}));
+  EXPECT_EQ(groups.fileTypes, (std::vector<std::string>{"csv", "txt"}));
+  EXPECT_EQ(groups.typeIndices, (std::vector<i32>{0, 1}));
+  EXPECT_EQ(group, 2);
+  EXPECT_GT(groups.fMaxNameWidth, 0);
+
+  LMeasureFileTypeGroups(&groups, "png", &group, kImageFilter);  // the caller's group (2) is kept
+  EXPECT_EQ(group, 2);
+  EXPECT_EQ(groups.fileTypes.size(), 5u);
+  EXPECT_EQ(groups.typeIndices, (std::vector<i32>{0, -1}));
+  EXPECT_EQ(groups.GroupTypes(0).size(), 5u);
+  EXPECT_TRUE(groups.GroupTypes(1).empty());  // all files
+
+  group = 0;
+  LMeasureFileTypeGroups(&groups, "pdf", &group, "");
+  EXPECT_TRUE(groups.groupNames.empty());
+  EXPECT_EQ(groups.fMaxNameWidth, 0);
+  EXPECT_EQ(group, 0);
+}
+
+TEST_F(FilePanelTest, SavePanelProposesTheNameWithTheExtension) {
+  struct Case {
+    const char* path;
+    const char* extension;
+    const char* filter;
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"report", "pdf", kPdfFilter, "report.pdf"},
+      {"/somewhere/report.txt", ".csv", nullptr, "report.csv"},
+      {"", "pdf", kPdfFilter, "Untitled.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    char path[kLTextSize];
+    std::strcpy(path, c.path);
+    char start[kLTextSize];
+    std::strcpy(start, folder.c_str());
+    std::string proposed, shownFolder, typeLabel;
+    WhenModal([&] {
+      QFileDialog* panel = Panel();
+      ASSERT_NE(panel, nullptr);
+      proposed = FileNameShown(panel);
+      shownFolder = panel->directory().absolutePath().toStdString();
+      typeLabel = panel->labelText(QFileDialog::FileType).toStdString();
+      if (c.filter) KWindowTest::SaveScreen(panel, "save-panel");
+      static_cast<QDialog*>(panel)->accept();
+    });
+    ASSERT_TRUE(LSaveFileDialog(nullptr, path, "Save As PDF", start, c.filter, c.extension));
+    EXPECT_EQ(proposed, c.proposed);
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(std::string(path), folder + "/" + c.proposed);
+    EXPECT_EQ(std::string(start), folder);
+    if (c.filter) {
+      EXPECT_EQ(typeLabel, kLSavePanelTypeLabel);
+    }
+  }
+}
+
+TEST_F(FilePanelTest, MismatchedExtensionsAreQuestioned) {
+  struct Case {
+    const char* label;
+    const char* typed;
+    const char* buttons;  // of the question, "" when none comes
+    i32 answer;
+    bool bResult;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"same extension in capitals", "data.CSV", "", 0, true, "data.CSV"},
+      {"other extension, used", "data.TXT", "Repeat Selection|Cancel|Use .TXT|", 3, true, "data.TXT"},
+      {"other extension, cancelled", "data.TXT", "Repeat Selection|Cancel|Use .TXT|", 2, false, nullptr},
+      {"no extension, proceeding", "data", "Repeat Selection|Cancel|Proceed Without An Extension|", 3, true,
+       "data"},
+      {"no extension, cancelled", "data", "Repeat Selection|Cancel|Proceed Without An Extension|", 2, false,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    char path[kLTextSize];
+    std::strcpy(path, (folder + "/stock").c_str());
+    std::string buttons;
+    WhenModal([&] {
+      QFileDialog* panel = Panel();
+      ASSERT_NE(panel, nullptr);
+      ChooseName(panel, c.typed);
+      if (c.answer == 0) return;
+      WhenModal([&] {
+        buttons = QuestionButtons();
+        if (c.answer == 3) KDialogTest::SaveModal("save-panel-extension-question");
+        ClickModal(c.answer);
+      });
+    });
+    EXPECT_EQ(LSaveFileDialogForPath(nullptr, path, "Export to CSV", "csv"), c.bResult);
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(std::string(path), c.chosen ? folder + "/" + c.chosen : folder + "/stock");
+  }
+}
+
+TEST_F(FilePanelTest, RepeatSelectionShowsThePanelAsItWasTheFirstTime) {
+  char path[kLTextSize];
+  std::strcpy(path, "counts");
+  char start[kLTextSize];
+  std::strcpy(start, folder.c_str());
+  std::string secondProposal, secondFolder;
+  WhenModal([&] {
+    ChooseName(Panel(), "counts.txt");
+    WhenModal([&] {
+      ClickModal(1);  // Repeat Selection
+      WhenModal([&] {
+        QFileDialog* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        secondProposal = FileNameShown(panel);
+        secondFolder = panel->directory().absolutePath().toStdString();
+        ChooseName(panel, "counts.csv");
+      });
+    });
+  });
+  ASSERT_TRUE(LSaveFileDialog(nullptr, path, "Save to CSV", start, nullptr, "csv"));
+  EXPECT_EQ(secondProposal, "counts.csv");
+  EXPECT_EQ(secondFolder, folder);
+  EXPECT_EQ(std::string(path), folder + "/counts.csv");
+}
+
+TEST_F(FilePanelTest, OpenPanelOffersTheFilterGroupsAndHandsBackTheFolder) {
+  ASSERT_TRUE(KTest::WriteFile(folder + "/items.txt", "code,description\n"));
+  char path[kLTextSize] = "";
+  char start[kLTextSize];
+  std::strcpy(start, folder.c_str());
+  std::string label, selectedFilter;
+  QStringList filters;
+  WhenModal([&] {
+    QFileDialog* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    label = panel->labelText(QFileDialog::FileType).toStdString();
+    filters = panel->nameFilters();
+    selectedFilter = panel->selectedNameFilter().toStdString();
+    KWindowTest::SaveScreen(panel, "open-panel");
+    ChooseName(panel, "items.txt");
+  });
+  ASSERT_TRUE(LChooseFileToOpen(nullptr, path, "Import Items", start, kCsvFilter, "txt"));
+  EXPECT_EQ(label, kLOpenPanelTypeLabel);
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_EQ(filters[0].toStdString(), "CSV files (*.csv)");
+  EXPECT_EQ(selectedFilter, "Text files (Unicode Text from Excel) (*.txt)");
+  EXPECT_EQ(std::string(path), folder + "/items.txt");
+  EXPECT_EQ(std::string(start), folder);
+
+  // Cancel changes neither.
+  char before[kLTextSize];
+  std::strcpy(before, path);
+  std::strcpy(start, "/nonexistent/folder");
+  WhenModal([] { Panel()->reject(); });
+  EXPECT_FALSE(LChooseFileToOpen(nullptr, path, "Import Items", start, kCsvFilter, "csv"));
+  EXPECT_STREQ(path, before);
+  EXPECT_STREQ(start, "/nonexistent/folder");
+}
+
+TEST_F(FilePanelTest, FolderPanelStartsInTheGivenFolderOrDocuments) {
+  char path[kLTextSize];
+  std::strcpy(path, folder.c_str());
+  std::string startFolder, button;
+  WhenModal([&] {
+    QFileDialog* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    startFolder = panel->directory().absolutePath().toStdString();
+    button = panel->labelText(QFileDialog::Accept).toStdString();
+    KWindowTest::SaveScreen(panel, "folder-panel");
+    static_cast<QDialog*>(panel)->accept();
+  });
+  ASSERT_TRUE(LChooseFolderCanCreate(nullptr, path, "Choose Backup Folder"));
+  EXPECT_EQ(startFolder, folder);
+  EXPECT_EQ(button, "Choose");
+  EXPECT_EQ(std::string(path), folder);
+
+  char documents[kLTextSize];
+  LGetStandardFolder(documents, kLDocumentDirectory, "Documents");
+  ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(documents)));
+  std::strcpy(path, "/nonexistent/backup");
+  WhenModal([&] {
+    startFolder = Panel()->directory().absolutePath().toStdString();
+    Panel()->reject();
+  });
+  EXPECT_FALSE(LChooseFolder(nullptr, path, "Choose Backup Folder", nullptr));
+  EXPECT_STREQ(path, "/nonexistent/backup");
+  EXPECT_EQ(startFolder, QDir(QString::fromUtf8(documents)).absolutePath().toStdString());
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The list manager's columns as the table shows them: widths in points from
+// character units, stretch columns, the widths kept in the settings, hiding,
+// moving and titles.
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/LPreferencesStore.h"
+#include "gui/LWindow.h"
+#include "views/LQStringFromUTF8.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LCocoaListViewManager.h"
+#include "views/lists/LCocoaOutlineViewCells.h"
+#include "views/lists/LCocoaOutlineViewModel.h"
+#include "views/lists/LListViewSorter.h"
+#include "views/lists/LNaturalCompare.h"
+
+namespace {
+
+// The space the table puts around each column.
+constexpr double kColumnSpacing = 12.0;
+// Fitting columns: the rows measured for a column's need, the margins of a
+// cell's text and the room of a cell control's button.
+constexpr i32 kFitMeasuredRows = 500;
+constexpr int kCellMargins = 12;
+constexpr int kCellButton = 24;
+
+void ColumnWidthName(char out[32], i32 number) {
+  snprintf(out, 32, "ColumnWidth%d", number);
+}
+
+}  // namespace
+
+void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
+  // Widths read at construction are given once Qt shows the columns.
+  for (u64 i = 0; i < arrInitialWidths.size(); i++) {
+    const int column = tableColumnOfData(i32(i));
+    if (column >= 0) Header()->resizeSection(column, int(std::lround(arrInitialWidths[i])));
+  }
+  arrInitialWidths.clear();
+  double total = 20.0;
+  i32 stretchCount = 0;
+  for (const LVColDynamicGlobal* entry = columns; entry && entry->title; entry++) {
+    const QString prefix = LQStringFromUTF8(entry->title) + QLatin1Char('_');
+    for (u64 i = 0; i < tableColumns.size(); i++) {
+      LOutlineTableColumn& column = tableColumns[i];
+      if (!column.identifier.startsWith(prefix)) continue;
+      column.minWidth = entry->width * 8.0 - 12.0;
+      if (entry->stretch) {
+        stretchCount++;
+      } else {
+        total += std::max(double(Header()->sectionSize(int(i))), column.minWidth) + kColumnSpacing;
+      }
+      break;
+    }
+  }
+  if (stretchCount > 0) {
+    const double share = (listView->width() - total) / stretchCount - kColumnSpacing;
+    for (u64 i = 0; i < tableColumns.size(); i++) {
+      if (tableColumns[i].stretch) Header()->resizeSection(int(i), int(std::max(tableColumns[i].minWidth, share)));
+    }
+  }
+  // A list already on screen gets no first resize: its stretch columns take
+  // the free width now (one not shown yet does so when it is).
+  listView->fitStretchColumns();
+  reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
+  if (tableColumn < 0 || u64(tableColumn) >= tableColumns.size()) return;
+  // Hiding a column first sizes it to nothing and only then marks it hidden:
+  // held at its minimum there, it would leave an empty gap in the header and
+  // the rows. The header keeps the width it had for when it shows again.
+  if (newWidth == 0) return;
+  const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
+  int wanted = newWidth;
+  if (newWidth < int(std::ceil(column.minWidth))) wanted = int(std::ceil(column.minWidth));
+  if (column.maxWidth > 0 && newWidth > int(column.maxWidth)) wanted = int(column.maxWidth);
+  if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
+}
+
+namespace {
+
+// Calls fn(column, n) for the n-th column shown (from 1), hidden ones skipped:
+// the numbering of the stored widths.
+template <class Fn>
+void ForEachShownColumn(QHeaderView* header, Fn fn) {
+  i32 number = 1;
+  for (int visual = 0; visual < header->count(); visual++) {
+    const int column = header->logicalIndex(visual);
+    if (header->isSectionHidden(column)) continue;
+    char name[32];
+    ColumnWidthName(name, number++);
+    fn(column, name);
+  }
+}
+
+}  // namespace
+
+void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
+  if (!settingsName) return;
+  ForEachShownColumn(Header(), [&](int column, const char* name) {
+    char value[64];
+    snprintf(value, sizeof(value), "%.16f", double(Header()->sectionSize(column)));
+    (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, name, value);
+  });
+}
+
+void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {
+  if (!settingsName) return;
+  ForEachShownColumn(Header(), [&](int column, const char* name) {
+    const double width = LPreferencesStore::ReadUserDouble(settingsName, name, tableColumns[u64(column)].minWidth);
+    Header()->resizeSection(column, int(std::lround(width)));
+  });
+  reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::resizeColumns(i32 count, i32 columnToStretch, i32 minWidth) {
+  if (!listView->window()) return;
+  double available = listView->viewport()->width();
+  int stretch = -1;
+  for (int visual = 0; visual < std::min(count, Header()->count()); visual++) {
+    const int column = Header()->logicalIndex(visual);
+    if (column == columnToStretch) {
+      stretch = column;
+      continue;
+    }
+    available -= Header()->sectionSize(column) + kColumnSpacing;
+  }
+  if (stretch < 0) return;
+  const double scale = LWindowGeometry::GetBackingScale(listView);
+  Header()->resizeSection(stretch, int(std::max(available, minWidth / scale) - kColumnSpacing));
+  reloadAndRestoreSelections();
+}
+
+int LCocoaListViewManager::columnNeed(int tableColumn) {
+  const QString title = tableColumns[u64(tableColumn)].title;
+  const u32 code = dictAlign.value(tableColumns[u64(tableColumn)].identifier);
+  const Qt::Alignment alignment = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+  // A sorting header may show its indicator on any column.
+  int need = LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
+  const i32 data = dataColumnOfTable(tableColumn);
+  if (data < 0) return need;
+  // The widest text of the first rows, with the cell's margins and, for a
+  // cell with a control (a pull-down), room for its button.
+  const QFontMetrics metrics(listView->font());
+  const i32 rows = std::min(rowCount(), kFitMeasuredRows);
+  char text[kLTextSize];
+  for (i32 row = 0; row < rows; row++) {
+    getItemText(text, row, data);
+    if (!text[0]) continue;
+    int cell = metrics.horizontalAdvance(LQStringFromUTF8(text)) + kCellMargins;
+    LTreeNode* node = treeNodeOfRow(row, nullptr);
+    if (node && cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() != 0) cell += kCellButton;
+    need = std::max(need, cell);
+  }
+  return need;
+}
+
+void LCocoaListViewManager::fitColumnsToWidth() {
+  QHeaderView* header = Header();
+  // The rows' area of the list as placed (it may not be shown yet), with
+  // room kept for a vertical scroll bar: rows added later do not push the
+  // columns out of sight.
+  const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
+  const int available = listView->width() - 2 * listView->frameWidth() - scroller;
+  std::vector<int> shrinking, stretch, widths, least;
+  int fixed = 0, stretchNeed = 0, stretchLeast = 0, total = 0, leastTotal = 0, spare = 0;
+  bool bNarrow = false;
+  for (u64 i = 0; i < tableColumns.size(); i++) {
+    const int column = int(i);
+    if (listView->isColumnHidden(column)) continue;
+    const LOutlineTableColumn& shown = tableColumns[i];
+    if (shown.maxWidth > 0 && shown.maxWidth <= shown.minWidth) {
+      fixed += header->sectionSize(column);  // the check-box column
+    } else if (shown.stretch) {
+      stretch.push_back(column);
+      stretchNeed += columnNeed(column);
+      stretchLeast += int(std::ceil(shown.minWidth));
+    } else {
+      shrinking.push_back(column);
+      widths.push_back(header->sectionSize(column));
+      least.push_back(columnNeed(column));
+      total += widths.back();
+      leastTotal += least.back();
+      spare += std::max(0, widths.back() - least.back());
+      bNarrow = bNarrow || widths.back() < least.back();
+    }
+  }
+  const int budget = available - fixed - stretchNeed;
+  // Nothing to do when every column shows whole and the stretch columns,
+  // held at their declared minimum, still find room.
+  if (total <= budget && !bNarrow && total + std::max(stretchNeed, stretchLeast) <= available - fixed) return;
+  // A column narrower than its need gets it; each column gives up the same
+  // share of what it has beyond its need, so the declared proportions show in
+  // what is left.
+  const double keep = spare > 0 ? std::clamp(double(budget - leastTotal) / double(spare), 0.0, 1.0) : 0.0;
+  int used = fixed;
+  for (u64 k = 0; k < shrinking.size(); k++) {
+    const int width = least[k] + int(std::floor(std::max(0, widths[k] - least[k]) * keep));
+    tableColumns[u64(shrinking[k])].minWidth = width;
+    header->resizeSection(shrinking[k], width);
+    used += width;
+  }
+  // The stretch columns share what is left, down to their needs (once shown
+  // they take the whole free width).
+  const int share = stretch.empty() ? 0 : std::max(0, available - used) / int(stretch.size());
+  for (int column : stretch) {
+    const int need = columnNeed(column);
+    tableColumns[u64(column)].minWidth = need;
+    header->resizeSection(column, std::max(need, share));
+  }
+  listView->fitStretchColumns();
+}
+
+void LCocoaListViewManager::rearrangeColumns(i32 count, const i32* order) {
+  if (!listView->window() || !order) return;
+  for (i32 i = 0; i < count && i < columnCount(); i++) {
+    const int column = tableColumnOfData(order[i]);
+    if (column < 0) continue;
+    Header()->moveSection(Header()->visualIndex(column), i);
+  }
+  reloadAndRestoreSelections();
+}
+
+i32 LCocoaListViewManager::getColumnWidth(i32 column) const {
+  const int tableColumn = tableColumnOfData(column);
+  return tableColumn < 0 ? 0 : Header()->sectionSize(tableColumn);
+}
+
+void LCocoaListViewManager::setColumnWidth(i32 width, i32 column) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn >= 0) Header()->resizeSection(tableColumn, width);
+}
+
+void LCocoaListViewManager::showHideColumn(i32 column, bool bHide) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0) return;
+  listView->setColumnHidden(tableColumn, bHide);
+  // The stretch columns take (or give back) the width, so the columns still
+  // end at the list's edge.
+  listView->fitStretchColumns();
+  reloadAndRestoreSelections();
+}
+
+bool LCocoaListViewManager::isColumnHidden(i32 column) const {
+  const int tableColumn = tableColumnOfData(column);
+  return tableColumn >= 0 && listView->isColumnHidden(tableColumn);
+}
+
+void LCocoaListViewManager::setColumnHeaderTitle(const char* title, i32 column) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0) return;
+  tableColumns[u64(tableColumn)].title = LQStringFromUTF8(title);
+  emit model()->headerDataChanged(Qt::Horizontal, tableColumn, tableColumn);
+}
+
+void LCocoaListViewManager::showHeader(bool bShow) {
+  listView->setHeaderHidden(!bShow);
+}
+
+// --- Sorting ---
+
+void LCocoaListViewManager::setLvSorter(LListViewSorter* sorter) {
+  pSorter = sorter;
+  if (sorter) listView->_sortableHeader = true;
+}
+
+LSortDescriptor LCocoaListViewManager::sortDescriptorForColumn(const QString& identifier, bool bAscending) {
+  return {identifier, bAscending,
+          [this](const LCocoaOutlineViewItemModel* a, const LCocoaOutlineViewItemModel* b) { return Compare(a, b); }};
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(i32 column) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0 || listView->isColumnHidden(tableColumn)) return;
+  listView->sortDescriptors = {tableColumns[u64(tableColumn)].prototype};
+  outlineViewSortDescriptorsDidChange();
+}
+
+void LCocoaListViewManager::sortRowsUsingColumn(i32 column, bool bAscending) {
+  const int tableColumn = tableColumnOfData(column);
+  if (tableColumn < 0 || listView->isColumnHidden(tableColumn)) return;
+  LOutlineTableColumn& shown = tableColumns[u64(tableColumn)];
+  shown.prototype = sortDescriptorForColumn(shown.identifier, bAscending);
+  const bool bWasIgnoring = bIgnoreSelectionChangeNotification;
+  bIgnoreSelectionChangeNotification = true;
+  listView->sortDescriptors = {shown.prototype};
+  outlineViewSortDescriptorsDidChange();
+  bIgnoreSelectionChangeNotification = bWasIgnoring;
+}
+
+i32 LCocoaListViewManager::getSortColumn() const {
+  if (arrSortDesc.empty()) return 0;
+  for (u64 i = 0; i < arrColumnIDs.size(); i++) {
+    if (arrColumnIDs[i] == arrSortDesc.front().key) return i32(i);
+  }
+  return 0;
+}
+
+bool LCocoaListViewManager::isSortAscending() const {
+  return !listView->sortDescriptors.empty() && listView->sortDescriptors.front().ascending;
+}
+
+int LCocoaListViewManager::Compare(const LCocoaOutlineViewItemModel* a, const LCocoaOutlineViewItemModel* b) {
+  return CompareTexts(a && a->hasText ? a->text.c_str() : "", b && b->hasText ? b->text.c_str() : "", a ? a->data : 0,
+                      b ? b->data : 0);
+}
+
+int LCocoaListViewManager::CompareTexts(const char* textA, const char* textB, u64 dataA, u64 dataB) {
+  if (!pSorter) return LNaturalCompare(textA, textB);
+  if (arrSortDesc.empty()) return 0;
+  pSorter->dataA = dataA;
+  pSorter->dataB = dataB;
+  const int r = pSorter->Compare(pSorter, textA, textB);
+  // The sorter answered for the current direction; the descriptor turns
+  // the order round again itself.
+  const int sign = r > 0 ? 1 : (r < 0 ? -1 : 0);
+  return arrSortDesc.front().ascending ? sign : -sign;
+}

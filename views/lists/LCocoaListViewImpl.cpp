@@ -1,0 +1,260 @@
+#include "views/lists/LCocoaListViewImpl.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/LWindow.h"
+#include "gui/cocoa/LWindowViewMethods.h"
+#include "views/lists/LCocoaListViewManager.h"
+#include "views/lists/LCocoaOutlineViewModel.h"
+
+LCocoaListViewImpl::LCocoaListViewImpl(QWidget* parent, const QRect& frame, LWindow* window)
+    : LCocoaOutlineViewImpl(parent, frame, window) {
+  header()->setStretchLastSection(false);
+  // Each column keeps its own minimum (the check-box column is 20 wide).
+  header()->setMinimumSectionSize(8);
+  header()->setSectionResizeMode(QHeaderView::Interactive);
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int newWidth) {
+    if (pListManager) pListManager->columnResized(column, newWidth);
+  });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (!pListManager || index.data(LCocoaOutlineViewModel::kCellKindRole).toInt() != 1) return;
+    pListManager->handleCellClick(pListManager->indexOfNode(pListManager->model()->nodeOf(index)), index.column());
+  });
+}
+
+LCocoaListViewImpl::~LCocoaListViewImpl() {
+  if (pListManager) pListManager->setAsyncValid(false);
+  attachManager(nullptr);
+}
+
+void LCocoaListViewImpl::setDefaultSettingsAndFlags(const LListFlags& flags) {
+  header()->setSectionsMovable(false);
+  setSelectionMode(flags.bytes[4] ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+  bKeepSelection = flags.bytes[5] != 0;
+  _singleRowSelection = flags.bytes[4] != 0;
+  _editable = flags.bytes[3] != 0;
+  _sortableHeader = flags.bytes[0] != 0;
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+void LCocoaListViewImpl::setManager(std::unique_ptr<LCocoaListViewManager> manager) {
+  if (pListManager) pListManager->setAsyncValid(false);
+  attachManager(nullptr);
+  pListManager = std::move(manager);
+  attachManager(pListManager.get());
+  bStretchFitted = false;
+}
+
+std::unique_ptr<LCocoaListViewManager> LCocoaListViewImpl::takeManager() {
+  if (pListManager) pListManager->setAsyncValid(false);
+  attachManager(nullptr);
+  return std::move(pListManager);
+}
+
+void LCocoaListViewImpl::setDefaultText(const QString& text) {
+  sDefaultText = text;
+  viewport()->update();
+}
+
+void LCocoaListViewImpl::setBackgroundImage(const QImage* image) {
+  delete pBackgroundImage;
+  pBackgroundImage = nullptr;
+  if (!image || image->isNull()) return;
+  pBackgroundImage = new QLabel(this);
+  pBackgroundImage->setPixmap(QPixmap::fromImage(*image));
+  pBackgroundImage->resize(image->size());
+  pBackgroundImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* opacity = new QGraphicsOpacityEffect(pBackgroundImage);
+  opacity->setOpacity(0.6);
+  pBackgroundImage->setGraphicsEffect(opacity);
+  pBackgroundImage->show();
+  layoutBackgroundImage();
+  viewport()->update();
+}
+
+void LCocoaListViewImpl::layoutBackgroundImage() {
+  if (!pBackgroundImage) return;
+  // The bottom-right corner of the visible rows, whatever the scrolling.
+  const QRect visible = viewport()->geometry();
+  const QSize size = pBackgroundImage->size();
+  pBackgroundImage->move(visible.right() + 1 - size.width(), visible.bottom() + 1 - size.height());
+  pBackgroundImage->raise();
+}
+
+void LCocoaListViewImpl::setColumnEditable(int tableColumn, bool bEditable) {
+  if (!pListManager || tableColumn < 0 || u64(tableColumn) >= pListManager->tableColumns.size()) return;
+  pListManager->tableColumns[u64(tableColumn)].editable = bEditable;
+  if (bEditable) _editable = true;
+  viewport()->update();
+}
+
+LRectangle LCocoaListViewImpl::DeviceBounds(const QRect& rect) const {
+  const double scale = LWindowGeometry::GetBackingScale(const_cast<LCocoaListViewImpl*>(this));
+  return {i32(rect.x() * scale), i32(rect.y() * scale), i32((rect.x() + rect.width()) * scale),
+          i32((rect.y() + rect.height()) * scale)};
+}
+
+QModelIndex LCocoaListViewImpl::ShownIndex(i32 row, int tableColumn) const {
+  return pListManager ? pListManager->shownIndexOfRow(row, tableColumn) : QModelIndex();
+}
+
+LRectangle LCocoaListViewImpl::getRowBounds(i32 row) const {
+  const QModelIndex index = ShownIndex(row, 0);
+  if (!index.isValid()) return {};
+  QRect rect = visualRect(index);
+  rect.setLeft(0);
+  rect.setRight(viewport()->width() - 1);
+  return DeviceBounds(rect);
+}
+
+LRectangle LCocoaListViewImpl::getCellBounds(i32 row, int tableColumn) const {
+  const QModelIndex index = ShownIndex(row, tableColumn);
+  return index.isValid() ? DeviceBounds(visualRect(index)) : LRectangle();
+}
+
+void LCocoaListViewImpl::paintEvent(QPaintEvent* event) {
+  LCocoaOutlineViewImpl::paintEvent(event);
+  if (sDefaultText.isEmpty() || !model() || model()->rowCount() > 0) return;
+  QPainter painter(viewport());
+  QFont font = QApplication::font();
+  font.setPointSizeF(font.pointSizeF() + 1);
+  painter.setFont(font);
+  painter.setPen(QColor(Qt::darkGray));
+  const QRect area(0, 20, viewport()->width(), viewport()->height());
+  painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, sDefaultText);
+}
+
+void LCocoaListViewImpl::resizeEvent(QResizeEvent* event) {
+  LCocoaOutlineViewImpl::resizeEvent(event);
+  layoutBackgroundImage();
+  FollowViewportWidth();
+}
+
+bool LCocoaListViewImpl::viewportEvent(QEvent* event) {
+  const bool bHandled = LCocoaOutlineViewImpl::viewportEvent(event);
+  // The rows' area also narrows when a scroll bar comes, without a resize
+  // of the list itself.
+  if (event->type() == QEvent::Resize) FollowViewportWidth();
+  return bHandled;
+}
+
+std::vector<int> LCocoaListViewImpl::ShownStretchColumns() const {
+  std::vector<int> stretch;
+  if (!pListManager) return stretch;
+  for (u64 i = 0; i < pListManager->tableColumns.size(); i++) {
+    if (pListManager->tableColumns[i].stretch && !isColumnHidden(int(i))) stretch.push_back(int(i));
+  }
+  return stretch;
+}
+
+void LCocoaListViewImpl::fitStretchColumns() {
+  if (!pListManager || !isVisible()) return;
+  bStretchFitted = true;
+  const int width = viewport()->width();
+  iLastViewportWidth = width;
+  const std::vector<int> stretch = ShownStretchColumns();
+  if (stretch.empty()) return;
+  int free = width;
+  for (int column = 0; column < header()->count(); column++) {
+    if (isColumnHidden(column) || pListManager->tableColumns[u64(column)].stretch) continue;
+    free -= header()->sectionSize(column);
+  }
+  // Shared equally; a column whose minimum is more than its share keeps its
+  // minimum and the others share what is left, so the columns still end at
+  // the edge. The last open one takes what the division leaves.
+  std::vector<int> minimum(stretch.size());
+  std::vector<bool> bAtMinimum(stretch.size(), false);
+  for (u64 i = 0; i < stretch.size(); i++) {
+    minimum[i] = std::max(1, int(std::ceil(pListManager->tableColumns[u64(stretch[i])].minWidth)));
+  }
+  int open = int(stretch.size());
+  for (bool bChanged = true; bChanged && open > 0;) {
+    bChanged = false;
+    const int share = free / open;
+    for (u64 i = 0; i < stretch.size(); i++) {
+      if (bAtMinimum[i] || minimum[i] <= share) continue;
+      bAtMinimum[i] = true;
+      free -= minimum[i];
+      open--;
+      bChanged = true;
+    }
+  }
+  const int share = open > 0 ? free / open : 0;
+  int opened = 0;
+  for (u64 i = 0; i < stretch.size(); i++) {
+    if (bAtMinimum[i]) {
+      header()->resizeSection(stretch[i], minimum[i]);
+      continue;
+    }
+    const int wanted = ++opened < open ? share : free - share * (open - 1);
+    header()->resizeSection(stretch[i], std::max(minimum[i], wanted));
+  }
+}
+
+void LCocoaListViewImpl::FollowViewportWidth() {
+  if (!pListManager) return;
+  if (!bStretchFitted) {
+    fitStretchColumns();
+    return;
+  }
+  const int width = viewport()->width();
+  if (width == iLastViewportWidth) return;
+  // Stretch columns share every change of the width equally.
+  const std::vector<int> stretch = ShownStretchColumns();
+  if (!stretch.empty() && iLastViewportWidth >= 0) {
+    const int share = (width - iLastViewportWidth) / int(stretch.size());
+    for (int column : stretch) header()->resizeSection(column, std::max(1, header()->sectionSize(column) + share));
+  }
+  iLastViewportWidth = width;
+}
+
+void LCocoaListViewImpl::scrollContentsBy(int dx, int dy) {
+  LCocoaOutlineViewImpl::scrollContentsBy(dx, dy);
+  layoutBackgroundImage();
+}
+
+void LCocoaListViewImpl::focusInEvent(QFocusEvent* event) {
+  LCocoaOutlineViewImpl::focusInEvent(event);
+  LWindowSpecific::SendCommandWithKey(this, LEventKind::kGotFocus, llibWindow());
+}
+
+void LCocoaListViewImpl::mousePressEvent(QMouseEvent* event) {
+  // A click on the rows ends any typing elsewhere in the window first.
+  LWindowSpecific::LoseEditControlFocus(this);
+  if (event->button() == Qt::LeftButton && bKeepSelection && !indexAt(event->position().toPoint()).isValid() &&
+      selectionModel() && selectionModel()->hasSelection()) {
+    return;
+  }
+  LCocoaOutlineViewImpl::mousePressEvent(event);
+  // A press on an editable cell or a cell control goes on to it at once: it
+  // starts editing, or opens the drop-down.
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !index.isValid() || !(model()->flags(index) & Qt::ItemIsEditable)) return;
+  if (state() != QAbstractItemView::EditingState) edit(index, QAbstractItemView::AllEditTriggers, event);
+}
+
+bool LCocoaListViewImpl::rightMouseDown(QMouseEvent*) {
+  LWindowSpecific::LoseEditControlFocus(this);
+  return LWindowSpecific::SendCommandWithKey(this, LEventKind::kRightClick, llibWindow());
+}
+
+QItemSelectionModel::SelectionFlags LCocoaListViewImpl::selectionCommand(const QModelIndex& index,
+                                                                         const QEvent* event) const {
+  QItemSelectionModel::SelectionFlags flags = LCocoaOutlineViewImpl::selectionCommand(index, event);
+  if (!bKeepSelection || !selectionModel()) return flags;
+  // Toggling off the only selected row would leave nothing selected.
+  const bool bRemoves = flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle);
+  if (bRemoves && index.isValid() && selectionModel()->isRowSelected(index.row(), index.parent()) &&
+      selectionModel()->selectedRows().size() == 1)
+    return QItemSelectionModel::NoUpdate;
+  return flags;
+}

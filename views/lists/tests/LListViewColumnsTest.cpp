@@ -1,0 +1,253 @@
+// Columns, colours and the commands of a list, through the list operations:
+// stretch widths from character units, hiding and sizing columns, header
+// title places, row colours, the double-click and right-click commands, and
+// the background picture in the corner of the rows.
+#include <QGraphicsOpacityEffect>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ListTestSupport.h"
+#include "views/LGuiColor.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LCocoaOutlineViewCells.h"
+#include "views/lists/LWindowLists.h"
+
+using namespace KListTest;
+using KWindowTest::SaveScreen;
+using KWindowTest::WaitFor;
+using Commands = std::vector<u32>;
+
+namespace {
+
+constexpr u32 kCmdDouble = 4701;
+constexpr u32 kCmdRight = 4702;
+
+// The columns shown end exactly at the right edge of the rows' area.
+int ShownColumnsWidth(LCocoaListViewImpl* view) {
+  int total = 0;
+  for (int column = 0; column < view->header()->count(); column++) {
+    if (!view->isColumnHidden(column)) total += view->header()->sectionSize(column);
+  }
+  return total;
+}
+
+TEST_F(WindowTest, StretchColumnTakesTheFreeWidthAndOthersKeepTheirs) {
+  static const LVColDynamicGlobal columns[] = {{"Item", 10, 0, true}, {"Qty", 6, 1, false}, {nullptr, -1, 4, false}};
+  // Placed before it is initialised, and (as the main window does) created
+  // unplaced, initialised and only then placed.
+  struct Case {
+    const char* label;
+    const char* screen;
+    std::function<void(ControlDialog*)> fnBuild;
+  };
+  const Case cases[] = {
+      {"placed first", "list-stretch-placed-first",
+       [](ControlDialog* d) {
+         LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
+         LWindowLists::InitListView(d, kList, columns);
+       }},
+      {"placed last", "list-stretch-placed-last",
+       [](ControlDialog* d) {
+         LWindowLists::CreateListView(d, kList, nullptr);
+         LWindowLists::InitListView(d, kList, columns);
+         LWindowLists::SetListViewRect(d, kList, 0, 0, 0, i32(400 * d->GetScale()), i32(150 * d->GetScale()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ShownControlDialog d(c.fnBuild);
+    ControlDialog* w = &d.get();
+    LCocoaListViewImpl* view = ListView(d.get());
+    Settle();
+    const int qty = LWindowLists::GetListColumnWidth(w, kList, 1);
+    EXPECT_GE(qty, 36);
+    EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 0), 68);
+    EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width()) << "the stretch column takes the free width";
+    EXPECT_EQ(view->horizontalScrollBar()->isVisible(), false);
+    // A wider list gives all its new width to the stretch column.
+    const int item = LWindowLists::GetListColumnWidth(w, kList, 0);
+    view->resize(view->width() + 100, view->height());
+    EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 0), item + 100);
+    EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), qty);
+    // Rows enough for a vertical scroll bar: the columns still fit.
+    for (int i = 0; i < 40; i++) (void)LWindowLists::AddListRowTexts(w, kList, {"row", "1"});
+    Settle();
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
+    SaveScreen(view->window(), c.screen);
+  }
+  ShownControlDialog d([](ControlDialog* d) {
+    LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
+    LWindowLists::InitListView(d, kList, columns);
+  });
+  ControlDialog* w = &d.get();
+  LWindowLists::SetListColumnWidth(w, kList, 1, 90);
+  EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), 90);
+  LWindowLists::ShowListColumn(w, kList, 1, false);
+  EXPECT_TRUE(ListView(d.get())->isColumnHidden(1));
+  LWindowLists::ShowListColumn(w, kList, 1, true);
+  EXPECT_FALSE(ListView(d.get())->isColumnHidden(1));
+  EXPECT_EQ(LWindowLists::GetListColumnWidth(w, 4242, 0), 0);
+}
+
+// A hidden column leaves no gap: the column after it starts where the one
+// before it ends, before and after the list is shown, and the hidden one
+// comes back at the width it had.
+TEST_F(WindowTest, HiddenColumnLeavesNoGapAndComesBackAtItsWidth) {
+  static const LVColDynamicGlobal columns[] = {
+      {"Item", 10, 0, true}, {"Ordered", 10, 1, false}, {"Received", 10, 1, false}, {nullptr, -1, 4, false}};
+  for (const bool bHideBeforeShown : {true, false}) {
+    SCOPED_TRACE(bHideBeforeShown ? "hidden before it is shown" : "hidden while shown");
+    ShownControlDialog d([&](ControlDialog* d) {
+      LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
+      LWindowLists::InitListView(d, kList, columns);
+      if (bHideBeforeShown) LWindowLists::ShowListColumn(d, kList, 1, false);
+    });
+    ControlDialog* w = &d.get();
+    LCocoaListViewImpl* view = ListView(d.get());
+    Settle();
+    const int ordered = view->header()->sectionSize(1) > 0 ? view->header()->sectionSize(1) : -1;
+    if (!bHideBeforeShown) LWindowLists::ShowListColumn(w, kList, 1, false);
+    Settle();
+    ASSERT_TRUE(view->isColumnHidden(1));
+    EXPECT_EQ(view->header()->sectionPosition(2), view->header()->sectionSize(0));
+    EXPECT_EQ(view->header()->length(), ShownColumnsWidth(view));
+    EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
+    SaveScreen(view->window(), bHideBeforeShown ? "list-hidden-column-first" : "list-hidden-column-later");
+    LWindowLists::ShowListColumn(w, kList, 1, true);
+    Settle();
+    EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 1), 68);
+    if (ordered > 0) EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), ordered);
+    EXPECT_EQ(view->header()->sectionPosition(2), view->header()->sectionSize(0) + view->header()->sectionSize(1));
+  }
+}
+
+// Stretch columns share the free width equally, but one whose minimum is
+// more than its share keeps its minimum and the others take what is left:
+// the columns still end at the list's edge, with no sideways scrolling.
+TEST_F(WindowTest, StretchColumnsWithUnequalMinimumsStillEndAtTheEdge) {
+  static const LVColDynamicGlobal columns[] = {
+      {"Item", 10, 0, true}, {"Description", 45, 0, true}, {"Qty", 6, 1, false}, {nullptr, -1, 4, false}};
+  ShownControlDialog d([](ControlDialog* d) {
+    LWindowLists::AddListView(d, kList, nullptr, 0, 0, 500, 150);
+    LWindowLists::InitListView(d, kList, columns);
+  });
+  ControlDialog* w = &d.get();
+  LCocoaListViewImpl* view = ListView(d.get());
+  Settle();
+  EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 1), 45 * 8 - 12) << "the wide one keeps its minimum";
+  EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 0), 10 * 8 - 12);
+  SaveScreen(view->window(), "list-stretch-unequal-minimums");
+}
+
+TEST(LCocoaOutlineViewHeaderTest, TitlesLeaveRoomForTheSortIndicator) {
+  const QRect section(100, 0, 120, 20);
+  const QRect plain = section.adjusted(3, 0, -3, 0);
+  struct Case {
+    Qt::Alignment alignment;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {Qt::AlignLeft, plain.adjusted(10, 0, 0, 0)},
+      {Qt::AlignRight, plain.adjusted(0, 0, -20, 0)},
+      {Qt::AlignHCenter, plain},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LCocoaOutlineViewHeader::titleRectForBounds(section, c.alignment), c.expected) << int(c.alignment);
+}
+
+TEST_F(WindowTest, RowColoursShowAfterTheReloadAndRowMinusOneDoesNothing) {
+  ShownControlDialog d([](ControlDialog* d) { BuildList(d, LListFlags{}, nullptr); });
+  ControlDialog* w = &d.get();
+  for (const char* text : {"Overdue", "Normal"}) (void)LWindowLists::AddListRow(w, kList, text, -1, 0);
+  Settle();
+  LRGBColor red;
+  red.r = 0xC800;
+  LRGBColor pale;
+  pale.r = pale.g = 0xFF00;
+  pale.b = 0xC000;
+  LWindowLists::SetListRowTextColor(w, kList, -1, &red);
+  LWindowLists::SetListRowTextColor(w, kList, 0, &red);
+  LWindowLists::SetListRowBackgroundColor(w, kList, 0, &pale);
+  QAbstractItemModel* model = ListView(d.get())->model();
+  EXPECT_EQ(model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(200, 0, 0));
+  EXPECT_EQ(model->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+  EXPECT_EQ(model->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 192));
+  EXPECT_FALSE(model->index(1, 0).data(Qt::BackgroundRole).isValid());
+  SaveScreen(d->View(), "list_view_row_colours");
+}
+
+TEST_F(WindowTest, DoubleClickAndRightClickSendTheirCommands) {
+  ShownControlDialog d([](ControlDialog* d) {
+    BuildList(d, LListFlags{}, nullptr);
+    LWindowLists::SetListDoubleClickCommand(d, kList, kCmdDouble);
+    LWindowLists::SetRightClickCommand(d, kList, kCmdRight);
+  });
+  ControlDialog* w = &d.get();
+  for (const char* text : {"One", "Two"}) (void)LWindowLists::AddListRow(w, kList, text, -1, 0);
+  Settle();
+  LCocoaListViewImpl* view = ListView(d.get());
+  const QPoint row1 = view->visualRect(view->model()->index(1, 0)).center();
+  (void)d->TakeCommands();
+  // A person's double click: a click, then the second press.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row1);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row1);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const Commands& c = d->commands;
+        return std::find(c.begin(), c.end(), kCmdDouble) != c.end();
+      },
+      2000));
+  EXPECT_EQ(LWindowLists::GetListSelectedRow(w, kList), 1);
+  (void)d->TakeCommands();
+  QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, row1);
+  EXPECT_EQ(d->TakeCommands(), Commands({kCmdRight}));
+}
+
+TEST_F(WindowTest, BackgroundPictureSitsInTheCornerOfTheVisibleRowsWhateverTheScrolling) {
+  ShownControlDialog d([](ControlDialog* d) { BuildList(d, LListFlags{}, nullptr); });
+  ControlDialog* w = &d.get();
+  for (int i = 0; i < 60; i++) (void)LWindowLists::AddListRowTexts(w, kList, {("row " + std::to_string(i)).c_str()});
+  Settle();
+  LCocoaListViewImpl* view = ListView(d.get());
+  QImage picture(48, 32, QImage::Format_ARGB32);
+  picture.fill(Qt::darkGreen);
+  view->setBackgroundImage(&picture);
+  ASSERT_TRUE(view->hasBackgroundImage());
+  auto* label = view->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  // In the bottom-right corner of the rows' area, at 60 % opacity, over the rows.
+  const auto expectInCorner = [&](const char* when) {
+    const QRect rows = view->viewport()->geometry();
+    EXPECT_EQ(label->geometry(), QRect(rows.right() + 1 - 48, rows.bottom() + 1 - 32, 48, 32)) << when;
+  };
+  expectInCorner("shown");
+  auto* opacity = dynamic_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+  ASSERT_NE(opacity, nullptr);
+  EXPECT_DOUBLE_EQ(opacity->opacity(), 0.6);
+  EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks reach the rows below";
+  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+  expectInCorner("scrolled to the end");
+  view->resize(view->width() + 60, view->height() - 40);
+  expectInCorner("resized");
+  LWindowLists::SelectListRow(w, kList, 59);
+  expectInCorner("after a selection");
+  SaveScreen(d->View(), "list_view_background_picture");
+  // A new picture replaces the old one; none removes it.
+  view->setBackgroundImage(&picture);
+  EXPECT_EQ(view->findChildren<QLabel*>().size(), 1);
+  LWindowLists::SetListBackgroundImage(w, kList, 0);
+  EXPECT_FALSE(view->hasBackgroundImage());
+  EXPECT_TRUE(view->findChildren<QLabel*>().isEmpty());
+}
+
+}  // namespace

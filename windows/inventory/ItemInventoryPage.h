@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "views/dialogs/LPropertyPage.h"
+#include "inventory/LItemSave.h"
+
+struct ItemSheetState;
+struct LDialogTemplate;
+
+// The page's template.
+extern const LDialogTemplate kInventoryPageTemplate;
+
+// The "Inventory" page: the stock rows per location (changed through the
+// location row dialog), the warning e-mail choice, the default supplier with
+// its part number, the picture, and the item's history windows. The general
+// page's save takes its fields (FillEdit); when that save found the stock
+// changed meanwhile, this page's OK says so and shows the stock as stored.
+class ItemInventoryPage : public LPropertyPage {
+ public:
+  explicit ItemInventoryPage(ItemSheetState* state) : pState(state) {}
+
+  void OnCreate() override;
+  bool OnOK() override;
+  void UpdateControls() override;
+  void OnCommand(u32 command, u32 extraDetail) override;
+  void OnHelp() override;
+
+  // Puts the page's fields into the edit; rows holds the rows' texts read
+  // as quantities (it must outlive the save).
+  void FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode);
+
+  static constexpr i32 kListId = 25600;
+  static constexpr i32 kTotalQuantityId = 25604;
+  static constexpr i32 kTotalIdealId = 25605;
+  static constexpr i32 kTotalWarningId = 25606;
+  static constexpr i32 kAddId = 25609;
+  static constexpr i32 kRemoveId = 25610;
+  static constexpr i32 kEditId = 25611;
+  static constexpr i32 kWarningEmailId = 25612;
+  static constexpr i32 kReceiveHistoryId = 25614;
+  static constexpr i32 kSalesHistoryId = 25615;
+  static constexpr i32 kSupplierId = 25617;
+  static constexpr i32 kSuppliersButtonId = 25619;
+  static constexpr i32 kSupplierCodeId = 25620;
+  static constexpr i32 kPictureId = 25625;
+  static constexpr i32 kAddPictureId = 25626;
+  static constexpr i32 kRemovePictureId = 25627;
+  static constexpr u32 kCmdSelectionChanged = 1001;
+
+ private:
+  void ShowRows();
+  void ShowTotals();
+  void EditRow(bool bAdd);
+  void RemoveRows();
+  void ShowPicture();
+  void AddPicture();
+  void RemovePicture();
+  void ChooseSupplier();
+  void FillSuppliers();
+  [[nodiscard]] bool RowsLocked() const;
+
+  ItemSheetState* pState;
+  bool bStoredBill = false;  // the stored item is a built item
+};

@@ -1,0 +1,417 @@
+// The item sheet driven as a person uses it: a new item, an edited item, a
+// duplicate, a built item with its parts, the refusals of the general page,
+// and stock rows saved over stock that another process changed meanwhile.
+#include "windows/inventory/ItemSheet.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+
+#include "views/dialogs/LPropertySheet.h"
+#include "gui/tests/ControlLayoutChecks.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/lists/LWindowLists.h"
+#include "views/text/LWindowTextViews.h"
+#include "inventory/LItemCommands.h"
+#include "inventory/LItemSave.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
+#include "windows/inventory/BillOfMaterialsDialog.h"
+#include "windows/inventory/InventoryWindowsEntry.h"
+#include "windows/inventory/ItemInventoryPage.h"
+#include "windows/inventory/ItemLocationDialog.h"
+#include "windows/inventory/tests/ItemWindowsTestSupport.h"
+
+using KDialogTest::ClickModal;
+using KDialogTest::TypeModal;
+using KDialogTest::WhenModal;
+using KItemWindowsTest::ListRows;
+using KItemWindowsTest::Modal;
+using KItemWindowsTest::ModalTip;
+using G = ItemGeneralPage;
+using I = ItemInventoryPage;
+
+namespace {
+
+// The page window holding the control.
+LWindow* PageOf(i32 id) {
+  return LWindow::FromView(KDialogTest::ModalControl(id));
+}
+
+// Types into an editable combo box of the sheet.
+void TypeCombo(i32 id, const char* text) {
+  auto* combo = qobject_cast<QComboBox*>(KDialogTest::ModalControl(id));
+  ASSERT_NE(combo, nullptr) << id;
+  combo->setEditText(QString::fromUtf8(text));
+}
+
+void TypeEdit(i32 id, const char* text) {
+  LWindowTextViews::SetItemText(PageOf(id), id, text);
+}
+
+void ShowPage(int index) {
+  auto* sheet = dynamic_cast<LPropertySheet*>(Modal());
+  ASSERT_NE(sheet, nullptr);
+  sheet->SelectPage(index);
+}
+
+class ItemSheetTest : public KItemWindowsTest::ItemWindowsFixture {
+ protected:
+  void SetUp() override {
+    ItemWindowsFixture::SetUp();
+    van = AddLocation("Van");
+    tools = AddRecord(kTableCategories, {{"Name", "Tools"}, {"Subcategory", "Hand,Power"}});
+    hammer = AddItem({{"Name", "HAM"},
+                      {"Description", "Claw hammer"},
+                      {"Value", "1250"},
+                      {"CostDigits", "2"},
+                      {"Price", "1999"},
+                      {"ValueDigits", "2"},
+                      {"TaxRate", "0"},
+                      {"Category", tools.c_str()},
+                      {"SubCategory", "Hand"},
+                      {"Quantity", "6.000000"},
+                      {"WarnQuantity", "3.000000"},
+                      {"IdealQuantity", "13.000000"},
+                      {"LocationsAndQuantities", ("\"1/5.00/1.00/9.00\",\"" + van + "/1.00/2.00/4.00\",").c_str()}});
+  }
+  std::string van, tools, hammer;
+};
+
+TEST_F(ItemSheetTest, ANewItemIsSavedWithItsCategoryAndAFirstStockRow) {
+  std::string okCaption, title;
+  WhenModal([&] {
+    title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    char caption[kLTextSize];
+    Modal()->GetButtonText(i32(kLCmdOK), caption);
+    okCaption = caption;
+    TypeModal(G::kCodeId, " NAIL ");
+    TypeEdit(G::kDescriptionId, "Box of nails\nsmall");
+    TypeCombo(G::kCategoryId, "Fixings");
+    TypeCombo(G::kSubcategoryId, "Nails");
+    TypeModal(G::kCostId, "2.5");
+    TypeModal(G::kPriceId, "$4.00");
+    TypeCombo(G::kMeasureId, "box");
+    KDialogTest::SaveModal("item-sheet-general");
+    ShowPage(1);
+    KDialogTest::SaveModal("item-sheet-inventory");
+    ClickModal(i32(kLCmdOK));
+  });
+  char key[kLTextSize] = {};
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  EXPECT_EQ(title, "Add New Item");
+  EXPECT_EQ(okCaption, "Add Item");
+  EXPECT_EQ(
+      Record(kTableItems, key),
+      "Name=NAIL&Description=Box%20of%20nails%0D%0Asmall&Value=250&CostDigits=2&Price=400&ValueDigits=2&TaxRate=0&"
+      "Category=2&SubCategory=Nails&Measure=box&CheckWaringEmail=0&LocationsAndQuantities=%221%2F0.00%2F0.00%2F0."
+      "00%22%2C&Quantity=0.000000&WarnQuantity=0.000000&IdealQuantity=0.000000");
+  EXPECT_EQ(Record(kTableCategories, "2"), "Subcategory=Nails&Name=Fixings");
+  EXPECT_EQ(Files()["UnitMeasure/box.dat"], "Name=box");
+}
+
+// The custom fields' labels show whole whatever they say: the hint of a
+// field not enabled, short names and a long one; the fields stay in line
+// with each other and clear of their labels.
+TEST_F(ItemSheetTest, CustomFieldLabelsShowWholeBesideTheirFields) {
+  struct Case {
+    const char* label;
+    const char* first;
+    const char* second;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"neither enabled", "", "", "item-sheet-custom-unset"},
+      {"short names", "Warranty", "Colour", "item-sheet-custom-short"},
+      {"one long name, one unset", "Guarantee period in months", "", "item-sheet-custom-long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LRecord options;
+    OpenMiscRecord(profile.get(), kMiscOptions, &options);
+    options.SetString(kOptionsCustomField1, c.first);
+    options.SetString(kOptionsCustomField2, c.second);
+    ASSERT_TRUE(options.Save());
+    std::vector<std::string> cut, overlaps;
+    i32 firstX = -1, secondX = -2;
+    WhenModal([&] {
+      QWidget* page = KDialogTest::ModalControl(G::kCustom1LabelId)->parentWidget();
+      cut = KWindowTest::CutControlTexts(page);
+      overlaps = KWindowTest::OverlappingControls(page);
+      firstX = KDialogTest::ModalControl(G::kCustom1Id)->x();
+      secondX = KDialogTest::ModalControl(G::kCustom2Id)->x();
+      KDialogTest::SaveModal(c.screen);
+      ClickModal(i32(kLCmdCancel));
+    });
+    char key[kLTextSize] = {};
+    EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+    EXPECT_THAT(cut, ::testing::IsEmpty());
+    EXPECT_THAT(overlaps, ::testing::IsEmpty());
+    EXPECT_EQ(firstX, secondX);
+  }
+}
+
+TEST_F(ItemSheetTest, AnEditedItemKeepsItsKeyAndItsRowsMayChange) {
+  std::vector<std::string> rows;
+  WhenModal([&] {
+    TypeModal(G::kPriceId, "21.50");
+    ShowPage(1);
+    rows = ListRows(I::kListId, {0, 1, 2, 3});
+    // Edit the van's row through the row dialog.
+    LWindow* page = PageOf(I::kListId);
+    LWindowLists::SelectListRow(page, I::kListId, LWindowLists::FindListRow(page, I::kListId, 0, "Van", -1));
+    QWidget* sheet = KDialogTest::ModalWindow();
+    WhenModal(
+        [&] {
+          TypeModal(ItemLocationDialog::kQuantityId, "7");
+          KDialogTest::SaveModal("item-location-row");
+          ClickModal(i32(kLCmdOK));
+        },
+        sheet);
+    ClickModal(I::kEditId);
+    ClickModal(i32(kLCmdOK));
+  });
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", hammer.c_str());
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  EXPECT_EQ(std::string(key), hammer);
+  EXPECT_EQ(rows, (std::vector<std::string>{"Main Warehouse|5|9|1", "Van|1|4|2"}));
+  EXPECT_EQ(ItemFile(hammer),
+            "Name=HAM&Description=Claw%20hammer&Value=1250&CostDigits=2&Price=2150&ValueDigits=2&TaxRate=0&Category=" +
+                tools +
+                "&SubCategory=Hand&Quantity=12.000000&WarnQuantity=3.000000&IdealQuantity=13.000000&"
+                "LocationsAndQuantities=%22" +
+                van + "%2F7.00%2F2.00%2F4.00%22%2C%221%2F5.00%2F1.00%2F9.00%22%2C&CheckWaringEmail=0");
+}
+
+TEST_F(ItemSheetTest, ADuplicateIsANewItemAndTheTemplateStaysAsItWas) {
+  const std::string before = ItemFile(hammer);
+  std::string title, shownCode;
+  WhenModal([&] {
+    title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    char code[kLTextSize];
+    PageOf(G::kCodeId)->GetItemText(G::kCodeId, code);
+    shownCode = code;
+    TypeModal(G::kCodeId, "HAM2");
+    ClickModal(i32(kLCmdOK));
+  });
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", hammer.c_str());
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/true));
+  EXPECT_EQ(title, "Duplicate Item");
+  EXPECT_EQ(shownCode, "");
+  EXPECT_NE(std::string(key), hammer);
+  EXPECT_EQ(ItemFile(hammer), before);
+  EXPECT_EQ(ItemFile(key),
+            "Name=HAM2&Description=Claw%20hammer&Value=1250&CostDigits=2&Price=1999&ValueDigits=2&TaxRate=0&Category=" +
+                tools + "&SubCategory=Hand&CheckWaringEmail=0&LocationsAndQuantities=%22" + van +
+                "%2F1.00%2F2.00%2F4.00%22%2C%221%2F5.00%2F1.00%2F9.00%22%2C&Quantity=6.000000&WarnQuantity=3.000000&"
+                "IdealQuantity=13.000000");
+}
+
+TEST_F(ItemSheetTest, RefusalsShowTheirHintAtTheControlAndWriteNothing) {
+  struct Case {
+    const char* code;
+    const char* cost;
+    const char* category;
+    const char* subcategory;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"", "1", "Tools", "", "Enter an item code. It is usually just a few letters."},
+      {"ham", "1", "Tools", "", "An item with the same code already exists."},
+      {"SAW", "1x2", "Tools", "", "Enter a proper currency value. For description only (non charge items) enter 0."},
+      {"SAW", "1", "", "", "Select a category for the item."},
+      {"SAW", "1", "All", "", "Select a valid category for the item."},
+      {"SAW", "1", "Tools", "a,b", "The subcategory cannot contain commas."},
+      {"SAW", "100000000000", "Tools", "", "The item value must be positive and less than 100,000,000,000."},
+  };
+  const auto before = Files();
+  for (const Case& c : cases) {
+    std::string tip;
+    WhenModal([&] {
+      TypeModal(G::kCodeId, c.code);
+      TypeModal(G::kCostId, c.cost);
+      TypeModal(G::kPriceId, "1");
+      TypeCombo(G::kCategoryId, c.category);
+      TypeCombo(G::kSubcategoryId, c.subcategory);
+      ClickModal(i32(kLCmdOK));
+      tip = KItemWindowsTest::TipOf(PageOf(G::kCodeId));
+      ClickModal(i32(kLCmdCancel));
+    });
+    char key[kLTextSize] = {};
+    EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false)) << c.tip;
+    EXPECT_EQ(tip, c.tip);
+    EXPECT_EQ(Files(), before) << c.tip;
+  }
+}
+
+TEST_F(ItemSheetTest, AKitTakesItsPartsFromTheBillOfMaterialsDialog) {
+  AddItem({{"Name", "NAIL"}, {"Description", "Nail"}, {"Value", "5"}, {"CostDigits", "2"}});
+  std::string costShown, question;
+  WhenModal([&] {
+    QWidget* sheet = KDialogTest::ModalWindow();
+    TypeModal(G::kCodeId, "KIT");
+    TypeCombo(G::kCategoryId, "Tools");
+    TypeModal(G::kPriceId, "30");
+    ClickModal(G::kUseBillId);
+    WhenModal(
+        [&] {
+          QWidget* bill = KDialogTest::ModalWindow();
+          // Two parts: two hammers, then ten nails.
+          for (const auto& [code, quantity] : {std::pair<const char*, const char*>{"HAM", "2"}, {"NAIL", "10"}}) {
+            WhenModal(
+                [&, code = code, quantity = quantity] {
+                  LWindow* part = Modal();
+                  part->SelectPullDownListItemByText(BomItemDialog::kItemId, code);
+                  part->SendCommand(BomItemDialog::kCmdItemChosen);
+                  TypeModal(BomItemDialog::kQuantityId, quantity);
+                  KDialogTest::SaveModal("bill-of-materials-part");
+                  ClickModal(i32(kLCmdOK));
+                },
+                bill);
+            ClickModal(BillOfMaterialsDialog::kAddId);
+          }
+          char cost[kLTextSize];
+          Modal()->GetItemText(BillOfMaterialsDialog::kCostId, cost);
+          costShown = cost;
+          KDialogTest::SaveModal("bill-of-materials");
+          ClickModal(i32(kLCmdOK));
+        },
+        sheet);
+    ClickModal(G::kSelectItemsId);
+    ClickModal(i32(kLCmdOK));
+  });
+  char key[kLTextSize] = {};
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  EXPECT_EQ(costShown, "$25.50 ");
+  EXPECT_EQ(ItemFile(key),
+            "Name=KIT&Description=&Value=2550&CostDigits=2&Price=3000&ValueDigits=2&TaxRate=0&Category=" + tools +
+                "&BillOfMaterials=%22HAM%2F2%22%2C%22NAIL%2F10%22%2C&CheckWaringEmail=0&LocationsAndQuantities=&"
+                "Quantity=0.000000&WarnQuantity=0.000000&IdealQuantity=0.000000");
+}
+
+TEST_F(ItemSheetTest, AKitShowsWhatItsPartsAllowAndNoLongerBuiltItKeepsNoneOfIt) {
+  const std::string kit = AddItem({{"Name", "KIT"}, {"Category", tools.c_str()}, {"BillOfMaterials", "\"HAM/2\","}});
+  std::vector<std::string> rows;
+  bool bAddEnabled = true;
+  WhenModal([&] {
+    ShowPage(1);
+    rows = ListRows(I::kListId, {0, 1, 2, 3});
+    bAddEnabled = KDialogTest::ModalControl(I::kAddId)->isEnabled();
+    KDialogTest::SaveModal("item-sheet-built-item");
+    ShowPage(0);
+    ClickModal(G::kUseBillId);
+    ClickModal(i32(kLCmdOK));
+  });
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", kit.c_str());
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Main Warehouse|2|-|-", "Van|0|-|-"}));
+  EXPECT_FALSE(bAddEnabled);
+  EXPECT_EQ(Field(kit, "BillOfMaterials"), "");
+  EXPECT_EQ(Field(kit, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",");
+  EXPECT_EQ(Field(kit, "Quantity"), "0.000000");
+}
+
+TEST_F(ItemSheetTest, StockRowsOverStockChangedMeanwhileWriteNothingAndSaySo) {
+  std::vector<std::string> shown, rowsAfter;
+  std::string afterOtherProcess;
+  auto beforeSave = Files();
+  WhenModal([&] {
+    ShowPage(1);
+    // Another process sells from the warehouse while the sheet is open.
+    const pid_t child = fork();
+    if (child == 0) {
+      LProfile other(folder.c_str());
+      _exit(SetItemStock(&other, "HAM", 2) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    beforeSave = Files();
+    KItemWindowsTest::AnswerMessages({1}, &shown);
+    ClickModal(i32(kLCmdOK));
+    rowsAfter = ListRows(I::kListId, {0, 1});
+    ClickModal(i32(kLCmdCancel));
+  });
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", hammer.c_str());
+  EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  EXPECT_EQ(shown, (std::vector<std::string>{std::string(": ") + kItemStockChangedMessage}));
+  EXPECT_EQ(Files(), beforeSave);
+  // The rows now show the stock as the other process left it.
+  EXPECT_EQ(rowsAfter, (std::vector<std::string>{"Main Warehouse|5", "Van|2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Picks the file in the open panel that comes up over `over`.
+void PickFile(QWidget* over, const std::string& path) {
+  WhenModal(
+      [path] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(panel, nullptr);
+        // Typed into the name field, as a person would: selecting the file
+        // takes only once the panel has listed its folder, which it does in
+        // the background.
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(panel)->accept();
+      },
+      over);
+}
+
+TEST_F(ItemSheetTest, APictureIsMadeTheItemsOwnOnSaveAndGoesWhenRemoved) {
+  const std::string source = folder + "/photo.png";
+  QImage photo(240, 144, QImage::Format_RGB32);
+  photo.fill(qRgb(200, 40, 40));
+  ASSERT_TRUE(photo.save(QString::fromStdString(source)));
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", hammer.c_str());
+  WhenModal([&] {
+    ShowPage(1);
+    PickFile(KDialogTest::ModalWindow(), source);
+    ClickModal(I::kAddPictureId);
+    KDialogTest::SaveModal("item-sheet-picture");
+    ClickModal(i32(kLCmdOK));
+  });
+  ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  const std::string picture = Field(hammer, "ImageFile");
+  ASSERT_EQ(picture.rfind(folder + "/Items/0", 0), 0u) << picture;
+  EXPECT_EQ(KTest::ReadFile(picture).substr(0, 2), "BM");
+
+  // Removing it and cancelling keeps it; removing it and saving deletes it.
+  for (const bool bSave : {false, true}) {
+    const auto before = Files();
+    WhenModal([&] {
+      ShowPage(1);
+      std::vector<std::string> shown;
+      KItemWindowsTest::AnswerMessages({1}, &shown);
+      ClickModal(I::kRemovePictureId);
+      ClickModal(i32(bSave ? kLCmdOK : kLCmdCancel));
+    });
+    EXPECT_EQ(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false), bSave);
+    if (!bSave) {
+      EXPECT_EQ(Files(), before);
+    }
+  }
+  EXPECT_EQ(Field(hammer, "ImageFile"), "");
+  EXPECT_EQ(Files().count(picture.substr(folder.size() + 1)), 0u);
+}
+
+}  // namespace

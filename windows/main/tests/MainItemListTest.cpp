@@ -1,0 +1,326 @@
+// The main window's item list over a fixture business, under offscreen Qt:
+// its rows, its filters alone and together, the search, the filters kept
+// from one run to the next, and records written by another process.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "gui/tests/ControlLayoutChecks.h"
+#include "views/lists/LWindowLists.h"
+#include "views/lists/tests/ListCutTexts.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "windows/main/tests/MainWindowTestSupport.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using KMainTest::MainWindowTest;
+
+const Texts kAllRows = {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=1!",
+                        "PRIMER@Van=2.5"};
+
+class MainItemListTest : public MainWindowTest {};
+
+TEST_F(MainItemListTest, RowsShowTheStockOfEachItemAtEachLocation) {
+  OpenWindow();
+  EXPECT_EQ(WaitForRows(kAllRows), kAllRows);
+  EXPECT_EQ(PullDownTexts(kCategoryFilterId), (Texts{"All", "Paint", "Tools"}));
+  EXPECT_EQ(PullDownTexts(kLocationFilterId), (Texts{"All", "Main Warehouse", "Van"}));
+  EXPECT_EQ(PullDownTexts(kLevelFilterId),
+            (Texts{"All", "Below warning level", "Above warning level", "Quantity greater than zero"}));
+  char text[kLTextSize];
+  LWindowLists::GetListItemText(window.get(), kMainListId, 2, kItemColumnDescription, text);
+  EXPECT_STREQ(text, "Claw hammer");
+  LWindowLists::GetListItemText(window.get(), kMainListId, 2, kItemColumnCategory, text);
+  EXPECT_STREQ(text, "Tools");
+  KWindowTest::SaveScreen(window->View(), "main-window-items");
+  // Titles and texts show whole in the window's first size, and the filter
+  // bar's labels beside their pull-downs.
+  EXPECT_THAT(KListTest::CutListTexts(window.get(), kMainListId), ::testing::IsEmpty());
+  EXPECT_THAT(KWindowTest::CutControlTexts(window->View()), ::testing::IsEmpty());
+}
+
+TEST_F(MainItemListTest, EachFilterAndTheirCombinations) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  struct Case {
+    const char* label;
+    const char* category;
+    const char* subcategory;
+    const char* location;
+    const char* level;
+    Texts rows;
+  };
+  const Case cases[] = {
+      {"category",
+       "Tools",
+       "All",
+       "All",
+       "All",
+       {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=1!"}},
+      {"sub-category", "Tools", "Power", "All", "All", {"DRILL@Main Warehouse=0"}},
+      {"location", "All", "All", "Van", "All", {"BARE@=0!", "HAMMER@Van=1!", "PRIMER@Van=2.5"}},
+      {"below warning level", "All", "All", "All", "Below warning level", {"BARE@=0!", "HAMMER@Van=1!"}},
+      {"above warning level",
+       "All",
+       "All",
+       "All",
+       "Above warning level",
+       {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "PRIMER@Van=2.5"}},
+      {"quantity greater than zero",
+       "All",
+       "All",
+       "All",
+       "Quantity greater than zero",
+       {"HAMMER@Main Warehouse=5", "HAMMER@Van=1!", "PRIMER@Van=2.5"}},
+      {"category, location and level",
+       "Tools",
+       "All",
+       "Main Warehouse",
+       "Quantity greater than zero",
+       {"HAMMER@Main Warehouse=5"}},
+      {"category and sub-category at a location", "Tools", "Hand", "Van", "All", {"HAMMER@Van=1!"}},
+      {"nothing matches", "Paint", "All", "Main Warehouse", "All", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Choose(kCategoryFilterId, c.category);
+    Choose(kSubcategoryFilterId, c.subcategory);
+    Choose(kLocationFilterId, c.location);
+    Choose(kLevelFilterId, c.level);
+    EXPECT_EQ(WaitForRows(c.rows), c.rows);
+  }
+  KWindowTest::SaveScreen(window->View(), "main-window-filtered");
+}
+
+TEST_F(MainItemListTest, SubcategoriesFollowTheCategoryAndShowAllResetsOnce) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  QWidget* subcategories = window->GetCommandTarget(kSubcategoryFilterId);
+  QWidget* showAll = window->GetCommandTarget(kShowAllButtonId);
+  EXPECT_EQ(PullDownTexts(kSubcategoryFilterId), Texts{"All"});
+  EXPECT_FALSE(subcategories->isEnabled());
+  EXPECT_FALSE(showAll->isEnabled());
+
+  // With every filter at "All", Show All reads nothing again.
+  const u64 fills = window->ItemList().WholeFills();
+  window->SendCommand(kCmdShowAll);
+  Settle();
+  EXPECT_EQ(window->ItemList().WholeFills(), fills);
+
+  Choose(kCategoryFilterId, "Tools");
+  EXPECT_EQ(PullDownTexts(kSubcategoryFilterId), (Texts{"All", "Hand", "Power"}));
+  EXPECT_TRUE(subcategories->isEnabled());
+  Choose(kSubcategoryFilterId, "Hand");
+  window->SetItemText(kSearchBoxId, "claw");
+  window->SendCommand(kCmdLevelFilterChanged);
+  EXPECT_EQ(WaitForRows({"HAMMER@Main Warehouse=5", "HAMMER@Van=1!"}),
+            (Texts{"HAMMER@Main Warehouse=5", "HAMMER@Van=1!"}));
+  EXPECT_TRUE(showAll->isEnabled());
+
+  // Another category with no such sub-category falls back to "All".
+  Choose(kCategoryFilterId, "Paint");
+  EXPECT_EQ(PullDownTexts(kSubcategoryFilterId), (Texts{"All", ""}));
+  EXPECT_EQ(window->GetPullDownListSelection(kSubcategoryFilterId), 0);
+
+  Settle();
+  const u64 before = window->ItemList().WholeFills();
+  window->SendCommand(kCmdShowAll);
+  EXPECT_EQ(WaitForRows(kAllRows), kAllRows);
+  Settle();
+  EXPECT_EQ(window->ItemList().WholeFills(), before + 1);
+  for (const i32 id : {kCategoryFilterId, kSubcategoryFilterId, kLocationFilterId, kLevelFilterId}) {
+    EXPECT_EQ(window->GetPullDownListSelection(id), 0) << id;
+  }
+  char search[kLTextSize];
+  window->GetItemText(kSearchBoxId, search);
+  EXPECT_STREQ(search, "");
+  EXPECT_FALSE(subcategories->isEnabled());
+}
+
+TEST_F(MainItemListTest, SearchFindsCodesAndDescriptionsIgnoringCase) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  const std::pair<const char*, Texts> cases[] = {
+      {"dri", {"DRILL@Main Warehouse=0"}},
+      {"  WALL  ", {"PRIMER@Van=2.5"}},
+      {"r", kAllRows},
+      {"nothing like it", {}},
+      {"", kAllRows},
+  };
+  for (const auto& [search, rows] : cases) {
+    SCOPED_TRACE(search);
+    window->SetItemText(kSearchBoxId, search);
+    window->SendCommand(kCmdLevelFilterChanged);
+    EXPECT_EQ(WaitForRows(rows), rows);
+  }
+}
+
+TEST_F(MainItemListTest, FiltersComeBackAfterARestart) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  Choose(kCategoryFilterId, "Tools");
+  Choose(kSubcategoryFilterId, "Hand");
+  Choose(kLocationFilterId, "Van");
+  Choose(kLevelFilterId, "Below warning level");
+  window->SetItemText(kSearchBoxId, "claw");
+  window->SendCommand(kCmdLevelFilterChanged);
+  ASSERT_EQ(WaitForRows({"HAMMER@Van=1!"}), Texts{"HAMMER@Van=1!"});
+  CloseWindow();
+
+  char saved[kLTextSize];
+  LPreferencesStore::ReadUserString(kFiltersSettingsPath, "Location", "", saved);
+  EXPECT_STREQ(saved, "2");
+
+  OpenWindow();
+  EXPECT_EQ(window->GetPullDownListSelection(kCategoryFilterId), 2);
+  EXPECT_EQ(window->GetPullDownListSelection(kSubcategoryFilterId), 1);
+  EXPECT_EQ(window->GetPullDownListSelection(kLocationFilterId), 2);
+  EXPECT_EQ(window->GetPullDownListSelection(kLevelFilterId), 1);
+  char search[kLTextSize];
+  window->GetItemText(kSearchBoxId, search);
+  EXPECT_STREQ(search, "") << "the search text is not kept";
+  EXPECT_EQ(WaitForRows({"HAMMER@Van=1!"}), Texts{"HAMMER@Van=1!"});
+  KWindowTest::SaveScreen(window->View(), "main-window-filters-restored");
+}
+
+// Saves in a child process, as the service or a second program would.
+template <class F>
+void InAnotherProcess(const F& work) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(MainItemListTest, RecordsWrittenByAnotherProcessShowWithinASecondWithoutAWholeFill) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  ASSERT_EQ(window->FolderWatch().Watching(), 3);
+  const u64 fills = window->ItemList().WholeFills();
+  const std::string items = profile->TablePath(kTableItems);
+
+  // A sale at the Van, a new item, and a deleted one.
+  InAnotherProcess([&] {
+    const bool bSold = LRecordTable::Update(items.c_str(), hammer.c_str(), false, [&](LRecord* record) {
+      record->SetString("LocationsAndQuantities", ("\"1/5.00/2.00/9.00\",\"" + van + "/0.25/3.00/4.00\",").c_str());
+      return true;
+    });
+    LRecord added;
+    added.BindNew(items.c_str());
+    added.SetString("Name", "SAW");
+    added.SetString("LocationsAndQuantities", ("\"" + van + "/7/0/0\",").c_str());
+    return bSold && added.Save() && LRecordTable::Delete(items.c_str(), bare.c_str());
+  });
+  const Texts expected = {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=0.25!", "PRIMER@Van=2.5",
+                          "SAW@Van=7"};
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WaitForRows(expected, 1000), expected);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LE(ms.count(), 1000);
+  Settle();
+  EXPECT_EQ(window->ItemList().WholeFills(), fills) << "only the changed items were read again";
+
+  // Plain file operations: the drill's file renamed to another key, and the
+  // primer's code changed by a write in place of the same size.
+  InAnotherProcess([&] {
+    const std::string primerFile = items + "/" + primer + ".dat";
+    std::ifstream in(primerFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("PRIMER");
+    const int fd = open(primerFile.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool bWritten = at != std::string::npos && fd >= 0 && pwrite(fd, "PAINTS", 6, off_t(at)) == 6;
+    if (fd >= 0) close(fd);
+    return bWritten && rename((items + "/" + drill + ".dat").c_str(), (items + "/9999.dat").c_str()) == 0;
+  });
+  const Texts plain = {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=0.25!", "PAINTS@Van=2.5",
+                       "SAW@Van=7"};
+  EXPECT_EQ(WaitForRows(plain, 1000), plain);
+  Settle();
+  EXPECT_EQ(window->ItemList().WholeFills(), fills) << "a rename and a write in place are single changes too";
+
+  // A location renamed elsewhere is in many rows: the list and the pull-down
+  // are filled again.
+  InAnotherProcess([&] {
+    return LRecordTable::Update(profile->TablePath(kTableLocations), van.c_str(), false, [](LRecord* record) {
+      record->SetString("Name", "Truck");
+      return true;
+    });
+  });
+  const Texts renamed = {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Truck=0.25!", "PAINTS@Truck=2.5",
+                         "SAW@Truck=7"};
+  EXPECT_EQ(WaitForRows(renamed, 2000), renamed);
+  EXPECT_EQ(PullDownTexts(kLocationFilterId), (Texts{"All", "Main Warehouse", "Truck"}));
+}
+
+TEST_F(MainItemListTest, ChangesUnderAFilterKeepTheFilterAndTheSortOrder) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  Choose(kLocationFilterId, "Van");
+  ASSERT_EQ(WaitForRows({"BARE@=0!", "HAMMER@Van=1!", "PRIMER@Van=2.5"}),
+            (Texts{"BARE@=0!", "HAMMER@Van=1!", "PRIMER@Van=2.5"}));
+  // Sorted by quantity, descending: a changed quantity moves its row.
+  window->ItemList().Sorter()->SortByColumnAscending(kItemColumnQuantity, false);
+  ASSERT_EQ(Rows(), (Texts{"PRIMER@Van=2.5", "HAMMER@Van=1!", "BARE@=0!"}));
+  Settle();
+  const u64 fills = window->ItemList().WholeFills();
+  // Saved by this process, as a dialog of the window would.
+  (void)AddItem({{"Name", "ANVIL"}, {"LocationsAndQuantities", ("\"1/3/0/0\",\"" + van + "/9/0/0\",").c_str()}});
+  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableItems), primer.c_str(), false, [&](LRecord* record) {
+    record->SetString("LocationsAndQuantities", ("\"" + van + "/0.5/1.00/0.00\",").c_str());
+    return true;
+  }));
+  window->ItemList().RequestRefresh();
+  const Texts expected = {"ANVIL@Van=9", "HAMMER@Van=1!", "PRIMER@Van=0.5", "BARE@=0!"};
+  EXPECT_EQ(WaitForRows(expected), expected);
+  EXPECT_EQ(window->ItemList().WholeFills(), fills);
+}
+
+TEST_F(MainItemListTest, AmountsSortByValueAndCodesAsText) {
+  (void)AddItem(
+      {{"Name", "w10"}, {"Price", "100000"}, {"ValueDigits", "2"}, {"LocationsAndQuantities", "\"1/1/0/0\","}});
+  (void)AddItem({{"Name", "W2"}, {"Price", "5"}, {"ValueDigits", "2"}, {"LocationsAndQuantities", "\"1/1/0/0\","}});
+  OpenWindow();
+  Settle();
+  Choose(kLocationFilterId, "Main Warehouse");
+  // The item without stock rows shows whatever the location filter.
+  const Texts byCode = {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "w10@Main Warehouse=1",
+                        "W2@Main Warehouse=1"};
+  ASSERT_EQ(WaitForRows(byCode), byCode);
+  window->ItemList().Sorter()->SortByColumnAscending(kItemColumnPrice, true);
+  // 0, 0.05, 9.50, 10.00, 1,000.00: by value, not as text.
+  EXPECT_EQ(Rows(), (Texts{"BARE@=0!", "W2@Main Warehouse=1", "HAMMER@Main Warehouse=5", "DRILL@Main Warehouse=0",
+                           "w10@Main Warehouse=1"}));
+}
+
+TEST_F(MainItemListTest, AnEmptyListShowsItsBackgroundPicture) {
+  OpenWindow();
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  window->SetItemText(kSearchBoxId, "nothing like it");
+  window->SendCommand(kCmdLevelFilterChanged);
+  ASSERT_EQ(WaitForRows({}), Texts{});
+  Settle();
+  EXPECT_TRUE(LWindowLists::GetListView(window.get(), kMainListId)->hasBackgroundImage());
+  KWindowTest::SaveScreen(window->View(), "main-window-empty");
+  window->SetItemText(kSearchBoxId, "");
+  window->SendCommand(kCmdLevelFilterChanged);
+  ASSERT_EQ(WaitForRows(kAllRows), kAllRows);
+  EXPECT_FALSE(LWindowLists::GetListView(window.get(), kMainListId)->hasBackgroundImage());
+}
+
+}  // namespace

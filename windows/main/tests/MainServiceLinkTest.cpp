@@ -1,0 +1,458 @@
+// The main window and the background service: the service's events shown in
+// the window and the web server restarts it asks for (against a stand-in
+// service on the service's pipe, which records what the window sends), and
+// the close question while the real agent runs.
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QWindow>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "integration/DesktopEntry.h"
+#include "integration/LAgentLauncher.h"
+#include "foundation/LNamedPipe.h"
+#include "foundation/LPipeListener.h"
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
+#include "foundation/LUniqueFd.h"
+#include "gui/LInterWinMessageHandler.h"
+#include "gui/frame/LMainWindowStartup.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "net/LWebServer.h"
+#include "windows/net/LBrowserAccessPage.h"
+#include "windows/main/tests/MainWindowTestSupport.h"
+#include "startup/desktop/LDesktopIntegration.h"
+#include "webaccess/LServicePipeHeader.h"
+
+namespace {
+
+using KMainTest::MainWindowTest;
+using KWindowTest::WaitFor;
+
+constexpr u16 kPort = 18097;
+
+// Stands in for the service on its pipe (the library's own pipe listener):
+// takes the window's connection, records the id of every notification the
+// window sends, and sends events.
+class PipeService : public LPipeListener {
+ public:
+  PipeService() : LPipeListener("rivirezer") {}
+  ~PipeService() override {
+    Stop();
+    bStop = true;
+    if (reader.joinable()) reader.join();
+  }
+  bool Listen() { return Start(kLThreadPriorityNormal); }
+  void OnNewConnection(i32* pFd) override {
+    if (client.IsValid()) return;
+    client.Reset(*pFd);
+    *pFd = -1;
+    reader = std::thread([this] { Read(); });
+  }
+  std::vector<u32> Notifications() {
+    std::lock_guard<std::mutex> guard(lock);
+    return notifications;
+  }
+  size_t Count(u32 id) {
+    const std::vector<u32> ids = Notifications();
+    return size_t(std::count(ids.begin(), ids.end(), id));
+  }
+  void SendEvent(u32 id) {
+    LServicePipeHeader header;
+    header.magic = kServicePipeMagic;
+    header.type = kServiceMsgEvent;
+    header.id = id;
+    u8 raw[kServicePipeHeaderSize];
+    EncodeServicePipeHeader(header, raw);
+    ASSERT_EQ(send(client.Get(), raw, sizeof raw, MSG_NOSIGNAL), ssize_t(sizeof raw));
+  }
+
+ private:
+  // Reads exactly size bytes of the non-blocking connection; false at its
+  // end or when told to stop.
+  bool ReadAll(void* buffer, size_t size) {
+    auto* bytes = static_cast<u8*>(buffer);
+    size_t got = 0;
+    while (got < size && !bStop) {
+      pollfd wait{client.Get(), POLLIN, 0};
+      if (poll(&wait, 1, 50) <= 0) continue;
+      const ssize_t n = recv(client.Get(), bytes + got, size - got, 0);
+      if (n <= 0) return false;
+      got += size_t(n);
+    }
+    return got == size;
+  }
+  void Read() {
+    u8 raw[kServicePipeHeaderSize];
+    while (ReadAll(raw, sizeof raw)) {
+      const LServicePipeHeader header = DecodeServicePipeHeader(raw);
+      std::string payload(header.type & kServicePipeNoPayload ? 0 : header.length, '\0');
+      if (!payload.empty() && !ReadAll(payload.data(), payload.size())) return;
+      std::lock_guard<std::mutex> guard(lock);
+      if ((header.type & ~kServicePipeNoPayload) == kServiceMsgNotification) notifications.push_back(header.id);
+    }
+  }
+  LUniqueFd client;
+  std::thread reader;
+  std::atomic<bool> bStop{false};
+  std::mutex lock;
+  std::vector<u32> notifications;
+};
+
+// The heading and text of the message box that is up, then a click on its
+// button.
+struct SeenMessage {
+  std::string heading, text;
+  bool bShown = false;
+};
+void AnswerMessage(SeenMessage* seen, i32 button, const char* screen) {
+  KDialogTest::WhenModal([seen, button, screen] {
+    if (auto* heading = qobject_cast<QLabel*>(KDialogTest::ModalControl(11)))
+      seen->heading = heading->text().toStdString();
+    if (auto* text = qobject_cast<QLabel*>(KDialogTest::ModalControl(12))) seen->text = text->text().toStdString();
+    seen->bShown = true;
+    KDialogTest::SaveModal(screen);
+    KDialogTest::ClickModal(button);
+  });
+}
+
+class MainServiceLinkTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Port", std::to_string(kPort).c_str()));
+    LInstallDesktopServiceLink();
+  }
+  // Opens the window on the stand-in service and waits until the window has
+  // applied the stored browser access setting, which tells the service.
+  void OpenOnService() {
+    ASSERT_TRUE(service.Listen());
+    OpenWindow();
+    // At its creation and once more from its web-state timer.
+    ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgWebSettingsChanged) == 2; }, 5000))
+        << "the window connects and re-applies browser access";
+  }
+  PipeService service;
+};
+
+TEST_F(MainServiceLinkTest, ChangedWebSettingsRestartTheWebServerAfterANoticeOncePerPort) {
+  OpenOnService();
+  SeenMessage notice;
+  AnswerMessage(&notice, 1, "main-window-web-server-starting");
+  service.SendEvent(ServiceMsgWebSettingsChanged);
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 1; }, 5000));
+  EXPECT_TRUE(notice.bShown);
+  EXPECT_EQ(notice.heading, "WebServer Starting");
+  EXPECT_EQ(notice.text,
+            "Kestrova Stock Manager will now attempt to start its internal web server. You must click Unblock or "
+            "Allow to any of the following prompts to allow other computers to connect to this computer over the "
+            "network.");
+  EXPECT_EQ(LPreferencesStore::ReadUserInt("WebServer", "PreviousServerPort", 0), kPort);
+
+  // The same port again: the restart without the notice.
+  KDialogTest::CancelWhenModal();
+  SeenMessage again;
+  AnswerMessage(&again, 1, "main-window-unexpected-notice");
+  service.SendEvent(ServiceMsgWebSettingsChanged);
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 2; }, 5000));
+  WaitFor([] { return false; }, 200);
+  EXPECT_FALSE(again.bShown);
+  KDialogTest::CancelWhenModal();
+
+  // With browser access off nothing is restarted.
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Enabled", "0"));
+  service.SendEvent(ServiceMsgWebSettingsChanged);
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(service.Count(ServiceMsgRestartWebServer), 2u);
+}
+
+TEST_F(MainServiceLinkTest, ARoutingProblemFoundByTheServiceIsToldOnce) {
+  const char* problem =
+      "Router uPNP Disabled. Please log into your router and add TCP/IP port forwarding from public port 8080 to "
+      "192.168.1.20 port 18097 or enable uPNP and try again.";
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Routing", "Error", problem));
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Routing", "ErrorKB", "10046"));
+  ASSERT_TRUE(
+      LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "PreviousServerPort", std::to_string(kPort).c_str()));
+  OpenOnService();
+  SeenMessage seen;
+  AnswerMessage(&seen, 2, "main-window-routing-problem");
+  service.SendEvent(ServiceMsgRoutingChecked);
+  ASSERT_TRUE(WaitFor([&] { return seen.bShown; }, 5000));
+  EXPECT_EQ(seen.heading, "Kestrova Stock Manager");
+  EXPECT_EQ(seen.text, problem);
+
+  KDialogTest::CancelWhenModal();
+  SeenMessage again;
+  AnswerMessage(&again, 2, "main-window-unexpected-routing");
+  service.SendEvent(ServiceMsgRoutingChecked);
+  WaitFor([] { return false; }, 500);
+  EXPECT_FALSE(again.bShown);
+  KDialogTest::CancelWhenModal();
+  EXPECT_TRUE(window->IsVisible());
+}
+
+TEST_F(MainServiceLinkTest, SettingsChangedTwiceWithinHalfASecondGiveOneRestart) {
+  ASSERT_TRUE(
+      LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "PreviousServerPort", std::to_string(kPort).c_str()));
+  OpenOnService();
+  ASSERT_TRUE(LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0));
+  WaitFor([] { return false; }, 200);
+  EXPECT_EQ(service.Count(ServiceMsgRestartWebServer), 0u) << "not before half a second";
+  ASSERT_TRUE(LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 1; }, 3000));
+  WaitFor([] { return false; }, 800);
+  EXPECT_EQ(service.Count(ServiceMsgRestartWebServer), 1u);
+
+  // The Web Access page's advanced routing tells the main window that
+  // opened it: one more restart.
+  std::string advanced;
+  KDialogTest::WhenModal([&] {
+    QWidget* sheet = KDialogTest::ModalWindow();
+    KDialogTest::WhenModal(
+        [&, sheet] {
+          advanced = KDialogTest::ModalWindow()->windowTitle().toStdString();
+          KDialogTest::ClickModal(i32(kLCmdCancel));
+          KWindowTest::After(100, [sheet] {
+            if (KDialogTest::ModalWindow() == sheet) KDialogTest::ClickModal(i32(kLCmdCancel));
+          });
+        },
+        sheet);
+    KDialogTest::ClickModal(LBrowserAccessPage::kAdvancedId);
+  });
+  window->SendCommand(2002);
+  EXPECT_EQ(advanced, "Advanced Routing Options");
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 2; }, 3000));
+  EXPECT_TRUE(window->IsVisible());
+}
+
+// The close question needs the agent itself running: the program copied as
+// the agent and started from its agent file.
+class MainAgentTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    LServiceAgent::SetProgramPathForTesting(KESTROVA_EXECUTABLE);
+    LServiceAgent::GetAgentExecutable(executable);
+  }
+  void TearDown() override {
+    (void)LAgentLauncher::Remove(executable);
+    (void)WaitFor([] { return !LServiceAgent::IsAgentRunning(); }, 10000);
+    LServiceAgent::SetProgramPathForTesting(nullptr);
+    MainWindowTest::TearDown();
+  }
+  char executable[kLTextSize] = {};
+};
+
+TEST_F(MainAgentTest, ClosingWhileTheAgentRunsAsksAndEachAnswerDoesItsPart) {
+  // Without the agent the window closes at once.
+  OpenWindow();
+  SeenMessage unasked;
+  AnswerMessage(&unasked, 2, "main-window-unexpected-question");
+  EXPECT_TRUE(RequestQuit(window.get()));
+  EXPECT_EQ(window->View(), nullptr);
+  KDialogTest::CancelWhenModal();
+  EXPECT_FALSE(unasked.bShown);
+  CloseWindow();
+
+  LServiceAgent::Install();
+  ASSERT_TRUE(LServiceAgent::Load());
+  ASSERT_TRUE(LServiceAgent::IsAgentRunning());
+  OpenWindow();
+  struct Case {
+    i32 button;
+    const char* answer;
+    bool bClosed;
+    bool bVisible;
+  };
+  const Case cases[] = {
+      {2, "Cancel", false, true},
+      {1, "Continue in Background", false, false},
+      {3, "Close Program", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    window->Show(true);
+    SeenMessage seen;
+    AnswerMessage(&seen, c.button, c.button == 2 ? "main-window-confirm-exit" : "main-window-confirm-exit-answered");
+    EXPECT_EQ(RequestQuit(window.get()), c.bClosed);
+    EXPECT_EQ(seen.heading, "Confirm Exit");
+    EXPECT_EQ(seen.text, "Do you want Kestrova Stock Manager to continue working in the background?");
+    EXPECT_EQ(window->View() == nullptr, c.bClosed);
+    if (!c.bClosed) {
+      EXPECT_EQ(window->IsVisible(), c.bVisible);
+    }
+  }
+  // The agent goes on working whatever the window did.
+  EXPECT_TRUE(LServiceAgent::IsAgentRunning());
+}
+
+TEST_F(MainAgentTest, TheWebAccessPageOwnsTheServiceStartsProgressWindow) {
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Enabled", "0"));
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Port", std::to_string(kPort).c_str()));
+  ASSERT_TRUE(
+      LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "PreviousServerPort", std::to_string(kPort).c_str()));
+  LInstallDesktopServiceLink();
+  LServiceAgent::Install();
+  OpenWindow();
+  ASSERT_FALSE(LServiceAgent::IsAgentRunning());
+  KWindowTest::ShownWindows shown("main-window-web-access-task");
+  bool bOwnedWhileUp = false;
+  bool bRunningWhileUp = false;
+  KDialogTest::WhenModal([&] {
+    QWidget* sheet = KDialogTest::ModalWindow();
+    KDialogTest::SaveModal("main-window-web-access");
+    // Browser access on: the service's agent starts in a progress window
+    // over the page.
+    KDialogTest::ClickModal(LBrowserAccessPage::kLocalId);
+    bOwnedWhileUp = gpServiceTaskOwner != nullptr;
+    KWindowTest::After(50, [&, sheet] {
+      bRunningWhileUp = WaitFor([] { return LServiceAgent::IsAgentRunning(); }, 15000);
+      (void)WaitFor([sheet] { return KDialogTest::ModalWindow() == sheet; }, 5000);
+      KDialogTest::ClickModal(i32(kLCmdCancel));
+    });
+  });
+  window->SendCommand(2002);
+  EXPECT_TRUE(bOwnedWhileUp);
+  EXPECT_TRUE(bRunningWhileUp);
+  EXPECT_TRUE(shown.Saw("Starting the web server."));
+  EXPECT_EQ(gpServiceTaskOwner, nullptr) << "the page gave the windows up when it went";
+  EXPECT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }, 10000));
+}
+
+// Watches for the agent's "Stopping the web server." progress window while
+// it is up: which window it was shown over, who owned the agent's progress
+// windows then, and its picture when it goes.
+class StopWindowWatch : public QObject {
+ public:
+  StopWindowWatch(LMainWindow* main, const char* picture) : pMain(main), name(picture) {
+    qApp->installEventFilter(this);
+  }
+  ~StopWindowWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr || !widget->isWindow() || widget->windowTitle() != "Stopping the web server.") return false;
+    // Its picture as it was last, with the status the task gave it.
+    if (event->type() == QEvent::Hide) KWindowTest::SaveScreen(widget, name.c_str());
+    if (event->type() != QEvent::Show) return false;
+    iShown++;
+    QWidget* main = pMain->PlatformWindow();
+    bOverMain = main != nullptr && widget->windowHandle() != nullptr &&
+                widget->windowHandle()->transientParent() == main->windowHandle();
+    bOwnedByMain = gpServiceTaskOwner != nullptr && gpServiceTaskOwner == pMain->View();
+    return false;
+  }
+  int iShown = 0;
+  bool bOverMain = false;
+  bool bOwnedByMain = false;
+
+ private:
+  LMainWindow* pMain;
+  std::string name;
+};
+
+// The text of the day's log files of this home whose names end so.
+std::string ReadLogs(const char* nameEnd) {
+  char folder[kLTextSize];
+  LGetSharedSubfolder("Logs", folder);
+  std::string text;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < std::strlen(nameEnd) ||
+        name.compare(name.size() - std::strlen(nameEnd), std::string::npos, nameEnd) != 0)
+      continue;
+    std::ifstream file(entry.path());
+    text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// Closing the program turns browser access off, which stops the agent. When
+// the agent answers its pipe it ends itself on the link's stop; when it does
+// not, it is stopped in a progress window over the closing main window, also
+// when the window was hidden to the background first. The window gives the
+// progress windows up when it has gone.
+TEST_F(MainAgentTest, ClosingStopsTheAgentInAProgressWindowOverTheMainWindow) {
+  constexpr u16 kClosePort = 18096;
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Port", std::to_string(kClosePort).c_str()));
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "PreviousServerPort",
+                                             std::to_string(kClosePort).c_str()));
+  LInstallDesktopServiceLink();
+  struct KeepHooks {
+    LMainWindowStartupHooks saved = LGetMainWindowStartupHooks();
+    ~KeepHooks() { LSetMainWindowStartupHooks(saved); }
+  } const keep;
+  LInstallAgentHooks();
+  LServiceAgent::Install();
+  struct Case {
+    const char* name;
+    bool bAnswers;      // the agent's pipe is there
+    bool bHiddenFirst;  // "Continue in Background" before the close
+  };
+  const Case cases[] = {
+      {"agent-answers", true, false},
+      {"agent-silent", false, false},
+      {"agent-silent-hidden", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LServiceAgent::Load());
+    // The window connects to an agent that answers already.
+    ASSERT_TRUE(WaitFor([] { return LServiceAgent::QueryRunning(); }, 10000));
+    OpenWindow();
+    ASSERT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }, 10000));
+    if (!c.bAnswers) {
+      // The agent runs on but can no longer be reached on its pipe.
+      char pipePath[kLTextSize];
+      LNamedPipe::MakePath(pipePath, "rivirezer");
+      ASSERT_EQ(unlink(pipePath), 0);
+    }
+    if (c.bHiddenFirst) {
+      SeenMessage hide;
+      AnswerMessage(&hide, 1, "main-window-confirm-exit-hide");
+      EXPECT_FALSE(RequestQuit(window.get()));
+      ASSERT_TRUE(hide.bShown);
+      EXPECT_FALSE(window->IsVisible());
+      EXPECT_EQ(gpServiceTaskOwner, nullptr) << "hiding takes no progress windows";
+    }
+    StopWindowWatch watch(window.get(), (std::string("main-window-close-") + c.name).c_str());
+    SeenMessage close;
+    AnswerMessage(&close, 3, "main-window-confirm-exit-close");
+    EXPECT_TRUE(RequestQuit(window.get()));
+    EXPECT_TRUE(close.bShown);
+    EXPECT_EQ(window->View(), nullptr);
+    EXPECT_EQ(watch.iShown, c.bAnswers ? 0 : 1);
+    if (!c.bAnswers) {
+      EXPECT_TRUE(watch.bOverMain) << "shown over the main window";
+      EXPECT_TRUE(watch.bOwnedByMain);
+    }
+    EXPECT_EQ(gpServiceTaskOwner, nullptr) << "the closed window holds no progress windows";
+    EXPECT_TRUE(WaitFor([] { return !LServiceAgent::IsAgentRunning(); }, 10000));
+    EXPECT_EQ(LPreferencesStore::ReadUserInt("WebServer", "Enabled", -1), 0);
+    CloseWindow();
+  }
+  // What the agent logged while the desktop was connected is in the agent's
+  // own log, not the desktop's.
+  EXPECT_NE(ReadLogs(" Kestrova Service Log.txt").find("web server (Non-secure)"), std::string::npos);
+  EXPECT_EQ(ReadLogs(" Kestrova Log.txt").find("web server (Non-secure)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Ordering low stock: the proposed rows, edits checked cell by cell, and
+// "Generate" writing one recorded order per supplier and location.
+#include "windows/purchasing/LowStockOrderDialog.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include "gui/cocoa/LCocoaTooltipImpl.h"
+#include "views/lists/LCocoaOutlineViewCells.h"
+#include "windows/purchasing/PurchasingWindowsEntry.h"
+#include "windows/purchasing/tests/PurchasingWindowTestSupport.h"
+
+using KDialogTest::ClickModal;
+using KDialogTest::WhenModal;
+using KPurchasingWindowTest::ChangedRecords;
+
+namespace {
+
+class LowStockOrderDialogTest : public KPurchasingWindowTest::PurchasingWindowTest {
+ protected:
+  void SetUp() override {
+    PurchasingWindowTest::SetUp();
+    boltKey = AddSupplier("Bolt & Co");
+    sawKey = AddItem({{"Name", "SAW-9"},
+                      {"Description", "Tenon saw"},
+                      {"Value", "2000"},
+                      {"CostDigits", "2"},
+                      {"Supplier", "Bolt & Co"},
+                      {"LocationsAndQuantities", ("\"" + mainKey + "/0/1/5\",\"" + shopKey + "/1/1/4\",").c_str()}});
+  }
+  static LowStockOrderDialog* Dialog() { return Modal<LowStockOrderDialog>(); }
+  static i32 RowOf(const char* code, const char* location) {
+    const auto& rows = Dialog()->Rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (std::string(rows[i].columns[kLowStockItem]) == code &&
+          std::string(rows[i].columns[kLowStockLocation]) == location) {
+        return static_cast<i32>(i);
+      }
+    }
+    return -1;
+  }
+  static std::string Bubble() {
+    BubbleTip* tip = Dialog()->WindowBubbleTip();
+    return tip->tip && tip->tip->isShown() ? tip->tip->text().toStdString() : "";
+  }
+  std::string boltKey, sawKey;
+};
+
+TEST_F(LowStockOrderDialogTest, GenerateWritesOneOrderPerSupplierAndLocation) {
+  std::vector<std::vector<std::string>> shown;
+  std::string refusedQuantity;
+  WhenModal([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    shown = Rows(Dialog(), LowStockOrderDialog::kListId, kLowStockColumnCount);
+    // At the dialog's own width every column shows, each title whole, with
+    // no sideways scrolling.
+    LCocoaListViewImpl* list = LWindowLists::GetListView(Dialog(), LowStockOrderDialog::kListId);
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QFontMetrics metrics(list->font());
+    for (int column = 1; column < list->header()->count(); ++column) {
+      const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
+      SCOPED_TRACE(title.toStdString());
+      const auto alignment =
+          Qt::Alignment(list->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+      const int width = list->header()->sectionSize(column);
+      EXPECT_GE(width, LCocoaOutlineViewHeader::titleWidth(title, alignment & Qt::AlignHorizontal_Mask))
+          << "the title shows whole";
+      for (const auto& row : shown) EXPECT_GT(width, metrics.horizontalAdvance(row[size_t(column - 1)].c_str()));
+    }
+    // A negative quantity is refused and the cell keeps its value; 12 is taken.
+    const i32 hammer = RowOf("HAM-1", "Main Warehouse");
+    Dialog()->EditEnded(LowStockOrderDialog::kListId, hammer, kLowStockOrderQty, "-1", nullptr);
+    refusedQuantity = Bubble();
+    Dialog()->EditEnded(LowStockOrderDialog::kListId, hammer, kLowStockOrderQty, "12", nullptr);
+    KDialogTest::SaveModal("low-stock");
+    ClickModal(i32(kLCmdOK));
+  });
+  EXPECT_TRUE(RunLowStockOrderDialog(nullptr, profile.get()));
+
+  std::sort(shown.begin(), shown.end());
+  const std::vector<std::vector<std::string>> expected = {
+      {"HAM-1", "Claw hammer", "Main Warehouse", "Acme Tools", "18", "$12.50", "Sales Tax", "2", "0", "20", "$225.00"},
+      {"SAW-9", "Tenon saw", "Main Warehouse", "Bolt & Co", "5", "$20.00", "Default", "0", "0", "5", "$100.00"},
+      {"SAW-9", "Tenon saw", "Shop Floor", "Bolt & Co", "3", "$20.00", "Default", "1", "0", "4", "$60.00"},
+  };
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(refusedQuantity, kLowStockQtyNegative);
+
+  const auto orders = Snapshot();
+  std::vector<std::string> written;
+  for (const auto& [path, text] : orders) {
+    if (path.rfind("Orders/", 0) == 0) written.push_back(path);
+  }
+  EXPECT_EQ(written.size(), 3u);
+  // Each order names one supplier and one location; the hammers ordered are the edited 12.
+  std::vector<std::string> pairs;
+  for (const std::string& path : written) {
+    const std::string key = path.substr(7, path.size() - 11);
+    pairs.push_back(OrderField(profile->pOrders->Path(), key, "Supplier") + "@" +
+                    OrderField(profile->pOrders->Path(), key, "Location") + ":" +
+                    OrderField(profile->pOrders->Path(), key, "Item1Qty"));
+  }
+  std::sort(pairs.begin(), pairs.end());
+  std::vector<std::string> expectedPairs = {acmeKey + "@" + mainKey + ":12.000000",
+                                            boltKey + "@" + mainKey + ":5.000000",
+                                            boltKey + "@" + shopKey + ":3.000000"};
+  std::sort(expectedPairs.begin(), expectedPairs.end());
+  EXPECT_EQ(pairs, expectedPairs);
+}
+
+TEST_F(LowStockOrderDialogTest, TickedRowWithoutSupplierIsRefusedAndNothingIsWritten) {
+  AddItem({{"Name", "FILE-2"}, {"Value", "450"}, {"LocationsAndQuantities", ("\"" + mainKey + "/0/1/2\",").c_str()}});
+  const auto before = Snapshot();
+  std::string refusal;
+  WhenModal([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    ClickModal(i32(kLCmdOK));
+    refusal = Bubble();
+    KDialogTest::SaveModal("low-stock-refused");
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunLowStockOrderDialog(nullptr, profile.get()));
+  EXPECT_EQ(refusal, kLowStockSupplierMissing);
+  EXPECT_TRUE(ChangedRecords(before, Snapshot()).empty());
+}
+
+}  // namespace

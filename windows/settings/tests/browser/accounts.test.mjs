@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { byId, startService, stopService } from '../../../../../net/tests/browser/harness.mjs';
+import { byId, startService, stopService } from '../../../../net/tests/browser/harness.mjs';
 
 const run = {};
 

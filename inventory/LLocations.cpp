@@ -20,7 +20,6 @@
 #include "inventory/LLocationRecord.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LReferenceChecks.h"
 
 namespace {
 
@@ -96,21 +95,6 @@ LLocationSave SaveLocation(const LProfile* pProfile, LJobContext* job, char name
   }
   LStrCopyN(name, entered, kLTextSize);
   return LLocationSave::kSaved;
-}
-
-bool DeleteLocation(const LProfile* pProfile, const char* name, char message[kLTextSize]) {
-  message[0] = 0;
-  if (FindLocationReference(pProfile, name) != LReference::kNone) {
-    LFormatToBuffer(message, kLTextSize, kLocationDeleteRefused, name);
-    return false;
-  }
-  const char* table = pProfile->TablePath(kTableLocations);
-  LRecord location;
-  if (!FindLocationByName(table, &location, name)) return false;
-  char key[kLTextSize];
-  LStrCopyN(key, location.Key(), sizeof key);
-  location.Release();
-  return LRecordTable::Delete(table, key);
 }
 
 bool LocationNameExists(const LProfile* pProfile, const char* name) {

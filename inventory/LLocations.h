@@ -37,11 +37,6 @@ enum class LLocationSave : u8 {
 [[nodiscard]] int RenameLocationInHistory(LJobContext* job, const LProfile* pProfile, const char* oldName,
                                           const char* newName);
 
-// Deletes the location called name (ignoring case) unless items, history
-// lines, orders or transfers still refer to it; then message holds the
-// refusal. True when the location's record was deleted.
-[[nodiscard]] bool DeleteLocation(const LProfile* pProfile, const char* name, char message[kLTextSize]);
-
 // True when a location's name equals name ignoring case (an empty name is none).
 [[nodiscard]] bool LocationNameExists(const LProfile* pProfile, const char* name);
 

@@ -1,5 +1,6 @@
 #include "inventory/LTransfers.h"
 
+#include <strings.h>
 #include <time.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
@@ -220,6 +222,45 @@ void GetTransferOriginName(const LRecord* transfer, const LProfile* pProfile, ch
 
 void GetTransferDestinationName(const LRecord* transfer, const LProfile* pProfile, char out[kLTextSize]) {
   LocationNameOf(transfer, pProfile, "Destination", out);
+}
+
+namespace {
+
+// True when some transfer record passes test.
+template <class F>
+bool AnyTransfer(const LProfile* pProfile, const F& test) {
+  LRecord transfer;
+  auto walk = LRecordTable::Enumerate(pProfile->pTransfers->Path(), &transfer);
+  bool bFound = false;
+  while (transfer.IsBound() && !bFound) {
+    bFound = test(transfer);
+    if (!bFound) walk->Next(&transfer);
+  }
+  return bFound;
+}
+
+}  // namespace
+
+bool TransfersNameItem(const LProfile* pProfile, const char* itemCode) {
+  if (!itemCode || !itemCode[0]) return false;
+  return AnyTransfer(pProfile, [itemCode](const LRecord& transfer) {
+    for (const TransferLine& line : ReadLines(transfer)) {
+      if (strcasecmp(line.szCode, itemCode) == 0) return true;
+    }
+    return false;
+  });
+}
+
+bool TransfersUseLocation(const LProfile* pProfile, const char* locationKey) {
+  if (!locationKey || !locationKey[0]) return false;
+  return AnyTransfer(pProfile, [locationKey](const LRecord& transfer) {
+    char key[kLTextSize];
+    for (const char* field : {"Origin", "Destination"}) {
+      transfer.GetString(field, "", key);
+      if (std::strcmp(key, locationKey) == 0) return true;
+    }
+    return false;
+  });
 }
 
 bool SendTransfer(const LProfile* pProfile, const char* transferNumber, const char* sentBy, LRefusal* refusal) {

@@ -66,6 +66,12 @@ inline constexpr char kTransferNotEnoughStock[] = "There is not sufficient stock
 [[nodiscard]] bool AnnotateTransfer(const LProfile* pProfile, const char* transferNumber, const char* notes,
                                     LRefusal* refusal);
 
+// True when a transfer, in whatever state, has a line for the item of that
+// code (compared as stored, ignoring case) or goes from or to the location
+// of that record key.
+[[nodiscard]] bool TransfersNameItem(const LProfile* pProfile, const char* itemCode);
+[[nodiscard]] bool TransfersUseLocation(const LProfile* pProfile, const char* locationKey);
+
 // Whether the transfer is "Requested" and the origin's stock covers each of
 // its lines now (what the send step will check again under the locks).
 [[nodiscard]] bool CanSendTransfer(const LProfile* pProfile, const LRecord& transfer);

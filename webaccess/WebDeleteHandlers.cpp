@@ -4,7 +4,7 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LStringLongTemplate.h"
-#include "inventory/LItemDelete.h"
+#include "purchasing/LItemDelete.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "net/LWebFormGuard.h"

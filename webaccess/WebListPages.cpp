@@ -18,6 +18,7 @@
 #include "net/LWebAccountPages.h"
 #include "net/LWebRequest.h"
 #include "purchasing/LCustomers.h"
+#include "purchasing/LLocationDelete.h"
 #include "purchasing/LSuppliers.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebPages.h"

@@ -9,7 +9,6 @@
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LHistoryFiles.h"
-#include "inventory/LReferenceChecks.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -91,62 +90,6 @@ TEST_F(LLocationsTest, BusinessWithoutHistoryRenamesAtOnce) {
   job.stopAfter = 0;  // would stop at the first file
   EXPECT_EQ(Save("Main Warehouse", "Depot", "", &job), LLocationSave::kSaved);
   EXPECT_EQ(LocationFile("1"), "Name=Depot&Address=");
-}
-
-TEST_F(LLocationsTest, DeleteIsRefusedWhileAnythingRefersToTheLocation) {
-  const std::string stocked = AddLocation("Stocked");
-  AddLocation("Sold");
-  const std::string free = AddLocation("Free");
-  const std::string rows = "\"" + stocked + "/0.00/0.00/0.00\",";
-  AddItem({{"Name", "I"}, {"LocationsAndQuantities", rows.c_str()}});
-  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), "1", "Sold", "Ann", "2026-01-01", "", 100, 2, 1));
-  struct Case {
-    const char* name;
-    bool deleted;
-  };
-  for (const Case& c : {Case{"Stocked", false}, Case{"sold", false}, Case{"FREE", true}, Case{"Nowhere", false}}) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(DeleteLocation(profile.get(), c.name, message), c.deleted);
-    if (!c.deleted && std::string(c.name) != "Nowhere") {
-      EXPECT_EQ(std::string(message), std::string("You can not delete location ") + c.name +
-                                          " because it may be referenced by items or orders");
-    }
-  }
-  EXPECT_FALSE(KTest::FileExists(folder + "/Locations/" + free + ".dat"));
-  EXPECT_TRUE(KTest::FileExists(folder + "/Locations/" + stocked + ".dat"));
-  EXPECT_TRUE(LocationUsedByItems(profile.get(), "stocked"));
-}
-
-bool gOrdersUseEverything = false;
-bool OrdersUseItem(const LProfile*, const char*, const char*) {
-  return gOrdersUseEverything;
-}
-bool OrdersUseLocation(const LProfile*, const char*, const char*) {
-  return gOrdersUseEverything;
-}
-
-TEST_F(LLocationsTest, RegisteredOrderChecksAreConsulted) {
-  const std::string free = AddLocation("Free");
-  const std::string item = AddItem({{"Name", "LONE"}});
-  SetOrderReferenceChecks(OrdersUseItem, OrdersUseLocation);
-  gOrdersUseEverything = true;
-  EXPECT_EQ(FindLocationReference(profile.get(), "Free"), LReference::kOrders);
-  EXPECT_EQ(FindItemReference(profile.get(), item.c_str()), LReference::kOrders);
-  gOrdersUseEverything = false;
-  EXPECT_EQ(FindLocationReference(profile.get(), "Free"), LReference::kNone);
-  EXPECT_EQ(FindItemReference(profile.get(), item.c_str()), LReference::kNone);
-  SetOrderReferenceChecks(nullptr, nullptr);
-}
-
-TEST_F(LLocationsTest, ItemReferencesFromBillsAndHistory) {
-  const std::string part = AddItem({{"Name", "Part"}});
-  const std::string sold = AddItem({{"Name", "Sold"}});
-  AddItem({{"Name", "Kit"}, {"BillOfMaterials", "\"PART/2\","}});
-  ASSERT_TRUE(
-      AppendReceiveHistoryLine(profile.get(), sold.c_str(), "Main Warehouse", "S", "2026-01-01", "", 1, "", 2, 1));
-  EXPECT_EQ(FindItemReference(profile.get(), part.c_str()), LReference::kBillOfMaterials);
-  EXPECT_EQ(FindItemReference(profile.get(), sold.c_str()), LReference::kHistory);
-  EXPECT_EQ(FindItemReference(profile.get(), "999"), LReference::kNone);
 }
 
 }  // namespace

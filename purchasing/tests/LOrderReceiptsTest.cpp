@@ -9,7 +9,7 @@
 #include "foundation/LRecord.h"
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LItemLookup.h"
-#include "inventory/LReferenceChecks.h"
+#include "purchasing/LReferenceChecks.h"
 #include "inventory/LRefusal.h"
 #include "purchasing/LPurchasingHooks.h"
 #include "purchasing/POrderRecord.h"
@@ -321,7 +321,6 @@ TEST_F(LOrderReceiptsTest, HooksReportReferencesAndCorrectAfterAHistoryDelete) {
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item2QtyRecd"), "5.000000");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockPartial"), "1");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "StockReceived"), "0");
-  SetOrderReferenceChecks(nullptr, nullptr);
   SetOrderReceiptCorrection(nullptr);
 }
 

@@ -2,12 +2,16 @@
 // privilege table, deletions with their confirmation, and the rule that the
 // business comes from the session only.
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LProfile.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -249,6 +253,42 @@ TEST_F(ServiceWebTest, ReferencedRecordsAreNotDeleted) {
   EXPECT_NE(Get(jar, YesLink(Get(jar, "locdelete?id=" + vanKey).body)).body.find("You can not delete location Van"),
             std::string::npos);
   EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableLocations, vanKey));
+
+  // A location that a requested transfer goes to stays, and so does an item
+  // that only a transfer names: the next location or item made under the same
+  // record number would otherwise receive the transfer's stock.
+  const std::string shopKey = ServiceData::AddNamedRecord(mainFolder, kTableLocations, "Shop");
+  ServiceData::AddItemWithStock(mainFolder, "MOVED", "Main Warehouse", 2);
+  {
+    const std::string transfers = mainFolder + "/Transfers";
+    std::filesystem::create_directories(transfers);
+    LRecord transfer;
+    transfer.BindKey(transfers.c_str(), "10000");
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"Status", "Requested"},
+                                      {"Origin", key.c_str()},
+                                      {"Destination", shopKey.c_str()},
+                                      {"ItemCount", "1"},
+                                      {"Item1ID", "MOVED"},
+                                      {"Item1Qty", "2"}}) {
+      transfer.SetString(name, value);
+    }
+    ASSERT_TRUE(transfer.Save());
+  }
+  EXPECT_NE(Get(jar, YesLink(Get(jar, "locdelete?id=" + shopKey).body)).body.find("You can not delete location Shop"),
+            std::string::npos);
+  EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableLocations, shopKey));
+  std::string movedKey;
+  {
+    const LProfile profile(mainFolder.c_str());
+    LRecord item;
+    ASSERT_TRUE(LoadItemByCode(&profile, &item, "MOVED"));
+    movedKey = item.Key();
+  }
+  const CurlResult itemRefused = Get(jar, YesLink(Get(jar, "itemdelete?id=" + movedKey + "&loc=Main%20Warehouse").body));
+  EXPECT_NE(itemRefused.body.find("Item MOVED cannot be deleted because it is referenced in a transaction."),
+            std::string::npos)
+      << itemRefused.body;
+  EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableItems, movedKey));
   EXPECT_NE(Get(jar, YesLink(Get(jar, "supplierdelete?id=" + supplierKey).body))
                 .body.find("You can not delete Supplier Parts Inc because it is referenced by orders"),
             std::string::npos);

@@ -11,7 +11,7 @@
 #include "views/lists/LListViewTypes.h"
 #include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
-#include "inventory/LItemDelete.h"
+#include "purchasing/LItemDelete.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"

@@ -20,6 +20,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
+#include "purchasing/LLocationDelete.h"
 #include "inventory/LProfile.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/WindowControlHelpers.h"

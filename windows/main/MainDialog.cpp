@@ -23,7 +23,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LDataUpgrade.h"
 #include "inventory/LItemCommands.h"
-#include "inventory/LItemDelete.h"
+#include "purchasing/LItemDelete.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"

@@ -16,9 +16,9 @@
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 #include "views/lists/tests/ListCutTexts.h"
-#include "inventory/LItemDelete.h"
+#include "foundation/LRecord.h"
+#include "purchasing/LItemDelete.h"
 #include "inventory/LItemListRows.h"
-#include "inventory/LReferenceChecks.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/ItemSheet.h"
 #include "windows/inventory/tests/ItemWindowsTestSupport.h"
@@ -34,10 +34,6 @@ namespace {
 
 constexpr i32 kList = ItemListWindow::kListId;
 
-std::string gOrderedKey;
-bool OrdersHoldItem(const LProfile*, const char* itemKey, const char*) {
-  return gOrderedKey == itemKey;
-}
 
 class ItemListWindowTest : public KItemWindowsTest::ItemWindowsFixture {
  protected:
@@ -51,12 +47,6 @@ class ItemListWindowTest : public KItemWindowsTest::ItemWindowsFixture {
                       {"Quantity", "6.000000"},
                       {"LocationsAndQuantities", ("\"1/5.00/1.00/9.00\",\"" + van + "/1.00/2.00/4.00\",").c_str()}});
     saw = AddItem({{"Name", "SAW"}, {"Description", "Hand saw"}, {"LocationsAndQuantities", "\"1/3.00/0.00/0.00\","}});
-    gOrderedKey.clear();
-    SetOrderReferenceChecks(&OrdersHoldItem, nullptr);
-  }
-  void TearDown() override {
-    SetOrderReferenceChecks(nullptr, nullptr);
-    ItemWindowsFixture::TearDown();
   }
   std::string van, hammer, saw;
 };
@@ -122,7 +112,13 @@ TEST_F(ItemListWindowTest, DeletingARowRemovesThatLocationThenTheItem) {
 }
 
 TEST_F(ItemListWindowTest, AnItemOnAnOrderIsNotDeletedAndTheRowsBeforeItStayDeleted) {
-  gOrderedKey = hammer;
+  {
+    LRecord order;
+    order.BindKey(profile->pOrders->Path(), "10000");
+    order.SetString("ItemCount", "1");
+    order.SetString("Item1ID", hammer.c_str());
+    ASSERT_TRUE(order.Save());
+  }
   const auto before = Files();
   std::vector<std::string> shown;
   WhenModal([&] {

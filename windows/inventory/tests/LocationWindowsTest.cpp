@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "foundation/LRecord.h"
+
 #include "gui/frame/tests/ListFrameTestSupport.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
@@ -126,6 +128,34 @@ TEST_F(LocationWindowsTest, RefusalsShowTheirMessageAndChangeNoFile) {
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Delete Locations: Are you sure you want to delete the selected location(s)?",
                        "Delete Locations: You can not delete location Van because it may be referenced by items or "
+                       "orders"}));
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(LocationWindowsTest, ALocationARequestedTransferGoesToIsNotDeleted) {
+  const std::string shop = AddLocation("Shop");
+  {
+    LRecord transfer;
+    transfer.BindKey(profile->pTransfers->Path(), "10000");
+    transfer.SetString("Status", "Requested");
+    transfer.SetString("Origin", "1");
+    transfer.SetString("Destination", shop.c_str());
+    transfer.SetString("ItemCount", "0");
+    ASSERT_TRUE(transfer.Save());
+  }
+  const auto before = Files();
+  std::vector<std::string> shown;
+  WhenModal([&] {
+    SelectRows(kList, {"Shop"});
+    KItemWindowsTest::AnswerMessages({1, 1}, &shown);
+    KItemWindowsTest::ClickTool(LocationListWindow::kCmdDelete);
+    CloseList();
+  });
+  char chosen[kLTextSize] = {};
+  (void)RunLocationListWindow(nullptr, profile.get(), /*bChoose=*/false, chosen);
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Delete Locations: Are you sure you want to delete the selected location(s)?",
+                       "Delete Locations: You can not delete location Shop because it may be referenced by items or "
                        "orders"}));
   EXPECT_EQ(Files(), before);
 }

@@ -1,8 +1,7 @@
-#include "inventory/LReferenceChecks.h"
+#include "purchasing/LReferenceChecks.h"
 
 #include <strings.h>
 
-#include <atomic>
 #include <cstring>
 
 #include "foundation/LRecord.h"
@@ -14,16 +13,10 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTransfers.h"
+#include "purchasing/POrderRecord.h"
 
 namespace {
-
-struct ReferenceChecks {
-  std::atomic<LItemReferenceCheck> items{nullptr};
-  std::atomic<LLocationReferenceCheck> locations{nullptr};
-};
-
-ReferenceChecks gOrderChecks;
-ReferenceChecks gTransferChecks;
 
 // True when some item's record passes test.
 template <class F>
@@ -65,17 +58,44 @@ bool HistoryNames(const LProfile* pProfile, int column, const char* value) {
          ListHistoryFiles(pProfile, kFolderReceiveHistory, column, value);
 }
 
+// The recorded, draft and recurring order tables.
+const char* OrderTablePath(const LProfile* pProfile, int which) {
+  switch (which) {
+    case 0:
+      return pProfile->pOrders->Path();
+    case 1:
+      return pProfile->pDraftOrders->Path();
+    default:
+      return pProfile->pRecurringOrders->Path();
+  }
+}
+
+bool TableHasItem(const char* tablePath, const char* itemKey) {
+  LRecord order;
+  auto walk = LRecordTable::Enumerate(tablePath, &order);
+  bool bFound = false;
+  char key[kLTextSize];
+  while (order.IsBound() && !bFound) {
+    const i32 count = GetOrderItemCount(order);
+    for (i32 index = 0; index < count && !bFound; ++index) {
+      GetOrderLineString(order, index, kLineId, key);
+      bFound = std::strcmp(key, itemKey) == 0;
+    }
+    if (!bFound) walk->Next(&order);
+  }
+  order.Release();
+  return bFound;
+}
+
+bool OrdersReferToLocation(const LProfile* pProfile, const char* locationKey) {
+  if (!locationKey || !locationKey[0]) return false;
+  for (int which = 0; which < 3; ++which) {
+    if (OrderTableUsesLocation(OrderTablePath(pProfile, which), locationKey)) return true;
+  }
+  return false;
+}
+
 }  // namespace
-
-void SetOrderReferenceChecks(LItemReferenceCheck items, LLocationReferenceCheck locations) {
-  gOrderChecks.items = items;
-  gOrderChecks.locations = locations;
-}
-
-void SetTransferReferenceChecks(LItemReferenceCheck items, LLocationReferenceCheck locations) {
-  gTransferChecks.items = items;
-  gTransferChecks.locations = locations;
-}
 
 LReference FindItemReference(const LProfile* pProfile, const char* itemKey) {
   LRecord item;
@@ -90,22 +110,17 @@ LReference FindItemReference(const LProfile* pProfile, const char* itemKey) {
     return LReference::kBillOfMaterials;
   }
   if (HistoryNames(pProfile, 2, itemKey)) return LReference::kHistory;
-  if (const LItemReferenceCheck check = gOrderChecks.items; check && check(pProfile, itemKey, code)) {
-    return LReference::kOrders;
-  }
-  if (const LItemReferenceCheck check = gTransferChecks.items; check && check(pProfile, itemKey, code)) {
-    return LReference::kTransfers;
-  }
+  if (ItemReferencedByOrders(pProfile, itemKey)) return LReference::kOrders;
+  if (code[0] && TransfersNameItem(pProfile, code)) return LReference::kTransfers;
   return LReference::kNone;
 }
 
 bool ItemReferencedByOrders(const LProfile* pProfile, const char* itemKey) {
-  LRecord item;
-  if (!itemKey || !itemKey[0] || !LRecordTable::LoadRecord(pProfile->pItems->Path(), itemKey, &item)) return false;
-  char code[kLTextSize];
-  item.GetString(kItemName, "", code);
-  const LItemReferenceCheck check = gOrderChecks.items;
-  return check && check(pProfile, itemKey, code);
+  if (!itemKey || !itemKey[0]) return false;
+  for (int which = 0; which < 3; ++which) {
+    if (TableHasItem(OrderTablePath(pProfile, which), itemKey)) return true;
+  }
+  return false;
 }
 
 bool LocationUsedByItems(const LProfile* pProfile, const char* locationName) {
@@ -124,11 +139,7 @@ LReference FindLocationReference(const LProfile* pProfile, const char* locationN
   location.GetString(kLocationName, "", name);
   if (AnyItem(pProfile, [&key](const LRecord& item) { return ItemHasRowAt(item, key); })) return LReference::kStock;
   if (HistoryNames(pProfile, 4, name)) return LReference::kHistory;
-  if (const LLocationReferenceCheck check = gOrderChecks.locations; check && check(pProfile, key, name)) {
-    return LReference::kOrders;
-  }
-  if (const LLocationReferenceCheck check = gTransferChecks.locations; check && check(pProfile, key, name)) {
-    return LReference::kTransfers;
-  }
+  if (OrdersReferToLocation(pProfile, key)) return LReference::kOrders;
+  if (TransfersUseLocation(pProfile, key)) return LReference::kTransfers;
   return LReference::kNone;
 }

@@ -1,12 +1,14 @@
 // Deleting an item row of the item list: one location's rows go, the item
 // with its last location, and the references that refuse it.
 
-#include "inventory/LItemDelete.h"
+#include "purchasing/LItemDelete.h"
 
 #include <string>
 
 #include "inventory/LHistoryFiles.h"
-#include "inventory/LReferenceChecks.h"
+#include "purchasing/LReferenceChecks.h"
+#include "foundation/LRecord.h"
+#include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/tests/StockTestSupport.h"
 
@@ -14,22 +16,18 @@ namespace {
 
 using KStockTest::StockFixture;
 
-std::string gOrderedKey;
-bool OrdersHoldItem(const LProfile*, const char* itemKey, const char*) {
-  return gOrderedKey == itemKey;
-}
-
 class LItemDeleteTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
     van = AddLocation("Van");
-    SetOrderReferenceChecks(&OrdersHoldItem, nullptr);
-    gOrderedKey.clear();
   }
-  void TearDown() override {
-    SetOrderReferenceChecks(nullptr, nullptr);
-    StockFixture::TearDown();
+  // A record of the table written as another process would leave it.
+  void PutRecord(const char* table, const char* key, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    LRecord record;
+    record.BindKey(table, key);
+    for (const auto& [name, value] : fields) record.SetString(name, value);
+    ASSERT_TRUE(record.Save());
   }
   std::string StockedItem(const char* code) {
     return AddItem({{"Name", code},
@@ -65,7 +63,10 @@ TEST_F(LItemDeleteTest, ReferencesRefuseAndChangeNothing) {
   const Case cases[] = {
       {"part of a bill of materials", "Van", kItemDeleteInBillOfMaterials},
       {"on an order", "Van", kItemDeleteInOrders},
+      {"on a draft order", "Van", kItemDeleteInOrders},
       {"named by history (last row)", "Van", "Item HIST cannot be deleted because it is referenced in a transaction."},
+      {"named by a requested transfer (last row)", "Van",
+       "Item TRF cannot be deleted because it is referenced in a transaction."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.szLabel);
@@ -75,7 +76,15 @@ TEST_F(LItemDeleteTest, ReferencesRefuseAndChangeNothing) {
       (void)AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"PART/2\","}});
     } else if (std::string(c.szLabel) == "on an order") {
       key = StockedItem("ORD");
-      gOrderedKey = key;
+      PutRecord(profile->pOrders->Path(), "10000", {{"ItemCount", "1"}, {"Item1ID", key.c_str()}, {"Item1Qty", "4"}});
+    } else if (std::string(c.szLabel) == "on a draft order") {
+      key = StockedItem("DRF");
+      PutRecord(profile->pDraftOrders->Path(), "DFT1", {{"ItemCount", "1"}, {"Item1ID", key.c_str()}});
+    } else if (std::string(c.szLabel) == "named by a requested transfer (last row)") {
+      key = AddItem({{"Name", "TRF"}, {"LocationsAndQuantities", ("\"" + van + "/2.00/0.00/0.00\",").c_str()}});
+      PutRecord(profile->pTransfers->Path(), "10000",
+                {{"Status", "Requested"}, {"Origin", "1"}, {"Destination", van.c_str()}, {"ItemCount", "1"},
+                 {"Item1ID", "trf"}, {"Item1Qty", "2"}});
     } else {
       key = AddItem({{"Name", "HIST"}, {"LocationsAndQuantities", ("\"" + van + "/2.00/0.00/0.00\",").c_str()}});
       ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Van", "C", "2026-12-14", "", 100, 2, 1));
@@ -85,7 +94,6 @@ TEST_F(LItemDeleteTest, ReferencesRefuseAndChangeNothing) {
     EXPECT_FALSE(DeleteItemAtLocation(profile.get(), key.c_str(), c.szLocation, &refusal));
     EXPECT_STREQ(refusal.szMessage, c.szMessage);
     EXPECT_EQ(ItemFile(key), before);
-    gOrderedKey.clear();
   }
 }
 

@@ -9,9 +9,9 @@ class LProfile;
 // so a record deleted while referenced would hand its references to the next
 // record created under its number.
 //
-// Orders and transfers are kept by other parts of the program; they register
-// their checks here once at start-up. Until a check is registered, that kind
-// of record is taken to refer to nothing.
+// The checks read every table that can name an item or a location (stock
+// rows, bills of materials, history, orders, transfers), so they live in the
+// engine library that knows orders as well as the inventory's own tables.
 
 enum class LReference : u8 {
   kNone,
@@ -21,14 +21,6 @@ enum class LReference : u8 {
   kOrders,           // a recorded, draft or recurring order
   kTransfers,        // a stock transfer
 };
-
-// True when a record of that kind refers to the item (by key or code) or to
-// the location (by key or name).
-using LItemReferenceCheck = bool (*)(const LProfile* pProfile, const char* itemKey, const char* itemCode);
-using LLocationReferenceCheck = bool (*)(const LProfile* pProfile, const char* locationKey, const char* locationName);
-
-void SetOrderReferenceChecks(LItemReferenceCheck items, LLocationReferenceCheck locations);
-void SetTransferReferenceChecks(LItemReferenceCheck items, LLocationReferenceCheck locations);
 
 // The first reference found to the item of that key (kNone for an unknown key).
 [[nodiscard]] LReference FindItemReference(const LProfile* pProfile, const char* itemKey);

@@ -1,4 +1,4 @@
-#include "inventory/LItemDelete.h"
+#include "purchasing/LItemDelete.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
-#include "inventory/LReferenceChecks.h"
+#include "purchasing/LReferenceChecks.h"
 #include "inventory/LRefusal.h"
 
 bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const char* locationName, LRefusal* pRefusal) {

@@ -210,6 +210,7 @@ TEST_F(EmailSettingsDialogsTest, TypedHostsAreStoredAsTheHostInTheirBrackets) {
       char text[kLTextSize];
       KSettingsTest::OwnerOf(Dialog::kHostId)->GetComboBoxText(Dialog::kHostId, text);
       shown = text;
+      if (c.typed.find('[') != std::string::npos) KDialogTest::SaveModal("email-settings-typed-host");
       ClickModal(i32(kLCmdOK));
     });
     ASSERT_TRUE(Dialog::Run(nullptr));

@@ -39,8 +39,7 @@ enum class LOrderSaveResult : u8 {
 // the recorded order or template it was opened from, so the document shows
 // what was typed; a draft, or a form without a stored order, is saved as a
 // draft (SaveOrderFormAsDraft). form.szKey names the order to print.
-[[nodiscard]] LOrderSaveResult SaveOrderFormForPrinting(const LProfile* pProfile, LOrderForm* form,
-                                                        LRefusal* refusal);
+[[nodiscard]] LOrderSaveResult SaveOrderFormForPrinting(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal);
 
 // Saves the form as a recurring template with the schedule: checks it (with
 // the same received-stock question as recording), then

@@ -188,7 +188,8 @@ TEST_F(UploadTest, APlainFormBodyIsReadAsTheFormsFields) {
       {"submit without a token", "202=Caption&submit=++OK++", "This page has expired."},
   };
   for (const Case& c : cases) {
-    const WebTest::Reply reply = ExchangeUntilClose(port, UploadHead("uBrowserID=49", c.body.size(), true, plain) + c.body);
+    const WebTest::Reply reply =
+        ExchangeUntilClose(port, UploadHead("uBrowserID=49", c.body.size(), true, plain) + c.body);
     EXPECT_EQ(reply.iStatus, 200) << c.label;
     EXPECT_TRUE(Contains(reply.body, c.expected)) << c.label << ": " << reply.body;
   }

@@ -24,9 +24,8 @@ i32 gResult = 0;
 std::atomic<int> gCalls{0};
 
 i32 FakeSender(LJobContext*, LEmailMessage* message) {
-  gSent.push_back(
-      {message->strRecipients.c_str(), message->strSubject.c_str(), message->strBody.c_str(), message->szReplyTo,
-       message->iFlags});
+  gSent.push_back({message->strRecipients.c_str(), message->strSubject.c_str(), message->strBody.c_str(),
+                   message->szReplyTo, message->iFlags});
   gCalls.fetch_add(1);
   return gResult;
 }

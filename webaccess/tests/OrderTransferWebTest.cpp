@@ -614,13 +614,13 @@ TEST_F(OrderFormWebTest, CreatePdfWritesTheEditsIntoTheOrderItPrints) {
     SCOPED_TRACE(c.key);
     const std::string key = c.key;
     const std::string token = Token(Get("orderprop?id=" + key).body);
-    const CurlResult button = Submit(
-        "orderprop", OrderWith({"id=" + key, "106=Bill To 99 Quay Street", "2001=99", "2005=2.00"}), token,
-        "Create PDF");
+    const CurlResult button =
+        Submit("orderprop", OrderWith({"id=" + key, "106=Bill To 99 Quay Street", "2001=99", "2005=2.00"}), token,
+               "Create PDF");
     EXPECT_NE(button.body.find("reportredirect?download=generateOrderPDF"), std::string::npos) << button.body;
     const std::string stored = RecordFile(c.table, key);
-    for (const char* field : {"Address=Bill%20To%2099%20Quay%20Street", "Item1Qty=99.000000", "Item1UnitValue=200",
-                              "ItemCount=1"}) {
+    for (const char* field :
+         {"Address=Bill%20To%2099%20Quay%20Street", "Item1Qty=99.000000", "Item1UnitValue=200", "ItemCount=1"}) {
       EXPECT_NE(stored.find(field), std::string::npos) << field << "\n" << stored;
     }
     if (std::string(c.table) == kTableOrdersRecurring) {
@@ -659,10 +659,9 @@ TEST_F(OrderFormWebTest, RecordingKeepsLineMeasuresAndExistingSuppliers) {
   const std::string acmeBefore = RecordFile(kTableSuppliers, acme);
   StartAndLogon();
   const std::string token = Token(Get("orderprop?type=recorded").body);
-  const CurlResult recorded =
-      Submit("orderprop", OrderWith({"rowscount=3", "2011=4", "2012=Nothing", "2013=Unknown", "2014=0$Default",
-                                     "2015=1.00"}),
-             token, "Record");
+  const CurlResult recorded = Submit(
+      "orderprop", OrderWith({"rowscount=3", "2011=4", "2012=Nothing", "2013=Unknown", "2014=0$Default", "2015=1.00"}),
+      token, "Record");
   EXPECT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
   const std::string order = RecordFile(kTableOrders, "10000");
   EXPECT_NE(order.find("Item1Measure=roll"), std::string::npos) << order;

@@ -13,8 +13,13 @@ struct LEmailMessage {
   const char* const* ppszAttachments = nullptr;  // full file paths
   u64 iAttachmentCount = 0;
   char szReplyTo[kLTextSize] = {};  // the sender address
-  u32 iFlags = 0;
+  u32 iFlags = 0;                   // kLEmail... bits
 };
+
+// A message that the program sends by itself (queued mails, stock warnings,
+// error reports): nobody is there to finish and send a message that a mail
+// application only opens, so that method cannot deliver it.
+inline constexpr u32 kLEmailUnattended = 1;
 
 // The mail layer sits above the runtime library, so the library reaches it
 // through functions that the mail layer installs at start-up.

@@ -67,6 +67,7 @@ void LErrorMailer::Run() {
   LPreferencesStore::ReadUserString("EmailErrors", "Email", "", value);
   message.strRecipients.Assign(value);
   message.strSubject.Assign("Kestrova Stock Manager Error");
+  message.iFlags = kLEmailUnattended;
   LPreferencesStore::ReadUserString("Email", "ReplyToEmail", "", message.szReplyTo);
   (void)SendEmailBySettings(this, &message);
 }

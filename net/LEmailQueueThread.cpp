@@ -86,6 +86,7 @@ void LEmailQueueThread::QueueMessage(const char* szTo, const char* szSubject, co
     while (*ppEnd != nullptr) ppEnd = &(*ppEnd)->pNext;
     *ppEnd = pMessage;
   }
+  iQueued.fetch_add(1);
   wake.Set();
   if (!IsRunning()) (void)Start(kLThreadPriorityBackground);
 }
@@ -152,6 +153,7 @@ void LEmailQueueThread::Run() {
       if (iPause > 0) (void)WaitReadable(wake.ReadFd(), iPause);
     }
     LEmailMessage message;
+    message.iFlags = kLEmailUnattended;
     message.strRecipients.Assign(pMessage->szTo);
     message.strSubject.CopyFrom(pMessage->strSubject);
     message.strBody.CopyFrom(pMessage->strBody);
@@ -159,6 +161,7 @@ void LEmailQueueThread::Run() {
     message.iAttachmentCount = pMessage->iAttachmentCount;
     LStrCopyN(message.szReplyTo, pMessage->szReplyTo, sizeof message.szReplyTo);
     const i32 iResult = IsStopRequested() ? 1 : SendEmailBySettings(this, &message);
+    const u64 iFirstTry = pMessage->iAttempts == 0 ? 1 : 0;
     if (iResult == 2 && pMessage->iAttempts + 1 < kMaxFailures) {
       LLockHolder holder(mutex);
       ++pMessage->iAttempts;
@@ -166,10 +169,20 @@ void LEmailQueueThread::Run() {
       LQueuedEmail** ppEnd = &pRetry;
       while (*ppEnd != nullptr) ppEnd = &(*ppEnd)->pNext;
       *ppEnd = pMessage;
+      iHandled.fetch_add(iFirstTry);
       continue;
     }
     LFreeQueuedEmail(pMessage);
+    iHandled.fetch_add(iFirstTry);
   }
+}
+
+bool LEmailQueueThread::WaitIdleForTesting(u32 ms) {
+  for (u32 waited = 0; iHandled.load() < iQueued.load(); waited += 10) {
+    if (waited >= ms) return false;
+    usleep(10000);
+  }
+  return true;
 }
 
 LEmailQueueThread& LGetEmailQueue() {

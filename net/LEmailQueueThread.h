@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "foundation/LLockObject.h"
 #include "foundation/LSignalObject.h"
 #include "foundation/LStringLongTemplate.h"
@@ -55,6 +57,9 @@ class LEmailQueueThread : public LThread {
   void WakeForTesting() { wake.Set(); }
   // Messages waiting for a retry.
   u64 RetryCountForTesting();
+  // Waits (up to ms) until every message queued so far has been tried once
+  // (sent, put on the retry list or given up); false when time ran out.
+  [[nodiscard]] bool WaitIdleForTesting(u32 ms);
 
  protected:
   void Run() override;
@@ -71,6 +76,8 @@ class LEmailQueueThread : public LThread {
   LQueuedEmail* pRetry = nullptr;
   ClockFunction clock = nullptr;
   u32 iRetryPauseMs;
+  std::atomic<u64> iQueued{0};   // messages queued
+  std::atomic<u64> iHandled{0};  // first tries ended
 };
 
 // Frees a queued message (deleting its attachment files when it says so).

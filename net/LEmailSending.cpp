@@ -38,6 +38,12 @@ void TakeMessage(const LEmailMessage* pMessage, Request* pRequest) {
 
 i32 LSendEmailByUserSettings(LJobContext* pJob, LEmailMessage* pMessage) {
   if (Flag("UseAppleMail", /*bUnset=*/true)) {
+    // The mail application only opens the message; the tool's success says
+    // nothing about delivery, so a message nobody will see is not sent.
+    if ((pMessage->iFlags & kLEmailUnattended) != 0) {
+      pJob->ShowMessage(kEmailNeedsSendingMethod);
+      return kLJobFailed;
+    }
     return SendMailThroughMailApp(pJob, pMessage->strRecipients.c_str(), pMessage->strSubject.c_str(),
                                   pMessage->strBody.c_str(), pMessage->ppszAttachments, pMessage->iAttachmentCount,
                                   /*bSend=*/true);

@@ -13,7 +13,14 @@
 //     MailSMTPHost with SMTPUserName, the enciphered SMTPPassword, SendDirect
 //     (unset counts as yes) and UseSSL; otherwise direct delivery.
 // The message's reply-to address is the sender. 0 sent, 1 stopped, 2 failed.
+// A message marked kLEmailUnattended is never handed to the mail program
+// (which only opens it for a person to send): it fails with
+// kEmailNeedsSendingMethod, so it is not counted as sent.
 [[nodiscard]] i32 LSendEmailByUserSettings(LJobContext* pJob, LEmailMessage* pMessage);
+
+inline constexpr char kEmailNeedsSendingMethod[] =
+    "The email was not sent: the Email Settings choose the mail application, which only opens a message for a "
+    "person to send. Choose sendmail or SMTP in Email Settings so that the program can send email by itself.";
 
 // First-use defaults of the e-mail settings: once (DefaultsSet), the system's
 // SMTP host and mail account are copied (MailSMTPHost, ReplyToEmail) and

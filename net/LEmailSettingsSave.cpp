@@ -35,7 +35,7 @@ void LSmtpHostOfChoice(const char* text, i32 selectedIndex, char out[kLTextSize]
     out[0] = 0;
     return;
   }
-  if (selectedIndex < 0) return;
+  // A typed text (no entry chosen, index -1) may also name the host in brackets.
   const char* open = std::strchr(out, '[');
   if (open == nullptr) return;
   char host[kLTextSize];

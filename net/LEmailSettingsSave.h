@@ -32,9 +32,10 @@ struct LEmailSettingsEdit {
   bool bFallbackDirect = false;  // with SMTP: send directly when the server is down
 };
 
-// The host of the server box: the trimmed text; for a chosen provider entry
-// (index above 0) the text between '[' and ']' (to the end without ']'); ""
-// when the heading entry (index 0) is chosen.
+// The host of the server box: the trimmed text; when it holds a '[', for a
+// chosen provider entry (index above 0) and for a typed text (-1) alike, the
+// text between '[' and ']' (to the end without ']'); "" when the heading
+// entry (index 0) is chosen.
 void LSmtpHostOfChoice(const char* text, i32 selectedIndex, char out[kLTextSize]);
 
 // The checks of the dialog's OK, in its order: a valid reply address for SMTP

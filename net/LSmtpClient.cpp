@@ -226,11 +226,6 @@ int SendOne(LJobContext* pJob, const LSmtpRequest* pRequest) {
                  "username or password. Please check address again and see Email Settings. (%d): %s",
                  session.iCode, szTo);
   }
-  if (!strRefused.IsEmpty()) {
-    (void)session.Send("QUIT\r\n");
-    return FailF(pJob, kLJobFailed,
-                 "The mail server refused these recipients, so the email was not sent to anyone: %s", strRefused);
-  }
 
   pJob->ClearIndeterminate();
   iResult = session.Command("DATA\r\n");
@@ -246,6 +241,12 @@ int SendOne(LJobContext* pJob, const LSmtpRequest* pRequest) {
     pJob->SetStatusText("Email sent", 1);
     // The message is delivered: how the goodbye goes does not change that.
     (void)session.Command("QUIT\r\n");
+    // The accepted recipients have it; a refused one is told, not retried,
+    // since another try would deliver it twice to the others.
+    if (!strRefused.IsEmpty()) {
+      LJobContextShowMessageF(pJob, "The email was sent, but the mail server refused these recipients: %s",
+                              strRefused.c_str());
+    }
     return kLJobDone;
   }
   const char* szHost = pRequest->host;

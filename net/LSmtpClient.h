@@ -34,9 +34,10 @@ struct LSmtpTestSettings {
 // Security: when TLS is asked for, or a user name is given, the session must
 // become TLS through STARTTLS (certificate and host name verified); a server
 // that does not offer it fails the send, so credentials never travel in the
-// clear. Recipients, sender and subject holding CR or LF are refused. A
-// recipient the server refuses fails the whole send before any data goes
-// out, naming every refused address.
+// clear. Recipients, sender and subject holding CR or LF are refused. The
+// message goes to the recipients the server accepts; the refused ones are
+// named through ShowMessage after the send, which still counts as sent (0).
+// Only when the server accepts none does the send fail.
 class LSmtpClient {
  public:
   [[nodiscard]] static int Send(LJobContext* pJob, const LSmtpRequest* pRequest);

@@ -134,11 +134,13 @@ class LWebDialog : public LWebHtmlPage {
   // The uploaded file of control iId: its temporary path and the browser's
   // file name; false (both "") when the form received none.
   bool GetUploadedFile(i32 iId, char szPath[kLTextSize], char szName[kLTextSize]) const;
-  // For an upload form's raw-POST handler: checks access and the form token
-  // (sent in the query), then receives the multipart body of at most
-  // iMaxBytes (0: the 20 MB cap) into the parameters and the upload list.
-  // False when the request was refused or the body failed; the refusal has
-  // been answered and the files of a broken body are deleted.
+  // For an upload form's raw-POST handler: checks access; a multipart body
+  // must carry the form token in the query and is received (at most
+  // iMaxBytes, 0: the 20 MB cap) into the parameters and the upload list;
+  // any other body is read as a URL-encoded form (LWebReadFormBody), whose
+  // submit Run checks like every form's. False when the request was refused
+  // or the body failed; the refusal has been answered and the files of a
+  // broken body are deleted.
   [[nodiscard]] bool ReceiveUploads(u64 iMaxBytes);
 
   // The submit answer: JavaScript collected while a submit is handled (sent

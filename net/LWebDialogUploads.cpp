@@ -5,9 +5,18 @@
 #include <cstring>
 
 #include "net/LWebDialog.h"
+#include "net/LWebFormBody.h"
 #include "net/LWebFormGuard.h"
+#include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "net/LWebUpload.h"
+
+namespace {
+
+// The wait for a plain body beyond one millisecond per byte.
+constexpr u32 kBodyExtraMs = 20000;
+
+}  // namespace
 
 bool LWebDialog::GetUploadedFile(i32 iId, char szPath[kLTextSize], char szName[kLTextSize]) const {
   char szControl[16];
@@ -25,6 +34,23 @@ bool LWebDialog::GetUploadedFile(i32 iId, char szPath[kLTextSize], char szName[k
 
 bool LWebDialog::ReceiveUploads(u64 iMaxBytes) {
   if (!CheckAccess()) return false;
+  // A plain form body (a button that only opens the form, or a form sent
+  // without files) is read like any form's; a submit in it is checked for
+  // its token by Run.
+  if (!LWebIsMultipartBody(pRequest)) {
+    switch (LWebReadFormBody(pRequest, kBodyExtraMs)) {
+      case LWebFormBody::kRead:
+        return true;
+      case LWebFormBody::kTooLong:
+        (void)LWebSendText(pRequest, kLWebReplyBodyTooLong);
+        return false;
+      case LWebFormBody::kChunked:
+        (void)LWebSendText(pRequest, kLWebReplyBodyChunked);
+        return false;
+      case LWebFormBody::kBroken:
+        return false;
+    }
+  }
   // The token travels in the query, so that a post of another site is
   // refused before its body is read.
   if (!LWebCheckFormToken(pRequest)) {

@@ -16,9 +16,16 @@ void LWebRegisterPage(const char* szName, LWebPageHandler handler);
 // takes ordinary requests registers the same name with LWebRegisterPage.
 void LWebRegisterRawPostPage(const char* szName, LWebPageHandler handler);
 
+// A family of pages: every name made of the prefix, at least one character
+// other than '/', and the suffix (as "item12image.bmp" for "item" and
+// "image.bmp"), for files that are served only to some sessions. Names
+// registered one by one come first.
+void LWebRegisterPageFamily(const char* szPrefix, const char* szSuffix, LWebPageHandler handler);
+
 // The handler for a request: for a POST the raw-POST list first, then the
-// normal list. *pRaw tells which list answered. Null when neither has the name.
+// normal list, then the families. *pRaw tells whether the raw-POST list
+// answered. Null when none has the name.
 LWebPageHandler LWebFindPage(const char* szName, bool bPost, bool* pRaw);
 
-// Empties both lists, for tests that register their own pages.
+// Empties the lists and families, for tests that register their own pages.
 void LWebClearPagesForTesting();

@@ -10,6 +10,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
+#include "net/LEmailQueueThread.h"
 #include "net/LWebAccount.h"
 #include "net/LWebRandom.h"
 #include "net/LWebServerAddress.h"
@@ -102,7 +103,7 @@ bool LWebSetPasswordWithToken(const char* szEmail, const char* szToken, const ch
   return bDone && bSet;
 }
 
-i32 LWebMailPasswordLink(LJobContext* pJob, const char* szEmail, i64 iValidSeconds) {
+i32 LWebMailPasswordLink(const char* szEmail, i64 iValidSeconds) {
   char szKey[kLTextSize];
   char szToken[kLTextSize];
   LWebAccount::MakeKey(szEmail, szKey);
@@ -129,17 +130,20 @@ i32 LWebMailPasswordLink(LJobContext* pJob, const char* szEmail, i64 iValidSecon
       "The link works once and expires after %lld hours.\n",
       szPublic, szLocal, szKey, szPublic, kLWebSetPasswordPage, szKey, szToken, szLocal, kLWebSetPasswordPage, szKey,
       szToken, static_cast<long long>(iValidSeconds / 3600));
-  return SendEmailBySettings(pJob, &message);
+  // Sent in the background, and tried again while the mail server is out of reach.
+  LGetEmailQueue().QueueMessage(message.strRecipients.c_str(), message.strSubject.c_str(), message.szReplyTo,
+                                message.strBody.c_str(), nullptr, 0, /*bDeleteAttachments=*/false);
+  return 0;
 }
 
-i32 SendLogonDetailsEmail(LJobContext* pJob, const char* szEmail) {
-  return LWebMailPasswordLink(pJob, szEmail, kLWebLogonDetailsLinkSeconds);
+i32 SendLogonDetailsEmail(const char* szEmail) {
+  return LWebMailPasswordLink(szEmail, kLWebLogonDetailsLinkSeconds);
 }
 
-bool ResetWebAccountPassword(LJobContext* pJob, const char* szEmail) {
+bool ResetWebAccountPassword(const char* szEmail) {
   char szKey[kLTextSize];
   char szFolder[kLTextSize];
   if (!AccountKey(szEmail, szKey, szFolder)) return false;
-  (void)LWebMailPasswordLink(pJob, szKey, kLWebResetLinkSeconds);
+  (void)LWebMailPasswordLink(szKey, kLWebResetLinkSeconds);
   return true;
 }

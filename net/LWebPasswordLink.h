@@ -28,12 +28,13 @@ inline constexpr char kLWebSetPasswordPage[] = "setpassword";
 // cleared. False (nothing changed) otherwise.
 [[nodiscard]] bool LWebSetPasswordWithToken(const char* szEmail, const char* szToken, const char* szPassword);
 
-// Mails the account a set-password link valid for the given seconds (the
-// subject "Kestrova Stock Manager: Logon Details", both server addresses, the
-// e-mail). 0 sent, 1 stopped, 2 failed or no such account.
-[[nodiscard]] i32 LWebMailPasswordLink(LJobContext* pJob, const char* szEmail, i64 iValidSeconds);
+// Queues for the account, on the process's mail queue (LGetEmailQueue), a
+// mail with a set-password link valid for the given seconds (the subject
+// "Kestrova Stock Manager: Logon Details", both server addresses, the
+// e-mail). 0 queued, 2 no such account or no token could be stored.
+[[nodiscard]] i32 LWebMailPasswordLink(const char* szEmail, i64 iValidSeconds);
 // The logon details of a new account: a link valid for 7 days.
-[[nodiscard]] i32 SendLogonDetailsEmail(LJobContext* pJob, const char* szEmail);
+[[nodiscard]] i32 SendLogonDetailsEmail(const char* szEmail);
 // The lost-password request: false when there is no such account; otherwise
-// a link valid for one hour is mailed and the result is true.
-[[nodiscard]] bool ResetWebAccountPassword(LJobContext* pJob, const char* szEmail);
+// a link valid for one hour is queued and the result is true.
+[[nodiscard]] bool ResetWebAccountPassword(const char* szEmail);

@@ -104,7 +104,7 @@ class LPasswordResetQueue : public LThread {
       LogWarning("Password reset for %s refused: too many requests", szKey);
       return;
     }
-    (void)ResetWebAccountPassword(this, szKey);
+    (void)ResetWebAccountPassword(szKey);
   }
 
   LSignalObject wake;

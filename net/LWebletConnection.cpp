@@ -18,6 +18,7 @@
 #include "net/LSocketIO.h"
 #include "net/LSocketLines.h"
 #include "net/LWebCookies.h"
+#include "net/LWebFormBody.h"
 #include "net/LWebGreyList.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
@@ -38,7 +39,6 @@ constexpr u64 kMaxDrainBytes = 65536;
 
 constexpr char kReplyNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n";
 constexpr char kReplyNotFound[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
-constexpr char kReplyTooLong[] = "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\n\r\n";
 constexpr char kReplyUriTooLong[] = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\n\r\n";
 constexpr char kReplyHeadersTooLarge[] = "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n\r\n";
 constexpr char kReplyBadRequest[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n";
@@ -308,29 +308,17 @@ void LWebletConnection::LoadSession(LWebRequest* pRequest) {
 }
 
 bool LWebletConnection::ReadFormBody(LWebRequest* pRequest) {
-  if (pRequest->GetHeader("Transfer-Encoding", nullptr) != nullptr) {
-    LogError("Weblet: Unsupported body encoding: %s %s", szClient, pRequest->szPage);
-    return Refuse(kReplyNotImplemented);
+  switch (LWebReadFormBody(pRequest, kBodyExtraTimeoutMs)) {
+    case LWebFormBody::kRead:
+      return true;
+    case LWebFormBody::kChunked:
+      LogError("Weblet: Unsupported body encoding: %s %s", szClient, pRequest->szPage);
+      return Refuse(kReplyNotImplemented);
+    case LWebFormBody::kTooLong:
+      LogError("Weblet: Content too long: %s %s", szClient, pRequest->szPage);
+      return Refuse(kLWebReplyBodyTooLong);
+    case LWebFormBody::kBroken:
+      break;
   }
-  u64 iLength = 0;
-  if (const char* szLength = pRequest->GetHeader("Content-Length", nullptr)) {
-    (void)ParseContentLength(szLength, &iLength);  // checked with the headers
-  }
-  if (iLength == 0) return true;
-  if (iLength > kMaxFormBody) {
-    LogError("Weblet: Content too long: %s %s", szClient, pRequest->szPage);
-    return Refuse(kReplyTooLong);
-  }
-  LStringLong body;
-  body.Reserve(iLength + 1);
-  if (LSocketReceiveAll(this, &socket, body.data, iLength, static_cast<u32>(iLength + kBodyExtraTimeoutMs)) !=
-      kLJobDone) {
-    return false;
-  }
-  body.SetLength(iLength);
-  // Body values replace query values of the same name.
-  LStringMap bodyParams;
-  bodyParams.ParseUrlEncoded(body.c_str());
-  for (const LStringMap::Entry entry : bodyParams) pRequest->params.Set(entry.key, entry.value);
-  return true;
+  return false;
 }

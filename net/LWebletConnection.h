@@ -41,7 +41,6 @@ class LWebletConnection : public LDetachedThread {
 
   static constexpr u64 kMaxLineLength = 8192;
   static constexpr u64 kMaxHeaderCount = 100;
-  static constexpr u64 kMaxFormBody = 3000000;
 
  protected:
   void Run() override;

@@ -94,8 +94,10 @@ i32 MethodOfAction(LOrderAction action) {
 // added under the supplier names lock.
 void WriteSupplier(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {
   char key[kLTextSize];
-  if (!FindOrAddSupplier(pProfile, form.szSupplier, key)) return;
-  const i32 method = MethodOfAction(form.action);
+  bool bCreated = false;
+  if (!FindOrAddSupplier(pProfile, form.szSupplier, key, &bCreated)) return;
+  i32 method = MethodOfAction(form.action);
+  if (form.supplierMethod == LSupplierMethodRule::kNewSupplierOnly) method = bCreated ? kSupplierMethodPreview : -1;
   if (method >= 0) {
     const bool bUpdated =
         LRecordTable::Update(pProfile->TablePath(kTableSuppliers), key, /*bCreate=*/false, [method](LRecord* supplier) {

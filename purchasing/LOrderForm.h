@@ -56,6 +56,13 @@ inline constexpr char kWebOrderBlankItemCode[] = "Each item must have an item co
 // Who fills the form: the desktop order window or the browser's order page.
 enum class LOrderFormSource : u8 { kOrderWindow, kBrowser };
 
+// What writing the form does to the supplier's `LastMethod` (its preferred
+// way of sending orders): the order window records the method of every
+// recording action; the browser page, which has no such choice, leaves an
+// existing supplier untouched and gives one it creates kSupplierMethodPreview.
+enum class LSupplierMethodRule : u8 { kEveryRecording, kNewSupplierOnly };
+inline constexpr i32 kSupplierMethodPreview = 3;
+
 // One row of the order's line list, as texts in the business's formats.
 struct LOrderFormLine {
   char szQuantity[kLTextSize] = {};
@@ -73,6 +80,7 @@ struct LOrderForm {
   bool bNewOrder = false;       // opened without a key (the key is the reserved draft)
   LOrderAction action = LOrderAction::kRecordAndPrint;
   LOrderFormSource source = LOrderFormSource::kOrderWindow;  // whose words and check order refusals follow
+  LSupplierMethodRule supplierMethod = LSupplierMethodRule::kEveryRecording;
   bool bPurchase = true;                                     // a purchase order (OrderType 1), else a sales order (0)
   bool bOldRates = false;                                    // shown with the rates it was saved with
   char szSupplier[kLTextSize] = {};

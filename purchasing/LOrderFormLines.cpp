@@ -298,6 +298,12 @@ void ListOrderItemCodes(const LProfile* pProfile, std::vector<std::string>* out)
                    [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
 }
 
+void OrderLineMeasureOfCode(const LProfile* pProfile, const char* code, char out[kLTextSize]) {
+  out[0] = 0;
+  LRecord item;
+  if (code && code[0] && LoadItemByCode(pProfile, &item, code)) LItemView(item).Measure(out);
+}
+
 void FormatItemUnitValueForLine(const LProfile* pProfile, const char* code, char out[kLTextSize]) {
   out[0] = 0;
   LRecord item;
@@ -331,8 +337,6 @@ bool CheckOrderItemEntry(const LProfile* pProfile, const char* quantity, const c
   if (strcmp(line->szTaxName, taxName) != 0) line->bHasKeptRate = false;
   LStrCopyN(line->szTaxName, taxName, sizeof line->szTaxName);
   FormatUnitValue(pProfile, value, static_cast<i32>(digits), line->szUnitValue);
-  line->szMeasure[0] = 0;
-  LRecord item;
-  if (code[0] && LoadItemByCode(pProfile, &item, code)) LItemView(item).Measure(line->szMeasure);
+  OrderLineMeasureOfCode(pProfile, code, line->szMeasure);
   return true;
 }

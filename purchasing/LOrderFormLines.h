@@ -86,6 +86,10 @@ void ListLocationNames(const LProfile* pProfile, std::vector<std::string>* out);
 // Every item code sorted ignoring case (equal codes in store order).
 void ListOrderItemCodes(const LProfile* pProfile, std::vector<std::string>* out);
 
+// The measure a line of the item of that code shows and stores: the item's
+// "Measure"; "" when no item has the code.
+void OrderLineMeasureOfCode(const LProfile* pProfile, const char* code, char out[kLTextSize]);
+
 // The unit value the line editor proposes for a new line of the item: its
 // cost brought to the business's currency digits, with the symbol. "" when
 // no item has the code.

@@ -1,5 +1,7 @@
 #include "purchasing/LOrderSave.h"
 
+#include <cstring>
+
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
@@ -120,6 +122,16 @@ LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form
   // A copy made of a recorded order or a template makes no items.
   if (bWasDraft && !MakeMissingItemsOfTheWindow(pProfile, *form, LOrderKind::kOrder)) return Failed(refusal);
   return LOrderSaveResult::kSaved;
+}
+
+LOrderSaveResult SaveOrderFormForPrinting(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
+  *refusal = LRefusal();
+  const char* table = StoredTable(pProfile, form->szKey);
+  if (table == nullptr || std::strcmp(table, pProfile->pDraftOrders->Path()) == 0) {
+    return SaveOrderFormAsDraft(pProfile, form, refusal);
+  }
+  // The printed order is the one the user sees: it is written as it stands.
+  return WriteIntoStored(pProfile, *form, /*bRecordReceived=*/true, refusal);
 }
 
 LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,

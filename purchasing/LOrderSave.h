@@ -35,6 +35,12 @@ enum class LOrderSaveResult : u8 {
 // form.szKey (the original stays as it was). The draft gets `IsDraft`.
 [[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal);
 
+// What precedes printing the form: the form is written, without checks, into
+// the recorded order or template it was opened from, so the document shows
+// what was typed; a draft, or a form without a stored order, is saved as a
+// draft (SaveOrderFormAsDraft). form.szKey names the order to print.
+[[nodiscard]] LOrderSaveResult SaveOrderFormForPrinting(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal);
+
 // Saves the form as a recurring template with the schedule: checks it (with
 // the same received-stock question as recording), then
 // writes it into its template, or into a new one (a draft it came from is

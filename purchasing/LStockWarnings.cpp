@@ -4,6 +4,7 @@
 
 #include "foundation/LEmailMessage.h"
 #include "foundation/LFormat.h"
+#include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
@@ -14,6 +15,16 @@
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+
+namespace {
+
+// Nobody watches the scan: why a warning was not sent goes to the log.
+class WarningMailJob : public LSyncJobContext {
+ public:
+  void ShowMessage(const char* szText) override { LogWarning("Stock warning email: %s", szText); }
+};
+
+}  // namespace
 
 bool SendStockWarningEmail(const char* locationName, const LRecord* item, double quantity, double warnQuantity) {
   char name[kLTextSize];
@@ -26,7 +37,8 @@ bool SendStockWarningEmail(const char* locationName, const LRecord* item, double
   // The first-use defaults may have just filled in the user's address.
   LPreferencesStore::ReadUserString("Email", "ReplyToEmail", "", message.szReplyTo);
   message.strRecipients.Assign(message.szReplyTo);
-  LSyncJobContext job;
+  message.iFlags = kLEmailUnattended;
+  WarningMailJob job;
   return SendEmailBySettings(&job, &message) == 0;
 }
 

@@ -203,8 +203,9 @@ LPartnerSave SaveSupplier(const LProfile* pProfile, LJobContext* job, char key[k
   return LPartnerSave::kSaved;
 }
 
-bool FindOrAddSupplier(const LProfile* pProfile, const char* name, char key[kLTextSize]) {
+bool FindOrAddSupplier(const LProfile* pProfile, const char* name, char key[kLTextSize], bool* pCreated) {
   key[0] = 0;
+  if (pCreated != nullptr) *pCreated = false;
   char trimmed[kLTextSize];
   CopyTrimmed(trimmed, name);
   if (!trimmed[0]) return false;
@@ -216,6 +217,7 @@ bool FindOrAddSupplier(const LProfile* pProfile, const char* name, char key[kLTe
     supplier.BindNew(table);
     supplier.SetString(kSupplierName, trimmed);
     if (!supplier.Save()) return false;
+    if (pCreated != nullptr) *pCreated = true;
   }
   LStrCopyN(key, supplier.Key(), kLTextSize);
   return key[0] != 0;

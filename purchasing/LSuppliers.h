@@ -72,9 +72,11 @@ void ReadSupplierFields(const LRecord& supplier, LSupplierFields* fields);
                                         const LSupplierFields& entered, const LPartnerTexts& texts, LRefusal* refusal);
 
 // The supplier of that name ignoring case, or a new one of that name (trimmed)
-// when there is none; its key goes to key. False for an empty name or when the
-// new record could not be written. Used where a supplier box takes a new name.
-[[nodiscard]] bool FindOrAddSupplier(const LProfile* pProfile, const char* name, char key[kLTextSize]);
+// when there is none; its key goes to key, and *pCreated (when given) tells
+// whether it is new. False for an empty name or when the new record could not
+// be written. Used where a supplier box takes a new name.
+[[nodiscard]] bool FindOrAddSupplier(const LProfile* pProfile, const char* name, char key[kLTextSize],
+                                     bool* pCreated = nullptr);
 
 // Rewrites every receive history day file so that lines naming oldName
 // (exactly) as their supplier name newName. 0 done; 1 stopped by the job, 2 a

@@ -31,6 +31,7 @@
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemEditing.h"
 #include "webaccess/WebItemFormHelpers.h"
+#include "webaccess/WebItemPicture.h"
 #include "webaccess/WebItemTabPage.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebPages.h"
@@ -466,7 +467,7 @@ class WebItemPage : public WebItemTabPage {
     SetValue(iId, szMoney);
   }
 
-  // The picture shown: the item's own (copied among the static web files), the
+  // The picture shown: the item's own (served to the session alone), the
   // carried one, or the default.
   void PictureAddress(char out[kLTextSize]) {
     LStrCopyN(out, "items.jpg", kLTextSize);
@@ -479,13 +480,8 @@ class WebItemPage : public WebItemTabPage {
     if (!bItem_) return;
     char szImageFile[kLTextSize];
     item_.GetString(kItemImageFile, "", szImageFile);
-    if (szImageFile[0] == 0 || access(szImageFile, R_OK) != 0) return;
-    char szWeb[kLTextSize], szName[kLTextSize], szTarget[kLTextSize];
-    LGetSharedSubfolder("Web", szWeb);
-    LFormatToBuffer(szName, sizeof szName, "item%simage.bmp", item_.Key());
-    if (std::strchr(szName, '/') != nullptr) return;
-    LFormatToBuffer(szTarget, sizeof szTarget, "%s/%s", szWeb, szName);
-    if (LCopyFile(szImageFile, szTarget)) LStrCopyN(out, szName, kLTextSize);
+    if (szImageFile[0] == 0 || access(szImageFile, R_OK) != 0 || !IsItemPicturePath(&profile_, szImageFile)) return;
+    WebItemPictureName(item_.Key(), out);
   }
 
   bool Refuse(i32 iId, const char* szMessage) {

@@ -28,6 +28,7 @@
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
 #include "purchasing/LOrderForm.h"
+#include "purchasing/LOrderFormLines.h"
 #include "purchasing/LOrderMissingItems.h"
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LOrderTax.h"
@@ -397,6 +398,7 @@ class WebOrderPage : public WebFormPage {
     LStrCopyN(pForm->szKey, bFound_ ? szId_ : "", sizeof pForm->szKey);
     pForm->bNewOrder = !bFound_;
     pForm->source = LOrderFormSource::kBrowser;
+    pForm->supplierMethod = LSupplierMethodRule::kNewSupplierOnly;
     GetValueTrimmed(kSupplierInputId, pForm->szSupplier);
     GetValueTrimmed(kIssueDateId, pForm->szIssueDate);
     GetValueTrimmed(kReceiptDateId, pForm->szReceiptDate);
@@ -420,6 +422,8 @@ class WebOrderPage : public WebFormPage {
       GetSelectText(base + 4, line.szTaxName);
       if (line.szTaxName[0] == 0) LStrCopyN(line.szTaxName, "Default", sizeof line.szTaxName);
       GetValueTrimmed(base + 5, line.szUnitValue);
+      // The page shows the measure but does not post it: it is the item's.
+      OrderLineMeasureOfCode(&profile_, line.szItemCode, line.szMeasure);
       pForm->lines.push_back(line);
     }
   }
@@ -452,16 +456,11 @@ class WebOrderPage : public WebFormPage {
     Redirect(szUrl);
   }
 
-  // A new order or a draft is saved as a draft first; a recorded order or a
-  // template is printed as stored.
+  // The form is written first (a new order as a draft), so the document
+  // shows what was typed.
   bool CreatePdf(LOrderForm* pForm) {
-    const bool bDraft = bFound_ && LRecordTable::Exists(profile_.TablePath(kTableOrdersDrafts), szId_);
-    if (bFound_ && !bDraft) {
-      LStrCopyN(pForm->szKey, szId_, sizeof pForm->szKey);
-    } else {
-      LRefusal refusal;
-      if (SaveOrderFormAsDraft(&profile_, pForm, &refusal) != LOrderSaveResult::kSaved) return Refused(refusal);
-    }
+    LRefusal refusal;
+    if (SaveOrderFormForPrinting(&profile_, pForm, &refusal) != LOrderSaveResult::kSaved) return Refused(refusal);
     char szValue[kLTextSize];
     LFormatToBuffer(szValue, sizeof szValue, "orderPrimaryKey=%U&primaryKey=%U&profile=%U", pForm->szKey, szId_,
                     pRequest->session.values.Get(kWebSessionProfile, ""));

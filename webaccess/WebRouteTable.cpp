@@ -10,6 +10,7 @@
 #include "webaccess/WebItemInventoryPage.h"
 #include "webaccess/WebItemListPage.h"
 #include "webaccess/WebItemPage.h"
+#include "webaccess/WebItemPicture.h"
 #include "webaccess/WebItemPurchaseSellPage.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebLocationPage.h"
@@ -105,4 +106,5 @@ void RegisterWebRoutes() {
       LWebRegisterPage(pRoute->pageName, pRoute->handler);
     }
   }
+  LWebRegisterPageFamily(kWebItemPicturePrefix, kWebItemPictureSuffix, &WebItemPictureHandler);
 }

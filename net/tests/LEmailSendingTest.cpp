@@ -253,6 +253,25 @@ TEST_F(EmailSendingTest, FirstSendWithoutSettingsSetsDefaultsAndUsesTheMailAppli
             (std::vector<std::string>{"--utf8", "--subject", "Hello", "--body", "Body", "a@example.com"}));
 }
 
+// Without e-mail settings the mail application is the method, and it only
+// opens a message for a person to send: a mail the program sends by itself is
+// not handed to it, does not count as sent, and the log says why.
+TEST_F(EmailSendingTest, QueuedMailIsNotCountedAsSentThroughTheMailApplication) {
+  WebTest::LogCapture log;
+  MailTest::PathPrepend path(ToolFolder("fake_xdg_email.sh", "xdg-email"));
+  LInstallEmailSending();
+  LEmailQueueThread queue;
+  queue.QueueMessage("a@example.com", "Inventory warning", "", "Body", nullptr, 0, false);
+  // It fails, so it waits for a retry; the mail application never ran.
+  ASSERT_TRUE(WaitUntil([&] { return queue.RetryCountForTesting() == 1; }));
+  EXPECT_FALSE(KTest::FileExists(outDir + "/xdg-args"));
+  EXPECT_TRUE(log.Contains(
+      "Sending Email: The email was not sent: the Email Settings choose the mail application, which only opens a "
+      "message for a person to send. Choose sendmail or SMTP in Email Settings so that the program can send email by "
+      "itself.",
+      kLLogError));
+}
+
 TEST_F(EmailSendingTest, SettingsChooseSendmailOrSmtpAndTheErrorMailerUsesThem) {
   ASSERT_TRUE(LTlsSetExtraTrustFile(MailTest::GetTestCa().caCert.c_str()));
   MailTest::PathPrepend path(ToolFolder("fake_sendmail.py", "sendmail"));

@@ -30,7 +30,9 @@ TEST(EmailSettingsSaveTest, HostOfAChoice) {
       {"Juno [smtp.juno.com:25]", 12, "smtp.juno.com:25"},
       {"Broken [smtp.example.org", 3, "smtp.example.org"},
       {"--Most Popular--", 0, ""},
-      {"My server [smtp.example.org]", -1, "My server [smtp.example.org]"},
+      {"My server [smtp.example.org]", -1, "smtp.example.org"},
+      {" Office relay [mail.example.org:2525] ", -1, "mail.example.org:2525"},
+      {"Typed [half.example.org", -1, "half.example.org"},
   };
   for (const Case& c : cases) {
     char host[kLTextSize];

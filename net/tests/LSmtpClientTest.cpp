@@ -146,26 +146,31 @@ TEST_F(SmtpTest, SecurityRefusals) {
   EXPECT_TRUE(plainServer.WaitForMessages(0).empty());
 }
 
-TEST_F(SmtpTest, RefusedRecipientFailsTheWholeSendAndIsNamed) {
+TEST_F(SmtpTest, RefusedRecipientIsNamedWhileTheOthersReceiveTheMail) {
   MailTest::SmtpServer server;
   ASSERT_TRUE(server.Start(/*bTls=*/false));
   const std::string host = server.HostText();
   LSmtpRequest request;
-  request.to = "good@example.com,refuse.me@example.com";
-  request.subject = "s";
+  request.to = "first@example.com, refuse.me@example.com, second@example.com";
+  request.subject = "Three recipients";
   request.body = "b";
   request.host = host.c_str();
   RecordingJob job;
-  EXPECT_EQ(LSmtpClient::Send(&job, &request), 2);
+  EXPECT_EQ(LSmtpClient::Send(&job, &request), 0);
+  const std::vector<std::string> messages = server.WaitForMessages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(KTest::ReadFile(messages[0] + "/rcpts"), "first@example.com\nsecond@example.com");
   ASSERT_EQ(job.Messages().size(), 1u);
-  EXPECT_NE(job.Messages()[0].find("refuse.me@example.com (550)"), std::string::npos) << job.Messages()[0];
+  EXPECT_EQ(job.Messages()[0],
+            "The email was sent, but the mail server refused these recipients: refuse.me@example.com (550)");
 
+  // Nobody accepted: nothing is sent and the send fails.
   request.to = "refuse.me@example.com";
   RecordingJob job2;
   EXPECT_EQ(LSmtpClient::Send(&job2, &request), 2);
   ASSERT_EQ(job2.Messages().size(), 1u);
   EXPECT_NE(job2.Messages()[0].find("(550): refuse.me@example.com"), std::string::npos) << job2.Messages()[0];
-  EXPECT_TRUE(server.WaitForMessages(0).empty());
+  EXPECT_EQ(server.WaitForMessages(0).size(), 1u);
 }
 
 // A scripted server: replies by command, and the DATA bytes as they came.

@@ -23,6 +23,7 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
+#include "net/LEmailQueueThread.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LWebAccount.h"
 #include "net/LWebPageRegistry.h"
@@ -57,9 +58,11 @@ i32 CaptureMail(LJobContext*, LEmailMessage* pMessage) {
   return 0;
 }
 
-// The mails sent so far, once the background reset requests are done.
+// The mails sent so far, once the background reset requests are done and
+// the mail queue has tried each of their mails.
 std::vector<SentMail> Mails() {
   EXPECT_TRUE(LWebWaitPasswordResetsForTesting(10000));
+  EXPECT_TRUE(LGetEmailQueue().WaitIdleForTesting(10000));
   std::lock_guard hold(gMailLock);
   return gMails;
 }
@@ -444,7 +447,7 @@ TEST_F(WebAccountPagesTest, PasswordLinksExpire) {
 
 TEST_F(WebAccountPagesTest, LogonDetailsOfANewAccountCarryAWeekLongLinkAndNoPassword) {
   MakeAccount("new.user@example.org", "");
-  EXPECT_EQ(SendLogonDetailsEmail(nullptr, "New.User@Example.org"), 0);
+  EXPECT_EQ(SendLogonDetailsEmail("New.User@Example.org"), 0);
   ASSERT_EQ(Mails().size(), 1u);
   const SentMail mail = Mails()[0];
   EXPECT_EQ(mail.to, "new.user@example.org");
@@ -453,8 +456,19 @@ TEST_F(WebAccountPagesTest, LogonDetailsOfANewAccountCarryAWeekLongLinkAndNoPass
   std::smatch match;
   ASSERT_TRUE(std::regex_search(mail.body, match, std::regex("token=([0-9a-f]{32})")));
   EXPECT_TRUE(LWebIsPasswordTokenValid("new.user@example.org", match[1].str().c_str()));
-  EXPECT_EQ(SendLogonDetailsEmail(nullptr, "nobody@example.org"), 2);
+  EXPECT_EQ(SendLogonDetailsEmail("nobody@example.org"), 2);
   EXPECT_EQ(Mails().size(), 1u);
+}
+
+// Account mails go through the process's mail queue: one whose send fails
+// waits there for another try instead of being lost.
+TEST_F(WebAccountPagesTest, LogonDetailsThatCannotBeSentWaitForARetryInTheMailQueue) {
+  MakeAccount("later@example.org", "");
+  (void)LSetEmailSender([](LJobContext*, LEmailMessage*) { return i32{2}; });
+  const u64 iWaiting = LGetEmailQueue().RetryCountForTesting();
+  EXPECT_EQ(SendLogonDetailsEmail("later@example.org"), 0);
+  EXPECT_TRUE(LGetEmailQueue().WaitIdleForTesting(10000));
+  EXPECT_EQ(LGetEmailQueue().RetryCountForTesting(), iWaiting + 1);
 }
 
 TEST_F(WebAccountPagesTest, LostPasswordRequestsAreRateLimitedPerAddress) {

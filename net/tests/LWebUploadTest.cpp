@@ -167,6 +167,37 @@ TEST_F(UploadTest, RefusalsComeBeforeTheBodyIsRead) {
   EXPECT_TRUE(DemoPages::Uploads().empty());
 }
 
+// An upload form also takes a plain URL-encoded body: a button that only
+// opens the form posts one without a token, and a form sent without files
+// carries its fields and token in it.
+TEST_F(UploadTest, APlainFormBodyIsReadAsTheFormsFields) {
+  const std::string plain = "application/x-www-form-urlencoded";
+  const WebTest::Reply opened = ExchangeUntilClose(port, UploadHead("onok=main", 0, true, plain));
+  EXPECT_EQ(opened.iStatus, 200);
+  EXPECT_TRUE(Contains(opened.body, "id=dialogform")) << opened.body.substr(0, 300);
+  EXPECT_FALSE(Contains(opened.body, "expired")) << opened.body.substr(0, 300);
+
+  struct Case {
+    const char* label;
+    std::string body;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"submit with its token", "202=Caption&submit=++OK++&csrftoken=" + FormToken("pictureform"),
+       "Please choose a picture."},
+      {"submit without a token", "202=Caption&submit=++OK++", "This page has expired."},
+  };
+  for (const Case& c : cases) {
+    const WebTest::Reply reply =
+        ExchangeUntilClose(port, UploadHead("uBrowserID=49", c.body.size(), true, plain) + c.body);
+    EXPECT_EQ(reply.iStatus, 200) << c.label;
+    EXPECT_TRUE(Contains(reply.body, c.expected)) << c.label << ": " << reply.body;
+  }
+  const WebTest::Reply tooLong = ExchangeUntilClose(port, UploadHead("uBrowserID=50", 3000001, true, plain));
+  EXPECT_EQ(tooLong.iStatus, 500);
+  EXPECT_TRUE(DemoPages::Uploads().empty());
+}
+
 TEST_F(UploadTest, BrokenBodiesLeaveNoTemporaryFiles) {
   const int before = CountTempUploads();
   const std::string body = MultipartBody({{"201", "cut.jpg", PictureBytes(50000)}, {"submit", "", "  OK  "}});

@@ -17,14 +17,15 @@ struct SentMail {
   std::string subject;
   std::string body;
   std::string replyTo;
+  u32 flags;
 };
 std::vector<SentMail> gSent;
 i32 gResult = 0;
 std::atomic<int> gCalls{0};
 
 i32 FakeSender(LJobContext*, LEmailMessage* message) {
-  gSent.push_back(
-      {message->strRecipients.c_str(), message->strSubject.c_str(), message->strBody.c_str(), message->szReplyTo});
+  gSent.push_back({message->strRecipients.c_str(), message->strSubject.c_str(), message->strBody.c_str(),
+                   message->szReplyTo, message->iFlags});
   gCalls.fetch_add(1);
   return gResult;
 }
@@ -56,6 +57,8 @@ TEST_F(LStockWarningsTest, OneMailPerLocationAtItsWarningLevel) {
   ASSERT_EQ(gSent.size(), 2u);
   EXPECT_EQ(gSent[0].to, "me@example.com");
   EXPECT_EQ(gSent[0].replyTo, "me@example.com");
+  // Sent by the program itself: not a method that only opens the message.
+  EXPECT_EQ(gSent[0].flags, kLEmailUnattended);
   EXPECT_EQ(gSent[0].subject, "Inventory warning: item W quantity goes down to warning.");
   EXPECT_EQ(gSent[0].body,
             "\r\nThe quantity of item W has reached the warning level.\r\n\r\nQuantity: 3.00\r\n\r\n"

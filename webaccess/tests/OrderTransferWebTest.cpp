@@ -149,11 +149,12 @@ class OrderTransferWebTest : public ::testing::Test {
     return result.szTransferNumber;
   }
 
-  // A recorded order of 5 W1 at 2.00 and 3 B2 at 1.50 into the warehouse.
-  void AddOrder(const std::string& key) {
+  // A recorded order (or an order of the table given) of 5 W1 at 2.00 and 3
+  // B2 at 1.50 into the warehouse.
+  void AddOrder(const std::string& key, const char* table = kTableOrders) {
     const std::string supplier = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
     LRecord order;
-    order.OpenOrCreate(profile.TablePath(kTableOrders), key.c_str());
+    order.OpenOrCreate(profile.TablePath(table), key.c_str());
     order.SetString("Supplier", supplier.c_str());
     order.SetString("Location", "1");
     order.SetString("Date", "2026-12-01");
@@ -590,6 +591,91 @@ TEST_F(OrderFormWebTest, RefusedOrdersWriteNothingAndSavedOnesGoToTheirTables) {
   const std::string viewerToken = Token(Get("orderprop", viewerJar).body);
   (void)Submit("orderprop", OrderWith({}), viewerToken, "Record", viewerJar);
   EXPECT_EQ(Tables(), all);
+}
+
+// "Create PDF" on a recorded order or a template writes what was typed into
+// that order first: the record and the document both show the edits.
+TEST_F(OrderFormWebTest, CreatePdfWritesTheEditsIntoTheOrderItPrints) {
+  SetTax(false);
+  AddOrder("PO-8");
+  AddOrder("RCR5", kTableOrdersRecurring);
+  {
+    LRecord recurring;
+    ASSERT_TRUE(recurring.Open(profile.TablePath(kTableOrdersRecurring), "RCR5"));
+    recurring.SetString("RecurStart", "2026-12-01");
+    ASSERT_TRUE(recurring.Save());
+  }
+  StartAndLogon();
+  struct Case {
+    const char* table;
+    const char* key;
+  };
+  for (const Case& c : {Case{kTableOrders, "PO-8"}, Case{kTableOrdersRecurring, "RCR5"}}) {
+    SCOPED_TRACE(c.key);
+    const std::string key = c.key;
+    const std::string token = Token(Get("orderprop?id=" + key).body);
+    const CurlResult button =
+        Submit("orderprop", OrderWith({"id=" + key, "106=Bill To 99 Quay Street", "2001=99", "2005=2.00"}), token,
+               "Create PDF");
+    EXPECT_NE(button.body.find("reportredirect?download=generateOrderPDF"), std::string::npos) << button.body;
+    const std::string stored = RecordFile(c.table, key);
+    for (const char* field :
+         {"Address=Bill%20To%2099%20Quay%20Street", "Item1Qty=99.000000", "Item1UnitValue=200", "ItemCount=1"}) {
+      EXPECT_NE(stored.find(field), std::string::npos) << field << "\n" << stored;
+    }
+    if (std::string(c.table) == kTableOrdersRecurring) {
+      EXPECT_NE(stored.find("RecurStart=2026-12-01"), std::string::npos) << stored;
+    }
+    const std::string pdfPath = home + "/" + key + ".pdf";
+    WriteFile(pdfPath, Curl(jar, {Url("generateOrderPDF")}).body);
+    const std::string text = RunTool("pdftotext -layout '" + pdfPath + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Bill To 99 Quay Street"), std::string::npos) << text;
+    EXPECT_NE(text.find("99"), std::string::npos) << text;
+    EXPECT_NE(text.find("198.00"), std::string::npos) << text;
+    // The page opened again shows the edits.
+    EXPECT_NE(Get("orderprop?id=" + key).body.find("Bill To 99 Quay Street"), std::string::npos);
+  }
+}
+
+// The order page stores each line's unit measure (the item's), and recording
+// from the browser leaves an existing supplier's preferred sending method
+// alone; a supplier it creates gets the method 3.
+TEST_F(OrderFormWebTest, RecordingKeepsLineMeasuresAndExistingSuppliers) {
+  SetTax(false);
+  {
+    ClearItemCodeCache();
+    LRecord item;
+    ASSERT_TRUE(LoadItemByCode(&profile, &item, "W1"));
+    item.SetString("Measure", "roll");
+    ASSERT_TRUE(item.Save());
+  }
+  const std::string acme = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+  {
+    LRecord supplier;
+    ASSERT_TRUE(supplier.Open(profile.TablePath(kTableSuppliers), acme.c_str()));
+    supplier.SetInt("LastMethod", 1);
+    ASSERT_TRUE(supplier.Save());
+  }
+  const std::string acmeBefore = RecordFile(kTableSuppliers, acme);
+  StartAndLogon();
+  const std::string token = Token(Get("orderprop?type=recorded").body);
+  const CurlResult recorded = Submit(
+      "orderprop", OrderWith({"rowscount=3", "2011=4", "2012=Nothing", "2013=Unknown", "2014=0$Default", "2015=1.00"}),
+      token, "Record");
+  EXPECT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
+  const std::string order = RecordFile(kTableOrders, "10000");
+  EXPECT_NE(order.find("Item1Measure=roll"), std::string::npos) << order;
+  // A code no item has gets no measure.
+  EXPECT_NE(order.find("Item2ID=Nothing"), std::string::npos) << order;
+  EXPECT_EQ(order.find("Item2Measure"), std::string::npos) << order;
+  EXPECT_EQ(RecordFile(kTableSuppliers, acme), acmeBefore);
+  EXPECT_EQ(acmeBefore, "Name=Acme&LastMethod=1");
+
+  (void)Submit("orderprop", OrderWith({"101=Newco"}), token, "Record");
+  LRecord newco;
+  ASSERT_TRUE(FindSupplierByName(profile.TablePath(kTableSuppliers), &newco, "Newco"));
+  EXPECT_EQ(RecordFile(kTableSuppliers, newco.Key()), "Name=Newco&LastMethod=3");
+  EXPECT_EQ(RecordFile(kTableSuppliers, acme), acmeBefore);
 }
 
 // A save whose rows name a code no item has keeps the code as typed and asks

@@ -11,7 +11,9 @@
 #include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemPictureFile.h"
 #include "inventory/LProfile.h"
+#include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -226,6 +228,67 @@ TEST_F(ServiceWebTest, TheBusinessComesFromTheSessionOnly) {
       Curl(jar, {"--data-urlencode", "104=0$North", "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
   EXPECT_EQ(choice.body.find("window.location = 'main'"), std::string::npos) << choice.body;
   EXPECT_NE(Get(jar, "catlist").body.find("Tools"), std::string::npos);
+}
+
+// An item picture is answered from the item of that key in the business of
+// the session: never without a session, and each business sees its own item's
+// picture under the same name.
+TEST_F(ServiceWebTest, ItemPicturesGoOnlyToSessionsOfTheirOwnBusiness) {
+  struct Business {
+    std::string folder;
+    std::string bytes;
+    std::string key;
+  };
+  Business businesses[] = {{mainFolder, "BM main picture bytes", ""}, {northFolder, "BM north picture bytes", ""}};
+  for (Business& business : businesses) {
+    ServiceData::AddItemWithStock(business.folder, "Pictured", "Main Warehouse", 1);
+    LProfile profile(business.folder.c_str());
+    ClearItemCodeCache();
+    LRecord item;
+    ASSERT_TRUE(LoadItemByCode(&profile, &item, "Pictured"));
+    char szFolder[kLTextSize];
+    ItemPictureFolder(&profile, szFolder);
+    const std::string path = std::string(szFolder) + "/0pic001.bmp";
+    KTest::WriteFile(path, business.bytes);
+    item.SetString("ImageFile", path.c_str());
+    ASSERT_TRUE(item.Save());
+    business.key = item.Key();
+  }
+  // Both businesses' items have the same record key.
+  ASSERT_EQ(businesses[0].key, businesses[1].key);
+  const std::string picture = "item" + businesses[0].key + "image.bmp";
+  ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+  ServiceData::MakeAccount({"nora@example.org", "secret1", 2, true, std::to_string(northNumber) + ",", 0});
+  ASSERT_TRUE(StartService());
+
+  const CurlResult stranger = Get(home + "/nobody", picture);
+  EXPECT_EQ(stranger.iStatus, 403);
+  EXPECT_EQ(stranger.body.find("picture bytes"), std::string::npos);
+
+  const std::string annJar = home + "/ann";
+  (void)Logon(annJar, "ann@example.org", "secret1");
+  // The item page names the picture as it always did.
+  EXPECT_NE(Get(annJar, "itemprop?id=" + businesses[0].key).body.find("src=\"" + picture + "\""), std::string::npos);
+  const CurlResult own = Get(annJar, picture);
+  EXPECT_EQ(own.iStatus, 200);
+  EXPECT_EQ(own.body, "BM main picture bytes");
+
+  const std::string noraJar = home + "/nora";
+  (void)Logon(noraJar, "nora@example.org", "secret1");
+  const std::string token = FormToken(Get(noraJar, "chooseprofile").body);
+  ASSERT_FALSE(token.empty());
+  const CurlResult chosen = Curl(noraJar, {"--data-urlencode", "104=0$North", "--data-urlencode", "csrftoken=" + token,
+                                           "--data-urlencode", "submit=  OK  ", Url("chooseprofile")});
+  EXPECT_NE(chosen.body.find("window.location = 'main'"), std::string::npos) << chosen.body;
+  const CurlResult other = Get(noraJar, picture);
+  EXPECT_EQ(other.iStatus, 200);
+  EXPECT_EQ(other.body, "BM north picture bytes");
+  // Nothing was copied where any browser could fetch it.
+  EXPECT_FALSE(KTest::FileExists(mainFolder + "/Web/" + picture));
+
+  // A picture whose item is gone is gone too.
+  ServiceData::DeleteRecord(mainFolder, kTableItems, businesses[0].key);
+  EXPECT_EQ(Get(annJar, picture).iStatus, 404);
 }
 
 TEST_F(ServiceWebTest, ReferencedRecordsAreNotDeleted) {

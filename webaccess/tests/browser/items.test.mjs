@@ -92,3 +92,21 @@ test('values typed on one tab travel to the other and are saved there', async ()
   assert.equal(await byId(page, '102').inputValue(), 'Typed on the item tab & kept');
   await page.close();
 });
+
+test('"Add New Item" on the item list opens the item form, and the form saves the new item', async () => {
+  const page = await context.newPage();
+  await page.goto(baseUrl + 'itemlist');
+  await page.locator('button', { hasText: 'Add New Item' }).click();
+  await page.waitForURL(/itemprop\?onok=itemlist/);
+  // The form itself, not a script text.
+  assert.doesNotMatch(await page.content(), /This page has expired/);
+  await byId(page, '101').fill('Clamp');
+  await byId(page, '102').fill('Bench clamp');
+  await byId(page, '202').fill('Tools');
+  await byId(page, '54546').click();
+  await page.waitForURL(baseUrl + 'itemlist');
+  const list = await page.content();
+  assert.match(list, /Clamp/);
+  assert.match(list, /Bench clamp/);
+  await page.close();
+});

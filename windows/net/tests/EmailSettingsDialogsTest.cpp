@@ -54,10 +54,11 @@ class EmailSettingsDialogsTest : public WindowTest {
     (void)LTlsSetExtraTrustFile(nullptr);
     WindowTest::TearDown();
   }
-  // Fills the SMTP choice with the password given.
-  void FillSmtp(const char* password) {
+  // Fills the SMTP choice with the password given (and the server's host,
+  // or the host text given).
+  void FillSmtp(const char* password, const char* host = nullptr) {
     Click(Dialog::kSmtpId);
-    Type(Dialog::kHostId, server.HostText().c_str());
+    Type(Dialog::kHostId, host != nullptr ? host : server.HostText().c_str());
     Type(Dialog::kUserId, "mailer");
     Type(Dialog::kPasswordId, password);
     if (!KSettingsTest::Control(Dialog::kTlsId)->property("checked").toBool()) Click(Dialog::kTlsId);
@@ -182,6 +183,42 @@ TEST_F(EmailSettingsDialogsTest, RefusalsShowAtTheirControl) {
     });
     EXPECT_FALSE(Dialog::Run(nullptr));
     EXPECT_EQ(tip, c.message);
+  }
+}
+
+// A typed host is the server as typed, or the host in the brackets of a
+// "Name [host]" text; the test send goes to that host and it alone is stored.
+TEST_F(EmailSettingsDialogsTest, TypedHostsAreStoredAsTheHostInTheirBrackets) {
+  const std::string host = server.HostText();
+  struct Case {
+    std::string typed;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {host, host},
+      {"  " + host + " ", host},
+      {"Office relay [" + host + "]", host},
+      {"Office relay [" + host, host},
+  };
+  int iSessions = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    (void)LPreferencesStore::DeleteKey(kLCurrentUser, "Email");
+    std::string shown;
+    WhenUp([&] {
+      FillSmtp("right-pass", c.typed.c_str());
+      char text[kLTextSize];
+      KSettingsTest::OwnerOf(Dialog::kHostId)->GetComboBoxText(Dialog::kHostId, text);
+      shown = text;
+      if (c.typed.find('[') != std::string::npos) KDialogTest::SaveModal("email-settings-typed-host");
+      ClickModal(i32(kLCmdOK));
+    });
+    ASSERT_TRUE(Dialog::Run(nullptr));
+    EXPECT_EQ(shown, c.typed);
+    EXPECT_EQ(Setting("MailSMTPHost"), c.stored);
+    // Each test send reached the server.
+    ++iSessions;
+    EXPECT_EQ(Received(server), iSessions);
   }
 }
 

@@ -210,8 +210,8 @@ void LWebLogoutPage::WriteBody() {
   if (bAsk && LWebGetFormToken(pRequest, szToken)) {
     (void)pRequest->PrintfHtml(
         "<center>Do you want to log off?<br><br><form method=post action=logoff>"
-        "<input type=hidden name=%s value='%H'><input type=submit value='Log Off'></form></center>",
-        kLWebFormTokenField, szToken);
+        "<input type=hidden name=%s id=%s value='%H'><input type=submit value='Log Off'></form></center>",
+        kLWebFormTokenField, kLWebFormTokenField, szToken);
     return;
   }
   (void)LWebSendText(pRequest,

@@ -668,7 +668,7 @@ TEST_F(WebAccountPagesTest, LoggingOffNeedsAPostWithTheFormToken) {
   // A link or an image of another site: the question page, nothing ended.
   const Reply get = Get("logoff", id);
   EXPECT_EQ(get.iStatus, 200);
-  EXPECT_NE(get.body.find("<form method=post action=logoff><input type=hidden name=csrftoken value='" + token +
+  EXPECT_NE(get.body.find("<form method=post action=logoff><input type=hidden name=csrftoken id=csrftoken value='" + token +
                           "'><input type=submit value='Log Off'></form>"),
             std::string::npos)
       << get.body;

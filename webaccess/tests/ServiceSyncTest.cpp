@@ -2,6 +2,8 @@
 // service: exact plain-text replies, the business chosen by its access code,
 // and link-sync's two requests on one scripted connection.
 
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -189,6 +191,10 @@ TEST_F(ServiceSyncTest, AThousandWrongCodesFromFiftyAddressesLeaveTheRightCodeWo
         std::vector<int> fds;
         for (int i = 0; i < 5; ++i) {
           const int fd = ConnectTcp(port, iHost);
+          // An address that has had many turns waits until the others
+          // have had as many.
+          const timeval wait{60, 0};
+          (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
           (void)SendAll(fd, "GET /link-locreq?auth=guess" + std::to_string(iRound * 5 + i) +
                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
           fds.push_back(fd);

@@ -42,8 +42,8 @@ bool LGuessPacer::IsFirst(const Waiter& waiter) {
 }
 
 void LGuessPacer::Forget(u64 iTicket) {
-  const auto it =
-      std::find_if(waiters.begin(), waiters.end(), [iTicket](const Waiter& waiter) { return waiter.iTicket == iTicket; });
+  const auto it = std::find_if(waiters.begin(), waiters.end(),
+                               [iTicket](const Waiter& waiter) { return waiter.iTicket == iTicket; });
   if (it != waiters.end()) waiters.erase(it);
   turns.notify_all();
 }

@@ -133,8 +133,8 @@ bool LWebletConnection::RedirectToTls(LWebRequest* pRequest, const char* szTarge
   u64 iLength = 0;
   for (const char* p = pRequest->GetHeader("Host", ""); *p != 0 && *p != ':' && iLength + 1 < 200; ++p) {
     const char c = *p;
-    const bool bHostChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                           c == '-';
+    const bool bHostChar =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
     if (!bHostChar) return Refuse(kReplyBadRequest);
     szHost[iLength++] = c;
   }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WebTestSupport.h"
@@ -668,8 +668,8 @@ TEST_F(WebAccountPagesTest, LoggingOffNeedsAPostWithTheFormToken) {
   // A link or an image of another site: the question page, nothing ended.
   const Reply get = Get("logoff", id);
   EXPECT_EQ(get.iStatus, 200);
-  EXPECT_NE(get.body.find("<form method=post action=logoff><input type=hidden name=csrftoken id=csrftoken value='" + token +
-                          "'><input type=submit value='Log Off'></form>"),
+  EXPECT_NE(get.body.find("<form method=post action=logoff><input type=hidden name=csrftoken id=csrftoken value='" +
+                          token + "'><input type=submit value='Log Off'></form>"),
             std::string::npos)
       << get.body;
   EXPECT_EQ(get.body.find("You have successfully logged out"), std::string::npos);
@@ -687,8 +687,7 @@ TEST_F(WebAccountPagesTest, LoggingOffNeedsAPostWithTheFormToken) {
                            token + "';"),
             std::string::npos)
       << page.body;
-  EXPECT_NE(Post("logoff", "csrftoken=" + token, id).body.find("You have successfully logged out"),
-            std::string::npos);
+  EXPECT_NE(Post("logoff", "csrftoken=" + token, id).body.find("You have successfully logged out"), std::string::npos);
   EXPECT_EQ(Get("main", id).body, "user=(none)");
 }
 

@@ -96,8 +96,8 @@ TEST_F(WebServerBodiesTest, ABodyHoldsMemoryForWhatArrivedNotForWhatItAnnounced)
   // A body that arrives whole is read whole and its memory returned.
   const std::string body = "f=" + std::string(200000, 'b');
   const WebTest::Reply reply = WebTest::Exchange(
-      server.Port(), "POST /form HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
-                         "\r\n\r\n" + body);
+      server.Port(),
+      "POST /form HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   EXPECT_EQ(reply.iStatus, 200);
   EXPECT_EQ(reply.body, "200000");
   for (const int fd : clients) close(fd);

@@ -22,15 +22,15 @@
 #include "WebTestSupport.h"
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
-#include "net/LWebServer.h"
-#include "net/tests/AccountTestSupport.h"
 #include "foundation/LRecord.h"
-#include "net/LWebSessionStore.h"
-#include "net/LWebRequest.h"
-#include "net/LWebPageRegistry.h"
-#include "net/LWebAccountPages.h"
 #include "net/LWebAccount.h"
+#include "net/LWebAccountPages.h"
+#include "net/LWebPageRegistry.h"
+#include "net/LWebRequest.h"
+#include "net/LWebServer.h"
 #include "net/LWebServerAddress.h"
+#include "net/LWebSessionStore.h"
+#include "net/tests/AccountTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -303,11 +303,11 @@ TEST_F(WebServerTlsTest, OnePortForBothAnswersPlainHttpAndHttps) {
   for (int i = 0; i < 8; ++i) {
     clients.emplace_back([&, i] {
       int iExit = -1;
-      const std::string body = i % 2 == 0 ? FetchOverTls(localPort, szCertificate, &iExit)
-                                          : WebTest::RunCurl({"--interface", "127.0.0." + std::to_string(2 + i),
-                                                              "http://127.0.0.1:" + std::to_string(localPort) +
-                                                                  "/hello.txt"},
-                                                             &iExit);
+      const std::string body = i % 2 == 0
+                                   ? FetchOverTls(localPort, szCertificate, &iExit)
+                                   : WebTest::RunCurl({"--interface", "127.0.0." + std::to_string(2 + i),
+                                                       "http://127.0.0.1:" + std::to_string(localPort) + "/hello.txt"},
+                                                      &iExit);
       if (body == "hello" && iExit == 0) ++iServed;
     });
   }
@@ -357,10 +357,9 @@ TEST_F(WebServerTlsTest, ASessionWorksOnlyOverTheSchemeItWasMadeOn) {
   // The id of the session a logon over the scheme hands out.
   auto LogOnOver = [&](const std::string& base) {
     int iExit = -1;
-    const std::string out = WebTest::RunCurl(
-        {"-i", "--cacert", szCertificate, "--data", "101=ann%40example.org&102=first-pass&submit=++Login++",
-         base + "logon"},
-        &iExit);
+    const std::string out = WebTest::RunCurl({"-i", "--cacert", szCertificate, "--data",
+                                              "101=ann%40example.org&102=first-pass&submit=++Login++", base + "logon"},
+                                             &iExit);
     std::smatch match;
     return std::regex_search(out, match, std::regex("Set-Cookie: kestrova_sess=([a-z0-9]+);")) ? match[1].str() : "";
   };

@@ -8,11 +8,14 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -376,6 +379,83 @@ TEST_F(WebServerTlsTest, ASessionWorksOnlyOverTheSchemeItWasMadeOn) {
   EXPECT_EQ(Who(http, plain), "user=ann@example.org");
   EXPECT_EQ(Who(https, plain), "user=(none)") << "a plain session sent over TLS";
   LWebRemoveSessionStore();
+  LWebClearPagesForTesting();
+}
+
+// Answers a form post once its body is read.
+void FormPage(LWebRequest* pRequest) {
+  (void)pRequest->Printf("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+}
+
+// A TLS client connection from 127.0.0.<iHost> (no certificate check).
+struct TlsClient {
+  SSL_CTX* pContext = nullptr;
+  SSL* pSsl = nullptr;
+  int fd = -1;
+  TlsClient(u16 port, int iHost) {
+    pContext = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_verify(pContext, SSL_VERIFY_NONE, nullptr);
+    fd = WebTest::ConnectFrom(iHost, port);
+    pSsl = SSL_new(pContext);
+    SSL_set_fd(pSsl, fd);
+    if (SSL_connect(pSsl) != 1) ERR_clear_error();
+  }
+  ~TlsClient() {
+    SSL_free(pSsl);
+    SSL_CTX_free(pContext);
+    if (fd >= 0) close(fd);
+  }
+  bool Send(const std::string& bytes) {
+    return SSL_write(pSsl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+  }
+  // True when the server ended the connection within about ms.
+  bool Closed(int ms) {
+    // Records the server sends unasked (session tickets) are no end.
+    const timeval wait{ms / 1000, (ms % 1000) * 1000};
+    (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char c = 0;
+    errno = 0;
+    const int n = SSL_read(pSsl, &c, 1);
+    const int iError = SSL_get_error(pSsl, n);
+    const int iErrno = errno;
+    ERR_clear_error();
+    if (n > 0) return false;
+    if (iError == SSL_ERROR_ZERO_RETURN) return true;
+    return iErrno != EAGAIN && iErrno != EWOULDBLOCK;
+  }
+};
+
+TEST_F(WebServerTlsTest, SlowBodiesOnTheSecurePortAreClosedAndKeepNoFreshClientOut) {
+  LWebClearPagesForTesting();
+  LWebRegisterPage("form", &FormPage);
+  server.publicListener.SetConnectionCap(8);
+  server.Start();
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+  const std::string head = "POST /form HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3000000\r\n\r\nf=abcdefgh";
+  // Twelve slow bodies from three addresses: more than the port takes at once.
+  std::vector<std::unique_ptr<TlsClient>> slow;
+  for (int i = 0; i < 12; ++i) {
+    slow.push_back(std::make_unique<TlsClient>(publicPort, 2 + i % 3));
+    EXPECT_TRUE(slow.back()->Send(head)) << i;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int iStatus = -1;
+  EXPECT_EQ(FetchOverTls(publicPort, szCertificate, &iStatus), "hello");
+  EXPECT_EQ(iStatus, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // A body that trickles is closed: one byte every two seconds.
+  TlsClient trickle(publicPort, 9);
+  ASSERT_TRUE(trickle.Send(head));
+  const auto trickleStart = std::chrono::steady_clock::now();
+  bool bClosed = false;
+  for (int i = 0; i < 15 && !bClosed; ++i) {
+    (void)trickle.Send("a");
+    bClosed = trickle.Closed(2000);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - trickleStart).count();
+  std::printf("a TLS body sending one byte every 2 s was closed after %.1f s\n", seconds);
+  EXPECT_TRUE(bClosed) << "still open after 30 s";
+  EXPECT_GE(seconds, 9.0) << "closed for another reason than its pace";
   LWebClearPagesForTesting();
 }
 

@@ -53,11 +53,15 @@ LIPRateLimiter::Entry* LIPRateLimiter::FindOrAdd(u32 iAddress, u32 iNow) {
     }
   }
   if (pVictim == nullptr) {
-    // The oldest address that is not blocked: a blocked one is never
-    // forgotten, or its counts would start again.
+    // The least counted address that is not blocked (then the oldest): a
+    // blocked one is never forgotten, or its counts would start again, and
+    // fresh addresses make room for each other first.
     for (Entry& entry : bucket.arrEntries) {
       if (entry.bBlocked != 0) continue;
-      if (pVictim == nullptr || iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
+      if (pVictim == nullptr || entry.iLongCount < pVictim->iLongCount ||
+          (entry.iLongCount == pVictim->iLongCount && iNow - entry.iShortStart > iNow - pVictim->iShortStart)) {
+        pVictim = &entry;
+      }
     }
   }
   if (pVictim == nullptr) {
@@ -155,29 +159,6 @@ bool LIPRateLimiter::IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, 
   return bLimited;
 }
 
-void LIPRateLimiter::CountServerWideAt(u32 iNow) {
-  LLockHolder hold(lock);
-  if (serverWide.iShortCount == 0 && serverWide.iLongCount == 0 && serverWide.iShortStart == 0) {
-    serverWide.iShortStart = iNow;
-    serverWide.iLongStart = iNow;
-  }
-  UpdateWindow(&serverWide.iShortCount, &serverWide.iShortStart, kShortWindowMs, iNow);
-  UpdateWindow(&serverWide.iLongCount, &serverWide.iLongStart, kLongWindowMs, iNow);
-}
-
-bool LIPRateLimiter::IsServerWideLimitedAt(u32 iShortLimit, u32 iLongLimit, u32 iNow) {
-  LLockHolder hold(lock);
-  return TestEntry(&serverWide, iShortLimit, iLongLimit, iNow);
-}
-
-void LIPRateLimiter::CountServerWide() {
-  CountServerWideAt(NowMs());
-}
-
-bool LIPRateLimiter::IsServerWideLimited(u32 iShortLimit, u32 iLongLimit) {
-  return IsServerWideLimitedAt(iShortLimit, iLongLimit, NowMs());
-}
-
 void LIPRateLimiter::TrustAt(u32 iAddress, u32 iNow) {
   LLockHolder hold(lock);
   Bucket& bucket = BucketOf(iAddress);
@@ -235,7 +216,6 @@ bool LIPRateLimiter::IsTrustedForTesting(u32 iAddress) {
 void LIPRateLimiter::ClearForTesting() {
   LLockHolder hold(lock);
   for (Bucket& bucket : arrBuckets) bucket = Bucket{};
-  serverWide = Entry{};
 }
 
 LIPRateLimiter& LGetConnectionRateTable() {

@@ -9,15 +9,16 @@
 // hours), kept in a fixed table that never allocates: 64 buckets chosen by the
 // first octet of the address (modulo 64), each with 16 counter entries and 96
 // trusted addresses (clients that presented a valid session; their limits are
-// five times higher). An address absent from its bucket replaces the entry
-// whose short window is oldest among those not over a limit: an address that
-// is blocked is never forgotten to make room. When every entry of a bucket is
-// blocked, the bucket grows (up to kMaxOverflow further entries).
+// five times higher). An address absent from its bucket replaces, among the
+// entries not over a limit, the one with the fewest events in its long window
+// (then the oldest): an address that is blocked is never forgotten to make
+// room, and a crowd of fresh addresses pushes out each other before an address
+// that has been counted often. When every entry of a bucket is blocked, the
+// bucket grows (up to kMaxOverflow further entries).
 //
-// Besides the addresses, a table keeps one server-wide entry with the same
-// windows (CountServerWide, IsServerWideLimited): a budget for failures of
-// the whole server, so that clients rotating through many addresses gain
-// nothing over one.
+// What many addresses together may do is not limited here: refusing every
+// address once all of them had made enough failures would refuse the right
+// user as well. LGuessPacer slows such guessing down instead.
 //
 // Times are milliseconds since 1970 kept modulo 2^32; every age is the
 // unsigned difference now - start, so the wrap does no harm. A count above its
@@ -70,9 +71,6 @@ class LIPRateLimiter {
   void Trust(u32 iAddress);
   // Raises the counts so that the address soon reaches its limits.
   void Penalize(u32 iAddress);
-  // The server-wide entry: one event, and the limit test without counting.
-  void CountServerWide();
-  [[nodiscard]] bool IsServerWideLimited(u32 iShortLimit, u32 iLongLimit);
 
   // The same at a given time (milliseconds since 1970 modulo 2^32).
   Entry CountAt(u32 iAddress, u32 iNow);
@@ -80,8 +78,6 @@ class LIPRateLimiter {
   [[nodiscard]] bool IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, u32 iNow);
   void TrustAt(u32 iAddress, u32 iNow);
   void PenalizeAt(u32 iAddress, u32 iNow);
-  void CountServerWideAt(u32 iNow);
-  [[nodiscard]] bool IsServerWideLimitedAt(u32 iShortLimit, u32 iLongLimit, u32 iNow);
 
   // Inspection and reset, for tests.
   bool FindEntryForTesting(u32 iAddress, Entry* pOut);
@@ -104,7 +100,6 @@ class LIPRateLimiter {
   static bool TestEntry(Entry* pEntry, u32 iShortLimit, u32 iLongLimit, u32 iNow);
 
   Bucket arrBuckets[64];
-  Entry serverWide;
   LLockObject lock;
 };
 
@@ -117,9 +112,6 @@ inline constexpr u32 kLConnectionShortLimit = 75;
 inline constexpr u32 kLConnectionLongLimit = 3000;
 inline constexpr u32 kLLoginShortLimit = 5;
 inline constexpr u32 kLLoginLongLimit = 25;
-// Failed logons of the whole server (login table's server-wide entry).
-inline constexpr u32 kLLoginServerShortLimit = 60;
-inline constexpr u32 kLLoginServerLongLimit = 1500;
 inline constexpr u32 kLSessionShortLimit = 35;
 inline constexpr u32 kLSessionLongLimit = 2000;
 

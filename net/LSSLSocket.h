@@ -56,6 +56,10 @@ class LSSLSocket {
   char szHost[kLTextSize] = {};
   // Off unless the owner switches it on (plain connections only).
   LReadAhead readAhead;
+  // A server's header line (with its CR LF) that the next reply carries: a
+  // TLS send puts it after the first line break it sends (the end of the
+  // status line) and forgets it. Static text only.
+  const char* szHeaderAfterStatusLine = nullptr;
 
   LSSLSocket() = default;
   LSSLSocket(const LSSLSocket&) = delete;

@@ -285,7 +285,24 @@ int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u6
   if (!pSocket->IsTls()) return LSocketSendAllPoll(pJob, pSocket->fd.Slot(), pData, length, timeoutMs);
   if (length == 0) return kLJobDone;
   if (StopRequested(pJob)) return kLJobCancelled;
-  return SendAllTls(pJob, pSocket, static_cast<const u8*>(pData), length, timeoutMs);
+  const u8* pBytes = static_cast<const u8*>(pData);
+  if (pSocket->szHeaderAfterStatusLine != nullptr) {
+    const void* pBreak = std::memchr(pBytes, '\n', length);
+    if (pBreak != nullptr) {
+      const u64 iLine = static_cast<u64>(static_cast<const u8*>(pBreak) - pBytes) + 1;
+      const char* szHeader = pSocket->szHeaderAfterStatusLine;
+      pSocket->szHeaderAfterStatusLine = nullptr;
+      const u64 iStart = LMonotonicMs();
+      int iResult = SendAllTls(pJob, pSocket, pBytes, iLine, timeoutMs);
+      if (iResult == kLJobDone) {
+        iResult = SendAllTls(pJob, pSocket, reinterpret_cast<const u8*>(szHeader), std::strlen(szHeader),
+                             LRemainingMs(iStart, timeoutMs));
+      }
+      if (iResult != kLJobDone || iLine == length) return iResult;
+      return SendAllTls(pJob, pSocket, pBytes + iLine, length - iLine, LRemainingMs(iStart, timeoutMs));
+    }
+  }
+  return SendAllTls(pJob, pSocket, pBytes, length, timeoutMs);
 }
 
 int LSocketSendText(LJobContext* pJob, LSSLSocket* pSocket, const char* szText, u32 timeoutMs) {

@@ -8,6 +8,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
+#include "net/LGuessPacer.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LWebPassword.h"
 #include "net/LWebRequest.h"
@@ -129,27 +130,47 @@ int LWebAccountCheckPassword(const char* szEmail, const char* szPassword) {
 
 bool IsLoginRateLimited(LWebRequest* pRequest) {
   LIPRateLimiter& logins = LGetLoginRateTable();
-  // The limits count failed checks: once five have failed in the short
-  // window, the sixth attempt is refused without a check. The server-wide
-  // budget bounds what many addresses together may try.
-  const bool bAddress = logins.IsLimited(pRequest->iClientAddress, kLLoginShortLimit - 1, kLLoginLongLimit - 1);
-  if (!bAddress && !logins.IsServerWideLimited(kLLoginServerShortLimit, kLLoginServerLongLimit)) return false;
   char szClient[16];
   pRequest->ClientAddressText(szClient, sizeof szClient);
-  if (bAddress) {
+  // The limits count failed checks: once five have failed in the short
+  // window, the sixth attempt is refused without a check.
+  if (logins.IsLimited(pRequest->iClientAddress, kLLoginShortLimit - 1, kLLoginLongLimit - 1)) {
     LogErrorThrottled(30, "IPRateLimit: Login attempts exceeded the limit. Block IP  %s", szClient);
-  } else {
+    (void)logins.Count(pRequest->iClientAddress);
+    if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
+    return true;
+  }
+  // What all addresses together try is slowed down, never refused: the
+  // check waits for its turn and then runs.
+  LGuessPacer& pacer = LGetLoginGuessPacer();
+  if (pacer.IsPacing()) {
     LogErrorThrottled(30, "IPRateLimit: Login attempts of all addresses exceeded the limit (last %s)", szClient);
   }
-  (void)logins.Count(pRequest->iClientAddress);
-  if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
+  switch (pacer.AwaitTurn(pRequest->pJob, pRequest->iClientAddress)) {
+    case LGuessPacer::Turn::kCheck:
+      return false;
+    case LGuessPacer::Turn::kBusyAddress:
+      // Another guess of this address is waiting: this one counts against
+      // the address and is not checked.
+      (void)logins.CountAndCheck(pRequest->iClientAddress, kLLoginShortLimit - 1, kLLoginLongLimit - 1);
+      if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
+      return true;
+    case LGuessPacer::Turn::kStopped:
+      return true;
+  }
   return true;
 }
 
 void LWebCountLoginFailure(const LWebRequest* pRequest) {
-  LIPRateLimiter& logins = LGetLoginRateTable();
-  (void)logins.Count(pRequest->iClientAddress);
-  logins.CountServerWide();
+  // Counted and tested at once, so an address that has just gone over its
+  // limit is marked as such and kept in the table.
+  (void)LGetLoginRateTable().CountAndCheck(pRequest->iClientAddress, kLLoginShortLimit - 1, kLLoginLongLimit - 1);
+  LGetLoginGuessPacer().CountFailure();
+}
+
+LGuessPacer& LGetLoginGuessPacer() {
+  static LGuessPacer pacer(kLLoginPaceBurst, kLLoginPaceIntervalMs);
+  return pacer;
 }
 
 bool LWebAccountStorePassword(const char* szEmail, const char* szPassword) {

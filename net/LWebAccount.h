@@ -69,10 +69,21 @@ struct LWebAccount {
 
 // When the client address has made too many logon attempts (the login
 // table: 5 per 30 seconds, 25 per 12 hours): logs the block (at most every 30
-// seconds), counts this attempt, waits 20 ms and returns true.
+// seconds), counts this attempt, waits 20 ms and returns true. Otherwise waits
+// for the check's turn in the server-wide guess budget (LGetLoginGuessPacer)
+// and returns false: the check then runs, however many addresses guess.
 [[nodiscard]] bool IsLoginRateLimited(LWebRequest* pRequest);
-// Counts one failed attempt of the request's address in the login table.
+// Counts one failed attempt of the request's address in the login table and
+// in the server-wide budget.
 void LWebCountLoginFailure(const LWebRequest* pRequest);
+
+class LGuessPacer;
+// The server-wide budget of failed logons and password checks: 60 at once,
+// then one check every 100 ms (at most 600 guesses a minute for all addresses
+// together; the per-address limits bound the total further).
+inline constexpr u32 kLLoginPaceBurst = 60;
+inline constexpr u32 kLLoginPaceIntervalMs = 100;
+LGuessPacer& LGetLoginGuessPacer();
 
 // Stores a new password for the account under the record's lock; false when
 // there is no such account or it could not be written.

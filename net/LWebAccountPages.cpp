@@ -1,5 +1,7 @@
 #include "net/LWebAccountPages.h"
 
+#include "net/LWebFormGuard.h"
+
 #include <cstring>
 
 #include "foundation/LFormat.h"
@@ -199,11 +201,19 @@ class LinkUsedUpPage : public LWebHtmlPage {
 
 }  // namespace
 
-LWebLogoutPage::LWebLogoutPage(LWebRequest* pRequest) : LWebHtmlPage(pRequest) {
+LWebLogoutPage::LWebLogoutPage(LWebRequest* pRequest, bool bAsk) : LWebHtmlPage(pRequest), bAsk(bAsk) {
   SetText(szTitle, "Logoff");
 }
 
 void LWebLogoutPage::WriteBody() {
+  char szToken[kLWebFormTokenSize];
+  if (bAsk && LWebGetFormToken(pRequest, szToken)) {
+    (void)pRequest->PrintfHtml(
+        "<center>Do you want to log off?<br><br><form method=post action=logoff>"
+        "<input type=hidden name=%s id=%s value='%H'><input type=submit value='Log Off'></form></center>",
+        kLWebFormTokenField, kLWebFormTokenField, szToken);
+    return;
+  }
   (void)LWebSendText(pRequest,
                      "<center>You have successfully logged out. Thank you for using Kestrova Stock Manager.<br><br>"
                      "Click <a href=\"logon\">here</a> to log on again.</center>");
@@ -230,12 +240,25 @@ void LWebPasswordSentPage::WriteBody() {
                      "password.</center>");
 }
 
-void LWebLogoffPageHandler(LWebRequest* pRequest) {
+bool LWebLogOff(LWebRequest* pRequest) {
+  // Only a POST with the session's form token ends a session: a link or a
+  // form of another site gets the question page, which changes nothing.
+  if (pRequest->session.IsLoggedOn() && (pRequest->bPost == 0 || !LWebCheckFormToken(pRequest))) {
+    LWebLogoutPage page(pRequest, /*bAsk=*/true);
+    page.Render();
+    return false;
+  }
+  const bool bEnded = pRequest->session.IsLoggedOn();
   // The session ends before anything is written, so the banner no longer
   // shows the user.
   pRequest->session.End();
   LWebLogoutPage page(pRequest);
   page.Render();
+  return bEnded;
+}
+
+void LWebLogoffPageHandler(LWebRequest* pRequest) {
+  (void)LWebLogOff(pRequest);
 }
 
 void LWebChangePasswordPageHandler(LWebRequest* pRequest) {

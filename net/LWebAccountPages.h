@@ -11,9 +11,14 @@ struct LWebRequest;
 // The logged-out page: ends the session and says so.
 class LWebLogoutPage : public LWebHtmlPage {
  public:
-  explicit LWebLogoutPage(LWebRequest* pRequest);
+  // bAsk: the page asks whether to log off (a button that posts with the
+  // form token) instead of telling that the session has ended.
+  explicit LWebLogoutPage(LWebRequest* pRequest, bool bAsk = false);
   bool CheckAccess() override { return true; }
   void WriteBody() override;
+
+ private:
+  bool bAsk;
 };
 
 // "Your password has been changed." (logged on only).
@@ -32,6 +37,11 @@ class LWebPasswordSentPage : public LWebHtmlPage {
 };
 
 void LWebLogoffPageHandler(LWebRequest* pRequest);
+// The work of "logoff": a POST of a logged-on session with its form token
+// ends the session and shows the logged-out text (true); any other request
+// of a logged-on session gets the question page that posts so, and changes
+// nothing (false).
+bool LWebLogOff(LWebRequest* pRequest);
 void LWebChangePasswordPageHandler(LWebRequest* pRequest);
 void LWebPasswordChangedPageHandler(LWebRequest* pRequest);
 void LWebLostPasswordPageHandler(LWebRequest* pRequest);

@@ -11,13 +11,6 @@
 #include "net/LWebRequest.h"
 #include "net/LWebUpload.h"
 
-namespace {
-
-// The wait for a plain body beyond one millisecond per byte.
-constexpr u32 kBodyExtraMs = 20000;
-
-}  // namespace
-
 bool LWebDialog::GetUploadedFile(i32 iId, char szPath[kLTextSize], char szName[kLTextSize]) const {
   char szControl[16];
   LFormatToBuffer(szControl, sizeof szControl, "%d", iId);
@@ -38,7 +31,7 @@ bool LWebDialog::ReceiveUploads(u64 iMaxBytes) {
   // without files) is read like any form's; a submit in it is checked for
   // its token by Run.
   if (!LWebIsMultipartBody(pRequest)) {
-    switch (LWebReadFormBody(pRequest, kBodyExtraMs)) {
+    switch (LWebReadFormBody(pRequest)) {
       case LWebFormBody::kRead:
         return true;
       case LWebFormBody::kTooLong:
@@ -47,6 +40,10 @@ bool LWebDialog::ReceiveUploads(u64 iMaxBytes) {
       case LWebFormBody::kChunked:
         (void)LWebSendText(pRequest, kLWebReplyBodyChunked);
         return false;
+      case LWebFormBody::kBusy:
+        (void)LWebSendText(pRequest, kLWebReplyBodyBusy);
+        return false;
+      case LWebFormBody::kTooSlow:
       case LWebFormBody::kBroken:
         return false;
     }

@@ -6,22 +6,50 @@
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LStringMap.h"
+#include "foundation/LPoll.h"
 #include "net/LSocketIO.h"
+#include "net/LWebBodyMemory.h"
 #include "net/LWebRequest.h"
 
-LWebFormBody LWebReadFormBody(LWebRequest* pRequest, u32 iExtraMs) {
+namespace {
+
+constexpr u64 kBodyPieceSize = 16384;
+constexpr u64 kBodyFirstCapacity = 65536;
+
+}  // namespace
+
+LWebFormBody LWebReadFormBody(LWebRequest* pRequest) {
   if (pRequest->GetHeader("Transfer-Encoding", nullptr) != nullptr) return LWebFormBody::kChunked;
   // The request loop has checked the value's digits with the headers.
   const u64 iLength = std::strtoull(pRequest->GetHeader("Content-Length", "0"), nullptr, 10);
   if (iLength == 0) return LWebFormBody::kRead;
   if (iLength > kLWebMaxFormBody) return LWebFormBody::kTooLong;
+  LWebBodyMemoryShare share;
   LStringLong body;
-  body.Reserve(iLength + 1);
-  if (LSocketReceiveAll(pRequest->pJob, pRequest->pSocket, body.data, iLength, static_cast<u32>(iLength + iExtraMs)) !=
-      kLJobDone) {
-    return LWebFormBody::kBroken;
+  const u64 iBodyStart = LMonotonicMs();
+  const u64 iDeadline =
+      pRequest->iStartMs + 2 * u64{kLWebRequestDeadlineMs} + iLength * 1000 / kLWebMinBodyBytesPerSecond;
+  while (body.length < iLength) {
+    // The next byte is due while the average since the body began keeps the
+    // minimum pace, and before the whole request's deadline.
+    const u64 iPaceDue = iBodyStart + kLWebBodyGraceMs + body.length * 1000 / kLWebMinBodyBytesPerSecond;
+    const u64 iDue = iPaceDue < iDeadline ? iPaceDue : iDeadline;
+    const u64 iNow = LMonotonicMs();
+    if (iNow >= iDue) return LWebFormBody::kTooSlow;
+    const u64 iPiece = iLength - body.length < kBodyPieceSize ? iLength - body.length : kBodyPieceSize;
+    if (body.length + iPiece + 1 > body.capacity) {
+      u64 iCapacity = body.capacity * 2 > kBodyFirstCapacity ? body.capacity * 2 : kBodyFirstCapacity;
+      if (iCapacity > iLength + 1) iCapacity = iLength + 1;
+      if (!share.GrowTo(iCapacity)) return LWebFormBody::kBusy;
+      body.Reserve(iCapacity);
+    }
+    u64 iGot = 0;
+    if (LSocketRead(pRequest->pJob, pRequest->pSocket, body.data + body.length, iPiece, &iGot,
+                    static_cast<u32>(iDue - iNow)) != kLJobDone) {
+      return LWebFormBody::kBroken;
+    }
+    body.SetLength(body.length + iGot);
   }
-  body.SetLength(iLength);
   LStringMap bodyParams;
   bodyParams.ParseUrlEncoded(body.c_str());
   for (const LStringMap::Entry entry : bodyParams) pRequest->params.Set(entry.key, entry.value);

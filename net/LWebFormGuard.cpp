@@ -12,6 +12,7 @@
 #include "foundation/LTextRoutines.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
+#include "net/LWebSessionCookie.h"
 
 namespace {
 
@@ -115,11 +116,39 @@ bool LWebGetFormToken(LWebRequest* pRequest, char out[kLWebFormTokenSize]) {
   return BuiltInToken(pRequest, out);
 }
 
+bool LWebIsSameOriginRequest(LWebRequest* pRequest) {
+  const char* szScheme = LWebIsSecureRequest(pRequest) ? "https://" : "http://";
+  const u64 schemeLength = std::strlen(szScheme);
+  const char* szHost = pRequest->GetHeader("Host", "");
+  const u64 hostLength = std::strlen(szHost);
+  // A browser names the page's origin in Origin (every cross-site POST has
+  // it), or at least its address in Referer.
+  const char* szOrigin = pRequest->GetHeader("Origin", nullptr);
+  if (szOrigin != nullptr) {
+    return hostLength != 0 && std::strlen(szOrigin) == schemeLength + hostLength &&
+           strncasecmp(szOrigin, szScheme, schemeLength) == 0 &&
+           strncasecmp(szOrigin + schemeLength, szHost, hostLength) == 0;
+  }
+  const char* szReferer = pRequest->GetHeader("Referer", nullptr);
+  if (szReferer != nullptr) {
+    return hostLength != 0 && strncasecmp(szReferer, szScheme, schemeLength) == 0 &&
+           strncasecmp(szReferer + schemeLength, szHost, hostLength) == 0 &&
+           (szReferer[schemeLength + hostLength] == '/' || szReferer[schemeLength + hostLength] == 0);
+  }
+  // No browser leaves out both on a cross-site post; other clients have no
+  // cookies to abuse.
+  return true;
+}
+
 bool LWebCheckFormToken(LWebRequest* pRequest) {
   char szExpected[kLWebFormTokenSize];
-  // Without a session nothing can be changed in its name; a session whose
-  // token cannot be had changes nothing either.
-  if (!LWebGetFormToken(pRequest, szExpected)) return !pRequest->session.IsLoggedOn();
+  // Without a session nothing can be changed in its name, but a form of
+  // another site could still log the browser on to an account of the other
+  // site's choosing: such a submit must come from a page of this server. A
+  // session whose token cannot be had changes nothing.
+  if (!LWebGetFormToken(pRequest, szExpected)) {
+    return !pRequest->session.IsLoggedOn() && LWebIsSameOriginRequest(pRequest);
+  }
   const char* szGiven = pRequest->params.Get(kLWebFormTokenField, "");
   const u64 expectedLength = std::strlen(szExpected);
   if (std::strlen(szGiven) != expectedLength || expectedLength == 0) return false;

@@ -36,8 +36,13 @@ void LWebSetFormGuardHooks(const LWebFormGuardHooks& hooks);
 // The token of the request's session; false (and "") when not logged on.
 bool LWebGetFormToken(LWebRequest* pRequest, char out[kLWebFormTokenSize]);
 // True when the request carries its session's token in kLWebFormTokenField,
-// or when the request is not logged on (it has no token to carry).
+// or when the request is not logged on (it has no token to carry) and comes
+// from a page of this server (LWebIsSameOriginRequest).
 [[nodiscard]] bool LWebCheckFormToken(LWebRequest* pRequest);
+// False when the request's Origin (or, without one, its Referer) names
+// another site than the Host it was sent to, over this connection's scheme;
+// true when it names this server or carries neither.
+[[nodiscard]] bool LWebIsSameOriginRequest(LWebRequest* pRequest);
 
 // The safe form of a redirect target: szTarget itself when it is a registered
 // page name with an optional query of safe characters, else "main".

@@ -79,25 +79,30 @@ bool LWebLoginPage::CheckCredentials(char szEmail[kLTextSize]) {
   return true;
 }
 
-bool LWebLoginPage::OnOK() {
-  char szValue[kLTextSize];
-  char szEmail[kLTextSize];
-  if (!CheckCredentials(szEmail)) return false;
-  GetValueTrimmed(kRememberId, szValue);
+bool LWebLoginPage::StartSession(const char* szEmail, bool bRemember) {
   // Always a new id: an id the browser brought along (perhaps planted by
   // someone else) never becomes a logged-on one.
   LStringLong cookie;
-  if (!pRequest->session.Create(/*bRemember=*/szValue[0] != 0) ||
+  if (!pRequest->session.Create(bRemember) ||
       !LWebMakeSessionCookie(pRequest->session, LWebIsSecureRequest(pRequest), &cookie)) {
     pRequest->session.End();
     SetControlError(kEmailId, kLoginFailed);
     return false;
   }
   pRequest->session.Set(kLWebSessionValueUser, szEmail);
+  LWebBindSessionScheme(&pRequest->session, LWebIsSecureRequest(pRequest));
   char szToken[kLWebFormTokenSize];
   (void)LWebGetSessionFormToken(pRequest, szToken);
   // The id goes only into the HttpOnly cookie, never into the page's script.
   return AddReplyHeader("Set-Cookie", cookie.c_str());
+}
+
+bool LWebLoginPage::OnOK() {
+  char szValue[kLTextSize];
+  char szEmail[kLTextSize];
+  if (!CheckCredentials(szEmail)) return false;
+  GetValueTrimmed(kRememberId, szValue);
+  return StartSession(szEmail, /*bRemember=*/szValue[0] != 0);
 }
 
 bool LWebLogonFormWanted(LWebRequest* pRequest) {

@@ -34,6 +34,10 @@ class LWebLoginPage : public LWebDialog {
   // then Authenticate. Fills szEmail with the account key; on a refusal the
   // message is set at the e-mail input and the result is false.
   bool CheckCredentials(char szEmail[kLTextSize]);
+  // Makes the new logged-on session of the account (bound to the scheme of
+  // the connection) and adds its cookie to the answer; on failure nothing is
+  // kept and the logon failure message is set.
+  bool StartSession(const char* szEmail, bool bRemember);
 };
 
 // The opening of every logon handler. A browser that is already logged on is

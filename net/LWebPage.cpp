@@ -81,6 +81,18 @@ void LWebPage::AddTopLinks(const LWebLink* pLinks) {
       FileTitle(szUrl, szTopic);
       LWebGetOnlineHelpUrl(szTopic, szUrl);
     }
+    // Logging off changes the session, so it goes as a POST with the form
+    // token: a link of another site cannot log the user off. Without a
+    // script the link shows the question page that posts the same way.
+    char szToken[kLWebFormTokenSize];
+    if (std::strcmp(szUrl, "logoff") == 0 && LWebGetFormToken(pRequest, szToken)) {
+      strNavLinks.AppendFormat(
+          "<a href='%H' class=toptext%s onclick=\"var f=document.createElement('form');f.method='post';"
+          "f.action='logoff';var t=document.createElement('input');t.type='hidden';t.name='%s';t.value='%H';"
+          "f.appendChild(t);document.body.appendChild(f);f.submit();return false;\">%H</a>&nbsp;&nbsp;",
+          szUrl, pLink->bNewWindow ? " target=_blank" : "", kLWebFormTokenField, szToken, pLink->szText);
+      continue;
+    }
     strNavLinks.AppendFormat("<a href='%H' class=toptext%s>%H</a>&nbsp;&nbsp;", szUrl,
                              pLink->bNewWindow ? " target=_blank" : "", pLink->szText);
   }

@@ -18,6 +18,8 @@ struct LWebRequest {
   // that a stop request of the server ends them.
   LJobContext* pJob = nullptr;
   LSSLSocket* pSocket = nullptr;
+  // When the request line ended (LMonotonicMs): the request's deadlines count from it.
+  u64 iStartMs = 0;
   // Query parameters and, for a form POST, the body's parameters (a body
   // value replaces a query value of the same name).
   LStringMap params;

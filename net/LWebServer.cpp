@@ -138,9 +138,12 @@ void LWebServer::RestartListener() {
       publicListener.SetTls(std::move(pTls));
       LogInfo("Starting web server (Secure)");
       publicListener.port = iPublicPort;
-      (void)publicListener.Start(kLThreadPriorityNormal);
-      // One port cannot be both: internet access needs TLS.
+      // One port for both: each connection's first byte tells TLS from plain
+      // HTTP; the local network keeps its plain address, the internet gets
+      // TLS only (a plain request from outside is redirected).
       bLocal = iPublicPort != iPort;
+      publicListener.SetPlainServed(!bLocal);
+      (void)publicListener.Start(kLThreadPriorityNormal);
     } else {
       lock.unlock();
       LogError("Internet access is not served: %s", szError);

@@ -16,9 +16,12 @@
 //
 // Internet access (Enabled and PublicEnabled on) runs a second listener on
 // the public port (PublicPort, else Port) that speaks TLS only, with the
-// certificate of LWebServerTls.h; a plain request there gets no page. When
-// the public port is the local port, that one port speaks TLS only. Without
-// a usable certificate internet access is not served at all (never plain).
+// certificate of LWebServerTls.h; a plain request there is redirected to
+// https. When the public port is the local port, that one port speaks both:
+// a connection that begins a TLS handshake gets TLS, a plain one from the
+// local network (a private address) is served plainly, and a plain one from
+// elsewhere is redirected to https. Without a usable certificate internet
+// access is not served at all (never plain).
 
 inline constexpr u16 kLDefaultWebServerPort = 1097;
 // Notifications and commands between the desktop and the service.

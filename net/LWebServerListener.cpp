@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 #include "foundation/LLog.h"
@@ -53,7 +54,10 @@ void LWebServerListener::OnConnection(int* pSlot) {
     return;
   }
   if (iConnectionCap == 0) iConnectionCap = LWebConnectionCap();
-  if (connections.Count() >= iConnectionCap) {
+  const u64 iOpen = connections.Count();
+  // A reading connection makes room for the new one; it ends within a
+  // moment, so the cap is passed only by those that are ending.
+  if (iOpen >= iConnectionCap && (iOpen >= iConnectionCap + kEndingSlack || !roster.MakeRoom())) {
     // A fresh socket's send buffer takes this short answer at once; the
     // listener never waits for a client.
     (void)send(*pSlot, kReplyBusy, sizeof kReplyBusy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -74,10 +78,17 @@ void LWebServerListener::OnConnection(int* pSlot) {
   if (!pWebRoot || !pWebRoot->IsOpen()) pWebRoot = std::make_shared<const LWebRoot>(szWebRoot);
   auto* pConnection = new LWebletConnection(pWebRoot, iAddress);
   pConnection->pTls = Tls();
+  u8 arrOctets[4];
+  std::memcpy(arrOctets, &iAddress, sizeof arrOctets);
+  pConnection->bPlainServed = bPlainServed.load() && IsPrivateIPv4(arrOctets);
+  pConnection->iListenerPort = BoundPort();
+  pConnection->pRoster = &roster;
   pConnection->socket.Attach(pSlot);
+  roster.Join(pConnection, iAddress);
   connections.Add(pConnection);
   if (pConnection->Start(&connections, kLThreadPriorityNormal) != 0) {
     // Not started (or already told to stop): the list stops and deletes it.
+    roster.Leave(pConnection);
     connections.Remove(pConnection);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -7,13 +8,18 @@
 #include "foundation/LTypes.h"
 #include "net/LTCPListener.h"
 #include "net/LTlsServer.h"
+#include "net/LWebConnectionRoster.h"
 #include "net/LWebRoot.h"
 
 // The web server's listener: every accepted connection becomes one
 // LWebletConnection thread in the connection list, unless its address has
 // made too many connections (the connection rate table), in which case the
-// socket is closed without a reply. While the connection cap is reached, a
-// new connection gets "503 Service Unavailable" and is closed.
+// socket is closed without a reply. When the connection cap is reached, a
+// connection that is still reading its request is told to stop to make room
+// (LWebConnectionRoster: one of the address holding the most connections), so
+// slow clients cannot keep a fresh one out; only when every connection is
+// answering a page (or a few more than the cap are already ending) does a new
+// connection get "503 Service Unavailable" and is closed.
 //
 // Destroying the listener stops the accept loop first, so no connection is
 // added any more, then stops and deletes every connection thread.
@@ -43,6 +49,15 @@ class LWebServerListener : public LTCPListener {
   // then on use the new one, open ones keep theirs.
   void SetTls(std::shared_ptr<const LTlsServerContext> pContext);
   [[nodiscard]] std::shared_ptr<const LTlsServerContext> Tls() const;
+  // With TLS: plain HTTP is served on the same port as well, to clients of
+  // the local network (private addresses); others are redirected to https.
+  // Without it every plain request is redirected.
+  void SetPlainServed(bool bServed) { bPlainServed.store(bServed); }
+  [[nodiscard]] bool PlainServed() const { return bPlainServed.load(); }
+
+  // Connections beyond the cap that may exist while those told to make room
+  // are ending.
+  static constexpr u64 kEndingSlack = 64;
 
  protected:
   void OnConnection(int* pSlot) override;
@@ -51,6 +66,8 @@ class LWebServerListener : public LTCPListener {
 
  private:
   u64 iConnectionCap = 0;  // 0 until the first start or a set
+  std::atomic<bool> bPlainServed{false};
+  LWebConnectionRoster roster;
   mutable std::mutex tlsLock;
   std::shared_ptr<const LTlsServerContext> pTls;  // under tlsLock
   std::shared_ptr<const LWebRoot> pWebRoot;       // resolved at the first connection after a start

@@ -20,11 +20,12 @@
 // have that shape is refused without touching the disk.
 //
 // Expiry is by file age: a session file unchanged for 7 days is deleted, a
-// remembered one after 182.5 days; every load purges the folder.
+// remembered one after 30 days (its cookie expires then too); every load
+// purges the folder.
 
 inline constexpr u64 kLWebSessionIdLetters = 28;
 inline constexpr i64 kLWebSessionMaxAge = 604800;
-inline constexpr i64 kLWebRememberedSessionMaxAge = 15768000;
+inline constexpr i64 kLWebRememberedSessionMaxAge = 2592000;  // 30 days
 inline constexpr char kLWebSessionValueUser[] = "user";
 
 // <Shared>/SessionData, created when missing.

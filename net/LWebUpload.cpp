@@ -12,12 +12,14 @@
 #include <mutex>
 
 #include "foundation/LFileLock.h"
+#include "foundation/LPoll.h"
 #include "foundation/LPath.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUniqueFd.h"
 #include "net/LSocketIO.h"
+#include "net/LWebFormBody.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 
@@ -61,10 +63,25 @@ const char* FindParameter(const char* szLine, const char* szName) {
 }
 
 // Counts what leaves the socket and refuses to go past the announced length.
+// The body keeps the pace every request body keeps (LWebFormBody.h): each
+// wait ends when the average since the body began would fall below the
+// minimum, or at the request's deadline, so a trickling upload is closed.
 struct BodyReader {
   LWebRequest* pRequest;
   u64 iLength;
   u64 iRead = 0;
+  u64 iBodyStart = LMonotonicMs();
+
+  // Milliseconds left for the next bytes under the pace and the deadline
+  // (0: the body is too slow).
+  u32 PaceLeft() const {
+    const u64 iDeadline =
+        pRequest->iStartMs + 2 * u64{kLWebRequestDeadlineMs} + iLength * 1000 / kLWebMinBodyBytesPerSecond;
+    const u64 iPaceDue = iBodyStart + kLWebBodyGraceMs + iRead * 1000 / kLWebMinBodyBytesPerSecond;
+    const u64 iDue = iPaceDue < iDeadline ? iPaceDue : iDeadline;
+    const u64 iNow = LMonotonicMs();
+    return iNow >= iDue ? 0 : static_cast<u32>(iDue - iNow);
+  }
 
   u64 Left() const { return iRead < iLength ? iLength - iRead : 0; }
 
@@ -84,6 +101,9 @@ struct BodyReader {
     const u64 left = Left();
     if (left == 0) return false;
     if (size > left) size = left;
+    const u32 paceLeft = PaceLeft();
+    if (paceLeft == 0) return false;
+    if (timeoutMs > paceLeft) timeoutMs = paceLeft;
     if (LSocketReadUntil(pRequest->pJob, pRequest->pSocket, pBuffer, size, pCount, szDelimiters, timeoutMs) !=
         kLJobDone) {
       return false;

@@ -23,6 +23,7 @@
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
 #include "net/LWebServeFile.h"
+#include "net/LWebSessionCookie.h"
 #include "net/LWebSessionHooks.h"
 
 namespace {
@@ -30,9 +31,9 @@ namespace {
 constexpr u32 kRequestLineTimeoutMs = 30000;
 constexpr u32 kHandshakeTimeoutMs = 20000;
 constexpr u32 kHeaderLineTimeoutMs = 20000;
-constexpr u32 kHeaderBlockTimeoutMs = 60000;
 constexpr u32 kReplyTimeoutMs = 20000;
-constexpr u32 kBodyExtraTimeoutMs = 40000;
+constexpr unsigned char kTlsHandshakeRecord = 0x16;
+constexpr char kStrictTransportSecurity[] = "Strict-Transport-Security: max-age=31536000\r\n";
 constexpr u32 kLimitedSessionDelayMs = 550;
 constexpr u32 kDrainTimeoutMs = 500;
 constexpr u64 kMaxDrainBytes = 65536;
@@ -88,20 +89,58 @@ bool ParseContentLength(const char* szValue, u64* pLength) {
 void LWebletConnection::Run() {
   LRegisterThreadName("WEBC");
   LIPv4ToText(iClientAddress, szClient, sizeof szClient);
-  if (pTls && !socket.AcceptTls(*pTls, kHandshakeTimeoutMs, this)) {
-    LogErrorThrottled(30, "Weblet: No TLS handshake with %s", szClient);
-    socket.Close();
-    LUnregisterThreadName();
-    return;
+  if (!pTls || StartTlsOrPlain()) {
+    // Request heads are read through the socket's buffer: one receive per
+    // head rather than a peek and a receive per piece of each line.
+    socket.readAhead.SwitchOn();
+    while (ServeOneRequest()) {
+    }
+    EndGently(/*bAlways=*/false);
   }
-  // Request heads are read through the socket's buffer: one receive per
-  // head rather than a peek and a receive per piece of each line.
-  socket.readAhead.SwitchOn();
-  while (ServeOneRequest()) {
-  }
-  EndGently(/*bAlways=*/false);
   socket.Close();
+  if (pRoster != nullptr) pRoster->Leave(this);
   LUnregisterThreadName();
+}
+
+bool LWebletConnection::StartTlsOrPlain() {
+  // A TLS client speaks first with a handshake record; a browser that was
+  // given an http address sends its request line.
+  if (socket.WaitReadable(this, kHandshakeTimeoutMs) != kLJobDone) return false;
+  unsigned char first = 0;
+  if (recv(socket.fd.Get(), &first, 1, MSG_PEEK) != 1) return false;
+  if (first != kTlsHandshakeRecord) {
+    bRedirectPlain = !bPlainServed;
+    return true;
+  }
+  if (socket.AcceptTls(*pTls, kHandshakeTimeoutMs, this)) return true;
+  LogErrorThrottled(30, "Weblet: No TLS handshake with %s", szClient);
+  return false;
+}
+
+void LWebletConnection::SetReading(bool bReading) {
+  if (pRoster != nullptr) pRoster->SetReading(this, bReading);
+}
+
+bool LWebletConnection::RedirectToTls(LWebRequest* pRequest, const char* szTarget) {
+  // The host the browser asked for, with this port: only name and address
+  // characters, so nothing of the header can reach the reply but a host.
+  char szHost[kLTextSize];
+  u64 iLength = 0;
+  for (const char* p = pRequest->GetHeader("Host", ""); *p != 0 && *p != ':' && iLength + 1 < 200; ++p) {
+    const char c = *p;
+    const bool bHostChar =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    if (!bHostChar) return Refuse(kReplyBadRequest);
+    szHost[iLength++] = c;
+  }
+  szHost[iLength] = 0;
+  if (iLength == 0) return Refuse(kReplyBadRequest);
+  LStringLong reply;
+  reply.Format("HTTP/1.1 301 Moved Permanently\r\nLocation: https://%s", szHost);
+  if (iListenerPort != 443) reply.AppendFormat(":%u", static_cast<unsigned>(iListenerPort));
+  reply.AppendFormat("%s\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", szTarget);
+  LogInfo("Weblet: Plain request on the secure port redirected to https: %s", szClient);
+  return Refuse(reply.c_str());
 }
 
 bool LWebletConnection::Refuse(const char* szReply) {
@@ -129,6 +168,9 @@ void LWebletConnection::EndGently(bool bAlways) {
 }
 
 bool LWebletConnection::ServeOneRequest() {
+  SetReading(true);
+  // Every reply over TLS tells the browser to keep to https.
+  if (socket.IsTls()) socket.szHeaderAfterStatusLine = kStrictTransportSecurity;
   LStringLong line;
   const int iLineResult = LSocketReadLineLong(this, &socket, &line, kRequestLineTimeoutMs, kMaxLineLength);
   if (line.length > kMaxLineLength) {
@@ -136,6 +178,7 @@ bool LWebletConnection::ServeOneRequest() {
     return Refuse(kReplyUriTooLong);
   }
   if (iLineResult != kLJobDone) return false;
+  iRequestStartMs = LMonotonicMs();
 
   // Method and target: tokens of bytes above blank.
   char szMethod[kLTextSize];
@@ -162,6 +205,7 @@ bool LWebletConnection::ServeOneRequest() {
   LWebRequest request;
   request.pJob = this;
   request.pSocket = &socket;
+  request.iStartMs = iRequestStartMs;
   request.iClientAddress = iClientAddress;
   request.bPost = bPost ? 1 : 0;
 
@@ -183,6 +227,10 @@ bool LWebletConnection::ServeOneRequest() {
     szTarget[iPathLength] = 0;
   }
 
+  // The line's buffer takes the headers next.
+  LStringLong rawTarget;
+  if (bRedirectPlain) rawTarget.Append(pRawTarget, iRawTargetLength);
+
   char szPath[kLTextSize];
   LBoundedAppender path(szPath, sizeof szPath - 1);
   (void)LUrlDecode(&path, szTarget);
@@ -199,10 +247,10 @@ bool LWebletConnection::ServeOneRequest() {
   LStrCopyN(request.szPage, szPath + 1, sizeof request.szPage);
 
   // Headers, until the empty line; each line within 20 s and all of them
-  // within 60 s, so a client that trickles headers cannot hold the thread.
-  const u64 iHeadersStart = LMonotonicMs();
+  // within the request's deadline, so a client that trickles headers cannot
+  // hold the thread.
   for (u64 iCount = 0;; ++iCount) {
-    const u32 iLeft = LRemainingMs(iHeadersStart, kHeaderBlockTimeoutMs);
+    const u32 iLeft = LRemainingMs(iRequestStartMs, kRequestDeadlineMs);
     const int iResult = LSocketReadLineLong(
         this, &socket, &line, iLeft < kHeaderLineTimeoutMs ? iLeft : kHeaderLineTimeoutMs, kMaxLineLength);
     if (line.length > kMaxLineLength) {
@@ -231,6 +279,7 @@ bool LWebletConnection::ServeOneRequest() {
     LogError("Weblet: Bad Content-Length: %s %s", szClient, request.szPage);
     return Refuse(kReplyBadRequest);
   }
+  if (bRedirectPlain) return RedirectToTls(&request, rawTarget.c_str());
   const bool bUnreadBody = bGet && (iContentLength > 0 || bChunked);
   const bool bStaticKeepAlive =
       iVersion >= 11 && bGet && !bUnreadBody && strcasestr(request.GetHeader("Connection", ""), "close") == nullptr;
@@ -258,6 +307,7 @@ bool LWebletConnection::Dispatch(LWebRequest* pRequest, bool bPost, bool bStatic
       return false;
     }
     pRequest->bKeepAlive = 0;
+    SetReading(false);
     pRequest->reply.Allow(this, &socket);
     handler(pRequest);
     // What the page left collected (and the end of a gzip member) goes now.
@@ -283,6 +333,7 @@ bool LWebletConnection::Dispatch(LWebRequest* pRequest, bool bPost, bool bStatic
   target.pRoot = pWebRoot.get();
   target.iClientAddress = iClientAddress;
   target.bHasClient = true;
+  SetReading(false);
   (void)LWebServeFile(target, szFile, pRequest->GetHeader("If-None-Match", ""),
                       pRequest->GetHeader("If-Modified-Since", ""), pRequest);
   return bStaticKeepAlive && socket.fd.IsValid();
@@ -300,6 +351,14 @@ void LWebletConnection::LoadSession(LWebRequest* pRequest) {
   }
   const LWebSessionHooks hooks = LWebGetSessionHooks();
   if (hooks.pLoad != nullptr && hooks.pLoad(&pRequest->session, szId)) {
+    if (!LWebSessionFitsScheme(pRequest->session, socket.IsTls())) {
+      // Made over the other scheme: this request is not logged on.
+      pRequest->session.fd.Reset();
+      pRequest->session.values.Clear();
+      pRequest->session.szPath[0] = 0;
+      (void)sessions.Count(iClientAddress);
+      return;
+    }
     LGetConnectionRateTable().Trust(iClientAddress);
     sessions.Trust(iClientAddress);
     return;
@@ -308,7 +367,7 @@ void LWebletConnection::LoadSession(LWebRequest* pRequest) {
 }
 
 bool LWebletConnection::ReadFormBody(LWebRequest* pRequest) {
-  switch (LWebReadFormBody(pRequest, kBodyExtraTimeoutMs)) {
+  switch (LWebReadFormBody(pRequest)) {
     case LWebFormBody::kRead:
       return true;
     case LWebFormBody::kChunked:
@@ -317,6 +376,13 @@ bool LWebletConnection::ReadFormBody(LWebRequest* pRequest) {
     case LWebFormBody::kTooLong:
       LogError("Weblet: Content too long: %s %s", szClient, pRequest->szPage);
       return Refuse(kLWebReplyBodyTooLong);
+    case LWebFormBody::kBusy:
+      LogErrorThrottled(30, "Weblet: Request bodies hold all their memory; refused %s %s", szClient,
+                        pRequest->szPage);
+      return Refuse(kLWebReplyBodyBusy);
+    case LWebFormBody::kTooSlow:
+      LogErrorThrottled(30, "Weblet: Request body too slow: %s %s", szClient, pRequest->szPage);
+      break;
     case LWebFormBody::kBroken:
       break;
   }

@@ -281,6 +281,7 @@ void WebCustomerDeleteHandler(LWebRequest* pRequest) {
 
 void WebLogoffHandler(LWebRequest* pRequest) {
   if (!CheckWebSession(pRequest)) return;
-  LogInfo("Web user \"%s\" logged out.", pRequest->session.values.Get(kWebSessionUser, ""));
-  LWebLogoffPageHandler(pRequest);
+  char szUser[kLTextSize];
+  LStrCopyN(szUser, pRequest->session.values.Get(kWebSessionUser, ""), sizeof szUser);
+  if (LWebLogOff(pRequest)) LogInfo("Web user \"%s\" logged out.", szUser);
 }

@@ -53,16 +53,7 @@ bool WebLogonPage::OnOK() {
     return false;
   }
   GetValueTrimmed(kRememberId, szValue);
-  LStringLong cookie;
-  if (!pRequest->session.Create(/*bRemember=*/szValue[0] != 0) ||
-      !LWebMakeSessionCookie(pRequest->session, LWebIsSecureRequest(pRequest), &cookie)) {
-    pRequest->session.End();
-    SetControlError(kEmailId, "Login failed. Please check you have the right password.");
-    return false;
-  }
-  pRequest->session.Set(kWebSessionUser, szEmail);
-  char szToken[kLWebFormTokenSize];
-  (void)LWebGetSessionFormToken(pRequest, szToken);
+  if (!StartSession(szEmail, /*bRemember=*/szValue[0] != 0)) return false;
 
   const char* szTarget = "chooseprofile";
   const i32 iLast = account.GetInt("LastUsedProfileID", -1);
@@ -75,8 +66,6 @@ bool WebLogonPage::OnOK() {
     szTarget = "main";
   }
   account.Release();
-  // The id goes only into the HttpOnly cookie, never into the page's script.
-  if (!AddReplyHeader("Set-Cookie", cookie.c_str())) return false;
   Redirect(szTarget);
   return true;
 }

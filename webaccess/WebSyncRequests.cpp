@@ -29,6 +29,7 @@
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LPeerStockChange.h"
 #include "inventory/LProfile.h"
+#include "net/LGuessPacer.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LSocketIO.h"
 #include "net/LWebRequest.h"
@@ -82,6 +83,11 @@ bool IsTest(LWebRequest* pRequest) {
 
 }  // namespace
 
+LGuessPacer& WebLinkGuessPacer() {
+  static LGuessPacer pacer(kLinkAuthPaceBurst, kLinkAuthPaceIntervalMs);
+  return pacer;
+}
+
 bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTextSize]) {
   char szAuth[kLTextSize];
   LStrCopyN(szAuth, pRequest->params.Get("auth", ""), sizeof szAuth);
@@ -90,11 +96,22 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
     return false;
   }
   LIPRateLimiter& failures = LinkFailures();
-  // Per address, and for all addresses together: guesses spread over many
-  // addresses gain nothing.
-  if (failures.IsLimited(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit) ||
-      failures.IsServerWideLimited(kLinkAuthServerShortLimit, kLinkAuthServerLongLimit)) {
+  // Per address: an address over its limit is refused unchecked.
+  if (failures.IsLimited(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit)) {
     (void)failures.Count(pRequest->iClientAddress);
+    LStrCopyN(error, "Connection rejected -- invalid authorization key.", kLTextSize);
+    return false;
+  }
+  // All addresses together are slowed down, never refused: a wrong code
+  // spread over many addresses gains only the pace of the budget, and the
+  // right code still gets through.
+  const LGuessPacer::Turn turn = WebLinkGuessPacer().AwaitTurn(pRequest->pJob, pRequest->iClientAddress);
+  if (turn != LGuessPacer::Turn::kCheck) {
+    // Another code of this address waits for its turn (or the service
+    // stops): this one counts against the address, unchecked.
+    if (turn == LGuessPacer::Turn::kBusyAddress) {
+      (void)failures.CountAndCheck(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit);
+    }
     LStrCopyN(error, "Connection rejected -- invalid authorization key.", kLTextSize);
     return false;
   }
@@ -109,8 +126,8 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
     pProfile->SetDataFolder(businesses.Number() == 0 ? "" : businesses.Folder());
     return true;
   }
-  (void)failures.Count(pRequest->iClientAddress);
-  failures.CountServerWide();
+  (void)failures.CountAndCheck(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit);
+  WebLinkGuessPacer().CountFailure();
   LStrCopyN(error,
             bAnyCode ? "Connection rejected -- invalid authorization key."
                      : "Connection rejected -- Application integration not enabled by Kestrova.",

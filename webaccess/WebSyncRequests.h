@@ -26,9 +26,12 @@ u64 RemoveLeftoverSyncExports();
 // Failures after which an address is refused unchecked (per 30 s, per 12 h).
 inline constexpr u32 kLinkAuthShortLimit = 10;
 inline constexpr u32 kLinkAuthLongLimit = 100;
-// Wrong codes of all addresses together.
-inline constexpr u32 kLinkAuthServerShortLimit = 30;
-inline constexpr u32 kLinkAuthServerLongLimit = 300;
+// Wrong codes of all addresses together: 30 at once, then one check every
+// 100 ms (at most 600 a minute), the right code always checked.
+inline constexpr u32 kLinkAuthPaceBurst = 30;
+inline constexpr u32 kLinkAuthPaceIntervalMs = 100;
+class LGuessPacer;
+LGuessPacer& WebLinkGuessPacer();
 // How long a sync peer is waited for.
 inline constexpr u32 kLinkSecondRequestMs = 7000;
 inline constexpr u32 kLinkPeerCloseMs = 30000;

@@ -154,3 +154,22 @@ TEST(LIPRateLimiter, GlobalTablesAreDistinct) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LIPRateLimiter, FreshAddressesMakeRoomForEachOtherBeforeAnAddressCountedOften) {
+  LIPRateLimiter table;
+  // An address with four failures, one short of its limit, counted first.
+  const u32 guesser = LIPv4FromOctets(10, 9, 9, 9);
+  for (int i = 0; i < 4; ++i) (void)table.CountAt(guesser, kStart);
+  // Two hundred fresh addresses of its bucket, one event each, later on.
+  for (u32 i = 0; i < 200; ++i)
+    (void)table.CountAt(LIPv4FromOctets(74, 1, static_cast<u8>(i / 250), static_cast<u8>(i)), kStart + 1000 + i);
+  LIPRateLimiter::Entry entry;
+  ASSERT_TRUE(table.FindEntryForTesting(guesser, &entry)) << "its counts would start again";
+  EXPECT_EQ(entry.iShortCount, 4u);
+  // Its next failure finds it over the limit.
+  EXPECT_TRUE(table.CountAndCheckAt(guesser, 4, 24, kStart + 2000));
+}
+
+}  // namespace

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WebTestSupport.h"
@@ -23,6 +27,7 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
 #include "net/LEmailQueueThread.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LWebAccount.h"
@@ -32,6 +37,7 @@
 #include "net/LWebPasswordResetQueue.h"
 #include "net/LWebRequest.h"
 #include "net/LWebServerAddress.h"
+#include "net/LWebSessionCookie.h"
 #include "net/LWebSessionStore.h"
 #include "net/tests/AccountTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -164,6 +170,10 @@ class WebAccountPagesTest : public ::testing::Test {
     if (!id.empty()) request += "Cookie: kestrova_sess=" + id + "\r\n";
     request += "\r\n" + body;
     const int fd = WebTest::ConnectFrom(iFromHost, port);
+    if (iReplySeconds != 5) {
+      const timeval wait{iReplySeconds, 0};
+      (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
     WebTest::SendAll(fd, request);
     Reply reply = WebTest::ReadReply(fd, /*bUntilClose=*/true);
     close(fd);
@@ -199,6 +209,8 @@ class WebAccountPagesTest : public ::testing::Test {
 
   WebTest::Server server;
   u16 port = 0;
+  // How long Post waits for a reply.
+  int iReplySeconds = 5;
 };
 
 // The control and the message of the error a submit answer shows, as
@@ -245,14 +257,66 @@ TEST_F(WebAccountPagesTest, LogonHandsOverAnHttpOnlyLaxCookieAndMovesOn) {
   EXPECT_EQ(Get("logon?onok=http%3A%2F%2Fevil.example%2F", id).Header("Location"), "main");
 }
 
-TEST_F(WebAccountPagesTest, RememberedLogonKeepsItsCookieUntil2038) {
+TEST_F(WebAccountPagesTest, RememberedLogonKeepsItsCookieForThirtyDays) {
+  const std::time_t before = std::time(nullptr);
   const Reply reply = LogOn("ann@example.org", "first-pass", /*bRemember=*/true);
+  const std::time_t after = std::time(nullptr);
   const std::string id = CookieId(reply);
   ASSERT_EQ(id.substr(0, 1), "l") << reply.Header("Set-Cookie");
-  EXPECT_EQ(reply.Header("Set-Cookie"), "kestrova_sess=" + id +
-                                            "; Path=/; Expires=Sunday, 17-Jan-2038 19:14:07 GMT; HttpOnly; "
-                                            "SameSite=Lax");
+  std::smatch match;
+  const std::string header = reply.Header("Set-Cookie");
+  ASSERT_TRUE(std::regex_match(header, match,
+                               std::regex("kestrova_sess=" + id +
+                                          "; Path=/; Expires=(..., [0-9]{2} ... [0-9]{4} [0-9:]{8} GMT); HttpOnly; "
+                                          "SameSite=Lax")))
+      << header;
+  // The expiry, read back by strptime: thirty days after the logon.
+  std::tm parts{};
+  ASSERT_NE(strptime(match[1].str().c_str(), "%a, %d %b %Y %H:%M:%S GMT", &parts), nullptr);
+  const std::time_t expires = timegm(&parts);
+  EXPECT_GE(expires, before + 30 * 86400);
+  EXPECT_LE(expires, after + 30 * 86400);
   EXPECT_EQ(reply.body, "window.location = 'main';\n") << "onok defaults to main";
+}
+
+TEST(WebSessionCookie, RememberedExpiryIsAnHttpDateThirtyDaysOn) {
+  LWebSession session;
+  LStrCopyN(session.szId, "labcdefghijklmnopqrstuvwxyzab12", sizeof session.szId);
+  LStringLong cookie;
+  // 2026-12-15 20:00:00 UTC, and the last day of a leap February.
+  ASSERT_TRUE(LWebMakeSessionCookieAt(session, /*bSecure=*/false, 1797364800, &cookie));
+  EXPECT_STREQ(cookie.c_str(),
+               "kestrova_sess=labcdefghijklmnopqrstuvwxyzab12; Path=/; Expires=Thu, 14 Jan 2027 20:00:00 GMT; "
+               "HttpOnly; SameSite=Lax");
+  ASSERT_TRUE(LWebMakeSessionCookieAt(session, /*bSecure=*/true, 1832846400, &cookie));
+  EXPECT_STREQ(cookie.c_str(),
+               "kestrova_sess=labcdefghijklmnopqrstuvwxyzab12; Path=/; Expires=Tue, 29 Feb 2028 12:00:00 GMT; "
+               "HttpOnly; SameSite=Lax; Secure");
+  LStrCopyN(session.szId, "sabcdefghijklmnopqrstuvwxyzab12", sizeof session.szId);
+  ASSERT_TRUE(LWebMakeSessionCookieAt(session, /*bSecure=*/false, 1832846400, &cookie));
+  EXPECT_STREQ(cookie.c_str(), "kestrova_sess=sabcdefghijklmnopqrstuvwxyzab12; Path=/; HttpOnly; SameSite=Lax");
+}
+
+TEST_F(WebAccountPagesTest, ALogonPostedFromAnotherSiteIsRefused) {
+  const std::string body = "101=ann%40example.org&102=first-pass&submit=" + Enc("  Login  ");
+  struct Case {
+    const char* szHeaders;
+    bool bLogsOn;
+  } const cases[] = {
+      {"Origin: http://evil.example\r\n", false},
+      {"Origin: null\r\n", false},
+      {"Origin: https://127.0.0.1\r\n", false},  // another scheme
+      {"Referer: http://evil.example/127.0.0.1/logon\r\n", false},
+      {"Referer: http://127.0.0.1.evil.example/logon\r\n", false},
+      {"Origin: http://127.0.0.1\r\n", true},
+      {"Referer: http://127.0.0.1/logon?onok=main\r\n", true},
+      {"", true},  // not a browser: nothing to abuse
+  };
+  for (const Case& c : cases) {
+    const Reply reply = Post("logon", body, "", c.szHeaders);
+    EXPECT_EQ(reply.HasHeader("Set-Cookie"), c.bLogsOn) << c.szHeaders;
+    if (!c.bLogsOn) EXPECT_NE(reply.body.find(kExpired), std::string::npos) << c.szHeaders << reply.body;
+  }
 }
 
 TEST_F(WebAccountPagesTest, FailedLogonsGetTheirMessagesAndNoSession) {
@@ -522,19 +586,48 @@ TEST_F(WebAccountPagesTest, TheSixthAttemptOfAnAddressIsRefusedEvenWithTheRightP
   EXPECT_EQ(Field("ann@example.org", kLWebAccountFailures), std::to_string(kLLoginShortLimit)) << "not checked";
 }
 
-TEST_F(WebAccountPagesTest, FailedLogonsOfRotatingAddressesShareOneServerBudget) {
+TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRightPasswordWorking) {
   WebTest::LogCapture log;
   MakeAccount("bob@example.org", "bob-pass-1");
-  // Four failures per address: each stays under its own limit of five.
-  for (u32 i = 0; i < kLLoginServerShortLimit + 4; ++i) {
-    EXPECT_EQ(ErrorShown(LogOn("nobody@example.org", "guess", false, "", 10 + static_cast<int>(i / 4))), kLoginFailed);
+  // Guesses wait for their turn, up to one interval per address ahead.
+  iReplySeconds = 30;
+  // Fifty addresses at once, each sending five guesses at a time, four times.
+  std::atomic<int> iRefused{0};
+  const auto attackStart = std::chrono::steady_clock::now();
+  std::vector<std::thread> clients;
+  for (int iHost = 10; iHost < 60; ++iHost) {
+    clients.emplace_back([&, iHost] {
+      for (int iRound = 0; iRound < 4; ++iRound) {
+        std::vector<std::thread> together;
+        for (int i = 0; i < 5; ++i) {
+          together.emplace_back([&, iHost, iRound, i] {
+            const std::string guess = "guess" + std::to_string(iRound * 5 + i);
+            if (ErrorShown(LogOn("nobody@example.org", guess, false, "", iHost)) == kLoginFailed) ++iRefused;
+          });
+        }
+        for (std::thread& one : together) one.join();
+      }
+    });
   }
-  // The right password from a fresh address gains nothing while the budget is spent.
-  const Reply reply = LogOn("bob@example.org", "bob-pass-1", false, "", 200);
-  EXPECT_EQ(ErrorShown(reply), kLoginFailed);
-  EXPECT_FALSE(reply.HasHeader("Set-Cookie"));
-  EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "") << "no check ran";
+  for (std::thread& client : clients) client.join();
+  std::printf("1,000 wrong guesses from 50 addresses took %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - attackStart).count());
+  EXPECT_EQ(iRefused.load(), 1000);
   EXPECT_TRUE(log.ContainsText("IPRateLimit: Login attempts of all addresses exceeded the limit"));
+
+  // The right password from a fresh address is checked and logs on.
+  const auto start = std::chrono::steady_clock::now();
+  const Reply reply = LogOn("bob@example.org", "bob-pass-1", false, "", 200);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  std::printf("the right password after them was answered in %.0f ms\n",
+              std::chrono::duration<double, std::milli>(waited).count());
+  EXPECT_EQ(ErrorShown(reply), "");
+  EXPECT_FALSE(CookieId(reply).empty()) << reply.body;
+  EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "0") << "checked";
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  // An address of the guessers stays refused unchecked.
+  EXPECT_EQ(ErrorShown(LogOn("bob@example.org", "bob-pass-1", false, "", 10)), kLoginFailed);
+  EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "0") << "not checked";
 }
 
 // The median time of a few runs of the request, in milliseconds.
@@ -572,11 +665,43 @@ TEST_F(WebAccountPagesTest, AnswersTakeTheSameTimeWhetherTheAccountExistsOrNot) 
 TEST_F(WebAccountPagesTest, LogoffEndsTheSessionAndForgetsTheCookie) {
   const std::string id = CookieId(LogOn("ann@example.org", "first-pass"));
   ASSERT_TRUE(KTest::FileExists(SessionFolder() + "/" + id + ".sess"));
-  const Reply reply = Get("logoff", id);
+  const std::string token = FormToken("changepassword", id);
+  ASSERT_FALSE(token.empty());
+  const Reply reply = Post("logoff", "csrftoken=" + token, id);
   EXPECT_NE(reply.body.find("You have successfully logged out. Thank you for using Kestrova Stock Manager."),
             std::string::npos);
   EXPECT_FALSE(KTest::FileExists(SessionFolder() + "/" + id + ".sess"));
   EXPECT_EQ(Get("changepassword", id).iStatus, 302);
+  EXPECT_EQ(Get("main", id).body, "user=(none)");
+}
+
+TEST_F(WebAccountPagesTest, LoggingOffNeedsAPostWithTheFormToken) {
+  const std::string id = CookieId(LogOn("ann@example.org", "first-pass"));
+  const std::string token = FormToken("changepassword", id);
+  ASSERT_FALSE(token.empty());
+  // A link or an image of another site: the question page, nothing ended.
+  const Reply get = Get("logoff", id);
+  EXPECT_EQ(get.iStatus, 200);
+  EXPECT_NE(get.body.find("<form method=post action=logoff><input type=hidden name=csrftoken id=csrftoken value='" +
+                          token + "'><input type=submit value='Log Off'></form>"),
+            std::string::npos)
+      << get.body;
+  EXPECT_EQ(get.body.find("You have successfully logged out"), std::string::npos);
+  // A form of another site, without the token or with a wrong one.
+  for (const std::string& body : {std::string(), std::string("csrftoken=0123"), "csrftoken=" + std::string(32, 'a')}) {
+    const Reply post = Post("logoff", body, id);
+    EXPECT_EQ(post.body.find("You have successfully logged out"), std::string::npos) << body;
+  }
+  EXPECT_EQ(Get("main", id).body, "user=ann@example.org") << "still logged on";
+  // The pages' Log Off link posts the token itself.
+  const Reply page = Get("changepassword", id);
+  EXPECT_NE(page.body.find("<a href='logoff' class=toptext onclick=\"var f=document.createElement('form');"
+                           "f.method='post';f.action='logoff';var t=document.createElement('input');"
+                           "t.type='hidden';t.name='csrftoken';t.value='" +
+                           token + "';"),
+            std::string::npos)
+      << page.body;
+  EXPECT_NE(Post("logoff", "csrftoken=" + token, id).body.find("You have successfully logged out"), std::string::npos);
   EXPECT_EQ(Get("main", id).body, "user=(none)");
 }
 

@@ -132,9 +132,10 @@ TEST(WebSessionCookieTest, AttributesFollowTheSessionKindAndTheConnection) {
   ASSERT_TRUE(LWebMakeSessionCookie(session, /*bSecure=*/true, &cookie));
   EXPECT_STREQ(cookie.c_str(), "kestrova_sess=sabcdefgh12; Path=/; HttpOnly; SameSite=Lax; Secure");
   LFormatToBuffer(session.szId, sizeof session.szId, "%s", "labcdefgh13");
-  ASSERT_TRUE(LWebMakeSessionCookie(session, /*bSecure=*/false, &cookie));
+  // A remembered one for thirty days (from 2026-12-15 20:00:00 UTC).
+  ASSERT_TRUE(LWebMakeSessionCookieAt(session, /*bSecure=*/false, 1797364800, &cookie));
   EXPECT_STREQ(cookie.c_str(),
-               "kestrova_sess=labcdefgh13; Path=/; Expires=Sunday, 17-Jan-2038 19:14:07 GMT; HttpOnly; SameSite=Lax");
+               "kestrova_sess=labcdefgh13; Path=/; Expires=Thu, 14 Jan 2027 20:00:00 GMT; HttpOnly; SameSite=Lax");
   // An id of another shape (which could carry a header break) is never sent.
   LFormatToBuffer(session.szId, sizeof session.szId, "%s", "sabc1\r\nX-Evil: 1");
   EXPECT_FALSE(LWebMakeSessionCookie(session, false, &cookie));

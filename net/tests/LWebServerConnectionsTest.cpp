@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "WebTestSupport.h"
 #include "net/LConnectionLimits.h"
+#include "net/LWebPageRegistry.h"
+#include "net/LWebRequest.h"
 #include "net/LWebServerListener.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -97,28 +100,64 @@ TEST_F(WebServerConnectionsTest, IdleConnectionsCostOneDescriptorEachAndOthersAr
   for (const int fd : clients) EXPECT_TRUE(WebTest::PeerClosed(fd, 2000));
 }
 
-TEST_F(WebServerConnectionsTest, ConnectionsBeyondTheCapAreAnswered503UntilOthersEnd) {
+TEST_F(WebServerConnectionsTest, AtTheCapAWaitingConnectionMakesRoomForANewOne) {
   WebTest::Server server;
   ASSERT_TRUE(KTest::WriteFile(server.root + "/a.txt", "ok"));
+  server.listener.SetConnectionCap(10);
+  ASSERT_TRUE(server.Start());
+  // Nine idle connections of one address and one of another.
+  for (int i = 0; i < 10; ++i) {
+    const int fd = WebTest::ConnectFrom(i < 9 ? 2 : 3, server.Port());
+    ASSERT_GE(fd, 0);
+    clients.push_back(fd);
+  }
+  ASSERT_TRUE(WaitForConnections(server.listener, 10));
+  const WebTest::Reply reply = WebTest::Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(reply.iStatus, 200);
+  EXPECT_EQ(reply.body, "ok");
+  // The one that made room was the oldest of the address with the most.
+  EXPECT_TRUE(WebTest::PeerClosed(clients[0], 2000));
+  for (size_t i = 1; i < clients.size(); ++i) EXPECT_FALSE(WebTest::PeerClosed(clients[i], 0)) << i;
+}
+
+std::atomic<bool> gRelease{false};
+// Holds its connection busy until the test lets it go.
+void HoldPage(LWebRequest* pRequest) {
+  while (!gRelease.load() && !pRequest->pJob->IsStopRequested()) (void)pRequest->pJob->Sleep(10);
+  (void)pRequest->Printf("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nheld");
+}
+
+TEST_F(WebServerConnectionsTest, ConnectionsBeyondTheCapAreAnswered503WhileEveryOneIsAnswering) {
+  WebTest::Server server;
+  ASSERT_TRUE(KTest::WriteFile(server.root + "/a.txt", "ok"));
+  LWebClearPagesForTesting();
+  LWebRegisterPage("hold", &HoldPage);
+  gRelease = false;
   server.listener.SetConnectionCap(10);
   ASSERT_TRUE(server.Start());
   for (int i = 0; i < 10; ++i) {
     const int fd = WebTest::ConnectFrom(2, server.Port());
     ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WebTest::SendAll(fd, "GET /hold HTTP/1.1\r\n\r\n"));
     clients.push_back(fd);
   }
   ASSERT_TRUE(WaitForConnections(server.listener, 10));
-  // The answer comes at once, before the client has said anything.
+  // Every page is being answered, none is cut off: the answer comes at once,
+  // before the client has said anything.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const int fd = WebTest::Connect(server.Port());
   ASSERT_GE(fd, 0);
   const WebTest::Reply busy = WebTest::ReadReply(fd, /*bUntilClose=*/true);
   close(fd);
   EXPECT_EQ(busy.iStatus, 503);
   EXPECT_TRUE(log.WaitFor("Weblet: Too many connections (10); refused 127.0.0.1", 1));
-  for (const int fd : clients) close(fd);
+  gRelease = true;
+  for (const int held : clients) EXPECT_EQ(WebTest::ReadReply(held).body, "held");
+  for (const int held : clients) close(held);
   clients.clear();
   ASSERT_TRUE(WaitForConnections(server.listener, 0));
   EXPECT_EQ(WebTest::Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n").body, "ok");
+  LWebClearPagesForTesting();
 }
 
 TEST_F(WebServerConnectionsTest, AnIdleConnectionIsClosedAfterThirtySeconds) {

@@ -8,19 +8,32 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MailTestSupport.h"
 #include "WebTestSupport.h"
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LRecord.h"
+#include "net/LWebAccount.h"
+#include "net/LWebAccountPages.h"
+#include "net/LWebPageRegistry.h"
+#include "net/LWebRequest.h"
 #include "net/LWebServer.h"
+#include "net/LWebServerAddress.h"
+#include "net/LWebSessionStore.h"
+#include "net/tests/AccountTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -38,6 +51,10 @@ int Mode(const std::string& path) {
 std::string FetchOverTls(u16 port, const std::string& caFile, int* pStatus, const std::string& page = "hello.txt") {
   return WebTest::RunCurl({"--cacert", caFile, "--tlsv1.2", "https://localhost:" + std::to_string(port) + "/" + page},
                           pStatus);
+}
+
+std::string FetchUrl(u16 port, const std::string& page) {
+  return "https://localhost:" + std::to_string(port) + "/" + page;
 }
 
 // The protocol version a handshake with at most iMaxVersion settled on; 0
@@ -176,17 +193,32 @@ TEST_F(WebServerTlsTest, InternetAccessSpeaksOnlyTlsWithASelfSignedPairMadeOnce)
   (void)WebTest::RunCurl({"https://localhost:" + std::to_string(publicPort) + "/hello.txt"}, &iStatus);
   EXPECT_NE(iStatus, 0);
 
-  // Plain HTTP to the public port gets no page, not even an error page.
-  const WebTest::Reply plain = WebTest::Exchange(publicPort, "GET /hello.txt HTTP/1.1\r\nHost: x\r\n\r\n");
-  EXPECT_EQ(plain.iStatus, 0);
+  // Plain HTTP to the public port gets no page but a redirect to https (not
+  // a reset), to the host it asked for on the same port.
+  const WebTest::Reply plain =
+      WebTest::Exchange(publicPort, "GET /hello.txt?a=1 HTTP/1.1\r\nHost: shop.example.org:8\r\n\r\n");
+  EXPECT_EQ(plain.statusLine, "HTTP/1.1 301 Moved Permanently");
+  EXPECT_EQ(plain.Header("Location"), "https://shop.example.org:" + std::to_string(publicPort) + "/hello.txt?a=1");
   EXPECT_EQ(plain.body.find("hello"), std::string::npos);
-  EXPECT_TRUE(WebTest::RunCurl({"http://127.0.0.1:" + std::to_string(publicPort) + "/hello.txt"}, &iStatus).empty());
-  EXPECT_NE(iStatus, 0);
+  EXPECT_EQ(WebTest::Exchange(publicPort, "GET /hello.txt HTTP/1.1\r\nHost: a<b\r\n\r\n").iStatus, 400)
+      << "a host with other characters than a name's";
+  // curl follows it and ends on the TLS page.
+  EXPECT_EQ(WebTest::RunCurl({"-L", "--cacert", szCertificate, "--tlsv1.2",
+                              "http://localhost:" + std::to_string(publicPort) + "/hello.txt"},
+                             &iStatus),
+            "hello");
+  EXPECT_EQ(iStatus, 0);
+  // Every answer over TLS tells the browser to keep to https.
+  const std::string head = WebTest::RunCurl(
+      {"-sS", "-D", "-", "-o", "/dev/null", "--cacert", szCertificate, FetchUrl(publicPort, "hello.txt")}, &iStatus);
+  EXPECT_NE(head.find("\r\nStrict-Transport-Security: max-age=31536000\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << head;
 
-  // The local network keeps plain HTTP.
+  // The local network keeps plain HTTP, without the TLS header.
   const WebTest::Reply local = WebTest::Exchange(localPort, "GET /hello.txt HTTP/1.1\r\n\r\n");
   EXPECT_EQ(local.iStatus, 200);
   EXPECT_EQ(local.body, "hello");
+  EXPECT_FALSE(local.HasHeader("Strict-Transport-Security"));
 
   // TLS 1.2 and newer only.
   EXPECT_GE(NegotiatedVersion(publicPort, TLS1_3_VERSION), TLS1_2_VERSION);
@@ -251,14 +283,180 @@ TEST_F(WebServerTlsTest, CertificateAndKeyFromTheSettingsAreServedAndNeverReplac
   EXPECT_EQ(WebTest::Exchange(localPort, "GET /hello.txt HTTP/1.1\r\n\r\n").body, "hello");
 }
 
-TEST_F(WebServerTlsTest, OnePortForBothSpeaksTlsOnly) {
-  Set("PublicPort", std::to_string(localPort));
+TEST_F(WebServerTlsTest, OnePortForBothAnswersPlainHttpAndHttps) {
+  // The default: the public port is the local port.
+  (void)LPreferencesStore::DeleteValue(kLCurrentUser, "WebServer", "PublicPort");
   server.Start();
   ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, localPort));
   EXPECT_FALSE(server.listener.IsRunning());
   int iStatus = -1;
   EXPECT_EQ(FetchOverTls(localPort, szCertificate, &iStatus), "hello");
-  EXPECT_EQ(WebTest::Exchange(localPort, "GET /hello.txt HTTP/1.1\r\n\r\n").iStatus, 0);
+  EXPECT_EQ(iStatus, 0);
+  // A plain request from the local network is served on the same port; the
+  // first byte told it from a TLS handshake.
+  const WebTest::Reply plain = WebTest::Exchange(localPort, "GET /hello.txt HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(plain.iStatus, 200);
+  EXPECT_EQ(plain.body, "hello");
+  EXPECT_FALSE(plain.HasHeader("Strict-Transport-Security"));
+  EXPECT_EQ(WebTest::RunCurl({"http://127.0.0.1:" + std::to_string(localPort) + "/hello.txt"}, &iStatus), "hello");
+  EXPECT_EQ(iStatus, 0);
+  // Several of each at once, from several addresses.
+  std::vector<std::thread> clients;
+  std::atomic<int> iServed{0};
+  for (int i = 0; i < 8; ++i) {
+    clients.emplace_back([&, i] {
+      int iExit = -1;
+      const std::string body = i % 2 == 0
+                                   ? FetchOverTls(localPort, szCertificate, &iExit)
+                                   : WebTest::RunCurl({"--interface", "127.0.0." + std::to_string(2 + i),
+                                                       "http://127.0.0.1:" + std::to_string(localPort) + "/hello.txt"},
+                                                      &iExit);
+      if (body == "hello" && iExit == 0) ++iServed;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(iServed.load(), 8);
+  // The addresses the Browser Access page and the logon mail show, each
+  // fetched as the page links them (http for the local network, https for
+  // the internet).
+  SetPublicAddress("127.0.0.1");
+  // (The local address as the public one: the test's listener takes loopback only.)
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Routing", "LocalAddressMode", "4"));
+  char szLocal[kLTextSize];
+  char szPublic[kLTextSize];
+  GetLocalServerAddress(szLocal);
+  GetPublicServerAddress(szPublic);
+  EXPECT_EQ(std::string(szLocal), "127.0.0.1:" + std::to_string(localPort));
+  EXPECT_EQ(std::string(szPublic), "127.0.0.1:" + std::to_string(localPort));
+  EXPECT_EQ(WebTest::RunCurl({"http://" + std::string(szLocal) + "/hello.txt"}, &iStatus), "hello");
+  EXPECT_EQ(iStatus, 0);
+  EXPECT_EQ(WebTest::RunCurl({"--cacert", szCertificate, "https://" + std::string(szPublic) + "/hello.txt"}, &iStatus),
+            "hello");
+  EXPECT_EQ(iStatus, 0);
+}
+
+// Tells who is logged on.
+void WhoPage(LWebRequest* pRequest) {
+  (void)pRequest->PrintfHtml("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/plain\r\n\r\nuser=%H",
+                             pRequest->session.values.Get("user", "(none)"));
+}
+
+TEST_F(WebServerTlsTest, ASessionWorksOnlyOverTheSchemeItWasMadeOn) {
+  LWebClearPagesForTesting();
+  LWebRegisterBuiltInPages();
+  LWebRegisterPage("who", &WhoPage);
+  {
+    LRecord account;
+    account.BindKey(KAccountTest::AccountsFolder().c_str(), "ann@example.org");
+    account.SetString("Enabled", "1");
+    ASSERT_TRUE(LWebAccount::SetPassword(&account, "first-pass"));
+    ASSERT_TRUE(account.Save());
+  }
+  (void)LPreferencesStore::DeleteValue(kLCurrentUser, "WebServer", "PublicPort");
+  server.Start();
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, localPort));
+  const std::string https = "https://localhost:" + std::to_string(localPort) + "/";
+  const std::string http = "http://127.0.0.1:" + std::to_string(localPort) + "/";
+  // The id of the session a logon over the scheme hands out.
+  auto LogOnOver = [&](const std::string& base) {
+    int iExit = -1;
+    const std::string out = WebTest::RunCurl({"-i", "--cacert", szCertificate, "--data",
+                                              "101=ann%40example.org&102=first-pass&submit=++Login++", base + "logon"},
+                                             &iExit);
+    std::smatch match;
+    return std::regex_search(out, match, std::regex("Set-Cookie: kestrova_sess=([a-z0-9]+);")) ? match[1].str() : "";
+  };
+  auto Who = [&](const std::string& base, const std::string& id) {
+    int iExit = -1;
+    return WebTest::RunCurl({"--cacert", szCertificate, "-H", "Cookie: kestrova_sess=" + id, base + "who"}, &iExit);
+  };
+  const std::string secure = LogOnOver(https);
+  const std::string plain = LogOnOver(http);
+  ASSERT_FALSE(secure.empty());
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(Who(https, secure), "user=ann@example.org");
+  EXPECT_EQ(Who(http, secure), "user=(none)") << "a TLS session sent over plain HTTP";
+  EXPECT_EQ(Who(http, plain), "user=ann@example.org");
+  EXPECT_EQ(Who(https, plain), "user=(none)") << "a plain session sent over TLS";
+  LWebRemoveSessionStore();
+  LWebClearPagesForTesting();
+}
+
+// Answers a form post once its body is read.
+void FormPage(LWebRequest* pRequest) {
+  (void)pRequest->Printf("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+}
+
+// A TLS client connection from 127.0.0.<iHost> (no certificate check).
+struct TlsClient {
+  SSL_CTX* pContext = nullptr;
+  SSL* pSsl = nullptr;
+  int fd = -1;
+  TlsClient(u16 port, int iHost) {
+    pContext = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_verify(pContext, SSL_VERIFY_NONE, nullptr);
+    fd = WebTest::ConnectFrom(iHost, port);
+    pSsl = SSL_new(pContext);
+    SSL_set_fd(pSsl, fd);
+    if (SSL_connect(pSsl) != 1) ERR_clear_error();
+  }
+  ~TlsClient() {
+    SSL_free(pSsl);
+    SSL_CTX_free(pContext);
+    if (fd >= 0) close(fd);
+  }
+  bool Send(const std::string& bytes) {
+    return SSL_write(pSsl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+  }
+  // True when the server ended the connection within about ms.
+  bool Closed(int ms) {
+    // Records the server sends unasked (session tickets) are no end.
+    const timeval wait{ms / 1000, (ms % 1000) * 1000};
+    (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char c = 0;
+    errno = 0;
+    const int n = SSL_read(pSsl, &c, 1);
+    const int iError = SSL_get_error(pSsl, n);
+    const int iErrno = errno;
+    ERR_clear_error();
+    if (n > 0) return false;
+    if (iError == SSL_ERROR_ZERO_RETURN) return true;
+    return iErrno != EAGAIN && iErrno != EWOULDBLOCK;
+  }
+};
+
+TEST_F(WebServerTlsTest, SlowBodiesOnTheSecurePortAreClosedAndKeepNoFreshClientOut) {
+  LWebClearPagesForTesting();
+  LWebRegisterPage("form", &FormPage);
+  server.publicListener.SetConnectionCap(8);
+  server.Start();
+  ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));
+  const std::string head = "POST /form HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3000000\r\n\r\nf=abcdefgh";
+  // Twelve slow bodies from three addresses: more than the port takes at once.
+  std::vector<std::unique_ptr<TlsClient>> slow;
+  for (int i = 0; i < 12; ++i) {
+    slow.push_back(std::make_unique<TlsClient>(publicPort, 2 + i % 3));
+    EXPECT_TRUE(slow.back()->Send(head)) << i;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int iStatus = -1;
+  EXPECT_EQ(FetchOverTls(publicPort, szCertificate, &iStatus), "hello");
+  EXPECT_EQ(iStatus, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // A body that trickles is closed: one byte every two seconds.
+  TlsClient trickle(publicPort, 9);
+  ASSERT_TRUE(trickle.Send(head));
+  const auto trickleStart = std::chrono::steady_clock::now();
+  bool bClosed = false;
+  for (int i = 0; i < 15 && !bClosed; ++i) {
+    (void)trickle.Send("a");
+    bClosed = trickle.Closed(2000);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - trickleStart).count();
+  std::printf("a TLS body sending one byte every 2 s was closed after %.1f s\n", seconds);
+  EXPECT_TRUE(bClosed) << "still open after 30 s";
+  EXPECT_GE(seconds, 9.0) << "closed for another reason than its pace";
+  LWebClearPagesForTesting();
 }
 
 TEST_F(WebServerTlsTest, ADamagedSelfSignedPairIsMadeAnew) {

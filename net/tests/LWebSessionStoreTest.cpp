@@ -144,8 +144,8 @@ TEST_F(WebSessionStoreTest, PurgeDeletesByAgeAndKind) {
     i64 iAge;
     bool bKept;
   } const cases[] = {
-      {"sold1", 8 * 86400, false},   {"lold2", 8 * 86400, true},   {"snew3", 6 * 86400, true},
-      {"lold4", 183 * 86400, false}, {"lnew5", 180 * 86400, true},
+      {"sold1", 8 * 86400, false},  {"lold2", 8 * 86400, true},  {"snew3", 6 * 86400, true},
+      {"lold4", 31 * 86400, false}, {"lnew5", 29 * 86400, true},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(KTest::WriteFile(SessionFile(c.szId), "user=a%40b.c"));

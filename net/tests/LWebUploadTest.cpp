@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -219,6 +222,28 @@ TEST_F(UploadTest, BrokenBodiesLeaveNoTemporaryFiles) {
   }
   EXPECT_EQ(CountTempUploads(), before);
   EXPECT_TRUE(DemoPages::Uploads().empty());
+}
+
+TEST_F(UploadTest, AnUploadThatTricklesIsAnsweredAndClosed) {
+  const std::string body = MultipartBody({{"201", "slow.jpg", PictureBytes(50000)}, {"submit", "", "  OK  "}});
+  const int fd = WebTest::Connect(port);
+  ASSERT_TRUE(WebTest::SendAll(fd, UploadHead(Query("48"), body.size()) + body.substr(0, 400)));
+  // One byte every two seconds is far below the minimum pace of a body: the
+  // reader gives up and the page answers, where it used to wait for ever.
+  const auto start = std::chrono::steady_clock::now();
+  bool bAnswered = false;
+  for (size_t i = 400; i < 430 && !bAnswered; ++i) {
+    (void)send(fd, &body[i], 1, MSG_NOSIGNAL);
+    pollfd entry{fd, POLLIN, 0};
+    bAnswered = poll(&entry, 1, 2000) > 0;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string reply = WebTest::ReadAll(fd);
+  close(fd);
+  std::printf("an upload sending one byte every 2 s was answered after %.1f s\n", seconds);
+  EXPECT_TRUE(bAnswered) << "still waiting after 60 s";
+  EXPECT_LT(seconds, 20.0);
+  EXPECT_TRUE(Contains(reply, "The upload did not complete.")) << reply;
 }
 
 TEST_F(UploadTest, TextFieldsTogetherAreCappedLikeAPlainForm) {

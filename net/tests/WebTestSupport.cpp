@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "foundation/LLog.h"
+#include "net/LGuessPacer.h"
 #include "net/LIPRateLimiter.h"
+#include "net/LWebAccount.h"
 #include "testsupport/TestEnvironment.h"
 
 extern char** environ;
@@ -267,6 +269,7 @@ void ClearRateTables() {
   LGetConnectionRateTable().ClearForTesting();
   LGetLoginRateTable().ClearForTesting();
   LGetSessionRateTable().ClearForTesting();
+  LGetLoginGuessPacer().ResetForTesting();
 }
 
 }  // namespace WebTest

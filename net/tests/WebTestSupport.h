@@ -79,7 +79,7 @@ class LogCapture {
   void Clear();
 };
 
-// Resets the three rate-limiter tables.
+// Resets the three rate-limiter tables and the budget of failed logons.
 void ClearRateTables();
 
 }  // namespace WebTest

@@ -2,12 +2,19 @@
 // service: exact plain-text replies, the business chosen by its access code,
 // and link-sync's two requests on one scripted connection.
 
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -170,19 +177,48 @@ TEST_F(ServiceSyncTest, ExportsLeftByACrashAreRemovedAtTheNextStart) {
   EXPECT_TRUE(std::filesystem::exists(other)) << "only the names link-sync makes";
 }
 
-TEST_F(ServiceSyncTest, GuessesFromRotatingAddressesCannotOutGuessTheCode) {
+TEST_F(ServiceSyncTest, AThousandWrongCodesFromFiftyAddressesLeaveTheRightCodeWorking) {
   ServiceData::SetSyncKey(mainFolder, "K1");
   ASSERT_TRUE(service.Start(port));
-  // 2,000 wrong codes from 40 addresses of one limiter bucket, each address
-  // under its own limits and under the connection limit.
-  int iWrong = 0;
-  for (int i = 0; i < 2000; ++i) {
-    const std::string reply = Ask("link-locreq?auth=guess" + std::to_string(i), 2 + i % 40);
-    if (reply == "Connection rejected -- invalid authorization key.") ++iWrong;
+  // 1,000 wrong codes from 50 addresses, each address sending five at once,
+  // four times, all addresses at the same time.
+  const auto attackStart = std::chrono::steady_clock::now();
+  std::atomic<int> iWrong{0};
+  std::vector<std::thread> guessers;
+  for (int iHost = 2; iHost < 52; ++iHost) {
+    guessers.emplace_back([&, iHost] {
+      for (int iRound = 0; iRound < 4; ++iRound) {
+        std::vector<int> fds;
+        for (int i = 0; i < 5; ++i) {
+          const int fd = ConnectTcp(port, iHost);
+          // An address that has had many turns waits until the others
+          // have had as many.
+          const timeval wait{60, 0};
+          (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+          (void)SendAll(fd, "GET /link-locreq?auth=guess" + std::to_string(iRound * 5 + i) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+          fds.push_back(fd);
+        }
+        for (const int fd : fds) {
+          if (ReadUntilClose(fd) == "Connection rejected -- invalid authorization key.") ++iWrong;
+          close(fd);
+        }
+      }
+    });
   }
-  EXPECT_EQ(iWrong, 2000);
-  // The right code, sent last from a fresh address, is refused as well.
-  EXPECT_EQ(Ask("link-locreq?auth=K1", 100), "Connection rejected -- invalid authorization key.");
+  for (std::thread& guesser : guessers) guesser.join();
+  std::printf("1,000 wrong codes from 50 addresses took %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - attackStart).count());
+  EXPECT_EQ(iWrong.load(), 1000);
+  // The right code, sent last from a fresh address, is checked and accepted.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Ask("link-locreq?auth=K1", 100), "Main Warehouse");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  std::printf("the right code after them was answered in %.0f ms\n",
+              std::chrono::duration<double, std::milli>(waited).count());
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  // A guessing address stays refused, even with the right code.
+  EXPECT_EQ(Ask("link-locreq?auth=K1", 2), "Connection rejected -- invalid authorization key.");
 }
 
 }  // namespace

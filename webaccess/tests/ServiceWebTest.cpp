@@ -89,8 +89,17 @@ TEST_F(ServiceWebTest, LogonSetsAnHttpOnlyCookieAndLandsOnTheLastBusiness) {
   EXPECT_EQ(again.iStatus, 302);
   EXPECT_NE(again.headers.find("Location: catlist"), std::string::npos);
 
-  const CurlResult logoff = Get(jar, "logoff");
+  // Logging off takes a POST with the form token: a plain link (or one of
+  // another site) only asks.
+  const CurlResult ask = Get(jar, "logoff");
+  EXPECT_EQ(ask.iStatus, 200);
+  EXPECT_NE(ask.body.find("Do you want to log off?"), std::string::npos);
+  EXPECT_EQ(Get(jar, "catlist").iStatus, 200) << "still logged on";
+  const std::string token = FormToken(ask.body);
+  ASSERT_FALSE(token.empty());
+  const CurlResult logoff = Curl(jar, {"--data", "csrftoken=" + token, Url("logoff")});
   EXPECT_EQ(logoff.iStatus, 200);
+  EXPECT_NE(logoff.body.find("You have successfully logged out."), std::string::npos);
   EXPECT_EQ(Get(jar, "catlist").iStatus, 302);
 }
 

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr u32 kReadLockWaitMs = 5000;
-constexpr i64 kSecondsPerDay = 86400;
 
 struct LocalDay {
   i32 year = 0;

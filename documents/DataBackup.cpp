@@ -28,15 +28,21 @@ constexpr const char* kDataFolderNames[] = {
     "Misc",        "Orders",      "OrdersDrafts", "OrdersRecurring", "ReceiveHistory", "Salesperson",
     "Sellhistory", "SessionData", "ShipBy",       "Suppliers",       "Transfers"};
 
+constexpr char kSessionFolderName[] = "SessionData";
+// Backups and the restored data are the user's alone: they hold password
+// hashes and the synchronisation code.
+constexpr mode_t kPrivateFolderMode = 0700;
+
 bool IsFolder(const char* path) {
   struct stat info;
   return lstat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A regular file (or a link to one): what a copy takes.
-bool IsCopiedKind(const char* path) {
-  struct stat info;
-  return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+// Makes a private folder, or makes an existing one (a backup of the same day)
+// private; false when there is no folder at path afterwards.
+bool MakePrivateFolder(const char* path) {
+  if (mkdir(path, kPrivateFolderMode) == 0) return true;
+  return IsFolder(path) && chmod(path, kPrivateFolderMode) == 0;
 }
 
 // The last component of a path.
@@ -55,7 +61,9 @@ void BackupFolderPath(const char* destination, time_t when, char out[kLTextSize]
   LPathJoin(out, destination, name, "");
 }
 
-i32 CopyFolderWithProgress(LJobContext* job, const char* source, const char* target) {
+namespace {
+
+i32 CopyEntries(LJobContext* job, const char* source, const char* target, bool bTop) {
   job->SetStatusText(LastName(source), 1);
   LRawDirectoryIterator listing;
   if (!listing.Open(source, "*")) {
@@ -65,32 +73,54 @@ i32 CopyFolderWithProgress(LJobContext* job, const char* source, const char* tar
   for (; listing.IsOpen(); listing.Next()) {
     const char* name = listing.Name();
     if (LIsDotOrDotDot(name)) continue;
+    // Web sessions still log on when their ids are sent as cookies: they are
+    // neither kept in a backup nor brought back by a restore.
+    if (bTop && strcasecmp(name, kSessionFolderName) == 0) continue;
     if (job->IsStopRequested()) return kLJobCancelled;
     char from[kLTextSize];
     char to[kLTextSize];
     LPathJoin(from, source, name, "");
     LPathJoin(to, target, name, "");
-    if (IsFolder(from)) {
-      if (mkdir(to, 0777) != 0 && !IsFolder(to)) {
+    struct stat info;
+    if (lstat(from, &info) != 0) {
+      LogError("%s could not be read", from);
+      return kLJobFailed;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      if (!MakePrivateFolder(to)) {
         LogError("Backup folder %s could not be made", to);
         return kLJobFailed;
       }
-      const i32 result = CopyFolderWithProgress(job, from, to);
+      const i32 result = CopyEntries(job, from, to, /*bTop=*/false);
       if (result != kLJobDone) return result;
       job->SetStatusText(LastName(source), 1);
       continue;
     }
     // Sockets and pipes (the service's pipe lies in the data folder) carry
-    // no data; any other file that cannot be copied fails the copy, so that
-    // neither a backup nor a restore is taken as whole when it is not.
-    if (!IsCopiedKind(from)) continue;
-    if (!LCopyFile(from, to)) {
+    // no data.
+    if (S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) continue;
+    // A symbolic link or a device would copy whatever it points at (a
+    // planted backup could publish any of the user's files through the web
+    // folder): only regular files are taken.
+    if (!S_ISREG(info.st_mode)) {
+      LogWarning("%s is not a regular file or folder and was left out", from);
+      continue;
+    }
+    // Any regular file that cannot be copied fails the copy, so that neither
+    // a backup nor a restore is taken as whole when it is not.
+    if (!LCopyFilePrivate(from, to)) {
       LogError("%s could not be copied to %s", from, to);
       job->ShowMessage("A file could not be copied. Please check there is room on the destination and try again.");
       return kLJobFailed;
     }
   }
   return kLJobDone;
+}
+
+}  // namespace
+
+i32 CopyFolderWithProgress(LJobContext* job, const char* source, const char* target) {
+  return CopyEntries(job, source, target, /*bTop=*/true);
 }
 
 bool CanWriteToFolder(const char* folder) {
@@ -110,7 +140,7 @@ i32 BackupData(LJobContext* job, const char* source, const char* destination, ti
                char backupFolder[kLTextSize]) {
   BackupFolderPath(destination, when, backupFolder);
   if (!CanWriteToFolder(destination)) return kLJobFailed;
-  if (mkdir(backupFolder, 0777) != 0 && !IsFolder(backupFolder)) return kLJobFailed;
+  if (!MakePrivateFolder(backupFolder)) return kLJobFailed;
   job->SetIndeterminate();
   job->SetStatusText("Copy folder...", 0);
   const i32 result = CopyFolderWithProgress(job, source, backupFolder);
@@ -131,7 +161,7 @@ i32 RestoreData(LJobContext* job, const char* backupFolder, const char* dataFold
   char copy[kLTextSize];
   LFormatToBuffer(copy, sizeof copy, "%s%s", dataFolder, kRestoringSuffix);
   (void)ClearUnfinishedRestore(dataFolder);
-  if (mkdir(copy, 0777) != 0) return kLJobFailed;
+  if (mkdir(copy, kPrivateFolderMode) != 0) return kLJobFailed;
   job->SetIndeterminate();
   job->SetStatusText("Copy folder...", 0);
   const i32 result = CopyFolderWithProgress(job, backupFolder, copy);

@@ -21,11 +21,14 @@ class LJobContext;
 // "Kestrova-Backup-%.4d-%.2d-%.2d" (local date).
 void BackupFolderPath(const char* destination, time_t when, char out[kLTextSize]);
 
-// Copies every entry of source into target: sub-folders (made with mode 0777)
-// recursively, files with their bytes and permissions; sockets and pipes are
-// left out. The job's stop request is checked before each entry. 0 done,
-// 1 stopped, 2 a folder or a file that could not be made (a full or
-// read-only target): the copy is then not whole, and the job was told why.
+// Copies every entry of source into target, privately: sub-folders (made, or
+// made private, with mode 0700) recursively and regular files with their
+// bytes (mode 0600). Symbolic links and devices are refused (left out and
+// logged), sockets and pipes left out, and source's own "SessionData" (the web
+// sessions) is not copied. The job's stop request is checked before each
+// entry. 0 done, 1 stopped, 2 a folder or a file that could not be made (a
+// full or read-only target): the copy is then not whole, and the job was told
+// why.
 [[nodiscard]] i32 CopyFolderWithProgress(LJobContext* job, const char* source, const char* target);
 
 // True when a file can be made and locked in the folder (it is removed again).

@@ -131,6 +131,16 @@ i32 ItemsImport::Run() {
     return kLJobFailed;
   }
   job_->SetStatusText("Reading Items from csv file", 0);
+  // A record that cannot be read whole (a quote that never closes, a line
+  // cut at the line size or holding a NUL) refuses the file before anything
+  // is written: taking part of it would make items, categories and
+  // locations of the wrong texts.
+  const std::string unreadable = UnreadableCsvLines(p_->path, kItemsCsvLockWaitMs, p_->startRow);
+  if (!unreadable.empty()) {
+    LJobContextShowMessageF(job_, kCsvLinesUnreadable, unreadable.c_str());
+    job_->ClearIndeterminate();
+    return kLJobFailed;
+  }
   std::vector<std::string> fields;
   i32 lineNumber = 1;
   for (bool bLine = true; bLine; bLine = reader.Next(), ++lineNumber) {
@@ -250,7 +260,7 @@ bool CsvNamesExistingItems(const LProfile* pProfile, const char* path, i32 start
   std::vector<std::string> fields;
   i32 lineNumber = 1;
   for (bool bLine = reader.Open(path, kItemsCsvLockWaitMs); bLine; bLine = reader.Next(), ++lineNumber) {
-    if (lineNumber < startRow) continue;
+    if (lineNumber < startRow || reader.Unreadable()) continue;
     reader.Fields(&fields);
     ItemLine line;
     line.Read(fields, pairs);

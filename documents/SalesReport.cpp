@@ -10,6 +10,7 @@
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
 #include "inventory/LDateFormat.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
@@ -114,10 +115,20 @@ void SalesReport::Generate() {
   LProfile* pProfile = table.profile;
   table.sortColumn = 0;
   SalesAccumulator totals;
-  char date[kLTextSize];
-  for (i64 t = FirstSalesDay(pPeriod->start); t < pPeriod->end; t = NextSalesDay(t)) {
-    LFormatDateIso(t, date);
-    ReadSalesDay(pProfile, date, &totals);
+  // The days of the period that have a file, however long the period.
+  const i64 firstDay = FirstSalesDay(pPeriod->start);
+  if (firstDay < pPeriod->end) {
+    char first[kLTextSize];
+    char last[kLTextSize];
+    LFormatDateIso(firstDay, first);
+    LFormatDateIso(pPeriod->end - 1, last);
+    for (const std::string& day : HistoryDaysBetween(pProfile, kFolderSellHistory, first, last)) {
+      // A day counts when its noon lies before the period's end.
+      LDateTime noon;
+      noon.ParseDate(day.c_str());
+      if (noon.iTime >= pPeriod->end) continue;
+      ReadSalesDay(pProfile, day.c_str(), &totals);
+    }
   }
 
   i64 totalProfit5 = 0;

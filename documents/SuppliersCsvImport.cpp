@@ -49,6 +49,13 @@ bool HasName(const SupplierLine& line) {
 
 i32 SaveImportedSuppliers(LJobContext* job, const SuppliersCsvImportParams* params) {
   job->SetStatusText("Saving supplier records...", 0);
+  // A record that cannot be read whole refuses the file before anything is
+  // written.
+  const std::string unreadable = UnreadableCsvLines(params->path, kSuppliersCsvLockWaitMs, params->startRow);
+  if (!unreadable.empty()) {
+    LJobContextShowMessageF(job, kCsvLinesUnreadable, unreadable.c_str());
+    return kLJobFailed;
+  }
   std::vector<SupplierLine> lines;
   {
     CsvImportReader reader;

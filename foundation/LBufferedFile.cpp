@@ -62,9 +62,10 @@ u64 LBufferedFile::Read(void* out, u64 size) {
   return delivered;
 }
 
-bool LBufferedFile::ReadLine(char* out, u64 size) {
+bool LBufferedFile::ReadLine(char* out, u64 size, bool* pFlawed) {
   u64 length = 0;
   bool bAnyByte = false;
+  bool bFlawed = false;
   for (;;) {
     if (position >= end && !Fill()) break;
     const u8 c = buffer[position++];
@@ -74,9 +75,15 @@ bool LBufferedFile::ReadLine(char* out, u64 size) {
       if ((position < end || Fill()) && buffer[position] == '\n') ++position;
       break;
     }
-    if (length + 1 < size) out[length++] = static_cast<char>(c);
+    if (c == 0) bFlawed = true;
+    if (length + 1 < size) {
+      out[length++] = static_cast<char>(c);
+    } else {
+      bFlawed = true;
+    }
   }
   if (size > 0) out[length] = 0;
+  if (pFlawed != nullptr) *pFlawed = bFlawed;
   return bAnyByte;
 }
 

@@ -35,7 +35,9 @@ class LBufferedFile {
   // One line without its line end (LF, CR, or CR LF) into out, cut to
   // size - 1 bytes and always terminated. An LF CR pair reads as a line end
   // followed by an empty line. False at the end of the file with nothing read.
-  [[nodiscard]] bool ReadLine(char* out, u64 size);
+  // *pFlawed (when given) tells whether the line was cut or held a NUL byte
+  // (out then ends at it): out is not the whole line.
+  [[nodiscard]] bool ReadLine(char* out, u64 size, bool* pFlawed = nullptr);
 
   // The file offset of the next unread byte; -1 when closed.
   i64 Tell() const;

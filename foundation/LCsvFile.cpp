@@ -82,22 +82,24 @@ bool ConvertEncoding(LBufferedFile* file, char tempPath[kLTextSize], bool bTabsT
   return true;
 }
 
-bool NextNonEmptyLine(LBufferedFile* file, char* line, u64 size) {
-  while (file->ReadLine(line, size)) {
-    if (line[0]) return true;
+bool NextNonEmptyLine(LBufferedFile* file, char* line, u64 size, bool* pFlawed) {
+  while (file->ReadLine(line, size, pFlawed)) {
+    if (line[0] || *pFlawed) return true;
   }
   line[0] = 0;
+  *pFlawed = false;
   return false;
 }
 
 bool OpenReader(LBufferedFile* file, char* line, u64 size, char tempPath[kLTextSize], const char* path,
-                u32 lockWaitMs, bool bTabsToCommas) {
+                u32 lockWaitMs, bool bTabsToCommas, bool* pFlawed) {
   line[0] = 0;
+  *pFlawed = false;
   LUniqueFd fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, lockWaitMs, nullptr);
   if (!fd) return false;
   file->Attach(std::move(fd));
   if (!ConvertEncoding(file, tempPath, bTabsToCommas)) return false;
-  return NextNonEmptyLine(file, line, size);
+  return NextNonEmptyLine(file, line, size, pFlawed);
 }
 
 void CloseReader(LBufferedFile* file, char tempPath[kLTextSize]) {
@@ -110,19 +112,19 @@ void CloseReader(LBufferedFile* file, char tempPath[kLTextSize]) {
 
 bool LCsvFile::Open(const char* path, u32 lockWaitMs) {
   Close();
-  return OpenReader(&file, line, sizeof line, szTempPath, path, lockWaitMs, /*bTabsToCommas=*/true);
+  return OpenReader(&file, line, sizeof line, szTempPath, path, lockWaitMs, /*bTabsToCommas=*/true, &bLineFlawed);
 }
 
-bool LCsvFile::NextLine() { return NextNonEmptyLine(&file, line, sizeof line); }
+bool LCsvFile::NextLine() { return NextNonEmptyLine(&file, line, sizeof line, &bLineFlawed); }
 
 void LCsvFile::Close() { CloseReader(&file, szTempPath); }
 
 bool LHistoryCsvFile::Open(const char* path, u32 lockWaitMs) {
   Close();
-  return OpenReader(&file, line, sizeof line, szTempPath, path, lockWaitMs, /*bTabsToCommas=*/false);
+  return OpenReader(&file, line, sizeof line, szTempPath, path, lockWaitMs, /*bTabsToCommas=*/false, &bLineFlawed);
 }
 
-bool LHistoryCsvFile::NextLine() { return NextNonEmptyLine(&file, line, sizeof line); }
+bool LHistoryCsvFile::NextLine() { return NextNonEmptyLine(&file, line, sizeof line, &bLineFlawed); }
 
 void LHistoryCsvFile::Close() { CloseReader(&file, szTempPath); }
 

@@ -8,7 +8,9 @@
 // files (LHistoryCsvFile, lines up to 7999 bytes). Files are read under a
 // shared lock; a file whose lock is not granted within the wait reads as
 // missing. Both accept LF, CR and CR LF line ends and skip empty lines; longer
-// lines are cut and their rest dropped.
+// lines are cut and their rest dropped, and bLineFlawed then tells that the
+// line read is not the whole line (it was cut, or it held a NUL byte and ends
+// there), so that a reader can refuse it rather than take part of it.
 //
 // A UTF-8 byte order mark is skipped. A UTF-16 little-endian file (FF FE) is
 // converted to a UTF-8 copy in the caches folder, which is read instead and
@@ -23,6 +25,7 @@ class LCsvFile {
 
   LBufferedFile file;
   char line[kLineSize] = {};
+  bool bLineFlawed = false;
   char szTempPath[kLTextSize] = {};  // the converted copy, empty when none
 
   LCsvFile() = default;
@@ -46,6 +49,7 @@ class LHistoryCsvFile {
 
   LBufferedFile file;
   char line[kLineSize] = {};
+  bool bLineFlawed = false;
   char szTempPath[kLTextSize] = {};
 
   LHistoryCsvFile() = default;

@@ -53,8 +53,9 @@ bool DeleteFolderEntries(const char* path, DeleteMode mode) {
   return rmdir(path) == 0;
 }
 
-// Copies data, permissions and times of source into the open file fd.
-bool CopyInto(int sourceFd, int fd, const struct stat& info) {
+// Copies data, times and (when bKeepMode) permissions of source into the
+// open file fd.
+bool CopyInto(int sourceFd, int fd, const struct stat& info, bool bKeepMode) {
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(sourceFd, buffer, sizeof buffer);
@@ -63,7 +64,27 @@ bool CopyInto(int sourceFd, int fd, const struct stat& info) {
     if (!LWriteAll(fd, buffer, static_cast<u64>(got))) return false;
   }
   const timespec times[2] = {info.st_atim, info.st_mtim};
-  return fchmod(fd, info.st_mode & 07777) == 0 && futimens(fd, times) == 0;
+  return (!bKeepMode || fchmod(fd, info.st_mode & 07777) == 0) && futimens(fd, times) == 0;
+}
+
+// A copy of a regular file by a replacement of destination. openFlags are
+// added to the source's open: O_NOFOLLOW | O_NONBLOCK refuse a link and never
+// wait on a pipe.
+bool CopyRegularFile(const char* source, const char* destination, int openFlags, bool bKeepMode) {
+  LUniqueFd sourceFd(open(source, O_RDONLY | O_CLOEXEC | openFlags));
+  if (!sourceFd) return false;
+  struct stat info;
+  if (fstat(sourceFd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  char tempPath[kLTextSize];
+  const int fd = LCreateReplacementFile(destination, 0600, tempPath);
+  if (fd < 0) return false;
+  const bool bCopied = CopyInto(sourceFd.Get(), fd, info, bKeepMode);
+  sourceFd.Reset();
+  if (!bCopied) {
+    LDiscardReplacementFile(fd, tempPath);
+    return false;
+  }
+  return LCommitReplacementFile(fd, tempPath, destination);
 }
 
 }  // namespace
@@ -83,20 +104,11 @@ bool LCreateFolderPath(const char* path, u32 mode) {
 }
 
 bool LCopyFile(const char* source, const char* destination) {
-  LUniqueFd sourceFd(open(source, O_RDONLY | O_CLOEXEC));
-  if (!sourceFd) return false;
-  struct stat info;
-  if (fstat(sourceFd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  char tempPath[kLTextSize];
-  const int fd = LCreateReplacementFile(destination, 0600, tempPath);
-  if (fd < 0) return false;
-  const bool bCopied = CopyInto(sourceFd.Get(), fd, info);
-  sourceFd.Reset();
-  if (!bCopied) {
-    LDiscardReplacementFile(fd, tempPath);
-    return false;
-  }
-  return LCommitReplacementFile(fd, tempPath, destination);
+  return CopyRegularFile(source, destination, 0, /*bKeepMode=*/true);
+}
+
+bool LCopyFilePrivate(const char* source, const char* destination) {
+  return CopyRegularFile(source, destination, O_NOFOLLOW | O_NONBLOCK, /*bKeepMode=*/false);
 }
 
 void LCopyFolderContents(const char* sourceFolder, const char* destinationFolder) {

@@ -19,6 +19,10 @@ bool LCreateFolderPath(const char* path, u32 mode = 0777);
 // written next to the destination and renamed over it, so an existing
 // destination is replaced in one step and is unchanged when the copy fails.
 [[nodiscard]] bool LCopyFile(const char* source, const char* destination);
+// The same for a copy only its owner may read: the source must be a regular
+// file itself (a symbolic link, pipe or device is refused, false), and the
+// copy gets mode 0600 whatever the source's.
+[[nodiscard]] bool LCopyFilePrivate(const char* source, const char* destination);
 
 // Copies every entry of the source folder into the destination folder (created
 // when missing): sub-folders recursively (mode 0777), files with LCopyFile.

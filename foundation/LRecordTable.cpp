@@ -344,3 +344,46 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
   if (!bDone && !bExisted && text.length == 0 && unlink(path) == 0) NumberFreed(tablePath, key);
   return bDone;
 }
+
+bool LRecordTable::UpdateRecordStaged(const char* tablePath, const char* key, const char* stagedPath,
+                                      ChangeFunction change, ChangeFunction commit, void* pContext) {
+  if (!key[0]) return false;
+  char path[kLTextSize];
+  MakeRecordPath(path, tablePath, key);
+  const LUniqueFd fd = OpenRecordLocked(path, O_RDWR, kLLockExclusive);
+  if (!fd) return false;
+  LStringLong text;
+  if (!ReadWholeFile(fd.Get(), &text)) return false;
+  LRecord record;
+  LStrCopyN(record.szKey, key, sizeof record.szKey);
+  LStrCopyN(record.szLoadedKey, key, sizeof record.szLoadedKey);
+  LRecordParseFields(text.c_str(), &record.pFields);
+  if (!change(&record, pContext)) return false;
+  if (!record.IsDirty()) return true;
+  LStringLong changed;
+  changed.Reserve(16384);
+  LRecordFormatFields(&changed, record.pFields);
+  LUniqueFd staged(open(stagedPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kRecordFileMode));
+  if (!staged) {
+    LLogSeamFormat(1, "Record file %s could not be staged (error %d).", stagedPath, errno);
+    return false;
+  }
+  int synced = -1;
+  if (LWriteAll(staged.Get(), changed.data, changed.length)) {
+    do {
+      synced = fsync(staged.Get());
+    } while (synced != 0 && errno == EINTR);
+  }
+  // Until commit has run nobody knows of the staged file: a failed one goes.
+  if (synced != 0 || !staged.Close()) {
+    LLogSeamFormat(1, "Record file %s could not be staged (error %d).", stagedPath, errno);
+    (void)unlink(stagedPath);
+    return false;
+  }
+  if (!commit(&record, pContext)) return false;
+  if (rename(stagedPath, path) != 0) {
+    LLogSeamFormat(1, "Record file %s could not be written (error %d).", path, errno);
+    return false;
+  }
+  return true;
+}

@@ -71,6 +71,18 @@ class LRecordTable {
         const_cast<F*>(&change));
   }
 
+  // Update of an existing record whose write can be told apart afterwards,
+  // also by another process after a crash: under the record's lock the
+  // changed record is written whole to stagedPath (a new file on the table's
+  // file system; the call fails when it exists), then commit runs, and only
+  // when it returns true is stagedPath renamed over the record. So the file
+  // at stagedPath is gone exactly when the record was written: a kill at any
+  // moment, a refused commit or a failed rename leave it (for the caller to
+  // remove once nobody needs to ask). Nothing is staged, commit does not run
+  // and the result is true when change accepted but changed nothing.
+  [[nodiscard]] static bool UpdateRecordStaged(const char* tablePath, const char* key, const char* stagedPath,
+                                               ChangeFunction change, ChangeFunction commit, void* pContext);
+
   // The bounded lock wait of loads and saves (10000 ms); tests shorten it.
   static u32 LockWaitMs();
   static void SetLockWaitMsForTesting(u32 ms);

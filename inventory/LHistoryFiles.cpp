@@ -1,14 +1,17 @@
 #include "inventory/LHistoryFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "foundation/LCsvFile.h"
 #include "foundation/LCsvLine.h"
+#include "foundation/LDateTime.h"
 #include "foundation/LDirectoryIterator.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LFileReplace.h"
@@ -216,4 +219,29 @@ bool RemoveReceiveHistoryLine(const LProfile* pProfile, const char* itemKey, con
            strcasecmp(line.field[4], Text(supplier)) == 0 && strcasecmp(cost, Text(costText)) == 0 &&
            strcasecmp(line.field[5], Text(orderNumber)) == 0;
   });
+}
+
+std::vector<std::string> HistoryDaysBetween(const LProfile* pProfile, const char* folderName, const char* first,
+                                            const char* last) {
+  std::vector<std::string> days;
+  char folder[kLTextSize];
+  LPathJoin(folder, pProfile->DataFolder(), folderName, "");
+  DIR* pDir = opendir(folder);
+  if (pDir == nullptr) return days;
+  while (const dirent* pEntry = readdir(pDir)) {
+    // "YYYY-MM-DD.csv" of a day the calendar has.
+    const char* name = pEntry->d_name;
+    if (std::strlen(name) != 14 || std::strcmp(name + 10, ".csv") != 0) continue;
+    const std::string date(name, 10);
+    if (date < first || date > last) continue;
+    LDateTime day;
+    day.ParseDate(date.c_str());
+    char again[kLTextSize];
+    if (day.IsEmpty()) continue;
+    LFormatDateIso(day.iTime, again);
+    if (date == again) days.push_back(date);
+  }
+  closedir(pDir);
+  std::sort(days.begin(), days.end());
+  return days;
 }

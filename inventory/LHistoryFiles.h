@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "foundation/LTypes.h"
 #include "inventory/LStockJournal.h"
@@ -58,6 +60,14 @@ inline constexpr int kReceiveFieldCount = 8;
 // Appends a prepared line under the day file's lock; beforeWrite (when given)
 // is told the offset the line goes to and may refuse the write.
 [[nodiscard]] bool AppendHistoryLine(const LPreparedHistoryLine& line, const std::function<bool(u64)>& beforeWrite);
+
+// The days from first to last (ISO dates "YYYY-MM-DD", both included) whose
+// day file the history folder (folderName of the data folder) holds, oldest
+// first: the days a search of that range reads. It costs what the folder
+// holds, however wide the range (the years 0001 to 9999 included), instead
+// of a visit of every calendar day in it.
+[[nodiscard]] std::vector<std::string> HistoryDaysBetween(const LProfile* pProfile, const char* folderName,
+                                                          const char* first, const char* last);
 
 // True when some line of some ".csv" file of the history folder (folderName of
 // the data folder) holds value exactly in the 1-based column (below 1 counts as 1).

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr u32 kReadLockWaitMs = 5000;
-constexpr i64 kSecondsPerDay = 86400;
 
 struct LocalDay {
   i32 year = 0;
@@ -197,22 +196,27 @@ int SearchHistory(LJobContext* job, const LProfile* pProfile, const LHistorySear
   LHistoryItemNames names(pProfile->pItems->Path());
   Rewrites rewrites;
   int found = 0;
-  for (i64 noon = startDay.iTime; noon <= end;) {
+  // Only the days that have a file are read: a range reaching over
+  // thousands of years costs what the data holds.
+  char first[kLTextSize];
+  char last[kLTextSize];
+  LFormatDateIso(startDay.iTime, first);
+  LFormatDateIso(endDay.iTime, last);
+  const std::vector<std::string> days =
+      HistoryDaysBetween(pProfile, query.bReceive ? kFolderReceiveHistory : kFolderSellHistory, first, last);
+  for (const std::string& date : days) {
     if (job->IsStopRequested()) return 1;
-    job->SetProgress(end > start ? static_cast<double>(noon - start) / static_cast<double>(end - start) : 0);
+    LDateTime noon;
+    noon.ParseDate(date.c_str());
+    job->SetProgress(end > start ? static_cast<double>(noon.iTime - start) / static_cast<double>(end - start) : 0);
     char shortDate[kLTextSize];
-    LDateTime(noon).FormatShort(shortDate);
+    noon.FormatShort(shortDate);
     char status[kLTextSize];
     LFormatToBuffer(status, sizeof status, "Searching records for %s...", shortDate);
     job->SetStatusText(status, 0);
-    char date[kLTextSize];
-    LFormatDateIso(noon, date);
     names.BeginDay();
-    if (SearchDay(job, pProfile, query, date, &names, &rewrites, sink, &found) == 1) return 1;
+    if (SearchDay(job, pProfile, query, date.c_str(), &names, &rewrites, sink, &found) == 1) return 1;
     sink->DayDone();
-    const i64 next = AtTime(DayOf(noon + kSecondsPerDay), 12, 0, 0);
-    if (next <= noon) break;  // a day the calendar cannot represent ends the range
-    noon = next;
   }
   return 0;
 }

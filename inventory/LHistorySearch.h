@@ -14,9 +14,11 @@ class LProfile;
 // The search of the sales or receive history over a range of days that fills
 // the history windows, the history pages and reports.
 //
-// The days from the start date to the end date are visited at local noon (so a
-// daylight-saving change neither skips nor repeats a day); each day's file is
-// read line by line and every line that passes the filters becomes one row.
+// The days from the start date to the end date that have a day file are
+// visited in order (HistoryDaysBetween: a range over thousands of years costs
+// what the history holds, and no day is skipped or repeated around a
+// daylight-saving change); each day's file is read line by line and every
+// line that passes the filters becomes one row.
 // A filter of "All" passes everything; the sales item filter also knows "All
 // but damaged/lost" and "Damaged/lost item"; every other comparison is exact.
 

@@ -75,14 +75,20 @@ bool ChangeOrdinaryItem(const LProfile* pProfile, LRecord* item, const char* loc
   const char* itemsPath = pProfile->pItems->Path();
   char key[kLTextSize];
   LStrCopyN(key, item->Key(), sizeof key);
-  const bool bChanged = LRecordTable::Update(itemsPath, key, /*bCreate=*/false, [&](LRecord* record) {
-    LStringLong before;
-    record->GetStringLong(kItemLocationsAndQuantities, "", &before);
-    // The journal learns of the change before the record is written, while
-    // the item's lock is held.
-    return ApplyRowChange(pProfile, record, locationName, allowNegative, delta) &&
-           NoteStockJournalChange(key, locationName, delta, before.c_str());
-  });
+  struct RowChange {
+    const LProfile* pProfile;
+    const char* locationName;
+    bool allowNegative;
+    double delta;
+  } rowChange{pProfile, locationName, allowNegative, delta};
+  const bool bChanged = UpdateStockRecord(
+      itemsPath, key, locationName, delta,
+      [](LRecord* record, void* pContext) {
+        const auto* pChange = static_cast<const RowChange*>(pContext);
+        return ApplyRowChange(pChange->pProfile, record, pChange->locationName, pChange->allowNegative,
+                              pChange->delta);
+      },
+      &rowChange);
   // The caller goes on with the item as it is now, whoever changed it last.
   if (!LRecordTable::LoadRecord(itemsPath, key, item)) LogWarning("Item %s could not be read back", key);
   return bChanged;
@@ -131,6 +137,11 @@ bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationNa
 bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
                      double delta) {
   return ChangeStock(pProfile, item, locationName, allowNegative, delta, 0);
+}
+
+bool ChangeStockRows(const LProfile* pProfile, LRecord* record, const char* locationName, bool allowNegative,
+                     double delta) {
+  return ApplyRowChange(pProfile, record, locationName, allowNegative, delta);
 }
 
 bool UndoStockRowChange(const LProfile* pProfile, const char* itemKey, const char* locationName, double delta,

@@ -51,9 +51,17 @@ class LRecord;
                                     const char* locationName, i64 unitCost, int costDigits, const char* date,
                                     const char* note, const char* orderNumber, double quantity);
 
-// Puts back one journaled change of an item's stock rows (recovery of the
-// stock journal): nothing when the rows are still rowsBefore (the record was
-// never written), else the change of -delta at the location. False when the
-// item exists but could not be changed (tried again later).
+// Puts back one journaled change of an item's stock rows noted without its
+// staged record (by an older version of the journal): nothing when the rows
+// are still rowsBefore (the record was never written), else the change of
+// -delta at the location. False when the item exists but could not be changed
+// (tried again later).
 [[nodiscard]] bool UndoStockRowChange(const LProfile* pProfile, const char* itemKey, const char* locationName,
                                       double delta, const char* rowsBefore);
+
+// The change of ChangeItemStock applied to an item record read under its lock
+// (not written here): the location's row moves by delta and the rows are
+// rewritten as described there. False, and the record unchanged, when the
+// location is unknown or a decrease without allowNegative exceeds the row.
+[[nodiscard]] bool ChangeStockRows(const LProfile* pProfile, LRecord* record, const char* locationName,
+                                   bool allowNegative, double delta);

@@ -20,6 +20,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LStockChange.h"
 
@@ -33,17 +34,26 @@ namespace {
 //   P <day file path>\n
 //   L <line, escaped>\n
 //   R <table>\t<key>\t<field>\t<state>...\n   (escaped; only for a record commit)
-//   C <item key>\t<location>\t<delta>\t<rows before>\n   (escaped fields)
+//   C <item key>\t<location>\t<delta>\t<rows before>\t<staged file>\n   (escaped fields)
+//   U <staged file of a C entry>\t<staged file of its undo>\n   (escaped; added by an undo)
+//
+// Staged files are named after their intent: "<intent name>.<n>.rec" for a
+// change, that name with ".undo-<process>-<time>" added for an undo of it.
+// (Entries of older versions lack the staged file.)
 constexpr char kMagic[] = "KJ1\n";
 constexpr u64 kOffsetAt = 6;
 constexpr u64 kOffsetWidth = 20;
 constexpr char kIntentExtension[] = ".intent";
 constexpr char kNewExtension[] = ".new";
+constexpr char kStagedExtension[] = ".rec";
+constexpr char kUndoMark[] = ".undo-";
 constexpr time_t kStaleNewSeconds = 60;
 
 // The journaled operation running on this thread, if any.
 struct ActiveIntent {
   int fd = -1;
+  const char* pIntentPath = nullptr;
+  u64* pStagedCount = nullptr;
 };
 thread_local ActiveIntent* tpActive = nullptr;
 
@@ -103,6 +113,8 @@ struct ChangeEntry {
   std::string location;
   double delta = 0;
   std::string rowsBefore;
+  std::string staged;  // empty in entries of older versions
+  std::string lastUndo;  // the staged file of the newest undo tried, if any
 };
 
 struct Intent {
@@ -150,13 +162,22 @@ Intent ParseIntent(const std::string& text) {
         break;
       case 'C': {
         const std::vector<std::string> fields = SplitTabs(value);
-        if (fields.size() != 4) break;
+        if (fields.size() != 4 && fields.size() != 5) break;
         ChangeEntry change;
         change.itemKey = fields[0];
         change.location = fields[1];
         change.delta = std::strtod(fields[2].c_str(), nullptr);
         change.rowsBefore = fields[3];
+        if (fields.size() == 5) change.staged = fields[4];
         intent.changes.push_back(change);
+        break;
+      }
+      case 'U': {
+        const std::vector<std::string> fields = SplitTabs(value);
+        if (fields.size() != 2 || fields[0].empty()) break;
+        for (ChangeEntry& change : intent.changes) {
+          if (change.staged == fields[0]) change.lastUndo = fields[1];
+        }
         break;
       }
       default:
@@ -204,6 +225,72 @@ bool RecordIsCommitted(const Intent& intent) {
   return false;
 }
 
+bool AppendSynced(int fd, const std::string& entry) {
+  return lseek(fd, 0, SEEK_END) >= 0 && WriteSynced(fd, entry);
+}
+
+bool StagedFileExists(const LProfile* pProfile, const std::string& name) {
+  char folder[kLTextSize];
+  char path[kLTextSize];
+  JournalFolder(pProfile, folder);
+  LPathJoin(path, folder, name.c_str(), "");
+  struct stat info {};
+  return lstat(path, &info) == 0;
+}
+
+// Puts back one staged change of an intent, at most once however often it
+// is asked: a change whose staged record is still there was never written;
+// one whose newest undo's staged record is gone was put back already.
+// Otherwise the undo is staged, noted in the intent (fd) and written, all
+// under the item's lock. False when the item exists but could not be changed.
+bool UndoStagedChange(const LProfile* pProfile, int fd, const ChangeEntry& change) {
+  if (StagedFileExists(pProfile, change.staged)) return true;
+  if (!change.lastUndo.empty() && !StagedFileExists(pProfile, change.lastUndo)) return true;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  char mark[96];
+  std::snprintf(mark, sizeof mark, "%s%d-%lld%09ld", kUndoMark, static_cast<int>(getpid()),
+                static_cast<long long>(now.tv_sec), static_cast<long>(now.tv_nsec));
+  struct Undo {
+    const LProfile* pProfile;
+    const ChangeEntry* pChange;
+    int fd;
+    std::string name;
+    bool bRefused = false;
+  } undo{pProfile, &change, fd, change.staged + mark};
+  char folder[kLTextSize];
+  char path[kLTextSize];
+  JournalFolder(pProfile, folder);
+  LPathJoin(path, folder, undo.name.c_str(), "");
+  const char* itemsPath = pProfile->pItems->Path();
+  const bool bUndone = LRecordTable::UpdateRecordStaged(
+      itemsPath, change.itemKey.c_str(), path,
+      [](LRecord* record, void* pContext) {
+        auto* pUndo = static_cast<Undo*>(pContext);
+        if (ChangeStockRows(pUndo->pProfile, record, pUndo->pChange->location.c_str(), /*allowNegative=*/true,
+                            -pUndo->pChange->delta)) {
+          return true;
+        }
+        LogError("Stock of item %s at %s could not be put back", pUndo->pChange->itemKey.c_str(),
+                 pUndo->pChange->location.c_str());
+        pUndo->bRefused = true;
+        return false;
+      },
+      [](LRecord*, void* pContext) {
+        const auto* pUndo = static_cast<const Undo*>(pContext);
+        std::string entry = "U ";
+        AppendEscaped(&entry, pUndo->pChange->staged.data(), pUndo->pChange->staged.size());
+        entry += '\t';
+        AppendEscaped(&entry, pUndo->name.data(), pUndo->name.size());
+        entry += '\n';
+        return AppendSynced(pUndo->fd, entry);
+      },
+      &undo);
+  if (bUndone || undo.bRefused) return true;
+  // A deleted item has no stock to put back; anything else is tried again.
+  return !LRecordTable::Exists(itemsPath, change.itemKey.c_str());
+}
+
 // Finishes one intent whose writer is gone (or failed): complete when its
 // line is in the day file, else every change undone, last first. False when
 // an undo could not be made (the intent stays for a later try).
@@ -211,9 +298,11 @@ bool ResolveIntent(const LProfile* pProfile, int fd) {
   const Intent intent = ParseIntent(ReadAll(fd));
   if (!intent.bValid || LineIsWritten(intent) || RecordIsCommitted(intent)) return true;
   for (auto it = intent.changes.rbegin(); it != intent.changes.rend(); ++it) {
-    if (!UndoStockRowChange(pProfile, it->itemKey.c_str(), it->location.c_str(), it->delta, it->rowsBefore.c_str())) {
-      return false;
-    }
+    const bool bUndone =
+        it->staged.empty()
+            ? UndoStockRowChange(pProfile, it->itemKey.c_str(), it->location.c_str(), it->delta, it->rowsBefore.c_str())
+            : UndoStagedChange(pProfile, fd, *it);
+    if (!bUndone) return false;
   }
   if (!intent.changes.empty()) {
     LogWarning("Stock change of an interrupted operation was undone (%s)", intent.path.c_str());
@@ -225,6 +314,44 @@ bool HasExtension(const char* name, const char* extension) {
   const u64 iName = std::strlen(name);
   const u64 iExtension = std::strlen(extension);
   return iName > iExtension && std::strcmp(name + iName - iExtension, extension) == 0;
+}
+
+const char* LastComponent(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+bool IsStagedFileName(const char* name) {
+  return HasExtension(name, kStagedExtension) || std::strstr(name, kUndoMark) != nullptr;
+}
+
+// The intent's name without its extension: what its staged files start with.
+std::string IntentBase(const char* name) {
+  const char* dot = std::strchr(name, '.');
+  return dot ? std::string(name, static_cast<u64>(dot - name)) : std::string(name);
+}
+
+// Removes the intent file and then its staged files, which nobody asks about
+// once it is gone.
+void RemoveIntent(const char* intentPath) {
+  (void)unlink(intentPath);
+  char folder[kLTextSize];
+  LGetParentFolder(folder, intentPath);
+  const std::string prefix = IntentBase(LastComponent(intentPath)) + ".";
+  DIR* pDir = opendir(folder);
+  if (pDir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* pEntry = readdir(pDir)) {
+    if (std::strncmp(pEntry->d_name, prefix.c_str(), prefix.size()) == 0 && IsStagedFileName(pEntry->d_name)) {
+      names.emplace_back(pEntry->d_name);
+    }
+  }
+  closedir(pDir);
+  for (const std::string& name : names) {
+    char path[kLTextSize];
+    LPathJoin(path, folder, name.c_str(), "");
+    (void)unlink(path);
+  }
 }
 
 // Writes the head of a new intent under a temporary name, locks it and gives
@@ -283,19 +410,52 @@ bool NoteOffset(int fd, u64 iOffset) {
 
 }  // namespace
 
-bool NoteStockJournalChange(const char* itemKey, const char* locationName, double delta, const char* rowsBefore) {
-  if (tpActive == nullptr) return true;
-  std::string entry = "C ";
-  AppendEscaped(&entry, itemKey, std::strlen(itemKey));
-  entry += '\t';
-  AppendEscaped(&entry, locationName, std::strlen(locationName));
-  char number[64];
-  std::snprintf(number, sizeof number, "\t%.17g\t", delta);
-  entry += number;
-  AppendEscaped(&entry, rowsBefore, std::strlen(rowsBefore));
-  entry += '\n';
-  if (lseek(tpActive->fd, 0, SEEK_END) < 0) return false;
-  return WriteSynced(tpActive->fd, entry);
+bool UpdateStockRecord(const char* itemsPath, const char* itemKey, const char* locationName, double delta,
+                       LStockRowsChange change, void* pContext) {
+  if (tpActive == nullptr) return LRecordTable::UpdateRecord(itemsPath, itemKey, /*bCreate=*/false, change, pContext);
+  struct Staging {
+    LStockRowsChange change;
+    void* pContext;
+    const char* itemKey;
+    const char* locationName;
+    double delta;
+    std::string rowsBefore;
+    std::string name;
+    int fd;
+  } staging{change, pContext, itemKey, locationName, delta, "", "", tpActive->fd};
+  staging.name = IntentBase(LastComponent(tpActive->pIntentPath)) + "." + std::to_string(++*tpActive->pStagedCount) +
+                 kStagedExtension;
+  char folder[kLTextSize];
+  char path[kLTextSize];
+  LGetParentFolder(folder, tpActive->pIntentPath);
+  LPathJoin(path, folder, staging.name.c_str(), "");
+  return LRecordTable::UpdateRecordStaged(
+      itemsPath, itemKey, path,
+      [](LRecord* record, void* pStaging) {
+        auto* p = static_cast<Staging*>(pStaging);
+        LStringLong before;
+        record->GetStringLong(kItemLocationsAndQuantities, "", &before);
+        p->rowsBefore = before.c_str();
+        return p->change(record, p->pContext);
+      },
+      // The journal learns of the change before the record is written, while
+      // the item's lock is held.
+      [](LRecord*, void* pStaging) {
+        const auto* p = static_cast<const Staging*>(pStaging);
+        std::string entry = "C ";
+        AppendEscaped(&entry, p->itemKey, std::strlen(p->itemKey));
+        entry += '\t';
+        AppendEscaped(&entry, p->locationName, std::strlen(p->locationName));
+        char number[64];
+        std::snprintf(number, sizeof number, "\t%.17g\t", p->delta);
+        entry += number;
+        AppendEscaped(&entry, p->rowsBefore.data(), p->rowsBefore.size());
+        entry += '\t';
+        AppendEscaped(&entry, p->name.data(), p->name.size());
+        entry += '\n';
+        return AppendSynced(p->fd, entry);
+      },
+      &staging);
 }
 
 bool AddHistoryLine(LPreparedHistoryLine* lines, const LPreparedHistoryLine& line) {
@@ -329,6 +489,8 @@ bool LStockOperation::ChangeStock(LRecord* item, const char* locationName, bool 
   if (!intent_) return false;
   ActiveIntent active;
   active.fd = intent_.Get();
+  active.pIntentPath = szIntentPath_;
+  active.pStagedCount = &iStagedCount_;
   tpActive = &active;
   const bool bChanged = ChangeItemStock(pProfile_, item, locationName, allowNegative, delta);
   tpActive = nullptr;
@@ -349,7 +511,7 @@ bool LStockOperation::Finish() {
     Undo();
     return false;
   }
-  (void)unlink(szIntentPath_);
+  RemoveIntent(szIntentPath_);
   intent_.Reset();
   return true;
 }
@@ -358,7 +520,7 @@ void LStockOperation::Undo() {
   if (!intent_) return;
   // An undo that cannot be made now leaves the intent (unlocked once closed)
   // for the next recovery.
-  if (!bChanged_ || ResolveIntent(pProfile_, intent_.Get())) (void)unlink(szIntentPath_);
+  if (!bChanged_ || ResolveIntent(pProfile_, intent_.Get())) RemoveIntent(szIntentPath_);
   intent_.Reset();
 }
 
@@ -377,12 +539,25 @@ u64 RecoverStockJournal(const LProfile* pProfile) {
   DIR* pDir = opendir(folder);
   if (pDir == nullptr) return 0;
   std::vector<std::string> names;
+  std::vector<std::string> staged;
   while (const dirent* pEntry = readdir(pDir)) {
     if (HasExtension(pEntry->d_name, kIntentExtension) || HasExtension(pEntry->d_name, kNewExtension)) {
       names.emplace_back(pEntry->d_name);
+    } else if (IsStagedFileName(pEntry->d_name)) {
+      staged.emplace_back(pEntry->d_name);
     }
   }
   closedir(pDir);
+  // Staged files whose intent went (a process killed between the two
+  // removals): nobody asks about them any more.
+  for (const std::string& name : staged) {
+    char intentPath[kLTextSize];
+    LPathJoin(intentPath, folder, (IntentBase(name.c_str()) + kIntentExtension).c_str(), "");
+    if (LFileExists(intentPath)) continue;
+    char path[kLTextSize];
+    LPathJoin(path, folder, name.c_str(), "");
+    (void)unlink(path);
+  }
   u64 iFinished = 0;
   for (const std::string& name : names) {
     char path[kLTextSize];
@@ -398,7 +573,7 @@ u64 RecoverStockJournal(const LProfile* pProfile) {
     // may be a live writer's that has not locked it yet.
     if (HasExtension(name.c_str(), kNewExtension) && std::time(nullptr) - info.st_mtime < kStaleNewSeconds) continue;
     if (HasExtension(name.c_str(), kIntentExtension) && !ResolveIntent(pProfile, file.Get())) continue;
-    (void)unlink(path);
+    RemoveIntent(path);
     ++iFinished;
   }
   return iFinished;

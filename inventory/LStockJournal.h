@@ -13,9 +13,10 @@ class LRecord;
 //
 // Before anything changes, an intent file is written into the folder
 // "StockJournal" of the business's data folder: the day file and the exact
-// history lines to append. Every item record the change writes first adds one
-// entry (item key, location, delta and the item's stock rows before), made
-// under the item's lock just before the record is written. Right before the
+// history lines to append. Every item record the change writes is staged
+// beside the intent and adds one entry (item key, location, delta, the item's
+// stock rows before and the staged file's name), made under the item's lock
+// just before the staged file replaces the record. Right before the
 // lines go into the day file (under the day file's lock) the intent notes the
 // offset they are written at; an operation without lines notes its end the
 // same way. When all is done the intent file is removed.
@@ -26,8 +27,11 @@ class LRecord;
 // business (LProfile::SetDataFolder runs RecoverStockJournal) and before every
 // journaled change: when its lines are in the day file at the noted offset
 // (or its end was noted) the operation was complete and only the intent goes; otherwise every stock
-// change it made is undone (an item whose rows are still as before was never
-// written). Stock and history therefore always add up, and an operation that
+// change it made is undone: a change whose staged file is still there was
+// never written. Each undo is staged and noted the same way (an undo entry
+// naming its own staged file), so a recovery killed half-way and run again
+// puts back what is left and nothing twice. The staged files go with their
+// intent. Stock and history therefore always add up, and an operation that
 // was answered as done is never undone.
 
 // A history line ready to append: the day file and the line with its CR LF.
@@ -92,6 +96,7 @@ class LStockOperation {
   char szIntentPath_[kLTextSize] = {};
   LPreparedHistoryLine lines_;
   LStockCommitRecord commit_;
+  u64 iStagedCount_ = 0;
   bool bChanged_ = false;
 };
 
@@ -106,11 +111,21 @@ class LStockOperation {
 // intents finished.
 u64 RecoverStockJournal(const LProfile* pProfile);
 
-// For the record change of ChangeItemStock: when a journaled operation runs on
-// this thread, notes the entry for an item before its record is written. True
-// when there is no such operation or the entry was written.
-[[nodiscard]] bool NoteStockJournalChange(const char* itemKey, const char* locationName, double delta,
-                                          const char* rowsBefore);
+// The change of an item's stock rows applied to the record as read under its
+// lock (ChangeItemStock's); false refuses it.
+using LStockRowsChange = bool (*)(LRecord* pRecord, void* pContext);
+
+// Writes an item's stock rows for ChangeItemStock: change runs under the
+// item's exclusive lock on the record as read. Without a journaled operation
+// running on this thread this is LRecordTable::UpdateRecord. Within one, the
+// changed record is first staged in the journal folder and its entry (item,
+// location, delta, rows before and the staged file) noted in the intent, and
+// only then does the staged file replace the record: the staged file still
+// being there tells a recovery that the record was never written, whatever
+// was written to the item since. False, the record as it was, when change
+// refused or the record or the journal could not be written.
+[[nodiscard]] bool UpdateStockRecord(const char* itemsPath, const char* itemKey, const char* locationName,
+                                     double delta, LStockRowsChange change, void* pContext);
 
 // The folder name of the journal inside a business's data folder.
 inline constexpr char kFolderStockJournal[] = "StockJournal";

@@ -54,6 +54,21 @@ void BringDefaultItemCatalogueUpToDate() {
   LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh();
 }
 
+// How long the service may take to stop once asked.
+constexpr i32 kStopDeadlineMs = 4000;
+
+void StartStopDeadline() {
+  try {
+    std::thread([] {
+      SleepMilliseconds(kStopDeadlineMs);
+      LogWarning("Service stopped while work was still running");
+      _exit(0);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the stop waits for the work as before.
+  }
+}
+
 }  // namespace
 
 void OnServiceTerminateSignal(int) {
@@ -128,6 +143,10 @@ int ServiceMain() {
   gpServiceLogSink.store(&server);
 
   RunServiceLoop(&server);
+  // The connection threads are asked to stop and their long work (searches,
+  // reports) ends with them; whatever still runs after the deadline does not
+  // hold the service: it ends anyway, well within the time a stop is given.
+  StartStopDeadline();
 
   gpServiceLogSink.store(nullptr);
   LSetLogBroadcast(nullptr);

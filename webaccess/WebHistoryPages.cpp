@@ -12,7 +12,6 @@
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
-#include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
@@ -25,6 +24,7 @@
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebPages.h"
+#include "webaccess/WebRequestJob.h"
 
 namespace {
 
@@ -238,9 +238,10 @@ class WebHistoryPage : public WebListPage {
     WriteFilterBar(&profile, query);
 
     HistoryRows rows(kind_, &profile, bViewer, &table);
-    LSyncJobContext job;
+    WebRequestJob job(pRequest);
     char szMessage[kLTextSize] = {};
-    if (SearchHistory(&job, &profile, query, &rows, szMessage) == 2 && szMessage[0] != 0) {
+    const WebSessionJobTurn turn(pRequest);
+    if (turn.IsHeld() && SearchHistory(&job, &profile, query, &rows, szMessage) == 2 && szMessage[0] != 0) {
       (void)pRequest->PrintfHtml("<p><font color=#a00000>%H</font></p>", szMessage);
     }
     IncludeScript("table.js");

@@ -13,6 +13,7 @@
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebReportDownload.h"
+#include "webaccess/WebRequestJob.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void CopyChoice(const ReportRequest& request, const char* szName, char out[kLTex
 
 // Builds the report of the choice for the session's business and sends it.
 void SendReport(LWebRequest* pRequest, const ReportRequest& request, const LReportChoice& choice) {
+  const WebSessionJobTurn turn(pRequest);
+  if (!turn.IsHeld()) return;
   LProfile profile(request.business.szFolder);
   LBuiltReport built;
   LRefusal refusal;

@@ -1,6 +1,7 @@
 // Backup and restore of a whole data folder: a byte-for-byte round trip, a
 // stopped restore and a restore killed mid-way both leaving the data as it
-// was, and the test of what counts as a backup folder.
+// was, backups and restored data private to the user, links, pipes and web
+// sessions never copied, and the test of what counts as a backup folder.
 
 #include "documents/DataBackup.h"
 
@@ -23,7 +24,8 @@ namespace {
 
 using KCsvImportTest::RecordingJob;
 
-// Every entry below folder: a folder as "<dir>", a file as its bytes and mode.
+// Every entry below folder: a folder as "<dir>", a file as its bytes (the
+// modes of copies are the user's alone, whatever the originals').
 void ReadTree(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>* out) {
   LRawDirectoryIterator listing;
   if (!listing.Open(folder.c_str(), "*")) return;
@@ -37,7 +39,7 @@ void ReadTree(const std::string& folder, const std::string& prefix, std::map<std
       (*out)[prefix + name] = "<dir>";
       ReadTree(path, prefix + name + "/", out);
     } else {
-      (*out)[prefix + name] = KTest::ReadFile(path) + "|mode " + std::to_string(info.st_mode & 0777);
+      (*out)[prefix + name] = KTest::ReadFile(path);
     }
   }
 }
@@ -186,6 +188,83 @@ TEST_F(DataBackupTest, ABackupToAReadOnlyOrFullTargetFailsCleanly) {
       EXPECT_TRUE(KTest::ListFolder(c.target).empty()) << "nothing is left in a folder it cannot write";
     }
   }
+}
+
+// Every folder and file below root with its permission bits (the root too).
+std::map<std::string, int> Modes(const std::string& root) {
+  std::map<std::string, int> modes;
+  struct stat info;
+  if (lstat(root.c_str(), &info) == 0) modes["."] = info.st_mode & 07777;
+  for (const auto& [name, bytes] : Tree(root)) {
+    if (lstat((root + "/" + name).c_str(), &info) == 0) modes[name] = info.st_mode & 07777;
+  }
+  return modes;
+}
+
+// A backup is readable by its user alone (folders 0700, files 0600, also
+// when the originals were open to others) and leaves out the web sessions,
+// whose ids would still log on.
+TEST_F(DataBackupTest, BackupsArePrivateAndCarryNoWebSessions) {
+  ASSERT_EQ(chmod((folder + "/Sellhistory").c_str(), 0755), 0);
+  ASSERT_EQ(chmod((folder + "/Sellhistory/2026-06-09.csv").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir((folder + "/SessionData").c_str(), 0755), 0);
+  ASSERT_TRUE(KTest::WriteFile(folder + "/SessionData/sabcdefghijklmnop1.txt", "account=boss%40example.com"));
+  // A backup of the same day made by an older version: its folder was open.
+  const std::string day = destination + "/Kestrova-Backup-2026-06-09";
+  ASSERT_EQ(mkdir(day.c_str(), 0755), 0);
+
+  char backup[kLTextSize];
+  RecordingJob job;
+  ASSERT_EQ(BackupData(&job, folder.c_str(), destination.c_str(), 1781000000, backup), kLJobDone);
+  ASSERT_EQ(std::string(backup), day);
+  const auto modes = Modes(backup);
+  ASSERT_GT(modes.size(), 45u);
+  EXPECT_EQ(modes.at("."), 0700);
+  EXPECT_EQ(modes.at("Sellhistory"), 0700);
+  EXPECT_EQ(modes.at("Sellhistory/2026-06-09.csv"), 0600);
+  EXPECT_EQ(modes.at("MultiBus/2/Items/1.dat"), 0600);
+  const auto tree = Tree(backup);
+  for (const auto& [name, mode] : modes) {
+    const bool bFolder = name == "." || tree.at(name) == "<dir>";
+    EXPECT_EQ(mode, bFolder ? 0700 : 0600) << name;
+  }
+  EXPECT_EQ(modes.count("SessionData"), 0u);
+  EXPECT_EQ(modes.count("SessionData/sabcdefghijklmnop1.txt"), 0u);
+}
+
+// A planted backup restores only its regular files and folders: a link to a
+// file or a folder outside (as Web/leak.txt pointing at a private key), a
+// pipe and its web sessions are not brought back; the restored data folder
+// and what is in it are the user's alone.
+TEST_F(DataBackupTest, APlantedBackupRestoresOnlyItsOwnFilesPrivately) {
+  char backup[kLTextSize];
+  RecordingJob job;
+  ASSERT_EQ(BackupData(&job, folder.c_str(), destination.c_str(), 1781000000, backup), kLJobDone);
+  const std::string outside = KTest::MakeTempDir("outside");
+  ASSERT_TRUE(KTest::WriteFile(outside + "/id_ed25519", "PRIVATE KEY"));
+  const std::string planted = backup;
+  ASSERT_EQ(mkdir((planted + "/Web").c_str(), 0755), 0);
+  ASSERT_TRUE(KTest::WriteFile(planted + "/Web/index.txt", "public"));
+  ASSERT_EQ(symlink((outside + "/id_ed25519").c_str(), (planted + "/Web/leak.txt").c_str()), 0);
+  ASSERT_EQ(symlink("/etc/passwd", (planted + "/Items/77.dat").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (planted + "/Linked").c_str()), 0);
+  ASSERT_EQ(mkfifo((planted + "/Misc/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((planted + "/SessionData").c_str(), 0700), 0);
+  ASSERT_TRUE(KTest::WriteFile(planted + "/SessionData/splanted1.txt", "account=boss%40example.com"));
+
+  ASSERT_EQ(RestoreData(&job, backup, folder.c_str()), kLJobDone);
+  const auto restored = Tree(folder);
+  EXPECT_EQ(restored.at("Web/index.txt"), "public");
+  for (const char* absent : {"Web/leak.txt", "Items/77.dat", "Linked", "Misc/pipe", "SessionData"}) {
+    EXPECT_EQ(restored.count(absent), 0u) << absent;
+    struct stat info;
+    EXPECT_NE(lstat((folder + "/" + absent).c_str(), &info), 0) << absent;
+  }
+  EXPECT_EQ(restored.at("Items/3.dat"), KTest::ReadFile(planted + "/Items/3.dat"));
+  const auto modes = Modes(folder);
+  EXPECT_EQ(modes.at("."), 0700);
+  EXPECT_EQ(modes.at("Web"), 0700);
+  EXPECT_EQ(modes.at("Web/index.txt"), 0600);
 }
 
 TEST_F(DataBackupTest, BackupFolderNeedsEightKnownFoldersWithLocations) {

@@ -234,6 +234,39 @@ TEST_F(ItemsCsvImportTest, PairingsBeyondTheFileAndSemicolonFiles) {
 // Refused and empty imports write nothing: a file that cannot be read says
 // so and fails; a file holding only its header, imported from row 2, is done
 // with nothing written; a stop after the first line keeps that line only.
+// A file holding a record that cannot be read whole is refused before
+// anything is written, naming its lines: a quote that never closes (before
+// 5,000 good lines, which it used to swallow in part while answering
+// success), a 200 kB cell that cuts its line, a NUL byte inside a cell. No
+// item, and no "New Category" or "New Location" from a cut line.
+TEST_F(ItemsCsvImportTest, AFileWithUnreadableLinesIsRefusedWhole) {
+  std::string good;
+  for (int i = 0; i < 5000; ++i) good += "C" + std::to_string(i) + ",Chisel,Tools,Shop,1\r\n";
+  const struct {
+    const char* label;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"unclosed quote", "Code,Description,Category,Location,Quantity\r\nA1,\"Hammer,Tools,Shop,1\r\n" + good,
+       "These lines of the csv file could not be read: 2. Nothing was imported."},
+      {"200 kB cell", "Code,Description,Category,Location,Quantity\r\nA1,Hammer,Tools,Shop,1\r\nB2," +
+                          std::string(200 * 1024, 'x') + ",Tools,Shop,1\r\n",
+       "These lines of the csv file could not be read: 3. Nothing was imported."},
+      {"NUL in a cell", std::string("Code,Description,Category,Location,Quantity\r\nA1,Ham\0mer,Tools,Shop,1\r\n", 70),
+       "These lines of the csv file could not be read: 2. Nothing was imported."},
+  };
+  const std::string before = Tables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = folder + "/unreadable.csv";
+    ASSERT_TRUE(KTest::WriteFile(path, c.bytes));
+    RecordingJob job;
+    EXPECT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &job), kLJobFailed);
+    EXPECT_EQ(job.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(Tables(), before);
+  }
+}
+
 TEST_F(ItemsCsvImportTest, RefusedEmptyAndStoppedImports) {
   const std::string before = Tables();
   const struct {

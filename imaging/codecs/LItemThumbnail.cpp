@@ -3,6 +3,7 @@
 #include "foundation/LJobContext.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LImageFile.h"
+#include "imaging/codecs/LImageHeaderSize.h"
 #include "imaging/codecs/LImageRequests.h"
 
 #include <QImageReader>
@@ -13,12 +14,22 @@ constexpr u32 kPictureLockWaitMs = 3000;
 }  // namespace
 
 u64 LItemThumbnailDecodeBytes(const char* sourcePath) {
-  // Only the header is read; the pixels are not decoded here.
-  const QImageReader reader(QString::fromUtf8(sourcePath));
-  const QSize size = reader.size();
-  if (!size.isValid() || !LImageSizeAllowed(size.width(), size.height(), 4)) return kLImageMaxPixelBytes;
-  const u64 bytes = u64(size.width()) * u64(size.height()) * 4 * kLItemThumbnailWorkingCopies;
-  return bytes < kLImageMaxPixelBytes ? bytes : kLImageMaxPixelBytes;
+  // Only the file's structure is read; the pixels are not decoded here. A
+  // GIF, PNG or JPEG counts what it really decodes to (every frame and chunk
+  // read); other formats what their header states.
+  LImageBytesSize real;
+  if (!LCheckImageFile(sourcePath, &real)) return kLImageMaxPixelBytes;
+  i64 width = real.width;
+  i64 height = real.height;
+  if (!real.bKnown) {
+    const QImageReader reader(QString::fromUtf8(sourcePath));
+    const QSize size = reader.size();
+    if (!size.isValid()) return kLImageMaxPixelBytes;
+    width = size.width();
+    height = size.height();
+  }
+  if (!LImageSizeAllowed(width, height, 4)) return kLImageMaxPixelBytes;
+  return u64(width) * u64(height) * 4 * kLItemThumbnailWorkingCopies;
 }
 
 bool LSaveItemThumbnail(LJobContext* job, const char* sourcePath, const char* bmpPath) {

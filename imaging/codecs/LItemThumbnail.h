@@ -16,9 +16,10 @@ inline constexpr i32 kLItemThumbnailHeight = 72;
 [[nodiscard]] bool LSaveItemThumbnail(LJobContext* job, const char* sourcePath, const char* bmpPath);
 
 // The memory making a thumbnail of the picture at sourcePath takes at its
-// peak, from the size its file's header gives: the picture's 32-bit pixels
+// peak, from the size the picture really decodes to (LCheckImageFile for GIF,
+// PNG and JPEG, the header's size for other formats): its 32-bit pixels
 // kLItemThumbnailWorkingCopies times over (the reader's image, its conversion
-// and the bitmap), never more than the most one picture may decode to
-// (kLImageMaxPixelBytes). A file whose header gives no size counts that most.
+// and the bitmap). A file whose size cannot be read, or that is refused as
+// too large, counts the most one picture may decode to (kLImageMaxPixelBytes).
 inline constexpr u64 kLItemThumbnailWorkingCopies = 5;
 [[nodiscard]] u64 LItemThumbnailDecodeBytes(const char* sourcePath);

@@ -19,6 +19,7 @@
 #include "foundation/LSyncJobContext.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LCodecIO.h"
+#include "imaging/codecs/LImageHeaderSize.h"
 #include "imaging/codecs/LSystemImageBridge.h"
 
 namespace {
@@ -75,6 +76,13 @@ int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   request->sourceBits = 0;
   QByteArray bytes;
   if (!ReadWholeFile(request->file, &bytes)) return 2;
+  // The sizes the file's own structure gives (every GIF frame, every PNG
+  // chunk, the JPEG frame) are checked before the library sees it: what it
+  // reports beforehand is not what it goes on to allocate.
+  LImageBytesSize real;
+  if (!LCheckImageBytes(reinterpret_cast<const u8*>(bytes.constData()), static_cast<u64>(bytes.size()), &real)) {
+    return 2;
+  }
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return 2;
   QImageReader reader(&buffer);

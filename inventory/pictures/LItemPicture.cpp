@@ -41,7 +41,9 @@ DecodeBudget& Budget() {
 LPictureDecodeSlot::LPictureDecodeSlot(u32 waitMs, u64 bytes) {
   DecodeBudget& budget = Budget();
   std::unique_lock<std::mutex> hold(budget.mutex);
-  const u64 iNeed = bytes != 0 && bytes < kLImageMaxPixelBytes ? bytes : kLImageMaxPixelBytes;
+  // What the picture really needs, however much that is: one larger than the
+  // whole budget waits until it has the budget to itself.
+  const u64 iNeed = bytes != 0 ? bytes : kLImageMaxPixelBytes;
   const auto fits = [&budget, iNeed] { return budget.iInUse == 0 || budget.iInUse + iNeed <= budget.iLimit; };
   if (!budget.freed.wait_for(hold, std::chrono::milliseconds(waitMs), fits)) return;
   budget.iInUse += iNeed;

@@ -20,10 +20,10 @@ class LRecord;
 // other removed with DiscardItemPicture.
 
 // Decoded pixels of all pictures read at the same time in the process. Each
-// read holds what its picture needs (LItemThumbnailDecodeBytes: its size from
-// the file's header, at most 256 MiB), so many small pictures run at once and
-// only four of the largest; one that finds no room waits up to
-// kPictureDecodeWaitMs for it.
+// read holds what its picture needs (LItemThumbnailDecodeBytes: the size it
+// really decodes to, its working copies included), so many small pictures run
+// at once and few large ones; a picture needing more than the whole budget
+// runs alone. One that finds no room waits up to kPictureDecodeWaitMs for it.
 inline constexpr u64 kPictureDecodeBudgetBytes = u64{1} << 30;
 inline constexpr u32 kPictureDecodeWaitMs = 30000;
 

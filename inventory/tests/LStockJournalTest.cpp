@@ -1,13 +1,15 @@
 // A stock change and its history line as one operation: processes killed at
 // random moments of sale, receipt and transfer bursts leave stock and history
 // (the history lines, the transfers' states) adding up once the business is
-// opened again; a line that cannot be written undoes the change.
+// opened again; a recovery killed half-way and run again puts back nothing
+// twice; a line that cannot be written undoes the change.
 
 #include "inventory/LStockJournal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +174,105 @@ TEST_F(LStockJournalTest, KilledDuringBurstsStockAndHistoryAlwaysAddUp) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(TempFiles(items, /*bAge=*/false), 0);
   profile = std::make_unique<LProfile>(folder.c_str());
+}
+
+// Waits (up to a minute) until ready() holds; whether it did.
+template <typename Ready>
+bool WaitUntil(Ready ready) {
+  for (int waited = 0; waited < 60000; ++waited) {
+    if (ready()) return true;
+    usleep(1000);
+  }
+  return ready();
+}
+
+// A process exclusively locking a file as the record store and the history
+// files lock theirs, until the holder is reset.
+struct HeldLock {
+  explicit HeldLock(const std::string& path) : fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    bHeld = fd >= 0 && flock(fd, LOCK_EX) == 0;
+  }
+  ~HeldLock() { Release(); }
+  void Release() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  int fd;
+  bool bHeld = false;
+};
+
+void KillAndReap(pid_t child) {
+  EXPECT_EQ(kill(child, SIGKILL), 0);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+}
+
+// A kit sale killed after both parts were written, then a recovery killed
+// after it put back one part while another sale of that part went through:
+// the next recovery puts back the other part only. Over rounds, the stock of
+// each part is always its start less what the sales lines say was sold.
+TEST_F(LStockJournalTest, ARecoveryKilledHalfWayPutsNothingBackTwice) {
+  KStockTest::MemoryBusiness memory(this);
+  const char* kRows = "\"1/1000.00/0.00/0.00\",";
+  const std::string a = AddItem({{"Name", "A"}, {"Quantity", "1000.000000"}, {"LocationsAndQuantities", kRows}});
+  const std::string b = AddItem({{"Name", "B"}, {"Quantity", "1000.000000"}, {"LocationsAndQuantities", kRows}});
+  const std::string kit = AddItem({{"Name", "KIT"}, {"BillOfMaterials", "\"A/1\",\"B/3\","}});
+  const std::string dayFile = folder + "/Sellhistory/" + kDay + ".csv";
+  (void)mkdir((folder + "/Sellhistory").c_str(), 0700);
+
+  for (int round = 0; round < 12 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const double bBefore = Stock(b);
+    // The kit's sale stops at its line: the day file is held.
+    HeldLock day(dayFile);
+    ASSERT_TRUE(day.bHeld);
+    const pid_t seller = fork();
+    ASSERT_GE(seller, 0);
+    if (seller == 0) {
+      LProfile own(folder.c_str());
+      LRecord built;
+      _exit(built.Open(own.pItems->Path(), kit.c_str()) &&
+                    SellItemStock(&own, &built, "Main Warehouse", false, 1, "Counter", kDay, "", 900, 2)
+                ? 0
+                : 1);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Stock(b) == bBefore - 3; }));
+    KillAndReap(seller);
+    day.Release();
+    ASSERT_EQ(JournalEntries(), 1);
+
+    // The recovery puts back B (the last part first) and then waits for A.
+    HeldLock itemA(folder + "/Items/" + a + ".dat");
+    ASSERT_TRUE(itemA.bHeld);
+    const pid_t recovering = fork();
+    ASSERT_GE(recovering, 0);
+    if (recovering == 0) {
+      LRecordTable::SetLockWaitMsForTesting(600000);
+      LProfile own(folder.c_str());
+      _exit(0);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Stock(b) == bBefore; }));
+    {
+      // Meanwhile one of B is sold, completely.
+      LProfile own(folder.c_str());
+      LRecord item;
+      ASSERT_TRUE(item.Open(own.pItems->Path(), b.c_str()));
+      ASSERT_TRUE(SellItemStock(&own, &item, "Main Warehouse", false, 1, "Counter", kDay, "", 100, 2));
+    }
+    KillAndReap(recovering);
+    itemA.Release();
+
+    // Opening the business again finishes the recovery.
+    profile = std::make_unique<LProfile>(folder.c_str());
+    EXPECT_EQ(JournalEntries(), 0);
+    EXPECT_EQ(Stock(b), bBefore - 1);
+    EXPECT_EQ(LinesOf("Sellhistory", kit), 0);
+    EXPECT_EQ(LinesOf("Sellhistory", b), round + 1);
+    EXPECT_EQ(Stock(a), 1000);
+    EXPECT_EQ(Stock(b), 1000 - LinesOf("Sellhistory", b));
+  }
+  // The staged records went with their intents.
+  EXPECT_EQ(KTest::ListFolder(folder + "/" + kFolderStockJournal), std::vector<std::string>{});
 }
 
 LStockMovementRow Row(const char* code, const char* quantity, const char* amount) {

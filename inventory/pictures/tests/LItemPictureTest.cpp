@@ -21,6 +21,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
+#include "imaging/codecs/LImageHeaderSize.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LItemRows.h"
@@ -218,8 +219,10 @@ long StatusKb(const char* name) {
 }
 
 // In a fresh process: thumbnails of the picture made by that many threads at
-// once; what the peak memory rose by (kB), or -1 when none was made.
-long PeakGrowthKb(const std::string& folder, const std::string& picture, int threads) {
+// once; what the peak memory rose by (kB), or -1 when none was made (also
+// when pMade is given: it then receives how many were made, and the rise is
+// returned either way).
+long PeakGrowthKb(const std::string& folder, const std::string& picture, int threads, int* pMade = nullptr) {
   LUniqueFd channelRead, channelWrite;
   if (!LMakePipe(&channelRead, &channelWrite, O_CLOEXEC)) return -1;
   const pid_t pid = fork();
@@ -229,6 +232,11 @@ long PeakGrowthKb(const std::string& folder, const std::string& picture, int thr
     // so the peak shows what was in use at once, not what arenas kept.
     (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
     LProfile profile(folder.c_str());
+    // The peak starts again from here, not from what the parent reached.
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", refs);
+      std::fclose(refs);
+    }
     const long before = StatusKb("VmRSS:");
     std::atomic<int> failures{0};
     std::vector<std::thread> workers;
@@ -240,16 +248,105 @@ long PeakGrowthKb(const std::string& folder, const std::string& picture, int thr
       });
     }
     for (std::thread& worker : workers) worker.join();
-    const long growth = failures < threads ? StatusKb("VmHWM:") - before : -1;
-    (void)!write(channelWrite.Get(), &growth, sizeof growth);
+    const long result[2] = {StatusKb("VmHWM:") - before, threads - failures};
+    (void)!write(channelWrite.Get(), result, sizeof result);
     _exit(0);
   }
   channelWrite.Reset();
-  long growth = -1;
-  if (read(channelRead.Get(), &growth, sizeof growth) != sizeof growth) growth = -1;
+  long result[2] = {-1, 0};
+  if (read(channelRead.Get(), result, sizeof result) != sizeof result) result[0] = -1;
   int status = 0;
   waitpid(pid, &status, 0);
-  return growth;
+  if (pMade != nullptr) {
+    *pMade = static_cast<int>(result[1]);
+    return result[0];
+  }
+  return result[1] > 0 ? result[0] : -1;
+}
+
+// Pictures whose headers promise little and whose structure asks for much: a
+// valid 35-byte GIF drawing one pixel on an 11000 x 5000 screen, and a PNG of
+// one pixel whose last chunk claims 1 GiB. Each is refused (or decoded)
+// within 64 MB of peak memory, measured in a fresh process, and one that is
+// refused leaves no picture behind.
+TEST_F(ItemPictureTest, CraftedPicturesAreRefusedWithinLittleMemory) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"screen.gif", std::string("GIF89a\xf8\x2a\x88\x13\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                                 "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                                 35)},
+      {"chunk.png",
+       std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00"
+                   "\x1f\x15\xc4\x89\x00\x00\x00\x0dIDAT\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x00\x05\x00\x01\xff"
+                   "\x89\x99\x3d\x1d\x40\x00\x00\x00zTXtkey\x00\x00x",
+                   72)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string picture = pictures_ + "/" + c.name;
+    ASSERT_TRUE(KTest::WriteFile(picture, c.bytes));
+    int made = -1;
+    const long growth = PeakGrowthKb(folder_, picture, 1, &made);
+    std::printf("%s: peak growth %ld kB, %d made\n", c.name, growth, made);
+    ASSERT_GE(growth, 0);
+    EXPECT_LT(growth, 64 * 1024);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(PictureFiles(ItemsFolder()), std::vector<std::string>{});
+  }
+}
+
+// The sizes the files' own structure gives, not what their first header
+// says: a GIF frame reaching past its screen grows the canvas, and files
+// whose blocks or chunks claim more than there is are refused.
+TEST(ImageBytesCheck, SizesComeFromEveryFrameAndChunk) {
+  const std::string gifHead = std::string("GIF89a\x0a\x00\x0a\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff", 19);
+  // A frame at (x, y) of w x h with one pixel's data.
+  const auto frame = [](int x, int y, int w, int h) {
+    std::string f = "\x2c";
+    for (int v : {x, y, w, h}) f += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    return f + std::string("\x00\x02\x02\x44\x01\x00", 6);
+  };
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool bAccepted;
+    i64 width;
+    i64 height;
+  } cases[] = {
+      {"gif frame inside its screen", gifHead + frame(0, 0, 10, 10) + ";", true, 10, 10},
+      {"gif frame beyond its screen", gifHead + frame(5, 0, 3000, 20) + ";", true, 3005, 20},
+      {"gif second frame taller", gifHead + frame(0, 0, 10, 10) + frame(0, 0, 10, 4000) + ";", true, 10, 4000},
+      {"gif frame beyond the side limit", gifHead + frame(0, 0, 16385, 1) + ";", false, 0, 0},
+      {"gif without a frame", gifHead + ";", false, 0, 0},
+      {"gif block cut short", gifHead + frame(0, 0, 10, 10).substr(0, 13), false, 0, 0},
+      {"gif extension running past the end", gifHead + "\x21\xf9\x40" "abc", false, 0, 0},
+      {"png chunk claiming more than the file",
+       std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x01\x00\x00\x00\x00\x80\x08\x06\x00\x00\x00"
+                   "abcd\x00\x00\x10\x00IDATxyz",
+                   44),
+       false, 0, 0},
+      {"png whose first chunk is not IHDR", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x00IEND\xae\x42\x60\x82", 20),
+       false, 0, 0},
+      {"jpeg frame header", std::string("\xff\xd8\xff\xe0\x00\x04" "ab\xff\xc0\x00\x0b\x08\x01\x40\x02\x80\x01\x01\x11\x00", 21),
+       true, 640, 320},
+      {"jpeg segment running past the end", std::string("\xff\xd8\xff\xe0\x40\x00" "ab", 8), false, 0, 0},
+      {"jpeg scan before any frame header", std::string("\xff\xd8\xff\xda\x00\x02", 6), false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LImageBytesSize size;
+    EXPECT_EQ(LCheckImageBytes(reinterpret_cast<const u8*>(c.bytes.data()), c.bytes.size(), &size), c.bAccepted);
+    if (!c.bAccepted) continue;
+    EXPECT_TRUE(size.bKnown);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
+  // Other formats are left to their own readers.
+  LImageBytesSize size;
+  EXPECT_TRUE(LCheckImageBytes(reinterpret_cast<const u8*>("BM\x00\x00"), 4, &size));
+  EXPECT_FALSE(size.bKnown);
 }
 
 TEST_F(ItemPictureTest, ParallelPicturesShareOneBudgetOfDecodedPixels) {
@@ -278,7 +375,8 @@ TEST_F(ItemPictureTest, EachPictureHoldsWhatItsSizeNeeds) {
   const Case cases[] = {
       {"small", 64, 48, 64ull * 48 * 4 * kLItemThumbnailWorkingCopies},
       {"wide", 4000, 10, 4000ull * 10 * 4 * kLItemThumbnailWorkingCopies},
-      {"large: never more than the most one picture may take", 4096, 4096, kLImageMaxPixelBytes},
+      {"large: all it needs, beyond what one picture's pixels may take", 4096, 4096,
+       4096ull * 4096 * 4 * kLItemThumbnailWorkingCopies},
   };
   for (const Case& c : cases) {
     const std::string picture = pictures_ + "/sized.png";

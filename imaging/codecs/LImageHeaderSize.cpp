@@ -1,0 +1,181 @@
+#include "imaging/codecs/LImageHeaderSize.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/LUniqueFd.h"
+#include "imaging/codecs/LImageRequests.h"
+
+namespace {
+
+// A GIF screen holding more than this many times the pixels its frames draw,
+// and more than kLargeScreenPixels, is refused: nothing but a crafted file
+// asks for a canvas that large around so little.
+constexpr i64 kScreenToFramesRatio = 16;
+constexpr i64 kLargeScreenPixels = i64{4} << 20;
+
+u32 Be32(const u8* p) {
+  return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | u32{p[3]};
+}
+u32 Be16(const u8* p) {
+  return (u32{p[0]} << 8) | u32{p[1]};
+}
+u32 Le16(const u8* p) {
+  return u32{p[0]} | (u32{p[1]} << 8);
+}
+
+bool IsGif(const u8* b, u64 n) {
+  return n >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0);
+}
+bool IsPng(const u8* b, u64 n) {
+  return n >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+bool IsJpeg(const u8* b, u64 n) {
+  return n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+// Skips a run of GIF data sub-blocks from at; false when they run past the end.
+bool SkipSubBlocks(const u8* b, u64 n, u64* at) {
+  for (;;) {
+    if (*at >= n) return false;
+    const u64 size = b[*at];
+    ++*at;
+    if (size == 0) return true;
+    if (size > n - *at) return false;
+    *at += size;
+  }
+}
+
+bool CheckGif(const u8* b, u64 n, LImageBytesSize* pSize) {
+  if (n < 13) return false;
+  const i64 screenWidth = Le16(b + 6);
+  const i64 screenHeight = Le16(b + 8);
+  u64 at = 13;
+  if (b[10] & 0x80) at += 3 * (u64{1} << ((b[10] & 7) + 1));
+  i64 left = -1, top = -1, right = 0, bottom = 0;
+  i64 frames = 0;
+  for (;;) {
+    if (at >= n) break;  // no trailer: the frames read so far are what there is
+    const u8 introducer = b[at++];
+    if (introducer == 0x3B) break;
+    if (introducer == 0x21) {
+      if (at >= n) return false;
+      ++at;  // the label
+      if (!SkipSubBlocks(b, n, &at)) return false;
+      continue;
+    }
+    if (introducer != 0x2C || n - at < 9) return false;
+    const i64 x = Le16(b + at);
+    const i64 y = Le16(b + at + 2);
+    const i64 w = Le16(b + at + 4);
+    const i64 h = Le16(b + at + 6);
+    const u8 flags = b[at + 8];
+    at += 9;
+    if (flags & 0x80) {
+      const u64 table = 3 * (u64{1} << ((flags & 7) + 1));
+      if (table > n - at) return false;
+      at += table;
+    }
+    if (at >= n) return false;
+    ++at;  // LZW minimum code size
+    if (!SkipSubBlocks(b, n, &at)) return false;
+    left = left < 0 ? x : std::min(left, x);
+    top = top < 0 ? y : std::min(top, y);
+    right = std::max(right, x + w);
+    bottom = std::max(bottom, y + h);
+    ++frames;
+  }
+  if (frames == 0) return false;
+  // The library draws every frame on a canvas of the screen's size (grown to
+  // a frame reaching beyond it).
+  const i64 width = std::max(screenWidth, right);
+  const i64 height = std::max(screenHeight, bottom);
+  if (!LImageSizeAllowed(width, height, 4)) return false;
+  const i64 drawn = std::max<i64>((right - left) * (bottom - top), 1);
+  if (width * height > kLargeScreenPixels && width * height > kScreenToFramesRatio * drawn) return false;
+  pSize->bKnown = true;
+  pSize->width = width;
+  pSize->height = height;
+  return true;
+}
+
+bool CheckPng(const u8* b, u64 n, LImageBytesSize* pSize) {
+  u64 at = 8;
+  bool bHeader = false;
+  while (at < n) {
+    if (n - at < 12) return false;
+    const u64 length = Be32(b + at);
+    // A chunk never claims more than the file holds after it.
+    if (length > 0x7FFFFFFF || length > n - at - 12) return false;
+    const u8* type = b + at + 4;
+    if (!bHeader) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      pSize->width = Be32(b + at + 8);
+      pSize->height = Be32(b + at + 12);
+      if (!LImageSizeAllowed(pSize->width, pSize->height, 4) || pSize->width == 0 || pSize->height == 0) return false;
+      bHeader = true;
+    }
+    at += 12 + length;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+  }
+  if (!bHeader) return false;
+  pSize->bKnown = true;
+  return true;
+}
+
+bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize) {
+  u64 at = 2;
+  for (;;) {
+    while (at < n && b[at] == 0xFF) ++at;  // fill bytes
+    if (at >= n) return false;
+    const u8 marker = b[at++];
+    if (marker == 0xD9) return false;                                   // the end before any frame
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (n - at < 2) return false;
+    const u64 length = Be16(b + at);
+    if (length < 2 || length > n - at) return false;
+    const bool bFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (bFrame) {
+      if (length < 8) return false;
+      pSize->height = Be16(b + at + 3);
+      pSize->width = Be16(b + at + 5);
+      // A height of 0 is given later by a DNL marker: the width alone is known.
+      if (pSize->width == 0 || !LImageSizeAllowed(pSize->width, std::max<i64>(pSize->height, 1), 4)) return false;
+      pSize->bKnown = pSize->height > 0;
+      return pSize->height > 0;
+    }
+    if (marker == 0xDA) return false;  // a scan before its frame header
+    at += length;
+  }
+}
+
+}  // namespace
+
+bool LCheckImageBytes(const u8* bytes, u64 length, LImageBytesSize* pSize) {
+  *pSize = LImageBytesSize();
+  if (IsGif(bytes, length)) return CheckGif(bytes, length, pSize);
+  if (IsPng(bytes, length)) return CheckPng(bytes, length, pSize);
+  if (IsJpeg(bytes, length)) return CheckJpeg(bytes, length, pSize);
+  return true;
+}
+
+bool LCheckImageFile(const char* path, LImageBytesSize* pSize) {
+  *pSize = LImageBytesSize();
+  const LUniqueFd fd(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat info;
+  if (!fd || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (info.st_size <= 0 || static_cast<u64>(info.st_size) > kLImageMaxPixelBytes) return false;
+  std::vector<u8> bytes(static_cast<u64>(info.st_size));
+  u64 got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = pread(fd.Get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<u64>(n);
+  }
+  return LCheckImageBytes(bytes.data(), got, pSize);
+}

@@ -226,6 +226,43 @@ TEST_F(LOrderFormLinesTest, NewCodeEqualToAnotherItemsKeyMakesANewItem) {
   EXPECT_EQ(ItemFile(made), madeBefore);
 }
 
+// Lines that reach the save another way (the browser's form, a stored
+// draft) are held to the line editor's rule: the order is refused and
+// nothing is written, not even the new supplier or an order number.
+TEST_F(LOrderFormLinesTest, RecordingRefusesLinesThatAreNoNumbersOrTooLarge) {
+  const struct {
+    const char* quantity;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"abc", "$1.00", "The entered value \"abc\" is not valid number."},
+      {"1,5", "$1.00", "The entered value \"1,5\" is not valid number."},
+      {"100000000000000000000", "$1.00", "The entered value \"100000000000000000000\" is too large."},
+      {"1", "abc", "The entered value \"abc\" is not valid."},
+      {"1", "12.5.3", "The entered value \"12.5.3\" is not valid."},
+      {"1", "-$5.00", "The value must be positive."},
+      {"1", "$1,000,000,000,000,000.00", "The entered value \"$1,000,000,000,000,000.00\" is too large."},
+  };
+  const std::string before = KTest::SnapshotTables(folder, {"Orders", "OrdersDrafts", "Suppliers", "Items", "Misc"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.quantity) + " " + c.value);
+    for (const LOrderFormSource source : {LOrderFormSource::kOrderWindow, LOrderFormSource::kBrowser}) {
+      LOrderForm form;
+      form.source = source;
+      LStrCopyN(form.szSupplier, "Brand New Supplier", sizeof form.szSupplier);
+      LStrCopyN(form.szIssueDate, "2026-03-02", sizeof form.szIssueDate);
+      LStrCopyN(form.szReceiptDate, "2026-03-09", sizeof form.szReceiptDate);
+      LStrCopyN(form.szLocation, "Warehouse", sizeof form.szLocation);
+      form.lines = {Line("1", "saw", "None", "$1.00"), Line(c.quantity, "Anvil", "None", c.value)};
+      LRefusal refusal;
+      EXPECT_EQ(RecordOrderForm(profile.get(), &form, false, &refusal), LOrderSaveResult::kRefused);
+      EXPECT_STREQ(refusal.szMessage, c.message);
+      EXPECT_EQ(refusal.iRow, 1);
+      EXPECT_EQ(KTest::SnapshotTables(folder, {"Orders", "OrdersDrafts", "Suppliers", "Items", "Misc"}), before);
+    }
+  }
+}
+
 TEST_F(LOrderFormLinesTest, LinesFollowTheirItemsAndTheOrderTax) {
   LOrderFormLine line;
   PrefillOrderLine(profile.get(), &line);

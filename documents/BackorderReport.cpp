@@ -32,7 +32,7 @@ void BackorderReport::AddOrderRows(const char* tablePath, bool bRecurring) {
   LRecord order;
   auto pEnum = LRecordTable::Enumerate(tablePath, &order);
   if (!pEnum) return;
-  char supplier[kLTextSize], location[kLTextSize], receiptDate[kLTextSize], itemKey[kLTextSize];
+  char supplier[kLTextSize], location[kLTextSize], receiptDate[kLTextSize];
   char itemCode[kLTextSize], quantity[kLTextSize], unitValue[kLTextSize];
   while (order.IsBound()) {
     const LOrderView view(order);
@@ -45,8 +45,7 @@ void BackorderReport::AddOrderRows(const char* tablePath, bool bRecurring) {
         const LOrderLineView line = view.Line(index);
         const double open = bRecurring ? line.Quantity() : GetOrderLineOpenQuantity(order, index);
         if (!bRecurring && open == 0) continue;
-        line.ItemKey(itemKey);
-        GetItemCodeById(pProfile, itemKey, itemCode);
+        line.ItemCode(pProfile, itemCode);
         FormatReportQuantity(pProfile, open, quantity);
         FormatReportAmount(pProfile, line.UnitValue(), line.UnitValueDigits(pProfile), unitValue);
         table.AddRow(

@@ -25,6 +25,8 @@
 #include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
@@ -37,6 +39,11 @@ namespace {
 constexpr char kStockNotChanged[] = "The stock of item %s could not be set.";
 constexpr char kCategoryNotMade[] = "The category %s could not be saved.";
 constexpr char kLocationNotMade[] = "The location %s could not be saved.";
+// A number of a line that is no amount or quantity of the business, or one a
+// record cannot hold: the column's title, the text, the item code.
+constexpr char kNumberRefused[] = "Nothing was imported: the %s \"%s\" of item %s is not a valid number.";
+constexpr char kNumberTooLarge[] = "Nothing was imported: the %s \"%s\" of item %s is too large.";
+constexpr char kAmountNegative[] = "Nothing was imported: the %s \"%s\" of item %s is below zero.";
 
 std::string Lower(const char* text) {
   std::string out(text);
@@ -102,6 +109,7 @@ class ItemsImport {
 
  private:
   bool HandleLine(const ItemLine& line);
+  bool CheckLineNumbers(const ItemLine& line);
   bool CategoryKey(const char* name, std::string* key);
   bool LocationName(const char* name, std::string* stored);
   bool Fail(const char* format, const char* name) {
@@ -142,6 +150,22 @@ i32 ItemsImport::Run() {
     return kLJobFailed;
   }
   std::vector<std::string> fields;
+  // Every line's numbers are checked before anything is written: a refused
+  // file leaves no category, location or item behind.
+  {
+    CsvImportReader checker;
+    i32 lineNumber = 1;
+    for (bool bLine = checker.Open(p_->path, kItemsCsvLockWaitMs); bLine; bLine = checker.Next(), ++lineNumber) {
+      if (lineNumber < p_->startRow) continue;
+      checker.Fields(&fields);
+      ItemLine line;
+      line.Read(fields, p_->pairs);
+      if (line[kItemsCsvCode][0] && !CheckLineNumbers(line)) {
+        job_->ClearIndeterminate();
+        return kLJobFailed;
+      }
+    }
+  }
   i32 lineNumber = 1;
   for (bool bLine = true; bLine; bLine = reader.Next(), ++lineNumber) {
     if (lineNumber < p_->startRow) continue;
@@ -156,6 +180,30 @@ i32 ItemsImport::Run() {
   }
   job_->ClearIndeterminate();
   return kLJobDone;
+}
+
+bool ItemsImport::CheckLineNumbers(const ItemLine& line) {
+  char message[kLTextSize];
+  const auto refuse = [&](const char* format, i32 field, const char* title) {
+    LFormatToBuffer(message, sizeof message, format, title, line[field], line[kItemsCsvCode]);
+    job_->ShowMessage(message);
+    return false;
+  };
+  for (const auto& [field, title] : {std::pair{kItemsCsvCost, "cost"}, std::pair{kItemsCsvPrice, "price"}}) {
+    i64 value = 0;
+    u64 digits = 0;
+    const LEnteredNumber read = ReadEnteredAmount(profile_, line[field], &value, &digits);
+    if (read != LEnteredNumber::kValid) {
+      return refuse(read == LEnteredNumber::kTooLarge ? kNumberTooLarge : kNumberRefused, field, title);
+    }
+    if (value < 0) return refuse(kAmountNegative, field, title);
+  }
+  double quantity = 0;
+  const LEnteredNumber read = ReadEnteredQuantity(profile_, line[kItemsCsvQuantity], &quantity);
+  if (read != LEnteredNumber::kValid) {
+    return refuse(read == LEnteredNumber::kTooLarge ? kNumberTooLarge : kNumberRefused, kItemsCsvQuantity, "quantity");
+  }
+  return true;
 }
 
 bool ItemsImport::HandleLine(const ItemLine& line) {
@@ -183,9 +231,13 @@ bool ItemsImport::HandleLine(const ItemLine& line) {
   edit.bCodeChecked = true;
   edit.description = line[kItemsCsvDescription];
   edit.bAmounts = true;
-  edit.cost = LLocaleFormatTextToCurrency(profile_, line[kItemsCsvCost]);
+  // The numbers passed CheckLineNumbers; amounts keep the currency's digits.
+  u64 digits = 0;
+  (void)ReadEnteredAmount(profile_, line[kItemsCsvCost], &edit.cost, &digits);
+  edit.cost = RescaleAmount(edit.cost, static_cast<i32>(digits), profile_->CurrencyDigits);
   edit.costDigits = profile_->CurrencyDigits;
-  edit.price = LLocaleFormatTextToCurrency(profile_, line[kItemsCsvPrice]);
+  (void)ReadEnteredAmount(profile_, line[kItemsCsvPrice], &edit.price, &digits);
+  edit.price = RescaleAmount(edit.price, static_cast<i32>(digits), profile_->CurrencyDigits);
   edit.priceDigits = profile_->CurrencyDigits;
   edit.bTaxRate = true;
   edit.taxRate = TaxChoice(line[kItemsCsvTax], tax_);
@@ -199,8 +251,8 @@ bool ItemsImport::HandleLine(const ItemLine& line) {
   }
   if (itemKey.empty()) made_.emplace(lower, savedKey);
 
-  double quantity = LLocaleFormatTextToFloat(profile_->DecimalSymbol, line[kItemsCsvQuantity]);
-  if (!std::isfinite(quantity)) quantity = 0;
+  double quantity = 0;
+  (void)ReadEnteredQuantity(profile_, line[kItemsCsvQuantity], &quantity);
   LRecord item;
   if (!item.Open(profile_->pItems->Path(), savedKey)) return Fail(kStockNotChanged, code);
   const double current = GetItemLocationQuantity(profile_, &item, location.c_str(), kStockQuantity);

@@ -25,7 +25,9 @@ void SupplierReport::Generate() {
   table.sortColumn = 0;
   StockScanOptions options;
   options.source = StockLineSource::kEveryEntry;
-  options.supplier = IsReportAll(pszSupplier) ? nullptr : (pszSupplier ? pszSupplier : "");
+  // The report lists the items of the supplier of that name, also of one
+  // named "All": the browser's every-supplier choice is the inventory report.
+  options.supplier = pszSupplier ? pszSupplier : "";
   const StockScanTotals totals = ScanItemLines(options);
 
   i64 totalValue5 = 0;

@@ -28,7 +28,15 @@ void BillOfMaterialsText(const LProfile* pProfile, const std::vector<LBillPartIn
     char quantity[kLTextSize];
     const bool bWhole = bWholeWithoutDecimals && part.quantity == std::floor(part.quantity);
     FormatFixedInvariant(quantity, part.quantity, bWhole ? 0 : pProfile->NumberOfDigitsAfterDecimalPoint);
-    out->AppendFormat("\"%s/%s\",", part.code.c_str(), quantity);
+    // The part's code as a quoted field: a quotation mark in it doubled, as
+    // the list's reader takes it back. A "/" in it needs nothing: the
+    // quantity follows the last "/".
+    std::string code;
+    for (const char c : part.code) {
+      if (c == '"') code += '"';
+      code += c;
+    }
+    out->AppendFormat("\"%s/%s\",", code.c_str(), quantity);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 
 namespace {
 
@@ -50,26 +51,27 @@ const char* PresentText(const LXmlNode* item, const char* name) {
   return text && *text ? text : nullptr;
 }
 
-double ReadNumber(const char* text) {
-  return LLocaleFormatTextToFloat(".", text);
-}
-
 // Reads an optional numeric element; false with the detail when it is not a number.
 bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, char detail[kLTextSize]) {
   const char* text = PresentText(item, name);
   if (!text) return true;
-  // Digits beyond what a number can hold are no number either.
-  if (!IsNumericText(text) || !std::isfinite(ReadNumber(text))) {
+  // The one reader of numbers from files: a number the records cannot hold
+  // exactly (10^13 or more in size) is refused, not stored cut or rounded.
+  const LEnteredNumber read = ReadPlainNumber(text, out);
+  if (read == LEnteredNumber::kNotANumber) {
     LFormatToBuffer(detail, kLTextSize, "'%s' should be numeric", name);
     return false;
   }
-  *out = ReadNumber(text);
+  if (read == LEnteredNumber::kTooLarge) {
+    LFormatToBuffer(detail, kLTextSize, "'%s' is too large", name);
+    return false;
+  }
   return true;
 }
 
 // The checks of one item, in the order of its elements; false with the
 // detail of the first that fails ("" for a missing required element).
-bool ReadItem(const LXmlNode* node, ImportedItem* item, char detail[kLTextSize]) {
+bool ReadItem(const LXmlNode* node, i32 currencyDigits, ImportedItem* item, char detail[kLTextSize]) {
   detail[0] = 0;
   item->code = PresentText(node, "itemcode");
   if (!item->code) return false;
@@ -96,7 +98,12 @@ bool ReadItem(const LXmlNode* node, ImportedItem* item, char detail[kLTextSize])
     }
   }
   if (!PresentText(node, "itemunitvalue")) return false;
-  return ReadOptionalNumber(node, "itemunitvalue", &item->unitValue, detail);
+  if (!ReadOptionalNumber(node, "itemunitvalue", &item->unitValue, detail)) return false;
+  if (!AmountFitsRecords(ScaleAmount(currencyDigits, item->unitValue))) {
+    LStrCopyN(detail, "'itemunitvalue' is too large", kLTextSize);
+    return false;
+  }
+  return true;
 }
 
 // The key of the item whose code equals code ignoring case; "" for none.
@@ -147,7 +154,9 @@ void LocationKeyFor(const LProfile* pProfile, const char* name, char key[kLTextS
 }
 
 // The item's fields and stock from the file, applied to the record as read.
-void ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
+// False, with the record left as read, when a stock row would grow beyond
+// what a record holds exactly.
+bool ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
                const char* locationKey) {
   record->SetString(kItemName, item.code);
   if (item.website) record->SetString(kItemWebSite, item.website);
@@ -158,8 +167,10 @@ void ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& it
   if (value > kLMaxCurrencyMinorUnits) value = kLMaxCurrencyMinorUnits;
   if (value < -kLMaxCurrencyMinorUnits) value = -kLMaxCurrencyMinorUnits;
   record->SetInt64(kItemCost, value);
-  if (categoryKey) record->SetString(kItemCategory, categoryKey);
-  if (!locationKey) return;
+  if (!locationKey) {
+    if (categoryKey) record->SetString(kItemCategory, categoryKey);
+    return true;
+  }
 
   LStringLong text;
   record->GetStringLong(kItemLocationsAndQuantities, "", &text);
@@ -176,6 +187,10 @@ void ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& it
   target->quantity += item.quantity;
   target->warnQuantity += item.warnQuantity;
   target->idealQuantity += item.idealQuantity;
+  for (const double each : {target->quantity, target->warnQuantity, target->idealQuantity}) {
+    if (!(std::fabs(each) < kMaxStoredQuantity)) return false;
+  }
+  if (categoryKey) record->SetString(kItemCategory, categoryKey);
 
   LStringLong rebuilt;
   double quantity = 0, warn = 0, ideal = 0;
@@ -190,6 +205,7 @@ void ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& it
   record->SetDouble(kItemQuantity, quantity);
   record->SetDouble(kItemWarnQuantity, warn);
   record->SetDouble(kItemIdealQuantity, ideal);
+  return true;
 }
 
 }  // namespace
@@ -215,7 +231,7 @@ bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessa
   if (items) it.First(items, "item");
   for (; !bFailed && it.pCurrent; it.Next()) {
     ImportedItem item;
-    if (!ReadItem(it.pCurrent, &item, detail)) {
+    if (!ReadItem(it.pCurrent, pProfile->CurrencyDigits, &item, detail)) {
       bFailed = true;
       break;
     }
@@ -229,17 +245,23 @@ bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessa
     const char* location = bHaveLocation ? locationKey : nullptr;
     char key[kLTextSize];
     FindItemKeyIgnoringCase(pProfile, item.code, key);
+    bool bFits = true;
     if (key[0]) {
       (void)LRecordTable::Update(pProfile->pItems->Path(), key, /*bCreate=*/false, [&](LRecord* pRecord) {
-        ApplyItem(pProfile, pRecord, item, category, location);
-        return true;
+        bFits = ApplyItem(pProfile, pRecord, item, category, location);
+        return bFits;
       });
-      continue;
+    } else {
+      LRecord record;
+      record.BindNew(pProfile->pItems->Path());
+      bFits = ApplyItem(pProfile, &record, item, category, location);
+      if (bFits) (void)record.Save();
     }
-    LRecord record;
-    record.BindNew(pProfile->pItems->Path());
-    ApplyItem(pProfile, &record, item, category, location);
-    (void)record.Save();
+    if (!bFits) {
+      LStrCopyN(detail, "'itemqty' is too large", sizeof detail);
+      bFailed = true;
+      break;
+    }
   }
   if (!bFailed) return true;
   LStrCopyN(message->szTitle, kContentErrorTitle, sizeof message->szTitle);

@@ -68,10 +68,15 @@ void ParseLocationsAndQuantities(LocationQuantityList* list, const char* text) {
 
 void ParseBillOfMaterials(BomEntryList* list, const char* text) {
   ForEachEntry(text, [list](const char* field) {
+    // The quantity follows the last "/": a part's code may hold "/" itself.
     BomEntry* part = list->Append();
-    const char* p = CopyPart(field, "/", part->itemCode, sizeof part->itemCode);
-    if (*p == '/') ++p;
-    ReadNumber(p, "\r\n", &part->quantity);
+    const char* slash = std::strrchr(field, '/');
+    const u64 codeLength = slash ? static_cast<u64>(slash - field) : std::strlen(field);
+    const u64 kept = codeLength < sizeof part->itemCode - 1 ? codeLength : sizeof part->itemCode - 1;
+    std::memcpy(part->itemCode, field, kept);
+    part->itemCode[kept] = 0;
+    part->quantity = 0;
+    if (slash) ReadNumber(slash + 1, "\r\n", &part->quantity);
   });
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategories.h"
 #include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
@@ -24,6 +25,7 @@
 #include "inventory/LNameListRecord.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+#include "inventory/LSimpleLists.h"
 
 const LItemFormRules kItemPageRules = {
     "Enter an item code. It is usually just a few letters.",
@@ -328,6 +330,11 @@ bool CheckForm(const LProfile* pProfile, const LItemEdit& edit, LItemEdit* check
     if (rules.szSubcategoryComma && std::strchr(subcategory, ',')) {
       return Refuse(refusal, rules.szSubcategoryComma, kItemFieldSubcategory);
     }
+    // The category's list of sub-categories cannot hold a quotation mark
+    // either: refused as the category dialog refuses it.
+    if (rules.szSubcategoryComma && std::strchr(subcategory, '"')) {
+      return Refuse(refusal, kSubcategoryBadCharacter, kItemFieldSubcategory);
+    }
     if (rules.szSubcategoryAll && std::strcmp(subcategory, "All") == 0) {
       return Refuse(refusal, rules.szSubcategoryAll, kItemFieldSubcategory);
     }
@@ -467,10 +474,10 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
   }
   if (edit.bMeasureToList && edit.measure && edit.measure[0] &&
       !LRecordTable::Exists(pProfile->TablePath(kTableUnitMeasure), edit.measure)) {
-    LRecord measure;
-    measure.OpenOrCreate(pProfile->TablePath(kTableUnitMeasure), edit.measure);
-    measure.SetString(kNameListEntry, edit.measure);
-    (void)measure.Save();
+    // An entry of the list as the list makes it: keyed by its text, no fields.
+    char heading[kLTextSize];
+    char message[kLTextSize];
+    (void)AddSimpleListEntry(pProfile, kMeasureList, edit.measure, heading, message);
   }
   if (edit.bSupplierToList && edit.supplier && edit.supplier[0] && !SaveSupplierName(pProfile, edit.supplier)) {
     return Refuse(refusal, kSupplierNotSaved);

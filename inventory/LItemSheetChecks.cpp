@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
@@ -72,6 +73,9 @@ bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal*
   for (const Number& number : numbers) {
     *number.value = rules.bBusinessNumbers ? ParseQuantity(pProfile, number.text) : ReadNumber(pProfile, number.text);
     if (*number.value < 0) return Refuse(refusal, number.negative, number.field);
+    // A row holds quantities below 10^13 exactly; a larger one is no quantity
+    // the row could keep.
+    if (!(*number.value < kMaxStoredQuantity)) return Refuse(refusal, number.invalid, number.field);
   }
   if (row->warningValue > row->idealValue) return Refuse(refusal, rules.szWarningAboveIdeal, kRowFieldWarning);
   for (const Number& number : numbers) FormatQuantity(pProfile, number.text, *number.value);
@@ -85,7 +89,16 @@ bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], con
   if (value < 0) return Refuse(refusal, kQuantityMustBePositive, kRowFieldQuantity);
   LLocaleFormatFloatToText(pProfile, quantity, value);
   if (std::strchr(costText, '-')) return Refuse(refusal, "The value must be positive.", kRowFieldCost);
-  *unitCost = LLocaleFormatTextToCurrency(pProfile, costText);
+  // The cost as the business writes amounts, at its currency digits; a text
+  // that is none, or too large for a record, is refused rather than cut.
+  i64 cost = 0;
+  u64 digits = 0;
+  if (ReadEnteredAmount(pProfile, costText, &cost, &digits) != LEnteredNumber::kValid) {
+    char message[kLTextSize];
+    LFormatToBuffer(message, sizeof message, "The entered value \"%s\" is not valid.", costText);
+    return Refuse(refusal, message, kRowFieldCost);
+  }
+  *unitCost = RescaleAmount(cost, static_cast<i32>(digits), pProfile->CurrencyDigits);
   return true;
 }
 

@@ -1,11 +1,14 @@
 #include "inventory/LNumberText.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LTextRoutines.h"
+#include "inventory/LMoneyFormat.h"
+#include "inventory/LQuantityFormat.h"
 
 namespace {
 
@@ -15,6 +18,28 @@ bool IsDigit(char c) {
 
 void RemoveFirst(char* text) {
   std::memmove(text, text + 1, std::strlen(text));
+}
+
+// A number with grouping marks is written as people write thousands: the
+// business's own thousands character, one to three digits before the first
+// mark and exactly three between marks and after the last (up to the decimal
+// mark). Anything else ("12,50" or "1,5" in a business with a decimal point,
+// "12.5.3") is not a number of this business: it is refused rather than read
+// as another amount.
+bool IsGroupedByThousands(const char* body, char groupingMark, char decimalMark, char thousandsChar) {
+  if (thousandsChar && groupingMark != thousandsChar) return false;
+  i32 run = 0;
+  bool bFirst = true;
+  for (const char* p = body; *p && !(decimalMark && *p == decimalMark); ++p) {
+    if (IsDigit(*p)) {
+      ++run;
+      continue;
+    }
+    if (bFirst ? (run < 1 || run > 3) : run != 3) return false;
+    bFirst = false;
+    run = 0;
+  }
+  return !bFirst && run == 3;
 }
 
 // Checks and rewrites an unsigned number (separators only, no sign).
@@ -44,6 +69,7 @@ bool ValidateDigits(char decimalChar, char thousandsChar, char* body) {
   }
   if (decimalMark && decimalMark != '.' && decimalMark != ',' && decimalMark != decimalChar) return false;
   if (groupingMark && groupingMark != '.' && groupingMark != ',' && groupingMark != thousandsChar) return false;
+  if (groupingMark && !IsGroupedByThousands(body, groupingMark, decimalMark, thousandsChar)) return false;
 
   const char newDecimal = decimalChar ? decimalChar : '.';
   char* write = body;
@@ -58,6 +84,7 @@ bool ValidateDigits(char decimalChar, char thousandsChar, char* body) {
 }  // namespace
 
 bool ValidateNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
+
   LTrimSpaces(text);
   char* body = text;
   if (*body == '-') {
@@ -65,6 +92,9 @@ bool ValidateNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSi
   } else if (*body == '+') {
     RemoveFirst(body);
   }
+  // Separators without a digit are no number (an empty text or a sign alone
+  // still passes: the callers read it as 0 or ask for a value).
+  if (*body && std::strpbrk(body, "0123456789") == nullptr) return false;
   return ValidateDigits(pProfile->DecimalSymbol[0], pProfile->ThousandsSymbol[0], body);
 }
 
@@ -91,6 +121,49 @@ bool ValidateMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSiz
   return ValidateNumberText(pProfile, rest);
 }
 
+bool AmountFitsRecords(i64 value) {
+  return value < kLMaxCurrencyMinorUnits && value > -kLMaxCurrencyMinorUnits;
+}
+
+LEnteredNumber ReadEnteredAmount(const LProfileNumberFormat* pProfile, const char* text, i64* value, u64* digits) {
+  *value = 0;
+  *digits = static_cast<u64>(pProfile->CurrencyDigits < 0 ? 0 : pProfile->CurrencyDigits);
+  char checked[kLTextSize];
+  LStrCopyN(checked, text ? text : "", sizeof checked);
+  if (!ValidateMoneyText(pProfile, checked)) return LEnteredNumber::kNotANumber;
+  *value = ParseMoney(pProfile, checked, digits);
+  // The reading caps at 10^13 scaled units: an amount there was cut.
+  return AmountFitsRecords(*value) ? LEnteredNumber::kValid : LEnteredNumber::kTooLarge;
+}
+
+LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text, double* value) {
+  *value = 0;
+  char checked[kLTextSize];
+  LStrCopyN(checked, text ? text : "", sizeof checked);
+  if (!ValidateNumberText(pProfile, checked)) return LEnteredNumber::kNotANumber;
+  *value = ParseQuantity(pProfile, checked);
+  return std::isfinite(*value) && std::fabs(*value) < kMaxStoredQuantity ? LEnteredNumber::kValid
+                                                                          : LEnteredNumber::kTooLarge;
+}
+
+LEnteredNumber ReadPlainNumber(const char* text, double* value) {
+  *value = 0;
+  if (!IsNumericText(text)) return LEnteredNumber::kNotANumber;
+  // IsNumericText leaves digits, one '.' and a sign: strtod in the C locale
+  // would read the same, but not under a locale with a decimal comma.
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  const bool bNegative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  while (*p == '0' && p[1] >= '0' && p[1] <= '9') ++p;
+  u64 wholeDigits = 0;
+  while (p[wholeDigits] >= '0' && p[wholeDigits] <= '9') ++wholeDigits;
+  if (wholeDigits > 14) return LEnteredNumber::kTooLarge;
+  const double magnitude = LParseDoubleInvariant(p);
+  *value = bNegative ? -magnitude : magnitude;
+  return std::fabs(*value) < kMaxStoredQuantity ? LEnteredNumber::kValid : LEnteredNumber::kTooLarge;
+}
+
 bool IsNumericText(const char* text) {
   if (!text) return false;
   const char* p = text;
@@ -113,18 +186,25 @@ bool IsNumericText(const char* text) {
 bool NormalizeNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
   const char thousands = pProfile->ThousandsSymbol[0];
   const char decimal = pProfile->DecimalSymbol[0];
+  // The first '.' or decimal character is the decimal mark, also where the
+  // thousands character is '.': with decimal commas "1.234" stays as typed
+  // and "1.234,5" holds two decimal marks. A refused text stays as it was.
+  char kept[kLTextSize];
+  u64 length = 0;
   bool bDecimalSeen = false;
-  char* write = text;
-  for (const char* read = text; *read; ++read) {
+  for (const char* read = text; *read && length + 1 < sizeof kept; ++read) {
     const char c = *read;
-    if (thousands && c == thousands) continue;
-    if (!IsDigit(c)) {
-      if (bDecimalSeen || (c != '.' && c != decimal)) return false;
+    if (!bDecimalSeen && (c == '.' || (decimal && c == decimal))) {
       bDecimalSeen = true;
+    } else if (thousands && c == thousands) {
+      continue;
+    } else if (!IsDigit(c)) {
+      return false;
     }
-    *write++ = c;
+    kept[length++] = c;
   }
-  *write = 0;
+  kept[length] = 0;
+  std::memcpy(text, kept, length + 1);
   return true;
 }
 

@@ -18,6 +18,33 @@
 // optional sign) or after it is kept where it stands.
 [[nodiscard]] bool ValidateMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSize]);
 
+// What a number typed by a person, or read from a file or a peer, is to this
+// business. Every road that writes an amount or a quantity reads it through
+// one of the readers below, so "12,50" in a business with a decimal point,
+// "abc", "1O.00", "12.5.3", "0x10", "nan", "inf" or "1e300" never becomes
+// another number, and nothing is stored that the records cannot hold exactly.
+enum class LEnteredNumber : u8 {
+  kValid,
+  kNotANumber,  // not a number written as this business (or the file) writes numbers
+  kTooLarge,    // an amount of 10^13 scaled units or more in size, a quantity of 10^13 or more
+};
+
+// An amount as typed: ValidateMoneyText, then ParseMoney into *value with
+// its digits. An empty text (or a sign alone) is 0.
+[[nodiscard]] LEnteredNumber ReadEnteredAmount(const LProfileNumberFormat* pProfile, const char* text, i64* value,
+                                               u64* digits);
+// A quantity as typed: ValidateNumberText, then ParseQuantity. An empty text
+// (or a sign alone) is 0.
+[[nodiscard]] LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text,
+                                                 double* value);
+// A number of a file or a peer's request, written with '.' and no grouping
+// (IsNumericText), read whatever the locale; the same size limit as a
+// quantity.
+[[nodiscard]] LEnteredNumber ReadPlainNumber(const char* text, double* value);
+// An amount already read (imports that take a double): finite and below 10^13
+// scaled units in size at the given digits.
+[[nodiscard]] bool AmountFitsRecords(i64 value);
+
 // A plain number text: leading blanks, an optional '-' or '+', then digits
 // with at most one '.' and nothing else. Null, "" and a sign alone are not.
 [[nodiscard]] bool IsNumericText(const char* text);

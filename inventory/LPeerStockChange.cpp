@@ -1,10 +1,14 @@
 #include "inventory/LPeerStockChange.h"
 
+#include <cstring>
+
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
+#include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LLocations.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LStockJournal.h"
@@ -19,9 +23,18 @@ bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const ch
   if (!LocationNameExists(pProfile, location)) {
     LFormatToBuffer(message, sizeof message, "Quantity change failed -- invalid location name: %s.", location);
   }
+  // A plain number with a '.' or the business's decimal mark: "0x10", "1,5"
+  // in a business with a decimal point, "nan" or "1e3" are no quantity.
+  char plain[kLTextSize];
+  LStrCopyN(plain, quantity ? quantity : "", sizeof plain);
+  const char decimal = pProfile->DecimalSymbol[0];
+  if (decimal && decimal != '.') {
+    if (char* mark = std::strchr(plain, decimal)) *mark = '.';
+  }
   double delta = 0;
-  const double typed = LLocaleFormatTextToFloat(pProfile->DecimalSymbol, quantity);
-  if (typed == 0 || FitStoredQuantity(pProfile, typed, &delta) != LQuantityFit::kFits) {
+  double typed = 0;
+  if (ReadPlainNumber(plain, &typed) != LEnteredNumber::kValid || typed == 0 ||
+      FitStoredQuantity(pProfile, typed, &delta) != LQuantityFit::kFits) {
     LFormatToBuffer(message, sizeof message, "%s", "Quantity change failed -- invalid quantity.");
   }
   if (message[0]) {

@@ -12,6 +12,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 #include "inventory/LStockJournal.h"
 
 namespace {
@@ -22,6 +23,8 @@ constexpr int kMaxBomDepth = 16;
 
 bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative, double delta,
                  int depth);
+
+bool StockRowHolds(double quantity) { return std::isfinite(quantity) && std::fabs(quantity) < kMaxStoredQuantity; }
 
 // The change of one ordinary item's rows, applied to the record as read under
 // its lock.
@@ -53,6 +56,11 @@ bool ApplyRowChange(const LProfile* pProfile, LRecord* record, const char* locat
     }
   }
   if (delta < 0 && !allowNegative && -delta > target->quantity) return false;
+  // A row the stored text cannot hold exactly would stop changing (10^17 +
+  // 1 is 10^17) while sales and receipts still wrote their history lines.
+  if (!StockRowHolds(target->quantity + delta) || !StockRowHolds(record->GetDouble(kItemQuantity) + delta)) {
+    return false;
+  }
   target->quantity += delta;
   if (target->warnQuantity >= target->quantity && record->GetBool(kItemCheckWarningEmail, false)) {
     record->SetString(kItemSendWarningEmail, "1");

@@ -92,14 +92,19 @@ void CutNote(const char* note, char out[kLTextSize]) {
 bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damaged, char text[kLTextSize],
                         char message[kLTextSize]) {
   if (cell == LMovementCell::kQuantity) {
-    char checked[kLTextSize];
-    LStrCopyN(checked, text, sizeof checked);
-    // A number too long to be held is no number either.
-    if (!ValidateNumberText(pProfile, checked) || !std::isfinite(ParseQuantity(pProfile, text))) {
+    double quantity = 0;
+    const LEnteredNumber read = ReadEnteredQuantity(pProfile, text, &quantity);
+    if (read == LEnteredNumber::kNotANumber) {
       LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is not valid number.", text);
       return false;
     }
-    FormatQuantity(pProfile, text, ParseQuantity(pProfile, text));
+    // A stock row holds quantities below 10^13 exactly; beyond that a receipt
+    // would be written to history while the stock stopped changing.
+    if (read == LEnteredNumber::kTooLarge) {
+      LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is too large.", text);
+      return false;
+    }
+    FormatQuantity(pProfile, text, quantity);
     return true;
   }
   if (damaged) LStrCopyN(text, "0", kLTextSize);
@@ -135,8 +140,16 @@ bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, cha
     return false;
   }
   if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, false, message)) return false;
-  if (ParseQuantity(pProfile, row.szQuantity) < 0) {
+  const double quantity = ParseQuantity(pProfile, row.szQuantity);
+  if (quantity < 0) {
     LStrCopyN(message, "The quantity cannot be negative.", kLTextSize);
+    return false;
+  }
+  // The stock the receipt leads to must be one the row holds exactly, or the
+  // receipt is refused here, before the supplier is written.
+  if (!RecordHasBillOfMaterials(&item) &&
+      !(GetItemLocationQuantity(pProfile, &item, row.szLocation, kStockQuantity) + quantity < kMaxStoredQuantity)) {
+    LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is too large.", row.szQuantity);
     return false;
   }
   if (!CheckRowCost(pProfile, row.szAmount, message)) return false;

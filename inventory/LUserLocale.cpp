@@ -44,7 +44,9 @@ const char* EnvironmentLocaleName() {
   return "";
 }
 
-void ReadRealLocale(LUserLocale* pLocale) {
+}  // namespace
+
+void LReadUserLocaleNow(LUserLocale* pLocale) {
   *pLocale = LUserLocale();
   LProfileNumberFormat separators;
   LLocaleSeparators(&separators);
@@ -61,8 +63,10 @@ void ReadRealLocale(LUserLocale* pLocale) {
   if (conventions) {
     LStrlcpyUtf8(pLocale->szCurrencySymbol, conventions->currency_symbol ? conventions->currency_symbol : "",
                  kMaxLocaleSymbolBytes + 1);
+    // The C and C.UTF-8 locales have no currency: CHAR_MAX. A new business
+    // then keeps cents rather than rounding every typed amount to whole units.
     const int digits = conventions->frac_digits;
-    pLocale->iCurrencyDigits = (digits == CHAR_MAX || digits < 0) ? 0 : digits;
+    if (digits != CHAR_MAX && digits >= 0) pLocale->iCurrencyDigits = digits;
   }
   uselocale(previous);
 
@@ -86,8 +90,6 @@ void ReadRealLocale(LUserLocale* pLocale) {
   freelocale(user);
 }
 
-}  // namespace
-
 void LGetUserLocale(LUserLocale* pLocale) {
   {
     std::lock_guard<std::mutex> guard(gOverrideLock);
@@ -100,7 +102,7 @@ void LGetUserLocale(LUserLocale* pLocale) {
   // request opens a business, so the locale is read once per process.
   static const LUserLocale real = [] {
     LUserLocale locale;
-    ReadRealLocale(&locale);
+    LReadUserLocaleNow(&locale);
     return locale;
   }();
   *pLocale = real;

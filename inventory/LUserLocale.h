@@ -11,8 +11,9 @@ struct LUserLocale {
   char szThousands[kLTextSize] = ",";
   // The local currency symbol, at most 5 bytes of UTF-8; empty when none.
   char szCurrencySymbol[kLTextSize] = "";
-  // Fraction digits of the local currency; 0 when the locale gives none.
-  i32 iCurrencyDigits = 0;
+  // Fraction digits of the local currency; 2 when the locale gives none (the
+  // C and C.UTF-8 locales, a locale that is named but not installed).
+  i32 iCurrencyDigits = 2;
   // 0 month-day-year, 1 day-month-year, 2 year-month-day.
   i32 iDateOrder = 0;
   // Two-letter region code ("US" when the locale has none).
@@ -22,6 +23,10 @@ struct LUserLocale {
 
 // Fills locale with the user's locale, or with the values set for testing.
 void LGetUserLocale(LUserLocale* pLocale);
+
+// Reads the environment's locale now, without the once-per-process copy that
+// LGetUserLocale keeps (tests that change LANG).
+void LReadUserLocaleNow(LUserLocale* pLocale);
 
 // Replaces what LGetUserLocale reports (tests); null goes back to the real locale.
 void LSetUserLocaleForTesting(const LUserLocale* pLocale);

@@ -42,7 +42,8 @@ void Today(char out[kLTextSize]) {
 // Adds the lines of the ticked rows for this supplier and location to a new
 // order (made at the first such row). False when the order could not be written.
 bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRecord& location, const LRecord& tax,
-                   const char* billTo, const LLowStockRow* rows, i32 count, LStringListTemplate<char>* orderKeys) {
+                   const char* billTo, const LLowStockRow* rows, i32 count, LStringListTemplate<char>* orderKeys,
+                   i32* pWritten) {
   char supplierName[kLTextSize];
   supplier.GetString(kSupplierName, "", supplierName);
   char locationName[kLTextSize];
@@ -102,6 +103,7 @@ bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRec
   RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
   if (!order.Save()) return false;
   if (orderKeys) orderKeys->AddString(order.Key());
+  ++*pWritten;
   return true;
 }
 
@@ -158,11 +160,13 @@ bool EditLowStockCell(const LProfile* pProfile, LLowStockRow* row, i32 column, c
   char value[kLTextSize];
   LStrCopyN(value, text ? text : "", sizeof value);
   if (column == kLowStockOrderQty) {
-    if (!ValidateNumberText(pProfile, value)) {
-      LFormatToBuffer(message, kLTextSize, kLowStockQtyNotNumber, text);
+    double quantity = 0;
+    const LEnteredNumber read = ReadEnteredQuantity(pProfile, value, &quantity);
+    if (read != LEnteredNumber::kValid) {
+      LFormatToBuffer(message, kLTextSize, read == LEnteredNumber::kTooLarge ? kLowStockQtyTooLarge : kLowStockQtyNotNumber,
+                      text);
       return false;
     }
-    const double quantity = ParseQuantity(pProfile, value);
     if (quantity < 0) {
       LStrCopyN(message, kLowStockQtyNegative, kLTextSize);
       return false;
@@ -239,6 +243,16 @@ bool GenerateLowStockOrders(const LProfile* pProfile, const LLowStockRow* rows, 
       return false;
     }
   }
+  // The rows may come from a page rather than the dialog's cells: each ticked
+  // row's quantity and cost pass the cells' checks before anything is written.
+  for (i32 r = 0; r < count; ++r) {
+    if (!rows[r].bTicked) continue;
+    LLowStockRow copy = rows[r];
+    if (!EditLowStockCell(pProfile, &copy, kLowStockOrderQty, rows[r].columns[kLowStockOrderQty], message) ||
+        !EditLowStockCell(pProfile, &copy, kLowStockUnitCost, rows[r].columns[kLowStockUnitCost], message)) {
+      return false;
+    }
+  }
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   LRecord company;
@@ -249,14 +263,23 @@ bool GenerateLowStockOrders(const LProfile* pProfile, const LLowStockRow* rows, 
   LRecord supplier;
   auto pSuppliers = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);
   bool bWritten = true;
+  i32 written = 0;
   while (supplier.IsBound() && bWritten) {
     LRecord location;
     auto pLocations = LRecordTable::Enumerate(pProfile->TablePath(kTableLocations), &location);
     while (location.IsBound() && bWritten) {
-      bWritten = WriteOrderFor(pProfile, supplier, location, tax, billTo.c_str(), rows, count, orderKeys);
+      bWritten = WriteOrderFor(pProfile, supplier, location, tax, billTo.c_str(), rows, count, orderKeys, &written);
       pLocations->Next(&location);
     }
     pSuppliers->Next(&supplier);
+  }
+  bool bAnyTicked = false;
+  for (i32 r = 0; r < count; ++r) bAnyTicked = bAnyTicked || rows[r].bTicked;
+  if (bWritten && written == 0 && bAnyTicked) {
+    // Ticked rows whose supplier or location no longer carries that exact
+    // name give no line: say so rather than end as if orders were written.
+    LStrCopyN(message, kLowStockNothingWritten, kLTextSize);
+    return false;
   }
   return bWritten;
 }

@@ -36,12 +36,15 @@ struct LLowStockRow {
 
 inline constexpr char kLowStockQtyNotNumber[] = "The entered value \"%s\" is not valid number.";
 inline constexpr char kLowStockQtyNegative[] = "Qty must be positive.";
+inline constexpr char kLowStockQtyTooLarge[] = "The entered value \"%s\" is too large.";
 inline constexpr char kLowStockCostNotValid[] = "The entered value \"%s\" is not valid.";
 inline constexpr char kLowStockCostNegative[] = "Cost must be positive.";
 inline constexpr char kLowStockCostTooHigh[] = "Cost is too high.";
 inline constexpr char kLowStockCostMissing[] =
     "Enter a proper cost currency value. For description only (non charge items) enter 0.";
 inline constexpr char kLowStockSupplierMissing[] = "You must select a supplier for each item before placing an order.";
+inline constexpr char kLowStockNothingWritten[] =
+    "No order was written: tick at least one item whose supplier and location are in the lists.";
 inline constexpr char kLowStockHint[] =
     "If an item is not shown, it may already be on a pending order.  Please see the list of 'Items on Order'.";
 
@@ -73,8 +76,10 @@ void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const cha
 // Writes one recorded order per supplier and location from the ticked rows in
 // row order; a row's supplier and location must equal a supplier's and a
 // location's Name exactly (others give no line). Refused, with nothing
-// written, when a ticked row has no supplier. orderKeys (may be null) gets
-// the keys written. False with an empty message when an order could not be
-// written (the orders before it stay).
+// written, when a ticked row has no supplier or a ticked row's quantity or
+// cost fails its cell's check (EditLowStockCell), and with
+// kLowStockNothingWritten when no order came of the ticked rows. orderKeys (may be
+// null) gets the keys written. False with an empty message when an order
+// could not be written (the orders before it stay).
 [[nodiscard]] bool GenerateLowStockOrders(const LProfile* pProfile, const LLowStockRow* rows, i32 count,
                                           char message[kLTextSize], LStringListTemplate<char>* orderKeys);

@@ -16,6 +16,7 @@
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
@@ -34,6 +35,42 @@ void Trimmed(const char* text, char out[kLTextSize]) {
 
 void Refuse(LRefusal* refusal, const char* message, const char* field, i32 row = -1) {
   refusal->Set(message, field, row);
+}
+
+// A line's quantity and unit value as the line editor takes them: numbers of
+// the business that the order's record holds, neither below 0. Lines that
+// came another way (the browser's form, a stored draft) are held to the same
+// rule before anything of the order is written.
+bool CheckLineNumbers(const LProfile* pProfile, const LOrderFormLine& line, i32 row, LRefusal* refusal) {
+  char message[kLTextSize];
+  double quantity = 0;
+  const LEnteredNumber quantityRead = ReadEnteredQuantity(pProfile, line.szQuantity, &quantity);
+  if (quantityRead != LEnteredNumber::kValid) {
+    LFormatToBuffer(message, sizeof message,
+                    quantityRead == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderQuantityInvalid,
+                    line.szQuantity);
+    Refuse(refusal, message, kOrderFieldLines, row);
+    return false;
+  }
+  if (quantity < 0) {
+    Refuse(refusal, kOrderNegativeQuantity, kOrderFieldLines, row);
+    return false;
+  }
+  i64 value = 0;
+  u64 digits = 0;
+  const LEnteredNumber valueRead = ReadEnteredAmount(pProfile, line.szUnitValue, &value, &digits);
+  if (valueRead != LEnteredNumber::kValid) {
+    LFormatToBuffer(message, sizeof message,
+                    valueRead == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderValueInvalid,
+                    line.szUnitValue);
+    Refuse(refusal, message, kOrderFieldLines, row);
+    return false;
+  }
+  if (value < 0) {
+    Refuse(refusal, kOrderUnitValueNegative, kOrderFieldLines, row);
+    return false;
+  }
+  return true;
 }
 
 bool IsBlankLine(const LOrderFormLine& line) {
@@ -143,15 +180,20 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   OrderLineField(field, index + 1, kLineMeasure);
   order->SetStringOrRemove(field, line.szMeasure, "");
   if (!bLinkItem) return;
-  OrderLineField(field, index + 1, kLineId);
   char itemKey[kLTextSize];
+  char codeField[kOrderFieldNameSize];
+  OrderLineField(codeField, index + 1, kLineCode);
+  OrderLineField(field, index + 1, kLineId);
   if (!FindItemKeyByCode(pProfile, line.szItemCode, itemKey)) {
-    // No item has the code: the line keeps the code as typed until the items
-    // are created (LOrderMissingItems.h); a key left from an earlier save
-    // would name another item.
-    order->SetStringOrRemove(field, line.szItemCode, "");
+    // No item has the code: the line keeps the code as typed, apart from the
+    // item key, until the items are created (LOrderMissingItems.h); a key
+    // left from an earlier save would name another item. The empty key keeps
+    // its place, where the created item's key goes.
+    order->SetString(field, "");
+    order->SetStringOrRemove(codeField, line.szItemCode, "");
     return;
   }
+  order->RemoveField(codeField);
   order->SetString(field, itemKey);
   char today[kLTextSize];
   TodayIso(today);
@@ -198,10 +240,7 @@ LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool b
   while (!form->lines.empty() && IsBlankLine(form->lines.back())) form->lines.pop_back();
   for (u64 index = 0; index < form->lines.size(); ++index) {
     const LOrderFormLine& line = form->lines[index];
-    if (ParseQuantity(pProfile, line.szQuantity) < 0) {
-      Refuse(refusal, kOrderNegativeQuantity, kOrderFieldLines, static_cast<i32>(index));
-      return LOrderCheck::kRefused;
-    }
+    if (!CheckLineNumbers(pProfile, line, static_cast<i32>(index), refusal)) return LOrderCheck::kRefused;
     if (!line.szItemCode[0]) {
       Refuse(refusal, bBrowser ? kWebOrderBlankItemCode : kOrderBlankItemCode, kOrderFieldLines,
              static_cast<i32>(index));

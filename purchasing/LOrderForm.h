@@ -43,6 +43,12 @@ inline constexpr char kOrderReceiptBeforeIssue[] = "The receipt date must be aft
 inline constexpr char kOrderSupplierMissing[] = "Please enter the supplier name.";
 inline constexpr char kOrderNoLines[] = "Please add items to the order.";
 inline constexpr char kOrderNegativeQuantity[] = "Quantity cannot be negative.";
+// A line's quantity or unit value that is no number of the business, or one
+// the order's record cannot hold; "%s" is the text as typed.
+inline constexpr char kOrderQuantityInvalid[] = "The entered value \"%s\" is not valid number.";
+inline constexpr char kOrderValueInvalid[] = "The entered value \"%s\" is not valid.";
+inline constexpr char kOrderValueTooLarge[] = "The entered value \"%s\" is too large.";
+inline constexpr char kOrderUnitValueNegative[] = "The value must be positive.";
 inline constexpr char kOrderBlankItemCode[] = "Item code cannot be blank.";
 inline constexpr char kOrderBlank[] = "Purchase order cannot be blank. Please add at least one item to this order.";
 

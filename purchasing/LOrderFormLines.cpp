@@ -21,6 +21,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
+#include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/PPurchasingSettings.h"
@@ -150,9 +151,7 @@ bool LoadOrderForm(const LProfile* pProfile, const char* key, LOrderForm* form, 
   for (i32 index = 0; index < count; ++index) {
     LOrderFormLine line;
     FormatQuantity(pProfile, line.szQuantity, GetOrderLineDouble(order, index, kLineQty));
-    char itemKey[kLTextSize];
-    GetOrderLineString(order, index, kLineId, itemKey);
-    GetItemCodeById(pProfile, itemKey, line.szItemCode);
+    GetOrderLineItemCode(order, pProfile, index, line.szItemCode);
     GetOrderLineString(order, index, kLineDescription, line.szDescription);
     double rate = 0;
     const i32 taxIndex = GetOrderLineTaxRate(order, index, &rate);
@@ -265,7 +264,7 @@ void FormatFormOrderTotals(const LProfile* pProfile, const LOrderForm& form, LOr
   if (form.bOldRates && !form.bNewOrder) {
     LRecord stored;
     if (FindOrderRecord(pProfile, &stored, form.szKey)) {
-      FormatStoredOrderTotals(pProfile, stored, /*bStoredRates=*/true, bExempt, out);
+      FormatStoredOrderTotals(pProfile, stored, /*bStoredRates=*/true, bExempt, out, /*bSubtotalWithoutTax=*/true);
       return;
     }
   }
@@ -275,7 +274,7 @@ void FormatFormOrderTotals(const LProfile* pProfile, const LOrderForm& form, LOr
   if (lines.lines.size() > 1) std::swap(lines.lines.front(), lines.lines.back());
   LRecord order;
   WriteOrderFormLineValues(pProfile, lines, &order);
-  FormatStoredOrderTotals(pProfile, order, /*bStoredRates=*/false, bExempt, out);
+  FormatStoredOrderTotals(pProfile, order, /*bStoredRates=*/false, bExempt, out, /*bSubtotalWithoutTax=*/true);
 }
 
 void ListLocationNames(const LProfile* pProfile, std::vector<std::string>* out) {
@@ -325,8 +324,23 @@ bool CheckOrderItemEntry(const LProfile* pProfile, const char* quantity, const c
     refusal->Set(kOrderItemQuantityNegative, kOrderItemFieldQuantity);
     return false;
   }
+  if (!std::isfinite(amount) || std::fabs(amount) >= kMaxStoredQuantity) {
+    char message[kLTextSize];
+    LFormatToBuffer(message, sizeof message, kOrderValueTooLarge, quantity);
+    refusal->Set(message, kOrderItemFieldQuantity);
+    return false;
+  }
+  // "abc", "1O.00" or "12.5.3" is refused, never taken as 0.00, 1.00 or 12.53.
   u64 digits = 0;
-  const i64 value = ParseMoney(pProfile, unitValue, &digits);
+  i64 value = 0;
+  const LEnteredNumber read = ReadEnteredAmount(pProfile, unitValue, &value, &digits);
+  if (read != LEnteredNumber::kValid) {
+    char message[kLTextSize];
+    LFormatToBuffer(message, sizeof message, read == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderValueInvalid,
+                    unitValue);
+    refusal->Set(message, kOrderItemFieldUnitValue);
+    return false;
+  }
   if (value < 0) {
     refusal->Set(kOrderValueNegative, kOrderItemFieldUnitValue);
     return false;

@@ -31,14 +31,20 @@ const char* OrderTable(const LProfile* pProfile, LOrderKind kind, const char* or
   return nullptr;
 }
 
-// The code a line names when no item has the key its item field holds (the
-// code as typed); "" for a line linked to an item or naming nothing.
+// The code a line names without an item: the code typed (kept beside an
+// empty item key), or the text of an item key that opens no item (older
+// files kept the typed code there); "" for a line linked to an item or
+// naming nothing.
 void UnlinkedCode(const LProfile* pProfile, const LRecord& order, i32 index, char code[kLTextSize]) {
   code[0] = 0;
   char key[kLTextSize];
   GetOrderLineString(order, index, kLineId, key);
+  if (key[0] == 0) {
+    GetOrderLineString(order, index, kLineCode, code);
+    return;
+  }
   LRecord item;
-  if (key[0] == 0 || item.Open(pProfile->pItems->Path(), key)) return;
+  if (item.Open(pProfile->pItems->Path(), key)) return;
   LStrCopyN(code, key, kLTextSize);
 }
 
@@ -148,6 +154,8 @@ LMissingItemsResult CreateOrderMissingItems(const LProfile* pProfile, LOrderKind
       }
       OrderLineField(field, index + 1, kLineId);
       order->SetString(field, key);
+      OrderLineField(field, index + 1, kLineCode);
+      order->RemoveField(field);
       bChanged = true;
     }
     // Nothing to link: the order file stays untouched.

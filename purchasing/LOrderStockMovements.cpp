@@ -61,9 +61,7 @@ void OrderRowLocation(const LProfile* pProfile, const LRecord& order, char out[k
 
 // The item code of the 0-based line ("" past the lines).
 void LineItemCode(const LProfile* pProfile, const LRecord& order, i32 index, char out[kLTextSize]) {
-  char key[kLTextSize];
-  GetOrderLineString(order, index, kLineId, key);
-  GetItemCodeById(pProfile, key, out);
+  GetOrderLineItemCode(order, pProfile, index, out);
 }
 
 // The start of both loads: out emptied, the recorded order read and the

@@ -70,7 +70,7 @@ void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTo
 }
 
 void FormatStoredOrderTotals(const LProfile* pProfile, const LRecord& order, bool bStoredRates, bool bExempt,
-                             LOrderTotalsTexts* out) {
+                             LOrderTotalsTexts* out, bool bSubtotalWithoutTax) {
   *out = LOrderTotalsTexts();
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
@@ -98,18 +98,19 @@ void FormatStoredOrderTotals(const LProfile* pProfile, const LRecord& order, boo
     std::stable_sort(sorted.begin(), sorted.end(), [](const LOrderTaxGroup* a, const LOrderTaxGroup* b) {
       return std::strcmp(a->szName, b->szName) < 0;
     });
-    i32 position = 1;
+    // Only the groups with a tax take one of the three rows: a group of a
+    // zero rate sorted first must not push a real tax out of sight.
+    i32 shown = 0;
     for (const LOrderTaxGroup* group : sorted) {
-      if (group->iTax != 0 && position <= 3) {
-        FormatAmount(pProfile, group->iTax, digits, amount, " ", /*bParenthesesForNegative=*/false,
-                     /*bWithSymbol=*/true);
-        LFormatToBuffer(out->szTaxes[position - 1], kLTextSize, "%s:%s", group->szName, amount);
-      }
-      ++position;
+      if (group->iTax == 0 || shown >= 3) continue;
+      FormatAmount(pProfile, group->iTax, digits, amount, " ", /*bParenthesesForNegative=*/false,
+                   /*bWithSymbol=*/true);
+      LFormatToBuffer(out->szTaxes[shown], kLTextSize, "%s:%s", group->szName, amount);
+      ++shown;
     }
   }
   const bool bAnyTax = out->szTaxes[0][0] != 0 || out->szTaxes[1][0] != 0 || out->szTaxes[2][0] != 0;
-  if (bAnyTax) {
+  if (bAnyTax || bSubtotalWithoutTax) {
     FormatAmount(pProfile, subtotal, digits, amount, " ", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
     LFormatToBuffer(out->szSubtotal, kLTextSize, "Subtotal:%s", amount);
   }

@@ -37,7 +37,8 @@ void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTo
 // The totals of a stored order, grouped by the lines' tax names, with the
 // rates and inclusion stored in the order (bStoredRates) or the current
 // ones; amounts at the digits of its first line with the currency symbol and
-// one trailing blank. Taxes in the order of their names, at most three; with
-// no tax to show there is no subtotal either.
+// one trailing blank. The groups whose tax is not 0, in the order of their
+// names, at most three rows. With no tax to show there is no subtotal either,
+// unless bSubtotalWithoutTax (the desktop's totals panel always shows it).
 void FormatStoredOrderTotals(const LProfile* pProfile, const LRecord& order, bool bStoredRates, bool bExempt,
-                             LOrderTotalsTexts* out);
+                             LOrderTotalsTexts* out, bool bSubtotalWithoutTax = false);

@@ -291,6 +291,26 @@ bool StoreImportedSupplier(const LProfile* pProfile, const LSupplierFields& impo
   if (!namesLock.Acquire(table, LRecordTable::LockWaitMs())) return false;
   LRecord supplier;
   if (!FindSupplierByName(table, &supplier, fields.szName)) supplier.BindNew(table);
+  // A line that changes only the letter case of a supplier's name renames
+  // it: the items and history lines that name it follow, as with every other
+  // rename, or the items would be left on a name no supplier has.
+  char oldName[kLTextSize] = {};
+  supplier.GetString(kSupplierName, "", oldName);
+  const bool bRenamed = supplier.LoadedKey()[0] && oldName[0] && std::strcmp(oldName, fields.szName) != 0;
+  std::vector<std::string> changedItems;
+  const auto putBack = [&] {
+    PutBackItems(pProfile, changedItems, fields.szName, oldName);
+    LSyncJobContext undo;
+    (void)RenameSupplierInHistory(&undo, pProfile, fields.szName, oldName);
+  };
+  if (bRenamed) {
+    LSyncJobContext job;
+    if (RenameSupplierInHistory(&job, pProfile, oldName, fields.szName) != 0) return false;
+    if (!RenameSupplierInItems(pProfile, oldName, fields.szName, &changedItems)) {
+      putBack();
+      return false;
+    }
+  }
   supplier.SetString(kSupplierName, fields.szName);
   const struct {
     u32 bit;
@@ -306,5 +326,7 @@ bool StoreImportedSupplier(const LProfile* pProfile, const LSupplierFields& impo
   for (const auto& field : given) {
     if (givenFields & field.bit) supplier.SetString(field.name, field.value);
   }
-  return supplier.Save();
+  if (supplier.Save()) return true;
+  if (bRenamed) putBack();
+  return false;
 }

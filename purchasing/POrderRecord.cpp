@@ -66,6 +66,16 @@ i32 GetOrderLineDigits(const LRecord& order, const LProfile* pProfile, i32 index
   return digits;
 }
 
+void GetOrderLineItemCode(const LRecord& order, const LProfile* pProfile, i32 index, char out[kLTextSize]) {
+  char key[kLTextSize];
+  GetOrderLineString(order, index, kLineId, key);
+  if (key[0]) {
+    GetItemCodeById(pProfile, key, out);
+    return;
+  }
+  GetOrderLineString(order, index, kLineCode, out);
+}
+
 void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value) {
   char name[kOrderFieldNameSize];
   OrderLineField(name, index + 1, suffix);

@@ -44,6 +44,10 @@ inline constexpr char kOrderRecurUpdatePrices[] = "RecurUpdatePrices";
 
 // Suffixes of the per-line fields "Item%d<suffix>".
 inline constexpr char kLineId[] = "ID";
+// The code typed for a line that no item has yet (its ID is then not
+// written): kept apart from ID, which only ever holds an item's key, so a
+// code that happens to equal another item's key never links to that item.
+inline constexpr char kLineCode[] = "Code";
 inline constexpr char kLineDescription[] = "Description";
 inline constexpr char kLineQty[] = "Qty";
 inline constexpr char kLineQtyRecd[] = "QtyRecd";
@@ -71,6 +75,9 @@ void GetOrderLineString(const LRecord& order, i32 index, const char* suffix, cha
 // The line's unit value digits; -1, missing or out of range give the business's CurrencyDigits.
 [[nodiscard]] i32 GetOrderLineDigits(const LRecord& order, const LProfile* pProfile, i32 index);
 void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value);
+// The item code a line shows: its item's code, the code typed for a line
+// without an item, or (an older file) the text its ID holds.
+void GetOrderLineItemCode(const LRecord& order, const LProfile* pProfile, i32 index, char out[kLTextSize]);
 
 // Reads one line (0-based index) of a loaded order; the record must outlive the view.
 class LOrderLineView {
@@ -78,6 +85,9 @@ class LOrderLineView {
   LOrderLineView(const LRecord& order, i32 index) : order_(order), index_(index) {}
 
   void ItemKey(char out[kLTextSize]) const { GetOrderLineString(order_, index_, kLineId, out); }
+  void ItemCode(const LProfile* pProfile, char out[kLTextSize]) const {
+    GetOrderLineItemCode(order_, pProfile, index_, out);
+  }
   void Description(char out[kLTextSize]) const { GetOrderLineString(order_, index_, kLineDescription, out); }
   [[nodiscard]] double Quantity() const { return GetOrderLineDouble(order_, index_, kLineQty); }
   // What the line's own field holds; the order's status decides what it means

@@ -81,11 +81,12 @@ void OrderNumberText(const LProfile* pProfile, const char* key, char out[kLTextS
 }
 
 // The item column: the item's code, after its supplier part number when it
-// has one; the stored item key when the item is gone.
-void ItemText(const LProfile* pProfile, const char* itemKey, char out[kLTextSize]) {
+// has one; the code the line names when it has no item (or the stored item
+// key when the item is gone).
+void ItemText(const LProfile* pProfile, const LRecord& order, i32 index, const char* itemKey, char out[kLTextSize]) {
   LRecord item;
   if (!itemKey[0] || !item.Open(pProfile->TablePath(kTableItems), itemKey)) {
-    LStrCopyN(out, itemKey, kLTextSize);
+    GetOrderLineItemCode(order, pProfile, index, out);
     return;
   }
   char name[kLTextSize], partNumber[kLTextSize];
@@ -114,13 +115,14 @@ void AddItemRows(const LProfile* pProfile, const LRecord& order, ReportData* tab
     char itemKey[kLTextSize], itemCell[kLTextSize];
     OrderLineField(field, line, kLineId);
     order.GetString(field, "", itemKey);
-    ItemText(pProfile, itemKey, itemCell);
+    ItemText(pProfile, order, line - 1, itemKey, itemCell);
     LStringLong description;
     OrderLineField(field, line, kLineDescription);
     order.GetStringLong(field, "", &description);
 
-    OrderLineField(field, line, kLineUnitValueDigits);
-    const i32 digits = order.GetInt(field, -1);
+    // A line without its digits (or with -1) is in the business's currency
+    // digits, as every other reader of order lines takes it.
+    const i32 digits = GetOrderLineDigits(order, pProfile, line - 1);
     OrderLineField(field, line, kLineUnitValue);
     const i64 value = order.GetInt64(field, 0);
     char unitPrice[kLTextSize], lineTotal[kLTextSize];
@@ -137,8 +139,7 @@ void AddItemRows(const LProfile* pProfile, const LRecord& order, ReportData* tab
 int AddTotalsRows(DocumentSurface* pSurface, const LProfile* pProfile, const LRecord& order, int contentWidth,
                   ReportData* totals) {
   char field[kOrderFieldNameSize];
-  OrderLineField(field, 1, kLineUnitValueDigits);
-  const i32 digits = order.GetInt(field, -1);
+  const i32 digits = GetOrderLineDigits(order, pProfile, 0);
   char amount[kLTextSize];
 
   LPaintContext* pContext = pSurface->Context();

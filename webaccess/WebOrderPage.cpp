@@ -324,15 +324,13 @@ class WebOrderPage : public WebFormPage {
     const i32 base = kRowBase + kIdsPerRow * line;
     const LOrderLineView view(order_, line);
     char szText[kLTextSize];
-    char szKey[kLTextSize];
     (void)LWebSendText(pRequest, "<tr>");
     LLocaleFormatFloatToText(&profile_, szText, view.Quantity());
     (void)pRequest->PrintfHtml(
         "<td><input id='%d' name='%d' size=10 value=\"%H\" onchange='doQtyChange(this);' "
         "onkeyup='keyupHandler(this)'></td>",
         base + 1, base + 1, szText);
-    view.ItemKey(szKey);
-    GetItemCodeById(&profile_, szKey, szText);
+    view.ItemCode(&profile_, szText);
     (void)pRequest->PrintfHtml(
         "<td><input id='%d' name='%d' style='width:125px' value=\"%H\" onchange='doItemChange(this);' "
         "onblur='doItemChange(this);' selectBoxOptions=\"%H\"></td>",

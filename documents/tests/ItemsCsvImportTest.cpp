@@ -22,14 +22,13 @@ using KCsvImportTest::RecordingJob;
 using KCsvImportTest::RunPython;
 
 // The rows every writer below writes: a header, embedded quotes, commas and
-// a line break, a cost with symbol and thousands mark, a price that is no
-// number, a location named in other letter case, non-ASCII text, a line
+// a line break, a cost with symbol and thousands mark, an empty price, a location named in other letter case, non-ASCII text, a line
 // without a code, and the first code again in other letter case.
 constexpr char kRowsScript[] = R"py(
 rows = [
     ["Code", "Description", "Category", "Location", "Qty", "Cost", "Price", "Tax"],
     ["A-1", 'Claw hammer, "16 oz"\nsteel head', "Tools", "Shop", "10", "$1,234.50", "19.99", "sales tax 2"],
-    ["b2", "Hex bolt; M6", "Fixings", "main warehouse", "2.5", "0.1234", "abc", "0"],
+    ["b2", "Hex bolt; M6", "Fixings", "main warehouse", "2.5", "0.1234", "", "0"],
     ["Ünï", "Größe ✓", "", "", "", "", "", "Default"],
     ["", "no code here", "Tools", "Shop", "1", "1", "1", ""],
     ["c3", "Chisel", "Tools", "Shop", "1", "1", "1", "None"],
@@ -129,7 +128,7 @@ std::string ExpectedTables() {
 
 // The same rows from every writer and encoding make the same files: quoted
 // cells with commas, doubled quotes and line breaks stay one cell; the byte
-// order mark and UTF-16 are read through; a price that is no number is 0; an
+// order mark and UTF-16 are read through; an empty price is 0; an
 // over-long description is cut at 259 bytes; a line without code is skipped;
 // a code met again (in other letter case) updates the item its first line made.
 TEST_F(ItemsCsvImportTest, FilesOfOtherProgramsImportWhole) {
@@ -296,6 +295,49 @@ TEST_F(ItemsCsvImportTest, RefusedEmptyAndStoppedImports) {
   RecordingJob stopping(/*stopAfter=*/1);
   EXPECT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &stopping), kLJobCancelled);
   EXPECT_EQ(KTest::ListFolder(folder + "/Items"), (std::vector<std::string>{"1.dat", "2.dat"}));
+}
+
+// A number that is no amount or quantity of the business, or one a record
+// cannot hold, refuses the whole file before anything is written: no item, no
+// category, no location (the good line before it included).
+TEST_F(ItemsCsvImportTest, NumbersThatAreNoneOrTooLargeRefuseTheFile) {
+  const std::string before = Tables();
+  const struct {
+    const char* quantity;
+    const char* cost;
+    const char* price;
+    const char* message;
+  } cases[] = {
+      {"1e300", "1", "1", "Nothing was imported: the quantity \"1e300\" of item BAD is not a valid number."},
+      {"nan", "1", "1", "Nothing was imported: the quantity \"nan\" of item BAD is not a valid number."},
+      {"inf", "1", "1", "Nothing was imported: the quantity \"inf\" of item BAD is not a valid number."},
+      {"0x10", "1", "1", "Nothing was imported: the quantity \"0x10\" of item BAD is not a valid number."},
+      {"100000000000000000000", "1", "1",
+       "Nothing was imported: the quantity \"100000000000000000000\" of item BAD is too large."},
+      {"1", "\"12,50\"", "1", "Nothing was imported: the cost \"12,50\" of item BAD is not a valid number."},
+      {"1", "12.5.3", "1", "Nothing was imported: the cost \"12.5.3\" of item BAD is not a valid number."},
+      {"1", "-1", "1", "Nothing was imported: the cost \"-1\" of item BAD is below zero."},
+      {"1", "1000000000000000000", "1",
+       "Nothing was imported: the cost \"1000000000000000000\" of item BAD is too large."},
+      {"1", "1", "abc", "Nothing was imported: the price \"abc\" of item BAD is not a valid number."},
+      {"1", "1", "-2.50", "Nothing was imported: the price \"-2.50\" of item BAD is below zero."},
+  };
+  CsvFieldPairing pairs;
+  pairs.Pair(kItemsCsvCode, 0);
+  pairs.Pair(kItemsCsvQuantity, 1);
+  pairs.Pair(kItemsCsvCost, 2);
+  pairs.Pair(kItemsCsvPrice, 3);
+  pairs.Pair(kItemsCsvCategory, 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string path = folder + "/bad-" + std::to_string(&c - cases) + ".csv";
+    ASSERT_TRUE(KTest::WriteFile(path, std::string("code,qty,cost,price,category\r\nGOOD,1,1,1,Tools\r\nBAD,") +
+                                           c.quantity + "," + c.cost + "," + c.price + ",Tools\r\n"));
+    RecordingJob job;
+    EXPECT_EQ(Import(path, pairs, /*bReplace=*/false, /*startRow=*/2, &job), kLJobFailed);
+    EXPECT_EQ(job.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(Tables(), before);
+  }
 }
 
 }  // namespace

@@ -197,6 +197,16 @@ TEST_F(StockReportsTest, EmptyBusinessGivesZeroTotals) {
   EXPECT_EQ(Summary(report), (Lines{"Number of Items: 0", "Total Value: $0.00 ", "Supplier: Nobody"}));
 }
 
+// A supplier actually named "All" gets the report of its own items, not of
+// every item.
+TEST_F(StockReportsTest, SupplierNamedAllListsOnlyItsItems) {
+  AddItem({{"Name", "Rope"}, {"Supplier", "All"}, {"Value", "150"}, {"LocationsAndQuantities", Entry("1", "4/0/0").c_str()}});
+  SupplierReport report(profile.get(), "All");
+  report.Generate();
+  EXPECT_EQ(CellTexts(report.table), (Rows{{"Rope", "", "Main Warehouse", "", "4", "$1.50 ", "$0.00 ", "$6.00 "},
+                                           {"Total", "", "", "", "4", "", "", "$6.00 "}}));
+}
+
 TEST_F(StockReportsTest, LowLevelReportTakesRowsAtOrBelowTheirWarningLevel) {
   const std::string main = "1";
   AddItem({{"Name", "Nail"}, {"LocationsAndQuantities", Entry(main, "5.000000/5.000000/10.000000").c_str()}});

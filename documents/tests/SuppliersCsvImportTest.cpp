@@ -8,6 +8,7 @@
 
 #include "documents/tests/CsvImportTestSupport.h"
 #include "foundation/LTextRoutines.h"
+#include "inventory/LHistoryFiles.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -100,6 +101,25 @@ TEST_F(SuppliersCsvImportTest, StopKeepsTheLinesBefore) {
   RecordingJob job(/*stopAfter=*/1);
   EXPECT_EQ(Import("A\nB\nC\n", pairs, /*startRow=*/1, &job), kLJobCancelled);
   EXPECT_EQ(KTest::ListFolder(folder + "/Suppliers"), std::vector<std::string>{"1.dat"});
+}
+
+// A line that changes only the letter case of a supplier's name renames the
+// supplier, and its items and receive history lines follow, as every other
+// rename does; an item of another supplier keeps its name.
+TEST_F(SuppliersCsvImportTest, CaseOnlyRenameIsCarriedIntoItemsAndHistory) {
+  const std::string acme = AddSupplier({{"Name", "Acme"}});
+  const std::string hammer = AddItem({{"Name", "HAM"}, {"Supplier", "Acme"}});
+  const std::string nail = AddItem({{"Name", "NAIL"}, {"Supplier", "Acme Tools"}});
+  ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), hammer.c_str(), "Main Warehouse", "Acme", "2026-03-01", "", 100,
+                                       "", 2, 1));
+  CsvFieldPairing pairs;
+  pairs.Pair(kSuppliersCsvName, 0);
+  ASSERT_EQ(Import("Supplier\r\nACME\r\n", pairs), kLJobDone);
+  EXPECT_EQ(SupplierFile(acme), "Name=ACME");
+  EXPECT_EQ(Field(hammer, "Supplier"), "ACME");
+  EXPECT_EQ(Field(nail, "Supplier"), "Acme Tools");
+  EXPECT_NE(KTest::ReadFile(folder + "/ReceiveHistory/2026-03-01.csv").find("\"ACME\""), std::string::npos)
+      << KTest::ReadFile(folder + "/ReceiveHistory/2026-03-01.csv");
 }
 
 }  // namespace

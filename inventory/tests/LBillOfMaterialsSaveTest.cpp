@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "inventory/LItemRows.h"
 #include "inventory/LStockChange.h"
 #include "inventory/tests/StockTestSupport.h"
 
@@ -41,6 +42,37 @@ TEST_F(LBillOfMaterialsSaveTest, KeepsWhatOthersChangedAndRefusesAMissingItem) {
   EXPECT_FALSE(SaveBillOfMaterials(profile.get(), "999", {{"X", 1}}, &refusal));
   EXPECT_STREQ(refusal.szMessage, "The item could not be found.");
   EXPECT_FALSE(KTest::FileExists(folder + "/Items/999.dat"));
+}
+
+// Part codes holding "/" or a quotation mark read back whole, so a kit's
+// stock change moves its own parts and never another item.
+TEST_F(LBillOfMaterialsSaveTest, PartCodesWithSlashOrQuoteReadBackWhole) {
+  const std::string ab = AddItem({{"Name", "AB"}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
+  const std::string ab12 = AddItem({{"Name", "AB/12"}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
+  const std::string ruler = AddItem({{"Name", "RULER 12\""}, {"LocationsAndQuantities", "\"1/0.00/0.00/0.00\","}});
+  const std::string kit = AddItem({{"Name", "KIT"}});
+  LRefusal refusal;
+  ASSERT_TRUE(SaveBillOfMaterials(profile.get(), kit.c_str(), {{"AB/12", 2}, {"RULER 12\"", 1}}, &refusal))
+      << refusal.szMessage;
+  EXPECT_EQ(Field(kit, "BillOfMaterials"), "\"RULER 12\"\"/1.00\",\"AB/12/2.00\",");
+
+  BomEntryList parts;
+  LStringLong bill;
+  LRecord record;
+  ASSERT_TRUE(record.Open(profile->pItems->Path(), kit.c_str()));
+  record.GetStringLong("BillOfMaterials", "", &bill);
+  ParseBillOfMaterials(&parts, bill.c_str());
+  ASSERT_NE(parts.first, nullptr);
+  EXPECT_STREQ(parts.first->itemCode, "RULER 12\"");
+  EXPECT_DOUBLE_EQ(parts.first->quantity, 1);
+  ASSERT_NE(parts.first->next, nullptr);
+  EXPECT_STREQ(parts.first->next->itemCode, "AB/12");
+  EXPECT_DOUBLE_EQ(parts.first->next->quantity, 2);
+
+  ASSERT_TRUE(ChangeItemStock(profile.get(), &record, "Main Warehouse", false, 1));
+  EXPECT_EQ(Field(ab, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",") << "AB is another item";
+  EXPECT_EQ(Field(ab12, "LocationsAndQuantities"), "\"1/2.00/0.00/0.00\",");
+  EXPECT_EQ(Field(ruler, "LocationsAndQuantities"), "\"1/1.00/0.00/0.00\",");
 }
 
 }  // namespace

@@ -111,6 +111,24 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
        "'itemtaxrate' should have value between 0 and 4"},
       {"unit value", "<itemcode>Z</itemcode><itemqty>1</itemqty><itemunitvalue>$1</itemunitvalue>",
        "'itemunitvalue' should be numeric"},
+      // Numbers the records cannot hold exactly are refused, not cut.
+      {"quantity 10^20", "<itemcode>Z</itemcode><itemqty>100000000000000000000</itemqty><itemunitvalue>1</itemunitvalue>",
+       "'itemqty' is too large"},
+      {"quantity -10^15", "<itemcode>Z</itemcode><itemqty>-1000000000000000</itemqty><itemunitvalue>1</itemunitvalue>",
+       "'itemqty' is too large"},
+      {"quantity nan", "<itemcode>Z</itemcode><itemqty>nan</itemqty><itemunitvalue>1</itemunitvalue>",
+       "'itemqty' should be numeric"},
+      {"quantity 1e300", "<itemcode>Z</itemcode><itemqty>1e300</itemqty><itemunitvalue>1</itemunitvalue>",
+       "'itemqty' should be numeric"},
+      {"unit value 10^18",
+       "<itemcode>Z</itemcode><itemqty>1</itemqty><itemunitvalue>1000000000000000000</itemunitvalue>",
+       "'itemunitvalue' is too large"},
+      {"unit value just too large",
+       "<itemcode>Z</itemcode><itemqty>1</itemqty><itemunitvalue>100000000000</itemunitvalue>",
+       "'itemunitvalue' is too large"},
+      {"unit value -10^15",
+       "<itemcode>Z</itemcode><itemqty>1</itemqty><itemunitvalue>-1000000000000000</itemunitvalue>",
+       "'itemunitvalue' is too large"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -131,17 +149,25 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
   }
 }
 
-TEST_F(LItemImportXmlTest, UnitValuesAreCappedAt10To13ScaledUnits) {
+// The largest unit value a record holds at two currency digits is just below
+// 10^11; a stock row that would grow to 10^13 is refused with the file.
+TEST_F(LItemImportXmlTest, ValuesUpToWhatARecordHoldsAreTakenWhole) {
   LItemImportMessage message;
-  ASSERT_TRUE(
-      Import("<items><item><itemcode>A</itemcode><itemqty>1</itemqty>"
-             "<itemunitvalue>99999999999999</itemunitvalue></item>"
-             "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
-             "<itemunitvalue>-99999999999999</itemunitvalue></item></items>",
-             &message))
+  ASSERT_TRUE(Import("<items><item><itemcode>A</itemcode><itemqty>9999999999999</itemqty>"
+                     "<itemunitvalue>99999999999.99</itemunitvalue><itemlocation>Main Warehouse</itemlocation></item>"
+                     "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
+                     "<itemunitvalue>-99999999999.99</itemunitvalue></item></items>",
+                     &message))
       << message.szText;
-  EXPECT_EQ(Field("1", "Value"), "10000000000000");
-  EXPECT_EQ(Field("2", "Value"), "-10000000000000");
+  EXPECT_EQ(Field("1", "Value"), "9999999999999");
+  EXPECT_EQ(Field("2", "Value"), "-9999999999999");
+  const std::string before = ItemFile("1");
+  EXPECT_FALSE(Import("<items><item><itemcode>A</itemcode><itemqty>1</itemqty><itemunitvalue>1</itemunitvalue>"
+                      "<itemlocation>Main Warehouse</itemlocation></item></items>",
+                      &message));
+  EXPECT_EQ(std::string(message.szText),
+            "You tried to import item(s), but there is an error in the file:\n\r'itemqty' is too large");
+  EXPECT_EQ(ItemFile("1"), before);
 }
 
 TEST_F(LItemImportXmlTest, UnreadableOrMalformedFilesChangeNothing) {

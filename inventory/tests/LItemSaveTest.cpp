@@ -54,7 +54,10 @@ TEST_F(LItemSaveTest, NewItemFromTheGeneralPage) {
             "Name=W1&Description=Widget&Value=125&CostDigits=2&Price=2500&ValueDigits=3&TaxRate=1&Category=1&"
             "SubCategory=Hand&Measure=box&CustomField1=c1");
   EXPECT_EQ(KTest::ReadFile(folder + "/Categories/1.dat"), "Subcategory=Hand&Name=Tools");
-  EXPECT_EQ(KTest::ReadFile(folder + "/UnitMeasure/box.dat"), "Name=box");
+  // A unit of measure is an entry of its name list as the list makes one:
+  // keyed by its text, without fields.
+  EXPECT_TRUE(KTest::FileExists(folder + "/UnitMeasure/box.dat"));
+  EXPECT_EQ(KTest::ReadFile(folder + "/UnitMeasure/box.dat"), "");
 }
 
 // Saving by category name adds the sub-category to the category's list once,

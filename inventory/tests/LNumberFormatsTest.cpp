@@ -93,20 +93,35 @@ void RunTextCases(const LProfileNumberFormat& format, const TextCase* cases, siz
   }
 }
 
+// Grouping marks are the business's thousands mark between groups of three
+// digits; a text grouped any other way is not a number of the business and
+// is refused rather than read as another number ("12,50" is not 1250).
 TEST(ValidateNumberTextTest, PointDecimalBusiness) {
   const TextCase cases[] = {
       {"1,234.50", true, "1234.50"},
-      {"1,5", true, "15"},
-      {"1.234.567", true, "1234567"},
-      {"1.234,5", true, "1234.5"},
+      {"1,234,567.8", true, "1234567.8"},
+      {"12,345", true, "12345"},
+      {"1,5", false, ""},
+      {"12,50", false, ""},
+      {"1234,567", false, ""},
+      {"1.234.567", false, ""},
+      {"1.234,5", false, ""},
+      {"12.5.3", false, ""},
+      {"1O.00", false, ""},
       {"1,2,3.4,5", false, ""},
       {"12a", false, ""},
+      {"0x10", false, ""},
+      {"nan", false, ""},
+      {"inf", false, ""},
+      {"1e300", false, ""},
+      {".", false, ""},
+      {".5", true, ".5"},
       {"", true, ""},
       {"-", true, "-"},
       {"+5", true, "5"},
       {"   ", true, ""},
       {" -1,234.5 ", true, "-1234.5"},
-      {"1.5.", true, "15"},
+      {"1.5.", false, ""},
       {"1 234", false, ""},
       {"--5", false, ""},
   };
@@ -116,8 +131,8 @@ TEST(ValidateNumberTextTest, PointDecimalBusiness) {
 TEST(ValidateNumberTextTest, CommaDecimalBusiness) {
   const LProfileNumberFormat blanks = MakeFormat(",", " ", "$");
   const TextCase comma[] = {
-      {"1.234,56", true, "1234,56"}, {"1,234.56", true, "1234,56"},      {"1,5", true, "1,5"},
-      {"1.5", true, "15"},           {"1.234.567,8", true, "1234567,8"},
+      {"1.234,56", true, "1234,56"}, {"1,234.56", false, ""},          {"1,5", true, "1,5"},
+      {"1.5", false, ""},            {"1.234.567,8", true, "1234567,8"},
   };
   RunTextCases(kComma, comma, std::size(comma), false);
   const TextCase blank[] = {
@@ -153,7 +168,7 @@ TEST(ValidateMoneyTextTest, SymbolBeforeOrAfterStaysWhereItIs) {
   };
   RunTextCases(kComma, euros, std::size(euros), true);
   const LProfileNumberFormat noSymbol = MakeFormat(".", ",", "");
-  const TextCase plain[] = {{"1,5", true, "15"}, {"x", false, ""}};
+  const TextCase plain[] = {{"1,5", false, ""}, {"1,500", true, "1500"}, {"x", false, ""}};
   RunTextCases(noSymbol, plain, std::size(plain), true);
 }
 
@@ -180,7 +195,11 @@ TEST(NormalizeNumberTextTest, Cases) {
   const Case cases[] = {
       {&kPoint, "1,234.5", true, "1234.5"}, {&kPoint, "0", true, "0"},
       {&kPoint, "1.2.3", false, ""},        {&kPoint, "-5", false, ""},
-      {&kPoint, "12a", false, ""},          {&kComma, "1.234,5", true, "1234,5"},
+      {&kPoint, "12a", false, ""},          {&kComma, "1234,5", true, "1234,5"},
+      // With decimal commas a '.' before any comma is the decimal mark: "1.234"
+      // stays as typed, and "1.234,5" holds two decimal marks.
+      {&kComma, "1.234", true, "1.234"},    {&kComma, "1.234,5", false, ""},
+      {&kComma, "1,2,3", false, ""},        {&kComma, "12a", false, ""},
       {&kComma, "1,5", true, "1,5"},        {&kComma, "2,5,1", false, ""},
       {&kComma, "2,5.1", true, "2,51"},     {&kPoint, "", true, ""},
   };
@@ -188,9 +207,8 @@ TEST(NormalizeNumberTextTest, Cases) {
     char text[kLTextSize];
     LStrCopyN(text, c.text, sizeof text);
     EXPECT_EQ(NormalizeNumberText(c.format, text), c.bValid) << c.text;
-    if (c.bValid) {
-      EXPECT_STREQ(text, c.rewritten) << c.text;
-    }
+    // A refused text is left as it was typed.
+    EXPECT_STREQ(text, c.bValid ? c.rewritten : c.text) << c.text;
   }
 }
 

@@ -3,6 +3,7 @@
 // item files, the customer and supplier records and the day files exactly so.
 
 #include "inventory/LSellStock.h"
+#include "inventory/LStockChange.h"
 #include "inventory/LStockMovements.h"
 
 #include <cstring>
@@ -358,6 +359,24 @@ TEST_F(LStockMovementsTest, ReceiptRefusalsChangeNothing) {
        "The entered value \"x\" is not valid number."},
       {"negative cost", {Row("W1", "Store", "1", "-$1.00")}, "Acme", "Cost must be positive."},
       {"cost of 10^13", {Row("W1", "Store", "1", "$100,000,000,000.00")}, "Acme", "Cost is invalid."},
+      // Texts that are no quantity or amount of the business, and quantities a
+      // stock row cannot hold, are refused rather than read as other numbers.
+      {"quantity of 10^20",
+       {Row("W1", "Store", "100000000000000000000", "$1.00")},
+       "Acme",
+       "The entered value \"100000000000000000000\" is too large."},
+      {"quantity of 10^13", {Row("W1", "Store", "10000000000000", "$1.00")}, "Acme",
+       "The entered value \"10000000000000\" is too large."},
+      {"decimal comma in a point business",
+       {Row("W1", "Store", "12,50", "$1.00")},
+       "Acme",
+       "The entered value \"12,50\" is not valid number."},
+      {"two decimal points", {Row("W1", "Store", "12.5.3", "$1.00")}, "Acme",
+       "The entered value \"12.5.3\" is not valid number."},
+      {"hexadecimal", {Row("W1", "Store", "0x10", "$1.00")}, "Acme", "The entered value \"0x10\" is not valid number."},
+      {"cost with a letter O", {Row("W1", "Store", "1", "1O.00")}, "Acme", "The entered value \"1O.00\" is not valid."},
+      {"cost with a decimal comma", {Row("W1", "Store", "1", "12,50")}, "Acme",
+       "The entered value \"12,50\" is not valid."},
       {"later row refused",
        {Row("W1", "Store", "1", "$1.00"), Row("B2", "Store", "-1", "$1.00")},
        "Acme",
@@ -479,6 +498,30 @@ TEST_F(LStockMovementsTest, TwoProcessesSellingBeyondTheStockNeverOversell) {
   EXPECT_EQ(count, 1500u);
   EXPECT_EQ(ListFolder(folder + "/Customers"), std::vector<std::string>{"Newcomer.dat"});
   EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Newcomer.dat"), kEmptyContactRecord);
+}
+
+// A stock row near what the record holds exactly: a receipt that would take
+// it to 10^13 or beyond is refused and writes no supplier or history line,
+// where before the line was written while the stored stock no longer
+// changed; the stock change itself refuses it on every other road.
+TEST_F(LStockMovementsTest, ReceiptBeyondWhatTheRowHoldsIsRefusedWithoutHistory) {
+  ASSERT_TRUE(LRecordTable::Update(profile->pItems->Path(), widget.c_str(), false, [](LRecord* pRecord) {
+    pRecord->SetString("LocationsAndQuantities", "\"1/9999999999999.00/0.00/0.00\",");
+    pRecord->SetString("Quantity", "9999999999999.000000");
+    return true;
+  }));
+  const std::string before = Snapshot();
+  LRefusal refusal;
+  const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "1", "$1.00")};
+  EXPECT_FALSE(ReceiveStock(profile.get(), rows, 1, "Acme", "2026-03-10", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "The entered value \"1\" is too large.");
+  EXPECT_EQ(Snapshot(), before) << "no supplier, stock or history line";
+  EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-10"), "");
+  LRecord item;
+  ASSERT_TRUE(item.Open(profile->pItems->Path(), widget.c_str()));
+  EXPECT_FALSE(ChangeItemStock(profile.get(), &item, "Main Warehouse", false, 1));
+  EXPECT_TRUE(ChangeItemStock(profile.get(), &item, "Main Warehouse", false, -1));
+  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/9999999999998.00/0.00/0.00\",");
 }
 
 TEST_F(LStockMovementsTest, CellCommitNormalisesOrRefuses) {

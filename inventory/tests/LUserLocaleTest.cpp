@@ -16,7 +16,7 @@ TEST(LUserLocaleTest, PlainCLocaleGivesTheFallbacks) {
   EXPECT_STREQ(locale.szDecimal, ".");
   EXPECT_STREQ(locale.szThousands, ",");
   EXPECT_STREQ(locale.szCurrencySymbol, "");
-  EXPECT_EQ(locale.iCurrencyDigits, 0);
+  EXPECT_EQ(locale.iCurrencyDigits, 2);  // none given: cents, not whole units
   EXPECT_STREQ(locale.szCountry, "US");
 }
 

@@ -193,6 +193,50 @@ TEST_F(LLowStockOrdersTest, OneOrderPerSupplierAndLocationInRowOrder) {
   EXPECT_EQ(Field(w1, "LastUsed"), today);
 }
 
+// Rows that reach Generate without the cells' checks (the browser's page) are
+// held to them: nothing is written. A Generate whose ticked rows make no
+// order (a supplier no longer of that exact name) says so.
+TEST_F(LLowStockOrdersTest, GenerateRefusesBadRowsAndSaysWhenItWritesNothing) {
+  AddSupplier("Acme");
+  AddItem({{"Name", "W1"}});
+  auto make = [](const char* supplier, const char* qty, const char* cost) {
+    LLowStockRow row;
+    snprintf(row.columns[kLowStockItem], kLTextSize, "%s", "W1");
+    snprintf(row.columns[kLowStockLocation], kLTextSize, "%s", "Main Warehouse");
+    snprintf(row.columns[kLowStockSupplier], kLTextSize, "%s", supplier);
+    snprintf(row.columns[kLowStockOrderQty], kLTextSize, "%s", qty);
+    snprintf(row.columns[kLowStockUnitCost], kLTextSize, "%s", cost);
+    snprintf(row.columns[kLowStockTax], kLTextSize, "%s", "None");
+    return row;
+  };
+  const struct {
+    const char* qty;
+    const char* cost;
+    const char* message;
+  } cases[] = {
+      {"100000000000000000000", "$1.00", "The entered value \"100000000000000000000\" is too large."},
+      {"12,50", "$1.00", "The entered value \"12,50\" is not valid number."},
+      {"abc", "$1.00", "The entered value \"abc\" is not valid number."},
+      {"1", "-$1.00", "Cost must be positive."},
+      {"1", "$100,000,000,000.00", "Cost is too high."},
+      {"1", "1O.00", "The entered value \"1O.00\" is not valid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qty + std::string(" ") + c.cost);
+    std::vector<LLowStockRow> rows = {make("Acme", "1", "$1.00"), make("Acme", c.qty, c.cost)};
+    char message[kLTextSize];
+    EXPECT_FALSE(GenerateLowStockOrders(profile.get(), rows.data(), static_cast<i32>(rows.size()), message, nullptr));
+    EXPECT_STREQ(message, c.message);
+    EXPECT_TRUE(OrderKeys().empty());
+  }
+
+  std::vector<LLowStockRow> renamed = {make("acme", "1", "$1.00")};
+  char message[kLTextSize];
+  EXPECT_FALSE(GenerateLowStockOrders(profile.get(), renamed.data(), 1, message, nullptr));
+  EXPECT_STREQ(message, "No order was written: tick at least one item whose supplier and location are in the lists.");
+  EXPECT_TRUE(OrderKeys().empty());
+}
+
 TEST_F(LLowStockOrdersTest, SupplierChoicesAreSortedIgnoringCase) {
   AddSupplier("beta");
   AddSupplier("Acme");

@@ -27,9 +27,11 @@ class OrderDocumentTest : public KRenderTest::RenderFixture {
     PutMisc("Order", "NotesText", "Deliveries before noon.");
   }
 
+  static constexpr int kNoDigitsField = -100;
   struct Line {
     std::string itemKey, description, quantity, measure;
     i64 value;
+    int digits = 2;  // kNoDigitsField: the line has no Item%dUnitValueDigits
   };
 
   // A purchase order with its lines and tax amounts (name, value at two digits).
@@ -62,7 +64,7 @@ class OrderDocumentTest : public KRenderTest::RenderFixture {
       LFormatToBuffer(field, sizeof field, "Item%dUnitValue", n);
       order.SetInt64(field, lines[i].value);
       LFormatToBuffer(field, sizeof field, "Item%dUnitValueDigits", n);
-      order.SetInt(field, 2);
+      if (lines[i].digits != kNoDigitsField) order.SetInt(field, lines[i].digits);
     }
     order.SetInt("TaxAmountCount", static_cast<i32>(taxes.size()));
     for (size_t i = 0; i < taxes.size(); ++i) {
@@ -352,6 +354,26 @@ TEST_F(OrderDocumentTest, PrintedPagesMatchThePdfFile) {
   for (size_t i = 0; i < direct.size(); ++i) {
     EXPECT_EQ(CountOf(direct[i], "Printed line "), CountOf(printed[i], "Printed line ")) << "page " << i + 1;
   }
+}
+
+// Lines whose digits are missing or -1 are in the business's currency digits
+// (two here), as the order dialog and the totals read them: 12.50, not 1,250.00.
+TEST_F(OrderDocumentTest, LinesWithoutTheirDigitsPrintInTheCurrencyDigits) {
+  PutOrder(kTableOrders, "10009",
+           {{hammer, "Claw hammer", "2.000000", "ea", 1250, kNoDigitsField},
+            {bolt, "Hex bolt", "1.000000", "box", 333, -1}},
+           {}, 2833);
+  const OrderDocumentJob job{profile.get(), "10009", nullptr};
+  const auto pages = PdfPages(Render(job, "order-no-digits.pdf", 1));
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string hammerRow = LineWith(pages[0], "Claw hammer");
+  for (const char* cell : {"$12.50", "$25.00"}) {
+    EXPECT_NE(hammerRow.find(cell), std::string::npos) << cell << " in " << hammerRow;
+  }
+  const std::string boltRow = LineWith(pages[0], "Hex bolt");
+  EXPECT_NE(boltRow.find("$3.33"), std::string::npos) << boltRow;
+  EXPECT_NE(LineWith(pages[0], "Total Due").find("$28.33"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("1,250.00"), std::string::npos) << pages[0];
 }
 
 }  // namespace

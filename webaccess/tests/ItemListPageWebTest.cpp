@@ -304,7 +304,7 @@ TEST_F(ItemListPageWebTest, ChangesMadeBehindTheServicesBackShowInTheVeryNextPag
                   StockRow(shop, "40", "2") + StockRow(yard, "3", "1"));
        },
        ">40<", nullptr},
-      {"a price", [&] { SetField(folder, kTableItems, keys[7], kItemPrice, "98765"); }, ">$98,765<", nullptr},
+      {"a price", [&] { SetField(folder, kTableItems, keys[7], kItemPrice, "98765"); }, ">$987.65<", nullptr},
       {"an item deleted",
        [&] {
          char path[kLTextSize];
@@ -329,7 +329,7 @@ TEST_F(ItemListPageWebTest, ChangesMadeBehindTheServicesBackShowInTheVeryNextPag
          options.SetInt("CurrencyOrder", 1);
          ASSERT_TRUE(options.Save());
        },
-       ">98.765EUR<", "$98,765"},
+       ">987,65EUR<", "$987.65"},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);

@@ -690,7 +690,8 @@ TEST_F(OrderFormWebTest, AnUnknownCodeBecomesAnItemOnlyWhenTheUserSaysYes) {
   const std::string ask = "orderregitems?type=recorded&id=10000&oncancel=orderlist%3Ftype%3Drecorded";
   EXPECT_NE(recorded.body.find("window.location = '" + ask + "'"), std::string::npos) << recorded.body;
   const std::string order = RecordFile(kTableOrders, "10000");
-  EXPECT_NE(order.find("&Item2ID=NEW9&"), std::string::npos) << order;
+  // The code is kept apart from the item key, which stays empty until the item is made.
+  EXPECT_NE(order.find("&Item2ID=&Item2Code=NEW9&"), std::string::npos) << order;
   EXPECT_EQ(ItemKey("NEW9"), "");
   const std::string saved = Tables();
 
@@ -720,7 +721,9 @@ TEST_F(OrderFormWebTest, AnUnknownCodeBecomesAnItemOnlyWhenTheUserSaysYes) {
             "%2C&Value=999&CostDigits=2&Price=999&LastUsed=" +
                 Today() + "&OrderDate=2026-12-10");
   std::string linked = order;
-  linked.replace(linked.find("&Item2ID=NEW9&"), 14, "&Item2ID=" + key + "&");
+  const std::string unlinked = "&Item2ID=&Item2Code=NEW9&";
+  ASSERT_NE(linked.find(unlinked), std::string::npos);
+  linked.replace(linked.find(unlinked), unlinked.size(), "&Item2ID=" + key + "&");
   EXPECT_EQ(RecordFile(kTableOrders, "10000"), linked);
   // The back button's second Yes makes nothing more.
   const std::string done = Tables();
@@ -736,12 +739,22 @@ TEST_F(OrderFormWebTest, AnUnknownCodeBecomesAnItemOnlyWhenTheUserSaysYes) {
                                 "%3DRCR1%26new%3D1%26"),
             std::string::npos)
       << recurring.body;
-  EXPECT_NE(RecordFile(kTableOrdersRecurring, "RCR1").find("&Item2ID=LATER&"), std::string::npos);
+  EXPECT_NE(RecordFile(kTableOrdersRecurring, "RCR1").find("&Item2ID=&Item2Code=LATER&"), std::string::npos);
   const CurlResult templateYes =
       Get(YesLink(Get("orderregitems?type=recurring&id=RCR1&oncancel=orderschedule%3Fid%3DRCR1%26new%3D1").body));
   EXPECT_NE(templateYes.headers.find("orderschedule?id=RCR1&new=1"), std::string::npos) << templateYes.headers;
   EXPECT_EQ(RecordFile(kTableOrdersRecurring, "RCR1").find("LATER"), std::string::npos);
   EXPECT_NE(ItemKey("LATER"), "");
+
+  // A new code that equals another item's record key ("3", NEW9's key) is
+  // still a new code: it is asked about and never linked to item 3.
+  const std::string item3 = RecordFile(kTableItems, "3");
+  const CurlResult keyLike = Submit("orderprop", OrderWith({"2006=3", "2007=3"}), token, "Record");
+  EXPECT_NE(keyLike.body.find("window.location = 'orderregitems?type=recorded&id=10001"), std::string::npos)
+      << keyLike.body;
+  EXPECT_NE(RecordFile(kTableOrders, "10001").find("&Item2ID=&Item2Code=3&"), std::string::npos)
+      << RecordFile(kTableOrders, "10001");
+  EXPECT_EQ(RecordFile(kTableItems, "3"), item3);
 }
 
 // A weekly template started three weeks ago generates its four orders at once.

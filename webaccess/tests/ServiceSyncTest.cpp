@@ -95,6 +95,16 @@ TEST_F(ServiceSyncTest, RepliesOfTheThreeRequests) {
       // Quantities a stock row cannot hold as sent are refused, not rounded away.
       {"&loc=Van&item=W1&qty=10000000000000", "Quantity change failed -- invalid quantity."},
       {"&loc=Van&item=W1&qty=0.001", "Quantity change failed -- invalid quantity."},
+      // Texts that are no plain number are refused, never read as another
+      // number (0x10 as 16, 1,5 as 1 in a business with a decimal point).
+      {"&loc=Van&item=W1&qty=0x10", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=1%2C5", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=nan", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=inf", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=1e3", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=1e300", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=12.5.3", "Quantity change failed -- invalid quantity."},
+      {"&loc=Van&item=W1&qty=100000000000000000000", "Quantity change failed -- invalid quantity."},
       {"&loc=Van&item=W1&qty=-2", "Quantity Change Successful\n"},
   };
   for (const Case& c : cases) {

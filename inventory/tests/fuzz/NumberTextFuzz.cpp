@@ -90,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char plainNumber[kLTextSize];
   std::memcpy(plainNumber, text, length + 1);
   if (NormalizeNumberText(&format, plainNumber) && format.ThousandsSymbol[0]) {
-    Check(std::strchr(plainNumber, format.ThousandsSymbol[0]) == nullptr);
+    // Thousands marks are dropped, except one that is the decimal mark (a
+    // thousands mark of '.' or of the decimal character).
+    const char thousands = format.ThousandsSymbol[0];
+    const char* first = std::strchr(plainNumber, thousands);
+    Check(first == nullptr || ((thousands == '.' || thousands == format.DecimalSymbol[0]) &&
+                               std::strrchr(plainNumber, thousands) == first));
   }
   if (IsNumericText(text)) Check(std::strpbrk(text, "0123456789") != nullptr);
 

@@ -117,7 +117,10 @@ TEST_F(ItemSheetTest, ANewItemIsSavedWithItsCategoryAndAFirstStockRow) {
       "Category=2&SubCategory=Nails&Measure=box&CheckWaringEmail=0&LocationsAndQuantities=%221%2F0.00%2F0.00%2F0."
       "00%22%2C&Quantity=0.000000&WarnQuantity=0.000000&IdealQuantity=0.000000");
   EXPECT_EQ(Record(kTableCategories, "2"), "Subcategory=Nails&Name=Fixings");
-  EXPECT_EQ(Files()["UnitMeasure/box.dat"], "Name=box");
+  // The measure joins its name list as the list makes entries: no fields.
+  const auto files = Files();
+  ASSERT_EQ(files.count("UnitMeasure/box.dat"), 1u);
+  EXPECT_EQ(files.at("UnitMeasure/box.dat"), "");
 }
 
 // The custom fields' labels show whole whatever they say: the hint of a

@@ -212,6 +212,64 @@ TEST_F(OrderDialogTest, RefusalsShowTheirMessageAtTheControlAndChangeNoFile) {
 
 namespace {
 
+// The line editor refuses a unit value or quantity that is no number of the
+// business, or too large for the order, at its box: the line is not added.
+TEST_F(OrderDialogTest, LineEditorRefusesTextsThatAreNoAmounts) {
+  const struct {
+    const char* quantity;
+    const char* value;
+    const char* message;
+    i32 control;
+  } cases[] = {
+      {"2", "abc", "The entered value \"abc\" is not valid.", OrderItemDialog::kUnitValueId},
+      {"2", "1O.00", "The entered value \"1O.00\" is not valid.", OrderItemDialog::kUnitValueId},
+      {"2", "12.5.3", "The entered value \"12.5.3\" is not valid.", OrderItemDialog::kUnitValueId},
+      {"2", "12,50", "The entered value \"12,50\" is not valid.", OrderItemDialog::kUnitValueId},
+      {"2", "$1,000,000,000,000,000", "The entered value \"$1,000,000,000,000,000\" is too large.",
+       OrderItemDialog::kUnitValueId},
+      {"100000000000000000000", "1.00", "The entered value \"100000000000000000000\" is too large.",
+       OrderItemDialog::kQuantityId},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::pair<std::string, i64> bubble;
+    size_t lines = 99;
+    std::map<std::string, std::string> before, after;
+    WhenModal([&] {
+      ASSERT_TRUE(Settled());
+      before = Snapshot();
+      QWidget* dialog = KDialogTest::ModalWindow();
+      WhenModal(
+          [&] {
+            auto* editor = Modal<OrderItemDialog>();
+            ASSERT_NE(editor, nullptr);
+            TypeModal(OrderItemDialog::kQuantityId, c.quantity);
+            editor->SetComboBoxText(OrderItemDialog::kItemId, "HAM-1");
+            editor->SendCommand(OrderItemDialog::kCmdItemChanged);
+            TypeModal(OrderItemDialog::kUnitValueId, c.value);
+            ClickModal(i32(kLCmdOK));
+            BubbleTip* tip = editor->WindowBubbleTip();
+            KWindowTest::WaitFor([tip] { return tip->tip && tip->tip->isShown(); }, 2000);
+            if (tip->tip && tip->tip->isShown()) {
+              bubble = {tip->tip->text().toStdString(), tip->anchor ? LGetViewTag(tip->anchor) : -1};
+            }
+            KDialogTest::SaveModal("order-line-refused");
+            ClickModal(i32(kLCmdCancel));
+          },
+          dialog);
+      ClickModal(OrderDialog::kAddId);
+      lines = Lines().size();
+      after = Snapshot();
+      ClickModal(i32(kLCmdCancel));
+    });
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+    EXPECT_EQ(bubble.first, c.message);
+    EXPECT_EQ(bubble.second, c.control);
+    EXPECT_EQ(lines, 0u);
+    EXPECT_TRUE(ChangedRecords(before, after).empty());
+  }
+}
+
 TEST_F(OrderDialogTest, DraftsStayOrGoAsTheUserChooses) {
   struct Case {
     const char* label;

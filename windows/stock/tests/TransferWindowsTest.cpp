@@ -336,8 +336,10 @@ TEST_F(TransferWindowsTest, ViewShowsTheRequestReadOnlyAndPreviewShowsItsDocumen
   WhenModal([&] {
     S* d = ModalAs<S>();
     ASSERT_NE(d, nullptr);
-    // Thousands separators are read loosely: "1,5" asks for 15 of the 12 there.
-    EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "1,5", "Ann", nullptr), "Not enough items.");
+    // "1,5" is no quantity of a business with a decimal point: refused, not
+    // read as 15.
+    EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "1,5", "Ann", nullptr), "The input value is not valid.");
+    EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "15", "Ann", nullptr), "Not enough items.");
     EXPECT_EQ(Request(d, "Main Warehouse", {"B2"}, "4", "Ann", nullptr), "");
     ClickModal(i32(kLCmdCancel));
   });

@@ -333,6 +333,16 @@ TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
   }
 }
 
+TEST_F(MainItemListTest, AtAFirstStartTheHeadingsShowWhole) {
+  const std::string items = profile->TablePath(kTableItems);
+  for (const std::string& key : {hammer, drill, primer, bare}) ASSERT_TRUE(LRecordTable::Delete(items.c_str(), key.c_str()));
+  OpenWindow();
+  ASSERT_EQ(WaitForRows({}), Texts{});
+  Settle();
+  KWindowTest::SaveScreen(window->View(), "main-window-first-start");
+  EXPECT_THAT(KListTest::CutListTexts(window.get(), kMainListId), ::testing::IsEmpty());
+}
+
 TEST_F(MainItemListTest, ChangesUnderAFilterKeepTheFilterAndTheSortOrder) {
   OpenWindow();
   ASSERT_EQ(WaitForRows(kAllRows), kAllRows);

@@ -37,6 +37,9 @@ void TakeMessage(const LEmailMessage* pMessage, Request* pRequest) {
 }  // namespace
 
 i32 LSendEmailByUserSettings(LJobContext* pJob, LEmailMessage* pMessage) {
+  // Whichever way it goes, the window first tells whom the message is for.
+  LJobContextSetStatusF(pJob, 0, "To: %s", pMessage->strRecipients.c_str());
+  pJob->SetStatusText("Preparing message", 1);
   if (Flag("UseAppleMail", /*bUnset=*/true)) {
     return SendMailThroughMailApp(pJob, pMessage->strRecipients.c_str(), pMessage->strSubject.c_str(),
                                   pMessage->strBody.c_str(), pMessage->ppszAttachments, pMessage->iAttachmentCount,

@@ -65,8 +65,12 @@ bool RunDesktopSpecialMode(int count, char** arguments, int* exitStatus) {
     *exitStatus = RunCrashHandlerProcess(count, arguments);
     return true;
   }
-  if (std::strcmp(mode, "-call_launchctl_script") == 0) {
-    *exitStatus = count > 2 ? LLaunchAgent::RunLaunchctlScript(arguments[2]) : 1;
+  // A deferred script runs and the process ends well whether the script was
+  // still there or not (a later run may have taken it); without a file name
+  // the word is no mode and the desktop starts.
+  if (count > 2 && std::strcmp(mode, "-call_launchctl_script") == 0) {
+    (void)LLaunchAgent::RunLaunchctlScript(arguments[2]);
+    *exitStatus = 0;
     return true;
   }
   return false;

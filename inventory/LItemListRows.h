@@ -112,6 +112,8 @@ class LItemRowReader {
   // Once every record was read: the catalogue's mark (LItemCatalogue::
   // ChangesSince) under which the items changed since they were read are told.
   [[nodiscard]] u64 ChangeMark() const { return pWalk_ ? pWalk_->Mark() : 0; }
+  // The items of the last batch read, whether the filter listed them or not.
+  [[nodiscard]] const std::vector<LCatalogueItemRef>& LastBatch() const { return items_; }
 
  private:
   const LItemListContext* pContext_;

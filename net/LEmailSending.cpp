@@ -37,6 +37,9 @@ void TakeMessage(const LEmailMessage* pMessage, Request* pRequest) {
 }  // namespace
 
 i32 LSendEmailByUserSettings(LJobContext* pJob, LEmailMessage* pMessage) {
+  // Whichever way it goes, the window first tells whom the message is for.
+  LJobContextSetStatusF(pJob, 0, "To: %s", pMessage->strRecipients.c_str());
+  pJob->SetStatusText("Preparing message", 1);
   if (Flag("UseAppleMail", /*bUnset=*/true)) {
     // The mail application only opens the message; the tool's success says
     // nothing about delivery, so a message nobody will see is not sent.

@@ -62,11 +62,6 @@ bool DueBy(const LRecord& recurringTemplate, i64 now) {
   return due <= now && due < LocalMidnightOf(kNeverDue);
 }
 
-i32 ReportFailure(LRecurringJob* recurring, const char* format) {
-  LFormatToBuffer(recurring->szMessage, sizeof recurring->szMessage, format, recurring->szOrderKey);
-  return kRecurringFailed;
-}
-
 }  // namespace
 
 void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order, i64 due) {
@@ -126,8 +121,18 @@ i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurrin
     LFormatToBuffer(recurring->szMessage, sizeof recurring->szMessage, kRecurringRecordFailed, templateKey);
     return kRecurringFailed;
   }
+  return SendRecurringOrder(job, pProfile, recurring->szOrderKey, sender, recurring->szMessage);
+}
+
+i32 SendRecurringOrder(LJobContext* job, const LProfile* pProfile, const char* orderKey, LRecurringOrderSender* sender,
+                       char message[kLTextSize]) {
+  message[0] = 0;
+  const auto failed = [&](const char* format) {
+    LFormatToBuffer(message, kLTextSize, format, orderKey);
+    return kRecurringFailed;
+  };
   LRecord order;
-  if (!order.Open(pProfile->pOrders->Path(), recurring->szOrderKey)) return kRecurringDone;
+  if (!order.Open(pProfile->pOrders->Path(), orderKey)) return kRecurringDone;
   const i32 action = order.GetInt(kOrderRecurAction, kRecurActionRecord);
   order.Release();
   const i32 paperCode = GetDocumentPaperCode(pProfile);
@@ -135,26 +140,26 @@ i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurrin
   i32 result = kRecurringDone;
   switch (action) {
     case kRecurActionPrint:
-      if (sender->PrintOrder(job, pProfile, recurring->szOrderKey, paperCode) != kRecurringDone) {
-        return ReportFailure(recurring, kRecurringPrintFailed);
+      if (sender->PrintOrder(job, pProfile, orderKey, paperCode) != kRecurringDone) {
+        return failed(kRecurringPrintFailed);
       }
       return kRecurringDone;
     case kRecurActionEmail: {
-      GetOrderSupplierContact(pProfile, recurring->szOrderKey, LSupplierContact::kEmail, contact);
-      if (!contact[0]) return ReportFailure(recurring, kRecurringEmailFailed);
+      GetOrderSupplierContact(pProfile, orderKey, LSupplierContact::kEmail, contact);
+      if (!contact[0]) return failed(kRecurringEmailFailed);
       char subject[kLTextSize];
       LStringLong body;
-      BuildOrderEmailText(pProfile, recurring->szOrderKey, "", subject, &body);
-      result = sender->EmailOrder(job, pProfile, recurring->szOrderKey, contact, subject, body.c_str(), paperCode);
+      BuildOrderEmailText(pProfile, orderKey, "", subject, &body);
+      result = sender->EmailOrder(job, pProfile, orderKey, contact, subject, body.c_str(), paperCode);
       if (result == kRecurringCancelled) return kRecurringCancelled;
-      return result == kRecurringDone ? kRecurringDone : ReportFailure(recurring, kRecurringEmailFailed);
+      return result == kRecurringDone ? kRecurringDone : failed(kRecurringEmailFailed);
     }
     case kRecurActionFax:
-      GetOrderSupplierContact(pProfile, recurring->szOrderKey, LSupplierContact::kFax, contact);
-      if (!contact[0]) return ReportFailure(recurring, kRecurringFaxFailed);
-      result = sender->FaxOrder(job, pProfile, recurring->szOrderKey, contact, paperCode);
+      GetOrderSupplierContact(pProfile, orderKey, LSupplierContact::kFax, contact);
+      if (!contact[0]) return failed(kRecurringFaxFailed);
+      result = sender->FaxOrder(job, pProfile, orderKey, contact, paperCode);
       if (result == kRecurringCancelled) return kRecurringCancelled;
-      return result == kRecurringDone ? kRecurringDone : ReportFailure(recurring, kRecurringFaxFailed);
+      return result == kRecurringDone ? kRecurringDone : failed(kRecurringFaxFailed);
     default:
       return kRecurringDone;
   }

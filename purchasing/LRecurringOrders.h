@@ -68,6 +68,13 @@ void InstallRecurringLineOptions();
 // more; kRecurringFailed with the message when the order could not be written
 // (szOrderKey empty) or the action failed (the order stays).
 [[nodiscard]] i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurringOrderSender* sender);
+// The action part alone, for an order already generated from its template:
+// printed, or e-mailed or faxed to the address or number its supplier's
+// record holds, as its `RecurAction` says. kRecurringFailed with the message
+// (naming the order) when the action failed or the supplier has no address
+// or number for it.
+[[nodiscard]] i32 SendRecurringOrder(LJobContext* job, const LProfile* pProfile, const char* orderKey,
+                                     LRecurringOrderSender* sender, char message[kLTextSize]);
 
 // Runs the templates of the keys in order: each is run while it is due at
 // now, one order per period. A failed action appends its message and "\n" to

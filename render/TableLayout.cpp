@@ -8,6 +8,7 @@
 #include "render/DocumentSurface.h"
 #include "render/DocumentText.h"
 #include "render/PageGeometry.h"
+#include "render/TableRowLayouts.h"
 #include "views/LPaintContext.h"
 
 int CountTableColumns(const ReportData* table) {
@@ -15,7 +16,8 @@ int CountTableColumns(const ReportData* table) {
 }
 
 void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
-                     TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize) {
+                     TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize,
+                     const int* wordWidths) {
   LPaintContext* pContext = pSurface->Context();
   if (pTitleFont) pContext->font = *pTitleFont;
   const int count = CountTableColumns(table);
@@ -30,6 +32,8 @@ void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int lef
   for (int i = 0; i < count; ++i) {
     const ReportColumn& column = table->columns[i];
     titleWidth[i] = MeasureTextWidth(pContext, column.title);
+    // What the column cannot do with less: its title and its widest word.
+    if (wordWidths) titleWidth[i] = std::max(titleWidth[i], wordWidths[i]);
     width[i] = std::max(static_cast<int>(column.width * unit), titleWidth[i]) + 2 * padding;
     wanted += width[i];
   }
@@ -77,11 +81,54 @@ void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int lef
   }
 }
 
+namespace {
+
+// Rows looked at for the widest words: enough for a report's codes, few
+// enough for a report of a hundred thousand rows.
+constexpr int kWordMeasuredRows = 500;
+
+// The widest word (text between blanks) of each column's cells in the first
+// rows, in the rows' own font.
+void MeasureWidestWords(DocumentSurface* pSurface, const ReportData* table, int count, int widths[kMaxTableColumns]) {
+  std::fill(widths, widths + kMaxTableColumns, 0);
+  LPaintContext* pContext = pSurface->Context();
+  int currentFont = -1;
+  int measured = 0;
+  std::string word;
+  for (const ReportRow* row = table->rows; row && measured < kWordMeasuredRows; row = row->next) {
+    if (row->type == kRowHidden) continue;
+    ++measured;
+    const int font = RowFontIndex(row);
+    if (font != currentFont) {
+      SetDocumentFont(pSurface, kRowFonts[font].size, kRowFonts[font].weight);
+      currentFont = font;
+    }
+    const int cells = std::min(count, static_cast<int>(row->cells.size()));
+    for (int i = 0; i < cells; ++i) {
+      const char* text = row->cells[static_cast<u64>(i)].text.c_str();
+      while (*text) {
+        while (*text == ' ') ++text;
+        const char* end = text;
+        while (*end && *end != ' ') ++end;
+        if (end > text) {
+          word.assign(text, end);
+          widths[i] = std::max(widths[i], MeasureTextWidth(pContext, word.c_str()));
+        }
+        text = end;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void PrepareTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                          TableColumnRect columns[kMaxTableColumns]) {
+  int words[kMaxTableColumns];
+  MeasureWidestWords(pSurface, table, CountTableColumns(table), words);
   SetDocumentFont(pSurface, 9, kFontBold);
   const LGuiFont titleFont = pSurface->Context()->font;
-  FitTableColumns(pSurface, table, left, right, columns, &titleFont, 9);
+  FitTableColumns(pSurface, table, left, right, columns, &titleFont, 9, words);
 }
 
 void DrawTableCell(LPaintContext* pContext, const char* text, int x, int y, int width, int height, u64 alignment) {

@@ -22,13 +22,18 @@ inline constexpr int kMaxTableColumns = 32;
 [[nodiscard]] int CountTableColumns(const ReportData* table);
 
 // Shares the width between the margins among the columns in proportion to
-// their nominal widths, never narrower than a column's title (one line) plus
-// padding; when the other columns cannot give up the difference, the whole
-// table is scaled back to the available width. The title font must be current.
+// their nominal widths, never narrower than a column's title (one line) nor
+// its widest word (wordWidths, measured in the rows' font; null: titles only)
+// plus padding; the columns with room to spare give up the difference, and
+// when they cannot, the whole table is scaled back to the available width.
+// The title font must be current.
 void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
-                     TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize);
+                     TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize,
+                     const int* wordWidths = nullptr);
 
-// Makes the title font (Helvetica 9 bold) current and fits the columns.
+// Makes the title font (Helvetica 9 bold) current and fits the columns, each
+// at least as wide as the widest word of its cells in the first rows (a code
+// is not broken inside while another column has room).
 void PrepareTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                          TableColumnRect columns[kMaxTableColumns]);
 

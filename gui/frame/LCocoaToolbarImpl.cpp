@@ -38,8 +38,22 @@ LCocoaToolbarImpl::LCocoaToolbarImpl(LWindow* window, const char* toolbarId)
   tlbr->setMovable(false);
   tlbr->setFloatable(false);
   tlbr->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  // No customising: the context menu that would offer it is turned off.
+  // No customising: the context menu that would offer it is turned off; a
+  // window may ask for a right click's command instead.
   tlbr->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void LCocoaToolbarImpl::setRightClickCommand(i32 command) {
+  if (!tlbr) return;
+  QObject::disconnect(tlbr, &QWidget::customContextMenuRequested, nullptr, nullptr);
+  if (command <= 0) {
+    tlbr->setContextMenuPolicy(Qt::PreventContextMenu);
+    return;
+  }
+  tlbr->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(tlbr, &QWidget::customContextMenuRequested, tlbr, [this, command](const QPoint&) {
+    if (WindowTakesClicks(pWindow)) pWindow->SendCommand(u32(command));
+  });
 }
 
 LCocoaToolbarImpl::~LCocoaToolbarImpl() {

@@ -41,6 +41,8 @@ class LCocoaToolbarImpl {
   void enableItem(i32 command, bool bEnable);
   void showItem(i32 command, bool bVisible);
   void setDropDownCommand(i32 command, i32 dropDownCommand);
+  // A right click anywhere on the toolbar sends command (0: nothing happens).
+  void setRightClickCommand(i32 command);
   // The item's rectangle in points of the window's content view: its x and
   // width, y 0 and the height of the toolbar band; empty when none.
   QRect getDropDownItemBounds(i32 command) const;

@@ -166,6 +166,10 @@ void LToolBar::SetDropDownCommand(i32 command, i32 dropDownCommand) {
   if (impl) impl->setDropDownCommand(command, dropDownCommand);
 }
 
+void LToolBar::SetRightClickCommand(i32 command) {
+  if (impl) impl->setRightClickCommand(command);
+}
+
 bool LToolBar::GetDropDownItemRect(i32 command, i32 rect[4]) const {
   if (!window || !impl) return false;
   const QRect bounds = impl->getDropDownItemBounds(command);

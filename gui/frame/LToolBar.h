@@ -85,6 +85,8 @@ class LToolBar {
   void HideItem(i32 command, bool bHide);
   void EnableItem(i32 command, bool bEnable);
   void SetDropDownCommand(i32 command, i32 dropDownCommand);
+  // The command a right click on the toolbar sends to its window (0: none).
+  void SetRightClickCommand(i32 command);
   // The drop-down item's rectangle in device pixels of the window's
   // content view, y 0 and the height of the toolbar band.
   bool GetDropDownItemRect(i32 command, i32 rect[4]) const;

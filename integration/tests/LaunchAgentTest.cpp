@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "integration/DesktopEntry.h"
 #include "integration/LLaunchAgent.h"
 #include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LChildProcess.h"
@@ -316,6 +317,34 @@ TEST_F(LaunchAgentTest, TheInstallOptionOfTheServiceWritesTheAgent) {
   EXPECT_NE(KTest::ReadFile(home + "/config/kestrova/LaunchAgents/com.orrindalesoftware.kestrova.agent.plist")
                 .find("<string>-service</string>"),
             std::string::npos);
+}
+
+TEST_F(LaunchAgentTest, TheDeferredScriptOptionEndsWellWithOrWithoutItsFileAndWithoutANameIsNoMode) {
+  const std::string binary = KDesktopTest::KestrovaBinary();
+  const std::string script = home + "/deferred-launchctl";
+  ASSERT_TRUE(KTest::WriteFile(script, ""));
+  struct Case {
+    const char* what;
+    bool bFileThere;
+  };
+  for (const Case c : {Case{"the script is there", true}, Case{"the script was taken already", false}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(access(script.c_str(), F_OK) == 0, c.bFileThere);
+    LStringList argv;
+    LMakeArgs(&argv, {binary.c_str(), "-call_launchctl_script", script.c_str()});
+    pid_t pid = -1;
+    ASSERT_TRUE(LSpawnProcess(&pid, argv, LSpawnOptions{}));
+    i32 exitCode = -1;
+    ASSERT_TRUE(LWaitChildExit(pid, &exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(access(script.c_str(), F_OK), 0) << "the script is gone";
+  }
+  // Without a file name the program goes on to start the desktop.
+  char program[] = "kestrova";
+  char option[] = "-call_launchctl_script";
+  char* arguments[] = {program, option, nullptr};
+  int status = -1;
+  EXPECT_FALSE(RunDesktopSpecialMode(2, arguments, &status));
 }
 
 }  // namespace

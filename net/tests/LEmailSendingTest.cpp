@@ -249,6 +249,10 @@ TEST_F(EmailSendingTest, FirstSendWithoutSettingsSetsDefaultsAndUsesTheMailAppli
   message.strBody.Assign("Body");
   RecordingJob job;
   EXPECT_EQ(SendEmailBySettings(&job, &message), 0);
+  const std::vector<std::string> statuses = job.Statuses();
+  ASSERT_GE(statuses.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(statuses.begin(), statuses.begin() + 2),
+            (std::vector<std::string>{"0:To: a@example.com", "1:Preparing message"}));
   EXPECT_EQ(Lines(KTest::ReadFile(outDir + "/xdg-args")),
             (std::vector<std::string>{"--utf8", "--subject", "Hello", "--body", "Body", "a@example.com"}));
 }
@@ -287,6 +291,8 @@ TEST_F(EmailSendingTest, SettingsChooseSendmailOrSmtpAndTheErrorMailerUsesThem) 
   RecordingJob job;
   ASSERT_EQ(SendEmailBySettings(&job, &message), 0);
   EXPECT_EQ(KTest::ReadFile(outDir + "/msg/subject"), "By sendmail");
+  ASSERT_GE(job.Statuses().size(), 2u);
+  EXPECT_EQ(job.Statuses()[1], "1:Preparing message");
 
   MailTest::SmtpServer server;
   ASSERT_TRUE(server.Start(/*bTls=*/true, "clerk", "pa55"));

@@ -33,6 +33,16 @@ void ColumnWidthName(char out[32], i32 number) {
   snprintf(out, 32, "ColumnWidth%d", number);
 }
 
+// Kept beside the widths: the user sized the columns himself.
+constexpr char kSizedByUserName[] = "ColumnsSizedByUser";
+
+// A section resized while the mouse button is down on the header is the
+// user's drag of its edge; every other resize is the program's.
+bool IsUsersDrag(QHeaderView* header) {
+  const auto* titles = dynamic_cast<const LCocoaOutlineViewHeader*>(header);
+  return titles && titles->isMouseDown();
+}
+
 }  // namespace
 
 void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
@@ -76,6 +86,7 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   // held at its minimum there, it would leave an empty gap in the header and
   // the rows. The header keeps the width it had for when it shows again.
   if (newWidth == 0) return;
+  if (!bFitting && IsUsersDrag(Header())) bColumnsSizedByUser = true;
   const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
   int wanted = newWidth;
   if (newWidth < int(std::ceil(column.minWidth))) wanted = int(std::ceil(column.minWidth));
@@ -108,6 +119,8 @@ void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
     snprintf(value, sizeof(value), "%.16f", double(Header()->sectionSize(column)));
     (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, name, value);
   });
+  (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, kSizedByUserName,
+                                       bColumnsSizedByUser ? "1" : "0");
 }
 
 void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {
@@ -116,6 +129,7 @@ void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {
     const double width = LPreferencesStore::ReadUserDouble(settingsName, name, tableColumns[u64(column)].minWidth);
     Header()->resizeSection(column, int(std::lround(width)));
   });
+  bColumnsSizedByUser = LPreferencesStore::ReadUserInt(settingsName, kSizedByUserName, 0) != 0;
   reloadAndRestoreSelections();
 }
 
@@ -161,7 +175,18 @@ int LCocoaListViewManager::columnNeed(int tableColumn) {
   return need;
 }
 
+void LCocoaListViewManager::rowsReloaded() {
+  if (bFitOnFill) fitColumnsToWidth();
+}
+
 void LCocoaListViewManager::fitColumnsToWidth() {
+  bFitOnFill = true;
+  if (bColumnsSizedByUser || bFitting) return;
+  bFitting = true;
+  struct EndFitting {
+    bool* flag;
+    ~EndFitting() { *flag = false; }
+  } endFitting{&bFitting};
   QHeaderView* header = Header();
   // The rows' area of the list as placed (it may not be shown yet), with
   // room kept for a vertical scroll bar: rows added later do not push the

@@ -62,8 +62,13 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   // bar: the columns that do not stretch shrink in proportion, none below
   // the width its title needs, and the stretch columns keep at least theirs;
   // the widths reached become the columns' minimum widths. Nothing when they
-  // fit.
+  // fit, or once the user has sized a column himself. A list fitted once is
+  // fitted again after every later fill (its texts may be longer then).
   void fitColumnsToWidth();
+  // A column's width was set by the user dragging its edge: the widths stay
+  // his from then on (kept with the widths in the settings).
+  bool columnsSizedByUser() const { return bColumnsSizedByUser; }
+  void rowsReloaded() override;
   // The width the column needs to show its title and its cells whole.
   int columnNeed(int tableColumn);
   void rearrangeColumns(i32 count, const i32* order);
@@ -230,6 +235,9 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   LListViewDropDownHandler* pDropDownHandler = nullptr;
   LListViewExtColumnHandler* pExtColumnsHandler = nullptr;
   bool bHasCheckboxColumn = false;
+  bool bFitOnFill = false;
+  bool bColumnsSizedByUser = false;
+  bool bFitting = false;
   QPointer<QComboBox> pOpenedPDL;
   QPointer<QComboBox> pOpenedComboBox;
   // Widths to give the columns once Qt shows them (table order).

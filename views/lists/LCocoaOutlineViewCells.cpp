@@ -232,5 +232,11 @@ void LCocoaOutlineViewHeader::mousePressEvent(QMouseEvent* event) {
       LWindowSpecific::SendCommandWithKey(this, LEventKind::kRightClick, LWindow::FromView(this))) {
     return;
   }
+  bMouseDown = event->button() == Qt::LeftButton;
   QHeaderView::mousePressEvent(event);
+}
+
+void LCocoaOutlineViewHeader::mouseReleaseEvent(QMouseEvent* event) {
+  QHeaderView::mouseReleaseEvent(event);
+  bMouseDown = false;
 }

@@ -66,11 +66,16 @@ class LCocoaOutlineViewHeader : public QHeaderView {
   // whole (bArrow: beside the sort indicator).
   static QFont titleFont();
   static int titleWidth(const QString& title, Qt::Alignment alignment, bool bArrow = false);
+  // A mouse button is down on the header: a section resized now is the
+  // user's drag of its edge.
+  bool isMouseDown() const { return bMouseDown; }
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   LCocoaOutlineViewImpl* pView;
+  bool bMouseDown = false;
 };

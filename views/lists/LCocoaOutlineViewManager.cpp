@@ -232,6 +232,7 @@ void LCocoaOutlineViewManager::queueReloadAndRestoreSelections(std::optional<std
         pendingNodes.reset();
         reloadAndRestoreGivenSelections(nodes ? &*nodes : nullptr);
         bReloadQueued = false;
+        rowsReloaded();
         LWindow* window = windowView ? LWindowFromView(windowView) : nullptr;
         if (window && window->IsCreated()) window->UpdateControls();
       },

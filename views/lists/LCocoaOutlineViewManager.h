@@ -158,6 +158,9 @@ class LCocoaOutlineViewManager {
   // Notifications from the view.
   void itemDidExpand(LTreeNode* node, bool bExpanded);
   virtual void outlineViewSelectionDidChange();
+  // After the queued reload that shows the rows added or changed since the
+  // last one.
+  virtual void rowsReloaded() {}
   void outlineViewSortDescriptorsDidChange();
   void outlineViewClicked(bool bDouble);
   // Cell editing, reported by the cell delegate; empty here.

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -196,11 +197,19 @@ i32 AddListRowTexts(LWindow* window, i32 id, std::initializer_list<const char*> 
   if (!manager) return -1;
   std::vector<const char*> given;
   for (const char* text : texts) {
-    if (!text || given.size() == 10) break;
+    if (!text) break;
     given.push_back(text);
   }
   if (given.empty()) return -1;
-  return manager->addRow(given.data(), i32(given.size()), -1, /*bWithData=*/false, 0);
+  // The row is made with its first ten texts; the rest go in one by one.
+  constexpr i32 kRowTexts = 10;
+  const i32 count = i32(given.size());
+  const i32 row = manager->addRow(given.data(), std::min(count, kRowTexts), -1, /*bWithData=*/false, 0);
+  if (row < 0) return row;
+  for (i32 column = kRowTexts; column < count; column++) {
+    manager->setItemText(given[size_t(column)], row, column);
+  }
+  return row;
 }
 
 i32 GetListRowCount(LWindow* window, i32 id) {

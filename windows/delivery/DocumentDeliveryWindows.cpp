@@ -163,6 +163,14 @@ bool OrderFaxTask(QWidget* owner, const DocumentFaxJob* job) {
   return RunDelivery(owner, kFaxingTitle, [job](LJobContext* task) { return FaxOrderPdf(task, job); }) == 0;
 }
 
+i32 RecurringOrderSendTask(QWidget* owner, const LProfile* profile, const char* orderKey, char message[kLTextSize]) {
+  message[0] = 0;
+  return RunDelivery(owner, kRecurringTitle, [profile, orderKey, message](LJobContext* task) {
+    DocumentOrderSender sender(LPrintDocumentNoOwner);
+    return SendRecurringOrder(task, profile, orderKey, &sender, message);
+  });
+}
+
 i32 OrderActionTask(QWidget* owner, LRecurringJob* job) {
   return RunDelivery(owner, kRecurringTitle, [job](LJobContext* task) {
     DocumentOrderSender sender(LPrintDocumentNoOwner);

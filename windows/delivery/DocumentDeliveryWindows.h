@@ -4,6 +4,7 @@
 #include "foundation/LTypes.h"
 
 class LPrintSource;
+class LProfile;
 class QWidget;
 struct OrderDocumentJob;
 struct ReportJob;
@@ -55,6 +56,11 @@ bool PreviewOrder(QWidget* owner, const OrderDocumentJob* job, u32 paperCode);
 // (print through the print dialog, e-mail or fax) in the task window
 // "Running Recurring Order"; the job's message tells what failed.
 [[nodiscard]] i32 OrderActionTask(QWidget* owner, LRecurringJob* job);
+// The action alone for an order a template generated already (printed, or
+// sent to its supplier's stored address or number), in the same task
+// window; message tells what failed.
+[[nodiscard]] i32 RecurringOrderSendTask(QWidget* owner, const LProfile* profile, const char* orderKey,
+                                         char message[kLTextSize]);
 
 // Titles of the task windows.
 inline constexpr char kSendingTitle[] = "Sending";

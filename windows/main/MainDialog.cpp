@@ -87,6 +87,9 @@ void MainDialog::OnCreate() {
   }
   SetDropDownCommand(103, 103);
   SetDropDownCommand(3000, 3000);
+  SetRightClickCommand(3011);
+  // While the window is hidden the background menu hangs on the tray icon.
+  tray_ = std::make_unique<MainTrayIcon>(View()->window(), [this] { ShowBackgroundMenu(); });
   list_.CreateFilterBar();
   explorer_.Create(this, kLExplorerBarControlId, kExplorerTopics, kExplorerTasks);
   SetPartText("Kestrova Stock Manager v 8.04", 0);
@@ -126,6 +129,7 @@ void MainDialog::OnShutdown() {
 }
 
 void MainDialog::OnDestroy() {
+  tray_.reset();
   list_.SaveFilters();
   watch_.Stop();
   RemoveAll();
@@ -141,13 +145,18 @@ bool MainDialog::OnCancel() {
   LStrCopyN(box.szThirdButton, "Close Program", kLTextSize);
   switch (box.Run()) {
     case 1:
-      HideWindow();
+      HideToBackground();
       return false;
     case 3:
       return true;
     default:
       return false;
   }
+}
+
+void MainDialog::HideToBackground() {
+  HideWindow();
+  if (tray_) tray_->WindowHidden();
 }
 
 void MainDialog::ShowPreferences() {
@@ -226,6 +235,11 @@ void MainDialog::BringUpToDate(u32 after) {
   if (after & kAfterLocations) list_.FillLocationFilter();
   if (after & kAfterList) list_.RequestRefresh();
   UpdateControls();
+  // Last, so that nothing above hides the task the tip points at.
+  if (after & kAfterFirstItemTip) {
+    explorer_.ShowItem(3022, true);
+    explorer_.ShowBubbleTipAtControl(3022, "Click here to add your first item");
+  }
 }
 
 void MainDialog::BusinessChanged(bool bFolderChanged, bool bSelected) {
@@ -321,7 +335,7 @@ void MainDialog::OnCommand(u32 command, u32 extraDetail) {
     case 5006:
       return;
     case kLCmdCloseWindow:
-      HideWindow();
+      HideToBackground();
       return;
     case 3009:
       ToggleToolbar();

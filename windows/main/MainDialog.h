@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "integration/LServiceEngineProxy.h"
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
@@ -10,6 +12,7 @@
 #include "purchasing/LStockWarnings.h"
 #include "windows/main/MainFolderWatch.h"
 #include "windows/main/MainItemList.h"
+#include "windows/main/MainTrayIcon.h"
 #include "windows/main/MainWindowEntries.h"
 
 // The window the desktop program shows for its whole life: the stock of the
@@ -74,6 +77,8 @@ class MainDialog : public LMainWindow,
   void UpdateRecurringNotice(bool bShowTip);
   LExplorerBar& ExplorerBar() { return explorer_; }
   LServiceEngineProxy& ServiceLink() { return link_; }
+  // The system-tray icon that stands for the window while it is hidden.
+  MainTrayIcon* TrayIcon() { return tray_.get(); }
 
   // Told by the browser access settings after they changed public access:
   // the service restarts its web server half a second later (a burst of
@@ -90,6 +95,9 @@ class MainDialog : public LMainWindow,
   // Connects the link to the service's pipe when the service answers (it
   // never starts the service); the link then hears its events.
   void OpenServiceLink();
+  // Hides the window, the program going on in the background (with its tray
+  // icon where the desktop has a tray).
+  void HideToBackground();
   // The stored browser access setting applied again, which connects the
   // link when the service should run, then the stock warnings start.
   void ApplyWebState();
@@ -120,6 +128,7 @@ class MainDialog : public LMainWindow,
   MainFolderWatch watch_{[this] { OnFolderChange(); }};
   MainEngineProxy link_;
   SendEmailThread warnings_{&profile_};
+  std::unique_ptr<MainTrayIcon> tray_;
 };
 
 // Makes the program's main window (installed as the desktop's window maker).

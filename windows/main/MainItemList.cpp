@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <unordered_set>
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LTextRoutines.h"
@@ -11,6 +12,7 @@
 #include "views/lists/LCocoaListViewManager.h"
 #include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -296,6 +298,7 @@ void MainItemList::FillAll() {
   filledFilter_ = CurrentFilter();
   LWindowLists::DeleteAllListRows(pWindow_, kMainListId);
   rows_.Clear();
+  kitParts_.clear();
   pReader_ = std::make_unique<LItemRowReader>(pContext_.get(), filledFilter_);
   slices_ = 0;
   bRefreshAfterFill_ = false;
@@ -314,6 +317,7 @@ void MainItemList::ReadSlice() {
   while (bMore && std::chrono::steady_clock::now() - start < sliceTime) {
     rows.clear();
     bMore = pReader_->ReadBatch(kItemsPerBatch, &rows);
+    for (const LCatalogueItemRef& item : pReader_->LastBatch()) NoteKit(*item);
     AddRows(rows, /*bSorted=*/false);
   }
   if (bMore) {
@@ -334,13 +338,10 @@ void MainItemList::FinishFill() {
     LWindowLists::SelectListRow(pWindow_, kMainListId, selectedBeforeFill_);
     LWindowLists::EnsureListRowVisible(pWindow_, kMainListId, selectedBeforeFill_);
   }
-  // The declared widths cut short titles ("Quantity") and texts: the first
-  // rows size the columns to show them where the list has room; later fills
-  // keep the widths the user leaves.
-  if (!bColumnsFitted_ && count > 0) {
-    LWindowLists::FitListColumns(pWindow_, kMainListId);
-    bColumnsFitted_ = true;
-  }
+  // The declared widths cut short titles ("Quantity") and texts: every fill
+  // sizes the columns to show them where the list has room, an empty one its
+  // titles (until the user sizes a column himself).
+  LWindowLists::FitListColumns(pWindow_, kMainListId);
   ShowEmptyBackground();
   if (bRefreshAfterFill_) Refresh();
 }
@@ -365,15 +366,67 @@ void MainItemList::RemoveRowsOfItem(const std::string& key) {
   rows_.RemoveItem(key);
 }
 
-void MainItemList::UpdateItems(const std::vector<std::string>& changed, const std::vector<std::string>& removed) {
-  for (const std::string& key : removed) RemoveRowsOfItem(key);
-  std::vector<LItemListRow> rows;
-  for (const std::string& key : changed) {
-    RemoveRowsOfItem(key);
-    rows.clear();
-    (void)ListRowsOfItem(*pContext_, filledFilter_, key.c_str(), &rows);
-    AddRows(rows, /*bSorted=*/true);
+void MainItemList::NoteKit(const LCatalogueItem& item) {
+  if (!item.HasBillOfMaterials()) {
+    if (!kitParts_.empty()) kitParts_.erase(item.Key());
+    return;
   }
+  LStringLong bill;
+  item.BillOfMaterials(&bill);
+  BomEntryList parts;
+  ParseBillOfMaterials(&parts, bill.c_str());
+  std::vector<std::string>& codes = kitParts_[item.Key()];
+  codes.clear();
+  for (const BomEntry* part = parts.first; part; part = part->next) codes.emplace_back(part->itemCode);
+}
+
+void MainItemList::ReadRowsOfItem(const std::string& key) {
+  RemoveRowsOfItem(key);
+  std::vector<LItemListRow> rows;
+  (void)ListRowsOfItem(*pContext_, filledFilter_, key.c_str(), &rows);
+  AddRows(rows, /*bSorted=*/true);
+}
+
+void MainItemList::UpdateItems(const std::vector<std::string>& changed, const std::vector<std::string>& removed) {
+  // The codes the changed items had and have now: a built item naming one of
+  // them as a part is listed again too. An item the list did not show may
+  // have had another code (renamed or deleted since): then every built item is.
+  std::unordered_set<std::string> codes;
+  bool bEveryKit = false;
+  const auto noteShownCode = [&](const std::string& key) {
+    const std::vector<u32>& shown = rows_.SlotsOfItem(key);
+    if (shown.empty()) {
+      bEveryKit = true;
+    } else {
+      codes.insert(rows_.CellText(shown.front(), kItemColumnCode));
+    }
+  };
+  LItemCatalogue& catalogue = LItemCatalogue::For(pProfile_->TablePath(kTableItems));
+  for (const std::string& key : removed) {
+    noteShownCode(key);
+    kitParts_.erase(key);
+    RemoveRowsOfItem(key);
+  }
+  const std::unordered_set<std::string> changedKeys(changed.begin(), changed.end());
+  for (const std::string& key : changed) {
+    noteShownCode(key);
+    if (const LCatalogueItemRef item = catalogue.Item(key.c_str())) {
+      NoteKit(*item);
+      char code[kLTextSize];
+      item->Code(code);
+      codes.insert(code);
+    } else {
+      kitParts_.erase(key);
+    }
+    ReadRowsOfItem(key);
+  }
+  for (const auto& [kitKey, partCodes] : kitParts_) {
+    if (changedKeys.count(kitKey)) continue;
+    const bool bTouched = bEveryKit || std::any_of(partCodes.begin(), partCodes.end(),
+                                                    [&](const std::string& code) { return codes.count(code) > 0; });
+    if (bTouched) ReadRowsOfItem(kitKey);
+  }
+  LWindowLists::FitListColumns(pWindow_, kMainListId);
   ShowEmptyBackground();
 }
 

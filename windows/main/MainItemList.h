@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/LTimerOwner.h"
@@ -113,6 +114,10 @@ class MainItemList : private LTimerOwner {
   void AddRows(const std::vector<LItemListRow>& rows, bool bSorted);
   void RemoveRowsOfItem(const std::string& key);
   void UpdateItems(const std::vector<std::string>& changed, const std::vector<std::string>& removed);
+  // Keeps (or forgets) the part codes of a built item.
+  void NoteKit(const LCatalogueItem& item);
+  // The rows of one item read again.
+  void ReadRowsOfItem(const std::string& key);
   void ShowEmptyBackground();
   // Looks at the tables behind the rows' texts; true when one changed.
   bool SettingsTablesChanged();
@@ -125,7 +130,6 @@ class MainItemList : private LTimerOwner {
   LItemListFilter filledFilter_;
   bool bCreated_ = false;
   bool bFilled_ = false;
-  bool bColumnsFitted_ = false;
   bool bRefreshAfterFill_ = false;
   bool bRefreshPending_ = false;
   i32 selectedBeforeFill_ = -1;
@@ -133,5 +137,8 @@ class MainItemList : private LTimerOwner {
   u64 itemsMark_ = 0;  // the item catalogue's change mark of the rows shown
   LTableChanges settingsChanges_[3];  // Locations, Categories, Misc
   MainItemListRows rows_;
+  // Every built item of the business (listed or not) with the codes of its
+  // parts: its rows count the parts' stock, so a part's change redoes them.
+  std::unordered_map<std::string, std::vector<std::string>> kitParts_;
   u64 wholeFills_ = 0;
 };

@@ -256,7 +256,7 @@ const MainWindowEntry kEntries[] = {
     {4014, "Sales Report", [](MainDialog* w, const MainRowPreset&) { RunReport(w, 4014); }, kAfterNothing},
     {4022, "Import Items from CSV", ImportItems, kAfterChange},
     // The program's settings, businesses and desktop integration.
-    {kCmdFirstRun, "First Run", RunFirstRun, kAfterChange},
+    {kCmdFirstRun, "First Run", RunFirstRun, kAfterChange | kAfterFirstItemTip},
     {2001, "Preferences", OpenPreferences, kAfterNothing},
     {5002, "Preferences", OpenPreferences, kAfterNothing},
     {2002, "Web Access", OpenWebAccess, kAfterNothing},

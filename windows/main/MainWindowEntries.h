@@ -21,6 +21,7 @@ enum MainAfter : u32 {
   kAfterCategories = 8,    // the category pull-down
   kAfterLocations = 16,    // the location pull-down
   kAfterList = 32,         // the item list
+  kAfterFirstItemTip = 64,  // the new-item task shown, with the tip for a first item
   kAfterChange = kAfterExplorer | kAfterRecurring | kAfterList,
 };
 

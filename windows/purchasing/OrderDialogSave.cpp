@@ -6,9 +6,12 @@
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LRefusal.h"
+#include "gui/LMessageBox.h"
 #include "purchasing/LOrderSave.h"
+#include "purchasing/LRecurringOrders.h"
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/POrderRecord.h"
+#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "windows/purchasing/OrderDeliveryActions.h"
 #include "windows/purchasing/OrderDialog.h"
 #include "windows/purchasing/PurchasingQuestions.h"
@@ -102,16 +105,15 @@ bool OrderDialog::SaveAsRecurring() {
                                                            static_cast<i64>(time(nullptr)), generated, &refusal);
   if (result != LOrderSaveResult::kSaved) return ShowRefusal(refusal);
   if (!generated[0]) return true;
-  switch (schedule.iAction) {
-    case kRecurActionPrint:
-      return PrintStoredOrder(View(), profile_, generated);
-    case kRecurActionEmail:
-      return EmailStoredOrder(View(), profile_, generated);
-    case kRecurActionFax:
-      return FaxStoredOrder(View(), profile_, generated);
-    default:
-      return true;
+  // The template was due at once: its first order goes out as every later
+  // one will, to the address or number the supplier's record holds.
+  char message[kLTextSize] = {};
+  if (RecurringOrderSendTask(View(), profile_, generated, message) == kRecurringDone) return true;
+  if (message[0]) {
+    LMessageBox box(View(), message, kRecurringTitle);
+    (void)box.Run();
   }
+  return false;
 }
 
 bool OrderDialog::OnCancel() {

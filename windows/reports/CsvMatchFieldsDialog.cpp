@@ -1,7 +1,10 @@
 #include "windows/reports/CsvMatchFieldsDialog.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QPalette>
 #include <QString>
+#include <QWidget>
 
 #include <utility>
 
@@ -88,6 +91,11 @@ void CsvMatchFieldsDialog::OnCreate() {
       {kind_.fieldsTitle, 25, 0, false}, {"Matching Import Fields", 20, 0, true}, {nullptr, -1, 4, false}};
   LWindowLists::InitListView(this, kFieldsId, fieldsColumns);
   LWindowLists::SetDropDownColumnsHandler(this, this, kFieldsId, kChoiceColumn);
+  // Both lists lie on the window's own background, not on white, which
+  // the green of the matched names barely stands out from.
+  const QColor window = View()->palette().color(QPalette::Window);
+  const LRGBColor background = {u16(window.red() * 257), u16(window.green() * 257), u16(window.blue() * 257)};
+  for (const i32 list : {kColumnsId, kFieldsId}) LWindowLists::SetListBackgroundColor(0, this, list, &background);
   LWindowLists::SetListSelectionChangeCommand(this, kColumnsId, kColumnsSelected);
   LWindowLists::SetListSelectionChangeCommand(this, kFieldsId, kFieldsSelected);
   SetItemInt(kStartRowId, startRow);

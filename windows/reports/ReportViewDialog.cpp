@@ -131,6 +131,9 @@ void ReportViewDialog::FillList() {
       LWindowLists::SetListItemText(this, kListId, index, static_cast<i32>(cell), text.c_str());
     }
   }
+  // The columns make room for the titles and texts the report holds (the
+  // nominal widths cut codes and titles), as far as the list is wide.
+  LWindowLists::FitListColumns(this, kListId);
   LWindowLists::SelectListRow(this, kListId, 0);
 }
 

@@ -181,6 +181,13 @@ bool LReceiveStockDialog::AcceptRowEdit(i32 row, const LMovementRowEdit& edit) {
   return true;
 }
 
+void LReceiveStockDialog::OnRowItemTaken(i32 row) {
+  // A new row starts as the catalogue's first item: the stock, warning and
+  // ideal cells are the chosen item's own.
+  LRecord item;
+  if (LoadItemByCode(Profile(), &item, Cell(row, 0).c_str())) FillItemTotals(row, item);
+}
+
 bool LReceiveStockDialog::OnOK() {
   char number[kLTextSize], date[kLTextSize], note[kLTextSize];
   ReadHeader(number, date, note);

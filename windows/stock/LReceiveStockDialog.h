@@ -24,6 +24,7 @@ class LReceiveStockDialog : public LOrderMovementDialog {
   bool CheckCell(i32 row, i32 column, const char* text) override;
   bool RunRowDialog(LMovementRowEdit* edit) override;
   bool AcceptRowEdit(i32 row, const LMovementRowEdit& edit) override;
+  void OnRowItemTaken(i32 row) override;
   void OnNewRowFilled(i32 row) override;
   i32 TemplateHeight() const override { return 601; }
   void BuildControls(i32 width, i32 height) override;

@@ -241,6 +241,7 @@ void LStockMovementDialog::EditRow(bool bIsNew) {
   SetCell(row, 1, edit.description.c_str());
   SetCell(row, 2, edit.szLocation);
   OnCellChanged(row, 2, edit.szLocation);
+  OnRowItemTaken(row);
   SetCell(row, layout_.quantityColumn, edit.szQuantity);
   char amount[kLTextSize];
   LLocaleFormatCurrencyToText(pProfile_, edit.iAmount, amount, "", /*bParentheses=*/false);

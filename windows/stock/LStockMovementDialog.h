@@ -105,6 +105,10 @@ class LStockMovementDialog : public LKeyDialog {
   virtual void OnNewRowFilled(i32 row) {}
   // After an accepted row edit (before the totals).
   virtual bool AcceptRowEdit(i32 row, const LMovementRowEdit& edit) { return true; }
+  // After an accepted row edit took the dialog's item, description and
+  // location into the row (before its quantity and amount): the cells that
+  // follow the item and not the location are filled again here.
+  virtual void OnRowItemTaken(i32 row) {}
   virtual i32 TemplateHeight() const = 0;
   virtual void BuildControls(i32 width, i32 height) = 0;
   // Bounds of a cell's quantity read back.

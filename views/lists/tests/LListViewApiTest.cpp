@@ -203,3 +203,31 @@ TEST_F(WindowTest, EmptyListShowsItsDefaultText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ARowMadeFromTextsKeepsEveryTextPastTheTenth) {
+  static const LVColDynamicGlobal kTwelve[] = {
+      {"C0", 4, 0, false}, {"C1", 4, 0, false}, {"C2", 4, 0, false},  {"C3", 4, 0, false},
+      {"C4", 4, 0, false}, {"C5", 4, 0, false}, {"C6", 4, 0, false},  {"C7", 4, 0, false},
+      {"C8", 4, 0, false}, {"C9", 4, 0, false}, {"C10", 4, 0, false}, {"C11", 4, 0, false},
+      {nullptr, 0, 0, false}};
+  ShownControlDialog d([](ControlDialog* d) {
+    LListFlags flags;
+    LWindowLists::AddListView(d, kList, &flags, 10, 10, 380, 200);
+    LWindowLists::InitListView(d, kList, kTwelve);
+  });
+  ControlDialog* w = &d.get();
+  EXPECT_EQ(LWindowLists::AddListRowTexts(w, kList, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}), 0);
+  EXPECT_EQ(LWindowLists::AddListRowTexts(w, kList, {"only", "two"}), 1);
+  Settle();
+  Texts first, second;
+  for (i32 column = 0; column < 12; column++) {
+    first.push_back(RowText(d.get(), 0, column));
+    second.push_back(RowText(d.get(), 1, column));
+  }
+  EXPECT_EQ(first, (Texts{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}));
+  EXPECT_EQ(second, (Texts{"only", "two", "", "", "", "", "", "", "", "", "", ""}));
+}
+
+}  // namespace

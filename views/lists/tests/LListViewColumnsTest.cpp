@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "ListTestSupport.h"
+#include "views/lists/tests/ListCutTexts.h"
 #include "views/LGuiColor.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LCocoaOutlineViewCells.h"
@@ -248,6 +251,45 @@ TEST_F(WindowTest, BackgroundPictureSitsInTheCornerOfTheVisibleRowsWhateverTheSc
   LWindowLists::SetListBackgroundImage(w, kList, 0);
   EXPECT_FALSE(view->hasBackgroundImage());
   EXPECT_TRUE(view->findChildren<QLabel*>().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A list fitted to its first rows keeps fitting the texts of later fills,
+// until the user drags a column's edge: his widths stay then.
+TEST_F(WindowTest, AListFittedOnceFitsEveryLaterFillUntilTheUserSizesAColumn) {
+  static const LVColDynamicGlobal columns[] = {
+      {"Item", 6, 0, false}, {"Description", 10, 0, true}, {"Location", 6, 0, false}, {nullptr, -1, 4, false}};
+  ShownControlDialog d([](ControlDialog* d) {
+    LWindowLists::AddListView(d, kList, nullptr, 0, 0, 520, 200);
+    LWindowLists::InitListView(d, kList, columns);
+  });
+  ControlDialog* w = &d.get();
+  (void)LWindowLists::AddListRowTexts(w, kList, {"A1", "Short", "Van"});
+  Settle();
+  LWindowLists::FitListColumns(w, kList);
+  Settle();
+  EXPECT_THAT(CutListTexts(w, kList), ::testing::IsEmpty());
+  // A later fill brings longer texts; nobody asks for a fit again.
+  (void)LWindowLists::AddListRowTexts(w, kList, {"COFFEE-GRINDER-250", "Grinder", "Main Warehouse"});
+  Settle();
+  SaveScreen(d->View(), "list-fitted-later-fill");
+  EXPECT_THAT(CutListTexts(w, kList), ::testing::IsEmpty());
+
+  // The user narrows the Location column by dragging its right edge.
+  LCocoaListViewImpl* view = ListView(d.get());
+  QHeaderView* header = view->header();
+  const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+  const int y = header->height() / 2;
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+  QTest::mouseMove(header->viewport(), QPoint(edge - 40, y));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge - 40, y));
+  const int usersWidth = header->sectionSize(2);
+  (void)LWindowLists::AddListRowTexts(w, kList, {"B2", "Bolt", "A location with a very long name indeed"});
+  Settle();
+  EXPECT_EQ(header->sectionSize(2), usersWidth) << "the user's width stays";
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The main window's own commands over the fixture business: finding items,
 // deleting rows, the keys, and the commands whose windows are not built yet.
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
 #include <QPointer>
 #include <QTest>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdlib>
@@ -13,6 +17,7 @@
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
+#include "gui/frame/LCocoaToolbarImpl.h"
 #include "gui/tests/FakeOpener.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
@@ -61,6 +66,56 @@ class MainCommandsTest : public MainWindowTest {
     return text;
   }
 };
+
+TEST_F(MainCommandsTest, ARightClickOnTheToolbarOffersToHideIt) {
+  OpenWindow();
+  QToolBar* toolbar = window->Impl()->toolbar();
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_TRUE(toolbar->isVisible());
+  std::vector<std::string> offered;
+  KWindowTest::After(100, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) offered.push_back(action->text().toStdString());
+    menu->close();
+  });
+  // On the toolbar's first button, as a person clicks: through the window.
+  QWidget* top = toolbar->window();
+  const QPoint at = toolbar->mapTo(top, QPoint(12, toolbar->height() / 2));
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+  QTest::qWait(300);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Hide Toolbar"}));
+}
+
+TEST_F(MainCommandsTest, HiddenInTheBackgroundTheWindowLeavesATrayIconWithTheBackgroundMenu) {
+  const bool bTray = true;
+  MainTrayIcon::SetTrayAvailableForTesting(&bTray);
+  OpenWindow();
+  ASSERT_NE(window->TrayIcon(), nullptr);
+  EXPECT_EQ(window->TrayIcon()->Icon(), nullptr) << "no icon while the window shows";
+  window->SendCommand(kLCmdCloseWindow);
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return !window->View()->window()->isVisible(); }, 2000));
+  QSystemTrayIcon* icon = window->TrayIcon()->Icon();
+  ASSERT_NE(icon, nullptr);
+  std::vector<std::string> offered;
+  KWindowTest::After(100, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) offered.push_back(action->text().toStdString());
+    }
+    menu->close();
+  });
+  emit icon->activated(QSystemTrayIcon::Context);
+  QTest::qWait(300);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Open Kestrova Stock Manager", "Exit (Close to Tray)",
+                                               "Exit (Turn Off)"}));
+  // Opened again from the menu, the window takes the icon's place.
+  window->SendCommand(3001);
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return window->View()->window()->isVisible(); }, 2000));
+  EXPECT_EQ(window->TrayIcon()->Icon(), nullptr);
+  MainTrayIcon::SetTrayAvailableForTesting(nullptr);
+}
 
 TEST_F(MainCommandsTest, FindPrefersACodeAndFindNextGoesOn) {
   (void)AddItem({{"Name", "AXE"}, {"Description", "goes with the saw"}, {"LocationsAndQuantities", "\"1/1/0/0\","}});

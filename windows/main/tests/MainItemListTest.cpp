@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "foundation/LPreferencesStore.h"
@@ -266,6 +267,80 @@ TEST_F(MainItemListTest, RecordsWrittenByAnotherProcessShowWithinASecondWithoutA
                          "SAW@Truck=7"};
   EXPECT_EQ(WaitForRows(renamed, 2000), renamed);
   EXPECT_EQ(PullDownTexts(kLocationFilterId), (Texts{"All", "Main Warehouse", "Truck"}));
+}
+
+TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
+  // One hammer and half a tin of primer make a set.
+  (void)AddItem({{"Name", "SET"}, {"BillOfMaterials", "\"HAMMER/1.000000\",\"PRIMER/0.500000\","}});
+  OpenWindow();
+  const Texts first = {"BARE@=0!",       "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=1!",
+                       "PRIMER@Van=2.5", "SET@Van=1!"};
+  ASSERT_EQ(WaitForRows(first), first);
+  const std::string items = profile->TablePath(kTableItems);
+  const auto setStock = [&](const std::string& key, const std::string& rows) {
+    InAnotherProcess([&] {
+      return LRecordTable::Update(items.c_str(), key.c_str(), false, [&](LRecord* record) {
+        record->SetString("LocationsAndQuantities", rows.c_str());
+        return true;
+      });
+    });
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Texts rows;
+    u64 searchFills;
+  };
+  const Step steps[] = {
+      {"three hammers moved to the van",
+       [&] { setStock(hammer, "\"1/2.00/2.00/9.00\",\"" + van + "/4.00/3.00/4.00\","); },
+       {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=2!", "HAMMER@Van=4", "PRIMER@Van=2.5",
+        "SET@Van=4"},
+       0},
+      {"primer sold from the van", [&] { setStock(primer, "\"" + van + "/1.00/1.00/0.00\","); },
+       {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=2!", "HAMMER@Van=4", "PRIMER@Van=1",
+        "SET@Van=2"},
+       0},
+      {"a hammer returned while the search shows only the set",
+       [&] {
+         window->SetItemText(kSearchBoxId, "set");
+         window->SendCommand(kCmdLevelFilterChanged);
+         ASSERT_EQ(WaitForRows({"SET@Van=2"}), Texts{"SET@Van=2"});
+         setStock(hammer, "\"1/2.00/2.00/9.00\",\"" + van + "/1.00/3.00/4.00\",");
+       },
+       {"SET@Van=1!"},
+       1},
+      {"the primer deleted",
+       [&] {
+         window->SetItemText(kSearchBoxId, "");
+         window->SendCommand(kCmdLevelFilterChanged);
+         const Texts whole = {"BARE@=0!",      "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=2!",
+                              "HAMMER@Van=1!", "PRIMER@Van=1",           "SET@Van=1!"};
+         ASSERT_EQ(WaitForRows(whole), whole);
+         InAnotherProcess([&] { return LRecordTable::Delete(items.c_str(), primer.c_str()); });
+       },
+       {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=2!", "HAMMER@Van=1!", "SET@=0!"},
+       1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const u64 before = window->ItemList().WholeFills();
+    step.change();
+    EXPECT_EQ(WaitForRows(step.rows), step.rows);
+    Settle();
+    // Only a change of the search reads every item again, before the stock changes.
+    EXPECT_EQ(window->ItemList().WholeFills(), before + step.searchFills);
+  }
+}
+
+TEST_F(MainItemListTest, AtAFirstStartTheHeadingsShowWhole) {
+  const std::string items = profile->TablePath(kTableItems);
+  for (const std::string& key : {hammer, drill, primer, bare}) ASSERT_TRUE(LRecordTable::Delete(items.c_str(), key.c_str()));
+  OpenWindow();
+  ASSERT_EQ(WaitForRows({}), Texts{});
+  Settle();
+  KWindowTest::SaveScreen(window->View(), "main-window-first-start");
+  EXPECT_THAT(KListTest::CutListTexts(window.get(), kMainListId), ::testing::IsEmpty());
 }
 
 TEST_F(MainItemListTest, ChangesUnderAFilterKeepTheFilterAndTheSortOrder) {

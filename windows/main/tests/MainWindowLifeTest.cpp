@@ -7,6 +7,7 @@
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
+#include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/frame/LMainWindowStartup.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "inventory/LMiscRecords.h"
@@ -53,6 +54,12 @@ TEST_F(MainWindowLifeTest, AFirstStartNamesTheBusinessInTheWizardAndTheTitleShow
         return window->PlatformWindow()->windowTitle().toStdString().find("Corner Hardware") != std::string::npos;
       },
       2000));
+  // The new-item task of the explorer bar shows, and a tip points at it.
+  BubbleTip* tip = window->ExplorerBar().WindowBubbleTip();
+  EXPECT_TRUE(KWindowTest::WaitFor([&] { return tip->tip && tip->tip->isShown(); }, 2000));
+  ASSERT_NE(tip->tip, nullptr);
+  EXPECT_EQ(tip->tip->text().toStdString(), "Click here to add your first item");
+  EXPECT_EQ(tip->anchor, window->ExplorerBar().GetCommandTarget(3022));
   KWindowTest::SaveScreen(window->View(), "main-window-after-first-run");
 
   // A business with a name never asks again.

@@ -16,6 +16,8 @@
 #include "windows/purchasing/OrderDialog.h"
 #include "windows/purchasing/OrderListWindow.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
+#include "windows/purchasing/RecurringScheduleDialog.h"
+#include "purchasing/LRecurringSchedule.h"
 #include "windows/purchasing/tests/PurchasingWindowTestSupport.h"
 
 using KDialogTest::ClickModal;
@@ -99,6 +101,50 @@ TEST_F(OrderDeliveryTest, RecordAndEmailSendsTheOrderPdfToTheSupplier) {
   EXPECT_NE(pdf.find("10000"), std::string::npos);
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Total"), "8250");
   EXPECT_EQ(OrderField(profile->TablePath("Suppliers"), acmeKey, "LastMethod"), "1");
+}
+
+TEST_F(OrderDeliveryTest, ARecurringTemplateDueAtOnceEmailsItsFirstOrderToTheSuppliersStoredAddress) {
+  std::vector<std::string> windowsOverTheOrder;
+  WhenModal([&] {
+    auto* dialog = Modal<OrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
+    QWidget* window = KDialogTest::ModalWindow();
+    WhenModal(
+        [&] {
+          TypeModal(101, "3");
+          Modal<LDialog>()->SetComboBoxText(103, "HAM-1");
+          Modal<LDialog>()->SendCommand(244);
+          ClickModal(i32(kLCmdOK));
+        },
+        window);
+    ClickModal(OrderDialog::kAddId);
+    WhenModal(
+        [&] {
+          ASSERT_NE(Modal<RecurringScheduleDialog>(), nullptr);
+          Modal<LDialog>()->SetPullDownListSelection(RecurringScheduleDialog::kIntervalId, 0);
+          Modal<LDialog>()->SetPullDownListSelection(RecurringScheduleDialog::kActionId, kRecurActionEmail);
+          // What comes up next over the order: the task window that sends,
+          // not a question for an address the supplier's record holds.
+          WhenModal(
+              [&] {
+                windowsOverTheOrder.push_back(KDialogTest::ModalWindow()->windowTitle().toStdString());
+                // An address question is answered with what it proposes.
+                if (Modal<LEmailAddressDialog>()) ClickModal(i32(kLCmdOK));
+              },
+              window);
+          ClickModal(i32(kLCmdOK));
+        },
+        window);
+    ClickModal(i32(kLCmdOK));  // "Save as Recurring"
+  });
+  EXPECT_TRUE(OpenNewRecurringOrderDialog(nullptr, profile.get(), true));
+  EXPECT_EQ(windowsOverTheOrder, std::vector<std::string>{"Running Recurring Order"});
+  const auto messages = server.WaitForMessages(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(KTest::ReadFile(messages[0] + "/rcpts"), "orders@acme.test");
+  EXPECT_EQ(KTest::ReadFile(messages[0] + "/subject"), "Purchase Order 10000 Kestrel Hardware");
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Item1Qty"), "3.000000");
 }
 
 TEST_F(OrderDeliveryTest, OrderListSavesSelectedOrdersAsPdfFilesAskingBeforeOverwriting) {

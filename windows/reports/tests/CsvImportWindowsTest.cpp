@@ -5,6 +5,7 @@
 
 #include "windows/reports/CsvMatchFieldsDialog.h"
 
+#include <QPalette>
 #include <QTest>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 #include "documents/tests/CsvImportTestSupport.h"
 #include "windows/reports/ReportWindowsEntry.h"
 #include "windows/reports/tests/ReportWindowsTestSupport.h"
+#include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 
 using KDialogTest::ClickModal;
@@ -65,6 +67,33 @@ class CsvImportWindowsTest : public KReportWindowsTest::ReportWindowsFixture {
     });
   }
 };
+
+// Both lists lie on the window's background, as the window's other
+// controls do, with the matched names in green and the others in black.
+TEST_F(CsvImportWindowsTest, TheListsLieOnTheWindowsBackground) {
+  const std::string path = folder + "/columns.csv";
+  ASSERT_TRUE(KTest::WriteFile(path, "Code,Name\r\nA1,Thing\r\n"));
+  std::vector<std::string> backgrounds;
+  std::string window;
+  WhenModal([&] {
+    auto* dialog = ModalAs<CsvMatchFieldsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ChooseColumn(kItemsCsvCode, "Code");
+    window = dialog->View()->palette().color(QPalette::Window).name().toStdString();
+    for (const i32 list : {CsvMatchFieldsDialog::kColumnsId, CsvMatchFieldsDialog::kFieldsId}) {
+      backgrounds.push_back(
+          LWindowLists::GetListView(dialog, list)->palette().color(QPalette::Base).name().toStdString());
+    }
+    KDialogTest::SaveModal("csv-match-background");
+    ClickModal(i32(kLCmdCancel));
+  });
+  CsvFieldPairing pairs;
+  i32 startRow = 1;
+  bool bMatched = false;
+  EXPECT_FALSE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
+  ASSERT_NE(window, "#ffffff");
+  EXPECT_EQ(backgrounds, (std::vector<std::string>{window, window}));
+}
 
 // A choice of a column another field has is refused; the empty entry
 // unpairs; Reset clears every pair; OK without pairs asks "No Match", where

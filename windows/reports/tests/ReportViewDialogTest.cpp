@@ -5,6 +5,7 @@
 #include "windows/reports/ReportViewDialog.h"
 
 #include <QAction>
+#include <gmock/gmock.h>
 #include <QMenu>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "gui/LWindowPlatform.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LWindowLists.h"
+#include "views/lists/tests/ListCutTexts.h"
 #include "views/tests/GuiTestSupport.h"
 #include "inventory/LRefusal.h"
 
@@ -140,6 +142,38 @@ with open(sys.argv[2], "w", encoding="utf-8") as out:
 
 // The fax number asked for is remembered when the box stays ticked; a
 // cancelled prompt sends nothing and remembers nothing.
+// A long item code shows whole on screen, and in the PDF on one line while
+// the amount columns give up the room they do not need; the titles show
+// whole too.
+TEST_F(ReportViewDialogTest, LongCodesAndTitlesShowWholeOnScreenAndInThePdf) {
+  (void)AddItem({{"Name", "COFFEE-GRINDER-250"},
+                 {"Description", "Burr grinder"},
+                 {"Category", tools.c_str()},
+                 {"Value", "4999"},
+                 {"Price", "8999"},
+                 {"ValueDigits", "2"},
+                 {"Quantity", "4"},
+                 {"LocationsAndQuantities", Entry("1", "4.000000/0/0").c_str()}});
+  const std::string pdfPath = folder + "/long-codes.pdf";
+  std::vector<std::string> cut;
+  WhenModal([&] {
+    auto* view = ModalAs<ReportViewDialog>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return LWindowLists::GetListRowCount(view, ReportViewDialog::kListId) > 0; }));
+    KWindowTest::WaitFor([] { return false; }, 200);
+    cut = KListTest::CutListTexts(view, ReportViewDialog::kListId);
+    KDialogTest::SaveModal("report-view-long-code");
+    QWidget* window = KDialogTest::ModalWindow();
+    WhenModal([&] { AcceptFilePanel(pdfPath); }, window);
+    EXPECT_TRUE(view->OnKeyDown(LKey{kLKeyCommand | 'S'}));
+    EXPECT_TRUE(view->OnKeyDown(LKey{kLKeyEscape}));
+  });
+  ASSERT_TRUE(RunReportCommand(nullptr, profile.get(), kReportCmdInventory));
+  EXPECT_THAT(cut, ::testing::IsEmpty());
+  const std::string text = KGuiTest::RunTool("pdftotext -layout " + KGuiTest::Quote(pdfPath) + " - 2>/dev/null");
+  EXPECT_NE(text.find("COFFEE-GRINDER-250"), std::string::npos) << text;
+}
+
 TEST_F(ReportViewDialogTest, FaxNumberIsRememberedOnlyAfterOk) {
   ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Fax", "Gateway", "fax.invalid"));
   std::string offered;

@@ -8,6 +8,7 @@
 #include "gui/frame/tests/ListFrameTestSupport.h"
 #include "windows/stock/LReceiveStockDialog.h"
 #include "windows/stock/LReturnStockDialog.h"
+#include "windows/stock/LStockItemDialog.h"
 #include "windows/stock/StockWindowsEntry.h"
 #include "windows/stock/tests/StockWindowTestSupport.h"
 #include "purchasing/POrderRecord.h"
@@ -168,6 +169,56 @@ TEST_F(ReceiveReturnDialogTest, ReturnOfSpecificItemsTakesStockAndWritesANegativ
   EXPECT_EQ(
       DayFile("ReceiveHistory", "2026-04-04"),
       "\"-2\",\"" + widget + "\",\"$1.00\",\"Main Warehouse\",\"Acme\",\"\",\"-$2.00\",\"Return to Supplier\"\r\n");
+}
+
+TEST_F(ReceiveReturnDialogTest, EachReceivedRowShowsItsOwnItemsStockWarnAndIdealQuantities) {
+  // Not the catalogue's first item (B2, 20 in stock, no levels).
+  AddItem({{"Name", "W9"},
+           {"Description", "Wing nut"},
+           {"Value", "30"},
+           {"Quantity", "7.000000"},
+           {"WarnQuantity", "2.000000"},
+           {"IdealQuantity", "12.000000"},
+           {"LocationsAndQuantities", "\"2/7.00/2.00/12.00\","}});
+  const auto chooseInRowDialog = [](const char* code, const char* location, QWidget* over) {
+    WhenModal(
+        [=] {
+          auto* row = ModalAs<LStockItemDialog>();
+          ASSERT_NE(row, nullptr);
+          row->SelectPullDownListItemByText(LStockItemDialog::kItemId, code);
+          row->SendCommand(233);  // the item pull-down's change
+          row->SelectPullDownListItemByText(LStockItemDialog::kLocationId, location);
+          ClickModal(i32(kLCmdOK));
+        },
+        over);
+  };
+  using Row = std::vector<std::string>;
+  std::vector<Row> added, edited;
+  WhenModal([&] {
+    R* d = ModalAs<R>();
+    ASSERT_NE(d, nullptr);
+    QWidget* receiveWindow = KDialogTest::ModalWindow();
+    chooseInRowDialog("W9", "Store", receiveWindow);
+    ClickModal(R::kAddId);
+    chooseInRowDialog("W1", "Main Warehouse", receiveWindow);
+    ClickModal(R::kAddId);
+    for (i32 row = 0; row < 2; row++) {
+      added.push_back({CellText(d, R::kListId, row, 0), CellText(d, R::kListId, row, 2),
+                       CellText(d, R::kListId, row, 6), CellText(d, R::kListId, row, 7),
+                       CellText(d, R::kListId, row, 8)});
+    }
+    // The first row changed to the widget by its Edit button.
+    LWindowLists::SelectListRow(d, R::kListId, 0);
+    chooseInRowDialog("W1", "Store", receiveWindow);
+    ClickModal(R::kEditId);
+    edited.push_back({CellText(d, R::kListId, 0, 0), CellText(d, R::kListId, 0, 2), CellText(d, R::kListId, 0, 6),
+                      CellText(d, R::kListId, 0, 7), CellText(d, R::kListId, 0, 8)});
+    SaveModal("receive-stock-own-levels");
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunReceiveStockDialog(nullptr, profile.get(), "", ""));
+  EXPECT_EQ(added, (std::vector<Row>{{"W9", "Store", "7", "2", "12"}, {"W1", "Main Warehouse", "5", "0", "0"}}));
+  EXPECT_EQ(edited, (std::vector<Row>{{"W1", "Store", "5", "0", "0"}}));
 }
 
 TEST_F(ReceiveReturnDialogTest, RefusalsShowTheirMessageAndChangeNoFile) {

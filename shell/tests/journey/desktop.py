@@ -18,7 +18,13 @@ class StepFailed(Exception):
 
 
 def run(args, timeout=30, check=True, env=None):
-    done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout, env=env)
+    try:
+        done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout,
+                              env=env)
+    except subprocess.TimeoutExpired:
+        if check:
+            raise StepFailed("%s did not end within %d s" % (" ".join(args), timeout))
+        return ""
     if check and done.returncode != 0:
         raise StepFailed("%s ended with %d: %s" % (" ".join(args), done.returncode, done.stderr.strip()))
     return done.stdout
@@ -84,7 +90,7 @@ class Display:
         reader, writer = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp", "-screen", "0",
                                       "%dx%dx24" % (width, height)], pass_fds=(writer,),
-                                     stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writer)
         number = b""
         while not number.endswith(b"\n"):
@@ -141,9 +147,14 @@ class Desktop:
                  timeout, "window %s (%s) to close" % (window, self.title(window)))
 
     def focus(self, window):
-        self.xdotool("windowactivate", "--sync", window, check=False, timeout=10)
+        """Brings the window to the front with the keyboard, as a click on its
+        title would; a window that a modal one keeps from the keyboard fails
+        here with its title."""
+        if self.xdotool("getactivewindow", check=False).strip() == window:
+            return
+        self.xdotool("windowactivate", window, check=False, timeout=10)
         wait_for(lambda: self.xdotool("getactivewindow", check=False).strip() == window, 10,
-                 "window %s to have the keyboard" % window)
+                 "the window '%s' to have the keyboard" % self.title(window))
 
     def keys(self, window, *keys):
         self.focus(window)

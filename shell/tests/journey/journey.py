@@ -12,6 +12,7 @@ a small action slower than a second puts its time into the picture's name.
 """
 import argparse
 import os
+import signal
 import sys
 import time
 import traceback
@@ -24,6 +25,9 @@ import steps  # noqa: E402
 
 
 def main():
+    # A test run's time-out ends the journey in order: the program, the
+    # display and the home go with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestrova", required=True)
     parser.add_argument("--screens", required=True)
@@ -32,6 +36,9 @@ def main():
     parser.add_argument("--node", default="node")
     parser.add_argument("--keep", action="store_true", help="leave the home folder for a look after the run")
     options = parser.parse_args()
+    options.kestrova = os.path.abspath(options.kestrova)
+    options.screens = os.path.abspath(options.screens)
+    options.web = os.path.abspath(options.web) if options.web else ""
 
     home = Home()
     display = Display()
@@ -63,6 +70,11 @@ def main():
         else:
             home.remove()
     print("journey done in %.0f s" % (time.monotonic() - started), flush=True)
+    for number, label, seconds in shop.slow:
+        print("slow: step %d, %s: %.1f s" % (number, label, seconds))
+    if shop.failures:
+        print("JOURNEY FAILED: %d check(s):\n%s" % (len(shop.failures), "\n".join(shop.failures)), flush=True)
+        return 1
     return 0
 
 

@@ -117,3 +117,130 @@ def field_texts(title):
             pass
         out.append((_role(node), _name(node), text))
     return out
+
+
+EDITABLE_ROLES = ("text", "combo box", "spin button", "password text", "date editor", "editbar")
+
+
+def controls(title):
+    """Every control of the window with its role, name, text and place on
+    the screen (x, y, width, height)."""
+    window = find_window(title)
+    if window is None:
+        return []
+    out = []
+    for node in _walk(window):
+        try:
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except Exception:
+            continue
+        if box.width <= 0 or box.height <= 0:
+            continue
+        text = ""
+        try:
+            t = node.queryText()
+            text = t.getText(0, t.characterCount)
+        except Exception:
+            pass
+        try:
+            showing = node.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            showing = False
+        if not showing:
+            continue
+        out.append({"role": _role(node), "name": _name(node), "text": text,
+                    "x": box.x, "y": box.y, "w": box.width, "h": box.height, "node": node})
+    return out
+
+
+def control_beside(title, label, roles=EDITABLE_ROLES, nth=0, found=None):
+    """The input a person finds to the right of the label `label` (the
+    nearest one on the label's line); None when there is none."""
+    if found is None:
+        found = controls(title)
+    labels = [c for c in found if c["role"] == "label" and c["name"].strip() == label]
+    if len(labels) <= nth:
+        return None
+    mark = labels[nth]
+    middle = mark["y"] + mark["h"] / 2
+    beside = [c for c in found if c["role"] in roles and c["x"] >= mark["x"] + mark["w"] - 4
+              and c["y"] - 6 <= middle <= c["y"] + c["h"] + 6]
+    beside.sort(key=lambda c: (c["x"], -c["w"]))
+    return beside[0] if beside else None
+
+
+def control_named(title, name, roles=None):
+    for c in controls(title):
+        if c["name"] == name and (roles is None or c["role"] in roles):
+            return c
+    return None
+
+
+def menu_titles(window_title):
+    """The titles of the window's menu bar, in order."""
+    window = find_window(window_title)
+    if window is None:
+        return []
+    titles = []
+    for node in _walk(window, limit=6):
+        if _role(node) == "menu bar":
+            titles = [_name(c) for c in _children(node)]
+            break
+    return titles
+
+
+def _menu_bar(window_title):
+    window = find_window(window_title)
+    if window is None:
+        return None
+    for node in _walk(window, limit=6):
+        if _role(node) == "menu bar":
+            return node
+    return None
+
+
+def menu_entries(window_title, menu):
+    """The menu bar's titles, and the entries of one menu: their titles
+    (without shortcuts) and whether each is enabled."""
+    bar = _menu_bar(window_title)
+    if bar is None:
+        return [], []
+    titles = [_name(c) for c in _children(bar)]
+    entries = []
+    for top in _children(bar):
+        if _name(top) != menu:
+            continue
+        popups = [c for c in _children(top) if _role(c) in ("popup menu", "menu")] or [top]
+        for node in _children(popups[0]):
+            if _role(node) != "menu item":
+                continue
+            try:
+                enabled = node.getState().contains(pyatspi.STATE_ENABLED)
+            except Exception:
+                enabled = False
+            entries.append((_name(node).split("\t")[0], enabled))
+    return titles, entries
+
+
+def focused_menu_entry():
+    """The menu entry the keyboard has highlighted (its title without the
+    shortcut), or None while no menu is open."""
+    for window in top_windows():
+        bar = None
+        for node in _walk(window, limit=6):
+            if _role(node) == "menu bar":
+                bar = node
+                break
+        for node in _walk(bar, limit=6) if bar is not None else []:
+            if _role(node) != "menu item":
+                continue
+            try:
+                state = node.getState()
+            except Exception:
+                continue
+            if state.contains(pyatspi.STATE_FOCUSED) and state.contains(pyatspi.STATE_SHOWING):
+                parent = node.parent
+                if parent is not None and _role(parent) == "menu bar":
+                    continue
+                return _name(node).split("\t")[0]
+    return None

@@ -33,6 +33,7 @@ class Shop:
         self.current_title = ""
         self.values = {}
         self.slow = []
+        self.failures = []
 
     # --- the program -----------------------------------------------------
 
@@ -63,7 +64,7 @@ class Shop:
         while self.program.poll() is None and time.monotonic() < end:
             windows = self.desktop.windows(MAIN_TITLE)
             if windows:
-                self.desktop.xdotool("windowactivate", "--sync", windows[-1], check=False, timeout=10)
+                self.desktop.xdotool("windowactivate", windows[-1], check=False, timeout=10)
                 self.desktop.xdotool("key", "--clearmodifiers", "ctrl+q", check=False)
             try:
                 self.program.wait(3)
@@ -89,14 +90,17 @@ class Shop:
         return found
 
     def shut_down(self):
-        if self.program and self.program.poll() is None:
-            if self.quit_program(20) is None:
+        """Ends the program (Ctrl+Q, then the terminate signal, then a kill)
+        and the background service copies it started for this home."""
+        try:
+            if self.program and self.program.poll() is None and self.quit_program(20) is None:
                 self.program.send_signal(signal.SIGTERM)
-                try:
-                    self.program.wait(20)
-                except subprocess.TimeoutExpired:
-                    self.program.kill()
-                    self.program.wait()
+                self.program.wait(20)
+        except Exception:
+            pass
+        if self.program and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
         for pid in self.agents():
             try:
                 os.kill(pid, signal.SIGTERM)
@@ -125,6 +129,23 @@ class Shop:
         self.picture("done")
         print("step %d done in %.1f s" % (number, time.monotonic() - started), flush=True)
 
+    # --- checks -------------------------------------------------------------
+
+    def expect(self, condition, message):
+        """A check of what a person sees. A failed check names its step and
+        its picture; the journey goes on, so one run shows every fault, and
+        fails at its end."""
+        if condition:
+            return True
+        picture = self.failure_picture("check-failed-%d" % (len(self.failures) + 1))
+        text = "step %d (%s): %s\n  picture: %s" % (self.current, self.current_title, message, picture)
+        print("CHECK FAILED " + text, flush=True)
+        self.failures.append(text)
+        return False
+
+    def expect_equal(self, seen, wanted, what):
+        return self.expect(seen == wanted, "%s: %r where %r was expected" % (what, seen, wanted))
+
     def picture(self, label, seconds=None):
         name = "%02d-%s-%s" % (self.current or 0, slug(self.current_title)[:28], slug(label))
         if seconds is not None and seconds > SLOW_SECONDS:
@@ -139,10 +160,11 @@ class Shop:
 
     def act(self, label, action, done, timeout=30):
         """Does what a person does, waits for what they wait for, and takes a
-        picture; a small action slower than a second shows its time in the
-        picture's name and in the output."""
-        started = time.monotonic()
+        picture; when the program took longer than a second to answer (from
+        the last key of the action), the time shows in the picture's name and
+        in the output."""
         action()
+        started = time.monotonic()
         result = wait_for(done, timeout, label)
         seconds = time.monotonic() - started
         if seconds > SLOW_SECONDS:
@@ -156,11 +178,39 @@ class Shop:
         return self.act(label, lambda: self.desktop.keys(owner, *keys),
                         lambda: self.desktop.windows(title) and self.desktop.windows(title)[-1], timeout)
 
-    def menu(self, owner, mnemonic, downs, title):
-        """Opens the menu by its Alt letter, walks down to the entry and
-        chooses it; answers the window it opens."""
-        keys = ["alt+" + mnemonic] + ["Down"] * downs + ["Return"]
-        return self.open_window("menu " + title, owner, keys, title)
+    def choose_menu(self, owner, menu, entry):
+        """The menu bar by the keyboard: Alt, the arrow keys to the menu, Down
+        to the entry, Return. The menus' titles carry no underlined letters,
+        so the entry is counted among the menu's enabled entries as a screen
+        reader lists them."""
+        self.desktop.focus(owner)
+        title = self.desktop.title(owner)
+        titles, entries = wait_for(lambda: (lambda found: found if found[1] else None)(
+            screenreader.menu_entries(title, menu)), 10, "the menu bar of '%s'" % title)
+        if menu not in titles:
+            raise StepFailed("no menu '%s' in the menu bar (%s)" % (menu, ", ".join(titles)))
+        enabled = [name for name, on in entries if on]
+        if entry not in enabled:
+            raise StepFailed("the menu '%s' has no enabled entry '%s' (%s)" % (menu, entry, ", ".join(enabled)))
+        keys = ["alt"] + ["Right"] * titles.index(menu) + ["Down"] * (1 + enabled.index(entry))
+        self.desktop.xdotool("key", "--delay", "80", *keys)
+        highlighted = wait_for(lambda: screenreader.focused_menu_entry(), 5, "the menu '%s' to open" % menu)
+        if highlighted != entry:
+            self.desktop.xdotool("key", "Escape", "Escape")
+            raise StepFailed("the menu '%s' highlights '%s' where '%s' was wanted" % (menu, highlighted, entry))
+        self.desktop.xdotool("key", "Return")
+
+    def menu(self, owner, menu, entry, title, timeout=30):
+        """Chooses the menu entry and waits for the window it opens."""
+        return self.act("%s %s" % (menu, entry), lambda: self.choose_menu(owner, menu, entry),
+                        lambda: self.desktop.windows(title) and self.desktop.windows(title)[-1], timeout)
+
+    def make_picture(self, name):
+        """A picture for an item, drawn with ImageMagick in the home folder."""
+        path = os.path.join(self.home.path, name)
+        subprocess.run(["convert", "-size", "160x120", "gradient:orange-steelblue", "-fill", "white", "-draw",
+                        "roundrectangle 30,40 130,80 8,8", path], check=True, timeout=60)
+        return path
 
     # --- stored records --------------------------------------------------
 
@@ -189,6 +239,73 @@ class Shop:
             if fields.get("Name") == code:
                 return fields
         return None
+
+    # --- the person's hands on a form -------------------------------------
+
+    def window(self, title, timeout=20):
+        return self.desktop.window("^" + re.escape(title) + "$", timeout)
+
+    def click(self, control, button=1):
+        x = control["x"] + control["w"] // 2
+        y = control["y"] + control["h"] // 2
+        self.desktop.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desktop.xdotool("click", str(button))
+
+    def press(self, title, name, roles=("push button", "page tab", "check box", "radio button")):
+        """Clicks the button (or tab, check box) of that name in the window."""
+        window = self.window(title)
+        self.desktop.focus(window)
+        control = wait_for(lambda: screenreader.control_named(title, name, roles), 10,
+                           "a control '%s' in '%s'" % (name, title))
+        self.click(control)
+
+    def fill(self, title, label, value, nth=0):
+        """Clicks into the field beside the label, replaces its text with the
+        value as a person types it, and leaves it with Tab."""
+        window = self.window(title)
+        self.desktop.focus(window)
+        control = wait_for(lambda: screenreader.control_beside(title, label, nth=nth), 10,
+                           "the field beside '%s' in '%s'" % (label, title))
+        self.click(control)
+        self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        if value:
+            self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
+
+    def fill_form(self, title, pairs):
+        """Fills several fields of one form: (label, value) pairs, each found
+        beside its label in one reading of the window."""
+        window = self.window(title)
+        self.desktop.focus(window)
+        found = screenreader.controls(title)
+        for label, value in pairs:
+            control = screenreader.control_beside(title, label, found=found)
+            if control is None:
+                raise StepFailed("no field beside '%s' in '%s'" % (label, title))
+            self.click(control)
+            self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+            if value:
+                self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
+
+    def choose(self, title, label, value, nth=0):
+        """Picks an entry of the pull-down beside the label by typing its
+        first letters, as a person does with the keyboard."""
+        window = self.window(title)
+        self.desktop.focus(window)
+        control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",), nth=nth), 10,
+                           "the pull-down beside '%s' in '%s'" % (label, title))
+        self.click(control)
+        time.sleep(0.3)
+        self.desktop.xdotool("type", "--delay", "30", value)
+        self.desktop.xdotool("key", "Return")
+        wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",), nth=nth) or {}).get("name")
+                 == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
+
+    def close_with(self, title, keys, timeout=20):
+        """Keys typed into the window that end it (Return on its default
+        button); waits until it is gone."""
+        window = self.window(title)
+        self.desktop.keys(window, *keys)
+        self.desktop.gone(window, timeout)
 
     # --- what the windows show -------------------------------------------
 

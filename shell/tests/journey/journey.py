@@ -34,11 +34,14 @@ def main():
     parser.add_argument("--web", default="")
     parser.add_argument("--browser-modules", default="")
     parser.add_argument("--node", default="node")
+    parser.add_argument("--only", default="", help="comma-separated step numbers to run (when working on a step; "
+                        "later steps' checks assume the earlier steps ran)")
     parser.add_argument("--keep", action="store_true", help="leave the home folder for a look after the run")
     options = parser.parse_args()
     options.kestrova = os.path.abspath(options.kestrova)
     options.screens = os.path.abspath(options.screens)
     options.web = os.path.abspath(options.web) if options.web else ""
+    options.browser_modules = os.path.abspath(options.browser_modules) if options.browser_modules else ""
 
     home = Home()
     display = Display()
@@ -51,7 +54,10 @@ def main():
         display.start_window_manager(env)
         desktop = Desktop(env, options.screens)
         shop = Shop(options, home, desktop)
+        only = {int(n) for n in options.only.split(",") if n}
         for number, title, body in steps.JOURNEY:
+            if only and number not in only:
+                continue
             shop.run_step(number, title, body)
     except StepFailed as failure:
         print("JOURNEY FAILED: %s" % failure, flush=True)

@@ -43,11 +43,21 @@ def top_windows(app_name="kestrova"):
     return found
 
 
+def _showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
 def find_window(title):
+    """The window on the screen with that title (the newest when a window
+    of the same title was closed before)."""
+    found = None
     for window in top_windows():
-        if _name(window) == title:
-            return window
-    return None
+        if _name(window) == title and _showing(window):
+            found = window
+    return found
 
 
 def tables(window):
@@ -95,6 +105,8 @@ def list_by_heading(title, heading):
     if window is None:
         return None
     for table in tables(window):
+        if not _showing(table):
+            continue
         headings, rows = table_rows(table)
         if heading in headings:
             return [dict(zip(headings, row)) for row in rows]

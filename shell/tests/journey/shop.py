@@ -8,6 +8,8 @@ import signal
 import subprocess
 import time
 import urllib.parse
+import urllib.request
+import json
 
 from desktop import StepFailed, wait_for
 import screenreader
@@ -46,7 +48,10 @@ class Shop:
         path = os.path.join(self.home.path, "kestrova-output.txt")
         try:
             with open(path, errors="replace") as f:
-                return f.read()[-4000:]
+                # Without the accessibility bridge's complaints about cells
+                # a screen reader asked for.
+                lines = [line for line in f if "QAccessibleTree" not in line and "invalid tree cell" not in line]
+                return "".join(lines)[-4000:]
         except OSError:
             return ""
 
@@ -71,6 +76,11 @@ class Shop:
             except subprocess.TimeoutExpired:
                 pass
         return self.program.poll()
+
+    def close_log(self):
+        if self.log:
+            self.log.close()
+            self.log = None
 
     def agents(self):
         """Pids of the background service copies started for this home."""
@@ -234,6 +244,43 @@ class Shop:
             return None
         return dict(urllib.parse.parse_qsl(text, keep_blank_values=True))
 
+    def shared_path(self, table, key):
+        """A record of the installation (web accounts) rather than of the business."""
+        return os.path.join(self.home.shared, table, urllib.parse.quote(key.lower(), safe="") + ".dat")
+
+    def shared_record(self, table, key):
+        return self.record_file(self.shared_path(table, key))
+
+    def opened_address(self):
+        try:
+            with open(os.path.join(self.home.path, "opened.txt")) as f:
+                lines = [line.strip() for line in f if line.startswith("http")]
+        except OSError:
+            return None
+        return lines[-1] if lines else None
+
+    @staticmethod
+    def answers(url):
+        try:
+            with urllib.request.urlopen(url, timeout=2) as reply:
+                return reply.status == 200
+        except Exception:
+            return False
+
+    def browser(self, base, email, password, new_item, sold):
+        """Runs the browser part and answers what it saw."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "browser.mjs")
+        prefix = os.path.join(self.desktop.screens, "%02d-browser" % self.current)
+        env = dict(os.environ, KESTROVA_BROWSER_MODULES=self.options.browser_modules)
+        started = time.monotonic()
+        done = subprocess.run([self.options.node, script, base, email, password, prefix, ",".join(new_item), sold],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=180, env=env)
+        print("  browser part: %.1f s" % (time.monotonic() - started), flush=True)
+        lines = [line for line in done.stdout.splitlines() if line.startswith("{")]
+        if not lines:
+            raise StepFailed("the browser part gave no answer (%d): %s" % (done.returncode, done.stderr[-1500:]))
+        return json.loads(lines[-1])
+
     def item(self, code):
         for key, fields in self.records("Items").items():
             if fields.get("Name") == code:
@@ -300,6 +347,17 @@ class Shop:
         wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",), nth=nth) or {}).get("name")
                  == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
 
+    def answer(self, title, keys, timeout=10):
+        """Answers a message the program shows here (by its title); true when
+        it showed."""
+        try:
+            self.window(title, timeout)
+        except StepFailed:
+            return False
+        self.picture("message " + title)
+        self.close_with(title, keys)
+        return True
+
     def close_with(self, title, keys, timeout=20):
         """Keys typed into the window that end it (Return on its default
         button); waits until it is gone."""
@@ -312,5 +370,6 @@ class Shop:
     def list_rows(self, title, heading, timeout=10):
         """The rows of the list headed `heading` in the window titled
         `title`, read as a screen reader reads them."""
-        return wait_for(lambda: screenreader.list_by_heading(title, heading), timeout,
-                        "the list with a '%s' column in '%s'" % (heading, title))
+        return wait_for(lambda: (lambda rows: None if rows is None else (rows,))(
+            screenreader.list_by_heading(title, heading)), timeout,
+            "the list with a '%s' column in '%s'" % (heading, title))[0]

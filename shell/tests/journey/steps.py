@@ -2,7 +2,13 @@
 Each step types into the program as a person does and then checks what that
 person would check: the stored records, the lists the windows show and the
 browser."""
+import re
+import socket
+
+import pyatspi
+
 from desktop import StepFailed, wait_for
+import screenreader
 from shop import MAIN_TITLE
 
 BUSINESS = "Harbour Tools"
@@ -156,8 +162,264 @@ def items(shop):
     shop.expect_equal(codes, ["BIT10", "DRKIT", "DRL18", "HAM16", "SCR6", "SCR6", "TAPE5"], "the main list's item rows")
 
 
+# --- 4. stock ---------------------------------------------------------------
+
+def number(text):
+    """A quantity as the windows show it ("1,234.50", "12") as a number."""
+    try:
+        return float(str(text).replace(",", "").strip() or "nan")
+    except ValueError:
+        return float("nan")
+
+
+def stored_stock(shop):
+    """(code, location name) -> stored quantity, from the item records."""
+    names = {key: r.get("Name") for key, r in shop.records("Locations").items()}
+    out = {}
+    for record in shop.records("Items").values():
+        for entry in record.get("LocationsAndQuantities", "").replace('"', "").split(","):
+            parts = entry.split("/")
+            if len(parts) >= 2 and parts[0]:
+                out[(record.get("Name"), names.get(parts[0], "?"))] = float(parts[1])
+    return out
+
+
+def check_main_list(shop, wanted, what):
+    """The main list's rows against the quantities written out for this
+    point of the journey (kit rows: what the parts in stock can build) and
+    against the stored stock of every item that is not a kit."""
+    main = shop.main_window()
+    title = shop.desktop.title(main)
+
+    def shown():
+        rows = shop.list_rows(title, "Item")
+        return {(r["Item"], r["Location"]): number(r["Quantity"]) for r in rows}
+
+    # The list follows stored changes a moment later (the folder watch and
+    # the refill timer): a person looks again briefly before calling it wrong.
+    try:
+        seen = wait_for(lambda: (lambda s: s if s == wanted else None)(shown()), 8, "the main list")
+    except StepFailed:
+        seen = shown()
+    shop.expect_equal(seen, wanted, "the main list's quantities after " + what)
+    stored = stored_stock(shop)
+    for key, quantity in wanted.items():
+        if key[0] == KIT[0]:
+            continue
+        if key[1] == "":
+            # An item stocked nowhere has one row without a location.
+            shop.expect(not any(code == key[0] for code, _ in stored),
+                        "%s shows no location but has stock rows stored" % key[0])
+            continue
+        shop.expect_equal(stored.get(key), quantity, "the stored stock of %s at %s after %s" % (key[0], key[1], what))
+
+
+def add_movement_row(shop, dialog, row_title, code, location, quantity_label, quantity, amount_label=None, amount=None):
+    shop.press(dialog, "Add")
+    shop.window(row_title)
+    shop.choose(row_title, "Item:", code)
+    shop.choose(row_title, "Location:", location)
+    pairs = [(quantity_label, quantity)]
+    if amount_label:
+        pairs.append((amount_label, amount))
+    shop.fill_form(row_title, pairs)
+    shop.close_with(row_title, ["Return"])
+
+
+def receive(shop):
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Receive Stock...", "^Receive Stock$")
+    shop.choose("Receive Stock", "Supplier:", "Anchor Supplies")
+    lines = [("HAM16", "Main Warehouse", "10", "7.25"), ("DRL18", "Main Warehouse", "4", "39.90"),
+             ("BIT10", "Main Warehouse", "8", "3.15"), ("SCR6", "Back Shop", "6", "4.10"),
+             ("TAPE5", "Main Warehouse", "5", "2.35")]
+    for code, location, quantity, cost in lines:
+        add_movement_row(shop, "Receive Stock", "Add New Receive Stock Item", code, location, "Receive Quantity:",
+                         quantity, "Cost:", cost)
+    shop.picture("receive lines")
+    # Each line shows its own item's stock, warning and ideal quantities.
+    rows = shop.list_rows("Receive Stock", "Recv Qty")
+    seen = {r["Item"]: (number(r["Stock Qty"]), number(r["Warn Qty"]), number(r["Ideal Qty"]), r["Unit Cost"].strip())
+            for r in rows}
+    shop.expect_equal(seen, {"HAM16": (0, 5, 20, "$7.25"), "DRL18": (0, 2, 6, "$39.90"), "BIT10": (0, 5, 15, "$3.15"),
+                             "SCR6": (0, 8, 24, "$4.10"), "TAPE5": (0, 3, 10, "$2.35")},
+                      "the Receive Stock lines' Stock, Warn, Ideal and Unit Cost")
+    shop.act("received", lambda: shop.desktop.keys(shop.window("Receive Stock"), "Return"),
+             lambda: not shop.desktop.windows("^Receive Stock$"))
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 10, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 5, ("DRL18", "Main Warehouse"): 4,
+                           ("BIT10", "Main Warehouse"): 8, ("DRKIT", "Main Warehouse"): 4}, "receiving")
+
+
+def sell(shop, damaged=False):
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Sell Stock...", "^Sell Stock$")
+    if damaged:
+        shop.press("Sell Stock", "Damaged/lost item")
+        add_movement_row(shop, "Sell Stock", "Add New Sell Stock Item", "TAPE5", "Main Warehouse", "Sell Quantity:", "1")
+    else:
+        shop.fill_form("Sell Stock", [("Customer:", "Dockside Marine")])
+        add_movement_row(shop, "Sell Stock", "Add New Sell Stock Item", "HAM16", "Main Warehouse", "Sell Quantity:", "2")
+        add_movement_row(shop, "Sell Stock", "Add New Sell Stock Item", "DRKIT", "Main Warehouse", "Sell Quantity:", "1")
+    shop.picture("sell lines")
+    shop.act("sold", lambda: shop.desktop.keys(shop.window("Sell Stock"), "Return"),
+             lambda: not shop.desktop.windows("^Sell Stock$"))
+
+
+def stock(shop):
+    receive(shop)
+    sell(shop)
+    # The kit sold takes one drill and one bit set with it.
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 5, ("DRL18", "Main Warehouse"): 3,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 3}, "selling")
+    sell(shop, damaged=True)
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 3,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 3}, "writing off")
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Return Stock...", "^Return Stock to Supplier$")
+    shop.choose("Return Stock to Supplier", "Supplier:", "Anchor Supplies")
+    add_movement_row(shop, "Return Stock to Supplier", "Add New Return Stock Item", "DRL18", "Main Warehouse",
+                     "Return Quantity", "1", "Cost:", "39.90")
+    shop.act("returned", lambda: shop.desktop.keys(shop.window("Return Stock to Supplier"), "Return"),
+             lambda: not shop.desktop.windows("^Return Stock to Supplier$"))
+    # The kit row follows its part: two drills build two kits.
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2}, "returning a drill")
+
+
+# --- 8. web access -----------------------------------------------------------
+
+PREFERENCES = "Kestrova Stock Manager Preferences"
+WEB_USER = ("Harbour Admin", "admin@harbour.example", "Quay-Side-42")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def web_access(shop):
+    main = shop.main_window()
+    # Open Web Access with browser access off shows its page in the
+    # preferences; with no web account yet, then the accounts page.
+    shop.menu(main, "Tools", "Open Web Access", "^" + PREFERENCES + "$")
+    shop.press(PREFERENCES, "Allow access to Kestrova on the local network")
+    shop.press(PREFERENCES, "Advanced Routing...")
+    port = free_port()
+    shop.window("Advanced Routing Options")
+    shop.fill_form("Advanced Routing Options", [("Local Port:", str(port))])
+    shop.picture("advanced routing")
+    shop.close_with("Advanced Routing Options", ["Return"])
+    # The program says it starts its web server (once for the access turned
+    # on, once more for the port changed).
+    said = 0
+    while said < 3 and shop.answer("WebServer Starting", ["Return"], 5):
+        said += 1
+    shop.expect(said > 0, "no word that the web server starts")
+    shop.close_with(PREFERENCES, ["Return"])
+    shop.act("web accounts", lambda: None, lambda: shop.desktop.windows("^" + PREFERENCES + "$"), 30)
+    shop.press(PREFERENCES, "Add New User")
+    shop.window("User Account")
+    name, email, password = WEB_USER
+    shop.fill_form("User Account", [("User Name:", name), ("Email address:", email), ("Password:", password)])
+    shop.press("User Account", "Administrator")
+    controls = {c["name"]: c for c in screenreader.controls("User Account") if c["role"] == "check box"}
+    if "Account Enabled" in controls and not controls["Account Enabled"]["node"].getState().contains(
+            pyatspi.STATE_CHECKED):
+        shop.press("User Account", "Account Enabled")
+    shop.picture("web user")
+    shop.close_with("User Account", ["Return"])
+    shop.close_with(PREFERENCES, ["Return"])
+    account = shop.shared_record("Accounts", email)
+    shop.expect(account is not None, "no web account %s was stored" % email)
+    shop.expect(password not in open(shop.shared_path("Accounts", email), errors="replace").read()
+                if account is not None else True, "the web account's file holds the password as typed")
+
+    # The program opens the browser address it serves at.
+    address = wait_for(lambda: shop.opened_address(), 20, "the program to open the web access address")
+    shop.expect(address.endswith(":%d" % port) or (":%d/" % port) in address,
+                "the web access address %r does not use the port %d" % (address, port))
+    base = "http://127.0.0.1:%d/" % port
+    wait_for(lambda: shop.answers(base + "logon"), 40, "the background service to answer on port %d" % port)
+
+    seen = shop.browser(base, email, password, ("GLV2", "Work gloves pair", "3.40", "6.20", "Hand Tools"), "DRL18")
+    shop.expect(seen.get("stage") == "done", "the browser stopped at %r: %s (%s)\n%s" % (
+        seen.get("stage"), seen.get("error"), seen.get("url"), seen.get("page", "")[:600]))
+    shop.expect("HAM16" in seen.get("listed", ""), "the browser's item list does not show HAM16")
+    shop.expect(not re.search(r"function\s*\(|getElementById", seen.get("addPage", "")),
+                "Add New Item shows script text instead of its form: %r" % seen.get("addPage", "")[:300])
+    gloves = shop.item("GLV2") or {}
+    shop.expect_equal(gloves.get("Description"), "Work gloves pair", "the description of the item added in the browser")
+    shop.expect_equal(amount(gloves, "Value", "CostDigits") if gloves else None, "3.40",
+                      "the stored cost of the item added in the browser")
+    # The desktop's list follows the browser: a drill fewer, and so one kit
+    # fewer; the new item shows too.
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 1,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 1, ("GLV2", ""): 0},
+                    "the browser's sale")
+
+
+# --- 9. close and start again ------------------------------------------------
+
+TABLES = ("Items", "Locations", "Categories", "Suppliers", "Customers", "Misc")
+
+
+def snapshot(shop):
+    return {table: shop.records(table) for table in TABLES}
+
+
+def restart(shop):
+    main = shop.main_window()
+    title = shop.desktop.title(main)
+    rows_before = sorted(tuple(sorted(r.items())) for r in shop.list_rows(title, "Item"))
+    main_place = shop.desktop.geometry(main)
+    shop.menu(main, "Locations", "Open Locations List", "Locations$")
+    locations = shop.desktop.window("Locations$")
+    list_place = shop.desktop.geometry(locations)
+    shop.desktop.keys(locations, "ctrl+w")
+    shop.desktop.gone(locations)
+    stored = snapshot(shop)
+
+    # Quitting with browser access on asks whether the program goes on in
+    # the background.
+    shop.desktop.keys(shop.main_window(), "ctrl+q")
+    shop.window("Confirm Exit")
+    shop.picture("confirm exit")
+    shop.press("Confirm Exit", "Close Program")
+    wait_for(lambda: shop.program.poll() is not None, 30, "the program to end")
+    shop.expect_equal(shop.program.returncode, 0, "the program's exit status")
+    shop.close_log()
+
+    shop.act("started again", shop.start_program, lambda: shop.desktop.windows(MAIN), 60)
+    main = shop.main_window()
+    shop.expect_equal(snapshot(shop), stored, "the stored records after closing and starting again")
+    title = shop.desktop.title(main)
+    def rows_now():
+        return sorted(tuple(sorted(r.items())) for r in shop.list_rows(title, "Item"))
+    try:
+        rows_after = wait_for(lambda: (lambda rows: rows if rows == rows_before else None)(rows_now()), 10,
+                              "the main list")
+    except StepFailed:
+        rows_after = rows_now()
+    shop.expect_equal(rows_after, rows_before, "the main list's rows after starting again")
+    shop.expect_equal(shop.desktop.geometry(main), main_place, "the main window's place after starting again")
+    shop.menu(main, "Locations", "Open Locations List", "Locations$")
+    locations = shop.desktop.window("Locations$")
+    shop.expect_equal(shop.desktop.geometry(locations), list_place, "the Locations list's place after starting again")
+    shop.desktop.keys(locations, "ctrl+w")
+    shop.desktop.gone(locations)
+
+
 JOURNEY = [
     (1, "first start", first_start),
     (2, "set-up", set_up),
     (3, "items", items),
+    (4, "stock", stock),
+    (8, "web access", web_access),
+    (9, "close and start again", restart),
 ]

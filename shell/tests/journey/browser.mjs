@@ -3,7 +3,7 @@
 // It logs on, opens the item list, adds an item with "Add New Item" and sells
 // one unit of an item. Every page it ends on is saved as a picture; what it
 // saw goes to stdout as one JSON object, and a page that does not come
-// answers with the step it stopped at.
+// notes the part it failed in with its page.
 //
 // Usage: node browser.mjs <base url> <e-mail> <password> <picture prefix>
 //        <new item: code,description,cost,price,category> <sold item code>
@@ -17,7 +17,7 @@ const require = createRequire(path.join(process.env.KESTROVA_BROWSER_MODULES, 'i
 const { chromium } = require('playwright-core');
 const byId = (page, id) => page.locator(`[id="${id}"]`);
 
-const seen = { stage: 'start' };
+const seen = {};
 const profile = mkdtempSync(path.join(tmpdir(), 'kj-browser-'));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: '/usr/bin/chromium',
@@ -30,8 +30,20 @@ page.setDefaultTimeout(15000);
 page.on('dialog', (dialog) => dialog.accept());
 const picture = (name) => page.screenshot({ path: `${pictures}-${name}.png`, fullPage: true });
 
-try {
-  seen.stage = 'log on';
+// Each part runs on its own: a part that fails is noted and the next one
+// still runs (a broken form does not hide a wrong sale).
+seen.failed = {};
+async function part(name, body) {
+  try {
+    await body();
+  } catch (error) {
+    seen.failed[name] = { error: String(error.message || error).split('\n')[0], url: page.url() };
+    try { seen.failed[name].page = (await page.locator('body').innerText()).slice(0, 1500); } catch { /* gone */ }
+    try { await picture(`${name}-failed`); } catch { /* the page is gone */ }
+  }
+}
+
+await part('log on', async () => {
   await page.goto(baseUrl + 'logon');
   await byId(page, '101').fill(email);
   await byId(page, '102').fill(password);
@@ -42,14 +54,31 @@ try {
     await page.waitForURL(/\/main/);
   }
   await picture('main');
+});
 
-  seen.stage = 'item list';
+await part('item list', async () => {
   await page.goto(baseUrl + 'itemlist');
   seen.listed = await page.locator('body').innerText();
   await picture('item-list');
+});
 
-  seen.stage = 'Add New Item';
+await part('sell', async () => {
+  await page.goto(baseUrl + 'itemlist');
+  const row = page.locator('tr', { hasText: soldCode }).last();
+  await row.locator('a[href*="itempurchasesell"]:not([href*="purchase=true"])').first().click();
+  await page.waitForURL(/itempurchasesell/);
+  await byId(page, '101').fill('1');
+  await byId(page, '103').fill('Dockside Marine');
+  await picture('sell');
+  await byId(page, '54546').click();
+  await page.waitForURL(/itemlist/);
+  seen.afterSale = await page.locator('body').innerText();
+  await picture('sold');
+});
+
+await part('Add New Item', async () => {
   const [code, description, cost, price, category] = newItem.split(',');
+  await page.goto(baseUrl + 'itemlist');
   await page.getByText('Add New Item', { exact: true }).first().click();
   await page.waitForLoadState('load');
   await picture('add-new-item');
@@ -63,25 +92,7 @@ try {
   await page.waitForURL(/itemlist/);
   seen.afterAdd = await page.locator('body').innerText();
   await picture('item-added');
-
-  seen.stage = 'sell';
-  const row = page.locator('tr', { hasText: soldCode }).last();
-  await row.locator('a[href*="itempurchasesell"]:not([href*="purchase=true"])').first().click();
-  await page.waitForURL(/itempurchasesell/);
-  await byId(page, '101').fill('1');
-  await byId(page, '103').fill('Dockside Marine');
-  await picture('sell');
-  await byId(page, '54546').click();
-  await page.waitForURL(/itemlist/);
-  seen.afterSale = await page.locator('body').innerText();
-  await picture('sold');
-  seen.stage = 'done';
-} catch (error) {
-  seen.error = String(error.message || error).split('\n')[0];
-  seen.url = page.url();
-  try { seen.page = (await page.locator('body').innerText()).slice(0, 1500); } catch { /* the page is gone */ }
-  try { await picture('failed'); } catch { /* the page is gone */ }
-}
+});
 await context.close();
 rmSync(profile, { recursive: true, force: true });
 console.log(JSON.stringify(seen));

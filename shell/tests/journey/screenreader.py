@@ -135,33 +135,38 @@ EDITABLE_ROLES = ("text", "combo box", "spin button", "password text", "date edi
 
 
 def controls(title):
-    """Every control of the window with its role, name, text and place on
-    the screen (x, y, width, height)."""
+    """Every control shown in the window with its role, name, text and
+    place on the screen (x, y, width, height). Hidden parts (another tab's
+    page) are passed over whole."""
     window = find_window(title)
     if window is None:
         return []
     out = []
-    for node in _walk(window):
+
+    def visit(node, depth):
+        if node is None or depth > 40 or not _showing(node):
+            return
+        role = _role(node)
         try:
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         except Exception:
-            continue
-        if box.width <= 0 or box.height <= 0:
-            continue
-        text = ""
-        try:
-            t = node.queryText()
-            text = t.getText(0, t.characterCount)
-        except Exception:
-            pass
-        try:
-            showing = node.getState().contains(pyatspi.STATE_SHOWING)
-        except Exception:
-            showing = False
-        if not showing:
-            continue
-        out.append({"role": _role(node), "name": _name(node), "text": text,
-                    "x": box.x, "y": box.y, "w": box.width, "h": box.height, "node": node})
+            box = None
+        if box is not None and box.width > 0 and box.height > 0:
+            text = ""
+            if role in EDITABLE_ROLES:
+                try:
+                    t = node.queryText()
+                    text = t.getText(0, t.characterCount)
+                except Exception:
+                    pass
+            out.append({"role": role, "name": _name(node), "text": text,
+                        "x": box.x, "y": box.y, "w": box.width, "h": box.height, "node": node})
+        if role in ("table", "tree table", "tree", "list", "menu bar"):
+            return  # rows and menus are read by their own means
+        for child in _children(node):
+            visit(child, depth + 1)
+
+    visit(window, 0)
     return out
 
 
@@ -256,3 +261,17 @@ def focused_menu_entry():
                     continue
                 return _name(node).split("\t")[0]
     return None
+
+
+def control_below(title, label, roles=EDITABLE_ROLES):
+    """The input a person finds under the label (a radio button's or a
+    group's field on the next line)."""
+    found = controls(title)
+    marks = [c for c in found if c["name"].strip() == label]
+    if not marks:
+        return None
+    mark = marks[0]
+    below = [c for c in found if c["role"] in roles and c["y"] >= mark["y"] + mark["h"] - 2
+             and c["x"] + c["w"] > mark["x"]]
+    below.sort(key=lambda c: (c["y"], c["x"]))
+    return below[0] if below else None

@@ -333,6 +333,16 @@ class Shop:
             if value:
                 self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
 
+    def fill_below(self, title, label, value):
+        """Fills the field under a radio button or heading."""
+        window = self.window(title)
+        self.desktop.focus(window)
+        control = wait_for(lambda: screenreader.control_below(title, label), 10,
+                           "the field under '%s' in '%s'" % (label, title))
+        self.click(control)
+        self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
+
     def choose(self, title, label, value, nth=0):
         """Picks an entry of the pull-down beside the label by typing its
         first letters, as a person does with the keyboard."""

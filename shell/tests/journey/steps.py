@@ -2,8 +2,13 @@
 Each step types into the program as a person does and then checks what that
 person would check: the stored records, the lists the windows show and the
 browser."""
+import csv
+import glob
+import os
 import re
 import socket
+import subprocess
+import time
 
 import pyatspi
 
@@ -110,9 +115,8 @@ def items(shop):
     for index, (code, description, category, cost, price, warn, ideal) in enumerate(ITEMS):
         add_item(shop, main, code, description, category, cost, price)
         shop.press("Add New Item", "Inventory")
-        add_stock_row(shop, "Add New Item", "Main Warehouse", "0", ideal, warn)
-        if index == 1:
-            add_stock_row(shop, "Add New Item", "Back Shop", "0", ideal, warn)
+        # The screwdrivers are kept in the back shop only.
+        add_stock_row(shop, "Add New Item", "Back Shop" if code == "SCR6" else "Main Warehouse", "0", ideal, warn)
         if index == 0:
             shop.press("Add New Item", "Add Image...")
             chooser = shop.window("Select Picture")
@@ -159,7 +163,7 @@ def items(shop):
     shop.expect(kit is not None, "the kit was not stored")
     rows = shop.list_rows(shop.desktop.title(main), "Item")
     codes = sorted(r["Item"] for r in rows)
-    shop.expect_equal(codes, ["BIT10", "DRKIT", "DRL18", "HAM16", "SCR6", "SCR6", "TAPE5"], "the main list's item rows")
+    shop.expect_equal(codes, ["BIT10", "DRKIT", "DRL18", "HAM16", "SCR6", "TAPE5"], "the main list's item rows")
 
 
 # --- 4. stock ---------------------------------------------------------------
@@ -214,6 +218,21 @@ def check_main_list(shop, wanted, what):
         shop.expect_equal(stored.get(key), quantity, "the stored stock of %s at %s after %s" % (key[0], key[1], what))
 
 
+def history(shop, folder, columns):
+    """The stored history lines of a folder (ReceiveHistory, Sellhistory),
+    with the item's code in place of its record key, cut to the columns
+    named by index."""
+    codes = {key: r.get("Name") for key, r in shop.records("Items").items()}
+    lines = []
+    for path in sorted(glob.glob(os.path.join(shop.home.table(folder), "*.csv"))):
+        with open(path, newline="", encoding="utf-8", errors="replace") as f:
+            for line in csv.reader(f):
+                if len(line) > 1:
+                    line[1] = codes.get(line[1], "?" + line[1])
+                lines.append(tuple(line[i] if i < len(line) else None for i in columns))
+    return lines
+
+
 def add_movement_row(shop, dialog, row_title, code, location, quantity_label, quantity, amount_label=None, amount=None):
     shop.press(dialog, "Add")
     shop.window(row_title)
@@ -242,11 +261,18 @@ def receive(shop):
     seen = {r["Item"]: (number(r["Stock Qty"]), number(r["Warn Qty"]), number(r["Ideal Qty"]), r["Unit Cost"].strip())
             for r in rows}
     shop.expect_equal(seen, {"HAM16": (0, 5, 20, "$7.25"), "DRL18": (0, 2, 6, "$39.90"), "BIT10": (0, 5, 15, "$3.15"),
-                             "SCR6": (0, 8, 24, "$4.10"), "TAPE5": (0, 3, 10, "$2.35")},
+                             "SCR6": (0, 4, 12, "$4.10"), "TAPE5": (0, 3, 10, "$2.35")},
                       "the Receive Stock lines' Stock, Warn, Ideal and Unit Cost")
     shop.act("received", lambda: shop.desktop.keys(shop.window("Receive Stock"), "Return"),
              lambda: not shop.desktop.windows("^Receive Stock$"))
-    check_main_list(shop, {("HAM16", "Main Warehouse"): 10, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+    # quantity, item, unit cost, location, supplier, line total
+    shop.expect_equal(history(shop, "ReceiveHistory", (0, 1, 2, 3, 4, 6)), [
+        ("10", "HAM16", "$7.25", "Main Warehouse", "Anchor Supplies", "$72.50"),
+        ("4", "DRL18", "$39.90", "Main Warehouse", "Anchor Supplies", "$159.60"),
+        ("8", "BIT10", "$3.15", "Main Warehouse", "Anchor Supplies", "$25.20"),
+        ("6", "SCR6", "$4.10", "Back Shop", "Anchor Supplies", "$24.60"),
+        ("5", "TAPE5", "$2.35", "Main Warehouse", "Anchor Supplies", "$11.75")], "the receive history lines")
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 10, ("SCR6", "Back Shop"): 6,
                            ("TAPE5", "Main Warehouse"): 5, ("DRL18", "Main Warehouse"): 4,
                            ("BIT10", "Main Warehouse"): 8, ("DRKIT", "Main Warehouse"): 4}, "receiving")
 
@@ -270,11 +296,15 @@ def stock(shop):
     receive(shop)
     sell(shop)
     # The kit sold takes one drill and one bit set with it.
-    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
                            ("TAPE5", "Main Warehouse"): 5, ("DRL18", "Main Warehouse"): 3,
                            ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 3}, "selling")
+    # quantity, item, price, location, customer, line total
+    shop.expect_equal(history(shop, "Sellhistory", (0, 1, 2, 3, 4, 5)), [
+        ("2", "HAM16", "$12.99", "Main Warehouse", "Dockside Marine", "$25.98"),
+        ("1", "DRKIT", "$74.50", "Main Warehouse", "Dockside Marine", "$74.50")], "the sales history lines")
     sell(shop, damaged=True)
-    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
                            ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 3,
                            ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 3}, "writing off")
     main = shop.main_window()
@@ -285,14 +315,70 @@ def stock(shop):
     shop.act("returned", lambda: shop.desktop.keys(shop.window("Return Stock to Supplier"), "Return"),
              lambda: not shop.desktop.windows("^Return Stock to Supplier$"))
     # The kit row follows its part: two drills build two kits.
-    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
                            ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2,
                            ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2}, "returning a drill")
+
+
+# --- 6. a report as PDF and as CSV ---------------------------------------------
+
+def save_through_panel(shop, path):
+    """The save panel that the program shows: the file's path typed into it."""
+    panel = shop.desktop.window("^Save", 20)
+    shop.picture("save panel")
+    shop.desktop.type(panel, path)
+    shop.act("saved " + os.path.basename(path), lambda: shop.desktop.keys(panel, "Return"),
+             lambda: os.path.exists(path) and os.path.getsize(path) > 0, 30)
+
+
+def report(shop):
+    main = shop.main_window()
+    shop.menu(main, "Reports", "Inventory", "^Report: ")
+    view = shop.desktop.window("^Report: ")
+    title = shop.desktop.title(view)
+    rows = shop.list_rows(title, "Item", 15) if screenreader.list_by_heading(title, "Item") is not None else []
+    folder = os.path.join(shop.home.path, "Reports")
+    os.makedirs(folder, exist_ok=True)
+    pdf = os.path.join(folder, "inventory.pdf")
+    shop.desktop.keys(view, "ctrl+s")
+    save_through_panel(shop, pdf)
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=60).stdout
+    for code in ("HAM16", "SCR6", "TAPE5", "DRL18", "BIT10"):
+        shop.expect(code in text, "the saved inventory report has no %s:\n%s" % (code, text[:800]))
+    shop.expect("7.25" in text and "39.90" in text,
+                "the saved inventory report does not show the costs with cents (7.25, 39.90):\n%s" % text[:800])
+
+    csv_path = os.path.join(folder, "inventory.csv")
+    shop.press(title, "Save", roles=("push button", "tool bar", "menu item", "toggle button"))
+    entry = wait_for(lambda: screenreader.focused_menu_entry() or (
+        shop.desktop.xdotool("key", "Down") and None), 5, "the Save menu")
+    for _ in range(4):
+        if screenreader.focused_menu_entry() == "Save as CSV":
+            break
+        shop.desktop.xdotool("key", "Down")
+        time.sleep(0.1)
+    shop.desktop.xdotool("key", "Return")
+    save_through_panel(shop, csv_path)
+    with open(csv_path, newline="", encoding="utf-8", errors="replace") as f:
+        lines = list(csv.reader(f))
+    flat = [cell for line in lines for cell in line]
+    for code in ("HAM16", "SCR6", "TAPE5", "DRL18", "BIT10"):
+        shop.expect(code in flat, "the saved CSV report has no cell %s: %r" % (code, lines[:4]))
+    hammer = [line for line in lines if "HAM16" in line]
+    shop.expect(hammer and any("7.25" in cell for cell in hammer[0]),
+                "the CSV report's HAM16 line does not show its cost 7.25: %r" % (hammer[:1],))
+    shop.desktop.keys(view, "ctrl+w")
+    shop.desktop.gone(view)
 
 
 # --- 8. web access -----------------------------------------------------------
 
 PREFERENCES = "Kestrova Stock Manager Preferences"
+# The main list once the browser has sold a drill (so one kit fewer) and
+# added the gloves, stocked nowhere yet.
+AFTER_BROWSER = {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
+                 ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 1, ("BIT10", "Main Warehouse"): 7,
+                 ("DRKIT", "Main Warehouse"): 1, ("GLV2", ""): 0}
 WEB_USER = ("Harbour Admin", "admin@harbour.example", "Quay-Side-42")
 
 
@@ -347,8 +433,9 @@ def web_access(shop):
     wait_for(lambda: shop.answers(base + "logon"), 40, "the background service to answer on port %d" % port)
 
     seen = shop.browser(base, email, password, ("GLV2", "Work gloves pair", "3.40", "6.20", "Hand Tools"), "DRL18")
-    shop.expect(seen.get("stage") == "done", "the browser stopped at %r: %s (%s)\n%s" % (
-        seen.get("stage"), seen.get("error"), seen.get("url"), seen.get("page", "")[:600]))
+    for part, failure in seen.get("failed", {}).items():
+        shop.expect(False, "the browser failed at %s: %s (%s)\n%s" % (
+            part, failure.get("error"), failure.get("url"), failure.get("page", "")[:600]))
     shop.expect("HAM16" in seen.get("listed", ""), "the browser's item list does not show HAM16")
     shop.expect(not re.search(r"function\s*\(|getElementById", seen.get("addPage", "")),
                 "Add New Item shows script text instead of its form: %r" % seen.get("addPage", "")[:300])
@@ -358,10 +445,7 @@ def web_access(shop):
                       "the stored cost of the item added in the browser")
     # The desktop's list follows the browser: a drill fewer, and so one kit
     # fewer; the new item shows too.
-    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Main Warehouse"): 0, ("SCR6", "Back Shop"): 6,
-                           ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 1,
-                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 1, ("GLV2", ""): 0},
-                    "the browser's sale")
+    check_main_list(shop, AFTER_BROWSER, "the browser's sale")
 
 
 # --- 9. close and start again ------------------------------------------------
@@ -415,11 +499,49 @@ def restart(shop):
     shop.desktop.gone(locations)
 
 
+# --- 10. backup, a change, restore ----------------------------------------------
+
+def backup_and_restore(shop):
+    main = shop.main_window()
+    target = os.path.join(shop.home.path, "Backups")
+    os.makedirs(target, exist_ok=True)
+    kept = snapshot(shop)
+    shop.menu(main, "Tools", "Backup Data...", "^Back Up Data$")
+    shop.press("Back Up Data", "Backup to a Network Folder", roles=("radio button",))
+    shop.fill_below("Back Up Data", "Backup to a Network Folder", target)
+    shop.picture("backup to")
+    shop.close_with("Back Up Data", ["Return"])
+    shop.act("backed up", lambda: None, lambda: shop.desktop.windows("^Backup$"), 60)
+    shop.close_with("Backup", ["Return"])
+    copies = [root for root, dirs, _ in os.walk(target) if "Locations" in dirs and "Items" in dirs]
+    if not copies:
+        raise StepFailed("the backup left no copy of the data in %s" % target)
+
+    # A change after the backup: a new location.
+    shop.menu(main, "Locations", "New Location...", "^New Location$")
+    shop.fill("New Location", "Name:", "Loading Bay")
+    shop.close_with("New Location", ["Return"])
+    shop.expect("Loading Bay" in [r.get("Name") for r in shop.records("Locations").values()],
+                "the new location was not stored")
+
+    shop.menu(main, "Tools", "Restore Data...", "^Confirm Restore$")
+    shop.press("Confirm Restore", "Restore from backup")
+    chooser = shop.window("Restore Folder Name")
+    shop.desktop.type(chooser, copies[0])
+    shop.desktop.keys(chooser, "Return")
+    shop.act("restored", lambda: None, lambda: shop.desktop.windows("^Data Restore Success$"), 60)
+    shop.close_with("Data Restore Success", ["Return"])
+    shop.expect_equal(snapshot(shop), kept, "the stored records after the restore (the change gone, nothing else)")
+    check_main_list(shop, AFTER_BROWSER, "the restore")
+
+
 JOURNEY = [
     (1, "first start", first_start),
     (2, "set-up", set_up),
     (3, "items", items),
     (4, "stock", stock),
+    (6, "a report as PDF and CSV", report),
     (8, "web access", web_access),
     (9, "close and start again", restart),
+    (10, "backup, a change, restore", backup_and_restore),
 ]

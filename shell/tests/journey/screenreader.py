@@ -25,10 +25,17 @@ def _role(node):
         return ""
 
 
+LIST_ROLES = ("table", "tree table", "tree", "list")
+
+
 def _walk(node, depth=0, limit=40):
+    """The node and its descendants; a list's rows and cells are read by
+    their own means, not walked one by one."""
     if node is None or depth > limit:
         return
     yield node
+    if depth > 0 and _role(node) in LIST_ROLES:
+        return
     for child in _children(node):
         yield from _walk(child, depth + 1, limit)
 
@@ -62,6 +69,7 @@ def find_window(title):
 
 def tables(window):
     return [n for n in _walk(window) if _role(n) in ("table", "tree table", "tree")]
+
 
 
 def table_rows(table):
@@ -144,9 +152,15 @@ def controls(title):
     out = []
 
     def visit(node, depth):
-        if node is None or depth > 40 or not _showing(node):
+        if node is None or depth > 40:
             return
         role = _role(node)
+        # Some containers answer as not showing while their children show:
+        # each control is judged on its own.
+        if not _showing(node):
+            for child in _children(node) if role not in LIST_ROLES else []:
+                visit(child, depth + 1)
+            return
         try:
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         except Exception:
@@ -161,7 +175,7 @@ def controls(title):
                     pass
             out.append({"role": role, "name": _name(node), "text": text,
                         "x": box.x, "y": box.y, "w": box.width, "h": box.height, "node": node})
-        if role in ("table", "tree table", "tree", "list", "menu bar"):
+        if role in LIST_ROLES or role == "menu bar":
             return  # rows and menus are read by their own means
         for child in _children(node):
             visit(child, depth + 1)
@@ -186,9 +200,9 @@ def control_beside(title, label, roles=EDITABLE_ROLES, nth=0, found=None):
     return beside[0] if beside else None
 
 
-def control_named(title, name, roles=None):
+def control_named(title, name, roles=None, skip=()):
     for c in controls(title):
-        if c["name"] == name and (roles is None or c["role"] in roles):
+        if c["name"] == name and (roles is None or c["role"] in roles) and c["role"] not in skip:
             return c
     return None
 
@@ -198,22 +212,27 @@ def menu_titles(window_title):
     window = find_window(window_title)
     if window is None:
         return []
-    titles = []
-    for node in _walk(window, limit=6):
-        if _role(node) == "menu bar":
-            titles = [_name(c) for c in _children(node)]
-            break
-    return titles
+    bar = _find_menu_bar(window)
+    return [_name(c) for c in _children(bar)] if bar is not None else []
+
+
+def _find_menu_bar(window):
+    """The window's menu bar: near the top of its tree."""
+    level = [window]
+    for _ in range(4):
+        following = []
+        for node in level:
+            for child in _children(node):
+                if _role(child) == "menu bar":
+                    return child
+                following.append(child)
+        level = following
+    return None
 
 
 def _menu_bar(window_title):
     window = find_window(window_title)
-    if window is None:
-        return None
-    for node in _walk(window, limit=6):
-        if _role(node) == "menu bar":
-            return node
-    return None
+    return _find_menu_bar(window) if window is not None else None
 
 
 def menu_entries(window_title, menu):
@@ -243,11 +262,7 @@ def focused_menu_entry():
     """The menu entry the keyboard has highlighted (its title without the
     shortcut), or None while no menu is open."""
     for window in top_windows():
-        bar = None
-        for node in _walk(window, limit=6):
-            if _role(node) == "menu bar":
-                bar = node
-                break
+        bar = _find_menu_bar(window) if _showing(window) else None
         for node in _walk(bar, limit=6) if bar is not None else []:
             if _role(node) != "menu item":
                 continue

@@ -302,8 +302,13 @@ class Shop:
         """Clicks the button (or tab, check box) of that name in the window."""
         window = self.window(title)
         self.desktop.focus(window)
-        control = wait_for(lambda: screenreader.control_named(title, name, roles), 10,
-                           "a control '%s' in '%s'" % (name, title))
+        try:
+            skip = () if roles and "label" in roles else ("label",)
+            control = wait_for(lambda: screenreader.control_named(title, name, roles, skip=skip), 10,
+                               "a control '%s' in '%s'" % (name, title))
+        except StepFailed as failure:
+            shown = ", ".join("%s '%s'" % (c["role"], c["name"]) for c in screenreader.controls(title) if c["name"])
+            raise StepFailed("%s; the window shows: %s" % (failure, shown[:1500]))
         self.click(control)
 
     def fill(self, title, label, value, nth=0):
@@ -323,11 +328,19 @@ class Shop:
         beside its label in one reading of the window."""
         window = self.window(title)
         self.desktop.focus(window)
-        found = screenreader.controls(title)
-        for label, value in pairs:
-            control = screenreader.control_beside(title, label, found=found)
-            if control is None:
-                raise StepFailed("no field beside '%s' in '%s'" % (label, title))
+
+        def read():
+            found = screenreader.controls(title)
+            fields = [screenreader.control_beside(title, label, found=found) for label, _ in pairs]
+            return fields if all(fields) else None
+
+        try:
+            fields = wait_for(read, 10, "the fields of '%s'" % title)
+        except StepFailed:
+            shown = ", ".join("%s '%s'" % (c["role"], c["name"]) for c in screenreader.controls(title) if c["name"])
+            raise StepFailed("no field beside one of %s in '%s'; the window shows: %s" % (
+                [label for label, _ in pairs], title, shown[:1500]))
+        for control, (label, value) in zip(fields, pairs):
             self.click(control)
             self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
             if value:

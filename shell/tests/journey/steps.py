@@ -349,15 +349,13 @@ def report(shop):
                 "the saved inventory report does not show the costs with cents (7.25, 39.90):\n%s" % text[:800])
 
     csv_path = os.path.join(folder, "inventory.csv")
-    shop.press(title, "Save", roles=("push button", "tool bar", "menu item", "toggle button"))
-    entry = wait_for(lambda: screenreader.focused_menu_entry() or (
-        shop.desktop.xdotool("key", "Down") and None), 5, "the Save menu")
-    for _ in range(4):
-        if screenreader.focused_menu_entry() == "Save as CSV":
-            break
-        shop.desktop.xdotool("key", "Down")
-        time.sleep(0.1)
-    shop.desktop.xdotool("key", "Return")
+    # The toolbar's Save button drops down its menu: PDF or CSV.
+    save = wait_for(lambda: screenreader.control_named(title, "Save", ("label",)), 10, "the toolbar's Save")
+    shop.click(dict(save, y=save["y"] - 28))  # the button's picture, above its title
+    # Its menu: "Save as PDF", "Save as CSV".
+    time.sleep(0.5)
+    shop.picture("save menu")
+    shop.desktop.xdotool("key", "--delay", "120", "Down", "Down", "Return")
     save_through_panel(shop, csv_path)
     with open(csv_path, newline="", encoding="utf-8", errors="replace") as f:
         lines = list(csv.reader(f))

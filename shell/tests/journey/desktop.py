@@ -1,0 +1,180 @@
+"""A desktop of its own for the journey: a virtual X display with the openbox
+window manager, the program started from the build in a fresh home, and the
+means a person has at such a desktop: keys typed into the window in front,
+windows found by their titles, pictures of the screen, and the texts the
+windows show (read over the accessibility bus, as a screen reader reads them).
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class StepFailed(Exception):
+    pass
+
+
+def run(args, timeout=30, check=True, env=None):
+    try:
+        done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout,
+                              env=env)
+    except subprocess.TimeoutExpired:
+        if check:
+            raise StepFailed("%s did not end within %d s" % (" ".join(args), timeout))
+        return ""
+    if check and done.returncode != 0:
+        raise StepFailed("%s ended with %d: %s" % (" ".join(args), done.returncode, done.stderr.strip()))
+    return done.stdout
+
+
+def wait_for(condition, timeout, what, interval=0.05):
+    """Waits until condition() answers something true and answers it; fails
+    naming what was awaited."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise StepFailed("waited %.0f s for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+class Home:
+    """A fresh home with short paths (the program's sockets live below it)."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="kj", dir="/tmp")
+        fakebin = os.path.join(self.path, "bin")
+        os.mkdir(fakebin)
+        # Pages the program opens in a browser are noted instead.
+        with open(os.path.join(fakebin, "xdg-open"), "w") as opener:
+            opener.write('#!/bin/sh\necho "$@" >> "%s/opened.txt"\n' % self.path)
+        os.chmod(os.path.join(fakebin, "xdg-open"), 0o755)
+        self.fakebin = fakebin
+        self.shared = os.path.join(self.path, ".local/share/Kestrova/Shared")
+        self.config = os.path.join(self.path, ".config/kestrova")
+
+    def environment(self, display):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k not in ("LC_ALL", "LANGUAGE")}
+        env.update({
+            "HOME": self.path,
+            "XDG_CONFIG_HOME": self.path + "/.config",
+            "XDG_DATA_HOME": self.path + "/.local/share",
+            "XDG_CACHE_HOME": self.path + "/.cache",
+            "XDG_RUNTIME_DIR": self.path + "/run",
+            "LANG": "C.UTF-8",
+            "DISPLAY": display,
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "PATH": self.fakebin + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+        })
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        return env
+
+    def table(self, name):
+        return os.path.join(self.shared, name)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class Display:
+    """Xvfb on a free display number with openbox managing its windows."""
+
+    def __init__(self, width=1280, height=1024):
+        reader, writer = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp", "-screen", "0",
+                                      "%dx%dx24" % (width, height)], pass_fds=(writer,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(reader, 16)
+            if not chunk:
+                raise StepFailed("Xvfb did not start")
+            number += chunk
+        os.close(reader)
+        self.name = ":" + number.decode().strip()
+        self.wm = None
+
+    def start_window_manager(self, env):
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        wait_for(lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False),
+                 20, "openbox to manage the display")
+
+    def stop(self):
+        for process in (self.wm, self.xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+class Desktop:
+    """The person's hands and eyes on the display."""
+
+    def __init__(self, env, screens):
+        self.env = env
+        self.screens = screens
+        os.makedirs(screens, exist_ok=True)
+
+    def xdotool(self, *args, timeout=30, check=True):
+        return run(["xdotool"] + list(args), timeout=timeout, check=check, env=self.env)
+
+    def windows(self, pattern):
+        out = self.xdotool("search", "--onlyvisible", "--name", pattern, check=False)
+        return [w for w in out.split() if w]
+
+    def title(self, window):
+        return self.xdotool("getwindowname", window, check=False).strip()
+
+    def window(self, pattern, timeout=20):
+        """The visible window whose title matches; waits for it to show."""
+        found = wait_for(lambda: self.windows(pattern), timeout, "a window titled /%s/" % pattern)
+        return found[-1]
+
+    def gone(self, window, timeout=20):
+        wait_for(lambda: window not in self.xdotool("search", "--onlyvisible", "--name", ".", check=False).split(),
+                 timeout, "window %s (%s) to close" % (window, self.title(window)))
+
+    def focus(self, window):
+        """Brings the window to the front with the keyboard, as a click on its
+        title would; a window that a modal one keeps from the keyboard fails
+        here with its title."""
+        if self.xdotool("getactivewindow", check=False).strip() == window:
+            return
+        self.xdotool("windowactivate", window, check=False, timeout=10)
+        wait_for(lambda: self.xdotool("getactivewindow", check=False).strip() == window, 10,
+                 "the window '%s' to have the keyboard" % self.title(window))
+
+    def keys(self, window, *keys):
+        self.focus(window)
+        for key in keys:
+            self.xdotool("key", "--clearmodifiers", "--delay", "40", key)
+
+    def type(self, window, text):
+        self.focus(window)
+        self.xdotool("type", "--clearmodifiers", "--delay", "15", text)
+
+    def geometry(self, window):
+        out = run(["xwininfo", "-id", window], env=self.env)
+        values = {}
+        for key, name in (("Absolute upper-left X", "x"), ("Absolute upper-left Y", "y"), ("Width", "w"),
+                          ("Height", "h")):
+            match = re.search(key + r":\s+(-?\d+)", out)
+            values[name] = int(match.group(1)) if match else None
+        return values
+
+    def picture(self, name):
+        path = os.path.join(self.screens, name + ".png")
+        run(["import", "-window", "root", path], env=self.env, timeout=30)
+        return path

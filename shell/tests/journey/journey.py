@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""The shop owner's journey: the real program on a desktop with a window
+manager and the default C.UTF-8 locale, driven by keys and window titles from
+the first start to a restore, checked by what a person sees: the stored
+records, the windows' lists, pictures of the screen and the browser.
+
+Usage: journey.py --kestrova <exe> --screens <folder> [--web <client files>]
+                  [--browser-modules <node_modules>] [--node <node>]
+Runs under a D-Bus session of its own (dbus-run-session). Every step leaves a
+picture in the screens folder; a failure names its step and its picture, and
+a small action slower than a second puts its time into the picture's name.
+"""
+import argparse
+import os
+import signal
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import Desktop, Display, Home, StepFailed  # noqa: E402
+from shop import Shop  # noqa: E402
+import steps  # noqa: E402
+
+
+def main():
+    # A test run's time-out ends the journey in order: the program, the
+    # display and the home go with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrova", required=True)
+    parser.add_argument("--screens", required=True)
+    parser.add_argument("--web", default="")
+    parser.add_argument("--browser-modules", default="")
+    parser.add_argument("--node", default="node")
+    parser.add_argument("--only", default="", help="comma-separated step numbers to run (when working on a step; "
+                        "later steps' checks assume the earlier steps ran)")
+    parser.add_argument("--keep", action="store_true", help="leave the home folder for a look after the run")
+    options = parser.parse_args()
+    options.kestrova = os.path.abspath(options.kestrova)
+    options.screens = os.path.abspath(options.screens)
+    options.web = os.path.abspath(options.web) if options.web else ""
+    options.browser_modules = os.path.abspath(options.browser_modules) if options.browser_modules else ""
+
+    home = Home()
+    display = Display()
+    shop = None
+    started = time.monotonic()
+    try:
+        env = home.environment(display.name)
+        if options.web:
+            env["KESTROVA_WEB_RESOURCES"] = options.web
+        display.start_window_manager(env)
+        desktop = Desktop(env, options.screens)
+        shop = Shop(options, home, desktop)
+        only = {int(n) for n in options.only.split(",") if n}
+        for number, title, body in steps.JOURNEY:
+            if only and number not in only:
+                continue
+            shop.run_step(number, title, body)
+    except StepFailed as failure:
+        print("JOURNEY FAILED: %s" % failure, flush=True)
+        return 1
+    except Exception:
+        traceback.print_exc()
+        if shop:
+            print("JOURNEY FAILED in step %s; picture %s" % (shop.current, shop.failure_picture("error")), flush=True)
+        return 1
+    finally:
+        if shop:
+            shop.shut_down()
+        display.stop()
+        if options.keep:
+            print("home kept at %s" % home.path)
+        else:
+            home.remove()
+    print("journey done in %.0f s" % (time.monotonic() - started), flush=True)
+    for number, label, seconds in shop.slow:
+        print("slow: step %d, %s: %.1f s" % (number, label, seconds))
+    if shop.failures:
+        print("JOURNEY FAILED: %d check(s):\n%s" % (len(shop.failures), "\n".join(shop.failures)), flush=True)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

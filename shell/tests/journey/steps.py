@@ -1,0 +1,545 @@
+"""The steps of the shop owner's journey, in the order a person takes them.
+Each step types into the program as a person does and then checks what that
+person would check: the stored records, the lists the windows show and the
+browser."""
+import csv
+import glob
+import os
+import re
+import socket
+import subprocess
+import time
+
+import pyatspi
+
+from desktop import StepFailed, wait_for
+import screenreader
+from shop import MAIN_TITLE
+
+BUSINESS = "Harbour Tools"
+MAIN = MAIN_TITLE + " - " + BUSINESS + "$"
+
+
+# --- 1. first start ---------------------------------------------------------
+
+def first_start(shop):
+    shop.start_program()
+    shop.main_window(60)
+    wizard = shop.act("quick start wizard", lambda: None,
+                      lambda: shop.desktop.windows("^Kestrova Quick Start Wizard$"), 30)[-1]
+    shop.desktop.type(wizard, BUSINESS)
+    main = shop.act("business named", lambda: shop.desktop.keys(wizard, "Return"),
+                    lambda: shop.desktop.windows(MAIN), 20)[-1]
+    shop.values["main"] = main
+    company = shop.record("Misc", "Company") or {}
+    shop.expect(company != {}, "no company record was stored")
+    shop.expect_equal(company.get("Name"), BUSINESS, "the stored business name")
+    options = shop.record("Misc", "Options") or {}
+    shop.expect(options != {}, "no options record was stored at the first run")
+    # The default locale names no currency: the business still counts cents.
+    shop.expect_equal(options.get("CurrencyDigits"), "2", "the stored currency digits (Misc/Options CurrencyDigits)")
+    shop.expect_equal(options.get("DecimalSymbol"), ".", "the stored decimal symbol")
+    shop.expect(options.get("CurrencySymbol", "") != "", "the stored currency symbol is empty")
+
+
+# --- 2. set-up ---------------------------------------------------------------
+
+def set_up(shop):
+    main = shop.main_window()
+    shop.menu(main, "Locations", "New Location...", "^New Location$")
+    shop.fill("New Location", "Name:", "Back Shop")
+    shop.fill("New Location", "Address:", "12 Quay Street")
+    shop.close_with("New Location", ["shift+Tab", "Return"])
+    for category in ("Hand Tools", "Power Tools"):
+        shop.menu(main, "Categories", "New Category...", "^Add New Category$")
+        shop.fill("Add New Category", "Category Name:", category)
+        shop.close_with("Add New Category", ["Return"])
+    shop.menu(main, "Suppliers", "New Supplier", "^Add Supplier$")
+    shop.fill("Add Supplier", "Supplier Name:", "Anchor Supplies")
+    shop.fill("Add Supplier", "Email:", "orders@anchor.example")
+    shop.close_with("Add Supplier", ["Return"])
+    shop.menu(main, "Customers", "New Customer", "^Customer$")
+    shop.fill("Customer", "Customer Name:", "Dockside Marine")
+    shop.close_with("Customer", ["Return"])
+
+    locations = sorted(r.get("Name") for r in shop.records("Locations").values())
+    shop.expect_equal(locations, ["Back Shop", "Main Warehouse"], "the stored locations")
+    categories = sorted(r.get("Name") for r in shop.records("Categories").values())
+    shop.expect_equal(categories, ["Hand Tools", "Power Tools"], "the stored categories")
+    suppliers = [r.get("Name") for r in shop.records("Suppliers").values()]
+    shop.expect_equal(suppliers, ["Anchor Supplies"], "the stored suppliers")
+    shop.expect_equal(sorted(shop.records("Customers")), ["Dockside Marine"], "the stored customers")
+
+
+# --- 3. items ----------------------------------------------------------------------
+
+# code, description, category, cost, price, warn, ideal
+ITEMS = [
+    ("HAM16", "Claw hammer 16 oz", "Hand Tools", "7.25", "12.99", "5", "20"),
+    ("SCR6", "Screwdriver set 6 pc", "Hand Tools", "4.10", "8.49", "4", "12"),
+    ("TAPE5", "Measuring tape 5 m", "Hand Tools", "2.35", "5.75", "3", "10"),
+    ("DRL18", "Cordless drill 18 V", "Power Tools", "39.90", "69.00", "2", "6"),
+    ("BIT10", "Drill bit set 10 pc", "Power Tools", "3.15", "6.95", "5", "15"),
+]
+KIT = ("DRKIT", "Drill starter kit", "Power Tools", "43.05", "74.50")
+
+
+def amount(fields, value, digits):
+    """The stored amount as a decimal text, from its integer and its digits."""
+    whole = int(fields.get(value, "0"))
+    places = int(fields.get(digits, "0"))
+    sign = "-" if whole < 0 else ""
+    text = str(abs(whole)).rjust(places + 1, "0")
+    return sign + (text[:-places] + "." + text[-places:] if places else text)
+
+
+def add_item(shop, main, code, description, category, cost, price, picture=None):
+    shop.act("new item " + code, lambda: shop.desktop.keys(main, "ctrl+n"),
+             lambda: shop.desktop.windows("^Add New Item$"))
+    shop.fill_form("Add New Item", [("Item Code(Input/scan bar code):", code), ("Item Description:", description),
+                                    ("Category:", category), ("Unit Purchase Cost:", cost),
+                                    ("Unit Sales Price:", price)])
+
+
+def add_stock_row(shop, sheet, location, quantity, ideal, warn):
+    shop.press(sheet, "Add")
+    shop.window("Add New Location")
+    shop.choose("Add New Location", "Location:", location)
+    shop.fill_form("Add New Location", [("Quantity:", quantity), ("Ideal Quantity:", ideal), ("Warn Quantity:", warn)])
+    shop.close_with("Add New Location", ["Return"])
+
+
+def items(shop):
+    main = shop.main_window()
+    picture = shop.make_picture("hammer.png")
+    for index, (code, description, category, cost, price, warn, ideal) in enumerate(ITEMS):
+        add_item(shop, main, code, description, category, cost, price)
+        shop.press("Add New Item", "Inventory")
+        # The screwdrivers are kept in the back shop only.
+        add_stock_row(shop, "Add New Item", "Back Shop" if code == "SCR6" else "Main Warehouse", "0", ideal, warn)
+        if index == 0:
+            shop.press("Add New Item", "Add Image...")
+            chooser = shop.window("Select Picture")
+            shop.desktop.type(chooser, picture)
+            shop.desktop.keys(chooser, "Return")
+            shop.desktop.gone(chooser)
+        shop.act("item %s saved" % code, lambda: shop.desktop.keys(shop.window("Add New Item"), "Return"),
+                 lambda: shop.item(code) is not None and not shop.desktop.windows("^Add New Item$"))
+
+    # The kit: a bill of materials of one drill and one bit set.
+    code, description, category, cost, price = KIT
+    add_item(shop, main, code, description, category, cost, price)
+    shop.press("Add New Item", "Use Bill of Materials")
+    shop.press("Add New Item", "Select Items")
+    bill = shop.window("Bill of Materials")
+    for part in ("DRL18", "BIT10"):
+        shop.press("Bill of Materials", "Add...")
+        row = shop.desktop.window(".*Bill of Materials Item$")
+        row_title = shop.desktop.title(row)
+        shop.choose(row_title, "Item:", part)
+        shop.fill(row_title, "Quantity:", "1")
+        shop.close_with(row_title, ["Return"])
+    shop.close_with("Bill of Materials", ["Return"])
+    # The parts' costs add up to the kit's cost: the sheet offers to take it.
+    shop.close_with("Bill of Materials Has Changed", ["Return"])
+    shop.act("item %s saved" % code, lambda: shop.desktop.keys(shop.window("Add New Item"), "Return"),
+             lambda: shop.item(code) is not None and not shop.desktop.windows("^Add New Item$"))
+
+    for code, description, category, cost, price, warn, ideal in ITEMS:
+        stored = shop.item(code)
+        if not shop.expect(stored is not None, "item %s was not stored" % code):
+            continue
+        shop.expect_equal(stored.get("Description"), description, "the description of %s" % code)
+        shop.expect_equal(amount(stored, "Value", "CostDigits"), cost, "the stored cost of %s (Value, CostDigits)" % code)
+        shop.expect_equal(amount(stored, "Price", "ValueDigits"), price,
+                     "the stored price of %s (Price, ValueDigits)" % code)
+        levels = {entry.split("/")[0]: entry.split("/")[2].split(".")[0]
+                  for entry in stored.get("LocationsAndQuantities", "").strip(",").replace('"', "").split(",") if entry}
+        shop.expect(levels and all(level == warn for level in levels.values()),
+                    "the warning levels of %s at its locations: %r where %s was expected" % (code, levels, warn))
+    hammer = shop.item("HAM16") or {}
+    shop.expect(hammer.get("ImageFile", "") != "", "the hammer's picture was not kept")
+    kit = shop.item("DRKIT")
+    shop.expect(kit is not None, "the kit was not stored")
+    rows = shop.list_rows(shop.desktop.title(main), "Item")
+    codes = sorted(r["Item"] for r in rows)
+    shop.expect_equal(codes, ["BIT10", "DRKIT", "DRL18", "HAM16", "SCR6", "TAPE5"], "the main list's item rows")
+
+
+# --- 4. stock ---------------------------------------------------------------
+
+def number(text):
+    """A quantity as the windows show it ("1,234.50", "12") as a number."""
+    try:
+        return float(str(text).replace(",", "").strip() or "nan")
+    except ValueError:
+        return float("nan")
+
+
+def stored_stock(shop):
+    """(code, location name) -> stored quantity, from the item records."""
+    names = {key: r.get("Name") for key, r in shop.records("Locations").items()}
+    out = {}
+    for record in shop.records("Items").values():
+        for entry in record.get("LocationsAndQuantities", "").replace('"', "").split(","):
+            parts = entry.split("/")
+            if len(parts) >= 2 and parts[0]:
+                out[(record.get("Name"), names.get(parts[0], "?"))] = float(parts[1])
+    return out
+
+
+def check_main_list(shop, wanted, what):
+    """The main list's rows against the quantities written out for this
+    point of the journey (kit rows: what the parts in stock can build) and
+    against the stored stock of every item that is not a kit."""
+    main = shop.main_window()
+    title = shop.desktop.title(main)
+
+    def shown():
+        rows = shop.list_rows(title, "Item")
+        return {(r["Item"], r["Location"]): number(r["Quantity"]) for r in rows}
+
+    # The list follows stored changes a moment later (the folder watch and
+    # the refill timer): a person looks again briefly before calling it wrong.
+    try:
+        seen = wait_for(lambda: (lambda s: s if s == wanted else None)(shown()), 8, "the main list")
+    except StepFailed:
+        seen = shown()
+    shop.expect_equal(seen, wanted, "the main list's quantities after " + what)
+    stored = stored_stock(shop)
+    for key, quantity in wanted.items():
+        if key[0] == KIT[0]:
+            continue
+        if key[1] == "":
+            # An item stocked nowhere has one row without a location.
+            shop.expect(not any(code == key[0] for code, _ in stored),
+                        "%s shows no location but has stock rows stored" % key[0])
+            continue
+        shop.expect_equal(stored.get(key), quantity, "the stored stock of %s at %s after %s" % (key[0], key[1], what))
+
+
+def history(shop, folder, columns):
+    """The stored history lines of a folder (ReceiveHistory, Sellhistory),
+    with the item's code in place of its record key, cut to the columns
+    named by index."""
+    codes = {key: r.get("Name") for key, r in shop.records("Items").items()}
+    lines = []
+    for path in sorted(glob.glob(os.path.join(shop.home.table(folder), "*.csv"))):
+        with open(path, newline="", encoding="utf-8", errors="replace") as f:
+            for line in csv.reader(f):
+                if len(line) > 1:
+                    line[1] = codes.get(line[1], "?" + line[1])
+                lines.append(tuple(line[i] if i < len(line) else None for i in columns))
+    return lines
+
+
+def add_movement_row(shop, dialog, row_title, code, location, quantity_label, quantity, amount_label=None, amount=None):
+    shop.press(dialog, "Add")
+    shop.window(row_title)
+    shop.choose(row_title, "Item:", code)
+    shop.choose(row_title, "Location:", location)
+    pairs = [(quantity_label, quantity)]
+    if amount_label:
+        pairs.append((amount_label, amount))
+    shop.fill_form(row_title, pairs)
+    shop.close_with(row_title, ["Return"])
+
+
+def receive(shop):
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Receive Stock...", "^Receive Stock$")
+    shop.choose("Receive Stock", "Supplier:", "Anchor Supplies")
+    lines = [("HAM16", "Main Warehouse", "10", "7.25"), ("DRL18", "Main Warehouse", "4", "39.90"),
+             ("BIT10", "Main Warehouse", "8", "3.15"), ("SCR6", "Back Shop", "6", "4.10"),
+             ("TAPE5", "Main Warehouse", "5", "2.35")]
+    for code, location, quantity, cost in lines:
+        add_movement_row(shop, "Receive Stock", "Add New Receive Stock Item", code, location, "Receive Quantity:",
+                         quantity, "Cost:", cost)
+    shop.picture("receive lines")
+    # Each line shows its own item's stock, warning and ideal quantities.
+    rows = shop.list_rows("Receive Stock", "Recv Qty")
+    seen = {r["Item"]: (number(r["Stock Qty"]), number(r["Warn Qty"]), number(r["Ideal Qty"]), r["Unit Cost"].strip())
+            for r in rows}
+    shop.expect_equal(seen, {"HAM16": (0, 5, 20, "$7.25"), "DRL18": (0, 2, 6, "$39.90"), "BIT10": (0, 5, 15, "$3.15"),
+                             "SCR6": (0, 4, 12, "$4.10"), "TAPE5": (0, 3, 10, "$2.35")},
+                      "the Receive Stock lines' Stock, Warn, Ideal and Unit Cost")
+    shop.act("received", lambda: shop.desktop.keys(shop.window("Receive Stock"), "Return"),
+             lambda: not shop.desktop.windows("^Receive Stock$"))
+    # quantity, item, unit cost, location, supplier, line total
+    shop.expect_equal(history(shop, "ReceiveHistory", (0, 1, 2, 3, 4, 6)), [
+        ("10", "HAM16", "$7.25", "Main Warehouse", "Anchor Supplies", "$72.50"),
+        ("4", "DRL18", "$39.90", "Main Warehouse", "Anchor Supplies", "$159.60"),
+        ("8", "BIT10", "$3.15", "Main Warehouse", "Anchor Supplies", "$25.20"),
+        ("6", "SCR6", "$4.10", "Back Shop", "Anchor Supplies", "$24.60"),
+        ("5", "TAPE5", "$2.35", "Main Warehouse", "Anchor Supplies", "$11.75")], "the receive history lines")
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 10, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 5, ("DRL18", "Main Warehouse"): 4,
+                           ("BIT10", "Main Warehouse"): 8, ("DRKIT", "Main Warehouse"): 4}, "receiving")
+
+
+def sell(shop, damaged=False):
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Sell Stock...", "^Sell Stock$")
+    if damaged:
+        shop.press("Sell Stock", "Damaged/lost item")
+        add_movement_row(shop, "Sell Stock", "Add New Sell Stock Item", "TAPE5", "Main Warehouse", "Sell Quantity:", "1")
+    else:
+        shop.fill_form("Sell Stock", [("Customer:", "Dockside Marine")])
+        add_movement_row(shop, "Sell Stock", "Add New Sell Stock Item", "HAM16", "Main Warehouse", "Sell Quantity:", "2")
+        add_movement_row(shop, "Sell Stock", "Add New Sell Stock Item", "DRKIT", "Main Warehouse", "Sell Quantity:", "1")
+    shop.picture("sell lines")
+    shop.act("sold", lambda: shop.desktop.keys(shop.window("Sell Stock"), "Return"),
+             lambda: not shop.desktop.windows("^Sell Stock$"))
+
+
+def stock(shop):
+    receive(shop)
+    sell(shop)
+    # The kit sold takes one drill and one bit set with it.
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 5, ("DRL18", "Main Warehouse"): 3,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 3}, "selling")
+    # quantity, item, price, location, customer, line total
+    shop.expect_equal(history(shop, "Sellhistory", (0, 1, 2, 3, 4, 5)), [
+        ("2", "HAM16", "$12.99", "Main Warehouse", "Dockside Marine", "$25.98"),
+        ("1", "DRKIT", "$74.50", "Main Warehouse", "Dockside Marine", "$74.50")], "the sales history lines")
+    sell(shop, damaged=True)
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 3,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 3}, "writing off")
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Return Stock...", "^Return Stock to Supplier$")
+    shop.choose("Return Stock to Supplier", "Supplier:", "Anchor Supplies")
+    add_movement_row(shop, "Return Stock to Supplier", "Add New Return Stock Item", "DRL18", "Main Warehouse",
+                     "Return Quantity", "1", "Cost:", "39.90")
+    shop.act("returned", lambda: shop.desktop.keys(shop.window("Return Stock to Supplier"), "Return"),
+             lambda: not shop.desktop.windows("^Return Stock to Supplier$"))
+    # The kit row follows its part: two drills build two kits.
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2}, "returning a drill")
+
+
+# --- 6. a report as PDF and as CSV ---------------------------------------------
+
+def save_through_panel(shop, path):
+    """The save panel that the program shows: the file's path typed into it."""
+    panel = shop.desktop.window("^Save", 20)
+    shop.picture("save panel")
+    shop.desktop.type(panel, path)
+    shop.act("saved " + os.path.basename(path), lambda: shop.desktop.keys(panel, "Return"),
+             lambda: os.path.exists(path) and os.path.getsize(path) > 0, 30)
+
+
+def report(shop):
+    main = shop.main_window()
+    shop.menu(main, "Reports", "Inventory", "^Report: ")
+    view = shop.desktop.window("^Report: ")
+    title = shop.desktop.title(view)
+    rows = shop.list_rows(title, "Item", 15) if screenreader.list_by_heading(title, "Item") is not None else []
+    folder = os.path.join(shop.home.path, "Reports")
+    os.makedirs(folder, exist_ok=True)
+    pdf = os.path.join(folder, "inventory.pdf")
+    shop.desktop.keys(view, "ctrl+s")
+    save_through_panel(shop, pdf)
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=60).stdout
+    for code in ("HAM16", "SCR6", "TAPE5", "DRL18", "BIT10"):
+        shop.expect(code in text, "the saved inventory report has no %s:\n%s" % (code, text[:800]))
+    shop.expect("7.25" in text and "39.90" in text,
+                "the saved inventory report does not show the costs with cents (7.25, 39.90):\n%s" % text[:800])
+
+    csv_path = os.path.join(folder, "inventory.csv")
+    # The toolbar's Save button drops down its menu: PDF or CSV.
+    save = wait_for(lambda: screenreader.control_named(title, "Save", ("label",)), 10, "the toolbar's Save")
+    shop.click(dict(save, y=save["y"] - 28))  # the button's picture, above its title
+    # Its menu: "Save as PDF", "Save as CSV".
+    time.sleep(0.5)
+    shop.picture("save menu")
+    shop.desktop.xdotool("key", "--delay", "120", "Down", "Down", "Return")
+    save_through_panel(shop, csv_path)
+    with open(csv_path, newline="", encoding="utf-8", errors="replace") as f:
+        lines = list(csv.reader(f))
+    flat = [cell for line in lines for cell in line]
+    for code in ("HAM16", "SCR6", "TAPE5", "DRL18", "BIT10"):
+        shop.expect(code in flat, "the saved CSV report has no cell %s: %r" % (code, lines[:4]))
+    hammer = [line for line in lines if "HAM16" in line]
+    shop.expect(hammer and any("7.25" in cell for cell in hammer[0]),
+                "the CSV report's HAM16 line does not show its cost 7.25: %r" % (hammer[:1],))
+    shop.desktop.keys(view, "ctrl+w")
+    shop.desktop.gone(view)
+
+
+# --- 8. web access -----------------------------------------------------------
+
+PREFERENCES = "Kestrova Stock Manager Preferences"
+# The main list once the browser has sold a drill (so one kit fewer) and
+# added the gloves, stocked nowhere yet.
+AFTER_BROWSER = {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
+                 ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 1, ("BIT10", "Main Warehouse"): 7,
+                 ("DRKIT", "Main Warehouse"): 1, ("GLV2", ""): 0}
+WEB_USER = ("Harbour Admin", "admin@harbour.example", "Quay-Side-42")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def web_access(shop):
+    main = shop.main_window()
+    # Open Web Access with browser access off shows its page in the
+    # preferences; with no web account yet, then the accounts page.
+    shop.menu(main, "Tools", "Open Web Access", "^" + PREFERENCES + "$")
+    shop.press(PREFERENCES, "Allow access to Kestrova on the local network")
+    shop.press(PREFERENCES, "Advanced Routing...")
+    port = free_port()
+    shop.window("Advanced Routing Options")
+    shop.fill_form("Advanced Routing Options", [("Local Port:", str(port))])
+    shop.picture("advanced routing")
+    shop.close_with("Advanced Routing Options", ["Return"])
+    # The program says it starts its web server (once for the access turned
+    # on, once more for the port changed).
+    said = 0
+    while said < 3 and shop.answer("WebServer Starting", ["Return"], 5):
+        said += 1
+    shop.expect(said > 0, "no word that the web server starts")
+    shop.close_with(PREFERENCES, ["Return"])
+    shop.act("web accounts", lambda: None, lambda: shop.desktop.windows("^" + PREFERENCES + "$"), 30)
+    shop.press(PREFERENCES, "Add New User")
+    shop.window("User Account")
+    name, email, password = WEB_USER
+    shop.fill_form("User Account", [("User Name:", name), ("Email address:", email), ("Password:", password)])
+    shop.press("User Account", "Administrator")
+    controls = {c["name"]: c for c in screenreader.controls("User Account") if c["role"] == "check box"}
+    if "Account Enabled" in controls and not controls["Account Enabled"]["node"].getState().contains(
+            pyatspi.STATE_CHECKED):
+        shop.press("User Account", "Account Enabled")
+    shop.picture("web user")
+    shop.close_with("User Account", ["Return"])
+    shop.close_with(PREFERENCES, ["Return"])
+    account = shop.shared_record("Accounts", email)
+    shop.expect(account is not None, "no web account %s was stored" % email)
+    shop.expect(password not in open(shop.shared_path("Accounts", email), errors="replace").read()
+                if account is not None else True, "the web account's file holds the password as typed")
+
+    # The program opens the browser address it serves at.
+    address = wait_for(lambda: shop.opened_address(), 20, "the program to open the web access address")
+    shop.expect(address.endswith(":%d" % port) or (":%d/" % port) in address,
+                "the web access address %r does not use the port %d" % (address, port))
+    base = "http://127.0.0.1:%d/" % port
+    wait_for(lambda: shop.answers(base + "logon"), 40, "the background service to answer on port %d" % port)
+
+    seen = shop.browser(base, email, password, ("GLV2", "Work gloves pair", "3.40", "6.20", "Hand Tools"), "DRL18")
+    for part, failure in seen.get("failed", {}).items():
+        shop.expect(False, "the browser failed at %s: %s (%s)\n%s" % (
+            part, failure.get("error"), failure.get("url"), failure.get("page", "")[:600]))
+    shop.expect("HAM16" in seen.get("listed", ""), "the browser's item list does not show HAM16")
+    shop.expect(not re.search(r"function\s*\(|getElementById", seen.get("addPage", "")),
+                "Add New Item shows script text instead of its form: %r" % seen.get("addPage", "")[:300])
+    gloves = shop.item("GLV2") or {}
+    shop.expect_equal(gloves.get("Description"), "Work gloves pair", "the description of the item added in the browser")
+    shop.expect_equal(amount(gloves, "Value", "CostDigits") if gloves else None, "3.40",
+                      "the stored cost of the item added in the browser")
+    # The desktop's list follows the browser: a drill fewer, and so one kit
+    # fewer; the new item shows too.
+    check_main_list(shop, AFTER_BROWSER, "the browser's sale")
+
+
+# --- 9. close and start again ------------------------------------------------
+
+TABLES = ("Items", "Locations", "Categories", "Suppliers", "Customers", "Misc")
+
+
+def snapshot(shop):
+    return {table: shop.records(table) for table in TABLES}
+
+
+def restart(shop):
+    main = shop.main_window()
+    title = shop.desktop.title(main)
+    rows_before = sorted(tuple(sorted(r.items())) for r in shop.list_rows(title, "Item"))
+    main_place = shop.desktop.geometry(main)
+    shop.menu(main, "Locations", "Open Locations List", "Locations$")
+    locations = shop.desktop.window("Locations$")
+    list_place = shop.desktop.geometry(locations)
+    shop.desktop.keys(locations, "ctrl+w")
+    shop.desktop.gone(locations)
+    stored = snapshot(shop)
+
+    # Quitting with browser access on asks whether the program goes on in
+    # the background.
+    shop.desktop.keys(shop.main_window(), "ctrl+q")
+    shop.window("Confirm Exit")
+    shop.picture("confirm exit")
+    shop.press("Confirm Exit", "Close Program")
+    wait_for(lambda: shop.program.poll() is not None, 30, "the program to end")
+    shop.expect_equal(shop.program.returncode, 0, "the program's exit status")
+    shop.close_log()
+
+    shop.act("started again", shop.start_program, lambda: shop.desktop.windows(MAIN), 60)
+    main = shop.main_window()
+    shop.expect_equal(snapshot(shop), stored, "the stored records after closing and starting again")
+    title = shop.desktop.title(main)
+    def rows_now():
+        return sorted(tuple(sorted(r.items())) for r in shop.list_rows(title, "Item"))
+    try:
+        rows_after = wait_for(lambda: (lambda rows: rows if rows == rows_before else None)(rows_now()), 10,
+                              "the main list")
+    except StepFailed:
+        rows_after = rows_now()
+    shop.expect_equal(rows_after, rows_before, "the main list's rows after starting again")
+    shop.expect_equal(shop.desktop.geometry(main), main_place, "the main window's place after starting again")
+    shop.menu(main, "Locations", "Open Locations List", "Locations$")
+    locations = shop.desktop.window("Locations$")
+    shop.expect_equal(shop.desktop.geometry(locations), list_place, "the Locations list's place after starting again")
+    shop.desktop.keys(locations, "ctrl+w")
+    shop.desktop.gone(locations)
+
+
+# --- 10. backup, a change, restore ----------------------------------------------
+
+def backup_and_restore(shop):
+    main = shop.main_window()
+    target = os.path.join(shop.home.path, "Backups")
+    os.makedirs(target, exist_ok=True)
+    kept = snapshot(shop)
+    shop.menu(main, "Tools", "Backup Data...", "^Back Up Data$")
+    shop.press("Back Up Data", "Backup to a Network Folder", roles=("radio button",))
+    shop.fill_below("Back Up Data", "Backup to a Network Folder", target)
+    shop.picture("backup to")
+    shop.close_with("Back Up Data", ["Return"])
+    shop.act("backed up", lambda: None, lambda: shop.desktop.windows("^Backup$"), 60)
+    shop.close_with("Backup", ["Return"])
+    copies = [root for root, dirs, _ in os.walk(target) if "Locations" in dirs and "Items" in dirs]
+    if not copies:
+        raise StepFailed("the backup left no copy of the data in %s" % target)
+
+    # A change after the backup: a new location.
+    shop.menu(main, "Locations", "New Location...", "^New Location$")
+    shop.fill("New Location", "Name:", "Loading Bay")
+    shop.close_with("New Location", ["Return"])
+    shop.expect("Loading Bay" in [r.get("Name") for r in shop.records("Locations").values()],
+                "the new location was not stored")
+
+    shop.menu(main, "Tools", "Restore Data...", "^Confirm Restore$")
+    shop.press("Confirm Restore", "Restore from backup")
+    chooser = shop.window("Restore Folder Name")
+    shop.desktop.type(chooser, copies[0])
+    shop.desktop.keys(chooser, "Return")
+    shop.act("restored", lambda: None, lambda: shop.desktop.windows("^Data Restore Success$"), 60)
+    shop.close_with("Data Restore Success", ["Return"])
+    shop.expect_equal(snapshot(shop), kept, "the stored records after the restore (the change gone, nothing else)")
+    check_main_list(shop, AFTER_BROWSER, "the restore")
+
+
+JOURNEY = [
+    (1, "first start", first_start),
+    (2, "set-up", set_up),
+    (3, "items", items),
+    (4, "stock", stock),
+    (6, "a report as PDF and CSV", report),
+    (8, "web access", web_access),
+    (9, "close and start again", restart),
+    (10, "backup, a change, restore", backup_and_restore),
+]

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "foundation/LLockObject.h"
 #include "foundation/LRecord.h"
@@ -17,6 +18,9 @@
 #include "inventory/LProfile.h"
 
 namespace {
+
+// Items taken from the catalogue at a time by a look-up that walks it.
+constexpr u64 kItemsPerBatch = 4096;
 
 // The process-wide item code cache and its lock.
 struct ItemCodeCache {
@@ -95,17 +99,30 @@ bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code) {
     if (std::strcmp(name, code) == 0) return true;
     out->Release();
   }
-  // A miss: read every item, refreshing the cache for all of them.
+  // A miss. Codes are unique ignoring case, so a code no item has in any
+  // case (the catalogue counts them) is answered without looking further:
+  // a sale or a search of an unknown code no longer reads every item.
+  LItemCatalogue& catalogue = LItemCatalogue::For(itemsPath);
+  if (!catalogue.CodeExists(code)) return false;
+  // Otherwise every item as the catalogue holds it (the record files read
+  // again only where they changed), refreshing the cache for all of them.
   char found[kLTextSize] = {};
-  LRecord item;
-  auto pEnum = LRecordTable::Enumerate(itemsPath, &item);
-  while (item.IsBound()) {
-    item.GetString(kItemName, "", name);
-    RememberKey(name, item.Key());
-    if (!found[0] && std::strcmp(name, code) == 0) LStrCopyN(found, item.Key(), sizeof found);
-    pEnum->Next(&item);
+  LItemCatalogue::Walk walk(catalogue);
+  std::vector<LCatalogueItemRef> batch;
+  while (walk.Next(kItemsPerBatch, &batch)) {
+    for (const LCatalogueItemRef& item : batch) {
+      item->Code(name);
+      RememberKey(name, item->Key());
+      if (!found[0] && std::strcmp(name, code) == 0) LStrCopyN(found, item->Key(), sizeof found);
+    }
+    batch.clear();
   }
-  return found[0] && out->Open(itemsPath, found);
+  if (!found[0] || !out->Open(itemsPath, found)) return false;
+  // The record decides: it may have changed since the catalogue read it.
+  out->GetString(kItemName, "", name);
+  if (std::strcmp(name, code) == 0) return true;
+  out->Release();
+  return false;
 }
 
 void ClearItemCodeCache() {

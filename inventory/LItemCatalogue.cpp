@@ -650,9 +650,7 @@ LCatalogueItemRef LItemCatalogue::Lookup(const char* key) {
   return Current(fileName);
 }
 
-bool LItemCatalogue::CodeExists(const char* code) {
-  if (!code[0]) return false;
-  LLockHolder hold(lock_);
+bool LItemCatalogue::RefreshCodes() {
   if (!Begin()) return false;
   RefreshAll();
   // The codes are counted from the first check on (lists and look-ups need
@@ -661,7 +659,29 @@ bool LItemCatalogue::CodeExists(const char* code) {
     bCodesCounted_ = true;
     for (const auto& [name, entry] : entries_) CountCode(*entry.item, +1);
   }
-  return codes_.count(LowerAscii(code)) > 0;
+  return true;
+}
+
+bool LItemCatalogue::CodeExists(const char* code) {
+  if (!code[0]) return false;
+  LLockHolder hold(lock_);
+  return RefreshCodes() && codes_.count(LowerAscii(code)) > 0;
+}
+
+bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
+  key->clear();
+  if (!code[0]) return false;
+  LLockHolder hold(lock_);
+  if (!RefreshCodes() || codes_.count(LowerAscii(code)) == 0) return false;
+  // The items are all in memory now: one pass over them, no file read.
+  char itemCode[kLTextSize];
+  for (const auto& [name, entry] : entries_) {
+    entry.item->Code(itemCode);
+    if (std::strcmp(itemCode, code) != 0) continue;
+    key->assign(entry.item->Key());
+    return true;
+  }
+  return false;
 }
 
 bool LItemCatalogue::IsWatched() {

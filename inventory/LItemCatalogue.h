@@ -66,6 +66,10 @@ class LItemCatalogue {
   [[nodiscard]] LCatalogueItemRef ItemAsOfSync(const char* key);
   // True when an item's code equals code ignoring letter case (ASCII).
   [[nodiscard]] bool CodeExists(const char* code);
+  // The key of an item whose code equals code exactly (one of them, should
+  // the folder hold several); false when none has it. Looked for among the
+  // items in memory only when CodeExists would say yes.
+  [[nodiscard]] bool KeyOfCode(const char* code, std::string* key);
 
   // The change report, for a list kept beside the catalogue that redoes only
   // the rows of the items that changed. A mark stands for what a caller has
@@ -165,6 +169,9 @@ class LItemCatalogue {
   void CountCode(const LCatalogueItem& item, int step);
   bool IsListed(const char* name) const;
   void RefreshAll();
+  // The caller holds the lock: brings the catalogue up to date and the codes'
+  // count with it; false when the folder cannot be read.
+  bool RefreshCodes();
 
   LLockObject lock_;
   std::string path_;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "foundation/LLockObject.h"
 #include "foundation/LRecord.h"
@@ -18,9 +18,6 @@
 #include "inventory/LProfile.h"
 
 namespace {
-
-// Items taken from the catalogue at a time by a look-up that walks it.
-constexpr u64 kItemsPerBatch = 4096;
 
 // The process-wide item code cache and its lock.
 struct ItemCodeCache {
@@ -99,30 +96,19 @@ bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code) {
     if (std::strcmp(name, code) == 0) return true;
     out->Release();
   }
-  // A miss. Codes are unique ignoring case, so a code no item has in any
-  // case (the catalogue counts them) is answered without looking further:
-  // a sale or a search of an unknown code no longer reads every item.
-  LItemCatalogue& catalogue = LItemCatalogue::For(itemsPath);
-  if (!catalogue.CodeExists(code)) return false;
-  // Otherwise every item as the catalogue holds it (the record files read
-  // again only where they changed), refreshing the cache for all of them.
-  char found[kLTextSize] = {};
-  LItemCatalogue::Walk walk(catalogue);
-  std::vector<LCatalogueItemRef> batch;
-  while (walk.Next(kItemsPerBatch, &batch)) {
-    for (const LCatalogueItemRef& item : batch) {
-      item->Code(name);
-      RememberKey(name, item->Key());
-      if (!found[0] && std::strcmp(name, code) == 0) LStrCopyN(found, item->Key(), sizeof found);
-    }
-    batch.clear();
-  }
-  if (!found[0] || !out->Open(itemsPath, found)) return false;
+  // A miss: the catalogue knows every item's code (the record files read
+  // again only where they changed), so neither a code no item has nor one
+  // written since by another program costs a reading of every item.
+  std::string found;
+  if (!LItemCatalogue::For(itemsPath).KeyOfCode(code, &found) || !out->Open(itemsPath, found.c_str())) return false;
   // The record decides: it may have changed since the catalogue read it.
   out->GetString(kItemName, "", name);
-  if (std::strcmp(name, code) == 0) return true;
-  out->Release();
-  return false;
+  if (std::strcmp(name, code) != 0) {
+    out->Release();
+    return false;
+  }
+  RememberKey(code, found.c_str());
+  return true;
 }
 
 void ClearItemCodeCache() {

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdio>
 #include <string>
@@ -23,6 +24,14 @@
 namespace {
 
 constexpr int kLocations = 2;
+
+// The processor time this thread has used, in milliseconds: on a shared
+// machine it shows the work apart from the waiting.
+double CpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
 
 int Setting(const char* name, int fallback) {
   const char* text = getenv(name);
@@ -62,13 +71,16 @@ void BM_LowStockFill(benchmark::State& state) {
   std::vector<LLowStockRow> rows;
   FillLowStockRows(&profile, 0, &rows);  // warms the file cache and the code cache
   double fillMs = 0;
+  double fillCpuMs = 0;
   double perRowMs = 0;
   int asked = 0;
   for (auto _ : state) {
     // The fill and the per-row answers alternate, so both meet the same load.
     const BenchClock::time_point start = BenchClock::now();
+    const double cpuStart = CpuMs();
     FillLowStockRows(&profile, 0, &rows);
     fillMs = BenchMsSince(start);
+    fillCpuMs = CpuMs() - cpuStart;
     const BenchClock::time_point perRowStart = BenchClock::now();
     double total = 0;
     asked = 0;
@@ -83,11 +95,12 @@ void BM_LowStockFill(benchmark::State& state) {
   const double perRowAllMs = asked ? perRowMs / asked * static_cast<double>(rows.size()) : 0;
   state.counters["rows"] = static_cast<double>(rows.size());
   state.counters["fill_ms"] = fillMs;
+  state.counters["fill_cpu_ms"] = fillCpuMs;
   state.counters["per_row_all_ms"] = perRowAllMs;
   std::printf(
-      "low stock list of %d items (%zu rows) against %d orders: filled in %.1f ms; the rows asking one by one "
+      "low stock list of %d items (%zu rows) against %d orders: filled in %.1f ms (%.1f ms of processor time); the rows asking one by one "
       "would take %.0f ms (%d rows took %.1f ms)\n",
-      items, rows.size(), orders, fillMs, perRowAllMs, asked, perRowMs);
+      items, rows.size(), orders, fillMs, fillCpuMs, perRowAllMs, asked, perRowMs);
 }
 BENCHMARK(BM_LowStockFill)->Iterations(3)->Unit(benchmark::kMillisecond);
 

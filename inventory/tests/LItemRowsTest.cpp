@@ -133,6 +133,30 @@ TEST_F(LItemLookupTest, ItemsWrittenByAnotherProgramAreFoundAsTheirFilesStand) {
   EXPECT_FALSE(item.IsBound());
 }
 
+// Two items whose codes differ only in letter case (written outright; the
+// program never makes them): each is found by its own code, and the one left
+// after the other goes.
+TEST_F(LItemLookupTest, CodesDifferingOnlyInCaseFindTheirOwnItems) {
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Items/801.dat", "Name=DUP"));
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Items/802.dat", "Name=dup"));
+  LRecord item;
+  const struct {
+    const char* code;
+    const char* key;
+  } cases[] = {{"DUP", "801"}, {"dup", "802"}, {"Dup", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(LoadItemByCode(profile.get(), &item, c.code), c.key[0] != 0);
+    EXPECT_EQ(item.IsBound() ? std::string(item.Key()) : std::string(), c.key);
+  }
+  item.Release();
+  ClearItemCodeCache();
+  ASSERT_TRUE(LRecordTable::Delete(profile->pItems->Path(), "801"));
+  EXPECT_FALSE(LoadItemByCode(profile.get(), &item, "DUP"));
+  ASSERT_TRUE(LoadItemByCode(profile.get(), &item, "dup"));
+  EXPECT_STREQ(item.Key(), "802");
+}
+
 TEST_F(LItemLookupTest, CacheNeverCrossesBusinesses) {
   AddItem({{"Name", "SAME"}});
   const std::string other = KTest::MakeTempDir("other");

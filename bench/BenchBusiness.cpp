@@ -1,5 +1,6 @@
 #include "bench/BenchBusiness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -7,7 +8,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
@@ -107,4 +111,38 @@ int BenchPdfPageCount(const std::string& path) {
 bool BenchStartOffscreenGui() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   return LEnsureGuiApplication();
+}
+
+double BenchMedian(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+u64 BenchReadFolderPlain(const std::string& folder) {
+  static char buffer[65536];
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  u64 total = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const LUniqueFd fd(open((folder + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) continue;
+    for (ssize_t got; (got = read(fd.Get(), buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
+  }
+  closedir(dir);
+  return total;
+}
+
+std::string BenchSessionCookie(const std::string& jarPath) {
+  std::ifstream jar(jarPath);
+  std::string line;
+  while (std::getline(jar, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    std::vector<std::string> parts;
+    while (std::getline(fields, field, '\t')) parts.push_back(field);
+    if (parts.size() >= 7 && parts[5] == "kestrova_sess") return parts[6];
+  }
+  return {};
 }

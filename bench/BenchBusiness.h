@@ -8,6 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "foundation/LTypes.h"
 
 using BenchClock = std::chrono::steady_clock;
 
@@ -27,6 +30,16 @@ double BenchInFreshProcess(const std::function<double()>& measure);
 // Starts the GUI application on the offscreen platform (fonts, pictures and
 // PDF files need one); false when it cannot run.
 bool BenchStartOffscreenGui();
+
+// The middle value (the upper of the two middle ones); 0 for none.
+double BenchMedian(std::vector<double> values);
+
+// Reads every file of a folder with open, read and close (the least a reader
+// of every record can cost, the peer of the service benches); the byte count.
+u64 BenchReadFolderPlain(const std::string& folder);
+
+// The session cookie that a logon left in curl's cookie jar at jarPath.
+std::string BenchSessionCookie(const std::string& jarPath);
 
 // The page count pdfinfo reads from a PDF file; -1 when it cannot.
 int BenchPdfPageCount(const std::string& path);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/BenchBusiness.h"
+#include "bench/BenchService.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
@@ -50,10 +51,7 @@
 
 namespace {
 
-std::string gFolder;
-std::string gJar;
-u16 gPort = 0;
-ServiceTest::ServiceProcess* gService = nullptr;
+BenchService* gBench = nullptr;
 std::vector<double> gReadSeconds;
 // Per kind of page: whole pages and first rows.
 struct Timings {
@@ -68,44 +66,8 @@ u64 gPageBytes = 0;
 u64 gGzipBytes = 0;
 long gPeakKb = 0;
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Reads every file of a folder with open, read and close; the byte count.
-u64 ReadFolderPlain(const std::string& folder) {
-  static char buffer[65536];
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return 0;
-  u64 total = 0;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    const LUniqueFd fd(open((folder + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) continue;
-    for (ssize_t got; (got = read(fd.Get(), buffer, sizeof buffer)) > 0;) total += static_cast<u64>(got);
-  }
-  closedir(dir);
-  return total;
-}
-
-// The session cookie that the logon left in curl's jar.
-std::string SessionCookie() {
-  std::ifstream jar(gJar);
-  std::string line;
-  while (std::getline(jar, line)) {
-    std::istringstream fields(line);
-    std::string field;
-    std::vector<std::string> parts;
-    while (std::getline(fields, field, '\t')) parts.push_back(field);
-    if (parts.size() >= 7 && parts[5] == "kestrova_sess") return parts[6];
-  }
-  return {};
 }
 
 // The service's peak resident memory in kB (VmHWM), 0 when unknown.
@@ -131,25 +93,25 @@ void WriteItem(const std::string& items, const std::string& rows, i32 i, i32 ext
 }
 
 std::string StockRows() {
-  LProfile profile(gFolder.c_str());
+  LProfile profile(gBench->folder.c_str());
   LRecord location;
   if (!FindLocationByName(profile.TablePath(kTableLocations), &location, "Main Warehouse")) return {};
   return "\"" + std::string(location.Key()) + "/12.00/2.00/20.00\",";
 }
 
 void MakeItems(i32 iCount) {
-  LProfile profile(gFolder.c_str());
+  LProfile profile(gBench->folder.c_str());
   const std::string items = profile.TablePath(kTableItems);
   const std::string rows = StockRows();
   for (i32 i = 0; i < iCount; ++i) WriteItem(items, rows, i, 0);
 }
 
 void BM_ReadItemRecords(benchmark::State& state) {
-  LProfile profile(gFolder.c_str());
+  LProfile profile(gBench->folder.c_str());
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadFolderPlain(profile.TablePath(kTableLocations)) +
-                             ReadFolderPlain(profile.TablePath(kTableItems)));
+    benchmark::DoNotOptimize(BenchReadFolderPlain(profile.TablePath(kTableLocations)) +
+                             BenchReadFolderPlain(profile.TablePath(kTableItems)));
     gReadSeconds.push_back(SecondsSince(start));
   }
 }
@@ -170,9 +132,9 @@ struct Fetched {
 Fetched FetchRaw(const std::string& extraHeaders) {
   Fetched fetched;
   const std::string request = std::string("GET ") + kListPath +
-                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + SessionCookie() + "\r\n" +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + gBench->Cookie() + "\r\n" +
                               extraHeaders + "Connection: close\r\n\r\n";
-  const int fd = ServiceTest::ConnectTcp(gPort);
+  const int fd = ServiceTest::ConnectTcp(gBench->port);
   if (fd < 0) return fetched;
   // A page of many seconds: the client's usual 10 s receive time-out would cut it.
   const timeval patience{600, 0};
@@ -214,21 +176,13 @@ void TimePage(benchmark::State& state, Timings* timings) {
   if (!page.bComplete || page.firstRowSeconds < 0) state.SkipWithError("the page did not come whole");
 }
 
-bool StartService() {
-  if (!gService->Start(gPort)) return false;
-  (void)ServiceTest::Curl(
-      gJar, {"--data-urlencode", "101=bench@example.org", "--data-urlencode", "102=secret1", "--data-urlencode",
-             "submit=  Login  ", "http://127.0.0.1:" + std::to_string(gPort) + "/logon"});
-  return true;
-}
-
 // The first page of a service just started (its catalogue file on the disk
 // from the service before).
 void BM_ItemListPageFirstAfterStart(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    (void)gService->Stop();
-    const bool bStarted = StartService();
+    (void)gBench->process.Stop();
+    const bool bStarted = gBench->Start();
     state.ResumeTiming();
     if (!bStarted) {
       state.SkipWithError("the service did not start");
@@ -258,7 +212,7 @@ BENCHMARK(BM_ItemListPageGzip)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The page right after another program saved one item (a new price).
 void BM_ItemListPageAfterOneChange(benchmark::State& state) {
-  const std::string items = LProfile(gFolder.c_str()).TablePath(kTableItems);
+  const std::string items = LProfile(gBench->folder.c_str()).TablePath(kTableItems);
   const std::string rows = StockRows();
   i32 extra = 0;
   for (auto _ : state) {
@@ -267,7 +221,7 @@ void BM_ItemListPageAfterOneChange(benchmark::State& state) {
     state.ResumeTiming();
     TimePage(state, &gChanged);
   }
-  gPeakKb = PeakKilobytes(gService->pid);
+  gPeakKb = PeakKilobytes(gBench->process.pid);
 }
 BENCHMARK(BM_ItemListPageAfterOneChange)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -286,43 +240,30 @@ long ResidentKilobytes(const char* szPid) {
 int main(int argc, char** argv) {
   const char* szCount = std::getenv("KESTROVA_BENCH_ITEMS");
   const i32 iCount = szCount != nullptr ? std::atoi(szCount) : 100000;
-  const std::string home = ServiceTest::UseFreshHome();
-  gPort = ServiceTest::FreePort();
-  ServiceTest::ConfigureWebServer(gPort, /*bEnabled=*/true);
-  gFolder = ServiceData::NameMainBusiness("Bench Co");
-  ServiceData::MakeAccount({"bench@example.org", "secret1", 2, true, "0,", 0});
+  BenchService bench;
+  gBench = &bench;
   std::printf("Creating %d items...\n", iCount);
   MakeItems(iCount);
-  ServiceTest::ServiceProcess service;
-  gService = &service;
-  gJar = home + "/jar";
-  if (!StartService()) {
-    std::fprintf(stderr, "The service did not start (set KESTROVA_BINARY_DIR to the build folder).\n");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  (void)service.Stop();
-  const double read = Median(gReadSeconds);
+  if (!bench.RunBenchmarks(&argc, argv)) return 1;
+  const double read = BenchMedian(gReadSeconds);
   if (read > 0) {
     std::printf("items %d, medians of 3: plain read of the record files %.3f s; page %llu bytes\n", iCount, read,
                 static_cast<unsigned long long>(gPageBytes));
     const auto Line = [read](const char* szWhat, const Timings& timings) {
-      const double page = Median(timings.page);
-      std::printf("  %-34s first row %.3f s, whole page %.3f s: ratio %.2f\n", szWhat, Median(timings.firstRow), page,
+      const double page = BenchMedian(timings.page);
+      std::printf("  %-34s first row %.3f s, whole page %.3f s: ratio %.2f\n", szWhat, BenchMedian(timings.firstRow), page,
                   page / read);
     };
     Line("first page after the service starts", gStarted);
     Line("repeated page", gRepeated);
     Line("page after one item changed", gChanged);
-    std::printf("with gzip %.3f s (%llu bytes on the wire); service peak memory %.1f MB\n", Median(gGzipSeconds),
+    std::printf("with gzip %.3f s (%llu bytes on the wire); service peak memory %.1f MB\n", BenchMedian(gGzipSeconds),
                 static_cast<unsigned long long>(gGzipBytes), static_cast<double>(gPeakKb) / 1024.0);
   }
 
   // What the kept rows take: the catalogue read first, then the rows made.
   {
-    LProfile profile(gFolder.c_str());
+    LProfile profile(gBench->folder.c_str());
     LItemCatalogue::Walk walk(LItemCatalogue::For(profile.TablePath(kTableItems)));
     std::vector<LCatalogueItemRef> items;
     while (walk.Next(4096, &items)) {
@@ -341,6 +282,6 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(iItems), static_cast<unsigned long long>(iRows),
                 static_cast<double>(iBytes) / 1048576.0, static_cast<double>(after - before) / 1024.0);
   }
-  (void)LDeleteFolder(home.c_str());
+  (void)LDeleteFolder(bench.home.c_str());
   return 0;
 }

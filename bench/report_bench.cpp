@@ -1,12 +1,15 @@
 // The inventory report of a generated business of 100,000 items (one stock
-// row each, spread over 5 locations and 10 categories) built and written as a
-// PDF file: the time to generate the table, the time to lay it out and write
+// row each, spread over 5 locations and 10 categories) built as the browser's
+// report menu builds it (the choice, the report and its orientation: the
+// program prints this report in landscape) and written as a PDF file: the time to generate the table, the time to lay it out and write
 // the file, and the number of pages, as pdfinfo reads them. REPORT_BENCH_ITEMS
 // sets another number of items (a smaller run to profile); REPORT_BENCH_KEEP
-// names a path the PDF is copied to, to compare the output of two builds.
+// names a path the PDF is copied to, to compare the output of two builds;
+// REPORT_BENCH_MAPPED_BUFFERS=1 runs it with the heap policy the service had.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -16,11 +19,12 @@
 #include <string>
 
 #include "bench/BenchBusiness.h"
-#include "documents/InventoryReport.h"
+#include "documents/LReportChoice.h"
 #include "render/ReportDocument.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LHeapPolicy.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 
 namespace {
 
@@ -65,8 +69,14 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     state.SkipWithError("no GUI application");
     return;
   }
-  // The desktop's heap policy, which its start-up sets.
-  LKeepLargeBuffersInTheHeap();
+  // The heap policy every process's start-up sets; REPORT_BENCH_MAPPED_BUFFERS
+  // gives each large buffer a mapping of its own instead (freed at once), the
+  // policy the service had, to compare the two in one sitting.
+  if (getenv("REPORT_BENCH_MAPPED_BUFFERS")) {
+    (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  } else {
+    LKeepLargeBuffersInTheHeap();
+  }
   const int items = ItemCount();
   Business business(items);
   LProfile profile(business.folder.c_str());
@@ -76,15 +86,22 @@ void BM_InventoryReportPdf(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const double generateCpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-    InventoryReport report(&profile, false, false);
-    report.Generate();
+    LReportChoice choice;
+    choice.kind = LReportKind::kInventory;
+    LBuiltReport built;
+    LRefusal refusal;
+    if (!BuildReport(&profile, choice, LReportAsker::kBrowser, &built, &refusal)) {
+      state.SkipWithError("report not built");
+      return;
+    }
+    Report& report = *built.report;
     generateMs = BenchMsSince(start);
     generateCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - generateCpuStart;
     rows = report.table.CountRows();
     const Clock::time_point renderStart = Clock::now();
     const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     const double allCpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    ReportJob job{&profile, &report, 0};
+    ReportJob job{&profile, built.report.get(), static_cast<u8>(built.bLandscape ? 1 : 0)};
     if (!SaveReportPdf(&job, path.c_str())) state.SkipWithError("PDF not written");
     renderMs = BenchMsSince(renderStart);
     renderCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;

@@ -344,11 +344,22 @@ void LItemCatalogue::CountCode(const LCatalogueItem& item, int step) {
   if (!code[0]) return;
   const std::string lower = LowerAscii(code);
   if (step > 0) {
-    ++codes_[lower];
+    CodeCount& count = codes_[lower];
+    if (++count.items == 1) {
+      count.key = item.Key();
+    } else {
+      count.key.clear();
+    }
     return;
   }
   auto it = codes_.find(lower);
-  if (it != codes_.end() && --it->second == 0) codes_.erase(it);
+  if (it == codes_.end()) return;
+  if (--it->second.items == 0) {
+    codes_.erase(it);
+    return;
+  }
+  // Which of the others is left is not known here: looked for when asked.
+  it->second.key.clear();
 }
 
 void LItemCatalogue::Erase(const std::string& name) {
@@ -650,9 +661,7 @@ LCatalogueItemRef LItemCatalogue::Lookup(const char* key) {
   return Current(fileName);
 }
 
-bool LItemCatalogue::CodeExists(const char* code) {
-  if (!code[0]) return false;
-  LLockHolder hold(lock_);
+bool LItemCatalogue::RefreshCodes() {
   if (!Begin()) return false;
   RefreshAll();
   // The codes are counted from the first check on (lists and look-ups need
@@ -661,7 +670,38 @@ bool LItemCatalogue::CodeExists(const char* code) {
     bCodesCounted_ = true;
     for (const auto& [name, entry] : entries_) CountCode(*entry.item, +1);
   }
-  return codes_.count(LowerAscii(code)) > 0;
+  return true;
+}
+
+bool LItemCatalogue::CodeExists(const char* code) {
+  if (!code[0]) return false;
+  LLockHolder hold(lock_);
+  return RefreshCodes() && codes_.count(LowerAscii(code)) > 0;
+}
+
+bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
+  key->clear();
+  if (!code[0]) return false;
+  LLockHolder hold(lock_);
+  if (std::strlen(code) >= kLTextSize || !RefreshCodes()) return false;
+  const auto counted = codes_.find(LowerAscii(code));
+  if (counted == codes_.end()) return false;
+  if (counted->second.items == 1 && !counted->second.key.empty()) {
+    // The one item with the code in some letter case: has it this case?
+    const LCatalogueItemRef item = Lookup(counted->second.key.c_str());
+    if (!item || std::strncmp(item->Text(LCatalogueItem::kCode), code, kLTextSize - 1) != 0) return false;
+    key->assign(item->Key());
+    return true;
+  }
+  // Items whose codes differ only in letter case: one pass over the items,
+  // all in memory now. A code is compared as far as a record's text field
+  // holds it, as Code reads it, without copying it out.
+  for (const auto& [name, entry] : entries_) {
+    if (std::strncmp(entry.item->Text(LCatalogueItem::kCode), code, kLTextSize - 1) != 0) continue;
+    key->assign(entry.item->Key());
+    return true;
+  }
+  return false;
 }
 
 bool LItemCatalogue::IsWatched() {
@@ -684,7 +724,7 @@ void LItemCatalogue::Footprint(u64* items, u64* bytes) {
     total += sizeof(std::pair<const std::string, Entry>) + 2 * sizeof(void*) + 16 + entry.item->Footprint();
     if (name.size() >= 16) total += name.capacity() + 1;
   }
-  total += codes_.size() * (sizeof(std::pair<const std::string, u32>) + 2 * sizeof(void*));
+  total += codes_.size() * (sizeof(std::pair<const std::string, CodeCount>) + 2 * sizeof(void*));
   *bytes = total;
 }
 

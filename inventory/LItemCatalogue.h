@@ -66,6 +66,11 @@ class LItemCatalogue {
   [[nodiscard]] LCatalogueItemRef ItemAsOfSync(const char* key);
   // True when an item's code equals code ignoring letter case (ASCII).
   [[nodiscard]] bool CodeExists(const char* code);
+  // The key of an item whose code equals code exactly (one of them, should
+  // the folder hold several); false when none has it. Found through the
+  // codes' count, which keeps the key of a code only one item has in any
+  // letter case; the items in memory are looked through only when several do.
+  [[nodiscard]] bool KeyOfCode(const char* code, std::string* key);
 
   // The change report, for a list kept beside the catalogue that redoes only
   // the rows of the items that changed. A mark stands for what a caller has
@@ -165,6 +170,9 @@ class LItemCatalogue {
   void CountCode(const LCatalogueItem& item, int step);
   bool IsListed(const char* name) const;
   void RefreshAll();
+  // The caller holds the lock: brings the catalogue up to date and the codes'
+  // count with it; false when the folder cannot be read.
+  bool RefreshCodes();
 
   LLockObject lock_;
   std::string path_;
@@ -183,7 +191,13 @@ class LItemCatalogue {
   u64 walks_ = 0;
   u64 passes_ = 0;
   std::unordered_map<std::string, Entry> entries_;  // by file name
-  std::unordered_map<std::string, u32> codes_;      // lower-cased code -> items with it
+  // Per lower-cased code: how many items have it and, while exactly one
+  // has it and is known to, that item's key (empty when it must be looked for).
+  struct CodeCount {
+    u32 items = 0;
+    std::string key;
+  };
+  std::unordered_map<std::string, CodeCount> codes_;
   std::unordered_set<std::string> dirty_;           // names the watch reported since
   // The change report: each name whose item changed, with its count; the
   // log holds every change counted after logFrom_.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "foundation/LLockObject.h"
 #include "foundation/LRecord.h"
@@ -95,17 +96,19 @@ bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code) {
     if (std::strcmp(name, code) == 0) return true;
     out->Release();
   }
-  // A miss: read every item, refreshing the cache for all of them.
-  char found[kLTextSize] = {};
-  LRecord item;
-  auto pEnum = LRecordTable::Enumerate(itemsPath, &item);
-  while (item.IsBound()) {
-    item.GetString(kItemName, "", name);
-    RememberKey(name, item.Key());
-    if (!found[0] && std::strcmp(name, code) == 0) LStrCopyN(found, item.Key(), sizeof found);
-    pEnum->Next(&item);
+  // A miss: the catalogue knows every item's code (the record files read
+  // again only where they changed), so neither a code no item has nor one
+  // written since by another program costs a reading of every item.
+  std::string found;
+  if (!LItemCatalogue::For(itemsPath).KeyOfCode(code, &found) || !out->Open(itemsPath, found.c_str())) return false;
+  // The record decides: it may have changed since the catalogue read it.
+  out->GetString(kItemName, "", name);
+  if (std::strcmp(name, code) != 0) {
+    out->Release();
+    return false;
   }
-  return found[0] && out->Open(itemsPath, found);
+  RememberKey(code, found.c_str());
+  return true;
 }
 
 void ClearItemCodeCache() {

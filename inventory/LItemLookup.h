@@ -14,14 +14,14 @@ class LRecord;
 // process-wide code-to-key cache shared by every business and thread and held
 // under one lock; a cached key is trusted only after its record has been
 // loaded and its code compared, so the cache can never hand back a wrong item,
-// only save a scan.
+// only save asking the item catalogue.
 
 // True when an item's code equals code ignoring case (through the process's
 // item catalogue, which reads only the record files changed since).
 [[nodiscard]] bool ItemCodeExists(const LProfile* pProfile, const char* code);
 // Loads (and binds) the item whose code equals code exactly; false and out
-// released when there is none or the code is empty. A miss scans the whole
-// table and refreshes the cache on the way.
+// released when there is none or the code is empty. A miss asks the item
+// catalogue (no record file read but those changed since) and caches the key.
 [[nodiscard]] bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code);
 // Forgets every cached code (tests, and a business restored from a backup).
 void ClearItemCodeCache();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
@@ -120,6 +121,10 @@ void RecomputeLowStockLineTotal(const LProfile* pProfile, LLowStockRow* row) {
 
 void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LLowStockRow>* rows) {
   rows->clear();
+  // What is on order is read once for the whole list, and each location's
+  // name once.
+  const LQuantitiesOnOrder onOrders(pProfile);
+  std::unordered_map<std::string, std::string> locationNames;
   for (const LRecord& item : LRecordRange(pProfile->pItems->Path())) {
     LocationQuantityList stock;
     LStringLong text;
@@ -138,8 +143,13 @@ void FillLowStockRows(const LProfile* pProfile, i32 percentBelow, std::vector<LL
     GetTaxRateName(pProfile, view.TaxRate(), proto.columns[kLowStockTax]);
     for (const LocationQuantity* row = stock.first; row; row = row->next) {
       LLowStockRow line = proto;
-      GetLocationName(pProfile, row->locationId, line.columns[kLowStockLocation]);
-      const double onOrder = GetQuantityOnOrder(pProfile, line.columns[kLowStockItem], line.columns[kLowStockLocation]);
+      auto known = locationNames.find(row->locationId);
+      if (known == locationNames.end()) {
+        GetLocationName(pProfile, row->locationId, line.columns[kLowStockLocation]);
+        known = locationNames.emplace(row->locationId, line.columns[kLowStockLocation]).first;
+      }
+      LStrCopyN(line.columns[kLowStockLocation], known->second.c_str(), kLTextSize);
+      const double onOrder = onOrders.Get(item.Key(), line.columns[kLowStockItem], line.columns[kLowStockLocation]);
       const double shortfall = row->idealQuantity - (row->quantity + onOrder);
       const double threshold = percentBelow > 0 ? percentBelow * 0.01 * row->idealQuantity : 0;
       if (!(shortfall > threshold)) continue;

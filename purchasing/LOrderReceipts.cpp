@@ -3,6 +3,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
@@ -171,24 +174,84 @@ double GetOrderItemReceivedQuantity(const LRecord& order, const LProfile* pProfi
   return sum;
 }
 
-double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const char* locationName) {
-  double sum = 0;
-  const LineMatcher matcher(pProfile, itemCode);
+namespace {
+
+// Calls visit(order, index, location name) for every line of the recorded
+// orders (not drafts or templates) that are not received, in table order. A
+// location's name is read once per walk, not once per order.
+template <class F>
+void ForEachLineOnOrder(const LProfile* pProfile, const F& visit) {
+  std::unordered_map<std::string, std::string> locationNames;
   LRecord order;
   auto walk = LRecordTable::Enumerate(pProfile->pOrders->Path(), &order);
+  char key[kLTextSize];
   char location[kLTextSize];
   while (order.IsBound()) {
     if (GetOrderStatus(order) != kOrderReceived) {
-      GetOrderLocationName(order, pProfile, location);
-      if (strcmp(location, locationName) == 0) {
-        const i32 count = GetOrderItemCount(order);
-        for (i32 index = 0; index < count; ++index) {
-          if (!matcher.Matches(order, index)) continue;
-          sum += GetOrderLineDouble(order, index, kLineQty) - GetOrderLineDouble(order, index, kLineQtyRecd);
-        }
+      order.GetString(kOrderLocation, "", key);
+      auto known = locationNames.find(key);
+      if (known == locationNames.end()) {
+        GetOrderLocationName(order, pProfile, location);
+        known = locationNames.emplace(key, location).first;
       }
+      const i32 count = GetOrderItemCount(order);
+      for (i32 index = 0; index < count; ++index) visit(order, index, known->second);
     }
     walk->Next(&order);
+  }
+}
+
+// What a line still has to bring: an open order's leftovers of earlier
+// returns are taken off too, as the stored received quantity stands.
+double LineOnOrder(const LRecord& order, i32 index) {
+  return GetOrderLineDouble(order, index, kLineQty) - GetOrderLineDouble(order, index, kLineQtyRecd);
+}
+
+// The key of a quantity of LQuantitiesOnOrder: item key, NUL, location name.
+std::string SumKey(const char* itemKey, const char* locationName) {
+  std::string key(itemKey);
+  key += '\0';
+  key += locationName;
+  return key;
+}
+
+}  // namespace
+
+double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const char* locationName) {
+  double sum = 0;
+  const LineMatcher matcher(pProfile, itemCode);
+  ForEachLineOnOrder(pProfile, [&](const LRecord& order, i32 index, const std::string& location) {
+    if (location == locationName && matcher.Matches(order, index)) sum += LineOnOrder(order, index);
+  });
+  return sum;
+}
+
+LQuantitiesOnOrder::LQuantitiesOnOrder(const LProfile* pProfile) : pProfile_(pProfile) {
+  char itemKey[kLTextSize];
+  ForEachLineOnOrder(pProfile, [&](const LRecord& order, i32 index, const std::string& location) {
+    GetOrderLineString(order, index, kLineId, itemKey);
+    sums_[SumKey(itemKey, location.c_str())] += LineOnOrder(order, index);
+  });
+}
+
+double LQuantitiesOnOrder::Get(const char* itemKey, const char* itemCode, const char* locationName) const {
+  if (itemCode && itemCode[0]) {
+    const auto found = sums_.find(SumKey(itemKey, locationName));
+    return found == sums_.end() ? 0 : found->second;
+  }
+  // The empty code is the code of every line whose item is gone or has no
+  // code: those lines are few, so they are found when asked for.
+  double sum = 0;
+  const std::string suffix = SumKey("", locationName);
+  char code[kLTextSize];
+  for (const auto& [key, quantity] : sums_) {
+    if (key.size() < suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    const std::string lineItem = key.substr(0, key.size() - suffix.size());
+    if (lineItem.find('\0') != std::string::npos) continue;
+    code[0] = 0;
+    LRecord item;
+    if (!lineItem.empty() && item.Open(pProfile_->pItems->Path(), lineItem.c_str())) LItemView(item).Code(code);
+    if (!code[0]) sum += quantity;
   }
   return sum;
 }

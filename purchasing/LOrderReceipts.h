@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "foundation/LTypes.h"
 
 class LProfile;
@@ -59,6 +62,22 @@ void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* ite
 // that are not received and ship to the location with that name
 // (case-sensitive comparisons).
 [[nodiscard]] double GetQuantityOnOrder(const LProfile* pProfile, const char* itemCode, const char* locationName);
+
+// The answers of GetQuantityOnOrder for every item and location at once: the
+// recorded orders are read once, when it is made, so a list of many stock
+// rows costs one pass over the orders instead of one per row. It holds what
+// the orders said then.
+class LQuantitiesOnOrder {
+ public:
+  explicit LQuantitiesOnOrder(const LProfile* pProfile);
+  // GetQuantityOnOrder(itemCode, locationName) for the item of that key and
+  // code: codes are unique, so the item of the code is the item of the key.
+  [[nodiscard]] double Get(const char* itemKey, const char* itemCode, const char* locationName) const;
+
+ private:
+  const LProfile* pProfile_;
+  std::unordered_map<std::string, double> sums_;  // by item key and location name
+};
 
 // ApplyOrderReceipt on the recorded order of that key under its lock. Refused
 // (false, refusal set, nothing written): a missing order, a receipt against a

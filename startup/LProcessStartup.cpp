@@ -16,8 +16,7 @@ LProcessStartup::LProcessStartup(LProcessRole role) : role_(role) {
   // before the log.
   LSetServiceProcessFlag(bService);
   LLogStart();
-  // The service sets its own heap policy (large buffers go back at once).
-  if (!bService) LKeepLargeBuffersInTheHeap();
+  LKeepLargeBuffersInTheHeap();
   if (bService) {
     // Report downloads paint PDFs on connection threads: the windowless GUI
     // application they need must exist first, made on this thread.

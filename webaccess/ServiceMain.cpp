@@ -1,6 +1,5 @@
 #include "webaccess/ServiceMain.h"
 
-#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -100,10 +99,6 @@ int ServiceMain() {
   // Every browser connection holds a socket: the usual soft limit of 1024
   // would cap the server far below what the system allows.
   (void)LRaiseDescriptorLimit();
-  // Decoded pictures and report buffers are large and short-lived: they go
-  // back to the system when freed instead of staying in a connection
-  // thread's heap arena, so the service's memory follows what is in use.
-  (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
   // Item exports of a service that crashed while a peer fetched them.
   (void)RemoveLeftoverSyncExports();
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
@@ -16,6 +17,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LHistorySearch.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
@@ -35,6 +37,9 @@ constexpr i32 kLocationId = 105;
 constexpr i32 kSupplierId = 106;
 constexpr i32 kCustomerId = 107;
 constexpr i32 kSearchId = 108;
+
+// Items read from the catalogue between writes of their options.
+constexpr u64 kItemsPerBatch = 4096;
 
 // Default sort: the date column, oldest first.
 constexpr i64 kDateColumn = 3;
@@ -163,28 +168,55 @@ class HistoryRows : public LHistoryRowSink {
   LHtmlTable* pTable_;
 };
 
-// One option list: "All" (and the extras), then a field or the key of every record.
-void WriteSelect(LWebRequest* pRequest, i32 iId, const char* szLabel, const char* const* pFixed, const char* szTable,
-                 const char* szField, const char* szSelected) {
+// One option list: "All" (and the extras), then every text forEachText hands
+// to the function it is given.
+template <class F>
+void WriteSelect(LWebRequest* pRequest, i32 iId, const char* szLabel, const char* const* pFixed,
+                 const char* szSelected, const F& forEachText) {
   (void)pRequest->PrintfHtml("%H&nbsp;<select id=%d name=%d>", szLabel, iId, iId);
   const auto option = [&](const char* szText) {
     (void)pRequest->PrintfHtml("<option value='%H'%s>%H</option>", szText,
                                std::strcmp(szText, szSelected) == 0 ? " selected" : "", szText);
   };
   for (const char* const* p = pFixed; *p != nullptr; ++p) option(*p);
-  LRecord record;
-  auto pEnum = LRecordTable::Enumerate(szTable, &record);
-  while (record.IsBound()) {
-    if (szField == nullptr) {
-      option(record.Key());
-    } else {
-      char szText[kLTextSize];
-      record.GetString(szField, "", szText);
-      option(szText);
-    }
-    pEnum->Next(&record);
-  }
+  forEachText(option);
   (void)LWebSendText(pRequest, "</select>&nbsp;&nbsp;");
+}
+
+// The texts of a table's records in table order: a field, or the key.
+auto RecordTexts(const char* szTable, const char* szField) {
+  return [szTable, szField](const auto& option) {
+    LRecord record;
+    auto pEnum = LRecordTable::Enumerate(szTable, &record);
+    while (record.IsBound()) {
+      if (szField == nullptr) {
+        option(record.Key());
+      } else {
+        char szText[kLTextSize];
+        record.GetString(szField, "", szText);
+        option(szText);
+      }
+      pEnum->Next(&record);
+    }
+  };
+}
+
+// Every item's code in table order, from the item catalogue: the record
+// files are not read again for every page (a million items made a one-day
+// page wait tens of seconds for its drop-down).
+auto ItemCodes(const LProfile* pProfile) {
+  return [pProfile](const auto& option) {
+    LItemCatalogue::Walk walk(LItemCatalogue::For(pProfile->TablePath(kTableItems)));
+    std::vector<LCatalogueItemRef> batch;
+    char szCode[kLTextSize];
+    while (walk.Next(kItemsPerBatch, &batch)) {
+      for (const LCatalogueItemRef& item : batch) {
+        item->Code(szCode);
+        option(szCode);
+      }
+      batch.clear();
+    }
+  };
 }
 
 class WebHistoryPage : public WebListPage {
@@ -266,16 +298,15 @@ class WebHistoryPage : public WebListPage {
     static constexpr const char* kAll[] = {kHistoryFilterAll, nullptr};
     static constexpr const char* kSalesItems[] = {kHistoryFilterAll, kHistoryFilterAllButDamaged,
                                                   kHistoryFilterDamagedOnly, nullptr};
-    WriteSelect(pRequest, kItemId, "Item:", kind_.bReceive ? kAll : kSalesItems, pProfile->TablePath(kTableItems),
-                "Name", query.szItem);
-    WriteSelect(pRequest, kLocationId, "Location:", kAll, pProfile->TablePath(kTableLocations), "Name",
-                query.szLocation);
+    WriteSelect(pRequest, kItemId, "Item:", kind_.bReceive ? kAll : kSalesItems, query.szItem, ItemCodes(pProfile));
+    WriteSelect(pRequest, kLocationId, "Location:", kAll, query.szLocation,
+                RecordTexts(pProfile->TablePath(kTableLocations), "Name"));
     if (kind_.bReceive) {
-      WriteSelect(pRequest, kSupplierId, "Supplier:", kAll, pProfile->TablePath(kTableSuppliers), "Name",
-                  query.szParty);
+      WriteSelect(pRequest, kSupplierId, "Supplier:", kAll, query.szParty,
+                  RecordTexts(pProfile->TablePath(kTableSuppliers), "Name"));
     } else {
-      WriteSelect(pRequest, kCustomerId, "Customer:", kAll, pProfile->TablePath(kTableCustomers), nullptr,
-                  query.szParty);
+      WriteSelect(pRequest, kCustomerId, "Customer:", kAll, query.szParty,
+                  RecordTexts(pProfile->TablePath(kTableCustomers), nullptr));
     }
     (void)pRequest->PrintfHtml("<button type=button id=%d onclick=\"doSearch();\">%H</button></div><p>", kSearchId,
                                "Search");

@@ -101,6 +101,62 @@ TEST_F(LItemLookupTest, RenamedItemIsNotFoundUnderItsOldCode) {
   EXPECT_EQ(item.Key(), key);
 }
 
+// Items another program writes after the codes were cached are found by
+// their codes as the files now stand, and only by the exact code.
+TEST_F(LItemLookupTest, ItemsWrittenByAnotherProgramAreFoundAsTheirFilesStand) {
+  const std::string first = AddItem({{"Name", "FIRST"}});
+  LRecord item;
+  ASSERT_TRUE(LoadItemByCode(profile.get(), &item, "FIRST"));  // the cache is filled
+  EXPECT_FALSE(LoadItemByCode(profile.get(), &item, "LATER"));
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Items/900.dat", "Name=LATER&Description=written%20outright"));
+  struct Case {
+    const char* code;
+    const char* key;  // "" when none is found
+  };
+  const Case written[] = {{"LATER", "900"}, {"later", ""}, {"FIRST", first.c_str()}, {"NONE", ""}};
+  for (const Case& c : written) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(LoadItemByCode(profile.get(), &item, c.code), c.key[0] != 0);
+    EXPECT_EQ(item.IsBound() ? std::string(item.Key()) : std::string(), c.key);
+  }
+  // Recoded in place, then removed: the old code finds nothing.
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Items/900.dat", "Name=RECODED"));
+  const Case recoded[] = {{"LATER", ""}, {"RECODED", "900"}};
+  for (const Case& c : recoded) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(LoadItemByCode(profile.get(), &item, c.code), c.key[0] != 0);
+    EXPECT_EQ(item.IsBound() ? std::string(item.Key()) : std::string(), c.key);
+  }
+  item.Release();
+  ASSERT_TRUE(LRecordTable::Delete(profile->pItems->Path(), "900"));
+  EXPECT_FALSE(LoadItemByCode(profile.get(), &item, "RECODED"));
+  EXPECT_FALSE(item.IsBound());
+}
+
+// Two items whose codes differ only in letter case (written outright; the
+// program never makes them): each is found by its own code, and the one left
+// after the other goes.
+TEST_F(LItemLookupTest, CodesDifferingOnlyInCaseFindTheirOwnItems) {
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Items/801.dat", "Name=DUP"));
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Items/802.dat", "Name=dup"));
+  LRecord item;
+  const struct {
+    const char* code;
+    const char* key;
+  } cases[] = {{"DUP", "801"}, {"dup", "802"}, {"Dup", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(LoadItemByCode(profile.get(), &item, c.code), c.key[0] != 0);
+    EXPECT_EQ(item.IsBound() ? std::string(item.Key()) : std::string(), c.key);
+  }
+  item.Release();
+  ClearItemCodeCache();
+  ASSERT_TRUE(LRecordTable::Delete(profile->pItems->Path(), "801"));
+  EXPECT_FALSE(LoadItemByCode(profile.get(), &item, "DUP"));
+  ASSERT_TRUE(LoadItemByCode(profile.get(), &item, "dup"));
+  EXPECT_STREQ(item.Key(), "802");
+}
+
 TEST_F(LItemLookupTest, CacheNeverCrossesBusinesses) {
   AddItem({{"Name", "SAME"}});
   const std::string other = KTest::MakeTempDir("other");

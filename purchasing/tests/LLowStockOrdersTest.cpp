@@ -5,11 +5,13 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/LDateTime.h"
 #include "foundation/LRecordEnumerator.h"
+#include "purchasing/LOrderReceipts.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
 namespace {
@@ -90,6 +92,74 @@ TEST_F(LLowStockOrdersTest, RowsAtOrAboveIdealAndBuiltItemsAreNotListed) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_STREQ(rows[0].columns[kLowStockItem], "Neg");
   EXPECT_STREQ(rows[0].columns[kLowStockOrderQty], "4");
+}
+
+// What each row counts as on order: open orders with what earlier returns
+// left in their received quantities, partly received ones with their open
+// rest, received ones and drafts not at all, each at its own location; lines
+// whose item is gone count for an item without a code.
+TEST_F(LLowStockOrdersTest, OnOrderCountsEachRowsOpenOrdersAtItsLocation) {
+  const std::string back = AddLocation("Back");
+  const std::string rowsW1 = "\"1/0.00000/0.00000/20.00000\",\"" + back + "/1.00000/0.00000/10.00000\",";
+  const std::string w1 = AddItem({{"Name", "W1"}, {"LocationsAndQuantities", rowsW1.c_str()}});
+  const std::string w2 = AddItem({{"Name", "W2"}, {"LocationsAndQuantities", "\"1/2.00000/0.00000/20.00000\","}});
+  AddItem({{"LocationsAndQuantities", "\"1/0.00000/0.00000/50.00000\","}});
+  const char* orders = profile->pOrders->Path();
+  PutRecord(orders, "10000",
+            {{"Location", "1"},
+             {"ItemCount", "3"},
+             {"Item1ID", w1.c_str()},
+             {"Item1Qty", "4.000000"},
+             {"Item2ID", w2.c_str()},
+             {"Item2Qty", "6.000000"},
+             {"Item2QtyRecd", "1.000000"},
+             {"Item3ID", w1.c_str()},
+             {"Item3Qty", "2.000000"}});
+  PutRecord(orders, "10001",
+            {{"Location", "1"},
+             {"ItemCount", "1"},
+             {"Item1ID", w1.c_str()},
+             {"Item1Qty", "10.000000"},
+             {"Item1QtyRecd", "7.000000"},
+             {"StockPartial", "1"}});
+  PutRecord(orders, "10002",
+            {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", w1.c_str()}, {"Item1Qty", "8.000000"}, {"StockReceived", "1"}});
+  PutRecord(orders, "10003", {{"Location", back.c_str()}, {"ItemCount", "1"}, {"Item1ID", w1.c_str()}, {"Item1Qty", "3.000000"}});
+  PutRecord(orders, "10004", {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", "999"}, {"Item1Qty", "9.000000"}});
+  PutRecord(profile->pDraftOrders->Path(), "DFT1",
+            {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", w1.c_str()}, {"Item1Qty", "100.000000"}});
+
+  // Item | location | stock | on order | order quantity (ideal - stock - on order).
+  const std::vector<std::string> expected = {
+      "W1|Main Warehouse|0|9|11",
+      "W1|Back|1|3|6",
+      "W2|Main Warehouse|2|5|13",
+      "|Main Warehouse|0|9|41",
+  };
+  const std::vector<LLowStockRow> rows = Fill(0);
+  std::vector<std::string> shown;
+  for (const LLowStockRow& row : rows) {
+    shown.push_back(std::string(row.columns[kLowStockItem]) + "|" + row.columns[kLowStockLocation] + "|" +
+                    row.columns[kLowStockStockQty] + "|" + row.columns[kLowStockOnOrder] + "|" +
+                    row.columns[kLowStockOrderQty]);
+  }
+  std::sort(shown.begin(), shown.end());
+  std::vector<std::string> sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(shown, sorted);
+
+  // The single answers for one item and location agree.
+  struct Case {
+    const char* code;
+    const char* location;
+    double onOrder;
+  };
+  const Case cases[] = {{"W1", "Main Warehouse", 9}, {"W1", "Back", 3}, {"W2", "Main Warehouse", 5},
+                        {"W2", "Back", 0},           {"", "Main Warehouse", 9}, {"w1", "Main Warehouse", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " at " + c.location);
+    EXPECT_DOUBLE_EQ(GetQuantityOnOrder(profile.get(), c.code, c.location), c.onOrder);
+  }
 }
 
 TEST_F(LLowStockOrdersTest, CellEditsAreCheckedAndRecomputeTheLineTotal) {

@@ -1,6 +1,11 @@
 #include "startup/LProcessStartup.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "foundation/LEmailMessage.h"
 #include "foundation/LLog.h"
@@ -42,6 +47,36 @@ TEST(LProcessStartup, BothRolesSetTheProcessWideHooks) {
     // The hooks outlive the object: late threads may still call them.
     EXPECT_TRUE(CurrentEmailSender() != nullptr);
     EXPECT_TRUE(PartnerEmailListValid("someone@example.com"));
+  }
+  LSetServiceProcessFlag(false);
+}
+
+// Both roles keep large freed buffers in the heap for reuse: the service
+// writes report PDFs page after page through 10 MB buffers, and a buffer of
+// its own mapping for every page cost more than the drawing. Each role is set
+// up in a child process of its own, since the choice is the whole process's.
+TEST(LProcessStartup, BothRolesKeepLargeBuffersInTheHeap) {
+  for (const LProcessRole role : {LProcessRole::kDesktop, LProcessRole::kService}) {
+    SCOPED_TRACE(role == LProcessRole::kService ? "service" : "desktop");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int result = 1;
+      {
+        const LProcessStartup startup(role);
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        void* volatile buffer = std::malloc(10 << 20);
+        // 0: the buffer came from the heap; 2: from a mapping of its own.
+        if (buffer) result = mallinfo2().hblkhd >= mappedBefore + (10 << 20) ? 2 : 0;
+        std::free(buffer);
+      }
+      _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a 10 MB buffer went to a mapping of its own";
   }
   LSetServiceProcessFlag(false);
 }

@@ -254,8 +254,8 @@ TEST_F(PdfTest, WorkerThreadsRenderTheirOwnDocuments) {
 
 }  // namespace
 
-// The heap's treatment of large buffers is the process's own choice (the
-// service gives them back at once): writing a document must not change it.
+// The heap's treatment of large buffers is the process's own choice, made by
+// its start-up: writing a document must not change it.
 TEST_F(PdfTest, WritingADocumentKeepsTheProcesssHeapPolicy) {
   ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 4 << 20), 1);
   {

@@ -3,6 +3,8 @@
 // viewers changing nothing, a submit without the form token refused, and the
 // records those saves leave on disk.
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -397,6 +399,58 @@ TEST_F(WebFormPagesTest, HistoryListsFilterAndShareTheirRange) {
   // Text from the request is shown escaped.
   list = Get(jar, "itemselllist?location=%3Cscript%3Ex");
   EXPECT_EQ(list.body.find("<script>x"), std::string::npos);
+}
+
+// The item filter offers every item's code in the table's order, escaped,
+// as the items are when the page is asked for: an item written by another
+// process after the service started is there, a deleted one is gone.
+TEST_F(WebFormPagesTest, HistoryItemFilterListsEveryItemAsItIsNow) {
+  ServiceData::AddItemWithStock(folder, "Bolt", "Store", 5);
+  ServiceData::AddItemWithStock(folder, "Nut", "Store", 5);
+  ServiceData::AddItemWithStock(folder, "Gone", "Store", 5);
+  StartAndLogOn();
+  const auto itemOptions = [&](const std::string& page) {
+    const std::string body = Get(jar, page).body;
+    const size_t start = body.find("<select id=104 name=104>");
+    const size_t end = body.find("</select>", start);
+    std::vector<std::string> options;
+    if (start == std::string::npos || end == std::string::npos) return options;
+    const std::string select = body.substr(start, end - start);
+    const std::regex option("<option value='([^']*)'( selected)?>([^<]*)</option>");
+    for (auto it = std::sregex_iterator(select.begin(), select.end(), option); it != std::sregex_iterator(); ++it) {
+      options.push_back((*it)[1].str() + ((*it)[2].matched ? "*" : "") + "|" + (*it)[3].str());
+    }
+    return options;
+  };
+  // The codes the table holds, in its order, as the page must escape them.
+  const std::map<std::string, std::string> shown = {
+      {"Bolt", "Bolt"}, {"Nut", "Nut"}, {"Gone", "Gone"}, {"A&B <x>", "A&amp;B &lt;x&gt;"}};
+  const auto expected = [&](std::vector<std::string> fixed, const std::string& selected) {
+    for (const auto& [key, code] : ReadTable(folder, "Items", "Name")) {
+      fixed.push_back(shown.at(code) + (code == selected ? "*" : "") + "|" + shown.at(code));
+    }
+    return fixed;
+  };
+  const std::vector<std::string> before = itemOptions("itemselllist");
+  EXPECT_EQ(before, expected({"All*|All", "All but damaged/lost|All but damaged/lost",
+                              "Damaged/lost item|Damaged/lost item"},
+                             ""));
+  EXPECT_EQ(before.size(), 6u);
+
+  ServiceData::AddItemWithStock(folder, "A&B <x>", "Store", 1);
+  {
+    LProfile profile(folder.c_str());
+    LRecord gone;
+    ASSERT_TRUE(LoadItemByCode(&profile, &gone, "Gone"));
+    const std::string goneKey = gone.Key();
+    gone.Release();
+    ASSERT_TRUE(LRecordTable::Delete(profile.pItems->Path(), goneKey.c_str()));
+  }
+  const std::vector<std::string> after = itemOptions("itemreceivelist?itemcode=Nut");
+  EXPECT_EQ(after, expected({"All|All"}, "Nut"));
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_NE(std::find(after.begin(), after.end(), "A&amp;B &lt;x&gt;|A&amp;B &lt;x&gt;"), after.end());
+  EXPECT_EQ(std::find(after.begin(), after.end(), "Gone|Gone"), after.end());
 }
 
 TEST_F(WebFormPagesTest, TransferRequestCountsPendingRequestsFromTheOrigin) {

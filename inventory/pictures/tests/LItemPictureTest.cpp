@@ -228,8 +228,8 @@ long PeakGrowthKb(const std::string& folder, const std::string& picture, int thr
   const pid_t pid = fork();
   if (pid == 0) {
     channelRead.Reset();
-    // As the service does: large buffers go back to the system when freed,
-    // so the peak shows what was in use at once, not what arenas kept.
+    // Large buffers go back to the system when freed, so the peak shows
+    // what was in use at once, not what arenas kept.
     (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
     LProfile profile(folder.c_str());
     // The peak starts again from here, not from what the parent reached.

@@ -3,6 +3,7 @@
 #include "gui/LWindowGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
@@ -41,11 +42,14 @@ void LWindowGeometry::RestorePlacement(const char* name, i32 defaultWidth, i32 d
   // client area again, so it is added back here and the window keeps its
   // size from run to run.
   SetClientSize(width, height + LGetStatusBarHeight(View()), /*bAnimate=*/false);
+  iRestoredHeight = IsBuilt() ? -1 : height;
+  iRestoredViewPoints = View()->height();
 
   char maximized[kLTextSize];
   LPreferencesStore::ReadUserString(name, "Maximized", "", maximized);
   const bool bMaximized = maximized[0] ? maximized[0] != '0' : bDefaultMaximized;
   if (bMaximized) {
+    iRestoredHeight = -1;
     PlatformWindow()->setWindowState(PlatformWindow()->windowState() | Qt::WindowMaximized);
     return;
   }
@@ -53,6 +57,23 @@ void LWindowGeometry::RestorePlacement(const char* name, i32 defaultWidth, i32 d
   const i32 y = ClampLowWins(LPreferencesStore::ReadUserInt(name, "Y", 200), top, top + visibleH - height);
   SetWindowPosition(x, y);
   if (IsBuilt()) Show(true);
+}
+
+void LWindowGeometry::KeepRestoredHeight() {
+  const i32 restored = iRestoredHeight;
+  iRestoredHeight = -1;
+  if (restored < 0 || !View() || !PlatformWindow() || PlatformWindow()->isMaximized()) return;
+  // Bars that came since (the toolbar, the menu bar) grew the window and
+  // left the view as it was; anything else that sized it wins.
+  if (View()->height() != iRestoredViewPoints) return;
+  i32 w = 0;
+  i32 h = 0;
+  GetSize(&w, &h);
+  if (h == restored) return;
+  const double scale = GetScale();
+  const int grow = int(std::lround((restored - h) / scale));
+  PlatformWindow()->resize(PlatformWindow()->width(), std::max(1, PlatformWindow()->height() + grow));
+  PlatformWindow()->layoutContent();
 }
 
 void LWindowGeometry::SavePlacement(const char* name) {

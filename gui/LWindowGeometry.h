@@ -56,12 +56,6 @@ class LWindowGeometry : public LWindowPlatform {
   static void ShowView(QWidget* view, bool bShow);
   void RestorePlacement(const char* name, i32 defaultWidth, i32 defaultHeight, i32 minWidth, i32 minHeight,
                         bool bDefaultMaximized);
-  // A placement restored before the window built its content (frame windows
-  // make their status bar in OnCreate): once the content is there, the view
-  // is given the restored height again with the status bar's band on top, as
-  // the saved height leaves the band out. Nothing when the window was sized
-  // otherwise in between.
-  void KeepRestoredHeight();
   // The window's screen rectangle of its visible frame (device pixels); zero
   // when there is no screen.
   void GetVisibleScreenArea(i32* left, i32* top, i32* width, i32* height) const;
@@ -88,9 +82,4 @@ class LWindowGeometry : public LWindowPlatform {
   float fCharHeightPt = 17.0f;
   i32 iPositioned = 0;
   bool bAcceptsTasks = true;
-  // The height restored (pixels, without the status bar) and the view's
-  // height in points just after, while the window is still being built;
-  // -1 when nothing waits.
-  i32 iRestoredHeight = -1;
-  i32 iRestoredViewPoints = -1;
 };

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -14,10 +13,6 @@
 #include "gui/cocoa/LMacWindowManager.h"
 
 namespace {
-
-// How long after a window is first shown the window manager's reports of its
-// place are checked against the corner asked for.
-constexpr int kFrameSettleMs = 1500;
 
 Qt::WindowFlags FlagsForStyle(u64 styleMask) {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
@@ -273,56 +268,11 @@ void LCocoaWindowImpl::resizeEvent(QResizeEvent* event) {
 
 void LCocoaWindowImpl::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // Where the window manager reports the framed window: a corner other than
-  // the one asked for is asked for again.
-  if (bFrameOriginPending && event->spontaneous() && windowHandle() && !windowHandle()->frameMargins().isNull() &&
-      frameGeometry().topLeft() != ptFrameOrigin)
-    PutFrameOriginRight();
   // A move that comes with a resize is classified by the resize.
   if (!rcLastFrame.isValid() || size() == rcLastFrame.size()) rcLastFrame = geometry();
 }
 
-void LCocoaWindowImpl::moveFrameTo(const QPoint& origin) {
-  // A second request for the same corner before the window manager framed
-  // the window would be taken for the client area's corner.
-  if (frameGeometry().topLeft() != origin) move(origin);
-  iFrameCorrections = 0;
-  bFrameOriginPending = !bExposed;
-  ptFrameOrigin = origin;
-  if (bFrameOriginPending && windowHandle()) windowHandle()->installEventFilter(this);
-}
-
-bool LCocoaWindowImpl::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() && !bExposed) {
-    bExposed = true;
-    if (bFrameOriginPending) {
-      if (frameGeometry().topLeft() != ptFrameOrigin) PutFrameOriginRight();
-      // The window manager's answers to the requests made while the window
-      // was being shown arrive in the moment after; later moves are the
-      // person's own.
-      QTimer::singleShot(kFrameSettleMs, this, [this] { bFrameOriginPending = false; });
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void LCocoaWindowImpl::PutFrameOriginRight() {
-  // The window manager may answer an earlier request after this one; the
-  // corner is asked for again (a few times at most, so as never to fight
-  // a window manager that places windows itself) until it reports it.
-  if (iFrameCorrections >= 3) {
-    bFrameOriginPending = false;
-    return;
-  }
-  ++iFrameCorrections;
-  move(ptFrameOrigin);
-}
-
 bool LCocoaWindowImpl::event(QEvent* event) {
-  // The platform window exists once the window shows; its first exposure
-  // tells when the frame is known.
-  if (event->type() == QEvent::Show && windowHandle()) windowHandle()->installEventFilter(this);
-  if (event->type() == QEvent::Hide) bExposed = false;
   if (event->type() == QEvent::ScreenChangeInternal && pDelegate) {
     const bool bHandled = QWidget::event(event);
     pDelegate->windowDidChangeBackingProperties(fLastScale);

@@ -64,13 +64,6 @@ class LCocoaWindowImpl : public QWidget {
   void selectNextKeyView();
   // Lays the content view out under the toolbar band.
   void layoutContent();
-  // Puts the top-left corner of the window's frame (title bar included) at
-  // origin, in points. A window manager frames a window only when it shows,
-  // and until then Qt may take the corner for the client area's (the window
-  // would come up lower by its title bar): asked for before the window
-  // first shows, the corner is checked against where the window manager
-  // puts the framed window and asked for again where it differs.
-  void moveFrameTo(const QPoint& origin);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -80,11 +73,8 @@ class LCocoaWindowImpl : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void PutFrameOriginRight();
-
   bool bEnabled = true;
   bool bModalLevel = false;
   u64 uStyleMask = 0;
@@ -96,9 +86,4 @@ class LCocoaWindowImpl : public QWidget {
   QRect rcLastFrame;
   bool bRevertingZoom = false;
   double fLastScale = 1.0;
-  // The frame corner asked for before the window was first exposed.
-  QPoint ptFrameOrigin;
-  bool bFrameOriginPending = false;
-  int iFrameCorrections = 0;
-  bool bExposed = false;
 };

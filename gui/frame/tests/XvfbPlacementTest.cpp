@@ -82,7 +82,9 @@ std::string OpenAndClose(bool bStatusBar, const char* name, const std::string& e
   KWindowTest::After(0, [&] {
     WaitUntilPlaced(&window, [&] { return Seen(&window); }, expected);
     seen = Seen(&window);
-    if (bStatusBar) EXPECT_NE(LWindow::FindControlById(window.View(), kLStatusBarControlId), nullptr);
+    if (bStatusBar) {
+      EXPECT_NE(LWindow::FindControlById(window.View(), kLStatusBarControlId), nullptr);
+    }
     window.PlatformWindow()->close();
   });
   window.RunModal(nullptr, name, 60, 20, 30, 10);

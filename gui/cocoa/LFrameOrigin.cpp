@@ -36,7 +36,7 @@ class LFrameOriginKeeper : public QObject {
   void Request(const QPoint& origin) {
     // A second request for the same corner before the window manager framed
     // the window would be taken for the client area's corner.
-    if (pWindow->frameGeometry().topLeft() != origin) pWindow->move(origin);
+    if (pWindow->frameGeometry().topLeft() != origin) Move(origin);
     ptOrigin = origin;
     iRequests = 0;
     bPending = !bExposed;
@@ -49,11 +49,16 @@ class LFrameOriginKeeper : public QObject {
     if (watched == pWindow) {
       if (type == QEvent::Show) WatchHandle();
       if (type == QEvent::Hide) bExposed = false;
-      // Where the window manager reports the framed window: a corner other
-      // than the one asked for is asked for again.
-      if (type == QEvent::Move && bPending && event->spontaneous() && Framed() &&
-          pWindow->frameGeometry().topLeft() != ptOrigin)
-        RequestAgain();
+      if (type == QEvent::Move && bPending && pWindow->frameGeometry().topLeft() != ptOrigin) {
+        if (event->spontaneous()) {
+          // Where the window manager reports the framed window: a corner
+          // other than the one asked for is asked for again.
+          if (Framed()) RequestAgain();
+        } else if (!bRequesting) {
+          // The program put the window elsewhere since: that place stands.
+          bPending = false;
+        }
+      }
     } else if (type == QEvent::Expose && watched == pWindow->windowHandle() && pWindow->windowHandle()->isExposed() &&
                !bExposed) {
       bExposed = true;
@@ -61,7 +66,7 @@ class LFrameOriginKeeper : public QObject {
         // What Qt knows of the frame may still lag behind; the window
         // manager's answers to the requests made while the window was being
         // shown arrive in the moment after.
-        if (pWindow->frameGeometry().topLeft() != ptOrigin) RequestAgain();
+        if (Framed() && pWindow->frameGeometry().topLeft() != ptOrigin) RequestAgain();
         QPointer<LFrameOriginKeeper> self(this);
         QTimer::singleShot(kSettleMs, this, [self] {
           if (self) self->bPending = false;
@@ -89,7 +94,12 @@ class LFrameOriginKeeper : public QObject {
       return;
     }
     ++iRequests;
-    pWindow->move(ptOrigin);
+    Move(ptOrigin);
+  }
+  void Move(const QPoint& origin) {
+    bRequesting = true;
+    pWindow->move(origin);
+    bRequesting = false;
   }
 
   QWidget* pWindow;
@@ -98,6 +108,7 @@ class LFrameOriginKeeper : public QObject {
   int iRequests = 0;
   bool bPending = false;
   bool bExposed = false;
+  bool bRequesting = false;  // the move under way is this keeper's own
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include "gui/LDialog.h"
 #include "gui/cocoa/LCocoaTextStaticImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
+#include "gui/cocoa/LControlTag.h"
+#include "gui/cocoa/LScreenGeometry.h"
 #include "views/LQStringFromUTF8.h"
 
 namespace {
@@ -65,11 +69,7 @@ class MessageBoxDialog : public LDialog {
       }
       y += PlaceText(kHeadingId, pBox->szHeading, textX, y, textW) + 8;
     }
-    if (pBox->szText[0]) {
-      const LStaticTextFormat format;
-      AddStaticText(kBodyId, pBox->szText, &format, textX, y, textW, 1);
-      y += PlaceText(kBodyId, pBox->szText, textX, y, textW) + 8;
-    }
+    if (!pBox->strText.IsEmpty()) y += PlaceBody(textX, y, textW) + 8;
     if (pBox->bShowSuppression) {
       AddCheckBox(kSuppressionId, pBox->szSuppressionLabel, textX, y, textW, 22);
       SetCheck(kSuppressionId, pBox->bSuppressionState ? 1 : 0);
@@ -78,8 +78,9 @@ class MessageBoxDialog : public LDialog {
     y = std::max(y, kMargin + kIconSize + 8) + 8;
     AddImageControl(kIconId, i32(kMargin * GetScale()), i32(kMargin * GetScale()), i32(kIconSize * GetScale()),
                     i32(kIconSize * GetScale()));
-    const QStyle::StandardPixmap icon =
-        pBox->iAlertStyle == 2 ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
+    const QStyle::StandardPixmap icon = pBox->iAlertStyle == 2   ? QStyle::SP_MessageBoxCritical
+                                        : pBox->iAlertStyle == 0 ? QStyle::SP_MessageBoxWarning
+                                                                 : QStyle::SP_MessageBoxInformation;
     SetImageFromResourceImage(kIconId, QApplication::style()->standardIcon(icon).pixmap(kIconSize * 2).toImage());
     // The first button rightmost, the others to its left.
     const double scale = GetScale();
@@ -129,6 +130,35 @@ class MessageBoxDialog : public LDialog {
     return height;
   }
 
+  // The body in a label as high as its text; a body too long for the screen
+  // (a report of many orders) scrolls in a read-only text view instead, so
+  // the buttons stay on the screen. Answers the height taken (points).
+  i32 PlaceBody(i32 x, i32 y, i32 width) {
+    const char* text = pBox->strText.c_str();
+    const LStaticTextFormat format;
+    AddStaticText(kBodyId, text, &format, x, y, width, 1);
+    const i32 height = PlaceText(kBodyId, text, x, y, width);
+    QScreen* screen = LScreenOfView(View());
+    // Room for the title bar, the heading above and the buttons below.
+    const i32 room = screen ? screen->availableGeometry().height() - y - kButtonHeight - 2 * kMargin - 80 : height;
+    if (height <= room) return height;
+    if (QWidget* label = FindControlById(View(), kBodyId)) {
+      label->hide();
+      LSetViewTag(label, 0);
+      label->deleteLater();
+    }
+    auto* view = new QPlainTextEdit(View());
+    view->setReadOnly(true);
+    view->setPlainText(LQStringFromUTF8(text));
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LSetViewTag(view, kBodyId);
+    LShowAddedControl(view);
+    const i32 shown = std::max(room, 120);
+    const double scale = GetScale();
+    SetItemRect(kBodyId, i32(x * scale), i32(y * scale), i32(width * scale), i32(shown * scale));
+    return shown;
+  }
+
   LMessageBox* pBox;
   i32 iButtons = 1;
   i32 iCancelButton = 0;
@@ -137,7 +167,7 @@ class MessageBoxDialog : public LDialog {
 }  // namespace
 
 LMessageBox::LMessageBox(QWidget* ownerView, const char* text, const char* heading) : pOwnerView(ownerView) {
-  LStrCopyN(szText, text ? text : "", sizeof(szText));
+  strText.Assign(text ? text : "");
   LStrCopyN(szHeading, heading ? heading : "", sizeof(szHeading));
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 
 class QWidget;
 
 // A message with up to three buttons, run modally over the owner's window.
 // Built on the stack with (owner view or null, body text, heading); alert
-// style 1 (informational) and one button "OK" by default. Run answers 1, 2
+// style 1 (informational) and one button "OK" by default. The body is the
+// box's own copy, of any length. Run answers 1, 2
 // or 3 for the first, second or third button. The first button is the
 // default (Return) and stands rightmost. Escape and the close button choose
 // the button titled "Cancel" when there is one, else the last button. The
@@ -21,9 +23,9 @@ class LMessageBox {
   static constexpr i32 kSuppressionCheckBoxId = 10;
 
   QWidget* pOwnerView = nullptr;
-  char szText[4096] = {};
+  LStringLong strText;
   char szHeading[kLTextSize] = {};
-  i32 iAlertStyle = 1;  // 1 informational, 2 critical
+  i32 iAlertStyle = 1;  // 0 warning, 1 informational, 2 critical
   char szFirstButton[kLTextSize] = "OK";
   char szSecondButton[kLTextSize] = {};
   char szThirdButton[kLTextSize] = {};

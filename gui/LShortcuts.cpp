@@ -54,12 +54,11 @@ const char* LKeyName(u32 virtualKey) {
 }
 
 bool IsShiftSignificant(const LKey* key) {
-  // A character that is no letter was typed with Shift already applied (the
-  // question mark of Shift and slash), so Shift shows in the character.
-  const u16 c = CharOf(key);
-  if (!IsPrintable(c)) return false;
-  const QChar ch(c);
-  return !ch.isLetter() && !ch.isDigit() && (key->code & kLKeyShift);
+  // Without the layout's tables the shifted character of a key is unknown;
+  // naming the unshifted sign without Shift ("Ctrl+/") would name a key
+  // that does something else.
+  (void)key;
+  return false;
 }
 
 u16 KeyDisplayChar(const LKey* key) {

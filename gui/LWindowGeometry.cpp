@@ -13,6 +13,7 @@
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/cocoa/LFrameOrigin.h"
 #include "gui/cocoa/LScreenGeometry.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 
@@ -146,7 +147,7 @@ void LWindowGeometry::SetClientSize(i32 w, i32 h, bool bAnimate) {
 void LWindowGeometry::SetWindowPosition(i32 x, i32 y) {
   if (!PlatformWindow()) return;
   const double scale = GetScale();
-  PlatformWindow()->move(int(std::lround(x / scale)), int(std::lround(y / scale)));
+  LMoveFrameTo(PlatformWindow(), QPoint(int(std::lround(x / scale)), int(std::lround(y / scale))));
 }
 
 void LWindowGeometry::GetScreenWorkArea(QWidget* view, i32 rect[4]) {
@@ -179,7 +180,7 @@ void LWindowGeometry::CenterOnScreen() {
   const QRect frame = PlatformWindow()->frameGeometry();
   const QRectF rc(visible.center().x() - frame.width() / 2.0, visible.center().y() - frame.height() / 2.0,
                   frame.width(), frame.height());
-  PlatformWindow()->move(LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
+  LMoveFrameTo(PlatformWindow(), LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
 }
 
 void LWindowGeometry::CenterOnOwner() {
@@ -205,7 +206,7 @@ void LWindowGeometry::CenterOnOwner() {
     y = std::min(double(v.y() + v.height() - frame.height()), std::max(y, double(v.y())));
   }
   const QRectF rc(x, y, frame.width(), frame.height());
-  PlatformWindow()->move(LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
+  LMoveFrameTo(PlatformWindow(), LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
   PlatformWindow()->update();
 }
 
@@ -223,7 +224,7 @@ void LWindowGeometry::KeepOnScreen(LResizable* resizable, LWindow* window) {
     frame = ns->frameGeometry();
     const int x = std::max(v.x(), std::min(frame.x(), v.x() + v.width() - frame.width()));
     const int y = std::max(v.y(), std::min(frame.y(), v.y() + v.height() - frame.height()));
-    ns->move(x, y);
+    LMoveFrameTo(ns, QPoint(x, y));
   }
   if (!resizable) return;
   i32 w = 0;

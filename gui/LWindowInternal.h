@@ -17,3 +17,10 @@ struct LWindowPostTarget {
 
 // Tells the destroy observers that the window of view is being destroyed.
 void LNotifyWindowDestroyObservers(QWidget* view);
+
+// A placement restored before the window built its content (frame windows
+// make their status bar in OnCreate): once the content is there, the view is
+// given the restored height again with the status bar's band on top, as the
+// saved height leaves the band out. Nothing when the window was sized
+// otherwise in between, or when no placement waits.
+void LKeepRestoredHeight(LWindow* window);

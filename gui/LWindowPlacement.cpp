@@ -2,14 +2,25 @@
 // window's placement name.
 #include "gui/LWindowGeometry.h"
 
+#include <QVariant>
+
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/LScreens.h"
+#include "gui/LWindow.h"
+#include "gui/LWindowInternal.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 
 namespace {
+
+// Properties of the platform window while a restored height waits for the
+// window's content: the height (pixels, without the status bar) and the
+// view's height in points just after the restore.
+constexpr char kRestoredHeight[] = "LRestoredHeight";
+constexpr char kRestoredViewPoints[] = "LRestoredViewPoints";
 
 // The value clamped into [lo, hi]; the lower bound wins when hi < lo.
 i32 ClampLowWins(i32 value, i32 lo, i32 hi) {
@@ -41,11 +52,15 @@ void LWindowGeometry::RestorePlacement(const char* name, i32 defaultWidth, i32 d
   // client area again, so it is added back here and the window keeps its
   // size from run to run.
   SetClientSize(width, height + LGetStatusBarHeight(View()), /*bAnimate=*/false);
+  // Remembered on the platform window until the content is built.
+  PlatformWindow()->setProperty(kRestoredHeight, IsBuilt() ? QVariant() : QVariant(height));
+  PlatformWindow()->setProperty(kRestoredViewPoints, View()->height());
 
   char maximized[kLTextSize];
   LPreferencesStore::ReadUserString(name, "Maximized", "", maximized);
   const bool bMaximized = maximized[0] ? maximized[0] != '0' : bDefaultMaximized;
   if (bMaximized) {
+    PlatformWindow()->setProperty(kRestoredHeight, QVariant());
     PlatformWindow()->setWindowState(PlatformWindow()->windowState() | Qt::WindowMaximized);
     return;
   }
@@ -53,6 +68,24 @@ void LWindowGeometry::RestorePlacement(const char* name, i32 defaultWidth, i32 d
   const i32 y = ClampLowWins(LPreferencesStore::ReadUserInt(name, "Y", 200), top, top + visibleH - height);
   SetWindowPosition(x, y);
   if (IsBuilt()) Show(true);
+}
+
+void LKeepRestoredHeight(LWindow* window) {
+  LCocoaWindowImpl* platform = window ? window->PlatformWindow() : nullptr;
+  if (!platform || !window->View()) return;
+  const QVariant restored = platform->property(kRestoredHeight);
+  platform->setProperty(kRestoredHeight, QVariant());
+  if (!restored.isValid() || platform->isMaximized()) return;
+  // Bars that came since (the toolbar, the menu bar) grew the window and
+  // left the view as it was; anything else that sized it wins.
+  if (window->View()->height() != platform->property(kRestoredViewPoints).toInt()) return;
+  i32 w = 0;
+  i32 h = 0;
+  window->GetSize(&w, &h);
+  if (h == restored.toInt()) return;
+  const int grow = int(std::lround((restored.toInt() - h) / window->GetScale()));
+  platform->resize(platform->width(), std::max(1, platform->height() + grow));
+  platform->layoutContent();
 }
 
 void LWindowGeometry::SavePlacement(const char* name) {

@@ -64,6 +64,7 @@ void LWindow::ShowCreated(i32 mode, bool bShow) {
   OnCreate();
   // OnCreate may end the window (a dialog that finds nothing to do).
   if (!IsCreated()) return;
+  LKeepRestoredHeight(this);
   PostCommand(kLCmdWindowReady);
   if (Positioned() == 0) {
     if (mode == kLPlaceOnScreen) CenterOnScreen();

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "testsupport/LeftProcesses.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -43,6 +44,11 @@ void PinEnvironment() {
 class RemoveRootOnExit : public ::testing::Environment {
  public:
   void TearDown() override {
+    // A program run from the temporary folders (the service agent copied
+    // into a test home) must have been stopped by its test; one still
+    // running is ended here and named, so no run leaves a process behind.
+    for (const std::string& left : KTest::StopProcessesBelow(KTest::ProcessRoot()))
+      ADD_FAILURE() << "still running after the tests: " << left;
     if (getenv("KESTROVA_KEEP_TEST_FILES")) return;
     std::error_code ignored;  // leftovers in /tmp are harmless
     std::filesystem::remove_all(KTest::ProcessRoot(), ignored);

@@ -40,6 +40,11 @@ constexpr SpecialKey kSpecialKeys[] = {
     {Qt::Key_End, 0x77},    {Qt::Key_PageUp, 0x74},    {Qt::Key_PageDown, 0x79}, {Qt::Key_Left, 0x7B},
     {Qt::Key_Right, 0x7C},  {Qt::Key_Down, 0x7D},      {Qt::Key_Up, 0x7E},       {Qt::Key_F1, 0x7A},
     {Qt::Key_F2, 0x78},     {Qt::Key_F3, 0x63},        {Qt::Key_F4, 0x76},       {Qt::Key_F5, 0x60},
+    {Qt::Key_F6, 0x61},     {Qt::Key_F7, 0x62},        {Qt::Key_F8, 0x64},       {Qt::Key_F9, 0x65},
+    {Qt::Key_F10, 0x6D},    {Qt::Key_F11, 0x67},       {Qt::Key_F12, 0x6F},      {Qt::Key_F13, 0x69},
+    {Qt::Key_F14, 0x6B},    {Qt::Key_F15, 0x71},       {Qt::Key_F16, 0x6A},      {Qt::Key_F17, 0x40},
+    {Qt::Key_F18, 0x4F},    {Qt::Key_F19, 0x50},       {Qt::Key_F20, 0x5A},      {Qt::Key_Help, 0x72},
+    {Qt::Key_Insert, 0x72}, {Qt::Key_Menu, 0x6E},
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "gui/cocoa/LMacWindowManager.h"
 #include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowHooks.h"
+#include "gui/frame/LMainWindowKeyMonitor.h"
 #include "views/dialogs/LAboutBox.h"
 
 namespace {
@@ -226,6 +227,8 @@ void CreateMainWindow(LMainWindow* window) {
   if (window->Manager()) window->Manager()->setCloseWindowByEsc(false);
   (void)LSetPreferenceString("Settings", "FirstRun", "1");
   window->LKeyHandler::Attach(window);
+  // Goes with the window's platform window.
+  if (window->PlatformWindow()) (void)new LMainWindowKeyMonitor(window, window->PlatformWindow());
   if (window->PlatformWindow()) window->PlatformWindow()->setEnabledFlag(true);
   LWindow::KeepOnScreen(window, window);
   window->SetMenuItemText(kLCmdToggleToolbar, window->IsShown() ? "Hide Toolbar" : "Show Toolbar");

@@ -121,7 +121,8 @@ TEST(ShortcutTextTest, KeysAreNamedTheWayThisDesktopShowsThem) {
   const Case cases[] = {
       {kLKeyCommand | 'S', "Ctrl+S"},
       {kLKeyCommand | kLKeyShift | 'S', "Ctrl+Shift+S"},
-      {kLKeyCommand | kLKeyShift | '?', "Ctrl+?"},  // Shift shows in the character
+      {kLKeyCommand | kLKeyShift | '/', "Ctrl+Shift+/"},  // the Help key: the keys that are pressed
+      {kLKeyCommand | kLKeyShift | '?', "Ctrl+Shift+?"},
       {kLKeyCommand | kLKeyOption | 'H', "Ctrl+Alt+H"},
       {kLKeyControl | 'A', "Meta+A"},
       {kLKeyCommand | ',', "Ctrl+,"},

@@ -1,9 +1,18 @@
 #!/bin/sh
 # Runs a command on a virtual X display of its own (Xvfb picks a free
 # display number) with Qt's X11 platform, and takes the display down after.
+# With KESTROVA_TEST_WINDOW_MANAGER=openbox a window manager frames the
+# windows, as on a desktop; its settings and logs stay in a temporary folder.
 set -u
 dir=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
+wm=
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 tries=0
@@ -16,4 +25,21 @@ while [ ! -s "$dir/display" ]; do
   fi
   sleep 0.1
 done
-DISPLAY=":$(head -n1 "$dir/display")" QT_QPA_PLATFORM=xcb "$@"
+DISPLAY=":$(head -n1 "$dir/display")"
+export DISPLAY
+if [ -n "${KESTROVA_TEST_WINDOW_MANAGER:-}" ]; then
+  XDG_CONFIG_HOME="$dir" XDG_CACHE_HOME="$dir" XDG_DATA_HOME="$dir" \
+    "$KESTROVA_TEST_WINDOW_MANAGER" --startup "touch $dir/wm-ready" >"$dir/wm.log" 2>&1 &
+  wm=$!
+  tries=0
+  while [ ! -e "$dir/wm-ready" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
+      echo "$KESTROVA_TEST_WINDOW_MANAGER did not start:" >&2
+      cat "$dir/wm.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+fi
+QT_QPA_PLATFORM=xcb "$@"

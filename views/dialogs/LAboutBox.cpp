@@ -60,7 +60,9 @@ void LAboutBox::DistributorUrl(char out[kLTextSize]) {
   char url[kLTextSize];
   LSharedSettingsFile::ReadString("Distributor", "URL", kDefaultUrl, url);
   if (!*url) LStrCopyN(url, kDefaultUrl, sizeof url);
-  if (std::strstr(url, "http://")) {
+  // An address that names its scheme (http, https) is used as it stands;
+  // only a bare host and path get one.
+  if (std::strstr(url, "://")) {
     LStrCopyN(out, url, kLTextSize);
     return;
   }

@@ -86,10 +86,13 @@ constexpr LListTool kTools[] = {
 
 constexpr LKey kReturn{0x24000000u};
 constexpr LKey kForwardDelete{0x75000000u};
+// Return does what a double click does: edits the location here, selects
+// it when the window was opened to choose one.
 constexpr LKeyToCommandMap kKeys[] = {
     {{kLKeyCommand | 'N'}, W::kCmdAdd},
-    {kForwardDelete, W::kCmdDelete},
     {{kLKeyCommand | 'E'}, W::kCmdEdit},
+    {kForwardDelete, W::kCmdDelete},
+    {kReturn, W::kCmdOpen},
 };
 constexpr LKeyToCommandMap kChooseKeys[] = {
     {kReturn, W::kCmdSelect},

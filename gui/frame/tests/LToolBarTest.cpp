@@ -91,11 +91,6 @@ TEST_F(WindowTest, ToolbarShowsTheTableThenTheMainTailAndRemembersTheItemSet) {
 TEST_F(WindowTest, ToolbarTooltipsNameTheShortcutAndLabelsSetTheItemWidth) {
   ToolbarWindow w("TipTest");
   OpenedMainWindow opened(&w.window);
-  const std::string newKey = [] {
-    char text[kLTextSize];
-    LMakeShortcutTextBuf(&kKeys[0].key, text);
-    return std::string(text);
-  }();
   struct Case {
     i32 command;
     std::string tooltip;
@@ -103,21 +98,12 @@ TEST_F(WindowTest, ToolbarTooltipsNameTheShortcutAndLabelsSetTheItemWidth) {
     int maxWidth;
   };
   const Case cases[] = {
-      {kCmdItem, "Add a new item (" + newKey + ")", 48, 48},  // short label: the base width
+      {kCmdItem, "Add a new item (Ctrl+N)", 48, 48},  // short label: the base width
       {kCmdReports, "Show the reports", 48, 48},              // no key in the table
       {kCmdView, "", 48, 48},                                 // an empty tooltip stays empty
       {kCmdOrders, "Show the orders", 49, 400},               // a long label widens the item
       {i32(kLCmdShareDropDown), "Share Kestrova", 58, 58},    // drop-down base width
-      {i32(kLCmdHelp),
-       "Display the manual (" +
-           [] {
-             const LKey help{0x3002F};
-             char text[kLTextSize];
-             LMakeShortcutTextBuf(&help, text);
-             return std::string(text);
-           }() +
-           ")",
-       48, 48},
+      {i32(kLCmdHelp), "Display the manual (Ctrl+Shift+/)", 48, 48},
   };
   for (const Case& c : cases) {
     LCocoaToolbarItemImpl* item = w.Impl()->findItem(c.command);

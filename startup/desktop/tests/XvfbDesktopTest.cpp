@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "DesktopProcess.h"
@@ -56,9 +57,18 @@ class XvfbDesktopTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "runs on a virtual display (run-under-xvfb.sh)";
   }
 
+  // The half-written files (".kestrova-*") in the program's folders, one
+  // path a line, sorted.
+  static std::string HalfWrittenFiles(const DesktopHome& home) {
+    return Shell("find '" + home.Config() + "' '" + home.Shared() +
+                 "' -name '.kestrova-*' | sort | tr '\\n' ' '; echo");
+  }
+
   // What an orderly end leaves: no run-lock file and no socket, settings
-  // that read back with the window's placement, no half-written file.
-  void ExpectOrderlyEnd(const DesktopHome& home) {
+  // that read back with the window's placement, no half-written file other
+  // than those a run killed before it left (younger than a minute, they are
+  // not yet swept as stale).
+  void ExpectOrderlyEnd(const DesktopHome& home, const std::string& leftByAKilledRun = "") {
     EXPECT_FALSE(KTest::FileExists(home.PipePath()));
     for (const std::string& name : KTest::ListFolder(home.Caches()))
       EXPECT_NE(name.rfind("_kestrova_rl_", 0), 0u) << name;
@@ -66,10 +76,9 @@ class XvfbDesktopTest : public ::testing::Test {
     EXPECT_NE(settings.find("<key>MainWindow/Width</key>"), std::string::npos);
     EXPECT_NE(settings.find("<key>Settings/MinutesRunSinceLastInstall</key>"), std::string::npos);
     EXPECT_NE(settings.rfind("</plist>"), std::string::npos);
-    for (const std::string& folder : {home.Config(), home.Shared()}) {
-      const std::string leftovers = Shell("find '" + folder + "' -name '.kestrova-*' | head -n1");
-      EXPECT_EQ(leftovers, "") << "a half-written file in " << folder;
-    }
+    std::istringstream left(HalfWrittenFiles(home));
+    for (std::string path; left >> path;)
+      EXPECT_NE(leftByAKilledRun.find(path + " "), std::string::npos) << "a half-written file: " << path;
   }
 };
 
@@ -121,6 +130,12 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     program.Signal(SIGKILL);
     EXPECT_EQ(program.Wait(20000), -2);
   }
+  // A run killed while it writes its settings leaves the file it was
+  // writing; one is put there as such a kill leaves it, so that the check
+  // below does not depend on the moment of the kill.
+  ASSERT_TRUE(KTest::WriteFile(home.Config() + "/.kestrova-Kq3ZtW", "<?xml version=\"1.0\""));
+  const std::string leftByTheKill = HalfWrittenFiles(home);
+  EXPECT_NE(leftByTheKill.find("/.kestrova-Kq3ZtW "), std::string::npos) << leftByTheKill;
   {
     // The next start notices the killed run and asks about it before its
     // main window shows; a terminate signal then still ends it in order.
@@ -134,6 +149,6 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     EXPECT_EQ(Shell(countUnclean), "1");
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20000), 0) << program.Output();
-    ExpectOrderlyEnd(home);
+    ExpectOrderlyEnd(home, leftByTheKill);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "DialogTestSupport.h"
 #include "foundation/LSharedSettingsFile.h"
+#include "gui/cocoa/LCocoaHyperLinkImpl.h"
 #include "views/dialogs/LAboutBox.h"
 #include "views/dialogs/LColorPicker.h"
 #include "views/dialogs/LDialogUnits.h"
@@ -65,12 +66,21 @@ TEST_F(WindowTest, DistributorAddressGetsASchemeOnlyWhenItHasNone) {
     const char* expected;
   };
   for (const Case& c : {Case{"http://shop.example.com/kestrova", "http://shop.example.com/kestrova"},
+                        Case{"https://shop.example.com/kestrova", "https://shop.example.com/kestrova"},
                         Case{"shop.example.com", "http://shop.example.com"}}) {
     SCOPED_TRACE(c.stored);
     ASSERT_TRUE(LSharedSettingsFile::WriteString("Distributor", "URL", c.stored));
     char url[kLTextSize];
     LAboutBox::DistributorUrl(url);
     EXPECT_STREQ(url, c.expected);
+    // The box's link goes there.
+    LAboutBox box;
+    box.DoModal(nullptr);
+    ASSERT_TRUE(box.IsCreated());
+    auto* link = dynamic_cast<LCocoaHyperLinkImpl*>(LWindow::FindControlById(box.View(), LAboutBox::kLinkId));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->url().toString().toStdString(), c.expected);
+    box.EndDialog(kLCmdOK);
   }
 }
 

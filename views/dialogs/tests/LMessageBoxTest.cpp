@@ -1,6 +1,10 @@
 // Message boxes, the three-button question and the message dialog with its
 // command links, driven the way a person answers them.
 #include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -11,6 +15,7 @@
 #include "DialogTestSupport.h"
 #include "gui/LAppModal.h"
 #include "gui/LMessageBox.h"
+#include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/tests/ControlLayoutChecks.h"
 #include "gui/tests/ControlTestSupport.h"
@@ -269,3 +274,61 @@ TEST_F(WindowTest, ButtonRowStandsInCharacterUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report of a run over many orders, one line each: far more than 4 KB.
+std::string ManyOrdersReport() {
+  std::string text;
+  for (int order = 1; order <= 150; ++order)
+    text += "Order PO-" + std::to_string(10000 + order) + " sent to Orrindale Supplies Ltd.\n";
+  text += "Last line of the results.";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, MessageBoxShowsABodyOfAnyLengthWholeWithItsButtonsOnTheScreen) {
+  const std::string report = ManyOrdersReport();
+  ASSERT_GT(report.size(), 7000u);
+  LMessageBox box(nullptr, report.c_str(), "Results");
+  std::string shown;
+  bool bButtonOnScreen = false;
+  WhenModal([&] {
+    QWidget* body = KDialogTest::ModalControl(12);
+    if (auto* label = qobject_cast<QLabel*>(body)) shown = label->text().toStdString();
+    if (auto* view = qobject_cast<QPlainTextEdit*>(body)) shown = view->toPlainText().toStdString();
+    QWidget* button = KDialogTest::ModalControl(1);
+    const QRect screen = ModalContent()->screen()->availableGeometry();
+    bButtonOnScreen = button && screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    KDialogTest::SaveModal("message-box-long-report");
+    ClickModal(1);
+  });
+  EXPECT_EQ(box.Run(), 1);
+  EXPECT_EQ(shown.size(), report.size());
+  EXPECT_EQ(shown.substr(shown.size() - 25), "Last line of the results.");
+  EXPECT_EQ(shown, report);
+  EXPECT_TRUE(bButtonOnScreen) << "the OK button is off the screen";
+}
+
+TEST_F(WindowTest, MessageBoxShowsTheIconOfItsStyle) {
+  struct Case {
+    i32 style;
+    QStyle::StandardPixmap icon;
+  };
+  for (const Case c : {Case{0, QStyle::SP_MessageBoxWarning}, Case{1, QStyle::SP_MessageBoxInformation},
+                       Case{2, QStyle::SP_MessageBoxCritical}}) {
+    SCOPED_TRACE(c.style);
+    LMessageBox box(nullptr, "The stock of COFFEE-250 is below its warning level.", "Low Stock");
+    box.iAlertStyle = c.style;
+    QImage shown;
+    WhenModal([&] {
+      if (auto* image = dynamic_cast<LCocoaImageControlImpl*>(KDialogTest::ModalControl(13))) shown = image->image();
+      ClickModal(1);
+    });
+    (void)box.Run();
+    const QImage expected = QApplication::style()->standardIcon(c.icon).pixmap(96).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+  }
+}

@@ -124,6 +124,7 @@ TEST_F(ListWindowKeysAndMenusTest, CtrlNCtrlEAndDeleteOpenAddEditAndDelete) {
       {"items Delete without a selection", kItems, Qt::Key_Delete, Qt::NoModifier, false, ""},
       {"locations Ctrl+N", kLocations, Qt::Key_N, Qt::ControlModifier, false, "New Location"},
       {"locations Ctrl+E", kLocations, Qt::Key_E, Qt::ControlModifier, true, "Change Location"},
+      {"locations Return", kLocations, Qt::Key_Return, Qt::NoModifier, true, "Change Location"},
       {"locations Delete", kLocations, Qt::Key_Delete, Qt::NoModifier, true,
        "Delete Locations: Are you sure you want to delete the selected location(s)?"},
       {"categories Ctrl+N", kCategories, Qt::Key_N, Qt::ControlModifier, false, "Add New Category"},

@@ -1,0 +1,54 @@
+#include "gui/frame/LMainWindowKeyMonitor.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "gui/cocoa/LCocoaViewBase.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/frame/LMainWindow.h"
+
+namespace {
+
+// Whether the keyboard focus is in a field that takes typed text.
+bool TextHasFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return false;
+  if (auto* line = qobject_cast<QLineEdit*>(focus)) return !line->isReadOnly();
+  if (auto* text = qobject_cast<QTextEdit*>(focus)) return !text->isReadOnly();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) return !plain->isReadOnly();
+  if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->isEditable();
+  return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+}
+
+}  // namespace
+
+LMainWindowKeyMonitor::LMainWindowKeyMonitor(LMainWindow* window, QObject* parent) : QObject(parent), pWindow(window) {
+  qApp->installEventFilter(this);
+}
+
+LMainWindowKeyMonitor::~LMainWindowKeyMonitor() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool LMainWindowKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  // A key event reaches its window first and then the widgets inside it:
+  // it is looked at once, at the window.
+  if (!watched->isWindowType()) return false;
+  if (QApplication::activeModalWidget()) return false;
+  auto* view = dynamic_cast<LCocoaViewBase*>(pWindow->View());
+  if (!view || !pWindow->PlatformWindow()) return false;
+  // The main window's own keys take the road of its own view.
+  if (static_cast<QWindow*>(watched) == pWindow->PlatformWindow()->windowHandle()) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (TextHasFocus() && !(key->modifiers() & commandKeys)) return false;
+  return type == QEvent::KeyPress ? view->handleKeyDown(key) : view->handleKeyUp(key);
+}

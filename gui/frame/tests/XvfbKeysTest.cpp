@@ -1,0 +1,117 @@
+// Keys typed on a real X display (xdotool), with a window manager and
+// without one: the function keys and the Help key reach the key handler with
+// their own codes, the Help shortcut is the one its text names, and the main
+// window's shortcuts work while the About box is in front.
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "gui/LKeyDialog.h"
+#include "gui/LShortcuts.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/frame/tests/FrameTestSupport.h"
+#include "gui/tests/WindowTestSupport.h"
+#include "gui/tests/XvfbTestSupport.h"
+
+using KWindowTest::WaitFor;
+
+namespace {
+
+class XvfbKeysTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display";
+  }
+};
+
+// Types the keys (xdotool's names) into whatever window has the keyboard,
+// the event loop running meanwhile.
+void Type(const QStringList& keys) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                    QStringLiteral("30")} + keys);
+  ASSERT_TRUE(tool.waitForStarted(5000));
+  EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
+  QTest::qWait(100);
+}
+
+// A dialog that notes every key going down and every call for help.
+class KeyLogDialog : public LKeyDialog {
+ public:
+  std::vector<u32> downs;
+  int helps = 0;
+  void OnCreate() override {
+    Attach(this);
+    AddStaticText(1, "Press a key", nullptr, 10, 10, 200, 20);
+  }
+  bool OnShortcutKey(LKey key) override {
+    if (!(key.code & ~kLKeyModifierMask)) return false;  // a modifier alone
+    downs.push_back(key.code);
+    return LKeyDialog::OnShortcutKey(key);
+  }
+  void OnHelp() override { ++helps; }
+};
+
+// A main window whose key table has Ctrl+N for a new item.
+class ShortcutMainWindow : public TestMainWindow {
+ public:
+  static constexpr u32 kNewItem = 3022;
+  bool OnShortcutKey(LKey key) override {
+    static const LKeyToCommandMap keys[] = {{{kLKeyCommand | 'N'}, kNewItem}};
+    return DispatchShortcut(this, key, keys, 1);
+  }
+};
+
+}  // namespace
+
+TEST_F(XvfbKeysTest, FunctionKeysAndTheHelpKeyReachTheHandlerWithTheirOwnCodes) {
+  KeyLogDialog dialog;
+  dialog.Create(300, 120, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, true));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), 5000));
+  // The Help key by its keysym: xdotool takes the word for its own help.
+  Type({"F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "0xff6a", "Insert", "ctrl+F6"});
+  EXPECT_EQ(dialog.downs, (std::vector<u32>{0x60000000, 0x61000000, 0x62000000, 0x64000000, 0x65000000, 0x6D000000,
+                                            0x67000000, 0x6F000000, 0x72000000, 0x72000000, 0x61010000}));
+  dialog.EndDialog(kLCmdOK);
+}
+
+TEST_F(XvfbKeysTest, TheHelpShortcutIsTheOneItsTextNames) {
+  const LKey help{0x3002F};
+  char text[kLTextSize];
+  LMakeShortcutTextBuf(&help, text);
+  EXPECT_STREQ(text, "Ctrl+Shift+/");
+  KeyLogDialog dialog;
+  dialog.Create(300, 120, kLStyleDialog, false, nullptr);
+  ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, true));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), 5000));
+  // The keys the text names, as a person presses them.
+  Type({"ctrl+shift+slash"});
+  EXPECT_TRUE(WaitFor([&] { return dialog.helps == 1; }, 2000)) << dialog.helps;
+  dialog.EndDialog(kLCmdOK);
+}
+
+TEST_F(XvfbKeysTest, TheMainWindowsShortcutsWorkWithTheAboutBoxInFront) {
+  ShortcutMainWindow window;
+  window.swallowed = {ShortcutMainWindow::kNewItem, kLCmdQuit};
+  OpenedMainWindow opened(&window);
+  window.SendCommand(kLCmdAbout);
+  QWidget* about = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    about = QApplication::activeWindow();
+    return about && about != window.PlatformWindow() && about->windowTitle() == "About Kestrova";
+  })) << "the About box is not in front";
+  KWindowTest::SaveScreen(about, "xvfb-about-box-in-front");
+  window.commands.clear();
+  Type({"ctrl+n"});
+  Type({"ctrl+q"});
+  EXPECT_TRUE(WaitFor([&] { return window.commands.size() >= 2; }, 2000));
+  EXPECT_EQ(window.commands, (std::vector<u32>{ShortcutMainWindow::kNewItem, kLCmdQuit}));
+  // Plain typing stays with the box (Escape closes it).
+  Type({"Escape"});
+  EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() != about; }, 2000));
+}

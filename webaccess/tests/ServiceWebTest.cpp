@@ -300,9 +300,11 @@ TEST_F(ServiceWebTest, CategoriesThatItemsBelongToAreNotDeletedFromTheList) {
   const std::string toolsKey = ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Tools");
   const std::string namelessKey = ServiceData::AddNamedRecord(mainFolder, kTableCategories, "");
   const std::string spareKey = ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Spare");
+  const std::string items = mainFolder + "/Items";
+  std::filesystem::create_directories(items);
   for (const std::string* category : {&toolsKey, &namelessKey}) {
     LRecord item;
-    item.BindNew((mainFolder + "/Items").c_str());
+    item.BindNew(items.c_str());
     item.SetString("Name", ("In " + *category).c_str());
     item.SetString("Category", category->c_str());
     ASSERT_TRUE(item.Save());

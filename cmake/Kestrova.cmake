@@ -1,6 +1,18 @@
 # Shared build rules: warnings, sanitizers, and the one-library-per-folder pattern.
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# Our code builds without warnings, and stays so. The sanitizers change what
+# the optimiser sees and bring warnings of their own that point at no fault,
+# so a sanitizer build only reports them.
+if(KESTROVA_WERROR AND NOT KESTROVA_SANITIZE AND NOT KESTROVA_TSAN)
+  add_compile_options(-Werror)
+endif()
+
+# Test code is built for a quick compile that still steps well in a debugger:
+# -Og costs a test object about half to four fifths of the -O2 compile time.
+# The libraries the tests drive keep the build's own optimisation.
+# -Og warns of values it only thinks may be unset; those stay warnings.
+set(KESTROVA_TEST_COMPILE_OPTIONS -Og -g -Wno-error=maybe-uninitialized)
 
 if(KESTROVA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -89,13 +101,16 @@ function(kestrova_tests lib)
     return()
   endif()
   add_executable(${lib}_tests ${sources})
+  target_compile_options(${lib}_tests PRIVATE ${KESTROVA_TEST_COMPILE_OPTIONS})
   get_target_property(lib_deps ${lib} KESTROVA_ALL_DEPS)
   if(NOT lib_deps)
     set(lib_deps "")
   endif()
   target_link_libraries(${lib}_tests PRIVATE ${lib} ${lib_deps} ${ARG_DEPS} kestrova_testsupport GTest::gtest
                                              GTest::gmock)
-  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST)
+  # Labelled by library, so that one library's tests can be run alone
+  # (ctest -L), as the sanitizer run of scripts/test does.
+  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${lib})
 endfunction()
 
 # kestrova_fuzz_target(<name> <source> DEPS <libs>...)
@@ -104,6 +119,7 @@ endfunction()
 function(kestrova_fuzz_target name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/testsupport/FuzzReplayMain.cpp)
+  target_compile_options(${name}_replay PRIVATE ${KESTROVA_TEST_COMPILE_OPTIONS})
   # A fuzz target may use what the libraries it drives use.
   foreach(dep ${ARG_DEPS})
     get_target_property(dep_deps ${dep} KESTROVA_ALL_DEPS)

@@ -4,6 +4,7 @@
 #include "foundation/LRecordField.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 // One record in memory: a key and named text fields, bound to a table or not.
 //
@@ -23,19 +24,19 @@ class LRecord {
   void Release();
   // Binds to the table with no key: the first save creates the record under the
   // lowest free number.
-  void BindNew(const char* tablePath);
+  LWRITES_RECORD void BindNew(const char* tablePath);
   // Binds with the key without loading; an empty key leaves the record unbound.
   void BindKey(const char* tablePath, const char* key);
   // Loads and binds; on failure the record stays unbound and empty.
   [[nodiscard]] bool Open(const char* tablePath, const char* key);
   // Loads when the file exists, then binds with the key in any case.
-  void OpenOrCreate(const char* tablePath, const char* key);
+  LWRITES_RECORD void OpenOrCreate(const char* tablePath, const char* key);
   // When dirty and bound, saves through the binding; dirty is cleared whatever
   // the result. True when nothing needed saving.
-  bool Save();
+  LWRITES_RECORD bool Save();
   // A non-empty key that differs from the current one replaces it; the next
   // save moves the file.
-  void SetKey(const char* key);
+  LWRITES_RECORD void SetKey(const char* key);
 
   void GetString(const char* name, const char* def, char out[kLTextSize]) const;
   void GetStringLong(const char* name, const char* def, LStringLong* out) const;
@@ -45,17 +46,17 @@ class LRecord {
   double GetDouble(const char* name) const;
   double GetDoubleOr(const char* name, double def) const;
 
-  void SetString(const char* name, const char* value);
-  void SetInt(const char* name, i32 value);
-  void SetInt64(const char* name, i64 value);
-  void SetDouble(const char* name, double value);
-  void SetStringOrRemove(const char* name, const char* value, const char* def);
-  void SetIntOrRemove(const char* name, i32 value, i32 def);
-  void SetBoolOrRemove(const char* name, bool value, bool def);
-  void RemoveField(const char* name);
+  LWRITES_RECORD void SetString(const char* name, const char* value);
+  LWRITES_RECORD void SetInt(const char* name, i32 value);
+  LWRITES_RECORD void SetInt64(const char* name, i64 value);
+  LWRITES_RECORD void SetDouble(const char* name, double value);
+  LWRITES_RECORD void SetStringOrRemove(const char* name, const char* value, const char* def);
+  LWRITES_RECORD void SetIntOrRemove(const char* name, i32 value, i32 def);
+  LWRITES_RECORD void SetBoolOrRemove(const char* name, bool value, bool def);
+  LWRITES_RECORD void RemoveField(const char* name);
   // Replaces destination's fields by changed copies of source's fields that are
   // not deleted; destination becomes dirty; keys and binding stay.
-  static void CopyFields(LRecord* destination, const LRecord* source);
+  LWRITES_RECORD static void CopyFields(LRecord* destination, const LRecord* source);
 
   bool IsBound() const { return pBinding != nullptr; }
   bool IsDirty() const { return bDirty; }

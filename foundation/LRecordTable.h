@@ -4,6 +4,7 @@
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LRecord;
 struct stat;
@@ -31,7 +32,7 @@ class LRecordTable {
   static void MakeRecordPath(char out[kLTextSize], const char* tablePath, const char* key);
   static bool Exists(const char* tablePath, const char* key);
   // Removes the record's file; true when it was removed.
-  static bool Delete(const char* tablePath, const char* key);
+  LWRITES_RECORD static bool Delete(const char* tablePath, const char* key);
 
   // Replaces the record's fields by the file's (keys, binding and dirty stay).
   // False for an empty key, a missing or unreadable file, or a lock that was
@@ -46,7 +47,7 @@ class LRecordTable {
   // Moves the file when the key changed, merges what other processes wrote
   // since the record was loaded and writes the record. A record without a key
   // is created under the lowest free number, which becomes its key.
-  [[nodiscard]] static bool SaveRecord(const char* tablePath, LRecord* pRecord);
+  LWRITES_RECORD [[nodiscard]] static bool SaveRecord(const char* tablePath, LRecord* pRecord);
   // Binds the record to the table and loads the first record (see
   // LRecordEnumerator; LRecordRange wraps this for a range-for).
   [[nodiscard]] static std::unique_ptr<LRecordEnumerator> Enumerate(const char* tablePath, LRecord* pRecord);
@@ -61,10 +62,10 @@ class LRecordTable {
   // created when bCreate is set and otherwise fails. Nothing is written when
   // change returns false or changes nothing. True when change accepted and the
   // result (if any) was written.
-  [[nodiscard]] static bool UpdateRecord(const char* tablePath, const char* key, bool bCreate, ChangeFunction change,
+  LWRITES_RECORD [[nodiscard]] static bool UpdateRecord(const char* tablePath, const char* key, bool bCreate, ChangeFunction change,
                                          void* pContext);
   template <class F>
-  [[nodiscard]] static bool Update(const char* tablePath, const char* key, bool bCreate, const F& change) {
+  LWRITES_RECORD [[nodiscard]] static bool Update(const char* tablePath, const char* key, bool bCreate, const F& change) {
     return UpdateRecord(
         tablePath, key, bCreate,
         [](LRecord* pRecord, void* pContext) -> bool { return (*static_cast<const F*>(pContext))(pRecord); },

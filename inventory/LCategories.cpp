@@ -249,6 +249,18 @@ bool DeleteCategory(const LProfile* pProfile, const char* name, char message[kLT
   char key[kLTextSize];
   SetText(key, category.Key());
   category.Release();
+  return DeleteCategoryByKey(pProfile, key, message);
+}
+
+bool DeleteCategoryByKey(const LProfile* pProfile, const char* key, char message[kLTextSize]) {
+  message[0] = 0;
+  const char* table = pProfile->TablePath(kTableCategories);
+  char name[kLTextSize];
+  {
+    LRecord category;
+    if (!category.Open(table, key)) return false;
+    LCategoryView(category).Name(name);
+  }
   bool bUsed = false;
   ForEachItem(pProfile, [&](LRecord* item) {
     char categoryKey[kLTextSize];

@@ -79,3 +79,8 @@ enum class LSubcategoryChange : u8 { kChanged, kUnchanged, kRefused, kAskAgain }
 // Deletes the category with that name (exact) unless an item belongs to it;
 // then message holds the refusal. True when the record was deleted.
 [[nodiscard]] bool DeleteCategory(const LProfile* pProfile, const char* name, char message[kLTextSize]);
+// The same for the category record with that key (the browser's list names
+// records by key, and a category's name may be empty): refused, with the
+// message naming the category, while an item belongs to it. False with an
+// empty message when no such record exists.
+[[nodiscard]] bool DeleteCategoryByKey(const LProfile* pProfile, const char* key, char message[kLTextSize]);

@@ -3,6 +3,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 // The record of the `Categories` table (key: next free number): its field
 // names and a typed view. An item's `Category` holds the key.
@@ -23,7 +24,7 @@ class LCategoryView {
   const LRecord& record_;
 };
 
-class LCategoryRecord : public LCategoryView {
+class LWRITES_RECORD LCategoryRecord : public LCategoryView {
  public:
   explicit LCategoryRecord(LRecord& record) : LCategoryView(record), record_(record) {}
 

@@ -10,6 +10,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LWebAccountRecord.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LDataUpgradeSteps.h"
@@ -38,14 +39,14 @@ void ConvertAccount(LRecord* pAccount) {
     }
   }
   pAccount->RemoveField("Profiles");
-  pAccount->SetString("ProfileIDs", numbers.c_str());
+  pAccount->SetString(kLWebAccountBusinesses, numbers.c_str());
   char lastUsed[kLTextSize];
   pAccount->GetString("LastUsedProfiles", "", lastUsed);
   const i32 number = FindBusinessNumberByName(lastUsed);
   if (number == -1) {
-    pAccount->RemoveField("LastUsedProfileID");
+    pAccount->RemoveField(kLWebAccountLastBusiness);
   } else {
-    pAccount->SetInt("LastUsedProfileID", number);
+    pAccount->SetInt(kLWebAccountLastBusiness, number);
   }
   pAccount->RemoveField("LastUsedProfiles");
 }
@@ -73,7 +74,7 @@ void UpgradeAccountBusinesses(const LProfile* pProfile, LUpgradeJournal* journal
     LRecord account;
     if (!account.Open(table, key.c_str())) continue;
     char ids[kLTextSize];
-    account.GetString("ProfileIDs", "", ids);
+    account.GetString(kLWebAccountBusinesses, "", ids);
     bConverted = bConverted || ids[0];
   }
   for (const std::string& key : ListRecordKeys(table)) {

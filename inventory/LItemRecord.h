@@ -3,6 +3,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 // The record of the `Items` table: its field names and a typed view.
 //
@@ -76,7 +77,7 @@ class LItemView {
 
 // A view that also changes the record (in memory; the caller saves it, or
 // changes it inside LRecordTable::Update).
-class LItemRecord : public LItemView {
+class LWRITES_RECORD LItemRecord : public LItemView {
  public:
   explicit LItemRecord(LRecord& record) : LItemView(record), record_(record) {}
 

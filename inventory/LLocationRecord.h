@@ -3,6 +3,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 // The record of the `Locations` table (key: next free number): its field
 // names and a typed view. Stock rows of items name a location by its key.
@@ -22,7 +23,7 @@ class LLocationView {
   const LRecord& record_;
 };
 
-class LLocationRecord : public LLocationView {
+class LWRITES_RECORD LLocationRecord : public LLocationView {
  public:
   explicit LLocationRecord(LRecord& record) : LLocationView(record), record_(record) {}
 

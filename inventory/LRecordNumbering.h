@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LProfile;
 
@@ -24,5 +25,5 @@ struct LRecordNumbering {
 // Claims the next key ("%s%d" of prefix and number) into outKey and its
 // number into *pNumber (may be null). False, with nothing claimed, when the
 // counter record could not be locked or written or no file could be created.
-[[nodiscard]] bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& numbering,
+LWRITES_RECORD [[nodiscard]] bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& numbering,
                                       char outKey[kLTextSize], i32* pNumber);

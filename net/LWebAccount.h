@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LWebAccountRecord.h"
 
 class LRecord;
 struct LWebRequest;
@@ -9,22 +10,18 @@ struct LWebRequest;
 // <Shared>/Accounts, keyed by the e-mail address in lower case (keys are
 // lower-cased on every write and look-up, so "Ann@X.org" finds ann@x.org).
 //
-// Fields used here: Password (the stored form of LWebPassword.h; a value
-// still stored as typed logs on once and is then rewritten hashed),
-// LogonFailures (consecutive failed checks) and LogonFailTime (seconds since
-// 1970 of the last failure, "0" after a success). Six wrong passwords in a
+// Fields used here (foundation/LWebAccountRecord.h): the password (the
+// stored form of LWebPassword.h; a value still stored as typed logs on once
+// and is then rewritten hashed), the consecutive failed checks and the time of
+// the last failure ("0" after a success). Six wrong passwords in a
 // row, each within 20 minutes of the one before, lock the account until 20
 // minutes after the last of them. The application's user pages and the
-// desktop's user dialog write the other fields (DisplayName, Enabled,
-// Administrator, Priviligies, ProfileIDs, LastUsedProfileID).
+// desktop's user dialog write the other fields (LWebAccountSave.h).
 
-inline constexpr char kLWebAccountPassword[] = "Password";
-inline constexpr char kLWebAccountFailures[] = "LogonFailures";
-inline constexpr char kLWebAccountFailTime[] = "LogonFailTime";
 inline constexpr i64 kLWebLockOutSeconds = 1200;
 inline constexpr i32 kLWebLockOutFailures = 5;  // more failures than this lock
 
-// The privileges an account holds ("Priviligies").
+// The privileges an account holds (kLWebAccountPrivileges).
 inline constexpr i32 kWebPrivilegeAdministrator = 1;
 inline constexpr i32 kWebPrivilegeUser = 2;
 inline constexpr i32 kWebPrivilegeViewer = 3;

@@ -6,16 +6,11 @@
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LWebAccountRecord.h"
 #include "net/LWebAccount.h"
 
 namespace {
 
-constexpr char kFieldDisplayName[] = "DisplayName";
-constexpr char kFieldEnabled[] = "Enabled";
-constexpr char kFieldAdministrator[] = "Administrator";
-constexpr char kFieldPrivileges[] = "Priviligies";
-constexpr char kFieldBusinesses[] = "ProfileIDs";
-constexpr char kFieldLastBusiness[] = "LastUsedProfileID";
 constexpr u64 kMinPasswordLength = 6;
 
 bool Refuse(LRefusal* refusal, const char* field, const char* message) {
@@ -25,18 +20,18 @@ bool Refuse(LRefusal* refusal, const char* field, const char* message) {
 
 // The account's fields other than its name and password.
 void SetRights(LRecord* record, const char* key, const LWebAccountEdit& edit) {
-  if (edit.bEnabled != record->GetBool(kFieldEnabled, false)) {
-    record->SetString(kFieldEnabled, edit.bEnabled ? "1" : "0");
+  if (edit.bEnabled != record->GetBool(kLWebAccountEnabled, false)) {
+    record->SetString(kLWebAccountEnabled, edit.bEnabled ? "1" : "0");
     LogTextWithSuffix(edit.bEnabled ? "Account has been enabled for " : "Account has been disabled for ", key);
   }
   const bool bAdministrator = edit.privileges == kWebPrivilegeAdministrator;
-  record->SetString(kFieldAdministrator, bAdministrator ? "1" : "0");
-  record->SetInt(kFieldPrivileges, bAdministrator                           ? kWebPrivilegeAdministrator
+  record->SetString(kLWebAccountAdministrator, bAdministrator ? "1" : "0");
+  record->SetInt(kLWebAccountPrivileges, bAdministrator                           ? kWebPrivilegeAdministrator
                                    : edit.privileges == kWebPrivilegeViewer ? kWebPrivilegeViewer
                                                                             : kWebPrivilegeUser);
   std::string ids;
   for (const i32 number : edit.businesses) ids += std::to_string(number) + ",";
-  record->SetString(kFieldBusinesses, ids.c_str());
+  record->SetString(kLWebAccountBusinesses, ids.c_str());
 }
 
 }  // namespace
@@ -70,7 +65,7 @@ bool LWebSaveAccount(const char* existingKey, const LWebAccountEdit& edit, LRefu
       bTaken = true;
       return false;
     }
-    record->SetString(kFieldDisplayName, edit.name);
+    record->SetString(kLWebAccountDisplayName, edit.name);
     if (password[0] != 0 && !LWebAccount::SetPassword(record, password)) {
       bPasswordFailed = true;
       return false;
@@ -102,7 +97,7 @@ bool UpdateExistingAccount(const char* email, const F& change) {
 
 bool LWebSetAccountEnabled(const char* email, bool bEnabled) {
   return UpdateExistingAccount(email, [&](LRecord* record) {
-    record->SetString(kFieldEnabled, bEnabled ? "1" : "0");
+    record->SetString(kLWebAccountEnabled, bEnabled ? "1" : "0");
     return true;
   });
 }
@@ -110,9 +105,9 @@ bool LWebSetAccountEnabled(const char* email, bool bEnabled) {
 bool LWebAccountNoteLastBusiness(const char* email, i32 businessNumber) {
   return UpdateExistingAccount(email, [&](LRecord* record) {
     if (businessNumber < 0) {
-      record->RemoveField(kFieldLastBusiness);
+      record->RemoveField(kLWebAccountLastBusiness);
     } else {
-      record->SetInt(kFieldLastBusiness, businessNumber);
+      record->SetInt(kLWebAccountLastBusiness, businessNumber);
     }
     return true;
   });

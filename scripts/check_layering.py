@@ -29,11 +29,14 @@ ENGINE_EXCEPTIONS = []
 # on each other. Empty this as soon as the cycle is gone.
 KNOWN_CYCLES = []
 
-# Calls by which a browser page would change a record itself instead of
-# asking an engine operation.
-RECORD_WRITES = re.compile(
-    r"LRecordTable::Update(Record)?\b|(\.|->)(SetString|SetInt|SetInt64|SetDouble|SetStringOrRemove|"
-    r"SetIntOrRemove|SetBoolOrRemove|RemoveField|SetKey)\s*\(")
+# The mark on a declaration that changes a record (foundation/LWritesRecord.h).
+WRITE_MARK = "LWRITES_RECORD"
+
+# The libraries that may change records: the engine and the foundation under
+# it, the settings and start-up code that keep the business's own records,
+# and net (user accounts and logon sessions).
+RECORD_WRITERS = ["foundation", "net", "inventory", "inventory_pictures", "purchasing", "documents",
+                  "shell_settings", "startup"]
 
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
@@ -225,16 +228,164 @@ def writes_no_records(lib):
     return lib.name == "webaccess" or "windows" in lib.folder.split("/")
 
 
+def strip_literals(text):
+    """Comments, preprocessor lines, string and character literals removed (a
+    message may say "Save(")."""
+    text = re.sub(r"(?m)^\s*#.*$", "", strip_comments(text))
+    text = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', text)
+    return re.sub(r"'(?:\\.|[^'\\\n])'", "''", text)
+
+
+def without_bodies(text):
+    """The text with every brace-enclosed body emptied, so that only the
+    declarations at this level remain."""
+    out = []
+    depth = 0
+    for ch in text:
+        if ch == "{":
+            if depth == 0:
+                out.append("{")
+            depth += 1
+        elif ch == "}":
+            depth = max(depth - 1, 0)
+            if depth == 0:
+                out.append("}")
+        elif depth == 0:
+            out.append(ch)
+    return "".join(out)
+
+
+MARKED_CLASS = re.compile(r"\b(?:class|struct)\s+" + WRITE_MARK + r"\s+(\w+)[^;{]*\{")
+CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+(?:" + WRITE_MARK + r"\s+)?(\w+)[^;{()]*\{")
+NOT_FUNCTIONS = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "static_assert", "alignas",
+                 "alignof", "noexcept", "operator", "defined", "__attribute__", "Q_OBJECT"}
+# A function declaration at the level of the text: the name before "(", at a
+# statement start (after ";", "{", "}", ":" of an access label, or the start).
+DECLARATION = re.compile(r"(?:^|[;{}]|\b(?:public|private|protected)\s*:)\s*((?:\[\[[^\]]*\]\]\s*|[\w:<>,\*&~]+\s+)*)"
+                         r"[\*&]?(~?\w+)\s*\(", re.S)
+
+
+def closing_brace(text, opening):
+    depth = 0
+    for index in range(opening, len(text)):
+        if text[index] == "{":
+            depth += 1
+        elif text[index] == "}":
+            depth -= 1
+            if depth == 0:
+                return index
+    return len(text)
+
+
+def declared_functions(text):
+    """(name, marked, static) of each function the text declares at its level."""
+    found = []
+    for match in DECLARATION.finditer(without_bodies(text)):
+        specifiers, name = match.group(1), match.group(2)
+        if name in NOT_FUNCTIONS or name.startswith("~") or name == WRITE_MARK:
+            continue
+        words = specifiers.split()
+        found.append((name, WRITE_MARK in words, "static" in words))
+    return found
+
+
+class RecordWrites:
+    """What the headers mark as changing records: classes, members (by class)
+    and free functions, and the headers that do nothing else."""
+
+    def __init__(self):
+        self.classes = set()
+        self.members = {}  # name -> set of (class, static)
+        self.functions = set()
+        self.headers = set()
+
+    def add_header(self, relative, text):
+        text = strip_literals(text)
+        if WRITE_MARK not in text:
+            return
+        bodies = []  # (start, end) of the bodies of the classes in the header
+        for match in CLASS_HEAD.finditer(text):
+            end = closing_brace(text, match.end() - 1)
+            bodies.append((match.end(), end, match.group(1)))
+            if MARKED_CLASS.match(text, match.start()):
+                self.classes.add(match.group(1))
+        only_writes = True
+        for start, end, name in bodies:
+            if name in self.classes:
+                continue
+            for function, marked, static in declared_functions(text[start:end]):
+                if function == name:
+                    continue  # a constructor
+                if marked:
+                    self.members.setdefault(function, set()).add((name, static))
+                else:
+                    only_writes = False
+        outside = text
+        for start, end, _ in reversed(bodies):
+            outside = outside[:start] + outside[end:]
+        for function, marked, _ in declared_functions(outside):
+            if marked:
+                self.functions.add(function)
+            else:
+                only_writes = False
+        if only_writes:
+            self.headers.add(relative)
+
+    def calls(self, line):
+        """The names of the writes that line makes."""
+        found = []
+        for name in sorted(self.classes):
+            if re.search(r"\b" + name + r"\b", line):
+                found.append(name)
+        for name, owners in sorted(self.members.items()):
+            for owner, static in sorted(owners):
+                scoped = re.search(r"\b" + owner + r"::" + name + r"\s*[(<]", line)
+                through_object = not static and re.search(r"(\.|->)\s*" + name + r"\s*\(", line)
+                if scoped or through_object:
+                    found.append(f"{owner}::{name}")
+        for name in sorted(self.functions):
+            if re.search(r"(?<![\w.>])(::)?" + name + r"\s*\(", line):
+                found.append(name)
+        return found
+
+
+def record_writes(ctx):
+    if ctx.record_writes is None:
+        writes = RecordWrites()
+        for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
+            for relative in library_files(ctx.root, lib, ctx.folders):
+                if relative.endswith(".h"):
+                    writes.add_header(relative, ctx.text(relative))
+        ctx.record_writes = writes
+    return ctx.record_writes
+
+
 def check_pages_and_windows_write_no_records(ctx):
-    """webaccess and the windows/ libraries call no LRecordTable::Update and set no record field directly."""
+    """webaccess and the windows/ libraries call nothing that the headers mark as changing a record."""
+    writes = record_writes(ctx)
     findings = []
     for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
         if not writes_no_records(lib):
             continue
         for relative in library_files(ctx.root, lib, ctx.folders):
-            for number, line in enumerate(strip_comments(ctx.text(relative)).split("\n"), 1):
-                if RECORD_WRITES.search(line):
-                    findings.append(f"{relative}:{number}: {line.strip()}")
+            for number, line in enumerate(strip_literals(ctx.text(relative)).split("\n"), 1):
+                called = writes.calls(line)
+                if called:
+                    findings.append(f"{relative}:{number}: {', '.join(called)}: {line.strip()}")
+    return findings
+
+
+def check_record_writing_headers_in_engine(ctx):
+    """A header that only changes records is included only by the libraries that may change records."""
+    writes = record_writes(ctx)
+    findings = []
+    for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
+        if lib.name in RECORD_WRITERS:
+            continue
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            for include in QUOTED_INCLUDE.findall(ctx.text(relative)):
+                if include in writes.headers:
+                    findings.append(f"{relative}: includes {include}, which only changes records")
     return findings
 
 
@@ -300,6 +451,7 @@ RULES = [
     ("one-definition-per-global", True, check_one_global_definition),
     ("declared-functions-defined", True, check_declared_functions_defined),
     ("pages-and-windows-write-no-records", True, check_pages_and_windows_write_no_records),
+    ("record-writing-headers-in-engine", True, check_record_writing_headers_in_engine),
 ]
 
 
@@ -309,6 +461,7 @@ class Context:
         self.libraries = libraries
         self.folders = {name: lib.folder for name, lib in libraries.items()}
         self._texts = {}
+        self.record_writes = None
 
     def text(self, relative):
         if relative not in self._texts:

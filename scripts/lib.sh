@@ -33,3 +33,27 @@ kestrova_build() {
   cmake -S "$KESTROVA_ROOT" -B "$BUILD_DIR" -G Ninja "${extra[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
+
+# The engine's and the service's tests built with ASan and UBSan in a build
+# folder of their own, only the targets they need (the service tests start
+# the kestrova program), and run by their library labels.
+KESTROVA_ENGINE_TEST_LIBRARIES=(foundation inventory purchasing documents net webaccess)
+
+kestrova_sanitize_engine_tests() {
+  local dir="${KESTROVA_SANITIZE_BUILD_DIR:-$KESTROVA_ROOT/build-sanitize-engine}"
+  local extra=(-DKESTROVA_SANITIZE=ON -DKESTROVA_BENCH=OFF)
+  if command -v ccache >/dev/null; then
+    extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$KESTROVA_ROOT" -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+  local targets=(kestrova)
+  local library
+  for library in "${KESTROVA_ENGINE_TEST_LIBRARIES[@]}"; do
+    targets+=("${library}_tests")
+  done
+  cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
+  local labels
+  labels="^($(IFS='|'; echo "${KESTROVA_ENGINE_TEST_LIBRARIES[*]}"))\$"
+  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j "$(nproc)" --timeout 600 -L "$labels" "$@")
+}

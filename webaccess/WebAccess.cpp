@@ -6,9 +6,11 @@
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LWebAccountRecord.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinesses.h"
 #include "net/LWebAccount.h"
+#include "net/LWebAccountAccess.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebPage.h"
 #include "net/LWebPageWriters.h"
@@ -37,13 +39,13 @@ bool OpenWebSessionAccount(LWebRequest* pRequest, LRecord* pAccount) {
 i32 GetWebUserPrivileges(LWebRequest* pRequest) {
   LRecord account;
   if (!OpenWebSessionAccount(pRequest, &account)) return 0;
-  return account.GetInt("Priviligies", 0);
+  return account.GetInt(kLWebAccountPrivileges, 0);
 }
 
 bool IsWebAdministrator(LWebRequest* pRequest) {
   LRecord account;
   if (!OpenWebSessionAccount(pRequest, &account)) return false;
-  return account.GetBool("Administrator", false);
+  return LWebAccountIsAdministrator(account);
 }
 
 bool GetWebSessionBusiness(LWebRequest* pRequest, WebSessionBusiness* pOut) {
@@ -62,28 +64,14 @@ bool GetWebSessionBusiness(LWebRequest* pRequest, WebSessionBusiness* pOut) {
 }
 
 bool IsBusinessNumberAllowed(const LRecord* pAccount, i32 n) {
-  char szIds[kLTextSize];
-  pAccount->GetString("ProfileIDs", "", szIds);
-  const char* p = szIds;
-  while (*p != 0) {
-    while (*p == ' ' || *p == ',') ++p;
-    if (*p < '0' || *p > '9') {
-      while (*p != 0 && *p != ',') ++p;
-      continue;
-    }
-    char* end = nullptr;
-    const long value = std::strtol(p, &end, 10);
-    if (value == n) return true;
-    p = end;
-  }
-  return false;
+  return LWebAccountListsBusiness(*pAccount, n);
 }
 
 void ProfileIDsToNames(const LRecord* pAccount, char out[kLTextSize]) {
   LStringLong names;
   BusinessEnumerator businesses(/*bIncludeDeleted=*/true);
   char szIds[kLTextSize];
-  pAccount->GetString("ProfileIDs", "", szIds);
+  pAccount->GetString(kLWebAccountBusinesses, "", szIds);
   for (const char* p = szIds; *p != 0;) {
     char* end = nullptr;
     const long value = std::strtol(p, &end, 10);
@@ -102,11 +90,10 @@ void ProfileIDsToNames(const LRecord* pAccount, char out[kLTextSize]) {
 bool CheckWebAccountAndBusiness(LWebRequest* pRequest) {
   LRecord account;
   if (!OpenWebSessionAccount(pRequest, &account)) return false;
-  if (!account.GetBool("Enabled", false)) return false;
+  if (!account.GetBool(kLWebAccountEnabled, false)) return false;
   WebSessionBusiness business;
   if (!GetWebSessionBusiness(pRequest, &business)) return false;
-  if (account.GetBool("Administrator", false)) return true;
-  return IsBusinessNumberAllowed(&account, business.iNumber);
+  return LWebAccountMayOpenBusiness(account, business.iNumber);
 }
 
 bool AuthorizeWebPage(LWebRequest* pRequest) {

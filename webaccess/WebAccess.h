@@ -26,14 +26,14 @@ struct WebSessionBusiness {
 
 // The account record of session "user"; false when there is none.
 [[nodiscard]] bool OpenWebSessionAccount(LWebRequest* pRequest, LRecord* pAccount);
-// "Priviligies" of the session's account; 0 without an account.
+// The privileges (kLWebAccountPrivileges) of the session's account; 0 without an account.
 [[nodiscard]] i32 GetWebUserPrivileges(LWebRequest* pRequest);
 [[nodiscard]] bool IsWebAdministrator(LWebRequest* pRequest);
 // Finds the session's business among the businesses (deleted ones too); an
 // empty "profile" is the main business. False when the value names no
 // business folder.
 [[nodiscard]] bool GetWebSessionBusiness(LWebRequest* pRequest, WebSessionBusiness* pOut);
-// True when business number n is in the account's "ProfileIDs" list.
+// True when business number n is in the account's business list (kLWebAccountBusinesses).
 [[nodiscard]] bool IsBusinessNumberAllowed(const LRecord* pAccount, i32 n);
 // The account's businesses as "\"<name>\"," each (cut to 259 bytes).
 void ProfileIDsToNames(const LRecord* pAccount, char out[kLTextSize]);

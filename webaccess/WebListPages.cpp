@@ -192,14 +192,9 @@ void ShowList(LWebRequest* pRequest, const ListKind& kind) {
 using RefusalCheck = bool (*)(const LProfile* pProfile, LRecord* pRecord, char message[kLTextSize]);
 
 bool CategoryRefused(const LProfile* pProfile, LRecord* pRecord, char message[kLTextSize]) {
-  char szName[kLTextSize];
-  pRecord->GetString("Name", "", szName);
   message[0] = 0;
-  if (DeleteCategory(pProfile, szName, message)) return false;
-  if (message[0] != 0) return true;
-  // A category that could not be found by its name: remove the record itself.
-  (void)LRecordTable::Delete(pProfile->TablePath(kTableCategories), pRecord->Key());
-  return false;
+  if (DeleteCategoryByKey(pProfile, pRecord->Key(), message)) return false;
+  return message[0] != 0;
 }
 
 bool LocationRefused(const LProfile* pProfile, LRecord* pRecord, char message[kLTextSize]) {

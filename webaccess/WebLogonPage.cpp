@@ -7,9 +7,11 @@
 #include "foundation/LRecord.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LWebAccountRecord.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinesses.h"
 #include "net/LWebAccount.h"
+#include "net/LWebAccountAccess.h"
 #include "net/LWebAccountSave.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebPageWriters.h"
@@ -43,11 +45,11 @@ bool WebLogonPage::OnOK() {
   char szFolder[kLTextSize];
   LWebAccount::GetFolder(szFolder);
   LRecord account;
-  if (!LWebAccount::Open(szEmail, &account, szFolder) || !account.GetBool("Enabled", false)) {
+  if (!LWebAccount::Open(szEmail, &account, szFolder) || !account.GetBool(kLWebAccountEnabled, false)) {
     SetControlError(kEmailId, "Login failed. Your account has been disabled.");
     return false;
   }
-  const bool bAdministrator = account.GetBool("Administrator", false);
+  const bool bAdministrator = LWebAccountIsAdministrator(account);
   if (!bAdministrator && !HasAllowedBusiness(&account)) {
     SetControlError(kEmailId, kNoBusinesses);
     return false;
@@ -56,7 +58,7 @@ bool WebLogonPage::OnOK() {
   if (!StartSession(szEmail, /*bRemember=*/szValue[0] != 0)) return false;
 
   const char* szTarget = "chooseprofile";
-  const i32 iLast = account.GetInt("LastUsedProfileID", -1);
+  const i32 iLast = account.GetInt(kLWebAccountLastBusiness, -1);
   char szLastFolder[kLTextSize];
   char szLastName[kLTextSize];
   GetBusinessName(iLast, szLastName);
@@ -107,7 +109,7 @@ class WebChooseProfilePage : public LWebDialog {
       return false;
     }
     LRecord account;
-    if (OpenWebSessionAccount(pRequest, &account) && account.GetBool("Enabled", false)) return true;
+    if (OpenWebSessionAccount(pRequest, &account) && account.GetBool(kLWebAccountEnabled, false)) return true;
     pRequest->session.End();
     LWebRedirect(pRequest, "logon");
     return false;
@@ -117,7 +119,7 @@ class WebChooseProfilePage : public LWebDialog {
     LRecord account;
     const bool bAccount = OpenWebSessionAccount(pRequest, &account);
     char szCurrent[kLTextSize];
-    GetBusinessName(bAccount ? account.GetInt("LastUsedProfileID", -1) : -1, szCurrent);
+    GetBusinessName(bAccount ? account.GetInt(kLWebAccountLastBusiness, -1) : -1, szCurrent);
     if (szCurrent[0] == 0 || !BusinessNameExists(szCurrent)) LStrCopyN(szCurrent, "None selected", sizeof szCurrent);
     LStringLong text;
     text.Format("Current Company Profile: %s", szCurrent);
@@ -171,11 +173,9 @@ class WebChooseProfilePage : public LWebDialog {
  private:
   static void CollectOffered(const LRecord* pAccount, LStringListTemplate<char>* pNames) {
     if (pAccount == nullptr) return;
-    const bool bAll =
-        pAccount->GetInt("Priviligies", 0) == kWebPrivilegeAdministrator || pAccount->GetBool("Administrator", false);
     BusinessEnumerator businesses(/*bIncludeDeleted=*/false);
     for (bool b = businesses.First(); b; b = businesses.Next()) {
-      if (bAll || IsBusinessNumberAllowed(pAccount, businesses.Number())) (void)pNames->AddString(businesses.Name());
+      if (LWebAccountMayOpenBusiness(*pAccount, businesses.Number())) (void)pNames->AddString(businesses.Name());
     }
   }
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LWebAccountRecord.h"
+#include "net/LWebAccountAccess.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 
@@ -105,9 +107,9 @@ void WebMainPage::Render() {
   }
   LRecord account;
   const bool bAccount = OpenWebSessionAccount(pRequest, &account);
-  const bool bAdministrator = bAccount && account.GetBool("Administrator", false);
+  const bool bAdministrator = bAccount && LWebAccountIsAdministrator(account);
   pRequest->session.Set(kWebSessionAdministrator, bAdministrator ? "1" : "0");
-  const i32 iPrivileges = bAccount ? account.GetInt("Priviligies", 0) : 0;
+  const i32 iPrivileges = bAccount ? account.GetInt(kLWebAccountPrivileges, 0) : 0;
   pTasks = iPrivileges == kWebPrivilegeAdministrator ? kTasks : kTasksWithoutUsers;
   pActions = iPrivileges == kWebPrivilegeAdministrator || iPrivileges == kWebPrivilegeUser ? kActions : kViewerActions;
   LStrCopyN(szTitle, business.szName, sizeof szTitle);

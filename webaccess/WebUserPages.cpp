@@ -10,9 +10,11 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordRange.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LWebAccountRecord.h"
 #include "inventory/BusinessEnumerator.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebAccount.h"
+#include "net/LWebAccountAccess.h"
 #include "net/LWebAccountSave.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
@@ -45,14 +47,14 @@ class WebUserListPage : public WebListPage {
     i32 iCheck = 300;
     for (const LRecord& account : LRecordRange(szFolder)) {
       char szName[kLTextSize];
-      account.GetString("DisplayName", "", szName);
+      account.GetString(kLWebAccountDisplayName, "", szName);
       const char* szKey = account.Key();
       const char* szShown = szName[0] != 0 ? szName : szKey;
       auto pRow = std::make_unique<LHtmlTableRow>();
       pRow->AddCellf("<input type=checkbox name=\"check%d\" value=\"%s\" %s disabled>", iCheck++, "1",
-                     account.GetBool("Enabled", false) ? "checked" : "");
+                     account.GetBool(kLWebAccountEnabled, false) ? "checked" : "");
       pRow->AddCellf("<input type=checkbox name=\"check%d\" value=\"%s\" %s disabled>", iCheck++, "1",
-                     account.GetBool("Administrator", false) ? "checked" : "");
+                     LWebAccountIsAdministrator(account) ? "checked" : "");
       pRow->AddCellfWithKey(szShown, "<a href=\"userprop?id=%U\">%H</a>&nbsp;&nbsp;", szKey, szShown);
       pRow->AddCellfWithKey(szKey, "<a href=\"userprop?id=%U\">%H</a>&nbsp;&nbsp;", szKey, szKey);
       char szUrl[kLTextSize];
@@ -141,22 +143,22 @@ class WebUserPage : public WebFormPage {
       return;
     }
     char szText[kLTextSize];
-    account_.GetString("DisplayName", "", szText);
+    account_.GetString(kLWebAccountDisplayName, "", szText);
     SetValue(kNameId, szText);
     SetValue(kEmailId, account_.Key());
-    SetValue(kEnabledId, account_.GetBool("Enabled", false) ? "1" : "");
-    const i32 iPrivileges = account_.GetInt("Priviligies", 0);
+    SetValue(kEnabledId, account_.GetBool(kLWebAccountEnabled, false) ? "1" : "");
+    const i32 iPrivileges = account_.GetInt(kLWebAccountPrivileges, 0);
     SetRadioChecked(iPrivileges == 3 ? kViewerId : iPrivileges == 1 ? kAdministratorId : kUserId, true);
   }
 
   // The business boxes follow the privilege: an administrator may open every
   // business, so the boxes are disabled while "Administrator" is chosen.
   void AddEnableScripts() override {
-    if (bExisting_ && IsOwnAccount() && account_.GetBool("Enabled", false)) {
+    if (bExisting_ && IsOwnAccount() && account_.GetBool(kLWebAccountEnabled, false)) {
       strEnableScript.AppendFormat("document.getElementById('%d').disabled = true;\r\n", kEnabledId);
       return;
     }
-    if (bExisting_ && account_.GetInt("Priviligies", 0) == 1) return;
+    if (bExisting_ && account_.GetInt(kLWebAccountPrivileges, 0) == 1) return;
     for (u64 i = 0; i < businesses_.size(); ++i) {
       const i32 box = static_cast<i32>(i);
       strEnableScript.AppendFormat(
@@ -177,11 +179,11 @@ class WebUserPage : public WebFormPage {
     AddHidden("id", bExisting_ ? account_.Key() : "");
     AddSpacer(1);
     AddCheckBoxRow(kEnabledId, "Account Enabled", false);
-    const bool bOwn = bExisting_ && IsOwnAccount() && account_.GetBool("Enabled", false);
+    const bool bOwn = bExisting_ && IsOwnAccount() && account_.GetBool(kLWebAccountEnabled, false);
     AddRadio(kAdministratorId, "Administrator", true, bOwn, true);
     AddRadio(kUserId, "User", true, bOwn, true);
     AddRadio(kViewerId, "Viewer", true, bOwn, true);
-    const bool bAllBoxes = bExisting_ && account_.GetInt("Priviligies", 0) == 1;
+    const bool bAllBoxes = bExisting_ && account_.GetInt(kLWebAccountPrivileges, 0) == 1;
     LStringLong boxes;
     boxes.Append(
         "<tr><td colspan=2><table width='100%'><tr><th width='5%'></th><th width='25%' "

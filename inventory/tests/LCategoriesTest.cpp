@@ -3,8 +3,11 @@
 
 #include "inventory/LCategories.h"
 
+#include <cstring>
 #include <string>
 
+#include "foundation/LRecord.h"
+#include "inventory/LBusinessTables.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/tests/StockTestSupport.h"
 
@@ -130,6 +133,41 @@ TEST_F(LCategoriesTest, CategoryInUseIsNotDeleted) {
   EXPECT_TRUE(DeleteCategory(profile.get(), "Spare", message));
   EXPECT_FALSE(KTest::FileExists(folder + "/Categories/" + spare + ".dat"));
   EXPECT_TRUE(KTest::FileExists(folder + "/Categories/" + used + ".dat"));
+}
+
+// Deleting by key checks the items of that very record, whatever its name
+// (none, or one that another category shares).
+TEST_F(LCategoriesTest, CategoryDeletedByKeyOnlyWhenNoItemBelongsToIt) {
+  const std::string used = AddCategory("Used", {});
+  const std::string spare = AddCategory("Spare", {});
+  LRecord nameless;
+  nameless.BindNew(profile->TablePath(kTableCategories));
+  nameless.SetString("Subcategory", "Hand");
+  ASSERT_TRUE(nameless.Save());
+  const std::string namelessKey = nameless.Key();
+  nameless.Release();
+  AddItem({{"Name", "U"}, {"Category", used.c_str()}});
+  AddItem({{"Name", "N"}, {"Category", namelessKey.c_str()}});
+  struct Case {
+    std::string key;
+    bool deleted;
+    const char* message;
+  };
+  const Case cases[] = {
+      {used, false, "You can not delete category Used because it may be referenced by items"},
+      {namelessKey, false, "You can not delete category  because it may be referenced by items"},
+      {"99", false, ""},
+      {spare, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::strcpy(message, "left over");
+    EXPECT_EQ(DeleteCategoryByKey(profile.get(), c.key.c_str(), message), c.deleted);
+    EXPECT_STREQ(message, c.message);
+  }
+  EXPECT_FALSE(KTest::FileExists(folder + "/Categories/" + spare + ".dat"));
+  EXPECT_TRUE(KTest::FileExists(folder + "/Categories/" + used + ".dat"));
+  EXPECT_TRUE(KTest::FileExists(folder + "/Categories/" + namelessKey + ".dat"));
 }
 
 TEST_F(LCategoriesTest, SimpleListEntries) {

@@ -223,7 +223,9 @@ TEST_F(TableLayoutTest, RepeatedCellTextsKeepTheirColumnsWidthAlignmentAndFont) 
     EXPECT_TRUE(at == 0 || at == 1) << word.text;
     std::vector<double>& lines = at == 1 ? narrowLines : wideLines;
     if (std::find(lines.begin(), lines.end(), word.yMin) == lines.end()) lines.push_back(word.yMin);
-    if (at == 1) EXPECT_LE(word.xMax, rects[1].textRight + 1) << word.text << " stays in its column";
+    if (at == 1) {
+      EXPECT_LE(word.xMax, rects[1].textRight + 1) << word.text << " stays in its column";
+    }
   }
   EXPECT_EQ(narrowLines.size(), 9u) << "three lines in each of three rows";
   EXPECT_EQ(wideLines.size(), 1u);

@@ -29,13 +29,90 @@ CASES = [
     ("declared, never defined", {"one/A.h": "void Lonely(int x);\nvoid Kept(int x);\n",
                                  "one/A.cpp": "void Kept(int x) {}\n"},
      [("one", "one", "", "")], "declared-functions-defined"),
-    ("a window sets a record field", {"windows/inventory/W.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
-     [("inventory_windows", "windows/inventory", "", "")], "pages-and-windows-write-no-records"),
-    ("a page updates a record", {"webaccess/P.cpp": 'bool G() { return LRecordTable::Update("t", "k", false, f); }\n'},
-     [("webaccess", "webaccess", "", "")], "pages-and-windows-write-no-records"),
     ("the engine sets fields", {"inventory/S.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
      [("inventory", "inventory", "", "")], None),
 ]
+
+# A small record store whose headers mark what changes records, as the real
+# ones do: members, statics, a free function and a class whose job is writing.
+RECORD_HEADERS = {
+    "foundation/LRecord.h": (
+        "#pragma once\n#define LWRITES_RECORD\n"
+        "class LRecord {\n public:\n  void GetString(const char* name, char* out) const;\n"
+        "  [[nodiscard]] bool Open(const char* table, const char* key);\n"
+        "  LWRITES_RECORD bool Save();\n  LWRITES_RECORD void SetString(const char* name, const char* value);\n"
+        "  LWRITES_RECORD static void CopyFields(LRecord* to, const LRecord* from);\n};\n"
+        "class LRecordTable {\n public:\n  static bool Exists(const char* table, const char* key);\n"
+        "  LWRITES_RECORD static bool Delete(const char* table, const char* key);\n"
+        "  template <class F>\n  LWRITES_RECORD [[nodiscard]] static bool Update(const char* t, const char* k, bool c, "
+        "const F& f) {\n    return f(nullptr);\n  }\n};\n"),
+    "foundation/LRecordBinding.h": (
+        "#pragma once\nclass LWRITES_RECORD LRecordBinding {\n public:\n  bool Save(LRecord* r);\n"
+        "  const char* Path() const { return p; }\n private:\n  const char* p;\n};\n"),
+    "inventory/LItemRecord.h": (
+        "#pragma once\ninline constexpr char kItemName[] = \"Name\";\n"
+        "class LItemView {\n public:\n  void Code(char* out) const;\n};\n"
+        "class LWRITES_RECORD LItemRecord : public LItemView {\n public:\n  void SetCode(const char* code);\n};\n"),
+    "inventory/LNumbering.h": "#pragma once\nLWRITES_RECORD bool ClaimNextKey(const char* table, char* out);\n",
+    "inventory/LStock.h": "#pragma once\nbool DeleteItem(const char* key);\n",
+    "foundation/LRecord.cpp": (
+        "void LRecord::GetString(const char* name, char* out) const {}\n"
+        "bool LRecord::Open(const char* table, const char* key) { return true; }\nbool LRecord::Save() { return true; }\n"
+        "void LRecord::SetString(const char* name, const char* value) {}\n"
+        "void LRecord::CopyFields(LRecord* to, const LRecord* from) {}\n"
+        "bool LRecordTable::Exists(const char* table, const char* key) { return true; }\n"
+        "bool LRecordTable::Delete(const char* table, const char* key) { return true; }\n"
+        "bool LRecordBinding::Save(LRecord* r) { return true; }\n"),
+    "inventory/LStock.cpp": (
+        "void LItemView::Code(char* out) const {}\nvoid LItemRecord::SetCode(const char* code) {}\n"
+        "bool ClaimNextKey(const char* table, char* out) { return true; }\nbool DeleteItem(const char* key) { return true; }\n"),
+}
+RECORD_LIBRARIES = [("foundation", "foundation", "", ""), ("inventory", "inventory", "", "foundation")]
+PAGE = [("webaccess", "webaccess", "", "inventory;foundation")]
+WINDOW = [("inventory_windows", "windows/inventory", "", "inventory;foundation")]
+VIEWS = [("guiviews", "views", "", "foundation")]
+WRITE = "pages-and-windows-write-no-records"
+INCLUDE = "record-writing-headers-in-engine"
+
+# name, page or window file, its library, the rule that fails (None: all pass)
+RECORD_CASES = [
+    ("a window sets a record field", {"windows/inventory/W.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
+     WINDOW, WRITE),
+    ("a page updates a record",
+     {"webaccess/P.cpp": 'bool G() { return LRecordTable::Update("t", "k", false, f); }\n'}, PAGE, WRITE),
+    ("a page deletes a record", {"webaccess/P.cpp": 'void G() { (void)LRecordTable::Delete("t", "1"); }\n'},
+     PAGE, WRITE),
+    ("a window saves a record", {"windows/inventory/W.cpp": "void F(LRecord& r) { (void)r.Save(); }\n"},
+     WINDOW, WRITE),
+    ("a page copies fields", {"webaccess/P.cpp": "void G(LRecord* a, LRecord* b) { LRecord::CopyFields(a, b); }\n"},
+     PAGE, WRITE),
+    ("a window uses a typed record's setters",
+     {"windows/inventory/W.cpp": 'void F(LRecord& r) {\n  LItemRecord item(r);\n  item.SetCode("A");\n}\n'},
+     WINDOW, WRITE),
+    ("a page calls a function that writes", {"webaccess/P.cpp": "void G(char* k) { ClaimNextKey(\"t\", k); }\n"},
+     PAGE, WRITE),
+    ("a window binds a record to save it",
+     {"windows/inventory/W.cpp": "void F(LRecord* r) { LRecordBinding b; (void)b.Save(r); }\n"}, WINDOW, WRITE),
+    ("a page reads, asks the engine and only talks of saving",
+     {"webaccess/P.cpp": '#include "inventory/LItemRecord.h"\n#include "inventory/LStock.h"\n'
+                         '// Save() is the engine\'s: LRecordTable::Delete is not called here.\n'
+                         'void G(LRecord& r, char* out) {\n  LItemView(r).Code(out);\n  (void)r.Open("t", "1");\n'
+                         '  (void)LRecordTable::Exists("t", "1");\n  Show("Save(), SetString(x)");\n'
+                         '  (void)DeleteItem("1");\n}\n'},
+     PAGE, None),
+    ("a page includes a header that only writes records",
+     {"webaccess/P.cpp": '#include "inventory/LNumbering.h"\n'}, PAGE, INCLUDE),
+    ("a window includes a record binding", {"windows/inventory/W.h": '#include "foundation/LRecordBinding.h"\n'},
+     [("inventory_windows", "windows/inventory", "foundation", "inventory")], INCLUDE),
+    ("a view includes a header that only writes records",
+     {"views/V.cpp": '#include "foundation/LRecordBinding.h"\n'}, VIEWS, INCLUDE),
+    ("the engine includes and calls them",
+     {"inventory/S.cpp": '#include "foundation/LRecordBinding.h"\n#include "inventory/LNumbering.h"\n'
+                         "void F(LRecord* r, char* k) { ClaimNextKey(\"t\", k); (void)r->Save(); }\n"},
+     [], None),
+]
+CASES += [(name, {**RECORD_HEADERS, **files}, RECORD_LIBRARIES + libraries, expected)
+          for name, files, libraries, expected in RECORD_CASES]
 
 
 def failing_rules(files, libraries):

@@ -205,7 +205,9 @@ TEST_F(ItemListPageWebTest, PagesAreCompressedOnlyForABrowserThatTakesGzip) {
                          static_cast<unsigned char>(page.body[1]) == 0x8b;
     EXPECT_EQ(bMember, c.bGzip);
     EXPECT_EQ(page.headers.find("Content-Encoding: gzip") != std::string::npos, c.bGzip) << page.headers;
-    if (!c.bGzip) EXPECT_EQ(page.body.rfind("</body></html>"), page.body.size() - 14);
+    if (!c.bGzip) {
+      EXPECT_EQ(page.body.rfind("</body></html>"), page.body.size() - 14);
+    }
   }
   // Other generated pages are compressed the same way.
   const CurlResult main = Curl(jar, {"--compressed", PageUrl(port, "main")});

@@ -300,6 +300,52 @@ TEST_F(ServiceWebTest, ItemPicturesGoOnlyToSessionsOfTheirOwnBusiness) {
   EXPECT_EQ(Get(annJar, picture).iStatus, 404);
 }
 
+// The category list deletes the record of the key it shows, after the same
+// check as the desktop: while an item belongs to it, a category stays whatever
+// its name (a nameless one too, which once went without the check) and the
+// browser is told why.
+TEST_F(ServiceWebTest, CategoriesThatItemsBelongToAreNotDeletedFromTheList) {
+  ServiceData::MakeAccount({"ann@example.org", "secret1", 1, true, "0,", 0});
+  const std::string toolsKey = ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Tools");
+  const std::string namelessKey = ServiceData::AddNamedRecord(mainFolder, kTableCategories, "");
+  const std::string spareKey = ServiceData::AddNamedRecord(mainFolder, kTableCategories, "Spare");
+  const std::string items = mainFolder + "/Items";
+  std::filesystem::create_directories(items);
+  for (const std::string* category : {&toolsKey, &namelessKey}) {
+    LRecord item;
+    item.BindNew(items.c_str());
+    item.SetString("Name", ("In " + *category).c_str());
+    item.SetString("Category", category->c_str());
+    ASSERT_TRUE(item.Save());
+  }
+  ASSERT_TRUE(StartService());
+  const std::string jar = home + "/jar";
+  (void)Logon(jar, "ann@example.org", "secret1");
+  struct Case {
+    const std::string& key;
+    const char* refusal;  // null: deleted
+  };
+  const Case cases[] = {
+      {toolsKey, "You can not delete category Tools because it may be referenced by items"},
+      {namelessKey, "You can not delete category  because it may be referenced by items"},
+      {spareKey, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string yes = YesLink(Get(jar, "catdelete?id=" + c.key).body);
+    ASSERT_NE(yes, "");
+    const CurlResult answer = Get(jar, yes);
+    EXPECT_EQ(answer.iStatus, 200);
+    if (c.refusal) {
+      EXPECT_NE(answer.body.find(c.refusal), std::string::npos) << answer.body;
+      EXPECT_TRUE(ServiceData::RecordExists(mainFolder, kTableCategories, c.key));
+    } else {
+      EXPECT_EQ(answer.body.find("You can not delete"), std::string::npos) << answer.body;
+      EXPECT_FALSE(ServiceData::RecordExists(mainFolder, kTableCategories, c.key));
+    }
+  }
+}
+
 TEST_F(ServiceWebTest, ReferencedRecordsAreNotDeleted) {
   ServiceData::MakeAccount({"ann@example.org", "secret1", 1, true, "0,", 0});
   ServiceData::AddItemWithStock(mainFolder, "W1", "Main Warehouse", 3);

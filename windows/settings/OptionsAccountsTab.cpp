@@ -2,6 +2,7 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LRecordRange.h"
+#include "foundation/LWebAccountRecord.h"
 #include "gui/LControlFormats.h"
 #include "views/lists/LWindowLists.h"
 #include "net/LWebAccount.h"
@@ -52,9 +53,9 @@ void OptionsAccountsTab::Fill() {
   LWebAccount::GetFolder(folder);
   for (LRecord& account : LRecordRange(folder)) {
     char name[kLTextSize];
-    account.GetString("DisplayName", "", name);
+    account.GetString(kLWebAccountDisplayName, "", name);
     const i32 row = LWindowLists::AddListRowTexts(this, kListId, {account.Key(), name});
-    LWindowLists::SetListRowChecked(this, kListId, row, account.GetBool("Enabled", false));
+    LWindowLists::SetListRowChecked(this, kListId, row, account.GetBool(kLWebAccountEnabled, false));
   }
   LWindowLists::SelectListRow(this, kListId, 0);
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LWebAccountRecord.h"
 #include "gui/LControlFormats.h"
 #include "views/lists/LWindowLists.h"
 #include "inventory/BusinessEnumerator.h"
@@ -88,12 +89,12 @@ void UserAccountDialog::OnCreate() {
   LRecord account;
   (void)LWebAccount::Open(szKey, &account, folder);
   char text[kLTextSize];
-  account.GetString("DisplayName", "", text);
+  account.GetString(kLWebAccountDisplayName, "", text);
   SetItemText(kNameId, text);
   SetItemText(kEmailId, szKey);
   EnableControl(kEmailId, false);
-  SetCheck(kEnabledId, account.GetBool("Enabled", false) ? 1 : 0);
-  const i32 privilege = account.GetInt("Priviligies", kWebPrivilegeUser);
+  SetCheck(kEnabledId, account.GetBool(kLWebAccountEnabled, false) ? 1 : 0);
+  const i32 privilege = account.GetInt(kLWebAccountPrivileges, kWebPrivilegeUser);
   SetCheck(privilege == kWebPrivilegeAdministrator ? kAdministratorId
            : privilege == kWebPrivilegeViewer      ? kViewerId
                                                    : kUserId,

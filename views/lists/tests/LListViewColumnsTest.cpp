@@ -127,7 +127,9 @@ TEST_F(WindowTest, HiddenColumnLeavesNoGapAndComesBackAtItsWidth) {
     LWindowLists::ShowListColumn(w, kList, 1, true);
     Settle();
     EXPECT_GE(LWindowLists::GetListColumnWidth(w, kList, 1), 68);
-    if (ordered > 0) EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), ordered);
+    if (ordered > 0) {
+      EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), ordered);
+    }
     EXPECT_EQ(view->header()->sectionPosition(2), view->header()->sectionSize(0) + view->header()->sectionSize(1));
   }
 }

@@ -161,7 +161,9 @@ TEST_F(SuiteDialogTest, TheTabAskedForShowsItsProgramsAndFeaturedTasks) {
       EXPECT_NE(std::string(featured[i]->shortName), kOwnShortName);
       for (size_t j = 0; j < i; ++j) EXPECT_NE(featured[i], featured[j]) << "distinct tasks";
     }
-    if (std::string(c.shown) == "Business") EXPECT_TRUE(bOwnListed) << "the business tab holds this product";
+    if (std::string(c.shown) == "Business") {
+      EXPECT_TRUE(bOwnListed) << "the business tab holds this product";
+    }
     EXPECT_EQ(Get("Settings", "SelectedTab"), c.shown) << "the tab showing is kept";
   }
   EXPECT_NE(Get("SuiteUsage", "os"), "");

@@ -496,13 +496,15 @@ def csv_import(shop):
     # description, cost, price
     wanted = {"PLR8": ("Pliers, long nose 8 in", "3.80", "7.45"),
               "SAW22": ("Scie égoïne 22 in – Säge", "11.20", "19.90")}
+    categories = {key: r.get("Name") for key, r in shop.records("Categories").items()}
     for code, (description, cost, price) in wanted.items():
         stored = shop.item(code)
         if not shop.expect(stored is not None, "the imported item %s was not stored" % code):
             continue
-        shop.expect_equal((stored.get("Description"), amount(stored, "Value", "CostDigits"),
-                           amount(stored, "Price", "ValueDigits")), (description, cost, price),
-                          "the imported item %s's description, cost and price" % code)
+        shop.expect_equal((stored.get("Description"), categories.get(stored.get("Category")),
+                           amount(stored, "Value", "CostDigits"), amount(stored, "Price", "ValueDigits")),
+                          (description, "Hand Tools", cost, price),
+                          "the imported item %s's description, category, cost and price" % code)
     check_main_list(shop, AFTER_IMPORT, "the import")
 
 

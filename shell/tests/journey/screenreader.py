@@ -290,3 +290,43 @@ def control_below(title, label, roles=EDITABLE_ROLES):
              and c["x"] + c["w"] > mark["x"]]
     below.sort(key=lambda c: (c["y"], c["x"]))
     return below[0] if below else None
+
+
+def cell_place(title, heading, text, in_column=None):
+    """The place on the screen (x, y, w, h) of the cell under `heading`
+    that shows `text` (or of that row's cell under `in_column`), in the
+    window titled `title`; None when no row shows it. A person clicks there
+    to pick the row or to change the cell."""
+    window = find_window(title)
+    if window is None:
+        return None
+    for table in tables(window):
+        if not _showing(table):
+            continue
+        try:
+            grid = table.queryTable()
+        except NotImplementedError:
+            continue
+        headings = []
+        for column in range(grid.nColumns):
+            header = grid.getColumnHeader(column)
+            headings.append(_name(header) if header else grid.getColumnDescription(column))
+        if heading not in headings:
+            continue
+        column = headings.index(heading)
+        if in_column is not None and in_column not in headings:
+            return None
+        for row in range(grid.nRows):
+            cell = grid.getAccessibleAt(row, column)
+            if _cell_text(cell) != text:
+                continue
+            if in_column is not None:
+                cell = grid.getAccessibleAt(row, headings.index(in_column))
+            try:
+                box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                return None
+            if box.width > 0 and box.height > 0:
+                return {"x": box.x, "y": box.y, "w": box.width, "h": box.height}
+        return None
+    return None

@@ -378,7 +378,12 @@ class Shop:
         except StepFailed:
             return False
         self.picture("message " + title)
-        self.close_with(title, keys)
+        # Two messages of one title may lie one over the other: the one in
+        # front (the one with the keyboard) is answered first.
+        front = self.desktop.xdotool("getactivewindow", check=False).strip()
+        window = front if front and self.desktop.title(front) == title else self.window(title)
+        self.desktop.keys(window, *keys)
+        self.desktop.gone(window)
         return True
 
     def close_with(self, title, keys, timeout=20):

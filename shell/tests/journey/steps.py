@@ -292,6 +292,77 @@ def sell(shop, damaged=False):
              lambda: not shop.desktop.windows("^Sell Stock$"))
 
 
+def transfer_record(shop, number):
+    return shop.record("Transfers", number) or {}
+
+
+def press_tool(shop, title, name):
+    """A list window's toolbar button: its picture above its title."""
+    tool = wait_for(lambda: screenreader.control_named(title, name, ("label",)), 10,
+                    "the toolbar's '%s' in '%s'" % (name, title))
+    shop.click(dict(tool, y=tool["y"] - 28))
+
+
+def pick_row(shop, title, heading, text):
+    """Clicks the list row that shows `text` under `heading`."""
+    cell = wait_for(lambda: screenreader.cell_place(title, heading, text), 10,
+                    "a row with '%s' under '%s' in '%s'" % (text, heading, title))
+    shop.click(cell)
+
+
+# The stock once the transfer has arrived.
+AFTER_TRANSFER = {("HAM16", "Main Warehouse"): 5, ("HAM16", "Back Shop"): 3, ("SCR6", "Back Shop"): 6,
+                  ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2, ("BIT10", "Main Warehouse"): 7,
+                  ("DRKIT", "Main Warehouse"): 2}
+
+
+def transfer(shop, before):
+    """Three hammers from the warehouse to the back shop: requested, sent,
+    received; the stock moves only when sent (out of the warehouse) and when
+    received (into the back shop)."""
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Transfer Stock...", "^Transfer Stock$")
+    shop.choose("Transfer Stock", "Transfer From Location:", "Main Warehouse")
+    pick_row(shop, "Transfer Stock", "Item", "HAM16")
+    shop.choose("Transfer Stock", "Transfer to Location:", "Back Shop")
+    shop.fill_form("Transfer Stock", [("Quantity:", "3"), ("Requested By:", "Mara Quinn")])
+    shop.picture("transfer request")
+    shop.press("Transfer Stock", "Transfer")
+    shop.answer("Transfer Complete", ["Return"])
+    shop.close_with("Transfer Stock", ["Escape"])
+    request = transfer_record(shop, "10000")
+    shop.expect_equal((request.get("Status"), request.get("RequestBy"), request.get("ItemCount"),
+                       request.get("Item1ID"), request.get("Item1Qty")),
+                      ("Requested", "Mara Quinn", "1", "HAM16", "3.000000"), "the stored transfer request")
+    check_main_list(shop, before, "requesting a transfer")
+
+    shop.act("transfer list", lambda: shop.press(shop.desktop.title(main), "View Transfers", roles=("label",)),
+             lambda: shop.desktop.windows("Transfer List$"))
+    title = shop.desktop.title(shop.desktop.window("Transfer List$"))
+    pick_row(shop, title, "Status", "Requested")
+    press_tool(shop, title, "Send")
+    shop.fill("Transfer Sent By", "Sent By:", "Mara Quinn")
+    shop.close_with("Transfer Sent By", ["Return"])
+    sent = transfer_record(shop, "10000")
+    shop.expect_equal((sent.get("Status"), sent.get("SentBy")), ("In Transit", "Mara Quinn"), "the transfer sent")
+    # Stock in transit belongs to no location.
+    check_main_list(shop, {("HAM16", "Main Warehouse"): 5, ("SCR6", "Back Shop"): 6,
+                           ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2,
+                           ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2}, "sending the transfer")
+
+    pick_row(shop, title, "Status", "In Transit")
+    press_tool(shop, title, "Receive")
+    shop.fill("Transfer Received By", "Received By:", "Tom Reyes")
+    shop.close_with("Transfer Received By", ["Return"])
+    received = transfer_record(shop, "10000")
+    shop.expect_equal((received.get("Status"), received.get("ReceivedBy")), ("Received", "Tom Reyes"),
+                      "the transfer received")
+    shop.picture("transfer received")
+    shop.close_with(title, ["Escape"])
+    # The hammers arrive at the back shop, which had none: a row of its own.
+    check_main_list(shop, AFTER_TRANSFER, "receiving the transfer")
+
+
 def stock(shop):
     receive(shop)
     sell(shop)
@@ -318,6 +389,9 @@ def stock(shop):
     check_main_list(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
                            ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2,
                            ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2}, "returning a drill")
+    transfer(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
+                    ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2,
+                    ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2})
 
 
 # --- 6. a report as PDF and as CSV ---------------------------------------------
@@ -369,12 +443,78 @@ def report(shop):
     shop.desktop.gone(view)
 
 
+# --- 7. a CSV import ---------------------------------------------------------
+
+# A file from another program: a header row with its own column names, a
+# quoted name holding a comma, and a name beyond ASCII.
+IMPORT_CSV = (
+    "Code,Name,Group,Store,Qty,Cost,Price\r\n"
+    "PLR8,\"Pliers, long nose 8 in\",Hand Tools,Main Warehouse,12,3.80,7.45\r\n"
+    "SAW22,Scie égoïne 22 in – Säge,Hand Tools,Back Shop,4,11.20,19.90\r\n")
+# The program's field, the file's column.
+IMPORT_MATCH = [("ItemCode", "Code"), ("Description", "Name"), ("Category", "Group"), ("Location", "Store"),
+                ("Quantity", "Qty"), ("Cost Price", "Cost"), ("Sales Price", "Price")]
+MATCH = "Match CSV Fields"
+AFTER_IMPORT = {("HAM16", "Main Warehouse"): 5, ("HAM16", "Back Shop"): 3, ("SCR6", "Back Shop"): 6,
+                ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2, ("BIT10", "Main Warehouse"): 7,
+                ("DRKIT", "Main Warehouse"): 2, ("PLR8", "Main Warehouse"): 12, ("SAW22", "Back Shop"): 4}
+
+
+def match_field(shop, field, column):
+    """Picks the file's column for one of the program's fields in the
+    matcher's drop-down cell, as a person does: a click, the name typed."""
+    cell = wait_for(lambda: screenreader.cell_place(MATCH, "Kestrova Items Fields", field, "Matching Import Fields"),
+                    10, "the matching cell of %s" % field)
+    shop.click(cell)
+    time.sleep(0.4)
+    shop.desktop.xdotool("type", "--delay", "30", column)
+    shop.desktop.xdotool("key", "Return")
+    time.sleep(0.3)
+
+
+def csv_import(shop):
+    main = shop.main_window()
+    path = os.path.join(shop.home.path, "new-items.csv")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(IMPORT_CSV)
+    shop.menu(main, "Inventory", "Import Items from CSV...", "^Locate a file$")
+    chooser = shop.window("Locate a file")
+    shop.desktop.type(chooser, path)
+    shop.act("file chosen", lambda: shop.desktop.keys(chooser, "Return"),
+             lambda: shop.desktop.windows("^" + MATCH + "$"), 20)
+    # The header row is not an item: the import starts at the second row.
+    shop.fill(MATCH, "Start from row:", "2")
+    for field, column in IMPORT_MATCH:
+        match_field(shop, field, column)
+    rows = shop.list_rows(MATCH, "Kestrova Items Fields")
+    shop.expect_equal([(r["Kestrova Items Fields"], r["Matching Import Fields"]) for r in rows],
+                      IMPORT_MATCH + [("Tax", "")], "the matched fields")
+    shop.picture("fields matched")
+    shop.act("imported", lambda: shop.desktop.keys(shop.window(MATCH), "Return"),
+             lambda: shop.item("SAW22") is not None and not shop.desktop.windows("^" + MATCH + "$")
+             and not shop.desktop.windows("^Opening CSV$"), 30)
+    # description, cost, price
+    wanted = {"PLR8": ("Pliers, long nose 8 in", "3.80", "7.45"),
+              "SAW22": ("Scie égoïne 22 in – Säge", "11.20", "19.90")}
+    categories = {key: r.get("Name") for key, r in shop.records("Categories").items()}
+    for code, (description, cost, price) in wanted.items():
+        stored = shop.item(code)
+        if not shop.expect(stored is not None, "the imported item %s was not stored" % code):
+            continue
+        shop.expect_equal((stored.get("Description"), categories.get(stored.get("Category")),
+                           amount(stored, "Value", "CostDigits"), amount(stored, "Price", "ValueDigits")),
+                          (description, "Hand Tools", cost, price),
+                          "the imported item %s's description, category, cost and price" % code)
+    check_main_list(shop, AFTER_IMPORT, "the import")
+
+
 # --- 8. web access -----------------------------------------------------------
 
 PREFERENCES = "Kestrova Stock Manager Preferences"
 # The main list once the browser has sold a drill (so one kit fewer) and
 # added the gloves, stocked nowhere yet.
-AFTER_BROWSER = {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
+AFTER_BROWSER = {("HAM16", "Main Warehouse"): 5, ("HAM16", "Back Shop"): 3, ("SCR6", "Back Shop"): 6,
+                 ("PLR8", "Main Warehouse"): 12, ("SAW22", "Back Shop"): 4,
                  ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 1, ("BIT10", "Main Warehouse"): 7,
                  ("DRKIT", "Main Warehouse"): 1, ("GLV2", ""): 0}
 WEB_USER = ("Harbour Admin", "admin@harbour.example", "Quay-Side-42")
@@ -539,6 +679,7 @@ JOURNEY = [
     (3, "items", items),
     (4, "stock", stock),
     (6, "a report as PDF and CSV", report),
+    (7, "a CSV import", csv_import),
     (8, "web access", web_access),
     (9, "close and start again", restart),
     (10, "backup, a change, restore", backup_and_restore),

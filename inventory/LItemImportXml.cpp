@@ -170,7 +170,7 @@ double HeldAt(const LRecord& record, const char* locationKey) {
 // Why an item of the file was not applied (the record is left as read).
 enum class ApplyResult : u8 {
   kApplied,
-  kTooLarge,  // a stock row would grow beyond what a record holds exactly
+  kTooLarge,   // a stock row would grow beyond what a record holds exactly
   kBelowZero,  // the quantity would take the location's stock below zero
 };
 
@@ -178,7 +178,7 @@ enum class ApplyResult : u8 {
 // A decrease is held to the rule of every other stock change: it may take
 // no more than the location holds (and none where the item has no row).
 ApplyResult ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
-               const char* locationKey) {
+                      const char* locationKey) {
   if (locationKey && item.quantity < 0 && -item.quantity > HeldAt(*record, locationKey)) {
     return ApplyResult::kBelowZero;
   }

@@ -35,5 +35,4 @@ inline constexpr char kItemDeleteInTransaction[] =
 // history line or a transfer names it).
 enum class LItemDeleteRule : u8 { kNoLocationLeft, kNoStockLeft };
 [[nodiscard]] bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const char* locationName,
-                                        LRefusal* pRefusal,
-                                        LItemDeleteRule rule = LItemDeleteRule::kNoLocationLeft);
+                                        LRefusal* pRefusal, LItemDeleteRule rule = LItemDeleteRule::kNoLocationLeft);

@@ -280,7 +280,8 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   const i32 count = static_cast<i32>(form.lines.size());
-  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/true, defaultTax);
+  for (i32 index = 0; index < count; ++index)
+    WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/true, defaultTax);
   order->SetInt(kOrderItemCount, count);
   order->SetStringOrRemove(kOrderNotes, form.strNotes.c_str(), "");
   order->SetStringOrRemove(kOrderNotesInternal, form.strNotesInternal.c_str(), "");
@@ -301,6 +302,7 @@ void WriteOrderFormLineValues(const LProfile* pProfile, const LOrderForm& form, 
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   const i32 count = static_cast<i32>(form.lines.size());
-  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/false, LDefaultTaxName::kKeep);
+  for (i32 index = 0; index < count; ++index)
+    WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/false, LDefaultTaxName::kKeep);
   order->SetInt(kOrderItemCount, count);
 }

@@ -91,7 +91,8 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
     LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
     form->bNewOrder = true;
   }
-  const LOrderSaveResult written = WriteIntoStored(pProfile, *form, bRecordReceived, LDefaultTaxName::kResolve, refusal);
+  const LOrderSaveResult written =
+      WriteIntoStored(pProfile, *form, bRecordReceived, LDefaultTaxName::kResolve, refusal);
   if (written != LOrderSaveResult::kSaved) return written;
   if (!MakeMissingItemsOfTheWindow(pProfile, *form, LOrderKind::kOrder)) return Failed(refusal);
   char key[kLTextSize];

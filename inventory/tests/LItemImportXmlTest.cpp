@@ -162,8 +162,7 @@ TEST_F(LItemImportXmlTest, DecreasesTakeNoMoreThanTheLocationHolds) {
   };
   const Case cases[] = {
       {"-999 on 5", "<itemcode>A1</itemcode><itemqty>-999</itemqty>", false, "\"1/5.00/0.00/0.00\",", "5.000000"},
-      {"-5.01 on 5", "<itemcode>a1</itemcode><itemqty>-5.01</itemqty>", false, "\"1/5.00/0.00/0.00\",",
-       "5.000000"},
+      {"-5.01 on 5", "<itemcode>a1</itemcode><itemqty>-5.01</itemqty>", false, "\"1/5.00/0.00/0.00\",", "5.000000"},
       {"-5 on 5", "<itemcode>A1</itemcode><itemqty>-5</itemqty>", true, "\"1/0.00/0.00/0.00\",", "0.000000"},
       {"-2 on 5", "<itemcode>A1</itemcode><itemqty>-2</itemqty>", true, "\"1/3.00/0.00/0.00\",", "3.000000"},
       {"-1 for a new item", "<itemcode>NEW</itemcode><itemqty>-1</itemqty>", false, "\"1/5.00/0.00/0.00\",",
@@ -199,11 +198,12 @@ TEST_F(LItemImportXmlTest, DecreasesTakeNoMoreThanTheLocationHolds) {
 // 10^11; a stock row that would grow to 10^13 is refused with the file.
 TEST_F(LItemImportXmlTest, ValuesUpToWhatARecordHoldsAreTakenWhole) {
   LItemImportMessage message;
-  ASSERT_TRUE(Import("<items><item><itemcode>A</itemcode><itemqty>9999999999999</itemqty>"
-                     "<itemunitvalue>99999999999.99</itemunitvalue><itemlocation>Main Warehouse</itemlocation></item>"
-                     "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
-                     "<itemunitvalue>-99999999999.99</itemunitvalue></item></items>",
-                     &message))
+  ASSERT_TRUE(
+      Import("<items><item><itemcode>A</itemcode><itemqty>9999999999999</itemqty>"
+             "<itemunitvalue>99999999999.99</itemunitvalue><itemlocation>Main Warehouse</itemlocation></item>"
+             "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
+             "<itemunitvalue>-99999999999.99</itemunitvalue></item></items>",
+             &message))
       << message.szText;
   EXPECT_EQ(Field("1", "Value"), "9999999999999");
   EXPECT_EQ(Field("2", "Value"), "-9999999999999");

@@ -195,10 +195,11 @@ TEST_F(MainCommandsTest, DeletingRowsKeepsItemsStockedElsewhere) {
 // A row whose item holds nothing at its other locations takes the whole item
 // with it; one named by a history line is refused and stays as it was.
 TEST_F(MainCommandsTest, DeletingTheLastStockedRowDeletesTheItemOrRefuses) {
-  const std::string saw =
-      AddItem({{"Name", "SAW"}, {"LocationsAndQuantities", ("\"1/4.00/1.00/2.00\",\"" + van + "/0.00/3.00/4.00\",").c_str()}});
-  const std::string level = AddItem(
-      {{"Name", "LEVEL"}, {"LocationsAndQuantities", ("\"1/6.00/0.00/0.00\",\"" + van + "/0.00/0.00/0.00\",").c_str()}});
+  const std::string saw = AddItem(
+      {{"Name", "SAW"}, {"LocationsAndQuantities", ("\"1/4.00/1.00/2.00\",\"" + van + "/0.00/3.00/4.00\",").c_str()}});
+  const std::string level =
+      AddItem({{"Name", "LEVEL"},
+               {"LocationsAndQuantities", ("\"1/6.00/0.00/0.00\",\"" + van + "/0.00/0.00/0.00\",").c_str()}});
   ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), level.c_str(), "Main Warehouse", "C", "2026-12-14", "", 100, 2, 1));
   const std::string levelBefore = Field(level, "LocationsAndQuantities");
   OpenWindow();

@@ -27,6 +27,8 @@ namespace {
 
 constexpr char kLoadErrorTitle[] = "Items Import Error";
 constexpr char kContentErrorTitle[] = "Item(s)Import Error";
+constexpr char kImportQuantityTooLarge[] = "'itemqty' is too large";
+constexpr char kImportStockBelowZero[] = "'itemqty' takes more than the stock at the location";
 constexpr char kContentErrorText[] = "You tried to import item(s), but there is an error in the file:\n\r%s";
 
 // The values of one <item>, checked.
@@ -153,11 +155,33 @@ void LocationKeyFor(const LProfile* pProfile, const char* name, char key[kLTextS
   LStrCopyN(key, location.Key(), kLTextSize);
 }
 
+// The item's stock at the location key (0 where it has no row).
+double HeldAt(const LRecord& record, const char* locationKey) {
+  LStringLong text;
+  record.GetStringLong(kItemLocationsAndQuantities, "", &text);
+  LocationQuantityList rows;
+  ParseLocationsAndQuantities(&rows, text.c_str());
+  for (const LocationQuantity* row = rows.first; row; row = row->next) {
+    if (std::strcmp(row->locationId, locationKey) == 0) return row->quantity;
+  }
+  return 0;
+}
+
+// Why an item of the file was not applied (the record is left as read).
+enum class ApplyResult : u8 {
+  kApplied,
+  kTooLarge,   // a stock row would grow beyond what a record holds exactly
+  kBelowZero,  // the quantity would take the location's stock below zero
+};
+
 // The item's fields and stock from the file, applied to the record as read.
-// False, with the record left as read, when a stock row would grow beyond
-// what a record holds exactly.
-bool ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
-               const char* locationKey) {
+// A decrease is held to the rule of every other stock change: it may take
+// no more than the location holds (and none where the item has no row).
+ApplyResult ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
+                      const char* locationKey) {
+  if (locationKey && item.quantity < 0 && -item.quantity > HeldAt(*record, locationKey)) {
+    return ApplyResult::kBelowZero;
+  }
   record->SetString(kItemName, item.code);
   if (item.website) record->SetString(kItemWebSite, item.website);
   if (item.description) record->SetString(kItemDescription, item.description);
@@ -169,7 +193,7 @@ bool ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& it
   record->SetInt64(kItemCost, value);
   if (!locationKey) {
     if (categoryKey) record->SetString(kItemCategory, categoryKey);
-    return true;
+    return ApplyResult::kApplied;
   }
 
   LStringLong text;
@@ -188,7 +212,7 @@ bool ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& it
   target->warnQuantity += item.warnQuantity;
   target->idealQuantity += item.idealQuantity;
   for (const double each : {target->quantity, target->warnQuantity, target->idealQuantity}) {
-    if (!(std::fabs(each) < kMaxStoredQuantity)) return false;
+    if (!(std::fabs(each) < kMaxStoredQuantity)) return ApplyResult::kTooLarge;
   }
   if (categoryKey) record->SetString(kItemCategory, categoryKey);
 
@@ -205,7 +229,7 @@ bool ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& it
   record->SetDouble(kItemQuantity, quantity);
   record->SetDouble(kItemWarnQuantity, warn);
   record->SetDouble(kItemIdealQuantity, ideal);
-  return true;
+  return ApplyResult::kApplied;
 }
 
 }  // namespace
@@ -245,20 +269,21 @@ bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessa
     const char* location = bHaveLocation ? locationKey : nullptr;
     char key[kLTextSize];
     FindItemKeyIgnoringCase(pProfile, item.code, key);
-    bool bFits = true;
+    ApplyResult applied = ApplyResult::kApplied;
     if (key[0]) {
       (void)LRecordTable::Update(pProfile->pItems->Path(), key, /*bCreate=*/false, [&](LRecord* pRecord) {
-        bFits = ApplyItem(pProfile, pRecord, item, category, location);
-        return bFits;
+        applied = ApplyItem(pProfile, pRecord, item, category, location);
+        return applied == ApplyResult::kApplied;
       });
     } else {
       LRecord record;
       record.BindNew(pProfile->pItems->Path());
-      bFits = ApplyItem(pProfile, &record, item, category, location);
-      if (bFits) (void)record.Save();
+      applied = ApplyItem(pProfile, &record, item, category, location);
+      if (applied == ApplyResult::kApplied) (void)record.Save();
     }
-    if (!bFits) {
-      LStrCopyN(detail, "'itemqty' is too large", sizeof detail);
+    if (applied != ApplyResult::kApplied) {
+      LStrCopyN(detail, applied == ApplyResult::kTooLarge ? kImportQuantityTooLarge : kImportStockBelowZero,
+                sizeof detail);
       bFailed = true;
       break;
     }

@@ -13,7 +13,8 @@
 #include "purchasing/LReferenceChecks.h"
 #include "inventory/LRefusal.h"
 
-bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const char* locationName, LRefusal* pRefusal) {
+bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const char* locationName, LRefusal* pRefusal,
+                          LItemDeleteRule rule) {
   if (itemKey == nullptr || itemKey[0] == 0) return true;
   const char* itemsPath = pProfile->pItems->Path();
   LRecord item;
@@ -40,18 +41,20 @@ bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const c
     double warn = 0;
     double ideal = 0;
     bool bAnyKept = false;
+    bool bAnyStockKept = false;
     for (const LocationQuantity* row = rows.first; row; row = row->next) {
       char rowName[kLTextSize];
       GetLocationName(pProfile, row->locationId, rowName);
       if (std::strcmp(rowName, name) == 0) continue;
       bAnyKept = true;
+      if (row->quantity != 0) bAnyStockKept = true;
       quantity += row->quantity;
       warn += row->warnQuantity;
       ideal += row->idealQuantity;
       AppendLocationEntry(&kept, row->locationId, row->quantity, row->warnQuantity, row->idealQuantity,
                           pProfile->NumberOfDigitsAfterDecimalPoint);
     }
-    if (!bAnyKept) {
+    if (!bAnyKept || (rule == LItemDeleteRule::kNoStockLeft && !bAnyStockKept)) {
       bNoneLeft = true;
       return false;
     }

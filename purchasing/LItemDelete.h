@@ -28,5 +28,11 @@ inline constexpr char kItemDeleteInTransaction[] =
 // stays the item's record is deleted, and with it the item's own picture
 // file. Made under the item's lock. An unknown
 // key changes nothing and is not refused.
+//
+// When the whole item goes: the item list and the browser delete it once no
+// location is left; the main window, whose rows are the stock itself, also
+// when every location left holds a quantity of 0 (refused, as above, when a
+// history line or a transfer names it).
+enum class LItemDeleteRule : u8 { kNoLocationLeft, kNoStockLeft };
 [[nodiscard]] bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const char* locationName,
-                                        LRefusal* pRefusal);
+                                        LRefusal* pRefusal, LItemDeleteRule rule = LItemDeleteRule::kNoLocationLeft);

@@ -157,7 +157,7 @@ void WriteShipBy(const LProfile* pProfile, const LOrderForm& form, LRecord* orde
 }
 
 void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& tax, i32 index, LRecord* order,
-               bool bLinkItem) {
+               bool bLinkItem, LDefaultTaxName defaultTax) {
   const LOrderFormLine& line = form.lines[static_cast<size_t>(index)];
   char field[kOrderFieldNameSize];
   OrderLineField(field, index + 1, kLineQty);
@@ -168,7 +168,10 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   SetOrderLineTaxRate(order, index, form.bOldRates && line.bHasKeptRate ? line.dKeptRate : current);
   char taxName[kLTextSize];
   LStrCopyN(taxName, line.szTaxName, sizeof taxName);
-  if (!taxName[0] || strcmp(taxName, "Default") == 0) GetTaxName(tax, LTaxSettingsView(tax).DefaultRate(), taxName);
+  const bool bDefault = !taxName[0] || strcmp(taxName, "Default") == 0;
+  if (bDefault && defaultTax == LDefaultTaxName::kResolve) {
+    GetTaxName(tax, LTaxSettingsView(tax).DefaultRate(), taxName);
+  }
   OrderLineField(field, index + 1, kLineTaxName);
   order->SetStringOrRemove(field, taxName, "");
   u64 digits = 0;
@@ -255,7 +258,7 @@ LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool b
   return LOrderCheck::kPassed;
 }
 
-void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order) {
+void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order, LDefaultTaxName defaultTax) {
   WriteSupplier(pProfile, form, order);
   WriteShipBy(pProfile, form, order);
   order->SetString(kOrderDate, form.szIssueDate);
@@ -277,7 +280,8 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   const i32 count = static_cast<i32>(form.lines.size());
-  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/true);
+  for (i32 index = 0; index < count; ++index)
+    WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/true, defaultTax);
   order->SetInt(kOrderItemCount, count);
   order->SetStringOrRemove(kOrderNotes, form.strNotes.c_str(), "");
   order->SetStringOrRemove(kOrderNotesInternal, form.strNotesInternal.c_str(), "");
@@ -298,6 +302,7 @@ void WriteOrderFormLineValues(const LProfile* pProfile, const LOrderForm& form, 
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   const i32 count = static_cast<i32>(form.lines.size());
-  for (i32 index = 0; index < count; ++index) WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/false);
+  for (i32 index = 0; index < count; ++index)
+    WriteLine(pProfile, form, tax, index, order, /*bLinkItem=*/false, LDefaultTaxName::kKeep);
   order->SetInt(kOrderItemCount, count);
 }

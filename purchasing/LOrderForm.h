@@ -118,11 +118,18 @@ enum class LOrderCheck : u8 {
 [[nodiscard]] LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                             LRefusal* refusal);
 
+// What a line of tax "Default" (or none) stores as its tax name. A recorded
+// order fixes the name of the tax that is the default as it is recorded; a
+// draft, a template or an order saved only to be printed keeps the text
+// "Default", so it follows a later change of the business's default tax
+// (every reader takes "Default" as the default tax).
+enum class LDefaultTaxName : u8 { kResolve, kKeep };
+
 // Writes the form into the order record (the caller saves it): the supplier
 // record (found ignoring case or created, named as typed), the ship-by entry,
 // dates, addresses, location, lines, notes and flags, then the totals, and the
 // preferred method of the `Order` record for recording actions.
-void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order);
+void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order, LDefaultTaxName defaultTax);
 
 // Writes only the form's lines (quantity, description, tax, unit value,
 // measure) and `ItemCount` into the record, linking no item and touching no

@@ -44,14 +44,14 @@ const char* StoredTable(const LProfile* pProfile, const char* key) {
 // tables) under the record's lock. An order that took stock since the form
 // was checked is not written over without the user's answer.
 LOrderSaveResult WriteIntoStored(const LProfile* pProfile, const LOrderForm& form, bool bRecordReceived,
-                                 LRefusal* refusal) {
+                                 LDefaultTaxName defaultTax, LRefusal* refusal) {
   const char* table = StoredTable(pProfile, form.szKey);
   if (table == nullptr) return Failed(refusal);
   bool bAsk = false;
   const bool bWritten = LRecordTable::Update(table, form.szKey, /*bCreate=*/false, [&](LRecord* order) {
     bAsk = !bRecordReceived && GetOrderStatus(*order) != kOrderOpen;
     if (bAsk) return false;
-    WriteOrderForm(pProfile, form, order);
+    WriteOrderForm(pProfile, form, order, defaultTax);
     return true;
   });
   if (bAsk) {
@@ -91,7 +91,8 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
     LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
     form->bNewOrder = true;
   }
-  const LOrderSaveResult written = WriteIntoStored(pProfile, *form, bRecordReceived, refusal);
+  const LOrderSaveResult written =
+      WriteIntoStored(pProfile, *form, bRecordReceived, LDefaultTaxName::kResolve, refusal);
   if (written != LOrderSaveResult::kSaved) return written;
   if (!MakeMissingItemsOfTheWindow(pProfile, *form, LOrderKind::kOrder)) return Failed(refusal);
   char key[kLTextSize];
@@ -115,7 +116,7 @@ LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form
       if (!NextDraftNumber(pProfile, &draft)) return Failed(refusal);
       LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
     }
-    WriteOrderForm(pProfile, *form, &draft);
+    WriteOrderForm(pProfile, *form, &draft, LDefaultTaxName::kKeep);
     draft.SetString(kOrderIsDraft, "1");
     if (!draft.Save()) return Failed(refusal);
   }
@@ -131,7 +132,7 @@ LOrderSaveResult SaveOrderFormForPrinting(const LProfile* pProfile, LOrderForm* 
     return SaveOrderFormAsDraft(pProfile, form, refusal);
   }
   // The printed order is the one the user sees: it is written as it stands.
-  return WriteIntoStored(pProfile, *form, /*bRecordReceived=*/true, refusal);
+  return WriteIntoStored(pProfile, *form, /*bRecordReceived=*/true, LDefaultTaxName::kKeep, refusal);
 }
 
 LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
@@ -151,13 +152,13 @@ LOrderSaveResult SaveOrderFormAsRecurring(const LProfile* pProfile, LOrderForm* 
     LRecord::CopyFields(&recurring, &source);
     source.Release();
     LStrCopyN(form->szKey, recurring.Key(), sizeof form->szKey);
-    WriteOrderForm(pProfile, *form, &recurring);
+    WriteOrderForm(pProfile, *form, &recurring, LDefaultTaxName::kKeep);
     ApplySchedule(schedule, &recurring);
     if (!recurring.Save()) return Failed(refusal);
     // The draft's content lives on in the template.
     if (bFromDraft) (void)LRecordTable::Delete(pProfile->pDraftOrders->Path(), draftKey);
   } else {
-    WriteOrderForm(pProfile, *form, &recurring);
+    WriteOrderForm(pProfile, *form, &recurring, LDefaultTaxName::kKeep);
     ApplySchedule(schedule, &recurring);
     if (!recurring.Save()) return Failed(refusal);
   }
@@ -194,6 +195,6 @@ bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderC
   }
   LRecord draft;
   draft.BindKey(pProfile->pDraftOrders->Path(), form.szKey);
-  WriteOrderForm(pProfile, form, &draft);
+  WriteOrderForm(pProfile, form, &draft, LDefaultTaxName::kKeep);
   return draft.Save();
 }

@@ -149,15 +149,61 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
   }
 }
 
+// A decrease in the file is held to the rule of every stock change: it may
+// take what the location holds, never more, and an item with no stock there
+// takes none; a refused item changes nothing and ends the import.
+TEST_F(LItemImportXmlTest, DecreasesTakeNoMoreThanTheLocationHolds) {
+  struct Case {
+    const char* label;
+    const char* item;
+    bool bImported;
+    const char* stockOfA1;  // LocationsAndQuantities of item 1 afterwards
+    const char* quantityOfA1;
+  };
+  const Case cases[] = {
+      {"-999 on 5", "<itemcode>A1</itemcode><itemqty>-999</itemqty>", false, "\"1/5.00/0.00/0.00\",", "5.000000"},
+      {"-5.01 on 5", "<itemcode>a1</itemcode><itemqty>-5.01</itemqty>", false, "\"1/5.00/0.00/0.00\",", "5.000000"},
+      {"-5 on 5", "<itemcode>A1</itemcode><itemqty>-5</itemqty>", true, "\"1/0.00/0.00/0.00\",", "0.000000"},
+      {"-2 on 5", "<itemcode>A1</itemcode><itemqty>-2</itemqty>", true, "\"1/3.00/0.00/0.00\",", "3.000000"},
+      {"-1 for a new item", "<itemcode>NEW</itemcode><itemqty>-1</itemqty>", false, "\"1/5.00/0.00/0.00\",",
+       "5.000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    LItemImportMessage message;
+    ASSERT_TRUE(Import(kOneItem, &message)) << message.szText;
+    const bool bImported =
+        Import(std::string("<items><item>") + c.item +
+                   "<itemunitvalue>2.5</itemunitvalue><itemlocation>Main Warehouse</itemlocation></item>"
+                   "<item><itemcode>LATE</itemcode><itemqty>1</itemqty><itemunitvalue>1</itemunitvalue></item>"
+                   "</items>",
+               &message);
+    EXPECT_EQ(bImported, c.bImported);
+    EXPECT_EQ(Field("1", "LocationsAndQuantities"), c.stockOfA1);
+    EXPECT_EQ(Field("1", "Quantity"), c.quantityOfA1);
+    if (c.bImported) {
+      EXPECT_EQ(Field("2", "Name"), "LATE");
+      continue;
+    }
+    EXPECT_STREQ(message.szTitle, "Item(s)Import Error");
+    EXPECT_EQ(std::string(message.szText),
+              "You tried to import item(s), but there is an error in the file:\n\r"
+              "'itemqty' takes more than the stock at the location");
+    EXPECT_EQ(ItemFile("2"), "") << "neither the refused item nor the one after it";
+  }
+}
+
 // The largest unit value a record holds at two currency digits is just below
 // 10^11; a stock row that would grow to 10^13 is refused with the file.
 TEST_F(LItemImportXmlTest, ValuesUpToWhatARecordHoldsAreTakenWhole) {
   LItemImportMessage message;
-  ASSERT_TRUE(Import("<items><item><itemcode>A</itemcode><itemqty>9999999999999</itemqty>"
-                     "<itemunitvalue>99999999999.99</itemunitvalue><itemlocation>Main Warehouse</itemlocation></item>"
-                     "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
-                     "<itemunitvalue>-99999999999.99</itemunitvalue></item></items>",
-                     &message))
+  ASSERT_TRUE(
+      Import("<items><item><itemcode>A</itemcode><itemqty>9999999999999</itemqty>"
+             "<itemunitvalue>99999999999.99</itemunitvalue><itemlocation>Main Warehouse</itemlocation></item>"
+             "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
+             "<itemunitvalue>-99999999999.99</itemunitvalue></item></items>",
+             &message))
       << message.szText;
   EXPECT_EQ(Field("1", "Value"), "9999999999999");
   EXPECT_EQ(Field("2", "Value"), "-9999999999999");

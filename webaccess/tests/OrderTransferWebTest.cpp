@@ -637,6 +637,37 @@ TEST_F(OrderFormWebTest, CreatePdfWritesTheEditsIntoTheOrderItPrints) {
   }
 }
 
+// A line left at the tax "Default" keeps that text in a draft, a template
+// and an order saved for its PDF, so they follow a later change of the
+// default tax; recording fixes the name of the default tax of the day.
+TEST_F(OrderFormWebTest, ALineLeftAtDefaultTaxKeepsDefaultUntilRecorded) {
+  SetTax(false);
+  AddOrder("PO-8");
+  StartAndLogon();
+  const std::string token = Token(Get("orderprop").body);
+  struct Case {
+    const char* button;
+    const char* id;
+    const char* table;
+    const char* key;
+    const char* taxName;
+  };
+  const Case cases[] = {
+      {"Save as Draft", "", kTableOrdersDrafts, "DFT1", "Item1TaxName=Default&"},
+      {"Save as Recurring", "", kTableOrdersRecurring, "RCR1", "Item1TaxName=Default&"},
+      {"Create PDF", "PO-8", kTableOrders, "PO-8", "Item1TaxName=Default&"},
+      {"Record", "", kTableOrders, "10000", "Item1TaxName=GST&"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::string pageToken = c.id[0] ? Token(Get(std::string("orderprop?id=") + c.id).body) : token;
+    (void)Submit("orderprop", OrderWith({std::string("id=") + c.id}), pageToken, c.button);
+    const std::string stored = RecordFile(c.table, c.key);
+    EXPECT_NE(stored.find(c.taxName), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Item1TaxRate=10.000000%2F"), std::string::npos) << stored;
+  }
+}
+
 // The order page stores each line's unit measure (the item's), and recording
 // from the browser leaves an existing supplier's preferred sending method
 // alone; a supplier it creates gets the method 3.

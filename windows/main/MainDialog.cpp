@@ -483,7 +483,7 @@ void MainDialog::DeleteItems() {
     const std::string key = item.Key();
     item.Release();
     LRefusal refusal;
-    if (DeleteItemAtLocation(&profile_, key.c_str(), row.location.c_str(), &refusal)) continue;
+    if (DeleteItemAtLocation(&profile_, key.c_str(), row.location.c_str(), &refusal, LItemDeleteRule::kNoStockLeft)) continue;
     if (refusal.IsRefused()) {
       LMessageBox box(View(), refusal.szMessage, "Delete Items");
       (void)box.Run();

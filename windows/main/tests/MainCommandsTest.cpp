@@ -23,6 +23,7 @@
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LHistoryFiles.h"
 #include "net/LWebAccount.h"
 #include "windows/net/LBrowserAccessPage.h"
 #include "windows/settings/OptionsAccountsTab.h"
@@ -189,6 +190,53 @@ TEST_F(MainCommandsTest, DeletingRowsKeepsItemsStockedElsewhere) {
   window->SendCommand(4023);
   EXPECT_EQ(refused.text, "This item cannot be deleted because it is being used in another item's Bill of Materials.");
   EXPECT_NE(Field(primer, "Name"), "<missing>");
+}
+
+// A row whose item holds nothing at its other locations takes the whole item
+// with it; one named by a history line is refused and stays as it was.
+TEST_F(MainCommandsTest, DeletingTheLastStockedRowDeletesTheItemOrRefuses) {
+  const std::string saw = AddItem(
+      {{"Name", "SAW"}, {"LocationsAndQuantities", ("\"1/4.00/1.00/2.00\",\"" + van + "/0.00/3.00/4.00\",").c_str()}});
+  const std::string level =
+      AddItem({{"Name", "LEVEL"},
+               {"LocationsAndQuantities", ("\"1/6.00/0.00/0.00\",\"" + van + "/0.00/0.00/0.00\",").c_str()}});
+  ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), level.c_str(), "Main Warehouse", "C", "2026-12-14", "", 100, 2, 1));
+  const std::string levelBefore = Field(level, "LocationsAndQuantities");
+  OpenWindow();
+  window->ItemList().Sorter()->SortByColumnAscending(kItemColumnCode, true);
+  Settle();
+  // The item's row at the main warehouse.
+  const auto selectRow = [&](const char* code) {
+    for (i32 row = 0; (row = LWindowLists::FindListRow(window.get(), kMainListId, kItemColumnCode, code, row)) >= 0;
+         ++row) {
+      char location[kLTextSize];
+      LWindowLists::GetListItemText(window.get(), kMainListId, row, kItemColumnLocation, location);
+      if (std::string(location) == "Main Warehouse") {
+        LWindowLists::SelectListRow(window.get(), kMainListId, row);
+        return;
+      }
+    }
+    ADD_FAILURE() << code << " has no row at Main Warehouse";
+  };
+
+  selectRow("SAW");
+  SeenMessage asked;
+  AnswerMessage(&asked, 1);
+  window->SendCommand(4023);
+  EXPECT_EQ(asked.text, "Are you sure you want to delete the selected item(s)?");
+  EXPECT_EQ(Field(saw, "Name"), "<missing>");
+
+  selectRow("LEVEL");
+  SeenMessage refused;
+  KDialogTest::WhenModal([&] {
+    QWidget* question = KDialogTest::ModalWindow();
+    KDialogTest::ClickModal(1);
+    AnswerMessage(&refused, 1, "main-window-delete-referenced", question);
+  });
+  window->SendCommand(4023);
+  EXPECT_EQ(refused.heading, "Delete Items");
+  EXPECT_EQ(refused.text, "Item LEVEL cannot be deleted because it is referenced in a transaction.");
+  EXPECT_EQ(Field(level, "LocationsAndQuantities"), levelBefore);
 }
 
 // Closes every modal window that comes up while it lives, as a person who

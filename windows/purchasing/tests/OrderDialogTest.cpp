@@ -314,6 +314,49 @@ TEST_F(OrderDialogTest, DraftsStayOrGoAsTheUserChooses) {
   }
 }
 
+// A line of an item taxed by the default tax shows "Default"; a draft keeps
+// that text, whether saved by its action or by Cancel's "Save", so it follows
+// a later change of the default tax.
+TEST_F(OrderDialogTest, DraftsKeepTheDefaultTaxAsDefault) {
+  (void)AddItem({{"Name", "GLUE"}, {"Description", "Wood glue"}, {"Value", "450"}, {"TaxRate", "0"}});
+  struct Case {
+    const char* label;
+    i32 command;  // the action chosen, or Cancel
+    i32 answer;   // to "Do you want to save this order as a draft?", 0 when not asked
+  };
+  const Case cases[] = {
+      {"save as draft", OrderDialog::kCmdFirstAction + 3, 0},
+      {"cancel, save", i32(kLCmdCancel), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string key;
+    std::string shownTax;
+    std::vector<std::string> asked;
+    WhenModal([&] {
+      ASSERT_TRUE(Settled());
+      key = Dialog()->Key();
+      Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Acme Tools");
+      AddLine("3", "GLUE");
+      char text[kLTextSize];
+      LWindowLists::GetListItemText(Dialog(), OrderDialog::kLinesId, 0, 3, text);
+      shownTax = text;
+      KDialogTest::SaveModal("order-dialog-default-tax");
+      if (c.answer) AnswerBoxes(KDialogTest::ModalWindow(), {c.answer}, &asked);
+      if (c.command == i32(kLCmdCancel)) {
+        ClickModal(i32(kLCmdCancel));
+      } else {
+        Dialog()->SendCommand(c.command);
+      }
+    });
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+    EXPECT_EQ(shownTax, "Default");
+    EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "Item1TaxName"), "Default");
+    EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "Item1TaxRate"), "10.000000/");
+    EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), key, "Item1Qty"), "3.000000");
+  }
+}
+
 TEST_F(OrderDialogTest, RecurringTemplateDueTodayRecordsItsFirstOrderAtOnce) {
   std::string title;
   WhenModal([&] {

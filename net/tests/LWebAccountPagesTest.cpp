@@ -315,7 +315,9 @@ TEST_F(WebAccountPagesTest, ALogonPostedFromAnotherSiteIsRefused) {
   for (const Case& c : cases) {
     const Reply reply = Post("logon", body, "", c.szHeaders);
     EXPECT_EQ(reply.HasHeader("Set-Cookie"), c.bLogsOn) << c.szHeaders;
-    if (!c.bLogsOn) EXPECT_NE(reply.body.find(kExpired), std::string::npos) << c.szHeaders << reply.body;
+    if (!c.bLogsOn) {
+      EXPECT_NE(reply.body.find(kExpired), std::string::npos) << c.szHeaders << reply.body;
+    }
   }
 }
 

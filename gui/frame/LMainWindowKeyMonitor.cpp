@@ -49,6 +49,12 @@ bool LMainWindowKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
   if (static_cast<QWindow*>(watched) == pWindow->PlatformWindow()->windowHandle()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-  if (TextHasFocus() && !(key->modifiers() & commandKeys)) return false;
+  const bool bCommand = (key->modifiers() & commandKeys) != 0;
+  const bool bFunction = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+  // Plain keys (Tab, Return, Escape, arrows, letters) belong to the window
+  // that has them, whatever control has the focus there: only shortcuts and
+  // function keys are the main window's to answer.
+  if (!bCommand && !bFunction) return false;
+  if (TextHasFocus() && !bCommand) return false;
   return type == QEvent::KeyPress ? view->handleKeyDown(key) : view->handleKeyUp(key);
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,9 +126,15 @@ class ItemListPageWebTest : public ::testing::Test {
     (void)AddItem(folder, {"Zed", "zed item", "999", "kg", 25, 30, 4, StockRow(locations[7], "0", "5"), nullptr});
   }
 
-  // The page's body as a browser without gzip gets it.
+  // The page's body as a browser without gzip gets it, with the session's
+  // form token (in the Log Off link) shown as "TOKEN": every logon has its own.
   CurlResult Page(const std::string& query, bool bViewer = false) {
-    return Curl(bViewer ? viewerJar : jar, {PageUrl(port, "itemlist?" + query)});
+    return WithoutToken(Curl(bViewer ? viewerJar : jar, {PageUrl(port, "itemlist?" + query)}));
+  }
+  static CurlResult WithoutToken(CurlResult result) {
+    static const std::regex token("t\\.value='[0-9a-f]+'");
+    result.body = std::regex_replace(result.body, token, "t.value='TOKEN'");
+    return result;
   }
 
   std::string home;
@@ -175,8 +182,8 @@ TEST_F(ItemListPageWebTest, StreamedPagesAreTheListsPagesByteForByteWithAndWitho
     EXPECT_EQ(plain.body, want) << "the page differs: see " << actual << c.name << ".html";
 
     // A browser that takes gzip gets the same page compressed.
-    const CurlResult zipped =
-        Curl(c.bViewer ? viewerJar : jar, {"--compressed", PageUrl(port, std::string("itemlist?") + c.query)});
+    const CurlResult zipped = WithoutToken(
+        Curl(c.bViewer ? viewerJar : jar, {"--compressed", PageUrl(port, std::string("itemlist?") + c.query)}));
     EXPECT_NE(zipped.headers.find("Content-Encoding: gzip"), std::string::npos) << zipped.headers;
     EXPECT_EQ(zipped.body, want);
   }

@@ -696,8 +696,9 @@ TEST_F(OrderFormWebTest, RecordingKeepsLineMeasuresAndExistingSuppliers) {
   EXPECT_NE(recorded.body.find("window.location"), std::string::npos) << recorded.body;
   const std::string order = RecordFile(kTableOrders, "10000");
   EXPECT_NE(order.find("Item1Measure=roll"), std::string::npos) << order;
-  // A code no item has gets no measure.
-  EXPECT_NE(order.find("Item2ID=Nothing"), std::string::npos) << order;
+  // A code no item has gets no measure; the line keeps its code beside an
+  // empty item key until the item is made.
+  EXPECT_NE(order.find("Item2ID=&Item2Code=Nothing"), std::string::npos) << order;
   EXPECT_EQ(order.find("Item2Measure"), std::string::npos) << order;
   EXPECT_EQ(RecordFile(kTableSuppliers, acme), acmeBefore);
   EXPECT_EQ(acmeBefore, "Name=Acme&LastMethod=1");

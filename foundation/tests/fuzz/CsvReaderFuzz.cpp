@@ -81,7 +81,9 @@ void ReadFile(const char* path) {
   Reader reader;
   if (!reader.Open(path, 100)) return;
   do {
-    Check(reader.line[0] != 0);
+    // Empty lines are skipped; only a line cut at a NUL byte in its first
+    // place can read empty, and it is marked as flawed for the caller to refuse.
+    Check(reader.line[0] != 0 || reader.bLineFlawed);
     CheckLine(reader.line, sizeof reader.line);
   } while (reader.NextLine());
   reader.Close();

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,6 +256,14 @@ class MainAgentTest : public MainWindowTest {
   void TearDown() override {
     (void)LAgentLauncher::Remove(executable);
     (void)WaitFor([] { return !LServiceAgent::IsAgentRunning(); }, 10000);
+    // An agent still running after the wait is ended here and named, so that
+    // no test leaves a service running behind it. (After the web access page
+    // has started it, the agent is known to outlast the 10 s wait.)
+    pid_t left = 0;
+    if (LAgentLauncher::FindAgent(&left, executable)) {
+      std::fprintf(stderr, "the agent %d did not end within 10 s of being asked; killed\n", static_cast<int>(left));
+      kill(left, SIGKILL);
+    }
     LServiceAgent::SetProgramPathForTesting(nullptr);
     MainWindowTest::TearDown();
   }

@@ -1,0 +1,152 @@
+// One item's work in the browser of a large business, served by the real
+// background service: a sale posted on the Sell Item form (the form shown,
+// then its OK posted) and an item code searched on the item list page, among
+// KESTROVA_BENCH_ITEMS items (100000 by default; run it at 10000, 100000 and
+// 1000000: the work of one item should cost about the same at every size).
+// Beside them, as the peer, the time to read every item record file with
+// plain system calls (open, read, close), which is what work that reads every
+// item costs at least. Run from the build folder (the service binary is found
+// as shell/kestrova, or under KESTROVA_BINARY_DIR).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bench/BenchBusiness.h"
+#include "bench/BenchService.h"
+#include "foundation/LFileSystem.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LProfile.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+namespace {
+
+BenchService* gBench = nullptr;
+i32 gCount = 0;
+std::vector<double> gReadSeconds;
+std::vector<double> gFormSeconds;
+std::vector<double> gSaleSeconds;
+std::vector<double> gSearchSeconds;
+u64 gSearchBytes = 0;
+int gSale = 0;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Code(i32 i) {
+  char szCode[32];
+  std::snprintf(szCode, sizeof szCode, "ITEM%07d", i);
+  return szCode;
+}
+
+// Items ITEM0000000 ... with a large stock at the one location, Shop.
+void MakeBusiness(i32 iCount) {
+  LProfile profile(gBench->folder.c_str());
+  const std::string locations = profile.TablePath(kTableLocations);
+  (void)LCreateFolderPath(locations.c_str());
+  BenchWriteWhole(locations + "/1.dat", "Name=Shop");
+  const std::string items = profile.TablePath(kTableItems);
+  for (i32 i = 0; i < iCount; ++i) {
+    const std::string code = Code(i);
+    BenchWriteWhole(items + "/" + std::to_string(i + 1) + ".dat",
+                    std::string(kItemName) + "=" + code + "&" + kItemDescription + "=" +
+                        BenchEncode("Description of " + code) + "&Value=" + std::to_string(1234 + i) +
+                        "&Price=" + std::to_string(2345 + i) + "&" + kItemLocationsAndQuantities + "=" +
+                        BenchEncode("\"1/100000.00/2.00/20.00\","));
+  }
+}
+
+std::string Url(const std::string& page) {
+  return ServiceTest::PageUrl(gBench->port, page);
+}
+
+ServiceTest::CurlResult Get(const std::string& page) {
+  return ServiceTest::Curl(gBench->jar, {"--max-time", "600", Url(page)});
+}
+
+void BM_ReadItemRecords(benchmark::State& state) {
+  LProfile profile(gBench->folder.c_str());
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(BenchReadFolderPlain(profile.TablePath(kTableItems)));
+    gReadSeconds.push_back(SecondsSince(start));
+  }
+}
+BENCHMARK(BM_ReadItemRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The Sell Item form of an item spread over the table, then one unit sold.
+void BM_SaleInTheBrowser(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string key = std::to_string(1 + static_cast<i64>(gSale++) * 7919 % gCount);
+    auto start = std::chrono::steady_clock::now();
+    const ServiceTest::CurlResult form = Get("itempurchasesell?id=" + key + "&loc=Shop");
+    gFormSeconds.push_back(SecondsSince(start));
+    std::smatch match;
+    if (!std::regex_search(form.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'"))) {
+      state.SkipWithError("the form came without its token");
+      break;
+    }
+    const std::vector<std::string> fields = {"id=" + key,   "101=1",          "104=0$Shop",  "103=Carl",
+                                             "106=9.99",    "107=2026-03-05", "108=bench",   "csrftoken=" + match[1].str(),
+                                             "submit=  OK  "};
+    std::vector<std::string> args = {"--max-time", "600"};
+    for (const std::string& field : fields) {
+      args.push_back("--data-urlencode");
+      args.push_back(field);
+    }
+    args.push_back(Url("itempurchasesell"));
+    start = std::chrono::steady_clock::now();
+    const ServiceTest::CurlResult sold = ServiceTest::Curl(gBench->jar, args);
+    gSaleSeconds.push_back(SecondsSince(start));
+    if (sold.body.find("window.location = 'itemlist'") == std::string::npos) {
+      state.SkipWithError("the sale was refused");
+      std::fprintf(stderr, "%s\n", sold.body.substr(0, 800).c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_SaleInTheBrowser)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The item list page searched for one item's whole code.
+void BM_CodeSearchInTheBrowser(benchmark::State& state) {
+  int i = 0;
+  for (auto _ : state) {
+    const std::string code = Code(static_cast<i32>(static_cast<i64>(++i) * 104729 % gCount));
+    const auto start = std::chrono::steady_clock::now();
+    const ServiceTest::CurlResult page = Get("itemlist?cat=All&loc=All&lev=0&item=" + code);
+    gSearchSeconds.push_back(SecondsSince(start));
+    gSearchBytes = page.body.size();
+    if (page.iStatus != 200 || page.body.find(">" + code + "<") == std::string::npos) {
+      state.SkipWithError("the search did not find the item");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* szCount = std::getenv("KESTROVA_BENCH_ITEMS");
+  gCount = szCount != nullptr ? std::atoi(szCount) : 100000;
+  if (gCount < 1) gCount = 1;
+  BenchService bench;
+  gBench = &bench;
+  std::printf("Creating %d items...\n", gCount);
+  MakeBusiness(gCount);
+  if (!bench.RunBenchmarks(&argc, argv)) return 1;
+  std::printf(
+      "items %d, medians: plain read of the item files %.3f s; Sell Item form %.1f ms, sale posted %.1f ms; code "
+      "search page %.1f ms (%llu bytes)\n",
+      gCount, BenchMedian(gReadSeconds), 1000 * BenchMedian(gFormSeconds), 1000 * BenchMedian(gSaleSeconds),
+      1000 * BenchMedian(gSearchSeconds), static_cast<unsigned long long>(gSearchBytes));
+  (void)LDeleteFolder(bench.home.c_str());
+  return 0;
+}

@@ -1,0 +1,92 @@
+// The inventory report asked for in the browser and served by the real
+// background service, as a PDF, for a generated business of
+// KESTROVA_BENCH_ITEMS items (100000 by default), made as report_bench makes
+// its own (one stock row each over 5 locations and 10 categories), so that
+// the two benches, run one after the other, show what the service adds to
+// building and drawing the document. Three requests; the time until the whole
+// PDF has come, its size and its page count (pdfinfo). Run from the build
+// folder (the service binary is found as shell/kestrova, or under
+// KESTROVA_BINARY_DIR).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/BenchBusiness.h"
+#include "bench/BenchService.h"
+#include "foundation/LFileSystem.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+namespace {
+
+constexpr int kLocations = 5;
+constexpr int kCategories = 10;
+
+BenchService* gBench = nullptr;
+std::vector<double> gSeconds;
+u64 gBytes = 0;
+int gPages = -1;
+
+void WriteNamed(const char* szTable, int iKey, const std::string& name) {
+  const std::string folder = gBench->folder + "/" + szTable;
+  (void)LCreateFolderPath(folder.c_str());
+  BenchWriteWhole(folder + "/" + std::to_string(iKey) + ".dat", "Name=" + BenchEncode(name));
+}
+
+void MakeBusiness(int iItems) {
+  for (int n = 1; n <= kLocations; ++n) WriteNamed("Locations", n, "Store " + std::to_string(n));
+  for (int n = 1; n <= kCategories; ++n) WriteNamed("Categories", n, "Category " + std::to_string(n));
+  const std::string items = gBench->folder + "/Items";
+  (void)LCreateFolderPath(items.c_str());
+  for (int i = 1; i <= iItems; ++i) {
+    const int quantity = (i * 7) % 500;
+    char code[32];
+    std::snprintf(code, sizeof code, "ITEM%06d", i);
+    const std::string rows =
+        "\"" + std::to_string(i % kLocations + 1) + "/" + std::to_string(quantity) + ".000000/5/50\",";
+    BenchWriteWhole(items + "/" + std::to_string(i) + ".dat",
+                    std::string("Name=") + code + "&Description=" + BenchEncode("Generated item " + std::to_string(i)) +
+                        "&Category=" + std::to_string(i % kCategories + 1) +
+                        "&Value=" + std::to_string(100 + i % 9000) +
+                        "&CostDigits=2&Quantity=" + std::to_string(quantity) +
+                        "&LocationsAndQuantities=" + BenchEncode(rows));
+  }
+}
+
+void BM_InventoryReportInTheBrowser(benchmark::State& state) {
+  const std::string url = ServiceTest::PageUrl(gBench->port, "generatereport?report=1");
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const ServiceTest::CurlResult pdf = ServiceTest::Curl(gBench->jar, {"--max-time", "1200", url});
+    gSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    gBytes = pdf.body.size();
+    if (pdf.iStatus != 200 || pdf.body.rfind("%PDF", 0) != 0) {
+      state.SkipWithError("no PDF came");
+      break;
+    }
+    const std::string path = gBench->home + "/inventory.pdf";
+    BenchWriteWhole(path, pdf.body);
+    gPages = BenchPdfPageCount(path);
+  }
+}
+BENCHMARK(BM_InventoryReportInTheBrowser)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* szCount = std::getenv("KESTROVA_BENCH_ITEMS");
+  const int iItems = szCount != nullptr && std::atoi(szCount) > 0 ? std::atoi(szCount) : 100000;
+  BenchService bench;
+  gBench = &bench;
+  std::printf("Creating %d items...\n", iItems);
+  MakeBusiness(iItems);
+  if (!bench.RunBenchmarks(&argc, argv)) return 1;
+  std::printf("inventory report of %d items through the service: PDF of %d pages, %llu bytes, median of 3 %.2f s\n",
+              iItems, gPages, static_cast<unsigned long long>(gBytes), BenchMedian(gSeconds));
+  (void)LDeleteFolder(bench.home.c_str());
+  return 0;
+}

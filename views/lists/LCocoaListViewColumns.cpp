@@ -151,16 +151,12 @@ void LCocoaListViewManager::resizeColumns(i32 count, i32 columnToStretch, i32 mi
   reloadAndRestoreSelections();
 }
 
-int LCocoaListViewManager::titleNeed(int tableColumn) {
+int LCocoaListViewManager::columnNeed(int tableColumn) {
   const QString title = tableColumns[u64(tableColumn)].title;
   const u32 code = dictAlign.value(tableColumns[u64(tableColumn)].identifier);
   const Qt::Alignment alignment = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
   // A sorting header may show its indicator on any column.
-  return LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
-}
-
-int LCocoaListViewManager::columnNeed(int tableColumn) {
-  int need = titleNeed(tableColumn);
+  int need = LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
   const i32 data = dataColumnOfTable(tableColumn);
   if (data < 0) return need;
   // The widest text of the first rows, with the cell's margins and, for a
@@ -236,12 +232,10 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     used += width;
   }
   // The stretch columns share what is left, down to their needs (once shown
-  // they take the whole free width). A text longer than that room (a long
-  // description) is the one cut: the column gives way down to its title
-  // rather than push the columns after it out of sight.
+  // they take the whole free width).
   const int share = stretch.empty() ? 0 : std::max(0, available - used) / int(stretch.size());
   for (int column : stretch) {
-    const int need = std::min(columnNeed(column), std::max(titleNeed(column), share));
+    const int need = columnNeed(column);
     tableColumns[u64(column)].minWidth = need;
     header->resizeSection(column, std::max(need, share));
   }

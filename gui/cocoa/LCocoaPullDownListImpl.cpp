@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 
@@ -84,6 +86,7 @@ i32 LCocoaPullDownListImpl::addItemWithData(const char* text, u64 data) {
     // The list would select its first entry by itself.
     const QSignalBlocker quiet(this);
     QComboBox::addItem(LQStringFromUTF8(text));
+    WidenForEntry(QComboBox::itemText(count() - 1));
     QComboBox::setItemData(count() - 1, QVariant::fromValue<qulonglong>(data), kDataRole);
   }
   selectAtIndex(selected);
@@ -97,6 +100,7 @@ i32 LCocoaPullDownListImpl::insertItem(const char* text, i32 index) {
   {
     const QSignalBlocker quiet(this);
     QComboBox::insertItem(row, LQStringFromUTF8(text));
+    WidenForEntry(QComboBox::itemText(row));
     QComboBox::setItemData(row, QVariant::fromValue<qulonglong>(kNoData), kDataRole);
   }
   // The selected entry keeps its place among the others: behind the new one
@@ -154,6 +158,15 @@ void LCocoaPullDownListImpl::deleteItemAtIndex(i32 index) {
   // selection left, the entry before the removed one is selected.
   if (selected != index) selectAtIndex(selected > index ? selected - 1 : selected);
   if (selected == index || getSelectedItem() < 0) selectAtIndex(std::max(0, index - 1));
+}
+
+void LCocoaPullDownListImpl::WidenForEntry(const QString& text) {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QFontMetrics metrics = fontMetrics();
+  const QSize content(metrics.horizontalAdvance(text), metrics.height());
+  const int need = style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width();
+  if (need > minimumWidth()) setMinimumWidth(need);
 }
 
 void LCocoaPullDownListImpl::deleteAllItems() {

@@ -77,6 +77,10 @@ class LCocoaPullDownListImpl : public QComboBox {
   // The entry index of a row; -1 for a separator or no row.
   i32 EntryOfRow(int row) const;
   bool IsSeparatorRow(int row) const;
+  // Grows the list's least width to what the entry needs in the font that
+  // draws it (text, frame and arrow), so no entry shows cut whatever width
+  // its window gives it.
+  void WidenForEntry(const QString& text);
   void HandleSelection(int row);
 
   i32 iSelectionChangeCommand = -1;

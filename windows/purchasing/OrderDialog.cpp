@@ -551,8 +551,13 @@ void OrderDialog::OnResize(i32 width, i32 height) {
   const i32 third = (width - 2 * kMargin) / 3;
   SetItemRect(133, kMargin, y + 4, 130, 21);
   SetItemRect(kLocationId, kMargin + 132, y, third - 140, 26);
-  SetItemRect(303, kMargin + third, y + 4, 66, 21);
-  SetItemRect(kShipById, kMargin + third + 68, y, third - 108, 26);
+  // The location pull-down is at least as wide as its longest name: the
+  // shipping method moves right by what it took beyond its third.
+  const QWidget* location = GetCommandTarget(kLocationId);
+  const i32 taken = location ? kMargin + 132 + location->width() + 8 - (kMargin + third) : 0;
+  const i32 shift = std::clamp(taken, 0, third - 168);
+  SetItemRect(303, kMargin + third + shift, y + 4, 66, 21);
+  SetItemRect(kShipById, kMargin + third + 68 + shift, y, third - 108 - shift, 26);
   SetItemRect(kShipByListId, kMargin + 2 * third - 36, y + 1, 28, 24);
   SetItemRect(304, kMargin + 2 * third, y + 4, 106, 21);
   SetItemRect(kTrackingId, kMargin + 2 * third + 108, y, third - 108, 26);

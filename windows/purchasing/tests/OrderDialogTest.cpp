@@ -8,12 +8,16 @@
 #include "purchasing/LOrderReceipts.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/frame/LPrintPreviewWindow.h"
+#include "gui/tests/ControlLayoutChecks.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LWindowLists.h"
 #include "inventory/LSimpleLists.h"
@@ -557,3 +561,38 @@ TEST_F(OrderDialogTest, ShipByListAddsAndChoosesAMethod) {
   EXPECT_EQ(kept, "By hand");
   EXPECT_EQ(KPurchasingWindowTest::SimpleListTexts(profile.get(), kShipByList), std::vector<std::string>{"Courier"});
 }
+
+namespace {
+
+// The width a pull-down needs to show an entry whole, in the font that draws
+// it: the text plus the style's frame and arrow button.
+int PullDownNeed(QComboBox* box, const char* entry) {
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  const QFontMetrics metrics = box->fontMetrics();
+  const QSize text(metrics.horizontalAdvance(QString::fromUtf8(entry)), metrics.height());
+  return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
+}
+
+TEST_F(OrderDialogTest, ShipToLocationPullDownShowsItsLongestEntryWhole) {
+  std::vector<std::string> entries;
+  int width = 0, need = 0;
+  std::vector<std::string> overlaps;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    auto* box = qobject_cast<QComboBox*>(Dialog()->GetCommandTarget(OrderDialog::kLocationId));
+    ASSERT_NE(box, nullptr);
+    for (int row = 0; row < box->count(); row++) entries.push_back(box->itemText(row).toStdString());
+    width = box->width();
+    need = PullDownNeed(box, "Main Warehouse");
+    overlaps = KWindowTest::OverlappingControls(KDialogTest::ModalContent());
+    KDialogTest::SaveModal("order-dialog-ship-to-location");
+    ClickModal(i32(kLCmdCancel));
+  });
+  (void)OpenOrderDialog(nullptr, profile.get(), "", "", /*purchase=*/true, nullptr);
+  EXPECT_EQ(entries, (std::vector<std::string>{"Shop Floor", "Main Warehouse"}));
+  EXPECT_GE(width, need);
+  EXPECT_THAT(overlaps, ::testing::IsEmpty());
+}
+
+}  // namespace

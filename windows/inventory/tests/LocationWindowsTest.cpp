@@ -42,6 +42,20 @@ class LocationWindowsTest : public KItemWindowsTest::ItemWindowsFixture {
     ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), hammer.c_str(), "Van", "Bob", "2026-11-02", "", 1999, 2, 2));
   }
   void CloseList() { QTest::keyClick(LWindowLists::GetListView(Modal(), kList), Qt::Key_Escape); }
+  // Deletes the location called name from the managing list, answering Yes,
+  // and gives back the messages shown.
+  std::vector<std::string> DeleteThroughTheList(const char* name) {
+    std::vector<std::string> shown;
+    WhenModal([&] {
+      SelectRows(kList, {name});
+      KItemWindowsTest::AnswerMessages({1, 1}, &shown);
+      KItemWindowsTest::ClickTool(LocationListWindow::kCmdDelete);
+      CloseList();
+    });
+    char chosen[kLTextSize] = {};
+    (void)RunLocationListWindow(nullptr, profile.get(), /*bChoose=*/false, chosen);
+    return shown;
+  }
   std::string van, hammer;
 };
 
@@ -116,16 +130,7 @@ TEST_F(LocationWindowsTest, RefusalsShowTheirMessageAndChangeNoFile) {
   EXPECT_EQ(tip, std::string(kLocationNameTaken) + "|" + kLocationNameMissing);
   EXPECT_STREQ(name, "Van");
   // A location that an item holds a row at (even of 0) is not deleted.
-  std::vector<std::string> shown;
-  WhenModal([&] {
-    SelectRows(kList, {"Van"});
-    KItemWindowsTest::AnswerMessages({1, 1}, &shown);
-    KItemWindowsTest::ClickTool(LocationListWindow::kCmdDelete);
-    CloseList();
-  });
-  char chosen[kLTextSize] = {};
-  (void)RunLocationListWindow(nullptr, profile.get(), /*bChoose=*/false, chosen);
-  EXPECT_EQ(shown, (std::vector<std::string>{
+  EXPECT_EQ(DeleteThroughTheList("Van"), (std::vector<std::string>{
                        "Delete Locations: Are you sure you want to delete the selected location(s)?",
                        "Delete Locations: You can not delete location Van because it may be referenced by items or "
                        "orders"}));
@@ -144,16 +149,7 @@ TEST_F(LocationWindowsTest, ALocationARequestedTransferGoesToIsNotDeleted) {
     ASSERT_TRUE(transfer.Save());
   }
   const auto before = Files();
-  std::vector<std::string> shown;
-  WhenModal([&] {
-    SelectRows(kList, {"Shop"});
-    KItemWindowsTest::AnswerMessages({1, 1}, &shown);
-    KItemWindowsTest::ClickTool(LocationListWindow::kCmdDelete);
-    CloseList();
-  });
-  char chosen[kLTextSize] = {};
-  (void)RunLocationListWindow(nullptr, profile.get(), /*bChoose=*/false, chosen);
-  EXPECT_EQ(shown, (std::vector<std::string>{
+  EXPECT_EQ(DeleteThroughTheList("Shop"), (std::vector<std::string>{
                        "Delete Locations: Are you sure you want to delete the selected location(s)?",
                        "Delete Locations: You can not delete location Shop because it may be referenced by items or "
                        "orders"}));

@@ -18,6 +18,15 @@ constexpr u64 kBodyFirstCapacity = 65536;
 
 }  // namespace
 
+u32 LWebBodyPaceLeftMs(const LWebRequest* pRequest, u64 iBodyStartMs, u64 iLength, u64 iRead) {
+  const u64 iDeadline =
+      pRequest->iStartMs + 2 * u64{kLWebRequestDeadlineMs} + iLength * 1000 / kLWebMinBodyBytesPerSecond;
+  const u64 iPaceDue = iBodyStartMs + kLWebBodyGraceMs + iRead * 1000 / kLWebMinBodyBytesPerSecond;
+  const u64 iDue = iPaceDue < iDeadline ? iPaceDue : iDeadline;
+  const u64 iNow = LMonotonicMs();
+  return iNow >= iDue ? 0 : static_cast<u32>(iDue - iNow);
+}
+
 LWebFormBody LWebReadFormBody(LWebRequest* pRequest) {
   if (pRequest->GetHeader("Transfer-Encoding", nullptr) != nullptr) return LWebFormBody::kChunked;
   // The request loop has checked the value's digits with the headers.
@@ -27,15 +36,9 @@ LWebFormBody LWebReadFormBody(LWebRequest* pRequest) {
   LWebBodyMemoryShare share;
   LStringLong body;
   const u64 iBodyStart = LMonotonicMs();
-  const u64 iDeadline =
-      pRequest->iStartMs + 2 * u64{kLWebRequestDeadlineMs} + iLength * 1000 / kLWebMinBodyBytesPerSecond;
   while (body.length < iLength) {
-    // The next byte is due while the average since the body began keeps the
-    // minimum pace, and before the whole request's deadline.
-    const u64 iPaceDue = iBodyStart + kLWebBodyGraceMs + body.length * 1000 / kLWebMinBodyBytesPerSecond;
-    const u64 iDue = iPaceDue < iDeadline ? iPaceDue : iDeadline;
-    const u64 iNow = LMonotonicMs();
-    if (iNow >= iDue) return LWebFormBody::kTooSlow;
+    const u32 iLeft = LWebBodyPaceLeftMs(pRequest, iBodyStart, iLength, body.length);
+    if (iLeft == 0) return LWebFormBody::kTooSlow;
     const u64 iPiece = iLength - body.length < kBodyPieceSize ? iLength - body.length : kBodyPieceSize;
     if (body.length + iPiece + 1 > body.capacity) {
       u64 iCapacity = body.capacity * 2 > kBodyFirstCapacity ? body.capacity * 2 : kBodyFirstCapacity;
@@ -44,8 +47,8 @@ LWebFormBody LWebReadFormBody(LWebRequest* pRequest) {
       body.Reserve(iCapacity);
     }
     u64 iGot = 0;
-    if (LSocketRead(pRequest->pJob, pRequest->pSocket, body.data + body.length, iPiece, &iGot,
-                    static_cast<u32>(iDue - iNow)) != kLJobDone) {
+    if (LSocketRead(pRequest->pJob, pRequest->pSocket, body.data + body.length, iPiece, &iGot, iLeft) !=
+        kLJobDone) {
       return LWebFormBody::kBroken;
     }
     body.SetLength(body.length + iGot);

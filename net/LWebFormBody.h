@@ -38,6 +38,11 @@ enum class LWebFormBody : u8 {
   kBroken,   // the connection failed or was stopped before the body was whole
 };
 
+// Milliseconds left for a body's next bytes: while its average pace since
+// iBodyStartMs (iRead of iLength bytes so far) keeps the minimum, and before
+// the request's deadline; 0 when the body is too slow.
+[[nodiscard]] u32 LWebBodyPaceLeftMs(const LWebRequest* pRequest, u64 iBodyStartMs, u64 iLength, u64 iRead);
+
 // Reads Content-Length bytes; pRequest->iStartMs is when its request line
 // ended (the monotonic clock of LMonotonicMs).
 [[nodiscard]] LWebFormBody LWebReadFormBody(LWebRequest* pRequest);

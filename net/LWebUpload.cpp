@@ -72,17 +72,6 @@ struct BodyReader {
   u64 iRead = 0;
   u64 iBodyStart = LMonotonicMs();
 
-  // Milliseconds left for the next bytes under the pace and the deadline
-  // (0: the body is too slow).
-  u32 PaceLeft() const {
-    const u64 iDeadline =
-        pRequest->iStartMs + 2 * u64{kLWebRequestDeadlineMs} + iLength * 1000 / kLWebMinBodyBytesPerSecond;
-    const u64 iPaceDue = iBodyStart + kLWebBodyGraceMs + iRead * 1000 / kLWebMinBodyBytesPerSecond;
-    const u64 iDue = iPaceDue < iDeadline ? iPaceDue : iDeadline;
-    const u64 iNow = LMonotonicMs();
-    return iNow >= iDue ? 0 : static_cast<u32>(iDue - iNow);
-  }
-
   u64 Left() const { return iRead < iLength ? iLength - iRead : 0; }
 
   // One line of at most capacity - 1 bytes through its LF; the LF and a CR
@@ -101,7 +90,7 @@ struct BodyReader {
     const u64 left = Left();
     if (left == 0) return false;
     if (size > left) size = left;
-    const u32 paceLeft = PaceLeft();
+    const u32 paceLeft = LWebBodyPaceLeftMs(pRequest, iBodyStart, iLength, iRead);
     if (paceLeft == 0) return false;
     if (timeoutMs > paceLeft) timeoutMs = paceLeft;
     if (LSocketReadUntil(pRequest->pJob, pRequest->pSocket, pBuffer, size, pCount, szDelimiters, timeoutMs) !=

@@ -19,21 +19,20 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LSimpleLists.h"
+#include "inventory/LTransferRecord.h"
 #include "inventory/LTransfers.h"
 
 namespace {
 
 // The quantity of the first line of the transfer that names itemCode; 0 for none.
 double LineQuantityOf(const LRecord* transfer, const char* itemCode) {
-  char field[kLTextSize];
+  const LTransferView view(*transfer);
   char code[kLTextSize];
-  const i32 count = transfer->GetInt("ItemCount", 0);
+  const i32 count = view.LineCount();
   for (i32 line = 1; line <= count; ++line) {
-    LFormatToBuffer(field, sizeof field, "Item%dID", line);
-    transfer->GetString(field, "", code);
+    view.LineCode(line, code);
     if (std::strcmp(code, itemCode) != 0) continue;
-    LFormatToBuffer(field, sizeof field, "Item%dQty", line);
-    return transfer->GetDoubleOr(field, 0);
+    return view.LineQuantity(line);
   }
   return 0;
 }
@@ -72,7 +71,7 @@ LTransferStock CheckTransferStock(const LProfile* pProfile, const LRecord* item,
   LRecord transfer;
   auto pEnum = LRecordTable::Enumerate(pProfile->pTransfers->Path(), &transfer);
   while (transfer.IsBound()) {
-    transfer.GetString("Status", "", status);
+    LTransferView(transfer).Status(status);
     if (std::strcmp(status, kTransferRequested) == 0) {
       GetTransferOriginName(&transfer, pProfile, origin);
       if (std::strcmp(origin, originName) == 0) available -= LineQuantityOf(&transfer, code);
@@ -118,7 +117,7 @@ bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, 
   const double requested = ParseQuantity(pProfile, normalised);
 
   LRecord transfer;
-  char field[kLTextSize];
+  LTransferRecord written(transfer);
   char code[kLTextSize];
   for (i32 i = 0; i < request.iItemCount; ++i) {
     const char* itemCode = request.ppszItemCodes[i] ? request.ppszItemCodes[i] : "";
@@ -142,12 +141,7 @@ bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, 
     }
     const i32 line = ++result->iAccepted;
     item.GetString(kItemName, "", code);
-    char quantityText[kLTextSize];
-    LFormatToBuffer(quantityText, sizeof quantityText, "%.6lf", requested);
-    LFormatToBuffer(field, sizeof field, "Item%dQty", line);
-    transfer.SetString(field, quantityText);
-    LFormatToBuffer(field, sizeof field, "Item%dID", line);
-    transfer.SetString(field, code);
+    written.SetLine(line, code, requested);
     result->acceptedCodes.Append(code);
     result->acceptedCodes.Append("\n");
   }
@@ -155,12 +149,12 @@ bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, 
   if (result->iAccepted > 0) {
     char today[kLTextSize];
     LFormatDateIso(static_cast<i64>(time(nullptr)), today);
-    transfer.SetInt("ItemCount", result->iAccepted);
-    transfer.SetString("RequestDate", today);
-    transfer.SetString("RequestBy", requester);
-    transfer.SetString("Status", kTransferRequested);
-    transfer.SetString("Origin", originKey);
-    transfer.SetString("Destination", destinationKey);
+    written.SetLineCount(result->iAccepted);
+    written.SetRequestDate(today);
+    written.SetRequestBy(requester);
+    written.SetStatus(kTransferRequested);
+    written.SetOriginKey(originKey);
+    written.SetDestinationKey(destinationKey);
     LStrCopyN(result->szTransferNumber, transfer.Key(), sizeof result->szTransferNumber);
     if (!transfer.Save()) Refuse(result, LTransferRequestPlace::kQuantity, "The transfer could not be saved.");
   }

@@ -21,10 +21,9 @@
 #include "inventory/LRecordNumbering.h"
 #include "inventory/LStockChange.h"
 #include "inventory/LStockJournal.h"
+#include "inventory/LTransferRecord.h"
 
 namespace {
-
-constexpr char kFieldStatus[] = "Status";
 
 // One change of state: the state it starts from, the state it ends in, the
 // fields naming who and when, and the way stock moves.
@@ -39,15 +38,15 @@ struct TransferStep {
 
 constexpr TransferStep kSend = {kTransferRequested,
                                 kTransferInTransit,
-                                "SentBy",
-                                "DepartureDate",
+                                kTransferSentBy,
+                                kTransferDepartureDate,
                                 -1,
                                 "Transfer %s was not sent: its status is \"%s\", and only a requested transfer "
                                 "can be sent."};
 constexpr TransferStep kReceive = {kTransferInTransit,
                                    kTransferReceived,
-                                   "ReceivedBy",
-                                   "ReceiveDate",
+                                   kTransferReceivedBy,
+                                   kTransferReceiveDate,
                                    +1,
                                    "Transfer %s was not received: its status is \"%s\", and only a transfer in "
                                    "transit can be received."};
@@ -73,13 +72,11 @@ struct TransferLine {
 // The lines of the record; ItemCount is read again after each line.
 std::vector<TransferLine> ReadLines(const LRecord& transfer) {
   std::vector<TransferLine> lines;
-  char field[kLTextSize];
-  for (i32 line = 1; line <= transfer.GetInt("ItemCount", 0); ++line) {
+  const LTransferView view(transfer);
+  for (i32 line = 1; line <= view.LineCount(); ++line) {
     TransferLine entry;
-    LFormatToBuffer(field, sizeof field, "Item%dID", line);
-    transfer.GetString(field, "", entry.szCode);
-    LFormatToBuffer(field, sizeof field, "Item%dQty", line);
-    entry.dQuantity = transfer.GetDoubleOr(field, 0);
+    view.LineCode(line, entry.szCode);
+    entry.dQuantity = view.LineQuantity(line);
     lines.push_back(entry);
   }
   return lines;
@@ -109,7 +106,7 @@ LStockCommitRecord CommitOf(const char* table, const char* number, const Transfe
   LStockCommitRecord commit;
   commit.table = table;
   commit.key = number;
-  commit.field = kFieldStatus;
+  commit.field = kTransferStatus;
   commit.doneStates.emplace_back(step.pszTo);
   if (std::strcmp(step.pszTo, kTransferInTransit) == 0) commit.doneStates.emplace_back(kTransferReceived);
   return commit;
@@ -152,20 +149,20 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
     return false;
   }
   const bool bWritten = LRecordTable::Update(table, number, /*bCreate=*/false, [&](LRecord* pRecord) {
-    pRecord->GetString(kFieldStatus, "", status);
+    pRecord->GetString(kTransferStatus, "", status);
     if (std::strcmp(status, step.pszFrom) != 0) {
       bWrongState = true;
       return false;
     }
     if (step.iStockDirection != 0) {
       char location[kLTextSize];
-      LocationNameOf(pRecord, pProfile, step.iStockDirection < 0 ? "Origin" : "Destination", location);
+      LocationNameOf(pRecord, pProfile, step.iStockDirection < 0 ? kTransferOrigin : kTransferDestination, location);
       if (!MoveLineStock(pProfile, &operation, ReadLines(*pRecord), location, step.iStockDirection, shortCode)) {
         bShort = true;
         return false;
       }
     }
-    pRecord->SetString(kFieldStatus, step.pszTo);
+    pRecord->SetString(kTransferStatus, step.pszTo);
     if (step.pszByField) pRecord->SetString(step.pszByField, byName);
     if (step.pszDateField) pRecord->SetString(step.pszDateField, today);
     return true;
@@ -205,7 +202,7 @@ bool NewTransferRecord(const LProfile* pProfile, LRecord* out) {
   char key[kLTextSize];
   if (!ClaimNextRecordKey(pProfile, numbering, key, nullptr)) return false;
   out->BindKey(pProfile->pTransfers->Path(), key);
-  out->SetString("ReceiveDate", "");
+  LTransferRecord(*out).SetReceiveDate("");
   return true;
 }
 
@@ -217,11 +214,11 @@ bool LoadTransfer(const LProfile* pProfile, LRecord* out, const char* transferNu
 }
 
 void GetTransferOriginName(const LRecord* transfer, const LProfile* pProfile, char out[kLTextSize]) {
-  LocationNameOf(transfer, pProfile, "Origin", out);
+  LocationNameOf(transfer, pProfile, kTransferOrigin, out);
 }
 
 void GetTransferDestinationName(const LRecord* transfer, const LProfile* pProfile, char out[kLTextSize]) {
-  LocationNameOf(transfer, pProfile, "Destination", out);
+  LocationNameOf(transfer, pProfile, kTransferDestination, out);
 }
 
 namespace {
@@ -255,7 +252,7 @@ bool TransfersUseLocation(const LProfile* pProfile, const char* locationKey) {
   if (!locationKey || !locationKey[0]) return false;
   return AnyTransfer(pProfile, [locationKey](const LRecord& transfer) {
     char key[kLTextSize];
-    for (const char* field : {"Origin", "Destination"}) {
+    for (const char* field : {kTransferOrigin, kTransferDestination}) {
       transfer.GetString(field, "", key);
       if (std::strcmp(key, locationKey) == 0) return true;
     }
@@ -287,7 +284,7 @@ bool AnnotateTransfer(const LProfile* pProfile, const char* transferNumber, cons
   while (first < text.size() && blank(text[first])) ++first;
   text.erase(0, first);
   if (LRecordTable::Update(table, transferNumber, /*bCreate=*/false, [&](LRecord* pRecord) {
-        pRecord->SetString("Notes", text.c_str());
+        LTransferRecord(*pRecord).SetNotes(text.c_str());
         return true;
       })) {
     return true;
@@ -300,10 +297,10 @@ bool AnnotateTransfer(const LProfile* pProfile, const char* transferNumber, cons
 
 bool CanSendTransfer(const LProfile* pProfile, const LRecord& transfer) {
   char status[kLTextSize];
-  transfer.GetString(kFieldStatus, "", status);
+  transfer.GetString(kTransferStatus, "", status);
   if (std::strcmp(status, kTransferRequested) != 0) return false;
   char origin[kLTextSize];
-  LocationNameOf(&transfer, pProfile, "Origin", origin);
+  LocationNameOf(&transfer, pProfile, kTransferOrigin, origin);
   for (const TransferLine& line : ReadLines(transfer)) {
     LRecord item;
     if (!LoadItemByCode(pProfile, &item, line.szCode)) return false;

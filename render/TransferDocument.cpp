@@ -22,18 +22,18 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LTransferRecord.h"
 #include "inventory/LTransfers.h"
 
 namespace {
 
 void AddTransferRows(const LProfile* pProfile, const LRecord& transfer, ReportData* table) {
-  const i32 count = transfer.GetInt("ItemCount", 0);
+  const LTransferView view(transfer);
+  const i32 count = view.LineCount();
   for (i32 line = 1; line <= count; ++line) {
-    char field[64], code[kLTextSize], quantity[kLTextSize];
-    LFormatToBuffer(field, sizeof field, "Item%dQty", line);
-    FormatQuantity(pProfile, quantity, transfer.GetDouble(field));
-    LFormatToBuffer(field, sizeof field, "Item%dID", line);
-    transfer.GetString(field, "", code);
+    char code[kLTextSize], quantity[kLTextSize];
+    FormatQuantity(pProfile, quantity, view.LineQuantity(line));
+    view.LineCode(line, code);
     LStringLong description;
     LRecord item;
     if (LoadItemByCode(pProfile, &item, code)) LItemView(item).Description(&description);
@@ -69,12 +69,12 @@ void RenderTransfer(DocumentSurface* pSurface, const TransferDocumentJob* job) {
   char origin[kLTextSize], destination[kLTextSize], requestBy[kLTextSize], requestDate[kLTextSize];
   GetTransferOriginName(&transfer, pProfile, origin);
   GetTransferDestinationName(&transfer, pProfile, destination);
-  transfer.GetString("RequestBy", "", requestBy);
+  LTransferView(transfer).RequestBy(requestBy);
   {
     LRecord options;
     OpenMiscRecord(pProfile, kMiscOptions, &options);
     char date[kLTextSize];
-    transfer.GetString("RequestDate", "", date);
+    LTransferView(transfer).RequestDate(date);
     FormatPrintedDate(options, date, requestDate);
   }
   const DetailRow rows[] = {{"Transfer Number:", job->number, true},
@@ -110,7 +110,7 @@ void RenderTransfer(DocumentSurface* pSurface, const TransferDocumentJob* job) {
   // The notes are measured at half the width they are drawn in, so the room
   // kept for them is generous.
   LStringLong notes;
-  transfer.GetStringLong("Notes", "", &notes);
+  LTransferView(transfer).Notes(&notes);
   const auto useNotesFont = [&] {
     SetDocumentFont(pSurface, bLargeNotes ? 10 : 9, bLargeNotes ? kFontBold : kFontRegular);
   };

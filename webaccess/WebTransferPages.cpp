@@ -18,6 +18,7 @@
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LTransferRecord.h"
 #include "inventory/LTransfers.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebPageWriters.h"
@@ -115,19 +116,20 @@ class WebTransferListPage : public WebListPage {
     auto pRow = std::make_unique<LHtmlTableRow>();
     const char* szKey = transfer.Key();
     pRow->AddCellfWithKey(szKey, "<a href=\"transferview?id=%U\">%H</a>&nbsp;&nbsp;", szKey, szKey);
-    AddTextCell(pRow.get(), transfer, "Status");
+    AddTextCell(pRow.get(), transfer, kTransferStatus);
     char szName[kLTextSize];
     GetTransferOriginName(&transfer, pProfile, szName);
     pRow->AddCellf("%H", szName);
     GetTransferDestinationName(&transfer, pProfile, szName);
     pRow->AddCellf("%H", szName);
-    for (const char* szField : {"RequestDate", "RequestBy", "DepartureDate", "SentBy", "ReceiveDate", "ReceivedBy"}) {
+    for (const char* szField : {kTransferRequestDate, kTransferRequestBy, kTransferDepartureDate, kTransferSentBy,
+                                kTransferReceiveDate, kTransferReceivedBy}) {
       AddTextCell(pRow.get(), transfer, szField);
     }
     AddActionCell(pRow.get(), true, "transferview", szKey, "", "view.gif", "View Transfer");
     if (bViewer) return pRow;
     char szStatus[kLTextSize];
-    transfer.GetString("Status", "", szStatus);
+    LTransferView(transfer).Status(szStatus);
     AddActionCell(pRow.get(), true, "transfernote", szKey, "", "edit.gif", "Edit Notes");
     AddActionCell(pRow.get(), CanSendTransfer(pProfile, transfer), "transfersend", szKey, "&sending=1", "transfer.gif",
                   "Send Stock");
@@ -216,12 +218,12 @@ class WebTransferViewPage : public WebTransferForm {
     SetValue(kOriginId, szText);
     GetTransferDestinationName(&transfer_, &profile_, szText);
     SetValue(kDestinationId, szText);
-    LLocaleFormatFloatToText(&profile_, szText, transfer_.GetDoubleOr("Item1Qty", 0));
+    LLocaleFormatFloatToText(&profile_, szText, LTransferView(transfer_).LineQuantity(1));
     SetValue(kQuantityId, szText);
-    transfer_.GetString("RequestBy", "", szText);
+    LTransferView(transfer_).RequestBy(szText);
     SetValue(kRequestedById, szText);
     LStringLong notes;
-    transfer_.GetStringLong("Notes", "", &notes);
+    LTransferView(transfer_).Notes(&notes);
     SetValue(kNotesId, notes.c_str());
   }
 
@@ -260,11 +262,10 @@ class WebTransferViewPage : public WebTransferForm {
     if (bTransfer_) {
       char szOrigin[kLTextSize];
       GetTransferOriginName(&transfer_, &profile_, szOrigin);
-      char szField[kLTextSize];
-      for (i32 line = 1; line <= transfer_.GetInt("ItemCount", 0); ++line) {
+      const LTransferView view(transfer_);
+      for (i32 line = 1; line <= view.LineCount(); ++line) {
         char szCode[kLTextSize];
-        LFormatToBuffer(szField, sizeof szField, "Item%dID", line);
-        transfer_.GetString(szField, "", szCode);
+        view.LineCode(line, szCode);
         auto pRow = std::make_unique<LHtmlTableRow>();
         pRow->AddCellf("%H", szCode);
         const LocationQuantity* pStock = nullptr;
@@ -309,7 +310,7 @@ class WebTransferNotePage : public WebTransferForm {
   void OnInitDialog() override {
     if (!bTransfer_) return;
     LStringLong notes;
-    transfer_.GetStringLong("Notes", "", &notes);
+    LTransferView(transfer_).Notes(&notes);
     SetValue(kNotesId, notes.c_str());
   }
 

@@ -21,6 +21,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTransferRecord.h"
 #include "inventory/LTransfers.h"
 #include "windows/stock/LStockListSorter.h"
 #include "windows/stock/LTransferPeopleDialogs.h"
@@ -113,20 +114,20 @@ void LTransferListWindow::Fill() {
     GetTransferOriginName(&transfer, Profile(), origin);
     GetTransferDestinationName(&transfer, Profile(), destination);
     const std::string texts[] = {transfer.Key(),
-                                 Field(transfer, "Status"),
+                                 Field(transfer, kTransferStatus),
                                  origin,
                                  destination,
-                                 Field(transfer, "RequestDate"),
-                                 Field(transfer, "RequestBy"),
-                                 Field(transfer, "DepartureDate"),
-                                 Field(transfer, "SentBy"),
-                                 Field(transfer, "ReceiveDate"),
-                                 Field(transfer, "ReceivedBy")};
+                                 Field(transfer, kTransferRequestDate),
+                                 Field(transfer, kTransferRequestBy),
+                                 Field(transfer, kTransferDepartureDate),
+                                 Field(transfer, kTransferSentBy),
+                                 Field(transfer, kTransferReceiveDate),
+                                 Field(transfer, kTransferReceivedBy)};
     const i32 row = LWindowLists::AddListRowTexts(
         this, kListId,
         {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str(), texts[5].c_str(),
          texts[6].c_str(), texts[7].c_str(), texts[8].c_str(), texts[9].c_str()});
-    LWindowLists::SetListItemText(this, kListId, row, 10, Field(transfer, "Notes").c_str());
+    LWindowLists::SetListItemText(this, kListId, row, 10, Field(transfer, kTransferNotes).c_str());
     walk->Next(&transfer);
   }
   sorter_.Sort();
@@ -242,7 +243,7 @@ void LTransferListWindow::EditNotes() {
   if (numbers.size() != 1) return;
   LRecord transfer;
   if (!LoadTransfer(Profile(), &transfer, numbers[0].c_str())) return;
-  std::string notes = Field(transfer, "Notes");
+  std::string notes = Field(transfer, kTransferNotes);
   transfer.Release();
   LTransferNotesDialog dialog(numbers[0].c_str());
   if (!dialog.Run(View(), &notes)) return;

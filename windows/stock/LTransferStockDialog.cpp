@@ -25,6 +25,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LTransferRequest.h"
+#include "inventory/LTransferRecord.h"
 #include "inventory/LTransfers.h"
 #include "windows/inventory/WindowControlHelpers.h"
 #include "windows/stock/LStockListSorter.h"
@@ -100,9 +101,9 @@ void LTransferStockDialog::OnCreate() {
     GetTransferDestinationName(pViewed_, pProfile_, name);
     SelectPullDownListItemByText(kDestinationId, name);
     char quantity[kLTextSize];
-    FormatQuantity(pProfile_, quantity, pViewed_->GetDoubleOr("Item1Qty", 0));
+    FormatQuantity(pProfile_, quantity, LTransferView(*pViewed_).LineQuantity(1));
     SetItemText(kQuantityId, quantity);
-    pViewed_->GetString("RequestBy", "", name);
+    LTransferView(*pViewed_).RequestBy(name);
     SetComboBoxText(kRequestedById, name);
     ShowItem(kIntroId, false);
   }
@@ -150,11 +151,11 @@ void LTransferStockDialog::FillItems() {
   GetPullDownListSelectedText(kOriginId, origin);
   std::vector<std::string> codes;
   if (pViewed_) {
-    const i32 count = pViewed_->GetInt("ItemCount", 0);
+    const LTransferView viewed(*pViewed_);
+    const i32 count = viewed.LineCount();
     for (i32 line = 1; line <= count; line++) {
-      char field[32], code[kLTextSize];
-      snprintf(field, sizeof field, "Item%dID", line);
-      pViewed_->GetString(field, "", code);
+      char code[kLTextSize];
+      viewed.LineCode(line, code);
       codes.emplace_back(code);
     }
   }

@@ -9,6 +9,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "inventory/LDataUpgradeSteps.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 #include "inventory/LUpgradeJournal.h"
@@ -66,7 +67,7 @@ bool WriteEntry(const LProfile* pProfile, const ItemEntry& entry) {
   item.SetInt64(kItemCost, source.GetInt64(kItemCost, 0));
   item.SetInt(kItemTaxRate, source.GetInt(kItemTaxRate, 0));
   item.SetString(kItemLastUsed, Text(source, kItemLastUsed).c_str());
-  item.SetString("PLAccount", Text(source, "PLAccount", "Sales").c_str());
+  item.SetString(kItemSalesAccount, Text(source, kItemSalesAccount, "Sales").c_str());
   item.SetString(kItemCategory, Text(source, kItemCategory).c_str());
   LStringLong rows;
   double quantity = 0, warn = 0, ideal = 0;
@@ -96,7 +97,7 @@ void CollectAndWrite(const LProfile* pProfile, const std::vector<std::string>& o
     if (record.Open(table, key.c_str())) {
       old.bLoaded = true;
       old.name = Text(record, kItemName);
-      old.location = Text(record, "Location");
+      old.location = Text(record, kItemOldLocation);
       old.quantity = record.GetDoubleOr(kItemQuantity, 0);
       old.warn = record.GetDoubleOr(kItemWarnQuantity, 0);
       old.ideal = record.GetDoubleOr(kItemIdealQuantity, 0);

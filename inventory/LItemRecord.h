@@ -31,6 +31,12 @@ inline constexpr char kItemSupplier[] = "Supplier";
 inline constexpr char kItemSupplierCode[] = "SupplierID";
 inline constexpr char kItemImageFile[] = "ImageFile";
 inline constexpr char kItemLastUsed[] = "LastUsed";
+// The date of the last order that named the item.
+inline constexpr char kItemOrderDate[] = "OrderDate";
+// The ledger account of the item's sales, kept from the oldest files.
+inline constexpr char kItemSalesAccount[] = "PLAccount";
+// Before stock rows, an item record held the stock of one location, named here.
+inline constexpr char kItemOldLocation[] = "Location";
 inline constexpr char kItemCheckWarningEmail[] = "CheckWaringEmail";
 inline constexpr char kItemSendWarningEmail[] = "SendWaringEmail";
 inline constexpr char kItemQuantity[] = "Quantity";
@@ -106,6 +112,7 @@ class LWRITES_RECORD LItemRecord : public LItemView {
   void SetStockRows(const char* text) { record_.SetString(kItemLocationsAndQuantities, text); }
   void SetBillOfMaterials(const char* text) { record_.SetString(kItemBillOfMaterials, text); }
   void SetLastUsed(const char* date) { record_.SetString(kItemLastUsed, date); }
+  void SetOrderDate(const char* date) { record_.SetString(kItemOrderDate, date); }
 
  private:
   LRecord& record_;

@@ -9,6 +9,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMoneyFormat.h"
@@ -66,7 +67,7 @@ void ReadFirstCategory(NewItemContext* context) {
   if (!category.IsBound()) return;
   LStrCopyN(context->szCategoryKey, category.Key(), kLTextSize);
   char list[kLTextSize];
-  category.GetString("Subcategory", "", list);
+  category.GetString(kCategorySubcategories, "", list);
   LCopyUntilAny(list, ",", context->szSubCategory);
 }
 
@@ -101,7 +102,7 @@ void MakeItem(const NewItemContext& context, const LRecord& order, i32 index, co
     if (context.szSubCategory[0]) typed.SetSubCategory(context.szSubCategory);
   }
   typed.SetLastUsed(context.szToday);
-  if (context.szOrderDate[0]) item.SetString("OrderDate", context.szOrderDate);
+  if (context.szOrderDate[0]) typed.SetOrderDate(context.szOrderDate);
   if (item.Save()) LStrCopyN(key, item.Key(), kLTextSize);
 }
 

@@ -18,3 +18,9 @@ inline constexpr char kLWebAccountLastBusiness[] = "LastUsedProfileID";
 // Consecutive failed password checks and the time of the last (seconds since 1970).
 inline constexpr char kLWebAccountFailures[] = "LogonFailures";
 inline constexpr char kLWebAccountFailTime[] = "LogonFailTime";
+
+// Before businesses were numbered: the names of the businesses the account
+// could open (comma-separated) and of the last one opened. Only the data
+// upgrade reads them, and removes them.
+inline constexpr char kLWebAccountOldBusinessNames[] = "Profiles";
+inline constexpr char kLWebAccountOldLastBusinessName[] = "LastUsedProfiles";

@@ -24,7 +24,7 @@ constexpr char kAccountsTable[] = "Accounts";
 // The account's business names as numbers, "%d," each.
 void ConvertAccount(LRecord* pAccount) {
   LStringLong names;
-  pAccount->GetStringLong("Profiles", "", &names);
+  pAccount->GetStringLong(kLWebAccountOldBusinessNames, "", &names);
   const char* start = names.c_str();
   while (*start && static_cast<unsigned char>(*start) < 33) ++start;
   LStringLong numbers;
@@ -38,17 +38,17 @@ void ConvertAccount(LRecord* pAccount) {
       line.NextField();
     }
   }
-  pAccount->RemoveField("Profiles");
+  pAccount->RemoveField(kLWebAccountOldBusinessNames);
   pAccount->SetString(kLWebAccountBusinesses, numbers.c_str());
   char lastUsed[kLTextSize];
-  pAccount->GetString("LastUsedProfiles", "", lastUsed);
+  pAccount->GetString(kLWebAccountOldLastBusinessName, "", lastUsed);
   const i32 number = FindBusinessNumberByName(lastUsed);
   if (number == -1) {
     pAccount->RemoveField(kLWebAccountLastBusiness);
   } else {
     pAccount->SetInt(kLWebAccountLastBusiness, number);
   }
-  pAccount->RemoveField("LastUsedProfiles");
+  pAccount->RemoveField(kLWebAccountOldLastBusinessName);
 }
 
 bool HasField(const LRecord& record, const char* name) {
@@ -79,7 +79,7 @@ void UpgradeAccountBusinesses(const LProfile* pProfile, LUpgradeJournal* journal
   }
   for (const std::string& key : ListRecordKeys(table)) {
     (void)LRecordTable::Update(table, key.c_str(), /*bCreate=*/false, [&](LRecord* pAccount) {
-      if (bConverted && !HasField(*pAccount, "Profiles")) return false;
+      if (bConverted && !HasField(*pAccount, kLWebAccountOldBusinessNames)) return false;
       ConvertAccount(pAccount);
       return true;
     });

@@ -2,8 +2,10 @@
 
 // The field names of the business's settings records in `Misc` that the
 // inventory side reads and writes: "Options" (formats, page set-up, the
-// synchronisation code and the inventory switches) and "Transfer" (the next
-// transfer number). Their encodings and defaults are in LMiscRecords.h.
+// synchronisation code and the inventory switches), "Transfer" (the next
+// transfer number) and "Upgrade" (the journal of an interrupted data
+// upgrade, LUpgradeJournal.h). The encodings and defaults of the settings are
+// in LMiscRecords.h.
 
 // Options.
 inline constexpr char kOptionsInit[] = "Init";
@@ -35,3 +37,14 @@ inline constexpr char kOptionsShowDeletedBusinesses[] = "ShowDeletedBusinesses";
 
 // Transfer.
 inline constexpr char kTransferNextNumber[] = "TransferNumber";
+
+// Upgrade: the step under way, the parts done, the part being converted and
+// its phase, the keys it read and the keys it may delete (one a line), and
+// when the step began.
+inline constexpr char kUpgradeStep[] = "Step";
+inline constexpr char kUpgradeDone[] = "Done";
+inline constexpr char kUpgradePart[] = "Table";
+inline constexpr char kUpgradePhase[] = "Phase";
+inline constexpr char kUpgradeOldKeys[] = "OldKeys";
+inline constexpr char kUpgradeDeleteKeys[] = "DeleteKeys";
+inline constexpr char kUpgradeSince[] = "Since";

@@ -10,6 +10,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -60,19 +61,19 @@ LUpgradeJournal::LUpgradeJournal(const LProfile* pProfile, i32 step) : pProfile_
   LRecord journal;
   if (!journal.Open(pProfile_->TablePath(kTableMisc), kJournalKey)) return;
   // A journal of another step is what a finished step left behind.
-  if (journal.GetInt("Step", -1) != iStep_) return;
+  if (journal.GetInt(kUpgradeStep, -1) != iStep_) return;
   LStringLong text;
-  journal.GetStringLong("Done", "", &text);
+  journal.GetStringLong(kUpgradeDone, "", &text);
   done_ = SplitLines(text.c_str());
-  journal.GetStringLong("Table", "", &text);
+  journal.GetStringLong(kUpgradePart, "", &text);
   part_ = text.c_str();
-  journal.GetStringLong("Phase", "", &text);
+  journal.GetStringLong(kUpgradePhase, "", &text);
   phase_ = text.c_str();
-  journal.GetStringLong("OldKeys", "", &text);
+  journal.GetStringLong(kUpgradeOldKeys, "", &text);
   oldKeys_ = SplitLines(text.c_str());
-  journal.GetStringLong("DeleteKeys", "", &text);
+  journal.GetStringLong(kUpgradeDeleteKeys, "", &text);
   deleteKeys_ = SplitLines(text.c_str());
-  iSince_ = journal.GetInt64("Since", 0);
+  iSince_ = journal.GetInt64(kUpgradeSince, 0);
 }
 
 bool LUpgradeJournal::IsDone(const char* part) const {
@@ -93,13 +94,13 @@ void LUpgradeJournal::Save() {
   const std::string oldKeys = JoinLines(oldKeys_);
   const std::string deleteKeys = JoinLines(deleteKeys_);
   (void)LRecordTable::Update(pProfile_->TablePath(kTableMisc), kJournalKey, /*bCreate=*/true, [&](LRecord* pRecord) {
-    pRecord->SetInt("Step", iStep_);
-    pRecord->SetString("Done", done.c_str());
-    pRecord->SetString("Table", part_.c_str());
-    pRecord->SetString("Phase", phase_.c_str());
-    pRecord->SetString("OldKeys", oldKeys.c_str());
-    pRecord->SetString("DeleteKeys", deleteKeys.c_str());
-    pRecord->SetInt64("Since", iSince_);
+    pRecord->SetInt(kUpgradeStep, iStep_);
+    pRecord->SetString(kUpgradeDone, done.c_str());
+    pRecord->SetString(kUpgradePart, part_.c_str());
+    pRecord->SetString(kUpgradePhase, phase_.c_str());
+    pRecord->SetString(kUpgradeOldKeys, oldKeys.c_str());
+    pRecord->SetString(kUpgradeDeleteKeys, deleteKeys.c_str());
+    pRecord->SetInt64(kUpgradeSince, iSince_);
     return true;
   });
 }

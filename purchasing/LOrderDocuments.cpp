@@ -7,6 +7,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
@@ -32,7 +33,7 @@ bool OrderSupplierKey(const LProfile* pProfile, const char* orderKey, char out[k
 i32 GetDocumentPaperCode(const LProfile* pProfile) {
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
-  const i32 paper = options.GetInt("PaperSize", 0);
+  const i32 paper = options.GetInt(kOptionsPaperSize, 0);
   if (paper == 23) return 3;
   return paper == 1 || paper == 2 ? paper : 0;
 }

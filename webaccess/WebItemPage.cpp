@@ -352,7 +352,7 @@ class WebItemPage : public WebItemTabPage {
     AddText(kWebsite, "Item Website:", 24);
     AddButton(kWebsite + 10000, "Visit...", "onClick='doVisitWebsite();'");
     LRecord optionsRecord;
-    OpenMiscRecord(&profile_, "Options", &optionsRecord);
+    OpenMiscRecord(&profile_, kMiscOptions, &optionsRecord);
     char szField[kLTextSize];
     optionsRecord.GetString(kOptionsCustomField1, "", szField);
     bool bAnyField = false;

@@ -17,6 +17,7 @@
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
@@ -27,7 +28,7 @@ namespace {
 // The category's `Subcategory` list holds the name (exact comparison).
 bool HasSubcategory(const LRecord& category, const char* name) {
   LStringLong list;
-  category.GetStringLong("Subcategory", "", &list);
+  LCategoryView(category).Subcategories(&list);
   LCsvLine cursor;
   for (cursor.Begin(list.c_str()); !cursor.bAtEnd; cursor.NextField()) {
     if (std::strcmp(cursor.field.c_str(), name) == 0) return true;

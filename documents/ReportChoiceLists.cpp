@@ -11,6 +11,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -21,7 +22,7 @@ void ReadNames(const char* tablePath, std::vector<std::string>* out) {
   auto pEnum = LRecordTable::Enumerate(tablePath, &record);
   char name[kLTextSize];
   while (record.IsBound()) {
-    record.GetString("Name", "", name);
+    record.GetString(kNamedRecordName, "", name);
     out->emplace_back(name);
     pEnum->Next(&record);
   }

@@ -3,6 +3,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCustomerRecord.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool AddCustomerIfNew(const LProfile* pProfile, const char* customerName) {
       bExisted = true;
       return false;
     }
-    pRecord->SetString("Contact", "");
+    LCustomerRecord(*pRecord).SetContact("");
     return true;
   });
   return bWritten || bExisted;

@@ -19,7 +19,9 @@
 #include "inventory/LDataUpgradeSteps.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
+#include "inventory/LSupplierRecord.h"
 #include "inventory/LUpgradeJournal.h"
 
 namespace {
@@ -31,9 +33,9 @@ struct CopiedField {
 };
 
 constexpr CopiedField kLocationFields[] = {{kLocationAddress, false}};
-constexpr CopiedField kSupplierFields[] = {{"Contact", false}, {"ContactFirst", false}, {"Address", false},
-                                           {"Phone", false},   {"Phone2", false},       {"Fax", false},
-                                           {"Email", false},   {"LastMethod", true}};
+constexpr CopiedField kSupplierFields[] = {
+    {kSupplierContact, false}, {kSupplierContactFirst, false}, {kSupplierAddress, false}, {kSupplierPhone, false},
+    {kSupplierPhone2, false},  {kSupplierFax, false},          {kSupplierEmail, false},   {kSupplierLastMethod, true}};
 
 // Stands for a field the record does not have.
 constexpr char kMissing[] = "\x01";
@@ -48,7 +50,7 @@ void Renumber(LUpgradeJournal* journal, const char* part, const char* table, con
                               if (!old.Open(table, key.c_str())) continue;
                               LRecord renumbered;
                               renumbered.BindNew(table);
-                              renumbered.SetString("Name", key.c_str());
+                              renumbered.SetString(kNamedRecordName, key.c_str());
                               for (int i = 0; i < fieldCount; ++i) {
                                 if (fields[i].bInteger) {
                                   renumbered.SetInt(fields[i].pszName, old.GetInt(fields[i].pszName, -1));
@@ -87,7 +89,7 @@ void SupplierKeyForName(const char* table, const char* name, char key[kLTextSize
   char stored[kLTextSize];
   auto pEnum = LRecordTable::Enumerate(table, &supplier);
   while (supplier.IsBound()) {
-    supplier.GetString("Name", "", stored);
+    LSupplierView(supplier).Name(stored);
     if (strcasecmp(stored, name) == 0) {
       LStrCopyN(key, supplier.Key(), kLTextSize);
       break;

@@ -19,6 +19,7 @@
 #include "inventory/LItemRows.h"
 #include "inventory/LLocationRecord.h"
 #include "inventory/LMoneyFormat.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 
@@ -253,7 +254,7 @@ void ListSortedRecordNames(const LProfile* pProfile, const char* tableName, std:
   char name[kLTextSize];
   for (auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(tableName), &record); record.IsBound();
        pEnum->Next(&record)) {
-    record.GetString("Name", "", name);
+    record.GetString(kNamedRecordName, "", name);
     InsertNameSorted(out, name);
   }
 }

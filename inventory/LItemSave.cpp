@@ -26,6 +26,7 @@
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LSimpleLists.h"
+#include "inventory/LSupplierRecord.h"
 
 const LItemFormRules kItemPageRules = {
     "Enter an item code. It is usually just a few letters.",
@@ -65,8 +66,6 @@ constexpr char kItemNotFound[] = "The item could not be found.";
 constexpr char kItemNotSaved[] = "The item could not be saved.";
 constexpr char kCategoryNotSaved[] = "The category could not be saved.";
 constexpr char kSupplierNotSaved[] = "The supplier could not be saved.";
-// The name field of a Suppliers record (purchasing keeps the rest of it).
-constexpr char kSupplierNameField[] = "Name";
 
 bool Refuse(LRefusal* refusal, const char* message, const char* field = "") {
   refusal->Set(message, field);
@@ -391,14 +390,14 @@ bool SaveSupplierName(const LProfile* pProfile, const char* name) {
   auto suppliers = LRecordTable::Enumerate(table, &supplier);
   while (supplier.IsBound()) {
     char stored[kLTextSize];
-    supplier.GetString(kSupplierNameField, "", stored);
+    LSupplierView(supplier).Name(stored);
     if (strcasecmp(stored, name) == 0) {
       const std::string key = supplier.Key();
       suppliers.reset();
       supplier.Release();
       if (std::strcmp(stored, name) == 0) return true;
       return LRecordTable::Update(table, key.c_str(), /*bCreate=*/false, [&](LRecord* record) {
-        record->SetString(kSupplierNameField, name);
+        LSupplierRecord(*record).SetName(name);
         return true;
       });
     }
@@ -406,7 +405,7 @@ bool SaveSupplierName(const LProfile* pProfile, const char* name) {
   }
   LRecord made;
   made.BindNew(table);
-  made.SetString(kSupplierNameField, name);
+  LSupplierRecord(made).SetName(name);
   return made.Save();
 }
 

@@ -25,6 +25,7 @@
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LStockChange.h"
 #include "inventory/LStockJournal.h"
+#include "inventory/LSupplierRecord.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void SaveSupplierName(const LProfile* pProfile, const char* name) {
   char stored[kLTextSize];
   bool bFound = false;
   while (supplier.IsBound()) {
-    supplier.GetString("Name", "", stored);
+    LSupplierView(supplier).Name(stored);
     if (strcasecmp(stored, name) == 0) {
       bFound = true;
       break;
@@ -176,7 +177,7 @@ void SaveSupplierName(const LProfile* pProfile, const char* name) {
   }
   if (!bFound) supplier.BindNew(table);
   if (bFound && std::strcmp(stored, name) == 0) return;
-  supplier.SetString("Name", name);
+  LSupplierRecord(supplier).SetName(name);
   (void)supplier.Save();
 }
 

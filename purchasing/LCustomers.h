@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LCustomerRecord.h"
 #include "purchasing/LPartnerCommon.h"
-#include "purchasing/PCustomerRecord.h"
 
 class LProfile;
 class LRecord;

@@ -16,6 +16,7 @@
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
@@ -84,7 +85,7 @@ bool FindKeyByNameIgnoringCase(const char* tablePath, const char* name, char key
   bool bFound = false;
   char text[kLTextSize];
   while (record.IsBound() && !bFound) {
-    record.GetString("Name", "", text);
+    record.GetString(kNamedRecordName, "", text);
     bFound = strcasecmp(text, name) == 0;
     if (bFound) LStrCopyN(key, record.Key(), kLTextSize);
     walk->Next(&record);

@@ -15,6 +15,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
@@ -86,7 +87,7 @@ bool ShipToFromLocation(const LProfile* pProfile, const char* locationName, LStr
       !FindLocationByName(pProfile->TablePath(kTableLocations), &location, locationName)) {
     return false;
   }
-  location.GetStringLong("Address", "", out);
+  LLocationView(location).Address(out);
   if (out->length > 0) return true;
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
@@ -110,7 +111,7 @@ void InitNewOrderForm(const LProfile* pProfile, const char* itemKeyPreset, const
     LStrCopyN(form->szLocation, locationPreset, sizeof form->szLocation);
   } else {
     for (const LRecord& location : LRecordRange(pProfile->TablePath(kTableLocations))) {
-      location.GetString("Name", "", form->szLocation);
+      LLocationView(location).Name(form->szLocation);
       break;
     }
   }
@@ -120,7 +121,7 @@ void InitNewOrderForm(const LProfile* pProfile, const char* itemKeyPreset, const
   if (!itemKeyPreset || !itemKeyPreset[0]) return;
   LRecord item;
   if (!item.Open(pProfile->pItems->Path(), itemKeyPreset)) return;
-  item.GetString("Supplier", "", form->szSupplier);
+  LItemView(item).Supplier(form->szSupplier);
   LOrderFormLine line;
   LStrCopyN(line.szQuantity, "1", sizeof line.szQuantity);
   LItemView(item).Code(line.szItemCode);
@@ -281,7 +282,7 @@ void ListLocationNames(const LProfile* pProfile, std::vector<std::string>* out) 
   out->clear();
   for (const LRecord& location : LRecordRange(pProfile->TablePath(kTableLocations))) {
     char name[kLTextSize];
-    location.GetString("Name", "", name);
+    LLocationView(location).Name(name);
     out->push_back(name);
   }
 }

@@ -5,10 +5,10 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCustomerRecord.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LSuppliers.h"
-#include "purchasing/PCustomerRecord.h"
-#include "purchasing/PSupplierRecord.h"
+#include "purchasing/LSupplierRecord.h"
 
 namespace {
 

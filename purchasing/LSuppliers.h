@@ -3,7 +3,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "purchasing/LPartnerCommon.h"
-#include "purchasing/PSupplierRecord.h"
+#include "purchasing/LSupplierRecord.h"
 
 class LJobContext;
 class LProfile;

@@ -19,7 +19,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
 #include "purchasing/PPurchasingSettings.h"
-#include "purchasing/PSupplierRecord.h"
+#include "purchasing/LSupplierRecord.h"
 
 void OrderLineField(char out[kOrderFieldNameSize], i32 line, const char* suffix) {
   LFormatToBuffer(out, kOrderFieldNameSize, "Item%d%s", line, suffix);

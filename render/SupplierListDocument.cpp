@@ -17,6 +17,7 @@
 #include "views/LPaintContext.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
+#include "inventory/LSupplierRecord.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ void AddSupplierRows(const LProfile* pProfile, ReportData* table) {
   while (record.IsBound()) {
     char name[kLTextSize], phone[kLTextSize], contact[kLTextSize];
     LStringLong address;
-    record.GetString("Name", "", name);
-    record.GetStringLong("Address", "", &address);
-    record.GetString("Phone", "", phone);
-    record.GetString("Contact", "", contact);
+    LSupplierView(record).Name(name);
+    LSupplierView(record).Address(&address);
+    LSupplierView(record).Phone(phone);
+    LSupplierView(record).Contact(contact);
     table->AddRow(kRowDocumentLine, 0, 0, 0, {record.Key(), name, address.c_str(), phone, contact});
     pEnum->Next(&record);
   }

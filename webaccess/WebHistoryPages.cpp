@@ -19,8 +19,10 @@
 #include "inventory/LHistorySearch.h"
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LSupplierRecord.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
@@ -300,10 +302,10 @@ class WebHistoryPage : public WebListPage {
                                                   kHistoryFilterDamagedOnly, nullptr};
     WriteSelect(pRequest, kItemId, "Item:", kind_.bReceive ? kAll : kSalesItems, query.szItem, ItemCodes(pProfile));
     WriteSelect(pRequest, kLocationId, "Location:", kAll, query.szLocation,
-                RecordTexts(pProfile->TablePath(kTableLocations), "Name"));
+                RecordTexts(pProfile->TablePath(kTableLocations), kLocationName));
     if (kind_.bReceive) {
       WriteSelect(pRequest, kSupplierId, "Supplier:", kAll, query.szParty,
-                  RecordTexts(pProfile->TablePath(kTableSuppliers), "Name"));
+                  RecordTexts(pProfile->TablePath(kTableSuppliers), kSupplierName));
     } else {
       WriteSelect(pRequest, kCustomerId, "Customer:", kAll, query.szParty,
                   RecordTexts(pProfile->TablePath(kTableCustomers), nullptr));

@@ -11,6 +11,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LMoneyFormat.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "net/LWebDialog.h"
@@ -28,7 +29,7 @@ void ListTableNames(const LProfile* pProfile, const char* szTable, std::vector<s
   auto pEnum = LRecordTable::Enumerate(pProfile->TablePath(szTable), &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
-    record.GetString("Name", "", szName);
+    record.GetString(kNamedRecordName, "", szName);
     pOut->emplace_back(szName);
     pEnum->Next(&record);
   }

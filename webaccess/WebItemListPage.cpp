@@ -12,6 +12,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlRowWriter.h"
 #include "net/LHtmlTable.h"
@@ -66,7 +67,7 @@ void SortedNames(const LProfile& profile, const char* szTable, std::vector<std::
   auto pEnum = LRecordTable::Enumerate(profile.TablePath(szTable), &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
-    record.GetString("Name", "", szName);
+    record.GetString(kNamedRecordName, "", szName);
     auto at = pOut->end();
     while (at != pOut->begin() && strcasecmp((at - 1)->c_str(), szName) > 0) --at;
     pOut->insert(at, szName);

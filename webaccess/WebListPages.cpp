@@ -11,9 +11,14 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategories.h"
+#include "inventory/LCategoryRecord.h"
+#include "inventory/LCustomerRecord.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LSupplierRecord.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebAccountPages.h"
 #include "net/LWebRequest.h"
@@ -78,7 +83,7 @@ constexpr ListKind kCategories = {kTableCategories,
                                   "catprop",
                                   "catdelete",
                                   "catlist",
-                                  "Subcategory",
+                                  kCategorySubcategories,
                                   false,
                                   false,
                                   "Category",
@@ -90,7 +95,7 @@ constexpr ListKind kLocations = {kTableLocations,
                                  "locprop",
                                  "locdelete",
                                  "loclist",
-                                 "Address",
+                                 kLocationAddress,
                                  false,
                                  true,
                                  "Location",
@@ -99,11 +104,11 @@ constexpr ListKind kLocations = {kTableLocations,
                                  kLocViewerColumns,
                                  false};
 constexpr ListKind kSuppliers = {kTableSuppliers, "supplierprop",    "supplierdelete",
-                                 "supplierlist",  "Address",         false,
+                                 "supplierlist",  kSupplierAddress,  false,
                                  false,           "Supplier",        "help/supplierslistweb.html",
                                  kSupColumns,     kSupViewerColumns, true};
 constexpr ListKind kCustomers = {kTableCustomers, "customerprop",    "customerdelete",
-                                 "customerlist",  "Notes",           true,
+                                 "customerlist",  kCustomerNotes,    true,
                                  false,           "Customer",        "help/customerslistweb.html",
                                  kCusColumns,     kCusViewerColumns, true};
 
@@ -150,7 +155,7 @@ class SimpleListPage : public WebListPage {
     if (kind_.bNameIsKey) {
       LStrCopyN(szName, record.Key(), sizeof szName);
     } else {
-      record.GetString("Name", "", szName);
+      record.GetString(kNamedRecordName, "", szName);
     }
     if (szName[0] == 0) LStrCopyN(szName, record.Key(), sizeof szName);
     LStringLong second;
@@ -199,7 +204,7 @@ bool CategoryRefused(const LProfile* pProfile, LRecord* pRecord, char message[kL
 
 bool LocationRefused(const LProfile* pProfile, LRecord* pRecord, char message[kLTextSize]) {
   char szName[kLTextSize];
-  pRecord->GetString("Name", "", szName);
+  LLocationView(*pRecord).Name(szName);
   message[0] = 0;
   if (DeleteLocation(pProfile, szName, message)) return false;
   return message[0] != 0;

@@ -15,6 +15,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebFormGuard.h"
@@ -101,7 +102,7 @@ class NameCache {
     char szName[kLTextSize] = {};
     LRecord record;
     if (szKey[0] != 0 && LRecordTable::Exists(path_.c_str(), szKey) && record.Open(path_.c_str(), szKey)) {
-      record.GetString("Name", "", szName);
+      record.GetString(kNamedRecordName, "", szName);
     }
     return names_.emplace(szKey, szName).first->second.c_str();
   }

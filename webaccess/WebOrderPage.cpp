@@ -19,6 +19,8 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -220,9 +222,9 @@ class WebOrderPage : public WebFormPage {
     auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableLocations), &location);
     LStringLong shipTo;
     if (location.IsBound()) {
-      location.GetString("Name", "", szText);
+      LLocationView(location).Name(szText);
       SetSelectText(kLocationId, szText);
-      location.GetStringLong("Address", "", &shipTo);
+      LLocationView(location).Address(&shipTo);
     }
     if (shipTo.length == 0) company.GetStringLong("ShippingAddress", "", &shipTo);
     SetValue(kShipToId, shipTo.c_str());
@@ -384,9 +386,9 @@ class WebOrderPage : public WebFormPage {
     auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableItems), &item);
     char szText[kLTextSize];
     for (; item.IsBound(); pEnum->Next(&item)) {
-      item.GetString("Name", "", szText);
+      LItemView(item).Code(szText);
       pCodes->AppendFormat("%s;", szText);
-      item.GetString("Description", "", szText);
+      item.GetString(kItemDescription, "", szText);
       pDescriptions->AppendFormat("%s;", szText);
     }
   }

@@ -13,6 +13,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -155,7 +156,7 @@ void WebOrderLocationAddressHandler(LWebRequest* pRequest) {
   LRecord location;
   if (!FindLocationByName(profile.TablePath(kTableLocations), &location, pRequest->params.Get("location", ""))) return;
   LStringLong address;
-  location.GetStringLong("Address", "", &address);
+  LLocationView(location).Address(&address);
   SendOrderScriptReply(pRequest, address.c_str());
 }
 

@@ -17,6 +17,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebReportDownloadPage.h"
@@ -84,7 +85,7 @@ void CollectNames(const char* szTablePath, LStringListTemplate<char>* pNames) {
   auto pEnum = LRecordTable::Enumerate(szTablePath, &record);
   while (record.IsBound()) {
     char szName[kLTextSize];
-    record.GetString("Name", "", szName);
+    record.GetString(kNamedRecordName, "", szName);
     (void)pNames->AddString(szName);
     pEnum->Next(&record);
   }

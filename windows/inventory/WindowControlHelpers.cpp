@@ -12,6 +12,7 @@
 #include "gui/LMessageBox.h"
 #include "gui/LWindow.h"
 #include "views/text/LWindowTextViews.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 
 bool AskTwoButtons(LWindow* window, const char* text, const char* heading, const char* first, const char* second) {
@@ -53,7 +54,7 @@ std::vector<std::string> SortedTableNames(const LProfile* pProfile, const char* 
   auto records = LRecordTable::Enumerate(pProfile->TablePath(table), &record);
   while (record.IsBound()) {
     char name[kLTextSize];
-    record.GetString("Name", "", name);
+    record.GetString(kNamedRecordName, "", name);
     auto at = names.end();
     while (at != names.begin() && strcasecmp((at - 1)->c_str(), name) > 0) --at;
     names.insert(at, name);

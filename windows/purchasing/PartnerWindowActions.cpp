@@ -5,6 +5,7 @@
 #include "gui/LWindow.h"
 #include "views/dialogs/LFilePanels.h"
 #include "views/dialogs/LShowMessage.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LRefusal.h"
 #include "net/LEmailAddress.h"
 #include "net/LMailApp.h"
@@ -30,7 +31,7 @@ void MailToPartnerRecord(QWidget* owner, const char* tablePath, const char* key,
                          const char* noAddressTitle) {
   LRecord partner;
   char email[kLTextSize] = {};
-  if (partner.Open(tablePath, key)) partner.GetString("Email", "", email);
+  if (partner.Open(tablePath, key)) partner.GetString(kPartnerEmail, "", email);
   MailToStoredAddress(owner, email, noAddressText, noAddressTitle);
 }
 

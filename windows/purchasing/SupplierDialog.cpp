@@ -14,6 +14,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LSupplierRecord.h"
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/LSuppliers.h"
 #include "windows/purchasing/PartnerWindowActions.h"
@@ -75,7 +76,7 @@ bool SupplierDialog::Run(QWidget* parentView, LProfile* profile, char name[kLTex
     if (found[0]) {
       LRecord supplier;
       char stored[kLTextSize] = {};
-      if (supplier.Open(profile->TablePath(kTableSuppliers), found)) supplier.GetString("Name", "", stored);
+      if (supplier.Open(profile->TablePath(kTableSuppliers), found)) LSupplierView(supplier).Name(stored);
       if (std::string(stored) != name) found[0] = 0;
     }
   }
@@ -89,7 +90,7 @@ bool SupplierDialog::Run(QWidget* parentView, LProfile* profile, char name[kLTex
   if (key) LStrCopyN(key, found, kLTextSize);
   if (bEdit) {
     LRecord supplier;
-    if (supplier.Open(profile->TablePath(kTableSuppliers), found)) supplier.GetString("Name", "", name);
+    if (supplier.Open(profile->TablePath(kTableSuppliers), found)) LSupplierView(supplier).Name(name);
   }
   return bOK;
 }

@@ -26,7 +26,9 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
+#include "inventory/LSupplierRecord.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/stock/LPacedJobContext.h"
 #include "windows/stock/LStockListSorter.h"
@@ -270,7 +272,7 @@ void LHistoryWindow::BuildFilterBar() {
   SetPullDownListSelection(kLocationId, 0);
   (void)AddPullDownListItem(kind_.partyId, kHistoryFilterAll);
   std::vector<std::string> parties =
-      bReceive_ ? TableFieldValues(Profile(), kTableSuppliers, "Name") : TableKeys(Profile(), kTableCustomers);
+      bReceive_ ? TableFieldValues(Profile(), kTableSuppliers, kSupplierName) : TableKeys(Profile(), kTableCustomers);
   SortIgnoringCase(&parties);
   for (const std::string& party : parties) (void)AddPullDownListItem(kind_.partyId, party.c_str());
   SetPullDownListSelection(kind_.partyId, 0);
@@ -342,7 +344,7 @@ void LHistoryWindow::OnListCreated() {
     LRecord item;
     if (item.Open(Profile()->TablePath(kTableItems), itemKey_.c_str())) {
       char code[kLTextSize];
-      item.GetString("Name", "", code);
+      LItemView(item).Code(code);
       SelectPullDownListItemByText(kItemId, code);
     }
   }

@@ -8,6 +8,7 @@
 #include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
+#include "inventory/LSupplierRecord.h"
 #include "windows/stock/StockWindowLists.h"
 #include "purchasing/LOrderStockMovements.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
@@ -59,7 +60,7 @@ void LOrderMovementDialog::ReadHeader(char number[kLTextSize], char date[kLTextS
 
 void LOrderMovementDialog::FillSupplierList() {
   ClearComboBox(kSupplierId);
-  for (const std::string& name : TableFieldValues(Profile(), kTableSuppliers, "Name")) {
+  for (const std::string& name : TableFieldValues(Profile(), kTableSuppliers, kSupplierName)) {
     (void)AddComboBoxItem(kSupplierId, name.c_str());
   }
 }

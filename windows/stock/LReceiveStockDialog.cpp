@@ -12,6 +12,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
@@ -133,7 +134,7 @@ void LReceiveStockDialog::SetRowLocation(i32 row, const char* location) {
 }
 
 void LReceiveStockDialog::OnNewRowFilled(i32 row) {
-  const std::vector<std::string> names = TableFieldValues(Profile(), kTableLocations, "Name");
+  const std::vector<std::string> names = TableFieldValues(Profile(), kTableLocations, kLocationName);
   if (!names.empty()) SetCell(row, 2, names.front().c_str());
 }
 

@@ -15,6 +15,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
@@ -74,7 +75,7 @@ void LSellStockItemDialog::FillFromItem(const char* code) {
   std::vector<std::string> names;
   LStringLong bill;
   item.GetStringLong(kItemBillOfMaterials, "", &bill);
-  for (const std::string& name : TableFieldValues(pProfile_, kTableLocations, "Name")) {
+  for (const std::string& name : TableFieldValues(pProfile_, kTableLocations, kLocationName)) {
     const double stock = RecordHasBillOfMaterials(&item)
                              ? double(BomBuildableQuantityAtLocation(pProfile_, name.c_str(), bill.c_str(), nullptr))
                              : GetItemLocationQuantity(pProfile_, &item, name.c_str(), kStockQuantity);

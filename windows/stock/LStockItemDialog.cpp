@@ -9,6 +9,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "windows/stock/LStockMovementDialog.h"
@@ -41,7 +42,7 @@ void LStockItemDialog::OnCreate() {
   }
   SetItemText(kDescriptionId, edit_->description.c_str());
   FillItemCodes(this, pProfile_, edit_->szItemCode);
-  for (const std::string& name : TableFieldValues(pProfile_, kTableLocations, "Name")) {
+  for (const std::string& name : TableFieldValues(pProfile_, kTableLocations, kLocationName)) {
     (void)AddPullDownListItem(kLocationId, name.c_str());
   }
   SelectPullDownListItemByText(kLocationId, edit_->szLocation);

@@ -19,6 +19,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LLocationRecord.h"
 #include "inventory/LProfile.h"
 
 std::vector<std::string> TableKeys(const LProfile* pProfile, const char* tableName) {
@@ -51,13 +52,13 @@ void SortIgnoringCase(std::vector<std::string>* texts) {
 }
 
 std::vector<std::string> ItemCodesSorted(const LProfile* pProfile) {
-  std::vector<std::string> codes = TableFieldValues(pProfile, kTableItems, "Name");
+  std::vector<std::string> codes = TableFieldValues(pProfile, kTableItems, kItemName);
   SortIgnoringCase(&codes);
   return codes;
 }
 
 std::vector<std::string> LocationNamesSorted(const LProfile* pProfile) {
-  std::vector<std::string> names = TableFieldValues(pProfile, kTableLocations, "Name");
+  std::vector<std::string> names = TableFieldValues(pProfile, kTableLocations, kLocationName);
   SortIgnoringCase(&names);
   return names;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 // The fields of a `Customers` record and a typed view over one. A customer's
 // key is its name (trimmed of blanks); sales history lines carry the name.
@@ -36,4 +37,14 @@ class LCustomerView {
 
  private:
   const LRecord& record_;
+};
+
+class LWRITES_RECORD LCustomerRecord : public LCustomerView {
+ public:
+  explicit LCustomerRecord(LRecord& record) : LCustomerView(record), record_(record) {}
+
+  void SetContact(const char* name) { record_.SetString(kCustomerContact, name); }
+
+ private:
+  LRecord& record_;
 };

@@ -19,6 +19,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -86,18 +87,18 @@ void BM_ItemsCsvImport(benchmark::State& state) {
     for (int i = 1; i <= rows; ++i) {
       LRecord item;
       item.BindNew(profile.pItems->Path());
-      item.SetString("Name", Code(i).c_str());
-      item.SetString("Description", ("Part " + std::to_string(i) + ", boxed").c_str());
-      item.SetInt64("Value", (i % 90) * 100 + 25);
-      item.SetInt("CostDigits", 2);
-      item.SetInt64("Price", (i % 120) * 100 + 99);
-      item.SetInt("ValueDigits", 2);
-      item.SetInt("TaxRate", 1);
-      item.SetString("Category", std::to_string(i % kCategories + 1).c_str());
+      item.SetString(kItemName, Code(i).c_str());
+      item.SetString(kItemDescription, ("Part " + std::to_string(i) + ", boxed").c_str());
+      item.SetInt64(kItemCost, (i % 90) * 100 + 25);
+      item.SetInt(kItemCostDigits, 2);
+      item.SetInt64(kItemPrice, (i % 120) * 100 + 99);
+      item.SetInt(kItemPriceDigits, 2);
+      item.SetInt(kItemTaxRate, 1);
+      item.SetString(kItemCategory, std::to_string(i % kCategories + 1).c_str());
       const std::string stock =
           "\"" + std::to_string(i % kLocations + 1) + "/" + std::to_string(i % 500) + ".00/0.00/0.00\",";
-      item.SetString("LocationsAndQuantities", stock.c_str());
-      item.SetDouble("Quantity", i % 500);
+      item.SetString(kItemLocationsAndQuantities, stock.c_str());
+      item.SetDouble(kItemQuantity, i % 500);
       if (!item.Save()) state.SkipWithError("record not saved");
     }
     directMs = BenchMsSince(start);

@@ -35,6 +35,7 @@
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemCatalogueFile.h"
 #include "inventory/LItemListRows.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "platform/LQtMainLoop.h"
 #include "windows/main/MainDialog.h"
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
   // One record saved by another writer, as the service would.
   start = BenchClock::now();
   (void)LRecordTable::Update(items.c_str(), std::to_string(kItems / 2).c_str(), false, [](LRecord* record) {
-    record->SetString("Measure", "box");
+    record->SetString(kItemMeasure, "box");
     return true;
   });
   char measure[kLTextSize] = {};

@@ -26,6 +26,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -63,7 +64,7 @@ void MakeOrders(i32 iCount) {
   for (i32 s = 1; s <= 50; ++s) {
     LRecord supplier;
     supplier.BindKey(profile.TablePath(kTableSuppliers), std::to_string(s).c_str());
-    supplier.SetString("Name", ("Supplier " + std::to_string(s)).c_str());
+    supplier.SetString(kSupplierName, ("Supplier " + std::to_string(s)).c_str());
     (void)supplier.Save();
   }
   for (i32 i = 0; i < iCount; ++i) {
@@ -95,8 +96,8 @@ void MakeItems(i32 iCount) {
     const std::string code = "ITEM" + std::to_string(i);
     item.SetString(kItemName, code.c_str());
     item.SetString(kItemDescription, ("Description of " + code).c_str());
-    item.SetInt64("Value", 1234 + i);
-    item.SetString("Supplier", "Supplier 1");
+    item.SetInt64(kItemCost, 1234 + i);
+    item.SetString(kItemSupplier, "Supplier 1");
     item.SetString(kItemLocationsAndQuantities, i % 2 == 0 ? "\"1/4.00/2.00/20.00\"," : "\"1/30.00/2.00/20.00\",");
     item.SetDouble(kItemQuantity, i % 2 == 0 ? 4 : 30);
     (void)item.Save();
@@ -110,7 +111,7 @@ double ReadRecords(const LProfile& profile, u64* pCount) {
   auto pEnum = LRecordTable::Enumerate(profile.TablePath(gCurrent->szTable), &record);
   while (record.IsBound()) {
     char szText[kLTextSize];
-    record.GetString("Name", "", szText);
+    record.GetString(kNamedRecordName, "", szText);
     benchmark::DoNotOptimize(szText[0]);
     ++*pCount;
     pEnum->Next(&record);

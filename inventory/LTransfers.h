@@ -7,9 +7,10 @@ class LProfile;
 class LRecord;
 
 // Stock transfers between two locations of a business: records of
-// `Transfers` keyed by their number, moving through "Requested", then
-// "In Transit" (the stock has left the origin), then "Received" (it has
-// arrived at the destination); a request not yet sent can be "Cancelled".
+// `Transfers` keyed by their number (their fields are in LTransferRecord.h),
+// moving through "Requested", then "In Transit" (the stock has left the
+// origin), then "Received" (it has arrived at the destination); a request not
+// yet sent can be "Cancelled".
 //
 // Records name their locations by key and their items by code; names are
 // looked up each time they are shown. Every change of state is decided under
@@ -23,10 +24,10 @@ inline constexpr char kTransferReceived[] = "Received";
 inline constexpr char kTransferCancelled[] = "Cancelled";
 
 // Reserves the next transfer number (the Misc record `Transfer`, field
-// `TransferNumber`, 10000 when missing; numbers already taken are skipped)
-// and binds out to its new record with `ReceiveDate` "". No two callers in
-// any process get the same number. False, out released, when no number could
-// be claimed.
+// kTransferNextNumber, 10000 when missing; numbers already taken are skipped)
+// and binds out to its new record with kTransferReceiveDate "". No two
+// callers in any process get the same number. False, out released, when no
+// number could be claimed.
 [[nodiscard]] bool NewTransferRecord(const LProfile* pProfile, LRecord* out);
 
 // Opens the transfer of that number into out; false (out untouched) when
@@ -50,19 +51,19 @@ inline constexpr char kTransferNotEnoughStock[] = "There is not sufficient stock
 // A refusal changes nothing; it names the transfer that is missing or in
 // another state, or the salesperson left empty.
 
-// "Requested" to "In Transit": `SentBy`, `DepartureDate` = today; each line's
+// "Requested" to "In Transit": kTransferSentBy, kTransferDepartureDate = today; each line's
 // quantity leaves the origin (lines whose item no longer exists are passed
 // over). The origin's stock as stored must cover every line, or nothing moves
 // and the send is refused with kTransferNotEnoughStock.
 [[nodiscard]] bool SendTransfer(const LProfile* pProfile, const char* transferNumber, const char* sentBy,
                                 LRefusal* refusal);
-// "In Transit" to "Received": `ReceivedBy`, `ReceiveDate` = today; each line's
+// "In Transit" to "Received": kTransferReceivedBy, kTransferReceiveDate = today; each line's
 // quantity arrives at the destination (a missing row is added).
 [[nodiscard]] bool ReceiveTransfer(const LProfile* pProfile, const char* transferNumber, const char* receivedBy,
                                    LRefusal* refusal);
 // "Requested" to "Cancelled"; no stock moves.
 [[nodiscard]] bool CancelTransfer(const LProfile* pProfile, const char* transferNumber, LRefusal* refusal);
-// `Notes` = notes without blanks at either end, in any state.
+// kTransferNotes = notes without blanks at either end, in any state.
 [[nodiscard]] bool AnnotateTransfer(const LProfile* pProfile, const char* transferNumber, const char* notes,
                                     LRefusal* refusal);
 

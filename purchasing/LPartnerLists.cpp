@@ -7,8 +7,8 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCustomerRecord.h"
 #include "inventory/LProfile.h"
-#include "purchasing/LSuppliers.h"
 #include "purchasing/LSupplierRecord.h"
+#include "purchasing/LSuppliers.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
-#include "purchasing/PPurchasingSettings.h"
 #include "purchasing/LSupplierRecord.h"
+#include "purchasing/PPurchasingSettings.h"
 
 void OrderLineField(char out[kOrderFieldNameSize], i32 line, const char* suffix) {
   LFormatToBuffer(out, kOrderFieldNameSize, "Item%d%s", line, suffix);

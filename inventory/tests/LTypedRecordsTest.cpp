@@ -5,8 +5,11 @@
 
 #include "foundation/LRecord.h"
 #include "inventory/LCategoryRecord.h"
+#include "inventory/LCustomerRecord.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LLocationRecord.h"
+#include "inventory/LSupplierRecord.h"
+#include "inventory/LTransferRecord.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -75,6 +78,91 @@ TEST_F(LTypedRecordsTest, LocationAndCategoryViews) {
   LCategoryView(category).Subcategories(&list);
   EXPECT_STREQ(list.c_str(), "Hand,Power");
   EXPECT_EQ(KTest::ReadFile(folder + "/Categories/" + category.Key() + ".dat"), "Name=Tools&Subcategory=Hand%2CPower");
+}
+
+TEST_F(LTypedRecordsTest, TransferViewReadsAStoredTransfer) {
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Transfers/10004.dat",
+                               "ReceiveDate=&Item1Qty=2.500000&Item1ID=W1&Item2Qty=1.000000&Item2ID=B%202&ItemCount=2&"
+                               "RequestDate=2026-03-04&RequestBy=Ann&Status=Requested&Origin=1&Destination=3&"
+                               "Notes=Fragile%0Aboxes"));
+  LRecord record;
+  ASSERT_TRUE(record.Open(profile->TablePath(kTableTransfers), "10004"));
+  const LTransferView view(record);
+  char text[kLTextSize];
+  EXPECT_STREQ(view.Key(), "10004");
+  view.Status(text);
+  EXPECT_STREQ(text, "Requested");
+  view.OriginKey(text);
+  EXPECT_STREQ(text, "1");
+  view.DestinationKey(text);
+  EXPECT_STREQ(text, "3");
+  view.RequestDate(text);
+  EXPECT_STREQ(text, "2026-03-04");
+  view.RequestBy(text);
+  EXPECT_STREQ(text, "Ann");
+  LStringLong notes;
+  view.Notes(&notes);
+  EXPECT_STREQ(notes.c_str(), "Fragile\nboxes");
+  ASSERT_EQ(view.LineCount(), 2);
+  view.LineCode(2, text);
+  EXPECT_STREQ(text, "B 2");
+  EXPECT_DOUBLE_EQ(view.LineQuantity(1), 2.5);
+  // A line beyond the stored ones reads empty.
+  view.LineCode(3, text);
+  EXPECT_STREQ(text, "");
+  EXPECT_DOUBLE_EQ(view.LineQuantity(3), 0);
+}
+
+TEST_F(LTypedRecordsTest, TransferRecordWritesTheStoredFieldNames) {
+  LRecord record;
+  record.BindKey(profile->TablePath(kTableTransfers), "10001");
+  LTransferRecord transfer(record);
+  transfer.SetReceiveDate("");
+  transfer.SetLine(1, "W1", 3);
+  transfer.SetLineCount(1);
+  transfer.SetRequestDate("2026-03-04");
+  transfer.SetRequestBy("Ann");
+  transfer.SetStatus("Requested");
+  transfer.SetOriginKey("1");
+  transfer.SetDestinationKey("2");
+  transfer.SetNotes("Rush");
+  ASSERT_TRUE(record.Save());
+  EXPECT_EQ(KTest::ReadFile(folder + "/Transfers/10001.dat"),
+            "ReceiveDate=&Item1Qty=3.000000&Item1ID=W1&ItemCount=1&RequestDate=2026-03-04&RequestBy=Ann&"
+            "Status=Requested&Origin=1&Destination=2&Notes=Rush");
+}
+
+TEST_F(LTypedRecordsTest, SupplierAndCustomerViews) {
+  LRecord supplier;
+  supplier.BindNew(profile->TablePath(kTableSuppliers));
+  LSupplierRecord(supplier).SetName("Acme");
+  ASSERT_TRUE(supplier.Save());
+  EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + supplier.Key() + ".dat"), "Name=Acme");
+
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Suppliers/7.dat",
+                               "Name=Bolt%20Co&Contact=Sam&Address=9%20Mill%20Rd&Phone=555&Email=b%40x.org&LastMethod=2"));
+  LRecord stored;
+  ASSERT_TRUE(stored.Open(profile->TablePath(kTableSuppliers), "7"));
+  const LSupplierView view(stored);
+  char text[kLTextSize];
+  view.Name(text);
+  EXPECT_STREQ(text, "Bolt Co");
+  view.Contact(text);
+  EXPECT_STREQ(text, "Sam");
+  view.Phone(text);
+  EXPECT_STREQ(text, "555");
+  view.Email(text);
+  EXPECT_STREQ(text, "b@x.org");
+  LStringLong address;
+  view.Address(&address);
+  EXPECT_STREQ(address.c_str(), "9 Mill Rd");
+  EXPECT_EQ(view.LastMethod(0), 2);
+
+  LRecord customer;
+  customer.BindKey(profile->TablePath(kTableCustomers), "Jo");
+  LCustomerRecord(customer).SetContact("");
+  ASSERT_TRUE(customer.Save());
+  EXPECT_EQ(KTest::ReadFile(folder + "/Customers/Jo.dat"), "Contact=");
 }
 
 }  // namespace

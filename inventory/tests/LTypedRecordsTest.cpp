@@ -139,8 +139,9 @@ TEST_F(LTypedRecordsTest, SupplierAndCustomerViews) {
   ASSERT_TRUE(supplier.Save());
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + supplier.Key() + ".dat"), "Name=Acme");
 
-  ASSERT_TRUE(KTest::WriteFile(folder + "/Suppliers/7.dat",
-                               "Name=Bolt%20Co&Contact=Sam&Address=9%20Mill%20Rd&Phone=555&Email=b%40x.org&LastMethod=2"));
+  ASSERT_TRUE(
+      KTest::WriteFile(folder + "/Suppliers/7.dat",
+                       "Name=Bolt%20Co&Contact=Sam&Address=9%20Mill%20Rd&Phone=555&Email=b%40x.org&LastMethod=2"));
   LRecord stored;
   ASSERT_TRUE(stored.Open(profile->TablePath(kTableSuppliers), "7"));
   const LSupplierView view(stored);

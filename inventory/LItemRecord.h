@@ -31,6 +31,8 @@ inline constexpr char kItemSupplier[] = "Supplier";
 inline constexpr char kItemSupplierCode[] = "SupplierID";
 inline constexpr char kItemImageFile[] = "ImageFile";
 inline constexpr char kItemLastUsed[] = "LastUsed";
+// The issue date of the last order that asked for the item.
+inline constexpr char kItemOrderDate[] = "OrderDate";
 inline constexpr char kItemCheckWarningEmail[] = "CheckWaringEmail";
 inline constexpr char kItemSendWarningEmail[] = "SendWaringEmail";
 inline constexpr char kItemQuantity[] = "Quantity";
@@ -48,6 +50,8 @@ class LItemView {
   const char* Key() const { return record_.Key(); }
   void Code(char out[kLTextSize]) const { record_.GetString(kItemName, "", out); }
   void Description(LStringLong* out) const { record_.GetStringLong(kItemDescription, "", out); }
+  // The description cut to a line's length.
+  void Description(char out[kLTextSize]) const { record_.GetString(kItemDescription, "", out); }
   void Notes(LStringLong* out) const { record_.GetStringLong(kItemNotes, "", out); }
   i64 Cost() const { return record_.GetInt64(kItemCost, 0); }
   i32 CostDigits(i32 currencyDigits) const { return record_.GetInt(kItemCostDigits, currencyDigits); }
@@ -106,6 +110,7 @@ class LWRITES_RECORD LItemRecord : public LItemView {
   void SetStockRows(const char* text) { record_.SetString(kItemLocationsAndQuantities, text); }
   void SetBillOfMaterials(const char* text) { record_.SetString(kItemBillOfMaterials, text); }
   void SetLastUsed(const char* date) { record_.SetString(kItemLastUsed, date); }
+  void SetOrderDate(const char* date) { record_.SetString(kItemOrderDate, date); }
 
  private:
   LRecord& record_;

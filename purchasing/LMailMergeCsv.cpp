@@ -14,6 +14,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool LMailMergeCsv::Open(const LProfile* pProfile, const char* path) {
   }
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
-  if (options.GetBool("CSVBOMInclued", false) && !LWriteText(fd_.Get(), "\xEF\xBB\xBF")) bFailed_ = true;
+  if (options.GetBool(kOptionsCsvByteOrderMark, false) && !LWriteText(fd_.Get(), "\xEF\xBB\xBF")) bFailed_ = true;
   return true;
 }
 

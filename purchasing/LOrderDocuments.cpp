@@ -6,11 +6,13 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOptionsRecord.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ bool OrderSupplierKey(const LProfile* pProfile, const char* orderKey, char out[k
 i32 GetDocumentPaperCode(const LProfile* pProfile) {
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
-  const i32 paper = options.GetInt("PaperSize", 0);
+  const i32 paper = options.GetInt(kOptionsPaperSize, 0);
   if (paper == 23) return 3;
   return paper == 1 || paper == 2 ? paper : 0;
 }
@@ -46,7 +48,7 @@ void BuildOrderEmailText(const LProfile* pProfile, const char* orderNumber, cons
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
   char name[kLTextSize];
-  company.GetString("Name", "", name);
+  LCompanyView(company).Name(name);
   LFormatToBuffer(subject, kLTextSize, "%s %s %s", title, orderNumber, name);
   body->Clear();
   if (note && *note) body->Format("%s\r\n\r\n", note);

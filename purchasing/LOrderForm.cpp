@@ -17,14 +17,15 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   if (method >= 0) {
     LRecord settings;
     OpenMiscRecord(pProfile, kMiscOrder, &settings);
-    settings.SetInt(kMiscOrderPreferredMethod, method);
+    LOrderSettingsRecord(settings).SetPreferredMethod(method);
     (void)settings.Save();
   }
 }

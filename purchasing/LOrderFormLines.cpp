@@ -13,18 +13,20 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ bool ShipToFromLocation(const LProfile* pProfile, const char* locationName, LStr
   if (out->length > 0) return true;
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
-  company.GetStringLong("ShippingAddress", "", out);
+  LCompanyView(company).ShippingAddress(out);
   return true;
 }
 
@@ -98,8 +100,9 @@ void InitNewOrderForm(const LProfile* pProfile, const char* itemKeyPreset, const
                       LOrderForm* form) {
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
-  company.GetStringLong("Address", "", &form->strBillTo);
-  company.GetStringLong("ShippingAddress", "", &form->strShipTo);
+  const LCompanyView companyView(company);
+  companyView.Address(&form->strBillTo);
+  companyView.ShippingAddress(&form->strShipTo);
   TodayIso(form->szIssueDate);
   TodayIso(form->szReceiptDate);
   LTaxSettings tax;
@@ -120,7 +123,7 @@ void InitNewOrderForm(const LProfile* pProfile, const char* itemKeyPreset, const
   if (!itemKeyPreset || !itemKeyPreset[0]) return;
   LRecord item;
   if (!item.Open(pProfile->pItems->Path(), itemKeyPreset)) return;
-  item.GetString("Supplier", "", form->szSupplier);
+  LItemView(item).Supplier(form->szSupplier);
   LOrderFormLine line;
   LStrCopyN(line.szQuantity, "1", sizeof line.szQuantity);
   LItemView(item).Code(line.szItemCode);

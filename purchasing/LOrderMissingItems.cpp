@@ -101,7 +101,7 @@ void MakeItem(const NewItemContext& context, const LRecord& order, i32 index, co
     if (context.szSubCategory[0]) typed.SetSubCategory(context.szSubCategory);
   }
   typed.SetLastUsed(context.szToday);
-  if (context.szOrderDate[0]) item.SetString("OrderDate", context.szOrderDate);
+  if (context.szOrderDate[0]) typed.SetOrderDate(context.szOrderDate);
   if (item.Save()) LStrCopyN(key, item.Key(), kLTextSize);
 }
 

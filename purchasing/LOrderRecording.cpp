@@ -9,6 +9,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LOrderDueDate.h"
 #include "purchasing/LOrderTax.h"
@@ -29,7 +30,7 @@ void MarkItemsOrdered(const LProfile* pProfile, const LRecord& order) {
     // A line whose item no longer exists is skipped.
     if (!itemKey[0]) continue;
     (void)LRecordTable::Update(pProfile->pItems->Path(), itemKey, /*bCreate=*/false, [&](LRecord* item) {
-      item->SetString("OrderDate", date);
+      LItemRecord(*item).SetOrderDate(date);
       return true;
     });
   }

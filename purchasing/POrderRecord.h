@@ -41,6 +41,8 @@ inline constexpr char kOrderRecurLast[] = "RecurLast";
 inline constexpr char kOrderRecurAction[] = "RecurAction";
 inline constexpr char kOrderRecurReplaceText[] = "RecurReplaceText";
 inline constexpr char kOrderRecurUpdatePrices[] = "RecurUpdatePrices";
+// The number shown on the preview of the order settings.
+inline constexpr char kOrderDraftTransactionId[] = "DraftTransactionID";
 
 // Suffixes of the per-line fields "Item%d<suffix>".
 inline constexpr char kLineId[] = "ID";

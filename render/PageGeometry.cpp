@@ -1,5 +1,6 @@
 #include "render/PageGeometry.h"
 
+#include "inventory/LOptionsRecord.h"
 #include "render/DocumentSurface.h"
 #include "foundation/LRecord.h"
 #include "inventory/LMiscRecords.h"
@@ -11,8 +12,8 @@ void ReadDocumentMargins(const LProfile* pProfile, double* pTopBottom, double* p
   if (!pProfile) return;
   LRecord options;
   OpenMiscRecord(pProfile, kMiscOptions, &options);
-  *pTopBottom = options.GetDoubleOr("MarginTopBottom", kDefaultMargin);
-  *pSides = options.GetDoubleOr("MarginSides", kDefaultMargin);
+  *pTopBottom = options.GetDoubleOr(kOptionsMarginTopBottom, kDefaultMargin);
+  *pSides = options.GetDoubleOr(kOptionsMarginSides, kDefaultMargin);
 }
 
 void ComputePageGeometry(const DocumentSurface* pSurface, const LProfile* pProfile, PageGeometry* pGeometry) {
@@ -35,7 +36,7 @@ u32 PaperCodeFromOptions(const LProfile* pProfile, bool bLandscape) {
   if (pProfile) {
     LRecord options;
     OpenMiscRecord(pProfile, kMiscOptions, &options);
-    paperSize = options.GetInt("PaperSize", 0);
+    paperSize = options.GetInt(kOptionsPaperSize, 0);
   }
   u32 code = 0;
   if (paperSize == 23) {

@@ -16,6 +16,7 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebRequest.h"
@@ -156,7 +157,7 @@ class WebOrderListPage : public WebListPage {
       // The tax settings are read once for the whole list.
       LRecord tax;
       OpenMiscRecord(&profile, kMiscTax, &tax);
-      iDefaultTax_ = tax.GetInt("DefaultRate", 0);
+      iDefaultTax_ = LTaxSettingsView(tax).DefaultRate();
       pTax_ = &tax;
       NameCache suppliers(&profile, kTableSuppliers);
       pSuppliers_ = &suppliers;

@@ -21,18 +21,6 @@
 #include "inventory/LRecordNumbering.h"
 #include "purchasing/PSupplierRecord.h"
 
-void OrderLineField(char out[kOrderFieldNameSize], i32 line, const char* suffix) {
-  LFormatToBuffer(out, kOrderFieldNameSize, "Item%d%s", line, suffix);
-}
-
-void OrderTaxAmountField(char out[kOrderFieldNameSize], i32 group) {
-  LFormatToBuffer(out, kOrderFieldNameSize, "TaxAmount%d", group);
-}
-
-void OrderTaxAmountNameField(char out[kOrderFieldNameSize], i32 group) {
-  LFormatToBuffer(out, kOrderFieldNameSize, "TaxAmountName%d", group);
-}
-
 i32 GetOrderItemCount(const LRecord& order) {
   const i32 count = order.GetInt(kOrderItemCount, 0);
   return count > 0 ? count : 0;

@@ -16,6 +16,7 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LMiscRecords.h"
 
 namespace {
@@ -150,7 +151,7 @@ void BuildStatementEmailText(const LProfile* pProfile, const char* title, const 
   if (pProfile) {
     LRecord record;
     OpenMiscRecord(pProfile, kMiscCompany, &record);
-    record.GetString("Name", "", company);
+    LCompanyView(record).Name(company);
   }
   LFormatToBuffer(subject, kLTextSize, "%s %s %s", company, title, subtitle);
   if (note && *note) {

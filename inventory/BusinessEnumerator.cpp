@@ -10,6 +10,7 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ bool ReadBusinessCompany(const char* dataFolder, char name[kLTextSize], bool* pD
   LPathJoin(misc, dataFolder, kTableMisc, "");
   LRecord company;
   if (!LRecordTable::LoadRecord(misc, kMiscCompany, &company)) return false;
-  company.GetString("Name", "", name);
-  *pDeleted = company.GetBool("Deleted", false);
+  const LCompanyView view(company);
+  view.Name(name);
+  *pDeleted = view.IsDeleted();
   return true;
 }
 

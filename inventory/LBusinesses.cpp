@@ -15,6 +15,7 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
@@ -154,7 +155,7 @@ LRenameResult RenameBusiness(const LProfile* pProfile, const char* name) {
   bool bDeleted = false;
   ReadBusinessCompany(pProfile->DataFolder(), current, &bDeleted);
   if (std::strcmp(current, trimmed) != 0 && BusinessNameTaken(trimmed)) return LRenameResult::kNameExists;
-  return WriteCompanyField(pProfile->DataFolder(), "Name", trimmed) ? LRenameResult::kRenamed
+  return WriteCompanyField(pProfile->DataFolder(), kCompanyName, trimmed) ? LRenameResult::kRenamed
                                                                     : LRenameResult::kNotSaved;
 }
 
@@ -172,8 +173,9 @@ LToggleDeletedResult ToggleBusinessDeleted(const LProfile* pInUse, const char* n
   bool bNowDeleted = false;
   // Flipped from what the record holds under its lock, not from what was listed.
   const bool bSaved = LRecordTable::Update(misc, kMiscCompany, /*bCreate=*/true, [&](LRecord* pCompany) {
-    bNowDeleted = !pCompany->GetBool("Deleted", false);
-    pCompany->SetString("Deleted", bNowDeleted ? "1" : "0");
+    LCompanyRecord company(*pCompany);
+    bNowDeleted = !company.IsDeleted();
+    company.SetDeleted(bNowDeleted);
     return true;
   });
   if (!bSaved) return LToggleDeletedResult::kNotSaved;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
@@ -20,6 +19,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LNamedRecord.h"
+#include "inventory/LOrderRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LSupplierRecord.h"
 #include "inventory/LUpgradeJournal.h"
@@ -138,20 +138,20 @@ void RewriteOrderReferences(const LProfile* pProfile, const char* ordersTablePat
     (void)LRecordTable::Update(ordersTablePath, key.c_str(), /*bCreate=*/false, [&](LRecord* pOrder) {
       char text[kLTextSize];
       char found[kLTextSize];
-      pOrder->GetString("Location", "", text);
+      pOrder->GetString(kOrderLocation, "", text);
       KeyForName(locations, text, /*bIgnoreCase=*/true, found);
-      pOrder->SetString("Location", found);
-      pOrder->GetString("Supplier", "", text);
+      pOrder->SetString(kOrderLocation, found);
+      pOrder->GetString(kOrderSupplier, "", text);
       SupplierKeyForName(suppliers, text, found);
-      pOrder->SetString("Supplier", found);
-      const i32 count = pOrder->GetInt("ItemCount", 0);
-      char field[kLTextSize];
+      pOrder->SetString(kOrderSupplier, found);
+      const i32 count = pOrder->GetInt(kOrderItemCount, 0);
+      char field[kOrderFieldNameSize];
       for (i32 line = 1; line <= count; ++line) {
-        LFormatToBuffer(field, sizeof field, "Item%dCode", line);
+        OrderLineField(field, line, kLineCode);
         pOrder->GetString(field, "", text);
         LRecord item;
         if (!LoadItemByCode(pProfile, &item, text)) continue;
-        LFormatToBuffer(field, sizeof field, "Item%dID", line);
+        OrderLineField(field, line, kLineId);
         pOrder->SetString(field, item.Key());
       }
       return true;

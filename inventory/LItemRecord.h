@@ -54,6 +54,8 @@ class LItemView {
   const char* Key() const { return record_.Key(); }
   void Code(char out[kLTextSize]) const { record_.GetString(kItemName, "", out); }
   void Description(LStringLong* out) const { record_.GetStringLong(kItemDescription, "", out); }
+  // The description cut to a line's length.
+  void Description(char out[kLTextSize]) const { record_.GetString(kItemDescription, "", out); }
   void Notes(LStringLong* out) const { record_.GetStringLong(kItemNotes, "", out); }
   i64 Cost() const { return record_.GetInt64(kItemCost, 0); }
   i32 CostDigits(i32 currencyDigits) const { return record_.GetInt(kItemCostDigits, currencyDigits); }

@@ -7,9 +7,12 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LOptionsRecord.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTaxSettingsRecord.h"
 
 namespace {
 
@@ -85,33 +88,35 @@ void ReadOptionsSettings(const LRecord& options, bool bMetricLocale, i32 localeD
 }
 
 void ReadCompanySettings(const LRecord& company, LCompanySettings* pSettings) {
-  company.GetString("Name", "", pSettings->szName);
-  company.GetString("Number", "", pSettings->szNumber);
-  company.GetString("Address", "", pSettings->szAddress);
-  company.GetString("ShippingAddress", "", pSettings->szShippingAddress);
-  company.GetString("Contact", "", pSettings->szContact);
-  company.GetString("LogoJpeg", "", pSettings->szLogoJpeg);
-  pSettings->dLogoHeight = company.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
-  pSettings->bDeleted = company.GetBool("Deleted", false);
+  const LCompanyView view(company);
+  view.Name(pSettings->szName);
+  view.Number(pSettings->szNumber);
+  view.Address(pSettings->szAddress);
+  view.ShippingAddress(pSettings->szShippingAddress);
+  view.Contact(pSettings->szContact);
+  view.Logo(pSettings->szLogoJpeg);
+  pSettings->dLogoHeight = view.LogoHeight(kDefaultLogoHeight);
+  pSettings->bDeleted = view.IsDeleted();
 }
 
 void ReadOrderSettings(const LRecord& order, LOrderSettings* pSettings) {
-  order.GetString("Title", kDefaultOrderTitle, pSettings->szTitle);
-  order.GetString("SalesOrderTitle", kDefaultSalesOrderTitle, pSettings->szSalesOrderTitle);
-  pSettings->iNumber = order.GetInt("Number", kDefaultOrderNumber);
-  order.GetString("NumberPrefix", "", pSettings->szNumberPrefix);
-  pSettings->iDraftNumber = order.GetInt("DraftNumber", kDefaultDraftNumber);
-  pSettings->iRecurringNumber = order.GetInt("RecurringNumber", kDefaultRecurringNumber);
-  pSettings->dLogoHeight = order.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
-  order.GetString("NotesText", "", pSettings->szNotesText);
-  pSettings->iNotesAlign = order.GetInt("NotesAlign", 0);
-  pSettings->iNotesFontSize = order.GetInt("NotesFontSize", 0);
-  order.GetString("FooterText", "", pSettings->szFooterText);
-  pSettings->iFooterAlign = order.GetInt("FooterAlign", 0);
-  pSettings->iFooterFontSize = order.GetInt("FooterFontSize", 0);
-  order.GetString("QuantityTitle", kDefaultQuantityTitle, pSettings->szQuantityTitle);
-  order.GetString("UnitPriceTitle", kDefaultUnitPriceTitle, pSettings->szUnitPriceTitle);
-  pSettings->iPreferredMethod = order.GetInt("PreferredMethod", 0);
+  const LOrderSettingsView view(order);
+  view.Title(kDefaultOrderTitle, pSettings->szTitle);
+  view.SalesOrderTitle(kDefaultSalesOrderTitle, pSettings->szSalesOrderTitle);
+  pSettings->iNumber = view.Number(kDefaultOrderNumber);
+  view.NumberPrefix(pSettings->szNumberPrefix);
+  pSettings->iDraftNumber = view.DraftNumber(kDefaultDraftNumber);
+  pSettings->iRecurringNumber = view.RecurringNumber(kDefaultRecurringNumber);
+  pSettings->dLogoHeight = view.LogoHeight(kDefaultLogoHeight);
+  view.NotesText(pSettings->szNotesText);
+  pSettings->iNotesAlign = view.NotesAlign();
+  pSettings->iNotesFontSize = view.NotesFontSize();
+  view.FooterText(pSettings->szFooterText);
+  pSettings->iFooterAlign = view.FooterAlign();
+  pSettings->iFooterFontSize = view.FooterFontSize();
+  view.QuantityTitle(kDefaultQuantityTitle, pSettings->szQuantityTitle);
+  view.UnitPriceTitle(kDefaultUnitPriceTitle, pSettings->szUnitPriceTitle);
+  pSettings->iPreferredMethod = view.PreferredMethod();
 }
 
 i32 ReadNextTransferNumber(const LRecord& transfer) {
@@ -119,17 +124,16 @@ i32 ReadNextTransferNumber(const LRecord& transfer) {
 }
 
 void ReadTaxSettings(const LRecord& tax, LTaxSettings* pSettings) {
-  static constexpr const char* kNameFields[3] = {"TaxName1", "TaxName2", "TaxName3"};
-  static constexpr const char* kRateFields[3] = {"TaxRate1", "TaxRate2", "TaxRate3"};
   static constexpr const char* kNameDefaults[3] = {kDefaultTaxName1, kDefaultTaxName2, kDefaultTaxName3};
-  pSettings->iTaxSystem = tax.GetInt("TaxSystem", 0);
+  const LTaxSettingsView view(tax);
+  pSettings->iTaxSystem = view.System();
   for (int i = 0; i < 3; ++i) {
-    tax.GetString(kNameFields[i], kNameDefaults[i], pSettings->szName[i]);
-    pSettings->dRate[i] = tax.GetDoubleOr(kRateFields[i], 0.0);
+    view.Name(i, kNameDefaults[i], pSettings->szName[i]);
+    pSettings->dRate[i] = view.Rate(i);
   }
-  pSettings->iDefaultRate = tax.GetInt("DefaultRate", 0);
-  pSettings->bInclusive = tax.GetBool("TaxInclusive", false);
-  pSettings->bDefaultExempt = tax.GetBool("DefaultExempt", false);
+  pSettings->iDefaultRate = view.DefaultRate();
+  pSettings->bInclusive = view.IsInclusive();
+  pSettings->bDefaultExempt = view.IsDefaultExempt();
 }
 
 void ItemTaxChoiceName(const LTaxSettings& settings, i32 choice, char out[kLTextSize]) {

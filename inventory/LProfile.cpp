@@ -14,7 +14,9 @@
 #include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LStockJournal.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "inventory/LUserLocale.h"
 
 namespace {
@@ -125,7 +127,7 @@ bool LProfile::RunFirstRunSetup(LRecord* pOptions, const char* country) {
 
   LRecord order;
   OpenMiscRecord(this, kMiscOrder, &order);
-  order.SetString("FooterText", kFirstRunFooterText);
+  LOrderSettingsRecord(order).SetFooterText(kFirstRunFooterText);
 
   LStrCopyN(CurrencySymbol, kDefaultCurrencySymbol, sizeof CurrencySymbol);
   if (locale.szCurrencySymbol[0]) LStrCopyN(CurrencySymbol, locale.szCurrencySymbol, sizeof CurrencySymbol);
@@ -141,15 +143,16 @@ bool LProfile::RunFirstRunSetup(LRecord* pOptions, const char* country) {
 
   LRecord tax;
   OpenMiscRecord(this, kMiscTax, &tax);
-  tax.SetInt("TaxSystem", taxes.iTaxSystem);
-  tax.SetString("TaxName1", taxes.pszName1);
-  tax.SetDouble("TaxRate1", taxes.dRate1);
-  tax.SetString("TaxName2", taxes.pszName2);
-  tax.SetDouble("TaxRate2", taxes.dRate2);
-  tax.SetString("TaxName3", taxes.pszName3);
-  tax.SetDouble("TaxRate3", taxes.dRate3);
-  tax.SetInt("DefaultRate", taxes.iDefaultRate);
-  tax.SetString("TaxInclusive", taxes.pszInclusive);
+  LTaxSettingsRecord taxRecord(tax);
+  taxRecord.SetSystem(taxes.iTaxSystem);
+  taxRecord.SetName(0, taxes.pszName1);
+  taxRecord.SetRate(0, taxes.dRate1);
+  taxRecord.SetName(1, taxes.pszName2);
+  taxRecord.SetRate(1, taxes.dRate2);
+  taxRecord.SetName(2, taxes.pszName3);
+  taxRecord.SetRate(2, taxes.dRate3);
+  taxRecord.SetDefaultRate(taxes.iDefaultRate);
+  taxRecord.SetInclusive(std::strcmp(taxes.pszInclusive, "1") == 0);
 
   CreateDefaultLocations(this);
   const bool bTaxSaved = tax.Save();

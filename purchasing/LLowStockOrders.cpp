@@ -18,6 +18,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
@@ -26,11 +27,11 @@
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ bool GenerateLowStockOrders(const LProfile* pProfile, const LLowStockRow* rows, 
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
   LStringLong billTo;
-  company.GetStringLong("Address", "", &billTo);
+  LCompanyView(company).Address(&billTo);
 
   LRecord supplier;
   auto pSuppliers = LRecordTable::Enumerate(pProfile->TablePath(kTableSuppliers), &supplier);

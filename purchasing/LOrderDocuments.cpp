@@ -6,12 +6,13 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void BuildOrderEmailText(const LProfile* pProfile, const char* orderNumber, cons
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
   char name[kLTextSize];
-  company.GetString("Name", "", name);
+  LCompanyView(company).Name(name);
   LFormatToBuffer(subject, kLTextSize, "%s %s %s", title, orderNumber, name);
   body->Clear();
   if (note && *note) body->Format("%s\r\n\r\n", note);

@@ -18,14 +18,15 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNamedRecord.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/LSuppliers.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -78,15 +79,15 @@ bool IsBlankLine(const LOrderFormLine& line) {
   return !line.szItemCode[0] && !line.szDescription[0];
 }
 
-// The key of the first record of the table whose Name equals name ignoring case.
-bool FindKeyByNameIgnoringCase(const char* tablePath, const char* name, char key[kLTextSize]) {
+// The key of the first item whose code equals code ignoring case.
+bool FindItemKeyIgnoringCase(const char* itemsPath, const char* code, char key[kLTextSize]) {
   LRecord record;
-  auto walk = LRecordTable::Enumerate(tablePath, &record);
+  auto walk = LRecordTable::Enumerate(itemsPath, &record);
   bool bFound = false;
   char text[kLTextSize];
   while (record.IsBound() && !bFound) {
-    record.GetString(kNamedRecordName, "", text);
-    bFound = strcasecmp(text, name) == 0;
+    LItemView(record).Code(text);
+    bFound = strcasecmp(text, code) == 0;
     if (bFound) LStrCopyN(key, record.Key(), kLTextSize);
     walk->Next(&record);
   }
@@ -102,7 +103,7 @@ bool FindItemKeyByCode(const LProfile* pProfile, const char* code, char key[kLTe
     LStrCopyN(key, item.Key(), kLTextSize);
     return true;
   }
-  return FindKeyByNameIgnoringCase(pProfile->pItems->Path(), code, key);
+  return FindItemKeyIgnoringCase(pProfile->pItems->Path(), code, key);
 }
 
 void TodayIso(char out[kLTextSize]) {
@@ -294,7 +295,7 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   if (method >= 0) {
     LRecord settings;
     OpenMiscRecord(pProfile, kMiscOrder, &settings);
-    settings.SetInt(kMiscOrderPreferredMethod, method);
+    LOrderSettingsRecord(settings).SetPreferredMethod(method);
     (void)settings.Save();
   }
 }

@@ -13,19 +13,21 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LLocationRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ bool ShipToFromLocation(const LProfile* pProfile, const char* locationName, LStr
   if (out->length > 0) return true;
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
-  company.GetStringLong("ShippingAddress", "", out);
+  LCompanyView(company).ShippingAddress(out);
   return true;
 }
 
@@ -99,8 +101,9 @@ void InitNewOrderForm(const LProfile* pProfile, const char* itemKeyPreset, const
                       LOrderForm* form) {
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
-  company.GetStringLong("Address", "", &form->strBillTo);
-  company.GetStringLong("ShippingAddress", "", &form->strShipTo);
+  const LCompanyView companyView(company);
+  companyView.Address(&form->strBillTo);
+  companyView.ShippingAddress(&form->strShipTo);
   TodayIso(form->szIssueDate);
   TodayIso(form->szReceiptDate);
   LTaxSettings tax;

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "foundation/LFormat.h"
+#include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
@@ -11,13 +12,11 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 namespace {
 
-constexpr const char* kTaxNameFields[] = {"TaxName1", "TaxName2", "TaxName3"};
-constexpr const char* kTaxRateFields[] = {"TaxRate1", "TaxRate2", "TaxRate3"};
 constexpr const char* kTaxNameDefaults[] = {kDefaultTaxName1, kDefaultTaxName2, kDefaultTaxName3};
 
 bool IsDefaultName(const char* name) {
@@ -46,12 +45,12 @@ void GetTaxName(const LRecord& tax, i32 number, char out[kLTextSize]) {
     out[0] = 0;
     return;
   }
-  tax.GetString(kTaxNameFields[number - 1], kTaxNameDefaults[number - 1], out);
+  LTaxSettingsView(tax).Name(number - 1, kTaxNameDefaults[number - 1], out);
 }
 
 double GetTaxRateByNumber(const LRecord& tax, i32 number) {
   if (number < 1 || number > 3) return 0;
-  return tax.GetDouble(kTaxRateFields[number - 1]);
+  return LTaxSettingsView(tax).Rate(number - 1);
 }
 
 i32 FindTaxNumberByName(const LRecord& tax, const char* name) {
@@ -110,9 +109,7 @@ void SetOrderLineTaxRate(LRecord* order, i32 index, double rate) {
   OrderLineField(name, index + 1, kLineTaxRate);
   char text[kLTextSize];
   // The invariant form of the record store, whatever the locale.
-  LRecord scratch;
-  scratch.SetDouble("r", rate);
-  scratch.GetString("r", "0.000000", text);
+  (void)LFormatDoubleInvariant(text, rate);
   char value[kLTextSize];
   LFormatToBuffer(value, sizeof value, "%s/", text);
   order->SetString(name, value);

@@ -12,9 +12,9 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/POrderRecord.h"
-#include "purchasing/PPurchasingSettings.h"
 
 void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTotalsLine>& lines, bool bExempt,
                             LOrderTotalsTexts* out) {

@@ -16,22 +16,10 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRecordNumbering.h"
 #include "purchasing/LSupplierRecord.h"
-#include "purchasing/PPurchasingSettings.h"
-
-void OrderLineField(char out[kOrderFieldNameSize], i32 line, const char* suffix) {
-  LFormatToBuffer(out, kOrderFieldNameSize, "Item%d%s", line, suffix);
-}
-
-void OrderTaxAmountField(char out[kOrderFieldNameSize], i32 group) {
-  LFormatToBuffer(out, kOrderFieldNameSize, "TaxAmount%d", group);
-}
-
-void OrderTaxAmountNameField(char out[kOrderFieldNameSize], i32 group) {
-  LFormatToBuffer(out, kOrderFieldNameSize, "TaxAmountName%d", group);
-}
 
 i32 GetOrderItemCount(const LRecord& order) {
   const i32 count = order.GetInt(kOrderItemCount, 0);
@@ -141,7 +129,7 @@ LRecordNumbering OrderNumbering(const LProfile* pProfile, char prefix[kLTextSize
     LFormatToBuffer(withDash, sizeof withDash, "%s-", prefix);
     LStrCopyN(prefix, withDash, kLTextSize);
   }
-  return LRecordNumbering{kMiscOrder, kMiscOrderNumber, kDefaultOrderNumber, pProfile->pOrders->Path(), prefix};
+  return LRecordNumbering{kMiscOrder, kOrderSettingsNumber, kDefaultOrderNumber, pProfile->pOrders->Path(), prefix};
 }
 
 }  // namespace
@@ -164,13 +152,13 @@ bool ClaimReceiptOrderNumber(const LProfile* pProfile, char out[kLTextSize]) {
 }
 
 bool NextDraftNumber(const LProfile* pProfile, LRecord* record) {
-  const LRecordNumbering numbering{kMiscOrder, kMiscOrderDraftNumber, kDefaultDraftNumber,
+  const LRecordNumbering numbering{kMiscOrder, kOrderSettingsDraftNumber, kDefaultDraftNumber,
                                    pProfile->pDraftOrders->Path(), "DFT"};
   return BindClaimedKey(pProfile, record, numbering);
 }
 
 bool NextRecurringNumber(const LProfile* pProfile, LRecord* record) {
-  const LRecordNumbering numbering{kMiscOrder, kMiscOrderRecurringNumber, kDefaultRecurringNumber,
+  const LRecordNumbering numbering{kMiscOrder, kOrderSettingsRecurringNumber, kDefaultRecurringNumber,
                                    pProfile->pRecurringOrders->Path(), "RCR"};
   return BindClaimedKey(pProfile, record, numbering);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "inventory/LOrderSettingsRecord.h"
 #include "render/DocumentSurface.h"
 #include "render/DocumentText.h"
 #include "foundation/LBufferedFile.h"
@@ -17,6 +18,7 @@
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LSystemImageCodecs.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 
@@ -50,18 +52,19 @@ void ReadCompanyTexts(const LProfile* pProfile, CompanyTexts* texts) {
   if (!pProfile) return;
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
-  company.GetString("Name", "", texts->name);
-  company.GetString("Number", "", texts->number);
-  company.GetStringLong("Address", "", &texts->address);
-  company.GetStringLong("Contact", "", &texts->contact);
-  company.GetString("LogoJpeg", "", texts->logoPath);
+  const LCompanyView view(company);
+  view.Name(texts->name);
+  view.Number(texts->number);
+  view.Address(&texts->address);
+  view.Contact(&texts->contact);
+  view.Logo(texts->logoPath);
 }
 
 double ReadLogoHeight(const LProfile* pProfile) {
   if (!pProfile) return kDefaultLogoHeight;
   LRecord order;
   OpenMiscRecord(pProfile, kMiscOrder, &order);
-  return order.GetDoubleOr("LogoHeight", kDefaultLogoHeight);
+  return LOrderSettingsView(order).LogoHeight(kDefaultLogoHeight);
 }
 
 void PlaceLogo(LGuiCocoaImage* logo, DocumentSurface* pSurface, const LProfile* pProfile, int* x, int* y, int* width,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "documents/ReportData.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "render/DetailRows.h"
 #include "render/DocumentBlock.h"
 #include "render/DocumentSettings.h"
@@ -49,16 +50,19 @@ struct OrderSettings {
 void ReadOrderSettings(const LProfile* pProfile, OrderSettings* settings) {
   LRecord order;
   OpenMiscRecord(pProfile, kMiscOrder, &order);
-  order.GetString("Title", kDefaultOrderTitle, settings->title);
-  order.GetString("SalesOrderTitle", kDefaultSalesOrderTitle, settings->salesTitle);
-  ReadDocumentColumnTitle(order, "QuantityTitle", "Quantity", kDefaultQuantityTitle, settings->quantityTitle);
-  ReadDocumentColumnTitle(order, "UnitPriceTitle", "Unit Price", kDefaultUnitPriceTitle, settings->unitPriceTitle);
-  order.GetStringLong("FooterText", "", &settings->footerText);
-  order.GetStringLong("NotesText", "", &settings->notesText);
-  settings->notesAlign = order.GetInt("NotesAlign", 0);
-  settings->footerAlign = order.GetInt("FooterAlign", 0);
-  settings->notesFontSize = order.GetInt("NotesFontSize", 0);
-  settings->footerFontSize = order.GetInt("FooterFontSize", 0);
+  const LOrderSettingsView view(order);
+  view.Title(kDefaultOrderTitle, settings->title);
+  view.SalesOrderTitle(kDefaultSalesOrderTitle, settings->salesTitle);
+  ReadDocumentColumnTitle(order, kOrderSettingsQuantityTitle, "Quantity", kDefaultQuantityTitle,
+                          settings->quantityTitle);
+  ReadDocumentColumnTitle(order, kOrderSettingsUnitPriceTitle, "Unit Price", kDefaultUnitPriceTitle,
+                          settings->unitPriceTitle);
+  view.FooterText(&settings->footerText);
+  view.NotesText(&settings->notesText);
+  settings->notesAlign = view.NotesAlign();
+  settings->footerAlign = view.FooterAlign();
+  settings->notesFontSize = view.NotesFontSize();
+  settings->footerFontSize = view.FooterFontSize();
 }
 
 // Footer and notes: 10-point bold for size setting 0, else 9-point bold.

@@ -1,5 +1,6 @@
 #include "render/PageGeometry.h"
 
+#include "inventory/LOptionsRecord.h"
 #include "render/DocumentSurface.h"
 #include "foundation/LRecord.h"
 #include "inventory/LMiscRecords.h"

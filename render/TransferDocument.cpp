@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "documents/ReportData.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "render/DetailRows.h"
 #include "render/DocumentBlock.h"
 #include "render/DocumentSettings.h"
@@ -97,9 +98,9 @@ void RenderTransfer(DocumentSurface* pSurface, const TransferDocumentJob* job) {
   LRecord order;
   OpenMiscRecord(pProfile, kMiscOrder, &order);
   char quantityTitle[kLTextSize];
-  ReadDocumentColumnTitle(order, "QuantityTitle", "Quantity", kDefaultQuantityTitle, quantityTitle);
-  const i32 notesAlign = order.GetInt("NotesAlign", 0);
-  const bool bLargeNotes = order.GetInt("NotesFontSize", 0) == 0;
+  ReadDocumentColumnTitle(order, kOrderSettingsQuantityTitle, "Quantity", kDefaultQuantityTitle, quantityTitle);
+  const i32 notesAlign = LOrderSettingsView(order).NotesAlign();
+  const bool bLargeNotes = LOrderSettingsView(order).NotesFontSize() == 0;
   order.Release();
 
   const ReportColumn columns[] = {

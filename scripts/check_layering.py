@@ -442,6 +442,75 @@ def check_declared_functions_defined(ctx):
             if (scope, name) not in defined and not (scope and f"{scope.split('::')[-1]}::{name}(" in sources)]
 
 
+# The methods by which a record's fields are read and written by name.
+FIELD_METHODS = ["GetString", "GetStringLong", "GetInt", "GetBool", "GetInt64", "GetDouble", "GetDoubleOr",
+                 "SetString", "SetInt", "SetInt64", "SetDouble", "SetStringOrRemove", "SetIntOrRemove",
+                 "SetBoolOrRemove", "RemoveField"]
+# The class whose field methods take a stored field name.
+RECORD_CLASS = "LRecord"
+# A record's field names are spelt only in its table's header, L<Table>Record.h.
+RECORD_HEADER = re.compile(r"(^|/)L\w*Record\.h$")
+
+# The receiver is a name, or a call's or an index's result (no name to look up).
+FIELD_CALL = re.compile(r"(?:(\w+)|[)\]])\s*(?:\.|->)\s*(" + "|".join(FIELD_METHODS) + r")\s*\(\s*\"")
+CLASS_BODY_HEAD = re.compile(r"\b(?:class|struct)\s+(?:" + WRITE_MARK + r"\s+)?(\w+)[^;{()]*\{")
+
+
+def field_method_owners(ctx):
+    """method -> the classes whose headers declare a field method of that name."""
+    owners = {}
+    for lib in ctx.libraries.values():
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            if not relative.endswith(".h"):
+                continue
+            text = strip_literals(ctx.text(relative))
+            for match in CLASS_BODY_HEAD.finditer(text):
+                body = text[match.end():closing_brace(text, match.end() - 1)]
+                for name, _, _ in declared_functions(body):
+                    if name in FIELD_METHODS:
+                        owners.setdefault(name, set()).add(match.group(1))
+    return owners
+
+
+def comments_blanked(text):
+    """The text without its comments, each line where it was."""
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def declared_types(text, variable):
+    """The class names the text declares the variable (or parameter, member) with."""
+    pattern = r"\b([A-Z]\w*)\b(?:\s*(?:const|[*&]))*\s*[*&]?\s*\b" + re.escape(variable) + r"\b\s*[;,)=({\[]"
+    return set(re.findall(pattern, text))
+
+
+def check_field_names_in_record_headers(ctx):
+    """A record's field name is a literal only in its table's header L<Table>Record.h (tests and bench aside)."""
+    owners = field_method_owners(ctx)
+    findings = []
+    for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            if RECORD_HEADER.search(relative):
+                continue
+            text = comments_blanked(ctx.text(relative))
+            if not FIELD_CALL.search(text):
+                continue
+            # A member's declaration sits in the class's header beside the source.
+            sibling = os.path.splitext(relative)[0] + ".h"
+            known = text + (strip_comments(ctx.text(sibling)) if sibling != relative and
+                            os.path.exists(os.path.join(ctx.root, sibling)) else "")
+            for number, line in enumerate(text.split("\n"), 1):
+                for match in FIELD_CALL.finditer(line):
+                    receiver, method = match.group(1), match.group(2)
+                    # Where another class (a map of request parameters) has a
+                    # method of that name, only a receiver declared a record counts.
+                    shared = owners.get(method, set()) - {RECORD_CLASS}
+                    if shared and (not receiver or RECORD_CLASS not in declared_types(known, receiver)):
+                        continue
+                    findings.append(f"{relative}:{number}: a field name spelt here: {line.strip()}")
+    return findings
+
+
 # name, switched on, check. Add a row to add a rule.
 RULES = [
     ("declared-dependencies", True, check_declared),
@@ -452,6 +521,7 @@ RULES = [
     ("declared-functions-defined", True, check_declared_functions_defined),
     ("pages-and-windows-write-no-records", True, check_pages_and_windows_write_no_records),
     ("record-writing-headers-in-engine", True, check_record_writing_headers_in_engine),
+    ("field-names-in-record-headers", True, check_field_names_in_record_headers),
 ]
 
 

@@ -17,6 +17,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "net/LHtmlTable.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebRequest.h"
@@ -157,7 +158,7 @@ class WebOrderListPage : public WebListPage {
       // The tax settings are read once for the whole list.
       LRecord tax;
       OpenMiscRecord(&profile, kMiscTax, &tax);
-      iDefaultTax_ = tax.GetInt("DefaultRate", 0);
+      iDefaultTax_ = LTaxSettingsView(tax).DefaultRate();
       pTax_ = &tax;
       NameCache suppliers(&profile, kTableSuppliers);
       pSuppliers_ = &suppliers;

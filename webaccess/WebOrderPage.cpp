@@ -18,6 +18,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LLocationRecord.h"
@@ -25,6 +26,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LTaxSettingsRecord.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
@@ -212,11 +214,12 @@ class WebOrderPage : public WebFormPage {
     SetValue(kReceiptDateId, szText);
     LRecord tax;
     OpenMiscRecord(&profile_, kMiscTax, &tax);
-    SetIntValue(kTaxId, tax.GetBool("DefaultExempt", false) ? 1 : 0);
+    SetIntValue(kTaxId, LTaxSettingsView(tax).IsDefaultExempt() ? 1 : 0);
     LRecord company;
     OpenMiscRecord(&profile_, kMiscCompany, &company);
     LStringLong text;
-    company.GetStringLong("Address", "", &text);
+    const LCompanyView companyView(company);
+    companyView.Address(&text);
     SetValue(kBillToId, text.c_str());
     LRecord location;
     auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableLocations), &location);
@@ -226,7 +229,7 @@ class WebOrderPage : public WebFormPage {
       SetSelectText(kLocationId, szText);
       LLocationView(location).Address(&shipTo);
     }
-    if (shipTo.length == 0) company.GetStringLong("ShippingAddress", "", &shipTo);
+    if (shipTo.length == 0) companyView.ShippingAddress(&shipTo);
     SetValue(kShipToId, shipTo.c_str());
   }
 
@@ -386,9 +389,10 @@ class WebOrderPage : public WebFormPage {
     auto pEnum = LRecordTable::Enumerate(profile_.TablePath(kTableItems), &item);
     char szText[kLTextSize];
     for (; item.IsBound(); pEnum->Next(&item)) {
-      LItemView(item).Code(szText);
+      const LItemView view(item);
+      view.Code(szText);
       pCodes->AppendFormat("%s;", szText);
-      item.GetString(kItemDescription, "", szText);
+      view.Description(szText);
       pDescriptions->AppendFormat("%s;", szText);
     }
   }

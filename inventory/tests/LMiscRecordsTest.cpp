@@ -102,6 +102,70 @@ TEST_F(LMiscRecordsTest, StoredFieldsWin) {
   EXPECT_EQ(optionsSettings.iMeasurementUnits, 0);
 }
 
+// Every field of the Company, Order and Tax records is read under the name
+// the stored files have always used.
+TEST_F(LMiscRecordsTest, EveryStoredSettingReadsBack) {
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Misc/Company.dat",
+                               "Name=Kestrel&Number=HRB1&Address=Quay&ShippingAddress=Dock&Contact=Ann"
+                               "&LogoJpeg=logo.png&LogoHeight=1.500000&Deleted=1"));
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Misc/Order.dat",
+                               "Title=Bestellung&SalesOrderTitle=Rechnung&Number=30000&NumberPrefix=PO-"
+                               "&DraftNumber=7&RecurringNumber=9&LogoHeight=0.500000&NotesText=Call"
+                               "&NotesAlign=1&NotesFontSize=1&FooterText=Danke&FooterAlign=2&FooterFontSize=1"
+                               "&QuantityTitle=Menge&UnitPriceTitle=Preis&PreferredMethod=3"));
+  ASSERT_TRUE(KTest::WriteFile(folder + "/Misc/Tax.dat",
+                               "TaxSystem=3&TaxName1=VAT&TaxName2=Low&TaxName3=Zero&TaxRate1=20.000000"
+                               "&TaxRate2=7.500000&TaxRate3=1.250000&DefaultRate=2&TaxInclusive=1&DefaultExempt=1"));
+  LRecord company;
+  OpenMiscRecord(profile.get(), kMiscCompany, &company);
+  LCompanySettings companySettings;
+  ReadCompanySettings(company, &companySettings);
+  EXPECT_STREQ(companySettings.szName, "Kestrel");
+  EXPECT_STREQ(companySettings.szNumber, "HRB1");
+  EXPECT_STREQ(companySettings.szAddress, "Quay");
+  EXPECT_STREQ(companySettings.szShippingAddress, "Dock");
+  EXPECT_STREQ(companySettings.szContact, "Ann");
+  EXPECT_STREQ(companySettings.szLogoJpeg, "logo.png");
+  EXPECT_DOUBLE_EQ(companySettings.dLogoHeight, 1.5);
+  EXPECT_TRUE(companySettings.bDeleted);
+
+  LRecord order;
+  OpenMiscRecord(profile.get(), kMiscOrder, &order);
+  LOrderSettings orderSettings;
+  ReadOrderSettings(order, &orderSettings);
+  EXPECT_STREQ(orderSettings.szTitle, "Bestellung");
+  EXPECT_STREQ(orderSettings.szSalesOrderTitle, "Rechnung");
+  EXPECT_EQ(orderSettings.iNumber, 30000);
+  EXPECT_STREQ(orderSettings.szNumberPrefix, "PO-");
+  EXPECT_EQ(orderSettings.iDraftNumber, 7);
+  EXPECT_EQ(orderSettings.iRecurringNumber, 9);
+  EXPECT_DOUBLE_EQ(orderSettings.dLogoHeight, 0.5);
+  EXPECT_STREQ(orderSettings.szNotesText, "Call");
+  EXPECT_EQ(orderSettings.iNotesAlign, 1);
+  EXPECT_EQ(orderSettings.iNotesFontSize, 1);
+  EXPECT_STREQ(orderSettings.szFooterText, "Danke");
+  EXPECT_EQ(orderSettings.iFooterAlign, 2);
+  EXPECT_EQ(orderSettings.iFooterFontSize, 1);
+  EXPECT_STREQ(orderSettings.szQuantityTitle, "Menge");
+  EXPECT_STREQ(orderSettings.szUnitPriceTitle, "Preis");
+  EXPECT_EQ(orderSettings.iPreferredMethod, 3);
+
+  LRecord tax;
+  OpenMiscRecord(profile.get(), kMiscTax, &tax);
+  LTaxSettings taxSettings;
+  ReadTaxSettings(tax, &taxSettings);
+  EXPECT_EQ(taxSettings.iTaxSystem, 3);
+  EXPECT_STREQ(taxSettings.szName[0], "VAT");
+  EXPECT_STREQ(taxSettings.szName[1], "Low");
+  EXPECT_STREQ(taxSettings.szName[2], "Zero");
+  EXPECT_DOUBLE_EQ(taxSettings.dRate[0], 20);
+  EXPECT_DOUBLE_EQ(taxSettings.dRate[1], 7.5);
+  EXPECT_DOUBLE_EQ(taxSettings.dRate[2], 1.25);
+  EXPECT_EQ(taxSettings.iDefaultRate, 2);
+  EXPECT_TRUE(taxSettings.bInclusive);
+  EXPECT_TRUE(taxSettings.bDefaultExempt);
+}
+
 TEST(CountryTaxDefaultsTest, RowsByTheFirstTwoLetters) {
   EXPECT_EQ(FindCountryTaxDefaults("CH").iTaxSystem, 3);
   EXPECT_STREQ(FindCountryTaxDefaults("CHE").pszName1, "MWST(7,6%)");

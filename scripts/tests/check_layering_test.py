@@ -29,7 +29,7 @@ CASES = [
     ("declared, never defined", {"one/A.h": "void Lonely(int x);\nvoid Kept(int x);\n",
                                  "one/A.cpp": "void Kept(int x) {}\n"},
      [("one", "one", "", "")], "declared-functions-defined"),
-    ("the engine sets fields", {"inventory/S.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
+    ("the engine sets fields", {"inventory/S.cpp": 'void F(LRecord* r) { r->SetString(kItemName, "x"); }\n'},
      [("inventory", "inventory", "", "")], None),
 ]
 
@@ -76,7 +76,7 @@ INCLUDE = "record-writing-headers-in-engine"
 
 # name, page or window file, its library, the rule that fails (None: all pass)
 RECORD_CASES = [
-    ("a window sets a record field", {"windows/inventory/W.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
+    ("a window sets a record field", {"windows/inventory/W.cpp": 'void F(LRecord* r) { r->SetString(kItemName, "x"); }\n'},
      WINDOW, WRITE),
     ("a page updates a record",
      {"webaccess/P.cpp": 'bool G() { return LRecordTable::Update("t", "k", false, f); }\n'}, PAGE, WRITE),
@@ -114,6 +114,45 @@ RECORD_CASES = [
 CASES += [(name, {**RECORD_HEADERS, **files}, RECORD_LIBRARIES + libraries, expected)
           for name, files, libraries, expected in RECORD_CASES]
 
+# A store that is no record but has field-like methods of the same names.
+MAP_HEADERS = {
+    "foundation/LStringMap.h": ("#pragma once\nclass LStringMap {\n public:\n"
+                                "  int GetInt(const char* key, int def) const;\n"
+                                "  void GetString(const char* key, char* out) const;\n};\n"),
+    "foundation/LStringMap.cpp": ("int LStringMap::GetInt(const char* key, int def) const { return def; }\n"
+                                  "void LStringMap::GetString(const char* key, char* out) const {}\n"),
+}
+FIELD = "field-names-in-record-headers"
+
+# name, files, their library, the rule that fails (None: all pass)
+FIELD_CASES = [
+    ("the engine spells a field name", {"inventory/S.cpp": 'void F(LRecord* r) { r->SetString("Name", "x"); }\n'},
+     [], FIELD),
+    ("a page reads a field by its spelt name",
+     {"webaccess/P.cpp": 'void G(const LRecord& record, char* out) { record.GetString("Name", out); }\n'}, PAGE, FIELD),
+    ("a member record declared in the class's header",
+     {"inventory/S.h": "#pragma once\nclass S {\n  void F(char* out) const;\n  LRecord transfer_;\n};\n",
+      "inventory/S.cpp": 'void S::F(char* out) const {\n  transfer_.GetString("RequestBy", out);\n}\n'}, [], FIELD),
+    ("a record reached through a call",
+     {"inventory/S.cpp": 'void F(Holder* h) {\n  h->Current()->SetString("Status", "1");\n}\n'}, [], FIELD),
+    ("the table's header spells its names",
+     {"inventory/LStockRecord.h": ('#pragma once\nclass LStockView {\n public:\n'
+                                   '  void Code(char* out) const { record_.GetString("Code", out); }\n'
+                                   ' private:\n  const LRecord& record_;\n};\n')}, [], None),
+    ("names through the header's constants, and the texts and comments around them",
+     {"inventory/S.cpp": ('// r.SetString("Name", "x") was the old way.\n'
+                          '/* r->GetString("Name", out)\n   spelt it too */\n'
+                          'void F(LRecord* r, char* out) {\n  r->GetString(kItemName, out);\n'
+                          '  Show("r.GetString(\\"Name\\") is gone");\n}\n')}, [], None),
+    ("a map of request parameters is no record",
+     {"webaccess/P.cpp": ('int G(const LStringMap& params, char* out) {\n  params.GetString("iCol", out);\n'
+                          '  return params.GetInt("iRow", 0);\n}\n')}, PAGE, None),
+    ("a map's method on an unknown receiver is let be",
+     {"webaccess/P.cpp": 'int G(Request* p) { return p->Params().GetInt("iCol", 0); }\n'}, PAGE, None),
+]
+CASES += [(name, {**RECORD_HEADERS, **MAP_HEADERS, **files}, RECORD_LIBRARIES + libraries, expected)
+          for name, files, libraries, expected in FIELD_CASES]
+
 
 def failing_rules(files, libraries):
     with tempfile.TemporaryDirectory() as root:
@@ -127,6 +166,7 @@ def failing_rules(files, libraries):
                 f.write("\t".join(row) + "\n")
         ctx = layering.Context(root, layering.read_libraries(table))
         return [name for name, on, check in layering.RULES if on and check(ctx)]
+
 
 
 def main():

@@ -12,6 +12,7 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LProfile.h"
 #include "shell/settings/LPreferenceLengths.h"
 
@@ -89,14 +90,15 @@ bool SaveCompanySettings(const LProfile* pProfile, const LCompanyEdit& edit, LRe
   char oldLogo[kLTextSize] = {};
   const bool bSaved =
       LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscCompany, /*bCreate=*/true, [&](LRecord* company) {
-        company->GetString("LogoJpeg", "", oldLogo);
-        company->SetString("Name", name);
-        company->SetString("Number", edit.number);
-        company->SetString("Address", edit.address);
-        company->SetString("ShippingAddress", edit.shippingAddress);
-        company->SetString("Contact", edit.contact);
-        company->SetString("LogoJpeg", newLogo);
-        company->SetDouble("LogoHeight", logoHeight);
+        LCompanyRecord record(*company);
+        record.Logo(oldLogo);
+        record.SetName(name);
+        record.SetNumber(edit.number);
+        record.SetAddress(edit.address);
+        record.SetShippingAddress(edit.shippingAddress);
+        record.SetContact(edit.contact);
+        record.SetLogo(newLogo);
+        record.SetLogoHeight(logoHeight);
         return true;
       });
   if (!bSaved) {
@@ -111,10 +113,11 @@ bool SaveCompanySettings(const LProfile* pProfile, const LCompanyEdit& edit, LRe
 
 void NameUnnamedBusiness(const LProfile* pProfile) {
   (void)LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscCompany, /*bCreate=*/true, [](LRecord* company) {
+    LCompanyRecord record(*company);
     char name[kLTextSize];
-    company->GetString("Name", "", name);
+    record.Name(name);
     if (name[0] != 0) return false;
-    company->SetString("Name", kPlaceholderBusinessName);
+    record.SetName(kPlaceholderBusinessName);
     return true;
   });
 }

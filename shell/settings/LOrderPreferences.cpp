@@ -9,7 +9,9 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
+#include "purchasing/POrderRecord.h"
 #include "shell/settings/LCompanyPreferences.h"
 #include "shell/settings/LPreferenceLengths.h"
 
@@ -32,20 +34,19 @@ bool SaveOrderSettings(const LProfile* pProfile, const LOrderEdit& edit, LRefusa
   const bool bNumberChanged = std::strcmp(edit.number, edit.numberShown) != 0;
   const bool bSaved =
       LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscOrder, /*bCreate=*/true, [&](LRecord* order) {
-        order->SetString("Title", edit.title);
-        if (bNumberChanged) {
-          order->SetInt("Number", static_cast<i32>(ParseIntegerText(edit.number)));
-        }
-        order->SetString("NumberPrefix", edit.numberPrefix);
-        order->SetDouble("LogoHeight", logoHeight);
-        order->SetString("QuantityTitle", edit.quantityTitle);
-        order->SetString("UnitPriceTitle", edit.unitPriceTitle);
-        order->SetString("NotesText", edit.notesText);
-        order->SetInt("NotesAlign", edit.notesAlign);
-        order->SetInt("NotesFontSize", edit.notesFontSize);
-        order->SetString("FooterText", edit.footerText);
-        order->SetInt("FooterAlign", edit.footerAlign);
-        order->SetInt("FooterFontSize", edit.footerFontSize);
+        LOrderSettingsRecord record(*order);
+        record.SetTitle(edit.title);
+        if (bNumberChanged) record.SetNumber(static_cast<i32>(ParseIntegerText(edit.number)));
+        record.SetNumberPrefix(edit.numberPrefix);
+        record.SetLogoHeight(logoHeight);
+        record.SetQuantityTitle(edit.quantityTitle);
+        record.SetUnitPriceTitle(edit.unitPriceTitle);
+        record.SetNotesText(edit.notesText);
+        record.SetNotesAlign(edit.notesAlign);
+        record.SetNotesFontSize(edit.notesFontSize);
+        record.SetFooterText(edit.footerText);
+        record.SetFooterAlign(edit.footerAlign);
+        record.SetFooterFontSize(edit.footerFontSize);
         return true;
       });
   if (!bSaved) {
@@ -62,8 +63,8 @@ void MakePreviewOrder(const char* number, LRecord* order) {
   (void)localtime_r(&now, &local);
   std::snprintf(today, sizeof today, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   order->SetKey(number);
-  order->SetString("Date", today);
-  order->SetString("Receipt Date", today);
-  order->SetInt("OrderType", 1);
-  order->SetString("DraftTransactionID", number);
+  order->SetString(kOrderDate, today);
+  order->SetString(kOrderReceiptDate, today);
+  order->SetInt(kOrderType, 1);
+  order->SetString(kOrderDraftTransactionId, number);
 }

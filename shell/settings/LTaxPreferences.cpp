@@ -8,11 +8,9 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+#include "inventory/LTaxSettingsRecord.h"
 
 namespace {
-
-constexpr const char* kNameFields[3] = {"TaxName1", "TaxName2", "TaxName3"};
-constexpr const char* kRateFields[3] = {"TaxRate1", "TaxRate2", "TaxRate3"};
 
 bool ParseRate(const LProfile* pProfile, const char* text, double* pRate) {
   char number[kLTextSize];
@@ -38,14 +36,15 @@ bool SaveTaxSettings(const LProfile* pProfile, const LTaxEdit& edit, LRefusal* r
   }
   const bool bSaved =
       LRecordTable::Update(pProfile->TablePath(kTableMisc), kMiscTax, /*bCreate=*/true, [&](LRecord* tax) {
-        tax->SetInt("TaxSystem", edit.taxSystem);
+        LTaxSettingsRecord record(*tax);
+        record.SetSystem(edit.taxSystem);
         for (int i = 0; i < 3; ++i) {
-          tax->SetString(kNameFields[i], edit.names[i]);
-          tax->SetDouble(kRateFields[i], rates[i]);
+          record.SetName(i, edit.names[i]);
+          record.SetRate(i, rates[i]);
         }
-        tax->SetInt("DefaultRate", edit.defaultRate);
-        tax->SetString("TaxInclusive", edit.bInclusive ? "1" : "0");
-        tax->SetString("DefaultExempt", edit.bDefaultExempt ? "1" : "0");
+        record.SetDefaultRate(edit.defaultRate);
+        record.SetInclusive(edit.bInclusive);
+        record.SetDefaultExempt(edit.bDefaultExempt);
         return true;
       });
   if (!bSaved) {

@@ -17,6 +17,7 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
 #include "gui/LPopupMenu.h"
+#include "inventory/LCompanyRecord.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
@@ -101,7 +102,7 @@ void MainDialog::OnCreate() {
   char company[kLTextSize];
   LRecord record;
   OpenMiscRecord(&profile_, kMiscCompany, &record);
-  record.GetString("Name", "", company);
+  LCompanyView(record).Name(company);
   if (company[0]) {
     UpdateRecurringNotice(/*bShowTip=*/true);
   } else {
@@ -260,7 +261,7 @@ void MainDialog::ShowCompanyName() {
   char company[kLTextSize];
   LRecord record;
   OpenMiscRecord(&profile_, kMiscCompany, &record);
-  record.GetString("Name", "", company);
+  LCompanyView(record).Name(company);
   char status[kLTextSize * 2];
   std::snprintf(status, sizeof status, "Company Profile: %s", company);
   SetPartText(status, 1);

@@ -10,6 +10,7 @@
 #include "views/text/LCocoaEditViewImpl.h"
 #include "views/text/LWindowTextViews.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "windows/net/LEmailSettingsDialog.h"
@@ -66,13 +67,14 @@ void OptionsCompanyTab::OnCreate() {
   ReadCompanySettings(company, &settings);
   SetItemText(kNameId, settings.szName);
   SetItemText(kNumberId, settings.szNumber);
+  const LCompanyView view(company);
   LStringLong text;
-  for (const auto& [id, field] : {std::pair<i32, const char*>{kAddressId, "Address"},
-                                  {kShippingAddressId, "ShippingAddress"},
-                                  {kContactId, "Contact"}}) {
-    company.GetStringLong(field, "", &text);
-    LWindowTextViews::SetItemText(this, id, text.c_str());
-  }
+  view.Address(&text);
+  LWindowTextViews::SetItemText(this, kAddressId, text.c_str());
+  view.ShippingAddress(&text);
+  LWindowTextViews::SetItemText(this, kShippingAddressId, text.c_str());
+  view.Contact(&text);
+  LWindowTextViews::SetItemText(this, kContactId, text.c_str());
   SetItemText(kLogoId, settings.szLogoJpeg);
   char height[kLTextSize];
   FormatPreferenceLength(pProfile, pProfile->MeasurementUnits, settings.dLogoHeight, height);

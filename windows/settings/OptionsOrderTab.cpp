@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "inventory/LOrderSettingsRecord.h"
 #include "render/OrderDocument.h"
 #include "windows/delivery/DocumentDeliveryWindows.h"
 #include "foundation/LRecord.h"
@@ -89,9 +90,9 @@ void OptionsOrderTab::OnCreate() {
   SetItemText(kQuantityTitleId, settings.szQuantityTitle);
   SetItemText(kUnitPriceTitleId, settings.szUnitPriceTitle);
   LStringLong text;
-  order.GetStringLong("NotesText", "", &text);
+  LOrderSettingsView(order).NotesText(&text);
   LWindowTextViews::SetItemText(this, kNotesTextId, text.c_str());
-  order.GetStringLong("FooterText", "", &text);
+  LOrderSettingsView(order).FooterText(&text);
   LWindowTextViews::SetItemText(this, kFooterTextId, text.c_str());
   SetPullDownListSelection(kNotesAlignId, settings.iNotesAlign);
   SetPullDownListSelection(kNotesFontSizeId, settings.iNotesFontSize);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "documents/DocumentDelivery.h"
+#include "inventory/LItemRecord.h"
 #include "render/HistoryDocument.h"
 #include "render/PageGeometry.h"
 #include "windows/delivery/DocumentDeliveryWindows.h"
@@ -474,7 +475,7 @@ void LHistoryWindow::OpenOrder() {
     return;
   }
   char type[kLTextSize];
-  order.GetString("OrderType", "2", type);
+  order.GetString(kOrderType, "2", type);
   order.Release();
   (void)OpenOrderDialog(View(), Profile(), number, "", /*purchase=*/std::strcmp(type, "1") == 0, nullptr);
 }

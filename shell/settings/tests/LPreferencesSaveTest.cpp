@@ -228,6 +228,85 @@ TEST_F(PreferencesSaveTest, OrderTextsCheckAndKeepANumberTakenMeanwhile) {
   EXPECT_EQ(Field(*profile, kMiscOrder, "Number"), "20000");
 }
 
+// Files written by earlier releases are read by these names: every save
+// writes each field under the name the stored records have always used.
+TEST_F(PreferencesSaveTest, SavesWriteTheStoredFieldNames) {
+  LRefusal refusal;
+  LCompanyEdit company = Company();
+  company.shippingAddress = "Dock 4";
+  company.contact = "Ann";
+  company.logoPath = logo.c_str();
+  ASSERT_TRUE(SaveCompanySettings(profile.get(), company, &refusal)) << refusal.szMessage;
+  LOrderEdit order;
+  order.title = "Bestellung";
+  order.number = "30000";
+  order.numberShown = "10000";
+  order.numberPrefix = "PO-";
+  order.logoHeight = "0.5";
+  order.quantityTitle = "Menge";
+  order.unitPriceTitle = "Preis";
+  order.notesText = "Call first";
+  order.notesAlign = 1;
+  order.notesFontSize = 1;
+  order.footerText = "Danke";
+  order.footerAlign = 2;
+  order.footerFontSize = 1;
+  ASSERT_TRUE(SaveOrderSettings(profile.get(), order, &refusal)) << refusal.szMessage;
+  LTaxEdit tax;
+  tax.taxSystem = 3;
+  tax.names[0] = "VAT";
+  tax.names[1] = "Low";
+  tax.names[2] = "Zero";
+  tax.rates[0] = "20";
+  tax.rates[1] = "7.5";
+  tax.rates[2] = "0";
+  tax.defaultRate = 2;
+  tax.bInclusive = true;
+  tax.bDefaultExempt = true;
+  ASSERT_TRUE(SaveTaxSettings(profile.get(), tax, &refusal)) << refusal.szMessage;
+
+  struct Stored {
+    const char* record;
+    const char* field;
+    const char* value;
+  };
+  const Stored stored[] = {
+      {kMiscCompany, "Name", "Kestrel Hardware"},
+      {kMiscCompany, "Number", "HRB 1234"},
+      {kMiscCompany, "Address", "1 Quay Street\nPortsmouth"},
+      {kMiscCompany, "ShippingAddress", "Dock 4"},
+      {kMiscCompany, "Contact", "Ann"},
+      {kMiscCompany, "LogoHeight", "1.000000"},
+      {kMiscOrder, "Title", "Bestellung"},
+      {kMiscOrder, "Number", "30000"},
+      {kMiscOrder, "NumberPrefix", "PO-"},
+      {kMiscOrder, "LogoHeight", "0.500000"},
+      {kMiscOrder, "QuantityTitle", "Menge"},
+      {kMiscOrder, "UnitPriceTitle", "Preis"},
+      {kMiscOrder, "NotesText", "Call first"},
+      {kMiscOrder, "NotesAlign", "1"},
+      {kMiscOrder, "NotesFontSize", "1"},
+      {kMiscOrder, "FooterText", "Danke"},
+      {kMiscOrder, "FooterAlign", "2"},
+      {kMiscOrder, "FooterFontSize", "1"},
+      {kMiscTax, "TaxSystem", "3"},
+      {kMiscTax, "TaxName1", "VAT"},
+      {kMiscTax, "TaxName2", "Low"},
+      {kMiscTax, "TaxName3", "Zero"},
+      {kMiscTax, "TaxRate1", "20.000000"},
+      {kMiscTax, "TaxRate2", "7.500000"},
+      {kMiscTax, "TaxRate3", "0.000000"},
+      {kMiscTax, "DefaultRate", "2"},
+      {kMiscTax, "TaxInclusive", "1"},
+      {kMiscTax, "DefaultExempt", "1"},
+  };
+  for (const Stored& s : stored) {
+    EXPECT_EQ(Field(*profile, s.record, s.field), s.value) << s.record << " " << s.field;
+  }
+  // The logo is copied into the shared Images folder under its stored name.
+  EXPECT_NE(Field(*profile, kMiscCompany, "LogoJpeg").find("/Images/"), std::string::npos);
+}
+
 TEST_F(PreferencesSaveTest, TaxRatesAreCheckedEvenWhenNotUsed) {
   const std::string before = Misc(*profile, kMiscTax);
   struct Case {

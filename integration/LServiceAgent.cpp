@@ -75,15 +75,27 @@ int RunInWindow(const char* title, int (*task)(LJobContext*)) {
 }
 
 // Waits for the agent to appear (bRunning) or to go; 0 done, 1 cancelled, 2
-// when it did not happen within the limit.
-int WaitForAgent(LJobContext* job, bool bRunning, const char* status) {
+// when it did not happen within the limit. fnEachRound runs before each
+// look but the first.
+int WaitForAgent(LJobContext* job, bool bRunning, const char* status, void (*fnEachRound)() = nullptr) {
   for (u32 waited = 0; LServiceAgent::IsAgentRunning() != bRunning; waited += 100) {
     if (job->IsStopRequested()) return kLJobCancelled;
     if (waited >= gTaskWaitLimitMs) return kLJobFailed;
     job->SetStatusText(status, 0);
     (void)job->Sleep(100);
+    if (fnEachRound) fnEachRound();
   }
   return kLJobDone;
+}
+
+// Asks the agent to end. An agent that is still starting ignores the
+// request until it can stop in order (the service's start delay), so the
+// stop asks again while the agent is there; one that is past its start
+// ends on the first request and the others find it stopping or gone.
+void AskAgentToEnd() {
+  char executable[kLTextSize];
+  LServiceAgent::GetAgentExecutable(executable);
+  (void)LAgentLauncher::Remove(executable);
 }
 
 bool IsFlagOn(const char* path, const char* name) {
@@ -193,7 +205,7 @@ int StopTask(LJobContext* job) {
   char executable[kLTextSize];
   GetAgentExecutable(executable);
   if (!LAgentLauncher::Remove(executable)) return kLJobFailed;
-  return WaitForAgent(job, /*bRunning=*/false, "Stopping the web server...");
+  return WaitForAgent(job, /*bRunning=*/false, "Stopping the web server...", &AskAgentToEnd);
 }
 
 LServiceEngineProxy* OpenClient(std::unique_ptr<LServiceEngineProxy>* temporary) {

@@ -91,6 +91,7 @@ int LItemCommandHandler::ProcessCommand(int count, char** arguments, char reply[
       break;
     }
     if (operands == 1) {
+      OnImportStarting();
       if (!ImportItemsXml(arguments[i + 1], pProfile_, &importMessage)) {
         bImportFailed = true;
         result = -1;

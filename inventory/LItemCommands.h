@@ -18,8 +18,9 @@ class LProfile;
 // result is 0, or -1 when a command failed (no item of that code, exactly;
 // a quantity that is no number; an operand missing at the end of the list)
 // or an argument was no command. What the window does around a command
-// (coming to the front, refreshing its list, showing an import's message box)
-// is left to the caller, which reads the flags below afterwards.
+// (coming to the front before an import, refreshing its list, showing an
+// import's message box) is left to the caller: OnImportStarting runs just
+// before each import, and the flags below are read afterwards.
 class LItemCommandHandler : public LCommandApiHandler {
  public:
   explicit LItemCommandHandler(const LProfile* pProfile) : pProfile_(pProfile) {}
@@ -30,6 +31,9 @@ class LItemCommandHandler : public LCommandApiHandler {
   bool bStockChanged = false;  // some item's stock may have changed
   bool bImportFailed = false;  // an import failed; importMessage holds its message box
   LItemImportMessage importMessage;
+
+ protected:
+  virtual void OnImportStarting() {}
 
  private:
   const LProfile* pProfile_;

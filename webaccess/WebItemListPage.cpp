@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
@@ -125,9 +126,13 @@ class WebItemListPage : public WebListPage {
              .Get(
                  profile, settings, table.iSortColumn, table.bAscending, bViewer_,
                  [this] { return pRequest->ClientGone(); }, &rows)) {
+      LogStopped(0);
       return;
     }
-    WriteRows(&table, rows);
+    if (!WriteRows(&table, rows)) {
+      LogStopped(static_cast<i32>(table.iRowsWritten));
+      return;
+    }
     table.WriteEnd(pRequest);
     (void)pRequest->PrintfHtml("<p>");
     static constexpr const char* kButtons[][2] = {
@@ -142,6 +147,9 @@ class WebItemListPage : public WebListPage {
   }
 
  private:
+  // A page left unfinished because its browser went away: how far it got.
+  static void LogStopped(i32 iRows) { LogInfo("Item list stopped after %d rows: the browser has gone", iRows); }
+
   void WriteInlineSelect(i32 iId, const char* szLabel, const std::vector<std::string>& texts, i64 iSelected,
                          const char* szSelectedText) {
     (void)pRequest->PrintfHtml("<label for=%d>%H</label> <select id=%d name=%d>", iId, szLabel, iId, iId);
@@ -170,8 +178,8 @@ class WebItemListPage : public WebListPage {
 
   // The rows in the table's order that pass the filters, sent in pieces of
   // a few dozen rows; the first piece at once, so the browser shows it while
-  // the rest is written.
-  void WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows) {
+  // the rest is written. False when the browser went away before the end.
+  bool WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows) {
     const WebItemListKeep::Snapshot& snapshot = *rows.snapshot;
     const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
     LHtmlRowWriter writer(*pTable);
@@ -195,17 +203,18 @@ class WebItemListPage : public WebListPage {
     };
     if (rows.order) {
       for (const WebItemListKeep::RowRef& ref : *rows.order) {
-        if (!Write(ref)) return;
+        if (!Write(ref)) return false;
       }
     } else {
       // No row has a cell in the sort column: the table's own order.
       for (u32 iItem = static_cast<u32>(snapshot.items.size()); iItem-- > 0;) {
         for (u32 iRow = snapshot.items[iItem]->RowCount(); iRow-- > 0;) {
-          if (!Write({iItem, iRow})) return;
+          if (!Write({iItem, iRow})) return false;
         }
       }
     }
     (void)pRequest->Send(text.c_str(), text.length, LWebRequest::kHtmlTimeoutMs);
+    return true;
   }
 
   bool bViewer_ = false;

@@ -5,6 +5,7 @@
 #include "inventory/LItemCommands.h"
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,37 @@ TEST_F(LItemCommandsTest, UpdateStockMayGoBelowZeroAndCommandsRunInOrder) {
   // With stock nowhere, setting changes no quantity.
   ASSERT_EQ(Run({"--setstock", "W1", "9"}, &reply), 0);
   EXPECT_EQ(Field(w1, "Quantity"), "-3.000000");
+}
+
+// The caller's moment before each import (the window comes to the front
+// there): after the commands before it have run, before the file is read.
+class ImportWatch : public LItemCommandHandler {
+ public:
+  ImportWatch(const LProfile* pProfile, std::function<std::string()> fnSeen)
+      : LItemCommandHandler(pProfile), fnSeen(std::move(fnSeen)) {}
+  std::vector<std::string> seen;
+
+ protected:
+  void OnImportStarting() override { seen.push_back(fnSeen()); }
+
+ private:
+  std::function<std::string()> fnSeen;
+};
+
+TEST_F(LItemCommandsTest, TheCallerHearsOfEachImportJustBeforeItRuns) {
+  const std::string path = folder + "/import.xml";
+  std::ofstream(path) << "<items><item><itemcode>W1</itemcode><itemqty>1</itemqty><itemunitvalue>1</itemunitvalue>"
+                         "<itemlocation>Shop</itemlocation></item></items>";
+  auto watch = std::make_unique<ImportWatch>(profile.get(), [this] { return Field(w1, "Quantity"); });
+  ImportWatch* pWatch = watch.get();
+  pHandler = std::move(watch);
+  std::string reply;
+  ASSERT_EQ(Run({"--setstock", "W1", "4", "--importitems", path, "--importitems", path}, &reply), 0) << reply;
+  EXPECT_EQ(pWatch->seen, std::vector<std::string>({"4.000000", "5.000000"}));
+  // Commands without an import, and an import without its path, say nothing.
+  pWatch->seen.clear();
+  EXPECT_EQ(Run({"--updatestock", "W1", "1", "--importitems"}, &reply), -1);
+  EXPECT_EQ(pWatch->seen, std::vector<std::string>());
 }
 
 TEST_F(LItemCommandsTest, FailedImportKeepsItsMessage) {

@@ -114,8 +114,11 @@ void LCocoaListViewManager::handlePDLItemSelection(QComboBox* pullDown, LTreeNod
     item->setText(title);
     model()->cellChanged(node, tableColumn);
   }
-  if (pDropDownHandler) pDropDownHandler->Chosen(ListId(), row, column, pullDown->currentIndex(), title.c_str());
+  const i32 index = pullDown->currentIndex();
+  // Closed before the window hears of the choice: what the window does then
+  // may make the rows anew, which takes the drop-down away with them.
   listView->cellDelegate()->closeControl(pullDown);
+  if (pDropDownHandler) pDropDownHandler->Chosen(ListId(), row, column, index, title.c_str());
 }
 
 void LCocoaListViewManager::handleCellClick(i32 row, int tableColumn) {

@@ -99,6 +99,8 @@ QWidget* LCocoaOutlineViewCellDelegate::createEditor(QWidget* parent, const QSty
   field->setFrame(false);
   field->setFont(index.data(Qt::FontRole).value<QFont>());
   field->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+  // A commit that Qt never closed is not told: its row may have gone since.
+  endedEdit.reset();
   pEditor = field;
   pEditedNode = node;
   iEditedColumn = index.column();
@@ -130,8 +132,16 @@ void LCocoaOutlineViewCellDelegate::setModelData(QWidget* editor, QAbstractItemM
   const QString text = field->text();
   LTreeNode* node = static_cast<LTreeNode*>(index.internalPointer());
   model->setData(index, text, Qt::EditRole);
+  // Qt closes the field after this; the manager hears of the end then.
+  endedEdit = EndedEdit{node, index.column(), text.toStdString()};
+}
+
+void LCocoaOutlineViewCellDelegate::reportEndedEdit() {
+  if (!endedEdit) return;
+  const EndedEdit ended = std::move(*endedEdit);
+  endedEdit.reset();
   if (LCocoaOutlineViewManager* manager = pView->outlineManager())
-    manager->handleEndEditing(node, index.column(), text.toStdString());
+    manager->handleEndEditing(ended.node, ended.column, ended.text);
 }
 
 void LCocoaOutlineViewCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

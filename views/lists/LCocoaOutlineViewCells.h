@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <optional>
+#include <string>
+
 #include "foundation/LTypes.h"
 
 class LCocoaOutlineViewImpl;
@@ -16,7 +19,10 @@ class LTreeNode;
 // the text from 31 points; the selected image while the row is selected),
 // the list's button and drop-down cells, and the one text field that edits
 // a cell in place. It tells the view's manager when editing begins, changes
-// and ends, and when the field takes the focus.
+// and ends, and when the field takes the focus. The end is told only once Qt
+// has closed the field (reportEndedEdit, from the view's closeEditor): what
+// the window does then may make the rows anew, which must not happen while
+// Qt still holds the field it is closing.
 class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
  public:
   explicit LCocoaOutlineViewCellDelegate(LCocoaOutlineViewImpl* view);
@@ -36,6 +42,8 @@ class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
   // Closes a cell control the manager made (a drop-down whose choice is
   // made).
   void closeControl(QWidget* control);
+  // Tells the manager of the edit committed last, if it has not heard of it.
+  void reportEndedEdit();
 
  private:
   void PaintImageCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -47,6 +55,13 @@ class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
   mutable LTreeNode* pEditedNode = nullptr;
   mutable int iEditedColumn = -1;
   mutable bool bEditBegan = false;
+  // An edit committed and not yet told to the manager.
+  struct EndedEdit {
+    LTreeNode* node;
+    int column;
+    std::string text;
+  };
+  mutable std::optional<EndedEdit> endedEdit;
 };
 
 // The column header: titles in the label font two points below the system

@@ -123,6 +123,31 @@ void LCocoaOutlineViewImpl::editItem(i32 row, i32 column) {
   edit(index);
 }
 
+void LCocoaOutlineViewImpl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  const bool bMove =
+      hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+  int nextRow = -1;
+  int nextColumn = -1;
+  QPersistentModelIndex nextParent;
+  if (bMove) {
+    const QModelIndex next =
+        moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (next.isValid()) {
+      nextRow = next.row();
+      nextColumn = next.column();
+      nextParent = next.parent();
+    }
+  }
+  QTreeView::closeEditor(editor, bMove ? QAbstractItemDelegate::NoHint : hint);
+  // The window may write the row again or make the rows anew now.
+  pCells->reportEndedEdit();
+  if (nextRow < 0 || !model()) return;
+  const QModelIndex next = model()->index(nextRow, nextColumn, nextParent);
+  if (!next.isValid()) return;
+  selectionModel()->setCurrentIndex(next, selectionCommand(next));
+  if (next.flags() & Qt::ItemIsEditable) edit(next);
+}
+
 void LCocoaOutlineViewImpl::viewPointToWindowPixels(const QPoint& point, i32* x, i32* y) const {
   LWindow* window = llibWindow();
   QWidget* windowView = window ? window->View() : nullptr;

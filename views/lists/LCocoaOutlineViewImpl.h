@@ -74,6 +74,10 @@ class LCocoaOutlineViewImpl : public QTreeView {
   void dropEvent(QDropEvent* event) override;
   // The right button went down; true when a command took it.
   virtual bool rightMouseDown(QMouseEvent* event);
+  // Closes a cell's field, then tells the manager what was committed, then
+  // goes on to the next cell for Tab (by row and column, which a refill of
+  // the rows leaves in place).
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   LCocoaOutlineViewManager* pManager = nullptr;

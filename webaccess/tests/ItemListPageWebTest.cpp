@@ -361,36 +361,20 @@ TEST_F(ItemListPageWebTest, ChangesMadeBehindTheServicesBackShowInTheVeryNextPag
   }
 }
 
-// The service's processor time so far, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t end = text.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(text.substr(end + 2));
-  std::string field;
-  long utime = 0;
-  long stime = 0;
-  for (int i = 3; fields >> field; ++i) {
-    if (i == 14) utime = std::atol(field.c_str());
-    if (i == 15) {
-      stime = std::atol(field.c_str());
-      break;
+// The rows the service had written when it stopped the index-th page it
+// left unfinished, as its log tells; -1 when that line did not come.
+int RowsWhenStopped(size_t index) {
+  const std::regex stopped("Item list stopped after ([0-9]+) rows: the browser has gone");
+  for (int i = 0; i < 600; ++i) {
+    const std::string log = ServiceLog();
+    std::vector<int> rows;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), stopped); it != std::sregex_iterator(); ++it) {
+      rows.push_back(std::stoi((*it)[1].str()));
     }
+    if (rows.size() > index) return rows[index];
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return utime + stime;
-}
-
-// Waits until the service has used no processor time for a while; the ticks then.
-long QuietTicks(pid_t pid) {
-  long last = CpuTicks(pid);
-  for (int i = 0; i < 300; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const long now = CpuTicks(pid);
-    if (now == last) return now;
-    last = now;
-  }
-  return last;
+  return -1;
 }
 
 TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
@@ -423,9 +407,8 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
       "GET /itemlist?lev=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + cookie + "\r\n\r\n";
 
   // Gone once the page's top has come, while the first page of the service
-  // reads the items and makes their rows: the service stops at once rather
-  // than make the rest.
-  const long start = QuietTicks(service.pid);
+  // reads the items and makes their rows: the service stops rather than make
+  // the rest.
   int fd = ConnectTcp(port);
   ASSERT_GE(fd, 0);
   ASSERT_TRUE(SendAll(fd, request));
@@ -433,16 +416,14 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
   ASSERT_NE(top.find("<tbody>"), std::string::npos);
   EXPECT_EQ(top.find("ITEM"), std::string::npos) << "the top leaves before the rows";
   close(fd);
-  const long goneCost = QuietTicks(service.pid) - start;
+  const int goneEarly = RowsWhenStopped(0);
+  ASSERT_GE(goneEarly, 0) << "the page was made to its end";
+  EXPECT_LT(goneEarly * 3, kItems) << "rows written for a browser that had gone";
 
-  // The whole page, the rows made and written.
-  const long before = QuietTicks(service.pid);
+  // The whole page, every row made and written.
   const CurlResult whole = Page("lev=0");
   ASSERT_EQ(whole.iStatus, 200);
   ASSERT_NE(whole.body.find("ITEM29999"), std::string::npos);
-  const long wholeCost = QuietTicks(service.pid) - before;
-  EXPECT_LT(goneCost * 3, wholeCost) << "ticks of the whole page " << wholeCost << ", of the page left early "
-                                     << goneCost;
 
   // Gone after the first rows: the service stops writing and goes on serving.
   fd = ConnectTcp(port);
@@ -451,7 +432,9 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
   const std::string first = ReadUntil(fd, "itemprop?id=");
   ASSERT_NE(first.find("itemprop?id="), std::string::npos);
   close(fd);
-  (void)QuietTicks(service.pid);
+  const int goneLater = RowsWhenStopped(1);
+  EXPECT_GT(goneLater, 0) << "the first rows had gone out";
+  EXPECT_LT(goneLater * 3, kItems) << "rows written for a browser that had gone";
   EXPECT_EQ(Page("lev=0&item=ITEM1234").body.find("ITEM1234") != std::string::npos, true);
 }
 

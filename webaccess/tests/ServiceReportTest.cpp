@@ -352,19 +352,6 @@ TEST_F(ServiceReportTest, TheBusinessComesOnlyFromTheSession) {
   EXPECT_NE(text.find("MAINWIDGET"), std::string::npos) << text;
 }
 
-// The service's daily log so far.
-std::string ServiceLog() {
-  char logs[kLTextSize];
-  LGetSharedSubfolder("Logs", logs);
-  std::string text;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(logs, error)) {
-    if (entry.path().filename().string().find(" Service Log.txt") != std::string::npos) {
-      text += KTest::ReadFile(entry.path().string());
-    }
-  }
-  return text;
-}
 
 TEST_F(ServiceReportTest, AReportStopsWhenItsBrowserHasGone) {
   // Enough stock rows that the report takes far longer than the browser

@@ -13,11 +13,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
 #include "foundation/LNamedPipe.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LStandardFolders.h"
 #include "testsupport/TestEnvironment.h"
 
 extern char** environ;
@@ -115,10 +117,28 @@ int ServiceProcess::WaitForExit(int ms) {
   return -1;
 }
 
+std::string ServiceLog() {
+  char logs[kLTextSize];
+  LGetSharedSubfolder("Logs", logs);
+  std::string text;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(logs, error)) {
+    if (entry.path().filename().string().find(" Service Log.txt") != std::string::npos) {
+      text += KTest::ReadFile(entry.path().string());
+    }
+  }
+  return text;
+}
+
 int ServiceProcess::Stop() {
   if (pid <= 0) return -1;
-  kill(pid, SIGTERM);
-  const int status = WaitForExit(10000);
+  // As the program stops its agent: the request is repeated while the
+  // service runs, since one that is not yet through its start ignores it.
+  int status = -1;
+  for (int waited = 0; pid > 0 && waited < 10000; waited += 100) {
+    kill(pid, SIGTERM);
+    status = WaitForExit(100);
+  }
   if (pid > 0) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

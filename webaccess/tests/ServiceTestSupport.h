@@ -21,6 +21,9 @@ u16 FreePort();
 // Writes WebServer/Enabled, WebServer/Port and Service/Delay 0.
 void ConfigureWebServer(u16 port, bool bEnabled);
 
+// The service's daily log so far.
+std::string ServiceLog();
+
 class ServiceProcess {
  public:
   ~ServiceProcess() { Stop(); }

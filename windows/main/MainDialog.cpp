@@ -57,6 +57,21 @@ bool ContainsIgnoringCase(const char* text, const std::string& lowerNeedle) {
   return lower.find(lowerNeedle) != std::string::npos;
 }
 
+// The item commands of a later start; the main window comes to the front
+// and takes the keyboard before an import, so that the import's messages and
+// the items it adds are seen where the person looks.
+class MainItemCommands : public LItemCommandHandler {
+ public:
+  MainItemCommands(const LProfile* pProfile, QWidget* windowView)
+      : LItemCommandHandler(pProfile), pWindowView(windowView) {}
+
+ protected:
+  void OnImportStarting() override { LWindowGeometry::ActivateWindow(pWindowView); }
+
+ private:
+  QWidget* pWindowView;
+};
+
 }  // namespace
 
 MainDialog::MainDialog() = default;
@@ -166,7 +181,7 @@ void MainDialog::ShowPreferences() {
 
 void MainDialog::OnPipeMessage(char** argv, i32 count) {
   if (count < 2) return;
-  LItemCommandHandler handler(&profile_);
+  MainItemCommands handler(&profile_, View());
   char reply[kLCommandReplySize];
   // The reply has no way back to the later start that sent the commands.
   (void)handler.Handle(count - 1, argv + 1, reply);

@@ -152,3 +152,50 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     ExpectOrderlyEnd(home, leftByTheKill);
   }
 }
+
+// Under a window manager (run with KESTROVA_TEST_WINDOW_MANAGER=openbox):
+// another program has the keyboard; a later start with an item file to
+// import brings the running main window to the front, active, and the items
+// arrive.
+TEST_F(XvfbDesktopTest, ImportingItemsFromALaterStartBringsTheMainWindowToTheFront) {
+  if (!std::getenv("KESTROVA_TEST_WINDOW_MANAGER")) GTEST_SKIP() << "needs a window manager to activate windows";
+  const DesktopHome home;
+  DesktopProcess program;
+  ASSERT_TRUE(program.Start({}, home.Environment()));
+  ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+  ASSERT_TRUE(FinishFirstRun("")) << program.Output();
+  const std::string main = FindMainWindow();
+
+  // Another program's window, in front and active.
+  DesktopProcess::Environment environment = home.Environment();
+  const std::string otherPid =
+      Shell("xmessage -title 'Another program' 'Another program is in front' >/dev/null 2>&1 & echo $!");
+  ASSERT_FALSE(otherPid.empty());
+  const std::string front = FindWindow("^Another program$");
+  ASSERT_FALSE(front.empty());
+  for (int i = 0; i < 50 && Shell("xdotool getactivewindow") != front; ++i) {
+    (void)Shell("xdotool windowactivate --sync " + front + " 2>/dev/null; echo done");
+  }
+  ASSERT_EQ(Shell("xdotool getactivewindow"), front);
+
+  const std::string file = home.home + "/new-items.xml";
+  ASSERT_TRUE(KTest::WriteFile(file,
+                               "<?xml version=\"1.0\"?>\n<items>\n <item>\n  <itemcode>XV1</itemcode>\n"
+                               "  <itemqty>4</itemqty>\n  <itemunitvalue>2.5</itemunitvalue>\n"
+                               "  <itemlocation>Main Warehouse</itemlocation>\n </item>\n</items>\n"));
+  DesktopProcess later;
+  ASSERT_TRUE(later.Start({"--importitems", file}, environment));
+  EXPECT_EQ(later.Wait(20000), 0) << later.Output();
+  // The running instance takes the command on its main loop: the main window
+  // becomes the active one.
+  std::string active;
+  for (int i = 0; i < 100 && (active = Shell("xdotool getactivewindow")) != main; ++i) usleep(100 * 1000);
+  EXPECT_EQ(active, main) << "the active window is " << Shell("xdotool getwindowname " + active);
+  const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
+  (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -window root '" + screens +
+              "/desktop_import_brings_main_window_forward.png'; echo done");
+  EXPECT_NE(Shell("grep -rl 'Name=XV1&' '" + home.Shared() + "/..' 2>/dev/null | head -n1"), "");
+  kill(std::atoi(otherPid.c_str()), SIGTERM);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+}

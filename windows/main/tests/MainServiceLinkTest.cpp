@@ -27,10 +27,12 @@
 
 #include "integration/DesktopEntry.h"
 #include "integration/LAgentLauncher.h"
+#include "integration/LServiceAgent.h"
 #include "foundation/LNamedPipe.h"
 #include "foundation/LPipeListener.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
+#include "foundation/LSyncJobContext.h"
 #include "foundation/LUniqueFd.h"
 #include "gui/LInterWinMessageHandler.h"
 #include "gui/frame/LMainWindowStartup.h"
@@ -254,16 +256,16 @@ class MainAgentTest : public MainWindowTest {
     LServiceAgent::GetAgentExecutable(executable);
   }
   void TearDown() override {
-    (void)LAgentLauncher::Remove(executable);
-    (void)WaitFor([] { return !LServiceAgent::IsAgentRunning(); }, 10000);
-    // An agent still running after the wait is ended here and named, so that
-    // no test leaves a service running behind it. (After the web access page
-    // has started it, the agent is known to outlast the 10 s wait.)
+    // Stopped as the program stops it (SIGTERM through its pid file), the
+    // agent ends by itself within the limit, also when it is still starting.
+    LServiceAgent::SetTaskWaitLimitForTesting(10000);
+    LSyncJobContext job;
+    EXPECT_EQ(LServiceAgent::StopTask(&job), kLJobDone) << "the agent did not end within 10 s of being asked";
+    LServiceAgent::SetTaskWaitLimitForTesting(15000);
+    // One that did not is ended here, so that no test leaves a service
+    // running behind it.
     pid_t left = 0;
-    if (LAgentLauncher::FindAgent(&left, executable)) {
-      std::fprintf(stderr, "the agent %d did not end within 10 s of being asked; killed\n", static_cast<int>(left));
-      kill(left, SIGKILL);
-    }
+    if (LAgentLauncher::FindAgent(&left, executable)) kill(left, SIGKILL);
     LServiceAgent::SetProgramPathForTesting(nullptr);
     MainWindowTest::TearDown();
   }

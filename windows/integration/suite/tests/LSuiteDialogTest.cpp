@@ -79,10 +79,26 @@ class SuiteDialogTest : public KDesktopTest::OpenerTest {
   KDesktopTest::LoopbackHttpServer server;
 };
 
-// Records what a view paints: the region of each paint it gets.
+// Delivers every event already posted (layouts, resizes, repaints asked
+// for), as the main loop does before it waits for the next input: what the
+// dialog shows is then settled, however late the loop got to run.
+void SettlePostedEvents() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Records what a view paints: the region of each paint it gets. Made once
+// the view's own paints are done: the repaints it was still to get are
+// done at once, before the recording starts.
 class PaintRecorder : public QObject {
  public:
-  explicit PaintRecorder(QWidget* view) : pView(view) { view->installEventFilter(this); }
+  explicit PaintRecorder(QWidget* view) : pView(view) {
+    SettlePostedEvents();
+    view->repaint();
+    view->installEventFilter(this);
+  }
   ~PaintRecorder() override { pView->removeEventFilter(this); }
   bool eventFilter(QObject* object, QEvent* event) override {
     if (object == pView && event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
@@ -94,8 +110,10 @@ class PaintRecorder : public QObject {
     painted = QRegion();
     const double scale = KWindowTest::ExpectedScale();
     QTest::mouseMove(pView, QPoint(int(at.center().x() / scale), int(at.center().y() / scale)));
+    // The repaints the move asked for, all of them.
+    SettlePostedEvents();
     (void)KWindowTest::WaitFor([this] { return !painted.isEmpty(); }, 2000);
-    (void)KWindowTest::WaitFor([] { return false; }, 100);
+    SettlePostedEvents();
     return painted;
   }
   // The region of the view that shows rect (device pixels).
@@ -175,6 +193,8 @@ TEST_F(SuiteDialogTest, EveryTabLabelShowsWholeWithoutScrollButtons) {
     ASSERT_NE(tabs, nullptr);
     QTabBar* bar = tabs->tabBar();
     ASSERT_EQ(bar->count(), i32(ListSuiteTabs().size()));
+    // The tab view laid out as shown.
+    SettlePostedEvents();
     for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
       EXPECT_FALSE(button->isVisible()) << "the tab strip scrolls";
     }
@@ -202,8 +222,6 @@ TEST_F(SuiteDialogTest, AHoverRepaintsOnlyTheRowsItConcerns) {
       text.setRight(rows[i].button.left() - 4);
       return text;
     };
-    // The first paints of the dialog done.
-    (void)KWindowTest::WaitFor([] { return false; }, 300);
     PaintRecorder list(dialog->list.pView);
     EXPECT_EQ(list.MoveTo(textOf(0)), PaintRecorder::Shown(rows[0].row)) << "the row entered alone";
     const QRegion moved = list.MoveTo(textOf(2));

@@ -32,6 +32,7 @@
 #include "inventory/LTableChanges.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "purchasing/LRecurringNotice.h"
+#include "resources/LHelpStyleSheet.h"
 #include "windows/main/MainDialogTables.h"
 
 namespace {
@@ -126,6 +127,7 @@ void MainDialog::OnCreate() {
   UpdateExplorerTasks();
   list_.SetUpList();
   list_.RequestRefresh();
+  LEnsureHelpStyleSheet();
   ShowCompanyName();
   if (!LServiceAgent::IsAgentRunning() && !LServiceAgent::QueryRunning()) (void)StartAgentIfNeeded();
   watch_.Start(&profile_);

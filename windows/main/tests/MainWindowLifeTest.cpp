@@ -2,6 +2,8 @@
 // business without a name, and a close that comes before the first run's
 // wizard could open.
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "gui/frame/LMainWindowStartup.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "inventory/LMiscRecords.h"
+#include "testsupport/TestEnvironment.h"
 #include "windows/settings/QuickStartWizard.h"
 #include "windows/main/tests/MainWindowTestSupport.h"
 
@@ -131,3 +134,16 @@ TEST_F(MainWindowLifeTest, TheSplitTestsOtherToolbarPutsPreferencesWhereWebAcces
 }
 
 }  // namespace
+
+TEST_F(MainWindowLifeTest, OpeningGivesTheHelpPagesParagraphsAWidthOnce) {
+  const std::string web = KTest::MakeTempDir("web");
+  ASSERT_EQ(mkdir((web + "/help").c_str(), 0700), 0);
+  ASSERT_TRUE(KTest::WriteFile(web + "/help/hlp.css", "body{margin:0}\n"));
+  setenv("KESTROVA_WEB_RESOURCES", web.c_str(), 1);
+  OpenWindow();
+  KWindowTest::SaveScreen(window->View(), "main-window-help-style-sheet");
+  CloseWindow();
+  OpenWindow();
+  unsetenv("KESTROVA_WEB_RESOURCES");
+  EXPECT_EQ(KTest::ReadFile(web + "/help/hlp.css"), "body{margin:0}\np{width: 800px}");
+}

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -55,6 +56,25 @@ long ResidentKiB() {
   }
   fclose(status);
   return kib;
+}
+
+// Bytes the heap hands out now (blocks in use, mapped ones included): what
+// the list and the catalogue hold, without the freed memory the heap keeps.
+u64 HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return u64(info.uordblks) + u64(info.hblkhd);
+}
+
+// The load of the machine (one, five and fifteen minutes).
+std::string LoadAverage() {
+  char text[128] = {};
+  FILE* file = fopen("/proc/loadavg", "r");
+  if (!file) return "?";
+  if (!fgets(text, sizeof text, file)) text[0] = 0;
+  fclose(file);
+  std::string load(text);
+  while (!load.empty() && load.back() == '\n') load.pop_back();
+  return load;
 }
 
 // Every record file of the folder read whole; the bytes read.
@@ -180,7 +200,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!LInstallQtMainLoop()) return 1;
+  const std::string loadBefore = LoadAverage();
   const long before = ResidentKiB();
+  const u64 heapBefore = HeapInUse();
   MainDialog window;
   start = BenchClock::now();
   CreateMainWindow(&window);
@@ -197,6 +219,7 @@ int main(int argc, char** argv) {
   const double whole = BenchMsSince(start);
   const int rows = LWindowLists::GetListRowCount(&window, kMainListId);
   const long after = ResidentKiB();
+  const u64 heapAfter = HeapInUse();
   u64 catalogueItems = 0;
   u64 catalogueBytes = 0;
   LItemCatalogue::For(items.c_str()).Footprint(&catalogueItems, &catalogueBytes);
@@ -242,6 +265,9 @@ int main(int argc, char** argv) {
       "items %.1f MiB\n",
       double(after - before) / 1024.0, before, after, (unsigned long long)catalogueItems,
       double(catalogueBytes) / 1048576.0);
+  std::printf("heap in use for the open window, its list and the catalogue: %.1f MiB, %.0f bytes an item\n",
+              double(heapAfter - heapBefore) / 1048576.0, double(heapAfter - heapBefore) / kItems);
+  std::printf("load before the window: %s; after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
   ShutdownMainWindow(&window);
   LDeleteFolder(home);
   return 0;

@@ -312,11 +312,11 @@ void MainItemList::ReadSlice() {
   // at once, and the list (which shows what it holds once per slice) is
   // shown a few times rather than once per few thousand rows.
   const auto sliceTime = kSliceTime * (u64(1) << std::min<u64>(slices_++, 8));
-  std::vector<LItemListRow> rows;
+  std::vector<LItemListCells> rows;
   bool bMore = true;
   while (bMore && std::chrono::steady_clock::now() - start < sliceTime) {
     rows.clear();
-    bMore = pReader_->ReadBatch(kItemsPerBatch, &rows);
+    bMore = pReader_->ReadBatch(kItemsPerBatch, rows_.Texts(), &rows);
     for (const LCatalogueItemRef& item : pReader_->LastBatch()) NoteKit(*item);
     AddRows(rows, /*bSorted=*/false);
   }
@@ -346,12 +346,12 @@ void MainItemList::FinishFill() {
   if (bRefreshAfterFill_) Refresh();
 }
 
-void MainItemList::AddRows(const std::vector<LItemListRow>& rows, bool bSorted) {
+void MainItemList::AddRows(const std::vector<LItemListCells>& rows, bool bSorted) {
   LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId);
   if (!manager) return;
   std::vector<u32> added;
   added.reserve(rows.size());
-  for (const LItemListRow& row : rows) added.push_back(rows_.Add(row));
+  for (const LItemListCells& row : rows) added.push_back(rows_.Add(row));
   if (!bSorted) {
     manager->appendSourceRows(added);
     return;
@@ -382,8 +382,8 @@ void MainItemList::NoteKit(const LCatalogueItem& item) {
 
 void MainItemList::ReadRowsOfItem(const std::string& key) {
   RemoveRowsOfItem(key);
-  std::vector<LItemListRow> rows;
-  (void)ListRowsOfItem(*pContext_, filledFilter_, key.c_str(), &rows);
+  std::vector<LItemListCells> rows;
+  (void)ListRowsOfItem(*pContext_, filledFilter_, key.c_str(), rows_.Texts(), &rows);
   AddRows(rows, /*bSorted=*/true);
 }
 
@@ -394,7 +394,7 @@ void MainItemList::UpdateItems(const std::vector<std::string>& changed, const st
   std::unordered_set<std::string> codes;
   bool bEveryKit = false;
   const auto noteShownCode = [&](const std::string& key) {
-    const std::vector<u32>& shown = rows_.SlotsOfItem(key);
+    const std::vector<u32> shown = rows_.SlotsOfItem(key);
     if (shown.empty()) {
       bEveryKit = true;
     } else {

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/LTypes.h"
@@ -43,14 +42,18 @@ class MainItemListRows : public LListRowSource {
     LItemListCells cells;  // no item: a free slot
     u32 next = kNoSlot;    // the item's next row
   };
-  // The first and last row of an item.
-  struct Chain {
-    u32 first = kNoSlot;
-    u32 last = kNoSlot;
-  };
+  // The place in firstSlots_ of the item of that key, or of the empty place
+  // where it would go.
+  u64 PlaceOf(std::string_view key) const;
+  void Grow();
+  void Unplace(u64 place);
+
   LItemListTexts texts_;
   std::vector<Row> slots_;
   std::vector<u32> free_;
-  // By the key the rows' item holds (the first row's item lives while it does).
-  std::unordered_map<std::string_view, Chain> slotsByItem_;
+  // The first slot of each item, by its key's hash (open addressing, at most
+  // half full, kNoSlot where empty): the key is read from the row's item, so
+  // an item costs a few bytes here instead of a hash node.
+  std::vector<u32> firstSlots_;
+  u64 items_ = 0;
 };

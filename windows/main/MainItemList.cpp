@@ -301,6 +301,8 @@ void MainItemList::FillAll() {
   kitParts_.clear();
   pReader_ = std::make_unique<LItemRowReader>(pContext_.get(), filledFilter_);
   slices_ = 0;
+  itemsRead_ = 0;
+  bRoomMade_ = false;
   bRefreshAfterFill_ = false;
   Remove(kSliceTimer);
   ReadSlice();
@@ -318,13 +320,28 @@ void MainItemList::ReadSlice() {
     rows.clear();
     bMore = pReader_->ReadBatch(kItemsPerBatch, rows_.Texts(), &rows);
     for (const LCatalogueItemRef& item : pReader_->LastBatch()) NoteKit(*item);
+    itemsRead_ += pReader_->LastBatch().size();
     AddRows(rows, /*bSorted=*/false);
+    if (bMore && !bRoomMade_ && itemsRead_ >= 8 * kItemsPerBatch) MakeRoomForRows();
   }
   if (bMore) {
     SetTimer(kSliceTimer, 0);
     return;
   }
   FinishFill();
+}
+
+// Once the catalogue holds the folder, the rows of the rest are foreseen from
+// those of the first items: the row store grown as rows come would hold up to
+// twice the room its rows need, and room reserved but never filled costs no
+// memory.
+void MainItemList::MakeRoomForRows() {
+  bRoomMade_ = true;
+  u64 items = 0;
+  u64 bytes = 0;
+  LItemCatalogue::For(pProfile_->TablePath(kTableItems)).Footprint(&items, &bytes);
+  const u64 rows = rows_.Count();
+  if (items > itemsRead_) rows_.Reserve(rows * items / itemsRead_ + rows / 8);
 }
 
 void MainItemList::FinishFill() {

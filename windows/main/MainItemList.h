@@ -111,6 +111,7 @@ class MainItemList : private LTimerOwner {
   void FillNameFilter(i32 id, const char* tableName);
   void ReadSlice();
   void FinishFill();
+  void MakeRoomForRows();
   void AddRows(const std::vector<LItemListCells>& rows, bool bSorted);
   void RemoveRowsOfItem(const std::string& key);
   void UpdateItems(const std::vector<std::string>& changed, const std::vector<std::string>& removed);
@@ -134,6 +135,8 @@ class MainItemList : private LTimerOwner {
   bool bRefreshPending_ = false;
   i32 selectedBeforeFill_ = -1;
   u64 slices_ = 0;  // of the whole fill under way
+  u64 itemsRead_ = 0;  // by the whole fill under way
+  bool bRoomMade_ = false;  // for the rows the fill foresees
   u64 itemsMark_ = 0;  // the item catalogue's change mark of the rows shown
   LTableChanges settingsChanges_[3];  // Locations, Categories, Misc
   MainItemListRows rows_;

@@ -28,6 +28,8 @@ class MainItemListRows : public LListRowSource {
   std::vector<u32> SlotsOfItem(const std::string& itemKey) const;
   // Frees the item's slots.
   void RemoveItem(const std::string& itemKey);
+  // Room for that many slots in all.
+  void Reserve(u64 count) { slots_.reserve(count); }
   // Frees every slot and forgets the texts.
   void Clear();
   // Slots in use.

@@ -156,8 +156,8 @@ bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folde
   char temporary[kLTextSize];
   LUniqueFd fd(LCreateReplacementFile(path.c_str(), 0600, temporary));
   if (!fd) return false;
-  const bool bWritten = LWriteAll(fd.Get(), heads.data(), heads.size()) &&
-                        LWriteAll(fd.Get(), texts.data(), texts.size()) && fd.Close();
+  const bool bWritten =
+      LWriteAll(fd.Get(), heads.data(), heads.size()) && LWriteAll(fd.Get(), texts.data(), texts.size()) && fd.Close();
   if (bWritten && rename(temporary, path.c_str()) == 0) return true;
   (void)unlink(temporary);
   return false;
@@ -176,7 +176,8 @@ bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folder
       header.fieldCount != LCatalogueItem::kFieldCount ||
       header.headerChecksum != Checksum(reinterpret_cast<const char*>(&header), offsetof(Header, headerChecksum)) ||
       header.folderDevice != folderDevice || header.folderInode != folderInode ||
-      header.headsBytes > fileBytes - sizeof header || header.textsBytes != fileBytes - sizeof header - header.headsBytes) {
+      header.headsBytes > fileBytes - sizeof header ||
+      header.textsBytes != fileBytes - sizeof header - header.headsBytes) {
     return false;
   }
   std::string heads(header.headsBytes, '\0');

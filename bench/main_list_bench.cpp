@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,15 @@ long ResidentKiB() {
 u64 HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return u64(info.uordblks) + u64(info.hblkhd);
+}
+
+// Processor time of the process so far, all its threads, in ms: beside the
+// wall-clock times, what a busy machine does not stretch.
+double CpuMs() {
+  struct rusage usage {};
+  (void)getrusage(RUSAGE_SELF, &usage);
+  return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
+         (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
 }
 
 // The load of the machine (one, five and fifteen minutes).
@@ -204,6 +214,7 @@ int main(int argc, char** argv) {
   const long before = ResidentKiB();
   const u64 heapBefore = HeapInUse();
   MainDialog window;
+  const double cpuBefore = CpuMs();
   start = BenchClock::now();
   CreateMainWindow(&window);
   window.Show(true);
@@ -217,6 +228,7 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   view->viewport()->repaint();
   const double whole = BenchMsSince(start);
+  const double wholeCpu = CpuMs() - cpuBefore;
   const int rows = LWindowLists::GetListRowCount(&window, kMainListId);
   const long after = ResidentKiB();
   const u64 heapAfter = HeapInUse();
@@ -258,6 +270,7 @@ int main(int argc, char** argv) {
   std::printf("  process that holds the catalogue: %.1f ms (x%.2f)\n", engineHeld, engineHeld / plain);
   std::printf("main window: first rows shown %.1f ms, whole list in and sorted %.1f ms (x%.2f the plain read)\n",
               firstRows, whole, whole / plain);
+  std::printf("  processor time until the whole list was in and sorted: %.1f ms\n", wholeCpu);
   std::printf("sort by price, descending: %.1f ms; a record saved elsewhere shown after %.1f ms (whole fills: %llu)\n",
               sortMs, oneChange, (unsigned long long)window.ItemList().WholeFills());
   std::printf(

@@ -6,7 +6,10 @@
 // library reads them: in a process that starts with no item catalogue file
 // yet, in one that starts with it, and again in a process that already holds
 // the catalogue. Then the time one record saved by another writer takes to
-// show, and the memory the open list and the catalogue hold.
+// show, and the memory the open list and the catalogue hold: resident, and
+// the heap's blocks in use (bytes an item), with the machine's load.
+// KESTROVA_BENCH_ITEMS=1000000 runs it at a million items; TMPDIR=/dev/shm
+// keeps the generated files in memory.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -257,7 +260,7 @@ int main(int argc, char** argv) {
         const i32 row = LWindowLists::FindListRow(&window, kMainListId, kItemColumnMeasure, "box", 0);
         return row >= 0;
       },
-      10000);
+      60000);
   (void)measure;
 
   std::printf("items %d, list rows %d, record bytes %llu\n", kItems, rows, (unsigned long long)bytes);

@@ -6,14 +6,19 @@
 // library reads them: in a process that starts with no item catalogue file
 // yet, in one that starts with it, and again in a process that already holds
 // the catalogue. Then the time one record saved by another writer takes to
-// show, and the memory the open list and the catalogue hold.
+// show, and the memory the open list and the catalogue hold: resident, and
+// the heap's blocks in use (bytes an item), with the machine's load.
+// KESTROVA_BENCH_ITEMS=1000000 runs it at a million items; TMPDIR=/dev/shm
+// keeps the generated files in memory.
 
 #include <QApplication>
 #include <QCoreApplication>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +61,34 @@ long ResidentKiB() {
   }
   fclose(status);
   return kib;
+}
+
+// Bytes the heap hands out now (blocks in use, mapped ones included): what
+// the list and the catalogue hold, without the freed memory the heap keeps.
+u64 HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return u64(info.uordblks) + u64(info.hblkhd);
+}
+
+// Processor time of the process so far, all its threads, in ms: beside the
+// wall-clock times, what a busy machine does not stretch.
+double CpuMs() {
+  struct rusage usage {};
+  (void)getrusage(RUSAGE_SELF, &usage);
+  return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
+         (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
+}
+
+// The load of the machine (one, five and fifteen minutes).
+std::string LoadAverage() {
+  char text[128] = {};
+  FILE* file = fopen("/proc/loadavg", "r");
+  if (!file) return "?";
+  if (!fgets(text, sizeof text, file)) text[0] = 0;
+  fclose(file);
+  std::string load(text);
+  while (!load.empty() && load.back() == '\n') load.pop_back();
+  return load;
 }
 
 // Every record file of the folder read whole; the bytes read.
@@ -181,8 +214,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!LInstallQtMainLoop()) return 1;
+  const std::string loadBefore = LoadAverage();
   const long before = ResidentKiB();
+  const u64 heapBefore = HeapInUse();
   MainDialog window;
+  const double cpuBefore = CpuMs();
   start = BenchClock::now();
   CreateMainWindow(&window);
   window.Show(true);
@@ -196,8 +232,10 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   view->viewport()->repaint();
   const double whole = BenchMsSince(start);
+  const double wholeCpu = CpuMs() - cpuBefore;
   const int rows = LWindowLists::GetListRowCount(&window, kMainListId);
   const long after = ResidentKiB();
+  const u64 heapAfter = HeapInUse();
   u64 catalogueItems = 0;
   u64 catalogueBytes = 0;
   LItemCatalogue::For(items.c_str()).Footprint(&catalogueItems, &catalogueBytes);
@@ -223,7 +261,7 @@ int main(int argc, char** argv) {
         const i32 row = LWindowLists::FindListRow(&window, kMainListId, kItemColumnMeasure, "box", 0);
         return row >= 0;
       },
-      10000);
+      60000);
   (void)measure;
 
   std::printf("items %d, list rows %d, record bytes %llu\n", kItems, rows, (unsigned long long)bytes);
@@ -236,6 +274,7 @@ int main(int argc, char** argv) {
   std::printf("  process that holds the catalogue: %.1f ms (x%.2f)\n", engineHeld, engineHeld / plain);
   std::printf("main window: first rows shown %.1f ms, whole list in and sorted %.1f ms (x%.2f the plain read)\n",
               firstRows, whole, whole / plain);
+  std::printf("  processor time until the whole list was in and sorted: %.1f ms\n", wholeCpu);
   std::printf("sort by price, descending: %.1f ms; a record saved elsewhere shown after %.1f ms (whole fills: %llu)\n",
               sortMs, oneChange, (unsigned long long)window.ItemList().WholeFills());
   std::printf(
@@ -243,6 +282,9 @@ int main(int argc, char** argv) {
       "items %.1f MiB\n",
       double(after - before) / 1024.0, before, after, (unsigned long long)catalogueItems,
       double(catalogueBytes) / 1048576.0);
+  std::printf("heap in use for the open window, its list and the catalogue: %.1f MiB, %.0f bytes an item\n",
+              double(heapAfter - heapBefore) / 1048576.0, double(heapAfter - heapBefore) / kItems);
+  std::printf("load before the window: %s; after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
   ShutdownMainWindow(&window);
   LDeleteFolder(home);
   return 0;

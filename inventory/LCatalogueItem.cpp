@@ -101,7 +101,7 @@ bool LCatalogueItem::IsStoredForm(std::string_view bytes, const u32* starts) {
 }
 
 void LCatalogueItem::SetStoredElsewhere(std::string_view bytes, const u32* starts) {
-  owned_.clear();
+  owned_.reset();
   text_ = bytes.data();
   std::memcpy(starts_, starts, sizeof starts_);
 }
@@ -109,8 +109,9 @@ void LCatalogueItem::SetStoredElsewhere(std::string_view bytes, const u32* start
 std::shared_ptr<const LCatalogueItem> LCatalogueItem::FromStored(std::string_view bytes, const u32* starts) {
   if (!IsStoredForm(bytes, starts)) return nullptr;
   auto item = std::make_shared<LCatalogueItem>();
-  item->owned_.assign(bytes.data(), bytes.size());
-  item->text_ = item->owned_.data();
+  item->owned_ = std::make_unique_for_overwrite<char[]>(bytes.size());
+  std::memcpy(item->owned_.get(), bytes.data(), bytes.size());
+  item->text_ = item->owned_.get();
   std::memcpy(item->starts_, starts, sizeof item->starts_);
   return item;
 }

@@ -82,7 +82,7 @@ class LCatalogueItem {
   std::string_view Stored() const { return std::string_view(text_, starts_[kFieldCount]); }
   const u32* Starts() const { return starts_; }
   // Bytes held, for the catalogue's account of its memory.
-  u64 Footprint() const { return sizeof *this + (owned_.empty() ? 0 : owned_.capacity()); }
+  u64 Footprint() const { return sizeof *this + (owned_ ? starts_[kFieldCount] : 0); }
 
   LCatalogueItem() = default;
   // Its text may be its own: never copied or moved.
@@ -97,7 +97,7 @@ class LCatalogueItem {
   // The key at 0, then each field: starts_[f] is where field f starts, and
   // starts_[kFieldCount] is the end (one past the last NUL). The text is
   // owned_ or lives elsewhere.
-  std::string owned_;
+  std::unique_ptr<char[]> owned_;
   const char* text_ = kEmpty;
   u32 starts_[kFieldCount + 1] = {};
   // An empty key and empty values, for an item not made yet.

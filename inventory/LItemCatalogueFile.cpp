@@ -19,8 +19,11 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'S', 'T', 'I', 'T', 'E', 'M', 'S'};
 // Raised whenever the layout below or the fields an item holds change.
-constexpr u32 kVersion = 2;
+constexpr u32 kVersion = 3;
 
+// The file is this header, then every entry's head and name, then every
+// item's stored bytes in the same order: a reader keeps the stored bytes as
+// they were read, as the items' texts, and lets the heads go.
 struct Header {
   char magic[8];
   u32 version;
@@ -28,12 +31,14 @@ struct Header {
   u64 folderDevice;
   u64 folderInode;
   u64 entryCount;
-  u64 payloadBytes;
-  u64 payloadChecksum;
+  u64 headsBytes;
+  u64 textsBytes;
+  u64 headsChecksum;
+  u64 textsChecksum;
   u64 headerChecksum;  // of the bytes above
 };
 
-// Each entry of the payload: this, then the name, then the item's stored bytes.
+// Each entry in the heads: this, then the name.
 struct EntryHead {
   u64 device;
   u64 inode;
@@ -95,9 +100,26 @@ std::string ItemCatalogueFilePath(const char* itemsPath) {
   return std::string(caches) + name;
 }
 
+namespace {
+
+// Reads length bytes at offset whole; false when the file ends before.
+bool ReadAt(int fd, u64 offset, char* out, u64 length) {
+  u64 got = 0;
+  while (got < length) {
+    const ssize_t n = pread(fd, out + got, length - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<u64>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
                             const std::vector<const LItemCatalogueFileEntry*>& entries) {
-  std::string bytes(sizeof(Header), '\0');
+  std::string heads(sizeof(Header), '\0');
+  std::string texts;
   u64 count = 0;
   for (const LItemCatalogueFileEntry* entry : entries) {
     if (!entry->item) continue;
@@ -112,9 +134,9 @@ bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folde
     head.nameBytes = static_cast<u32>(entry->name.size());
     head.storedBytes = static_cast<u32>(stored.size());
     std::memcpy(head.starts, entry->item->Starts(), sizeof head.starts);
-    Put(&bytes, &head, sizeof head);
-    Put(&bytes, entry->name.data(), entry->name.size());
-    Put(&bytes, stored.data(), stored.size());
+    Put(&heads, &head, sizeof head);
+    Put(&heads, entry->name.data(), entry->name.size());
+    Put(&texts, stored.data(), stored.size());
     ++count;
   }
   Header header{};
@@ -124,15 +146,18 @@ bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folde
   header.folderDevice = folderDevice;
   header.folderInode = folderInode;
   header.entryCount = count;
-  header.payloadBytes = bytes.size() - sizeof header;
-  header.payloadChecksum = Checksum(bytes.data() + sizeof header, header.payloadBytes);
+  header.headsBytes = heads.size() - sizeof header;
+  header.textsBytes = texts.size();
+  header.headsChecksum = Checksum(heads.data() + sizeof header, header.headsBytes);
+  header.textsChecksum = Checksum(texts.data(), texts.size());
   header.headerChecksum = Checksum(reinterpret_cast<const char*>(&header), offsetof(Header, headerChecksum));
-  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(heads.data(), &header, sizeof header);
 
   char temporary[kLTextSize];
   LUniqueFd fd(LCreateReplacementFile(path.c_str(), 0600, temporary));
   if (!fd) return false;
-  const bool bWritten = LWriteAll(fd.Get(), bytes.data(), bytes.size()) && fd.Close();
+  const bool bWritten =
+      LWriteAll(fd.Get(), heads.data(), heads.size()) && LWriteAll(fd.Get(), texts.data(), texts.size()) && fd.Close();
   if (bWritten && rename(temporary, path.c_str()) == 0) return true;
   (void)unlink(temporary);
   return false;
@@ -144,49 +169,50 @@ bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folder
   const LUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (!fd || fstat(fd.Get(), &info) != 0 || static_cast<u64>(info.st_size) < sizeof(Header)) return false;
-  std::string bytes(static_cast<u64>(info.st_size), '\0');
-  u64 got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = read(fd.Get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<u64>(n);
-  }
+  const u64 fileBytes = static_cast<u64>(info.st_size);
   Header header;
-  std::memcpy(&header, bytes.data(), sizeof header);
+  if (!ReadAt(fd.Get(), 0, reinterpret_cast<char*>(&header), sizeof header)) return false;
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kVersion ||
       header.fieldCount != LCatalogueItem::kFieldCount ||
-      header.headerChecksum != Checksum(bytes.data(), offsetof(Header, headerChecksum)) ||
+      header.headerChecksum != Checksum(reinterpret_cast<const char*>(&header), offsetof(Header, headerChecksum)) ||
       header.folderDevice != folderDevice || header.folderInode != folderInode ||
-      header.payloadBytes != bytes.size() - sizeof header ||
-      header.payloadChecksum != Checksum(bytes.data() + sizeof header, header.payloadBytes)) {
+      header.headsBytes > fileBytes - sizeof header ||
+      header.textsBytes != fileBytes - sizeof header - header.headsBytes) {
     return false;
   }
-  // The items keep their texts where the file's bytes are, one block that
-  // lives while any of them does.
+  std::string heads(header.headsBytes, '\0');
+  // The items keep their texts where the file's bytes were read, one block
+  // that lives while any of them does.
   struct Block {
-    std::string bytes;
+    std::unique_ptr<char[]> texts;
     std::unique_ptr<LCatalogueItem[]> items;
   };
-  const u64 most = std::min<u64>(header.entryCount, bytes.size() / sizeof(EntryHead));
   auto block = std::make_shared<Block>();
-  block->bytes = std::move(bytes);
-  const std::string& file = block->bytes;
+  block->texts = std::make_unique_for_overwrite<char[]>(header.textsBytes + 1);
+  const char* texts = block->texts.get();
+  if (!ReadAt(fd.Get(), sizeof header, heads.data(), heads.size()) ||
+      !ReadAt(fd.Get(), sizeof header + heads.size(), block->texts.get(), header.textsBytes) ||
+      header.headsChecksum != Checksum(heads.data(), heads.size()) ||
+      header.textsChecksum != Checksum(texts, header.textsBytes)) {
+    return false;
+  }
+  const u64 most = std::min<u64>(header.entryCount, heads.size() / sizeof(EntryHead));
   block->items = std::make_unique<LCatalogueItem[]>(most);
   out->reserve(most);
-  u64 at = sizeof header;
+  u64 at = 0;
+  u64 textAt = 0;
   bool bWhole = true;
   for (u64 n = 0; n < most && bWhole; ++n) {
     EntryHead head;
-    if (file.size() - at < sizeof head) break;
-    std::memcpy(&head, file.data() + at, sizeof head);
+    if (heads.size() - at < sizeof head) break;
+    std::memcpy(&head, heads.data() + at, sizeof head);
     at += sizeof head;
-    if (file.size() - at < u64(head.nameBytes) + head.storedBytes) break;
+    if (heads.size() - at < head.nameBytes || header.textsBytes - textAt < head.storedBytes) break;
     LItemCatalogueFileEntry& entry = out->emplace_back();
-    entry.name.assign(file.data() + at, head.nameBytes);
+    entry.name.assign(heads.data() + at, head.nameBytes);
     at += head.nameBytes;
-    const std::string_view stored(file.data() + at, head.storedBytes);
-    at += head.storedBytes;
+    const std::string_view stored(texts + textAt, head.storedBytes);
+    textAt += head.storedBytes;
     entry.stamp = {head.device, head.inode, head.size, head.modified, head.changed};
     entry.bRacy = head.racy != 0;
     bWhole = !entry.name.empty() && LCatalogueItem::IsStoredForm(stored, head.starts);
@@ -195,7 +221,7 @@ bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folder
     entry.item = LCatalogueItemRef(block, &block->items[n]);
   }
   // A checksum that holds over entries that do not add up is no catalogue either.
-  if (!bWhole || out->size() != header.entryCount || at != file.size()) {
+  if (!bWhole || out->size() != header.entryCount || at != heads.size() || textAt != header.textsBytes) {
     out->clear();
     return false;
   }

@@ -105,6 +105,42 @@ void LItemListContext::AppendRows(const LItemListFilter& filter, const LRecord& 
 
 void LItemListContext::AppendRows(const LItemListFilter& filter, const LCatalogueItem& item,
                                   std::vector<LItemListRow>* out) const {
+  LItemListTexts texts;
+  std::vector<LItemListCells> cells;
+  // The cells live no longer than this call: they hold the item without owning it.
+  AppendRows(filter, LCatalogueItemRef(LCatalogueItemRef(), &item), &texts, &cells);
+  for (const LItemListCells& row : cells) out->push_back(row.Row(texts));
+}
+
+LItemListRow LItemListCells::Row(const LItemListTexts& texts) const {
+  LItemListRow row;
+  row.itemKey = item->Key();
+  for (int c = 0; c < kItemColumnCount; ++c) row.texts[c] = Text(texts, c);
+  row.bWarning = bWarning;
+  return row;
+}
+
+namespace {
+
+// The makers of the texts made from numbers (LItemListTexts::Made).
+enum MadeText : u32 { kMadeTax = 1, kMadeAmount, kMadeQuantity };
+
+u64 BitsOf(double value) {
+  u64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+u32 LItemListContext::QuantityText(double quantity, LItemListTexts* texts) const {
+  return texts->Made({kMadeQuantity, 0, BitsOf(quantity)},
+                     [&](char out[kLTextSize]) { FormatQuantity(pProfile_, out, quantity); });
+}
+
+void LItemListContext::AppendRows(const LItemListFilter& filter, const LCatalogueItemRef& pItem, LItemListTexts* texts,
+                                  std::vector<LItemListCells>* out) const {
+  const LCatalogueItem& item = *pItem;
   char text[kLTextSize];
   item.CategoryKey(text);
   const std::string& category = CategoryName(text);
@@ -113,71 +149,76 @@ void LItemListContext::AppendRows(const LItemListFilter& filter, const LCatalogu
   if (IsActive(filter.subcategory) && filter.subcategory != text) return;
   char code[kLTextSize];
   item.Code(code);
-  LStringLong description;
-  item.Description(&description);
+  const char* description = item.Text(LCatalogueItem::kDescription);
   if (!filter.search.empty()) {
     const std::string search = Lower(filter.search.c_str());
-    if (Lower(code).find(search) == std::string::npos && Lower(description.c_str()).find(search) == std::string::npos) {
+    if (Lower(code).find(search) == std::string::npos && Lower(description).find(search) == std::string::npos) {
       return;
     }
   }
 
-  LItemListRow row;
-  row.itemKey = item.Key();
-  row.texts[kItemColumnCode] = code;
-  row.texts[kItemColumnDescription] = OneLine(description.c_str());
-  row.texts[kItemColumnCategory] = category;
-  ItemTaxChoiceName(tax_, item.TaxRate(), text);
-  row.texts[kItemColumnTax] = text;
-  const i32 digits = pProfile_->CurrencyDigits;
-  FormatAmount(pProfile_, item.Cost(), item.CostDigits(digits), text, " ", false, /*bWithSymbol=*/true);
-  row.texts[kItemColumnCost] = text;
-  FormatAmount(pProfile_, item.Price(), item.PriceDigits(digits), text, " ", false, /*bWithSymbol=*/true);
-  row.texts[kItemColumnPrice] = text;
+  LItemListCells row;
+  row.item = pItem;
+  // The code and description are shown from the item itself, unless the list
+  // shows them otherwise (a code cut to a text's size, a description on one line).
+  row.cells[kItemColumnCode] =
+      std::strlen(item.Text(LCatalogueItem::kCode)) < kLTextSize ? kItemCellCode : texts->Intern(code);
+  row.cells[kItemColumnDescription] =
+      std::strpbrk(description, "\r\n") ? texts->Intern(OneLine(description)) : kItemCellDescription;
+  row.cells[kItemColumnCategory] = texts->Intern(category);
+  const i32 rate = item.TaxRate();
+  row.cells[kItemColumnTax] =
+      texts->Made({kMadeTax, rate, 0}, [&](char out[kLTextSize]) { ItemTaxChoiceName(tax_, rate, out); });
+  const i32 currencyDigits = pProfile_->CurrencyDigits;
+  const auto amount = [&](i64 value, i32 digits) {
+    return texts->Made({kMadeAmount, digits, u64(value)}, [&](char out[kLTextSize]) {
+      FormatAmount(pProfile_, value, digits, out, " ", false, /*bWithSymbol=*/true);
+    });
+  };
+  row.cells[kItemColumnCost] = amount(item.Cost(), item.CostDigits(currencyDigits));
+  row.cells[kItemColumnPrice] = amount(item.Price(), item.PriceDigits(currencyDigits));
   item.Measure(text);
-  row.texts[kItemColumnMeasure] = text;
+  row.cells[kItemColumnMeasure] = texts->Intern(text);
+  row.cells[kItemColumnLocation] = texts->Intern("");
+  row.cells[kItemColumnQuantity] = texts->Intern("");
 
   if (item.HasBillOfMaterials()) {
-    AppendBuiltItemRows(filter, item, &row, out);
-    return;
-  }
-  LStringLong stock;
-  item.StockRows(&stock);
-  LocationQuantityList entries;
-  ParseLocationsAndQuantities(&entries, stock.c_str());
-  if (entries.IsEmpty()) {
-    if (!ShowsEmptyRow(filter.level)) return;
-    row.texts[kItemColumnQuantity] = "0";
-    row.bWarning = true;
-    out->push_back(std::move(row));
+    AppendBuiltItemRows(filter, item, texts, &row, out);
     return;
   }
   // The stock rows listed; each is the item's row with its location and
   // quantity (the last one takes the item's row itself).
-  std::vector<std::pair<const LocationQuantity*, const std::string*>> listed;
-  for (const LocationQuantity* entry = entries.first; entry; entry = entry->next) {
-    const std::string& location = LocationName(entry->locationId);
-    if (IsActive(filter.location) && location != filter.location) continue;
-    if (!ListedAtLevel(filter.level, entry->quantity, entry->warnQuantity, entry->idealQuantity)) continue;
+  bool bAnyEntry = false;
+  std::vector<std::pair<LocationQuantity, const std::string*>> listed;
+  ForEachLocationQuantity(item.Text(LCatalogueItem::kStockRows), [&](const LocationQuantity& entry) {
+    bAnyEntry = true;
+    const std::string& location = LocationName(entry.locationId);
+    if (IsActive(filter.location) && location != filter.location) return;
+    if (!ListedAtLevel(filter.level, entry.quantity, entry.warnQuantity, entry.idealQuantity)) return;
     listed.emplace_back(entry, &location);
+  });
+  if (!bAnyEntry) {
+    if (!ShowsEmptyRow(filter.level)) return;
+    row.cells[kItemColumnQuantity] = texts->Intern("0");
+    row.bWarning = true;
+    out->push_back(std::move(row));
+    return;
   }
   for (u64 i = 0; i < listed.size(); ++i) {
     const auto& [entry, pLocation] = listed[i];
-    const std::string& location = *pLocation;
-    LItemListRow& added = i + 1 < listed.size() ? out->emplace_back(row) : out->emplace_back(std::move(row));
-    added.texts[kItemColumnLocation] = location;
-    FormatQuantity(pProfile_, text, entry->quantity);
-    added.texts[kItemColumnQuantity] = text;
-    added.bWarning = entry->idealQuantity > 0 && entry->warnQuantity >= entry->quantity;
+    LItemListCells& added = i + 1 < listed.size() ? out->emplace_back(row) : out->emplace_back(std::move(row));
+    added.cells[kItemColumnLocation] = texts->Intern(*pLocation);
+    added.cells[kItemColumnQuantity] = QuantityText(entry.quantity, texts);
+    added.bWarning = entry.idealQuantity > 0 && entry.warnQuantity >= entry.quantity;
   }
 }
 
 void LItemListContext::AppendBuiltItemRows(const LItemListFilter& filter, const LCatalogueItem& item,
-                                           LItemListRow* pTemplate, std::vector<LItemListRow>* out) const {
+                                           LItemListTexts* texts, LItemListCells* pTemplate,
+                                           std::vector<LItemListCells>* out) const {
   LStringLong bill;
   item.BillOfMaterials(&bill);
   bool bAnyCounted = false;
-  char text[kLTextSize];
   for (const Location& location : locations_) {
     if (IsActive(filter.location) && location.name != filter.location) continue;
     bool bNoPartAtWarning = true;
@@ -187,14 +228,13 @@ void LItemListContext::AppendBuiltItemRows(const LItemListFilter& filter, const 
     const bool bAtWarning = !bNoPartAtWarning;
     if (filter.level == kItemLevelBelowWarning && !bAtWarning) continue;
     if (filter.level == kItemLevelAboveWarning && bAtWarning) continue;
-    LItemListRow& added = out->emplace_back(*pTemplate);
-    added.texts[kItemColumnLocation] = location.name;
-    FormatQuantity(pProfile_, text, units);
-    added.texts[kItemColumnQuantity] = text;
+    LItemListCells& added = out->emplace_back(*pTemplate);
+    added.cells[kItemColumnLocation] = texts->Intern(location.name);
+    added.cells[kItemColumnQuantity] = QuantityText(units, texts);
     added.bWarning = bAtWarning;
   }
   if (bAnyCounted || !ShowsEmptyRow(filter.level)) return;
-  pTemplate->texts[kItemColumnQuantity] = "0";
+  pTemplate->cells[kItemColumnQuantity] = texts->Intern("0");
   pTemplate->bWarning = true;
   out->push_back(std::move(*pTemplate));
 }
@@ -205,12 +245,20 @@ LItemRowReader::LItemRowReader(const LItemListContext* pContext, const LItemList
 LItemRowReader::~LItemRowReader() = default;
 
 bool LItemRowReader::ReadBatch(u64 maxItems, std::vector<LItemListRow>* out) {
+  cells_.clear();
+  if (!ReadBatch(maxItems, &texts_, &cells_)) return false;
+  for (const LItemListCells& row : cells_) out->push_back(row.Row(texts_));
+  cells_.clear();
+  return true;
+}
+
+bool LItemRowReader::ReadBatch(u64 maxItems, LItemListTexts* texts, std::vector<LItemListCells>* out) {
   if (!pWalk_) {
     pWalk_ = std::make_unique<LItemCatalogue::Walk>(LItemCatalogue::For(pContext_->Profile()->TablePath(kTableItems)));
   }
   items_.clear();
   if (!pWalk_->Next(maxItems, &items_)) return false;
-  for (const LCatalogueItemRef& item : items_) pContext_->AppendRows(filter_, *item, out);
+  for (const LCatalogueItemRef& item : items_) pContext_->AppendRows(filter_, item, texts, out);
   return true;
 }
 
@@ -236,9 +284,18 @@ void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::
 
 bool ListRowsOfItem(const LItemListContext& context, const LItemListFilter& filter, const char* itemKey,
                     std::vector<LItemListRow>* out) {
+  LItemListTexts texts;
+  std::vector<LItemListCells> cells;
+  if (!ListRowsOfItem(context, filter, itemKey, &texts, &cells)) return false;
+  for (const LItemListCells& row : cells) out->push_back(row.Row(texts));
+  return true;
+}
+
+bool ListRowsOfItem(const LItemListContext& context, const LItemListFilter& filter, const char* itemKey,
+                    LItemListTexts* texts, std::vector<LItemListCells>* out) {
   const LCatalogueItemRef item = LItemCatalogue::For(context.Profile()->TablePath(kTableItems)).Item(itemKey);
   if (!item) return false;
-  context.AppendRows(filter, *item, out);
+  context.AppendRows(filter, item, texts, out);
   return true;
 }
 

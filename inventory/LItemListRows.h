@@ -8,6 +8,7 @@
 #include "foundation/LTypes.h"
 #include "inventory/LCatalogueItem.h"
 #include "inventory/LItemCatalogue.h"
+#include "inventory/LItemListTexts.h"
 #include "inventory/LMiscRecords.h"
 
 class LProfile;
@@ -59,6 +60,30 @@ struct LItemListRow {
   bool bWarning = false;  // at or below its warning level: drawn in red
 };
 
+// Cell numbers that stand for the item's own code and description.
+inline constexpr u32 kItemCellCode = 0xFFFFFFFEu;
+inline constexpr u32 kItemCellDescription = 0xFFFFFFFDu;
+
+// A row in the form a long list keeps it: its item, shared with the item
+// catalogue, whose code and description the row shows in place, and for each
+// other cell the number of its text in the list's LItemListTexts. A row costs
+// a few dozen bytes and no allocation, whatever its texts.
+struct LItemListCells {
+  LCatalogueItemRef item;
+  u32 cells[kItemColumnCount] = {};
+  bool bWarning = false;  // at or below its warning level: drawn in red
+
+  // The text of a cell (never null).
+  [[nodiscard]] const char* Text(const LItemListTexts& texts, int column) const {
+    const u32 n = cells[column];
+    if (n == kItemCellCode) return item->Text(LCatalogueItem::kCode);
+    if (n == kItemCellDescription) return item->Text(LCatalogueItem::kDescription);
+    return texts.Text(n);
+  }
+  // The row with its texts written out.
+  [[nodiscard]] LItemListRow Row(const LItemListTexts& texts) const;
+};
+
 class LItemListContext {
  public:
   explicit LItemListContext(const LProfile* pProfile);
@@ -73,6 +98,10 @@ class LItemListContext {
   // with no location and quantity "0", except under "Above warning level" and
   // "Quantity greater than zero". A built item gives one row per location
   // where at least one unit can be built.
+  // The cells' texts go to texts.
+  void AppendRows(const LItemListFilter& filter, const LCatalogueItemRef& item, LItemListTexts* texts,
+                  std::vector<LItemListCells>* out) const;
+  // The same rows with their texts written out.
   void AppendRows(const LItemListFilter& filter, const LCatalogueItem& item, std::vector<LItemListRow>* out) const;
   // The same for a loaded record.
   void AppendRows(const LItemListFilter& filter, const LRecord& item, std::vector<LItemListRow>* out) const;
@@ -86,8 +115,9 @@ class LItemListContext {
   };
   const std::string& LocationName(const char* key) const;
   const std::string& CategoryName(const char* key) const;
-  void AppendBuiltItemRows(const LItemListFilter& filter, const LCatalogueItem& item, LItemListRow* pTemplate,
-                           std::vector<LItemListRow>* out) const;
+  void AppendBuiltItemRows(const LItemListFilter& filter, const LCatalogueItem& item, LItemListTexts* texts,
+                           LItemListCells* pTemplate, std::vector<LItemListCells>* out) const;
+  u32 QuantityText(double quantity, LItemListTexts* texts) const;
 
   const LProfile* pProfile_;
   std::vector<Location> locations_;  // in table order
@@ -109,6 +139,8 @@ class LItemRowReader {
   // Appends the rows of up to maxItems further records; false once every
   // record has been read (nothing appended then).
   bool ReadBatch(u64 maxItems, std::vector<LItemListRow>* out);
+  // The same rows as cells, their texts in texts.
+  bool ReadBatch(u64 maxItems, LItemListTexts* texts, std::vector<LItemListCells>* out);
   // Once every record was read: the catalogue's mark (LItemCatalogue::
   // ChangesSince) under which the items changed since they were read are told.
   [[nodiscard]] u64 ChangeMark() const { return pWalk_ ? pWalk_->Mark() : 0; }
@@ -120,6 +152,8 @@ class LItemRowReader {
   LItemListFilter filter_;
   std::unique_ptr<LItemCatalogue::Walk> pWalk_;
   std::vector<LCatalogueItemRef> items_;
+  LItemListTexts texts_;  // of the rows written out
+  std::vector<LItemListCells> cells_;
 };
 
 // Every row of the business under the filter, in table order (out is emptied first).
@@ -129,6 +163,8 @@ void ListItemRows(const LProfile* pProfile, const LItemListFilter& filter, std::
 // gone or cannot be read); true when the record was read.
 bool ListRowsOfItem(const LItemListContext& context, const LItemListFilter& filter, const char* itemKey,
                     std::vector<LItemListRow>* out);
+bool ListRowsOfItem(const LItemListContext& context, const LItemListFilter& filter, const char* itemKey,
+                    LItemListTexts* texts, std::vector<LItemListCells>* out);
 
 // The names of a table's records (categories, locations) in the order a
 // pull-down offers them: ignoring case, names that compare equal in the order

@@ -301,6 +301,8 @@ void MainItemList::FillAll() {
   kitParts_.clear();
   pReader_ = std::make_unique<LItemRowReader>(pContext_.get(), filledFilter_);
   slices_ = 0;
+  itemsRead_ = 0;
+  bRoomMade_ = false;
   bRefreshAfterFill_ = false;
   Remove(kSliceTimer);
   ReadSlice();
@@ -312,19 +314,34 @@ void MainItemList::ReadSlice() {
   // at once, and the list (which shows what it holds once per slice) is
   // shown a few times rather than once per few thousand rows.
   const auto sliceTime = kSliceTime * (u64(1) << std::min<u64>(slices_++, 8));
-  std::vector<LItemListRow> rows;
+  std::vector<LItemListCells> rows;
   bool bMore = true;
   while (bMore && std::chrono::steady_clock::now() - start < sliceTime) {
     rows.clear();
-    bMore = pReader_->ReadBatch(kItemsPerBatch, &rows);
+    bMore = pReader_->ReadBatch(kItemsPerBatch, rows_.Texts(), &rows);
     for (const LCatalogueItemRef& item : pReader_->LastBatch()) NoteKit(*item);
+    itemsRead_ += pReader_->LastBatch().size();
     AddRows(rows, /*bSorted=*/false);
+    if (bMore && !bRoomMade_ && itemsRead_ >= 8 * kItemsPerBatch) MakeRoomForRows();
   }
   if (bMore) {
     SetTimer(kSliceTimer, 0);
     return;
   }
   FinishFill();
+}
+
+// Once the catalogue holds the folder, the rows of the rest are foreseen from
+// those of the first items: the row store grown as rows come would hold up to
+// twice the room its rows need, and room reserved but never filled costs no
+// memory.
+void MainItemList::MakeRoomForRows() {
+  bRoomMade_ = true;
+  u64 items = 0;
+  u64 bytes = 0;
+  LItemCatalogue::For(pProfile_->TablePath(kTableItems)).Footprint(&items, &bytes);
+  const u64 rows = rows_.Count();
+  if (items > itemsRead_) rows_.Reserve(rows * items / itemsRead_ + rows / 8);
 }
 
 void MainItemList::FinishFill() {
@@ -346,12 +363,12 @@ void MainItemList::FinishFill() {
   if (bRefreshAfterFill_) Refresh();
 }
 
-void MainItemList::AddRows(const std::vector<LItemListRow>& rows, bool bSorted) {
+void MainItemList::AddRows(const std::vector<LItemListCells>& rows, bool bSorted) {
   LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId);
   if (!manager) return;
   std::vector<u32> added;
   added.reserve(rows.size());
-  for (const LItemListRow& row : rows) added.push_back(rows_.Add(row));
+  for (const LItemListCells& row : rows) added.push_back(rows_.Add(row));
   if (!bSorted) {
     manager->appendSourceRows(added);
     return;
@@ -382,8 +399,8 @@ void MainItemList::NoteKit(const LCatalogueItem& item) {
 
 void MainItemList::ReadRowsOfItem(const std::string& key) {
   RemoveRowsOfItem(key);
-  std::vector<LItemListRow> rows;
-  (void)ListRowsOfItem(*pContext_, filledFilter_, key.c_str(), &rows);
+  std::vector<LItemListCells> rows;
+  (void)ListRowsOfItem(*pContext_, filledFilter_, key.c_str(), rows_.Texts(), &rows);
   AddRows(rows, /*bSorted=*/true);
 }
 
@@ -394,7 +411,7 @@ void MainItemList::UpdateItems(const std::vector<std::string>& changed, const st
   std::unordered_set<std::string> codes;
   bool bEveryKit = false;
   const auto noteShownCode = [&](const std::string& key) {
-    const std::vector<u32>& shown = rows_.SlotsOfItem(key);
+    const std::vector<u32> shown = rows_.SlotsOfItem(key);
     if (shown.empty()) {
       bEveryKit = true;
     } else {

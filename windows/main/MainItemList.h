@@ -44,8 +44,8 @@ inline constexpr char kMainListSettingsName[] = "MainDialogList";
 // The stock of the business as one list on a host window: one row per item
 // and location under five filters (category, sub-category, location, level,
 // search), with the filter bar above it. The rows stay here
-// (MainItemListRows); the list only orders and shows them, so a business of
-// a hundred thousand items costs a few dozen bytes a row beyond its texts.
+// (MainItemListRows), sharing their items' texts with the item catalogue; the
+// list only orders and shows them.
 //
 // The list is brought up to date by Refresh, which does the least that shows
 // the records as they are now: a whole fill when the filters changed or a
@@ -111,7 +111,8 @@ class MainItemList : private LTimerOwner {
   void FillNameFilter(i32 id, const char* tableName);
   void ReadSlice();
   void FinishFill();
-  void AddRows(const std::vector<LItemListRow>& rows, bool bSorted);
+  void MakeRoomForRows();
+  void AddRows(const std::vector<LItemListCells>& rows, bool bSorted);
   void RemoveRowsOfItem(const std::string& key);
   void UpdateItems(const std::vector<std::string>& changed, const std::vector<std::string>& removed);
   // Keeps (or forgets) the part codes of a built item.
@@ -134,6 +135,8 @@ class MainItemList : private LTimerOwner {
   bool bRefreshPending_ = false;
   i32 selectedBeforeFill_ = -1;
   u64 slices_ = 0;  // of the whole fill under way
+  u64 itemsRead_ = 0;  // by the whole fill under way
+  bool bRoomMade_ = false;  // for the rows the fill foresees
   u64 itemsMark_ = 0;  // the item catalogue's change mark of the rows shown
   LTableChanges settingsChanges_[3];  // Locations, Categories, Misc
   MainItemListRows rows_;

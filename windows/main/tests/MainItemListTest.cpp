@@ -269,6 +269,94 @@ TEST_F(MainItemListTest, RecordsWrittenByAnotherProcessShowWithinASecondWithoutA
   EXPECT_EQ(PullDownTexts(kLocationFilterId), (Texts{"All", "Main Warehouse", "Truck"}));
 }
 
+// Every cell of every row, read through the list: the rows keep their items
+// and shared texts rather than copies, so a single item read again and a
+// whole fill after a setting changed must leave no cell behind or mixed up.
+TEST_F(MainItemListTest, EveryCellKeepsItsTextThroughSingleUpdatesAndWholeFills) {
+  const std::string longCode(300, 'K');
+  (void)AddItem({{"Name", "WRENCH"},
+                 {"Description", "Ring\r\nspanner\nset"},
+                 {"Category", tools.c_str()},
+                 {"Value", "1234"},
+                 {"CostDigits", "2"},
+                 {"Price", "2500"},
+                 {"ValueDigits", "2"},
+                 {"Measure", "box"},
+                 {"LocationsAndQuantities", ("\"" + van + "/3.00/1.00/2.00\",").c_str()}});
+  (void)AddItem({{"Name", longCode.c_str()}, {"Description", "long code"}, {"Measure", "each"}});
+  OpenWindow();
+  const auto cells = [&] {
+    Texts rows;
+    const i32 count = LWindowLists::GetListRowCount(window.get(), kMainListId);
+    char text[kLTextSize];
+    for (i32 row = 0; row < count; row++) {
+      std::string line;
+      for (i32 column = 0; column < kItemColumnCount; column++) {
+        LWindowLists::GetListItemText(window.get(), kMainListId, row, column, text);
+        line += (column ? "|" : "") + std::string(text);
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  };
+  const auto waitForCells = [&](const Texts& expected) {
+    (void)KWindowTest::WaitFor([&] { return cells() == expected; }, 3000);
+    return cells();
+  };
+  const std::string cutCode(kLTextSize - 1, 'K');  // a code is cut to a text's size
+  const Texts first = {
+      "BARE|no stock rows yet||None|$0.00 |$0.00 ||0|",
+      "DRILL|Cordless drill|Tools|None|$0.00 |$10.00 |Main Warehouse|0|",
+      "HAMMER|Claw hammer|Tools|None|$0.00 |$9.50 |Main Warehouse|5|",
+      "HAMMER|Claw hammer|Tools|None|$0.00 |$9.50 |Van|1|",
+      cutCode + "|long code||None|$0.00 |$0.00 ||0|each",
+      "PRIMER|Wall primer|Paint|None|$0.00 |$0.00 |Van|2.5|",
+      "WRENCH|Ring spanner set|Tools|None|$12.34 |$25.00 |Van|3|box",
+  };
+  EXPECT_EQ(waitForCells(first), first);
+
+  // The hammer's price and stock change elsewhere: only its rows are read again.
+  const u64 fills = window->ItemList().WholeFills();
+  const std::string items = profile->TablePath(kTableItems);
+  InAnotherProcess([&] {
+    return LRecordTable::Update(items.c_str(), hammer.c_str(), false, [&](LRecord* record) {
+      record->SetString("Price", "1075");
+      record->SetString("Description", "Claw\rhammer");
+      record->SetString("LocationsAndQuantities", ("\"" + van + "/6.00/3.00/4.00\",").c_str());
+      return true;
+    });
+  });
+  const Texts updated = {
+      "BARE|no stock rows yet||None|$0.00 |$0.00 ||0|",
+      "DRILL|Cordless drill|Tools|None|$0.00 |$10.00 |Main Warehouse|0|",
+      "HAMMER|Claw hammer|Tools|None|$0.00 |$10.75 |Van|6|",
+      cutCode + "|long code||None|$0.00 |$0.00 ||0|each",
+      "PRIMER|Wall primer|Paint|None|$0.00 |$0.00 |Van|2.5|",
+      "WRENCH|Ring spanner set|Tools|None|$12.34 |$25.00 |Van|3|box",
+  };
+  EXPECT_EQ(waitForCells(updated), updated);
+  Settle();
+  EXPECT_EQ(window->ItemList().WholeFills(), fills) << "only the hammer was read again";
+
+  // A category renamed is in many rows: a whole fill, every other text kept.
+  InAnotherProcess([&] {
+    return LRecordTable::Update(profile->TablePath(kTableCategories), tools.c_str(), false, [](LRecord* record) {
+      record->SetString("Name", "Hardware");
+      return true;
+    });
+  });
+  const Texts renamed = {
+      "BARE|no stock rows yet||None|$0.00 |$0.00 ||0|",
+      "DRILL|Cordless drill|Hardware|None|$0.00 |$10.00 |Main Warehouse|0|",
+      "HAMMER|Claw hammer|Hardware|None|$0.00 |$10.75 |Van|6|",
+      cutCode + "|long code||None|$0.00 |$0.00 ||0|each",
+      "PRIMER|Wall primer|Paint|None|$0.00 |$0.00 |Van|2.5|",
+      "WRENCH|Ring spanner set|Hardware|None|$12.34 |$25.00 |Van|3|box",
+  };
+  EXPECT_EQ(waitForCells(renamed), renamed);
+  KWindowTest::SaveScreen(window->View(), "main-window-every-cell");
+}
+
 TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
   // One hammer and half a tin of primer make a set.
   (void)AddItem({{"Name", "SET"}, {"BillOfMaterials", "\"HAMMER/1.000000\",\"PRIMER/0.500000\","}});

@@ -89,7 +89,8 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   if (!bFitting && IsUsersDrag(Header())) bColumnsSizedByUser = true;
   const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
   int wanted = newWidth;
-  if (newWidth < int(std::ceil(column.minWidth))) wanted = int(std::ceil(column.minWidth));
+  if (newWidth < int(std::ceil(column.minWidth)) && !(column.stretch && listView->stretchGivingWay()))
+    wanted = int(std::ceil(column.minWidth));
   if (column.maxWidth > 0 && newWidth > int(column.maxWidth)) wanted = int(column.maxWidth);
   if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
 }
@@ -151,12 +152,16 @@ void LCocoaListViewManager::resizeColumns(i32 count, i32 columnToStretch, i32 mi
   reloadAndRestoreSelections();
 }
 
-int LCocoaListViewManager::columnNeed(int tableColumn) {
+int LCocoaListViewManager::titleNeed(int tableColumn) const {
   const QString title = tableColumns[u64(tableColumn)].title;
   const u32 code = dictAlign.value(tableColumns[u64(tableColumn)].identifier);
   const Qt::Alignment alignment = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
   // A sorting header may show its indicator on any column.
-  int need = LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
+  return LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
+}
+
+int LCocoaListViewManager::columnNeed(int tableColumn) {
+  int need = titleNeed(tableColumn);
   const i32 data = dataColumnOfTable(tableColumn);
   if (data < 0) return need;
   // The widest text of the first rows, with the cell's margins and, for a

@@ -71,6 +71,8 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   void rowsReloaded() override;
   // The width the column needs to show its title and its cells whole.
   int columnNeed(int tableColumn);
+  // The width the column's title alone needs.
+  int titleNeed(int tableColumn) const;
   void rearrangeColumns(i32 count, const i32* order);
   i32 getColumnWidth(i32 column) const;
   void setColumnWidth(i32 width, i32 column);

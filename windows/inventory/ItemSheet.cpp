@@ -480,6 +480,9 @@ bool ShowItemDialog(QWidget* parentView, const LProfile* pProfile, char itemKey[
   LPropertySheet sheet;
   sheet.AddPage(&general, &kGeneralTemplate, "Item");
   sheet.AddPage(&inventory, &kInventoryPageTemplate, "Inventory");
+  // The item's pages differ a little in size: a sheet that changed size
+  // with every tab would move its buttons under the mouse.
+  sheet.KeepOneSize();
   const char* title = !itemKey[0] ? "Add New Item" : (state.bDuplicate ? "Duplicate Item" : "Edit Existing Item");
   return sheet.DoModal(parentView, title, 0);
 }

@@ -156,6 +156,43 @@ TEST_F(ItemSheetTest, TheSheetKeepsOneSizeOnEveryTab) {
   }
 }
 
+// The hints of the empty combo boxes show whole in the font of their text
+// fields, and the list buttons beside them stay clear of them.
+TEST_F(ItemSheetTest, ComboBoxHintsShowWholeBesideTheirButtons) {
+  struct Shown {
+    std::string hint;
+    int need;
+    int room;
+    bool bButtonClear;
+  };
+  std::vector<Shown> shown;
+  WhenModal([&] {
+    for (const auto& [box, button] : {std::pair{G::kCategoryId, G::kCategoriesButtonId},
+                                     std::pair{G::kMeasureId, G::kMeasuresButtonId}}) {
+      auto* combo = qobject_cast<QComboBox*>(KDialogTest::ModalControl(box));
+      ASSERT_NE(combo, nullptr) << box;
+      const QLineEdit* field = combo->lineEdit();
+      const QString hint = field->placeholderText();
+      // The field draws its text two pixels in from each side.
+      const int need = field->fontMetrics().horizontalAdvance(hint) + 4;
+      const QRect buttonRect = KDialogTest::ModalControl(button)->geometry();
+      shown.push_back({hint.toStdString(), need, field->contentsRect().width(),
+                       buttonRect.left() >= combo->geometry().right()});
+    }
+    KDialogTest::SaveModal("item-sheet-hints");
+    ClickModal(i32(kLCmdCancel));
+  });
+  char key[kLTextSize] = {};
+  EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].hint, "[Select Category]");
+  EXPECT_EQ(shown[1].hint, "eg. feet,metre,pound,kg,sack,dozen");
+  for (const Shown& each : shown) {
+    EXPECT_LE(each.need, each.room) << each.hint << " is cut";
+    EXPECT_TRUE(each.bButtonClear) << each.hint;
+  }
+}
+
 // The custom fields' labels show whole whatever they say: the hint of a
 // field not enabled, short names and a long one; the fields stay in line
 // with each other and clear of their labels.

@@ -46,6 +46,10 @@ bool IsUsersDrag(QHeaderView* header) {
 }  // namespace
 
 void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
+  // Widths the user sized himself come back as he left them, even where
+  // they cut a title.
+  if (!sSettingsName.empty())
+    bColumnsSizedByUser = LPreferencesStore::ReadUserInt(sSettingsName.c_str(), kSizedByUserName, 0) != 0;
   // Widths read at construction are given once Qt shows the columns.
   for (u64 i = 0; i < arrInitialWidths.size(); i++) {
     const int column = tableColumnOfData(i32(i));
@@ -89,8 +93,8 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   if (!bFitting && IsUsersDrag(Header())) bColumnsSizedByUser = true;
   const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
   int wanted = newWidth;
-  if (newWidth < int(std::ceil(column.minWidth)) && !(column.stretch && listView->stretchGivingWay()))
-    wanted = int(std::ceil(column.minWidth));
+  const int least = leastWidth(tableColumn);
+  if (newWidth < least && !(column.stretch && listView->stretchGivingWay())) wanted = least;
   if (column.maxWidth > 0 && newWidth > int(column.maxWidth)) wanted = int(column.maxWidth);
   if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
 }
@@ -126,11 +130,12 @@ void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
 
 void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {
   if (!settingsName) return;
+  // Known first: the user's own widths are not widened to the titles.
+  bColumnsSizedByUser = LPreferencesStore::ReadUserInt(settingsName, kSizedByUserName, 0) != 0;
   ForEachShownColumn(Header(), [&](int column, const char* name) {
     const double width = LPreferencesStore::ReadUserDouble(settingsName, name, tableColumns[u64(column)].minWidth);
     Header()->resizeSection(column, int(std::lround(width)));
   });
-  bColumnsSizedByUser = LPreferencesStore::ReadUserInt(settingsName, kSizedByUserName, 0) != 0;
   reloadAndRestoreSelections();
 }
 
@@ -158,6 +163,11 @@ int LCocoaListViewManager::titleNeed(int tableColumn) const {
   const Qt::Alignment alignment = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
   // A sorting header may show its indicator on any column.
   return LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
+}
+
+int LCocoaListViewManager::leastWidth(int tableColumn) const {
+  const int declared = int(std::ceil(tableColumns[u64(tableColumn)].minWidth));
+  return bColumnsSizedByUser ? declared : std::max(declared, titleNeed(tableColumn));
 }
 
 int LCocoaListViewManager::columnNeed(int tableColumn) {
@@ -210,7 +220,7 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     } else if (shown.stretch) {
       stretch.push_back(column);
       stretchNeed += columnNeed(column);
-      stretchLeast += int(std::ceil(shown.minWidth));
+      stretchLeast += leastWidth(column);
     } else {
       shrinking.push_back(column);
       widths.push_back(header->sectionSize(column));
@@ -287,6 +297,10 @@ void LCocoaListViewManager::setColumnHeaderTitle(const char* title, i32 column) 
   if (tableColumn < 0) return;
   tableColumns[u64(tableColumn)].title = LQStringFromUTF8(title);
   emit model()->headerDataChanged(Qt::Horizontal, tableColumn, tableColumn);
+  // A longer title widens its column; the stretch columns make the room.
+  if (listView->isColumnHidden(tableColumn) || Header()->sectionSize(tableColumn) >= leastWidth(tableColumn)) return;
+  Header()->resizeSection(tableColumn, leastWidth(tableColumn));
+  listView->fitStretchColumns();
 }
 
 void LCocoaListViewManager::showHeader(bool bShow) {

@@ -215,7 +215,7 @@ void LCocoaListViewImpl::fitStretchColumns() {
   std::vector<int> least(stretch.size()), most(stretch.size(), std::numeric_limits<int>::max());
   int minimums = 0;
   for (u64 i = 0; i < stretch.size(); i++) {
-    least[i] = std::max(1, int(std::ceil(pListManager->tableColumns[u64(stretch[i])].minWidth)));
+    least[i] = std::max(1, pListManager->leastWidth(stretch[i]));
     minimums += least[i];
   }
   // Rows too narrow for them: rather than push the columns after them behind
@@ -254,7 +254,7 @@ void LCocoaListViewImpl::FollowViewportWidth() {
   // A stretch column that gave way below its minimum takes its width back
   // as soon as there is room: fitted afresh.
   for (int column : stretch) {
-    if (header()->sectionSize(column) < int(std::ceil(pListManager->tableColumns[u64(column)].minWidth))) {
+    if (header()->sectionSize(column) < pListManager->leastWidth(column)) {
       fitStretchColumns();
       return;
     }

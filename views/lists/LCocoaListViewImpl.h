@@ -49,7 +49,7 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   LRectangle getRowBounds(i32 row) const;
   LRectangle getCellBounds(i32 row, int tableColumn) const;
   // The stretch columns take the width the other shown columns leave (each
-  // at least its minimum), when the list is shown; later widths are shared
+  // at least its least width), when the list is shown; later widths are shared
   // as changes. Where the rows are too narrow for their minimums they give
   // way, down to their titles, so the other columns stay in sight.
   void fitStretchColumns();

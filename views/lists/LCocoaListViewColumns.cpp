@@ -95,7 +95,7 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   int wanted = newWidth;
   const int least = leastWidth(tableColumn);
   if (newWidth < least && !(column.stretch && listView->stretchGivingWay())) wanted = least;
-  if (column.maxWidth > 0 && newWidth > int(column.maxWidth)) wanted = int(column.maxWidth);
+  if (column.maxWidth > 0 && wanted > int(column.maxWidth)) wanted = int(column.maxWidth);
   if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
 }
 
@@ -166,8 +166,12 @@ int LCocoaListViewManager::titleNeed(int tableColumn) const {
 }
 
 int LCocoaListViewManager::leastWidth(int tableColumn) const {
-  const int declared = int(std::ceil(tableColumns[u64(tableColumn)].minWidth));
-  return bColumnsSizedByUser ? declared : std::max(declared, titleNeed(tableColumn));
+  const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
+  int least = int(std::ceil(column.minWidth));
+  if (!bColumnsSizedByUser && !column.title.isEmpty()) least = std::max(least, titleNeed(tableColumn));
+  // A column held to a most width (the check-box column) stays within it.
+  if (column.maxWidth > 0) least = std::min(least, int(column.maxWidth));
+  return least;
 }
 
 int LCocoaListViewManager::columnNeed(int tableColumn) {

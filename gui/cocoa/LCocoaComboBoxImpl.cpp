@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QValidator>
+
+#include <algorithm>
 
 #include "foundation/LTextRoutines.h"
 #include "gui/LWindow.h"
@@ -230,7 +234,21 @@ void LCocoaComboBoxImpl::setIsNumeric(bool b) {
 }
 
 void LCocoaComboBoxImpl::setPrompt(const char* text) {
-  lineEdit()->setPlaceholderText(LQStringFromUTF8(text));
+  const QString prompt = LQStringFromUTF8(text);
+  lineEdit()->setPlaceholderText(prompt);
+  if (prompt.isEmpty()) return;
+  // The box is never narrower than its hint needs in the font of its text
+  // field: the field's own margins (two pixels a side), its text margins,
+  // and what the box keeps around the field (frame and arrow).
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  constexpr int kProbeWidth = 1000;
+  option.rect = QRect(0, 0, kProbeWidth, std::max(height(), 1));
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const QMargins margins = lineEdit()->textMargins();
+  const int need = lineEdit()->fontMetrics().horizontalAdvance(prompt) + 2 * 2 + margins.left() + margins.right() +
+                   (kProbeWidth - field.width()) + 1;
+  if (need > minimumWidth()) setMinimumWidth(need);
 }
 
 void LCocoaComboBoxImpl::TextEdited() {

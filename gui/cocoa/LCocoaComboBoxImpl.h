@@ -94,6 +94,8 @@ class LCocoaComboBoxImpl : public QComboBox {
   bool isExtended() const { return bExtended; }
   void setIsNumeric(bool b);
   bool isNumeric() const { return bNumeric; }
+  // The hint shown while the box is empty; the box grows, when narrower, to
+  // show it whole.
   void setPrompt(const char* text);
 
   LWindow* llibWindow() const;

@@ -37,6 +37,12 @@ void EnsureApp() {
   ASSERT_TRUE(LInstallQtMainLoop());
 }
 
+void UseOffscreenScreens(const char* configFile) {
+  const char* chosen = getenv("QT_QPA_PLATFORM");
+  if (chosen && *chosen && std::string(chosen) != "offscreen") return;
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + std::string(configFile)).c_str(), 1);
+}
+
 double ExpectedScale() {
   const char* scale = getenv("QT_SCALE_FACTOR");
   return scale && *scale ? std::atof(scale) : 1.0;

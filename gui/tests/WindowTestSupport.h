@@ -19,6 +19,12 @@ namespace KWindowTest {
 // Creates the QApplication (offscreen unless a platform was chosen) and
 // installs the Qt main loop, once per process.
 void EnsureApp();
+// Before the application exists: the offscreen platform shows the screens
+// of configFile (a configuration of Qt's offscreen platform), also when
+// plain "offscreen" was chosen in the environment, whose own 800 x 600
+// screen would squeeze wider windows. Another platform chosen (an X server)
+// is kept.
+void UseOffscreenScreens(const char* configFile);
 // The backing scale the process was started for (QT_SCALE_FACTOR), and
 // whether the screens report it.
 double ExpectedScale();

@@ -3,6 +3,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "foundation/LTextRoutines.h"
 #include "gui/cocoa/LControlTag.h"
 #include "views/LQStringFromUTF8.h"
@@ -83,13 +85,23 @@ void LPropertySheet::LayoutPage(LPropertyPage* page) {
   const LDialogUnits u(this);
   const double scale = u.dScale;
   const i32 pw = i32(page->iTemplateWidth * scale), ph = i32(page->iTemplateHeight * scale);
-  const i32 tabHeight = u.H(3) + ph;
-  const i32 width = pw + 2 * u.Margin();
+  // The room the pages get: the shown one's, or the largest of all when the
+  // sheet keeps one size.
+  i32 roomWidth = pw, roomHeight = ph;
+  if (bOneSize) {
+    for (const LPropertyPage* other : pages) {
+      roomWidth = std::max(roomWidth, i32(other->iTemplateWidth * scale));
+      roomHeight = std::max(roomHeight, i32(other->iTemplateHeight * scale));
+    }
+  }
+  const i32 tabHeight = u.H(3) + roomHeight;
+  const i32 width = roomWidth + 2 * u.Margin();
   const i32 height = u.ControlHeight() + 2 * u.TopMargin() + tabHeight;
   const i32 inset = i32(14 * scale);
-  SetItemRect(kTabViewId, u.Margin() - inset / 2, u.TopMargin(), inset + pw, tabHeight);
-  // The page fills the bottom of the tab view, below its tabs.
-  page->SetRect(u.Margin(), u.TopMargin() + tabHeight - ph - u.SmallGap(), pw, ph);
+  SetItemRect(kTabViewId, u.Margin() - inset / 2, u.TopMargin(), inset + roomWidth, tabHeight);
+  // The page lies below the tabs, where the room starts; the room ends at
+  // the bottom of the tab view.
+  page->SetRect(u.Margin(), u.TopMargin() + tabHeight - roomHeight - u.SmallGap(), pw, ph);
   LayoutDialogButtons(0, 0, width, height);
   SetClientSize(width, height, /*bAnimate=*/true);
 }

@@ -13,7 +13,7 @@ struct LDialogTemplate;
 // A modal dialog with one tab per page and OK, Cancel and Help. OK asks
 // every page, in tab order, to accept (its OnOK, where a page also saves);
 // the first page that refuses is selected and the sheet stays open. The
-// sheet takes the size of the page shown; help and control updates go to
+// sheet takes the size of the page shown (or of its largest page, kept); help and control updates go to
 // the current page. Cancel, Escape or a page's Close end it at once.
 //
 // Callers build the sheet and its pages on the stack, add the pages in tab
@@ -35,6 +35,10 @@ class LPropertySheet : public LDialog {
   void UpdateControls() override;
   void OnHelp() override;
 
+  // The sheet takes the size of its largest page once, whatever tab is
+  // shown, instead of the size of each page as it is shown.
+  void KeepOneSize() { bOneSize = true; }
+
   [[nodiscard]] i32 CurrentPageIndex() const;
   void SelectPage(i32 index);
   [[nodiscard]] QTabWidget* TabView() const { return pTabs; }
@@ -48,5 +52,6 @@ class LPropertySheet : public LDialog {
   QTabWidget* pTabs = nullptr;
   std::vector<LPropertyPage*> pages;
   i32 iShownPage = -1;
+  bool bOneSize = false;
   char szTitle[kLTextSize] = {};
 };

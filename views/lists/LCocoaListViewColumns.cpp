@@ -46,6 +46,10 @@ bool IsUsersDrag(QHeaderView* header) {
 }  // namespace
 
 void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
+  // Widths the user sized himself come back as he left them, even where
+  // they cut a title.
+  if (!sSettingsName.empty())
+    bColumnsSizedByUser = LPreferencesStore::ReadUserInt(sSettingsName.c_str(), kSizedByUserName, 0) != 0;
   // Widths read at construction are given once Qt shows the columns.
   for (u64 i = 0; i < arrInitialWidths.size(); i++) {
     const int column = tableColumnOfData(i32(i));
@@ -89,8 +93,9 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   if (!bFitting && IsUsersDrag(Header())) bColumnsSizedByUser = true;
   const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
   int wanted = newWidth;
-  if (newWidth < int(std::ceil(column.minWidth))) wanted = int(std::ceil(column.minWidth));
-  if (column.maxWidth > 0 && newWidth > int(column.maxWidth)) wanted = int(column.maxWidth);
+  const int least = leastWidth(tableColumn);
+  if (newWidth < least && !(column.stretch && listView->stretchGivingWay())) wanted = least;
+  if (column.maxWidth > 0 && wanted > int(column.maxWidth)) wanted = int(column.maxWidth);
   if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
 }
 
@@ -125,11 +130,12 @@ void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
 
 void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {
   if (!settingsName) return;
+  // Known first: the user's own widths are not widened to the titles.
+  bColumnsSizedByUser = LPreferencesStore::ReadUserInt(settingsName, kSizedByUserName, 0) != 0;
   ForEachShownColumn(Header(), [&](int column, const char* name) {
     const double width = LPreferencesStore::ReadUserDouble(settingsName, name, tableColumns[u64(column)].minWidth);
     Header()->resizeSection(column, int(std::lround(width)));
   });
-  bColumnsSizedByUser = LPreferencesStore::ReadUserInt(settingsName, kSizedByUserName, 0) != 0;
   reloadAndRestoreSelections();
 }
 
@@ -151,12 +157,25 @@ void LCocoaListViewManager::resizeColumns(i32 count, i32 columnToStretch, i32 mi
   reloadAndRestoreSelections();
 }
 
-int LCocoaListViewManager::columnNeed(int tableColumn) {
+int LCocoaListViewManager::titleNeed(int tableColumn) const {
   const QString title = tableColumns[u64(tableColumn)].title;
   const u32 code = dictAlign.value(tableColumns[u64(tableColumn)].identifier);
   const Qt::Alignment alignment = code == 1 ? Qt::AlignRight : code == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
   // A sorting header may show its indicator on any column.
-  int need = LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
+  return LCocoaOutlineViewHeader::titleWidth(title, alignment, listView->_sortableHeader);
+}
+
+int LCocoaListViewManager::leastWidth(int tableColumn) const {
+  const LOutlineTableColumn& column = tableColumns[u64(tableColumn)];
+  int least = int(std::ceil(column.minWidth));
+  if (!bColumnsSizedByUser && !column.title.isEmpty()) least = std::max(least, titleNeed(tableColumn));
+  // A column held to a most width (the check-box column) stays within it.
+  if (column.maxWidth > 0) least = std::min(least, int(column.maxWidth));
+  return least;
+}
+
+int LCocoaListViewManager::columnNeed(int tableColumn) {
+  int need = titleNeed(tableColumn);
   const i32 data = dataColumnOfTable(tableColumn);
   if (data < 0) return need;
   // The widest text of the first rows, with the cell's margins and, for a
@@ -205,7 +224,7 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     } else if (shown.stretch) {
       stretch.push_back(column);
       stretchNeed += columnNeed(column);
-      stretchLeast += int(std::ceil(shown.minWidth));
+      stretchLeast += leastWidth(column);
     } else {
       shrinking.push_back(column);
       widths.push_back(header->sectionSize(column));
@@ -282,6 +301,10 @@ void LCocoaListViewManager::setColumnHeaderTitle(const char* title, i32 column) 
   if (tableColumn < 0) return;
   tableColumns[u64(tableColumn)].title = LQStringFromUTF8(title);
   emit model()->headerDataChanged(Qt::Horizontal, tableColumn, tableColumn);
+  // A longer title widens its column; the stretch columns make the room.
+  if (listView->isColumnHidden(tableColumn) || Header()->sectionSize(tableColumn) >= leastWidth(tableColumn)) return;
+  Header()->resizeSection(tableColumn, leastWidth(tableColumn));
+  listView->fitStretchColumns();
 }
 
 void LCocoaListViewManager::showHeader(bool bShow) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gui/LWindow.h"
 #include "gui/cocoa/LWindowViewMethods.h"
@@ -156,6 +157,46 @@ std::vector<int> LCocoaListViewImpl::ShownStretchColumns() const {
   return stretch;
 }
 
+namespace {
+
+// Shares the free width among columns, each between its least and its most
+// width: one common width, raised as far as the free width allows, with each
+// column held to its bounds; the last column that stays open takes what the
+// division leaves, so the columns end at the edge. When even the least
+// widths do not fit, each column gets its least.
+std::vector<int> ShareWidth(int free, const std::vector<int>& least, const std::vector<int>& most) {
+  const auto widthsAt = [&](i64 level) {
+    i64 sum = 0;
+    for (u64 i = 0; i < least.size(); i++) sum += std::clamp<i64>(level, least[i], most[i]);
+    return sum;
+  };
+  i64 low = 0, high = std::max(free, 0);
+  while (low < high) {
+    const i64 middle = (low + high + 1) / 2;
+    if (widthsAt(middle) <= free) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  std::vector<int> widths(least.size());
+  i64 used = 0;
+  for (u64 i = 0; i < least.size(); i++) {
+    widths[i] = int(std::clamp<i64>(low, least[i], most[i]));
+    used += widths[i];
+  }
+  if (used >= free) return widths;
+  for (u64 i = widths.size(); i-- > 0;) {
+    if (least[i] <= low && low < most[i]) {
+      widths[i] += int(free - used);
+      break;
+    }
+  }
+  return widths;
+}
+
+}  // namespace
+
 void LCocoaListViewImpl::fitStretchColumns() {
   if (!pListManager || !isVisible()) return;
   bStretchFitted = true;
@@ -170,34 +211,35 @@ void LCocoaListViewImpl::fitStretchColumns() {
   }
   // Shared equally; a column whose minimum is more than its share keeps its
   // minimum and the others share what is left, so the columns still end at
-  // the edge. The last open one takes what the division leaves.
-  std::vector<int> minimum(stretch.size());
-  std::vector<bool> bAtMinimum(stretch.size(), false);
+  // the edge.
+  std::vector<int> least(stretch.size()), most(stretch.size(), std::numeric_limits<int>::max());
+  int minimums = 0;
   for (u64 i = 0; i < stretch.size(); i++) {
-    minimum[i] = std::max(1, int(std::ceil(pListManager->tableColumns[u64(stretch[i])].minWidth)));
+    least[i] = std::max(1, pListManager->leastWidth(stretch[i]));
+    minimums += least[i];
   }
-  int open = int(stretch.size());
-  for (bool bChanged = true; bChanged && open > 0;) {
-    bChanged = false;
-    const int share = free / open;
+  // Rows too narrow for them: rather than push the columns after them behind
+  // a sideways scroll bar, the stretch columns give way, each down to its
+  // title, and their long texts are the ones shortened.
+  if (minimums > free) {
     for (u64 i = 0; i < stretch.size(); i++) {
-      if (bAtMinimum[i] || minimum[i] <= share) continue;
-      bAtMinimum[i] = true;
-      free -= minimum[i];
-      open--;
-      bChanged = true;
+      most[i] = least[i];
+      least[i] = std::clamp(pListManager->titleNeed(stretch[i]), 1, most[i]);
     }
   }
-  const int share = open > 0 ? free / open : 0;
-  int opened = 0;
-  for (u64 i = 0; i < stretch.size(); i++) {
-    if (bAtMinimum[i]) {
-      header()->resizeSection(stretch[i], minimum[i]);
-      continue;
-    }
-    const int wanted = ++opened < open ? share : free - share * (open - 1);
-    header()->resizeSection(stretch[i], std::max(minimum[i], wanted));
+  const std::vector<int> widths = ShareWidth(free, least, most);
+  const bool bWasGivingWay = bGivingWay;
+  bGivingWay = true;
+  for (u64 i = 0; i < stretch.size(); i++) header()->resizeSection(stretch[i], widths[i]);
+  bGivingWay = bWasGivingWay;
+}
+
+int LCocoaListViewImpl::ShownColumnsWidth() const {
+  int total = 0;
+  for (int column = 0; column < header()->count(); column++) {
+    if (!isColumnHidden(column)) total += header()->sectionSize(column);
   }
+  return total;
 }
 
 void LCocoaListViewImpl::FollowViewportWidth() {
@@ -208,13 +250,23 @@ void LCocoaListViewImpl::FollowViewportWidth() {
   }
   const int width = viewport()->width();
   if (width == iLastViewportWidth) return;
-  // Stretch columns share every change of the width equally.
   const std::vector<int> stretch = ShownStretchColumns();
+  // A stretch column that gave way below its minimum takes its width back
+  // as soon as there is room: fitted afresh.
+  for (int column : stretch) {
+    if (header()->sectionSize(column) < pListManager->leastWidth(column)) {
+      fitStretchColumns();
+      return;
+    }
+  }
+  // Stretch columns share every change of the width equally.
   if (!stretch.empty() && iLastViewportWidth >= 0) {
     const int share = (width - iLastViewportWidth) / int(stretch.size());
     for (int column : stretch) header()->resizeSection(column, std::max(1, header()->sectionSize(column) + share));
   }
   iLastViewportWidth = width;
+  // Held at their minimums they would run past the edge: they give way.
+  if (!stretch.empty() && ShownColumnsWidth() > width) fitStretchColumns();
 }
 
 void LCocoaListViewImpl::scrollContentsBy(int dx, int dy) {

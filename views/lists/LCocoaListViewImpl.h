@@ -49,9 +49,12 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   LRectangle getRowBounds(i32 row) const;
   LRectangle getCellBounds(i32 row, int tableColumn) const;
   // The stretch columns take the width the other shown columns leave (each
-  // at least its minimum), when the list is shown; later widths are shared
-  // as changes.
+  // at least its least width), when the list is shown; later widths are shared
+  // as changes. Where the rows are too narrow for their minimums they give
+  // way, down to their titles, so the other columns stay in sight.
   void fitStretchColumns();
+  // A stretch column is being sized below its minimum by fitStretchColumns.
+  bool stretchGivingWay() const { return bGivingWay; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +71,7 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   QModelIndex ShownIndex(i32 row, int tableColumn) const;
   std::vector<int> ShownStretchColumns() const;
   void FollowViewportWidth();
+  int ShownColumnsWidth() const;
 
   std::unique_ptr<LCocoaListViewManager> pListManager;
   QString sDefaultText;
@@ -76,4 +80,5 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   int iLastViewportWidth = -1;
   // The stretch columns took the free width since the manager came.
   bool bStretchFitted = false;
+  bool bGivingWay = false;
 };

@@ -71,6 +71,12 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   void rowsReloaded() override;
   // The width the column needs to show its title and its cells whole.
   int columnNeed(int tableColumn);
+  // The width the column's title alone needs.
+  int titleNeed(int tableColumn) const;
+  // The least width the program gives the column: its declared minimum and,
+  // unless the user has sized the columns himself, the width its title
+  // needs in the header's font (with the margins and the sort indicator).
+  int leastWidth(int tableColumn) const;
   void rearrangeColumns(i32 count, const i32* order);
   i32 getColumnWidth(i32 column) const;
   void setColumnWidth(i32 width, i32 column);
@@ -83,7 +89,7 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   int tableColumnOfData(i32 column) const;
   // Data column of a table column, -1 for the check-box column or none.
   i32 dataColumnOfTable(int tableColumn) const;
-  // The user's width changed: a column is kept at its minimum.
+  // A column's width changed: it is kept at its least width.
   void columnResized(int tableColumn, int newWidth);
 
   // --- Rows and cells ---

@@ -1,11 +1,13 @@
 #include "views/lists/LCocoaOutlineViewCells.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui/LWindow.h"
@@ -29,6 +31,34 @@ void LCocoaOutlineViewCellDelegate::paint(QPainter* painter, const QStyleOptionV
     return;
   }
   QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize LCocoaOutlineViewCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  const int kind = index.data(LCocoaOutlineViewModel::kCellKindRole).toInt();
+  if (kind == 2 || kind == 3) size.setHeight(std::max(size.height(), PullDownHeight(kind)));
+  return size;
+}
+
+int LCocoaOutlineViewCellDelegate::PullDownHeight(int kind) const {
+  const QFont font = pView->viewport()->font();
+  const QString key = font.key();
+  if (key != sMeasuredFontKey) {
+    sMeasuredFontKey = key;
+    iPullDownHeights[0] = iPullDownHeights[1] = 0;
+  }
+  int& height = iPullDownHeights[kind == 3 ? 1 : 0];
+  if (height > 0) return height;
+  // Measured on a control made as the list makes the cell's own (no frame,
+  // typing allowed in a combo box), in the font of the rows' area, which
+  // both it and the drawn cell use.
+  QComboBox pullDown;
+  pullDown.setFrame(false);
+  pullDown.setEditable(kind == 3);
+  pullDown.setFont(font);
+  pullDown.setStyle(pView->style());
+  height = pullDown.sizeHint().height();
+  return height;
 }
 
 void LCocoaOutlineViewCellDelegate::PaintImageCell(QPainter* painter, const QStyleOptionViewItem& option,

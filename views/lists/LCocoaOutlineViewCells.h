@@ -28,6 +28,10 @@ class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
   explicit LCocoaOutlineViewCellDelegate(LCocoaOutlineViewImpl* view);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // A row with a drop-down cell is at least as tall as the drop-down that
+  // opens in it wants to be, so neither the cell nor the open control clips
+  // its text.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
@@ -49,6 +53,8 @@ class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
   void PaintImageCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void PaintControlCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                         int kind) const;
+  // The height a cell's drop-down (kind 2) or combo box (kind 3) asks for.
+  int PullDownHeight(int kind) const;
 
   LCocoaOutlineViewImpl* pView;
   mutable QPointer<QLineEdit> pEditor;
@@ -62,6 +68,9 @@ class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
     std::string text;
   };
   mutable std::optional<EndedEdit> endedEdit;
+  // Drop-down and combo box heights, for the font they were measured in.
+  mutable QString sMeasuredFontKey;
+  mutable int iPullDownHeights[2] = {0, 0};
 };
 
 // The column header: titles in the label font two points below the system

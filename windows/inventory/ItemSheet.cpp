@@ -110,6 +110,12 @@ void ItemGeneralPage::OnCreate() {
   LWindowTextViews::SetPromptText(this, kDescriptionId, "[Enter full description here]");
   SetComboBoxPrompt(kCategoryId, "[Select Category]");
   SetComboBoxPrompt(kMeasureId, "eg. feet,metre,pound,kg,sack,dozen");
+  // The box grew to show its hint whole; its list button stays beside it.
+  i32 boxX = 0, boxY = 0, boxW = 0, boxH = 0, buttonX = 0, buttonY = 0, buttonW = 0, buttonH = 0;
+  if (GetItemRect(kMeasureId, &boxX, &boxY, &boxW, &boxH) &&
+      GetItemRect(kMeasuresButtonId, &buttonX, &buttonY, &buttonW, &buttonH)) {
+    SetItemRect(kMeasuresButtonId, std::max(buttonX, boxX + boxW + i32(6 * GetScale())), buttonY, buttonW, buttonH);
+  }
   LWindowTextViews::SetPromptText(this, kNotesId, "[Enter note here]");
   const i32 digits = pProfile->CurrencyDigits;
   char sample[kLTextSize], prompt[kLTextSize];
@@ -480,6 +486,9 @@ bool ShowItemDialog(QWidget* parentView, const LProfile* pProfile, char itemKey[
   LPropertySheet sheet;
   sheet.AddPage(&general, &kGeneralTemplate, "Item");
   sheet.AddPage(&inventory, &kInventoryPageTemplate, "Inventory");
+  // The item's pages differ a little in size: a sheet that changed size
+  // with every tab would move its buttons under the mouse.
+  sheet.KeepOneSize();
   const char* title = !itemKey[0] ? "Add New Item" : (state.bDuplicate ? "Duplicate Item" : "Edit Existing Item");
   return sheet.DoModal(parentView, title, 0);
 }

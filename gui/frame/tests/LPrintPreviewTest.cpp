@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/frame/LCocoaToolbarImpl.h"
@@ -130,6 +132,31 @@ TEST_F(WindowTest, PreviewRendersEveryPageOnceAndPagesWithinBounds) {
   EXPECT_NEAR(firstSize.width(), 595 * scale, 2);
   EXPECT_NEAR(firstSize.height(), 842 * scale, 2);
   EXPECT_EQ(qGray(barAtTwoInches), 0);  // page 2's bar reaches past the first inch
+}
+
+// The toolbar shows each of its buttons once, Help last, however often the
+// preview is opened, with Print or without.
+TEST_F(WindowTest, ToolbarShowsEachButtonOnceEveryTimeItOpens) {
+  BarsSource source(1);
+  using Labels = std::vector<std::string>;
+  std::vector<Labels> seen;
+  for (const bool bNoPrint : {false, false, true, true, false}) {
+    WhenModal([&] {
+      LPrintPreviewWindow* window = Preview();
+      ASSERT_NE(window, nullptr);
+      Labels labels;
+      for (const LCocoaToolbarItemImpl* item : window->ToolBar().Impl()->currentItems()) {
+        if (item->isVisibleTo(window->PlatformWindow())) labels.push_back(item->label()->text().toStdString());
+      }
+      seen.push_back(labels);
+      KWindowTest::SaveScreen(window->PlatformWindow(), "print-preview-toolbar");
+      QTest::keyClick(window->PlatformWindow(), Qt::Key_Escape);
+    });
+    LPrintPreviewWindow::Show(nullptr, &source, 0, bNoPrint);
+  }
+  const Labels withPrint = {"Print", "Previous", "Next", "Close", "Help"};
+  const Labels withoutPrint = {"Previous", "Next", "Close", "Help"};
+  EXPECT_EQ(seen, (std::vector<Labels>{withPrint, withPrint, withoutPrint, withoutPrint, withPrint}));
 }
 
 TEST_F(WindowTest, OnePagePreviewWithoutPrintStillPrintsOnCtrlP) {

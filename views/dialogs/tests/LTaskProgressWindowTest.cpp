@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "DialogTestSupport.h"
 #include "foundation/LFileReplace.h"
 #include "gui/LAppModal.h"
+#include "gui/LWindowPlatform.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/tests/ControlTestSupport.h"
 #include "views/dialogs/LTaskProgressWindow.h"
@@ -256,6 +258,42 @@ TEST_F(TaskWindowTest, ScopedWindowClosesAtOnceOnCancel) {
   EXPECT_FALSE(window.View());  // gone at once, not when the work returns
   EXPECT_TRUE(KDialogTest::MenuWatch::bEnabled);
   window.Finish();
+}
+
+// Every text of the window shows whole in the font that draws it, or ends
+// short of Cancel when it is cut at its tail, at the usual font size and at
+// a large one.
+TEST_F(TaskWindowTest, TextsShowWholeAndClearOfCancel) {
+  const QFont usual = QApplication::font();
+  for (const double points : {usual.pointSizeF(), usual.pointSizeF() * 1.5}) {
+    SCOPED_TRACE(points);
+    QFont font = usual;
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    LScopedTaskProgressWindow window("Opening CSV");
+    ASSERT_TRUE(window.Prepare(nullptr));
+    window.ShowAndBeginModal();
+    window.SetStatusText("Reading stock.csv", 0);
+    window.SetStatusText("Line 12", 1);
+    (void)window.Sleep(0);
+    QWidget* view = window.View();
+    const QRect cancel = LWindowPlatform::FindControlById(view, i32(kLCmdCancel))->geometry();
+    for (const i32 id : {LTaskProgressWindow::kStatus0Id, LTaskProgressWindow::kStatus1Id,
+                         LTaskProgressWindow::kFooterId}) {
+      auto* label = qobject_cast<QLabel*>(LWindowPlatform::FindControlById(view, id));
+      ASSERT_NE(label, nullptr) << id;
+      const QRect rect = label->geometry();
+      EXPECT_FALSE(rect.intersects(cancel)) << label->text().toStdString();
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << label->text().toStdString();
+      EXPECT_LE(label->fontMetrics().height(), label->contentsRect().height()) << label->text().toStdString();
+      EXPECT_LE(rect.right(), view->width()) << label->text().toStdString();
+    }
+    KWindowTest::SaveScreen(window.PlatformWindow(), points == usual.pointSizeF() ? "task-window-texts"
+                                                                                  : "task-window-texts-large");
+    window.Finish();
+  }
+  QApplication::setFont(usual);
 }
 
 }  // namespace

@@ -295,3 +295,94 @@ TEST_F(WindowTest, AListFittedOnceFitsEveryLaterFillUntilTheUserSizesAColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each title as the header draws it in its section: the text left once it
+// is shortened to the room its margins (and, on a sorting header, the sort
+// indicator) leave, measured in the header's own font.
+std::vector<std::string> TitlesAsDrawn(LCocoaListViewImpl* view, bool bSortable) {
+  std::vector<std::string> titles;
+  QHeaderView* header = view->header();
+  const QFontMetrics metrics(LCocoaOutlineViewHeader::titleFont());
+  for (int column = 0; column < header->count(); column++) {
+    if (view->isColumnHidden(column)) continue;
+    const QString title = view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const auto alignment =
+        Qt::Alignment(view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+    const QRect section(header->sectionPosition(column), 0, header->sectionSize(column), header->height());
+    const int room = LCocoaOutlineViewHeader::titleRectForBounds(section, alignment, bSortable).width();
+    titles.push_back(metrics.elidedText(title, Qt::ElideRight, room).toStdString());
+  }
+  return titles;
+}
+
+// Columns declared narrower than their titles (a two-character ID, a
+// five-character Quantity) still show their titles whole, in an empty list
+// and in one with rows, with or without a sort indicator; a title set later
+// widens its column. Only a width the user drags himself may cut a title.
+TEST_F(WindowTest, NoColumnIsNarrowerThanItsTitleUnlessTheUserSizesIt) {
+  static const LVColDynamicGlobal columns[] = {{"ID", 2, 0, false},
+                                               {"Name", 10, 0, true},
+                                               {"Quantity", 5, 1, false},
+                                               {"On Order", 5, 1, false},
+                                               {nullptr, -1, 4, false}};
+  struct Case {
+    const char* screen;
+    bool bSortable;
+    bool bRows;
+  };
+  const Case cases[] = {
+      {"list-titles-whole-empty", false, false},
+      {"list-titles-whole-sorting-header", true, false},
+      {"list-titles-whole-with-rows", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    ShownControlDialog d([&](ControlDialog* d) {
+      LListFlags flags;
+      flags.bytes[0] = c.bSortable ? 1 : 0;
+      LWindowLists::AddListView(d, kList, &flags, 0, 0, 380, 150);
+      LWindowLists::InitListView(d, kList, columns);
+    });
+    ControlDialog* w = &d.get();
+    LCocoaListViewImpl* view = ListView(d.get());
+    if (c.bRows) {
+      (void)LWindowLists::AddListRowTexts(w, kList, {"7", "Espresso cups", "12", "40"});
+      (void)LWindowLists::AddListRowTexts(w, kList, {"8", "Saucers", "3", "0"});
+    }
+    Settle();
+    SaveScreen(view->window(), c.screen);
+    EXPECT_THAT(TitlesAsDrawn(view, c.bSortable), ::testing::ElementsAre("ID", "Name", "Quantity", "On Order"));
+    EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width()) << "the stretch column takes what is left";
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  }
+
+  ShownControlDialog d([](ControlDialog* d) {
+    LWindowLists::AddListView(d, kList, nullptr, 0, 0, 380, 150);
+    LWindowLists::InitListView(d, kList, columns);
+  });
+  ControlDialog* w = &d.get();
+  LCocoaListViewImpl* view = ListView(d.get());
+  Settle();
+  // A longer title given later.
+  LWindowLists::GetListManager(w, kList)->setColumnHeaderTitle("Quantity Received", 2);
+  Settle();
+  SaveScreen(view->window(), "list-titles-whole-retitled");
+  EXPECT_THAT(TitlesAsDrawn(view, false), ::testing::ElementsAre("ID", "Name", "Quantity Received", "On Order"));
+
+  // The user drags the ID column's right edge to the left, past its title.
+  QHeaderView* header = view->header();
+  const int before = header->sectionSize(0);
+  const int edge = header->sectionViewportPosition(0) + before - 1;
+  const int y = header->height() / 2;
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+  QTest::mouseMove(header->viewport(), QPoint(edge - 8, y));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge - 8, y));
+  Settle();
+  EXPECT_EQ(header->sectionSize(0), before - 8) << "the user's width stays";
+  EXPECT_THAT(TitlesAsDrawn(view, false),
+              ::testing::ElementsAre(::testing::Ne("ID"), "Name", "Quantity Received", "On Order"));
+}
+
+}  // namespace

@@ -123,6 +123,76 @@ TEST_F(ItemSheetTest, ANewItemIsSavedWithItsCategoryAndAFirstStockRow) {
   EXPECT_EQ(files.at("UnitMeasure/box.dat"), "");
 }
 
+// The sheet keeps one size whichever tab is shown, so its buttons stay
+// where they were; each page lies whole inside the tab view.
+TEST_F(ItemSheetTest, TheSheetKeepsOneSizeOnEveryTab) {
+  struct Seen {
+    QSize client;
+    QRect ok;
+    bool bPageInsideTabs;
+  };
+  std::vector<Seen> seen;
+  WhenModal([&] {
+    auto* sheet = dynamic_cast<LPropertySheet*>(Modal());
+    ASSERT_NE(sheet, nullptr);
+    for (const int tab : {0, 1, 0}) {
+      ShowPage(tab);
+      QWidget* page = LWindow::FromView(KDialogTest::ModalControl(tab == 0 ? G::kCodeId : I::kListId))->View();
+      const QRect tabs = KDialogTest::ModalControl(LPropertySheet::kTabViewId)->geometry();
+      const QRect pageRect(page->mapTo(sheet->View(), QPoint(0, 0)), page->size());
+      seen.push_back({sheet->View()->size(), KDialogTest::ModalControl(i32(kLCmdOK))->geometry(),
+                      tabs.contains(pageRect)});
+    }
+    KDialogTest::SaveModal("item-sheet-one-size");
+    ClickModal(i32(kLCmdCancel));
+  });
+  char key[kLTextSize] = {};
+  EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& each : seen) {
+    EXPECT_EQ(each.client, seen[0].client);
+    EXPECT_EQ(each.ok, seen[0].ok);
+    EXPECT_TRUE(each.bPageInsideTabs);
+  }
+}
+
+// The hints of the empty combo boxes show whole in the font of their text
+// fields, and the list buttons beside them stay clear of them.
+TEST_F(ItemSheetTest, ComboBoxHintsShowWholeBesideTheirButtons) {
+  struct Shown {
+    std::string hint;
+    int need;
+    int room;
+    bool bButtonClear;
+  };
+  std::vector<Shown> shown;
+  WhenModal([&] {
+    for (const auto& [box, button] : {std::pair{G::kCategoryId, G::kCategoriesButtonId},
+                                     std::pair{G::kMeasureId, G::kMeasuresButtonId}}) {
+      auto* combo = qobject_cast<QComboBox*>(KDialogTest::ModalControl(box));
+      ASSERT_NE(combo, nullptr) << box;
+      const QLineEdit* field = combo->lineEdit();
+      const QString hint = field->placeholderText();
+      // The field draws its text two pixels in from each side.
+      const int need = field->fontMetrics().horizontalAdvance(hint) + 4;
+      const QRect buttonRect = KDialogTest::ModalControl(button)->geometry();
+      shown.push_back({hint.toStdString(), need, field->contentsRect().width(),
+                       buttonRect.left() >= combo->geometry().right()});
+    }
+    KDialogTest::SaveModal("item-sheet-hints");
+    ClickModal(i32(kLCmdCancel));
+  });
+  char key[kLTextSize] = {};
+  EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].hint, "[Select Category]");
+  EXPECT_EQ(shown[1].hint, "eg. feet,metre,pound,kg,sack,dozen");
+  for (const Shown& each : shown) {
+    EXPECT_LE(each.need, each.room) << each.hint << " is cut";
+    EXPECT_TRUE(each.bButtonClear) << each.hint;
+  }
+}
+
 // The custom fields' labels show whole whatever they say: the hint of a
 // field not enabled, short names and a long one; the fields stay in line
 // with each other and clear of their labels.

@@ -21,7 +21,7 @@ void MainWindowTest::SetUp() {
   // The windows the main window opens come up at their own size on a screen
   // of a desktop's size: the offscreen platform's own screen (800 x 600) is
   // narrower than several of them, which would squeeze them.
-  setenv("QT_QPA_PLATFORM", "offscreen:configfile=" KESTROVA_DESKTOP_TEST_SCREEN, /*overwrite=*/0);
+  KWindowTest::UseOffscreenScreens(KESTROVA_DESKTOP_TEST_SCREEN);
   WindowTest::SetUp();
   // The pictures of the program's resources, as the desktop start-up finds them.
   LInstallDesktopResources(nullptr);

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include "foundation/LPreferencesStore.h"
 #include "views/lists/tests/ListCutTexts.h"
 #include "purchasing/LOrderReceipts.h"
 #include "windows/purchasing/OrderDialog.h"
@@ -30,6 +31,9 @@ TEST_F(ItemsOnOrderWindowTest, ListsOpenRestsAndOpensTheOrderOfARow) {
   ASSERT_TRUE(ReceiveOrder(profile.get(), received.c_str(), "2026-12-09", "", &refusal));
   std::vector<std::vector<std::string>> rows;
   std::string opened;
+  // It opens at its own size and column widths, not at what another test of
+  // this program left remembered.
+  (void)LPreferencesStore::DeleteKey(kLCurrentUser, "ItemsOnOrder");
   WhenModal([&] {
     auto* window = Modal<ItemsOnOrderWindow>();
     ASSERT_NE(window, nullptr);

@@ -256,7 +256,7 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
     // The windows open at their own size on a screen of a desktop's size: the
     // offscreen platform's own screen (800 x 600) is narrower than several of
     // them, which would squeeze them and spill their columns.
-    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" KESTROVA_PURCHASING_TEST_SCREEN, /*overwrite=*/0);
+    KWindowTest::UseOffscreenScreens(KESTROVA_PURCHASING_TEST_SCREEN);
     KWindowTest::EnsureApp();
     OrderFixture::SetUp();
     RegisterPurchasingHooks();

@@ -5,7 +5,10 @@
 
 #include "windows/reports/CsvMatchFieldsDialog.h"
 
+#include <QComboBox>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -93,6 +96,61 @@ TEST_F(CsvImportWindowsTest, TheListsLieOnTheWindowsBackground) {
   EXPECT_FALSE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
   ASSERT_NE(window, "#ffffff");
   EXPECT_EQ(backgrounds, (std::vector<std::string>{window, window}));
+}
+
+// The drop-downs of the fields list show their chosen names whole: each
+// row is tall enough for the text, in the font that draws it, inside the
+// drop-down's text field, both as drawn in the list and when it is open.
+TEST_F(CsvImportWindowsTest, TheDropDownsShowTheirNamesWhole) {
+  const std::string path = folder + "/columns.csv";
+  ASSERT_TRUE(KTest::WriteFile(path, "Code,Qty,Group\r\nA1,4,Tools\r\n"));
+  struct Shown {
+    std::string text;
+    int textHeight;
+    int fieldHeight;
+  };
+  std::vector<Shown> drawn;
+  int openHeight = 0, openWants = 0;
+  WhenModal([&] {
+    auto* dialog = ModalAs<CsvMatchFieldsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ChooseColumn(kItemsCsvQuantity, "Qty");
+    dialog->ChooseColumn(kItemsCsvCategory, "Group");
+    LCocoaListViewImpl* view = LWindowLists::GetListView(dialog, CsvMatchFieldsDialog::kFieldsId);
+    QAbstractItemModel* model = view->model();
+    const QFontMetrics metrics(view->viewport()->font());
+    for (const i32 row : {kItemsCsvQuantity, kItemsCsvCategory}) {
+      const QModelIndex cell = model->index(row, 1);
+      QStyleOptionComboBox combo;
+      combo.rect = view->visualRect(cell);
+      combo.frame = false;
+      const QRect field = view->style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, view);
+      const QString text = cell.data(Qt::DisplayRole).toString();
+      drawn.push_back({text.toStdString(), metrics.height(), field.height()});
+    }
+    KDialogTest::SaveModal("csv-match-drop-downs");
+    // The drop-down opened on the Qty row by a click on it.
+    const QRect qty = view->visualRect(model->index(kItemsCsvQuantity, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, qty.center());
+    auto* open = view->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(open, nullptr);
+    openHeight = open->height();
+    openWants = open->sizeHint().height();
+    KDialogTest::SaveModal("csv-match-drop-down-open");
+    open->hidePopup();
+    ClickModal(i32(kLCmdCancel));
+  });
+  CsvFieldPairing pairs;
+  i32 startRow = 1;
+  bool bMatched = false;
+  EXPECT_FALSE(CsvMatchFieldsDialog::Run(nullptr, kItemsCsvMatch, path.c_str(), &pairs, &startRow, &bMatched));
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].text, "Qty");
+  EXPECT_EQ(drawn[1].text, "Group");
+  for (const Shown& shown : drawn) {
+    EXPECT_GE(shown.fieldHeight, shown.textHeight) << shown.text << " is clipped at its head or foot";
+  }
+  EXPECT_GE(openHeight, openWants) << "the open drop-down is squeezed into its row";
 }
 
 // A choice of a column another field has is refused; the empty entry

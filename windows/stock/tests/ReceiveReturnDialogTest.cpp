@@ -221,6 +221,46 @@ TEST_F(ReceiveReturnDialogTest, EachReceivedRowShowsItsOwnItemsStockWarnAndIdeal
   EXPECT_EQ(edited, (std::vector<Row>{{"W1", "Store", "5", "0", "0"}}));
 }
 
+TEST_F(ReceiveReturnDialogTest, ALongDescriptionGivesWaySoTheLineTotalStaysInSight) {
+  // A description wider than the whole list: it is the one text cut, and
+  // every other column, the line total last, shows whole without a sideways
+  // scroll bar, in both modes.
+  AddItem({{"Name", "HX4"},
+           {"Description", "Hexagon head bolt, hot-dip galvanised, grade 8.8, M12 by 160 mm, sold by the box of fifty"},
+           {"Value", "123456"},
+           {"Quantity", "1200.000000"},
+           {"LocationsAndQuantities", "\"1/1200.00/0.00/0.00\","}});
+  std::vector<std::string> specific, order;
+  std::string total;
+  bool bTotalInSight = false;
+  WhenModal([&] {
+    R* d = ModalAs<R>();
+    ASSERT_NE(d, nullptr);
+    ScanCode(d, R::kListId, "HX4");
+    // The quantity as typed into its cell.
+    ASSERT_TRUE(d->CommitCellValue(0, 4, "1000"));
+    total = CellText(d, R::kListId, 0, 9);
+    LCocoaListViewImpl* view = LWindowLists::GetListView(d, R::kListId);
+    const QHeaderView* header = view->header();
+    const int lastColumn = LWindowLists::GetListManager(d, R::kListId)->tableColumnOfData(9);
+    bTotalInSight = header->sectionViewportPosition(lastColumn) + header->sectionSize(lastColumn) <=
+                    view->viewport()->width();
+    SaveModal("receive-stock-long-description");
+    specific = KListTest::CutListTexts(d, R::kListId);
+    ClickModal(R::kPurchaseOrderId);
+    SaveModal("receive-stock-long-description-order");
+    order = KListTest::CutListTexts(d, R::kListId);
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunReceiveStockDialog(nullptr, profile.get(), "", ""));
+  EXPECT_EQ(total, "$1,234,560.00 ");
+  EXPECT_TRUE(bTotalInSight) << "the line total ends inside the rows' area";
+  const auto onlyTheDescription = ::testing::ElementsAre(::testing::StartsWith(
+      "cell \"Hexagon head bolt, hot-dip galvanised, grade 8.8, M12 by 160 mm, sold by the box of fifty\" (row 0)"));
+  EXPECT_THAT(specific, onlyTheDescription);
+  EXPECT_THAT(order, onlyTheDescription);
+}
+
 TEST_F(ReceiveReturnDialogTest, RefusalsShowTheirMessageAndChangeNoFile) {
   struct Case {
     const char* what;

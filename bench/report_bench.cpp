@@ -81,11 +81,12 @@ void BM_InventoryReportPdf(benchmark::State& state) {
   Business business(items);
   LProfile profile(business.folder.c_str());
   const std::string path = business.folder + "/inventory.pdf";
-  double generateMs = 0, generateCpuMs = 0, renderMs = 0, renderCpuMs = 0, renderAllCpuMs = 0;
+  double generateMs = 0, generateCpuMs = 0, generateAllCpuMs = 0, renderMs = 0, renderCpuMs = 0, renderAllCpuMs = 0;
   u64 rows = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     const double generateCpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double generateAllCpuStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     LReportChoice choice;
     choice.kind = LReportKind::kInventory;
     LBuiltReport built;
@@ -97,6 +98,7 @@ void BM_InventoryReportPdf(benchmark::State& state) {
     Report& report = *built.report;
     generateMs = BenchMsSince(start);
     generateCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - generateCpuStart;
+    generateAllCpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - generateAllCpuStart;
     rows = report.table.CountRows();
     const Clock::time_point renderStart = Clock::now();
     const double cpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -116,15 +118,17 @@ void BM_InventoryReportPdf(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["generate_ms"] = generateMs;
   state.counters["generate_cpu_ms"] = generateCpuMs;
+  state.counters["generate_all_cpu_ms"] = generateAllCpuMs;
   state.counters["pdf_ms"] = renderMs;
   state.counters["pdf_cpu_ms"] = renderCpuMs;
   state.counters["pdf_all_cpu_ms"] = renderAllCpuMs;
   state.counters["pages"] = pages;
   std::printf(
-      "inventory report of %d items: %llu rows, generated in %.0f ms (%.0f ms of processor time), PDF of %d pages "
-      "written in %.0f ms (%.0f ms of processor time on the drawing thread, %.0f ms in all)\n",
-      items, static_cast<unsigned long long>(rows), generateMs, generateCpuMs, pages, renderMs, renderCpuMs,
-      renderAllCpuMs);
+      "inventory report of %d items: %llu rows, generated in %.0f ms (%.0f ms of processor time on this thread, "
+      "%.0f ms in all with the readers), PDF of %d pages written in %.0f ms (%.0f ms of processor time on the "
+      "drawing thread, %.0f ms in all)\n",
+      items, static_cast<unsigned long long>(rows), generateMs, generateCpuMs, generateAllCpuMs, pages, renderMs,
+      renderCpuMs, renderAllCpuMs);
 }
 BENCHMARK(BM_InventoryReportPdf)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,15 +4,21 @@
 // its own (one stock row each over 5 locations and 10 categories), so that
 // the two benches, run one after the other, show what the service adds to
 // building and drawing the document. Three requests; the time until the whole
-// PDF has come, its size and its page count (pdfinfo). Run from the build
-// folder (the service binary is found as shell/kestrova, or under
-// KESTROVA_BINARY_DIR).
+// PDF has come, the processor time the service used for it (all its threads:
+// on a shared machine it shows the work apart from the waiting), its size and
+// its page count (pdfinfo). REPORT_PAGE_BENCH_KEEP names a path the last PDF
+// is copied to, to compare it with report_bench's or another build's. Run
+// from the build folder (the service binary is found as shell/kestrova, or
+// under KESTROVA_BINARY_DIR).
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,7 @@ constexpr int kCategories = 10;
 
 BenchService* gBench = nullptr;
 std::vector<double> gSeconds;
+std::vector<double> gCpuSeconds;
 u64 gBytes = 0;
 int gPages = -1;
 
@@ -35,6 +42,24 @@ void WriteNamed(const char* szTable, int iKey, const std::string& name) {
   const std::string folder = gBench->folder + "/" + szTable;
   (void)LCreateFolderPath(folder.c_str());
   BenchWriteWhole(folder + "/" + std::to_string(iKey) + ".dat", "Name=" + BenchEncode(name));
+}
+
+// The processor time (user and system) a process has used so far, in
+// seconds; -1 when /proc cannot tell.
+double ProcessCpuSeconds(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return -1;
+  char line[2048];
+  const bool bRead = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  if (!bRead) return -1;
+  // The fields after the command name (which may hold blanks) in its brackets.
+  const char* rest = std::strrchr(line, ')');
+  unsigned long long user = 0, system = 0;
+  if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+    return -1;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void MakeBusiness(int iItems) {
@@ -60,9 +85,11 @@ void MakeBusiness(int iItems) {
 void BM_InventoryReportInTheBrowser(benchmark::State& state) {
   const std::string url = ServiceTest::PageUrl(gBench->port, "generatereport?report=1");
   for (auto _ : state) {
+    const double cpuStart = ProcessCpuSeconds(gBench->process.pid);
     const auto start = std::chrono::steady_clock::now();
     const ServiceTest::CurlResult pdf = ServiceTest::Curl(gBench->jar, {"--max-time", "1200", url});
     gSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    gCpuSeconds.push_back(ProcessCpuSeconds(gBench->process.pid) - cpuStart);
     gBytes = pdf.body.size();
     if (pdf.iStatus != 200 || pdf.body.rfind("%PDF", 0) != 0) {
       state.SkipWithError("no PDF came");
@@ -71,6 +98,7 @@ void BM_InventoryReportInTheBrowser(benchmark::State& state) {
     const std::string path = gBench->home + "/inventory.pdf";
     BenchWriteWhole(path, pdf.body);
     gPages = BenchPdfPageCount(path);
+    if (const char* keep = std::getenv("REPORT_PAGE_BENCH_KEEP")) BenchWriteWhole(keep, pdf.body);
   }
 }
 BENCHMARK(BM_InventoryReportInTheBrowser)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -85,8 +113,10 @@ int main(int argc, char** argv) {
   std::printf("Creating %d items...\n", iItems);
   MakeBusiness(iItems);
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
-  std::printf("inventory report of %d items through the service: PDF of %d pages, %llu bytes, median of 3 %.2f s\n",
-              iItems, gPages, static_cast<unsigned long long>(gBytes), BenchMedian(gSeconds));
+  std::printf(
+      "inventory report of %d items through the service: PDF of %d pages, %llu bytes, median of 3 %.2f s "
+      "(%.2f s of the service's processor time)\n",
+      iItems, gPages, static_cast<unsigned long long>(gBytes), BenchMedian(gSeconds), BenchMedian(gCpuSeconds));
   (void)LDeleteFolder(bench.home.c_str());
   return 0;
 }

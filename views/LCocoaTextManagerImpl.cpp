@@ -96,6 +96,19 @@ QSizeF LCocoaTextManagerImpl::measureText(LPaintContext* paintData, const QStrin
   return measure();
 }
 
+void LCocoaTextManagerImpl::startAsNew() {
+  iParagraphBreakMode = kLBreakWordWrap;
+  iContainerBreakMode = kLBreakWordWrap;
+  if (ppd && ppd->font.pFont) return;
+  // Without a font of the context's own a new engine lays text out in the
+  // default font, not in the one this engine saw last.
+  fontSeen = QFont();
+  fontText = QFont();
+  bFontReady = false;
+  bRawTextReady = false;
+  bFontMatched = false;
+}
+
 void LCocoaTextManagerImpl::setBoundingRect(const LBoundingBox2T<float>& box) {
   nsSizeContainer = QSizeF(box.right - box.left, box.bottom - box.top);
   originPoint = QPointF(box.left, box.top);

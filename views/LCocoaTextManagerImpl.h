@@ -33,10 +33,11 @@ enum : int {
 // the context's units: text is laid out on a fine 72-dpi-based reference, where a point
 // is one unit, whatever the painter's device.
 //
-// The main thread shares one engine (sharedTextManager); other threads build
-// one per call, so engines are never shared between threads. The line-break
-// modes persist in an engine from call to call; box, text, alignment and
-// context are set by every call.
+// The main thread shares one engine (sharedTextManager); on other threads a
+// paint context keeps one for the thread drawing on it, which starts every
+// call as a new engine would (startAsNew), so engines are never shared
+// between threads. The line-break modes persist in the main thread's engine
+// from call to call; box, text, alignment and context are set by every call.
 class LCocoaTextManagerImpl {
  public:
   LCocoaTextManagerImpl() = default;
@@ -71,6 +72,12 @@ class LCocoaTextManagerImpl {
   // page their glyphs (see LLaidOutGlyphs) also go out as one text object
   // instead of one per line of each text.
   void drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count);
+
+  // Puts the engine in the state a newly made one starts a call in: the
+  // default line-break modes, and, when the context has no font, the
+  // default font. The fonts, metrics and glyph face it resolved for the
+  // context's fonts stay, which is what keeping an engine saves.
+  void startAsNew();
 
   void setPaintData(LPaintContext* paintData) { ppd = paintData; }
   void setText(const QString& text) { nszText = text; }

@@ -1,5 +1,6 @@
 #include "views/LPaintContext.h"
 
+#include "views/LCocoaTextManagerImpl.h"
 #include "views/LGuiBrush.h"
 
 #include <QGuiApplication>

@@ -7,9 +7,12 @@
 
 #include <QTransform>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 class LBitmap;
+class LCocoaTextManagerImpl;
 class QPainter;
 class QPaintDevice;
 class LGuiSolidBrush;
@@ -60,7 +63,7 @@ class LPaintContext {
   // The defaults: the system's label font at the system font size (marked as
   // system font), black text, outline and extra colours, no target.
   LPaintContext();
-  virtual ~LPaintContext() = default;
+  virtual ~LPaintContext();
   LPaintContext(const LPaintContext&) = delete;
   LPaintContext& operator=(const LPaintContext&) = delete;
 
@@ -105,6 +108,15 @@ class LPaintContext {
   // The same for a number of texts (a table row), which a PDF page then
   // writes under one graphics state.
   void DrawLaidOutTexts(const LPlacedText* texts, int count);
+
+ private:
+  class TextEngineForCall;
+  // Off the main thread, the text engine of the thread that draws on this
+  // context, kept from call to call: a document drawn on a worker (a report
+  // a browser downloads) would otherwise resolve its font, metrics and glyph
+  // face anew for every text or table row it draws.
+  std::unique_ptr<LCocoaTextManagerImpl> threadEngine_;
+  std::thread::id threadEngineOwner_;
 };
 
 // The colour of a window's background (computed once per process).

@@ -5,6 +5,44 @@
 #include "views/LPaintContext.h"
 #include "views/LQStringFromUTF8.h"
 
+#include <optional>
+
+// The engine one call of the context uses: the main thread's shared one;
+// on another thread the one the context keeps for it (made on first use);
+// on a thread other than the one the kept engine was made for, one of the
+// call's own, so no engine is used by two threads.
+class LPaintContext::TextEngineForCall {
+ public:
+  explicit TextEngineForCall(LPaintContext* pContext) {
+    if (LIsGuiThread()) {
+      pEngine_ = LCocoaTextManagerImpl::sharedTextManager();
+      return;
+    }
+    const std::thread::id self = std::this_thread::get_id();
+    if (!pContext->threadEngine_) {
+      pContext->threadEngine_ = std::make_unique<LCocoaTextManagerImpl>(pContext);
+      pContext->threadEngineOwner_ = self;
+    }
+    if (pContext->threadEngineOwner_ == self) {
+      pEngine_ = pContext->threadEngine_.get();
+      pEngine_->setPaintData(pContext);
+      pEngine_->startAsNew();
+      return;
+    }
+    pEngine_ = &own_.emplace(pContext);
+  }
+  TextEngineForCall(const TextEngineForCall&) = delete;
+  TextEngineForCall& operator=(const TextEngineForCall&) = delete;
+
+  LCocoaTextManagerImpl* operator->() const { return pEngine_; }
+
+ private:
+  std::optional<LCocoaTextManagerImpl> own_;
+  LCocoaTextManagerImpl* pEngine_ = nullptr;
+};
+
+LPaintContext::~LPaintContext() = default;
+
 void LPaintContext::DrawText(const char* text, int x, int y, int w, int h, int align, int verticalAlign, int wrap,
                              int lineBreak) {
   DrawTextEx(text, align, verticalAlign, wrap, lineBreak, /*bTransparent=*/false, static_cast<float>(x),
@@ -17,12 +55,8 @@ void LPaintContext::DrawTextEx(const char* text, int align, int verticalAlign, i
   const LDrawTextFormat format{align, verticalAlign, wrap, lineBreak, 0, true, 0};
   const LBoundingBox2T<float> box{x, y, x + w, y + h};
   const QString converted = LQStringFromUTF8(text);
-  if (LIsGuiThread()) {
-    LCocoaTextManagerImpl::sharedTextManager()->drawText(this, converted, format, box, bTransparent);
-    return;
-  }
-  LCocoaTextManagerImpl engine(this);
-  engine.drawText(this, converted, format, box, bTransparent);
+  const TextEngineForCall engine(this);
+  engine->drawText(this, converted, format, box, bTransparent);
 }
 
 void LPaintContext::MeasureText(float* outWidth, float* outHeight, const char* text, const LBoundingBox2T<float>* box,
@@ -31,13 +65,8 @@ void LPaintContext::MeasureText(float* outWidth, float* outHeight, const char* t
   *outHeight = 0;
   if (!text || !*text || !box || !format) return;
   const QString converted = LQStringFromUTF8(text);
-  QSizeF size;
-  if (LIsGuiThread()) {
-    size = LCocoaTextManagerImpl::sharedTextManager()->measureText(this, converted, *format, *box);
-  } else {
-    LCocoaTextManagerImpl engine(this);
-    size = engine.measureText(this, converted, *format, *box);
-  }
+  const TextEngineForCall engine(this);
+  const QSizeF size = engine->measureText(this, converted, *format, *box);
   *outWidth = static_cast<float>(size.width());
   *outHeight = static_cast<float>(size.height());
 }
@@ -46,9 +75,8 @@ LLaidOutText LPaintContext::LayOutText(const char* text, float w, int align, int
   if (!text || !*text) return LLaidOutText();
   const LDrawTextFormat format{align, /*verticalAlign=*/0, wrap, lineBreak, 0, true, 0};
   const QString converted = LQStringFromUTF8(text);
-  if (LIsGuiThread()) return LCocoaTextManagerImpl::sharedTextManager()->layOutText(this, converted, format, w);
-  LCocoaTextManagerImpl engine(this);
-  return engine.layOutText(this, converted, format, w);
+  const TextEngineForCall engine(this);
+  return engine->layOutText(this, converted, format, w);
 }
 
 void LPaintContext::DrawLaidOutText(const LLaidOutText& text, float x, float y, float h) {
@@ -57,10 +85,6 @@ void LPaintContext::DrawLaidOutText(const LLaidOutText& text, float x, float y, 
 }
 
 void LPaintContext::DrawLaidOutTexts(const LPlacedText* texts, int count) {
-  if (LIsGuiThread()) {
-    LCocoaTextManagerImpl::sharedTextManager()->drawLaidOut(this, texts, count);
-    return;
-  }
-  LCocoaTextManagerImpl engine(this);
-  engine.drawLaidOut(this, texts, count);
+  const TextEngineForCall engine(this);
+  engine->drawLaidOut(this, texts, count);
 }

@@ -366,6 +366,52 @@ TEST_F(TextTest, WorkerThreadsUseAFreshEngineForEachCall) {
   EXPECT_FLOAT_EQ(Measure(&mainCanvas.context, kShortThenLong, 150, box, Format(0, 0, 1, 0)).w, cut.w);
 }
 
+// A worker keeps its text engine in the context from call to call (fonts
+// resolved once for a whole document): what it keeps must follow the
+// context's font as it changes, and a context passed on to another thread
+// must not hand that thread the first one's engine.
+TEST_F(TextTest, WorkerThreadsFollowTheContextsFontFromCallToCall) {
+  // A context without a font of its own, measured on a thread of its own:
+  // the default font.
+  Measured withoutFontFromTheStart{};
+  std::thread fresh([&] {
+    ImageCanvas canvas(10, 10);
+    canvas.context.font.Release();
+    withoutFontFromTheStart = Measure(&canvas.context, "HHHH", 0, 0, Format(0, 0, 0, 0));
+  });
+  fresh.join();
+  ImageCanvas canvas(10, 10);
+  Measured small{}, large{}, underlined{}, withoutFont{}, onSecondWorker{};
+  float laidOutLarge = 0;
+  std::thread worker([&] {
+    small = Measure(&canvas.context, "HHHH", 0, 0, Format(0, 0, 0, 0));
+    canvas.context.font.CreateWithWeight(40, 400, false, false, "Helvetica", false);
+    large = Measure(&canvas.context, "HHHH", 0, 0, Format(0, 0, 0, 0));
+    laidOutLarge = canvas.context.LayOutText("HHHH", 1000, 0, 0, 0).Width();
+    canvas.context.font.CreateWithWeight(40, 400, /*underline=*/true, false, "Helvetica", false);
+    underlined = Measure(&canvas.context, "HHHH", 0, 0, Format(0, 0, 0, 0));
+    canvas.context.font.Release();
+    withoutFont = Measure(&canvas.context, "HHHH", 0, 0, Format(0, 0, 0, 0));
+  });
+  worker.join();
+  std::thread second([&] {
+    canvas.context.font.CreateWithWeight(20, 400, false, false, "Helvetica", false);
+    onSecondWorker = Measure(&canvas.context, "HHHH", 0, 0, Format(0, 0, 0, 0));
+  });
+  second.join();
+  // Four capital H of 20 points are about 58 units wide; twice the size, twice the width.
+  EXPECT_NEAR(small.w, 58, 6);
+  EXPECT_NEAR(large.w, 2 * small.w, 1) << "the second font was used, not the first one kept";
+  EXPECT_NEAR(large.h, 2 * small.h, 2);
+  EXPECT_FLOAT_EQ(laidOutLarge, large.w);
+  EXPECT_FLOAT_EQ(underlined.w, large.w);
+  EXPECT_LT(withoutFont.w, large.w / 2) << "without a font, the default one, not the last one kept";
+  EXPECT_FLOAT_EQ(withoutFont.w, withoutFontFromTheStart.w);
+  EXPECT_FLOAT_EQ(withoutFont.h, withoutFontFromTheStart.h);
+  EXPECT_FLOAT_EQ(onSecondWorker.w, small.w);
+  EXPECT_FLOAT_EQ(onSecondWorker.h, small.h);
+}
+
 TEST_F(TextTest, CharacterBreakingSplitsWords) {
   ImageCanvas canvas(10, 10);
   const Measured words = Measure(&canvas.context, "aaaa bbbbbbbb", 100, 1000, Format(0, 0, 1, 2));

@@ -200,6 +200,18 @@ def control_beside(title, label, roles=EDITABLE_ROLES, nth=0, found=None):
     return beside[0] if beside else None
 
 
+def has_focus(node):
+    """Whether the control, or a part of it (the line of an editable
+    pull-down), has the keyboard."""
+    for part in _walk(node, limit=3):
+        try:
+            if part.getState().contains(pyatspi.STATE_FOCUSED):
+                return True
+        except Exception:
+            pass
+    return False
+
+
 def control_named(title, name, roles=None, skip=()):
     for c in controls(title):
         if c["name"] == name and (roles is None or c["role"] in roles) and c["role"] not in skip:

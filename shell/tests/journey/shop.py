@@ -298,6 +298,13 @@ class Shop:
         self.desktop.xdotool("mousemove", "--sync", str(x), str(y))
         self.desktop.xdotool("click", str(button))
 
+    def click_into(self, control, what):
+        """Clicks into a field and waits until the screen reader says it has
+        the keyboard (it, or the line inside a pull-down), so what is typed
+        next goes there and not into the field before."""
+        self.click(control)
+        wait_for(lambda: screenreader.has_focus(control["node"]), 10, "the field %s to have the keyboard" % what)
+
     def press(self, title, name, roles=("push button", "page tab", "check box", "radio button")):
         """Clicks the button (or tab, check box) of that name in the window."""
         window = self.window(title)
@@ -318,7 +325,7 @@ class Shop:
         self.desktop.focus(window)
         control = wait_for(lambda: screenreader.control_beside(title, label, nth=nth), 10,
                            "the field beside '%s' in '%s'" % (label, title))
-        self.click(control)
+        self.click_into(control, "beside '%s' in '%s'" % (label, title))
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         if value:
             self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
@@ -341,7 +348,7 @@ class Shop:
             raise StepFailed("no field beside one of %s in '%s'; the window shows: %s" % (
                 [label for label, _ in pairs], title, shown[:1500]))
         for control, (label, value) in zip(fields, pairs):
-            self.click(control)
+            self.click_into(control, "beside '%s' in '%s'" % (label, title))
             self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
             if value:
                 self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
@@ -352,7 +359,7 @@ class Shop:
         self.desktop.focus(window)
         control = wait_for(lambda: screenreader.control_below(title, label), 10,
                            "the field under '%s' in '%s'" % (label, title))
-        self.click(control)
+        self.click_into(control, "under '%s' in '%s'" % (label, title))
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
 

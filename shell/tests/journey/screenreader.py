@@ -81,7 +81,8 @@ def table_rows(table):
     headings = []
     for column in range(grid.nColumns):
         header = grid.getColumnHeader(column)
-        headings.append(_name(header) if header else grid.getColumnDescription(column))
+        # Some lists pad their titles ("Status "): a person reads the word.
+        headings.append((_name(header) if header else grid.getColumnDescription(column)).strip())
     rows = []
     for row in range(grid.nRows):
         cells = []
@@ -322,7 +323,8 @@ def cell_place(title, heading, text, in_column=None):
         headings = []
         for column in range(grid.nColumns):
             header = grid.getColumnHeader(column)
-            headings.append(_name(header) if header else grid.getColumnDescription(column))
+            # Some lists pad their titles ("Status "): a person reads the word.
+        headings.append((_name(header) if header else grid.getColumnDescription(column)).strip())
         if heading not in headings:
             continue
         column = headings.index(heading)

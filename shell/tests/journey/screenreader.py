@@ -72,17 +72,23 @@ def tables(window):
 
 
 
+def _headings(grid):
+    """The list's column titles. Some lists pad them ("Status "): a person
+    reads the word."""
+    out = []
+    for column in range(grid.nColumns):
+        header = grid.getColumnHeader(column)
+        out.append((_name(header) if header else grid.getColumnDescription(column)).strip())
+    return out
+
+
 def table_rows(table):
     """The list's headings and its rows of cell texts."""
     try:
         grid = table.queryTable()
     except NotImplementedError:
         return [], []
-    headings = []
-    for column in range(grid.nColumns):
-        header = grid.getColumnHeader(column)
-        # Some lists pad their titles ("Status "): a person reads the word.
-        headings.append((_name(header) if header else grid.getColumnDescription(column)).strip())
+    headings = _headings(grid)
     rows = []
     for row in range(grid.nRows):
         cells = []
@@ -320,11 +326,7 @@ def cell_place(title, heading, text, in_column=None):
             grid = table.queryTable()
         except NotImplementedError:
             continue
-        headings = []
-        for column in range(grid.nColumns):
-            header = grid.getColumnHeader(column)
-            # Some lists pad their titles ("Status "): a person reads the word.
-        headings.append((_name(header) if header else grid.getColumnDescription(column)).strip())
+        headings = _headings(grid)
         if heading not in headings:
             continue
         column = headings.index(heading)

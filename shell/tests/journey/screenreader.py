@@ -1,6 +1,8 @@
 """Reads what the program's windows show over the accessibility bus, as a
 screen reader does: the windows by title, the texts of their lists (headings
 and cells) and of their fields."""
+import time
+
 import pyatspi
 
 
@@ -38,6 +40,23 @@ def _walk(node, depth=0, limit=40):
         return
     for child in _children(node):
         yield from _walk(child, depth + 1, limit)
+
+
+def wait_until_listening(timeout):
+    """Starts the accessibility bus and its registry (they start on first
+    use) and waits until the registry answers, so the program finds them
+    when it starts; on a loaded machine their start takes seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            if desktop is not None and desktop.childCount >= 0 and _name(desktop) != "":
+                return True
+        except Exception:
+            pass
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.5)
 
 
 def top_windows(app_name="kestrova"):
@@ -217,6 +236,14 @@ def has_focus(node):
         except Exception:
             pass
     return False
+
+
+def expanded(node):
+    """Whether a pull-down shows its list."""
+    try:
+        return node.getState().contains(pyatspi.STATE_EXPANDED)
+    except Exception:
+        return False
 
 
 def control_named(title, name, roles=None, skip=()):

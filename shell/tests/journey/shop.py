@@ -196,7 +196,7 @@ class Shop:
         self.desktop.focus(owner)
         title = self.desktop.title(owner)
         titles, entries = wait_for(lambda: (lambda found: found if found[1] else None)(
-            screenreader.menu_entries(title, menu)), 10, "the menu bar of '%s'" % title)
+            screenreader.menu_entries(title, menu)), 30, "the menu bar of '%s'" % title)
         if menu not in titles:
             raise StepFailed("no menu '%s' in the menu bar (%s)" % (menu, ", ".join(titles)))
         enabled = [name for name, on in entries if on]
@@ -375,6 +375,24 @@ class Shop:
         self.desktop.xdotool("type", "--delay", "30", value)
         self.desktop.xdotool("key", "Return")
         wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",), nth=nth) or {}).get("name")
+                 == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
+
+    def pick(self, title, label, value):
+        """Picks an entry of a pull-down that also takes typing: its list
+        opened with Alt+Down, the entry's first letters typed, Return (which
+        then closes the list instead of pressing the window's default
+        button)."""
+        window = self.window(title)
+        self.desktop.focus(window)
+        control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",)), 10,
+                           "the pull-down beside '%s' in '%s'" % (label, title))
+        self.click_into(control, "beside '%s' in '%s'" % (label, title))
+        self.desktop.xdotool("key", "alt+Down")
+        wait_for(lambda: screenreader.expanded(control["node"]), 10,
+                 "the list of the pull-down beside '%s' to open" % label)
+        self.desktop.xdotool("type", "--delay", "30", value)
+        self.desktop.xdotool("key", "Return")
+        wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",)) or {}).get("name")
                  == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
 
     def answer(self, title, keys, timeout=10):

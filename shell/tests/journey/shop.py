@@ -405,10 +405,14 @@ class Shop:
         self.picture("message " + title)
         # Two messages of one title may lie one over the other: the one in
         # front (the one with the keyboard) is answered first.
+        pattern = "^" + re.escape(title) + "$"
+        shown = set(self.desktop.windows(pattern))
         front = self.desktop.xdotool("getactivewindow", check=False).strip()
         window = front if front and self.desktop.title(front) == title else self.window(title)
         self.desktop.keys(window, *keys)
-        self.desktop.gone(window)
+        # The second of the two may come to the front between looking and
+        # typing and take the keys: one of them closing is the answer.
+        wait_for(lambda: not shown <= set(self.desktop.windows(pattern)), 20, "a message '%s' to close" % title)
         return True
 
     def close_with(self, title, keys, timeout=20):

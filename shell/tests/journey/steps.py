@@ -292,7 +292,16 @@ def sell(shop, damaged=False):
              lambda: not shop.desktop.windows("^Sell Stock$"))
 
 
-def transfer_record(shop, number):
+def transfer_record(shop, number, status=None):
+    """The stored transfer; with a status, as soon as it shows that status
+    (the record is written a moment after its dialog closes), or as it is
+    after a few seconds."""
+    if status:
+        try:
+            wait_for(lambda: (shop.record("Transfers", number) or {}).get("Status") == status, 10,
+                     "the transfer %s to be %s" % (number, status))
+        except StepFailed:
+            pass
     return shop.record("Transfers", number) or {}
 
 
@@ -330,7 +339,7 @@ def transfer(shop, before):
     shop.press("Transfer Stock", "Transfer")
     shop.answer("Transfer Complete", ["Return"])
     shop.close_with("Transfer Stock", ["Escape"])
-    request = transfer_record(shop, "10000")
+    request = transfer_record(shop, "10000", "Requested")
     shop.expect_equal((request.get("Status"), request.get("RequestBy"), request.get("ItemCount"),
                        request.get("Item1ID"), request.get("Item1Qty")),
                       ("Requested", "Mara Quinn", "1", "HAM16", "3.000000"), "the stored transfer request")
@@ -343,7 +352,7 @@ def transfer(shop, before):
     press_tool(shop, title, "Send")
     shop.fill("Transfer Sent By", "Sent By:", "Mara Quinn")
     shop.close_with("Transfer Sent By", ["Return"])
-    sent = transfer_record(shop, "10000")
+    sent = transfer_record(shop, "10000", "In Transit")
     shop.expect_equal((sent.get("Status"), sent.get("SentBy")), ("In Transit", "Mara Quinn"), "the transfer sent")
     # Stock in transit belongs to no location.
     check_main_list(shop, {("HAM16", "Main Warehouse"): 5, ("SCR6", "Back Shop"): 6,
@@ -354,7 +363,7 @@ def transfer(shop, before):
     press_tool(shop, title, "Receive")
     shop.fill("Transfer Received By", "Received By:", "Tom Reyes")
     shop.close_with("Transfer Received By", ["Return"])
-    received = transfer_record(shop, "10000")
+    received = transfer_record(shop, "10000", "Received")
     shop.expect_equal((received.get("Status"), received.get("ReceivedBy")), ("Received", "Tom Reyes"),
                       "the transfer received")
     shop.picture("transfer received")

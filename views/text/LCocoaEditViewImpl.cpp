@@ -250,6 +250,7 @@ void LCocoaEditViewImpl::focusOutEvent(QFocusEvent* event) {
   iSavedStart = textCursor().selectionStart();
   iSavedEnd = textCursor().selectionEnd();
   bValidSavedSelectionRange = true;
+  bLeftSincePress = true;
   Send(int(LEventKind::kLostFocus));
   QTextEdit::focusOutEvent(event);
 }
@@ -277,6 +278,7 @@ void LCocoaEditViewImpl::mousePressEvent(QMouseEvent* event) {
   bIsDoubleClick = false;
   bIsSelection = false;
   iPressStart = iPressEnd = -1;
+  bLeftSincePress = false;
   if (bValidSavedSelectionRange) {
     iPressStart = textCursor().selectionStart();
     iPressEnd = textCursor().selectionEnd();
@@ -286,7 +288,10 @@ void LCocoaEditViewImpl::mousePressEvent(QMouseEvent* event) {
   // A single click is told once no second click followed it.
   QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
     if (bIsDoubleClick || bIsSelection || !LWindow::FromView(this)) return;
-    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    // A view the click did not focus takes the focus now; one that a person
+    // has left since (Shift+Tab, a click elsewhere) is not pulled back, or the
+    // keys typed after leaving would land in it.
+    if (!hasFocus() && !bLeftSincePress) setFocus(Qt::MouseFocusReason);
     Send(int(LEventKind::kClick));
   });
 }

@@ -158,6 +158,9 @@ class LCocoaEditViewImpl : public QTextEdit {
   // The selection when the mouse went down, while the saved selection held.
   i32 iPressStart = -1;
   i32 iPressEnd = -1;
+  // The focus went elsewhere after the last mouse-down (a key or a click on
+  // another control): the click told later leaves the focus where it went.
+  bool bLeftSincePress = false;
   // The selection last told to the window.
   i32 iToldStart = 0;
   i32 iToldEnd = 0;

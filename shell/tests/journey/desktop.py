@@ -106,7 +106,7 @@ class Display:
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False),
-                 20, "openbox to manage the display")
+                 60, "openbox to manage the display")
 
     def stop(self):
         for process in (self.wm, self.xvfb):

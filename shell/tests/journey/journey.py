@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from desktop import Desktop, Display, Home, StepFailed  # noqa: E402
 from shop import Shop  # noqa: E402
+import screenreader  # noqa: E402
 import steps  # noqa: E402
 
 
@@ -52,6 +53,8 @@ def main():
         if options.web:
             env["KESTROVA_WEB_RESOURCES"] = options.web
         display.start_window_manager(env)
+        if not screenreader.wait_until_listening(60):
+            print("the accessibility registry did not answer within 60 s; going on", flush=True)
         desktop = Desktop(env, options.screens)
         shop = Shop(options, home, desktop)
         only = {int(n) for n in options.only.split(",") if n}

@@ -1,6 +1,8 @@
 """Reads what the program's windows show over the accessibility bus, as a
 screen reader does: the windows by title, the texts of their lists (headings
 and cells) and of their fields."""
+import time
+
 import pyatspi
 
 
@@ -40,6 +42,23 @@ def _walk(node, depth=0, limit=40):
         yield from _walk(child, depth + 1, limit)
 
 
+def wait_until_listening(timeout):
+    """Starts the accessibility bus and its registry (they start on first
+    use) and waits until the registry answers, so the program finds them
+    when it starts; on a loaded machine their start takes seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            if desktop is not None and desktop.childCount >= 0 and _name(desktop) != "":
+                return True
+        except Exception:
+            pass
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.5)
+
+
 def top_windows(app_name="kestrova"):
     desktop = pyatspi.Registry.getDesktop(0)
     found = []
@@ -72,16 +91,23 @@ def tables(window):
 
 
 
+def _headings(grid):
+    """The list's column titles. Some lists pad them ("Status "): a person
+    reads the word."""
+    out = []
+    for column in range(grid.nColumns):
+        header = grid.getColumnHeader(column)
+        out.append((_name(header) if header else grid.getColumnDescription(column)).strip())
+    return out
+
+
 def table_rows(table):
     """The list's headings and its rows of cell texts."""
     try:
         grid = table.queryTable()
     except NotImplementedError:
         return [], []
-    headings = []
-    for column in range(grid.nColumns):
-        header = grid.getColumnHeader(column)
-        headings.append(_name(header) if header else grid.getColumnDescription(column))
+    headings = _headings(grid)
     rows = []
     for row in range(grid.nRows):
         cells = []
@@ -200,6 +226,26 @@ def control_beside(title, label, roles=EDITABLE_ROLES, nth=0, found=None):
     return beside[0] if beside else None
 
 
+def has_focus(node):
+    """Whether the control, or a part of it (the line of an editable
+    pull-down), has the keyboard."""
+    for part in _walk(node, limit=3):
+        try:
+            if part.getState().contains(pyatspi.STATE_FOCUSED):
+                return True
+        except Exception:
+            pass
+    return False
+
+
+def expanded(node):
+    """Whether a pull-down shows its list."""
+    try:
+        return node.getState().contains(pyatspi.STATE_EXPANDED)
+    except Exception:
+        return False
+
+
 def control_named(title, name, roles=None, skip=()):
     for c in controls(title):
         if c["name"] == name and (roles is None or c["role"] in roles) and c["role"] not in skip:
@@ -307,10 +353,7 @@ def cell_place(title, heading, text, in_column=None):
             grid = table.queryTable()
         except NotImplementedError:
             continue
-        headings = []
-        for column in range(grid.nColumns):
-            header = grid.getColumnHeader(column)
-            headings.append(_name(header) if header else grid.getColumnDescription(column))
+        headings = _headings(grid)
         if heading not in headings:
             continue
         column = headings.index(heading)

@@ -196,7 +196,7 @@ class Shop:
         self.desktop.focus(owner)
         title = self.desktop.title(owner)
         titles, entries = wait_for(lambda: (lambda found: found if found[1] else None)(
-            screenreader.menu_entries(title, menu)), 10, "the menu bar of '%s'" % title)
+            screenreader.menu_entries(title, menu)), 30, "the menu bar of '%s'" % title)
         if menu not in titles:
             raise StepFailed("no menu '%s' in the menu bar (%s)" % (menu, ", ".join(titles)))
         enabled = [name for name, on in entries if on]
@@ -298,6 +298,13 @@ class Shop:
         self.desktop.xdotool("mousemove", "--sync", str(x), str(y))
         self.desktop.xdotool("click", str(button))
 
+    def click_into(self, control, what):
+        """Clicks into a field and waits until the screen reader says it has
+        the keyboard (it, or the line inside a pull-down), so what is typed
+        next goes there and not into the field before."""
+        self.click(control)
+        wait_for(lambda: screenreader.has_focus(control["node"]), 10, "the field %s to have the keyboard" % what)
+
     def press(self, title, name, roles=("push button", "page tab", "check box", "radio button")):
         """Clicks the button (or tab, check box) of that name in the window."""
         window = self.window(title)
@@ -318,7 +325,7 @@ class Shop:
         self.desktop.focus(window)
         control = wait_for(lambda: screenreader.control_beside(title, label, nth=nth), 10,
                            "the field beside '%s' in '%s'" % (label, title))
-        self.click(control)
+        self.click_into(control, "beside '%s' in '%s'" % (label, title))
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         if value:
             self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
@@ -341,7 +348,7 @@ class Shop:
             raise StepFailed("no field beside one of %s in '%s'; the window shows: %s" % (
                 [label for label, _ in pairs], title, shown[:1500]))
         for control, (label, value) in zip(fields, pairs):
-            self.click(control)
+            self.click_into(control, "beside '%s' in '%s'" % (label, title))
             self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
             if value:
                 self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
@@ -352,7 +359,7 @@ class Shop:
         self.desktop.focus(window)
         control = wait_for(lambda: screenreader.control_below(title, label), 10,
                            "the field under '%s' in '%s'" % (label, title))
-        self.click(control)
+        self.click_into(control, "under '%s' in '%s'" % (label, title))
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         self.desktop.xdotool("type", "--clearmodifiers", "--delay", "15", value)
 
@@ -370,6 +377,24 @@ class Shop:
         wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",), nth=nth) or {}).get("name")
                  == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
 
+    def pick(self, title, label, value):
+        """Picks an entry of a pull-down that also takes typing: its list
+        opened with Alt+Down, the entry's first letters typed, Return (which
+        then closes the list instead of pressing the window's default
+        button)."""
+        window = self.window(title)
+        self.desktop.focus(window)
+        control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",)), 10,
+                           "the pull-down beside '%s' in '%s'" % (label, title))
+        self.click_into(control, "beside '%s' in '%s'" % (label, title))
+        self.desktop.xdotool("key", "alt+Down")
+        wait_for(lambda: screenreader.expanded(control["node"]), 10,
+                 "the list of the pull-down beside '%s' to open" % label)
+        self.desktop.xdotool("type", "--delay", "30", value)
+        self.desktop.xdotool("key", "Return")
+        wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",)) or {}).get("name")
+                 == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
+
     def answer(self, title, keys, timeout=10):
         """Answers a message the program shows here (by its title); true when
         it showed."""
@@ -380,10 +405,14 @@ class Shop:
         self.picture("message " + title)
         # Two messages of one title may lie one over the other: the one in
         # front (the one with the keyboard) is answered first.
+        pattern = "^" + re.escape(title) + "$"
+        shown = set(self.desktop.windows(pattern))
         front = self.desktop.xdotool("getactivewindow", check=False).strip()
         window = front if front and self.desktop.title(front) == title else self.window(title)
         self.desktop.keys(window, *keys)
-        self.desktop.gone(window)
+        # The second of the two may come to the front between looking and
+        # typing and take the keys: one of them closing is the answer.
+        wait_for(lambda: not shown <= set(self.desktop.windows(pattern)), 20, "a message '%s' to close" % title)
         return True
 
     def close_with(self, title, keys, timeout=20):

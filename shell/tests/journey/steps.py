@@ -292,7 +292,16 @@ def sell(shop, damaged=False):
              lambda: not shop.desktop.windows("^Sell Stock$"))
 
 
-def transfer_record(shop, number):
+def transfer_record(shop, number, status=None):
+    """The stored transfer; with a status, as soon as it shows that status
+    (the record is written a moment after its dialog closes), or as it is
+    after a few seconds."""
+    if status:
+        try:
+            wait_for(lambda: (shop.record("Transfers", number) or {}).get("Status") == status, 10,
+                     "the transfer %s to be %s" % (number, status))
+        except StepFailed:
+            pass
     return shop.record("Transfers", number) or {}
 
 
@@ -330,7 +339,7 @@ def transfer(shop, before):
     shop.press("Transfer Stock", "Transfer")
     shop.answer("Transfer Complete", ["Return"])
     shop.close_with("Transfer Stock", ["Escape"])
-    request = transfer_record(shop, "10000")
+    request = transfer_record(shop, "10000", "Requested")
     shop.expect_equal((request.get("Status"), request.get("RequestBy"), request.get("ItemCount"),
                        request.get("Item1ID"), request.get("Item1Qty")),
                       ("Requested", "Mara Quinn", "1", "HAM16", "3.000000"), "the stored transfer request")
@@ -343,7 +352,7 @@ def transfer(shop, before):
     press_tool(shop, title, "Send")
     shop.fill("Transfer Sent By", "Sent By:", "Mara Quinn")
     shop.close_with("Transfer Sent By", ["Return"])
-    sent = transfer_record(shop, "10000")
+    sent = transfer_record(shop, "10000", "In Transit")
     shop.expect_equal((sent.get("Status"), sent.get("SentBy")), ("In Transit", "Mara Quinn"), "the transfer sent")
     # Stock in transit belongs to no location.
     check_main_list(shop, {("HAM16", "Main Warehouse"): 5, ("SCR6", "Back Shop"): 6,
@@ -354,7 +363,7 @@ def transfer(shop, before):
     press_tool(shop, title, "Receive")
     shop.fill("Transfer Received By", "Received By:", "Tom Reyes")
     shop.close_with("Transfer Received By", ["Return"])
-    received = transfer_record(shop, "10000")
+    received = transfer_record(shop, "10000", "Received")
     shop.expect_equal((received.get("Status"), received.get("ReceivedBy")), ("Received", "Tom Reyes"),
                       "the transfer received")
     shop.picture("transfer received")
@@ -392,6 +401,183 @@ def stock(shop):
     transfer(shop, {("HAM16", "Main Warehouse"): 8, ("SCR6", "Back Shop"): 6,
                     ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2,
                     ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2})
+
+
+# --- 5. purchasing ----------------------------------------------------------
+
+LOW_STOCK = "Order Low Stock Items"
+
+
+def choose_in_cell(shop, title, key_heading, key, heading, value):
+    """Picks a value in a list row's drop-down cell as a person does: a click
+    on the cell, its first letters typed, Return."""
+    cell = wait_for(lambda: screenreader.cell_place(title, key_heading, key, heading), 10,
+                    "the %s cell of the row %s in '%s'" % (heading, key, title))
+    shop.click(cell)
+    time.sleep(0.4)
+    shop.desktop.xdotool("type", "--delay", "30", value)
+    shop.desktop.xdotool("key", "Return")
+    time.sleep(0.3)
+
+
+def purchasing(shop):
+    main = shop.main_window()
+    shop.act("low stock", lambda: shop.press(shop.desktop.title(main), LOW_STOCK, roles=("label",)),
+             lambda: shop.desktop.windows("^" + LOW_STOCK + "$"))
+    # Every stock row below its ideal quantity, with what it lacks; each item
+    # names the supplier it was last received from.
+    rows = shop.list_rows(LOW_STOCK, "Order Qty")
+    seen = sorted((r["Item"], r["Location"], number(r["Order Qty"]), r["Unit Cost"].strip(), number(r["Stock Qty"]),
+                   number(r["Ideal Qty"]), r["Supplier"]) for r in rows)
+    shop.expect_equal(seen, [("BIT10", "Main Warehouse", 8, "$3.15", 7, 15, "Anchor Supplies"),
+                             ("DRL18", "Main Warehouse", 4, "$39.90", 2, 6, "Anchor Supplies"),
+                             ("HAM16", "Main Warehouse", 15, "$7.25", 5, 20, "Anchor Supplies"),
+                             ("SCR6", "Back Shop", 6, "$4.10", 6, 12, "Anchor Supplies"),
+                             ("TAPE5", "Main Warehouse", 6, "$2.35", 4, 10, "Anchor Supplies")], "the low stock rows")
+    for code, *_ in seen:
+        choose_in_cell(shop, LOW_STOCK, "Item", code, "Supplier", "Anchor Supplies")
+    rows = shop.list_rows(LOW_STOCK, "Order Qty")
+    shop.expect_equal(sorted((r["Item"], r["Supplier"]) for r in rows),
+                      [(code, "Anchor Supplies") for code in ("BIT10", "DRL18", "HAM16", "SCR6", "TAPE5")],
+                      "the suppliers chosen in the low stock rows")
+    shop.picture("low stock suppliers")
+    shop.act("low stock ordered", lambda: shop.desktop.keys(shop.window(LOW_STOCK), "Return"),
+             lambda: not shop.desktop.windows("^" + LOW_STOCK + "$") and len(shop.records("Orders")) >= 2)
+    codes = {key: r.get("Name") for key, r in shop.records("Items").items()}
+    locations = {key: r.get("Name") for key, r in shop.records("Locations").items()}
+    suppliers = {key: r.get("Name") for key, r in shop.records("Suppliers").items()}
+    orders = []
+    for key, order in sorted(shop.records("Orders").items()):
+        lines = tuple((codes.get(order.get("Item%dID" % n)), order.get("Item%dQty" % n))
+                      for n in range(1, int(order.get("ItemCount", "0")) + 1))
+        orders.append((key, suppliers.get(order.get("Supplier")), locations.get(order.get("Location")), lines))
+    # One order for each location, with the shortfalls as quantities.
+    shop.expect_equal(orders, [("10000", "Anchor Supplies", "Back Shop", (("SCR6", "6.000000"),)),
+                               ("10001", "Anchor Supplies", "Main Warehouse",
+                                (("BIT10", "8.000000"), ("TAPE5", "6.000000"), ("HAM16", "15.000000"),
+                                 ("DRL18", "4.000000")))], "the stored low stock orders (supplier, location, lines)")
+    purchase_order(shop)
+
+
+def order_line(shop, number):
+    """The stored order's first line and receipt marks: item code, quantity
+    ordered, quantity received, unit value, received, partly received."""
+    order = shop.record("Orders", number) or {}
+    item = {key: r.get("Name") for key, r in shop.records("Items").items()}.get(order.get("Item1ID"))
+    return (item, order.get("Item1Qty"), order.get("Item1QtyRecd"), amount(order, "Item1UnitValue",
+                                                                           "Item1UnitValueDigits"),
+            order.get("StockReceived"), order.get("StockPartial"))
+
+
+def order_status(shop, title, number):
+    rows = shop.list_rows(title, "Status")
+    return [r["Status"] for r in rows if number in r.values()]
+
+
+# The wrenches' receipts: quantity, item, unit cost, location, supplier, line total.
+WRENCHES_PART = ("4", "WRN10", "$8.40", "Back Shop", "Anchor Supplies", "$33.60")
+WRENCHES_REST = ("6", "WRN10", "$8.40", "Back Shop", "Anchor Supplies", "$50.40")
+
+
+def purchase_order(shop):
+    main = shop.main_window()
+    shop.act("order list", lambda: shop.press(shop.desktop.title(main), "View Orders", roles=("label",)),
+             lambda: shop.desktop.windows("Order List$"))
+    title = shop.desktop.title(shop.desktop.window("Order List$"))
+    press_tool(shop, title, "New")
+    order = "New Purchase Order"
+    shop.window(order)
+    shop.picture("new order")
+    shop.fill(order, "Order Supplier:", "Anchor Supplies")
+    shop.choose(order, "Ship to(location):", "Back Shop")
+    # A code no item has yet: recording the order makes the item.
+    shop.press(order, "Add")
+    shop.window("Add New Order Item")
+    shop.fill_form("Add New Order Item", [("Quantity:", "10"), ("Item:", "WRN10"),
+                                          ("Description:", "Adjustable wrench 10 in"), ("Unit Value:", "8.40")])
+    shop.picture("order item")
+    shop.close_with("Add New Order Item", ["Return"])
+    # The order's first action records and prints it: the desktop has no
+    # printer and says so.
+    shop.act("order printed", lambda: shop.desktop.keys(shop.window(order), "Return"),
+             lambda: shop.desktop.windows("^No Printer$"), 30)
+    shop.answer("No Printer", ["Return"])
+    # Recorded all the same; the dialog stays open on the recorded order,
+    # and closing it asks nothing.
+    wait_for(lambda: shop.record("Orders", "10002"), 10, "the order 10002 to be recorded")
+    shop.close_with(order, ["Escape"])
+    recorded = shop.record("Orders", "10002") or {}
+    locations = {key: r.get("Name") for key, r in shop.records("Locations").items()}
+    suppliers = {key: r.get("Name") for key, r in shop.records("Suppliers").items()}
+    shop.expect_equal((suppliers.get(recorded.get("Supplier")), locations.get(recorded.get("Location")),
+                       recorded.get("ShippingAddress"), recorded.get("ItemCount"), recorded.get("Item1Description"),
+                       recorded.get("Total")),
+                      ("Anchor Supplies", "Back Shop", "12 Quay Street", "1", "Adjustable wrench 10 in", "8400"),
+                      "the recorded order 10002 (supplier, location, shipping address, lines, description, total)")
+    shop.expect_equal(order_line(shop, "10002"), ("WRN10", "10.000000", None, "8.40", None, None),
+                      "the order's line before any receipt")
+    wrench = shop.item("WRN10") or {}
+    shop.expect_equal((wrench.get("Description"), amount(wrench, "Value", "CostDigits") if wrench else None),
+                      ("Adjustable wrench 10 in", "8.40"), "the item the order made (description, cost)")
+    shop.expect_equal(order_status(shop, title, "10002"), ["Open"], "the order list's status of 10002")
+    before = history(shop, "ReceiveHistory", (0, 1, 2, 3, 4, 6))
+    # The list keeps the main window from the keyboard while it is open.
+    shop.close_with(title, ["Escape"])
+
+    # Part of it arrives: four of the ten wrenches, received against the order.
+    shop.menu(main, "Inventory", "Receive Stock...", "^Receive Stock$")
+    shop.press("Receive Stock", "Purchase Order", roles=("radio button",))
+    shop.pick("Receive Stock", "Order:", "10002")
+    pick_row(shop, "Receive Stock", "Item", "WRN10")
+    shop.press("Receive Stock", "Edit")
+    row = shop.desktop.window("Receive Stock Item$")
+    row_title = shop.desktop.title(row)
+    shop.fill_form(row_title, [("Receive Quantity:", "4")])
+    shop.close_with(row_title, ["Return"])
+    shop.picture("partly received")
+    shop.act("partly received", lambda: shop.desktop.keys(shop.window("Receive Stock"), "Return"),
+             lambda: not shop.desktop.windows("^Receive Stock$"))
+    shop.expect_equal(order_line(shop, "10002"), ("WRN10", "10.000000", "4.000000", "8.40", "0", "1"),
+                      "the order's line once 4 of 10 arrived (received, partly received)")
+    shop.expect_equal(history(shop, "ReceiveHistory", (0, 1, 2, 3, 4, 6)), before + [WRENCHES_PART],
+                      "the receive history after the first part")
+    check_main_list(shop, {**AFTER_TRANSFER, ("WRN10", "Back Shop"): 4}, "receiving part of the order")
+    shop.act("order list again", lambda: shop.press(shop.desktop.title(main), "View Orders", roles=("label",)),
+             lambda: shop.desktop.windows("Order List$"))
+    shop.expect_equal(order_status(shop, title, "10002"), ["Partial"], "the order list's status of 10002")
+
+    # The rest arrives: the order list's Receive takes what is still due.
+    pick_row(shop, title, "Order", "10002")
+    press_tool(shop, title, "Receive")
+    shop.answer("Receive Stock", ["Return"])
+    wait_for(lambda: (shop.record("Orders", "10002") or {}).get("StockReceived") == "1", 10,
+             "the order to be marked received")
+    # Received as a whole: every line counts as received in full, and the
+    # list's Receive leaves the quantity received so far as it was.
+    shop.expect_equal(order_line(shop, "10002"), ("WRN10", "10.000000", "4.000000", "8.40", "1", None),
+                      "the order's line once all 10 arrived")
+    shop.expect_equal(history(shop, "ReceiveHistory", (0, 1, 2, 3, 4, 6)), before + [WRENCHES_PART, WRENCHES_REST],
+                      "the receive history after the rest")
+    check_main_list(shop, AFTER_ORDERS, "receiving the rest of the order")
+    shop.expect_equal(order_status(shop, title, "10002"), ["Received"], "the order list's status of 10002")
+
+    folder = os.path.join(shop.home.path, "Orders")
+    os.makedirs(folder, exist_ok=True)
+    pdf = os.path.join(folder, "order-10002.pdf")
+    pick_row(shop, title, "Order", "10002")
+    press_tool(shop, title, "Save")
+    save_through_panel(shop, pdf)
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=60).stdout
+    words = " ".join(text.split())
+    for wanted in ("Purchase Order", "10002", "Anchor Supplies", "Back Shop", "12 Quay Street", "WRN10",
+                   "Adjustable wrench 10 in", "$8.40",
+                   "$84.00"):
+        shop.expect(wanted in words, "the saved order has no '%s':\n%s" % (wanted, text[:1200]))
+    shop.close_with(title, ["Escape"])
+
+
+# The stock once the ordered wrenches are in.
+AFTER_ORDERS = {**AFTER_TRANSFER, ("WRN10", "Back Shop"): 10}
 
 
 # --- 6. a report as PDF and as CSV ---------------------------------------------
@@ -456,6 +642,7 @@ IMPORT_MATCH = [("ItemCode", "Code"), ("Description", "Name"), ("Category", "Gro
                 ("Quantity", "Qty"), ("Cost Price", "Cost"), ("Sales Price", "Price")]
 MATCH = "Match CSV Fields"
 AFTER_IMPORT = {("HAM16", "Main Warehouse"): 5, ("HAM16", "Back Shop"): 3, ("SCR6", "Back Shop"): 6,
+                ("WRN10", "Back Shop"): 10,
                 ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 2, ("BIT10", "Main Warehouse"): 7,
                 ("DRKIT", "Main Warehouse"): 2, ("PLR8", "Main Warehouse"): 12, ("SAW22", "Back Shop"): 4}
 
@@ -514,6 +701,7 @@ PREFERENCES = "Kestrova Stock Manager Preferences"
 # The main list once the browser has sold a drill (so one kit fewer) and
 # added the gloves, stocked nowhere yet.
 AFTER_BROWSER = {("HAM16", "Main Warehouse"): 5, ("HAM16", "Back Shop"): 3, ("SCR6", "Back Shop"): 6,
+                 ("WRN10", "Back Shop"): 10,
                  ("PLR8", "Main Warehouse"): 12, ("SAW22", "Back Shop"): 4,
                  ("TAPE5", "Main Warehouse"): 4, ("DRL18", "Main Warehouse"): 1, ("BIT10", "Main Warehouse"): 7,
                  ("DRKIT", "Main Warehouse"): 1, ("GLV2", ""): 0}
@@ -678,6 +866,7 @@ JOURNEY = [
     (2, "set-up", set_up),
     (3, "items", items),
     (4, "stock", stock),
+    (5, "purchasing", purchasing),
     (6, "a report as PDF and CSV", report),
     (7, "a CSV import", csv_import),
     (8, "web access", web_access),

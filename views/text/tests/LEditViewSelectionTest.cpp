@@ -213,6 +213,63 @@ TEST_F(WindowTest, EditViewSelectionFollowsClicksKeysAndFocus) {
   }
 }
 
+// The focus leaves a view right after a click into it, before the
+// double-click time is over: the click is still told, and the keys typed
+// next go where the focus went, not back into the clicked view.
+TEST_F(WindowTest, LeavingRightAfterAClickKeepsTheFocusWhereItWent) {
+  struct Case {
+    const char* label;
+    i32 clicked;                                 // the view clicked into
+    std::function<QWidget*(EditWindow&)> leave;  // leaves it; the control that should have the keys
+    const char* editText;
+    const char* otherText;
+    const char* inputText;
+  };
+  const Case cases[] = {
+      {"a click on the text input", kEdit,
+       [](EditWindow& w) {
+         QWidget* input = w.dialog.Control(kInput);
+         QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+         return input;
+       },
+       kText, "", "42"},
+      {"Shift+Tab back to the view above", kOther,
+       [](EditWindow& w) {
+         QTest::keyClick(LWindowTextViews::GetEditView(&w.dialog.get(), kOther), Qt::Key_Backtab, Qt::ShiftModifier);
+         return static_cast<QWidget*>(w.edit);
+       },
+       "Bolts and nuts42", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EditWindow w;
+    w.edit->setText(kText);
+    LCocoaEditViewImpl* clicked = LWindowTextViews::GetEditView(&w.dialog.get(), c.clicked);
+    LWindowSpecific::SetCommandId(clicked, LEventKind::kClick, kCmdClick);
+    (void)w.dialog->TakeCommands();
+    QTest::mouseClick(clicked->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(clicked->hasFocus());
+    QWidget* target = c.leave(w);
+    Commands clicks;
+    (void)WaitFor(
+        [&] {
+          for (u32 command : w.dialog->TakeCommands()) {
+            if (command == kCmdClick) clicks.push_back(command);
+          }
+          return !clicks.empty();
+        },
+        5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, Commands{kCmdClick});
+    EXPECT_TRUE(target->hasFocus());
+    if (target == w.edit) w.Select(14, 14);  // typing goes on at the end
+    QTest::keyClicks(QApplication::focusWidget(), "42");
+    EXPECT_EQ(w.Text(kEdit), c.editText);
+    EXPECT_EQ(w.Text(kOther), c.otherText);
+    EXPECT_EQ(w.Text(kInput), c.inputText);
+  }
+}
+
 TEST_F(WindowTest, EmptyEditViewShowsItsPromptInGrey) {
   EditWindow w;
   auto picture = [&] { return w.edit->viewport()->grab().toImage(); };

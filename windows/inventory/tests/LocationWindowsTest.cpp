@@ -3,16 +3,19 @@
 // taken name and of a location that items still use, and choosing one.
 #include "windows/inventory/LocationWindows.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <string>
 
 #include "foundation/LRecord.h"
+#include "foundation/LStringLongTemplate.h"
 
 #include "gui/frame/tests/ListFrameTestSupport.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
+#include "views/text/LCocoaEditViewImpl.h"
 #include "views/text/LWindowTextViews.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LLocations.h"
@@ -83,6 +86,45 @@ TEST_F(LocationWindowsTest, AddingALocationWritesItsRecordAndListsIt) {
   EXPECT_EQ(title, "New Location");
   EXPECT_EQ(rows, (std::vector<std::string>{"Main Warehouse|", "Shop|1 High St Town", "Van|Bay 4 Yard"}));
   EXPECT_EQ(Record(kTableLocations, "3"), "Name=Shop&Address=1%20High%20St%0D%0ATown");
+}
+
+// A person clicks into the address, types it, goes back to the name with
+// Shift+Tab and presses Return at once, all before the click's double-click
+// time is over: the focus stays where the keys put it, and Return saves.
+TEST_F(LocationWindowsTest, ShiftTabLeavesTheAddressForGoodAndReturnSaves) {
+  std::string focusedAfterShiftTab;
+  std::string addressWhenLeft;
+  bool bStillOpen = false;
+  WhenModal([&] {
+    TypeModal(LocationDialog::kNameId, "Back Shop");
+    auto* address = LWindowTextViews::GetEditView(Modal(), LocationDialog::kAddressId);
+    address->window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(address->window());
+    QTest::mouseClick(address->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QTest::keyClicks(address, "12 Quay Street");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    // Past the double-click time, when a single click is told.
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    QWidget* name = KDialogTest::ModalControl(LocationDialog::kNameId);
+    focusedAfterShiftTab = QApplication::focusWidget() == name      ? "name"
+                           : QApplication::focusWidget() == address  ? "address"
+                                                                     : "other";
+    KDialogTest::SaveModal("location-dialog-shift-tab");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (KDialogTest::ModalWindow()) {
+      bStillOpen = true;
+      LStringLongTemplate<char> text;
+      LWindowTextViews::GetItemTextLong(Modal(), LocationDialog::kAddressId, &text);
+      addressWhenLeft = text.c_str();
+      ClickModal(i32(kLCmdCancel));
+    }
+  });
+  char name[kLTextSize] = {};
+  EXPECT_TRUE(RunLocationDialog(nullptr, profile.get(), name));
+  EXPECT_EQ(focusedAfterShiftTab, "name");
+  EXPECT_FALSE(bStillOpen) << "address: " << addressWhenLeft;
+  EXPECT_STREQ(name, "Back Shop");
+  EXPECT_EQ(Record(kTableLocations, "3"), "Name=Back%20Shop&Address=12%20Quay%20Street");
 }
 
 TEST_F(LocationWindowsTest, RenamingCarriesTheNewNameIntoTheHistory) {

@@ -423,6 +423,36 @@ TEST_F(ItemListPageWebTest, TheSearchFindsEveryItemWhoseCodeOrDescriptionHoldsTh
   });
 }
 
+// The service makes the list's rows as it starts; changes made meanwhile,
+// while it reads the items or makes their rows, are in the first page.
+TEST_F(ItemListPageWebTest, TheFirstPageAfterAStartShowsWhatChangedWhileTheServiceStarted) {
+  // Enough items that the start-up takes a while, written as files.
+  const std::string items = LProfile(folder.c_str()).TablePath(kTableItems);
+  for (int i = 0; i < 20000; ++i) {
+    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat")
+        << "Name=ITEM" << i << "&Description=Item+number+" << i << "&Value=" << 100 + i;
+  }
+  const std::string all = "cat=All&loc=All&lev=0&item=";
+  StartAndLogon();
+  SetField(folder, kTableItems, "17", kItemPrice, "98765");
+  (void)AddItem(folder, {"NEW1", "Added while starting", "", "", 0, 0, 0, "", nullptr});
+  ASSERT_EQ(std::remove((items + "/23.dat").c_str()), 0);
+  const CurlResult first = Page(all);
+  ASSERT_EQ(first.iStatus, 200);
+  EXPECT_NE(first.body.find(">ITEM16<"), std::string::npos);
+  EXPECT_NE(first.body.find(">$987.65<"), std::string::npos);
+  EXPECT_NE(first.body.find(">NEW1<"), std::string::npos);
+  EXPECT_EQ(first.body.find(">ITEM22<"), std::string::npos);
+  EXPECT_NE(first.body.find(">ITEM9999<"), std::string::npos);
+
+  // A service started after the changes writes the same page.
+  ASSERT_EQ(service.Stop(), 0);
+  (void)std::remove(jar.c_str());
+  (void)std::remove(viewerJar.c_str());
+  StartAndLogon();
+  EXPECT_EQ(Page(all).body, first.body);
+}
+
 // The service's processor time so far, in clock ticks.
 long CpuTicks(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

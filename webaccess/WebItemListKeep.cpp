@@ -3,10 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "foundation/LStringLongTemplate.h"
 #include "inventory/LItemCatalogue.h"
@@ -27,35 +24,6 @@ struct Keeps {
 Keeps& TheKeeps() {
   static Keeps* pKeeps = new Keeps;
   return *pKeeps;
-}
-
-// Rows are made and sorted on a few threads when there are many: the first
-// list of a large business makes every row and sorts them before its first
-// row can be written.
-constexpr u64 kMaxHelpers = 4;
-constexpr u64 kLeastPerHelper = 4096;
-
-// Runs work over [0, count) in parts, the first on the calling thread, the
-// others each on a thread of its own (or here, when none is to be had).
-void InParts(u64 count, const std::function<void(u64 iPart, u64 first, u64 last)>& work) {
-  const u64 parts = std::clamp<u64>(count / kLeastPerHelper, 1, kMaxHelpers);
-  {
-    // The helpers join as they go out of scope.
-    std::vector<std::jthread> helpers;
-    for (u64 i = 1; i < parts; ++i) {
-      try {
-        helpers.emplace_back(work, i, count * i / parts, count * (i + 1) / parts);
-      } catch (const std::system_error&) {
-        work(i, count * i / parts, count * (i + 1) / parts);
-      }
-    }
-    work(0, 0, count / parts);
-  }
-}
-
-// The number of parts InParts makes of count.
-u64 PartsOf(u64 count) {
-  return std::clamp<u64>(count / kLeastPerHelper, 1, kMaxHelpers);
 }
 
 // True when row a (of key szKeyA) comes before row b in a sort.
@@ -83,47 +51,29 @@ WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const
   const u32 iColumn = static_cast<u32>(std::get<0>(sort));
   const bool bViewer = std::get<2>(sort);
   const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
-  // The rows in the table's order.
+  // The rows in the table's order with their keys in one text.
   Order rows;
+  std::vector<u32> keyAt;
+  std::string keys;
+  LStringLong key;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    for (u32 iRow = snapshot.items[*it]->RowCount(); iRow-- > 0;) rows.push_back({*it, iRow});
-  }
-  // Their keys, each part's in one text.
-  const u64 count = rows.size();
-  std::vector<std::string> partKeys(PartsOf(count));
-  std::vector<const char*> keyOf(count);
-  InParts(count, [&](u64 iPart, u64 first, u64 last) {
-    std::vector<u64> at;
-    at.reserve(last - first);
-    std::string& keys = partKeys[iPart];
-    LStringLong key;
-    for (u64 i = first; i < last; ++i) {
-      snapshot.items[rows[i].iItem]->SortKey(pFormat, rows[i].iRow, iColumn, bViewer, &key);
-      at.push_back(keys.size());
+    const WebItemListItem& item = *snapshot.items[*it];
+    for (u32 iRow = item.RowCount(); iRow-- > 0;) {
+      item.SortKey(pFormat, iRow, iColumn, bViewer, &key);
+      rows.push_back({*it, iRow});
+      keyAt.push_back(static_cast<u32>(keys.size()));
       keys.append(key.c_str(), key.length + 1);
     }
-    for (u64 i = first; i < last; ++i) keyOf[i] = keys.data() + at[i - first];
-  });
-  std::vector<u32> order(count);
+  }
+  std::vector<u32> order(rows.size());
   for (u32 i = 0; i < order.size(); ++i) order[i] = i;
   const bool bAscending = std::get<1>(sort);
   // Equal keys keep the table's order (the places' order).
-  const auto Earlier = [&](u32 a, u32 b) {
-    const int compared = strcasecmp(keyOf[a], keyOf[b]);
+  std::sort(order.begin(), order.end(), [&](u32 a, u32 b) {
+    const int compared = strcasecmp(keys.data() + keyAt[a], keys.data() + keyAt[b]);
     if (compared != 0) return bAscending ? compared < 0 : compared > 0;
     return a < b;
-  };
-  // Each part sorted alone, then the parts merged: every row has its own
-  // place in the order, so the result is the one sort's.
-  const u64 parts = PartsOf(count);
-  InParts(count, [&](u64, u64 first, u64 last) {
-    std::sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(last),
-              Earlier);
   });
-  for (u64 i = 1; i < parts; ++i) {
-    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count * i / parts),
-                       order.begin() + static_cast<std::ptrdiff_t>(count * (i + 1) / parts), Earlier);
-  }
   Order sorted;
   sorted.reserve(order.size());
   for (const u32 i : order) sorted.push_back(rows[i]);
@@ -206,7 +156,6 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   // (-1: made anew).
   std::vector<i64> oldPlaces;
   std::vector<u32> made;
-  std::vector<LCatalogueItemRef> sources;  // of the items to make, by place in made
   LItemCatalogue::Walk walk(LItemCatalogue::For(path_.c_str()));
   std::vector<LCatalogueItemRef> batch;
   while (walk.Next(kItemsBetweenLooks, &batch)) {
@@ -221,23 +170,13 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
           continue;
         }
       }
-      next->items.emplace_back();
-      sources.push_back(std::move(source));
+      next->items.push_back(WebItemListItem::Make(std::move(source), *next->settings, &profile));
       oldPlaces.push_back(-1);
       made.push_back(iPlace);
     }
     batch.clear();
     if (stop()) return false;
   }
-  // The rows of the new and changed items; only this thread asks whether to stop.
-  std::atomic<bool> bStopped{false};
-  InParts(made.size(), [&](u64 iPart, u64 first, u64 last) {
-    for (u64 i = first; i < last && !bStopped.load(std::memory_order_relaxed); ++i) {
-      next->items[made[i]] = WebItemListItem::Make(std::move(sources[i]), *next->settings, &profile);
-      if (iPart == 0 && (i - first) % kItemsBetweenLooks == kItemsBetweenLooks - 1 && stop()) bStopped.store(true);
-    }
-  });
-  if (bStopped.load()) return false;
   mark_ = walk.Mark();
   const u64 iCount = next->items.size();
   bool bChanged = !bSameSettings || !made.empty() || iCount != current_->items.size();

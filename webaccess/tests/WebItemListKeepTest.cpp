@@ -149,9 +149,8 @@ TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
   }
 }
 
-// A first reading of many items makes and sorts their rows in parts: the
-// order is still the one sort's, by number-aware keys, equal keys in the
-// table's order (the last item of the store first).
+// The first reading of many items sorts their rows by number-aware keys,
+// equal keys in the table's order (the last item of the store first).
 TEST_F(WebItemListKeepTest, ManyRowsAreInTheOrderOfOneSort) {
   constexpr int kItems = 20000;
   // Codes P0 ... P19999 in a scrambled store; ten descriptions, each shared by 2,000 items.

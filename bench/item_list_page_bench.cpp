@@ -8,7 +8,9 @@
 // print the medians, how many times longer the page takes than the plain
 // read, when the first item row arrived, the bytes on the wire with and
 // without gzip, the service's peak memory, and what the rows the service
-// keeps between pages take (measured in this process, on the same business).
+// keeps between pages take and how long making and sorting them all takes
+// (measured in this process, on the same business, its catalogue read
+// first), with the machine's load.
 // The pages are read off a raw connection and dropped as they come, so the
 // figures are the service's, not a client's.
 //
@@ -271,16 +273,23 @@ int main(int argc, char** argv) {
     const long before = ResidentKilobytes("self");
     WebItemListKeep& keep = WebItemListKeep::For(profile.TablePath(kTableItems));
     WebItemListKeep::Rows rows;
+    const auto start = std::chrono::steady_clock::now();
     (void)keep.Get(
         profile, std::make_shared<const WebItemListSettings>(profile), 0, true, false, [] { return false; }, &rows);
+    const double madeSeconds = SecondsSince(start);
     const long after = ResidentKilobytes("self");
     u64 iItems = 0;
     u64 iRows = 0;
     u64 iBytes = 0;
     keep.Footprint(&iItems, &iRows, &iBytes);
-    std::printf("kept rows: %llu items, %llu rows, one order: %.1f MB by their account, resident memory +%.1f MB\n",
+    std::printf("kept rows: %llu items, %llu rows, one order: %.1f MB by their account, resident memory +%.1f MB; "
+                "made and sorted in %.3f s (the catalogue read)\n",
                 static_cast<unsigned long long>(iItems), static_cast<unsigned long long>(iRows),
-                static_cast<double>(iBytes) / 1048576.0, static_cast<double>(after - before) / 1024.0);
+                static_cast<double>(iBytes) / 1048576.0, static_cast<double>(after - before) / 1024.0, madeSeconds);
+    std::ifstream load("/proc/loadavg");
+    std::string line;
+    std::getline(load, line);
+    std::printf("load %s\n", line.c_str());
   }
   (void)LDeleteFolder(bench.home.c_str());
   return 0;

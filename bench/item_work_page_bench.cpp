@@ -3,17 +3,23 @@
 // then its OK posted) and an item code searched on the item list page, among
 // KESTROVA_BENCH_ITEMS items (100000 by default; run it at 10000, 100000 and
 // 1000000: the work of one item should cost about the same at every size).
+// Each also with the processor time the service spent on it (read from
+// /proc), which a loaded machine stretches less than the time it took.
 // Beside them, as the peer, the time to read every item record file with
 // plain system calls (open, read, close), which is what work that reads every
 // item costs at least. Run from the build folder (the service binary is found
 // as shell/kestrova, or under KESTROVA_BINARY_DIR).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,8 +39,24 @@ std::vector<double> gReadSeconds;
 std::vector<double> gFormSeconds;
 std::vector<double> gSaleSeconds;
 std::vector<double> gSearchSeconds;
+std::vector<double> gSearchCpuSeconds;
 u64 gSearchBytes = 0;
 int gSale = 0;
+
+// The service's processor time so far, in seconds.
+double ServiceCpuSeconds() {
+  std::ifstream stat("/proc/" + std::to_string(gBench->process.pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; fields >> field && i <= 15; ++i) {
+    if (i == 14 || i == 15) ticks += std::atol(field.c_str());
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -119,9 +141,11 @@ void BM_CodeSearchInTheBrowser(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const std::string code = Code(static_cast<i32>(static_cast<i64>(++i) * 104729 % gCount));
+    const double cpu = ServiceCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const ServiceTest::CurlResult page = Get("itemlist?cat=All&loc=All&lev=0&item=" + code);
     gSearchSeconds.push_back(SecondsSince(start));
+    gSearchCpuSeconds.push_back(ServiceCpuSeconds() - cpu);
     gSearchBytes = page.body.size();
     if (page.iStatus != 200 || page.body.find(">" + code + "<") == std::string::npos) {
       state.SkipWithError("the search did not find the item");
@@ -129,7 +153,21 @@ void BM_CodeSearchInTheBrowser(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+double Mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (const double value : values) sum += value;
+  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+// The machine's load as /proc/loadavg tells it.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string line;
+  std::getline(in, line);
+  return line + "\n";
+}
 
 }  // namespace
 
@@ -144,9 +182,10 @@ int main(int argc, char** argv) {
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   std::printf(
       "items %d, medians: plain read of the item files %.3f s; Sell Item form %.1f ms, sale posted %.1f ms; code "
-      "search page %.1f ms (%llu bytes)\n",
+      "search page %.1f ms (%llu bytes), the service's processor time %.1f ms (mean %.1f ms); load %s",
       gCount, BenchMedian(gReadSeconds), 1000 * BenchMedian(gFormSeconds), 1000 * BenchMedian(gSaleSeconds),
-      1000 * BenchMedian(gSearchSeconds), static_cast<unsigned long long>(gSearchBytes));
+      1000 * BenchMedian(gSearchSeconds), static_cast<unsigned long long>(gSearchBytes),
+      1000 * BenchMedian(gSearchCpuSeconds), 1000 * Mean(gSearchCpuSeconds), LoadAverage().c_str());
   (void)LDeleteFolder(bench.home.c_str());
   return 0;
 }

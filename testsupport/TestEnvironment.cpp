@@ -18,8 +18,10 @@ int gCounter = 0;
 
 const std::string& ProcessRoot() {
   if (gRoot.empty()) {
-    char pattern[] = "/tmp/kestrova-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    // TMPDIR places large fixtures (the benches' businesses) on a disk of their choice.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && tmp[0] != 0 ? tmp : "/tmp") + "/kestrova-test-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     gRoot = made ? made : "/tmp";
   }
   return gRoot;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +22,8 @@
 #include "startup/LProcessStartup.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
+#include "webaccess/WebItemListKeep.h"
+#include "webaccess/WebItemListSettings.h"
 #include "webaccess/WebSyncRequests.h"
 
 std::atomic<LServiceServer*> gpServiceLogSink{nullptr};
@@ -46,11 +49,18 @@ void SleepMilliseconds(i32 ms) {
   }
 }
 
+// Then makes the browser item list's rows in its first order (by code), so
+// that the first list page after a start writes its rows at once instead of
+// making them all first; a page that comes sooner waits for them, and a page
+// brings the rows up to every change made meanwhile, as it always does.
 void BringDefaultItemCatalogueUpToDate() {
   char szFolder[kLTextSize];
   if (!GetBusinessFolder(0, szFolder)) return;
   const LProfile profile(szFolder);
   LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh();
+  WebItemListKeep::Rows rows;
+  (void)WebItemListKeep::For(profile.TablePath(kTableItems))
+      .Get(profile, std::make_shared<const WebItemListSettings>(profile), 0, true, false, [] { return false; }, &rows);
 }
 
 // How long the service may take to stop once asked.
@@ -118,9 +128,10 @@ int ServiceMain() {
 
   // The item list, the code checks and the history searches of the default
   // business read its item catalogue: it is brought up to date while the
-  // service starts, so that the first of them finds it done. (It holds the
-  // items' list fields, about 250 bytes an item, as it would from that first
-  // call on.)
+  // service starts, so that the first of them finds it done, and so are the
+  // browser item list's rows. (The catalogue holds the items' list fields,
+  // about 250 bytes an item, and the rows about 300, as they would from the
+  // first list page on.)
   std::jthread catalogueReader;
   try {
     catalogueReader = std::jthread(BringDefaultItemCatalogueUpToDate);

@@ -1,6 +1,5 @@
 #include "webaccess/WebItemListItem.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "foundation/LFormat.h"
@@ -22,17 +21,6 @@ namespace {
 constexpr u32 kTextColumns = 9;
 // A cell's own sort key is kept to this many bytes (LHtmlCell).
 constexpr u64 kSortKeyLength = 63;
-
-// True when the text, lower-cased, holds needle (already lower-cased).
-bool ContainsLower(const char* szText, const char* szNeedle) {
-  char szLower[kLTextSize];
-  u64 n = 0;
-  for (; szText[n] != 0 && n + 1 < sizeof szLower; ++n) {
-    szLower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(szText[n])));
-  }
-  szLower[n] = 0;
-  return std::strstr(szLower, szNeedle) != nullptr;
-}
 
 }  // namespace
 
@@ -105,11 +93,7 @@ std::shared_ptr<const WebItemListItem> WebItemListItem::Make(LCatalogueItemRef s
   return made;
 }
 
-bool WebItemListItem::PassesItemFilters(const char* szSearchLower, const char* szCategory) const {
-  if (szSearchLower[0] != 0 && !ContainsLower(At(texts_[kDescription]), szSearchLower) &&
-      !ContainsLower(At(texts_[kCode]), szSearchLower)) {
-    return false;
-  }
+bool WebItemListItem::PassesCategory(const char* szCategory) const {
   return std::strcmp(szCategory, "All") == 0 || std::strcmp(szCategory, At(texts_[kCategory])) == 0;
 }
 

@@ -38,14 +38,17 @@ class WebItemListItem {
   // item's file has not changed.
   const LCatalogueItemRef& Source() const { return source_; }
   bool IsBuilt() const { return bBuilt_; }
+  // The code and the description as the rows show them.
+  const char* Code() const { return At(texts_[kCode]); }
+  const char* Description() const { return At(texts_[kDescription]); }
   u32 RowCount() const { return static_cast<u32>(rows_.size()); }
 
-  // Filters of the page. The item's: szSearchLower (lower-cased, "" for none)
-  // must occur in the lower-cased code or description, and szCategory
-  // ("All" for any) must be the category's name. A row's: the stock level
+  // Filters of the page. The item's: szCategory ("All" for any) must be the
+  // category's name (the search text is looked for in all items at once,
+  // WebItemListSearch). A row's: the stock level
   // (0 all, 1 at or below the warning level, 2 above it, 3 above zero) and
   // the location's name ("All" for any) apply to stock rows only.
-  bool PassesItemFilters(const char* szSearchLower, const char* szCategory) const;
+  bool PassesCategory(const char* szCategory) const;
   bool RowPasses(u32 iRow, i32 iLevel, const char* szLocation) const;
 
   // The row's cells: 10 for a viewer (ending in the View link), otherwise 14.

@@ -271,6 +271,15 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   return true;
 }
 
+std::shared_ptr<const WebItemListSearch> WebItemListKeep::SearchOf(const std::shared_ptr<const Snapshot>& snapshot) {
+  LLockHolder hold(lock_);
+  if (!search_ || searchOf_.lock() != snapshot) {
+    search_ = WebItemListSearch::Make(snapshot->items, search_.get());
+    searchOf_ = snapshot;
+  }
+  return search_;
+}
+
 void WebItemListKeep::Footprint(u64* items, u64* rows, u64* bytes) {
   LLockHolder hold(lock_);
   *items = current_ ? current_->items.size() : 0;

@@ -11,6 +11,7 @@
 #include "foundation/LLockObject.h"
 #include "foundation/LTypes.h"
 #include "webaccess/WebItemListItem.h"
+#include "webaccess/WebItemListSearch.h"
 #include "webaccess/WebItemListSettings.h"
 
 class LProfile;
@@ -67,6 +68,10 @@ class WebItemListKeep {
   [[nodiscard]] bool Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out);
 
+  // The lower-cased texts a search looks through, for a snapshot Get gave;
+  // made once per snapshot from the texts made for the one before.
+  std::shared_ptr<const WebItemListSearch> SearchOf(const std::shared_ptr<const Snapshot>& snapshot);
+
   // Rows kept and the bytes they take, orders included (the catalogue's
   // items, which it keeps anyway, not counted).
   void Footprint(u64* items, u64* rows, u64* bytes);
@@ -103,6 +108,9 @@ class WebItemListKeep {
   std::map<SortId, std::shared_ptr<const Order>> orders_;  // of current_
   // current_'s places by item key.
   std::unordered_map<std::string, u32> places_;
+  // The texts of the last search and the snapshot they were made for.
+  std::shared_ptr<const WebItemListSearch> search_;
+  std::weak_ptr<const Snapshot> searchOf_;
   // The catalogue's mark for what current_ holds; 0 for none.
   u64 mark_ = 0;
 };

@@ -121,15 +121,18 @@ class WebItemListPage : public WebListPage {
     IncludeScript("table.js");
     table.WriteStart(pRequest, 100, -1, false);
     (void)pRequest->reply.Flush();
+    WebItemListKeep& keep = WebItemListKeep::For(profile.TablePath(kTableItems));
     WebItemListKeep::Rows rows;
-    if (!WebItemListKeep::For(profile.TablePath(kTableItems))
-             .Get(
-                 profile, settings, table.iSortColumn, table.bAscending, bViewer_,
-                 [this] { return pRequest->ClientGone(); }, &rows)) {
+    if (!keep.Get(
+            profile, settings, table.iSortColumn, table.bAscending, bViewer_,
+            [this] { return pRequest->ClientGone(); }, &rows)) {
       LogStopped(0);
       return;
     }
-    if (!WriteRows(&table, rows)) {
+    // The items the search text finds, looked for once in the texts kept for it.
+    std::vector<u8> found;
+    if (szSearchLower_[0] != 0) keep.SearchOf(rows.snapshot)->Find(szSearchLower_, &found);
+    if (!WriteRows(&table, rows, found)) {
       LogStopped(static_cast<i32>(table.iRowsWritten));
       return;
     }
@@ -179,7 +182,8 @@ class WebItemListPage : public WebListPage {
   // The rows in the table's order that pass the filters, sent in pieces of
   // a few dozen rows; the first piece at once, so the browser shows it while
   // the rest is written. False when the browser went away before the end.
-  bool WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows) {
+  // found: per item whether the search text is in it (empty without one).
+  bool WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows, const std::vector<u8>& found) {
     const WebItemListKeep::Snapshot& snapshot = *rows.snapshot;
     const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
     LHtmlRowWriter writer(*pTable);
@@ -188,8 +192,9 @@ class WebItemListPage : public WebListPage {
     LStringLong cell;
     bool bFirst = true;
     const auto Write = [&](const WebItemListKeep::RowRef& ref) {
+      if (!found.empty() && found[ref.iItem] == 0) return true;
       const WebItemListItem& item = *snapshot.items[ref.iItem];
-      if (!item.PassesItemFilters(szSearchLower_, szCategory_) || !item.RowPasses(ref.iRow, iLevel_, szLocation_)) {
+      if (!item.PassesCategory(szCategory_) || !item.RowPasses(ref.iRow, iLevel_, szLocation_)) {
         return true;
       }
       item.WriteRow(pFormat, ref.iRow, bViewer_, &writer, &text, &cell);

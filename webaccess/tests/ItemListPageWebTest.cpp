@@ -361,6 +361,98 @@ TEST_F(ItemListPageWebTest, ChangesMadeBehindTheServicesBackShowInTheVeryNextPag
   }
 }
 
+// Rows of a page's table: each begins with the link of its item's code.
+u64 RowsIn(const std::string& page) {
+  u64 rows = 0;
+  for (size_t at = page.find("</a>&nbsp;&nbsp;", page.find("<tbody>")); at != std::string::npos;
+       at = page.find("</a>&nbsp;&nbsp;", at + 1)) {
+    ++rows;
+  }
+  return rows;
+}
+
+TEST_F(ItemListPageWebTest, TheSearchFindsEveryItemWhoseCodeOrDescriptionHoldsTheTextAsItIsNow) {
+  // More items than the search looks through in one piece, written as files.
+  const std::string items = LProfile(folder.c_str()).TablePath(kTableItems);
+  for (int i = 0; i < 2100; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "S%04d", i);
+    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat")
+        << "Name=" << code << "&Description=" << (i == 7 ? "Plain%20Widget" : "Thing%20" + std::to_string(i));
+  }
+  StartAndLogon();
+  struct Search {
+    const char* query;
+    u64 rows;
+    const char* shows;  // one of the rows, or nullptr
+  };
+  const auto Check = [&](const std::vector<Search>& searches) {
+    for (const Search& search : searches) {
+      SCOPED_TRACE(search.query);
+      const CurlResult page = Page(std::string("cat=All&loc=All&lev=0&item=") + search.query);
+      ASSERT_EQ(page.iStatus, 200);
+      EXPECT_EQ(RowsIn(page.body), search.rows);
+      if (search.shows != nullptr) {
+        EXPECT_NE(page.body.find(search.shows), std::string::npos);
+      }
+    }
+  };
+  Check({
+      {"s1500", 1, ">S1500<"},               // a whole code, in any letter case
+      {"S209", 10, ">S2099<"},               // part of ten codes, the last items written
+      {"S000", 10, ">S0000<"},               // the first ones
+      {"thing%202099", 1, ">S2099<"},        // a description
+      {"PLAIN%20w", 1, ">S0007<"},           // in any letter case
+      {"0thing", 0, nullptr},                // never across from a code into its description
+      {"widgets", 0, nullptr},               // nor from one item into the next
+      {"", 2100, nullptr},                   // no search: every item
+  });
+
+  // Another program changes a description, then adds an item: the next
+  // searches find the texts as they are now, not as they were.
+  SetField(folder, kTableItems, "8", kItemDescription, "Golden Widget");
+  Check({
+      {"plain", 0, nullptr},
+      {"golden%20widget", 1, ">S0007<"},
+      {"s1500", 1, ">S1500<"},
+  });
+  (void)AddItem(folder, {"NEW1", "golden gate", "", "", 0, 0, 0, "", nullptr});
+  Check({
+      {"GOLDEN", 2, ">NEW1<"},
+      {"s1500", 1, ">S1500<"},
+  });
+}
+
+// The service makes the list's rows as it starts; changes made meanwhile,
+// while it reads the items or makes their rows, are in the first page.
+TEST_F(ItemListPageWebTest, TheFirstPageAfterAStartShowsWhatChangedWhileTheServiceStarted) {
+  // Enough items that the start-up takes a while, written as files.
+  const std::string items = LProfile(folder.c_str()).TablePath(kTableItems);
+  for (int i = 0; i < 20000; ++i) {
+    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat")
+        << "Name=ITEM" << i << "&Description=Item+number+" << i << "&Value=" << 100 + i;
+  }
+  const std::string all = "cat=All&loc=All&lev=0&item=";
+  StartAndLogon();
+  SetField(folder, kTableItems, "17", kItemPrice, "98765");
+  (void)AddItem(folder, {"NEW1", "Added while starting", "", "", 0, 0, 0, "", nullptr});
+  ASSERT_EQ(std::remove((items + "/23.dat").c_str()), 0);
+  const CurlResult first = Page(all);
+  ASSERT_EQ(first.iStatus, 200);
+  EXPECT_NE(first.body.find(">ITEM16<"), std::string::npos);
+  EXPECT_NE(first.body.find(">$987.65<"), std::string::npos);
+  EXPECT_NE(first.body.find(">NEW1<"), std::string::npos);
+  EXPECT_EQ(first.body.find(">ITEM22<"), std::string::npos);
+  EXPECT_NE(first.body.find(">ITEM9999<"), std::string::npos);
+
+  // A service started after the changes writes the same page.
+  ASSERT_EQ(service.Stop(), 0);
+  (void)std::remove(jar.c_str());
+  (void)std::remove(viewerJar.c_str());
+  StartAndLogon();
+  EXPECT_EQ(Page(all).body, first.body);
+}
+
 // The rows the service had written when it stopped the index-th page it
 // left unfinished, as its log tells; -1 when that line did not come.
 int RowsWhenStopped(size_t index) {

@@ -5,6 +5,7 @@
 #include "webaccess/WebItemListKeep.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +145,49 @@ TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
       WebItemListKeep::Rows freshRows;
       ASSERT_TRUE(Get(&fresh, sort, &freshRows));
       EXPECT_EQ(Listed(rows), Listed(freshRows));
+    }
+  }
+}
+
+// The first reading of many items sorts their rows by number-aware keys,
+// equal keys in the table's order (the last item of the store first).
+TEST_F(WebItemListKeepTest, ManyRowsAreInTheOrderOfOneSort) {
+  constexpr int kItems = 20000;
+  // Codes P0 ... P19999 in a scrambled store; ten descriptions, each shared by 2,000 items.
+  for (int i = 0; i < kItems; ++i) {
+    const int n = static_cast<int>((static_cast<i64>(i) * 7919) % kItems);
+    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat")
+        << "Name=P" << n << "&Description=D" << (9 - n % 10);
+  }
+  WebItemListKeep kept(items.c_str());
+  WebItemListKeep::Rows rows;
+
+  // By code, both ways: P0, P1, P2, ... P10 after P9.
+  for (const bool bAscending : {true, false}) {
+    SCOPED_TRACE(bAscending ? "code up" : "code down");
+    ASSERT_TRUE(Get(&kept, {0, bAscending, false}, &rows));
+    ASSERT_EQ(rows.order->size(), static_cast<u64>(kItems));
+    std::vector<std::string> codes;
+    for (const WebItemListKeep::RowRef& row : *rows.order) codes.push_back(rows.snapshot->items[row.iItem]->Code());
+    EXPECT_EQ(codes[0], bAscending ? "P0" : "P19999");
+    EXPECT_EQ(codes[1], bAscending ? "P1" : "P19998");
+    EXPECT_EQ(codes[10], bAscending ? "P10" : "P19989");
+    EXPECT_EQ(codes[9999], bAscending ? "P9999" : "P10000");
+    EXPECT_EQ(codes[kItems - 1], bAscending ? "P19999" : "P0");
+    for (u64 i = 0; i < codes.size(); ++i) {
+      ASSERT_EQ(codes[i], "P" + std::to_string(bAscending ? i : kItems - 1 - i)) << "row " << i;
+    }
+  }
+
+  // By description: D0 first, then D1 ...; the 2,000 rows of each the last item of the store first.
+  ASSERT_TRUE(Get(&kept, {1, true, false}, &rows));
+  ASSERT_EQ(rows.order->size(), static_cast<u64>(kItems));
+  for (u64 i = 0; i < rows.order->size(); ++i) {
+    const WebItemListKeep::RowRef& row = (*rows.order)[i];
+    ASSERT_EQ(std::string(rows.snapshot->items[row.iItem]->Description()), "D" + std::to_string(i / 2000))
+        << "row " << i;
+    if (i % 2000 != 0) {
+      ASSERT_LT(row.iItem, (*rows.order)[i - 1].iItem) << "row " << i;
     }
   }
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/LTypes.h"
+#include "webaccess/WebItemListItem.h"
+
+// The item list's search text looked for in every item's code and
+// description: both lower-cased once and laid end to end, a block of items
+// at a time, so that a search reads a few long texts instead of visiting
+// every item. A list that changed in a few items makes only their blocks
+// again. Immutable once made; pages share it.
+class WebItemListSearch {
+ public:
+  // The texts of items (in their order), taking over the blocks of before
+  // (may be null) that hold the very same items.
+  static std::shared_ptr<const WebItemListSearch> Make(const std::vector<WebItemListItemRef>& items,
+                                                       const WebItemListSearch* pBefore);
+
+  // Sets (*pFound)[i] to 1 for each item i whose lower-cased code or
+  // description holds szLower (lower-cased, not empty), to 0 for the others.
+  void Find(const char* szLower, std::vector<u8>* pFound) const;
+
+  // Bytes the texts and the blocks take (the items aside).
+  u64 Footprint() const;
+
+ private:
+  struct Block {
+    std::vector<WebItemListItemRef> items;  // held, so that no other item takes an address compared
+    // Per item its code and its description, each ending in a NUL; a
+    // search text holds no NUL, so no match runs from one into the next.
+    std::string text;
+    std::vector<u32> starts;  // where each item's texts begin
+  };
+  static std::shared_ptr<const Block> MakeBlock(const std::vector<WebItemListItemRef>& items, u64 first, u64 last);
+
+  std::vector<std::shared_ptr<const Block>> blocks_;
+  u64 count_ = 0;
+};

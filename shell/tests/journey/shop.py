@@ -407,13 +407,28 @@ class Shop:
         # front (the one with the keyboard) is answered first.
         pattern = "^" + re.escape(title) + "$"
         shown = set(self.desktop.windows(pattern))
-        front = self.desktop.xdotool("getactivewindow", check=False).strip()
-        window = front if front and self.desktop.title(front) == title else self.window(title)
-        self.desktop.keys(window, *keys)
+        self.desktop.keys(self.front_of(shown, title), *keys)
         # The second of the two may come to the front between looking and
         # typing and take the keys: one of them closing is the answer.
         wait_for(lambda: not shown <= set(self.desktop.windows(pattern)), 20, "a message '%s' to close" % title)
         return True
+
+    def front_of(self, windows, title):
+        """The one of these windows that has the keyboard. Each is asked for it
+        in turn, as a person clicks one title bar after another: a message that
+        another one keeps from the keyboard passes the click on to that one."""
+        def active():
+            front = self.desktop.xdotool("getactivewindow", check=False).strip()
+            return front if front in windows else None
+        for window in list(windows) * 2:
+            if active():
+                break
+            self.desktop.xdotool("windowactivate", window, check=False, timeout=10)
+            try:
+                wait_for(active, 5, "a message '%s' to have the keyboard" % title)
+            except StepFailed:
+                pass
+        return wait_for(active, 10, "one of the messages '%s' to have the keyboard" % title)
 
     def close_with(self, title, keys, timeout=20):
         """Keys typed into the window that end it (Return on its default

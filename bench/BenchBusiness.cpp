@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,9 +16,9 @@
 #include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LUniqueFd.h"
-#include "views/LGuiApplication.h"
 #include "inventory/LItemCatalogueFile.h"
 #include "inventory/LProfile.h"
+#include "views/LGuiApplication.h"
 
 double BenchInFreshProcess(const std::function<double()>& measure) {
   LUniqueFd readEnd;

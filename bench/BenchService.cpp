@@ -18,9 +18,9 @@ BenchService::BenchService() {
 
 bool BenchService::Start() {
   if (!process.Start(port)) return false;
-  (void)ServiceTest::Curl(jar, {"--data-urlencode", "101=bench@example.org", "--data-urlencode", "102=secret1",
-                                "--data-urlencode", "submit=  Login  ",
-                                "http://127.0.0.1:" + std::to_string(port) + "/logon"});
+  (void)ServiceTest::Curl(
+      jar, {"--data-urlencode", "101=bench@example.org", "--data-urlencode", "102=secret1", "--data-urlencode",
+            "submit=  Login  ", "http://127.0.0.1:" + std::to_string(port) + "/logon"});
   return true;
 }
 

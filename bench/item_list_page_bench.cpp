@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(gPageBytes));
     const auto Line = [read](const char* szWhat, const Timings& timings) {
       const double page = BenchMedian(timings.page);
-      std::printf("  %-34s first row %.3f s, whole page %.3f s: ratio %.2f\n", szWhat, BenchMedian(timings.firstRow), page,
-                  page / read);
+      std::printf("  %-34s first row %.3f s, whole page %.3f s: ratio %.2f\n", szWhat, BenchMedian(timings.firstRow),
+                  page, page / read);
     };
     Line("first page after the service starts", gStarted);
     Line("repeated page", gRepeated);
@@ -282,10 +282,11 @@ int main(int argc, char** argv) {
     u64 iRows = 0;
     u64 iBytes = 0;
     keep.Footprint(&iItems, &iRows, &iBytes);
-    std::printf("kept rows: %llu items, %llu rows, one order: %.1f MB by their account, resident memory +%.1f MB; "
-                "made and sorted in %.3f s (the catalogue read)\n",
-                static_cast<unsigned long long>(iItems), static_cast<unsigned long long>(iRows),
-                static_cast<double>(iBytes) / 1048576.0, static_cast<double>(after - before) / 1024.0, madeSeconds);
+    std::printf(
+        "kept rows: %llu items, %llu rows, one order: %.1f MB by their account, resident memory +%.1f MB; "
+        "made and sorted in %.3f s (the catalogue read)\n",
+        static_cast<unsigned long long>(iItems), static_cast<unsigned long long>(iRows),
+        static_cast<double>(iBytes) / 1048576.0, static_cast<double>(after - before) / 1024.0, madeSeconds);
     std::ifstream load("/proc/loadavg");
     std::string line;
     std::getline(load, line);

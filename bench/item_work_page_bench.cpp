@@ -115,9 +115,10 @@ void BM_SaleInTheBrowser(benchmark::State& state) {
       state.SkipWithError("the form came without its token");
       break;
     }
-    const std::vector<std::string> fields = {"id=" + key,   "101=1",          "104=0$Shop",  "103=Carl",
-                                             "106=9.99",    "107=2026-03-05", "108=bench",   "csrftoken=" + match[1].str(),
-                                             "submit=  OK  "};
+    const std::vector<std::string> fields = {
+        "id=" + key,    "101=1",          "104=0$Shop", "103=Carl",
+        "106=9.99",     "107=2026-03-05", "108=bench",  "csrftoken=" + match[1].str(),
+        "submit=  OK  "};
     std::vector<std::string> args = {"--max-time", "600"};
     for (const std::string& field : fields) {
       args.push_back("--data-urlencode");

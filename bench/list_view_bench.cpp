@@ -17,11 +17,11 @@
 
 #include "foundation/LMainLoop.h"
 #include "gui/LDialog.h"
+#include "platform/LQtMainLoop.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LListViewSorter.h"
 #include "views/lists/LNaturalCompare.h"
 #include "views/lists/LWindowLists.h"
-#include "platform/LQtMainLoop.h"
 
 namespace {
 
@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kRows; i++) plain.push_back(RowTexts(i));
   const double plainBuild = MsSince(start);
   start = Clock::now();
-  std::stable_sort(plain.begin(), plain.end(), [](const auto& a, const auto& b) {
-    return LNaturalCompare(a[0].c_str(), b[0].c_str()) < 0;
-  });
+  std::stable_sort(plain.begin(), plain.end(),
+                   [](const auto& a, const auto& b) { return LNaturalCompare(a[0].c_str(), b[0].c_str()) < 0; });
   const double plainSort = MsSince(start);
 
   LDialog window;
@@ -104,9 +103,10 @@ int main(int argc, char** argv) {
 
   printf("rows %d (shown %d, scrolled to the end: %s)\n", kRows, shown, bAtEnd ? "yes" : "no");
   printf("plain strings: build %.1f ms, sort %.1f ms\n", plainBuild, plainSort);
-  printf("list view:     fill %.1f ms (x%.1f), sort %.1f ms (x%.1f), scroll to end + paint %.2f ms, full repaint "
-         "%.2f ms\n",
-         fill, fill / plainBuild, sort, sort / plainSort, scrollPaint, repaint);
+  printf(
+      "list view:     fill %.1f ms (x%.1f), sort %.1f ms (x%.1f), scroll to end + paint %.2f ms, full repaint "
+      "%.2f ms\n",
+      fill, fill / plainBuild, sort, sort / plainSort, scrollPaint, repaint);
   window.Destroy();
   return 0;
 }

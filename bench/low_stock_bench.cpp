@@ -44,7 +44,8 @@ struct Business : BenchBusiness {
     for (int n = 1; n <= kLocations; ++n) WriteNamed("Locations", n, "Store " + std::to_string(n));
     for (int i = 1; i <= items; ++i) {
       std::string rows;
-      for (int n = 1; n <= kLocations; ++n) rows += "\"" + std::to_string(n) + "/" + std::to_string(i % 7) + ".000000/5/500\",";
+      for (int n = 1; n <= kLocations; ++n)
+        rows += "\"" + std::to_string(n) + "/" + std::to_string(i % 7) + ".000000/5/500\",";
       WriteItem(i, "&Value=" + std::to_string(100 + i % 900) + "&CostDigits=2&Supplier=Acme", rows);
     }
     for (int o = 0; o < orders; ++o) {
@@ -98,7 +99,8 @@ void BM_LowStockFill(benchmark::State& state) {
   state.counters["fill_cpu_ms"] = fillCpuMs;
   state.counters["per_row_all_ms"] = perRowAllMs;
   std::printf(
-      "low stock list of %d items (%zu rows) against %d orders: filled in %.1f ms (%.1f ms of processor time); the rows asking one by one "
+      "low stock list of %d items (%zu rows) against %d orders: filled in %.1f ms (%.1f ms of processor time); the "
+      "rows asking one by one "
       "would take %.0f ms (%d rows took %.1f ms)\n",
       items, rows.size(), orders, fillMs, fillCpuMs, perRowAllMs, asked, perRowMs);
 }

@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 
 #include <dirent.h>
-#include <malloc.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -35,14 +35,14 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "views/lists/LCocoaListViewImpl.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemCatalogueFile.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "platform/LQtMainLoop.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/main/MainDialog.h"
 
 namespace {

@@ -6,18 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <QPrinter>
 
 #include <cstdio>
 #include <string>
 
 #include "bench/BenchBusiness.h"
-#include "render/OrderDocument.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
+#include "render/OrderDocument.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
+#include <string>
 
 #include "foundation/LChildOutput.h"
 #include "foundation/LChildProcess.h"

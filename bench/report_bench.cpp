@@ -1,11 +1,10 @@
 // The inventory report of a generated business of 100,000 items (one stock
 // row each, spread over 5 locations and 10 categories) built as the browser's
 // report menu builds it (the choice, the report and its orientation: the
-// program prints this report in landscape) and written as a PDF file: the time to generate the table, the time to lay it out and write
-// the file, and the number of pages, as pdfinfo reads them. REPORT_BENCH_ITEMS
-// sets another number of items (a smaller run to profile); REPORT_BENCH_KEEP
-// names a path the PDF is copied to, to compare the output of two builds;
-// REPORT_BENCH_MAPPED_BUFFERS=1 runs it with the heap policy the service had.
+// program prints this report in landscape) and written as a PDF file: the time to generate the table, the time to lay
+// it out and write the file, and the number of pages, as pdfinfo reads them. REPORT_BENCH_ITEMS sets another number of
+// items (a smaller run to profile); REPORT_BENCH_KEEP names a path the PDF is copied to, to compare the output of two
+// builds; REPORT_BENCH_MAPPED_BUFFERS=1 runs it with the heap policy the service had.
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +19,11 @@
 
 #include "bench/BenchBusiness.h"
 #include "documents/LReportChoice.h"
-#include "render/ReportDocument.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LHeapPolicy.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "render/ReportDocument.h"
 
 namespace {
 

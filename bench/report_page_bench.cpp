@@ -73,12 +73,11 @@ void MakeBusiness(int iItems) {
     std::snprintf(code, sizeof code, "ITEM%06d", i);
     const std::string rows =
         "\"" + std::to_string(i % kLocations + 1) + "/" + std::to_string(quantity) + ".000000/5/50\",";
-    BenchWriteWhole(items + "/" + std::to_string(i) + ".dat",
-                    std::string("Name=") + code + "&Description=" + BenchEncode("Generated item " + std::to_string(i)) +
-                        "&Category=" + std::to_string(i % kCategories + 1) +
-                        "&Value=" + std::to_string(100 + i % 9000) +
-                        "&CostDigits=2&Quantity=" + std::to_string(quantity) +
-                        "&LocationsAndQuantities=" + BenchEncode(rows));
+    BenchWriteWhole(
+        items + "/" + std::to_string(i) + ".dat",
+        std::string("Name=") + code + "&Description=" + BenchEncode("Generated item " + std::to_string(i)) +
+            "&Category=" + std::to_string(i % kCategories + 1) + "&Value=" + std::to_string(100 + i % 9000) +
+            "&CostDigits=2&Quantity=" + std::to_string(quantity) + "&LocationsAndQuantities=" + BenchEncode(rows));
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LXmlNode.h"
@@ -52,7 +52,8 @@ void BM_ParseXml(benchmark::State& state) {
   std::string doc = "<?xml version=\"1.0\"?>\n<items>\n";
   for (int i = 0; i < 1000; ++i) {
     doc += "\t<item>\n\t\t<itemcode>A" + std::to_string(i) +
-           "</itemcode>\n\t\t<itemdescription>Bolt &amp; nut, M6</itemdescription>\n\t\t<itemqty>12</itemqty>\n\t</item>\n";
+           "</itemcode>\n\t\t<itemdescription>Bolt &amp; nut, "
+           "M6</itemdescription>\n\t\t<itemqty>12</itemqty>\n\t</item>\n";
   }
   doc += "</items>\n";
   for (auto _ : state) {

@@ -20,12 +20,12 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LUniqueFd.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LHistorySearch.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
-#include "windows/stock/LHistoryWindow.h"
 #include "platform/LQtMainLoop.h"
+#include "views/lists/LWindowLists.h"
+#include "windows/stock/LHistoryWindow.h"
 
 namespace {
 

@@ -85,6 +85,8 @@ function(kestrova_write_layering_table)
                                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/layering/libraries.txt)
     add_test(NAME layering_rules COMMAND ${Python3_EXECUTABLE}
                                          ${PROJECT_SOURCE_DIR}/scripts/tests/check_layering_test.py)
+    # Every C++ source as .clang-format writes it (scripts/format rewrites them).
+    add_test(NAME formatting COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/format --check)
   else()
     message(WARNING "python3 not found: the layering check is not registered")
   endif()

@@ -62,7 +62,8 @@ class CsvImportReader {
 // "These lines of the csv file could not be read: %s. Nothing was imported."
 // with the record numbers (as counted for the start row), shown when a file
 // holds records that cannot be read whole; the import then writes nothing.
-inline constexpr char kCsvLinesUnreadable[] = "These lines of the csv file could not be read: %s. Nothing was imported.";
+inline constexpr char kCsvLinesUnreadable[] =
+    "These lines of the csv file could not be read: %s. Nothing was imported.";
 
 // The numbers of the records from startRow on that cannot be read whole,
 // joined by ", " (the first 20, then "..."); empty when there are none.

@@ -26,6 +26,7 @@ void LowLevelStockReport::Generate() {
     FormatReportQuantity(table.profile, line->quantity, quantity);
     FormatReportQuantity(table.profile, line->warnQty, warn);
     FormatReportQuantity(table.profile, line->idealQty, ideal);
-    table.AddRow(kRowItem, 0, 0, 0, {line->itemCode.c_str(), line->description.c_str(), line->location.c_str(), quantity, warn, ideal});
+    table.AddRow(kRowItem, 0, 0, 0,
+                 {line->itemCode.c_str(), line->description.c_str(), line->location.c_str(), quantity, warn, ideal});
   }
 }

@@ -91,8 +91,8 @@ bool NextNonEmptyLine(LBufferedFile* file, char* line, u64 size, bool* pFlawed) 
   return false;
 }
 
-bool OpenReader(LBufferedFile* file, char* line, u64 size, char tempPath[kLTextSize], const char* path,
-                u32 lockWaitMs, bool bTabsToCommas, bool* pFlawed) {
+bool OpenReader(LBufferedFile* file, char* line, u64 size, char tempPath[kLTextSize], const char* path, u32 lockWaitMs,
+                bool bTabsToCommas, bool* pFlawed) {
   line[0] = 0;
   *pFlawed = false;
   LUniqueFd fd = LOpenLocked(path, O_RDONLY, 0, kLLockShared, lockWaitMs, nullptr);
@@ -115,18 +115,26 @@ bool LCsvFile::Open(const char* path, u32 lockWaitMs) {
   return OpenReader(&file, line, sizeof line, szTempPath, path, lockWaitMs, /*bTabsToCommas=*/true, &bLineFlawed);
 }
 
-bool LCsvFile::NextLine() { return NextNonEmptyLine(&file, line, sizeof line, &bLineFlawed); }
+bool LCsvFile::NextLine() {
+  return NextNonEmptyLine(&file, line, sizeof line, &bLineFlawed);
+}
 
-void LCsvFile::Close() { CloseReader(&file, szTempPath); }
+void LCsvFile::Close() {
+  CloseReader(&file, szTempPath);
+}
 
 bool LHistoryCsvFile::Open(const char* path, u32 lockWaitMs) {
   Close();
   return OpenReader(&file, line, sizeof line, szTempPath, path, lockWaitMs, /*bTabsToCommas=*/false, &bLineFlawed);
 }
 
-bool LHistoryCsvFile::NextLine() { return NextNonEmptyLine(&file, line, sizeof line, &bLineFlawed); }
+bool LHistoryCsvFile::NextLine() {
+  return NextNonEmptyLine(&file, line, sizeof line, &bLineFlawed);
+}
 
-void LHistoryCsvFile::Close() { CloseReader(&file, szTempPath); }
+void LHistoryCsvFile::Close() {
+  CloseReader(&file, szTempPath);
+}
 
 bool LCsvRewriter::Open(const char* path, u32 lockWaitMs) {
   Discard();
@@ -147,8 +155,7 @@ bool LCsvRewriter::Open(const char* path, u32 lockWaitMs) {
 
 void LCsvRewriter::KeepLine() {
   if (outputFd < 0) return;
-  if (!LWriteAll(outputFd, source.line, std::strlen(source.line)) ||
-      !LWriteAll(outputFd, "\n", 1)) {
+  if (!LWriteAll(outputFd, source.line, std::strlen(source.line)) || !LWriteAll(outputFd, "\n", 1)) {
     bWriteFailed_ = true;
   }
 }

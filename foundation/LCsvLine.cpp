@@ -12,11 +12,15 @@ namespace {
 constexpr u32 kAppendLockWaitMs = 5000;
 
 // Blanks, tabs, line ends and the other control bytes.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) < 33 && c != 0; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) < 33 && c != 0;
+}
 
 }  // namespace
 
-void LCsvLine::Begin(const LStringLong* line) { Begin(line ? line->c_str() : ""); }
+void LCsvLine::Begin(const LStringLong* line) {
+  Begin(line ? line->c_str() : "");
+}
 
 void LCsvLine::Begin(const char* line) {
   pPosition = line ? line : "";

@@ -1,10 +1,10 @@
 #include "foundation/LDateTime.h"
 
+#include <langinfo.h>
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <langinfo.h>
 
 #include "foundation/LFormat.h"
 #include "foundation/LTextRoutines.h"
@@ -210,7 +210,9 @@ i32 LDateOrderOfFormat(const char* dateFormat) {
   return month < day ? kLDateOrderMDY : kLDateOrderDMY;
 }
 
-i32 LLocaleDateOrder() { return LDateOrderOfFormat(nl_langinfo(D_FMT)); }
+i32 LLocaleDateOrder() {
+  return LDateOrderOfFormat(nl_langinfo(D_FMT));
+}
 
 i32 LGetDateOrder() {
   i32 order = gDateOrder.load(std::memory_order_relaxed);
@@ -221,7 +223,9 @@ i32 LGetDateOrder() {
   return order;
 }
 
-void LSetDateOrderForTesting(i32 order) { gDateOrder.store(order, std::memory_order_relaxed); }
+void LSetDateOrderForTesting(i32 order) {
+  gDateOrder.store(order, std::memory_order_relaxed);
+}
 
 i64 LParseBuildDate(const char* buildDate) {
   static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -240,7 +244,9 @@ i64 LParseBuildDate(const char* buildDate) {
   return TimeOfFields(year, month, day, 0, 0, 0, &result) ? result : 0;
 }
 
-i64 LGetBuildDate() { return LParseBuildDate(__DATE__); }
+i64 LGetBuildDate() {
+  return LParseBuildDate(__DATE__);
+}
 
 bool LContainsDigit(const char* text) {
   if (!text) return false;

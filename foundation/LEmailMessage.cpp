@@ -9,7 +9,9 @@ std::atomic<LEnsureEmailDefaultsFunction> gEnsureDefaults{nullptr};
 
 }  // namespace
 
-LSendEmailFunction LSetEmailSender(LSendEmailFunction sender) { return gSender.exchange(sender); }
+LSendEmailFunction LSetEmailSender(LSendEmailFunction sender) {
+  return gSender.exchange(sender);
+}
 
 LEnsureEmailDefaultsFunction LSetEnsureEmailDefaults(LEnsureEmailDefaultsFunction setup) {
   return gEnsureDefaults.exchange(setup);

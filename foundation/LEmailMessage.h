@@ -9,7 +9,7 @@ class LJobContext;
 struct LEmailMessage {
   LStringLong strRecipients;  // addresses separated by commas or blanks
   LStringLong strSubject;
-  LStringLong strBody;  // UTF-8, lines separated by CR LF
+  LStringLong strBody;                           // UTF-8, lines separated by CR LF
   const char* const* ppszAttachments = nullptr;  // full file paths
   u64 iAttachmentCount = 0;
   char szReplyTo[kLTextSize] = {};  // the sender address

@@ -26,7 +26,9 @@ i32 DelayAfterError() {
   return delay < 0 ? 0 : delay;
 }
 
-i64 NowSeconds() { return LLogNowMs() / 1000; }
+i64 NowSeconds() {
+  return LLogNowMs() / 1000;
+}
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "foundation/LExeWorkerHost.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 #include "foundation/LThreadNames.h"
 
@@ -114,7 +114,9 @@ int LExeWorkerHost::WaitSliced(pollfd* pFds, u64 iCount, u32 ms) {
   }
 }
 
-bool LExeWorkerHost::Sleep(u32 ms) { return WaitSliced(nullptr, 0, ms) == kLWaitStopped; }
+bool LExeWorkerHost::Sleep(u32 ms) {
+  return WaitSliced(nullptr, 0, ms) == kLWaitStopped;
+}
 
 int LExeWorkerHost::WaitReadable(int iFd, u32 ms) {
   pollfd entry{iFd, POLLIN, 0};
@@ -125,7 +127,9 @@ int LExeWorkerHost::WaitReadableAny(LPollSet* pSet, u32 ms) {
   return WaitSliced(pSet->arrFds, pSet->iCount, ms);
 }
 
-void LExeWorkerHost::ShowMessage(const char* szText) { SendText(0x80, szText); }
+void LExeWorkerHost::ShowMessage(const char* szText) {
+  SendText(0x80, szText);
+}
 
 void LExeWorkerHost::SetStatusText(const char* szText, int iLine) {
   if (iLine < 0 || iLine > 2) return;

@@ -57,13 +57,26 @@ void PutHtmlEscaped(Sink* out, const char* text) {
     bParagraph = false;
     bBreak = false;
     switch (c) {
-      case 0: return;
-      case '&': out->PutString("&amp;"); break;
-      case '<': out->PutString("&lt;"); break;
-      case '>': out->PutString("&gt;"); break;
-      case '"': out->PutString("&quot;"); break;
-      case '\'': out->PutString("&#39;"); break;
-      default: out->PutChar(c); break;
+      case 0:
+        return;
+      case '&':
+        out->PutString("&amp;");
+        break;
+      case '<':
+        out->PutString("&lt;");
+        break;
+      case '>':
+        out->PutString("&gt;");
+        break;
+      case '"':
+        out->PutString("&quot;");
+        break;
+      case '\'':
+        out->PutString("&#39;");
+        break;
+      default:
+        out->PutChar(c);
+        break;
     }
   }
 }
@@ -96,11 +109,20 @@ int FormatNumber(char* temp, const char* spec, char conversion, const LFormatArg
   if (bFloat) {
     long double v = 0;
     switch (arg->kind) {
-      case LFormatArg::Kind::Double: v = arg->value.d; break;
-      case LFormatArg::Kind::LongDouble: v = arg->value.ld; break;
-      case LFormatArg::Kind::Signed: v = static_cast<long double>(arg->value.i); break;
-      case LFormatArg::Kind::Unsigned: v = static_cast<long double>(arg->value.u); break;
-      default: break;
+      case LFormatArg::Kind::Double:
+        v = arg->value.d;
+        break;
+      case LFormatArg::Kind::LongDouble:
+        v = arg->value.ld;
+        break;
+      case LFormatArg::Kind::Signed:
+        v = static_cast<long double>(arg->value.i);
+        break;
+      case LFormatArg::Kind::Unsigned:
+        v = static_cast<long double>(arg->value.u);
+        break;
+      default:
+        break;
     }
     cfmt[n++] = 'L';
     cfmt[n++] = conversion;
@@ -117,13 +139,24 @@ int FormatNumber(char* temp, const char* spec, char conversion, const LFormatArg
   }
   long long v = 0;
   switch (arg->kind) {
-    case LFormatArg::Kind::Signed: v = arg->value.i; break;
-    case LFormatArg::Kind::Unsigned: v = static_cast<long long>(arg->value.u); break;
-    case LFormatArg::Kind::Double: v = static_cast<long long>(arg->value.d); break;
-    case LFormatArg::Kind::LongDouble: v = static_cast<long long>(arg->value.ld); break;
+    case LFormatArg::Kind::Signed:
+      v = arg->value.i;
+      break;
+    case LFormatArg::Kind::Unsigned:
+      v = static_cast<long long>(arg->value.u);
+      break;
+    case LFormatArg::Kind::Double:
+      v = static_cast<long long>(arg->value.d);
+      break;
+    case LFormatArg::Kind::LongDouble:
+      v = static_cast<long long>(arg->value.ld);
+      break;
     case LFormatArg::Kind::Text:
-    case LFormatArg::Kind::Pointer: v = static_cast<long long>(reinterpret_cast<uintptr_t>(arg->value.p)); break;
-    case LFormatArg::Kind::None: break;
+    case LFormatArg::Kind::Pointer:
+      v = static_cast<long long>(reinterpret_cast<uintptr_t>(arg->value.p));
+      break;
+    case LFormatArg::Kind::None:
+      break;
   }
   if (conversion == 'c') {
     cfmt[n++] = 'c';
@@ -162,7 +195,9 @@ u64 FormatInto(Sink* out, const char* fmt, LFormatArgList args, u64 (*lengthOf)(
     if (!conversion) break;  // a lone trailing "%" writes nothing
     ++p;
     switch (conversion) {
-      case '%': out->PutChar('%'); break;
+      case '%':
+        out->PutChar('%');
+        break;
       case 's': {
         const char* text = ArgText(take());
         if (text) out->PutString(text);
@@ -201,8 +236,12 @@ u64 FormatInto(Sink* out, const char* fmt, LFormatArgList args, u64 (*lengthOf)(
   return lengthOf(out);
 }
 
-u64 AppenderLength(LStringAppender* out) { return out->Target()->length; }
-u64 BoundedLength(LBoundedAppender* out) { return out->length; }
+u64 AppenderLength(LStringAppender* out) {
+  return out->Target()->length;
+}
+u64 BoundedLength(LBoundedAppender* out) {
+  return out->length;
+}
 
 }  // namespace
 
@@ -246,9 +285,21 @@ void LFormatToBufferList(char* buffer, u64 size, const char* fmt, LFormatArgList
   out.Terminate();
 }
 
-void LHtmlEscapeAppend(LStringAppender* out, const char* text) { PutHtmlEscaped(out, text); }
-void LHtmlEscapeAppend(LBoundedAppender* out, const char* text) { PutHtmlEscaped(out, text); }
-void LFormatAppendPercentEncoded(LStringAppender* out, char c) { PutPercentEncoded(out, c); }
-void LFormatAppendPercentEncoded(LBoundedAppender* out, char c) { PutPercentEncoded(out, c); }
-void LQuoteDoubleAppend(LStringAppender* out, const char* text) { PutQuoteDoubled(out, text); }
-void LQuoteDoubleAppend(LBoundedAppender* out, const char* text) { PutQuoteDoubled(out, text); }
+void LHtmlEscapeAppend(LStringAppender* out, const char* text) {
+  PutHtmlEscaped(out, text);
+}
+void LHtmlEscapeAppend(LBoundedAppender* out, const char* text) {
+  PutHtmlEscaped(out, text);
+}
+void LFormatAppendPercentEncoded(LStringAppender* out, char c) {
+  PutPercentEncoded(out, c);
+}
+void LFormatAppendPercentEncoded(LBoundedAppender* out, char c) {
+  PutPercentEncoded(out, c);
+}
+void LQuoteDoubleAppend(LStringAppender* out, const char* text) {
+  PutQuoteDoubled(out, text);
+}
+void LQuoteDoubleAppend(LBoundedAppender* out, const char* text) {
+  PutQuoteDoubled(out, text);
+}

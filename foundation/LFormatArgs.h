@@ -26,8 +26,7 @@ class LFormatArg {
   LFormatArg(long double d) : kind(Kind::LongDouble) { value.ld = d; }
   LFormatArg(bool b) : kind(Kind::Signed) { value.i = b ? 1 : 0; }
   template <class T>
-    requires std::is_integral_v<T>
-  LFormatArg(T v) {
+  requires std::is_integral_v<T> LFormatArg(T v) {
     if constexpr (std::is_signed_v<T>) {
       kind = Kind::Signed;
       value.i = static_cast<i64>(v);
@@ -37,11 +36,9 @@ class LFormatArg {
     }
   }
   template <class T>
-    requires std::is_enum_v<T>
-  LFormatArg(T v) : LFormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
+  requires std::is_enum_v<T> LFormatArg(T v) : LFormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
   template <class T>
-    requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-  LFormatArg(T* p) : kind(Kind::Pointer) {
+  requires(!std::is_same_v<std::remove_cv_t<T>, char>) LFormatArg(T* p) : kind(Kind::Pointer) {
     value.p = reinterpret_cast<const void*>(p);
   }
   Kind kind;

@@ -1,20 +1,20 @@
 #include "foundation/LLocaleNumbers.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
-#include <locale.h>
 
 #include "foundation/LFormat.h"
 #include "foundation/LTextRoutines.h"
 
 namespace {
 
-constexpr i32 kMaxCurrencyDigits = 18;   // 10^18 still fits a 64-bit count
-constexpr i32 kMaxWholeDigits = 14;      // 15 digits or more count as the cap
+constexpr i32 kMaxCurrencyDigits = 18;  // 10^18 still fits a 64-bit count
+constexpr i32 kMaxWholeDigits = 14;     // 15 digits or more count as the cap
 constexpr u64 kSeparatorBytes = 5;
 
 // Beyond this many digits any amount other than zero is over the cap.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/LProfileNumberFormat.h"
 #include "foundation/LFormat.h"
+#include "foundation/LProfileNumberFormat.h"
 #include "foundation/LTypes.h"
 
 // Numbers as people read them (with a business's decimal, thousands and

@@ -39,17 +39,27 @@ void AppendEscaped(LStringLong* line, const char* text) {
   }
 }
 
-void LogSeamSink(i32 level, const char* text) { LGetLog().Log(text, level); }
+void LogSeamSink(i32 level, const char* text) {
+  LGetLog().Log(text, level);
+}
 
 }  // namespace
 
-void LSetServiceProcessFlag(bool bService) { gbServiceProcess.store(bService); }
+void LSetServiceProcessFlag(bool bService) {
+  gbServiceProcess.store(bService);
+}
 
-bool LIsServiceProcess() { return gbServiceProcess.load(); }
+bool LIsServiceProcess() {
+  return gbServiceProcess.load();
+}
 
-void LSetLogBroadcast(LLogBroadcastFunction broadcast) { gBroadcast.store(broadcast); }
+void LSetLogBroadcast(LLogBroadcastFunction broadcast) {
+  gBroadcast.store(broadcast);
+}
 
-void LLogSetClockForTesting(LLogClockFunction clock) { gClock.store(clock); }
+void LLogSetClockForTesting(LLogClockFunction clock) {
+  gClock.store(clock);
+}
 
 i64 LLogNowMs() {
   if (const LLogClockFunction clock = gClock.load()) return clock();
@@ -148,9 +158,13 @@ void LLogEnd() {
   LGetLog().End();
 }
 
-void LogText(const char* text) { LGetLog().Log(text, kLLogInfo); }
+void LogText(const char* text) {
+  LGetLog().Log(text, kLLogInfo);
+}
 
-void LogTextWithSuffix(const char* text, const char* suffix) { LGetLog().LogWithSuffix(text, suffix, kLLogInfo); }
+void LogTextWithSuffix(const char* text, const char* suffix) {
+  LGetLog().LogWithSuffix(text, suffix, kLLogInfo);
+}
 
 void LogFormattedList(i32 level, const char* fmt, LFormatArgList args) {
   char text[kLLogLineSize];

@@ -39,7 +39,7 @@ class LLog {
   LUniqueFd fd;
   void* pViewer = nullptr;  // an in-window log view; none in this program
   LLockObject lock;
-  i32 iDay = 0;  // day of the month of the open file
+  i32 iDay = 0;          // day of the month of the open file
   i64 iLockRetryMs = 0;  // after a lock wait ran out: no new wait before this time
 
   LLog() = default;

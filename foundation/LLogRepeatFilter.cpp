@@ -13,7 +13,9 @@ struct PendingLine {
   LStringLong strSuffix;
 };
 
-bool Elapsed(u32 now, u32 then, u64 intervalMs) { return static_cast<u64>(static_cast<u32>(now - then)) >= intervalMs; }
+bool Elapsed(u32 now, u32 then, u64 intervalMs) {
+  return static_cast<u64>(static_cast<u32>(now - then)) >= intervalMs;
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ void LLogRepeatFilter::Log(u32 intervalSeconds, const char* text) {
       lines.emplace_back().strText.Assign(text);
     }
   }
-  for (const PendingLine& line : lines) LGetLog().LogWithSuffix(line.strText.c_str(), line.strSuffix.c_str(), kLLogError);
+  for (const PendingLine& line : lines)
+    LGetLog().LogWithSuffix(line.strText.c_str(), line.strSuffix.c_str(), kLLogError);
 }
 
 LLogRepeatFilter& LGetLogRepeatFilter() {

@@ -6,8 +6,8 @@
 // installed copy of a program the same as the running one?), never for
 // anything that needs collision resistance.
 struct LMd5Context {
-  u8 buffer[64] = {};                   // pending input of an incomplete block
-  u32 bitCount[2] = {0, 0};             // message length in bits, low word first
+  u8 buffer[64] = {};        // pending input of an incomplete block
+  u32 bitCount[2] = {0, 0};  // message length in bits, low word first
   u32 state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
 };
 

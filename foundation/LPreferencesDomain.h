@@ -35,8 +35,8 @@ class LPreferencesDomain {
   // unchanged). change is not called when the lock or the load failed.
   template <class Fn>
   [[nodiscard]] static bool Update(const char* domain, Fn change) {
-    return UpdateWith(domain, [](LStringMap* values, void* context) { return (*static_cast<Fn*>(context))(values); },
-                      &change);
+    return UpdateWith(
+        domain, [](LStringMap* values, void* context) { return (*static_cast<Fn*>(context))(values); }, &change);
   }
 
   // The text form of the values, and back (false for a text that is not such a document).

@@ -267,8 +267,7 @@ void MakeAppDomain(char out[kLTextSize], const char* application) {
   LStrToLower(out);
 }
 
-bool WriteOtherAppString(u64 user, const char* application, const char* path, const char* name,
-                         const char* value) {
+bool WriteOtherAppString(u64 user, const char* application, const char* path, const char* name, const char* value) {
   char domain[kLTextSize];
   MakeAppDomain(domain, application);
   return SetValue(domain, path, name, value ? value : "");

@@ -62,10 +62,11 @@ class LRecordTable {
   // created when bCreate is set and otherwise fails. Nothing is written when
   // change returns false or changes nothing. True when change accepted and the
   // result (if any) was written.
-  LWRITES_RECORD [[nodiscard]] static bool UpdateRecord(const char* tablePath, const char* key, bool bCreate, ChangeFunction change,
-                                         void* pContext);
+  LWRITES_RECORD [[nodiscard]] static bool UpdateRecord(const char* tablePath, const char* key, bool bCreate,
+                                                        ChangeFunction change, void* pContext);
   template <class F>
-  LWRITES_RECORD [[nodiscard]] static bool Update(const char* tablePath, const char* key, bool bCreate, const F& change) {
+  LWRITES_RECORD [[nodiscard]] static bool Update(const char* tablePath, const char* key, bool bCreate,
+                                                  const F& change) {
     return UpdateRecord(
         tablePath, key, bCreate,
         [](LRecord* pRecord, void* pContext) -> bool { return (*static_cast<const F*>(pContext))(pRecord); },

@@ -18,7 +18,9 @@ bool LSettingsKeyHandle::SetValue(const char* name, const char* value) const {
   return LPreferencesStore::WriteString(user, szPath, name, value);
 }
 
-bool LSettingsKeyHandle::DeleteKey() const { return LPreferencesStore::DeleteKey(user, szPath); }
+bool LSettingsKeyHandle::DeleteKey() const {
+  return LPreferencesStore::DeleteKey(user, szPath);
+}
 
 void LSettingsKeyEnumerator::Begin(const LSettingsKeyHandle& parentKey) {
   parent = parentKey;

@@ -1,8 +1,8 @@
 #include "foundation/LSignalObject.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "foundation/LPoll.h"
 
@@ -23,7 +23,9 @@ void LSignalObject::Set() {
   }
 }
 
-bool LSignalObject::IsSet() const { return Wait(0); }
+bool LSignalObject::IsSet() const {
+  return Wait(0);
+}
 
 bool LSignalObject::Wait(u32 ms) const {
   if (!readFd_) return false;

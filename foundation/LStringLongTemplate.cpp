@@ -14,7 +14,9 @@ char* AllocateText(u64 size) {
 }
 }  // namespace
 
-LFormatArg::LFormatArg(const LStringLongTemplate<char>& text) : kind(Kind::Text) { value.text = text.c_str(); }
+LFormatArg::LFormatArg(const LStringLongTemplate<char>& text) : kind(Kind::Text) {
+  value.text = text.c_str();
+}
 
 LStringLongTemplate<char>::LStringLongTemplate(const LStringLongTemplate& other) {
   if (!other.data) return;
@@ -43,7 +45,9 @@ LStringLongTemplate<char>& LStringLongTemplate<char>::operator=(LStringLongTempl
   return *this;
 }
 
-LStringLongTemplate<char>::~LStringLongTemplate() { std::free(data); }
+LStringLongTemplate<char>::~LStringLongTemplate() {
+  std::free(data);
+}
 
 void LStringLongTemplate<char>::Reserve(u64 size) {
   if (capacity >= size) return;
@@ -63,7 +67,9 @@ void LStringLongTemplate<char>::GrowFor(u64 need) {
   if (need > capacity) Reserve(std::max(need + capacity, kMinimumGrowth));
 }
 
-u64 LStringLongTemplate<char>::Append(const char* text) { return Append(text, std::strlen(text)); }
+u64 LStringLongTemplate<char>::Append(const char* text) {
+  return Append(text, std::strlen(text));
+}
 
 u64 LStringLongTemplate<char>::Append(const char* text, u64 count) {
   GrowFor(length + count + 1);

@@ -137,16 +137,20 @@ void LRandomLetters(char* out, u64 n) {
 }
 
 void LSeedRandom() {
-  timeval now {};
+  timeval now{};
   gettimeofday(&now, nullptr);
   const auto ms = static_cast<u32>(static_cast<u64>(now.tv_sec) * 1000 + static_cast<u64>(now.tv_usec) / 1000);
   std::srand(ms);
   std::srand(static_cast<unsigned>(std::rand()) ^ static_cast<unsigned>(std::time(nullptr)));
 }
 
-char* LStrCopy(char* out, const char* text) { return std::strcpy(out, text); }
+char* LStrCopy(char* out, const char* text) {
+  return std::strcpy(out, text);
+}
 
-u64 LStrLen(const char* text) { return std::strlen(text); }
+u64 LStrLen(const char* text) {
+  return std::strlen(text);
+}
 
 void LStrCopyN(char* out, const char* text, u64 size) {
   u64 n = std::strlen(text);

@@ -1,9 +1,9 @@
 #include "foundation/LThreadNames.h"
 
-#include <cstring>
-#include <mutex>
 #include <pthread.h>
 #include <unistd.h>
+#include <cstring>
+#include <mutex>
 
 #include "foundation/LFormat.h"
 #include "foundation/LTextRoutines.h"
@@ -32,7 +32,9 @@ ThreadNameTable& Table() {
   return gTable;
 }
 
-u32 CurrentThreadId() { return static_cast<u32>(gettid()); }
+u32 CurrentThreadId() {
+  return static_cast<u32>(gettid());
+}
 
 // The calling thread's entry, or null; the caller holds the lock.
 ThreadNameEntry* FindEntry(ThreadNameTable& table, u32 iThreadId) {
@@ -90,8 +92,8 @@ void LSetThreadLongName(const char* szPrefix) {
   std::lock_guard hold(table.lock);
   ThreadNameEntry* pEntry = FindEntry(table, iThreadId);
   if (pEntry == nullptr) return;
-  LFormatToBuffer(pEntry->szLong, sizeof pEntry->szLong, "%s%d%d%d", szPrefix, iThreadId % 10u,
-                  iThreadId / 10u % 10u, iThreadId / 100u % 10u);
+  LFormatToBuffer(pEntry->szLong, sizeof pEntry->szLong, "%s%d%d%d", szPrefix, iThreadId % 10u, iThreadId / 10u % 10u,
+                  iThreadId / 100u % 10u);
 }
 
 void LUnregisterThreadName() {

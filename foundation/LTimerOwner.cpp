@@ -2,7 +2,9 @@
 
 #include <cassert>
 
-LTimerOwner::~LTimerOwner() { RemoveAll(); }
+LTimerOwner::~LTimerOwner() {
+  RemoveAll();
+}
 
 void LTimerOwner::SetTimer(int iId, u32 ms) {
   if (iId < 0) return;

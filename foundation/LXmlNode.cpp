@@ -1,8 +1,8 @@
 #include "foundation/LXmlNode.h"
 
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "foundation/LXmlParser.h"
 
@@ -193,7 +193,7 @@ void LXmlNode::ParseRawContent(LXmlParser* pParser) {
       if (c == '[') brackets++;
       if (c == ']' && brackets > 0) brackets--;
       if (c == '>' && brackets == 0) {
-          break;
+        break;
       }
     }
     content.AppendChar(c);

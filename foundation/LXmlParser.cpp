@@ -8,10 +8,14 @@
 namespace {
 
 // A blank, a tab or a line end (after folding, a line end reads as "\n").
-bool IsSpaceOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsSpaceOrLineEnd(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 // The bytes that end a name or an unquoted value outside quotes.
-bool EndsMarkup(char c) { return IsSpaceOrLineEnd(c) || c == '/' || c == '=' || c == '>'; }
+bool EndsMarkup(char c) {
+  return IsSpaceOrLineEnd(c) || c == '/' || c == '=' || c == '>';
+}
 
 // Longest reference read after "&", the ";" included.
 constexpr int kMaxEntityBytes = 23;

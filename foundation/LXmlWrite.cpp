@@ -1,11 +1,13 @@
 #include "foundation/LXmlNode.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 namespace {
 
-bool IsBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlankOrLineEnd(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool HoldsOnlyWhiteSpace(const char* text) {
   for (; *text; ++text) {
@@ -52,11 +54,21 @@ void AppendTextLines(LStringLong* pOut, const char* text) {
 void LXmlEscapeAppend(LStringAppender* pOut, const char* text) {
   for (; *text; ++text) {
     switch (*text) {
-      case '&': pOut->PutString("&amp;"); break;
-      case '<': pOut->PutString("&lt;"); break;
-      case '>': pOut->PutString("&gt;"); break;
-      case '"': pOut->PutString("&quot;"); break;
-      default: pOut->PutChar(*text); break;
+      case '&':
+        pOut->PutString("&amp;");
+        break;
+      case '<':
+        pOut->PutString("&lt;");
+        break;
+      case '>':
+        pOut->PutString("&gt;");
+        break;
+      case '"':
+        pOut->PutString("&quot;");
+        break;
+      default:
+        pOut->PutChar(*text);
+        break;
     }
   }
 }

@@ -18,8 +18,7 @@ LHotSpotMouseHandler::~LHotSpotMouseHandler() {
   ClearHotSpots();
 }
 
-void LHotSpotMouseHandler::AddHotSpot(i32 id, i32 x, i32 y, i32 width, i32 height, i32 clickCommand,
-                                      i32 hoverCommand) {
+void LHotSpotMouseHandler::AddHotSpot(i32 id, i32 x, i32 y, i32 width, i32 height, i32 clickCommand, i32 hoverCommand) {
   auto* spot = new HotSpot{nullptr, id, x, y, width, height, clickCommand, hoverCommand};
   HotSpot** last = &pFirst;
   while (*last) last = &(*last)->next;

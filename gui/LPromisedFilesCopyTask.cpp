@@ -83,8 +83,8 @@ void MoveOne(LJobContext* job, LPromisedFilesRecord::File* file, const std::stri
     LGetFileExtension(extension, name);
     LMakeUniqueFilePath(target, destination.c_str(), title, extension);
     char message[3 * kLTextSize];
-    LFormatToBuffer(message, sizeof(message), "\"%s\" already exists in the target folder. It will be renamed to \"%s\"",
-                    name, target);
+    LFormatToBuffer(message, sizeof(message),
+                    "\"%s\" already exists in the target folder. It will be renamed to \"%s\"", name, target);
     job->ShowMessage(message);
   }
   bool bMoved = rename(file->path.c_str(), target) == 0;

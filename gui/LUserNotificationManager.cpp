@@ -41,9 +41,9 @@ LUserNotificationManager::LUserNotificationManager(LWindow* mainWindow, LNotific
   connect(&timer, &QTimer::timeout, this, [this] { removeNotification(); });
   if (!bus.isConnected()) return;
   bus.connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("ActionInvoked"),
-              this, SLOT(actionInvoked(uint,QString)));
+              this, SLOT(actionInvoked(uint, QString)));
   bus.connect(QString(), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-              QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint,uint)));
+              QStringLiteral("NotificationClosed"), this, SLOT(notificationClosed(uint, uint)));
 }
 
 LUserNotificationManager::~LUserNotificationManager() {
@@ -91,8 +91,9 @@ void LUserNotificationManager::removeNotification() {
   uCurrentId = 0;
   QDBusConnection bus(connectionName);
   if (id == 0 || !bus.isConnected()) return;
-  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                                     QString::fromLatin1(kInterface), QStringLiteral("CloseNotification"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                     QString::fromLatin1(kInterface), QStringLiteral("CloseNotification"));
   call << uint(id);
   // Nothing waits for the answer.
   (void)bus.send(call);
@@ -101,7 +102,8 @@ void LUserNotificationManager::removeNotification() {
 void LUserNotificationManager::actionInvoked(uint id, const QString& key) {
   if (id == 0 || id != uCurrentId) return;
   // Handed to the main thread's next turn, as the service's own thread would.
-  QMetaObject::invokeMethod(this, [this] { Deliver(1); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Deliver(1); }, Qt::QueuedConnection);
 }
 
 void LUserNotificationManager::notificationClosed(uint id, uint reason) {
@@ -112,7 +114,8 @@ void LUserNotificationManager::notificationClosed(uint id, uint reason) {
     timer.stop();
     return;
   }
-  QMetaObject::invokeMethod(this, [this] { Deliver(2); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Deliver(2); }, Qt::QueuedConnection);
 }
 
 void LUserNotificationManager::Deliver(int activation) {

@@ -33,8 +33,8 @@ class LUserNotificationManager : public QObject {
 
   // Shows text under title and subtitle, with the picture of imagePath when
   // given, for timeoutSeconds. False when no notification service answers.
-  [[nodiscard]] bool sendNotification(const char* text, const char* title, const char* subtitle,
-                                      const char* imagePath, u32 timeoutSeconds);
+  [[nodiscard]] bool sendNotification(const char* text, const char* title, const char* subtitle, const char* imagePath,
+                                      u32 timeoutSeconds);
   // Takes the notification down (and stops its timer).
   void removeNotification();
   // The service's id of the notification showing; 0 when none.

@@ -98,8 +98,8 @@ class LWindow : public LWindowControls {
   // placementName (sizes in character units): hands resizable to the window
   // manager with the window's minimum size, then restores the placement
   // (the default size when none was saved).
-  void RestoreResizablePlacement(LResizable* resizable, const char* placementName, i32 width, i32 height,
-                                 i32 minWidth, i32 minHeight);
+  void RestoreResizablePlacement(LResizable* resizable, const char* placementName, i32 width, i32 height, i32 minWidth,
+                                 i32 minHeight);
   // Creates the window from the template and builds its controls (an
   // already created window is centred on its owner and shown instead).
   bool CreateFromTemplate(const LDialogTemplate* dialogTemplate);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "integration/LCrashReports.h"
 #include "foundation/LProcessSetup.h"
+#include "integration/LCrashReports.h"
 #include "platform/LQtMainLoop.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "integration/DesktopEntry.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
+#include "integration/DesktopEntry.h"
 #include "net/LWebServer.h"
 #include "webaccess/LServicePipeHeader.h"
 

@@ -12,9 +12,6 @@
 #include <ctime>
 #include <string>
 
-#include "integration/LCrashHandler.h"
-#include "integration/LHelpAddresses.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LAvailableMemory.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LPoll.h"
@@ -24,11 +21,14 @@
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUniqueFd.h"
 #include "gui/LSystemServices.h"
+#include "integration/LCrashHandler.h"
+#include "integration/LHelpAddresses.h"
 #include "net/LHttpClient.h"
 #include "net/LMakerEndpoints.h"
 #include "net/LSocketIO.h"
 #include "net/LSocketLines.h"
 #include "net/LUrl.h"
+#include "windows/integration/DesktopWindows.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <ctime>
 #include <string>
 
-#include "integration/LUsageCounters.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LHelpLinks.h"
 #include "gui/LSystemServices.h"
+#include "integration/LUsageCounters.h"
 #include "net/LMakerEndpoints.h"
 #include "resources/LHelpTopics.h"
 

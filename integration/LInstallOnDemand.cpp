@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "integration/LSuiteCatalogue.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LLaunchProgram.h"
 #include "foundation/LLog.h"
@@ -18,8 +16,10 @@
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LZipArchive.h"
+#include "integration/LSuiteCatalogue.h"
 #include "net/LHttpDownload.h"
 #include "net/LMakerEndpoints.h"
+#include "windows/integration/DesktopWindows.h"
 
 namespace {
 

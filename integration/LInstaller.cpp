@@ -9,9 +9,6 @@
 #include <ctime>
 #include <string>
 
-#include "integration/LLanguageOffer.h"
-#include "integration/LReferral.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LChildOutput.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LDirectoryIterator.h"
@@ -26,9 +23,12 @@
 #include "foundation/LTextRoutines.h"
 #include "foundation/LThread.h"
 #include "gui/LSystemServices.h"
+#include "integration/LLanguageOffer.h"
+#include "integration/LReferral.h"
 #include "inventory/LMiscFilesMigration.h"
 #include "net/LWebStaticInstall.h"
 #include "resources/LHelpTopics.h"
+#include "windows/integration/DesktopWindows.h"
 
 char gInstalledAppPath[kLTextSize] = {};
 

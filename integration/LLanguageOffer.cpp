@@ -9,17 +9,17 @@
 #include <cstring>
 #include <string>
 
-#include "integration/LInstallOnDemand.h"
-#include "integration/LSuiteCatalogue.h"
-#include "windows/integration/DesktopLanguageOffer.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LLog.h"
 #include "foundation/LPath.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LZipArchive.h"
+#include "integration/LInstallOnDemand.h"
+#include "integration/LSuiteCatalogue.h"
 #include "net/LHttpDownload.h"
 #include "net/LMakerEndpoints.h"
+#include "windows/integration/DesktopLanguageOffer.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "integration/LHelpAddresses.h"
-#include "integration/LLaunchAgent.h"
-#include "integration/LSurveys.h"
-#include "windows/integration/DesktopSurveyWizard.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LSyncJobContext.h"
+#include "integration/LHelpAddresses.h"
+#include "integration/LLaunchAgent.h"
+#include "integration/LSurveys.h"
 #include "net/LEmailSending.h"
+#include "windows/integration/DesktopSurveyWizard.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "integration/LUsageCounters.h"
 #include "foundation/LPath.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LTextFile.h"
 #include "foundation/LTextRoutines.h"
+#include "integration/LUsageCounters.h"
 #include "resources/LHelpTopics.h"
 
 void ReadReferralFile(char out[kLTextSize]) {

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "integration/LCrashReports.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LFileReplace.h"
 #include "foundation/LPoll.h"
 #include "foundation/LUniqueFd.h"
+#include "integration/LCrashReports.h"
+#include "windows/integration/DesktopWindows.h"
 
 namespace {
 

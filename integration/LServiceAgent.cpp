@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "integration/LAgentLauncher.h"
-#include "integration/LServiceEngineProxy.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
@@ -20,8 +17,11 @@
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUniqueFd.h"
+#include "integration/LAgentLauncher.h"
+#include "integration/LServiceEngineProxy.h"
 #include "net/LWebServer.h"
 #include "webaccess/LServicePipeHeader.h"
+#include "windows/integration/DesktopWindows.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "integration/LServiceAgent.h"
 #include "foundation/LLog.h"
 #include "foundation/LMainLoop.h"
+#include "integration/LServiceAgent.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebServer.h"
 #include "webaccess/LServicePipeHeader.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "integration/LReferral.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LTextRoutines.h"
+#include "integration/LReferral.h"
 #include "net/LMakerEndpoints.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "integration/LSuiteCatalogue.h"
 #include "foundation/LTypes.h"
+#include "integration/LSuiteCatalogue.h"
 
 // What the suite dialog shows and counts, apart from its painting: the tabs
 // (the categories in the order they first occur among the featured tasks),

@@ -8,16 +8,16 @@
 #include <ctime>
 #include <string>
 
+#include "foundation/LPreferencesStore.h"
+#include "foundation/LSyncJobContext.h"
 #include "integration/LHelpAddresses.h"
 #include "integration/LLaunchAgent.h"
 #include "integration/LLikeSurvey.h"
 #include "integration/LReferral.h"
-#include "windows/integration/DesktopWindows.h"
-#include "foundation/LPreferencesStore.h"
-#include "foundation/LSyncJobContext.h"
 #include "net/LEmailSending.h"
 #include "net/LHttpClient.h"
 #include "net/LMakerEndpoints.h"
+#include "windows/integration/DesktopWindows.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "integration/LHelpAddresses.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LDateTime.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LSystemServices.h"
+#include "integration/LHelpAddresses.h"
 #include "net/LEmailSending.h"
 #include "net/LHttpClient.h"
 #include "net/LMakerEndpoints.h"
+#include "windows/integration/DesktopWindows.h"
 
 namespace {
 

@@ -156,7 +156,7 @@ LRenameResult RenameBusiness(const LProfile* pProfile, const char* name) {
   ReadBusinessCompany(pProfile->DataFolder(), current, &bDeleted);
   if (std::strcmp(current, trimmed) != 0 && BusinessNameTaken(trimmed)) return LRenameResult::kNameExists;
   return WriteCompanyField(pProfile->DataFolder(), kCompanyName, trimmed) ? LRenameResult::kRenamed
-                                                                    : LRenameResult::kNotSaved;
+                                                                          : LRenameResult::kNotSaved;
 }
 
 bool IsBusinessInUse(const LProfile* pProfile, const char* dataFolder) {

@@ -11,8 +11,8 @@
 
 struct LHistoryItemNames::Table {
   enum State : u8 {
-    kUnknown,  // to be looked up
-    kKnown,    // as the catalogue told, and no change reported since
+    kUnknown,     // to be looked up
+    kKnown,       // as the catalogue told, and no change reported since
     kThisSearch,  // changed since, or a key whose file reads as another key:
                   // kept by the search that named it, then looked up again
   };

@@ -114,8 +114,8 @@ class LItemCatalogue {
     std::unique_ptr<DIR, int (*)(DIR*)> listing_{nullptr, closedir};
     bool bStarted_ = false;
     bool bEnded_ = false;
-    bool bSecond_ = false;  // past the first batch
-    u64 serial_ = 0;        // marks the entries this walk saw
+    bool bSecond_ = false;   // past the first batch
+    u64 serial_ = 0;         // marks the entries this walk saw
     bool bRunning_ = false;  // counted among the catalogue's running walks
     u64 startMark_ = 0;      // the change count when it began
     u64 mark_ = 0;
@@ -198,7 +198,7 @@ class LItemCatalogue {
     std::string key;
   };
   std::unordered_map<std::string, CodeCount> codes_;
-  std::unordered_set<std::string> dirty_;           // names the watch reported since
+  std::unordered_set<std::string> dirty_;  // names the watch reported since
   // The change report: each name whose item changed, with its count; the
   // log holds every change counted after logFrom_.
   u64 changes_ = 1;

@@ -84,7 +84,6 @@ bool ValidateDigits(char decimalChar, char thousandsChar, char* body) {
 }  // namespace
 
 bool ValidateNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
-
   LTrimSpaces(text);
   char* body = text;
   if (*body == '-') {
@@ -143,7 +142,7 @@ LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const c
   if (!ValidateNumberText(pProfile, checked)) return LEnteredNumber::kNotANumber;
   *value = ParseQuantity(pProfile, checked);
   return std::isfinite(*value) && std::fabs(*value) < kMaxStoredQuantity ? LEnteredNumber::kValid
-                                                                          : LEnteredNumber::kTooLarge;
+                                                                         : LEnteredNumber::kTooLarge;
 }
 
 LEnteredNumber ReadPlainNumber(const char* text, double* value) {

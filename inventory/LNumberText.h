@@ -35,8 +35,7 @@ enum class LEnteredNumber : u8 {
                                                u64* digits);
 // A quantity as typed: ValidateNumberText, then ParseQuantity. An empty text
 // (or a sign alone) is 0.
-[[nodiscard]] LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text,
-                                                 double* value);
+[[nodiscard]] LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text, double* value);
 // A number of a file or a peer's request, written with '.' and no grouping
 // (IsNumericText), read whatever the locale; the same size limit as a
 // quantity.

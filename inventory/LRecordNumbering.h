@@ -26,4 +26,4 @@ struct LRecordNumbering {
 // number into *pNumber (may be null). False, with nothing claimed, when the
 // counter record could not be locked or written or no file could be created.
 LWRITES_RECORD [[nodiscard]] bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& numbering,
-                                      char outKey[kLTextSize], i32* pNumber);
+                                                     char outKey[kLTextSize], i32* pNumber);

@@ -24,7 +24,9 @@ constexpr int kMaxBomDepth = 16;
 bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative, double delta,
                  int depth);
 
-bool StockRowHolds(double quantity) { return std::isfinite(quantity) && std::fabs(quantity) < kMaxStoredQuantity; }
+bool StockRowHolds(double quantity) {
+  return std::isfinite(quantity) && std::fabs(quantity) < kMaxStoredQuantity;
+}
 
 // The change of one ordinary item's rows, applied to the record as read under
 // its lock.
@@ -93,8 +95,7 @@ bool ChangeOrdinaryItem(const LProfile* pProfile, LRecord* item, const char* loc
       itemsPath, key, locationName, delta,
       [](LRecord* record, void* pContext) {
         const auto* pChange = static_cast<const RowChange*>(pContext);
-        return ApplyRowChange(pChange->pProfile, record, pChange->locationName, pChange->allowNegative,
-                              pChange->delta);
+        return ApplyRowChange(pChange->pProfile, record, pChange->locationName, pChange->allowNegative, pChange->delta);
       },
       &rowChange);
   // The caller goes on with the item as it is now, whoever changed it last.

@@ -113,7 +113,7 @@ struct ChangeEntry {
   std::string location;
   double delta = 0;
   std::string rowsBefore;
-  std::string staged;  // empty in entries of older versions
+  std::string staged;    // empty in entries of older versions
   std::string lastUndo;  // the staged file of the newest undo tried, if any
 };
 
@@ -298,10 +298,9 @@ bool ResolveIntent(const LProfile* pProfile, int fd) {
   const Intent intent = ParseIntent(ReadAll(fd));
   if (!intent.bValid || LineIsWritten(intent) || RecordIsCommitted(intent)) return true;
   for (auto it = intent.changes.rbegin(); it != intent.changes.rend(); ++it) {
-    const bool bUndone =
-        it->staged.empty()
-            ? UndoStockRowChange(pProfile, it->itemKey.c_str(), it->location.c_str(), it->delta, it->rowsBefore.c_str())
-            : UndoStagedChange(pProfile, fd, *it);
+    const bool bUndone = it->staged.empty() ? UndoStockRowChange(pProfile, it->itemKey.c_str(), it->location.c_str(),
+                                                                 it->delta, it->rowsBefore.c_str())
+                                            : UndoStagedChange(pProfile, fd, *it);
     if (!bUndone) return false;
   }
   if (!intent.changes.empty()) {

@@ -124,8 +124,8 @@ using LStockRowsChange = bool (*)(LRecord* pRecord, void* pContext);
 // being there tells a recovery that the record was never written, whatever
 // was written to the item since. False, the record as it was, when change
 // refused or the record or the journal could not be written.
-[[nodiscard]] bool UpdateStockRecord(const char* itemsPath, const char* itemKey, const char* locationName,
-                                     double delta, LStockRowsChange change, void* pContext);
+[[nodiscard]] bool UpdateStockRecord(const char* itemsPath, const char* itemKey, const char* locationName, double delta,
+                                     LStockRowsChange change, void* pContext);
 
 // The folder name of the journal inside a business's data folder.
 inline constexpr char kFolderStockJournal[] = "StockJournal";

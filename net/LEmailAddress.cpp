@@ -4,14 +4,20 @@
 
 namespace {
 
-bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool IsLocalPartChar(char c) {
   return IsAsciiAlnum(c) || (c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool EndsToken(char c) { return c == 0 || IsBlank(c) || c == ','; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool EndsToken(char c) {
+  return c == 0 || IsBlank(c) || c == ',';
+}
 
 bool ValidLocalPart(const char* p, u64 iLength) {
   if (iLength < 1 || iLength > 64) return false;

@@ -49,7 +49,9 @@ void LFreeQueuedEmail(LQueuedEmail* pMessage) {
   delete pMessage;
 }
 
-LEmailQueueThread::LEmailQueueThread() : iRetryPauseMs(kRetryPauseMs) { (void)wake.Create(); }
+LEmailQueueThread::LEmailQueueThread() : iRetryPauseMs(kRetryPauseMs) {
+  (void)wake.Create();
+}
 
 LEmailQueueThread::~LEmailQueueThread() {
   SignalStop();
@@ -63,9 +65,8 @@ LEmailQueueThread::~LEmailQueueThread() {
   }
 }
 
-void LEmailQueueThread::QueueMessage(const char* szTo, const char* szSubject, const char* szReplyTo,
-                                     const char* szBody, const char* const* ppszAttachments, u64 iCount,
-                                     bool bDeleteAttachments) {
+void LEmailQueueThread::QueueMessage(const char* szTo, const char* szSubject, const char* szReplyTo, const char* szBody,
+                                     const char* const* ppszAttachments, u64 iCount, bool bDeleteAttachments) {
   LQueuedEmail* pMessage = new LQueuedEmail;
   LStrCopyN(pMessage->szTo, szTo != nullptr ? szTo : "", sizeof pMessage->szTo);
   pMessage->strSubject.Assign(szSubject != nullptr ? szSubject : "");
@@ -95,9 +96,13 @@ bool LEmailQueueThread::IsRetryDue(u32 iAttempts, u32 iLastAttemptMs, u32 iNowMs
   return static_cast<u32>(iNowMs - iLastAttemptMs) > iAttempts * kRetryStepMs;
 }
 
-void LEmailQueueThread::ShowMessage(const char* szText) { LogError("Sending Email: %s", szText); }
+void LEmailQueueThread::ShowMessage(const char* szText) {
+  LogError("Sending Email: %s", szText);
+}
 
-void LEmailQueueThread::SetStatusText(const char* szText, int) { LogInfo("Sending Email: %s", szText); }
+void LEmailQueueThread::SetStatusText(const char* szText, int) {
+  LogInfo("Sending Email: %s", szText);
+}
 
 void LEmailQueueThread::SetTimingForTesting(ClockFunction clockFunction, u32 iPauseMs) {
   LLockHolder holder(mutex);
@@ -112,7 +117,9 @@ u64 LEmailQueueThread::RetryCountForTesting() {
   return iCount;
 }
 
-u32 LEmailQueueThread::NowMs() const { return clock != nullptr ? clock() : SystemClockMs(); }
+u32 LEmailQueueThread::NowMs() const {
+  return clock != nullptr ? clock() : SystemClockMs();
+}
 
 LQueuedEmail* LEmailQueueThread::TakeNext(bool* pbRetriesWaiting) {
   LLockHolder holder(mutex);

@@ -104,9 +104,9 @@ int LHttpsRequest(LJobContext* pJob, const char* szMethod, const char* szUrl, co
   if (iResult != kLJobDone) return iResult;
   if (!socket.IsTls()) return kLJobFailed;
   const bool bExtra = szExtraHeaders != nullptr && szExtraHeaders[0] != 0;
-  const LStringLong head = LFormatString("%s %s HTTP/1.0\r\nHost: %s\r\nContent-Length: %d\r\n%s%s\r\n", szMethod,
-                                         strPath, szHost, static_cast<long long>(bodyLength),
-                                         bExtra ? szExtraHeaders : "", bExtra ? "\r\n" : "");
+  const LStringLong head =
+      LFormatString("%s %s HTTP/1.0\r\nHost: %s\r\nContent-Length: %d\r\n%s%s\r\n", szMethod, strPath, szHost,
+                    static_cast<long long>(bodyLength), bExtra ? szExtraHeaders : "", bExtra ? "\r\n" : "");
   iResult = LSocketSendAll(pJob, &socket, head.data, head.length, sendTimeoutMs);
   if (iResult == kLJobDone && bodyLength > 0) iResult = LSocketSendAll(pJob, &socket, pBody, bodyLength, sendTimeoutMs);
   if (iResult != kLJobDone) return iResult;

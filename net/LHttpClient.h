@@ -22,6 +22,6 @@
 // A request with a method, extra header lines (without a final CR LF) and a
 // body over HTTPS; the status code and the body of the answer. Bodies above
 // 256 MiB are refused.
-[[nodiscard]] int LHttpsRequest(LJobContext* pJob, const char* szMethod, const char* szUrl,
-                                const char* szExtraHeaders, const void* pBody, u64 bodyLength, u32* pStatus,
-                                LByteBuffer* pResponse, u32 sendTimeoutMs, u32 receiveTimeoutMs);
+[[nodiscard]] int LHttpsRequest(LJobContext* pJob, const char* szMethod, const char* szUrl, const char* szExtraHeaders,
+                                const void* pBody, u64 bodyLength, u32* pStatus, LByteBuffer* pResponse,
+                                u32 sendTimeoutMs, u32 receiveTimeoutMs);

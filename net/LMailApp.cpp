@@ -14,7 +14,9 @@ namespace {
 // xdg-email hands over to the mail program and ends; a hanging one is given up on.
 constexpr u32 kToolWaitMs = 60000;
 
-bool HasText(const char* szText) { return szText != nullptr && szText[0] != 0; }
+bool HasText(const char* szText) {
+  return szText != nullptr && szText[0] != 0;
+}
 
 }  // namespace
 
@@ -64,8 +66,7 @@ int SendMailThroughMailApp(LJobContext* pJob, const char* szTo, const char* szSu
   }
   pid_t pid = -1;
   i32 iExit = -1;
-  if (!LSpawnProcess(&pid, argv, LSpawnOptions{}) || !LWaitChildBounded(pJob, pid, kToolWaitMs, &iExit) ||
-      iExit != 0) {
+  if (!LSpawnProcess(&pid, argv, LSpawnOptions{}) || !LWaitChildBounded(pJob, pid, kToolWaitMs, &iExit) || iExit != 0) {
     pJob->ShowMessage("There was a problem running the script");
     return kLJobFailed;
   }

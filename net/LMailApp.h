@@ -7,6 +7,5 @@
 // the user to check and send; with send false it only opens a new message.
 // Where xdg-email is missing, the method reports that it is unavailable.
 // 0 handed over, 2 failed (reported through the job).
-[[nodiscard]] int SendMailThroughMailApp(LJobContext* pJob, const char* szTo, const char* szSubject,
-                                         const char* szBody, const char* const* ppszAttachments, u64 iCount,
-                                         bool bSend);
+[[nodiscard]] int SendMailThroughMailApp(LJobContext* pJob, const char* szTo, const char* szSubject, const char* szBody,
+                                         const char* const* ppszAttachments, u64 iCount, bool bSend);

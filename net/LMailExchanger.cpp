@@ -89,8 +89,8 @@ void LGetLocalHostName(char out[kLTextSize]) {
       sockaddr_in address{};
       address.sin_family = AF_INET;
       address.sin_addr.s_addr = iPrivate;
-      if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, szName, sizeof szName, nullptr,
-                      0, NI_NAMEREQD) == 0) {
+      if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, szName, sizeof szName, nullptr, 0,
+                      NI_NAMEREQD) == 0) {
         return;
       }
       szName[0] = 0;

@@ -22,7 +22,9 @@ constexpr u64 kProgressIntervalMs = 500;
 
 }  // namespace
 
-int LMailSink::WriteText(const char* szText) { return Write(szText, std::strlen(szText)); }
+int LMailSink::WriteText(const char* szText) {
+  return Write(szText, std::strlen(szText));
+}
 
 void LEncodeHeaderWord(char* out, const char* szText, u64 outSize) {
   if (outSize == 0) return;
@@ -69,10 +71,9 @@ void LMimeDateText(char out[64], i64 iTime) {
   localtime_r(&t, &local);
   const long iOffset = local.tm_gmtoff;
   const long iAbs = iOffset < 0 ? -iOffset : iOffset;
-  LFormatToBuffer(out, 64, "%s, %.2d %s 20%.2d %.2d:%.2d:%.2d %s%.2d%.2d", kDays[local.tm_wday % 7],
-                  local.tm_mday, kMonths[local.tm_mon % 12], local.tm_year % 100, local.tm_hour, local.tm_min,
-                  local.tm_sec, iOffset >= 0 ? "+" : "-", static_cast<int>(iAbs / 3600),
-                  static_cast<int>(iAbs % 3600 / 60));
+  LFormatToBuffer(out, 64, "%s, %.2d %s 20%.2d %.2d:%.2d:%.2d %s%.2d%.2d", kDays[local.tm_wday % 7], local.tm_mday,
+                  kMonths[local.tm_mon % 12], local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec,
+                  iOffset >= 0 ? "+" : "-", static_cast<int>(iAbs / 3600), static_cast<int>(iAbs % 3600 / 60));
 }
 
 void LMimeFileName(char out[kLTextSize], const char* szPath, u64 iMaxLength) {

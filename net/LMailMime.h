@@ -39,5 +39,5 @@ const char* LMimeContentType(const char* szFileName);
 // Progress runs from 0.3 + 0.6 x index / count to the start of the next
 // attachment; with bThrottle it is set at most every 500 ms. 1 on a stop
 // request, or the sink's failure.
-[[nodiscard]] int LMimeStreamAttachment(LJobContext* pJob, LMailSink* pSink, const char* szPath, u64 iIndex,
-                                        u64 iCount, bool bThrottle);
+[[nodiscard]] int LMimeStreamAttachment(LJobContext* pJob, LMailSink* pSink, const char* szPath, u64 iIndex, u64 iCount,
+                                        bool bThrottle);

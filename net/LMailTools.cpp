@@ -15,7 +15,9 @@ namespace {
 
 constexpr u32 kPollMs = 20;
 
-bool IsExecutable(const char* szPath) { return access(szPath, X_OK) == 0; }
+bool IsExecutable(const char* szPath) {
+  return access(szPath, X_OK) == 0;
+}
 
 }  // namespace
 

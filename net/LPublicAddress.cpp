@@ -24,7 +24,9 @@ std::atomic<u32> gMachineForTesting{0};
 
 const char* const kLocalLabels[] = {"Automatic", "Static IP", "Computer Host", "Host FQDN", "Use public IP"};
 
-void AddressText(u32 iAddress, char out[kLTextSize]) { LIPv4ToText(iAddress, out, kLTextSize); }
+void AddressText(u32 iAddress, char out[kLTextSize]) {
+  LIPv4ToText(iAddress, out, kLTextSize);
+}
 
 // The rest of the line after the marker ("\nIP ", ...) up to CR or LF;
 // false when the marker is missing.
@@ -56,7 +58,9 @@ u32 LGetMachineIPv4() {
   return 0;
 }
 
-void LSetMachineIPv4ForTesting(u32 iAddress) { gMachineForTesting.store(iAddress); }
+void LSetMachineIPv4ForTesting(u32 iAddress) {
+  gMachineForTesting.store(iAddress);
+}
 
 void GetAddressByMode(i32 iMode, char out[kLTextSize]) {
   out[0] = 0;

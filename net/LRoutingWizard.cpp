@@ -14,7 +14,9 @@ namespace {
 
 constexpr char kRouting[] = "Routing";
 
-void Set(const char* szName, const char* szValue) { (void)LSetPreferenceString(kRouting, szName, szValue); }
+void Set(const char* szName, const char* szValue) {
+  (void)LSetPreferenceString(kRouting, szName, szValue);
+}
 
 void ClearError() {
   (void)LPreferencesStore::DeleteValue(kLCurrentUser, kRouting, "Error");
@@ -35,7 +37,9 @@ bool IsPrivate(u32 iAddress) {
   return IsPrivateIPv4(octets);
 }
 
-void Text(u32 iAddress, char out[kLTextSize]) { LIPv4ToText(iAddress, out, kLTextSize); }
+void Text(u32 iAddress, char out[kLTextSize]) {
+  LIPv4ToText(iAddress, out, kLTextSize);
+}
 
 // One UPnP mapping of the public port to this machine (TCP).
 int MapThroughRouter(LJobContext* pJob, const char* szPrivate, u16 iLocalPort, u16 iPublicPort,
@@ -126,10 +130,11 @@ int RunRoutingWizardCore(LJobContext* pJob, u16 iLocalPort, u16* pPublicPort) {
     if (iTest == kLJobDone) {
       ClearError();
     } else {
-      SetError("10221",
-               "Connection test failed. Please check router's firewall is not blocking TCP/IP port %d and your computer "
-               "firewall is not blocking port %d.",
-               static_cast<int>(*pPublicPort), static_cast<int>(iLocalPort));
+      SetError(
+          "10221",
+          "Connection test failed. Please check router's firewall is not blocking TCP/IP port %d and your computer "
+          "firewall is not blocking port %d.",
+          static_cast<int>(*pPublicPort), static_cast<int>(iLocalPort));
     }
     Set("Tested", "1");
     pJob->SetProgress(1.0);
@@ -146,7 +151,8 @@ int RunRoutingWizardCore(LJobContext* pJob, u16 iLocalPort, u16* pPublicPort) {
   if (iTest == kLJobDone) {
     ClearError();
   } else {
-    SetError("10221", "Connection test failed. Please check your firewall settings that it is not blocking TCP/IP port %d.",
+    SetError("10221",
+             "Connection test failed. Please check your firewall settings that it is not blocking TCP/IP port %d.",
              static_cast<int>(iLocalPort));
   }
   Set("Tested", "1");

@@ -80,8 +80,7 @@ int SendMailBySendmail(LJobContext* pJob, const LSendmailRequest* pRequest) {
   static const char* const kFallbacks[] = {"/usr/sbin/sendmail", "/usr/lib/sendmail", nullptr};
   char szTool[kLTextSize];
   int pair[2] = {-1, -1};
-  if (!LFindProgram("sendmail", kFallbacks, szTool) ||
-      socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+  if (!LFindProgram("sendmail", kFallbacks, szTool) || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
     pJob->ShowMessage(kCannotRun);
     return kLJobFailed;
   }

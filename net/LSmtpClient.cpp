@@ -29,7 +29,9 @@ const char kNoStartTls[] =
     "Email Settings.";
 const char kEncryptionRequired[] = "Encryption required for requested Email server. Please check your Email Settings.";
 
-bool HasText(const char* szText) { return szText != nullptr && szText[0] != 0; }
+bool HasText(const char* szText) {
+  return szText != nullptr && szText[0] != 0;
+}
 
 // The domain of an address: the text after its last '@'; "" when none.
 const char* DomainOf(const char* szAddress) {
@@ -141,8 +143,7 @@ int SendOne(LJobContext* pJob, const LSmtpRequest* pRequest) {
     (void)LResolveMx(&address, szRecipientDomain, szExchanger);
     for (int iTry = 0; iTry < 2 && !bConnected; ++iTry) {
       if (iTry > 0 && pJob->Sleep(LSmtpScaledWait(kDirectRetryPauseMs))) return kLJobCancelled;
-      const int iResult =
-          LTcpConnectTimeout(pJob, &session.socket, szExchanger, &address, LSmtpScaledWait(kConnectMs));
+      const int iResult = LTcpConnectTimeout(pJob, &session.socket, szExchanger, &address, LSmtpScaledWait(kConnectMs));
       if (iResult == kLJobCancelled) return kLJobCancelled;
       bConnected = iResult == kLJobDone;
     }
@@ -295,9 +296,10 @@ int LSmtpClient::WriteMessage(LJobContext* pJob, LSSLSocket* pSocket, const LSmt
   LEncodeHeaderWord(szSubject, szSubjectCut, sizeof szSubject);
   LGetMakerWebAddress(szWeb);
   char szHeader[kHeaderBlockSize];
-  LFormatToBuffer(szHeader, sizeof szHeader,
-                  "MIME-Version: 1.0\r\nFrom: %s\r\nTo: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: Kestrova %s/software\r\n",
-                  szFrom, szTo, szSubject, szDate, szWeb);
+  LFormatToBuffer(
+      szHeader, sizeof szHeader,
+      "MIME-Version: 1.0\r\nFrom: %s\r\nTo: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: Kestrova %s/software\r\n",
+      szFrom, szTo, szSubject, szDate, szWeb);
   LSmtpSocketSink sink(pJob, pSocket, kHeaderMs);
   int iResult = sink.WriteText(szHeader);
   if (iResult != kLJobDone) return iResult;
@@ -390,7 +392,8 @@ int LSmtpClient::TestSettings(LJobContext* pJob, const LSmtpTestSettings* pSetti
   }
   iResult = session.Command(LFormatString("MAIL FROM:<%s>\r\n", szSender).c_str());
   if (iResult != kLJobDone || session.iCode != 250) {
-    return FailF(pJob, iResult, "Mail host server error (MAIL FROM not accepted). Please check your Email Settings. (%d)",
+    return FailF(pJob, iResult,
+                 "Mail host server error (MAIL FROM not accepted). Please check your Email Settings. (%d)",
                  session.iCode);
   }
   char szTestAddress[kLTextSize];
@@ -414,4 +417,6 @@ int LSmtpClient::TestSettings(LJobContext* pJob, const LSmtpTestSettings* pSetti
                session.szText);
 }
 
-void LSmtpClient::SetMaxWaitForTesting(u32 ms) { LSmtpSetMaxWait(ms); }
+void LSmtpClient::SetMaxWaitForTesting(u32 ms) {
+  LSmtpSetMaxWait(ms);
+}

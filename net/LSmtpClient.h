@@ -6,10 +6,10 @@
 
 // One message to deliver; every text is zero-terminated and owned by the caller.
 struct LSmtpRequest {
-  const char* to = "";       // addresses separated by commas
-  const char* from = "";     // "" derives "Kestrova@" + the server or domain
-  const char* subject = "";  // UTF-8
-  const char* body = "";     // UTF-8, lines separated by CR LF
+  const char* to = "";                       // addresses separated by commas
+  const char* from = "";                     // "" derives "Kestrova@" + the server or domain
+  const char* subject = "";                  // UTF-8
+  const char* body = "";                     // UTF-8, lines separated by CR LF
   const char* const* attachments = nullptr;  // full paths
   u64 attachmentCount = 0;
   const char* host = "";  // "name[:port]"; "" delivers directly to the exchangers

@@ -27,7 +27,9 @@ u32 LSmtpScaledWait(u32 ms) {
   return iMax != 0 && ms > iMax ? iMax : ms;
 }
 
-void LSmtpSetMaxWait(u32 ms) { gMaxWaitMs.store(ms); }
+void LSmtpSetMaxWait(u32 ms) {
+  gMaxWaitMs.store(ms);
+}
 
 int LSmtpSession::ReadReply(u32 readMs) {
   iCode = 0;
@@ -74,7 +76,9 @@ int LSmtpSession::ReadReply(u32 readMs) {
   }
 }
 
-int LSmtpSession::Send(const char* szLine) { return LSocketSendText(pJob, &socket, szLine, kCommandMs); }
+int LSmtpSession::Send(const char* szLine) {
+  return LSocketSendText(pJob, &socket, szLine, kCommandMs);
+}
 
 int LSmtpSession::Command(const char* szLine, u32 readMs) {
   const int iResult = Send(szLine);

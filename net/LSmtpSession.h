@@ -11,7 +11,7 @@ class LSmtpSession {
  public:
   LJobContext* pJob;
   LSSLSocket socket;
-  int iCode = 0;              // code of the last reply
+  int iCode = 0;                 // code of the last reply
   char szText[kLTextSize] = {};  // text after the first ':' of the last reply
   bool bOffersStartTls = false;  // the last reply mentioned STARTTLS
 

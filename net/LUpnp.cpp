@@ -65,8 +65,8 @@ bool ElementValue(const char* szText, const char* szElement, char out[kLTextSize
 
 // One SOAP call; false only when the connection failed. The answer is
 // whatever arrived until the router closed (zero-terminated).
-bool SoapCall(LJobContext* pJob, const Gateway& gateway, const char* szAction, const char* szArguments,
-              char* szAnswer, u64 size) {
+bool SoapCall(LJobContext* pJob, const Gateway& gateway, const char* szAction, const char* szArguments, char* szAnswer,
+              u64 size) {
   szAnswer[0] = 0;
   const LStringLong body = LFormatString(
       "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -205,9 +205,9 @@ struct MapRequest {
 int MapOnRouter(LJobContext* pJob, Gateway* pGateway, const char* szDescription, void* pContext) {
   const MapRequest* pRequest = static_cast<const MapRequest*>(pContext);
   for (const char* szService : kServices) {
-    const int iResult = TryService(pJob, pGateway, szDescription, szService, pRequest->szInternalClient,
-                                   pRequest->iInternalPort, pRequest->iExternalPort, pRequest->bUdp,
-                                   pRequest->szExternalIp, pRequest->pbRefused);
+    const int iResult =
+        TryService(pJob, pGateway, szDescription, szService, pRequest->szInternalClient, pRequest->iInternalPort,
+                   pRequest->iExternalPort, pRequest->bUdp, pRequest->szExternalIp, pRequest->pbRefused);
     if (pJob->IsStopRequested()) return kLJobCancelled;
     if (iResult != kLJobDone) continue;
     if (std::strcmp(szService, kServices[1]) == 0 || UsableExternalAddress(pRequest->szExternalIp)) return kLJobDone;

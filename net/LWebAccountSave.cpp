@@ -27,8 +27,8 @@ void SetRights(LRecord* record, const char* key, const LWebAccountEdit& edit) {
   const bool bAdministrator = edit.privileges == kWebPrivilegeAdministrator;
   record->SetString(kLWebAccountAdministrator, bAdministrator ? "1" : "0");
   record->SetInt(kLWebAccountPrivileges, bAdministrator                           ? kWebPrivilegeAdministrator
-                                   : edit.privileges == kWebPrivilegeViewer ? kWebPrivilegeViewer
-                                                                            : kWebPrivilegeUser);
+                                         : edit.privileges == kWebPrivilegeViewer ? kWebPrivilegeViewer
+                                                                                  : kWebPrivilegeUser);
   std::string ids;
   for (const i32 number : edit.businesses) ids += std::to_string(number) + ",";
   record->SetString(kLWebAccountBusinesses, ids.c_str());

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "foundation/LPoll.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LStringMap.h"
-#include "foundation/LPoll.h"
 #include "net/LSocketIO.h"
 #include "net/LWebBodyMemory.h"
 #include "net/LWebRequest.h"
@@ -47,8 +47,7 @@ LWebFormBody LWebReadFormBody(LWebRequest* pRequest) {
       body.Reserve(iCapacity);
     }
     u64 iGot = 0;
-    if (LSocketRead(pRequest->pJob, pRequest->pSocket, body.data + body.length, iPiece, &iGot, iLeft) !=
-        kLJobDone) {
+    if (LSocketRead(pRequest->pJob, pRequest->pSocket, body.data + body.length, iPiece, &iGot, iLeft) != kLJobDone) {
       return LWebFormBody::kBroken;
     }
     body.SetLength(body.length + iGot);

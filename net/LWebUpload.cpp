@@ -12,8 +12,8 @@
 #include <mutex>
 
 #include "foundation/LFileLock.h"
-#include "foundation/LPoll.h"
 #include "foundation/LPath.h"
+#include "foundation/LPoll.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"

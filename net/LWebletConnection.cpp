@@ -377,8 +377,7 @@ bool LWebletConnection::ReadFormBody(LWebRequest* pRequest) {
       LogError("Weblet: Content too long: %s %s", szClient, pRequest->szPage);
       return Refuse(kLWebReplyBodyTooLong);
     case LWebFormBody::kBusy:
-      LogErrorThrottled(30, "Weblet: Request bodies hold all their memory; refused %s %s", szClient,
-                        pRequest->szPage);
+      LogErrorThrottled(30, "Weblet: Request bodies hold all their memory; refused %s %s", szClient, pRequest->szPage);
       return Refuse(kLWebReplyBodyBusy);
     case LWebFormBody::kTooSlow:
       LogErrorThrottled(30, "Weblet: Request body too slow: %s %s", szClient, pRequest->szPage);

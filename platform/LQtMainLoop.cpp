@@ -108,7 +108,9 @@ LQtMainLoop::~LQtMainLoop() {
   delete pReceiver;
 }
 
-bool LQtMainLoop::IsMainThread() { return QThread::currentThread() == pReceiver->thread(); }
+bool LQtMainLoop::IsMainThread() {
+  return QThread::currentThread() == pReceiver->thread();
+}
 
 void LQtMainLoop::Post(std::function<void()> fnCall) {
   // The call itself waits in a queue of ours, so the hand-over from the
@@ -145,7 +147,9 @@ void LQtMainLoop::PostWake() {
   QCoreApplication::postEvent(pReceiver, pWake);
 }
 
-void LQtMainLoop::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void LQtMainLoop::PumpEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void LQtMainLoop::RunOnce(u32 ms) {
   if (ms == kLWaitForever) {

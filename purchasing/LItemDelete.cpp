@@ -10,8 +10,8 @@
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
-#include "purchasing/LReferenceChecks.h"
 #include "inventory/LRefusal.h"
+#include "purchasing/LReferenceChecks.h"
 
 bool DeleteItemAtLocation(const LProfile* pProfile, const char* itemKey, const char* locationName, LRefusal* pRefusal,
                           LItemDeleteRule rule) {

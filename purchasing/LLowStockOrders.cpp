@@ -174,8 +174,8 @@ bool EditLowStockCell(const LProfile* pProfile, LLowStockRow* row, i32 column, c
     double quantity = 0;
     const LEnteredNumber read = ReadEnteredQuantity(pProfile, value, &quantity);
     if (read != LEnteredNumber::kValid) {
-      LFormatToBuffer(message, kLTextSize, read == LEnteredNumber::kTooLarge ? kLowStockQtyTooLarge : kLowStockQtyNotNumber,
-                      text);
+      LFormatToBuffer(message, kLTextSize,
+                      read == LEnteredNumber::kTooLarge ? kLowStockQtyTooLarge : kLowStockQtyNotNumber, text);
       return false;
     }
     if (quantity < 0) {

@@ -87,8 +87,8 @@ struct LOrderForm {
   LOrderAction action = LOrderAction::kRecordAndPrint;
   LOrderFormSource source = LOrderFormSource::kOrderWindow;  // whose words and check order refusals follow
   LSupplierMethodRule supplierMethod = LSupplierMethodRule::kEveryRecording;
-  bool bPurchase = true;                                     // a purchase order (OrderType 1), else a sales order (0)
-  bool bOldRates = false;                                    // shown with the rates it was saved with
+  bool bPurchase = true;   // a purchase order (OrderType 1), else a sales order (0)
+  bool bOldRates = false;  // shown with the rates it was saved with
   char szSupplier[kLTextSize] = {};
   char szIssueDate[kLTextSize] = {};    // "%.4d-%.2d-%.2d"
   char szReceiptDate[kLTextSize] = {};  // "%.4d-%.2d-%.2d"

@@ -340,8 +340,8 @@ bool CheckOrderItemEntry(const LProfile* pProfile, const char* quantity, const c
   const LEnteredNumber read = ReadEnteredAmount(pProfile, unitValue, &value, &digits);
   if (read != LEnteredNumber::kValid) {
     char message[kLTextSize];
-    LFormatToBuffer(message, sizeof message, read == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderValueInvalid,
-                    unitValue);
+    LFormatToBuffer(message, sizeof message,
+                    read == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderValueInvalid, unitValue);
     refusal->Set(message, kOrderItemFieldUnitValue);
     return false;
   }

@@ -6,21 +6,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "inventory/LOrderSettingsRecord.h"
-#include "render/DocumentSurface.h"
-#include "render/DocumentText.h"
 #include "foundation/LBufferedFile.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LRecord.h"
 #include "foundation/LSyncJobContext.h"
-#include "views/LGuiImage.h"
-#include "views/LPaintContext.h"
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LSystemImageCodecs.h"
 #include "inventory/LCompanyRecord.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
+#include "render/DocumentSurface.h"
+#include "render/DocumentText.h"
+#include "views/LGuiImage.h"
+#include "views/LPaintContext.h"
 
 int LoadDocumentPicture(const char* path, LGuiCocoaImage* image, PictureRepair repair) {
   if (!path || !*path) return kPictureNotOpened;

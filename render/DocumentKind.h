@@ -1,9 +1,9 @@
 #pragma once
 
-#include "render/DocumentPdf.h"
-#include "render/DocumentSurface.h"
 #include "foundation/LTypes.h"
 #include "gui/print/LPrintSource.h"
+#include "render/DocumentPdf.h"
+#include "render/DocumentSurface.h"
 
 class LPrintCanvas;
 

@@ -6,6 +6,15 @@
 
 #include "documents/HistoryTotals.h"
 #include "documents/ReportData.h"
+#include "foundation/LFormat.h"
+#include "foundation/LRecord.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LDateFormat.h"
+#include "inventory/LHistorySearch.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LMiscRecords.h"
+#include "inventory/LProfile.h"
 #include "render/DetailRows.h"
 #include "render/DocumentBlock.h"
 #include "render/DocumentSurface.h"
@@ -14,16 +23,7 @@
 #include "render/PageGeometry.h"
 #include "render/TableLayout.h"
 #include "render/TableRows.h"
-#include "foundation/LFormat.h"
-#include "foundation/LRecord.h"
-#include "foundation/LTextRoutines.h"
 #include "views/LPaintContext.h"
-#include "inventory/LDateFormat.h"
-#include "inventory/LHistorySearch.h"
-#include "inventory/LItemLookup.h"
-#include "inventory/LItemRecord.h"
-#include "inventory/LMiscRecords.h"
-#include "inventory/LProfile.h"
 
 namespace {
 

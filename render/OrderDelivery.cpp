@@ -1,8 +1,8 @@
 #include "render/OrderDelivery.h"
 
-#include "render/OrderDocument.h"
 #include "gui/print/LPrintSource.h"
 #include "purchasing/LOrderDocuments.h"
+#include "render/OrderDocument.h"
 
 i32 EmailOrderPdf(LJobContext* task, const OrderEmailJob* job) {
   return EmailDocumentPdf(task, job, OrderDocumentKind::WritePdf);

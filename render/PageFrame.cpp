@@ -3,16 +3,16 @@
 #include <ctime>
 
 #include "documents/ReportData.h"
-#include "render/DocumentSurface.h"
-#include "render/DocumentText.h"
-#include "render/PageGeometry.h"
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
-#include "views/LPaintContext.h"
 #include "inventory/LDateFormat.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
+#include "render/DocumentSurface.h"
+#include "render/DocumentText.h"
+#include "render/PageGeometry.h"
+#include "views/LPaintContext.h"
 
 namespace {
 

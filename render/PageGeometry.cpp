@@ -1,11 +1,10 @@
 #include "render/PageGeometry.h"
 
-#include "inventory/LOptionsRecord.h"
-#include "render/DocumentSurface.h"
 #include "foundation/LRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
+#include "render/DocumentSurface.h"
 
 void ReadDocumentMargins(const LProfile* pProfile, double* pTopBottom, double* pSides) {
   *pTopBottom = kDefaultMargin;

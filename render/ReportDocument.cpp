@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "documents/Report.h"
+#include "foundation/LStringLongTemplate.h"
 #include "render/CompanyBlock.h"
 #include "render/DocumentSurface.h"
 #include "render/DocumentText.h"
 #include "render/PageFrame.h"
 #include "render/PageGeometry.h"
 #include "render/TableRows.h"
-#include "foundation/LStringLongTemplate.h"
 #include "views/LPDFPaintContext.h"
 
 void RenderReport(DocumentSurface* pSurface, const ReportJob* job) {

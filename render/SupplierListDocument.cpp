@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "documents/ReportData.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LStringLongTemplate.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LProfile.h"
+#include "inventory/LSupplierRecord.h"
 #include "render/CompanyBlock.h"
 #include "render/DocumentSurface.h"
 #include "render/DocumentText.h"
 #include "render/PageFrame.h"
 #include "render/PageGeometry.h"
 #include "render/TableRows.h"
-#include "foundation/LRecord.h"
-#include "foundation/LRecordEnumerator.h"
-#include "foundation/LRecordTable.h"
-#include "foundation/LStringLongTemplate.h"
 #include "views/LGuiImage.h"
 #include "views/LPaintContext.h"
-#include "inventory/LBusinessTables.h"
-#include "inventory/LProfile.h"
-#include "inventory/LSupplierRecord.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/DocumentKind.h"
 #include "foundation/LTypes.h"
+#include "render/DocumentKind.h"
 
 class DocumentSurface;
 class LPDFPaintContext;

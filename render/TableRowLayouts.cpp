@@ -94,9 +94,7 @@ void TableRowLayouts::Work(Worker* pWorker) {
     size_t index = 0;
     {
       std::unique_lock lock(mutex_);
-      room_.wait(lock, [&] {
-        return bStop_ || claimed_ >= runStarts_.size() || claimed_ < consumed_ + slots_.size();
-      });
+      room_.wait(lock, [&] { return bStop_ || claimed_ >= runStarts_.size() || claimed_ < consumed_ + slots_.size(); });
       if (bStop_ || claimed_ >= runStarts_.size()) return;
       index = claimed_++;
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "documents/ReportData.h"
+#include "foundation/LTypes.h"
 #include "render/DocumentText.h"
 #include "render/TableLayout.h"
-#include "foundation/LTypes.h"
 #include "views/LLaidOutText.h"
 #include "views/LTextLayouter.h"
 
@@ -114,8 +114,8 @@ class TableRowLayouts {
   size_t claimed_ = 0;               // the next run a worker takes
   size_t consumed_ = 0;              // runs the drawing is done with
   bool bStop_ = false;
-  size_t position_ = 0;     // the next row in the run being read (run consumed_)
-  bool bReading_ = false;   // run consumed_ is ready and being read
+  size_t position_ = 0;                           // the next row in the run being read (run consumed_)
+  bool bReading_ = false;                         // run consumed_ is ready and being read
   std::vector<std::unique_ptr<Worker>> workers_;  // last: stopped before the rest goes
 };
 

@@ -158,8 +158,8 @@ void TableDrawer::DrawCells(const ReportRow* row, const RowLayout& texts, int he
       DrawTableCell(pContext_, replacement, columns_[i].textLeft, *y_, TextWidth(i), height,
                     table_->columns[i].alignment);
     } else {
-      placed[count++] = LPlacedText{&texts.cells[i], static_cast<float>(columns_[i].textLeft),
-                                    static_cast<float>(*y_), static_cast<float>(height)};
+      placed[count++] = LPlacedText{&texts.cells[i], static_cast<float>(columns_[i].textLeft), static_cast<float>(*y_),
+                                    static_cast<float>(height)};
     }
   }
   pContext_->DrawLaidOutTexts(placed, count);

@@ -3,7 +3,18 @@
 #include <algorithm>
 
 #include "documents/ReportData.h"
+#include "foundation/LFormat.h"
+#include "foundation/LRecord.h"
+#include "foundation/LStringLongTemplate.h"
+#include "inventory/LDateFormat.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
+#include "inventory/LMiscRecords.h"
 #include "inventory/LOrderSettingsRecord.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+#include "inventory/LTransferRecord.h"
+#include "inventory/LTransfers.h"
 #include "render/DetailRows.h"
 #include "render/DocumentBlock.h"
 #include "render/DocumentSettings.h"
@@ -13,18 +24,7 @@
 #include "render/PageGeometry.h"
 #include "render/TableLayout.h"
 #include "render/TableRows.h"
-#include "foundation/LFormat.h"
-#include "foundation/LRecord.h"
-#include "foundation/LStringLongTemplate.h"
 #include "views/LPaintContext.h"
-#include "inventory/LDateFormat.h"
-#include "inventory/LItemLookup.h"
-#include "inventory/LItemRecord.h"
-#include "inventory/LMiscRecords.h"
-#include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
-#include "inventory/LTransferRecord.h"
-#include "inventory/LTransfers.h"
 
 namespace {
 

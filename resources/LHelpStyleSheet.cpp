@@ -28,7 +28,9 @@ bool ReadAll(int fd, std::string* out) {
   }
 }
 
-bool StylesParagraphs(const std::string& text) { return text.find("p{") != std::string::npos; }
+bool StylesParagraphs(const std::string& text) {
+  return text.find("p{") != std::string::npos;
+}
 
 }  // namespace
 

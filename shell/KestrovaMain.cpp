@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "integration/DesktopEntry.h"
 #include "foundation/LCommandApiHandler.h"
 #include "foundation/LExeWorkerHost.h"
 #include "foundation/LLibraryStartup.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
-#include "windows/main/AppStatics.h"
+#include "integration/DesktopEntry.h"
 #include "startup/desktop/LAppDelegate.h"
 #include "webaccess/ServiceMain.h"
+#include "windows/main/AppStatics.h"
 
 namespace {
 

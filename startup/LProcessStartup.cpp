@@ -2,12 +2,12 @@
 
 #include "foundation/LHeapPolicy.h"
 #include "foundation/LLog.h"
-#include "views/LGuiApplication.h"
 #include "net/LEmailAddress.h"
 #include "net/LEmailSending.h"
 #include "net/LWebAccountPages.h"
 #include "purchasing/LPartnerCommon.h"
 #include "purchasing/LPurchasingHooks.h"
+#include "views/LGuiApplication.h"
 
 LProcessStartup::LProcessStartup(LProcessRole role) : role_(role) {
   const bool bService = role == LProcessRole::kService;

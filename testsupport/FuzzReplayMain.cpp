@@ -34,10 +34,18 @@ int main(int argc, char** argv) {
     for (int e = 0; e < edits; ++e) {
       const size_t at = input.empty() ? 0 : random() % (input.size() + 1);
       switch (random() % 4) {
-        case 0: input.insert(input.begin() + static_cast<long>(at), static_cast<char>(random())); break;
-        case 1: if (at < input.size()) input.erase(at, 1 + random() % 16); break;
-        case 2: if (at < input.size()) input[at] = static_cast<char>(random()); break;
-        default: input.resize(at); break;
+        case 0:
+          input.insert(input.begin() + static_cast<long>(at), static_cast<char>(random()));
+          break;
+        case 1:
+          if (at < input.size()) input.erase(at, 1 + random() % 16);
+          break;
+        case 2:
+          if (at < input.size()) input[at] = static_cast<char>(random());
+          break;
+        default:
+          input.resize(at);
+          break;
       }
     }
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());

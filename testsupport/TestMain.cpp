@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include "testsupport/LeftProcesses.h"
 #include "testsupport/TestEnvironment.h"
@@ -20,7 +20,10 @@ void PinEnvironment() {
   const std::string home = root + "/home";
   mkdir(home.c_str(), 0700);
   setenv("HOME", home.c_str(), 1);
-  const struct { const char* name; const char* sub; } xdg[] = {
+  const struct {
+    const char* name;
+    const char* sub;
+  } xdg[] = {
       {"XDG_CONFIG_HOME", "/.config"},
       {"XDG_DATA_HOME", "/.local/share"},
       {"XDG_CACHE_HOME", "/.cache"},

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "imaging/LBitmap.h"
 #include "views/LBitmapDrawingTarget.h"
 #include "views/LPaintContext.h"
 #include "views/LPaintSurface.h"
-#include "imaging/LBitmap.h"
 
 // Draws into a private copy of a format-0 bitmap and copies the result back
 // into the target when destroyed; the target itself is untouched meanwhile.

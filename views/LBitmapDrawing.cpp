@@ -2,11 +2,11 @@
 
 #include "views/LBitmapDrawing.h"
 
+#include "imaging/LBitmap.h"
+#include "imaging/codecs/LSystemImageBridge.h"
 #include "views/LBitmapPaintContext.h"
 #include "views/LGuiImage.h"
 #include "views/LPaintContext.h"
-#include "imaging/LBitmap.h"
-#include "imaging/codecs/LSystemImageBridge.h"
 
 #include <QPainter>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "views/LBitmapDrawingTarget.h"
 
-#include "views/LPaintContext.h"
 #include "imaging/LBitmap.h"
+#include "views/LPaintContext.h"
 
 #include <QImage>
 #include <QPainter>

@@ -50,7 +50,7 @@ class LLaidOutText {
   // The layout's glyphs; null when some are in another face or the font
   // draws decorations, and the lines are drawn instead.
   std::shared_ptr<const LLaidOutGlyphs> glyphs_;
-  int paragraphMode_ = 0;                      // the engine's line-break modes it was laid out in
+  int paragraphMode_ = 0;  // the engine's line-break modes it was laid out in
   int containerMode_ = 0;
   int lines_ = 0;
   double lastLineBottom_ = 0;  // in layout pixels

@@ -60,7 +60,8 @@ void BringDefaultItemCatalogueUpToDate() {
   LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh();
   WebItemListKeep::Rows rows;
   (void)WebItemListKeep::For(profile.TablePath(kTableItems))
-      .Get(profile, std::make_shared<const WebItemListSettings>(profile), 0, true, false, [] { return false; }, &rows);
+      .Get(
+          profile, std::make_shared<const WebItemListSettings>(profile), 0, true, false, [] { return false; }, &rows);
 }
 
 // How long the service may take to stop once asked.

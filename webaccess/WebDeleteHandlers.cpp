@@ -4,12 +4,12 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LStringLongTemplate.h"
-#include "purchasing/LItemDelete.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
+#include "purchasing/LItemDelete.h"
 #include "purchasing/LOrderList.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemListPage.h"

@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include "render/OrderDocument.h"
-#include "render/PageGeometry.h"
-#include "render/TransferDocument.h"
 #include "foundation/LFormat.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
@@ -14,6 +11,9 @@
 #include "inventory/LProfile.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
+#include "render/OrderDocument.h"
+#include "render/PageGeometry.h"
+#include "render/TransferDocument.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebReportDownload.h"
 

@@ -173,8 +173,8 @@ class HistoryRows : public LHistoryRowSink {
 // One option list: "All" (and the extras), then every text forEachText hands
 // to the function it is given.
 template <class F>
-void WriteSelect(LWebRequest* pRequest, i32 iId, const char* szLabel, const char* const* pFixed,
-                 const char* szSelected, const F& forEachText) {
+void WriteSelect(LWebRequest* pRequest, i32 iId, const char* szLabel, const char* const* pFixed, const char* szSelected,
+                 const F& forEachText) {
   (void)pRequest->PrintfHtml("%H&nbsp;<select id=%d name=%d>", szLabel, iId, iId);
   const auto option = [&](const char* szText) {
     (void)pRequest->PrintfHtml("<option value='%H'%s>%H</option>", szText,

@@ -124,8 +124,8 @@ class WebItemListPage : public WebListPage {
     WebItemListKeep& keep = WebItemListKeep::For(profile.TablePath(kTableItems));
     WebItemListKeep::Rows rows;
     if (!keep.Get(
-            profile, settings, table.iSortColumn, table.bAscending, bViewer_,
-            [this] { return pRequest->ClientGone(); }, &rows)) {
+            profile, settings, table.iSortColumn, table.bAscending, bViewer_, [this] { return pRequest->ClientGone(); },
+            &rows)) {
       LogStopped(0);
       return;
     }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "render/OrderDelivery.h"
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
@@ -27,6 +26,7 @@
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LRecurringOrders.h"
 #include "purchasing/LRecurringSchedule.h"
+#include "render/OrderDelivery.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebOrderScript.h"

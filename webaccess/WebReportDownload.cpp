@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include "documents/Report.h"
-#include "render/RenderStop.h"
-#include "render/ReportDocument.h"
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
 #include "foundation/LPoll.h"
@@ -15,6 +13,8 @@
 #include "foundation/LTextRoutines.h"
 #include "foundation/LUniqueFd.h"
 #include "net/LWebRequest.h"
+#include "render/RenderStop.h"
+#include "render/ReportDocument.h"
 
 void MakeReportDownloadName(const char* szBaseName, char out[kLTextSize]) {
   char szBase[kLTextSize];

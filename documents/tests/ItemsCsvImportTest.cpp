@@ -22,8 +22,8 @@ using KCsvImportTest::RecordingJob;
 using KCsvImportTest::RunPython;
 
 // The rows every writer below writes: a header, embedded quotes, commas and
-// a line break, a cost with symbol and thousands mark, an empty price, a location named in other letter case, non-ASCII text, a line
-// without a code, and the first code again in other letter case.
+// a line break, a cost with symbol and thousands mark, an empty price, a location named in other letter case, non-ASCII
+// text, a line without a code, and the first code again in other letter case.
 constexpr char kRowsScript[] = R"py(
 rows = [
     ["Code", "Description", "Category", "Location", "Qty", "Cost", "Price", "Tax"],
@@ -248,8 +248,9 @@ TEST_F(ItemsCsvImportTest, AFileWithUnreadableLinesIsRefusedWhole) {
   } cases[] = {
       {"unclosed quote", "Code,Description,Category,Location,Quantity\r\nA1,\"Hammer,Tools,Shop,1\r\n" + good,
        "These lines of the csv file could not be read: 2. Nothing was imported."},
-      {"200 kB cell", "Code,Description,Category,Location,Quantity\r\nA1,Hammer,Tools,Shop,1\r\nB2," +
-                          std::string(200 * 1024, 'x') + ",Tools,Shop,1\r\n",
+      {"200 kB cell",
+       "Code,Description,Category,Location,Quantity\r\nA1,Hammer,Tools,Shop,1\r\nB2," + std::string(200 * 1024, 'x') +
+           ",Tools,Shop,1\r\n",
        "These lines of the csv file could not be read: 3. Nothing was imported."},
       {"NUL in a cell", std::string("Code,Description,Category,Location,Quantity\r\nA1,Ham\0mer,Tools,Shop,1\r\n", 70),
        "These lines of the csv file could not be read: 2. Nothing was imported."},

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 struct Added {
@@ -17,7 +16,8 @@ struct Added {
 // The codes and quantities of the sorted lines, in order.
 std::vector<std::string> Walk(const ReportItemLine* line) {
   std::vector<std::string> out;
-  for (; line; line = line->next) out.push_back(line->itemCode + "/" + std::to_string(static_cast<int>(line->quantity)));
+  for (; line; line = line->next)
+    out.push_back(line->itemCode + "/" + std::to_string(static_cast<int>(line->quantity)));
   return out;
 }
 

@@ -200,7 +200,10 @@ TEST_F(StockReportsTest, EmptyBusinessGivesZeroTotals) {
 // A supplier actually named "All" gets the report of its own items, not of
 // every item.
 TEST_F(StockReportsTest, SupplierNamedAllListsOnlyItsItems) {
-  AddItem({{"Name", "Rope"}, {"Supplier", "All"}, {"Value", "150"}, {"LocationsAndQuantities", Entry("1", "4/0/0").c_str()}});
+  AddItem({{"Name", "Rope"},
+           {"Supplier", "All"},
+           {"Value", "150"},
+           {"LocationsAndQuantities", Entry("1", "4/0/0").c_str()}});
   SupplierReport report(profile.get(), "All");
   report.Generate();
   EXPECT_EQ(CellTexts(report.table), (Rows{{"Rope", "", "Main Warehouse", "", "4", "$1.50 ", "$0.00 ", "$6.00 "},

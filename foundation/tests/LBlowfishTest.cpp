@@ -8,11 +8,14 @@
 
 namespace {
 
-u64 ParseHex64(const char* hex) { return std::stoull(hex, nullptr, 16); }
+u64 ParseHex64(const char* hex) {
+  return std::stoull(hex, nullptr, 16);
+}
 
 std::vector<u8> HexBytes(const char* hex) {
   std::vector<u8> bytes;
-  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) bytes.push_back(static_cast<u8>(std::stoul(std::string(hex + i, 2), nullptr, 16)));
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+    bytes.push_back(static_cast<u8>(std::stoul(std::string(hex + i, 2), nullptr, 16)));
   return bytes;
 }
 

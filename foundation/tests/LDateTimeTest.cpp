@@ -56,9 +56,9 @@ TEST(LDateTime, ParseDateGivesNoonLocalTimeAcrossDaylightSavingChanges) {
       {"2024-10-27", Utc(2024, 10, 27, 11, 0, 0)},  // the day the clocks go back
       {"2024-07-01", Utc(2024, 7, 1, 10, 0, 0)},    // summer time
       {"99-12-31", Utc(1999, 12, 31, 11, 0, 0)},
-      {"2024", Utc(2024, 1, 1, 11, 0, 0)},          // missing month and day
+      {"2024", Utc(2024, 1, 1, 11, 0, 0)},  // missing month and day
       {"2024-7", Utc(2024, 7, 1, 10, 0, 0)},
-      {"abc", Utc(2000, 1, 1, 11, 0, 0)},           // nothing readable: all defaults
+      {"abc", Utc(2000, 1, 1, 11, 0, 0)},  // nothing readable: all defaults
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Parsed(c.text), c.expected) << c.text;
@@ -131,17 +131,13 @@ TEST(LDateTime, AddMonthsClampsTheDayAndKeepsTheTimeOfDay) {
     i32 months;
     const char* expectedDate;
   } cases[] = {
-      {"2024-01-31", "12:00:00", 1, "2024-02-29"},   // leap year
-      {"2023-01-31", "12:00:00", 1, "2023-02-28"},
-      {"2024-01-15", "12:00:00", -13, "2022-12-15"},
-      {"2024-03-31", "12:00:00", -1, "2024-02-29"},
-      {"2024-03-31", "12:00:00", 1, "2024-04-30"},
-      {"2024-12-15", "12:00:00", 1, "2025-01-15"},
-      {"2024-01-01", "12:00:00", -1, "2023-12-01"},
-      {"2024-01-01", "12:00:00", -12, "2023-01-01"},
-      {"2024-02-29", "12:00:00", 12, "2025-02-28"},
-      {"2024-03-15", "08:30:00", 1, "2024-04-15"},   // into summer time
-      {"2024-10-15", "02:30:00", 1, "2024-11-15"},   // into winter time
+      {"2024-01-31", "12:00:00", 1, "2024-02-29"},  // leap year
+      {"2023-01-31", "12:00:00", 1, "2023-02-28"},   {"2024-01-15", "12:00:00", -13, "2022-12-15"},
+      {"2024-03-31", "12:00:00", -1, "2024-02-29"},  {"2024-03-31", "12:00:00", 1, "2024-04-30"},
+      {"2024-12-15", "12:00:00", 1, "2025-01-15"},   {"2024-01-01", "12:00:00", -1, "2023-12-01"},
+      {"2024-01-01", "12:00:00", -12, "2023-01-01"}, {"2024-02-29", "12:00:00", 12, "2025-02-28"},
+      {"2024-03-15", "08:30:00", 1, "2024-04-15"},  // into summer time
+      {"2024-10-15", "02:30:00", 1, "2024-11-15"},  // into winter time
       {"2024-05-20", "23:15:10", 0, "2024-05-20"},
   };
   for (const auto& c : cases) {
@@ -160,8 +156,8 @@ TEST(LDateTime, AddMonthsClampsTheDayAndKeepsTheTimeOfDay) {
 TEST(LDateTime, DaysInMonth) {
   const struct {
     i32 year, month, days;
-  } cases[] = {{1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {2100, 2, 28}, {2024, 1, 31},
-               {2024, 4, 30}, {2024, 12, 31}, {2024, 13, 0}, {2024, 0, 0}, {2024, -1, 0}};
+  } cases[] = {{1900, 2, 28}, {2000, 2, 29},  {2024, 2, 29}, {2023, 2, 28}, {2100, 2, 28}, {2024, 1, 31},
+               {2024, 4, 30}, {2024, 12, 31}, {2024, 13, 0}, {2024, 0, 0},  {2024, -1, 0}};
   for (const auto& c : cases) EXPECT_EQ(LDaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
@@ -206,9 +202,9 @@ TEST_F(DateOrderTest, DateOrderOfLocaleFormats) {
     const char* format;
     i32 order;
   } cases[] = {
-      {"%m/%d/%y", kLDateOrderMDY}, {"%D", kLDateOrderMDY},        {"%d.%m.%Y", kLDateOrderDMY},
-      {"%d/%m/%Y", kLDateOrderDMY}, {"%Y-%m-%d", kLDateOrderYMD},  {"%y/%m/%d", kLDateOrderYMD},
-      {"%e %b %Y", kLDateOrderDMY}, {"%b %e, %Y", kLDateOrderMDY}, {"%d %B %Y", kLDateOrderDMY},
+      {"%m/%d/%y", kLDateOrderMDY}, {"%D", kLDateOrderMDY},         {"%d.%m.%Y", kLDateOrderDMY},
+      {"%d/%m/%Y", kLDateOrderDMY}, {"%Y-%m-%d", kLDateOrderYMD},   {"%y/%m/%d", kLDateOrderYMD},
+      {"%e %b %Y", kLDateOrderDMY}, {"%b %e, %Y", kLDateOrderMDY},  {"%d %B %Y", kLDateOrderDMY},
       {"%h %d %y", kLDateOrderMDY}, {"%Y. %B %e.", kLDateOrderYMD}, {"", kLDateOrderDMY},
   };
   for (const auto& c : cases) EXPECT_EQ(LDateOrderOfFormat(c.format), c.order) << c.format;

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -62,7 +62,9 @@ bool WaitUntilIdle(LErrorMailer* mailer) {
 }
 
 std::atomic<i64> gNowMs{0};
-i64 TestClock() { return gNowMs.load(); }
+i64 TestClock() {
+  return gNowMs.load();
+}
 
 class ErrorMail : public ::testing::Test {
  protected:

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/wait.h>
+#include <cstring>
+#include <string>
 #include <thread>
 
-#include "foundation/LPoll.h"
 #include <unistd.h>
+#include "foundation/LPoll.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ std::string Drain(int iFd) {
 
 struct Pipe {
   int fds[2] = {-1, -1};
-  Pipe() {
-    EXPECT_EQ(pipe2(fds, O_NONBLOCK), 0);
-  }
+  Pipe() { EXPECT_EQ(pipe2(fds, O_NONBLOCK), 0); }
   ~Pipe() {
     close(fds[0]);
     close(fds[1]);
@@ -91,7 +89,10 @@ TEST(LExeWorkerHost, ReportsTravelAsFrames) {
   };
   std::string sExpected;
   sExpected += std::string("\x80\x02\x00hi", 5);
-  sExpected += std::string("\x83\x02\x00" "ab", 5);
+  sExpected += std::string(
+      "\x83\x02\x00"
+      "ab",
+      5);
   sExpected += "\x10" + Double(0.5);
   sExpected += "\x10" + Double(1.0);
   sExpected += "\x11\x12";

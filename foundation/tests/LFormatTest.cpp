@@ -13,7 +13,9 @@ struct FormatCase {
   const char* expected;
 };
 
-std::string F(const char* fmt, auto... args) { return LFormatString(fmt, args...).c_str(); }
+std::string F(const char* fmt, auto... args) {
+  return LFormatString(fmt, args...).c_str();
+}
 
 TEST(LFormat, ConversionsProduceTheLibraryText) {
   const FormatCase cases[] = {
@@ -21,8 +23,11 @@ TEST(LFormat, ConversionsProduceTheLibraryText) {
       {"precision ignored for %s", [] { return F("%.1s", "abc"); }, "abc"},
       {"minus ends the spec", [] { return F("%-5d", 3); }, "35d"},
       {"percent", [] { return F("%%|%5%"); }, "%|%"},
-      {"null text writes nothing", [] { return F("<%s%H%U%Q>", (const char*)nullptr, (const char*)nullptr,
-                                                 (const char*)nullptr, (const char*)nullptr); }, "<>"},
+      {"null text writes nothing",
+       [] {
+         return F("<%s%H%U%Q>", (const char*)nullptr, (const char*)nullptr, (const char*)nullptr, (const char*)nullptr);
+       },
+       "<>"},
       {"html crlf", [] { return F("%H", "a\r\nb"); }, "a<br>b"},
       {"html paragraph", [] { return F("%H", "a\n\nb"); }, "a<p>b"},
       {"html extra empty line", [] { return F("%H", "a\n\n\nb"); }, "a<br><p>b"},

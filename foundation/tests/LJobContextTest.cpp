@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "foundation/LOperationProgress.h"
@@ -77,8 +77,8 @@ TEST(LOperationProgress, ScalesProgressMovesStatusLinesAndForwardsTheRest) {
   step.ShowMessage("bad header");
   (void)step.Sleep(5);
   (void)step.WaitReadable(3, 9);
-  const std::vector<std::string> expected = {"progress 0.750000", "progress 0.500000", "status 1 Reading",
-                                             "message bad header", "sleep 5", "wait 3 9"};
+  const std::vector<std::string> expected = {"progress 0.750000",  "progress 0.500000", "status 1 Reading",
+                                             "message bad header", "sleep 5",           "wait 3 9"};
   EXPECT_EQ(outer.arrCalls, expected);
   EXPECT_FALSE(step.IsStopRequested());
   outer.bStop = true;

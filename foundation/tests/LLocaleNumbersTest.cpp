@@ -18,7 +18,8 @@ LProfileNumberFormat Settings(const char* decimal, const char* thousands, const 
   return settings;
 }
 
-std::string Money(const LProfileNumberFormat& settings, i64 amount, const char* suffix = "", bool bParentheses = false) {
+std::string Money(const LProfileNumberFormat& settings, i64 amount, const char* suffix = "",
+                  bool bParentheses = false) {
   char out[kLTextSize];
   LLocaleFormatCurrencyToText(&settings, amount, out, suffix, bParentheses);
   return out;
@@ -46,7 +47,9 @@ TEST(LLocaleNumbers, CurrencyToText) {
       {"exactly a million", &dollars, 100000000, "", false, "$1,000,000.00"},
       {"suffix", &dollars, 250, " each", false, "$2.50 each"},
       {"symbol after", &euros, -1234567, "", true, "(12.345,67 \xE2\x82\xAC)"},
-      {"no minor unit", &yen, 1500, "", false, "\xC2\xA5" "1,500"},
+      {"no minor unit", &yen, 1500, "", false,
+       "\xC2\xA5"
+       "1,500"},
       {"no symbol", &plain, 1234567, "", false, "1'234.567"},
   };
   for (const auto& c : cases) EXPECT_EQ(Money(*c.settings, c.amount, c.suffix, c.bParentheses), c.expected) << c.label;
@@ -119,7 +122,10 @@ TEST(LLocaleNumbers, FloatToTextAndBack) {
   EXPECT_DOUBLE_EQ(LLocaleFormatTextToFloat(",", "2,5"), 2.5);
   EXPECT_DOUBLE_EQ(LLocaleFormatTextToFloat(",", "3.25"), 3.25);
   EXPECT_DOUBLE_EQ(LLocaleFormatTextToFloat(".", "-7.125"), -7.125);
-  EXPECT_DOUBLE_EQ(LLocaleFormatTextToFloat("\xD9\xAB", "1\xD9\xAB" "5"), 1.5);  // a two-byte separator
+  EXPECT_DOUBLE_EQ(LLocaleFormatTextToFloat("\xD9\xAB",
+                                            "1\xD9\xAB"
+                                            "5"),
+                   1.5);  // a two-byte separator
   EXPECT_DOUBLE_EQ(LLocaleFormatTextToFloat(",", ""), 0.0);
 }
 
@@ -134,8 +140,8 @@ TEST(LLocaleNumbers, InvariantDoubles) {
     const char* text;
     double expected;
   } cases[] = {
-      {"  -1.25 ", -1.25}, {"1.1234567", 1.123456}, {"12", 12.0},      {"", 0.0},
-      {"1.5 9", 1.5},      {"1-", -1.0},            {"0.000001", 1e-6}, {"\t42.5\r\n", 42.5},
+      {"  -1.25 ", -1.25}, {"1.1234567", 1.123456}, {"12", 12.0},         {"", 0.0}, {"1.5 9", 1.5},
+      {"1-", -1.0},        {"0.000001", 1e-6},      {"\t42.5\r\n", 42.5},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(LParseDoubleInvariant(c.text), c.expected) << c.text;
   LFormatDoubleInvariant(out, 1234.5678);

@@ -43,7 +43,9 @@ std::string DayFileName(i64 ms) {
 }
 
 std::atomic<i64> gNowMs{0};
-i64 TestClock() { return gNowMs.load(); }
+i64 TestClock() {
+  return gNowMs.load();
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -68,7 +70,9 @@ struct Broadcast {
   i32 level;
 };
 std::vector<Broadcast> gBroadcasts;
-void RecordBroadcast(const char* timeText, const char* text, i32 level) { gBroadcasts.push_back({timeText, text, level}); }
+void RecordBroadcast(const char* timeText, const char* text, i32 level) {
+  gBroadcasts.push_back({timeText, text, level});
+}
 
 // The global log writes into a fresh folder at a fixed time: 5 March 2024,
 // 08:07:09 in Berlin (winter time, UTC+1).
@@ -238,8 +242,8 @@ TEST_F(DailyLog, RepeatFilterFlushesQuietEntries) {
   const i64 start = gNowMs;
   filter.Log(60, "A");
   gNowMs = start + 1000;
-  filter.Log(60, "A");  // suppressed once
-  filter.Log(30, "B");  // never repeated
+  filter.Log(60, "A");          // suppressed once
+  filter.Log(30, "B");          // never repeated
   gNowMs = start + 121 * 1000;  // both quiet for two of their intervals
   filter.Log(60, "C");
   EXPECT_EQ(Lines(Day("2024-03-05")), (List{"08:07:09 A", "08:07:10 B", "08:09:10 A [~1]", "08:09:10 C"}));

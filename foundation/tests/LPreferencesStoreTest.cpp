@@ -64,8 +64,18 @@ TEST_F(LPreferencesStoreTest, FileLivesInAPrivateFolderOfTheConfigHome) {
 
 TEST_F(LPreferencesStoreTest, ValuesComeBackByteForByte) {
   const char* kValues[] = {
-      "plain", "", " ", "  two  ", "\r\n", "line1\r\nline2\n", "\tx\t", "a&b<c>\"d'e", "&amp;", "\xC3\xA9\xE2\x82\xAC",
-      "\x01\x1f\x7f\xff", "]]>",
+      "plain",
+      "",
+      " ",
+      "  two  ",
+      "\r\n",
+      "line1\r\nline2\n",
+      "\tx\t",
+      "a&b<c>\"d'e",
+      "&amp;",
+      "\xC3\xA9\xE2\x82\xAC",
+      "\x01\x1f\x7f\xff",
+      "]]>",
   };
   int n = 0;
   for (const char* value : kValues) {

@@ -105,7 +105,9 @@ TEST_F(SettingsConcurrency, TwoWriterProcessesLoseNoUpdate) {
 // One generation of a large settings content: every value carries g, so a
 // file mixing two writes shows as values of different generations.
 constexpr int kKeys = 40;
-std::string GenerationValue(int g) { return std::to_string(g) + ":" + std::string(8000, static_cast<char>('a' + g % 26)); }
+std::string GenerationValue(int g) {
+  return std::to_string(g) + ":" + std::string(8000, static_cast<char>('a' + g % 26));
+}
 
 // Crashes writers in the middle of writing the file and checks the file after
 // each crash: it must still hold one whole generation.

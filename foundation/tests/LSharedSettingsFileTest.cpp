@@ -61,8 +61,8 @@ TEST_F(LSharedSettingsFileTest, DefaultsWithoutFileOrAttribute) {
   char out[kLTextSize];
   LSharedSettingsFile::ReadString("Software", "Installer", "none", out);
   EXPECT_STREQ("none", out);
-  ASSERT_TRUE(KTest::WriteFile(FilePath(), "<Software><Installer/><Long value=\"" + std::string(400, 'v') +
-                                               "\"/></Software>"));
+  ASSERT_TRUE(
+      KTest::WriteFile(FilePath(), "<Software><Installer/><Long value=\"" + std::string(400, 'v') + "\"/></Software>"));
   LSharedSettingsFile::ReadString("Software", "Installer", "none", out);
   EXPECT_STREQ("none", out);
   LSharedSettingsFile::ReadString("Software", "Long", "none", out);
@@ -83,7 +83,8 @@ TEST_F(LSharedSettingsFileTest, SaveWritesTheTree) {
 namespace {
 
 TEST_F(LSharedSettingsFileTest, ADamagedFileIsReadAsFarAsItGoesButNotOverwritten) {
-  const std::string damaged = "<Software>\n\t<Installer value=\"X\"/>\n</Software>\n<RDF>\n\t<Id value=\"1\"/>\n</Wrong>";
+  const std::string damaged =
+      "<Software>\n\t<Installer value=\"X\"/>\n</Software>\n<RDF>\n\t<Id value=\"1\"/>\n</Wrong>";
   ASSERT_TRUE(KTest::WriteFile(FilePath(), damaged));
   char out[kLTextSize];
   LSharedSettingsFile::ReadString("Software", "Installer", "", out);

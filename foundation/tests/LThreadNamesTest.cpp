@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/LSignalObject.h"
 
 namespace {
 
-u32 Tid() { return static_cast<u32>(gettid()); }
+u32 Tid() {
+  return static_cast<u32>(gettid());
+}
 
 // Runs the body on a fresh thread that unregisters itself at its end.
 template <class F>

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <atomic>
 #include <functional>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 #include "foundation/LPoll.h"
 
@@ -68,8 +68,7 @@ TEST(LThread, StopEndsEveryKindOfBlockedWaitPromptly) {
       {"Sleep for ever", [](LThread* t) { return t->Sleep(kLWaitForever) ? 1 : 0; }, 1},
       {"WaitForStop", [](LThread* t) { return t->WaitForStop() ? 1 : 0; }, 1},
       {"WaitReadable for ever", [&](LThread* t) { return t->WaitReadableNoTimeout(quiet.fds[0]); }, kLWaitStopped},
-      {"WaitReadable long time-out", [&](LThread* t) { return t->WaitReadable(quiet.fds[0], 600000); },
-       kLWaitStopped},
+      {"WaitReadable long time-out", [&](LThread* t) { return t->WaitReadable(quiet.fds[0], 600000); }, kLWaitStopped},
       {"WaitReadableAny for ever",
        [&](LThread* t) {
          LPollSet set;

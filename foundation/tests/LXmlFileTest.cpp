@@ -63,9 +63,10 @@ TEST_F(LXmlFileTest, ParseErrorStillLoads) {
   char error[kLTextSize];
   LSyncJobContext job;
   EXPECT_EQ(0, LLoadXmlFile(&root, &job, Path("bad.xml").c_str(), error));
-  EXPECT_STREQ("Ln 2, Col 8: Element <b> should be terminated with </b>, was with a. Check you have terminated "
-               "your element properly.",
-               error);
+  EXPECT_STREQ(
+      "Ln 2, Col 8: Element <b> should be terminated with </b>, was with a. Check you have terminated "
+      "your element properly.",
+      error);
   EXPECT_NE(nullptr, root.FindChild("a"));
 }
 

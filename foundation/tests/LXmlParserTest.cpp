@@ -55,12 +55,12 @@ TEST(LXmlParser, AttributeForms) {
   } kCases[] = {
       {"<a x = \"1\" y/>", "x", "1"},
       {"<a x = \"1\" y/>", "y", ""},
-      {"<a x=\"1\" x=\"2\"/>", "x", "2"},          // a repeated name keeps the last value
+      {"<a x=\"1\" x=\"2\"/>", "x", "2"},  // a repeated name keeps the last value
       {"<a x=\"a&lt;b&#x20AC;\"/>", "x", "a<b\xE2\x82\xAC"},
-      {"<a x='it''s'/>", "x", "its"},              // quoted parts join
+      {"<a x='it''s'/>", "x", "its"},  // quoted parts join
       {"<a x=\"a b\" z=1/>", "z", "1"},
       {"<a XML:Space=\"x\"/>", "XML:Space", nullptr},  // only sets the flag
-      {"<a x=\"1?\"/>", "x", "1?"},                 // "?" kept unless "?>" follows
+      {"<a x=\"1?\"/>", "x", "1?"},                    // "?" kept unless "?>" follows
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.doc);
@@ -109,17 +109,21 @@ TEST(LXmlParser, ErrorTexts) {
       {"<a><b></c></a>",
        "Ln 1, Col 11: Element <b> should be terminated with </b>, was with c. Check you have terminated your "
        "element properly."},
-      {"<a>", "Ln 1, Col 4: (EOF) Element <a> should be terminated with </a>. Check you have terminated your "
-              "element properly."},
-      {"<a>\r\n\r\n<b>x", "Ln 3, Col 5: (EOF) Element <b> should be terminated with </b>. Check you have "
-                          "terminated your element properly."},
-      {"<a>\n\r<!-- x", "Ln 2, Col 7: (EOF) Element <!--> should be terminated with </!-->. Check you have "
-                        "terminated your element properly."},
+      {"<a>",
+       "Ln 1, Col 4: (EOF) Element <a> should be terminated with </a>. Check you have terminated your "
+       "element properly."},
+      {"<a>\r\n\r\n<b>x",
+       "Ln 3, Col 5: (EOF) Element <b> should be terminated with </b>. Check you have "
+       "terminated your element properly."},
+      {"<a>\n\r<!-- x",
+       "Ln 2, Col 7: (EOF) Element <!--> should be terminated with </!-->. Check you have "
+       "terminated your element properly."},
       {"<a b=\"1\"", "Ln 1, Col 9: Tag <a> does not have a closing '>'"},
       {"<a>< b/></a>", "Ln 1, Col 6: Misplaced < without name. Use &lt; instead of < if appropriate."},
       {"</x>", "Ln 1, Col 5: Misplaced </x> which does not match a <x>."},
-      {"<!ELEMENT x>", "Ln 1, Col 13: (EOF) Element <!ELEMENT> should be terminated with </!ELEMENT>. Check you "
-                       "have terminated your element properly."},
+      {"<!ELEMENT x>",
+       "Ln 1, Col 13: (EOF) Element <!ELEMENT> should be terminated with </!ELEMENT>. Check you "
+       "have terminated your element properly."},
       {"<a>&abcdefghijklmnopqrstuvwxyz;</a>",
        "Ln 1, Col 27: Strings starting with an ampersand (&) must end with a semicolon (;). Either replace the "
        "'&' with '&amp;' or add a ';' at the end of the control string."},

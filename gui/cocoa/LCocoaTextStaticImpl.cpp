@@ -64,9 +64,8 @@ void LCocoaTextStaticImpl::resizeEvent(QResizeEvent* event) {
   // label as tall as two lines or more holds wrapped text, which would lose
   // its foot to that offset.
   const bool bOneLine = height() < 2 * fontMetrics().lineSpacing();
-  int top = height() >= kInputHeight && bOneLine && iVAlign == 0
-                ? int((kInputHeight - LGetSystemFontSize()) / 2.0 + 0.5)
-                : 0;
+  int top =
+      height() >= kInputHeight && bOneLine && iVAlign == 0 ? int((kInputHeight - LGetSystemFontSize()) / 2.0 + 0.5) : 0;
   // The offset takes only the room the line leaves below it: a label whose
   // font is larger than the system's keeps the foot of its text.
   top = std::min(top, height() - fontMetrics().height());

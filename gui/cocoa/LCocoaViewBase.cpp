@@ -3,11 +3,11 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -334,7 +334,8 @@ void LCocoaViewBase::setDragDropHandler(LDragDropHandler* handler) {
 }
 
 void LCocoaViewBase::dragEnterEvent(QDragEnterEvent* event) {
-  bTargetInDrag = pDropTarget && pDropTarget->DragEntered(event->mimeData(), event->position(), event->source() != nullptr);
+  bTargetInDrag =
+      pDropTarget && pDropTarget->DragEntered(event->mimeData(), event->position(), event->source() != nullptr);
   const bool bHandlerTakes = !bTargetInDrag && pDragDropHandler && event->mimeData()->hasUrls();
   if (!bTargetInDrag && !bHandlerTakes) {
     event->ignore();

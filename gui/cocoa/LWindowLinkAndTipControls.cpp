@@ -35,8 +35,8 @@ void LWindowControls::SetItemToolTips(const LToolTipEntry* entries, u64 count, c
 
 void LWindowControls::AddCommandLink(i32 id, const char* title, const char* note) {
   if (!View()) return;
-  auto* link = new LCocoaCommandLinkButton(View(), LUnplacedFrame(kLDefaultControlWidth, kLDefaultControlHeight),
-                                           title, note);
+  auto* link =
+      new LCocoaCommandLinkButton(View(), LUnplacedFrame(kLDefaultControlWidth, kLDefaultControlHeight), title, note);
   link->setID(id);
   LShowAddedControl(link);
 }

@@ -26,28 +26,50 @@ QPrinter& SharedPrinter() {
 // The paper table's row of a Qt page size, by its id; unknown for any other.
 u32 PaperIdFromPageSize(const QPageSize& size) {
   switch (size.id()) {
-    case QPageSize::A0: return 1;
-    case QPageSize::A1: return 2;
-    case QPageSize::A2: return 3;
-    case QPageSize::A3: return 4;
-    case QPageSize::A4: return 5;
-    case QPageSize::A5: return 6;
-    case QPageSize::A6: return 7;
-    case QPageSize::A7: return 8;
-    case QPageSize::B0: return 9;
-    case QPageSize::B1: return 10;
-    case QPageSize::B2: return 11;
-    case QPageSize::B3: return 12;
-    case QPageSize::B4: return 13;
-    case QPageSize::B5: return 14;
-    case QPageSize::B6: return 15;
-    case QPageSize::B7: return 16;
-    case QPageSize::Statement: return 17;
-    case QPageSize::Letter: return 18;
-    case QPageSize::Legal: return 19;
-    case QPageSize::Ledger: return 20;
-    case QPageSize::Tabloid: return 21;
-    default: return kLPaperIdUnknown;
+    case QPageSize::A0:
+      return 1;
+    case QPageSize::A1:
+      return 2;
+    case QPageSize::A2:
+      return 3;
+    case QPageSize::A3:
+      return 4;
+    case QPageSize::A4:
+      return 5;
+    case QPageSize::A5:
+      return 6;
+    case QPageSize::A6:
+      return 7;
+    case QPageSize::A7:
+      return 8;
+    case QPageSize::B0:
+      return 9;
+    case QPageSize::B1:
+      return 10;
+    case QPageSize::B2:
+      return 11;
+    case QPageSize::B3:
+      return 12;
+    case QPageSize::B4:
+      return 13;
+    case QPageSize::B5:
+      return 14;
+    case QPageSize::B6:
+      return 15;
+    case QPageSize::B7:
+      return 16;
+    case QPageSize::Statement:
+      return 17;
+    case QPageSize::Letter:
+      return 18;
+    case QPageSize::Legal:
+      return 19;
+    case QPageSize::Ledger:
+      return 20;
+    case QPageSize::Tabloid:
+      return 21;
+    default:
+      return kLPaperIdUnknown;
   }
 }
 
@@ -68,13 +90,27 @@ bool LPrintSetupPaperMm(const LPrintSetup* setup, double* widthMm, double* heigh
   }
   constexpr double kInch = 25.4;
   switch (setup->iPaperId) {
-    case 0: return false;
-    case 17: *widthMm = 5.5 * kInch; *heightMm = 8.5 * kInch; return true;
-    case 18: *widthMm = 8.5 * kInch; *heightMm = 11 * kInch; return true;
-    case 19: *widthMm = 8.5 * kInch; *heightMm = 14 * kInch; return true;
+    case 0:
+      return false;
+    case 17:
+      *widthMm = 5.5 * kInch;
+      *heightMm = 8.5 * kInch;
+      return true;
+    case 18:
+      *widthMm = 8.5 * kInch;
+      *heightMm = 11 * kInch;
+      return true;
+    case 19:
+      *widthMm = 8.5 * kInch;
+      *heightMm = 14 * kInch;
+      return true;
     case 20:
-    case 21: *widthMm = 11 * kInch; *heightMm = 17 * kInch; return true;
-    default: break;
+    case 21:
+      *widthMm = 11 * kInch;
+      *heightMm = 17 * kInch;
+      return true;
+    default:
+      break;
   }
   if (setup->iPaperId <= 26) {
     if (const LPaperSize* row = LFindPaperSize(setup->iPaperId); row && row->id == setup->iPaperId) {

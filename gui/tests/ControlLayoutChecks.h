@@ -2,10 +2,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStyle>
 #include <QWidget>
 
@@ -64,8 +64,8 @@ inline std::vector<std::string> CutControlTexts(QWidget* view) {
                                 style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button)
                           : caption + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
     if (need > button->width()) {
-      cut.push_back(ControlName(button) + " cuts \"" + button->text().toStdString() + "\" (" +
-                    std::to_string(need) + " px wanted, " + std::to_string(button->width()) + " px given)");
+      cut.push_back(ControlName(button) + " cuts \"" + button->text().toStdString() + "\" (" + std::to_string(need) +
+                    " px wanted, " + std::to_string(button->width()) + " px given)");
     }
   }
   return cut;

@@ -63,10 +63,12 @@ TEST_F(WindowTest, TooltipsShowTheKeyOfTheirCommand) {
 }
 
 TEST_F(WindowTest, CommandLinkSendsItsIdAndKnowsItsSize) {
-  ShownControlDialog dialog([](ControlDialog* d) {
-    d->AddCommandLink(41, "Receive the whole order", "All open quantities go into stock.");
-    d->AddCommandLink(42, "Receive part of it", "Choose the quantities yourself.");
-  }, 420, 220);
+  ShownControlDialog dialog(
+      [](ControlDialog* d) {
+        d->AddCommandLink(41, "Receive the whole order", "All open quantities go into stock.");
+        d->AddCommandLink(42, "Receive part of it", "Choose the quantities yourself.");
+      },
+      420, 220);
   ControlDialog& d = dialog.get();
   i32 w = 0, h = 0;
   d.GetCommandLinkIdealSize(41, &w, &h);

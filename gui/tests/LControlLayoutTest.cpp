@@ -45,7 +45,8 @@ TEST_F(WindowTest, TextHeightCountsLinesAndGapsOfAThirdOfThePointSize) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(dialog->MeasureTextHeight(&points, c.text, wide),
               i32(std::ceil(scale * (c.lines * pixels + (c.lines + 1) * std::floor(pixels / 3)))));
-    EXPECT_GE(dialog->MeasureTextHeight(&points, c.text, wide), i32(c.lines * QFontMetrics(points).lineSpacing() * scale));
+    EXPECT_GE(dialog->MeasureTextHeight(&points, c.text, wide),
+              i32(c.lines * QFontMetrics(points).lineSpacing() * scale));
   }
   EXPECT_EQ(dialog->MeasureTextHeight(&font, "", wide), 0);
   const char* paragraph = "The stock count of this location differs from the last count by more than ten items.";

@@ -149,8 +149,7 @@ TEST_F(WindowTest, FrameWindowOpensAtItsDefaultPlacementAndRemembersIt) {
   ASSERT_FALSE(frame.sizes.empty());
   EXPECT_EQ(frame.sizes.back(), std::make_pair(w + 40, h + 20));
   EXPECT_EQ(home, "https://www.orrindalesoftware.com/kestrova/");
-  EXPECT_EQ(report.rfind("https://www.orrindalesoftware.com/report.html?iid=INST%2042&sysinfo=Kestrova%208.04", 0),
-            0u)
+  EXPECT_EQ(report.rfind("https://www.orrindalesoftware.com/report.html?iid=INST%2042&sysinfo=Kestrova%208.04", 0), 0u)
       << report;
   // The placement was remembered, and the next run opens at it.
   EXPECT_EQ(LPreferencesStore::ReadUserInt(name, "Width", 0), w + 40);

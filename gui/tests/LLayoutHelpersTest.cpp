@@ -15,9 +15,9 @@
 #include "gui/cocoa/LCocoaButtonImpl.h"
 #include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "gui/cocoa/LCocoaTextStaticImpl.h"
+#include "testsupport/TestEnvironment.h"
 #include "views/LGuiFont.h"
 #include "views/LGuiImage.h"
-#include "testsupport/TestEnvironment.h"
 
 namespace {
 

@@ -127,9 +127,9 @@ TEST_F(PromisedFilesTest, StoppingDeletesWhatWasFetched) {
 
 TEST_F(PromisedFilesTest, ADestinationOnAnotherFileSystemGetsACopy) {
   char pattern[] = "/dev/shm/kdestXXXXXX";
-  struct stat home {}, shm {};
-  if (stat(temp.c_str(), &home) != 0 || stat("/dev/shm", &shm) != 0 || home.st_dev == shm.st_dev ||
-      !mkdtemp(pattern))
+  struct stat home {
+  }, shm{};
+  if (stat(temp.c_str(), &home) != 0 || stat("/dev/shm", &shm) != 0 || home.st_dev == shm.st_dev || !mkdtemp(pattern))
     GTEST_SKIP() << "no second file system at hand";
   const std::string other = pattern;
   std::ofstream(temp + "/stock.csv") << "nails,12";

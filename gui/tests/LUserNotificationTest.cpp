@@ -56,8 +56,9 @@ class PrivateBus {
                           << "/bus</listen><policy context=\"default\"><allow send_destination=\"*\" "
                              "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                              "</busconfig>\n";
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                                                 QStringLiteral("--config-file=%1").arg(QString::fromStdString(config))});
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--config-file=%1").arg(QString::fromStdString(config))});
     if (daemon.waitForStarted(5000)) address = NextLine(daemon);
   }
   ~PrivateBus() {

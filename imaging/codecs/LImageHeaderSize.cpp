@@ -134,7 +134,7 @@ bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize) {
     while (at < n && b[at] == 0xFF) ++at;  // fill bytes
     if (at >= n) return false;
     const u8 marker = b[at++];
-    if (marker == 0xD9) return false;                                   // the end before any frame
+    if (marker == 0xD9) return false;                                    // the end before any frame
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
     if (n - at < 2) return false;
     const u64 length = Be16(b + at);

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LFileSystem.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "net/tests/MailTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"

@@ -18,16 +18,16 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/LCrashHandler.h"
-#include "integration/LCrashReports.h"
-#include "integration/LRunMarker.h"
-#include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
+#include "integration/LCrashHandler.h"
+#include "integration/LCrashReports.h"
+#include "integration/LRunMarker.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
 using KDialogTest::ClickModal;

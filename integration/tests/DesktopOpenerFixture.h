@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/tests/DesktopTestSupport.h"
 #include "gui/tests/WindowTestSupport.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 

@@ -91,7 +91,8 @@ bool LoopbackHttpServer::Start(const std::string& folder, const std::string& ans
                                const std::string& certFile, const std::string& keyFile) {
   recordFolder = folder;
   const std::string portFile = folder + "/port";
-  const std::string script = std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/integration/tests/loopback_http_server.py";
+  const std::string script =
+      std::string(std::getenv("KESTROVA_SOURCE_DIR")) + "/integration/tests/loopback_http_server.py";
   std::string statusText = std::to_string(status);
   std::string python = "python3";
   std::vector<char*> argv = {python.data(),

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/LPreferencesStore.h"
 #include "integration/LHelpAddresses.h"
 #include "integration/LUsageCounters.h"
 #include "integration/tests/DesktopTestSupport.h"
-#include "foundation/LPreferencesStore.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 

@@ -13,15 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/LSuiteCatalogue.h"
-#include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/tests/WindowTestSupport.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
+#include "integration/LSuiteCatalogue.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
 namespace {

@@ -17,15 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LSharedSettingsFile.h"
 #include "foundation/LStandardFolders.h"
 #include "gui/tests/WindowTestSupport.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "net/LWebStaticInstall.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
 using KDesktopTest::PumpUntil;

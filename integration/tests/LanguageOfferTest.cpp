@@ -20,16 +20,16 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/tests/DesktopTestSupport.h"
-#include "windows/integration/DesktopLanguageOffer.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "gui/tests/WindowTestSupport.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/tests/ServiceTestSupport.h"
+#include "windows/integration/DesktopLanguageOffer.h"
 
 namespace {
 

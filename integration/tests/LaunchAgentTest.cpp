@@ -17,14 +17,14 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/DesktopEntry.h"
-#include "integration/LLaunchAgent.h"
-#include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LUniqueFd.h"
+#include "integration/DesktopEntry.h"
+#include "integration/LLaunchAgent.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 

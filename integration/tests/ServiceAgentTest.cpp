@@ -16,17 +16,17 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/DesktopEntry.h"
-#include "integration/LAgentLauncher.h"
-#include "integration/LServiceAgent.h"
-#include "integration/LServiceEngineProxy.h"
-#include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
 #include "gui/LDialog.h"
 #include "gui/tests/WindowTestSupport.h"
+#include "integration/DesktopEntry.h"
+#include "integration/LAgentLauncher.h"
+#include "integration/LServiceAgent.h"
+#include "integration/LServiceEngineProxy.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "net/LWebServer.h"
 #include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"

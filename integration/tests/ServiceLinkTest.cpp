@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/LNamedPipe.h"
+#include "foundation/LUniqueFd.h"
 #include "integration/DesktopEntry.h"
 #include "integration/LServiceEngineProxy.h"
 #include "integration/tests/DesktopTestSupport.h"
-#include "foundation/LNamedPipe.h"
-#include "foundation/LUniqueFd.h"
 #include "net/LWebServer.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "webaccess/tests/ServiceTestSupport.h"

@@ -16,21 +16,21 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/LLikeSurvey.h"
-#include "integration/LUsageCounters.h"
-#include "integration/tests/DesktopOpenerFixture.h"
-#include "integration/tests/DesktopTestSupport.h"
-#include "windows/integration/DesktopSurveyWizard.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LChildProcess.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LSyncJobContext.h"
 #include "gui/tests/WindowTestSupport.h"
+#include "integration/LLikeSurvey.h"
+#include "integration/LUsageCounters.h"
+#include "integration/tests/DesktopOpenerFixture.h"
+#include "integration/tests/DesktopTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 #include "views/dialogs/LMessageDialog.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
-#include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceTestSupport.h"
+#include "windows/integration/DesktopSurveyWizard.h"
+#include "windows/integration/DesktopWindows.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include "integration/LUpdateCheck.h"
-#include "integration/tests/DesktopTestSupport.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LSyncJobContext.h"
+#include "integration/LUpdateCheck.h"
+#include "integration/tests/DesktopTestSupport.h"
 
 #include "gui/cocoa/LCocoaWindowImpl.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
 using KDialogTest::ClickModal;

@@ -201,8 +201,8 @@ TEST_F(LHistoryFilesTest, AmountsAndQuantitiesAreWrittenInTheBusinessFormats) {
   };
   for (int i = 0; i < 9000; ++i) {
     const int n = i % 4500;
-    lines.push_back({std::to_string(n % 40) + ".0", std::to_string(n) + "." + std::to_string(n % 10), "$" +
-                                                                                                     std::to_string(n)});
+    lines.push_back(
+        {std::to_string(n % 40) + ".0", std::to_string(n) + "." + std::to_string(n % 10), "$" + std::to_string(n)});
   }
   Sell(saw, "Bob", "2026-08-31", 1);  // (makes the history folder)
   std::string day;

@@ -149,8 +149,7 @@ TEST_P(HistorySearchNamesKeptTest, ItemsNamedOnManyLinesAndDaysKeepTheirNamesUnt
   // And back: the removed one made again, the made one removed.
   Rename(gone, "BACK", "Again");
   ASSERT_EQ(unlink(RecordPath("4711").c_str()), 0);
-  EXPECT_EQ(Names("2026-07-01", "2026-07-04"),
-            rows({"BOLT-2|", "NUT|Nut", "BACK|Again", "|", "BOLT-2|", "BOLT-2|"}));
+  EXPECT_EQ(Names("2026-07-01", "2026-07-04"), rows({"BOLT-2|", "NUT|Nut", "BACK|Again", "|", "BOLT-2|", "BOLT-2|"}));
 }
 
 TEST_P(HistorySearchNamesKeptTest, AnItemKeepsTheNamesOfItsFirstLineForTheRestOfTheSearch) {
@@ -173,12 +172,14 @@ TEST_P(HistorySearchNamesKeptTest, AnItemKeepsTheNamesOfItsFirstLineForTheRestOf
   });
   EXPECT_EQ(Names("2026-07-01", "2026-07-03", &renameBoth),
             (std::vector<std::string>{"BOLT|Bolt", "BOLT|Bolt", "NUT-2|Nut 2", "BOLT|Bolt", "NUT-2|Nut 2"}));
-  EXPECT_EQ(Names("2026-07-01", "2026-07-03"),
-            (std::vector<std::string>{"BOLT-2|Bolt 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2"}));
+  EXPECT_EQ(
+      Names("2026-07-01", "2026-07-03"),
+      (std::vector<std::string>{"BOLT-2|Bolt 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2"}));
   // Renamed again on the last day of a search that named both before.
   StepAtQuestion renameAgain(6, [&] { Rename(nut, "NUT-3", ""); });
-  EXPECT_EQ(Names("2026-07-01", "2026-07-03", &renameAgain),
-            (std::vector<std::string>{"BOLT-2|Bolt 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2"}));
+  EXPECT_EQ(
+      Names("2026-07-01", "2026-07-03", &renameAgain),
+      (std::vector<std::string>{"BOLT-2|Bolt 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2", "BOLT-2|Bolt 2", "NUT-2|Nut 2"}));
   EXPECT_EQ(Names("2026-07-01", "2026-07-03"),
             (std::vector<std::string>{"BOLT-2|Bolt 2", "BOLT-2|Bolt 2", "NUT-3|", "BOLT-2|Bolt 2", "NUT-3|"}));
 }
@@ -201,8 +202,7 @@ TEST_P(HistorySearchNamesKeptTest, ASearchThatLosesTheWatchGoesOnWithoutIt) {
             (std::vector<std::string>{"BOLT|Bolt", "BOLT|Bolt", "NUT-2|", "NUT-2|"}));
   LItemCatalogue::SetWatchingForTesting(GetParam());
   Rename(nut, "NUT-3", "");
-  EXPECT_EQ(Names("2026-07-01", "2026-07-03"),
-            (std::vector<std::string>{"BOLT-2|", "BOLT-2|", "NUT-3|", "NUT-3|"}));
+  EXPECT_EQ(Names("2026-07-01", "2026-07-03"), (std::vector<std::string>{"BOLT-2|", "BOLT-2|", "NUT-3|", "NUT-3|"}));
 }
 
 TEST_P(HistorySearchNamesKeptTest, AKeyTooLongForItsFileNameIsNamedAsItsRecordStands) {

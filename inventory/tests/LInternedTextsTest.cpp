@@ -22,12 +22,11 @@ TEST(LInternedTextsTest, EachDistinctTextKeepsTheNumberItFirstGot) {
     bool bNew;
   };
   const Step steps[] = {
-      {"4711"sv, 0, true},     {"4712"sv, 1, true},
-      {"4711"sv, 0, false},    {""sv, 2, true},  // the empty text is a text like any other
-      {"a\0b"sv, 3, true},     {"a"sv, 4, true},  // bytes after a NUL count
-      {"a\0b"sv, 3, false},    {"A"sv, 5, true},  // letter case counts
-      {"4711 "sv, 6, true},    {""sv, 2, false},
-      {"4712"sv, 1, false},
+      {"4711"sv, 0, true},  {"4712"sv, 1, true}, {"4711"sv, 0, false},
+      {""sv, 2, true},                         // the empty text is a text like any other
+      {"a\0b"sv, 3, true},  {"a"sv, 4, true},  // bytes after a NUL count
+      {"a\0b"sv, 3, false}, {"A"sv, 5, true},  // letter case counts
+      {"4711 "sv, 6, true}, {""sv, 2, false},    {"4712"sv, 1, false},
   };
   LInternedTexts texts;
   for (const Step& step : steps) {

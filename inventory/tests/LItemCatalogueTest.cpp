@@ -491,8 +491,9 @@ TEST_P(LItemCatalogueTest, RefreshedAheadTheFirstWalkReadsOnlyWhatChangedSince) 
     while (walk.Next(2, &items)) {
     }
     for (const LCatalogueItemRef& item : items) walked[item->Key()] = item->Text(LCatalogueItem::kCode);
-    return "read " + std::to_string(refreshed - before) + ", then " + std::to_string(catalogue.FilesRead() - refreshed) +
-           "; 7=" + walked["7"] + " 8=" + walked["8"] + " items " + std::to_string(walked.size());
+    return "read " + std::to_string(refreshed - before) + ", then " +
+           std::to_string(catalogue.FilesRead() - refreshed) + "; 7=" + walked["7"] + " 8=" + walked["8"] + " items " +
+           std::to_string(walked.size());
   });
   EXPECT_EQ(seen, "read 0, then 1; 7=Edit7 8=Code8 items 30");
 }

@@ -95,7 +95,8 @@ TEST_F(LItemFormRulesTest, RefusalsInTheEditorsOrder) {
        "Select a valid category for the item.", kItemFieldCategory},
       {"sheet: subcategory with a comma", &kItemSheetRules, [](LItemEdit* e) { e->subcategory = "a,b"; },
        "The subcategory cannot contain commas.", kItemFieldSubcategory},
-      {"sheet: subcategory with a quotation mark", &kItemSheetRules, [](LItemEdit* e) { e->subcategory = "12\" rulers"; },
+      {"sheet: subcategory with a quotation mark", &kItemSheetRules,
+       [](LItemEdit* e) { e->subcategory = "12\" rulers"; },
        "A sub-category name cannot contain a comma or a quotation mark.", kItemFieldSubcategory},
       // Amounts that are no amount of a business with a decimal point.
       {"sheet: cost with a decimal comma", &kItemSheetRules, [](LItemEdit* e) { e->costText = "12,50"; },

@@ -112,7 +112,8 @@ TEST_F(LItemImportXmlTest, RefusedItemEndsImportKeepingEarlierOnes) {
       {"unit value", "<itemcode>Z</itemcode><itemqty>1</itemqty><itemunitvalue>$1</itemunitvalue>",
        "'itemunitvalue' should be numeric"},
       // Numbers the records cannot hold exactly are refused, not cut.
-      {"quantity 10^20", "<itemcode>Z</itemcode><itemqty>100000000000000000000</itemqty><itemunitvalue>1</itemunitvalue>",
+      {"quantity 10^20",
+       "<itemcode>Z</itemcode><itemqty>100000000000000000000</itemqty><itemunitvalue>1</itemunitvalue>",
        "'itemqty' is too large"},
       {"quantity -10^15", "<itemcode>Z</itemcode><itemqty>-1000000000000000</itemqty><itemunitvalue>1</itemunitvalue>",
        "'itemqty' is too large"},
@@ -208,9 +209,10 @@ TEST_F(LItemImportXmlTest, ValuesUpToWhatARecordHoldsAreTakenWhole) {
   EXPECT_EQ(Field("1", "Value"), "9999999999999");
   EXPECT_EQ(Field("2", "Value"), "-9999999999999");
   const std::string before = ItemFile("1");
-  EXPECT_FALSE(Import("<items><item><itemcode>A</itemcode><itemqty>1</itemqty><itemunitvalue>1</itemunitvalue>"
-                      "<itemlocation>Main Warehouse</itemlocation></item></items>",
-                      &message));
+  EXPECT_FALSE(
+      Import("<items><item><itemcode>A</itemcode><itemqty>1</itemqty><itemunitvalue>1</itemunitvalue>"
+             "<itemlocation>Main Warehouse</itemlocation></item></items>",
+             &message));
   EXPECT_EQ(std::string(message.szText),
             "You tried to import item(s), but there is an error in the file:\n\r'itemqty' is too large");
   EXPECT_EQ(ItemFile("1"), before);

@@ -291,8 +291,7 @@ TEST_F(LItemLookupTest, ItemInAnyBillMatchesTheCodeIgnoringCase) {
       {self, true},       // its own bill counts
       {kit, false},       // owning a bill is not being part of one
       {nameless, false},  // no code to look for
-      {"", false},
-      {"no-such-key", false},
+      {"", false},       {"no-such-key", false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(IsItemInAnyBillOfMaterials(profile.get(), c.key.c_str()), c.bExpected) << "key " << c.key;

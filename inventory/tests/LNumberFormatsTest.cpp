@@ -131,8 +131,8 @@ TEST(ValidateNumberTextTest, PointDecimalBusiness) {
 TEST(ValidateNumberTextTest, CommaDecimalBusiness) {
   const LProfileNumberFormat blanks = MakeFormat(",", " ", "$");
   const TextCase comma[] = {
-      {"1.234,56", true, "1234,56"}, {"1,234.56", false, ""},          {"1,5", true, "1,5"},
-      {"1.5", false, ""},            {"1.234.567,8", true, "1234567,8"},
+      {"1.234,56", true, "1234,56"},      {"1,234.56", false, ""}, {"1,5", true, "1,5"}, {"1.5", false, ""},
+      {"1.234.567,8", true, "1234567,8"},
   };
   RunTextCases(kComma, comma, std::size(comma), false);
   const TextCase blank[] = {
@@ -193,15 +193,22 @@ TEST(NormalizeNumberTextTest, Cases) {
     const char* rewritten;
   };
   const Case cases[] = {
-      {&kPoint, "1,234.5", true, "1234.5"}, {&kPoint, "0", true, "0"},
-      {&kPoint, "1.2.3", false, ""},        {&kPoint, "-5", false, ""},
-      {&kPoint, "12a", false, ""},          {&kComma, "1234,5", true, "1234,5"},
+      {&kPoint, "1,234.5", true, "1234.5"},
+      {&kPoint, "0", true, "0"},
+      {&kPoint, "1.2.3", false, ""},
+      {&kPoint, "-5", false, ""},
+      {&kPoint, "12a", false, ""},
+      {&kComma, "1234,5", true, "1234,5"},
       // With decimal commas a '.' before any comma is the decimal mark: "1.234"
       // stays as typed, and "1.234,5" holds two decimal marks.
-      {&kComma, "1.234", true, "1.234"},    {&kComma, "1.234,5", false, ""},
-      {&kComma, "1,2,3", false, ""},        {&kComma, "12a", false, ""},
-      {&kComma, "1,5", true, "1,5"},        {&kComma, "2,5,1", false, ""},
-      {&kComma, "2,5.1", true, "2,51"},     {&kPoint, "", true, ""},
+      {&kComma, "1.234", true, "1.234"},
+      {&kComma, "1.234,5", false, ""},
+      {&kComma, "1,2,3", false, ""},
+      {&kComma, "12a", false, ""},
+      {&kComma, "1,5", true, "1,5"},
+      {&kComma, "2,5,1", false, ""},
+      {&kComma, "2,5.1", true, "2,51"},
+      {&kPoint, "", true, ""},
   };
   for (const Case& c : cases) {
     char text[kLTextSize];

@@ -64,7 +64,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-void SetEmail(const char* name, const char* value) { ASSERT_TRUE(LSetPreferenceString("Email", name, value)); }
+void SetEmail(const char* name, const char* value) {
+  ASSERT_TRUE(LSetPreferenceString("Email", name, value));
+}
 
 class EmailSendingTest : public ::testing::Test {
  protected:
@@ -189,8 +191,8 @@ TEST_F(EmailSendingTest, MailApplicationThroughXdgEmail) {
   RecordingJob job;
   ASSERT_EQ(SendMailThroughMailApp(&job, "a@example.com, b@example.com", "Order 12", "", present, 1, true), 0);
   EXPECT_EQ(Lines(KTest::ReadFile(outDir + "/xdg-args")),
-            (std::vector<std::string>{"--utf8", "--subject", "Order 12", "--body", " ", "--attach", a1,
-                                      "a@example.com", "b@example.com"}));
+            (std::vector<std::string>{"--utf8", "--subject", "Order 12", "--body", " ", "--attach", a1, "a@example.com",
+                                      "b@example.com"}));
   const std::string missingMessage = "The attachment \"" + missing + "\" does not exist";
   struct Case {
     const char* label;
@@ -328,7 +330,9 @@ TEST_F(EmailSendingTest, SettingsChooseSendmailOrSmtpAndTheErrorMailerUsesThem) 
 
 // The queue's clock and a sender that records and answers as told.
 std::atomic<u32> gNowMs{0};
-u32 TestClock() { return gNowMs.load(); }
+u32 TestClock() {
+  return gNowMs.load();
+}
 std::mutex gSendMutex;
 std::vector<std::pair<u32, std::string>> gSends;  // clock at the send, subject
 std::atomic<i32> gSendResult{2};

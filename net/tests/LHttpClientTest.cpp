@@ -65,16 +65,11 @@ TEST(Url, SplitResolveAndValidate) {
     const char* url;
     bool bValid;
   } valids[] = {
-      {"http://www.example.com", true},
-      {"http://www.example.com:8080/shop/item?id=5&x=%20", true},
-      {"https://example.com/", true},
-      {"http://example.com/a b", false},
-      {"http://example.com:port/", false},
-      {"http://example.com:/x", false},
-      {"://example.com", false},
-      {"http://", false},
-      {"www.example.com", false},
-      {"http://example.com/a#frag", false},
+      {"http://www.example.com", true},    {"http://www.example.com:8080/shop/item?id=5&x=%20", true},
+      {"https://example.com/", true},      {"http://example.com/a b", false},
+      {"http://example.com:port/", false}, {"http://example.com:/x", false},
+      {"://example.com", false},           {"http://", false},
+      {"www.example.com", false},          {"http://example.com/a#frag", false},
       {"http://example.com/{x}", false},
   };
   for (const Valid& c : valids) EXPECT_EQ(IsValidUrl(c.url), c.bValid) << c.url;
@@ -150,8 +145,9 @@ TEST(HttpClient, PostFormSendsTheExactRequest) {
     LSleepMs(10);
   }
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0], "POST /form HTTP/1.0\r\nHost: " + server.Base().substr(7) +
-                             "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\na=1&b=%20");
+  EXPECT_EQ(requests[0],
+            "POST /form HTTP/1.0\r\nHost: " + server.Base().substr(7) +
+                "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\na=1&b=%20");
 }
 
 TEST(HttpClient, DownloadsWithRedirects) {
@@ -233,8 +229,8 @@ TEST_F(HttpsTest, RequestsReachOnlyAVerifiedServer) {
     LByteBuffer response;
     RecordingJob job;
     const char body[] = "{\"a\":1}";
-    ASSERT_EQ(LHttpsRequest(&job, "POST", url.c_str(), "X-Key: k\r\nContent-Type: application/json", body, 7,
-                            &iStatus, &response, 5000, 5000),
+    ASSERT_EQ(LHttpsRequest(&job, "POST", url.c_str(), "X-Key: k\r\nContent-Type: application/json", body, 7, &iStatus,
+                            &response, 5000, 5000),
               0);
     EXPECT_EQ(iStatus, 201u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(response.data), response.size), "hello");

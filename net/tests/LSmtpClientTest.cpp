@@ -1,7 +1,7 @@
 #include "net/LSmtpClient.h"
 
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -54,7 +54,7 @@ TEST_F(SmtpTest, MessageWithAttachmentsArrivesByteCorrectOverStartTlsWithAuth) {
   MailTest::SmtpServer server;
   ASSERT_TRUE(server.Start(/*bTls=*/true, "clerk", "s3cret pass"));
   const std::string dir = KTest::MakeTempDir("att");
-  const std::string binary = RandomBytes(4000, 7);  // not a multiple of 57
+  const std::string binary = RandomBytes(4000, 7);   // not a multiple of 57
   const std::string sound = RandomBytes(57 * 3, 8);  // exactly whole lines
   const std::string empty;
   KTest::WriteFile(dir + "/Bericht Müller.pdf", binary);
@@ -258,7 +258,8 @@ TEST_F(SmtpTest, ServerRepliesBecomeTheirMessages) {
   Case cases[] = {
       {"greeting 554", greeting554, 2, "Mail server not responding: r@example.com (554)"},
       {"HELO 504", helo504, 2, "HELO not accepted, error code 504) for destination email r@example.com"},
-      {"MAIL 451", mail451, 2, "MAIL FROM not accepted). Please check your Email Settings. s@example.com - (451 -  try later)"},
+      {"MAIL 451", mail451, 2,
+       "MAIL FROM not accepted). Please check your Email Settings. s@example.com - (451 -  try later)"},
       {"RCPT 451", rcpt451, 2, "Please check address again and see Email Settings. (451): r@example.com"},
       {"end of data 554", data554, 2, "rejected this email because of an unspecified reason"},
       {"end of data 552", data552, 2, "The email exceeds the size limits set for this account."},
@@ -354,9 +355,9 @@ TEST_F(SmtpTest, UnreachableServersAndDirectFallback) {
   request.host = closedHost.c_str();
   RecordingJob noFallback;
   EXPECT_EQ(LSmtpClient::Send(&noFallback, &request), 2);
-  EXPECT_EQ(noFallback.Messages(), std::vector<std::string>{"Unable to connect to mail server \"" + closedHost +
-                                                            "\" when sending an email to \"" + closedRecipient +
-                                                            "\"."});
+  EXPECT_EQ(noFallback.Messages(),
+            std::vector<std::string>{"Unable to connect to mail server \"" + closedHost +
+                                     "\" when sending an email to \"" + closedRecipient + "\"."});
   request.fallbackToDirect = 1;
   RecordingJob bothFail;
   EXPECT_EQ(LSmtpClient::Send(&bothFail, &request), 2);
@@ -399,14 +400,15 @@ TEST_F(SmtpTest, DataIsDotStuffedAndLongLinesAreCut) {
   RecordingJob job;
   ASSERT_EQ(LSmtpClient::Send(&job, &request), 0);
   std::lock_guard<std::mutex> hold(capture.mutex);
-  const std::string expectedBody = "..x\r\n..\r\n" + std::string(650, 'a') + " \r\n" + std::string(349, 'b') +
-                                   "\r\n" + std::string(700, 'z') + "\r\n" + std::string(700, 'z') + "\r\n" +
+  const std::string expectedBody = "..x\r\n..\r\n" + std::string(650, 'a') + " \r\n" + std::string(349, 'b') + "\r\n" +
+                                   std::string(700, 'z') + "\r\n" + std::string(700, 'z') + "\r\n" +
                                    std::string(100, 'z') + "\r\n.\r\n";
   const size_t iStart = capture.data.find("\r\n\r\n");
   ASSERT_NE(iStart, std::string::npos);
   EXPECT_EQ(capture.data.substr(iStart + 4), expectedBody);
-  EXPECT_EQ(capture.data.rfind("MIME-Version: 1.0\r\nFrom: s@example.com\r\nTo: r@example.com\r\nSubject: s\r\nDate: ", 0),
-            0u);
+  EXPECT_EQ(
+      capture.data.rfind("MIME-Version: 1.0\r\nFrom: s@example.com\r\nTo: r@example.com\r\nSubject: s\r\nDate: ", 0),
+      0u);
   // No user name and no TLS: the short greeting.
   EXPECT_EQ(capture.commands.front().rfind("HELO ", 0), 0u);
 }
@@ -554,9 +556,9 @@ namespace {
 TEST(MailExchanger, FirstMxRecordAndExplicitHost) {
   // Header, the question example.com MX IN, one answer whose exchange is
   // "mail" followed by a pointer to example.com.
-  const unsigned char answer[] = {0x12, 0x34, 0x81, 0x80, 0, 1, 0, 1, 0, 0, 0, 0,  7,  'e', 'x', 'a', 'm', 'p',
-                                  'l',  'e',  3,    'c',  'o', 'm', 0, 0, 15, 0, 1, 0xC0, 12, 0, 15, 0,   1,   0,
-                                  0,    1,    44,   0,    9,   0,   10, 4, 'm', 'a', 'i', 'l', 0xC0, 12};
+  const unsigned char answer[] = {0x12, 0x34, 0x81, 0x80, 0,   1,   0,   1, 0,  0,  0,   0,   7,    'e', 'x',  'a', 'm',
+                                  'p',  'l',  'e',  3,    'c', 'o', 'm', 0, 0,  15, 0,   1,   0xC0, 12,  0,    15,  0,
+                                  1,    0,    0,    1,    44,  0,   9,   0, 10, 4,  'm', 'a', 'i',  'l', 0xC0, 12};
   char name[kLTextSize];
   ASSERT_TRUE(LParseMxAnswer(answer, sizeof answer, name, sizeof name));
   EXPECT_STREQ(name, "mail.example.com");

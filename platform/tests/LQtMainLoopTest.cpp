@@ -52,8 +52,7 @@ class RecordingHandler : public LQueuedNotifyDataHandler {
  public:
   std::vector<Delivery> arrDelivered;  // main thread only
   void OnNotifyData(u32 iCode, const void* pData, u64 iLengthOrValue) override {
-    arrDelivered.push_back({iCode,
-                            pData ? std::string(static_cast<const char*>(pData), iLengthOrValue) : std::string(),
+    arrDelivered.push_back({iCode, pData ? std::string(static_cast<const char*>(pData), iLengthOrValue) : std::string(),
                             iLengthOrValue, pData != nullptr, LIsMainThread()});
   }
 };

@@ -204,11 +204,13 @@ TEST_F(LCustomersTest, DeleteRemovesOnlyTheChosenCustomers) {
 
 TEST_F(LCustomersTest, ProcessesAddingOneNameInTwoSpellingsMakeOneCustomer) {
   const char* const spellings[] = {"Smith", "SMITH", "smith", "Smith"};
-  EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int i, LProfile* own) {
-              char newKey[kLTextSize] = {};
-              LRefusal why;
-              return SaveCustomer(own, newKey, Named(spellings[i]), kCustomerSheetTexts, &why);
-            }),
+  EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4,
+                                                [&](int i, LProfile* own) {
+                                                  char newKey[kLTextSize] = {};
+                                                  LRefusal why;
+                                                  return SaveCustomer(own, newKey, Named(spellings[i]),
+                                                                      kCustomerSheetTexts, &why);
+                                                }),
             0);
   int count = 0;
   for (const char* name : {"Smith", "SMITH", "smith"}) count += CustomerExists(name) ? 1 : 0;

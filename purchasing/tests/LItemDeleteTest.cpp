@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "inventory/LHistoryFiles.h"
-#include "purchasing/LReferenceChecks.h"
 #include "foundation/LRecord.h"
+#include "inventory/LHistoryFiles.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/tests/StockTestSupport.h"
+#include "purchasing/LReferenceChecks.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ class LItemDeleteTest : public StockFixture {
     van = AddLocation("Van");
   }
   // A record of the table written as another process would leave it.
-  void PutRecord(const char* table, const char* key, std::initializer_list<std::pair<const char*, const char*>> fields) {
+  void PutRecord(const char* table, const char* key,
+                 std::initializer_list<std::pair<const char*, const char*>> fields) {
     LRecord record;
     record.BindKey(table, key);
     for (const auto& [name, value] : fields) record.SetString(name, value);
@@ -83,8 +84,12 @@ TEST_F(LItemDeleteTest, ReferencesRefuseAndChangeNothing) {
     } else if (std::string(c.szLabel) == "named by a requested transfer (last row)") {
       key = AddItem({{"Name", "TRF"}, {"LocationsAndQuantities", ("\"" + van + "/2.00/0.00/0.00\",").c_str()}});
       PutRecord(profile->pTransfers->Path(), "10000",
-                {{"Status", "Requested"}, {"Origin", "1"}, {"Destination", van.c_str()}, {"ItemCount", "1"},
-                 {"Item1ID", "trf"}, {"Item1Qty", "2"}});
+                {{"Status", "Requested"},
+                 {"Origin", "1"},
+                 {"Destination", van.c_str()},
+                 {"ItemCount", "1"},
+                 {"Item1ID", "trf"},
+                 {"Item1Qty", "2"}});
     } else {
       key = AddItem({{"Name", "HIST"}, {"LocationsAndQuantities", ("\"" + van + "/2.00/0.00/0.00\",").c_str()}});
       ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), key.c_str(), "Van", "C", "2026-12-14", "", 100, 2, 1));

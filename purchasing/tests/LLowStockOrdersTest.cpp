@@ -123,8 +123,13 @@ TEST_F(LLowStockOrdersTest, OnOrderCountsEachRowsOpenOrdersAtItsLocation) {
              {"Item1QtyRecd", "7.000000"},
              {"StockPartial", "1"}});
   PutRecord(orders, "10002",
-            {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", w1.c_str()}, {"Item1Qty", "8.000000"}, {"StockReceived", "1"}});
-  PutRecord(orders, "10003", {{"Location", back.c_str()}, {"ItemCount", "1"}, {"Item1ID", w1.c_str()}, {"Item1Qty", "3.000000"}});
+            {{"Location", "1"},
+             {"ItemCount", "1"},
+             {"Item1ID", w1.c_str()},
+             {"Item1Qty", "8.000000"},
+             {"StockReceived", "1"}});
+  PutRecord(orders, "10003",
+            {{"Location", back.c_str()}, {"ItemCount", "1"}, {"Item1ID", w1.c_str()}, {"Item1Qty", "3.000000"}});
   PutRecord(orders, "10004", {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", "999"}, {"Item1Qty", "9.000000"}});
   PutRecord(profile->pDraftOrders->Path(), "DFT1",
             {{"Location", "1"}, {"ItemCount", "1"}, {"Item1ID", w1.c_str()}, {"Item1Qty", "100.000000"}});
@@ -154,7 +159,7 @@ TEST_F(LLowStockOrdersTest, OnOrderCountsEachRowsOpenOrdersAtItsLocation) {
     const char* location;
     double onOrder;
   };
-  const Case cases[] = {{"W1", "Main Warehouse", 9}, {"W1", "Back", 3}, {"W2", "Main Warehouse", 5},
+  const Case cases[] = {{"W1", "Main Warehouse", 9}, {"W1", "Back", 3},         {"W2", "Main Warehouse", 5},
                         {"W2", "Back", 0},           {"", "Main Warehouse", 9}, {"w1", "Main Warehouse", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " at " + c.location);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/LTextRoutines.h"
-#include "inventory/LRefusal.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LOrderMissingItems.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/LOrderSave.h"
@@ -314,8 +314,7 @@ TEST_F(LOrderFormLinesTest, LineEditorChecksItsEntry) {
       {"2", "12.5.3", "The entered value \"12.5.3\" is not valid.", kOrderItemFieldUnitValue},
       {"2", "12,50", "The entered value \"12,50\" is not valid.", kOrderItemFieldUnitValue},
       {"2", "0x10", "The entered value \"0x10\" is not valid.", kOrderItemFieldUnitValue},
-      {"2", "1000000000000000000", "The entered value \"1000000000000000000\" is too large.",
-       kOrderItemFieldUnitValue},
+      {"2", "1000000000000000000", "The entered value \"1000000000000000000\" is too large.", kOrderItemFieldUnitValue},
       {"100000000000000000000", "1.00", "The entered value \"100000000000000000000\" is too large.",
        kOrderItemFieldQuantity},
   };

@@ -9,9 +9,9 @@
 #include "foundation/LRecord.h"
 #include "inventory/LHistoryRecordDelete.h"
 #include "inventory/LItemLookup.h"
-#include "purchasing/LReferenceChecks.h"
 #include "inventory/LRefusal.h"
 #include "purchasing/LPurchasingHooks.h"
+#include "purchasing/LReferenceChecks.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 

@@ -84,7 +84,7 @@ TEST_F(LOrderRecordingTest, ATemplateGeneratesAnOrderPerDuePeriod) {
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Date"), "2024-01-31");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Receipt Date"), "2024-01-31");
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "IsDraft"), "<absent>");
-  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Total"), "1100");  // current tax settings
+  EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "Total"), "1100");          // current tax settings
   EXPECT_EQ(OrderField(profile->pOrders->Path(), "10000", "RecurLast"), "<absent>");  // as the template was
   EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "RecurLast"), "2024-01-31");
   EXPECT_EQ(OrderField(profile->pRecurringOrders->Path(), "RCR1", "Total"), "1000");  // the template stays

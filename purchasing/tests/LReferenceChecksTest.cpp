@@ -18,7 +18,8 @@ using KStockTest::StockFixture;
 
 class LReferenceChecksTest : public StockFixture {
  protected:
-  void PutRecord(const char* table, const char* key, std::initializer_list<std::pair<const char*, const char*>> fields) {
+  void PutRecord(const char* table, const char* key,
+                 std::initializer_list<std::pair<const char*, const char*>> fields) {
     LRecord record;
     record.BindKey(table, key);
     for (const auto& [name, value] : fields) record.SetString(name, value);
@@ -45,8 +46,12 @@ TEST_F(LReferenceChecksTest, ALocationAnythingNamesIsNotDeleted) {
   // its destination would hand the arriving stock to the next location made
   // under the same record number.
   PutRecord(profile->pTransfers->Path(), "10000",
-            {{"Status", "Requested"}, {"Origin", sent.c_str()}, {"Destination", requested.c_str()},
-             {"ItemCount", "1"}, {"Item1ID", "I"}, {"Item1Qty", "1"}});
+            {{"Status", "Requested"},
+             {"Origin", sent.c_str()},
+             {"Destination", requested.c_str()},
+             {"ItemCount", "1"},
+             {"Item1ID", "I"},
+             {"Item1Qty", "1"}});
   PutRecord(profile->pTransfers->Path(), "10001",
             {{"Status", "Received"}, {"Origin", "1"}, {"Destination", received.c_str()}, {"ItemCount", "0"}});
   struct Case {
@@ -54,10 +59,9 @@ TEST_F(LReferenceChecksTest, ALocationAnythingNamesIsNotDeleted) {
     LReference reference;
   };
   const Case cases[] = {
-      {"Stocked", LReference::kStock},       {"sold", LReference::kHistory},
-      {"ORDERED", LReference::kOrders},      {"Drafted", LReference::kOrders},
-      {"Sent", LReference::kTransfers},      {"Requested", LReference::kTransfers},
-      {"Received", LReference::kTransfers},  {"Free", LReference::kNone},
+      {"Stocked", LReference::kStock},      {"sold", LReference::kHistory},   {"ORDERED", LReference::kOrders},
+      {"Drafted", LReference::kOrders},     {"Sent", LReference::kTransfers}, {"Requested", LReference::kTransfers},
+      {"Received", LReference::kTransfers}, {"Free", LReference::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,8 +92,12 @@ TEST_F(LReferenceChecksTest, ItemReferencesFromBillsHistoryOrdersAndTransfers) {
       AppendReceiveHistoryLine(profile.get(), sold.c_str(), "Main Warehouse", "S", "2026-01-01", "", 1, "", 2, 1));
   PutRecord(profile->pRecurringOrders->Path(), "RCR1", {{"ItemCount", "1"}, {"Item1ID", ordered.c_str()}});
   PutRecord(profile->pTransfers->Path(), "10000",
-            {{"Status", "Requested"}, {"Origin", "1"}, {"Destination", "1"}, {"ItemCount", "1"},
-             {"Item1ID", "MOVED"}, {"Item1Qty", "1"}});
+            {{"Status", "Requested"},
+             {"Origin", "1"},
+             {"Destination", "1"},
+             {"ItemCount", "1"},
+             {"Item1ID", "MOVED"},
+             {"Item1Qty", "1"}});
   EXPECT_EQ(FindItemReference(profile.get(), part.c_str()), LReference::kBillOfMaterials);
   EXPECT_EQ(FindItemReference(profile.get(), sold.c_str()), LReference::kHistory);
   EXPECT_EQ(FindItemReference(profile.get(), ordered.c_str()), LReference::kOrders);

@@ -276,12 +276,14 @@ TEST_F(LSuppliersTest, FindOrAddAndImportMatchNamesIgnoringCase) {
 }
 
 TEST_F(LSuppliersTest, TwoProcessesAddingOneNameMakeOneSupplier) {
-  EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4, [&](int, LProfile* own) {
-              LSyncJobContext job;
-              char newKey[kLTextSize] = {};
-              LRefusal why;
-              return SaveSupplier(own, &job, newKey, Named("Acme"), kSupplierSheetTexts, &why);
-            }),
+  EXPECT_EQ(KPurchasingTest::RunConcurrentSaves(folder, 4,
+                                                [&](int, LProfile* own) {
+                                                  LSyncJobContext job;
+                                                  char newKey[kLTextSize] = {};
+                                                  LRefusal why;
+                                                  return SaveSupplier(own, &job, newKey, Named("Acme"),
+                                                                      kSupplierSheetTexts, &why);
+                                                }),
             0);
   EXPECT_TRUE(KTest::FileExists(folder + "/Suppliers/1.dat"));
   EXPECT_FALSE(KTest::FileExists(folder + "/Suppliers/2.dat"));

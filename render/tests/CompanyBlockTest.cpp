@@ -6,8 +6,8 @@
 
 #include "documents/LowLevelStockReport.h"
 #include "documents/SupplierReport.h"
-#include "render/tests/RenderTestSupport.h"
 #include "inventory/LBusinessTables.h"
+#include "render/tests/RenderTestSupport.h"
 
 namespace {
 

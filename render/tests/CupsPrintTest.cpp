@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LSyncJobContext.h"
+#include "gui/print/tests/support/CupsTestSupport.h"
+#include "net/tests/MailTestSupport.h"
 #include "render/OrderDocument.h"
 #include "render/tests/DocumentTestSupport.h"
-#include "gui/print/tests/support/CupsTestSupport.h"
-#include "foundation/LSyncJobContext.h"
-#include "net/tests/MailTestSupport.h"
 
 namespace {
 

@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "render/OrderDelivery.h"
-#include "render/OrderDocument.h"
-#include "render/tests/DocumentTestSupport.h"
 #include "foundation/LDateTime.h"
 #include "foundation/LEmailMessage.h"
 #include "foundation/LPreferencesStore.h"
@@ -24,6 +21,9 @@
 #include "foundation/LSyncJobContext.h"
 #include "net/LEmailSending.h"
 #include "net/tests/MailTestSupport.h"
+#include "render/OrderDelivery.h"
+#include "render/OrderDocument.h"
+#include "render/tests/DocumentTestSupport.h"
 #include "testsupport/ChildProcesses.h"
 
 namespace {

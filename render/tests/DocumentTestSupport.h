@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "render/tests/RenderTestSupport.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStandardFolders.h"
 #include "gui/print/LPrintSource.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
+#include "render/tests/RenderTestSupport.h"
 
 namespace KRenderTest {
 

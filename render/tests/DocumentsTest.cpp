@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "documents/InventoryReport.h"
+#include "foundation/LFormat.h"
+#include "inventory/LHistorySearch.h"
 #include "render/HistoryDocument.h"
 #include "render/ReportDocument.h"
 #include "render/SupplierListDocument.h"
 #include "render/TransferDocument.h"
 #include "render/tests/DocumentTestSupport.h"
-#include "foundation/LFormat.h"
-#include "inventory/LHistorySearch.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "render/tests/DocumentTestSupport.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"
+#include "render/tests/DocumentTestSupport.h"
 
 namespace {
 
@@ -359,10 +359,10 @@ TEST_F(OrderDocumentTest, PrintedPagesMatchThePdfFile) {
 // Lines whose digits are missing or -1 are in the business's currency digits
 // (two here), as the order dialog and the totals read them: 12.50, not 1,250.00.
 TEST_F(OrderDocumentTest, LinesWithoutTheirDigitsPrintInTheCurrencyDigits) {
-  PutOrder(kTableOrders, "10009",
-           {{hammer, "Claw hammer", "2.000000", "ea", 1250, kNoDigitsField},
-            {bolt, "Hex bolt", "1.000000", "box", 333, -1}},
-           {}, 2833);
+  PutOrder(
+      kTableOrders, "10009",
+      {{hammer, "Claw hammer", "2.000000", "ea", 1250, kNoDigitsField}, {bolt, "Hex bolt", "1.000000", "box", 333, -1}},
+      {}, 2833);
   const OrderDocumentJob job{profile.get(), "10009", nullptr};
   const auto pages = PdfPages(Render(job, "order-no-digits.pdf", 1));
   ASSERT_EQ(pages.size(), 1u);

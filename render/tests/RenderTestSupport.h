@@ -6,12 +6,12 @@
 
 #include "documents/Report.h"
 #include "documents/ReportData.h"
+#include "documents/tests/ReportTestSupport.h"
 #include "render/DocumentSurface.h"
 #include "render/PageFrame.h"
 #include "render/PageGeometry.h"
 #include "render/ReportDocument.h"
 #include "render/TableRows.h"
-#include "documents/tests/ReportTestSupport.h"
 #include "views/LPDFPaintContext.h"
 #include "views/tests/GuiTestSupport.h"
 

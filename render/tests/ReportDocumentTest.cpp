@@ -7,9 +7,9 @@
 #include "documents/ImageCategoryReport.h"
 #include "documents/InventoryReport.h"
 #include "documents/SupplierReport.h"
+#include "inventory/LBusinessTables.h"
 #include "render/PageGeometry.h"
 #include "render/tests/RenderTestSupport.h"
-#include "inventory/LBusinessTables.h"
 
 namespace {
 

@@ -77,12 +77,8 @@ std::string PagePixels(const std::string& path) {
 // of rows then come back in order from different threads and slots are
 // reused many times over).
 TEST_F(TableRowLayoutsTest, RowsLaidOutAheadDrawAsRowsLaidOutInTurn) {
-  const ReportColumn columns[] = {{"Item", 10, 0, false},
-                                  {"Description", 30, 0, false},
-                                  {"Quantity", 8, 4, false},
-                                  {"Location", 10, 2, false},
-                                  {"Cost", 8, 4, false},
-                                  kReportColumnEnd};
+  const ReportColumn columns[] = {{"Item", 10, 0, false},     {"Description", 30, 0, false}, {"Quantity", 8, 4, false},
+                                  {"Location", 10, 2, false}, {"Cost", 8, 4, false},         kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);
   FillMixedTable(&table, 2400);
   const std::string inTurn = Draw(table, 0, "in-turn.pdf");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "gui/LWindow.h"
-#include "views/LGuiImage.h"
 #include "resources/LHelpTopics.h"
+#include "views/LGuiImage.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include "gui/frame/LBareMainWindow.h"
 #include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "views/paint/LWindowPaintControls.h"
 #include "platform/LQtMainLoop.h"
 #include "resources/desktop/LResourceIcons.h"
 #include "startup/LProcessStartup.h"
 #include "startup/desktop/LDesktopIntegration.h"
+#include "views/paint/LWindowPaintControls.h"
 
 namespace {
 

@@ -2,6 +2,10 @@
 
 #include <ctime>
 
+#include "gui/LFrameWindow.h"
+#include "gui/frame/LMainWindow.h"
+#include "gui/frame/LMainWindowHooks.h"
+#include "gui/frame/LMainWindowStartup.h"
 #include "integration/LComponentManager.h"
 #include "integration/LCrashHandler.h"
 #include "integration/LHelpAddresses.h"
@@ -15,13 +19,9 @@
 #include "integration/LSurveys.h"
 #include "integration/LUpdateCheck.h"
 #include "integration/LUsageCounters.h"
+#include "startup/desktop/LAppDelegate.h"
 #include "windows/integration/suite/SuiteWindowsEntry.h"
 #include "windows/reports/ReportWindowsEntry.h"
-#include "gui/LFrameWindow.h"
-#include "gui/frame/LMainWindow.h"
-#include "gui/frame/LMainWindowHooks.h"
-#include "gui/frame/LMainWindowStartup.h"
-#include "startup/desktop/LAppDelegate.h"
 
 void LInstallAgentHooks() {
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();

@@ -36,8 +36,8 @@ i32 CeilWidth(const QFont& font, const char* text) {
 
 i32 CeilWrappedHeight(const QFont& font, const char* text, i32 width) {
   if (!*text) return 0;
-  const QRectF used = QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(width, 1), 1e6),
-                                                       Qt::TextWordWrap, LQStringFromUTF8(text));
+  const QRectF used =
+      QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(width, 1), 1e6), Qt::TextWordWrap, LQStringFromUTF8(text));
   return i32(std::ceil(used.height()));
 }
 
@@ -97,7 +97,9 @@ void LCommandLinkButton::Paint(QPainter* painter, i32 w, i32 h) const {
   const LDialogUnits& u = m.units;
   const i32 r = u.W(0.25f);
   painter->setRenderHint(QPainter::Antialiasing, true);
-  if (bHover) painter->fillRect(QRect(r, r, w - 2 * r, h - 2 * r), QColor::fromRgb(bPressed ? 200 : 225, bPressed ? 200 : 225, bPressed ? 200 : 225));
+  if (bHover)
+    painter->fillRect(QRect(r, r, w - 2 * r, h - 2 * r),
+                      QColor::fromRgb(bPressed ? 200 : 225, bPressed ? 200 : 225, bPressed ? 200 : 225));
   const QPalette palette = pView ? pView->palette() : QPalette();
   const QColor border = bHover || bPressed ? palette.color(QPalette::WindowText) : QColor(Qt::lightGray);
   painter->setPen(QPen(border, 1));
@@ -166,9 +168,13 @@ void LCocoaPaintedCommandLink::paintEvent(QPaintEvent*) {
   pCmdLinkBtn->Paint(&painter, i32(width() * scale), i32(height() * scale));
 }
 
-void LCocoaPaintedCommandLink::enterEvent(QEnterEvent*) { pCmdLinkBtn->OnMouseEntered(); }
+void LCocoaPaintedCommandLink::enterEvent(QEnterEvent*) {
+  pCmdLinkBtn->OnMouseEntered();
+}
 
-void LCocoaPaintedCommandLink::leaveEvent(QEvent*) { pCmdLinkBtn->OnMouseLeft(); }
+void LCocoaPaintedCommandLink::leaveEvent(QEvent*) {
+  pCmdLinkBtn->OnMouseLeft();
+}
 
 void LCocoaPaintedCommandLink::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;

@@ -113,8 +113,7 @@ int SavePanelOnce(QWidget* owner, const char* path, const char* title, const cha
   LGetFileExtension(chosenExt, chosen);
   if (!*chosenExt) {
     const i32 answer = LShowMessageThreeButtons(
-        owner,
-        "You provided a file without an extension. Would you like to repeat the selection so you could add one?",
+        owner, "You provided a file without an extension. Would you like to repeat the selection so you could add one?",
         "Selection Has No File Extension", "Repeat Selection", "Proceed Without An Extension", "Cancel");
     return answer == 1 ? 2 : answer == 3 ? 1 : 0;
   }
@@ -130,8 +129,8 @@ int SavePanelOnce(QWidget* owner, const char* path, const char* title, const cha
                   chosenExt, ext);
   char use[kLTextSize];
   LFormatToBuffer(use, sizeof use, "Use %s", chosenExt);
-  const i32 answer = LShowMessageThreeButtons(owner, text, "Selection Has Different File Extension",
-                                              "Repeat Selection", use, "Cancel");
+  const i32 answer = LShowMessageThreeButtons(owner, text, "Selection Has Different File Extension", "Repeat Selection",
+                                              use, "Cancel");
   return answer == 1 ? 2 : answer == 3 ? 1 : 0;
 }
 
@@ -182,8 +181,7 @@ bool LSaveFileDialog(QWidget* owner, char* path, const char* title, char* folder
   const std::string firstFolder = folder ? folder : "";
   char chosen[kLTextSize];
   for (;;) {
-    const int outcome =
-        SavePanelOnce(owner, firstPath.c_str(), title, firstFolder.c_str(), filter, extension, chosen);
+    const int outcome = SavePanelOnce(owner, firstPath.c_str(), title, firstFolder.c_str(), filter, extension, chosen);
     if (outcome == 0) return false;
     if (outcome == 1) break;
   }

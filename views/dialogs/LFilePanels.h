@@ -14,8 +14,8 @@ class QWidget;
 // One file to open; on success path is its full path and folder its folder
 // (remembered by the caller for the next time). The start folder is folder
 // when it exists, else the panel's default.
-[[nodiscard]] bool LChooseFileToOpen(QWidget* owner, char* path, const char* title, char* folder,
-                                     const char* filter, const char* defaultExtension);
+[[nodiscard]] bool LChooseFileToOpen(QWidget* owner, char* path, const char* title, char* folder, const char* filter,
+                                     const char* defaultExtension);
 // One folder (button "Choose"), starting in path when it exists, else in the
 // user's Documents folder.
 [[nodiscard]] bool LChooseFolder(QWidget* owner, char* path, const char* title, const bool* canCreateFolders);

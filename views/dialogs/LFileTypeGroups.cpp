@@ -17,8 +17,7 @@ std::vector<std::string> LFileTypeGroups::GroupTypes(size_t group) const {
   return {fileTypes.begin() + typeIndices[group], fileTypes.begin() + i32(end)};
 }
 
-void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup,
-                            const char* filter) {
+void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup, const char* filter) {
   if (!out) return;
   *out = LFileTypeGroups();
   i32 chosen = defaultGroup ? *defaultGroup : 0;

@@ -26,5 +26,4 @@ struct LFileTypeGroups {
 
 // Parses filter; defaultExtension is compared without a leading '.',
 // ignoring case. The caller's default group (in/out) is kept when >= 1.
-void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup,
-                            const char* filter);
+void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup, const char* filter);

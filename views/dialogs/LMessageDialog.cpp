@@ -26,8 +26,7 @@ void LMessageDialog::OnCreate() {
   SetTitle(pTitle ? pTitle : "");
   CreateStaticText(kHeadingId, pHeading ? pHeading : "");
   LGuiFont bold;
-  bold.BuildFont(nullptr, /*bold=*/true, /*italic=*/false, /*weight=*/0,
-                 float(LGetSystemFontSize() * u.dScale * 1.3));
+  bold.BuildFont(nullptr, /*bold=*/true, /*italic=*/false, /*weight=*/0, float(LGetSystemFontSize() * u.dScale * 1.3));
   SetControlFont(LWindowPlatform::FindControlById(View(), kHeadingId), &bold);
 
   i32 contentWidth = u.W(50) + 2 * u.Margin();
@@ -41,8 +40,8 @@ void LMessageDialog::OnCreate() {
   }
   CreateButtonDefault(i32(kLCmdCancel), "Cancel");
   SetCancelButton(i32(kLCmdCancel));
-  contentWidth = std::max(contentWidth, std::max(GetButtonIdealWidth(i32(kLCmdCancel)), u.MinButtonWidth()) +
-                                            u.ButtonGap());
+  contentWidth =
+      std::max(contentWidth, std::max(GetButtonIdealWidth(i32(kLCmdCancel)), u.MinButtonWidth()) + u.ButtonGap());
   contentWidth = std::min(contentWidth, kMaxContentWidth);
 
   const i32 x = u.Margin(), t = u.TopMargin(), v = u.SmallGap();

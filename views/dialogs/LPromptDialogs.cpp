@@ -10,9 +10,9 @@
 #include "gui/LDialogTemplate.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
+#include "net/LEmailAddress.h"
 #include "views/text/LCocoaEditViewImpl.h"
 #include "views/text/LWindowTextViews.h"
-#include "net/LEmailAddress.h"
 
 namespace {
 

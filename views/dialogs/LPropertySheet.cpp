@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "foundation/LTextRoutines.h"
+#include "gui/LDialogTemplate.h"
 #include "gui/cocoa/LControlTag.h"
 #include "views/LQStringFromUTF8.h"
 #include "views/dialogs/LDialogUnits.h"
 #include "views/dialogs/LPropertyPage.h"
-#include "gui/LDialogTemplate.h"
 
 LPropertySheet::LPropertySheet() {
   Create(1, 1, kLStyleDialog, /*bPanel=*/false, nullptr);

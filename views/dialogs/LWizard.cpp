@@ -240,10 +240,17 @@ void LWizard::OnBack() {
 
 void LWizard::OnCommand(u32 command, u32 extraDetail) {
   switch (command) {
-    case kLCmdOK: OnNext(); return;
-    case kLCmdBack: OnBack(); return;
-    case kLCmdFinish: OnFinish(); return;
-    default: LDialog::OnCommand(command, extraDetail);
+    case kLCmdOK:
+      OnNext();
+      return;
+    case kLCmdBack:
+      OnBack();
+      return;
+    case kLCmdFinish:
+      OnFinish();
+      return;
+    default:
+      LDialog::OnCommand(command, extraDetail);
   }
 }
 

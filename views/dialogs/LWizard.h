@@ -32,7 +32,7 @@ class LWizardPage : public LPropertyPage {
   bool bShowNext = true;
   bool bShowFinish = false;
   bool bShowHelp = false;
-  i32 iPageWidth = 0;   // device pixels, for a page without template
+  i32 iPageWidth = 0;  // device pixels, for a page without template
   i32 iPageHeight = 0;
   std::unique_ptr<LDialogTemplate> pTemplate;  // own copy, or null
 };

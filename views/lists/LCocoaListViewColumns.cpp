@@ -124,8 +124,7 @@ void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
     snprintf(value, sizeof(value), "%.16f", double(Header()->sectionSize(column)));
     (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, name, value);
   });
-  (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, kSizedByUserName,
-                                       bColumnsSizedByUser ? "1" : "0");
+  (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, kSizedByUserName, bColumnsSizedByUser ? "1" : "0");
 }
 
 void LCocoaListViewManager::loadColumnWidths(const char* settingsName) {

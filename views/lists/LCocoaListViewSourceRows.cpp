@@ -8,8 +8,8 @@
 #include "views/lists/LCocoaListViewManager.h"
 #include "views/lists/LCocoaOutlineViewModel.h"
 #include "views/lists/LListRowSource.h"
-#include "views/lists/LListSourceModel.h"
 #include "views/lists/LListSortKeys.h"
+#include "views/lists/LListSourceModel.h"
 #include "views/lists/LListViewSorter.h"
 #include "views/lists/LNaturalCompare.h"
 

@@ -124,8 +124,7 @@ void LCocoaOutlineViewImpl::editItem(i32 row, i32 column) {
 }
 
 void LCocoaOutlineViewImpl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  const bool bMove =
-      hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+  const bool bMove = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
   int nextRow = -1;
   int nextColumn = -1;
   QPersistentModelIndex nextParent;

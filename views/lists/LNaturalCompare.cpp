@@ -70,6 +70,7 @@ void LAppendNaturalSortKey(const char* text, std::string* key) {
     for (int shift = 56; shift >= 0; shift -= 8) key->push_back(static_cast<char>(value >> shift));
     if (*p) continue;
     key->push_back(0);
-    for (int shift = 24; shift >= 0; shift -= 8) key->push_back(static_cast<char>(static_cast<uint32_t>(length) >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      key->push_back(static_cast<char>(static_cast<uint32_t>(length) >> shift));
   }
 }

@@ -1,7 +1,7 @@
 #include "views/tests/GuiTestSupport.h"
 
-#include "views/LGuiApplication.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/LGuiApplication.h"
 
 #include <gtest/gtest.h>
 

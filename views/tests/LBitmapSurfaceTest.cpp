@@ -1,3 +1,5 @@
+#include "imaging/LBitmap.h"
+#include "testsupport/TestEnvironment.h"
 #include "views/LBitmapCopyPaintContext.h"
 #include "views/LBitmapDrawing.h"
 #include "views/LBitmapPaintContext.h"
@@ -5,8 +7,6 @@
 #include "views/LGuiImage.h"
 #include "views/LPDFPaintContext.h"
 #include "views/tests/GuiTestSupport.h"
-#include "imaging/LBitmap.h"
-#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

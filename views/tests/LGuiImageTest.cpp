@@ -1,7 +1,7 @@
 #include "views/LGuiImage.h"
 
-#include "views/tests/GuiTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/tests/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "views/LPDFPaintContext.h"
 
+#include "testsupport/TestEnvironment.h"
 #include "views/LDrawTextFormat.h"
 #include "views/LGuiBrush.h"
 #include "views/LPaperSizes.h"
 #include "views/tests/GuiTestSupport.h"
-#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
+#include "testsupport/TestEnvironment.h"
 #include "views/LCocoaTextManagerImpl.h"
 #include "views/LDrawTextFormat.h"
 #include "views/LOffscreenContext.h"
 #include "views/LPDFPaintContext.h"
 #include "views/LPaintContext.h"
 #include "views/tests/GuiTestSupport.h"
-#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -255,12 +255,9 @@ TEST_F(TextTest, LaidOutTextMeasuresAndDrawsAsDrawTextDoes) {
   // (drawn from a fallback face).
   const std::string folder = KTest::MakeTempDir("laidout");
   constexpr int kTexts = 6;
-  const char* const row[kTexts] = {"ITEM000042",
-                                   "Claw hammer with a long handle and a spare head in a case",
-                                   "12",
-                                   "$1,250.00",
-                                   "Store 3",
-                                   "Checked \xE2\x9C\x93 rated \xE2\x98\x85\xE2\x98\x85"};
+  const char* const row[kTexts] = {"ITEM000042", "Claw hammer with a long handle and a spare head in a case",
+                                   "12",         "$1,250.00",
+                                   "Store 3",    "Checked \xE2\x9C\x93 rated \xE2\x98\x85\xE2\x98\x85"};
   const int lefts[kTexts] = {50, 150, 300, 380, 50, 150}, widths[kTexts] = {90, 140, 70, 120, 90, 200};
   const int tops[kTexts] = {100, 100, 100, 100, 200, 200}, aligns[kTexts] = {0, 0, 2, 2, 1, 0};
   std::vector<KGuiTest::PdfWord> pages[2];

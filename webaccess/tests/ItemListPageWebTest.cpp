@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -398,14 +398,14 @@ TEST_F(ItemListPageWebTest, TheSearchFindsEveryItemWhoseCodeOrDescriptionHoldsTh
     }
   };
   Check({
-      {"s1500", 1, ">S1500<"},               // a whole code, in any letter case
-      {"S209", 10, ">S2099<"},               // part of ten codes, the last items written
-      {"S000", 10, ">S0000<"},               // the first ones
-      {"thing%202099", 1, ">S2099<"},        // a description
-      {"PLAIN%20w", 1, ">S0007<"},           // in any letter case
-      {"0thing", 0, nullptr},                // never across from a code into its description
-      {"widgets", 0, nullptr},               // nor from one item into the next
-      {"", 2100, nullptr},                   // no search: every item
+      {"s1500", 1, ">S1500<"},         // a whole code, in any letter case
+      {"S209", 10, ">S2099<"},         // part of ten codes, the last items written
+      {"S000", 10, ">S0000<"},         // the first ones
+      {"thing%202099", 1, ">S2099<"},  // a description
+      {"PLAIN%20w", 1, ">S0007<"},     // in any letter case
+      {"0thing", 0, nullptr},          // never across from a code into its description
+      {"widgets", 0, nullptr},         // nor from one item into the next
+      {"", 2100, nullptr},             // no search: every item
   });
 
   // Another program changes a description, then adds an item: the next

@@ -352,7 +352,6 @@ TEST_F(ServiceReportTest, TheBusinessComesOnlyFromTheSession) {
   EXPECT_NE(text.find("MAINWIDGET"), std::string::npos) << text;
 }
 
-
 TEST_F(ServiceReportTest, AReportStopsWhenItsBrowserHasGone) {
   // Enough stock rows that the report takes far longer than the browser
   // waits, written as record files directly.

@@ -402,7 +402,8 @@ TEST_F(ServiceWebTest, ReferencedRecordsAreNotDeleted) {
     ASSERT_TRUE(LoadItemByCode(&profile, &item, "MOVED"));
     movedKey = item.Key();
   }
-  const CurlResult itemRefused = Get(jar, YesLink(Get(jar, "itemdelete?id=" + movedKey + "&loc=Main%20Warehouse").body));
+  const CurlResult itemRefused =
+      Get(jar, YesLink(Get(jar, "itemdelete?id=" + movedKey + "&loc=Main%20Warehouse").body));
   EXPECT_NE(itemRefused.body.find("Item MOVED cannot be deleted because it is referenced in a transaction."),
             std::string::npos)
       << itemRefused.body;

@@ -432,9 +432,9 @@ TEST_F(WebFormPagesTest, HistoryItemFilterListsEveryItemAsItIsNow) {
     return fixed;
   };
   const std::vector<std::string> before = itemOptions("itemselllist");
-  EXPECT_EQ(before, expected({"All*|All", "All but damaged/lost|All but damaged/lost",
-                              "Damaged/lost item|Damaged/lost item"},
-                             ""));
+  EXPECT_EQ(
+      before,
+      expected({"All*|All", "All but damaged/lost|All but damaged/lost", "Damaged/lost item|Damaged/lost item"}, ""));
   EXPECT_EQ(before.size(), 6u);
 
   ServiceData::AddItemWithStock(folder, "A&B <x>", "Store", 1);

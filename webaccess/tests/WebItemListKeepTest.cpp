@@ -156,8 +156,7 @@ TEST_F(WebItemListKeepTest, ManyRowsAreInTheOrderOfOneSort) {
   // Codes P0 ... P19999 in a scrambled store; ten descriptions, each shared by 2,000 items.
   for (int i = 0; i < kItems; ++i) {
     const int n = static_cast<int>((static_cast<i64>(i) * 7919) % kItems);
-    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat")
-        << "Name=P" << n << "&Description=D" << (9 - n % 10);
+    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat") << "Name=P" << n << "&Description=D" << (9 - n % 10);
   }
   WebItemListKeep kept(items.c_str());
   WebItemListKeep::Rows rows;

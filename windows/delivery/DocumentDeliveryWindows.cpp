@@ -3,19 +3,19 @@
 #include <functional>
 
 #include "documents/Report.h"
+#include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
+#include "gui/frame/LPrintPreviewWindow.h"
+#include "gui/print/LPrintRun.h"
+#include "purchasing/LRecurringOrders.h"
 #include "render/OrderDelivery.h"
 #include "render/OrderDocument.h"
 #include "render/PageGeometry.h"
 #include "render/ReportDocument.h"
-#include "foundation/LStringLongTemplate.h"
-#include "foundation/LTextRoutines.h"
-#include "gui/print/LPrintRun.h"
 #include "views/dialogs/LFilePanels.h"
-#include "gui/frame/LPrintPreviewWindow.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/dialogs/LShowMessage.h"
 #include "views/dialogs/LTaskProgressWindow.h"
-#include "purchasing/LRecurringOrders.h"
 
 namespace {
 

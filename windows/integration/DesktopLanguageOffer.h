@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LTypes.h"
+#include "windows/integration/DesktopWindows.h"
 
 class QWidget;
 

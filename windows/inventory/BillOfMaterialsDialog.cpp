@@ -9,10 +9,6 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
-#include "views/lists/LListViewTypes.h"
-#include "views/lists/LWindowLists.h"
-#include "views/text/LCocoaEditViewImpl.h"
-#include "views/text/LWindowTextViews.h"
 #include "inventory/LBillOfMaterialsSave.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
@@ -22,6 +18,10 @@
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "views/lists/LListViewTypes.h"
+#include "views/lists/LWindowLists.h"
+#include "views/text/LCocoaEditViewImpl.h"
+#include "views/text/LWindowTextViews.h"
 #include "windows/inventory/WindowControlHelpers.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "views/dialogs/LPropertyPage.h"
 #include "inventory/LItemSave.h"
+#include "views/dialogs/LPropertyPage.h"
 
 struct ItemSheetState;
 struct LDialogTemplate;

@@ -1,11 +1,11 @@
 #include <vector>
 
 #include "gui/LWindow.h"
+#include "inventory/LItemListRows.h"
+#include "inventory/LProfile.h"
 #include "views/LGuiColor.h"
 #include "views/lists/LListViewSorter.h"
 #include "views/lists/LWindowLists.h"
-#include "inventory/LItemListRows.h"
-#include "inventory/LProfile.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 
 void FillItemsList(const LProfile* pProfile, LWindow* window, LListViewSorter* sorter, i32 listId,

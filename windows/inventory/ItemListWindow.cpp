@@ -8,15 +8,15 @@
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
-#include "views/lists/LListViewTypes.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
-#include "purchasing/LItemDelete.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "purchasing/LItemDelete.h"
+#include "views/lists/LListViewTypes.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 
 namespace {

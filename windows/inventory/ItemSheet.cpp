@@ -19,9 +19,6 @@
 #include "gui/LDialogTemplate.h"
 #include "gui/LMessageBox.h"
 #include "gui/LSystemServices.h"
-#include "views/dialogs/LPropertySheet.h"
-#include "views/text/LCocoaEditViewImpl.h"
-#include "views/text/LWindowTextViews.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategories.h"
 #include "inventory/LCategoryRecord.h"
@@ -36,12 +33,15 @@
 #include "inventory/LProfile.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/pictures/LItemPicture.h"
+#include "net/LUrl.h"
+#include "views/dialogs/LPropertySheet.h"
+#include "views/text/LCocoaEditViewImpl.h"
+#include "views/text/LWindowTextViews.h"
 #include "windows/inventory/BillOfMaterialsDialog.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/ItemInventoryPage.h"
 #include "windows/inventory/ItemSheetHooks.h"
 #include "windows/inventory/WindowControlHelpers.h"
-#include "net/LUrl.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
-#include "views/dialogs/LPropertyPage.h"
 #include "inventory/LRefusal.h"
+#include "views/dialogs/LPropertyPage.h"
 
 class LProfile;
 class ItemInventoryPage;

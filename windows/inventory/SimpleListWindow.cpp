@@ -10,10 +10,10 @@
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
+#include "inventory/LSimpleLists.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LListViewTypes.h"
 #include "views/lists/LWindowLists.h"
-#include "inventory/LSimpleLists.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 
 // What differs between the lists: titles, help and the add prompt.

@@ -11,9 +11,9 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
 #include "gui/LWindow.h"
-#include "views/text/LWindowTextViews.h"
 #include "inventory/LNamedRecord.h"
 #include "inventory/LProfile.h"
+#include "views/text/LWindowTextViews.h"
 
 bool AskTwoButtons(LWindow* window, const char* text, const char* heading, const char* first, const char* second) {
   LMessageBox box(window ? window->View() : nullptr, text, heading);

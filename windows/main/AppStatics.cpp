@@ -6,11 +6,11 @@
 #include "gui/frame/LBareMainWindow.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
-#include "windows/stock/StockWindowsEntry.h"
+#include "windows/main/MainDialog.h"
 #include "windows/net/LFaxGatewayDialog.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/settings/SettingsWindowsEntry.h"
-#include "windows/main/MainDialog.h"
+#include "windows/stock/StockWindowsEntry.h"
 
 namespace {
 

@@ -10,29 +10,29 @@
 #include <ctime>
 #include <string>
 
-#include "integration/LServiceAgent.h"
-#include "integration/LSurveys.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
 #include "gui/LPopupMenu.h"
-#include "inventory/LCompanyRecord.h"
-#include "views/dialogs/LPromptDialogs.h"
-#include "views/lists/LCocoaListViewImpl.h"
-#include "views/lists/LWindowLists.h"
+#include "integration/LServiceAgent.h"
+#include "integration/LSurveys.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LCompanyRecord.h"
 #include "inventory/LDataUpgrade.h"
 #include "inventory/LItemCommands.h"
-#include "purchasing/LItemDelete.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LTableChanges.h"
-#include "windows/inventory/InventoryWindowsEntry.h"
+#include "purchasing/LItemDelete.h"
 #include "purchasing/LRecurringNotice.h"
 #include "resources/LHelpStyleSheet.h"
+#include "views/dialogs/LPromptDialogs.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LWindowLists.h"
+#include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/main/MainDialogTables.h"
 
 namespace {
@@ -501,7 +501,8 @@ void MainDialog::DeleteItems() {
     const std::string key = item.Key();
     item.Release();
     LRefusal refusal;
-    if (DeleteItemAtLocation(&profile_, key.c_str(), row.location.c_str(), &refusal, LItemDeleteRule::kNoStockLeft)) continue;
+    if (DeleteItemAtLocation(&profile_, key.c_str(), row.location.c_str(), &refusal, LItemDeleteRule::kNoStockLeft))
+      continue;
     if (refusal.IsRefused()) {
       LMessageBox box(View(), refusal.szMessage, "Delete Items");
       (void)box.Run();

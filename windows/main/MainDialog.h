@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "integration/LServiceEngineProxy.h"
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
 #include "gui/LInterWinMessageHandler.h"
 #include "gui/frame/LExplorerBar.h"
 #include "gui/frame/LMainWindow.h"
+#include "integration/LServiceEngineProxy.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LStockWarnings.h"
 #include "windows/main/MainFolderWatch.h"

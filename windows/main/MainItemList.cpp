@@ -9,11 +9,11 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LWindow.h"
-#include "views/lists/LCocoaListViewManager.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+#include "views/lists/LCocoaListViewManager.h"
+#include "views/lists/LWindowLists.h"
 
 namespace {
 
@@ -440,7 +440,7 @@ void MainItemList::UpdateItems(const std::vector<std::string>& changed, const st
   for (const auto& [kitKey, partCodes] : kitParts_) {
     if (changedKeys.count(kitKey)) continue;
     const bool bTouched = bEveryKit || std::any_of(partCodes.begin(), partCodes.end(),
-                                                    [&](const std::string& code) { return codes.count(code) > 0; });
+                                                   [&](const std::string& code) { return codes.count(code) > 0; });
     if (bTouched) ReadRowsOfItem(kitKey);
   }
   LWindowLists::FitListColumns(pWindow_, kMainListId);

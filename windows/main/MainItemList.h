@@ -134,10 +134,10 @@ class MainItemList : private LTimerOwner {
   bool bRefreshAfterFill_ = false;
   bool bRefreshPending_ = false;
   i32 selectedBeforeFill_ = -1;
-  u64 slices_ = 0;  // of the whole fill under way
-  u64 itemsRead_ = 0;  // by the whole fill under way
-  bool bRoomMade_ = false;  // for the rows the fill foresees
-  u64 itemsMark_ = 0;  // the item catalogue's change mark of the rows shown
+  u64 slices_ = 0;                    // of the whole fill under way
+  u64 itemsRead_ = 0;                 // by the whole fill under way
+  bool bRoomMade_ = false;            // for the rows the fill foresees
+  u64 itemsMark_ = 0;                 // the item catalogue's change mark of the rows shown
   LTableChanges settingsChanges_[3];  // Locations, Categories, Misc
   MainItemListRows rows_;
   // Every built item of the business (listed or not) with the codes of its

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
-#include "views/lists/LListRowSource.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LItemListTexts.h"
+#include "views/lists/LListRowSource.h"
 
 // The rows of the main item list, kept here rather than in the list's row
 // store: each row in a slot of its own (a freed slot is used again), as its

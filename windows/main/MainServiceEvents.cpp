@@ -4,9 +4,9 @@
 
 #include "integration/DesktopEntry.h"
 #include "net/LWebServer.h"
-#include "windows/net/LBrowserAccessPage.h"
-#include "windows/main/MainDialog.h"
 #include "webaccess/LServicePipeHeader.h"
+#include "windows/main/MainDialog.h"
+#include "windows/net/LBrowserAccessPage.h"
 
 static_assert(MainDialog::kWebSettingsChangedMessage == LBrowserAccessPage::kSettingsChangedMessage,
               "the browser access settings tell the main window under its number");

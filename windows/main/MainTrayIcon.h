@@ -36,7 +36,6 @@ class MainTrayIcon : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-
   QPointer<QWidget> window_;
   std::function<void()> showMenu_;
   std::unique_ptr<QSystemTrayIcon> icon_;

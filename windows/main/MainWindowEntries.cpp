@@ -8,21 +8,21 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/LPreferencesStore.h"
 #include "integration/LHelpAddresses.h"
 #include "integration/LInstallOnDemand.h"
-#include "windows/reports/ReportWindowsEntry.h"
-#include "foundation/LPreferencesStore.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/LTableChanges.h"
-#include "windows/inventory/InventoryWindowsEntry.h"
-#include "windows/stock/StockWindowsEntry.h"
 #include "net/LIPv4.h"
 #include "net/LWebAccount.h"
 #include "net/LWebServer.h"
 #include "net/LWebServerAddress.h"
-#include "windows/purchasing/PurchasingWindowsEntry.h"
-#include "windows/settings/SettingsWindowsEntry.h"
+#include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/main/MainDialog.h"
+#include "windows/purchasing/PurchasingWindowsEntry.h"
+#include "windows/reports/ReportWindowsEntry.h"
+#include "windows/settings/SettingsWindowsEntry.h"
+#include "windows/stock/StockWindowsEntry.h"
 
 namespace {
 

@@ -15,12 +15,12 @@ struct MainRowPreset {
 // What the main window brings up to date after a window it opened closes.
 enum MainAfter : u32 {
   kAfterNothing = 0,
-  kAfterExplorer = 1,      // the explorer bar's tasks
-  kAfterRecurring = 2,     // the recurring-orders notice, quietly
-  kAfterRecurringTip = 4,  // the recurring-orders notice with its tip
-  kAfterCategories = 8,    // the category pull-down
-  kAfterLocations = 16,    // the location pull-down
-  kAfterList = 32,         // the item list
+  kAfterExplorer = 1,       // the explorer bar's tasks
+  kAfterRecurring = 2,      // the recurring-orders notice, quietly
+  kAfterRecurringTip = 4,   // the recurring-orders notice with its tip
+  kAfterCategories = 8,     // the category pull-down
+  kAfterLocations = 16,     // the location pull-down
+  kAfterList = 32,          // the item list
   kAfterFirstItemTip = 64,  // the new-item task shown, with the tip for a first item
   kAfterChange = kAfterExplorer | kAfterRecurring | kAfterList,
 };

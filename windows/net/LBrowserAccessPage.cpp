@@ -6,12 +6,12 @@
 #include "gui/LControlFormats.h"
 #include "gui/LInterWinMessageHandler.h"
 #include "gui/LMessageBox.h"
-#include "views/LGuiColor.h"
-#include "views/dialogs/LShowMessage.h"
 #include "net/LPublicAddress.h"
 #include "net/LWebAccessSettings.h"
 #include "net/LWebServer.h"
 #include "net/LWebServerAddress.h"
+#include "views/LGuiColor.h"
+#include "views/dialogs/LShowMessage.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "foundation/LTypes.h"
 #include "gui/LDialog.h"
 #include "gui/LDialogTemplate.h"
-#include "views/dialogs/LTaskProgressWindow.h"
 #include "net/LSmtpClient.h"
+#include "views/dialogs/LTaskProgressWindow.h"
 
 class QWidget;
 

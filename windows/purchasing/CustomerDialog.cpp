@@ -11,14 +11,14 @@
 #include "gui/LDialogTemplate.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
-#include "views/dialogs/LPropertySheet.h"
-#include "views/dialogs/LShowMessage.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
-#include "windows/inventory/InventoryWindowsEntry.h"
 #include "purchasing/LCustomers.h"
+#include "views/dialogs/LPropertySheet.h"
+#include "views/dialogs/LShowMessage.h"
+#include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/purchasing/PartnerWindowActions.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "gui/LShortcuts.h"
+#include "purchasing/LItemsOnOrder.h"
 #include "views/lists/LListViewTypes.h"
 #include "views/lists/LWindowLists.h"
-#include "purchasing/LItemsOnOrder.h"
 #include "windows/purchasing/PurchasingWindowText.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 

@@ -5,10 +5,10 @@
 #include "foundation/LStringListTemplate.h"
 #include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
+#include "inventory/LProfile.h"
 #include "views/dialogs/LShowMessage.h"
 #include "views/lists/LListViewTypes.h"
 #include "views/lists/LWindowLists.h"
-#include "inventory/LProfile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "foundation/LTypes.h"
 #include "gui/LKeyDialog.h"
-#include "views/lists/LListViewHandlers.h"
 #include "purchasing/LLowStockOrders.h"
+#include "views/lists/LListViewHandlers.h"
 
 class LProfile;
 class QWidget;

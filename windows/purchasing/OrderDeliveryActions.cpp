@@ -2,17 +2,17 @@
 #include "windows/purchasing/PurchasingQuestions.h"
 
 #include "documents/DocumentDelivery.h"
-#include "render/OrderDelivery.h"
-#include "render/OrderDocument.h"
-#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
-#include "views/dialogs/LFilePanels.h"
-#include "views/dialogs/LPromptDialogs.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LOrderDocuments.h"
+#include "render/OrderDelivery.h"
+#include "render/OrderDocument.h"
+#include "views/dialogs/LFilePanels.h"
+#include "views/dialogs/LPromptDialogs.h"
+#include "windows/delivery/DocumentDeliveryWindows.h"
 
 namespace {
 

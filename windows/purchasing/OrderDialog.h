@@ -5,8 +5,8 @@
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
 #include "gui/LResizableDialog.h"
-#include "views/lists/LListViewHandlers.h"
 #include "purchasing/LOrderForm.h"
+#include "views/lists/LListViewHandlers.h"
 #include "windows/purchasing/OrderTotalsPanel.h"
 
 class LProfile;

@@ -5,8 +5,8 @@
 
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
-#include "inventory/LRefusal.h"
 #include "gui/LMessageBox.h"
+#include "inventory/LRefusal.h"
 #include "purchasing/LOrderSave.h"
 #include "purchasing/LRecurringOrders.h"
 #include "purchasing/LRecurringSchedule.h"

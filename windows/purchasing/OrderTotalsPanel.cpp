@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "views/LPaintContext.h"
 #include "purchasing/LOrderTotalsText.h"
+#include "views/LPaintContext.h"
 
 namespace {
 

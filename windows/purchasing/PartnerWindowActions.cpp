@@ -3,13 +3,13 @@
 #include "foundation/LRecord.h"
 #include "foundation/LSyncJobContext.h"
 #include "gui/LWindow.h"
-#include "views/dialogs/LFilePanels.h"
-#include "views/dialogs/LShowMessage.h"
 #include "inventory/LNamedRecord.h"
 #include "inventory/LRefusal.h"
 #include "net/LEmailAddress.h"
 #include "net/LMailApp.h"
 #include "purchasing/LMailMergeCsv.h"
+#include "views/dialogs/LFilePanels.h"
+#include "views/dialogs/LShowMessage.h"
 #include "windows/purchasing/PurchasingWindowText.h"
 
 bool OpenMailToPartner(QWidget* owner, const char* address) {

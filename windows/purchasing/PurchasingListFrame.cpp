@@ -1,8 +1,8 @@
 #include "windows/purchasing/PurchasingListFrame.h"
 
 #include "gui/LPopupMenu.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LProfile.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/purchasing/PurchasingQuestions.h"
 
 LPurchasingListFrame::~LPurchasingListFrame() {

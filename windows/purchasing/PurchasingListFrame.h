@@ -8,8 +8,8 @@
 #include "foundation/LTimerOwner.h"
 #include "foundation/LTypes.h"
 #include "gui/frame/LListFrameWindow.h"
-#include "views/lists/LListViewSorter.h"
 #include "inventory/LProfile.h"
+#include "views/lists/LListViewSorter.h"
 #include "windows/inventory/AppListSorter.h"
 
 class QWidget;

@@ -1,8 +1,8 @@
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 
 #include "foundation/LTextRoutines.h"
-#include "views/dialogs/LShowMessage.h"
 #include "purchasing/LRecurringOrders.h"
+#include "views/dialogs/LShowMessage.h"
 #include "windows/purchasing/CustomerDialog.h"
 #include "windows/purchasing/CustomerListWindow.h"
 #include "windows/purchasing/ItemsOnOrderWindow.h"

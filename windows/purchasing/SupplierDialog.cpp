@@ -10,13 +10,13 @@
 #include "gui/LDialogTemplate.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "gui/cocoa/LControlTag.h"
-#include "views/dialogs/LPropertySheet.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSupplierRecord.h"
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/LSuppliers.h"
+#include "views/dialogs/LPropertySheet.h"
 #include "windows/purchasing/PartnerWindowActions.h"
 
 namespace {

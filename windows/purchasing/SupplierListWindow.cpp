@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "render/SupplierListDocument.h"
-#include "windows/delivery/DocumentDeliveryWindows.h"
-#include "windows/reports/ReportWindowsEntry.h"
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LTextRoutines.h"
@@ -15,18 +12,21 @@
 #include "gui/LPopupMenu.h"
 #include "gui/LShortcuts.h"
 #include "gui/print/LPrintRun.h"
-#include "views/dialogs/LShowMessage.h"
-#include "views/lists/LListViewTypes.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
 #include "purchasing/LOrderDocuments.h"
 #include "purchasing/LPartnerLists.h"
 #include "purchasing/LSuppliers.h"
+#include "render/SupplierListDocument.h"
+#include "views/dialogs/LShowMessage.h"
+#include "views/lists/LListViewTypes.h"
+#include "views/lists/LWindowLists.h"
+#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "windows/purchasing/PartnerWindowActions.h"
 #include "windows/purchasing/PurchasingWindowText.h"
 #include "windows/purchasing/SupplierDialog.h"
+#include "windows/reports/ReportWindowsEntry.h"
 
 namespace {
 

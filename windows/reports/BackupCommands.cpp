@@ -5,15 +5,15 @@
 #include <functional>
 
 #include "documents/DataBackup.h"
-#include "windows/reports/LBackupDialog.h"
-#include "windows/reports/ReportWindowsEntry.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
+#include "inventory/LItemLookup.h"
 #include "views/dialogs/LFilePanels.h"
 #include "views/dialogs/LTaskProgressWindow.h"
-#include "inventory/LItemLookup.h"
+#include "windows/reports/LBackupDialog.h"
+#include "windows/reports/ReportWindowsEntry.h"
 
 namespace {
 

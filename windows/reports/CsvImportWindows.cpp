@@ -5,16 +5,16 @@
 
 #include "documents/ItemsCsvImport.h"
 #include "documents/SuppliersCsvImport.h"
-#include "windows/reports/CsvMatchFieldsDialog.h"
-#include "windows/reports/ReportWindowsEntry.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
+#include "inventory/LProfile.h"
 #include "views/dialogs/LFilePanels.h"
 #include "views/dialogs/LShowMessage.h"
 #include "views/dialogs/LTaskProgressWindow.h"
-#include "inventory/LProfile.h"
+#include "windows/reports/CsvMatchFieldsDialog.h"
+#include "windows/reports/ReportWindowsEntry.h"
 
 namespace {
 

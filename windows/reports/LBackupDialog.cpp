@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "documents/DataBackup.h"
-#include "windows/reports/ReportWindowsEntry.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
@@ -15,6 +14,7 @@
 #include "gui/LMessageBox.h"
 #include "views/dialogs/LFilePanels.h"
 #include "views/dialogs/LTaskProgressWindow.h"
+#include "windows/reports/ReportWindowsEntry.h"
 
 namespace {
 

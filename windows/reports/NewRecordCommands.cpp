@@ -1,8 +1,8 @@
 // The main window's new-category and new-location commands, on the
 // inventory's category and location dialogs.
 
-#include "windows/reports/ReportWindowsEntry.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
+#include "windows/reports/ReportWindowsEntry.h"
 
 bool NewCategoryFromMainWindow(QWidget* owner, const LProfile* profile) {
   char name[kLTextSize] = {};

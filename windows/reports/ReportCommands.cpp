@@ -3,11 +3,11 @@
 
 #include "documents/LReportChoice.h"
 #include "documents/Report.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LRefusal.h"
 #include "windows/reports/ReportParameterDialogs.h"
 #include "windows/reports/ReportViewDialog.h"
 #include "windows/reports/ReportWindowsEntry.h"
-#include "foundation/LTextRoutines.h"
-#include "inventory/LRefusal.h"
 
 namespace {
 

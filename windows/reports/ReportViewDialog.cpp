@@ -12,8 +12,6 @@
 #include "documents/Report.h"
 #include "documents/ReportCsv.h"
 #include "documents/ReportPrintPaper.h"
-#include "render/ReportDocument.h"
-#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStringLongTemplate.h"
@@ -25,9 +23,11 @@
 #include "gui/frame/LStatusBar.h"
 #include "gui/frame/LToolBar.h"
 #include "gui/print/LPrintRun.h"
+#include "render/ReportDocument.h"
 #include "views/dialogs/LFilePanels.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LWindowLists.h"
+#include "windows/delivery/DocumentDeliveryWindows.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <strings.h>
 
 #include "gui/LControlFormats.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LDataUpgrade.h"
 #include "inventory/LProfile.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/settings/QuickStartWizard.h"
 #include "windows/settings/SettingsWindowSupport.h"
 #include "windows/settings/SettingsWindowsEntry.h"

@@ -4,9 +4,9 @@
 #include "foundation/LRecordRange.h"
 #include "foundation/LWebAccountRecord.h"
 #include "gui/LControlFormats.h"
-#include "views/lists/LWindowLists.h"
 #include "net/LWebAccount.h"
 #include "net/LWebAccountSave.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/settings/SettingsWindowSupport.h"
 #include "windows/settings/UserAccountDialog.h"
 

@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
-#include "inventory/LOrderSettingsRecord.h"
-#include "render/OrderDocument.h"
-#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
 #include "gui/LControlFormats.h"
-#include "views/text/LCocoaEditViewImpl.h"
-#include "views/text/LWindowTextViews.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
+#include "inventory/LOrderSettingsRecord.h"
 #include "inventory/LProfile.h"
 #include "purchasing/LOrderDocuments.h"
+#include "render/OrderDocument.h"
 #include "shell/settings/LOrderPreferences.h"
 #include "shell/settings/LPreferenceLengths.h"
+#include "views/text/LCocoaEditViewImpl.h"
+#include "views/text/LWindowTextViews.h"
+#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "windows/settings/SettingsWindowSupport.h"
 
 namespace {

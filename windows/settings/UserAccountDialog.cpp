@@ -8,13 +8,13 @@
 #include "foundation/LTextRoutines.h"
 #include "foundation/LWebAccountRecord.h"
 #include "gui/LControlFormats.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinesses.h"
 #include "net/LWebAccount.h"
 #include "net/LWebAccountSave.h"
-#include "windows/settings/SettingsWindowSupport.h"
+#include "views/lists/LWindowLists.h"
 #include "webaccess/WebAccess.h"
+#include "windows/settings/SettingsWindowSupport.h"
 
 namespace {
 

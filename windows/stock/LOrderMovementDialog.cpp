@@ -5,13 +5,13 @@
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LSupplierRecord.h"
-#include "windows/stock/StockWindowLists.h"
 #include "purchasing/LOrderStockMovements.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
+#include "windows/stock/StockWindowLists.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LMessageBox.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
@@ -17,10 +16,11 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "purchasing/LOrderStockMovements.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/inventory/WindowControlHelpers.h"
 #include "windows/stock/LStockItemDialog.h"
 #include "windows/stock/StockWindowLists.h"
-#include "purchasing/LOrderStockMovements.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "foundation/LRefusal.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
@@ -15,10 +14,11 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
+#include "purchasing/LOrderStockMovements.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/inventory/WindowControlHelpers.h"
 #include "windows/stock/LStockItemDialog.h"
 #include "windows/stock/StockWindowLists.h"
-#include "purchasing/LOrderStockMovements.h"
 
 namespace {
 

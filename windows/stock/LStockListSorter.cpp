@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "views/lists/LListSortKeys.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
+#include "views/lists/LListSortKeys.h"
 
 bool LStockListSorter::IsAmountColumn(i32 column) const {
   return std::find(amountColumns_.begin(), amountColumns_.end(), column) != amountColumns_.end();

@@ -6,8 +6,8 @@
 
 #include "foundation/LTypes.h"
 #include "gui/LKeyDialog.h"
-#include "views/lists/LListViewTypes.h"
 #include "inventory/LStockMovements.h"
+#include "views/lists/LListViewTypes.h"
 
 class LProfile;
 class LRecord;

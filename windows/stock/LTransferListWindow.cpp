@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "render/TransferDocument.h"
-#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
@@ -16,17 +14,19 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LMessageBox.h"
 #include "gui/print/LPrintRun.h"
-#include "views/dialogs/LFilePanels.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "inventory/LTransferRecord.h"
 #include "inventory/LTransfers.h"
+#include "purchasing/LOrderDocuments.h"
+#include "render/TransferDocument.h"
+#include "views/dialogs/LFilePanels.h"
+#include "views/lists/LWindowLists.h"
+#include "windows/delivery/DocumentDeliveryWindows.h"
 #include "windows/stock/LStockListSorter.h"
 #include "windows/stock/LTransferPeopleDialogs.h"
 #include "windows/stock/LTransferStockDialog.h"
-#include "purchasing/LOrderDocuments.h"
 
 namespace {
 

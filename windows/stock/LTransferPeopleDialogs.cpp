@@ -4,11 +4,11 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
-#include "views/text/LCocoaEditViewImpl.h"
-#include "views/text/LWindowTextViews.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 #include "inventory/LSimpleLists.h"
+#include "views/text/LCocoaEditViewImpl.h"
+#include "views/text/LWindowTextViews.h"
 #include "windows/stock/StockWindowLists.h"
 
 bool LTransferPersonDialog::Run(QWidget* parentView, char name[kLTextSize]) {

@@ -56,8 +56,8 @@ struct ExplorerWindow {
   LExplorerBar bar;
   i32 controlId;
   explicit ExplorerWindow(i32 id) : controlId(id) {
-    window.swallowed = {u32(kCmdNewItem), u32(kCmdFindItem), u32(kCmdNewOrder), u32(kCmdLowStock), u32(kCmdSell),
-                        u32(kCmdReport)};
+    window.swallowed = {u32(kCmdNewItem),  u32(kCmdFindItem), u32(kCmdNewOrder),
+                        u32(kCmdLowStock), u32(kCmdSell),     u32(kCmdReport)};
     window.fnOnCreate = [this](TestMainWindow* w) { bar.Create(w, controlId, kTopics, kTasks); };
     window.fnLayout = [this](i32 x, i32 y, i32 width, i32 height) { bar.SetRect(x, y, 260, height); };
     window.fnOnShutdown = [this] { bar.SaveState(); };

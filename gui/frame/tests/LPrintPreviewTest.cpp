@@ -2,10 +2,10 @@
 // by its toolbar and keys, and Print from the preview.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLabel>
 #include <QTest>
 
 #include <string>

@@ -98,11 +98,11 @@ TEST_F(WindowTest, ToolbarTooltipsNameTheShortcutAndLabelsSetTheItemWidth) {
     int maxWidth;
   };
   const Case cases[] = {
-      {kCmdItem, "Add a new item (Ctrl+N)", 48, 48},  // short label: the base width
-      {kCmdReports, "Show the reports", 48, 48},              // no key in the table
-      {kCmdView, "", 48, 48},                                 // an empty tooltip stays empty
-      {kCmdOrders, "Show the orders", 49, 400},               // a long label widens the item
-      {i32(kLCmdShareDropDown), "Share Kestrova", 58, 58},    // drop-down base width
+      {kCmdItem, "Add a new item (Ctrl+N)", 48, 48},        // short label: the base width
+      {kCmdReports, "Show the reports", 48, 48},            // no key in the table
+      {kCmdView, "", 48, 48},                               // an empty tooltip stays empty
+      {kCmdOrders, "Show the orders", 49, 400},             // a long label widens the item
+      {i32(kLCmdShareDropDown), "Share Kestrova", 58, 58},  // drop-down base width
       {i32(kLCmdHelp), "Display the manual (Ctrl+Shift+/)", 48, 48},
   };
   for (const Case& c : cases) {

@@ -32,8 +32,8 @@ class XvfbKeysTest : public WindowTest {
 // the event loop running meanwhile.
 void Type(const QStringList& keys) {
   QProcess tool;
-  tool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                                    QStringLiteral("30")} + keys);
+  tool.start(QStringLiteral("xdotool"),
+             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
   ASSERT_TRUE(tool.waitForStarted(5000));
   EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
   QTest::qWait(100);

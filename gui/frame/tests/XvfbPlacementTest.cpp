@@ -80,7 +80,8 @@ std::string OpenAndClose(bool bStatusBar, const char* name, const std::string& e
   BarWindow window(bStatusBar);
   std::string seen;
   KWindowTest::After(0, [&] {
-    WaitUntilPlaced(&window, [&] { return Seen(&window); }, expected);
+    WaitUntilPlaced(
+        &window, [&] { return Seen(&window); }, expected);
     seen = Seen(&window);
     if (bStatusBar) {
       EXPECT_NE(LWindow::FindControlById(window.View(), kLStatusBarControlId), nullptr);
@@ -132,7 +133,8 @@ TEST_F(XvfbPlacementTest, TheMainWindowKeepsItsPlaceAndSizeAcrossTenStarts) {
     {
       TestMainWindow window;
       OpenedMainWindow opened(&window);
-      WaitUntilPlaced(&window, [&] { return Seen(&window); }, "60,180 1100x640");
+      WaitUntilPlaced(
+          &window, [&] { return Seen(&window); }, "60,180 1100x640");
       seen.push_back(Seen(&window));
     }
     stored.push_back(Stored("MainWindow"));

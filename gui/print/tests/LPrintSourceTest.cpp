@@ -8,8 +8,8 @@
 #include <string>
 
 #include "gui/print/LPrintCanvas.h"
-#include "views/tests/GuiTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/tests/GuiTestSupport.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QTextStream>
 #include <QVariantMap>
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -71,7 +71,8 @@ class Service : public QDBusVirtualObject {
       return true;
     }
     if (member == QLatin1String("GetCapabilities")) {
-      connection.send(message.createReply(QVariantList{QStringList{QStringLiteral("body"), QStringLiteral("actions")}}));
+      connection.send(
+          message.createReply(QVariantList{QStringList{QStringLiteral("body"), QStringLiteral("actions")}}));
       return true;
     }
     return false;

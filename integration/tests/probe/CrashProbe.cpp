@@ -3,11 +3,11 @@
 // a null pointer; with the desktop's special arguments ("-crashhandler") it
 // is the crash handler process, as the program itself would be.
 
+#include "foundation/LProcessSetup.h"
+#include "foundation/LStandardFolders.h"
 #include "integration/DesktopEntry.h"
 #include "integration/LCrashHandler.h"
 #include "integration/LRunMarker.h"
-#include "foundation/LProcessSetup.h"
-#include "foundation/LStandardFolders.h"
 
 int main(int argc, char** argv) {
   LSetProcessArguments(argc, argv);

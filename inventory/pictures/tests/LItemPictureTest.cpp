@@ -321,7 +321,10 @@ TEST(ImageBytesCheck, SizesComeFromEveryFrameAndChunk) {
       {"gif frame beyond the side limit", gifHead + frame(0, 0, 16385, 1) + ";", false, 0, 0},
       {"gif without a frame", gifHead + ";", false, 0, 0},
       {"gif block cut short", gifHead + frame(0, 0, 10, 10).substr(0, 13), false, 0, 0},
-      {"gif extension running past the end", gifHead + "\x21\xf9\x40" "abc", false, 0, 0},
+      {"gif extension running past the end",
+       gifHead + "\x21\xf9\x40"
+                 "abc",
+       false, 0, 0},
       {"png chunk claiming more than the file",
        std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x01\x00\x00\x00\x00\x80\x08\x06\x00\x00\x00"
                    "abcd\x00\x00\x10\x00IDATxyz",
@@ -329,9 +332,16 @@ TEST(ImageBytesCheck, SizesComeFromEveryFrameAndChunk) {
        false, 0, 0},
       {"png whose first chunk is not IHDR", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x00IEND\xae\x42\x60\x82", 20),
        false, 0, 0},
-      {"jpeg frame header", std::string("\xff\xd8\xff\xe0\x00\x04" "ab\xff\xc0\x00\x0b\x08\x01\x40\x02\x80\x01\x01\x11\x00", 21),
+      {"jpeg frame header",
+       std::string("\xff\xd8\xff\xe0\x00\x04"
+                   "ab\xff\xc0\x00\x0b\x08\x01\x40\x02\x80\x01\x01\x11\x00",
+                   21),
        true, 640, 320},
-      {"jpeg segment running past the end", std::string("\xff\xd8\xff\xe0\x40\x00" "ab", 8), false, 0, 0},
+      {"jpeg segment running past the end",
+       std::string("\xff\xd8\xff\xe0\x40\x00"
+                   "ab",
+                   8),
+       false, 0, 0},
       {"jpeg scan before any frame header", std::string("\xff\xd8\xff\xda\x00\x02", 6), false, 0, 0},
   };
   for (const auto& c : cases) {

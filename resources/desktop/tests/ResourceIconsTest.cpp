@@ -18,9 +18,9 @@
 
 #include "gui/LCommandIds.h"
 #include "gui/LWindow.h"
-#include "views/LGuiImage.h"
 #include "resources/LHelpTopics.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/LGuiImage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/LGuiImage.h"
 #include "resources/LHelpTopics.h"
+#include "views/LGuiImage.h"
 
 // Window test programs show the pictures the program ships (the toolbars'
 // icons, the lists' pictures), found as the desktop start-up finds them and

@@ -10,10 +10,10 @@
 #include "DialogTestSupport.h"
 #include "foundation/LSharedSettingsFile.h"
 #include "gui/cocoa/LCocoaHyperLinkImpl.h"
+#include "testsupport/TestEnvironment.h"
 #include "views/dialogs/LAboutBox.h"
 #include "views/dialogs/LColorPicker.h"
 #include "views/dialogs/LDialogUnits.h"
-#include "testsupport/TestEnvironment.h"
 
 using KDialogTest::WhenModal;
 

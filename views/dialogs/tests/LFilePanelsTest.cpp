@@ -14,9 +14,9 @@
 #include "DialogTestSupport.h"
 #include "foundation/LPlatformFolders.h"
 #include "foundation/LStandardFolders.h"
+#include "testsupport/TestEnvironment.h"
 #include "views/dialogs/LFilePanels.h"
 #include "views/dialogs/LFileTypeGroups.h"
-#include "testsupport/TestEnvironment.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;
@@ -142,10 +142,8 @@ TEST_F(FilePanelTest, MismatchedExtensionsAreQuestioned) {
       {"same extension in capitals", "data.CSV", "", 0, true, "data.CSV"},
       {"other extension, used", "data.TXT", "Repeat Selection|Cancel|Use .TXT|", 3, true, "data.TXT"},
       {"other extension, cancelled", "data.TXT", "Repeat Selection|Cancel|Use .TXT|", 2, false, nullptr},
-      {"no extension, proceeding", "data", "Repeat Selection|Cancel|Proceed Without An Extension|", 3, true,
-       "data"},
-      {"no extension, cancelled", "data", "Repeat Selection|Cancel|Proceed Without An Extension|", 2, false,
-       nullptr},
+      {"no extension, proceeding", "data", "Repeat Selection|Cancel|Proceed Without An Extension|", 3, true, "data"},
+      {"no extension, cancelled", "data", "Repeat Selection|Cancel|Proceed Without An Extension|", 2, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -1,12 +1,12 @@
 // Message boxes, the three-button question and the message dialog with its
 // command links, driven the way a person answers them.
+#include <gmock/gmock.h>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
-#include <gmock/gmock.h>
 
 #include <cstring>
 #include <string>
@@ -91,7 +91,9 @@ TEST_F(WindowTest, MessageBoxShowsItsHeadingAndTextWhole) {
        "W1\nB2",
        true,
        {"OK", "", ""}},
-      {"three long button labels", "Do you want Kestrova Stock Manager to continue working in the background?", false,
+      {"three long button labels",
+       "Do you want Kestrova Stock Manager to continue working in the background?",
+       false,
        {"Continue in Background", "Cancel", "Close Program"}},
   };
   for (const Case& c : cases) {
@@ -110,9 +112,13 @@ TEST_F(WindowTest, MessageBoxShowsItsHeadingAndTextWhole) {
       bButtonsInside = true;
       for (i32 id = 1; id <= 3; id++) {
         QWidget* button = KDialogTest::ModalControl(id);
-        if (button && button->isVisible() && !ModalContent()->rect().contains(button->geometry())) bButtonsInside = false;
+        if (button && button->isVisible() && !ModalContent()->rect().contains(button->geometry()))
+          bButtonsInside = false;
       }
-      KDialogTest::SaveModal((std::string("message-box-") + (c.bSuppression ? "long" : c.buttons[1][0] ? "buttons" : "lines")).c_str());
+      KDialogTest::SaveModal((std::string("message-box-") + (c.bSuppression    ? "long"
+                                                             : c.buttons[1][0] ? "buttons"
+                                                                               : "lines"))
+                                 .c_str());
       ClickModal(1);
     });
     (void)box.Run();
@@ -188,10 +194,12 @@ TEST_F(WindowTest, MessageDialogAnswersTheChosenOptionOrMinusOne) {
       {"third link", [] { ClickModal(LMessageDialog::kFirstLinkId + 2); }, 13},
       {"Cancel", [] { ClickModal(i32(kLCmdCancel)); }, -1},
       {"Escape", [] { QTest::keyClick(KDialogTest::ModalWindow(), Qt::Key_Escape); }, -1},
-      {"Return chooses nothing", [] {
+      {"Return chooses nothing",
+       [] {
          QTest::keyClick(KDialogTest::ModalWindow(), Qt::Key_Return);
          After(100, [] { ClickModal(i32(kLCmdCancel)); });
-       }, -1},
+       },
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

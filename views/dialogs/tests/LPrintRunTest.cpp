@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
-#include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <cstdlib>
 #include <string>
@@ -23,8 +23,8 @@
 #include "gui/print/LPrintRun.h"
 #include "gui/print/LPrintSource.h"
 #include "gui/print/tests/support/CupsTestSupport.h"
-#include "views/tests/GuiTestSupport.h"
 #include "net/tests/MailTestSupport.h"
+#include "views/tests/GuiTestSupport.h"
 
 using KDialogTest::WhenModal;
 
@@ -41,8 +41,8 @@ class SheetsSource : public LPrintSource {
       canvas->BeginPage();
       const std::string text = "Sheet " + std::to_string(i);
       canvas->paintContext.font.CreateWithWeight(12, 400, false, false, "Helvetica", false);
-      canvas->paintContext.DrawText(text.c_str(), int(72 - canvas->fOriginX), int(72 - canvas->fOriginY), 300, 40, 0,
-                                    0, 0, 0);
+      canvas->paintContext.DrawText(text.c_str(), int(72 - canvas->fOriginX), int(72 - canvas->fOriginY), 300, 40, 0, 0,
+                                    0, 0);
       canvas->EndPage();
     }
   }
@@ -87,12 +87,9 @@ TEST(PrintSetupPaper, StartsFromThePaperIdOrTheSizeChosenLastTime) {
     bool bResult;
   };
   const Case cases[] = {
-      {"A4 from the table", 5, false, 210, 297, true},
-      {"Letter at its exact inch size", 18, false, 215.9, 279.4, true},
-      {"Tabloid", 21, false, 279.4, 431.8, true},
-      {"no paper", 0, false, 0, 0, false},
-      {"past the table", 30, false, 0, 0, true},
-      {"the size chosen last time wins", 5, true, 100, 150, true},
+      {"A4 from the table", 5, false, 210, 297, true}, {"Letter at its exact inch size", 18, false, 215.9, 279.4, true},
+      {"Tabloid", 21, false, 279.4, 431.8, true},      {"no paper", 0, false, 0, 0, false},
+      {"past the table", 30, false, 0, 0, true},       {"the size chosen last time wins", 5, true, 100, 150, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

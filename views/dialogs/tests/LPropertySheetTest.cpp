@@ -151,8 +151,10 @@ TEST_F(WizardTest, NextValidatesSkipsDisabledPagesAndBackDoesNot) {
   std::vector<std::string> buttons;
   auto snapshotButtons = [&] {
     std::string row;
-    for (const auto& [id, name] : {std::pair<u32, const char*>{kLCmdBack, "Back"}, {kLCmdOK, "Next"},
-                                   {kLCmdFinish, "Finish"}, {kLCmdHelp, "Help"}}) {
+    for (const auto& [id, name] : {std::pair<u32, const char*>{kLCmdBack, "Back"},
+                                   {kLCmdOK, "Next"},
+                                   {kLCmdFinish, "Finish"},
+                                   {kLCmdHelp, "Help"}}) {
       if (Shown(i32(id))) row += std::string(name) + " ";
     }
     buttons.push_back(row);
@@ -232,8 +234,8 @@ TEST_F(WindowTest, SinglePageWizardShowsOnlyFinish) {
   wizard.AddPage(&only, "Survey", "One question", 150, 60, /*bShowHelp=*/false);
   std::string row;
   WhenModal([&] {
-    for (const auto& [id, name] : {std::pair<u32, const char*>{kLCmdBack, "Back"}, {kLCmdOK, "Next"},
-                                   {kLCmdFinish, "Finish"}}) {
+    for (const auto& [id, name] :
+         {std::pair<u32, const char*>{kLCmdBack, "Back"}, {kLCmdOK, "Next"}, {kLCmdFinish, "Finish"}}) {
       if (Shown(i32(id))) row += std::string(name) + " ";
     }
     const LTextInputFormat input;

@@ -21,8 +21,8 @@
 #include "gui/LWindowPlatform.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/tests/ControlTestSupport.h"
-#include "views/dialogs/LTaskProgressWindow.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/LTaskProgressWindow.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;
@@ -278,8 +278,8 @@ TEST_F(TaskWindowTest, TextsShowWholeAndClearOfCancel) {
     (void)window.Sleep(0);
     QWidget* view = window.View();
     const QRect cancel = LWindowPlatform::FindControlById(view, i32(kLCmdCancel))->geometry();
-    for (const i32 id : {LTaskProgressWindow::kStatus0Id, LTaskProgressWindow::kStatus1Id,
-                         LTaskProgressWindow::kFooterId}) {
+    for (const i32 id :
+         {LTaskProgressWindow::kStatus0Id, LTaskProgressWindow::kStatus1Id, LTaskProgressWindow::kFooterId}) {
       auto* label = qobject_cast<QLabel*>(LWindowPlatform::FindControlById(view, id));
       ASSERT_NE(label, nullptr) << id;
       const QRect rect = label->geometry();
@@ -289,8 +289,8 @@ TEST_F(TaskWindowTest, TextsShowWholeAndClearOfCancel) {
       EXPECT_LE(label->fontMetrics().height(), label->contentsRect().height()) << label->text().toStdString();
       EXPECT_LE(rect.right(), view->width()) << label->text().toStdString();
     }
-    KWindowTest::SaveScreen(window.PlatformWindow(), points == usual.pointSizeF() ? "task-window-texts"
-                                                                                  : "task-window-texts-large");
+    KWindowTest::SaveScreen(window.PlatformWindow(),
+                            points == usual.pointSizeF() ? "task-window-texts" : "task-window-texts-large");
     window.Finish();
   }
   QApplication::setFont(usual);

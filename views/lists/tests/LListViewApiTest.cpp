@@ -208,10 +208,9 @@ namespace {
 
 TEST_F(WindowTest, ARowMadeFromTextsKeepsEveryTextPastTheTenth) {
   static const LVColDynamicGlobal kTwelve[] = {
-      {"C0", 4, 0, false}, {"C1", 4, 0, false}, {"C2", 4, 0, false},  {"C3", 4, 0, false},
-      {"C4", 4, 0, false}, {"C5", 4, 0, false}, {"C6", 4, 0, false},  {"C7", 4, 0, false},
-      {"C8", 4, 0, false}, {"C9", 4, 0, false}, {"C10", 4, 0, false}, {"C11", 4, 0, false},
-      {nullptr, 0, 0, false}};
+      {"C0", 4, 0, false},  {"C1", 4, 0, false},  {"C2", 4, 0, false},   {"C3", 4, 0, false}, {"C4", 4, 0, false},
+      {"C5", 4, 0, false},  {"C6", 4, 0, false},  {"C7", 4, 0, false},   {"C8", 4, 0, false}, {"C9", 4, 0, false},
+      {"C10", 4, 0, false}, {"C11", 4, 0, false}, {nullptr, 0, 0, false}};
   ShownControlDialog d([](ControlDialog* d) {
     LListFlags flags;
     LWindowLists::AddListView(d, kList, &flags, 10, 10, 380, 200);

@@ -16,11 +16,11 @@
 #include <gmock/gmock.h>
 
 #include "ListTestSupport.h"
-#include "views/lists/tests/ListCutTexts.h"
 #include "views/LGuiColor.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LCocoaOutlineViewCells.h"
 #include "views/lists/LWindowLists.h"
+#include "views/lists/tests/ListCutTexts.h"
 
 using namespace KListTest;
 using KWindowTest::SaveScreen;

@@ -80,7 +80,8 @@ class RowKeepingHandler : public LListViewExtColumnHandler {
   }
   void Refill() {
     LWindowLists::DeleteAllListRows(d, kList);
-    for (const Texts& row : rows) LWindowLists::AddListRowTexts(d, kList, {row[0].c_str(), row[1].c_str(), row[2].c_str()});
+    for (const Texts& row : rows)
+      LWindowLists::AddListRowTexts(d, kList, {row[0].c_str(), row[1].c_str(), row[2].c_str()});
   }
 };
 
@@ -154,35 +155,35 @@ TEST_F(WindowTest, EveryWayOfEndingACellEditIsHeardOnceAndQtHasNoComplaint) {
     }
     QLineEdit* editor = c.end == End::kPickByTyping ? nullptr : StartEditing(d.get(), 1, 1);
     if (c.end != End::kPickByTyping) {
-    ASSERT_NE(editor, nullptr) << "a press on an editable cell starts editing";
-    ASSERT_NE(editor, nullptr) << "a press on an editable cell starts editing";
-    QTest::keyClicks(editor, "42");
-    switch (c.end) {
-      case End::kReturn:
-        QTest::keyClick(editor, Qt::Key_Return);
-        break;
-      case End::kTab:
-        QTest::keyClick(editor, Qt::Key_Tab);
-        break;
-      case End::kClickAway:
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(d.get(), 2, 0));
-        break;
-      case End::kEscape:
-        QTest::keyClick(editor, Qt::Key_Escape);
-        break;
-      case End::kRefillThenReturn:
-      case End::kRefillThenClickAway:
-        handler->Refill();
-        Settle();
-        if (c.end == End::kRefillThenReturn) {
-          QTest::keyClick(view, Qt::Key_Return);
-        } else {
+      ASSERT_NE(editor, nullptr) << "a press on an editable cell starts editing";
+      ASSERT_NE(editor, nullptr) << "a press on an editable cell starts editing";
+      QTest::keyClicks(editor, "42");
+      switch (c.end) {
+        case End::kReturn:
+          QTest::keyClick(editor, Qt::Key_Return);
+          break;
+        case End::kTab:
+          QTest::keyClick(editor, Qt::Key_Tab);
+          break;
+        case End::kClickAway:
           QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(d.get(), 2, 0));
-        }
-        break;
-      case End::kPickByTyping:
-        break;
-    }
+          break;
+        case End::kEscape:
+          QTest::keyClick(editor, Qt::Key_Escape);
+          break;
+        case End::kRefillThenReturn:
+        case End::kRefillThenClickAway:
+          handler->Refill();
+          Settle();
+          if (c.end == End::kRefillThenReturn) {
+            QTest::keyClick(view, Qt::Key_Return);
+          } else {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(d.get(), 2, 0));
+          }
+          break;
+        case End::kPickByTyping:
+          break;
+      }
     }
     Settle();
     QLineEdit* next = view->cellDelegate()->editor();

@@ -57,9 +57,28 @@ TEST(LNaturalCompareTest, SortsAMixedListAsAStrictWeakOrder) {
 // leading zeros, runs past 64 bits, letters in both cases, the bytes next
 // to the digits, bytes from 0x80).
 TEST(LNaturalCompareTest, SortKeysOrderEveryPairAsTheComparison) {
-  std::vector<std::string> texts = {"", "0", "00", "007", "7", "x07y", "x7y", "x07", "x7", "a1", "ab", "9", "a",
-                                    std::string(20, '9'), std::string(19, '9') + "8", "1" + std::string(25, '0'),
-                                    "\x80" "abc", "\xff", "A", "Box 2 of 10", "box 2 of 9"};
+  std::vector<std::string> texts = {"",
+                                    "0",
+                                    "00",
+                                    "007",
+                                    "7",
+                                    "x07y",
+                                    "x7y",
+                                    "x07",
+                                    "x7",
+                                    "a1",
+                                    "ab",
+                                    "9",
+                                    "a",
+                                    std::string(20, '9'),
+                                    std::string(19, '9') + "8",
+                                    "1" + std::string(25, '0'),
+                                    "\x80"
+                                    "abc",
+                                    "\xff",
+                                    "A",
+                                    "Box 2 of 10",
+                                    "box 2 of 9"};
   std::mt19937 random(7);
   const std::string bytes = "00123789aAzZ /:@`\x7f\x80\xc3\xa9\xff";
   for (int i = 0; i < 600; i++) {

@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "render/OrderDocument.h"
-#include "render/tests/DocumentTestSupport.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "gui/frame/LPrintPreviewWindow.h"
+#include "net/LEmailSending.h"
+#include "net/tests/MailTestSupport.h"
+#include "render/OrderDocument.h"
+#include "render/tests/DocumentTestSupport.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/dialogs/LTaskProgressWindow.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
-#include "net/LEmailSending.h"
-#include "net/tests/MailTestSupport.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::TypeModal;

@@ -8,22 +8,22 @@
 #include <cstdio>
 #include <string>
 
-#include "integration/LHelpAddresses.h"
-#include "integration/LInstallOnDemand.h"
-#include "integration/LSuiteCatalogue.h"
-#include "integration/LSuiteContent.h"
-#include "windows/integration/DesktopWindows.h"
 #include "foundation/LLaunchApplication.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LWaitForCondition.h"
 #include "gui/LControlFormats.h"
 #include "gui/LPopupMenu.h"
-#include "views/dialogs/LDialogUnits.h"
-#include "views/paint/LWindowPaintControls.h"
-#include "views/text/LWindowTextViews.h"
+#include "integration/LHelpAddresses.h"
+#include "integration/LInstallOnDemand.h"
+#include "integration/LSuiteCatalogue.h"
+#include "integration/LSuiteContent.h"
 #include "net/LEmailSending.h"
 #include "net/LMakerEndpoints.h"
 #include "resources/desktop/LResourceIcons.h"
+#include "views/dialogs/LDialogUnits.h"
+#include "views/paint/LWindowPaintControls.h"
+#include "views/text/LWindowTextViews.h"
+#include "windows/integration/DesktopWindows.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <string>
 
-#include "windows/integration/suite/LSuitePanels.h"
 #include "foundation/LTypes.h"
 #include "gui/LDialog.h"
+#include "windows/integration/suite/LSuitePanels.h"
 
 class QWidget;
 

@@ -11,11 +11,11 @@
 #include <cstring>
 
 #include "gui/LWindow.h"
+#include "resources/desktop/LResourceIcons.h"
 #include "views/LGuiFont.h"
 #include "views/LPaintContext.h"
 #include "views/LQStringFromUTF8.h"
 #include "views/dialogs/LDialogUnits.h"
-#include "resources/desktop/LResourceIcons.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // as a person uses them: a category with sub-categories, a sub-category
 // renamed in the items, a used category that is not deleted, choosing one,
 // and the name lists with their duplicate refusals.
+#include <gmock/gmock.h>
 #include <QHeaderView>
 #include <QTest>
-#include <gmock/gmock.h>
 
 #include <string>
 
+#include "inventory/LSimpleLists.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 #include "views/lists/tests/ListCutTexts.h"
-#include "inventory/LSimpleLists.h"
 #include "windows/inventory/CategoryWindows.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/SimpleListWindow.h"

@@ -3,22 +3,22 @@
 // refusals that keep an item.
 #include "windows/inventory/ItemListWindow.h"
 
+#include <gmock/gmock.h>
 #include <QComboBox>
 #include <QTest>
-#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <string>
 
+#include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
+#include "inventory/LItemListRows.h"
+#include "purchasing/LItemDelete.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 #include "views/lists/tests/ListCutTexts.h"
-#include "foundation/LRecord.h"
-#include "purchasing/LItemDelete.h"
-#include "inventory/LItemListRows.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/ItemSheet.h"
 #include "windows/inventory/tests/ItemWindowsTestSupport.h"
@@ -33,7 +33,6 @@ using KItemWindowsTest::SelectRows;
 namespace {
 
 constexpr i32 kList = ItemListWindow::kListId;
-
 
 class ItemListWindowTest : public KItemWindowsTest::ItemWindowsFixture {
  protected:

@@ -6,26 +6,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
-#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <string>
 
-#include "views/dialogs/LPropertySheet.h"
 #include "gui/tests/ControlLayoutChecks.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
-#include "views/lists/LWindowLists.h"
-#include "views/text/LWindowTextViews.h"
 #include "inventory/LItemCommands.h"
 #include "inventory/LItemSave.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
+#include "views/dialogs/LPropertySheet.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/lists/LWindowLists.h"
+#include "views/text/LWindowTextViews.h"
 #include "windows/inventory/BillOfMaterialsDialog.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/ItemInventoryPage.h"
@@ -140,8 +140,8 @@ TEST_F(ItemSheetTest, TheSheetKeepsOneSizeOnEveryTab) {
       QWidget* page = LWindow::FromView(KDialogTest::ModalControl(tab == 0 ? G::kCodeId : I::kListId))->View();
       const QRect tabs = KDialogTest::ModalControl(LPropertySheet::kTabViewId)->geometry();
       const QRect pageRect(page->mapTo(sheet->View(), QPoint(0, 0)), page->size());
-      seen.push_back({sheet->View()->size(), KDialogTest::ModalControl(i32(kLCmdOK))->geometry(),
-                      tabs.contains(pageRect)});
+      seen.push_back(
+          {sheet->View()->size(), KDialogTest::ModalControl(i32(kLCmdOK))->geometry(), tabs.contains(pageRect)});
     }
     KDialogTest::SaveModal("item-sheet-one-size");
     ClickModal(i32(kLCmdCancel));
@@ -167,8 +167,8 @@ TEST_F(ItemSheetTest, ComboBoxHintsShowWholeBesideTheirButtons) {
   };
   std::vector<Shown> shown;
   WhenModal([&] {
-    for (const auto& [box, button] : {std::pair{G::kCategoryId, G::kCategoriesButtonId},
-                                     std::pair{G::kMeasureId, G::kMeasuresButtonId}}) {
+    for (const auto& [box, button] :
+         {std::pair{G::kCategoryId, G::kCategoriesButtonId}, std::pair{G::kMeasureId, G::kMeasuresButtonId}}) {
       auto* combo = qobject_cast<QComboBox*>(KDialogTest::ModalControl(box));
       ASSERT_NE(combo, nullptr) << box;
       const QLineEdit* field = combo->lineEdit();
@@ -176,8 +176,8 @@ TEST_F(ItemSheetTest, ComboBoxHintsShowWholeBesideTheirButtons) {
       // The field draws its text two pixels in from each side.
       const int need = field->fontMetrics().horizontalAdvance(hint) + 4;
       const QRect buttonRect = KDialogTest::ModalControl(button)->geometry();
-      shown.push_back({hint.toStdString(), need, field->contentsRect().width(),
-                       buttonRect.left() >= combo->geometry().right()});
+      shown.push_back(
+          {hint.toStdString(), need, field->contentsRect().width(), buttonRect.left() >= combo->geometry().right()});
     }
     KDialogTest::SaveModal("item-sheet-hints");
     ClickModal(i32(kLCmdCancel));

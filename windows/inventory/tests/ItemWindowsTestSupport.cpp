@@ -19,10 +19,10 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
+#include "resources/desktop/tests/ShippedPictures.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
-#include "resources/desktop/tests/ShippedPictures.h"
 
 namespace KItemWindowsTest {
 

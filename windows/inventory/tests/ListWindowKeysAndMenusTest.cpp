@@ -12,8 +12,8 @@
 
 #include "gui/frame/LListFrameWindow.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
 #include "inventory/LSimpleLists.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "windows/inventory/CategoryWindows.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/ItemListWindow.h"

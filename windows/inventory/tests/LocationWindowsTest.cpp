@@ -12,13 +12,13 @@
 #include "foundation/LStringLongTemplate.h"
 
 #include "gui/frame/tests/ListFrameTestSupport.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LLocations.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 #include "views/text/LCocoaEditViewImpl.h"
 #include "views/text/LWindowTextViews.h"
-#include "inventory/LHistoryFiles.h"
-#include "inventory/LLocations.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/inventory/tests/ItemWindowsTestSupport.h"
 
@@ -107,8 +107,8 @@ TEST_F(LocationWindowsTest, ShiftTabLeavesTheAddressForGoodAndReturnSaves) {
     QTest::qWait(QApplication::doubleClickInterval() + 300);
     QWidget* name = KDialogTest::ModalControl(LocationDialog::kNameId);
     focusedAfterShiftTab = QApplication::focusWidget() == name      ? "name"
-                           : QApplication::focusWidget() == address  ? "address"
-                                                                     : "other";
+                           : QApplication::focusWidget() == address ? "address"
+                                                                    : "other";
     KDialogTest::SaveModal("location-dialog-shift-tab");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     if (KDialogTest::ModalWindow()) {
@@ -172,10 +172,11 @@ TEST_F(LocationWindowsTest, RefusalsShowTheirMessageAndChangeNoFile) {
   EXPECT_EQ(tip, std::string(kLocationNameTaken) + "|" + kLocationNameMissing);
   EXPECT_STREQ(name, "Van");
   // A location that an item holds a row at (even of 0) is not deleted.
-  EXPECT_EQ(DeleteThroughTheList("Van"), (std::vector<std::string>{
-                       "Delete Locations: Are you sure you want to delete the selected location(s)?",
-                       "Delete Locations: You can not delete location Van because it may be referenced by items or "
-                       "orders"}));
+  EXPECT_EQ(DeleteThroughTheList("Van"),
+            (std::vector<std::string>{
+                "Delete Locations: Are you sure you want to delete the selected location(s)?",
+                "Delete Locations: You can not delete location Van because it may be referenced by items or "
+                "orders"}));
   EXPECT_EQ(Files(), before);
 }
 
@@ -191,10 +192,11 @@ TEST_F(LocationWindowsTest, ALocationARequestedTransferGoesToIsNotDeleted) {
     ASSERT_TRUE(transfer.Save());
   }
   const auto before = Files();
-  EXPECT_EQ(DeleteThroughTheList("Shop"), (std::vector<std::string>{
-                       "Delete Locations: Are you sure you want to delete the selected location(s)?",
-                       "Delete Locations: You can not delete location Shop because it may be referenced by items or "
-                       "orders"}));
+  EXPECT_EQ(DeleteThroughTheList("Shop"),
+            (std::vector<std::string>{
+                "Delete Locations: Are you sure you want to delete the selected location(s)?",
+                "Delete Locations: You can not delete location Shop because it may be referenced by items or "
+                "orders"}));
   EXPECT_EQ(Files(), before);
 }
 

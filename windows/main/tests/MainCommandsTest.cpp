@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolBar>
 #include <QPointer>
-#include <QTest>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,18 +19,18 @@
 #include "foundation/LRecord.h"
 #include "gui/frame/LCocoaToolbarImpl.h"
 #include "gui/tests/FakeOpener.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
-#include "views/lists/LCocoaListViewImpl.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
 #include "net/LWebAccount.h"
-#include "windows/net/LBrowserAccessPage.h"
-#include "windows/settings/OptionsAccountsTab.h"
+#include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/main/MainDialogTables.h"
 #include "windows/main/MainWindowEntries.h"
 #include "windows/main/tests/MainWindowTestSupport.h"
-#include "testsupport/TestEnvironment.h"
+#include "windows/net/LBrowserAccessPage.h"
+#include "windows/settings/OptionsAccountsTab.h"
 
 namespace {
 
@@ -109,8 +109,8 @@ TEST_F(MainCommandsTest, HiddenInTheBackgroundTheWindowLeavesATrayIconWithTheBac
   });
   emit icon->activated(QSystemTrayIcon::Context);
   QTest::qWait(300);
-  EXPECT_EQ(offered, (std::vector<std::string>{"Open Kestrova Stock Manager", "Exit (Close to Tray)",
-                                               "Exit (Turn Off)"}));
+  EXPECT_EQ(offered,
+            (std::vector<std::string>{"Open Kestrova Stock Manager", "Exit (Close to Tray)", "Exit (Turn Off)"}));
   // Opened again from the menu, the window takes the icon's place.
   window->SendCommand(3001);
   ASSERT_TRUE(KWindowTest::WaitFor([&] { return window->View()->window()->isVisible(); }, 2000));

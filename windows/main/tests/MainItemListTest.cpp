@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <gmock/gmock.h>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <fstream>
@@ -17,12 +17,12 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
-#include "views/lists/LCocoaListViewImpl.h"
 #include "gui/tests/ControlLayoutChecks.h"
-#include "views/lists/LWindowLists.h"
-#include "views/lists/tests/ListCutTexts.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LWindowLists.h"
+#include "views/lists/tests/ListCutTexts.h"
 #include "windows/main/tests/MainWindowTestSupport.h"
 
 namespace {
@@ -361,8 +361,8 @@ TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
   // One hammer and half a tin of primer make a set.
   (void)AddItem({{"Name", "SET"}, {"BillOfMaterials", "\"HAMMER/1.000000\",\"PRIMER/0.500000\","}});
   OpenWindow();
-  const Texts first = {"BARE@=0!",       "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=1!",
-                       "PRIMER@Van=2.5", "SET@Van=1!"};
+  const Texts first = {"BARE@=0!",      "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5",
+                       "HAMMER@Van=1!", "PRIMER@Van=2.5",         "SET@Van=1!"};
   ASSERT_EQ(WaitForRows(first), first);
   const std::string items = profile->TablePath(kTableItems);
   const auto setStock = [&](const std::string& key, const std::string& rows) {
@@ -385,9 +385,9 @@ TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
        {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=2!", "HAMMER@Van=4", "PRIMER@Van=2.5",
         "SET@Van=4"},
        0},
-      {"primer sold from the van", [&] { setStock(primer, "\"" + van + "/1.00/1.00/0.00\","); },
-       {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=2!", "HAMMER@Van=4", "PRIMER@Van=1",
-        "SET@Van=2"},
+      {"primer sold from the van",
+       [&] { setStock(primer, "\"" + van + "/1.00/1.00/0.00\","); },
+       {"BARE@=0!", "DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=2!", "HAMMER@Van=4", "PRIMER@Van=1", "SET@Van=2"},
        0},
       {"a hammer returned while the search shows only the set",
        [&] {
@@ -423,7 +423,8 @@ TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
 
 TEST_F(MainItemListTest, AtAFirstStartTheHeadingsShowWhole) {
   const std::string items = profile->TablePath(kTableItems);
-  for (const std::string& key : {hammer, drill, primer, bare}) ASSERT_TRUE(LRecordTable::Delete(items.c_str(), key.c_str()));
+  for (const std::string& key : {hammer, drill, primer, bare})
+    ASSERT_TRUE(LRecordTable::Delete(items.c_str(), key.c_str()));
   OpenWindow();
   ASSERT_EQ(WaitForRows({}), Texts{});
   Settle();

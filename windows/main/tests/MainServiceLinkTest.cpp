@@ -14,20 +14,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <csignal>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "integration/DesktopEntry.h"
-#include "integration/LAgentLauncher.h"
-#include "integration/LServiceAgent.h"
 #include "foundation/LNamedPipe.h"
 #include "foundation/LPipeListener.h"
 #include "foundation/LPreferencesStore.h"
@@ -36,12 +33,15 @@
 #include "foundation/LUniqueFd.h"
 #include "gui/LInterWinMessageHandler.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
+#include "integration/DesktopEntry.h"
+#include "integration/LAgentLauncher.h"
+#include "integration/LServiceAgent.h"
 #include "net/LWebServer.h"
-#include "windows/net/LBrowserAccessPage.h"
-#include "windows/main/tests/MainWindowTestSupport.h"
 #include "startup/desktop/LDesktopIntegration.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/LServicePipeHeader.h"
+#include "windows/main/tests/MainWindowTestSupport.h"
+#include "windows/net/LBrowserAccessPage.h"
 
 namespace {
 

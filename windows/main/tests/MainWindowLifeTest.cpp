@@ -11,11 +11,11 @@
 #include "foundation/LRecord.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
 #include "inventory/LMiscRecords.h"
 #include "testsupport/TestEnvironment.h"
-#include "windows/settings/QuickStartWizard.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "windows/main/tests/MainWindowTestSupport.h"
+#include "windows/settings/QuickStartWizard.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "gui/frame/LMainWindowStartup.h"
-#include "views/lists/LCocoaListViewManager.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LMiscRecords.h"
 #include "resources/desktop/LResourceIcons.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/lists/LCocoaListViewManager.h"
+#include "views/lists/LWindowLists.h"
 
 namespace KMainTest {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "foundation/LPreferencesStore.h"
-#include "views/dialogs/LPropertySheet.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
 #include "net/LIPv4.h"
 #include "net/LPublicAddress.h"
 #include "net/tests/MailTestSupport.h"
+#include "views/dialogs/LPropertySheet.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "windows/net/LBrowserAccessPage.h"
 #include "windows/net/tests/SettingsTestSupport.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "foundation/LPreferencesStore.h"
-#include "views/dialogs/LPromptDialogs.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
+#include "views/dialogs/LPromptDialogs.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "windows/net/LEmailSettingsDialog.h"
 #include "windows/net/LFaxGatewayDialog.h"
 #include "windows/net/tests/SettingsTestSupport.h"

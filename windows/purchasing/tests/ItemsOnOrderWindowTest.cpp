@@ -10,8 +10,8 @@
 #include <gmock/gmock.h>
 
 #include "foundation/LPreferencesStore.h"
-#include "views/lists/tests/ListCutTexts.h"
 #include "purchasing/LOrderReceipts.h"
+#include "views/lists/tests/ListCutTexts.h"
 #include "windows/purchasing/OrderDialog.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/purchasing/tests/PurchasingWindowTestSupport.h"

@@ -2,8 +2,8 @@
 // the list the way a person does: which items each window offers for what is
 // selected (and in which mode it runs), with their shortcuts, in order, and
 // which of them are enabled.
-#include "views/lists/LWindowLists.h"
 #include "purchasing/LOrderReceipts.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/purchasing/CustomerListWindow.h"
 #include "windows/purchasing/ItemsOnOrderWindow.h"
 #include "windows/purchasing/OrderListWindow.h"

@@ -8,16 +8,16 @@
 
 #include "foundation/LEmailMessage.h"
 #include "foundation/LPreferencesStore.h"
+#include "net/LEmailSending.h"
+#include "net/tests/MailTestSupport.h"
+#include "purchasing/LRecurringSchedule.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/tests/GuiTestSupport.h"
-#include "net/LEmailSending.h"
-#include "net/tests/MailTestSupport.h"
 #include "windows/purchasing/OrderDialog.h"
 #include "windows/purchasing/OrderListWindow.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/purchasing/RecurringScheduleDialog.h"
-#include "purchasing/LRecurringSchedule.h"
 #include "windows/purchasing/tests/PurchasingWindowTestSupport.h"
 
 using KDialogTest::ClickModal;

@@ -7,20 +7,20 @@
 #include "foundation/LRecordTable.h"
 #include "purchasing/LOrderReceipts.h"
 
+#include <gmock/gmock.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QPlainTextEdit>
+#include <QStyleOptionComboBox>
 #include <QTest>
-#include <gmock/gmock.h>
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/tests/ControlLayoutChecks.h"
+#include "inventory/LSimpleLists.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LWindowLists.h"
-#include "inventory/LSimpleLists.h"
 #include "windows/inventory/SimpleListWindow.h"
 #include "windows/purchasing/OrderItemDialog.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "views/lists/LWindowLists.h"
 #include "purchasing/LOrderReceipts.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/purchasing/tests/PurchasingWindowTestSupport.h"
 

@@ -9,13 +9,13 @@
 #include <QApplication>
 
 #include "foundation/LPreferencesStore.h"
-#include "views/dialogs/LPromptDialogs.h"
-#include "views/dialogs/LPropertySheet.h"
-#include "views/tests/GuiTestSupport.h"
 #include "net/LEmailAddress.h"
 #include "net/LEmailSending.h"
 #include "net/tests/MailTestSupport.h"
 #include "purchasing/LPartnerCommon.h"
+#include "views/dialogs/LPromptDialogs.h"
+#include "views/dialogs/LPropertySheet.h"
+#include "views/tests/GuiTestSupport.h"
 #include "windows/purchasing/CustomerDialog.h"
 #include "windows/purchasing/CustomerListWindow.h"
 #include "windows/purchasing/PartnerListCommands.h"

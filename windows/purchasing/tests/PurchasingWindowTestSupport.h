@@ -23,13 +23,8 @@
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
-#include "views/dialogs/LPromptDialogs.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
-#include "views/lists/LCocoaListViewImpl.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LSimpleLists.h"
-#include "windows/inventory/SimpleListWindow.h"
 #include "net/tests/MailTestSupport.h"
 #include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderSave.h"
@@ -37,6 +32,11 @@
 #include "purchasing/LRecurringSchedule.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 #include "resources/desktop/tests/ShippedPictures.h"
+#include "views/dialogs/LPromptDialogs.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/lists/LCocoaListViewImpl.h"
+#include "views/lists/LWindowLists.h"
+#include "windows/inventory/SimpleListWindow.h"
 
 namespace KPurchasingWindowTest {
 

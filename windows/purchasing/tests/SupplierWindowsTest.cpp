@@ -14,18 +14,18 @@
 #include <algorithm>
 
 #include "documents/SuppliersCsvImport.h"
-#include "windows/reports/CsvMatchFieldsDialog.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LControlTag.h"
-#include "views/dialogs/LPropertySheet.h"
 #include "net/LEmailAddress.h"
 #include "purchasing/LPartnerCommon.h"
 #include "purchasing/LSuppliers.h"
+#include "views/dialogs/LPropertySheet.h"
 #include "windows/purchasing/OrderDialog.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/purchasing/SupplierDialog.h"
 #include "windows/purchasing/tests/PurchasingWindowTestSupport.h"
+#include "windows/reports/CsvMatchFieldsDialog.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::TypeModal;

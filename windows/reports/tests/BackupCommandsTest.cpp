@@ -13,11 +13,11 @@
 
 #include "documents/DataBackup.h"
 #include "documents/tests/CsvImportTestSupport.h"
+#include "foundation/LFileSystem.h"
+#include "foundation/LStandardFolders.h"
 #include "windows/reports/LBackupDialog.h"
 #include "windows/reports/ReportWindowsEntry.h"
 #include "windows/reports/tests/ReportWindowsTestSupport.h"
-#include "foundation/LFileSystem.h"
-#include "foundation/LStandardFolders.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::TypeModal;

@@ -20,10 +20,10 @@
 #include "documents/ItemsCsvImport.h"
 #include "documents/SuppliersCsvImport.h"
 #include "documents/tests/CsvImportTestSupport.h"
-#include "windows/reports/ReportWindowsEntry.h"
-#include "windows/reports/tests/ReportWindowsTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
+#include "windows/reports/ReportWindowsEntry.h"
+#include "windows/reports/tests/ReportWindowsTestSupport.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;
@@ -124,7 +124,8 @@ TEST_F(CsvImportWindowsTest, TheDropDownsShowTheirNamesWhole) {
       QStyleOptionComboBox combo;
       combo.rect = view->visualRect(cell);
       combo.frame = false;
-      const QRect field = view->style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, view);
+      const QRect field =
+          view->style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, view);
       const QString text = cell.data(Qt::DisplayRole).toString();
       drawn.push_back({text.toStdString(), metrics.height(), field.height()});
     }

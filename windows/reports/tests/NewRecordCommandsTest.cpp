@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "windows/reports/ReportWindowsEntry.h"
-#include "windows/reports/tests/ReportWindowsTestSupport.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LLocations.h"
 #include "windows/inventory/CategoryWindows.h"
 #include "windows/inventory/LocationWindows.h"
+#include "windows/reports/ReportWindowsEntry.h"
+#include "windows/reports/tests/ReportWindowsTestSupport.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "windows/reports/tests/ReportWindowsTestSupport.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "gui/LWindowPlatform.h"
+#include "windows/reports/tests/ReportWindowsTestSupport.h"
 
 using KDialogTest::ClickModal;
 using KDialogTest::WhenModal;

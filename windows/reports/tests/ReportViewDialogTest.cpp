@@ -4,8 +4,8 @@
 
 #include "windows/reports/ReportViewDialog.h"
 
-#include <QAction>
 #include <gmock/gmock.h>
+#include <QAction>
 #include <QMenu>
 
 #include <string>
@@ -14,14 +14,14 @@
 #include "documents/LReportChoice.h"
 #include "documents/ReportCsv.h"
 #include "documents/tests/CsvImportTestSupport.h"
-#include "windows/reports/ReportWindowsEntry.h"
-#include "windows/reports/tests/ReportWindowsTestSupport.h"
 #include "gui/LWindowPlatform.h"
+#include "inventory/LRefusal.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/lists/LWindowLists.h"
 #include "views/lists/tests/ListCutTexts.h"
 #include "views/tests/GuiTestSupport.h"
-#include "inventory/LRefusal.h"
+#include "windows/reports/ReportWindowsEntry.h"
+#include "windows/reports/tests/ReportWindowsTestSupport.h"
 
 using KDialogTest::WhenModal;
 using KReportWindowsTest::AcceptFilePanel;

@@ -13,8 +13,8 @@
 #include "foundation/LPreferencesStore.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
 #include "resources/desktop/LResourceIcons.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 
 namespace KReportWindowsTest {
 

@@ -10,8 +10,6 @@
 #include "foundation/LFileSystem.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
-#include "views/lists/LWindowLists.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LProfile.h"
@@ -20,10 +18,12 @@
 #include "net/LWebAccountSave.h"
 #include "net/LWebPassword.h"
 #include "net/tests/AccountTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/lists/LWindowLists.h"
 #include "windows/net/tests/SettingsTestSupport.h"
 #include "windows/settings/SettingsWindowsEntry.h"
 #include "windows/settings/UserAccountDialog.h"
-#include "testsupport/TestEnvironment.h"
 
 using KDialogTest::ClickModal;
 using KSettingsTest::Click;

@@ -12,17 +12,17 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "gui/frame/LPrintPreviewWindow.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
-#include "views/text/LWindowTextViews.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/tests/InventoryTestSupport.h"
 #include "net/LWebPassword.h"
+#include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/text/LWindowTextViews.h"
 #include "windows/net/tests/SettingsTestSupport.h"
 #include "windows/settings/SettingsWindowsEntry.h"
-#include "testsupport/TestEnvironment.h"
 
 using KDialogTest::ClickModal;
 using KSettingsTest::Choose;

@@ -13,16 +13,16 @@
 #include "foundation/LEmailMessage.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
-#include "views/dialogs/LPromptDialogs.h"
 #include "inventory/LHistoryFiles.h"
-#include "windows/inventory/ItemListWindow.h"
-#include "windows/stock/LHistoryWindow.h"
-#include "windows/stock/StockWindowsEntry.h"
-#include "windows/stock/tests/StockWindowTestSupport.h"
 #include "net/LEmailSending.h"
 #include "net/tests/MailTestSupport.h"
 #include "purchasing/LPurchasingHooks.h"
 #include "purchasing/POrderRecord.h"
+#include "views/dialogs/LPromptDialogs.h"
+#include "windows/inventory/ItemListWindow.h"
+#include "windows/stock/LHistoryWindow.h"
+#include "windows/stock/StockWindowsEntry.h"
+#include "windows/stock/tests/StockWindowTestSupport.h"
 
 using namespace KStockWindowTest;
 

@@ -6,13 +6,13 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
+#include "purchasing/POrderRecord.h"
+#include "windows/purchasing/OrderListWindow.h"
 #include "windows/stock/LReceiveStockDialog.h"
 #include "windows/stock/LReturnStockDialog.h"
 #include "windows/stock/LStockItemDialog.h"
 #include "windows/stock/StockWindowsEntry.h"
 #include "windows/stock/tests/StockWindowTestSupport.h"
-#include "purchasing/POrderRecord.h"
-#include "windows/purchasing/OrderListWindow.h"
 
 using namespace KStockWindowTest;
 
@@ -243,8 +243,8 @@ TEST_F(ReceiveReturnDialogTest, ALongDescriptionGivesWaySoTheLineTotalStaysInSig
     LCocoaListViewImpl* view = LWindowLists::GetListView(d, R::kListId);
     const QHeaderView* header = view->header();
     const int lastColumn = LWindowLists::GetListManager(d, R::kListId)->tableColumnOfData(9);
-    bTotalInSight = header->sectionViewportPosition(lastColumn) + header->sectionSize(lastColumn) <=
-                    view->viewport()->width();
+    bTotalInSight =
+        header->sectionViewportPosition(lastColumn) + header->sectionSize(lastColumn) <= view->viewport()->width();
     SaveModal("receive-stock-long-description");
     specific = KListTest::CutListTexts(d, R::kListId);
     ClickModal(R::kPurchaseOrderId);

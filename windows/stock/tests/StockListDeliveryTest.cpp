@@ -23,17 +23,17 @@
 #include "foundation/LRefusal.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
 #include "gui/print/tests/support/CupsTestSupport.h"
-#include "views/dialogs/LPromptDialogs.h"
-#include "views/tests/GuiTestSupport.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LTransferRequest.h"
 #include "inventory/LTransfers.h"
+#include "net/LEmailSending.h"
+#include "net/tests/MailTestSupport.h"
+#include "views/dialogs/LPromptDialogs.h"
+#include "views/tests/GuiTestSupport.h"
 #include "windows/stock/LHistoryWindow.h"
 #include "windows/stock/LTransferListWindow.h"
 #include "windows/stock/StockWindowsEntry.h"
 #include "windows/stock/tests/StockWindowTestSupport.h"
-#include "net/LEmailSending.h"
-#include "net/tests/MailTestSupport.h"
 
 using namespace KStockWindowTest;
 

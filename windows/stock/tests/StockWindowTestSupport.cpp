@@ -41,9 +41,9 @@ void SetPickerDate(LWindow* window, i32 id, const char* isoDate) {
 #include <QItemSelectionModel>
 
 #include "foundation/LRecord.h"
-#include "views/tests/GuiTestSupport.h"
 #include "inventory/LSellStock.h"
 #include "purchasing/POrderRecord.h"
+#include "views/tests/GuiTestSupport.h"
 
 namespace KStockWindowTest {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QTest>
 #include <gmock/gmock.h>
+#include <QTest>
 
 #include <string>
 
@@ -11,13 +11,13 @@
 #include "gui/cocoa/LControlTag.h"
 #include "gui/tests/ControlLayoutChecks.h"
 #include "gui/tests/WindowTestSupport.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/tests/StockTestSupport.h"
+#include "net/LEmailSending.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 #include "views/lists/tests/ListCutTexts.h"
-#include "inventory/LBusinessTables.h"
-#include "inventory/tests/StockTestSupport.h"
-#include "net/LEmailSending.h"
 
 // What the stock window tests share: a fixture business (locations "Main
 // Warehouse" and "Store", items W1 widget, B2 bolt, K3 kit of three bolts) on

@@ -19,23 +19,23 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/LSuiteContent.h"
-#include "integration/tests/DesktopOpenerFixture.h"
-#include "integration/tests/DesktopTestSupport.h"
-#include "windows/integration/suite/LSuiteDialog.h"
-#include "windows/integration/suite/SuiteWindowsEntry.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/tests/WindowTestSupport.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
-#include "views/text/LCocoaTabViewImpl.h"
-#include "views/text/LWindowTextViews.h"
+#include "integration/LSuiteContent.h"
+#include "integration/tests/DesktopOpenerFixture.h"
+#include "integration/tests/DesktopTestSupport.h"
 #include "net/LTlsClient.h"
 #include "net/tests/MailTestSupport.h"
 #include "resources/desktop/LResourceIcons.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
+#include "views/text/LCocoaTabViewImpl.h"
+#include "views/text/LWindowTextViews.h"
 #include "webaccess/tests/ServiceTestSupport.h"
+#include "windows/integration/suite/LSuiteDialog.h"
+#include "windows/integration/suite/SuiteWindowsEntry.h"
 
 namespace {
 

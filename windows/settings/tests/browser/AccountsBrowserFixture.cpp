@@ -12,12 +12,12 @@
 
 #include "gui/LCommandIds.h"
 #include "gui/tests/WindowTestSupport.h"
-#include "views/dialogs/tests/DialogTestSupport.h"
 #include "net/LWebAccount.h"
-#include "windows/net/tests/SettingsTestSupport.h"
-#include "windows/settings/UserAccountDialog.h"
+#include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/browser/BrowserFixtureRoot.h"
+#include "windows/net/tests/SettingsTestSupport.h"
+#include "windows/settings/UserAccountDialog.h"
 
 namespace {
 

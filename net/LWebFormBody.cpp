@@ -48,7 +48,10 @@ LWebFormBody LWebReadFormBody(LWebRequest* pRequest) {
     }
     u64 iGot = 0;
     if (LSocketRead(pRequest->pJob, pRequest->pSocket, body.data + body.length, iPiece, &iGot, iLeft) != kLJobDone) {
-      return LWebFormBody::kBroken;
+      // A wait that ran to the pace's end is a body too slow, said as such,
+      // not a broken connection.
+      return LWebBodyPaceLeftMs(pRequest, iBodyStart, iLength, body.length) == 0 ? LWebFormBody::kTooSlow
+                                                                                 : LWebFormBody::kBroken;
     }
     body.SetLength(body.length + iGot);
   }

@@ -126,15 +126,16 @@ TEST_F(WebServerBodiesTest, TheNewestBodyIsAnswered503WhenAllBodiesHoldTheirBudg
 TEST_F(WebServerBodiesTest, ABodyThatTricklesIsClosed) {
   ASSERT_TRUE(server.Start());
   const int fd = StartSlowPost(2, 3000000, 10);
-  // One byte every two seconds is far below the minimum pace.
+  // One byte every three seconds is far below the minimum pace; the pace's
+  // end falls between two bytes, while the server waits for the next.
   const auto start = std::chrono::steady_clock::now();
   bool bClosed = false;
-  for (int i = 0; i < 30 && !bClosed; ++i) {
+  for (int i = 0; i < 20 && !bClosed; ++i) {
     (void)send(fd, "a", 1, MSG_NOSIGNAL);
-    bClosed = WebTest::PeerClosed(fd, 2000);
+    bClosed = WebTest::PeerClosed(fd, 3000);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("a body sending one byte every 2 s was closed after %.1f s\n", seconds);
+  std::printf("a body sending one byte every 3 s was closed after %.1f s\n", seconds);
   EXPECT_TRUE(bClosed) << "still open after 60 s";
   EXPECT_TRUE(log.WaitFor("Weblet: Request body too slow: 127.0.0.2 form", 1));
 }

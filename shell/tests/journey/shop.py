@@ -395,9 +395,9 @@ class Shop:
         wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",)) or {}).get("name")
                  == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
 
-    def answer(self, title, keys, timeout=10):
-        """Answers a message the program shows here (by its title); true when
-        it showed."""
+    def answer(self, title, keys, timeout=10, button="OK"):
+        """Answers a message the program shows here (by its title) with the
+        keys, or else a click on its button; true when it showed."""
         try:
             self.window(title, timeout)
         except StepFailed:
@@ -407,10 +407,21 @@ class Shop:
         # front (the one with the keyboard) is answered first.
         pattern = "^" + re.escape(title) + "$"
         shown = set(self.desktop.windows(pattern))
-        self.desktop.keys(self.front_of(shown, title), *keys)
         # The second of the two may come to the front between looking and
         # typing and take the keys: one of them closing is the answer.
-        wait_for(lambda: not shown <= set(self.desktop.windows(pattern)), 20, "a message '%s' to close" % title)
+        closed = lambda: not shown <= set(self.desktop.windows(pattern))
+        try:
+            self.desktop.keys(self.front_of(shown, title), *keys)
+            wait_for(closed, 5, "a message '%s' to close" % title)
+        except StepFailed:
+            # The keys went to the one that the other keeps from them (the
+            # window manager may give it the keyboard all the same): a person
+            # then clicks the button of the one in front.
+            control = screenreader.control_named(title, button, ("push button",))
+            if control:
+                self.picture("message %s clicked" % title)
+                self.click(control)
+            wait_for(closed, 20, "a message '%s' to close" % title)
         return True
 
     def front_of(self, windows, title):

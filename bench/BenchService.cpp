@@ -2,13 +2,42 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench/BenchBusiness.h"
+#include "foundation/LFileSystem.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LProfile.h"
 #include "webaccess/tests/ServiceData.h"
 
+namespace {
+
+// Makes the folder at path the home of this process and its children.
+std::string UseHome(const std::string& path) {
+  (void)mkdir(path.c_str(), 0700);
+  setenv("HOME", path.c_str(), 1);
+  const char* names[][2] = {{"XDG_CONFIG_HOME", "/config"},
+                            {"XDG_DATA_HOME", "/data"},
+                            {"XDG_CACHE_HOME", "/cache"},
+                            {"XDG_RUNTIME_DIR", "/run"}};
+  for (auto& entry : names) {
+    const std::string folder = path + entry[1];
+    (void)mkdir(folder.c_str(), 0700);
+    setenv(entry[0], folder.c_str(), 1);
+  }
+  return path;
+}
+
+}  // namespace
+
 BenchService::BenchService() {
-  home = ServiceTest::UseFreshHome();
+  const char* szKept = std::getenv("KESTROVA_BENCH_HOME");
+  bKeptHome = szKept != nullptr && szKept[0] != 0;
+  home = bKeptHome ? UseHome(szKept) : ServiceTest::UseFreshHome();
   jar = home + "/jar";
   port = ServiceTest::FreePort();
   ServiceTest::ConfigureWebServer(port, /*bEnabled=*/true);
@@ -38,4 +67,28 @@ bool BenchService::RunBenchmarks(int* argc, char** argv) {
 
 std::string BenchService::Cookie() const {
   return BenchSessionCookie(jar);
+}
+
+void BenchService::TimePlainRead(benchmark::State& state, bool bLocations) {
+  LProfile profile(folder.c_str());
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    u64 bytes = bLocations ? BenchReadFolderPlain(profile.TablePath(kTableLocations)) : 0;
+    bytes += BenchReadFolderPlain(profile.TablePath(kTableItems));
+    benchmark::DoNotOptimize(bytes);
+    readSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+bool BenchService::IsWritten(const std::string& what) const {
+  struct stat info {};
+  return bKeptHome && stat((home + "/written-" + what).c_str(), &info) == 0;
+}
+
+void BenchService::MarkWritten(const std::string& what) const {
+  if (bKeptHome) BenchWriteWhole(home + "/written-" + what, what);
+}
+
+void BenchService::RemoveHome() const {
+  if (!bKeptHome) (void)LDeleteFolder(home.c_str());
 }

@@ -3,8 +3,16 @@
 // The real background service for the benches that drive it: a fresh home
 // with browser access on a free port, the main business "Bench Co", and a
 // user (bench@example.org) who logs on each time the service starts.
+//
+// KESTROVA_BENCH_HOME names a home to use instead, made when missing and kept
+// afterwards with what the bench wrote in it, so that a large business (a
+// million item files take long to write) serves several runs.
 
+namespace benchmark {
+class State;
+}
 #include <string>
+#include <vector>
 
 #include "foundation/LTypes.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -15,6 +23,9 @@ struct BenchService {
   std::string folder;  // the business's folder
   u16 port = 0;
   ServiceTest::ServiceProcess process;
+  bool bKeptHome = false;  // the home is KESTROVA_BENCH_HOME's
+  // The seconds of each plain read of the record files (TimePlainRead).
+  std::vector<double> readSeconds;
 
   // The home, the settings, the business and the account; no service yet.
   BenchService();
@@ -25,4 +36,14 @@ struct BenchService {
   [[nodiscard]] bool RunBenchmarks(int* argc, char** argv);
   // The session cookie of the last logon.
   std::string Cookie() const;
+  // The peer of the service's pages: reads the business's item record files
+  // (and its locations' first when bLocations) with plain system calls once
+  // per iteration, the seconds of each kept in readSeconds.
+  void TimePlainRead(benchmark::State& state, bool bLocations);
+  // Whether a kept home holds what a run marked as written under that
+  // name (MarkWritten); always false for a fresh home.
+  [[nodiscard]] bool IsWritten(const std::string& what) const;
+  void MarkWritten(const std::string& what) const;
+  // Removes the home unless it is kept.
+  void RemoveHome() const;
 };

@@ -36,7 +36,6 @@ constexpr char kDay[] = "2026-03-04";
 constexpr int kSales = 20;
 
 BenchService* gBench = nullptr;
-std::vector<double> gReadSeconds;
 std::vector<double> gStarted;
 std::vector<double> gRepeated;
 u64 gPageBytes = 0;
@@ -97,12 +96,7 @@ double FetchPage() {
 }
 
 void BM_ReadItemRecords(benchmark::State& state) {
-  LProfile profile(gBench->folder.c_str());
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(BenchReadFolderPlain(profile.TablePath(kTableItems)));
-    gReadSeconds.push_back(SecondsSince(start));
-  }
+  gBench->TimePlainRead(state, false);
 }
 BENCHMARK(BM_ReadItemRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -144,12 +138,12 @@ int main(int argc, char** argv) {
   std::printf("Creating %d items...\n", iCount);
   MakeBusiness(iCount);
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
-  const double read = BenchMedian(gReadSeconds);
+  const double read = BenchMedian(bench.readSeconds);
   std::printf(
       "items %d, one day of %d sales, medians of 3: plain read of the item files %.3f s; page %llu bytes; first "
       "page after a start %.3f s, repeated page %.3f s (%.2f of the plain read)\n",
       iCount, kSales, read, static_cast<unsigned long long>(gPageBytes), BenchMedian(gStarted), BenchMedian(gRepeated),
       read > 0 ? BenchMedian(gRepeated) / read : 0);
-  (void)LDeleteFolder(bench.home.c_str());
+  bench.RemoveHome();
   return 0;
 }

@@ -15,7 +15,8 @@
 // figures are the service's, not a client's.
 //
 // Run from the build folder (the service binary is found as shell/kestrova,
-// or under KESTROVA_BINARY_DIR).
+// or under KESTROVA_BINARY_DIR). KESTROVA_BENCH_HOME keeps the business for
+// the next run of the same size (one home per size).
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,6 @@
 namespace {
 
 BenchService* gBench = nullptr;
-std::vector<double> gReadSeconds;
 // Per kind of page: whole pages and first rows.
 struct Timings {
   std::vector<double> page;
@@ -109,13 +109,7 @@ void MakeItems(i32 iCount) {
 }
 
 void BM_ReadItemRecords(benchmark::State& state) {
-  LProfile profile(gBench->folder.c_str());
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(BenchReadFolderPlain(profile.TablePath(kTableLocations)) +
-                             BenchReadFolderPlain(profile.TablePath(kTableItems)));
-    gReadSeconds.push_back(SecondsSince(start));
-  }
+  gBench->TimePlainRead(state, true);
 }
 BENCHMARK(BM_ReadItemRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -244,10 +238,16 @@ int main(int argc, char** argv) {
   const i32 iCount = szCount != nullptr ? std::atoi(szCount) : 100000;
   BenchService bench;
   gBench = &bench;
-  std::printf("Creating %d items...\n", iCount);
-  MakeItems(iCount);
+  const std::string written = "items-" + std::to_string(iCount);
+  if (bench.IsWritten(written)) {
+    std::printf("Using the %d items written before in %s\n", iCount, bench.home.c_str());
+  } else {
+    std::printf("Creating %d items...\n", iCount);
+    MakeItems(iCount);
+    bench.MarkWritten(written);
+  }
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
-  const double read = BenchMedian(gReadSeconds);
+  const double read = BenchMedian(bench.readSeconds);
   if (read > 0) {
     std::printf("items %d, medians of 3: plain read of the record files %.3f s; page %llu bytes\n", iCount, read,
                 static_cast<unsigned long long>(gPageBytes));
@@ -292,6 +292,6 @@ int main(int argc, char** argv) {
     std::getline(load, line);
     std::printf("load %s\n", line.c_str());
   }
-  (void)LDeleteFolder(bench.home.c_str());
+  bench.RemoveHome();
   return 0;
 }

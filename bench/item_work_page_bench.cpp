@@ -35,7 +35,6 @@ namespace {
 
 BenchService* gBench = nullptr;
 i32 gCount = 0;
-std::vector<double> gReadSeconds;
 std::vector<double> gFormSeconds;
 std::vector<double> gSaleSeconds;
 std::vector<double> gSearchSeconds;
@@ -94,12 +93,7 @@ ServiceTest::CurlResult Get(const std::string& page) {
 }
 
 void BM_ReadItemRecords(benchmark::State& state) {
-  LProfile profile(gBench->folder.c_str());
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(BenchReadFolderPlain(profile.TablePath(kTableItems)));
-    gReadSeconds.push_back(SecondsSince(start));
-  }
+  gBench->TimePlainRead(state, false);
 }
 BENCHMARK(BM_ReadItemRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -184,9 +178,9 @@ int main(int argc, char** argv) {
   std::printf(
       "items %d, medians: plain read of the item files %.3f s; Sell Item form %.1f ms, sale posted %.1f ms; code "
       "search page %.1f ms (%llu bytes), the service's processor time %.1f ms (mean %.1f ms); load %s",
-      gCount, BenchMedian(gReadSeconds), 1000 * BenchMedian(gFormSeconds), 1000 * BenchMedian(gSaleSeconds),
+      gCount, BenchMedian(bench.readSeconds), 1000 * BenchMedian(gFormSeconds), 1000 * BenchMedian(gSaleSeconds),
       1000 * BenchMedian(gSearchSeconds), static_cast<unsigned long long>(gSearchBytes),
       1000 * BenchMedian(gSearchCpuSeconds), 1000 * Mean(gSearchCpuSeconds), LoadAverage().c_str());
-  (void)LDeleteFolder(bench.home.c_str());
+  bench.RemoveHome();
   return 0;
 }

@@ -247,14 +247,17 @@ int main(int argc, char** argv) {
     bench.MarkWritten(written);
   }
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
+  // The plain read may be left out (a million files take minutes): the
+  // pages' figures are printed without their ratio then.
   const double read = BenchMedian(bench.readSeconds);
-  if (read > 0) {
+  {
     std::printf("items %d, medians of 3: plain read of the record files %.3f s; page %llu bytes\n", iCount, read,
                 static_cast<unsigned long long>(gPageBytes));
     const auto Line = [read](const char* szWhat, const Timings& timings) {
+      if (timings.page.empty()) return;
       const double page = BenchMedian(timings.page);
       std::printf("  %-34s first row %.3f s, whole page %.3f s: ratio %.2f\n", szWhat, BenchMedian(timings.firstRow),
-                  page, page / read);
+                  page, read > 0 ? page / read : 0.0);
     };
     Line("first page after the service starts", gStarted);
     Line("repeated page", gRepeated);

@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -143,53 +146,123 @@ std::vector<std::pair<u64, std::string>>::const_iterator LoggedAfter(
                           [](u64 value, const std::pair<u64, std::string>& logged) { return value < logged.first; });
 }
 
-// The record files of the folder as a pass over it lists them (the names in
-// one block) and the status of each as it was taken.
-struct FolderListing {
+// The record files of the folder as a pass over it lists them, in chunks of
+// names, and the status of each as it was taken. The status is taken on
+// helper threads while the listing goes on: each is one system call that
+// waits on nothing, but one the kernel spends its time in (more when the
+// file's inode is not in memory yet, a process's first pass after the
+// machine started), so a large folder's take a few threads' share of the
+// time, most of it while the folder is still being listed.
+class FolderPass {
+ public:
   struct Status {
     LItemFileStamp stamp;
     bool bFound = false;  // false: the file could not be looked at
   };
-  bool bListed = false;
-  std::string names;
-  std::vector<u64> starts;
-  std::vector<Status> statuses;  // by place in starts
-};
+  struct Chunk {
+    std::string names;  // each ended by a NUL
+    std::vector<u32> starts;
+    std::vector<Status> statuses;  // by place in starts
+    std::vector<u32> reads;        // places of the files to read
+    const char* Name(u64 i) const { return names.data() + starts[i]; }
+  };
 
-void TakeStatusRange(int folderFd, FolderListing* listing, u64 first, u64 last) {
-  for (u64 i = first; i < last; ++i) {
-    struct stat now {};
-    FolderListing::Status& status = listing->statuses[i];
-    status.bFound = fstatat(folderFd, listing->names.data() + listing->starts[i], &now, 0) == 0;
-    if (status.bFound) status.stamp = ItemFileStampOf(now);
+  explicit FolderPass(int folderFd) : folderFd_(folderFd) {}
+
+  // Lists the record files that isListed lets through and takes their
+  // status; false when the folder could not be listed.
+  bool List(const std::function<bool(const char*)>& isListed) {
+    const auto dir = OpenListing(folderFd_);
+    if (!dir) return false;
+    std::mutex lock;
+    std::condition_variable filled;
+    u64 sealed = 0;
+    u64 claimed = 0;
+    bool bListed = false;
+    const auto takeStatus = [&] {
+      for (;;) {
+        Chunk* chunk = nullptr;
+        {
+          std::unique_lock hold(lock);
+          filled.wait(hold, [&] { return claimed < sealed || bListed; });
+          if (claimed == sealed) return;
+          chunk = chunks[claimed++].get();
+        }
+        TakeStatus(chunk);
+      }
+    };
+    // Declared after what they use: they join before it goes.
+    std::vector<std::jthread> helpers;
+    auto chunk = std::make_unique<Chunk>();
+    const auto seal = [&] {
+      {
+        std::lock_guard hold(lock);
+        chunks.push_back(std::move(chunk));
+        ++sealed;
+      }
+      filled.notify_one();
+      chunk = std::make_unique<Chunk>();
+      if (helpers.size() + 1 >= kMaxThreads || helpers.size() >= sealed) return;
+      try {
+        helpers.emplace_back(takeStatus);
+      } catch (const std::system_error&) {
+        // No thread to be had: the lister takes the rest itself.
+      }
+    };
+    while (const dirent* item = readdir(dir.get())) {
+      if (!isListed(item->d_name)) continue;
+      chunk->starts.push_back(static_cast<u32>(chunk->names.size()));
+      chunk->names.append(item->d_name, std::strlen(item->d_name) + 1);
+      if (chunk->starts.size() == kFilesPerChunk) seal();
+    }
+    if (!chunk->starts.empty()) seal();
+    {
+      std::lock_guard hold(lock);
+      bListed = true;
+    }
+    filled.notify_all();
+    takeStatus();
+    return true;
   }
-}
 
-// Takes the listed files' status, a large folder's on several threads: each
-// is one system call that waits on nothing, but one the kernel spends its
-// time in when the file's inode is not in memory yet (a process's first
-// pass after the machine started: about ten microseconds each, the disk
-// barely read, in whatever order), so a hundred thousand of them take a
-// few threads' share of the time.
-void TakeStatus(int folderFd, FolderListing* listing) {
-  constexpr u64 kFilesPerThread = 8192;
-  constexpr u64 kMaxThreads = 8;
-  const u64 count = listing->starts.size();
-  listing->statuses.assign(count, {});
-  const u64 threads = std::clamp<u64>(count / kFilesPerThread, 1, kMaxThreads);
-  // The threads join as they go out of scope, before the statuses are read.
-  std::vector<std::jthread> helpers;
-  for (u64 t = 1; t < threads; ++t) {
-    const u64 first = count * t / threads;
-    const u64 last = count * (t + 1) / threads;
-    try {
-      helpers.emplace_back(TakeStatusRange, folderFd, listing, first, last);
-    } catch (const std::system_error&) {
-      TakeStatusRange(folderFd, listing, first, last);  // no thread to be had: done here
+  // Runs work on every chunk, a large folder's on several threads (one
+  // chunk each at a time).
+  void ForEachChunk(const std::function<void(Chunk&)>& work) {
+    std::atomic<u64> next{0};
+    const auto run = [&] {
+      for (u64 i; (i = next.fetch_add(1)) < chunks.size();) work(*chunks[i]);
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (u64 t = 1; t < std::min<u64>(chunks.size(), kMaxThreads); ++t) {
+        try {
+          helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+          break;  // no thread to be had: this one does the rest
+        }
+      }
+      run();
+    }  // the helpers join here
+  }
+
+  std::vector<std::unique_ptr<Chunk>> chunks;
+
+ private:
+  static constexpr u64 kFilesPerChunk = 4096;
+  static constexpr u64 kMaxThreads = 8;
+
+  void TakeStatus(Chunk* chunk) const {
+    chunk->statuses.assign(chunk->starts.size(), {});
+    for (u64 i = 0; i < chunk->starts.size(); ++i) {
+      struct stat now {};
+      Status& status = chunk->statuses[i];
+      status.bFound = fstatat(folderFd_, chunk->Name(i), &now, 0) == 0;
+      if (status.bFound) status.stamp = ItemFileStampOf(now);
     }
   }
-  TakeStatusRange(folderFd, listing, 0, count / threads);
-}
+
+  int folderFd_;
+};
 
 }  // namespace
 
@@ -502,18 +575,20 @@ bool LItemCatalogue::IsListed(const char* name) const {
 void LItemCatalogue::LoadCacheFile() {
   if (bCacheRead_) return;
   bCacheRead_ = true;
-  std::vector<LItemCatalogueFileEntry> saved;
-  bCacheSound_ = ReadItemCatalogueFile(cachePath_, folderDevice_, folderInode_, &saved);
   readsSinceCache_ = 0;
-  entries_.reserve(saved.size());
-  for (LItemCatalogueFileEntry& one : saved) {
-    Entry entry;
-    entry.stamp = one.stamp;
-    entry.bRacy = one.bRacy;
-    entry.item = std::move(one.item);
-    const auto [it, bNew] = entries_.try_emplace(std::move(one.name), std::move(entry));
-    if (bNew) CountCode(*it->second.item, +1);
-  }
+  // The entries go straight into the map: a name is short enough to be held
+  // in its key without an allocation of its own, and the items keep their
+  // texts in the block the file was read into.
+  bCacheSound_ = ReadItemCatalogueFile(
+      cachePath_, folderDevice_, folderInode_, [this](u64 count) { entries_.reserve(entries_.size() + count); },
+      [this](std::string_view name, const LItemFileStamp& stamp, bool bRacy, LCatalogueItemRef item) {
+        const auto [it, bNew] = entries_.try_emplace(std::string(name));
+        if (!bNew) return;  // read already: the file's entry is no newer
+        it->second.stamp = stamp;
+        it->second.bRacy = bRacy;
+        it->second.item = std::move(item);
+        CountCode(*it->second.item, +1);
+      });
 }
 
 // Writes the entries (those the walk saw, or all for walk 0) to the cache
@@ -554,17 +629,10 @@ void LItemCatalogue::RefreshAll() {
   // The folder is listed and each listed file's status taken (on helper
   // threads) while this thread reads the cache file: a process's first pass
   // finds neither in memory, and they wait on different things.
-  FolderListing listing;
-  const auto listFolder = [this, &listing] {
-    const auto dir = OpenListing(folder_.Get());
-    if (!dir) return;
-    while (const dirent* item = readdir(dir.get())) {
-      if (!IsListed(item->d_name)) continue;
-      listing.starts.push_back(listing.names.size());
-      listing.names.append(item->d_name, std::strlen(item->d_name) + 1);
-    }
-    listing.bListed = true;
-    TakeStatus(folder_.Get(), &listing);
+  FolderPass listing(folder_.Get());
+  bool bListed = false;
+  const auto listFolder = [this, &listing, &bListed] {
+    bListed = listing.List([this](const char* name) { return IsListed(name); });
   };
   if (bCacheRead_) {
     listFolder();
@@ -577,31 +645,36 @@ void LItemCatalogue::RefreshAll() {
     }
     LoadCacheFile();
   }  // the lister joins here
-  if (!listing.bListed) return;
+  if (!bListed) return;
   // Each entry's file is current as Fresh tells, its status compared as it
-  // was taken above; the reads come after.
+  // was taken above, a large folder's on several threads: each looks up
+  // entries of its own chunk's names, and the map does not change meanwhile.
+  // The reads come after, here.
   const u64 pass = ++passes_;
-  std::vector<const char*> reads;
-  for (u64 i = 0; i < listing.starts.size(); ++i) {
-    const char* name = listing.names.data() + listing.starts[i];
-    const auto it = entries_.find(name);
-    if (it == entries_.end()) {
-      reads.push_back(name);
-      continue;
+  listing.ForEachChunk([this, pass](FolderPass::Chunk& chunk) {
+    for (u32 i = 0; i < chunk.starts.size(); ++i) {
+      const auto it = entries_.find(chunk.Name(i));
+      if (it == entries_.end()) {
+        chunk.reads.push_back(i);
+        continue;
+      }
+      Entry& entry = it->second;
+      entry.pass = pass;
+      const FolderPass::Status& status = chunk.statuses[i];
+      if (watch_ && (entry.bWatched || dirty_.count(it->first))) {
+        if (dirty_.count(it->first)) chunk.reads.push_back(i);
+      } else if (entry.bRacy || !status.bFound || !(status.stamp == entry.stamp)) {
+        chunk.reads.push_back(i);
+      } else if (watch_) {
+        entry.bWatched = true;  // compared while watched: any later change is reported
+      }
     }
-    Entry& entry = it->second;
-    entry.pass = pass;
-    const FolderListing::Status& status = listing.statuses[i];
-    if (watch_ && (entry.bWatched || dirty_.count(it->first))) {
-      if (dirty_.count(it->first)) reads.push_back(name);
-    } else if (entry.bRacy || !status.bFound || !(status.stamp == entry.stamp)) {
-      reads.push_back(name);
-    } else if (watch_) {
-      entry.bWatched = true;  // compared while watched: any later change is reported
+  });
+  for (const auto& chunk : listing.chunks) {
+    for (const u32 i : chunk->reads) {
+      const char* name = chunk->Name(i);
+      if (Reload(name)) entries_.find(name)->second.pass = pass;
     }
-  }
-  for (const char* name : reads) {
-    if (Reload(name)) entries_.find(name)->second.pass = pass;
   }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.pass == pass) {

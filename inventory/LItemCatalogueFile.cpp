@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "foundation/LFileReplace.h"
 #include "foundation/LStandardFolders.h"
@@ -166,6 +168,15 @@ bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folde
 bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
                            std::vector<LItemCatalogueFileEntry>* out) {
   out->clear();
+  return ReadItemCatalogueFile(
+      path, folderDevice, folderInode, [out](u64 count) { out->reserve(count); },
+      [out](std::string_view name, const LItemFileStamp& stamp, bool bRacy, LCatalogueItemRef item) {
+        out->push_back({std::string(name), stamp, bRacy, std::move(item)});
+      });
+}
+
+bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
+                           const std::function<void(u64 count)>& room, const LItemCatalogueFileTake& take) {
   const LUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (!fd || fstat(fd.Get(), &info) != 0 || static_cast<u64>(info.st_size) < sizeof(Header)) return false;
@@ -180,9 +191,10 @@ bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folder
       header.textsBytes != fileBytes - sizeof header - header.headsBytes) {
     return false;
   }
-  std::string heads(header.headsBytes, '\0');
-  // The items keep their texts where the file's bytes were read, one block
-  // that lives while any of them does.
+  // The heads are read into a buffer let go at the end; the texts where the
+  // items keep them, one block that lives while any of them does. Neither is
+  // cleared first: every byte is read over.
+  const auto heads = std::make_unique_for_overwrite<char[]>(header.headsBytes + 1);
   struct Block {
     std::unique_ptr<char[]> texts;
     std::unique_ptr<LCatalogueItem[]> items;
@@ -190,40 +202,64 @@ bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folder
   auto block = std::make_shared<Block>();
   block->texts = std::make_unique_for_overwrite<char[]>(header.textsBytes + 1);
   const char* texts = block->texts.get();
-  if (!ReadAt(fd.Get(), sizeof header, heads.data(), heads.size()) ||
-      !ReadAt(fd.Get(), sizeof header + heads.size(), block->texts.get(), header.textsBytes) ||
-      header.headsChecksum != Checksum(heads.data(), heads.size()) ||
-      header.textsChecksum != Checksum(texts, header.textsBytes)) {
+  if (!ReadAt(fd.Get(), sizeof header, heads.get(), header.headsBytes) ||
+      !ReadAt(fd.Get(), sizeof header + header.headsBytes, block->texts.get(), header.textsBytes)) {
     return false;
   }
-  const u64 most = std::min<u64>(header.entryCount, heads.size() / sizeof(EntryHead));
-  block->items = std::make_unique<LCatalogueItem[]>(most);
-  out->reserve(most);
+  // The checksums are summed on a helper thread while the entries are looked
+  // through here: both read every byte, and neither needs the other.
+  bool bSummed = false;
+  const auto sum = [&] {
+    bSummed = header.headsChecksum == Checksum(heads.get(), header.headsBytes) &&
+              header.textsChecksum == Checksum(texts, header.textsBytes);
+  };
+  const u64 most = std::min<u64>(header.entryCount, header.headsBytes / sizeof(EntryHead));
+  bool bWhole = most == header.entryCount;
+  {
+    std::jthread summer;
+    try {
+      summer = std::jthread(sum);
+    } catch (const std::system_error&) {
+      sum();  // no thread to be had: summed here first
+    }
+    // Every entry's head and name within the heads, its stored form within
+    // the texts and sound: the items take their places in the block.
+    block->items = std::make_unique<LCatalogueItem[]>(most);
+    u64 at = 0;
+    u64 textAt = 0;
+    for (u64 n = 0; n < most && bWhole; ++n) {
+      EntryHead head;
+      if (header.headsBytes - at < sizeof head) {
+        bWhole = false;
+        break;
+      }
+      std::memcpy(&head, heads.get() + at, sizeof head);
+      at += sizeof head;
+      if (head.nameBytes == 0 || header.headsBytes - at < head.nameBytes ||
+          header.textsBytes - textAt < head.storedBytes) {
+        bWhole = false;
+        break;
+      }
+      at += head.nameBytes;
+      const std::string_view stored(texts + textAt, head.storedBytes);
+      textAt += head.storedBytes;
+      bWhole = LCatalogueItem::IsStoredForm(stored, head.starts);
+      if (bWhole) block->items[n].SetStoredElsewhere(stored, head.starts);
+    }
+    // A checksum that holds over entries that do not add up is no catalogue either.
+    bWhole = bWhole && at == header.headsBytes && textAt == header.textsBytes;
+  }  // the summer joins here
+  if (!bWhole || !bSummed) return false;
+  room(most);
   u64 at = 0;
-  u64 textAt = 0;
-  bool bWhole = true;
-  for (u64 n = 0; n < most && bWhole; ++n) {
+  for (u64 n = 0; n < most; ++n) {
     EntryHead head;
-    if (heads.size() - at < sizeof head) break;
-    std::memcpy(&head, heads.data() + at, sizeof head);
+    std::memcpy(&head, heads.get() + at, sizeof head);
     at += sizeof head;
-    if (heads.size() - at < head.nameBytes || header.textsBytes - textAt < head.storedBytes) break;
-    LItemCatalogueFileEntry& entry = out->emplace_back();
-    entry.name.assign(heads.data() + at, head.nameBytes);
+    const std::string_view name(heads.get() + at, head.nameBytes);
     at += head.nameBytes;
-    const std::string_view stored(texts + textAt, head.storedBytes);
-    textAt += head.storedBytes;
-    entry.stamp = {head.device, head.inode, head.size, head.modified, head.changed};
-    entry.bRacy = head.racy != 0;
-    bWhole = !entry.name.empty() && LCatalogueItem::IsStoredForm(stored, head.starts);
-    if (!bWhole) break;
-    block->items[n].SetStoredElsewhere(stored, head.starts);
-    entry.item = LCatalogueItemRef(block, &block->items[n]);
-  }
-  // A checksum that holds over entries that do not add up is no catalogue either.
-  if (!bWhole || out->size() != header.entryCount || at != heads.size() || textAt != header.textsBytes) {
-    out->clear();
-    return false;
+    take(name, {head.device, head.inode, head.size, head.modified, head.changed}, head.racy != 0,
+         LCatalogueItemRef(block, &block->items[n]));
   }
   return true;
 }

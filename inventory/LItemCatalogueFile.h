@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/LTypes.h"
@@ -59,3 +61,12 @@ struct LItemCatalogueFileEntry {
 // that folder in this format.
 [[nodiscard]] bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
                                          std::vector<LItemCatalogueFileEntry>* out);
+
+// The same for a reader that keeps the entries in a layout of its own: once
+// the whole file is found sound, room is told the number of entries, then
+// take is given each in the file's order (its name valid only during the
+// call); neither is called when the file is not read.
+using LItemCatalogueFileTake =
+    std::function<void(std::string_view name, const LItemFileStamp& stamp, bool bRacy, LCatalogueItemRef item)>;
+[[nodiscard]] bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
+                                         const std::function<void(u64 count)>& room, const LItemCatalogueFileTake& take);

@@ -3,7 +3,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "foundation/LStringLongTemplate.h"
 #include "inventory/LItemCatalogue.h"
@@ -36,6 +39,40 @@ bool Before(bool bAscending, const WebItemListKeep::RowRef& a, const char* szKey
   return a.iRow > b.iRow;
 }
 
+// Runs work(first, last) over [0, count) in parts of part places (the last
+// may be shorter), on up to kMostThreads threads with this one among them:
+// making a large business's rows and their order takes seconds on one.
+// False when stop, asked on this thread between its parts, said so: the
+// parts not begun then are left undone.
+constexpr u64 kMostThreads = 8;
+bool InParts(u64 count, u64 part, const std::function<bool()>& stop, const std::function<void(u64, u64)>& work) {
+  const u64 parts = (count + part - 1) / part;
+  std::atomic<u64> next{0};
+  std::atomic<bool> bStopped{false};
+  const auto run = [&](bool bAsks) {
+    for (u64 i; !bStopped.load() && (i = next.fetch_add(1)) < parts;) {
+      work(i * part, std::min(count, (i + 1) * part));
+      if (bAsks && stop()) bStopped.store(true);
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (u64 t = 1; t < std::min(parts, kMostThreads); ++t) {
+      try {
+        helpers.emplace_back(run, false);
+      } catch (const std::system_error&) {
+        break;  // no thread to be had: the others do the rest
+      }
+    }
+    run(true);
+  }  // the helpers join here
+  return !bStopped.load();
+}
+
+bool NeverStop() {
+  return false;
+}
+
 }  // namespace
 
 WebItemListKeep& WebItemListKeep::For(const char* itemsPath) {
@@ -51,29 +88,50 @@ WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const
   const u32 iColumn = static_cast<u32>(std::get<0>(sort));
   const bool bViewer = std::get<2>(sort);
   const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
-  // The rows in the table's order with their keys in one text.
+  // The rows in the table's order, their keys made in parts on several
+  // threads, each part's in one text.
   Order rows;
-  std::vector<u32> keyAt;
-  std::string keys;
-  LStringLong key;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     const WebItemListItem& item = *snapshot.items[*it];
-    for (u32 iRow = item.RowCount(); iRow-- > 0;) {
-      item.SortKey(pFormat, iRow, iColumn, bViewer, &key);
-      rows.push_back({*it, iRow});
-      keyAt.push_back(static_cast<u32>(keys.size()));
-      keys.append(key.c_str(), key.length + 1);
-    }
+    for (u32 iRow = item.RowCount(); iRow-- > 0;) rows.push_back({*it, iRow});
   }
-  std::vector<u32> order(rows.size());
+  constexpr u64 kRowsPerPart = 16384;
+  const u64 iRows = rows.size();
+  const u64 parts = (iRows + kRowsPerPart - 1) / kRowsPerPart;
+  std::vector<std::string> keys(parts);
+  std::vector<const char*> keyOf(iRows);
+  (void)InParts(iRows, kRowsPerPart, NeverStop, [&](u64 first, u64 last) {
+    LStringLong key;
+    std::string& text = keys[first / kRowsPerPart];
+    std::vector<u64> at;
+    at.reserve(last - first);
+    for (u64 i = first; i < last; ++i) {
+      snapshot.items[rows[i].iItem]->SortKey(pFormat, rows[i].iRow, iColumn, bViewer, &key);
+      at.push_back(text.size());
+      text.append(key.c_str(), key.length + 1);
+    }
+    for (u64 i = first; i < last; ++i) keyOf[i] = text.data() + at[i - first];
+  });
+  std::vector<u32> order(iRows);
   for (u32 i = 0; i < order.size(); ++i) order[i] = i;
   const bool bAscending = std::get<1>(sort);
-  // Equal keys keep the table's order (the places' order).
-  std::sort(order.begin(), order.end(), [&](u32 a, u32 b) {
-    const int compared = strcasecmp(keys.data() + keyAt[a], keys.data() + keyAt[b]);
+  // Equal keys keep the table's order (the places' order): a strict order
+  // of its own, so the parts sorted alone and merged come out as one sort.
+  const auto before = [&](u32 a, u32 b) {
+    const int compared = strcasecmp(keyOf[a], keyOf[b]);
     if (compared != 0) return bAscending ? compared < 0 : compared > 0;
     return a < b;
+  };
+  (void)InParts(iRows, kRowsPerPart, NeverStop, [&](u64 first, u64 last) {
+    std::sort(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(last), before);
   });
+  for (u64 width = kRowsPerPart; width < iRows; width *= 2) {
+    (void)InParts(iRows, 2 * width, NeverStop, [&](u64 first, u64 last) {
+      const u64 middle = std::min(first + width, last);
+      std::inplace_merge(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(middle),
+                         order.begin() + static_cast<i64>(last), before);
+    });
+  }
   Order sorted;
   sorted.reserve(order.size());
   for (const u32 i : order) sorted.push_back(rows[i]);
@@ -156,6 +214,7 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   // (-1: made anew).
   std::vector<i64> oldPlaces;
   std::vector<u32> made;
+  std::vector<LCatalogueItemRef> sources;  // of the items to make, as made
   LItemCatalogue::Walk walk(LItemCatalogue::For(path_.c_str()));
   std::vector<LCatalogueItemRef> batch;
   while (walk.Next(kItemsBetweenLooks, &batch)) {
@@ -170,12 +229,28 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
           continue;
         }
       }
-      next->items.push_back(WebItemListItem::Make(std::move(source), *next->settings, &profile));
+      next->items.emplace_back();
       oldPlaces.push_back(-1);
       made.push_back(iPlace);
+      sources.push_back(std::move(source));
     }
     batch.clear();
     if (stop()) return false;
+  }
+  // The items are made on several threads, but for the built ones, whose
+  // rows read their parts' records through the business's profile: made
+  // here, after.
+  const WebItemListSettings& settingsMade = *next->settings;
+  const bool bMade = InParts(made.size(), kItemsBetweenLooks, stop, [&](u64 first, u64 last) {
+    for (u64 k = first; k < last; ++k) {
+      if (!sources[k]->HasBillOfMaterials()) {
+        next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, nullptr);
+      }
+    }
+  });
+  if (!bMade) return false;
+  for (u64 k = 0; k < made.size(); ++k) {
+    if (sources[k]->HasBillOfMaterials()) next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
   }
   mark_ = walk.Mark();
   const u64 iCount = next->items.size();

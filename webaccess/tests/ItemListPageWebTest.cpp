@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -453,6 +454,57 @@ TEST_F(ItemListPageWebTest, TheFirstPageAfterAStartShowsWhatChangedWhileTheServi
   EXPECT_EQ(Page(all).body, first.body);
 }
 
+// Changes made while the service was down, in a folder of several thousand
+// files whose status the next start compares with its item catalogue file
+// (the files old enough that only their status tells): each kind of change
+// shows on the first page after the start, wherever the file lies in the
+// folder's listing.
+TEST_F(ItemListPageWebTest, TheFirstPageAfterAStartShowsWhatChangedWhileTheServiceWasDown) {
+  const std::string items = LProfile(folder.c_str()).TablePath(kTableItems);
+  constexpr int kItems = 9000;
+  for (int i = 0; i < kItems; ++i) {
+    std::ofstream(items + "/" + std::to_string(i + 1) + ".dat")
+        << "Name=ITEM" << i << "&Description=Item+number+" << i << "&Value=" << 100 + i;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const std::string all = "cat=All&loc=All&lev=0&item=";
+  StartAndLogon();
+  const CurlResult before = Page(all);
+  ASSERT_EQ(before.iStatus, 200);
+  ASSERT_NE(before.body.find(">ITEM4499<"), std::string::npos);
+  ASSERT_EQ(service.Stop(), 0);
+  ASSERT_TRUE(std::filesystem::exists(ItemCatalogueFilePath(items.c_str())));
+
+  // A price set (the file grows), a code written over in place (same size,
+  // same file), an item added and two removed.
+  SetField(folder, kTableItems, "17", kItemPrice, "98765");
+  {
+    std::fstream file(items + "/4500.dat", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(5);
+    file << "EDIT";
+  }
+  std::ofstream(items + "/" + std::to_string(kItems + 1) + ".dat") << "Name=NEW9001&Description=Added+while+down";
+  ASSERT_EQ(std::remove((items + "/8000.dat").c_str()), 0);
+  ASSERT_EQ(std::remove((items + "/1.dat").c_str()), 0);
+
+  (void)std::remove(jar.c_str());
+  (void)std::remove(viewerJar.c_str());
+  StartAndLogon();
+  const CurlResult first = Page(all);
+  ASSERT_EQ(first.iStatus, 200);
+  const struct {
+    const char* text;
+    bool bShown;
+  } expected[] = {
+      {">$987.65<", true},  {">EDIT4499<", true},  {">ITEM4499<", false}, {">NEW9001<", true},
+      {">ITEM7999<", false}, {">ITEM0<", false},    {">ITEM8999<", true},  {">ITEM16<", true},
+  };
+  for (const auto& e : expected) {
+    EXPECT_EQ(first.body.find(e.text) != std::string::npos, e.bShown) << e.text;
+  }
+  EXPECT_NE(first.body.find("Added while down"), std::string::npos);
+}
+
 // The rows the service had written when it stopped the index-th page it
 // left unfinished, as its log tells; -1 when that line did not come.
 int RowsWhenStopped(size_t index) {
@@ -500,14 +552,30 @@ TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {
 
   // Gone once the page's top has come, while the first page of the service
   // reads the items and makes their rows: the service stops rather than make
-  // the rest.
+  // the rest. An item being made meanwhile (an empty file under its lock
+  // until its maker is done) holds the rows back until the top has been
+  // read, however fast the rows are made.
+  std::promise<void> held;
+  std::promise<void> release;
+  std::future<void> released = release.get_future();
+  std::jthread maker([&] {
+    (void)LRecordTable::Update(items.c_str(), "held", true, [&](LRecord* pRecord) {
+      pRecord->SetString(kItemName, "HELD");
+      held.set_value();
+      (void)released.wait_for(std::chrono::seconds(8));
+      return true;
+    });
+  });
+  ASSERT_EQ(held.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   int fd = ConnectTcp(port);
   ASSERT_GE(fd, 0);
   ASSERT_TRUE(SendAll(fd, request));
   const std::string top = ReadUntil(fd, "<tbody>");
+  close(fd);
+  release.set_value();
+  maker.join();
   ASSERT_NE(top.find("<tbody>"), std::string::npos);
   EXPECT_EQ(top.find("ITEM"), std::string::npos) << "the top leaves before the rows";
-  close(fd);
   const int goneEarly = RowsWhenStopped(0);
   ASSERT_GE(goneEarly, 0) << "the page was made to its end";
   EXPECT_LT(goneEarly * 3, kItems) << "rows written for a browser that had gone";

@@ -69,4 +69,5 @@ struct LItemCatalogueFileEntry {
 using LItemCatalogueFileTake =
     std::function<void(std::string_view name, const LItemFileStamp& stamp, bool bRacy, LCatalogueItemRef item)>;
 [[nodiscard]] bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
-                                         const std::function<void(u64 count)>& room, const LItemCatalogueFileTake& take);
+                                         const std::function<void(u64 count)>& room,
+                                         const LItemCatalogueFileTake& take);

@@ -250,7 +250,8 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   });
   if (!bMade) return false;
   for (u64 k = 0; k < made.size(); ++k) {
-    if (sources[k]->HasBillOfMaterials()) next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
+    if (sources[k]->HasBillOfMaterials())
+      next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
   }
   mark_ = walk.Mark();
   const u64 iCount = next->items.size();

@@ -496,8 +496,8 @@ TEST_F(ItemListPageWebTest, TheFirstPageAfterAStartShowsWhatChangedWhileTheServi
     const char* text;
     bool bShown;
   } expected[] = {
-      {">$987.65<", true},  {">EDIT4499<", true},  {">ITEM4499<", false}, {">NEW9001<", true},
-      {">ITEM7999<", false}, {">ITEM0<", false},    {">ITEM8999<", true},  {">ITEM16<", true},
+      {">$987.65<", true},   {">EDIT4499<", true}, {">ITEM4499<", false}, {">NEW9001<", true},
+      {">ITEM7999<", false}, {">ITEM0<", false},   {">ITEM8999<", true},  {">ITEM16<", true},
   };
   for (const auto& e : expected) {
     EXPECT_EQ(first.body.find(e.text) != std::string::npos, e.bShown) << e.text;

@@ -150,6 +150,7 @@ std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const So
 
 bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
                               const std::function<bool()>& stop) {
+  if (bPlacesStale_) MakePlaces();
   if (current_ && mark_ != 0 && *current_->settings == *settings) {
     std::vector<std::string> changed;
     std::vector<std::string> removed;
@@ -329,16 +330,33 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
   }
   orders_ = std::move(orders);
   current_ = std::move(next);
-  if (bSamePlaces) return;
+  // The places by key are needed from the next change on: Get makes them
+  // while it makes the order a page waits for.
+  if (!bSamePlaces) bPlacesStale_ = true;
+}
+
+void WebItemListKeep::MakePlaces() {
+  const u64 iCount = current_->items.size();
   places_.clear();
   places_.reserve(iCount);
   for (u32 i = 0; i < iCount; ++i) places_[current_->items[i]->Source()->Key()] = i;
+  bPlacesStale_ = false;
 }
 
 bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
                           bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out) {
   LLockHolder hold(lock_);
   if (!Refresh(profile, settings, stop)) return false;
+  // The places are made on a thread of their own while this one makes the
+  // order (they touch different members); it joins before the lock goes.
+  std::jthread placer;
+  if (bPlacesStale_) {
+    try {
+      placer = std::jthread([this] { MakePlaces(); });
+    } catch (const std::system_error&) {
+      MakePlaces();  // no thread to be had: made here first
+    }
+  }
   out->snapshot = current_;
   out->order = nullptr;
   if (iSortColumn < 0 || iSortColumn >= WebItemListItem::CellCount(bViewer)) return true;

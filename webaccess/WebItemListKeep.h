@@ -99,6 +99,8 @@ class WebItemListKeep {
   // current rows (-1 for one made anew, listed in made).
   void Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces, std::vector<u32> made);
   std::shared_ptr<const Order> OrderFor(const SortId& sort);
+  // Makes places_ those of current_.
+  void MakePlaces();
   // The rows of items (places in snapshot) sorted alone.
   static Order SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items);
 
@@ -108,6 +110,7 @@ class WebItemListKeep {
   std::map<SortId, std::shared_ptr<const Order>> orders_;  // of current_
   // current_'s places by item key.
   std::unordered_map<std::string, u32> places_;
+  bool bPlacesStale_ = false;  // places_ are not yet those of current_
   // The texts of the last search and the snapshot they were made for.
   std::shared_ptr<const WebItemListSearch> search_;
   std::weak_ptr<const Snapshot> searchOf_;

@@ -1,6 +1,7 @@
 #include "inventory/LItemCatalogueFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,16 @@ std::string ItemCatalogueFilePath(const char* itemsPath) {
 
 namespace {
 
+// Asks for the buffer to be backed by large pages where the system gives
+// them on request: a large catalogue's buffers are hundreds of megabytes,
+// and taking them a small page at a time costs more than reading them.
+void AskForLargePages(char* buffer, u64 length) {
+  constexpr u64 kLarge = 2u << 20;
+  const u64 start = (reinterpret_cast<u64>(buffer) + kLarge - 1) & ~(kLarge - 1);
+  const u64 end = (reinterpret_cast<u64>(buffer) + length) & ~(kLarge - 1);
+  if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 // Reads length bytes at offset whole; false when the file ends before.
 bool ReadAt(int fd, u64 offset, char* out, u64 length) {
   u64 got = 0;
@@ -202,6 +213,8 @@ bool ReadItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folder
   auto block = std::make_shared<Block>();
   block->texts = std::make_unique_for_overwrite<char[]>(header.textsBytes + 1);
   const char* texts = block->texts.get();
+  AskForLargePages(heads.get(), header.headsBytes);
+  AskForLargePages(block->texts.get(), header.textsBytes);
   if (!ReadAt(fd.Get(), sizeof header, heads.get(), header.headsBytes) ||
       !ReadAt(fd.Get(), sizeof header + header.headsBytes, block->texts.get(), header.textsBytes)) {
     return false;

@@ -150,7 +150,6 @@ std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const So
 
 bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
                               const std::function<bool()>& stop) {
-  if (bPlacesStale_) MakePlaces();
   if (current_ && mark_ != 0 && *current_->settings == *settings) {
     std::vector<std::string> changed;
     std::vector<std::string> removed;
@@ -166,6 +165,7 @@ bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<con
 
 bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std::string>& changed,
                                   const std::vector<std::string>& removed) {
+  WaitForPlaces();
   for (const std::string& key : changed) {
     if (!places_.count(key)) return false;
   }
@@ -208,6 +208,7 @@ bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std
 
 bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
                               const std::function<bool()>& stop) {
+  WaitForPlaces();
   const bool bSameSettings = current_ && *current_->settings == *settings;
   auto next = std::make_shared<Snapshot>();
   next->settings = bSameSettings ? current_->settings : settings;
@@ -330,31 +331,36 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
   }
   orders_ = std::move(orders);
   current_ = std::move(next);
-  // The places by key are needed from the next change on: Get makes them
-  // while it makes the order a page waits for.
+  // The places by key are needed from the next change on: Get has them
+  // made on a thread of their own, so that no page waits for them.
   if (!bSamePlaces) bPlacesStale_ = true;
 }
 
-void WebItemListKeep::MakePlaces() {
-  const u64 iCount = current_->items.size();
+void WebItemListKeep::MakePlaces(const Snapshot& snapshot) {
+  const u64 iCount = snapshot.items.size();
   places_.clear();
   places_.reserve(iCount);
-  for (u32 i = 0; i < iCount; ++i) places_[current_->items[i]->Source()->Key()] = i;
+  for (u32 i = 0; i < iCount; ++i) places_[snapshot.items[i]->Source()->Key()] = i;
   bPlacesStale_ = false;
+}
+
+void WebItemListKeep::WaitForPlaces() {
+  if (placer_.joinable()) placer_.join();
+  if (bPlacesStale_) MakePlaces(*current_);  // no thread was to be had
 }
 
 bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
                           bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out) {
   LLockHolder hold(lock_);
   if (!Refresh(profile, settings, stop)) return false;
-  // The places are made on a thread of their own while this one makes the
-  // order (they touch different members); it joins before the lock goes.
-  std::jthread placer;
-  if (bPlacesStale_) {
+  // The places of new rows are made on a thread of their own, from these
+  // rows; whatever reads them next waits for it (WaitForPlaces). While it
+  // runs, only it touches them.
+  if (!placer_.joinable() && bPlacesStale_) {
     try {
-      placer = std::jthread([this] { MakePlaces(); });
+      placer_ = std::jthread([this, snapshot = current_] { MakePlaces(*snapshot); });
     } catch (const std::system_error&) {
-      MakePlaces();  // no thread to be had: made here first
+      // No thread to be had: made when they are needed.
     }
   }
   out->snapshot = current_;
@@ -376,6 +382,7 @@ std::shared_ptr<const WebItemListSearch> WebItemListKeep::SearchOf(const std::sh
 
 void WebItemListKeep::Footprint(u64* items, u64* rows, u64* bytes) {
   LLockHolder hold(lock_);
+  WaitForPlaces();
   *items = current_ ? current_->items.size() : 0;
   *rows = current_ ? current_->rows : 0;
   u64 total = 0;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -99,8 +100,10 @@ class WebItemListKeep {
   // current rows (-1 for one made anew, listed in made).
   void Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces, std::vector<u32> made);
   std::shared_ptr<const Order> OrderFor(const SortId& sort);
-  // Makes places_ those of current_.
-  void MakePlaces();
+  // Makes places_ those of the snapshot's rows.
+  void MakePlaces(const Snapshot& snapshot);
+  // Waits until places_ are those of current_ (made on placer_ or here).
+  void WaitForPlaces();
   // The rows of items (places in snapshot) sorted alone.
   static Order SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items);
 
@@ -111,6 +114,7 @@ class WebItemListKeep {
   // current_'s places by item key.
   std::unordered_map<std::string, u32> places_;
   bool bPlacesStale_ = false;  // places_ are not yet those of current_
+  std::jthread placer_;        // makes them; while it runs, nothing else touches them
   // The texts of the last search and the snapshot they were made for.
   std::shared_ptr<const WebItemListSearch> search_;
   std::weak_ptr<const Snapshot> searchOf_;

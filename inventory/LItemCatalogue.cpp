@@ -340,6 +340,8 @@ void LItemCatalogue::Forget() {
   changeLog_.clear();
   logFrom_ = ++changes_;
   bMarked_ = false;
+  passNames_.clear();
+  passStarts_.clear();
 }
 
 // Brings the catalogue's view of the folder up to the moment of the call:
@@ -395,7 +397,10 @@ void LItemCatalogue::Drain() {
         return;
       }
       // Saves pass through temporary files: only record files matter.
-      if (event->len > 0 && IsRecordFileName(event->name)) dirty_.insert(event->name);
+      if (event->len > 0 && IsRecordFileName(event->name)) {
+        dirty_.insert(event->name);
+        ++events_;
+      }
     }
   }
 }
@@ -686,6 +691,19 @@ void LItemCatalogue::RefreshAll() {
     it = entries_.erase(it);
   }
   bComplete_ = static_cast<bool>(watch_);
+  // Kept for the next walk while the watch tells that nothing changed.
+  passNames_.clear();
+  passStarts_.clear();
+  if (watch_) {
+    for (const auto& chunk : listing.chunks) {
+      for (const u32 start : chunk->starts) {
+        passStarts_.push_back(static_cast<u32>(passNames_.size()));
+        const char* name = chunk->names.data() + start;
+        passNames_.append(name, std::strlen(name) + 1);
+      }
+    }
+    passEvents_ = events_;
+  }
   SaveCacheFile(0);
 }
 
@@ -821,8 +839,18 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
     startMark_ = c.changes_;
     ++c.walksRunning_;
     bRunning_ = true;
-    listing_ = OpenListing(c.folder_.Get());
-    if (!listing_) {
+    // A whole listing made since which the watch reported no change is the
+    // listing this walk would make: taken over (once), not made again.
+    bTakenOver_ = c.watch_ && c.bComplete_ && c.events_ == c.passEvents_ && !c.passStarts_.empty();
+    if (bTakenOver_) {
+      listedNames_ = std::move(c.passNames_);
+      listedStarts_ = std::move(c.passStarts_);
+    } else {
+      listing_ = OpenListing(c.folder_.Get());
+    }
+    c.passNames_.clear();
+    c.passStarts_.clear();
+    if (!bTakenOver_ && !listing_) {
       bEnded_ = true;
       return false;
     }
@@ -830,6 +858,14 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
   // The names are listed outside the lock; each is looked at under it.
   names_.clear();
   while (names_.size() < maxItems) {
+    if (bTakenOver_) {
+      if (nextListed_ == listedStarts_.size()) {
+        bEnded_ = true;
+        break;
+      }
+      names_.emplace_back(listedNames_.data() + listedStarts_[nextListed_++]);
+      continue;
+    }
     const dirent* item = readdir(listing_.get());
     if (!item) {
       bEnded_ = true;

@@ -120,6 +120,12 @@ class LItemCatalogue {
     u64 startMark_ = 0;      // the change count when it began
     u64 mark_ = 0;
     std::vector<std::string> names_;
+    // The names of the catalogue's last whole listing, taken over when the
+    // folder has not changed since (the listing is not made again).
+    std::string listedNames_;
+    std::vector<u32> listedStarts_;
+    u64 nextListed_ = 0;
+    bool bTakenOver_ = false;
   };
 
   // True while the folder is watched (after a first call).
@@ -199,6 +205,13 @@ class LItemCatalogue {
   };
   std::unordered_map<std::string, CodeCount> codes_;
   std::unordered_set<std::string> dirty_;  // names the watch reported since
+  // The record file names of the last whole listing (made while watched), in
+  // its order, for the walk that comes next while the watch has reported
+  // nothing since (events_ still passEvents_): the folder lists the same.
+  u64 events_ = 0;  // record file names the watch reported
+  u64 passEvents_ = 0;
+  std::string passNames_;
+  std::vector<u32> passStarts_;
   // The change report: each name whose item changed, with its count; the
   // log holds every change counted after logFrom_.
   u64 changes_ = 1;

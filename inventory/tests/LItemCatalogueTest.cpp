@@ -498,6 +498,44 @@ TEST_P(LItemCatalogueTest, RefreshedAheadTheFirstWalkReadsOnlyWhatChangedSince) 
   EXPECT_EQ(seen, "read 0, then 1; 7=Edit7 8=Code8 items 30");
 }
 
+// A walk right after a whole reading of the folder lists it as the folder
+// lists itself then: in the same order as a later walk when nothing changed
+// between, and with each file added, removed or renamed since the reading.
+TEST_P(LItemCatalogueTest, AWalkAfterAWholeReadingListsTheFolderAsItIsNow) {
+  for (int key = 1; key <= 300; ++key) Write(std::to_string(key), "Name=Code" + std::to_string(key));
+  LItemCatalogue& catalogue = Catalogue();
+  const auto walked = [&catalogue] {
+    std::vector<LCatalogueItemRef> items;
+    LItemCatalogue::Walk walk(catalogue);
+    while (walk.Next(64, &items)) {
+    }
+    std::vector<std::string> keys;
+    for (const LCatalogueItemRef& item : items) keys.push_back(item->Key());
+    return keys;
+  };
+  catalogue.Refresh();
+  const std::vector<std::string> first = walked();
+  EXPECT_EQ(first.size(), 300u);
+  EXPECT_EQ(walked(), first) << "the same order as the folder's own listing";
+  ExpectMode();
+
+  // Started over: the next reading lists the whole folder again.
+  LItemCatalogue::SetWatchingForTesting(GetParam().bWatch);
+  catalogue.Refresh();
+  Write("301", "Name=Code301");
+  ASSERT_EQ(std::remove(File("5").c_str()), 0);
+  ASSERT_EQ(std::rename(File("7").c_str(), File("700").c_str()), 0);
+  std::vector<std::string> now = walked();
+  std::sort(now.begin(), now.end());
+  std::vector<std::string> expected;
+  for (int key = 1; key <= 301; ++key) {
+    if (key != 5 && key != 7) expected.push_back(std::to_string(key));
+  }
+  expected.push_back("700");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(now, expected);
+}
+
 // A folder large enough that the files' status is compared on several
 // threads: changes to files anywhere in the listing are seen by a walk and by
 // the code checks, here and in a process that starts from the cache file.

@@ -3,9 +3,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "foundation/LFileReplace.h"
 #include "foundation/LLogRepeatFilter.h"
+#include "foundation/LPath.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LRecordText.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
 #include "net/LGuessPacer.h"
@@ -17,8 +20,33 @@ namespace {
 
 constexpr u32 kLimitedDelayMs = 20;
 
+// Beside the account records; a name with a leading dot and without ".dat"
+// is never taken for an account.
+constexpr char kStandInName[] = ".logon-stand-in";
+// As the record files (the folders around them keep them private).
+constexpr u32 kStandInMode = 0666;
+
 i64 Now() {
   return static_cast<i64>(std::time(nullptr));
+}
+
+// A failed check that writes nothing to an account (no such account, or one
+// that is locked out) writes this stand-in instead, the way a counted failure
+// rewrites its account: failure fields in a new file, flushed to the disk and
+// renamed over the old one in the accounts folder. The flush is what a
+// failure's save costs beyond the hashing, so without it the time of the
+// answer would tell an account that exists from one that does not.
+void WriteFailureStandIn(const char* szFolder, i64 iNow) {
+  LRecord standIn;
+  standIn.SetInt(kLWebAccountFailures, 1);
+  standIn.SetInt64(kLWebAccountFailTime, iNow);
+  LStringLong text;
+  LRecordFormatFields(&text, standIn.Fields());
+  char szPath[kLTextSize];
+  LPathJoin(szPath, szFolder, kStandInName, "");
+  if (!LReplaceFileContents(szPath, text.data, text.length, kStandInMode)) {
+    LogErrorThrottled(30, "Logon stand-in %s could not be written.", szPath);
+  }
 }
 
 }  // namespace
@@ -113,15 +141,20 @@ int LWebAccountCheckPassword(const char* szEmail, const char* szPassword) {
   LWebAccount::MakeKey(szEmail, szKey);
   LWebAccount::GetFolder(szFolder);
   if (szKey[0] == 0 || !LRecordTable::Exists(szFolder, szKey)) {
-    // As long as a wrong password of an account takes.
+    // As long as a wrong password of an account takes: the same hashing and
+    // a save like the one that counts the failure.
     LWebDummyPasswordCheck(szPassword);
+    WriteFailureStandIn(szFolder, Now());
     return kLWebNoSuchAccount;
   }
   int iResult = kLWebNoSuchAccount;
+  const i64 iNow = Now();
   const bool bDone = LRecordTable::Update(szFolder, szKey, /*bCreate=*/false, [&](LRecord* pAccount) {
-    iResult = LWebAccount::CheckPasswordAt(pAccount, szPassword, Now());
+    iResult = LWebAccount::CheckPasswordAt(pAccount, szPassword, iNow);
     return true;
   });
+  // A locked account's record stays as it is; its answer still costs a save.
+  if (iResult == kLWebLockedOut) WriteFailureStandIn(szFolder, iNow);
   // A record that could not be read or written refuses the logon rather
   // than letting an uncounted guess through.
   if (!bDone) return iResult == kLWebNoSuchAccount ? kLWebNoSuchAccount : kLWebPasswordWrong;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -158,6 +162,13 @@ class WebAccountPagesTest : public ::testing::Test {
     account.SetString("Enabled", "1");
     ASSERT_TRUE(LWebAccount::SetPassword(&account, szPassword));
     ASSERT_TRUE(account.Save());
+  }
+
+  // An account locked out just now by more wrong passwords than allowed.
+  static void MakeLockedAccount(const char* szKey) {
+    MakeAccount(szKey, "locked-pass");
+    SetField(szKey, kLWebAccountFailures, "9");
+    SetField(szKey, kLWebAccountFailTime, std::to_string(std::time(nullptr)));
   }
 
   // Sent from the loopback address 127.0.0.<iFromHost>.
@@ -632,36 +643,141 @@ TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRight
   EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "0") << "not checked";
 }
 
-// The median time of a few runs of the request, in milliseconds.
-template <class F>
-double MedianMs(const F& request) {
-  std::vector<double> times;
-  for (int i = 0; i < 7; ++i) {
-    WebTest::ClearRateTables();
-    const auto start = std::chrono::steady_clock::now();
-    request();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+// One way of asking: what is made ready before it (not timed), and the
+// request itself.
+struct Road {
+  const char* szName;
+  std::function<void()> prepare;
+  std::function<void()> request;
+};
+
+struct RoadTimes {
+  double processorMs;  // the least processor time of the whole process
+  double clockMs;      // the median time on the clock, shown only
+};
+
+double ProcessorNowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs the roads in turn, nine rounds, each round starting with another
+// road, so that a spell of load falls on all of them alike. The server runs
+// in this process, so its processor time is the work a request made it do:
+// load on the machine stretches the clock, not that. What load does to it
+// (a busy twin of the core, a lower clock rate: up to 1.6 times here) only
+// adds, so the least of a road's runs is its work.
+std::vector<RoadTimes> TimeRoads(const std::vector<Road>& roads) {
+  std::vector<std::vector<double>> processor(roads.size());
+  std::vector<std::vector<double>> clock(roads.size());
+  for (u64 iRound = 0; iRound < 9; ++iRound) {
+    for (u64 i = 0; i < roads.size(); ++i) {
+      const u64 iRoad = (iRound + i) % roads.size();
+      WebTest::ClearRateTables();
+      roads[iRoad].prepare();
+      const double startProcessor = ProcessorNowMs();
+      const auto start = std::chrono::steady_clock::now();
+      roads[iRoad].request();
+      clock[iRoad].push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      processor[iRoad].push_back(ProcessorNowMs() - startProcessor);
+    }
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::vector<RoadTimes> times;
+  for (u64 i = 0; i < roads.size(); ++i) {
+    times.push_back(RoadTimes{*std::min_element(processor[i].begin(), processor[i].end()), Median(clock[i])});
+    std::printf("%s: processor %.1f ms, clock %.1f ms\n", roads[i].szName, times.back().processorMs,
+                times.back().clockMs);
+  }
+  return times;
 }
 
 TEST_F(WebAccountPagesTest, AnswersTakeTheSameTimeWhetherTheAccountExistsOrNot) {
   // A password check of real strength, so its cost dominates.
   LWebSetPasswordIterationsForTesting(kLWebPasswordIterations);
   MakeAccount("bob@example.org", "bob-pass-1");
-  const double known = MedianMs([&] { EXPECT_EQ(ErrorShown(LogOn("bob@example.org", "wrong")), kLoginFailed); });
-  SetField("bob@example.org", kLWebAccountFailures, "0");
-  const double unknown = MedianMs([&] { EXPECT_EQ(ErrorShown(LogOn("nobody@example.org", "wrong")), kLoginFailed); });
-  std::printf("logon: account %.1f ms, no account %.1f ms\n", known, unknown);
-  // Within what a saved failure count costs (the account's record is written,
-  // with a flush); without the same work the two differed a hundredfold.
-  EXPECT_NEAR(known, unknown, 10 + 0.4 * std::max(known, unknown));
+  MakeLockedAccount("cy@example.org");
+  const auto refused = [&](const char* szEmail) {
+    EXPECT_EQ(ErrorShown(LogOn(szEmail, "wrong")), kLoginFailed) << szEmail;
+  };
+  const auto nothing = [] {};
+  const std::vector<RoadTimes> logon = TimeRoads({
+      {"logon, account", [&] { SetField("bob@example.org", kLWebAccountFailures, "0"); },
+       [&] { refused("bob@example.org"); }},
+      {"logon, no account", nothing, [&] { refused("nobody@example.org"); }},
+      {"logon, locked account", nothing, [&] { refused("cy@example.org"); }},
+  });
+  // A road that skips the hashing costs a hundredth of one that does it.
+  for (const RoadTimes& road : logon) {
+    EXPECT_NEAR(road.processorMs, logon[0].processorMs, 2 + 0.5 * std::max(road.processorMs, logon[0].processorMs));
+  }
+  EXPECT_EQ(Field("cy@example.org", kLWebAccountFailures), "9") << "a locked account is not written";
 
-  const double mailed = MedianMs([&] { (void)Post("lostpassword", "101=ann%40example.org&submit=++OK++"); });
-  const double nobody = MedianMs([&] { (void)Post("lostpassword", "101=nobody%40example.org&submit=++OK++"); });
-  std::printf("lost password: account %.1f ms, no account %.1f ms\n", mailed, nobody);
-  EXPECT_NEAR(mailed, nobody, 10 + 0.4 * std::max(mailed, nobody));
+  // The link is issued in the background; the answer does the same for both.
+  const auto resetsDone = [] { EXPECT_TRUE(LWebWaitPasswordResetsForTesting(10000)); };
+  const std::vector<RoadTimes> lost = TimeRoads({
+      {"lost password, account", resetsDone, [&] { (void)Post("lostpassword", "101=ann%40example.org&submit=++OK++"); }},
+      {"lost password, no account", resetsDone,
+       [&] { (void)Post("lostpassword", "101=nobody%40example.org&submit=++OK++"); }},
+  });
+  EXPECT_NEAR(lost[0].processorMs, lost[1].processorMs, 2 + 0.5 * std::max(lost[0].processorMs, lost[1].processorMs));
+}
+
+// The files of the accounts folder (hidden ones too) by name, with the
+// identity of the file each name stands for.
+std::map<std::string, ino_t> AccountFiles() {
+  std::map<std::string, ino_t> files;
+  DIR* pDir = opendir(AccountsFolder().c_str());
+  if (pDir == nullptr) return files;
+  while (const dirent* pEntry = readdir(pDir)) {
+    struct stat info {};
+    if (fstatat(dirfd(pDir), pEntry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+      files[pEntry->d_name] = info.st_ino;
+    }
+  }
+  closedir(pDir);
+  return files;
+}
+
+TEST_F(WebAccountPagesTest, EveryFailedLogonSavesAFileOfTheAccountsFolder) {
+  // A counted failure rewrites its account (a new file flushed and renamed
+  // over it); every other failed check saves a stand-in the same way, so the
+  // saves' time does not tell whether the account exists.
+  MakeAccount("bob@example.org", "bob-pass-1");
+  MakeLockedAccount("cy@example.org");
+  const std::string lockedText = KTest::ReadFile(AccountsFolder() + "/cy%40example.org.dat");
+  struct Case {
+    const char* szEmail;
+    const char* szSaved;
+  };
+  const Case cases[] = {
+      {"bob@example.org", "bob%40example.org.dat"},
+      {"nobody@example.org", ".logon-stand-in"},
+      {"cy@example.org", ".logon-stand-in"},
+      {"nobody@example.org", ".logon-stand-in"},
+  };
+  for (const Case& one : cases) {
+    WebTest::ClearRateTables();
+    const std::map<std::string, ino_t> before = AccountFiles();
+    EXPECT_EQ(ErrorShown(LogOn(one.szEmail, "wrong")), kLoginFailed) << one.szEmail;
+    std::vector<std::string> saved;
+    for (const auto& [name, inode] : AccountFiles()) {
+      const auto old = before.find(name);
+      if (old == before.end() || old->second != inode) saved.push_back(name);
+    }
+    EXPECT_EQ(saved, std::vector<std::string>{one.szSaved}) << one.szEmail;
+  }
+  EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "1");
+  EXPECT_EQ(KTest::ReadFile(AccountsFolder() + "/cy%40example.org.dat"), lockedText) << "a locked account stays";
+  EXPECT_FALSE(KTest::FileExists(AccountsFolder() + "/nobody%40example.org.dat"));
+  // The stand-in is never taken for an account.
+  EXPECT_EQ(ErrorShown(LogOn(".logon-stand-in", "")), "101:Please enter a valid email address.");
 }
 
 TEST_F(WebAccountPagesTest, LogoffEndsTheSessionAndForgetsTheCookie) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "WebTestSupport.h"
 #include "net/LWebBodyMemory.h"
+#include "net/LWebFormBody.h"
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
 #include "testsupport/TestEnvironment.h"
@@ -74,6 +76,16 @@ class WebServerBodiesTest : public ::testing::Test {
     EXPECT_TRUE(WebTest::SendAll(fd, SlowPostStart(iLength, iSent)));
     clients.push_back(fd);
     return fd;
+  }
+
+  // How many of the clients the server has answered or closed.
+  u64 EndedByServer() const {
+    u64 iEnded = 0;
+    for (const int fd : clients) {
+      pollfd entry{fd, POLLIN | POLLRDHUP, 0};
+      if (poll(&entry, 1, 0) == 1) ++iEnded;
+    }
+    return iEnded;
   }
 
   WebTest::Server server;
@@ -145,6 +157,12 @@ TEST_F(WebServerBodiesTest, SlowBodiesFromSeveralAddressesDoNotKeepAFreshClientO
   ASSERT_TRUE(server.Start());
   // Four addresses, eight slow bodies each: more than the server takes at once.
   for (int i = 0; i < 32; ++i) (void)StartSlowPost(2 + i % 4, 3000000, 100);
+  // The crowd is in before the fresh client comes: the kernel completes the
+  // connects long before the listener has taken them, and a client behind
+  // them in the queue waits for their accepts, not for their bodies. Each
+  // one taken beyond the cap has pushed a reading one out, so once eight are
+  // ended all 32 were taken.
+  ASSERT_TRUE(WaitFor([&] { return EndedByServer() >= 8; })) << EndedByServer();
   ASSERT_TRUE(WaitFor([&] { return server.listener.connections.Count() <= 24; }));
   for (int iHost : {9, 10, 11}) {
     const auto start = std::chrono::steady_clock::now();
@@ -157,7 +175,8 @@ TEST_F(WebServerBodiesTest, SlowBodiesFromSeveralAddressesDoNotKeepAFreshClientO
                 std::chrono::duration<double, std::milli>(waited).count());
     EXPECT_EQ(reply.iStatus, 200);
     EXPECT_EQ(reply.body, "ok");
-    EXPECT_LT(waited, std::chrono::seconds(1));
+    // Kept out until the slow bodies' grace ran out, it would wait 10 s.
+    EXPECT_LT(waited, std::chrono::milliseconds(kLWebBodyGraceMs / 4));
   }
   EXPECT_LE(server.listener.connections.Count(), 24u + LWebServerListener::kEndingSlack);
 }

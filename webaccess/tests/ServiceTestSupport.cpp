@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "foundation/LNamedPipe.h"
@@ -35,6 +37,34 @@ bool CanConnectTcp(u16 port) {
   if (fd < 0) return false;
   close(fd);
   return true;
+}
+
+// A start still not ready after this long has hung.
+constexpr auto kStartHangLimit = std::chrono::seconds(90);
+// What the service logs when its web port is taken.
+constexpr char kPortTaken[] = "Webserver cannot bind to TCP/IP port.";
+
+// The processor time the process has used so far (user and system), from
+// /proc; 0 when it cannot be read.
+double ProcessorSeconds(pid_t pid) {
+  const std::string stat = KTest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  // The fields after the command name, which is in brackets and may hold blanks.
+  const size_t end = stat.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  unsigned long long ticks = 0;
+  // utime and stime are the 14th and 15th fields; the state (3rd) comes first here.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+size_t Occurrences(const std::string& text, const char* what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
 }
 
 bool CanConnectPipe() {
@@ -81,6 +111,8 @@ void ConfigureWebServer(u16 port, bool bEnabled) {
 }
 
 bool ServiceProcess::Start(u16 port, bool bWaitForWeb) {
+  // A start before this one in the same home may have logged it already.
+  const size_t iTakenBefore = Occurrences(ServiceLog(), kPortTaken);
   const char* dir = std::getenv("KESTROVA_BINARY_DIR");
   std::string binary = std::string(dir != nullptr ? dir : ".") + "/shell/kestrova";
   stdoutPath = std::string(std::getenv("HOME")) + "/service-stdout.txt";
@@ -95,11 +127,33 @@ bool ServiceProcess::Start(u16 port, bool bWaitForWeb) {
     pid = -1;
     return false;
   }
-  const auto deadline = Clock::now() + std::chrono::seconds(15);
-  while (Clock::now() < deadline) {
+  // The wait follows the service: it ends when the service is ready, when it
+  // has ended, or when its web port turned out to be taken. Only a service
+  // that stays alive without getting ready meets the limit, which is far
+  // beyond what a start takes on a loaded machine (seconds), so it is a hang.
+  const auto start = Clock::now();
+  auto nextLogLook = start;
+  while (Clock::now() - start < kStartHangLimit) {
     if (CanConnectPipe() && (!bWaitForWeb || CanConnectTcp(port))) return true;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      std::fprintf(stderr, "The service ended while starting (%s %d).\n", WIFEXITED(status) ? "exit status" : "signal",
+                   WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+      return false;
+    }
+    if (bWaitForWeb && Clock::now() >= nextLogLook) {
+      if (Occurrences(ServiceLog(), kPortTaken) > iTakenBefore) {
+        std::fprintf(stderr, "The service could not listen on port %u: another program has it.\n", unsigned(port));
+        return false;
+      }
+      nextLogLook = Clock::now() + std::chrono::seconds(1);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  std::fprintf(stderr, "The service ran for %lld s without getting ready, using %.1f s of processor time.\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kStartHangLimit).count()),
+               ProcessorSeconds(pid));
   return false;
 }
 

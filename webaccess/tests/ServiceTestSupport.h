@@ -27,8 +27,10 @@ std::string ServiceLog();
 class ServiceProcess {
  public:
   ~ServiceProcess() { Stop(); }
-  // Starts the service and waits (up to 15 s) until its pipe answers and,
-  // when bWaitForWeb, its web port accepts connections.
+  // Starts the service and waits until its pipe answers and, when
+  // bWaitForWeb, its web port accepts connections. False (and why, on
+  // stderr) when the service ends meanwhile, when its web port is taken, or
+  // when it is not ready after 90 s: a hang, not a slow start.
   bool Start(u16 port, bool bWaitForWeb = true);
   // SIGTERM and the exit status (-1 when it had to be killed).
   int Stop();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "integration/DesktopEntry.h"
 #include "integration/LAgentLauncher.h"
 #include "integration/LServiceAgent.h"
+#include "net/LServiceEngineNotify.h"
 #include "net/LWebServer.h"
 #include "startup/desktop/LDesktopIntegration.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
@@ -49,6 +51,12 @@ using KMainTest::MainWindowTest;
 using KWindowTest::WaitFor;
 
 constexpr u16 kPort = 18097;
+// The longest wait for something the window or the stand-in does on its own;
+// each wait ends as soon as it is done.
+constexpr int kEventWaitMs = 10000;
+// The window restarts the web server this long after the last change of its
+// settings.
+constexpr auto kRestartDelay = std::chrono::milliseconds(500);
 
 // Stands in for the service on its pipe (the library's own pipe listener):
 // takes the window's connection, records the id of every notification the
@@ -61,7 +69,14 @@ class PipeService : public LPipeListener {
     bStop = true;
     if (reader.joinable()) reader.join();
   }
-  bool Listen() { return Start(kLThreadPriorityNormal); }
+  // Starts the listener and waits until its pipe takes connections: the
+  // thread binds it after its start, and a window that came first would find
+  // no pipe. The pipe's file appears only once it listens.
+  bool Listen() {
+    (void)unlink(szPath);
+    if (!Start(kLThreadPriorityNormal)) return false;
+    return WaitFor([&] { return access(szPath, F_OK) == 0; }, kEventWaitMs);
+  }
   void OnNewConnection(i32* pFd) override {
     if (client.IsValid()) return;
     client.Reset(*pFd);
@@ -75,6 +90,13 @@ class PipeService : public LPipeListener {
   size_t Count(u32 id) {
     const std::vector<u32> ids = Notifications();
     return size_t(std::count(ids.begin(), ids.end(), id));
+  }
+  // Once the window's link has sent one more message and this side has read
+  // it, everything the window sent before has been read too.
+  bool ReadEverythingSent() {
+    const size_t iSeen = Count(ServiceMsgWebSettingsChanged);
+    LNotifyServiceEngine(kLNotifyWebSettingsChanged, nullptr, 0);
+    return WaitFor([&] { return Count(ServiceMsgWebSettingsChanged) > iSeen; }, kEventWaitMs);
   }
   void SendEvent(u32 id) {
     LServicePipeHeader header;
@@ -216,13 +238,38 @@ TEST_F(MainServiceLinkTest, SettingsChangedTwiceWithinHalfASecondGiveOneRestart)
   ASSERT_TRUE(
       LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "PreviousServerPort", std::to_string(kPort).c_str()));
   OpenOnService();
-  ASSERT_TRUE(LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0));
-  WaitFor([] { return false; }, 200);
-  EXPECT_EQ(service.Count(ServiceMsgRestartWebServer), 0u) << "not before half a second";
-  ASSERT_TRUE(LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0));
-  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 1; }, 3000));
-  WaitFor([] { return false; }, 800);
-  EXPECT_EQ(service.Count(ServiceMsgRestartWebServer), 1u);
+  // The window arms its restart while it takes the message, and only this
+  // thread's event processing can fire it, so a second change sent less than
+  // half a second after the first (by this thread's clock) always comes in
+  // time. A busy machine may hold this thread longer than that between the
+  // two; then whatever restarts that pair gave are let through and the pair
+  // is sent again.
+  bool bPairInTime = false;
+  for (int iPair = 0; iPair < 5 && !bPairInTime; ++iPair) {
+    const size_t iBefore = service.Count(ServiceMsgRestartWebServer);
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_TRUE(LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0));
+    WaitFor([] { return false; }, 200);
+    const size_t iBetween = service.Count(ServiceMsgRestartWebServer);
+    const auto second = std::chrono::steady_clock::now();
+    bPairInTime = second - first < kRestartDelay;
+    ASSERT_TRUE(LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) > iBefore; }, kEventWaitMs));
+    const auto restarted = std::chrono::steady_clock::now();
+    // Time for a further restart, which would come 500 ms after the first
+    // change; then all the window sent is read.
+    WaitFor([] { return false; }, 800);
+    ASSERT_TRUE(service.ReadEverythingSent());
+    if (bPairInTime) {
+      EXPECT_EQ(iBetween, iBefore) << "not before half a second";
+      // Half a second after the last change, never sooner: a delay counted
+      // from the first change would restart 300 ms after the second.
+      EXPECT_GE(restarted - second, kRestartDelay);
+      EXPECT_EQ(service.Count(ServiceMsgRestartWebServer), iBefore + 1);
+    }
+  }
+  ASSERT_TRUE(bPairInTime) << "this thread was held longer than half a second in each of five pairs";
+  const size_t iRestarts = service.Count(ServiceMsgRestartWebServer);
 
   // The Web Access page's advanced routing tells the main window that
   // opened it: one more restart.
@@ -242,7 +289,7 @@ TEST_F(MainServiceLinkTest, SettingsChangedTwiceWithinHalfASecondGiveOneRestart)
   });
   window->SendCommand(2002);
   EXPECT_EQ(advanced, "Advanced Routing Options");
-  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 2; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == iRestarts + 1; }, kEventWaitMs));
   EXPECT_TRUE(window->IsVisible());
 }
 

@@ -16,8 +16,8 @@ namespace {
 // What a thread's heap did with two 10 MB buffers that took a fresh piece.
 enum PieceOutcome : int {
   kPieceKept = 0,       // the piece stayed in the heap once they were freed
-  kPieceGivenBack = 1,    // it was unmapped again
-  kNoFreshPiece = 2,      // the buffers never needed a fresh piece
+  kPieceGivenBack = 1,  // it was unmapped again
+  kNoFreshPiece = 2,    // the buffers never needed a fresh piece
 };
 
 constexpr uintptr_t kPieceSize = 64u << 20;  // a thread heap's piece on 64-bit

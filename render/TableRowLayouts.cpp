@@ -67,6 +67,9 @@ TableRowLayouts::TableRowLayouts(const DocumentSurface* pSurface, const ReportDa
       pSurface->MakeDocumentFont(kRowFonts[k].size, kRowFonts[k].weight, &worker->fonts[k]);
     }
     Worker* pWorker = worker.get();
+    // Started by the drawing thread for this table only, a worker runs at
+    // the drawing thread's priority (a thread takes its creator's nice
+    // value): a browser download's at its connection thread's.
     try {
       worker->thread = std::jthread([this, pWorker] { Work(pWorker); });
     } catch (const std::system_error&) {

@@ -6,7 +6,8 @@
 // building and drawing the document. Three requests; the time until the whole
 // PDF has come, the processor time the service used for it (all its threads:
 // on a shared machine it shows the work apart from the waiting), its size and
-// its page count (pdfinfo). REPORT_PAGE_BENCH_KEEP names a path the last PDF
+// its page count (pdfinfo), and the service's resident memory afterwards and
+// at its peak (what its heap keeps between documents). REPORT_PAGE_BENCH_KEEP names a path the last PDF
 // is copied to, to compare it with report_bench's or another build's. Run
 // from the build folder (the service binary is found as shell/kestrova, or
 // under KESTROVA_BINARY_DIR).
@@ -62,6 +63,27 @@ double ProcessCpuSeconds(pid_t pid) {
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// A "Vm...:" figure of a process's status in MiB; -1 when /proc cannot tell.
+double ProcessMemoryMiB(pid_t pid, const char* szField) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return -1;
+  char line[256];
+  double kib = -1;
+  const size_t length = std::strlen(szField);
+  while (std::fgets(line, sizeof line, file)) {
+    if (std::strncmp(line, szField, length) == 0 && line[length] == ':') {
+      kib = std::atof(line + length + 1);
+      break;
+    }
+  }
+  std::fclose(file);
+  return kib < 0 ? -1 : kib / 1024.0;
+}
+
+double gResidentMiB = -1;
+double gPeakMiB = -1;
+
 void MakeBusiness(int iItems) {
   for (int n = 1; n <= kLocations; ++n) WriteNamed("Locations", n, "Store " + std::to_string(n));
   for (int n = 1; n <= kCategories; ++n) WriteNamed("Categories", n, "Category " + std::to_string(n));
@@ -99,6 +121,8 @@ void BM_InventoryReportInTheBrowser(benchmark::State& state) {
     gPages = BenchPdfPageCount(path);
     if (const char* keep = std::getenv("REPORT_PAGE_BENCH_KEEP")) BenchWriteWhole(keep, pdf.body);
   }
+  gResidentMiB = ProcessMemoryMiB(gBench->process.pid, "VmRSS");
+  gPeakMiB = ProcessMemoryMiB(gBench->process.pid, "VmHWM");
 }
 BENCHMARK(BM_InventoryReportInTheBrowser)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -114,8 +138,9 @@ int main(int argc, char** argv) {
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   std::printf(
       "inventory report of %d items through the service: PDF of %d pages, %llu bytes, median of 3 %.2f s "
-      "(%.2f s of the service's processor time)\n",
-      iItems, gPages, static_cast<unsigned long long>(gBytes), BenchMedian(gSeconds), BenchMedian(gCpuSeconds));
+      "(%.2f s of the service's processor time); the service holds %.0f MiB afterwards, %.0f MiB at its peak\n",
+      iItems, gPages, static_cast<unsigned long long>(gBytes), BenchMedian(gSeconds), BenchMedian(gCpuSeconds),
+      gResidentMiB, gPeakMiB);
   (void)LDeleteFolder(bench.home.c_str());
   return 0;
 }

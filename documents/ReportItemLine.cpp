@@ -4,10 +4,20 @@
 #include <vector>
 
 ReportItemLine* ReportItemLineList::Add() {
-  if (count_ == blocks_.size() * kLinesPerBlock) blocks_.push_back(std::make_unique<ReportItemLine[]>(kLinesPerBlock));
-  ReportItemLine* line = &blocks_[count_ / kLinesPerBlock][count_ % kLinesPerBlock];
+  if (blocks_.empty() || blocks_.back().used == kLinesPerBlock) {
+    blocks_.push_back(Block{std::make_unique<ReportItemLine[]>(kLinesPerBlock), 0});
+  }
+  Block& block = blocks_.back();
   ++count_;
-  return line;
+  return &block.lines[block.used++];
+}
+
+void ReportItemLineList::Append(ReportItemLineList* other) {
+  for (Block& block : other->blocks_) {
+    if (block.used != 0) blocks_.push_back(std::move(block));
+  }
+  count_ += other->count_;
+  other->Clear();
 }
 
 void ReportItemLineList::Clear() {
@@ -37,7 +47,9 @@ ReportItemLine* ReportItemLineList::Sort() {
   // first greater one, without the quadratic walk on large businesses.
   std::vector<ReportItemLine*> lines;
   lines.reserve(count_);
-  for (u64 i = 0; i < count_; ++i) lines.push_back(&blocks_[i / kLinesPerBlock][i % kLinesPerBlock]);
+  for (Block& block : blocks_) {
+    for (u64 i = 0; i < block.used; ++i) lines.push_back(&block.lines[i]);
+  }
   std::stable_sort(lines.begin(), lines.end(), CodeLess);
   ReportItemLine* head = nullptr;
   ReportItemLine** tail = &head;

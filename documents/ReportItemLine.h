@@ -24,6 +24,7 @@ struct ReportItemLine {
   double quantity = 0;
   double warnQty = 0;
   double idealQty = 0;
+  i64 value5 = 0;  // the item's Value at five digits
 };
 
 // Collects item lines and hands them out in item code order: codes compare
@@ -39,6 +40,16 @@ class ReportItemLineList {
 
   // A new line, owned by the list.
   ReportItemLine* Add();
+  // Takes the other list's lines over, after this list's own (in the order
+  // they were added there); the other list is left empty.
+  void Append(ReportItemLineList* other);
+  // Every line in the order added (before Sort links them anew).
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    for (const Block& block : blocks_) {
+      for (u64 i = 0; i < block.used; ++i) visit(block.lines[i]);
+    }
+  }
   // Links the lines added so far in item code order and returns the first
   // (null when there are none). They stay owned by the list: valid while it
   // lives, until Clear.
@@ -48,6 +59,12 @@ class ReportItemLineList {
 
  private:
   static constexpr u64 kLinesPerBlock = 256;
-  std::vector<std::unique_ptr<ReportItemLine[]>> blocks_;
+  // Lines are added at the end of the last block; a list taken over may
+  // leave blocks before it that are not full.
+  struct Block {
+    std::unique_ptr<ReportItemLine[]> lines;
+    u64 used = 0;
+  };
+  std::vector<Block> blocks_;
   u64 count_ = 0;
 };

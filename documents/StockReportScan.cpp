@@ -1,15 +1,20 @@
 #include "documents/StockReportScan.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "documents/Report.h"
 #include "documents/ReportItemLine.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
-#include "foundation/LRecordRange.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
@@ -112,8 +117,8 @@ void ReadItemTexts(const LProfile* pProfile, const LRecord& item, NamesByKey* ca
   texts->value5 = AmountTo5Digits(value, costDigits);
 }
 
-void AddLine(ReportItemLineList* pLines, StockScanTotals* pTotals, const ItemTexts& texts, const char* location,
-             double quantity, double warnQty, double idealQty) {
+void AddLine(ReportItemLineList* pLines, const ItemTexts& texts, const char* location, double quantity, double warnQty,
+             double idealQty) {
   ReportItemLine* line = pLines->Add();
   // Texts of at most kLTextSize - 1 bytes, as read (location names too).
   line->itemCode = texts.code;
@@ -126,8 +131,7 @@ void AddLine(ReportItemLineList* pLines, StockScanTotals* pTotals, const ItemTex
   line->quantity = quantity;
   line->warnQty = warnQty;
   line->idealQty = idealQty;
-  pTotals->quantity += quantity;
-  pTotals->value5 += AmountTimesQuantity(texts.value5, quantity);
+  line->value5 = texts.value5;
 }
 
 bool PassesFilters(const StockScanOptions& options, const LRecord& item, NamesByKey* categories) {
@@ -147,37 +151,112 @@ bool PassesFilters(const StockScanOptions& options, const LRecord& item, NamesBy
   return true;
 }
 
+// The lines of one item.
+void ScanItem(const LProfile* pProfile, const StockScanOptions& options, const LRecord& item, NamesByKey* locations,
+              NamesByKey* categories, ItemTexts* texts, ReportItemLineList* pLines) {
+  if (!PassesFilters(options, item, categories)) return;
+  ReadItemTexts(pProfile, item, categories, texts);
+  if (options.source == StockLineSource::kItemTotal) {
+    AddLine(pLines, *texts, kReportAll, LItemView(item).Quantity(), 0, 0);
+    return;
+  }
+  LStringLong entriesText;
+  item.GetStringLong(kItemLocationsAndQuantities, "", &entriesText);
+  LocationQuantityList entries;
+  ParseLocationsAndQuantities(&entries, entriesText.c_str());
+  for (const LocationQuantity* entry = entries.first; entry; entry = entry->next) {
+    const char* name = locations->Get(entry->locationId);
+    if (options.source == StockLineSource::kEntryAtLocation) {
+      if (std::strcmp(name, options.location ? options.location : "") != 0) continue;
+      AddLine(pLines, *texts, name, entry->quantity, entry->warnQuantity, entry->idealQuantity);
+      break;
+    }
+    if (options.source == StockLineSource::kLowStockEntries &&
+        !(entry->idealQuantity > 0 && entry->quantity <= entry->warnQuantity)) {
+      continue;
+    }
+    AddLine(pLines, *texts, name, entry->quantity, entry->warnQuantity, entry->idealQuantity);
+  }
+}
+
+// An item record file as the table's walk gives it.
+struct ItemFile {
+  std::string path;
+  std::string key;
+};
+
+// Reads a run of item files, in their order, into lines.
+void ScanItemFiles(const LProfile* pProfile, const StockScanOptions& options, const ItemFile* first,
+                   const ItemFile* end, ReportItemLineList* pLines) {
+  NamesByKey locations(pProfile, &GetLocationName);
+  NamesByKey categories(pProfile, &GetCategoryName);
+  ItemTexts texts;
+  LRecord item;  // only read: it needs no binding to the table
+  for (const ItemFile* file = first; file != end; ++file) {
+    if (!LRecordEnumerator::LoadFile(file->path.c_str(), file->key.c_str(), &item)) continue;
+    ScanItem(pProfile, options, item, &locations, &categories, &texts, pLines);
+  }
+}
+
+// Item files are read in runs of this many, by a few threads at once once a
+// business has enough of them: reading a record file (open, lock, read,
+// parse) is most of the pass, and it waits on the file system as much as it
+// computes.
+constexpr size_t kFilesPerRun = 1024;
+constexpr size_t kFilesWorthThreads = 2 * kFilesPerRun;
+constexpr int kMostReaders = 4;
+
+int ReaderCount(size_t files) {
+  if (files < kFilesWorthThreads) return 1;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, kMostReaders);
+}
+
 }  // namespace
 
 void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, ReportItemLineList* pLines,
                     StockScanTotals* pTotals) {
-  NamesByKey locations(pProfile, &GetLocationName);
-  NamesByKey categories(pProfile, &GetCategoryName);
-  ItemTexts texts;
-  for (const LRecord& item : LRecordRange(pProfile->TablePath(kTableItems))) {
-    if (PassesFilters(options, item, &categories)) {
-      ReadItemTexts(pProfile, item, &categories, &texts);
-      if (options.source == StockLineSource::kItemTotal) {
-        AddLine(pLines, pTotals, texts, kReportAll, LItemView(item).Quantity(), 0, 0);
-      } else {
-        LStringLong entriesText;
-        item.GetStringLong(kItemLocationsAndQuantities, "", &entriesText);
-        LocationQuantityList entries;
-        ParseLocationsAndQuantities(&entries, entriesText.c_str());
-        for (const LocationQuantity* entry = entries.first; entry; entry = entry->next) {
-          const char* name = locations.Get(entry->locationId);
-          if (options.source == StockLineSource::kEntryAtLocation) {
-            if (std::strcmp(name, options.location ? options.location : "") != 0) continue;
-            AddLine(pLines, pTotals, texts, name, entry->quantity, entry->warnQuantity, entry->idealQuantity);
-            break;
-          }
-          if (options.source == StockLineSource::kLowStockEntries &&
-              !(entry->idealQuantity > 0 && entry->quantity <= entry->warnQuantity)) {
-            continue;
-          }
-          AddLine(pLines, pTotals, texts, name, entry->quantity, entry->warnQuantity, entry->idealQuantity);
-        }
+  std::vector<ItemFile> files;
+  {
+    LRecordEnumerator walk(pProfile->TablePath(kTableItems));
+    char path[kLTextSize];
+    char key[kLTextSize];
+    while (walk.NextFile(path, key)) files.push_back(ItemFile{path, key});
+  }
+  // Each run's lines go to a list of its own; the lists are joined in the
+  // order of the runs, so the lines come in store order whoever read them.
+  const size_t runs = (files.size() + kFilesPerRun - 1) / kFilesPerRun;
+  auto runLines = std::make_unique<ReportItemLineList[]>(runs);
+  std::atomic<size_t> nextRun{0};
+  auto read = [&] {
+    for (size_t run = nextRun++; run < runs; run = nextRun++) {
+      const ItemFile* first = files.data() + run * kFilesPerRun;
+      const ItemFile* end = files.data() + std::min(files.size(), (run + 1) * kFilesPerRun);
+      ScanItemFiles(pProfile, options, first, end, &runLines[run]);
+    }
+  };
+  {
+    // The helpers are started here, for this call only, by the thread the
+    // report is made on, and so run at its priority (a thread takes its
+    // creator's nice value): a browser download's readers at its connection
+    // thread's, the desktop's at the main thread's, none nicer than the
+    // thread that waits for them.
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < ReaderCount(files.size()); ++i) {
+      try {
+        helpers.emplace_back(read);
+      } catch (const std::system_error&) {
+        break;  // the threads started (this one at least) read every run
       }
     }
+    read();
   }
+  ReportItemLineList lines;
+  for (size_t run = 0; run < runs; ++run) lines.Append(&runLines[run]);
+  // The totals in store order, as one pass adds them up.
+  lines.ForEach([&](const ReportItemLine& line) {
+    pTotals->quantity += line.quantity;
+    pTotals->value5 += AmountTimesQuantity(line.value5, line.quantity);
+  });
+  pLines->Append(&lines);
 }

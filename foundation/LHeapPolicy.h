@@ -8,9 +8,18 @@
 // the service more than the drawing, most of it in the kernel flushing the
 // mappings of every processor its threads ran on.
 
-// Keeps freed buffers below 32 MB in the heap and up to 64 MB at its top
-// instead of handing them back to the system at once. Qt's PDF writer
-// compresses every page through two 10 MB buffers that it allocates and frees
-// again; handed back after each page, they are faulted in anew for the next,
-// which on a report of thousands of pages costs more than drawing them.
+// Keeps freed buffers below 32 MB in the heap instead of handing them back
+// to the system at once, on every thread; a heap's free top is given back
+// once it passes 64 MB, down to 64 MB. Qt's PDF writer compresses every page
+// through two 10 MB buffers that it allocates and frees again; handed back
+// after each page, they are faulted in anew for the next, which on a report
+// of thousands of pages costs more than drawing them.
+//
+// A thread other than the first allocates from a heap of its own made of
+// 64 MB pieces (the service draws every document on such a thread). When a
+// page's buffers do not fit in the pieces the heap has, they take a fresh
+// one, and the C library unmaps a piece as soon as nothing in it is in use,
+// whatever the trim threshold says, unless the top padding asks to keep at
+// least that much free: so the padding is a piece's size, and the last piece
+// stays for the next page.
 void LKeepLargeBuffersInTheHeap();

@@ -13,12 +13,9 @@ LRecordEnumerator::LRecordEnumerator(const char* tablePath) : pszTablePath(table
   (void)listing.Open(tablePath, "*.dat");
 }
 
-void LRecordEnumerator::Next(LRecord* pRecord) {
-  if (pRecord->IsBound() && pRecord->IsDirty()) (void)pRecord->Save();
+bool LRecordEnumerator::NextFile(char path[kLTextSize], char key[kLTextSize]) {
   while (listing.IsOpen()) {
     char title[kLTextSize];
-    char key[kLTextSize];
-    char path[kLTextSize];
     char canonical[kLTextSize];
     LGetFileTitle(title, listing.Name());
     LPathJoin(path, pszTablePath, listing.Name(), "");
@@ -29,11 +26,25 @@ void LRecordEnumerator::Next(LRecord* pRecord) {
     // (a save writes the usual name, which then takes over).
     LRecordTable::MakeRecordPath(canonical, pszTablePath, key);
     if (std::strcmp(path, canonical) != 0 && LFileExists(canonical)) continue;
-    LRecordFreeFields(&pRecord->pFields);
-    if (!LRecordTable::LoadRecordFile(path, pRecord)) continue;
-    LStrCopyN(pRecord->szKey, key, sizeof pRecord->szKey);
-    LStrCopyN(pRecord->szLoadedKey, key, sizeof pRecord->szLoadedKey);
-    return;
+    return true;
+  }
+  return false;
+}
+
+bool LRecordEnumerator::LoadFile(const char* path, const char* key, LRecord* pRecord) {
+  LRecordFreeFields(&pRecord->pFields);
+  if (!LRecordTable::LoadRecordFile(path, pRecord)) return false;
+  LStrCopyN(pRecord->szKey, key, sizeof pRecord->szKey);
+  LStrCopyN(pRecord->szLoadedKey, key, sizeof pRecord->szLoadedKey);
+  return true;
+}
+
+void LRecordEnumerator::Next(LRecord* pRecord) {
+  if (pRecord->IsBound() && pRecord->IsDirty()) (void)pRecord->Save();
+  char path[kLTextSize];
+  char key[kLTextSize];
+  while (NextFile(path, key)) {
+    if (LoadFile(path, key, pRecord)) return;
   }
   pRecord->Release();
 }

@@ -25,6 +25,15 @@ class LRecordEnumerator {
   // Saves the record when it is dirty, then loads the next record into it.
   virtual void Next(LRecord* pRecord);
 
+  // The walk without the loading, for a reader that loads the records
+  // elsewhere (several at once): the next record file's path and key, in the
+  // order Next loads them; false after the last.
+  [[nodiscard]] bool NextFile(char path[kLTextSize], char key[kLTextSize]);
+  // Loads a record file NextFile gave as Next loads it into a record of the
+  // table (its fields freed first); false, the record without fields, for a
+  // file that cannot be loaded (Next skips it).
+  [[nodiscard]] static bool LoadFile(const char* path, const char* key, LRecord* pRecord);
+
  private:
   const char* pszTablePath;
   LDirectoryIterator listing;

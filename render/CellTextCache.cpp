@@ -15,7 +15,7 @@ const LLaidOutText* CellTextCache::Find(int fontKey, const std::string& text, in
 }
 
 const LLaidOutText& CellTextCache::Keep(LLaidOutText laidOut) {
-  if (texts_.size() >= kMaxTexts) texts_.clear();
+  if (texts_.size() >= maxTexts_) texts_.clear();
   return texts_.emplace(key_, std::move(laidOut)).first->second;
 }
 
@@ -26,8 +26,8 @@ LLaidOutText CellTextCache::LayOut(LPaintContext* pContext, int fontKey, const s
 }
 
 LLaidOutText CellTextCache::LayOut(LTextLayouter* pLayouter, const LGuiFont& font, const LDrawingFont& drawing,
-                                   int fontKey, const std::string& text, int width, int align) {
+                                   int fontKey, const std::string& text, int width, int align, bool bGlyphsOnly) {
   if (const LLaidOutText* kept = Find(fontKey, text, width, align)) return *kept;
   return Keep(pLayouter->LayOut(font, drawing, text.c_str(), static_cast<float>(width), align, /*wrap=*/1,
-                                /*lineBreak=*/0));
+                                /*lineBreak=*/0, bGlyphsOnly));
 }

@@ -18,15 +18,26 @@ class LTextLayouter;
 // one thread.
 class CellTextCache {
  public:
+  // Texts kept by default: full layouts, a kilobyte or two each.
+  static constexpr size_t kMaxTexts = 4096;
+  // Texts kept by a worker whose layouts keep only their glyphs (a few
+  // hundred bytes each): enough to span the prices and quantities a long
+  // report repeats a few thousand rows apart.
+  static constexpr size_t kMaxGlyphTexts = 16384;
+
+  explicit CellTextCache(size_t maxTexts = kMaxTexts) : maxTexts_(maxTexts) {}
+
   // The text laid out in the context's current font (fontKey tells fonts
   // apart) for a cell of that width, word-wrapped, with the alignment
   // (0 left, 1 centred, 2 right).
   [[nodiscard]] LLaidOutText LayOut(LPaintContext* pContext, int fontKey, const std::string& text, int width,
                                     int align);
   // The same laid out on a worker thread in the worker's font, for the
-  // drawing thread to draw in the drawing font (see LTextLayouter.h).
+  // drawing thread to draw in the drawing font (see LTextLayouter.h); with
+  // bGlyphsOnly for PDF pages only. One cache serves one of the two kinds.
   [[nodiscard]] LLaidOutText LayOut(LTextLayouter* pLayouter, const LGuiFont& font, const LDrawingFont& drawing,
-                                    int fontKey, const std::string& text, int width, int align);
+                                    int fontKey, const std::string& text, int width, int align,
+                                    bool bGlyphsOnly = false);
 
  private:
   // The kept layout of the case, or null; the case's key is left in key_.
@@ -34,7 +45,7 @@ class CellTextCache {
   // Keeps the layout under key_.
   const LLaidOutText& Keep(LLaidOutText laidOut);
 
-  static constexpr size_t kMaxTexts = 4096;
+  size_t maxTexts_;
   std::unordered_map<std::string, LLaidOutText> texts_;
   std::string key_;  // reused for every look-up
 };

@@ -43,7 +43,7 @@ struct TableRowLayouts::Worker {
 
 TableRowLayouts::TableRowLayouts(const DocumentSurface* pSurface, const ReportData* table, const CellColumns& columns,
                                  int threads)
-    : table_(table), columns_(columns) {
+    : table_(table), columns_(columns), bGlyphsOnly_(!pSurface->IsPrint()) {
   if (threads < 1 || columns.count < 1) return;
   for (int k = 0; k < kRowFontCount; ++k) {
     drawingFonts_[k] = LDrawingFont(pSurface->DocumentFont(kRowFonts[k].size, kRowFonts[k].weight));
@@ -67,6 +67,9 @@ TableRowLayouts::TableRowLayouts(const DocumentSurface* pSurface, const ReportDa
       pSurface->MakeDocumentFont(kRowFonts[k].size, kRowFonts[k].weight, &worker->fonts[k]);
     }
     Worker* pWorker = worker.get();
+    // Started by the drawing thread for this table only, a worker runs at
+    // the drawing thread's priority (a thread takes its creator's nice
+    // value): a browser download's at its connection thread's.
     try {
       worker->thread = std::jthread([this, pWorker] { Work(pWorker); });
     } catch (const std::system_error&) {
@@ -88,7 +91,7 @@ TableRowLayouts::~TableRowLayouts() {
 void TableRowLayouts::Work(Worker* pWorker) {
   // The worker's text engine and cell cache live and die on its thread.
   LTextLayouter layouter;
-  CellTextCache cache;
+  CellTextCache cache(bGlyphsOnly_ ? CellTextCache::kMaxGlyphTexts : CellTextCache::kMaxTexts);
   std::string built;
   for (;;) {
     size_t index = 0;
@@ -109,7 +112,7 @@ void TableRowLayouts::Work(Worker* pWorker) {
       LLaidOutText* cells = &run.cells[(run.rows.size() - 1) * static_cast<size_t>(columns_.count)];
       LayOutRowCells(row, columns_, cells, &layout, &built, [&](const std::string& text, int column) {
         return cache.LayOut(&layouter, pWorker->fonts[font], drawingFonts_[font], key, text, columns_.width[column],
-                            columns_.align[column]);
+                            columns_.align[column], bGlyphsOnly_);
       });
     }
     {

@@ -105,6 +105,9 @@ class TableRowLayouts {
 
   const ReportData* table_;
   CellColumns columns_;
+  // The table goes to PDF pages: the workers keep only the glyphs of what
+  // they lay out.
+  bool bGlyphsOnly_ = false;
   LDrawingFont drawingFonts_[kRowFontCount];
   std::vector<const ReportRow*> runStarts_;  // the first row (of any kind) of each run
   std::vector<std::unique_ptr<Run>> slots_;  // run i is laid out into slot i % slots

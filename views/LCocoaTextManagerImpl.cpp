@@ -318,7 +318,8 @@ void LCocoaTextManagerImpl::drawLines(const QTextLayout& layout, int lines, QPoi
 }
 
 LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const QString& text,
-                                               const LDrawTextFormat& format, float width, const QFont* pDrawingFont) {
+                                               const LDrawTextFormat& format, float width, const QFont* pDrawingFont,
+                                               bool bGlyphsOnly) {
   setPaintData(paintData);
   setText(text);
   setBoundingRect(LBoundingBox2T<float>{0, 0, width, kUnboundedHeight});
@@ -341,6 +342,10 @@ LLaidOutText LCocoaTextManagerImpl::layOutText(LPaintContext* paintData, const Q
     // The lines stay as laid out; drawing resolves the new font's engines
     // on the thread that draws.
     laidOut.glyphs_ = glyphsOf(*layout, lines);
+    laidOut.font_ = pDrawingFont ? *pDrawingFont : layout->font();
+    // Made and freed on the thread that laid it out, when the glyphs are
+    // all that will be drawn.
+    if (bGlyphsOnly && laidOut.glyphs_) return laidOut;
     if (pDrawingFont) layout->setFont(*pDrawingFont);
     laidOut.layout_ = std::move(layout);
   }
@@ -384,16 +389,16 @@ void LCocoaTextManagerImpl::drawGatheredGlyphs() {
   gatheredPositions.clear();
 }
 
-bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed) {
+bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed, bool bGlyphs) {
   const LLaidOutText& text = *placed.text;
-  if (!text.layout_) return false;
+  if (!text.layout_ && !(bGlyphs && text.glyphs_)) return false;
   updateFont();
   const int paragraphMode = iParagraphBreakMode, containerMode = iContainerBreakMode;
   setBoundingRect(LBoundingBox2T<float>{placed.x, placed.y, placed.x + text.width_, placed.y + placed.height});
   applyModes(text.format_);
   // Texts laid out in one font (as a table's cells are) share it: once it
   // matched, the next ones match without a comparison.
-  const QFont layoutFont = text.layout_->font();
+  const QFont& layoutFont = text.font_;
   bool bSameFont = bFontMatched && layoutFont.isCopyOf(fontMatched);
   if (!bSameFont && SameFont(layoutFont, fontText)) {
     fontMatched = layoutFont;
@@ -426,7 +431,7 @@ void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LPlacedT
     const LPlacedText& placed = texts[i];
     // What drawText leaves out: empty text and empty boxes.
     if (!placed.text || placed.text->IsEmpty() || !(placed.text->width_ > 0) || !(placed.height > 0)) continue;
-    if (!drawsFromLayout(placed)) {
+    if (!drawsFromLayout(placed, bGather)) {
       if (bDrawing) drawGatheredGlyphs();
       if (bDrawing) painter->restore();
       bDrawing = false;

@@ -61,9 +61,11 @@ class LCocoaTextManagerImpl {
   // do), to be measured and drawn (see LLaidOutText).
   // A text laid out for another thread to draw is handed over with the
   // drawing thread's font (see LTextLayouter.h), pDrawingFont; null keeps
-  // the engine's own.
+  // the engine's own. bGlyphsOnly: the text is to be drawn on PDF pages
+  // only, so when its glyphs can go out as they are, the layout itself is
+  // not kept (a text that then reaches another device is laid out anew).
   LLaidOutText layOutText(LPaintContext* paintData, const QString& text, const LDrawTextFormat& format, float width,
-                          const QFont* pDrawingFont = nullptr);
+                          const QFont* pDrawingFont = nullptr, bool bGlyphsOnly = false);
   // Draws laid-out texts in their boxes as drawText would draw each text
   // there: from its layout when the font and modes are still those it was
   // laid out in, it is top-aligned and every line fits the height, else
@@ -110,9 +112,10 @@ class LCocoaTextManagerImpl {
   // context's text colour unless the text is outlined; restore it after.
   void beginTextDrawing() const;
   // True when the laid-out text may be drawn from its layout in its box
-  // (see drawLaidOut); the engine's modes are then those drawText would
-  // leave.
-  bool drawsFromLayout(const LPlacedText& placed);
+  // (see drawLaidOut), or from its glyphs where bGlyphs says they are drawn
+  // (a text whose layout was not kept has only those); the engine's modes
+  // are then those drawText would leave.
+  bool drawsFromLayout(const LPlacedText& placed, bool bGlyphs);
   // The glyphs of the first lines of the layout, when all are in the face of
   // fontText; else null.
   std::shared_ptr<const LLaidOutGlyphs> glyphsOf(const QTextLayout& layout, int lines);

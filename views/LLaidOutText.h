@@ -2,6 +2,7 @@
 
 #include "views/LDrawTextFormat.h"
 
+#include <QFont>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -43,10 +44,13 @@ class LLaidOutText {
  private:
   friend class LCocoaTextManagerImpl;
 
-  QString text_;                               // as given, for drawing it anew where the layout cannot serve
-  LDrawTextFormat format_;                     // as given
-  float width_ = 0;                            // the box width laid out for
-  std::shared_ptr<const QTextLayout> layout_;  // null when drawing must lay the text out anew
+  QString text_;            // as given, for drawing it anew where the layout cannot serve
+  LDrawTextFormat format_;  // as given
+  float width_ = 0;         // the box width laid out for
+  QFont font_;              // the font drawing must have for the layout to serve
+  // Null when drawing must lay the text out anew, or when the glyphs are all
+  // a PDF page needs and the layout was not kept.
+  std::shared_ptr<const QTextLayout> layout_;
   // The layout's glyphs; null when some are in another face or the font
   // draws decorations, and the lines are drawn instead.
   std::shared_ptr<const LLaidOutGlyphs> glyphs_;

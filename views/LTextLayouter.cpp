@@ -15,12 +15,12 @@ LTextLayouter::LTextLayouter()
 LTextLayouter::~LTextLayouter() = default;
 
 LLaidOutText LTextLayouter::LayOut(const LGuiFont& font, const LDrawingFont& drawing, const char* text, float w,
-                                   int align, int wrap, int lineBreak) {
+                                   int align, int wrap, int lineBreak, bool bGlyphsOnly) {
   if (!text || !*text) return LLaidOutText();
   if (&font != current_) {
     context_->font = font;
     current_ = &font;
   }
   const LDrawTextFormat format{align, /*verticalAlign=*/0, wrap, lineBreak, 0, true, 0};
-  return engine_->layOutText(context_.get(), LQStringFromUTF8(text), format, w, &drawing.font_);
+  return engine_->layOutText(context_.get(), LQStringFromUTF8(text), format, w, &drawing.font_, bGlyphsOnly);
 }

@@ -48,8 +48,12 @@ class LTextLayouter {
   // The text laid out in font (the worker's own) as LPaintContext::LayOutText
   // lays it out in that font, handed over to be drawn in the drawing font
   // made of an equal font. Null or empty text gives an empty layout.
+  // bGlyphsOnly: the text goes to PDF pages only, and the layout itself is
+  // not kept where its glyphs serve (see LCocoaTextManagerImpl::layOutText):
+  // it is freed here, on the thread that made it, and what is handed over
+  // is small enough to be kept by the thousand.
   [[nodiscard]] LLaidOutText LayOut(const LGuiFont& font, const LDrawingFont& drawing, const char* text, float w,
-                                    int align, int wrap, int lineBreak);
+                                    int align, int wrap, int lineBreak, bool bGlyphsOnly = false);
 
  private:
   std::unique_ptr<LPaintContext> context_;

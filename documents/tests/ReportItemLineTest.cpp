@@ -83,3 +83,35 @@ TEST(ReportItemLineTest, ManyLinesAcrossBlocksAndAClearedList) {
 }
 
 }  // namespace
+
+// Lists taken over come after the list's own lines, each in the order its
+// lines were added, whether or not their last block was full; a line added
+// afterwards comes last; the list taken over is left empty.
+TEST(ReportItemLineTest, ListsTakenOverFollowInTheOrderAdded) {
+  ReportItemLineList list;
+  ReportItemLineList second;
+  ReportItemLineList empty;
+  ReportItemLineList third;
+  std::vector<Added> own, secondLines, thirdLines;
+  for (int i = 0; i < 300; ++i) own.push_back({"X", static_cast<double>(i)});
+  for (int i = 300; i < 303; ++i) secondLines.push_back({"x", static_cast<double>(i)});
+  for (int i = 303; i < 563; ++i) thirdLines.push_back({"X", static_cast<double>(i)});
+  AddAll(&list, own);
+  AddAll(&second, secondLines);
+  AddAll(&third, thirdLines);
+  list.Append(&second);
+  list.Append(&empty);
+  list.Append(&third);
+  AddAll(&list, {{"X", 563}, {"A", 564}});
+  const std::vector<std::string> sorted = Walk(list.Sort());
+  ASSERT_EQ(sorted.size(), 565u);
+  EXPECT_EQ(sorted[0], "A/564");
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(sorted[static_cast<size_t>(i + 1)], "X/" + std::to_string(i));
+  EXPECT_EQ(sorted[301], "x/300");
+  EXPECT_EQ(sorted[303], "x/302");
+  EXPECT_EQ(sorted[304], "X/303");
+  EXPECT_EQ(sorted[563], "X/562");
+  EXPECT_EQ(sorted[564], "X/563");
+  EXPECT_EQ(second.Sort(), nullptr);
+  EXPECT_EQ(third.Sort(), nullptr);
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "foundation/LRecordRange.h"
+
 #include "documents/BackorderReport.h"
 #include "documents/CategoryReport.h"
 #include "documents/ImageCategoryReport.h"
@@ -49,6 +53,65 @@ TEST_F(StockReportsTest, InventoryReportListsEveryStockRowByItemCode) {
   EXPECT_EQ(LastRow(report.table)->type, kRowTotal);
   EXPECT_EQ(Summary(report), (Lines{"Number of Items: 11.5", "Total Value: $72.29 "}));
   EXPECT_EQ(report.bPictureCatalogue, 0);
+}
+
+// A business large enough that its items are read by several threads at
+// once, in runs: every item comes once, in item code order, items of one
+// code (in any case) in the order the table is walked, and the totals count
+// each line once.
+TEST_F(StockReportsTest, InventoryReportOfThousandsOfItemsHasEachLineOnceInOrder) {
+  constexpr int kParts = 2600;
+  for (int i = 1; i <= kParts; ++i) {
+    char code[16], description[32], rows[64];
+    std::snprintf(code, sizeof code, "P%04d", i);
+    std::snprintf(description, sizeof description, "Part %d", i);
+    std::snprintf(rows, sizeof rows, "\"1/%d.000000/0/0\",", i % 4);
+    AddItem({{"Name", code},
+             {"Description", description},
+             {"Value", "100"},
+             {"CostDigits", "2"},
+             {"LocationsAndQuantities", rows}});
+  }
+  const char* const sameCodes[] = {"Same", "SAME", "same", "Same", "sAme", "SAMe"};
+  for (int i = 0; i < 6; ++i) {
+    const std::string description = "Same " + std::to_string(i);
+    AddItem({{"Name", sameCodes[i]},
+             {"Description", description.c_str()},
+             {"Value", "100"},
+             {"CostDigits", "2"},
+             {"LocationsAndQuantities", "\"1/1.000000/0/0\","}});
+  }
+  // The items of one code as the table's walk gives them.
+  Lines sameInStoreOrder;
+  for (const LRecord& item : LRecordRange(profile->TablePath(kTableItems))) {
+    char description[kLTextSize];
+    item.GetString("Description", "", description);
+    if (std::string(description).rfind("Same ", 0) == 0) sameInStoreOrder.push_back(description);
+  }
+  ASSERT_EQ(sameInStoreOrder.size(), 6u);
+
+  InventoryReport report(profile.get(), false, false);
+  report.Generate();
+  const Rows rows = CellTexts(report.table);
+  ASSERT_EQ(rows.size(), 5u + kParts + 6u + 1u);
+  EXPECT_EQ(rows[0], (Lines{"Main Warehouse", "", "9", "Nine", "1", "$3.00 ", "$3.00 "}));
+  EXPECT_EQ(rows[4], (Lines{"Shop", "Tools", "Hammer", "Claw hammer", "3", "$12.50 ", "$37.50 "}));
+  for (int i = 1; i <= kParts; ++i) {
+    char code[16], description[32], quantity[8], total[16];
+    std::snprintf(code, sizeof code, "P%04d", i);
+    std::snprintf(description, sizeof description, "Part %d", i);
+    std::snprintf(quantity, sizeof quantity, "%d", i % 4);
+    std::snprintf(total, sizeof total, "$%d.00 ", i % 4);
+    ASSERT_EQ(rows[static_cast<size_t>(4 + i)],
+              (Lines{"Main Warehouse", "", code, description, quantity, "$1.00 ", total}))
+        << "row of part " << i;
+  }
+  Lines sameInReport;
+  for (size_t row = 5 + kParts; row < 5 + kParts + 6; ++row) sameInReport.push_back(rows[row][3]);
+  EXPECT_EQ(sameInReport, sameInStoreOrder);
+  // 650 times 0 + 1 + 2 + 3 parts, the shop's 11.5 and six of one code.
+  EXPECT_EQ(rows.back(), (Lines{"Total", "", "", "", "3,917.5", "", "$3,978.29 "}));
+  EXPECT_EQ(Summary(report), (Lines{"Number of Items: 3,917.5", "Total Value: $3,978.29 "}));
 }
 
 TEST_F(StockReportsTest, InventoryReportOfOneLocationAndCategoryStartsWithTheItem) {

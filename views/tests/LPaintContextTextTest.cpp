@@ -4,6 +4,7 @@
 #include "views/LOffscreenContext.h"
 #include "views/LPDFPaintContext.h"
 #include "views/LPaintContext.h"
+#include "views/LTextLayouter.h"
 #include "views/tests/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,80 @@ TEST_F(TextTest, LaidOutTextMeasuresAndDrawsAsDrawTextDoes) {
   EXPECT_GE(descriptionLines.size(), 2u);
   EXPECT_TRUE(bCheck);
   EXPECT_TRUE(bStars);
+}
+
+// Texts a worker lays out for PDF pages only keep their glyphs, not their
+// layouts: drawn on a PDF page they land word for word where drawing each
+// text puts it; drawn on any other device (an image here) they are laid out
+// anew and give the pixels drawing each text gives.
+TEST_F(TextTest, TextsLaidOutForPdfPagesOnlyDrawAsDrawTextDoesOnEveryDevice) {
+  struct Cell {
+    const char* text;
+    int left, top, width, align;
+  };
+  const Cell cells[] = {{"ITEM000042", 20, 40, 90, 0},
+                        {"Claw hammer with a long handle and a spare head in a case", 120, 40, 140, 0},
+                        {"$1,250.00", 20, 150, 120, 2},
+                        {"Store 3", 150, 150, 90, 1}};
+  constexpr int kCells = 4;
+  // Laid out on a thread of its own, as the workers of a long table do.
+  auto layOutOnAWorker = [&](const LGuiFont& drawingFont, int size, LLaidOutText* out) {
+    const LDrawingFont drawing(drawingFont);
+    std::thread worker([&] {
+      LGuiFont font;
+      font.CreateWithWeight(size, 400, false, false, "Helvetica", false);
+      LTextLayouter layouter;
+      for (int i = 0; i < kCells; ++i) {
+        out[i] = layouter.LayOut(font, drawing, cells[i].text, static_cast<float>(cells[i].width), cells[i].align,
+                                 /*wrap=*/1, /*lineBreak=*/0, /*bGlyphsOnly=*/true);
+      }
+    });
+    worker.join();
+  };
+
+  const std::string folder = KTest::MakeTempDir("glyphsonly");
+  std::vector<KGuiTest::PdfWord> pages[2];
+  for (int way = 0; way < 2; ++way) {
+    const std::string path = folder + (way == 0 ? "/drawn.pdf" : "/laid.pdf");
+    {
+      LPDFPaintContext pdf(path.c_str(), 0);
+      pdf.BeginPage();
+      pdf.paintContext.font.CreateWithWeight(9, 400, false, false, "Helvetica", false);
+      LLaidOutText texts[kCells];
+      LPlacedText placed[kCells];
+      if (way == 1) layOutOnAWorker(pdf.paintContext.font, 9, texts);
+      for (int i = 0; i < kCells; ++i) {
+        const Cell& c = cells[i];
+        if (way == 0) pdf.paintContext.DrawText(c.text, c.left, c.top, c.width, 60, c.align, 0, 1, 0);
+        placed[i] = LPlacedText{&texts[i], static_cast<float>(c.left), static_cast<float>(c.top), 60};
+      }
+      if (way == 1) pdf.paintContext.DrawLaidOutTexts(placed, kCells);
+      pdf.EndPage();
+      ASSERT_TRUE(pdf.Close());
+    }
+    pages[way] = KGuiTest::PdfWords(path);
+  }
+  ASSERT_EQ(pages[1].size(), pages[0].size());
+  EXPECT_EQ(pages[0].size(), 17u);  // 1 + 13 words of the description + 1 + 2
+  for (size_t i = 0; i < pages[0].size(); ++i) {
+    SCOPED_TRACE(pages[0][i].text);
+    EXPECT_EQ(pages[1][i].text, pages[0][i].text);
+    EXPECT_NEAR(pages[1][i].xMin, pages[0][i].xMin, 0.01);
+    EXPECT_NEAR(pages[1][i].yMin, pages[0][i].yMin, 0.01);
+  }
+
+  ImageCanvas drawn(300, 250), laid(300, 250);
+  LLaidOutText texts[kCells];
+  layOutOnAWorker(laid.context.font, 20, texts);
+  LPlacedText placed[kCells];
+  for (int i = 0; i < kCells; ++i) {
+    const Cell& c = cells[i];
+    drawn.context.DrawText(c.text, c.left, c.top, c.width, 100, c.align, 0, 1, 0);
+    placed[i] = LPlacedText{&texts[i], static_cast<float>(c.left), static_cast<float>(c.top), 100};
+  }
+  laid.context.DrawLaidOutTexts(placed, kCells);
+  EXPECT_FALSE(drawn.Ink().isNull());
+  EXPECT_TRUE(drawn.Result() == laid.Result()) << "the pixels differ";
 }
 
 TEST_F(TextTest, TailTruncationEndsTheLastLineInAnEllipsis) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,6 +312,63 @@ TEST_F(ServiceReportTest, LongReportBreaksAndRepeatsItsHeaderOnA4Landscape) {
     std::snprintf(code, sizeof code, "LI%03d", i);
     EXPECT_NE(back.text.find(code), std::string::npos) << code << back.text;
   }
+}
+
+// A business large enough that the service reads its item files on several
+// threads and lays the table's rows out on others while the connection
+// thread draws the pages: the document is the one a single thread makes,
+// every part once, in code order, with its own quantity and value, the pages
+// numbered in turn, and the total of all of them.
+TEST_F(ServiceReportTest, AReportOfThousandsOfItemsMadeOnSeveralThreadsHasEveryRowOnceInOrder) {
+  constexpr int kParts = 2600;
+  const std::string warehouseKey = "1";  // the business's first location, "Main Warehouse"
+  for (int i = 1; i <= kParts; ++i) {
+    char record[256];
+    // Stock row "<location>/<quantity>/<warn>/<ideal>" as the store encodes it.
+    std::snprintf(record, sizeof record,
+                  "Name=P%04d&Description=Part-%04d&Value=100&CostDigits=2&Quantity=%d"
+                  "&LocationsAndQuantities=%%22%s%%2F%d.000000%%2F0%%2F0%%22%%2C",
+                  i, i, i % 4, warehouseKey.c_str(), i % 4);
+    ASSERT_TRUE(KTest::WriteFile(mainFolder + "/Items/" + std::to_string(100000 + i) + ".dat", record));
+  }
+  SetPaperSize(1);
+  ASSERT_TRUE(service.Start(port));
+  const std::string jar = Jar("ann");
+  Logon(jar, "ann@example.org");
+  const CurlResult pdf = Get(jar, "generatereport?report=1");
+  ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u) << pdf.headers;
+  const PdfReadBack back = ReadPdf(pdf.body);
+  const std::vector<std::string> pages = SplitPages(back.text);
+  ASSERT_GE(back.pages, 50);
+  ASSERT_EQ(static_cast<int>(pages.size()), back.pages);
+
+  const std::regex partLine(R"(^\s*Main Warehouse\s+P(\d{4})\s+Part-(\d{4})\s+(\d)\s+\$1\.00\s+\$(\d)\.00\s*$)");
+  const std::regex anyPart(R"(P\d{4})");
+  int expected = 1;
+  int lines = 0;
+  for (size_t n = 0; n < pages.size(); ++n) {
+    // The foot line numbers the pages in turn.
+    EXPECT_TRUE(std::regex_search(pages[n], std::regex("page " + std::to_string(n + 1) + "\\s*$")))
+        << "page " << n + 1 << ":\n"
+        << pages[n];
+    std::istringstream page(pages[n]);
+    for (std::string line; std::getline(page, line);) {
+      if (!std::regex_search(line, anyPart)) continue;
+      ++lines;
+      std::smatch match;
+      ASSERT_TRUE(std::regex_match(line, match, partLine)) << line;
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%04d", expected);
+      ASSERT_EQ(match[1].str(), digits) << "page " << n + 1 << ": " << line;
+      EXPECT_EQ(match[2].str(), digits) << line;
+      EXPECT_EQ(match[3].str(), std::to_string(expected % 4)) << line;
+      EXPECT_EQ(match[4].str(), std::to_string(expected % 4)) << line;
+      ++expected;
+    }
+  }
+  EXPECT_EQ(lines, kParts);
+  // 650 times 0 + 1 + 2 + 3 parts, and the fixture's 7 and 3.
+  EXPECT_TRUE(std::regex_search(pages.back(), std::regex(R"(Total\s+3,910\s)"))) << pages.back();
 }
 
 TEST_F(ServiceReportTest, ViewerDownloadsReportsThroughFormsAndLinks) {

@@ -1,0 +1,82 @@
+#include "foundation/LHeapPolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What a thread's heap did with two 10 MB buffers that took a fresh piece.
+enum PieceOutcome : int {
+  kPieceKept = 0,       // the piece stayed in the heap once they were freed
+  kPieceGivenBack = 1,  // it was unmapped again
+  kNoFreshPiece = 2,    // the buffers never needed a fresh piece
+};
+
+constexpr uintptr_t kPieceSize = 64u << 20;  // a thread heap's piece on 64-bit
+constexpr size_t kPageBuffer = 10u << 20;    // each of the PDF writer's two
+
+uintptr_t PieceOf(const void* p) {
+  return reinterpret_cast<uintptr_t>(p) & ~(kPieceSize - 1);
+}
+
+// On a thread of its own (which allocates from a heap of its own), fills the
+// heap's pieces with 1 MB blocks until two 10 MB buffers no longer fit in
+// them, frees the two and tells whether the heap still holds the piece they
+// took, as a PDF writer's next page would want it.
+PieceOutcome PageBuffersOnAThread() {
+  PieceOutcome outcome = kNoFreshPiece;
+  std::thread worker([&] {
+    std::vector<void*> filler;
+    filler.push_back(malloc(1u << 20));
+    for (int round = 0; round < 64 && outcome == kNoFreshPiece; ++round) {
+      void* a = malloc(kPageBuffer);
+      void* b = malloc(kPageBuffer);
+      if (!a || !b) break;
+      std::memset(a, 1, kPageBuffer);
+      std::memset(b, 2, kPageBuffer);
+      const bool bFresh = PieceOf(a) != PieceOf(filler.back()) && PieceOf(b) == PieceOf(a);
+      const size_t withBuffers = mallinfo2().arena;
+      free(b);
+      free(a);
+      if (bFresh) {
+        outcome = mallinfo2().arena == withBuffers ? kPieceKept : kPieceGivenBack;
+        break;
+      }
+      for (int i = 0; i < 4; ++i) filler.push_back(malloc(1u << 20));
+    }
+    for (void* p : filler) free(p);
+  });
+  worker.join();
+  return outcome;
+}
+
+// The outcome in a process of its own (the policy is the whole process's),
+// as the child's exit status.
+int OutcomeWithThePolicyInAChild() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    LKeepLargeBuffersInTheHeap();
+    _exit(PageBuffersOnAThread());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A page's compression buffers drawn on a thread other than the first (the
+// service's connection thread) stay in that thread's heap for the next page
+// instead of a 64 MB piece being mapped and unmapped for every page.
+TEST(LHeapPolicyTest, APiecePageBuffersTookOnAThreadStaysForTheNextPage) {
+  EXPECT_EQ(OutcomeWithThePolicyInAChild(), kPieceKept)
+      << "1: the piece was unmapped once the buffers were freed; 2: the buffers never took a fresh piece";
+}
+
+}  // namespace

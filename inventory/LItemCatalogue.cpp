@@ -92,12 +92,11 @@ std::string KeyOfName(const std::string& name) {
   return key;
 }
 
-std::string LowerAscii(const char* text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+// An item's code as codes are counted and compared: as a record's text
+// field reads it, at most 259 bytes.
+std::string_view CountedCode(const LCatalogueItem& item) {
+  const char* code = item.Text(LCatalogueItem::kCode);
+  return std::string_view(code, strnlen(code, kLTextSize - 1));
 }
 
 // The code (as a record's text field reads, at most 259 bytes) and the description.
@@ -260,8 +259,8 @@ void LItemCatalogue::Forget() {
   bCacheSound_ = false;
   bCodesCounted_ = false;
   readsSinceCache_ = 0;
-  entries_.clear();
-  codes_.clear();
+  entries_.Clear();
+  codes_.Clear();
   dirty_.clear();
   // Marks handed out so far can no longer be answered.
   changeLog_.clear();
@@ -337,37 +336,23 @@ bool LItemCatalogue::Fresh(const std::string& name, Entry* entry) {
   return true;
 }
 
-void LItemCatalogue::CountCode(const LCatalogueItem& item, int step) {
+void LItemCatalogue::CountCode(u32 place, int step) {
   if (!bCodesCounted_) return;
-  char code[kLTextSize];
-  item.Code(code);
-  if (!code[0]) return;
-  const std::string lower = LowerAscii(code);
+  const std::string_view code = CountedCode(*entries_.At(place).item);
+  if (code.empty()) return;
   if (step > 0) {
-    CodeCount& count = codes_[lower];
-    if (++count.items == 1) {
-      count.key = item.Key();
-    } else {
-      count.key.clear();
-    }
-    return;
+    codes_.Add(place, code);
+  } else {
+    codes_.Remove(place, code);
   }
-  auto it = codes_.find(lower);
-  if (it == codes_.end()) return;
-  if (--it->second.items == 0) {
-    codes_.erase(it);
-    return;
-  }
-  // Which of the others is left is not known here: looked for when asked.
-  it->second.key.clear();
 }
 
 void LItemCatalogue::Erase(const std::string& name) {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) return;
+  const u32 place = entries_.Find(name);
+  if (place == LItemCatalogueEntries::kNone) return;
   LogChange(name);
-  CountCode(*it->second.item, -1);
-  entries_.erase(it);
+  CountCode(place, -1);
+  entries_.Erase(place);
 }
 
 LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn) {
@@ -392,25 +377,29 @@ LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn
     Erase(name);
     return nullptr;
   }
-  Entry entry;
-  entry.stamp = ItemFileStampOf(info);
-  entry.bRacy = entry.stamp.changed >= readAt - kRacyNs;
-  entry.bWatched = static_cast<bool>(watch_);
-  entry.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
-  const auto [it, bNew] = entries_.try_emplace(name);
+  const LItemFileStamp stamp = ItemFileStampOf(info);
+  LCatalogueItemRef item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+  bool bNew = false;
+  const u32 place = entries_.Emplace(name, &bNew);
+  Entry& entry = entries_.At(place);
   // A file read again that holds the same fields (a write in the same clock
   // tick, a field no list shows) changes nothing a caller keeps.
-  if (bNew ? bLogLearn : it->second.item->Stored() != entry.item->Stored()) LogChange(name);
-  if (!bNew) CountCode(*it->second.item, -1);
-  CountCode(*entry.item, +1);
-  LCatalogueItemRef item = entry.item;
-  it->second = std::move(entry);
+  if (bNew ? bLogLearn : entry.item->Stored() != item->Stored()) LogChange(name);
+  if (!bNew) CountCode(place, -1);
+  entry.stamp = stamp;
+  entry.bRacy = stamp.changed >= readAt - kRacyNs;
+  entry.bWatched = static_cast<bool>(watch_);
+  entry.item = item;
+  // Read anew: no walk has handed this out yet, no pass has listed it.
+  entry.walk = 0;
+  entry.pass = 0;
+  CountCode(place, +1);
   return item;
 }
 
 LCatalogueItemRef LItemCatalogue::Current(const std::string& name, bool bLogLearn) {
-  const auto it = entries_.find(name);
-  if (it != entries_.end() && Fresh(name, &it->second)) return it->second.item;
+  Entry* entry = entries_.Get(name);
+  if (entry && Fresh(name, entry)) return entry->item;
   return Reload(name, bLogLearn);
 }
 
@@ -423,7 +412,7 @@ void LItemCatalogue::LogChange(const std::string& name) {
   }
   changeLog_.emplace_back(++changes_, name);
   // A caller further behind than this reads every item again anyway.
-  const u64 keep = std::max<u64>(4096, entries_.size() / 8);
+  const u64 keep = std::max<u64>(4096, entries_.Size() / 8);
   if (changeLog_.size() > 2 * keep) {
     const auto kept = changeLog_.end() - static_cast<std::ptrdiff_t>(keep);
     logFrom_ = (kept - 1)->first;
@@ -444,7 +433,7 @@ bool LItemCatalogue::ChangesSince(u64 mark, std::vector<std::string>* changed, s
   std::unordered_set<std::string_view> told;
   for (auto it = after; it != changeLog_.end(); ++it) {
     if (!told.insert(it->second).second) continue;
-    (entries_.count(it->second) ? changed : removed)->push_back(KeyOfName(it->second));
+    (entries_.Contains(it->second) ? changed : removed)->push_back(KeyOfName(it->second));
   }
   return true;
 }
@@ -459,8 +448,8 @@ u64 LItemCatalogue::EndWalk(u64 serial, u64 start) {
   std::vector<std::string> late;
   const auto after = LoggedAfter(changeLog_, start);
   for (auto it = after; it != changeLog_.end(); ++it) {
-    const auto entry = entries_.find(it->second);
-    if (entry == entries_.end() || entry->second.walk != serial) late.push_back(it->second);
+    const Entry* entry = entries_.Get(it->second);
+    if (!entry || entry->walk != serial) late.push_back(it->second);
   }
   const u64 mark = changes_;
   bMarked_ = true;
@@ -470,9 +459,9 @@ u64 LItemCatalogue::EndWalk(u64 serial, u64 start) {
   // not see looked at again, the entries hold the folder, and the next
   // report reads only what the watch reports.
   if (watch_ && !bComplete_) {
-    for (const auto& [name, entry] : entries_) {
-      if (entry.walk != serial) dirty_.insert(name);
-    }
+    entries_.ForEach([&](u32 place, const Entry& entry) {
+      if (entry.walk != serial) dirty_.insert(entries_.NameOf(place));
+    });
     bComplete_ = true;
   }
   return mark;
@@ -505,30 +494,32 @@ void LItemCatalogue::LoadCacheFile() {
   std::vector<LItemCatalogueFileEntry> saved;
   bCacheSound_ = ReadItemCatalogueFile(cachePath_, folderDevice_, folderInode_, &saved);
   readsSinceCache_ = 0;
-  entries_.reserve(saved.size());
+  entries_.Reserve(saved.size());
   for (LItemCatalogueFileEntry& one : saved) {
-    Entry entry;
+    bool bNew = false;
+    const u32 place = entries_.Emplace(one.name, &bNew);
+    if (!bNew) continue;
+    Entry& entry = entries_.At(place);
     entry.stamp = one.stamp;
     entry.bRacy = one.bRacy;
     entry.item = std::move(one.item);
-    const auto [it, bNew] = entries_.try_emplace(std::move(one.name), std::move(entry));
-    if (bNew) CountCode(*it->second.item, +1);
+    CountCode(place, +1);
   }
 }
 
 // Writes the entries (those the walk saw, or all for walk 0) to the cache
 // file when it is missing, unsound, or behind by more reads than a rewrite costs.
 void LItemCatalogue::SaveCacheFile(u64 walk) {
-  const u64 worthIt = std::max<u64>(64, entries_.size() / 64);
+  const u64 worthIt = std::max<u64>(64, entries_.Size() / 64);
   // A catalogue that never looked at the file (a folder read in one batch)
   // writes it only when it had to read many files.
   if ((bCacheSound_ || !bCacheRead_) && readsSinceCache_ < worthIt) return;
   std::vector<LItemCatalogueFileEntry> kept;
-  kept.reserve(entries_.size());
-  for (const auto& [name, entry] : entries_) {
-    if (walk && entry.walk != walk) continue;
-    kept.push_back({name, entry.stamp, entry.bRacy, entry.item});
-  }
+  kept.reserve(entries_.Size());
+  entries_.ForEach([&](u32 place, const Entry& entry) {
+    if (walk && entry.walk != walk) return;
+    kept.push_back({entries_.NameOf(place), entry.stamp.Unpacked(), entry.bRacy, entry.item});
+  });
   std::vector<const LItemCatalogueFileEntry*> entries;
   entries.reserve(kept.size());
   for (const LItemCatalogueFileEntry& entry : kept) entries.push_back(&entry);
@@ -580,20 +571,20 @@ void LItemCatalogue::RefreshAll() {
   if (!listing.bListed) return;
   // Each entry's file is current as Fresh tells, its status compared as it
   // was taken above; the reads come after.
-  const u64 pass = ++passes_;
+  const u32 pass = ++passes_;
   std::vector<const char*> reads;
   for (u64 i = 0; i < listing.starts.size(); ++i) {
     const char* name = listing.names.data() + listing.starts[i];
-    const auto it = entries_.find(name);
-    if (it == entries_.end()) {
+    Entry* pEntry = entries_.Get(name);
+    if (!pEntry) {
       reads.push_back(name);
       continue;
     }
-    Entry& entry = it->second;
+    Entry& entry = *pEntry;
     entry.pass = pass;
     const FolderListing::Status& status = listing.statuses[i];
-    if (watch_ && (entry.bWatched || dirty_.count(it->first))) {
-      if (dirty_.count(it->first)) reads.push_back(name);
+    if (watch_ && (entry.bWatched || dirty_.count(name))) {
+      if (dirty_.count(name)) reads.push_back(name);
     } else if (entry.bRacy || !status.bFound || !(status.stamp == entry.stamp)) {
       reads.push_back(name);
     } else if (watch_) {
@@ -601,17 +592,14 @@ void LItemCatalogue::RefreshAll() {
     }
   }
   for (const char* name : reads) {
-    if (Reload(name)) entries_.find(name)->second.pass = pass;
+    if (Reload(name)) entries_.Get(name)->pass = pass;
   }
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.pass == pass) {
-      ++it;
-      continue;
-    }
-    LogChange(it->first);
-    CountCode(*it->second.item, -1);
-    it = entries_.erase(it);
-  }
+  entries_.ForEach([&](u32 place, const Entry& entry) {
+    if (entry.pass == pass) return;
+    LogChange(entries_.NameOf(place));
+    CountCode(place, -1);
+    entries_.Erase(place);
+  });
   bComplete_ = static_cast<bool>(watch_);
   SaveCacheFile(0);
 }
@@ -668,7 +656,7 @@ bool LItemCatalogue::RefreshCodes() {
   // no count), then kept as entries come and go.
   if (!bCodesCounted_) {
     bCodesCounted_ = true;
-    for (const auto& [name, entry] : entries_) CountCode(*entry.item, +1);
+    entries_.ForEach([&](u32 place, const Entry&) { CountCode(place, +1); });
   }
   return true;
 }
@@ -676,7 +664,11 @@ bool LItemCatalogue::RefreshCodes() {
 bool LItemCatalogue::CodeExists(const char* code) {
   if (!code[0]) return false;
   LLockHolder hold(lock_);
-  return RefreshCodes() && codes_.count(LowerAscii(code)) > 0;
+  if (!RefreshCodes()) return false;
+  const std::string_view wanted(code);
+  return codes_.Any(wanted, [&](u32 place) {
+    return LCodesEqualIgnoringCase(CountedCode(*entries_.At(place).item), wanted);
+  });
 }
 
 bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
@@ -684,24 +676,16 @@ bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
   if (!code[0]) return false;
   LLockHolder hold(lock_);
   if (std::strlen(code) >= kLTextSize || !RefreshCodes()) return false;
-  const auto counted = codes_.find(LowerAscii(code));
-  if (counted == codes_.end()) return false;
-  if (counted->second.items == 1 && !counted->second.key.empty()) {
-    // The one item with the code in some letter case: has it this case?
-    const LCatalogueItemRef item = Lookup(counted->second.key.c_str());
-    if (!item || std::strncmp(item->Text(LCatalogueItem::kCode), code, kLTextSize - 1) != 0) return false;
-    key->assign(item->Key());
+  // Every item with the code in some letter case is filed under its hash: the
+  // one with this case, if any. A code is compared as far as a record's text
+  // field holds it, as Code reads it.
+  const std::string_view wanted(code);
+  return codes_.Any(wanted, [&](u32 place) {
+    const LCatalogueItem& item = *entries_.At(place).item;
+    if (CountedCode(item) != wanted) return false;
+    key->assign(item.Key());
     return true;
-  }
-  // Items whose codes differ only in letter case: one pass over the items,
-  // all in memory now. A code is compared as far as a record's text field
-  // holds it, as Code reads it, without copying it out.
-  for (const auto& [name, entry] : entries_) {
-    if (std::strncmp(entry.item->Text(LCatalogueItem::kCode), code, kLTextSize - 1) != 0) continue;
-    key->assign(entry.item->Key());
-    return true;
-  }
-  return false;
+  });
 }
 
 bool LItemCatalogue::IsWatched() {
@@ -716,15 +700,11 @@ u64 LItemCatalogue::FilesRead() {
 
 void LItemCatalogue::Footprint(u64* items, u64* bytes) {
   LLockHolder hold(lock_);
-  *items = entries_.size();
-  // A hash node holds the name and the entry; the item is shared with its
-  // control block.
-  u64 total = entries_.bucket_count() * sizeof(void*);
-  for (const auto& [name, entry] : entries_) {
-    total += sizeof(std::pair<const std::string, Entry>) + 2 * sizeof(void*) + 16 + entry.item->Footprint();
-    if (name.size() >= 16) total += name.capacity() + 1;
-  }
-  total += codes_.size() * (sizeof(std::pair<const std::string, CodeCount>) + 2 * sizeof(void*));
+  *items = entries_.Size();
+  // The store and its index, the codes' index, and each item (one made on
+  // its own has a shared pointer's control block too).
+  u64 total = entries_.Footprint() + codes_.Footprint();
+  entries_.ForEach([&](u32, const Entry& entry) { total += entry.item->Footprint(); });
   *bytes = total;
 }
 
@@ -791,7 +771,7 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
     if (!c.IsListed(name.c_str())) continue;
     LCatalogueItemRef item = c.Current(name, bLogLearns);
     if (!item) continue;
-    c.entries_.find(name)->second.walk = serial_;
+    c.entries_.Get(name)->walk = static_cast<u32>(serial_);
     out->push_back(std::move(item));
   }
   // What the walk saw is a sound cache whatever happened meanwhile: each

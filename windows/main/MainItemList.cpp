@@ -341,7 +341,7 @@ void MainItemList::MakeRoomForRows() {
   u64 bytes = 0;
   LItemCatalogue::For(pProfile_->TablePath(kTableItems)).Footprint(&items, &bytes);
   const u64 rows = rows_.Count();
-  if (items > itemsRead_) rows_.Reserve(rows * items / itemsRead_ + rows / 8);
+  if (items > itemsRead_) rows_.Reserve(rows * items / itemsRead_ + rows / 8, items);
 }
 
 void MainItemList::FinishFill() {

@@ -43,6 +43,10 @@ void LCocoaListViewManager::appendSourceRows(const std::vector<u32>& slotNumbers
   if (pSourceModel) pSourceModel->appendRows(slotNumbers);
 }
 
+void LCocoaListViewManager::reserveSourceRows(u64 rows) {
+  if (pSourceModel) pSourceModel->reserveRows(rows);
+}
+
 i32 LCocoaListViewManager::insertSourceRowSorted(u32 slot) {
   if (!pSourceModel) return -1;
   i32 low = 0;

@@ -15,9 +15,9 @@ u64 HashOfKey(std::string_view key) {
 }  // namespace
 
 int MainItemListRows::SharedCell(int column) {
-  static_assert(kItemColumnLocation + 1 == kItemColumnQuantity && kItemColumnQuantity + 1 == kItemColumnMeasure &&
-                kItemColumnMeasure + 1 == kItemColumnCount);
-  return column < kItemColumnLocation ? column : column - 2;
+  static_assert(kItemColumnCode == 0 && kItemColumnDescription == 1 && kItemColumnLocation == 6 &&
+                kItemColumnQuantity == 7 && kItemColumnMeasure == 8 && kItemColumnCount == 9);
+  return column < kItemColumnLocation ? column - 2 : column - 4;
 }
 
 u64 MainItemListRows::PlaceOf(std::string_view key) const {
@@ -70,8 +70,13 @@ u32 MainItemListRows::Add(const LItemListCells& row) {
   }
   Item& item = items_[itemPlace];
   item.item = row.item;
-  for (int c = 0; c < kItemColumnCount; ++c) {
+  for (int c = kItemColumnCategory; c < kItemColumnCount; ++c) {
     if (c != kItemColumnLocation && c != kItemColumnQuantity) item.cells[SharedCell(c)] = row.cells[c];
+  }
+  if (row.cells[kItemColumnCode] == kItemCellCode && row.cells[kItemColumnDescription] == kItemCellDescription) {
+    if (!owned_.empty()) owned_.erase(itemPlace);
+  } else {
+    owned_[itemPlace] = {row.cells[kItemColumnCode], row.cells[kItemColumnDescription]};
   }
 
   u32 slot;
@@ -121,6 +126,7 @@ void MainItemListRows::RemoveItem(const std::string& itemKey) {
     row = Row();
   }
   item = Item();
+  if (!owned_.empty()) owned_.erase(itemPlace);
   freeItems_.push_back(itemPlace);
 }
 
@@ -136,6 +142,7 @@ void MainItemListRows::Clear() {
   freeRows_.clear();
   items_.clear();
   freeItems_.clear();
+  owned_.clear();
   texts_.Clear();
 }
 
@@ -145,7 +152,16 @@ const char* MainItemListRows::CellText(u32 slot, i32 column) const {
   if (column == kItemColumnLocation) return texts_.Text(row.location);
   if (column == kItemColumnQuantity) return texts_.Text(row.quantity);
   const Item& item = items_[row.ItemPlace()];
-  const u32 n = item.cells[SharedCell(column)];
+  u32 n;
+  if (column == kItemColumnCode || column == kItemColumnDescription) {
+    const auto own = owned_.empty() ? owned_.end() : owned_.find(row.ItemPlace());
+    if (own == owned_.end()) {
+      return item.item->Text(column == kItemColumnCode ? LCatalogueItem::kCode : LCatalogueItem::kDescription);
+    }
+    n = own->second[column == kItemColumnCode ? 0 : 1];
+  } else {
+    n = item.cells[SharedCell(column)];
+  }
   if (n == kItemCellCode) return item.item->Text(LCatalogueItem::kCode);
   if (n == kItemCellDescription) return item.item->Text(LCatalogueItem::kDescription);
   return texts_.Text(n);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -44,9 +46,12 @@ class MainItemListRows : public LListRowSource {
  private:
   static constexpr u32 kNone = 0xFFFFFFFFu;
   static constexpr u32 kWarning = 0x80000000u;  // in Row::item: drawn in red
-  // The columns every row of an item shares, in column order: all but the
-  // location and the quantity.
-  static constexpr int kSharedCells = kItemColumnCount - 2;
+  // The columns every row of an item shares besides its code and
+  // description, in column order: category, tax, cost, price, measure.
+  static constexpr int kSharedCells = kItemColumnCount - 4;
+  // 40 bytes an item. Its code and description show the item's own texts,
+  // unless ownTexts says they are texts of the table (a code cut to a text's
+  // size, a description on one line), whose numbers are then in owned_.
   struct Item {
     LCatalogueItemRef item;  // null: a free place
     u32 cells[kSharedCells] = {};
@@ -74,6 +79,9 @@ class MainItemListRows : public LListRowSource {
   std::vector<u32> freeRows_;
   std::vector<Item> items_;
   std::vector<u32> freeItems_;
+  // The code and description cells of the items that do not show their
+  // item's own (few): by the item's place.
+  std::unordered_map<u32, std::array<u32, 2>> owned_;
   // The place in items_ of each item, by its key's hash (open addressing, at
   // most half full, kNone where empty): the key is read from the item, so an
   // item costs a few bytes here instead of a hash node.

@@ -1,14 +1,74 @@
 #include "inventory/LItemCatalogueEntries.h"
 
+#include "foundation/LLockObject.h"
+
+#include <atomic>
 #include <charconv>
 #include <functional>
 
+namespace {
+
+// The devices record files were met on, numbered in the order met: a
+// process meets a few. Numbers are never taken back, so a stamp's number
+// names its device for the life of the process; the table is read without
+// its lock.
+struct Devices {
+  static constexpr u32 kMost = 255;  // the number 255 marks an unfit stamp
+  LLockObject lock;
+  std::atomic<u32> count{0};
+  std::atomic<u64> device[kMost] = {};
+};
+
+Devices& TheDevices() {
+  static Devices* pDevices = new Devices;
+  return *pDevices;
+}
+
+// The number of the device; Devices::kMost when there is no room for it.
+u32 NumberOfDevice(u64 device) {
+  Devices& devices = TheDevices();
+  const u32 known = devices.count.load(std::memory_order_acquire);
+  for (u32 n = 0; n < known; ++n) {
+    if (devices.device[n].load(std::memory_order_relaxed) == device) return n;
+  }
+  LLockHolder hold(devices.lock);
+  const u32 now = devices.count.load(std::memory_order_relaxed);
+  for (u32 n = known; n < now; ++n) {
+    if (devices.device[n].load(std::memory_order_relaxed) == device) return n;
+  }
+  if (now == Devices::kMost) return Devices::kMost;
+  devices.device[now].store(device, std::memory_order_relaxed);
+  devices.count.store(now + 1, std::memory_order_release);
+  return now;
+}
+
+constexpr u32 kMostSize = 0xFFFFFE;
+
+}  // namespace
+
 LPackedFileStamp::LPackedFileStamp(const LItemFileStamp& stamp)
     : inode(stamp.inode), modified(stamp.modified), changed(stamp.changed) {
-  if (stamp.device >= kUnfit || stamp.size >= kUnfit) return;  // stays unfit
-  device = static_cast<u32>(stamp.device);
-  size = static_cast<u32>(stamp.size);
+  if (stamp.size > kMostSize) return;  // stays unfit
+  const u32 device = NumberOfDevice(stamp.device);
+  if (device == Devices::kMost) return;
+  sizeAndDevice = static_cast<u32>(stamp.size) | device << 24;
 }
+
+LItemFileStamp LPackedFileStamp::Unpacked() const {
+  // An unfit stamp reads as a size no record file of this status has.
+  if (sizeAndDevice == kUnfit) return {0, inode, kUnfit, modified, changed};
+  return {TheDevices().device[sizeAndDevice >> 24].load(std::memory_order_relaxed), inode, sizeAndDevice & 0xFFFFFF,
+          modified, changed};
+}
+
+bool LPackedFileStamp::operator==(const LItemFileStamp& other) const {
+  return sizeAndDevice != kUnfit && other.size == (sizeAndDevice & 0xFFFFFF) && other.inode == inode &&
+         other.modified == modified && other.changed == changed &&
+         other.device == TheDevices().device[sizeAndDevice >> 24].load(std::memory_order_relaxed);
+}
+
+static_assert(sizeof(LPackedFileStamp) == 28);
+static_assert(sizeof(LItemCatalogueEntry) == 56);
 
 namespace {
 
@@ -23,7 +83,7 @@ u64 HashOfNumber(u32 number) {
 
 }  // namespace
 
-// "<n>.dat" with n a number of 32 bits written as a number is written (no
+// "<n>.dat" with n a number under 2^28 written as a number is written (no
 // leading zero, no sign): the name and the number tell each other.
 LItemCatalogueEntries::Name LItemCatalogueEntries::NameFor(std::string_view text) {
   Name name;
@@ -36,7 +96,7 @@ LItemCatalogueEntries::Name LItemCatalogueEntries::NameFor(std::string_view text
       bDigits = text[i] >= '0' && text[i] <= '9';
       value = value * 10 + u64(text[i] - '0');
     }
-    if (bDigits && value <= 0xFFFFFFFFull) {
+    if (bDigits && value <= Entry::kMostNameRef) {
       name.bNumbered = true;
       name.number = static_cast<u32>(value);
       name.hash = HashOfNumber(name.number);

@@ -8,56 +8,54 @@
 #include "inventory/LCatalogueItem.h"
 #include "inventory/LItemCatalogueFile.h"
 
-// A record file's status as a catalogue entry keeps it, in 32 bytes: the
-// device and the size in 32 bits each. A status that does not fit (a size
-// or a device number past 32 bits) is kept as unfit, and an unfit status
-// equals none: its file is read again rather than believed.
-struct LPackedFileStamp {
+// A record file's status as a catalogue entry keeps it, in 28 bytes: the
+// size in 24 bits and the device as its number among the few devices the
+// process met. A status that does not fit (a file of 16 MiB or more, more
+// than 254 devices) is kept as unfit, and an unfit status equals none: its
+// file is read again rather than believed.
+struct __attribute__((packed)) LPackedFileStamp {
   static constexpr u32 kUnfit = 0xFFFFFFFFu;
   u64 inode = 0;
   i64 modified = 0;
   i64 changed = 0;
-  u32 device = 0;
-  u32 size = kUnfit;
+  u32 sizeAndDevice = kUnfit;  // the size, then the device's number in the top 8 bits
 
   LPackedFileStamp() = default;
   // Implicit: an entry's stamp is set from a file's status.
   LPackedFileStamp(const LItemFileStamp& stamp);  // NOLINT(google-explicit-constructor)
-  [[nodiscard]] LItemFileStamp Unpacked() const {
-    return {device, inode, size, modified, changed};
-  }
-  bool operator==(const LItemFileStamp& other) const {
-    return size != kUnfit && other.size == size && other.device == device && other.inode == inode &&
-           other.modified == modified && other.changed == changed;
-  }
+  [[nodiscard]] LItemFileStamp Unpacked() const;
+  bool operator==(const LItemFileStamp& other) const;
 };
 
-// What the catalogue knows of one record file (64 bytes).
+// What the catalogue knows of one record file (56 bytes).
 struct LItemCatalogueEntry {
   LCatalogueItemRef item;
   LPackedFileStamp stamp;
   u32 walk = 0;  // the last walk that saw it
   u32 pass = 0;  // the last reading of the whole folder that listed it
-  // The file changed so shortly before it was read that its status is never believed.
-  bool bRacy = false;
-  // Read or compared while the current watch was on: from then on only a
-  // report of the watch makes it stale.
-  bool bWatched = false;
 
  private:
   friend class LItemCatalogueEntries;
   // The file's name: kNumbered, "<nameRef>.dat"; kNamed, the store's other
   // name nameRef; kFree, no entry.
   enum NameForm : u8 { kFree, kNumbered, kNamed };
-  u8 nameForm = kFree;
-  u32 nameRef = 0;
+  static constexpr u32 kMostNameRef = (1u << 28) - 1;
+  u32 nameRef : 28 = 0;
+  u32 nameForm : 2 = kFree;
+
+ public:
+  // The file changed so shortly before it was read that its status is never believed.
+  bool bRacy : 1 = false;
+  // Read or compared while the current watch was on: from then on only a
+  // report of the watch makes it stale.
+  bool bWatched : 1 = false;
 };
 
 // The entries of a catalogue by record file name, in one vector with an
 // open-addressing index of 32-bit places, instead of a hash node per file: a
-// million items cost some 70 bytes each here. Nearly every record file is
-// named by its number ("<n>.dat"), kept as that number; any other name is
-// kept beside. An entry's place stays its own until it is erased (a freed
+// million items cost some 65 bytes each here. Nearly every record file is
+// named by its number ("<n>.dat", n under 2^28), kept as that number; any
+// other name is kept beside. An entry's place stays its own until it is erased (a freed
 // place is used again); references to entries last only until the next
 // Emplace.
 class LItemCatalogueEntries {

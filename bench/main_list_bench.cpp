@@ -281,6 +281,13 @@ int main(int argc, char** argv) {
       60000);
   (void)measure;
 
+  // Resident memory once the heap gave back the pages it freed (the fill's
+  // passing blocks: the cache file's reading, the sort's keys): what the
+  // open list and the catalogue keep, beside what the heap counts as in use
+  // (which includes room reserved but never touched).
+  (void)malloc_trim(0);
+  const long trimmed = ResidentKiB();
+
   std::printf("items %d, list rows %d, record bytes %llu\n", kItems, rows, (unsigned long long)bytes);
   std::printf("plain read of the item files: %.1f ms\n", plain);
   std::printf(
@@ -301,6 +308,8 @@ int main(int argc, char** argv) {
       double(catalogueBytes) / 1048576.0);
   std::printf("heap in use for the open window, its list and the catalogue: %.1f MiB, %.0f bytes an item\n",
               double(heapAfter - heapBefore) / 1048576.0, double(heapAfter - heapBefore) / kItems);
+  std::printf("  resident once the heap gave back what it freed: %.1f MiB, %.0f bytes an item\n",
+              double(trimmed - before) / 1024.0, double(trimmed - before) * 1024.0 / kItems);
   std::printf("  of which the catalogue alone (taken in from its file in a fresh process): %.0f bytes an item\n",
               catalogueHeap / kItems);
   std::printf("load before the window: %s; after: %s\n", loadBefore.c_str(), LoadAverage().c_str());

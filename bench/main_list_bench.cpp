@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= kItems; i++) {
       char rows[128];
       std::snprintf(rows, sizeof rows, "\"1/%d.00/5.00/20.00\",\"%d/%d.50/1.00/4.00\",", i % 97, 2 + i % 2, i % 13);
-      business.WriteItem(i, "&Category=1&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Measure=each", rows);
+      business.WriteItem(i, "&Category=1&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Measure=each",
+                         rows);
     }
     business.MarkFilled(kItems);
   }

@@ -105,7 +105,7 @@ LCatalogueItem::~LCatalogueItem() {
 }
 
 void LCatalogueItem::Release() {
-  if (bOwned_) delete[] (text_ - (bWide_ ? kWideStartsBytes : 0));
+  if (bOwned_) delete[](text_ - (bWide_ ? kWideStartsBytes : 0));
   text_ = kEmpty;
   bOwned_ = false;
   bWide_ = false;

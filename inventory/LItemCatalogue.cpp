@@ -666,9 +666,8 @@ bool LItemCatalogue::CodeExists(const char* code) {
   LLockHolder hold(lock_);
   if (!RefreshCodes()) return false;
   const std::string_view wanted(code);
-  return codes_.Any(wanted, [&](u32 place) {
-    return LCodesEqualIgnoringCase(CountedCode(*entries_.At(place).item), wanted);
-  });
+  return codes_.Any(wanted,
+                    [&](u32 place) { return LCodesEqualIgnoringCase(CountedCode(*entries_.At(place).item), wanted); });
 }
 
 bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {

@@ -186,8 +186,8 @@ class LItemCatalogue {
   // Counted in 32 bits, as the entries keep them.
   u32 walks_ = 0;
   u32 passes_ = 0;
-  LItemCatalogueEntries entries_;  // by file name
-  LItemCodeIndex codes_;           // the entries' places by code, ignoring case
+  LItemCatalogueEntries entries_;          // by file name
+  LItemCodeIndex codes_;                   // the entries' places by code, ignoring case
   std::unordered_set<std::string> dirty_;  // names the watch reported since
   // The change report: each name whose item changed, with its count; the
   // log holds every change counted after logFrom_.

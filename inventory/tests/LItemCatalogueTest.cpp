@@ -567,10 +567,10 @@ TEST_P(LItemCatalogueTest, KeysCodesAndLargeItemsKeepTheirAnswers) {
   Write("11", "Name=TWIN&Description=upper");
   Write("big", "Name=Large&Description=" + longText + "&LocationsAndQuantities=" + longText);
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  const std::vector<std::string> keys = {"1",         "42",     "007", "7",  "268435455", "268435456",
-                                         "4294967295", "4294967296", "Bolt-A", "10", "11",  "big", "012", "0"};
-  const std::vector<std::string> codes = {"First", "Answer", "answer", "Agent", "Below", "Above", "Edge",
-                                          "Past",  "Word",   "Twin",   "TWIN",  "twin",  "Large", "New", "Other"};
+  const std::vector<std::string> keys = {"1",          "42",     "007", "7",  "268435455", "268435456", "4294967295",
+                                         "4294967296", "Bolt-A", "10",  "11", "big",       "012",       "0"};
+  const std::vector<std::string> codes = {"First", "Answer", "answer", "Agent", "Below", "Above", "Edge", "Past",
+                                          "Word",  "Twin",   "TWIN",   "twin",  "Large", "New",   "Other"};
   // "key=code/description length" for each key, then "code>key" for each
   // code that KeyOfCode finds ("code!" when it does not, "code~" when only
   // CodeExists finds it in another letter case), then the walk's keys.
@@ -580,10 +580,10 @@ TEST_P(LItemCatalogueTest, KeysCodesAndLargeItemsKeepTheirAnswers) {
     for (const std::string& key : keys) {
       std::string code;
       std::string description;
-      out += key + "=" +
-             (catalogue.Names(key.c_str(), &code, &description) ? code + "/" + std::to_string(description.size())
-                                                                 : "-") +
-             " ";
+      out +=
+          key + "=" +
+          (catalogue.Names(key.c_str(), &code, &description) ? code + "/" + std::to_string(description.size()) : "-") +
+          " ";
     }
     out += "|";
     for (const std::string& code : codes) {

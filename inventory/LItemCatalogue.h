@@ -70,8 +70,8 @@ class LItemCatalogue {
   [[nodiscard]] bool CodeExists(const char* code);
   // The key of an item whose code equals code exactly (one of them, should
   // the folder hold several); false when none has it. Found through the
-  // codes' count, which keeps the key of a code only one item has in any
-  // letter case; the items in memory are looked through only when several do.
+  // codes' index: only the items with the code in some letter case are
+  // looked at.
   [[nodiscard]] bool KeyOfCode(const char* code, std::string* key);
 
   // The change report, for a list kept beside the catalogue that redoes only
@@ -180,7 +180,7 @@ class LItemCatalogue {
   bool bComplete_ = false;      // entries hold every file of the folder (only while watched)
   bool bCacheRead_ = false;     // the cache file was looked at since the last Forget
   bool bCacheSound_ = false;    // and held what entries were taken from
-  bool bCodesCounted_ = false;  // codes_ counts the entries' codes (from the first code check on)
+  bool bCodesCounted_ = false;  // codes_ files the entries' codes (from the first code check on)
   u64 readsSinceCache_ = 0;     // files read since the cache file was read or written
   u64 filesRead_ = 0;
   // Counted in 32 bits, as the entries keep them.

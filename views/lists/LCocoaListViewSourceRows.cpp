@@ -177,12 +177,15 @@ void LCocoaListViewManager::sortRowsBy(const LSortDescriptor& descriptor) {
     if (!pSorter || !arrSortDesc.empty()) {
       bool bAscending = descriptor.ascending;
       if (pSorter) bAscending = bAscending == (pSorter->IsSortAscending() == arrSortDesc.front().ascending);
-      const bool bKeyed = LSortSlotsByKey(shown, bAscending, [&](u32 slot, std::string* keys) {
-        const char* text = source->CellText(slot, column);
-        if (pSorter) return pSorter->AppendSortKey(column, text, keys);
-        LAppendNaturalSortKey(text, keys);
-        return true;
-      });
+      const bool bKeyed = LSortSlotsByKey(
+          shown, bAscending,
+          [&](u32 slot, std::string* keys) {
+            const char* text = source->CellText(slot, column);
+            if (pSorter) return pSorter->AppendSortKey(column, text, keys);
+            LAppendNaturalSortKey(text, keys);
+            return true;
+          },
+          [&](u32 slot, int stage) { source->WillRead(slot, stage); });
       if (bKeyed) return;
     }
     std::stable_sort(shown->begin(), shown->end(), [&](u32 a, u32 b) {

@@ -20,4 +20,9 @@ class LListRowSource {
   virtual const char* CellText(u32 slot, i32 column) const = 0;
   // The row's own text colour; false: the list's.
   virtual bool RowTextColour(u32 slot, QColor* colour) const { return false; }
+  // A hint that the slot's cells will be read soon (a sort going through
+  // every row): a source whose cells lie in blocks read one after the other
+  // may start fetching them, stage 0 first, then 1, then 2, each a few rows
+  // before the cells are read.
+  virtual void WillRead(u32 slot, int stage) const {}
 };

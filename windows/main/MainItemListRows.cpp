@@ -172,3 +172,20 @@ bool MainItemListRows::RowTextColour(u32 slot, QColor* colour) const {
   *colour = kWarningRowColour;
   return true;
 }
+
+void MainItemListRows::WillRead(u32 slot, int stage) const {
+  if (slot >= rows_.size()) return;
+  const Row& row = rows_[slot];
+  if (stage == 0) {
+    __builtin_prefetch(&row);
+    return;
+  }
+  if (row.IsFree()) return;
+  const Item& item = items_[row.ItemPlace()];
+  if (stage == 1) {
+    __builtin_prefetch(&item);
+    __builtin_prefetch(reinterpret_cast<const char*>(&item) + sizeof item - 1);
+    return;
+  }
+  if (item.item) __builtin_prefetch(item.item.get());
+}

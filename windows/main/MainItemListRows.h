@@ -42,6 +42,9 @@ class MainItemListRows : public LListRowSource {
 
   const char* CellText(u32 slot, i32 column) const override;
   bool RowTextColour(u32 slot, QColor* colour) const override;
+  // A row's cells lie in three blocks read one after the other (the row, its
+  // item, the catalogue's item): each stage fetches the next.
+  void WillRead(u32 slot, int stage) const override;
 
  private:
   static constexpr u32 kNone = 0xFFFFFFFFu;

@@ -105,7 +105,10 @@ std::vector<u32> LCocoaListViewManager::selectedSourceSlots() const {
 }
 
 i32 LCocoaListViewManager::SearchSourceRows(i32 fromRow, const std::function<bool(i32)>& predicate) const {
+  const LListRowSource* source = pSourceModel->source();
+  const u64 rows = u64(pSourceModel->rows());
   for (i32 row = std::max(fromRow, 0); row < pSourceModel->rows(); row++) {
+    source->ReadAhead(u64(row), rows, [&](u64 place) { return pSourceModel->slotAt(i32(place)); });
     if (predicate(row)) return row;
   }
   return -1;
@@ -185,7 +188,7 @@ void LCocoaListViewManager::sortRowsBy(const LSortDescriptor& descriptor) {
             LAppendNaturalSortKey(text, keys);
             return true;
           },
-          [&](u32 slot, int stage) { source->WillRead(slot, stage); });
+          [&](u64 at) { source->ReadAhead(at, shown->size(), [&](u64 place) { return (*shown)[place]; }); });
       if (bKeyed) return;
     }
     std::stable_sort(shown->begin(), shown->end(), [&](u32 a, u32 b) {

@@ -25,4 +25,13 @@ class LListRowSource {
   // may start fetching them, stage 0 first, then 1, then 2, each a few rows
   // before the cells are read.
   virtual void WillRead(u32 slot, int stage) const {}
+  // For a pass over many rows, at place `at` of `count`: tells WillRead of the
+  // slots ahead, each stage at its distance (slotAt(place) gives a place's slot).
+  template <class SlotAt>
+  void ReadAhead(u64 at, u64 count, const SlotAt& slotAt) const {
+    constexpr u64 kAhead[] = {24, 16, 8};
+    for (int stage = 0; stage < 3; stage++) {
+      if (at + kAhead[stage] < count) WillRead(slotAt(at + kAhead[stage]), stage);
+    }
+  }
 };

@@ -30,18 +30,12 @@ void LAppendCaselessSortKey(const char* text, std::string* key) {
 }
 
 bool LSortSlotsByKey(std::vector<u32>* order, bool bAscending, const std::function<bool(u32, std::string*)>& keyOf,
-                     const std::function<void(u32, int)>& willRead) {
+                     const std::function<void(u64)>& ahead) {
   std::string keys;
   keys.reserve(order->size() * 16);
   std::vector<KeyedRow> rows(order->size());
-  // How many rows ahead of the key being made each stage is told.
-  constexpr u64 kAhead[] = {24, 16, 8};
   for (u64 i = 0; i < order->size(); i++) {
-    if (willRead) {
-      for (int stage = 0; stage < 3; stage++) {
-        if (i + kAhead[stage] < order->size()) willRead((*order)[i + kAhead[stage]], stage);
-      }
-    }
+    if (ahead) ahead(i);
     const u64 start = keys.size();
     if (!keyOf((*order)[i], &keys)) return false;
     rows[i].start = static_cast<u32>(start);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,9 +78,27 @@ BenchBusiness::BenchBusiness(const char* szTag) {
   catalogueFile = ItemCatalogueFilePath(setup.pItems->Path());
 }
 
+BenchBusiness::BenchBusiness(const char* szTag, const std::string& keptFolder) : bKept(true) {
+  (void)szTag;
+  (void)mkdir(keptFolder.c_str(), 0755);
+  folder = keptFolder;
+  LProfile setup(folder.c_str());
+  catalogueFile = ItemCatalogueFilePath(setup.pItems->Path());
+}
+
+bool BenchBusiness::Filled(int items) const {
+  std::ifstream mark(folder + "/bench-items");
+  int held = -1;
+  return static_cast<bool>(mark >> held) && held == items;
+}
+
+void BenchBusiness::MarkFilled(int items) const {
+  BenchWriteWhole(folder + "/bench-items", std::to_string(items));
+}
+
 BenchBusiness::~BenchBusiness() {
   (void)unlink(catalogueFile.c_str());
-  LDeleteFolder(folder.c_str());
+  if (!bKept) LDeleteFolder(folder.c_str());
 }
 
 void BenchBusiness::WriteNamed(const char* szTable, int iKey, const std::string& name) const {

@@ -49,9 +49,17 @@ struct BenchBusiness {
   // The item catalogue's file of the business, which goes with it (its path
   // is taken at the start, while the bench's caches folder is set).
   std::string catalogueFile;
+  bool bKept = false;
 
   // szTag names the folder: /tmp/kestrova-<szTag>-bench-XXXXXX.
   explicit BenchBusiness(const char* szTag);
+  // A business kept in keptFolder between runs (made when missing, never
+  // removed): generating a million record files takes longer than the bench.
+  // Filled() tells whether an earlier run already wrote that many items.
+  BenchBusiness(const char* szTag, const std::string& keptFolder);
+  [[nodiscard]] bool Filled(int items) const;
+  // Notes that the folder now holds that many items (for Filled next time).
+  void MarkFilled(int items) const;
   ~BenchBusiness();
   BenchBusiness(const BenchBusiness&) = delete;
   BenchBusiness& operator=(const BenchBusiness&) = delete;

@@ -9,7 +9,8 @@
 // show, and the memory the open list and the catalogue hold: resident, and
 // the heap's blocks in use (bytes an item), with the machine's load.
 // KESTROVA_BENCH_ITEMS=1000000 runs it at a million items; TMPDIR=/dev/shm
-// keeps the generated files in memory.
+// keeps the generated files in memory; KESTROVA_BENCH_FOLDER=<folder> keeps
+// the business there for the next run, which then writes no record file.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bench/BenchBusiness.h"
@@ -164,14 +166,21 @@ int main(int argc, char** argv) {
   setenv("XDG_CACHE_HOME", (std::string(home) + "/cache").c_str(), 1);
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-  BenchBusiness business("main-list");
-  business.WriteNamed("Locations", 2, "Van");
-  business.WriteNamed("Locations", 3, "Shop");
-  business.WriteNamed("Categories", 1, "Fasteners");
-  for (int i = 1; i <= kItems; i++) {
-    char rows[128];
-    std::snprintf(rows, sizeof rows, "\"1/%d.00/5.00/20.00\",\"%d/%d.50/1.00/4.00\",", i % 97, 2 + i % 2, i % 13);
-    business.WriteItem(i, "&Category=1&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Measure=each", rows);
+  const char* kept = getenv("KESTROVA_BENCH_FOLDER");
+  std::unique_ptr<BenchBusiness> pBusiness =
+      kept && *kept ? std::make_unique<BenchBusiness>("main-list", kept) : std::make_unique<BenchBusiness>("main-list");
+  BenchBusiness& business = *pBusiness;
+  if (!business.Filled(kItems)) {
+    business.WriteNamed("Locations", 2, "Van");
+    business.WriteNamed("Locations", 3, "Shop");
+    business.WriteNamed("Categories", 1, "Fasteners");
+    for (int i = 1; i <= kItems; i++) {
+      char rows[128];
+      std::snprintf(rows, sizeof rows, "\"1/%d.00/5.00/20.00\",\"%d/%d.50/1.00/4.00\",", i % 97, 2 + i % 2, i % 13);
+      business.WriteItem(i, "&Category=1&Price=" + std::to_string(100 + i % 9000) + "&ValueDigits=2&Measure=each",
+                         rows);
+    }
+    business.MarkFilled(kItems);
   }
   (void)LPreferencesStore::WriteString(kLCurrentUser, "MultipleBusiness", "WorkingFolder", business.folder.c_str());
   {
@@ -210,6 +219,13 @@ int main(int argc, char** argv) {
   const double engineFresh = BenchInFreshProcess(rowsMs);
   struct stat cacheFile {};
   (void)stat(ItemCatalogueFilePath(items.c_str()).c_str(), &cacheFile);
+  // The catalogue alone, taken in from its file in a fresh process: the heap
+  // it holds, beside what the open window holds below.
+  const double catalogueHeap = BenchInFreshProcess([&] {
+    const u64 heap = HeapInUse();
+    LItemCatalogue::For(items.c_str()).Refresh();
+    return double(HeapInUse() - heap);
+  });
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -249,20 +265,29 @@ int main(int argc, char** argv) {
   view->viewport()->repaint();
   const double sortMs = BenchMsSince(start);
 
-  // One record saved by another writer, as the service would.
+  // One record saved by another writer, as the service would (a measure of
+  // this run's own: a kept business holds the last run's).
+  const std::string newMeasure = "box " + std::to_string(getpid());
   start = BenchClock::now();
-  (void)LRecordTable::Update(items.c_str(), std::to_string(kItems / 2).c_str(), false, [](LRecord* record) {
-    record->SetString(kItemMeasure, "box");
+  (void)LRecordTable::Update(items.c_str(), std::to_string(kItems / 2).c_str(), false, [&](LRecord* record) {
+    record->SetString(kItemMeasure, newMeasure.c_str());
     return true;
   });
   char measure[kLTextSize] = {};
   const double oneChange = TimeUntil(
       [&] {
-        const i32 row = LWindowLists::FindListRow(&window, kMainListId, kItemColumnMeasure, "box", 0);
+        const i32 row = LWindowLists::FindListRow(&window, kMainListId, kItemColumnMeasure, newMeasure.c_str(), 0);
         return row >= 0;
       },
       60000);
   (void)measure;
+
+  // Resident memory once the heap gave back the pages it freed (the fill's
+  // passing blocks: the cache file's reading, the sort's keys): what the
+  // open list and the catalogue keep, beside what the heap counts as in use
+  // (which includes room reserved but never touched).
+  (void)malloc_trim(0);
+  const long trimmed = ResidentKiB();
 
   std::printf("items %d, list rows %d, record bytes %llu\n", kItems, rows, (unsigned long long)bytes);
   std::printf("plain read of the item files: %.1f ms\n", plain);
@@ -284,6 +309,10 @@ int main(int argc, char** argv) {
       double(catalogueBytes) / 1048576.0);
   std::printf("heap in use for the open window, its list and the catalogue: %.1f MiB, %.0f bytes an item\n",
               double(heapAfter - heapBefore) / 1048576.0, double(heapAfter - heapBefore) / kItems);
+  std::printf("  resident once the heap gave back what it freed: %.1f MiB, %.0f bytes an item\n",
+              double(trimmed - before) / 1024.0, double(trimmed - before) * 1024.0 / kItems);
+  std::printf("  of which the catalogue alone (taken in from its file in a fresh process): %.0f bytes an item\n",
+              catalogueHeap / kItems);
   std::printf("load before the window: %s; after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
   ShutdownMainWindow(&window);
   LDeleteFolder(home);

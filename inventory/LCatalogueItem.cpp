@@ -100,20 +100,56 @@ bool LCatalogueItem::IsStoredForm(std::string_view bytes, const u32* starts) {
   return starts[kFieldCount] == bytes.size();
 }
 
+LCatalogueItem::~LCatalogueItem() {
+  Release();
+}
+
+void LCatalogueItem::Release() {
+  if (bOwned_) delete[](text_ - (bWide_ ? kWideStartsBytes : 0));
+  text_ = kEmpty;
+  bOwned_ = false;
+  bWide_ = false;
+  std::memset(starts_, 0, sizeof starts_);
+}
+
+void LCatalogueItem::Own(std::string_view bytes, const u32* starts) {
+  Release();
+  bWide_ = starts[kFieldCount] > 0xFFFF;
+  const u64 front = bWide_ ? kWideStartsBytes : 0;
+  char* block = new char[front + bytes.size()];
+  if (bWide_) std::memcpy(block, starts, kWideStartsBytes);
+  std::memcpy(block + front, bytes.data(), bytes.size());
+  text_ = block + front;
+  bOwned_ = true;
+  if (!bWide_) {
+    for (int f = 0; f <= kFieldCount; ++f) starts_[f] = static_cast<u16>(starts[f]);
+  }
+}
+
 void LCatalogueItem::SetStoredElsewhere(std::string_view bytes, const u32* starts) {
-  owned_.reset();
+  // Offsets past 16 bits go in front of the text, which is then copied.
+  if (starts[kFieldCount] > 0xFFFF) {
+    Own(bytes, starts);
+    return;
+  }
+  Release();
   text_ = bytes.data();
-  std::memcpy(starts_, starts, sizeof starts_);
+  for (int f = 0; f <= kFieldCount; ++f) starts_[f] = static_cast<u16>(starts[f]);
 }
 
 std::shared_ptr<const LCatalogueItem> LCatalogueItem::FromStored(std::string_view bytes, const u32* starts) {
   if (!IsStoredForm(bytes, starts)) return nullptr;
   auto item = std::make_shared<LCatalogueItem>();
-  item->owned_ = std::make_unique_for_overwrite<char[]>(bytes.size());
-  std::memcpy(item->owned_.get(), bytes.data(), bytes.size());
-  item->text_ = item->owned_.get();
-  std::memcpy(item->starts_, starts, sizeof item->starts_);
+  item->Own(bytes, starts);
   return item;
+}
+
+void LCatalogueItem::CopyStarts(u32 out[kFieldCount + 1]) const {
+  for (int f = 0; f <= kFieldCount; ++f) out[f] = Start(f);
+}
+
+u64 LCatalogueItem::Footprint() const {
+  return sizeof *this + (bOwned_ ? Start(kFieldCount) + (bWide_ ? kWideStartsBytes : 0) : 0);
 }
 
 void LCatalogueItem::Copy(Field field, char out[kLTextSize]) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,10 +56,11 @@ class LCatalogueItem {
   const char* Key() const { return text_; }
   // The whole value (it may hold NUL bytes).
   std::string_view Value(Field field) const {
-    return std::string_view(text_ + starts_[field], starts_[field + 1] - 1 - starts_[field]);
+    const u32 start = Start(field);
+    return std::string_view(text_ + start, Start(field + 1) - 1 - start);
   }
   // The value as a C string (up to an embedded NUL, as a record's text reads).
-  const char* Text(Field field) const { return text_ + starts_[field]; }
+  const char* Text(Field field) const { return text_ + Start(field); }
 
   void Code(char out[kLTextSize]) const;
   void Description(LStringLong* out) const;
@@ -79,12 +81,13 @@ class LCatalogueItem {
 
   // The stored form: the key and every value, each followed by a NUL, and
   // kFieldCount + 1 offsets: where each value starts, then the end.
-  std::string_view Stored() const { return std::string_view(text_, starts_[kFieldCount]); }
-  const u32* Starts() const { return starts_; }
+  std::string_view Stored() const { return std::string_view(text_, Start(kFieldCount)); }
+  void CopyStarts(u32 out[kFieldCount + 1]) const;
   // Bytes held, for the catalogue's account of its memory.
-  u64 Footprint() const { return sizeof *this + (owned_ ? starts_[kFieldCount] : 0); }
+  u64 Footprint() const;
 
   LCatalogueItem() = default;
+  ~LCatalogueItem();
   // Its text may be its own: never copied or moved.
   LCatalogueItem(const LCatalogueItem&) = delete;
   LCatalogueItem& operator=(const LCatalogueItem&) = delete;
@@ -94,12 +97,28 @@ class LCatalogueItem {
   void Copy(Field field, char out[kLTextSize]) const;
   void CopyLong(Field field, LStringLong* out) const;
 
+  // Where field f starts in the text (f == kFieldCount: its end).
+  u32 Start(int f) const {
+    if (!bWide_) return starts_[f];
+    u32 start;
+    std::memcpy(&start, text_ - kWideStartsBytes + f * sizeof start, sizeof start);
+    return start;
+  }
+  // Takes a copy of the stored form as its own text.
+  void Own(std::string_view bytes, const u32* starts);
+  void Release();
+
   // The key at 0, then each field: starts_[f] is where field f starts, and
-  // starts_[kFieldCount] is the end (one past the last NUL). The text is
-  // owned_ or lives elsewhere.
-  std::unique_ptr<char[]> owned_;
+  // starts_[kFieldCount] is the end (one past the last NUL). Nearly every
+  // item is under 64 KiB and keeps its offsets here in 16 bits; a larger one
+  // (bWide_) keeps them in 32 bits in front of its text, which is then its
+  // own. The text is bOwned_ (one block from new char[]) or lives elsewhere.
+  // An item costs 40 bytes besides its text.
+  static constexpr u64 kWideStartsBytes = (kFieldCount + 1) * sizeof(u32);
   const char* text_ = kEmpty;
-  u32 starts_[kFieldCount + 1] = {};
+  u16 starts_[kFieldCount + 1] = {};
+  bool bOwned_ = false;
+  bool bWide_ = false;
   // An empty key and empty values, for an item not made yet.
   static constexpr char kEmpty[kFieldCount + 1] = {};
 };

@@ -95,12 +95,11 @@ std::string KeyOfName(const std::string& name) {
   return key;
 }
 
-std::string LowerAscii(const char* text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+// An item's code as codes are counted and compared: as a record's text
+// field reads it, at most 259 bytes.
+std::string_view CountedCode(const LCatalogueItem& item) {
+  const char* code = item.Text(LCatalogueItem::kCode);
+  return std::string_view(code, strnlen(code, kLTextSize - 1));
 }
 
 // The code (as a record's text field reads, at most 259 bytes) and the description.
@@ -333,8 +332,8 @@ void LItemCatalogue::Forget() {
   bCacheSound_ = false;
   bCodesCounted_ = false;
   readsSinceCache_ = 0;
-  entries_.clear();
-  codes_.clear();
+  entries_.Clear();
+  codes_.Clear();
   dirty_.clear();
   // Marks handed out so far can no longer be answered.
   changeLog_.clear();
@@ -415,37 +414,23 @@ bool LItemCatalogue::Fresh(const std::string& name, Entry* entry) {
   return true;
 }
 
-void LItemCatalogue::CountCode(const LCatalogueItem& item, int step) {
+void LItemCatalogue::CountCode(u32 place, int step) {
   if (!bCodesCounted_) return;
-  char code[kLTextSize];
-  item.Code(code);
-  if (!code[0]) return;
-  const std::string lower = LowerAscii(code);
+  const std::string_view code = CountedCode(*entries_.At(place).item);
+  if (code.empty()) return;
   if (step > 0) {
-    CodeCount& count = codes_[lower];
-    if (++count.items == 1) {
-      count.key = item.Key();
-    } else {
-      count.key.clear();
-    }
-    return;
+    codes_.Add(place, code);
+  } else {
+    codes_.Remove(place, code);
   }
-  auto it = codes_.find(lower);
-  if (it == codes_.end()) return;
-  if (--it->second.items == 0) {
-    codes_.erase(it);
-    return;
-  }
-  // Which of the others is left is not known here: looked for when asked.
-  it->second.key.clear();
 }
 
 void LItemCatalogue::Erase(const std::string& name) {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) return;
+  const u32 place = entries_.Find(name);
+  if (place == LItemCatalogueEntries::kNone) return;
   LogChange(name);
-  CountCode(*it->second.item, -1);
-  entries_.erase(it);
+  CountCode(place, -1);
+  entries_.Erase(place);
 }
 
 LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn) {
@@ -470,25 +455,29 @@ LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn
     Erase(name);
     return nullptr;
   }
-  Entry entry;
-  entry.stamp = ItemFileStampOf(info);
-  entry.bRacy = entry.stamp.changed >= readAt - kRacyNs;
-  entry.bWatched = static_cast<bool>(watch_);
-  entry.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
-  const auto [it, bNew] = entries_.try_emplace(name);
+  const LItemFileStamp stamp = ItemFileStampOf(info);
+  LCatalogueItemRef item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+  bool bNew = false;
+  const u32 place = entries_.Emplace(name, &bNew);
+  Entry& entry = entries_.At(place);
   // A file read again that holds the same fields (a write in the same clock
   // tick, a field no list shows) changes nothing a caller keeps.
-  if (bNew ? bLogLearn : it->second.item->Stored() != entry.item->Stored()) LogChange(name);
-  if (!bNew) CountCode(*it->second.item, -1);
-  CountCode(*entry.item, +1);
-  LCatalogueItemRef item = entry.item;
-  it->second = std::move(entry);
+  if (bNew ? bLogLearn : entry.item->Stored() != item->Stored()) LogChange(name);
+  if (!bNew) CountCode(place, -1);
+  entry.stamp = stamp;
+  entry.bRacy = stamp.changed >= readAt - kRacyNs;
+  entry.bWatched = static_cast<bool>(watch_);
+  entry.item = item;
+  // Read anew: no walk has handed this out yet, no pass has listed it.
+  entry.walk = 0;
+  entry.pass = 0;
+  CountCode(place, +1);
   return item;
 }
 
 LCatalogueItemRef LItemCatalogue::Current(const std::string& name, bool bLogLearn) {
-  const auto it = entries_.find(name);
-  if (it != entries_.end() && Fresh(name, &it->second)) return it->second.item;
+  Entry* entry = entries_.Get(name);
+  if (entry && Fresh(name, entry)) return entry->item;
   return Reload(name, bLogLearn);
 }
 
@@ -501,7 +490,7 @@ void LItemCatalogue::LogChange(const std::string& name) {
   }
   changeLog_.emplace_back(++changes_, name);
   // A caller further behind than this reads every item again anyway.
-  const u64 keep = std::max<u64>(4096, entries_.size() / 8);
+  const u64 keep = std::max<u64>(4096, entries_.Size() / 8);
   if (changeLog_.size() > 2 * keep) {
     const auto kept = changeLog_.end() - static_cast<std::ptrdiff_t>(keep);
     logFrom_ = (kept - 1)->first;
@@ -522,7 +511,7 @@ bool LItemCatalogue::ChangesSince(u64 mark, std::vector<std::string>* changed, s
   std::unordered_set<std::string_view> told;
   for (auto it = after; it != changeLog_.end(); ++it) {
     if (!told.insert(it->second).second) continue;
-    (entries_.count(it->second) ? changed : removed)->push_back(KeyOfName(it->second));
+    (entries_.Contains(it->second) ? changed : removed)->push_back(KeyOfName(it->second));
   }
   return true;
 }
@@ -537,8 +526,8 @@ u64 LItemCatalogue::EndWalk(u64 serial, u64 start) {
   std::vector<std::string> late;
   const auto after = LoggedAfter(changeLog_, start);
   for (auto it = after; it != changeLog_.end(); ++it) {
-    const auto entry = entries_.find(it->second);
-    if (entry == entries_.end() || entry->second.walk != serial) late.push_back(it->second);
+    const Entry* entry = entries_.Get(it->second);
+    if (!entry || entry->walk != serial) late.push_back(it->second);
   }
   const u64 mark = changes_;
   bMarked_ = true;
@@ -548,9 +537,9 @@ u64 LItemCatalogue::EndWalk(u64 serial, u64 start) {
   // not see looked at again, the entries hold the folder, and the next
   // report reads only what the watch reports.
   if (watch_ && !bComplete_) {
-    for (const auto& [name, entry] : entries_) {
-      if (entry.walk != serial) dirty_.insert(name);
-    }
+    entries_.ForEach([&](u32 place, const Entry& entry) {
+      if (entry.walk != serial) dirty_.insert(entries_.NameOf(place));
+    });
     bComplete_ = true;
   }
   return mark;
@@ -581,34 +570,35 @@ void LItemCatalogue::LoadCacheFile() {
   if (bCacheRead_) return;
   bCacheRead_ = true;
   readsSinceCache_ = 0;
-  // The entries go straight into the map: a name is short enough to be held
-  // in its key without an allocation of its own, and the items keep their
-  // texts in the block the file was read into.
+  // The entries go straight into the store: the items keep their texts in
+  // the block the file was read into.
   bCacheSound_ = ReadItemCatalogueFile(
-      cachePath_, folderDevice_, folderInode_, [this](u64 count) { entries_.reserve(entries_.size() + count); },
+      cachePath_, folderDevice_, folderInode_, [this](u64 count) { entries_.Reserve(entries_.Size() + count); },
       [this](std::string_view name, const LItemFileStamp& stamp, bool bRacy, LCatalogueItemRef item) {
-        const auto [it, bNew] = entries_.try_emplace(std::string(name));
+        bool bNew = false;
+        const u32 place = entries_.Emplace(name, &bNew);
         if (!bNew) return;  // read already: the file's entry is no newer
-        it->second.stamp = stamp;
-        it->second.bRacy = bRacy;
-        it->second.item = std::move(item);
-        CountCode(*it->second.item, +1);
+        Entry& entry = entries_.At(place);
+        entry.stamp = stamp;
+        entry.bRacy = bRacy;
+        entry.item = std::move(item);
+        CountCode(place, +1);
       });
 }
 
 // Writes the entries (those the walk saw, or all for walk 0) to the cache
 // file when it is missing, unsound, or behind by more reads than a rewrite costs.
 void LItemCatalogue::SaveCacheFile(u64 walk) {
-  const u64 worthIt = std::max<u64>(64, entries_.size() / 64);
+  const u64 worthIt = std::max<u64>(64, entries_.Size() / 64);
   // A catalogue that never looked at the file (a folder read in one batch)
   // writes it only when it had to read many files.
   if ((bCacheSound_ || !bCacheRead_) && readsSinceCache_ < worthIt) return;
   std::vector<LItemCatalogueFileEntry> kept;
-  kept.reserve(entries_.size());
-  for (const auto& [name, entry] : entries_) {
-    if (walk && entry.walk != walk) continue;
-    kept.push_back({name, entry.stamp, entry.bRacy, entry.item});
-  }
+  kept.reserve(entries_.Size());
+  entries_.ForEach([&](u32 place, const Entry& entry) {
+    if (walk && entry.walk != walk) return;
+    kept.push_back({entries_.NameOf(place), entry.stamp.Unpacked(), entry.bRacy, entry.item});
+  });
   std::vector<const LItemCatalogueFileEntry*> entries;
   entries.reserve(kept.size());
   for (const LItemCatalogueFileEntry& entry : kept) entries.push_back(&entry);
@@ -653,21 +643,22 @@ void LItemCatalogue::RefreshAll() {
   if (!bListed) return;
   // Each entry's file is current as Fresh tells, its status compared as it
   // was taken above, a large folder's on several threads: each looks up
-  // entries of its own chunk's names, and the map does not change meanwhile.
+  // entries of its own chunk's names, and the store does not change meanwhile.
   // The reads come after, here.
-  const u64 pass = ++passes_;
+  const u32 pass = ++passes_;
   listing.ForEachChunk([this, pass](FolderPass::Chunk& chunk) {
     for (u32 i = 0; i < chunk.starts.size(); ++i) {
-      const auto it = entries_.find(chunk.Name(i));
-      if (it == entries_.end()) {
+      const char* name = chunk.Name(i);
+      Entry* pEntry = entries_.Get(name);
+      if (!pEntry) {
         chunk.reads.push_back(i);
         continue;
       }
-      Entry& entry = it->second;
+      Entry& entry = *pEntry;
       entry.pass = pass;
       const FolderPass::Status& status = chunk.statuses[i];
-      if (watch_ && (entry.bWatched || dirty_.count(it->first))) {
-        if (dirty_.count(it->first)) chunk.reads.push_back(i);
+      if (watch_ && (entry.bWatched || dirty_.count(name))) {
+        if (dirty_.count(name)) chunk.reads.push_back(i);
       } else if (entry.bRacy || !status.bFound || !(status.stamp == entry.stamp)) {
         chunk.reads.push_back(i);
       } else if (watch_) {
@@ -678,18 +669,15 @@ void LItemCatalogue::RefreshAll() {
   for (const auto& chunk : listing.chunks) {
     for (const u32 i : chunk->reads) {
       const char* name = chunk->Name(i);
-      if (Reload(name)) entries_.find(name)->second.pass = pass;
+      if (Reload(name)) entries_.Get(name)->pass = pass;
     }
   }
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.pass == pass) {
-      ++it;
-      continue;
-    }
-    LogChange(it->first);
-    CountCode(*it->second.item, -1);
-    it = entries_.erase(it);
-  }
+  entries_.ForEach([&](u32 place, const Entry& entry) {
+    if (entry.pass == pass) return;
+    LogChange(entries_.NameOf(place));
+    CountCode(place, -1);
+    entries_.Erase(place);
+  });
   bComplete_ = static_cast<bool>(watch_);
   // Kept for the next walk while the watch tells that nothing changed.
   passNames_.clear();
@@ -759,7 +747,7 @@ bool LItemCatalogue::RefreshCodes() {
   // no count), then kept as entries come and go.
   if (!bCodesCounted_) {
     bCodesCounted_ = true;
-    for (const auto& [name, entry] : entries_) CountCode(*entry.item, +1);
+    entries_.ForEach([&](u32 place, const Entry&) { CountCode(place, +1); });
   }
   return true;
 }
@@ -767,7 +755,10 @@ bool LItemCatalogue::RefreshCodes() {
 bool LItemCatalogue::CodeExists(const char* code) {
   if (!code[0]) return false;
   LLockHolder hold(lock_);
-  return RefreshCodes() && codes_.count(LowerAscii(code)) > 0;
+  if (!RefreshCodes()) return false;
+  const std::string_view wanted(code);
+  return codes_.Any(wanted,
+                    [&](u32 place) { return LCodesEqualIgnoringCase(CountedCode(*entries_.At(place).item), wanted); });
 }
 
 bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
@@ -775,24 +766,16 @@ bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
   if (!code[0]) return false;
   LLockHolder hold(lock_);
   if (std::strlen(code) >= kLTextSize || !RefreshCodes()) return false;
-  const auto counted = codes_.find(LowerAscii(code));
-  if (counted == codes_.end()) return false;
-  if (counted->second.items == 1 && !counted->second.key.empty()) {
-    // The one item with the code in some letter case: has it this case?
-    const LCatalogueItemRef item = Lookup(counted->second.key.c_str());
-    if (!item || std::strncmp(item->Text(LCatalogueItem::kCode), code, kLTextSize - 1) != 0) return false;
-    key->assign(item->Key());
+  // Every item with the code in some letter case is filed under its hash: the
+  // one with this case, if any. A code is compared as far as a record's text
+  // field holds it, as Code reads it.
+  const std::string_view wanted(code);
+  return codes_.Any(wanted, [&](u32 place) {
+    const LCatalogueItem& item = *entries_.At(place).item;
+    if (CountedCode(item) != wanted) return false;
+    key->assign(item.Key());
     return true;
-  }
-  // Items whose codes differ only in letter case: one pass over the items,
-  // all in memory now. A code is compared as far as a record's text field
-  // holds it, as Code reads it, without copying it out.
-  for (const auto& [name, entry] : entries_) {
-    if (std::strncmp(entry.item->Text(LCatalogueItem::kCode), code, kLTextSize - 1) != 0) continue;
-    key->assign(entry.item->Key());
-    return true;
-  }
-  return false;
+  });
 }
 
 bool LItemCatalogue::IsWatched() {
@@ -807,15 +790,11 @@ u64 LItemCatalogue::FilesRead() {
 
 void LItemCatalogue::Footprint(u64* items, u64* bytes) {
   LLockHolder hold(lock_);
-  *items = entries_.size();
-  // A hash node holds the name and the entry; the item is shared with its
-  // control block.
-  u64 total = entries_.bucket_count() * sizeof(void*);
-  for (const auto& [name, entry] : entries_) {
-    total += sizeof(std::pair<const std::string, Entry>) + 2 * sizeof(void*) + 16 + entry.item->Footprint();
-    if (name.size() >= 16) total += name.capacity() + 1;
-  }
-  total += codes_.size() * (sizeof(std::pair<const std::string, CodeCount>) + 2 * sizeof(void*));
+  *items = entries_.Size();
+  // The store and its index, the codes' index, and each item (one made on
+  // its own has a shared pointer's control block too).
+  u64 total = entries_.Footprint() + codes_.Footprint();
+  entries_.ForEach([&](u32, const Entry& entry) { total += entry.item->Footprint(); });
   *bytes = total;
 }
 
@@ -900,7 +879,7 @@ bool LItemCatalogue::Walk::Next(u64 maxItems, std::vector<LCatalogueItemRef>* ou
     if (!c.IsListed(name.c_str())) continue;
     LCatalogueItemRef item = c.Current(name, bLogLearns);
     if (!item) continue;
-    c.entries_.find(name)->second.walk = serial_;
+    c.entries_.Get(name)->walk = static_cast<u32>(serial_);
     out->push_back(std::move(item));
   }
   // What the walk saw is a sound cache whatever happened meanwhile: each

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "foundation/LTypes.h"
 #include "foundation/LUniqueFd.h"
 #include "inventory/LCatalogueItem.h"
+#include "inventory/LItemCatalogueEntries.h"
 #include "inventory/LItemCatalogueFile.h"
+#include "inventory/LItemCodeIndex.h"
 
 // The items of one items folder as item lists and look-ups read them (code,
 // description, category, prices, measure, stock rows, bill of materials),
@@ -68,8 +69,8 @@ class LItemCatalogue {
   [[nodiscard]] bool CodeExists(const char* code);
   // The key of an item whose code equals code exactly (one of them, should
   // the folder hold several); false when none has it. Found through the
-  // codes' count, which keeps the key of a code only one item has in any
-  // letter case; the items in memory are looked through only when several do.
+  // codes' index: only the items with the code in some letter case are
+  // looked at.
   [[nodiscard]] bool KeyOfCode(const char* code, std::string* key);
 
   // The change report, for a list kept beside the catalogue that redoes only
@@ -146,16 +147,7 @@ class LItemCatalogue {
   LItemCatalogue& operator=(const LItemCatalogue&) = delete;
 
  private:
-  struct Entry {
-    LItemFileStamp stamp;
-    bool bRacy = false;
-    // Read or compared while the current watch was on: from then on only a
-    // report of the watch makes it stale.
-    bool bWatched = false;
-    u64 walk = 0;  // the last walk that saw it
-    u64 pass = 0;  // the last reading of the whole folder that listed it
-    LCatalogueItemRef item;
-  };
+  using Entry = LItemCatalogueEntry;
 
   bool Begin();
   LCatalogueItemRef Lookup(const char* key);
@@ -173,7 +165,9 @@ class LItemCatalogue {
   void Erase(const std::string& name);
   void LogChange(const std::string& name);
   u64 EndWalk(u64 serial, u64 start);
-  void CountCode(const LCatalogueItem& item, int step);
+  // Files (step > 0) or takes out (step < 0) the code of the entry at that
+  // place, while codes are counted; before its item changes, after it changed.
+  void CountCode(u32 place, int step);
   bool IsListed(const char* name) const;
   void RefreshAll();
   // The caller holds the lock: brings the catalogue up to date and the codes'
@@ -191,19 +185,14 @@ class LItemCatalogue {
   bool bComplete_ = false;      // entries hold every file of the folder (only while watched)
   bool bCacheRead_ = false;     // the cache file was looked at since the last Forget
   bool bCacheSound_ = false;    // and held what entries were taken from
-  bool bCodesCounted_ = false;  // codes_ counts the entries' codes (from the first code check on)
+  bool bCodesCounted_ = false;  // codes_ files the entries' codes (from the first code check on)
   u64 readsSinceCache_ = 0;     // files read since the cache file was read or written
   u64 filesRead_ = 0;
-  u64 walks_ = 0;
-  u64 passes_ = 0;
-  std::unordered_map<std::string, Entry> entries_;  // by file name
-  // Per lower-cased code: how many items have it and, while exactly one
-  // has it and is known to, that item's key (empty when it must be looked for).
-  struct CodeCount {
-    u32 items = 0;
-    std::string key;
-  };
-  std::unordered_map<std::string, CodeCount> codes_;
+  // Counted in 32 bits, as the entries keep them.
+  u32 walks_ = 0;
+  u32 passes_ = 0;
+  LItemCatalogueEntries entries_;          // by file name
+  LItemCodeIndex codes_;                   // the entries' places by code, ignoring case
   std::unordered_set<std::string> dirty_;  // names the watch reported since
   // The record file names of the last whole listing (made while watched), in
   // its order, for the walk that comes next while the watch has reported

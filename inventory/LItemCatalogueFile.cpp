@@ -146,7 +146,7 @@ bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folde
     head.racy = entry->bRacy ? 1 : 0;
     head.nameBytes = static_cast<u32>(entry->name.size());
     head.storedBytes = static_cast<u32>(stored.size());
-    std::memcpy(head.starts, entry->item->Starts(), sizeof head.starts);
+    entry->item->CopyStarts(head.starts);
     Put(&heads, &head, sizeof head);
     Put(&heads, entry->name.data(), entry->name.size());
     Put(&texts, stored.data(), stored.size());

@@ -586,6 +586,110 @@ TEST_P(LItemCatalogueTest, ChangesAmongManyFilesAreSeen) {
   EXPECT_EQ(seen(), expected) << "this process";
 }
 
+// Keys of every form (numbers, numbers with leading zeros or past 32 bits,
+// words), codes that several items share in different letter cases, and an
+// item larger than 64 KiB keep their answers through changes: an item
+// given a new code, removed, added again under the same key, in this
+// process and in one that starts from the cache file.
+TEST_P(LItemCatalogueTest, KeysCodesAndLargeItemsKeepTheirAnswers) {
+  const std::string longText(70000, 'x');
+  Write("1", "Name=First&Description=one");
+  Write("42", "Name=Answer&Description=forty%20two");
+  Write("007", "Name=Agent&Description=zeros");
+  Write("268435455", "Name=Below&Description=2%5E28%20-%201");
+  Write("268435456", "Name=Above&Description=2%5E28");
+  Write("4294967295", "Name=Edge&Description=last%2032%20bit");
+  Write("4294967296", "Name=Past&Description=past%2032%20bit");
+  Write("Bolt-A", "Name=Word&Description=not%20a%20number");
+  Write("10", "Name=Twin&Description=lower");
+  Write("11", "Name=TWIN&Description=upper");
+  Write("big", "Name=Large&Description=" + longText + "&LocationsAndQuantities=" + longText);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  const std::vector<std::string> keys = {"1",          "42",     "007", "7",  "268435455", "268435456", "4294967295",
+                                         "4294967296", "Bolt-A", "10",  "11", "big",       "012",       "0"};
+  const std::vector<std::string> codes = {"First", "Answer", "answer", "Agent", "Below", "Above", "Edge", "Past",
+                                          "Word",  "Twin",   "TWIN",   "twin",  "Large", "New",   "Other"};
+  // "key=code/description length" for each key, then "code>key" for each
+  // code that KeyOfCode finds ("code!" when it does not, "code~" when only
+  // CodeExists finds it in another letter case), then the walk's keys.
+  const auto answers = [&] {
+    LItemCatalogue& catalogue = Catalogue();
+    std::string out;
+    for (const std::string& key : keys) {
+      std::string code;
+      std::string description;
+      out +=
+          key + "=" +
+          (catalogue.Names(key.c_str(), &code, &description) ? code + "/" + std::to_string(description.size()) : "-") +
+          " ";
+    }
+    out += "|";
+    for (const std::string& code : codes) {
+      std::string key;
+      if (catalogue.KeyOfCode(code.c_str(), &key)) {
+        out += " " + code + ">" + key;
+      } else {
+        out += " " + code + (catalogue.CodeExists(code.c_str()) ? "~" : "!");
+      }
+    }
+    std::set<std::string> walked;
+    std::vector<LCatalogueItemRef> items;
+    LItemCatalogue::Walk walk(catalogue);
+    while (walk.Next(3, &items)) {
+    }
+    for (const LCatalogueItemRef& item : items) {
+      walked.insert(std::string(item->Key()) + ":" + std::to_string(item->Value(LCatalogueItem::kStockRows).size()));
+    }
+    out += " | walk:";
+    for (const std::string& one : walked) out += " " + one;
+    return out;
+  };
+  const std::string first =
+      "1=First/3 42=Answer/9 007=Agent/5 7=- 268435455=Below/8 268435456=Above/4 4294967295=Edge/11 "
+      "4294967296=Past/11 Bolt-A=Word/12 10=Twin/5 11=TWIN/5 big=Large/70000 012=- 0=- | First>1 Answer>42 answer~ "
+      "Agent>007 Below>268435455 Above>268435456 Edge>4294967295 Past>4294967296 Word>Bolt-A Twin>10 TWIN>11 twin~ "
+      "Large>big New! Other! | walk: 007:0 10:0 11:0 1:0 268435455:0 268435456:0 4294967295:0 4294967296:0 42:0 "
+      "Bolt-A:0 big:70000";
+  EXPECT_EQ(answers(), first) << "this process";
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(answers), first) << "a new process";
+  ExpectMode();
+
+  InAnotherProcess([&] {
+    return KTest::WriteFile(File("42"), "Name=New&Description=renamed") && unlink(File("11").c_str()) == 0 &&
+           unlink(File("007").c_str()) == 0 && unlink(File("Bolt-A").c_str()) == 0 &&
+           unlink(File("4294967296").c_str()) == 0 && unlink(File("268435456").c_str()) == 0;
+  });
+  const std::string removed =
+      "1=First/3 42=New/7 007=- 7=- 268435455=Below/8 268435456=- 4294967295=Edge/11 4294967296=- Bolt-A=- "
+      "10=Twin/5 11=- big=Large/70000 012=- 0=- | First>1 Answer! answer! Agent! Below>268435455 Above! "
+      "Edge>4294967295 Past! Word! Twin>10 TWIN~ twin~ Large>big New>42 Other! | walk: 10:0 1:0 268435455:0 "
+      "4294967295:0 42:0 big:70000";
+  EXPECT_EQ(answers(), removed) << "this process";
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(answers), removed) << "a new process";
+
+  InAnotherProcess([&] {
+    return KTest::WriteFile(File("11"), "Name=Other&Description=again") &&
+           KTest::WriteFile(File("007"), "Name=Twin&Description=same%20code") &&
+           KTest::WriteFile(File("Bolt-A"), "Name=Word&Description=back") &&
+           KTest::WriteFile(File("0"), "Name=Zero&LocationsAndQuantities=%221%2F1%2F0%2F0%22");
+  });
+  const std::string added =
+      "1=First/3 42=New/7 007=Twin/9 7=- 268435455=Below/8 268435456=- 4294967295=Edge/11 4294967296=- "
+      "Bolt-A=Word/4 10=Twin/5 11=Other/5 big=Large/70000 012=- 0=Zero/0 | First>1 Answer! answer! Agent! "
+      "Below>268435455 Above! Edge>4294967295 Past! Word>Bolt-A ";
+  const std::string seen = answers();
+  // Two items now have the code Twin: either key answers.
+  EXPECT_TRUE(seen.find(" Twin>10 ") != std::string::npos || seen.find(" Twin>007 ") != std::string::npos) << seen;
+  const std::string rest =
+      " TWIN~ twin~ Large>big New>42 Other>11 | walk: 007:0 0:9 10:0 11:0 1:0 268435455:0 4294967295:0 42:0 "
+      "Bolt-A:0 big:70000";
+  EXPECT_EQ(seen.substr(0, added.size()), added);
+  EXPECT_EQ(seen.substr(seen.size() - std::min(seen.size(), rest.size())), rest);
+  const std::string another = KInventoryTest::SeenInAnotherProcess(answers);
+  EXPECT_EQ(another.substr(0, added.size()), added) << "a new process";
+  EXPECT_EQ(another.substr(another.size() - std::min(another.size(), rest.size())), rest) << "a new process";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, LItemCatalogueTest,
                          ::testing::Values(Mode{"Watched", true}, Mode{"StatusCompared", false}),
                          [](const ::testing::TestParamInfo<Mode>& info) { return info.param.label; });

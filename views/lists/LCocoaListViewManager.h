@@ -124,6 +124,9 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   void showSourceRows(std::vector<u32> slotNumbers);
   // Slots shown after the last row, as they come (a fill).
   void appendSourceRows(const std::vector<u32>& slotNumbers);
+  // Room for that many rows in all, for a fill that foresees its size (the
+  // order grown as rows come would take up to twice the room).
+  void reserveSourceRows(u64 rows);
   // A slot shown where the order now in force puts it (after the rows that
   // sort equal); its row.
   i32 insertSourceRowSorted(u32 slot);

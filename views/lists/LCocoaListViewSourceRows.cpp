@@ -43,6 +43,10 @@ void LCocoaListViewManager::appendSourceRows(const std::vector<u32>& slotNumbers
   if (pSourceModel) pSourceModel->appendRows(slotNumbers);
 }
 
+void LCocoaListViewManager::reserveSourceRows(u64 rows) {
+  if (pSourceModel) pSourceModel->reserveRows(rows);
+}
+
 i32 LCocoaListViewManager::insertSourceRowSorted(u32 slot) {
   if (!pSourceModel) return -1;
   i32 low = 0;
@@ -101,7 +105,10 @@ std::vector<u32> LCocoaListViewManager::selectedSourceSlots() const {
 }
 
 i32 LCocoaListViewManager::SearchSourceRows(i32 fromRow, const std::function<bool(i32)>& predicate) const {
+  const LListRowSource* source = pSourceModel->source();
+  const u64 rows = u64(pSourceModel->rows());
   for (i32 row = std::max(fromRow, 0); row < pSourceModel->rows(); row++) {
+    source->ReadAhead(u64(row), rows, [&](u64 place) { return pSourceModel->slotAt(i32(place)); });
     if (predicate(row)) return row;
   }
   return -1;
@@ -173,12 +180,15 @@ void LCocoaListViewManager::sortRowsBy(const LSortDescriptor& descriptor) {
     if (!pSorter || !arrSortDesc.empty()) {
       bool bAscending = descriptor.ascending;
       if (pSorter) bAscending = bAscending == (pSorter->IsSortAscending() == arrSortDesc.front().ascending);
-      const bool bKeyed = LSortSlotsByKey(shown, bAscending, [&](u32 slot, std::string* keys) {
-        const char* text = source->CellText(slot, column);
-        if (pSorter) return pSorter->AppendSortKey(column, text, keys);
-        LAppendNaturalSortKey(text, keys);
-        return true;
-      });
+      const bool bKeyed = LSortSlotsByKey(
+          shown, bAscending,
+          [&](u32 slot, std::string* keys) {
+            const char* text = source->CellText(slot, column);
+            if (pSorter) return pSorter->AppendSortKey(column, text, keys);
+            LAppendNaturalSortKey(text, keys);
+            return true;
+          },
+          [&](u64 at) { source->ReadAhead(at, shown->size(), [&](u64 place) { return (*shown)[place]; }); });
       if (bKeyed) return;
     }
     std::stable_sort(shown->begin(), shown->end(), [&](u32 a, u32 b) {

@@ -29,11 +29,13 @@ void LAppendCaselessSortKey(const char* text, std::string* key) {
   for (const char* p = text; *p; p++) key->push_back(static_cast<char>(tolower(static_cast<unsigned char>(*p))));
 }
 
-bool LSortSlotsByKey(std::vector<u32>* order, bool bAscending, const std::function<bool(u32, std::string*)>& keyOf) {
+bool LSortSlotsByKey(std::vector<u32>* order, bool bAscending, const std::function<bool(u32, std::string*)>& keyOf,
+                     const std::function<void(u64)>& ahead) {
   std::string keys;
   keys.reserve(order->size() * 16);
   std::vector<KeyedRow> rows(order->size());
   for (u64 i = 0; i < order->size(); i++) {
+    if (ahead) ahead(i);
     const u64 start = keys.size();
     if (!keyOf((*order)[i], &keys)) return false;
     rows[i].start = static_cast<u32>(start);

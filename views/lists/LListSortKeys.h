@@ -19,4 +19,7 @@ void LAppendCaselessSortKey(const char* text, std::string* key);
 // that begins another first. The sort is stable both ways: rows of equal
 // keys keep their order, descending too. False, the slots left as they
 // were, when keyOf answers false for a slot (the list has no keys).
-bool LSortSlotsByKey(std::vector<u32>* order, bool bAscending, const std::function<bool(u32, std::string*)>& keyOf);
+// ahead, when given, is called with the place of each slot before its key is
+// made (to fetch the rows a few places further: LListRowSource::ReadAhead).
+bool LSortSlotsByKey(std::vector<u32>* order, bool bAscending, const std::function<bool(u32, std::string*)>& keyOf,
+                     const std::function<void(u64)>& ahead = {});

@@ -31,6 +31,7 @@ class LListSourceModel : public QAbstractTableModel {
   // The rows shown become the slots given, in that order.
   void showRows(std::vector<u32> slotNumbers);
   void appendRows(const std::vector<u32>& slotNumbers);
+  void reserveRows(u64 rows) { order.reserve(rows); }
   void insertRow(i32 at, u32 slot);
   void removeRow(i32 row);
   void rowChanged(i32 row);

@@ -341,7 +341,10 @@ void MainItemList::MakeRoomForRows() {
   u64 bytes = 0;
   LItemCatalogue::For(pProfile_->TablePath(kTableItems)).Footprint(&items, &bytes);
   const u64 rows = rows_.Count();
-  if (items > itemsRead_) rows_.Reserve(rows * items / itemsRead_ + rows / 8);
+  if (items <= itemsRead_) return;
+  const u64 foreseen = rows * items / itemsRead_ + rows / 8;
+  rows_.Reserve(foreseen, items);
+  if (LCocoaListViewManager* manager = GetListManager(pWindow_, kMainListId)) manager->reserveSourceRows(foreseen);
 }
 
 void MainItemList::FinishFill() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <string>
 #include <vector>
 
@@ -86,6 +88,84 @@ TEST(MainItemListRowsTest, EachItemsRowsAreFoundByKeyThroughRemovalsAndReuse) {
   rows.Clear();
   EXPECT_EQ(rows.Count(), 0u);
   EXPECT_TRUE(rows.SlotsOfItem("1").empty());
+}
+
+// Every column of every row, the colour of each row, as an item's rows are
+// added, as the item is given a new code and texts (its rows replaced), and
+// as it goes and comes back under the same key with other rows.
+TEST(MainItemListRowsTest, EveryCellAndColourOfEachRowThroughChangesOfItsItem) {
+  MainItemListRows rows;
+  LItemListTexts& texts = *rows.Texts();
+  // A row with all nine cells: code and description from the item unless given.
+  const auto row = [&](const char* key, const char* record, const std::vector<const char*>& cells, bool bWarning) {
+    LItemListCells made;
+    made.item = LCatalogueItem::FromText(key, record);
+    for (int c = 0; c < kItemColumnCount; ++c) made.cells[c] = texts.Intern(cells[size_t(c)]);
+    if (std::string(cells[kItemColumnCode]) == "=") made.cells[kItemColumnCode] = kItemCellCode;
+    if (std::string(cells[kItemColumnDescription]) == "=") made.cells[kItemColumnDescription] = kItemCellDescription;
+    made.bWarning = bWarning;
+    return made;
+  };
+  // "cell|cell|...|cell" of each of the item's rows, "!" after a red one.
+  const auto shown = [&](const char* key) {
+    std::vector<std::string> out;
+    for (const u32 slot : rows.SlotsOfItem(key)) {
+      std::string line;
+      for (int c = 0; c < kItemColumnCount; ++c) line += std::string(c ? "|" : "") + rows.CellText(slot, c);
+      QColor colour;
+      if (rows.RowTextColour(slot, &colour)) line += colour == QColor(0xBE, 0, 0) ? "!" : "?";
+      out.push_back(line);
+    }
+    return out;
+  };
+
+  (void)rows.Add(row("7", "Name=BOLT&Description=Hex bolt",
+                     {"=", "=", "Fasteners", "Standard", "$1.00", "$2.50", "Shop", "12", "each"}, false));
+  (void)rows.Add(row("7", "Name=BOLT&Description=Hex bolt",
+                     {"=", "=", "Fasteners", "Standard", "$1.00", "$2.50", "Van", "0", "each"}, true));
+  (void)rows.Add(row("8", "Name=NUT&Description=Two\r\nlines",
+                     {"=", "Two lines", "", "Exempt", "$0.10", "$0.20", "", "0", "box"}, true));
+  const struct {
+    const char* key;
+    std::vector<std::string> rows;
+  } first[] = {
+      {"7",
+       {"BOLT|Hex bolt|Fasteners|Standard|$1.00|$2.50|Shop|12|each",
+        "BOLT|Hex bolt|Fasteners|Standard|$1.00|$2.50|Van|0|each!"}},
+      {"8", {"NUT|Two lines||Exempt|$0.10|$0.20||0|box!"}},
+      {"9", {}},
+  };
+  for (const auto& c : first) EXPECT_EQ(shown(c.key), c.rows) << c.key;
+
+  // Item 7 saved with a new code and price: its rows are replaced by the new ones.
+  rows.RemoveItem("7");
+  (void)rows.Add(row("7", "Name=BOLT-2&Description=Hex bolt, zinc",
+                     {"=", "=", "Fasteners", "Standard", "$1.00", "$3.00", "Shop", "11", "each"}, true));
+  (void)rows.Add(row("7", "Name=BOLT-2&Description=Hex bolt, zinc",
+                     {"=", "=", "Fasteners", "Standard", "$1.00", "$3.00", "Van", "4", "each"}, false));
+  (void)rows.Add(row("7", "Name=BOLT-2&Description=Hex bolt, zinc",
+                     {"=", "=", "Fasteners", "Standard", "$1.00", "$3.00", "Yard", "1", "each"}, false));
+  // Item 8 removed and back under its key with a code of its own text.
+  rows.RemoveItem("8");
+  (void)rows.Add(row("8", "Name=NUT&Description=One line",
+                     {"NUT (cut)", "=", "Fasteners", "Exempt", "$0.10", "$0.20", "Shop", "3", "box"}, false));
+  const struct {
+    const char* key;
+    std::vector<std::string> rows;
+  } after[] = {
+      {"7",
+       {"BOLT-2|Hex bolt, zinc|Fasteners|Standard|$1.00|$3.00|Shop|11|each!",
+        "BOLT-2|Hex bolt, zinc|Fasteners|Standard|$1.00|$3.00|Van|4|each",
+        "BOLT-2|Hex bolt, zinc|Fasteners|Standard|$1.00|$3.00|Yard|1|each"}},
+      {"8", {"NUT (cut)|One line|Fasteners|Exempt|$0.10|$0.20|Shop|3|box"}},
+  };
+  for (const auto& c : after) EXPECT_EQ(shown(c.key), c.rows) << c.key;
+  EXPECT_EQ(rows.Count(), 4u);
+  // Outside the list: no text, no colour.
+  QColor colour;
+  EXPECT_STREQ(rows.CellText(0, kItemColumnCount), "");
+  EXPECT_STREQ(rows.CellText(0, -1), "");
+  EXPECT_FALSE(rows.RowTextColour(1000, &colour));
 }
 
 }  // namespace

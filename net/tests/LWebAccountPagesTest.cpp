@@ -722,7 +722,8 @@ TEST_F(WebAccountPagesTest, AnswersTakeTheSameTimeWhetherTheAccountExistsOrNot) 
   // The link is issued in the background; the answer does the same for both.
   const auto resetsDone = [] { EXPECT_TRUE(LWebWaitPasswordResetsForTesting(10000)); };
   const std::vector<RoadTimes> lost = TimeRoads({
-      {"lost password, account", resetsDone, [&] { (void)Post("lostpassword", "101=ann%40example.org&submit=++OK++"); }},
+      {"lost password, account", resetsDone,
+       [&] { (void)Post("lostpassword", "101=ann%40example.org&submit=++OK++"); }},
       {"lost password, no account", resetsDone,
        [&] { (void)Post("lostpassword", "101=nobody%40example.org&submit=++OK++"); }},
   });

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "foundation/LProbeSlots.h"
+
 namespace {
 
 constexpr u64 kFirstSlots = 64;
@@ -14,13 +16,13 @@ u32 HashOf(std::string_view text) {
 
 }  // namespace
 
+bool LInternedTexts::IsFree(const Slot& slot) {
+  return slot.numberPlusOne == 0;
+}
+
 u64 LInternedTexts::SlotOf(std::string_view text, u32 hash) const {
-  const u64 mask = slots_.size() - 1;
-  for (u64 at = hash & mask;; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (slot.numberPlusOne == 0) return at;
-    if (slot.hash == hash && texts_[slot.numberPlusOne - 1] == text) return at;
-  }
+  return LProbeFind(slots_, hash, IsFree,
+                    [&](const Slot& slot) { return slot.hash == hash && texts_[slot.numberPlusOne - 1] == text; });
 }
 
 u32 LInternedTexts::Find(std::string_view text) const {
@@ -44,13 +46,6 @@ u32 LInternedTexts::Intern(std::string_view text, bool* pNew) {
 }
 
 void LInternedTexts::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
-  const u64 mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.numberPlusOne == 0) continue;
-    u64 at = slot.hash & mask;
-    while (slots_[at].numberPlusOne != 0) at = (at + 1) & mask;
-    slots_[at] = slot;
-  }
+  LProbeRehash(&slots_, slots_.empty() ? kFirstSlots : 2 * slots_.size(), Slot{}, IsFree,
+               [](const Slot& slot) { return u64{slot.hash}; });
 }

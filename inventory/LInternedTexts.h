@@ -35,6 +35,7 @@ class LInternedTexts {
   };
   // The slot of text, or the empty slot where it would go.
   [[nodiscard]] u64 SlotOf(std::string_view text, u32 hash) const;
+  [[nodiscard]] static bool IsFree(const Slot& slot);
   void Grow();
 
   std::vector<Slot> slots_;

@@ -1,6 +1,7 @@
 #include "inventory/LItemCatalogueEntries.h"
 
 #include "foundation/LLockObject.h"
+#include "foundation/LProbeSlots.h"
 
 #include <atomic>
 #include <charconv>
@@ -119,12 +120,12 @@ bool LItemCatalogueEntries::Matches(u32 at, const Name& name) const {
   return entry.nameForm == Entry::kNamed && names_[entry.nameRef] == name.text;
 }
 
+bool LItemCatalogueEntries::IsFree(u32 at) {
+  return at == kNone;
+}
+
 u64 LItemCatalogueEntries::SlotOf(const Name& name) const {
-  const u64 mask = index_.size() - 1;
-  for (u64 slot = name.hash & mask;; slot = (slot + 1) & mask) {
-    const u32 at = index_[slot];
-    if (at == kNone || Matches(at, name)) return slot;
-  }
+  return LProbeFind(index_, name.hash, IsFree, [&](u32 at) { return Matches(at, name); });
 }
 
 u32 LItemCatalogueEntries::Find(std::string_view text) const {
@@ -133,15 +134,8 @@ u32 LItemCatalogueEntries::Find(std::string_view text) const {
 }
 
 void LItemCatalogueEntries::Grow() {
-  std::vector<u32> old = std::move(index_);
-  index_.assign(old.empty() ? kFirstSlots : 2 * old.size(), kNone);
-  const u64 mask = index_.size() - 1;
-  for (const u32 at : old) {
-    if (at == kNone) continue;
-    u64 slot = HashAt(at) & mask;
-    while (index_[slot] != kNone) slot = (slot + 1) & mask;
-    index_[slot] = at;
-  }
+  LProbeRehash(&index_, index_.empty() ? kFirstSlots : 2 * index_.size(), kNone, IsFree,
+               [this](u32 at) { return HashAt(at); });
 }
 
 u32 LItemCatalogueEntries::Emplace(std::string_view text, bool* pNew) {
@@ -182,20 +176,8 @@ u32 LItemCatalogueEntries::Emplace(std::string_view text, bool* pNew) {
 void LItemCatalogueEntries::Erase(u32 at) {
   Entry& entry = entries_[at];
   if (entry.nameForm == Entry::kFree) return;
-  // Empties the entry's slot, moving back the places after it that would no
-  // longer be found past the gap (linear probing keeps no tombstones).
-  const u64 mask = index_.size() - 1;
-  u64 gap = HashAt(at) & mask;
-  while (index_[gap] != at) gap = (gap + 1) & mask;
-  for (u64 slot = (gap + 1) & mask; index_[slot] != kNone; slot = (slot + 1) & mask) {
-    const u64 home = HashAt(index_[slot]) & mask;
-    // A place stays when its home lies cyclically in (gap, slot].
-    const bool bStays = gap <= slot ? (gap < home && home <= slot) : (gap < home || home <= slot);
-    if (bStays) continue;
-    index_[gap] = index_[slot];
-    gap = slot;
-  }
-  index_[gap] = kNone;
+  const u64 slot = LProbeFind(index_, HashAt(at), IsFree, [at](u32 other) { return other == at; });
+  LProbeErase(&index_, slot, kNone, IsFree, [this](u32 other) { return HashAt(other); });
   if (entry.nameForm == Entry::kNamed) {
     std::string().swap(names_[entry.nameRef]);
     freeNames_.push_back(entry.nameRef);

@@ -104,6 +104,7 @@ class LItemCatalogueEntries {
     u64 hash = 0;
   };
   [[nodiscard]] static Name NameFor(std::string_view text);
+  [[nodiscard]] static bool IsFree(u32 at);
   [[nodiscard]] u64 HashAt(u32 at) const;
   [[nodiscard]] bool Matches(u32 at, const Name& name) const;
   // The index slot holding the name's place, or the empty slot where it would go.

@@ -1,5 +1,7 @@
 #include "inventory/LItemCodeIndex.h"
 
+#include "foundation/LProbeSlots.h"
+
 namespace {
 
 constexpr u64 kFirstSlots = 64;
@@ -28,48 +30,32 @@ u32 LItemCodeIndex::HashOf(std::string_view code) {
   return static_cast<u32>(h ^ (h >> 32));
 }
 
+bool LItemCodeIndex::IsFree(const Slot& slot) {
+  return slot.placePlusOne == 0;
+}
+
+u64 LItemCodeIndex::HashOfSlot(const Slot& slot) {
+  return slot.hash;
+}
+
 void LItemCodeIndex::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
-  const u64 mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.placePlusOne == 0) continue;
-    u64 at = slot.hash & mask;
-    while (slots_[at].placePlusOne != 0) at = (at + 1) & mask;
-    slots_[at] = slot;
-  }
+  LProbeRehash(&slots_, slots_.empty() ? kFirstSlots : 2 * slots_.size(), Slot{}, IsFree, HashOfSlot);
 }
 
 void LItemCodeIndex::Add(u32 place, std::string_view code) {
   // At most half full, so probes stay short.
   if (2 * (count_ + 1) > slots_.size()) Grow();
   const u32 hash = HashOf(code);
-  const u64 mask = slots_.size() - 1;
-  u64 at = hash & mask;
-  while (slots_[at].placePlusOne != 0) at = (at + 1) & mask;
-  slots_[at] = {hash, place + 1};
+  slots_[LProbeFind(slots_, hash, IsFree, [](const Slot&) { return false; })] = {hash, place + 1};
   ++count_;
 }
 
 void LItemCodeIndex::Remove(u32 place, std::string_view code) {
   if (slots_.empty()) return;
-  const u32 hash = HashOf(code);
-  const u64 mask = slots_.size() - 1;
-  u64 gap = hash & mask;
-  for (;; gap = (gap + 1) & mask) {
-    if (slots_[gap].placePlusOne == 0) return;  // not filed
-    if (slots_[gap].placePlusOne == place + 1) break;
-  }
-  // Moves back the slots after the gap that would no longer be found past it
-  // (linear probing keeps no tombstones).
-  for (u64 at = (gap + 1) & mask; slots_[at].placePlusOne != 0; at = (at + 1) & mask) {
-    const u64 home = slots_[at].hash & mask;
-    const bool bStays = gap <= at ? (gap < home && home <= at) : (gap < home || home <= at);
-    if (bStays) continue;
-    slots_[gap] = slots_[at];
-    gap = at;
-  }
-  slots_[gap] = Slot{};
+  const u64 at =
+      LProbeFind(slots_, HashOf(code), IsFree, [place](const Slot& slot) { return slot.placePlusOne == place + 1; });
+  if (IsFree(slots_[at])) return;  // not filed
+  LProbeErase(&slots_, at, Slot{}, IsFree, HashOfSlot);
   --count_;
 }
 

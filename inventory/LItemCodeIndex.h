@@ -41,6 +41,8 @@ class LItemCodeIndex {
     u32 hash = 0;
     u32 placePlusOne = 0;  // 0: empty
   };
+  [[nodiscard]] static bool IsFree(const Slot& slot);
+  [[nodiscard]] static u64 HashOfSlot(const Slot& slot);
   void Grow();
 
   std::vector<Slot> slots_;

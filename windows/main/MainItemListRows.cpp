@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "foundation/LProbeSlots.h"
+
 namespace {
 
 const QColor kWarningRowColour(0xBE, 0, 0);
@@ -20,36 +22,25 @@ int MainItemListRows::SharedCell(int column) {
   return column < kItemColumnLocation ? column - 2 : column - 4;
 }
 
+bool MainItemListRows::IsFree(u32 item) {
+  return item == kNone;
+}
+
+u64 MainItemListRows::HashOfItem(u32 item) const {
+  return HashOfKey(items_[item].item->Key());
+}
+
 u64 MainItemListRows::PlaceOf(std::string_view key) const {
-  const u64 mask = index_.size() - 1;
-  for (u64 at = HashOfKey(key) & mask;; at = (at + 1) & mask) {
-    const u32 item = index_[at];
-    if (item == kNone || key == items_[item].item->Key()) return at;
-  }
+  return LProbeFind(index_, HashOfKey(key), IsFree, [&](u32 item) { return key == items_[item].item->Key(); });
 }
 
 void MainItemListRows::Grow() {
-  std::vector<u32> old = std::move(index_);
-  index_.assign(old.empty() ? 64 : 2 * old.size(), kNone);
-  for (const u32 item : old) {
-    if (item != kNone) index_[PlaceOf(items_[item].item->Key())] = item;
-  }
+  LProbeRehash(&index_, index_.empty() ? 64 : 2 * index_.size(), kNone, IsFree,
+               [this](u32 item) { return HashOfItem(item); });
 }
 
-// Empties a place, moving back the entries after it that would no longer be
-// found past the gap (linear probing keeps no tombstones).
 void MainItemListRows::Unplace(u64 place) {
-  const u64 mask = index_.size() - 1;
-  u64 gap = place;
-  for (u64 at = (gap + 1) & mask; index_[at] != kNone; at = (at + 1) & mask) {
-    const u64 home = HashOfKey(items_[index_[at]].item->Key()) & mask;
-    // An entry stays when its home lies cyclically in (gap, at].
-    const bool bStays = gap <= at ? (gap < home && home <= at) : (gap < home || home <= at);
-    if (bStays) continue;
-    index_[gap] = index_[at];
-    gap = at;
-  }
-  index_[gap] = kNone;
+  LProbeErase(&index_, place, kNone, IsFree, [this](u32 item) { return HashOfItem(item); });
   --indexed_;
 }
 

@@ -75,7 +75,10 @@ class MainItemListRows : public LListRowSource {
   // where it would go.
   u64 PlaceOf(std::string_view key) const;
   void Grow();
+  // Empties a place of index_.
   void Unplace(u64 place);
+  static bool IsFree(u32 item);
+  u64 HashOfItem(u32 item) const;
 
   LItemListTexts texts_;
   std::vector<Row> rows_;

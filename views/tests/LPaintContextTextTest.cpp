@@ -71,6 +71,20 @@ Measured Measure(LPaintContext* context, const char* text, float w, float h, con
   return m;
 }
 
+// Two PDF pages' words, one drawn text by text and one from texts laid out
+// ahead: word for word the same, in the same places.
+void ExpectTheSameWordsInPlace(const std::vector<KGuiTest::PdfWord>& drawn,
+                               const std::vector<KGuiTest::PdfWord>& laid) {
+  ASSERT_EQ(laid.size(), drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(drawn[i].text);
+    EXPECT_EQ(laid[i].text, drawn[i].text);
+    EXPECT_NEAR(laid[i].xMin, drawn[i].xMin, 0.01);
+    EXPECT_NEAR(laid[i].xMax, drawn[i].xMax, 0.01);
+    EXPECT_NEAR(laid[i].yMin, drawn[i].yMin, 0.01);
+  }
+}
+
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -286,13 +300,7 @@ TEST_F(TextTest, LaidOutTextMeasuresAndDrawsAsDrawTextDoes) {
   }
   ASSERT_EQ(pages[0].size(), pages[1].size());
   EXPECT_GE(pages[0].size(), 20u);
-  for (size_t i = 0; i < pages[0].size(); ++i) {
-    SCOPED_TRACE(pages[0][i].text);
-    EXPECT_EQ(pages[1][i].text, pages[0][i].text);
-    EXPECT_NEAR(pages[1][i].xMin, pages[0][i].xMin, 0.01);
-    EXPECT_NEAR(pages[1][i].xMax, pages[0][i].xMax, 0.01);
-    EXPECT_NEAR(pages[1][i].yMin, pages[0][i].yMin, 0.01);
-  }
+  ExpectTheSameWordsInPlace(pages[0], pages[1]);
   // The cases above are really there: the long text wrapped, the signs
   // the font lacks extracted.
   std::set<double> descriptionLines;
@@ -360,12 +368,7 @@ TEST_F(TextTest, TextsLaidOutForPdfPagesOnlyDrawAsDrawTextDoesOnEveryDevice) {
   }
   ASSERT_EQ(pages[1].size(), pages[0].size());
   EXPECT_EQ(pages[0].size(), 17u);  // 1 + 13 words of the description + 1 + 2
-  for (size_t i = 0; i < pages[0].size(); ++i) {
-    SCOPED_TRACE(pages[0][i].text);
-    EXPECT_EQ(pages[1][i].text, pages[0][i].text);
-    EXPECT_NEAR(pages[1][i].xMin, pages[0][i].xMin, 0.01);
-    EXPECT_NEAR(pages[1][i].yMin, pages[0][i].yMin, 0.01);
-  }
+  ExpectTheSameWordsInPlace(pages[0], pages[1]);
 
   ImageCanvas drawn(300, 250), laid(300, 250);
   LLaidOutText texts[kCells];

@@ -1,12 +1,10 @@
 #include "documents/StockReportScan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LRunInParts.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
@@ -227,30 +226,14 @@ void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, R
   // order of the runs, so the lines come in store order whoever read them.
   const size_t runs = (files.size() + kFilesPerRun - 1) / kFilesPerRun;
   auto runLines = std::make_unique<ReportItemLineList[]>(runs);
-  std::atomic<size_t> nextRun{0};
-  auto read = [&] {
-    for (size_t run = nextRun++; run < runs; run = nextRun++) {
-      const ItemFile* first = files.data() + run * kFilesPerRun;
-      const ItemFile* end = files.data() + std::min(files.size(), (run + 1) * kFilesPerRun);
-      ScanItemFiles(pProfile, options, first, end, &runLines[run]);
-    }
-  };
-  {
-    // The helpers are started here, for this call only, by the thread the
-    // report is made on, and so run at its priority (a thread takes its
-    // creator's nice value): a browser download's readers at its connection
-    // thread's, the desktop's at the main thread's, none nicer than the
-    // thread that waits for them.
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < ReaderCount(files.size()); ++i) {
-      try {
-        helpers.emplace_back(read);
-      } catch (const std::system_error&) {
-        break;  // the threads started (this one at least) read every run
-      }
-    }
-    read();
-  }
+  // The readers run at the priority of the thread the report is made on: a
+  // browser download's at its connection thread's, the desktop's at the
+  // main thread's, none nicer than the thread that waits for them.
+  (void)LRunInParts(runs, static_cast<u64>(ReaderCount(files.size())), [&](u64 run) {
+    const ItemFile* first = files.data() + run * kFilesPerRun;
+    const ItemFile* end = files.data() + std::min(files.size(), (run + 1) * kFilesPerRun);
+    ScanItemFiles(pProfile, options, first, end, &runLines[run]);
+  });
   ReportItemLineList lines;
   for (size_t run = 0; run < runs; ++run) lines.Append(&runLines[run]);
   // The totals in store order, as one pass adds them up.

@@ -27,6 +27,7 @@
 #include "foundation/LPath.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LRecordText.h"
+#include "foundation/LRunInParts.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
@@ -227,21 +228,7 @@ class FolderPass {
   // Runs work on every chunk, a large folder's on several threads (one
   // chunk each at a time).
   void ForEachChunk(const std::function<void(Chunk&)>& work) {
-    std::atomic<u64> next{0};
-    const auto run = [&] {
-      for (u64 i; (i = next.fetch_add(1)) < chunks.size();) work(*chunks[i]);
-    };
-    {
-      std::vector<std::jthread> helpers;
-      for (u64 t = 1; t < std::min<u64>(chunks.size(), kMaxThreads); ++t) {
-        try {
-          helpers.emplace_back(run);
-        } catch (const std::system_error&) {
-          break;  // no thread to be had: this one does the rest
-        }
-      }
-      run();
-    }  // the helpers join here
+    (void)LRunInParts(chunks.size(), kMaxThreads, [&](u64 i) { work(*chunks[i]); });
   }
 
   std::vector<std::unique_ptr<Chunk>> chunks;

@@ -3,11 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <thread>
 
+#include "foundation/LRunInParts.h"
 #include "foundation/LStringLongTemplate.h"
 #include "inventory/LItemCatalogue.h"
 
@@ -42,35 +42,11 @@ bool Before(bool bAscending, const WebItemListKeep::RowRef& a, const char* szKey
 // Runs work(first, last) over [0, count) in parts of part places (the last
 // may be shorter), on up to kMostThreads threads with this one among them:
 // making a large business's rows and their order takes seconds on one.
-// False when stop, asked on this thread between its parts, said so: the
-// parts not begun then are left undone.
+// False when stop said so (LRunInParts).
 constexpr u64 kMostThreads = 8;
 bool InParts(u64 count, u64 part, const std::function<bool()>& stop, const std::function<void(u64, u64)>& work) {
-  const u64 parts = (count + part - 1) / part;
-  std::atomic<u64> next{0};
-  std::atomic<bool> bStopped{false};
-  const auto run = [&](bool bAsks) {
-    for (u64 i; !bStopped.load() && (i = next.fetch_add(1)) < parts;) {
-      work(i * part, std::min(count, (i + 1) * part));
-      if (bAsks && stop()) bStopped.store(true);
-    }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (u64 t = 1; t < std::min(parts, kMostThreads); ++t) {
-      try {
-        helpers.emplace_back(run, false);
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: the others do the rest
-      }
-    }
-    run(true);
-  }  // the helpers join here
-  return !bStopped.load();
-}
-
-bool NeverStop() {
-  return false;
+  return LRunInParts((count + part - 1) / part, kMostThreads,
+                     [&](u64 i) { work(i * part, std::min(count, (i + 1) * part)); }, stop);
 }
 
 }  // namespace
@@ -100,7 +76,7 @@ WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const
   const u64 parts = (iRows + kRowsPerPart - 1) / kRowsPerPart;
   std::vector<std::string> keys(parts);
   std::vector<const char*> keyOf(iRows);
-  (void)InParts(iRows, kRowsPerPart, NeverStop, [&](u64 first, u64 last) {
+  (void)InParts(iRows, kRowsPerPart, nullptr, [&](u64 first, u64 last) {
     LStringLong key;
     std::string& text = keys[first / kRowsPerPart];
     std::vector<u64> at;
@@ -122,11 +98,11 @@ WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const
     if (compared != 0) return bAscending ? compared < 0 : compared > 0;
     return a < b;
   };
-  (void)InParts(iRows, kRowsPerPart, NeverStop, [&](u64 first, u64 last) {
+  (void)InParts(iRows, kRowsPerPart, nullptr, [&](u64 first, u64 last) {
     std::sort(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(last), before);
   });
   for (u64 width = kRowsPerPart; width < iRows; width *= 2) {
-    (void)InParts(iRows, 2 * width, NeverStop, [&](u64 first, u64 last) {
+    (void)InParts(iRows, 2 * width, nullptr, [&](u64 first, u64 last) {
       const u64 middle = std::min(first + width, last);
       std::inplace_merge(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(middle),
                          order.begin() + static_cast<i64>(last), before);

@@ -36,23 +36,35 @@ TEST(LRunInPartsTest, DoesEveryPartOnceOnAsManyThreadsAsAsked) {
 }
 
 // Once stop says so, the parts not yet begun are left undone and the
-// answer is false; stop is only ever asked on the calling thread.
+// answer is false; stop is only ever asked on the calling thread. The
+// helpers' parts wait until stop has said so, so each helper holds at most
+// one part when it does, however the threads are scheduled.
 TEST(LRunInPartsTest, StopLeavesThePartsNotBegunUndone) {
-  const auto caller = std::this_thread::get_id();
-  std::atomic<u64> doneCount{0};
-  std::atomic<int> asked{0};
-  bool bAskedElsewhere = false;
-  const bool bAll = LRunInParts(
-      100000, 4, [&](u64) { doneCount.fetch_add(1); },
-      [&] {
-        if (std::this_thread::get_id() != caller) bAskedElsewhere = true;
-        return asked.fetch_add(1) + 1 == 3;
-      });
-  EXPECT_FALSE(bAll);
-  EXPECT_FALSE(bAskedElsewhere);
-  EXPECT_EQ(asked.load(), 3);
-  EXPECT_GE(doneCount.load(), 3u);
-  EXPECT_LT(doneCount.load(), 100000u);
+  for (const u64 threads : {u64{1}, u64{4}}) {
+    const auto caller = std::this_thread::get_id();
+    std::atomic<u64> doneCount{0};
+    std::atomic<int> asked{0};
+    std::atomic<bool> bSaid{false};
+    bool bAskedElsewhere = false;
+    const bool bAll = LRunInParts(
+        100000, threads,
+        [&](u64) {
+          while (std::this_thread::get_id() != caller && !bSaid.load()) std::this_thread::yield();
+          doneCount.fetch_add(1);
+        },
+        [&] {
+          if (std::this_thread::get_id() != caller) bAskedElsewhere = true;
+          const bool bStop = asked.fetch_add(1) + 1 == 3;
+          if (bStop) bSaid.store(true);
+          return bStop;
+        });
+    EXPECT_FALSE(bAll);
+    EXPECT_FALSE(bAskedElsewhere);
+    EXPECT_EQ(asked.load(), 3);
+    // The caller's three, and one at most for each helper.
+    EXPECT_GE(doneCount.load(), 3u) << threads << " threads";
+    EXPECT_LE(doneCount.load(), 3u + (threads - 1)) << threads << " threads";
+  }
 }
 
 }  // namespace

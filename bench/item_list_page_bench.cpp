@@ -3,7 +3,8 @@
 // files with plain system calls (open, read, close). Both run on the same
 // temporary business (KESTROVA_BENCH_ITEMS items, 100000 by default, each
 // stocked at one location), three times each: the page as the first request
-// of a service just started, the same page repeated, repeated with gzip, and
+// of a service just started (with the tests' start delay of 0 and with the
+// service's own of a second), the same page repeated, repeated with gzip, and
 // the page right after another program changed one item. The closing lines
 // print the medians, how many times longer the page takes than the plain
 // read, when the first item row arrived, the bytes on the wire with and
@@ -39,6 +40,7 @@
 #include "bench/BenchBusiness.h"
 #include "bench/BenchService.h"
 #include "foundation/LFileSystem.h"
+#include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
@@ -61,6 +63,8 @@ struct Timings {
   std::vector<double> firstRow;
 };
 Timings gStarted;
+Timings gStartedWithDelay;
+std::vector<double> gLaunchToFirstRow;
 Timings gRepeated;
 Timings gChanged;
 std::vector<double> gGzipSeconds;
@@ -189,6 +193,33 @@ void BM_ItemListPageFirstAfterStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemListPageFirstAfterStart)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The same with the service's own start delay (Service/Delay as a business
+// has it, 1000 ms; the tests set 0): what a person meets, whose first
+// request can come no sooner than the service answers. Also kept: the
+// seconds from the service's launch to the first row.
+void BM_ItemListPageFirstAfterStartWithItsDelay(benchmark::State& state) {
+  (void)LSetPreferenceString("Service", "Delay", "1000");
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)gBench->process.Stop();
+    const auto launched = std::chrono::steady_clock::now();
+    const bool bStarted = gBench->Start();
+    state.ResumeTiming();
+    if (!bStarted) {
+      state.SkipWithError("the service did not start");
+      break;
+    }
+    TimePage(state, &gStartedWithDelay);
+    gLaunchToFirstRow.push_back(SecondsSince(launched) - gStartedWithDelay.page.back() +
+                                gStartedWithDelay.firstRow.back());
+  }
+  (void)LSetPreferenceString("Service", "Delay", "0");
+  // The next benches find the service as the others left it.
+  (void)gBench->process.Stop();
+  if (!gBench->Start()) state.SkipWithError("the service did not start again");
+}
+BENCHMARK(BM_ItemListPageFirstAfterStartWithItsDelay)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_ItemListPage(benchmark::State& state) {
   for (auto _ : state) TimePage(state, &gRepeated);
 }
@@ -260,6 +291,10 @@ int main(int argc, char** argv) {
                   page, read > 0 ? page / read : 0.0);
     };
     Line("first page after the service starts", gStarted);
+    Line("the same with its own start delay", gStartedWithDelay);
+    if (!gLaunchToFirstRow.empty()) {
+      std::printf("  (from the service's launch to that first row %.3f s)\n", BenchMedian(gLaunchToFirstRow));
+    }
     Line("repeated page", gRepeated);
     Line("page after one item changed", gChanged);
     std::printf("with gzip %.3f s (%llu bytes on the wire); service peak memory %.1f MB\n", BenchMedian(gGzipSeconds),

@@ -113,6 +113,21 @@ class ServiceReportTest : public ::testing::Test {
   }
   std::string Jar(const char* name) const { return home + "/" + name + ".jar"; }
 
+  // Starts the service and logs name@example.org on; false when the
+  // service did not start. *jar is the session's cookie jar.
+  [[nodiscard]] bool StartAndLogOn(const char* name, std::string* jar) {
+    if (!service.Start(port)) return false;
+    *jar = Jar(name);
+    Logon(*jar, std::string(name) + "@example.org");
+    return true;
+  }
+  // The document a page downloads, read back; a failure when it is no PDF.
+  PdfReadBack FetchPdf(const std::string& jar, const std::string& page) {
+    const CurlResult pdf = Get(jar, page);
+    EXPECT_EQ(pdf.body.rfind("%PDF", 0), 0u) << page << ": " << pdf.headers;
+    return ReadPdf(pdf.body);
+  }
+
   // Shows the form, submits it with Generate and the given values, and
   // returns the address the browser is sent to.
   std::string SubmitForm(const std::string& jar, const std::string& page, const std::vector<std::string>& values) {
@@ -159,9 +174,8 @@ class ServiceReportTest : public ::testing::Test {
 };
 
 TEST_F(ServiceReportTest, MenuListsTheSevenReportsInOrder) {
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("ann");
-  Logon(jar, "ann@example.org");
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
   const CurlResult menu = Get(jar, "reports");
   ASSERT_EQ(menu.iStatus, 200);
   const char* const kLinks[] = {
@@ -207,9 +221,8 @@ TEST_F(ServiceReportTest, MenuListsTheSevenReportsInOrder) {
 
 TEST_F(ServiceReportTest, EveryReportDownloadsAsAPdf) {
   SetPaperSize(1);
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("ann");
-  Logon(jar, "ann@example.org");
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
 
   struct Case {
     std::string form;  // empty: the link downloads at once
@@ -288,12 +301,9 @@ TEST_F(ServiceReportTest, LongReportBreaksAndRepeatsItsHeaderOnA4Landscape) {
     ServiceData::AddItemWithStock(mainFolder, code, "Shop", i + 1);
   }
   SetPaperSize(0);
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("ann");
-  Logon(jar, "ann@example.org");
-  const CurlResult pdf = Get(jar, "generatereport?report=1");
-  ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u) << pdf.headers;
-  const PdfReadBack back = ReadPdf(pdf.body);
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
+  const PdfReadBack back = FetchPdf(jar, "generatereport?report=1");
   // Paper size 0 in landscape: A4 turned.
   EXPECT_NEAR(back.width, 842, 1);
   EXPECT_NEAR(back.height, 595, 1);
@@ -332,12 +342,9 @@ TEST_F(ServiceReportTest, AReportOfThousandsOfItemsMadeOnSeveralThreadsHasEveryR
     ASSERT_TRUE(KTest::WriteFile(mainFolder + "/Items/" + std::to_string(100000 + i) + ".dat", record));
   }
   SetPaperSize(1);
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("ann");
-  Logon(jar, "ann@example.org");
-  const CurlResult pdf = Get(jar, "generatereport?report=1");
-  ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u) << pdf.headers;
-  const PdfReadBack back = ReadPdf(pdf.body);
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
+  const PdfReadBack back = FetchPdf(jar, "generatereport?report=1");
   const std::vector<std::string> pages = SplitPages(back.text);
   ASSERT_GE(back.pages, 50);
   ASSERT_EQ(static_cast<int>(pages.size()), back.pages);
@@ -372,11 +379,9 @@ TEST_F(ServiceReportTest, AReportOfThousandsOfItemsMadeOnSeveralThreadsHasEveryR
 }
 
 TEST_F(ServiceReportTest, ViewerDownloadsReportsThroughFormsAndLinks) {
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("vic");
-  Logon(jar, "vic@example.org");
-  const CurlResult direct = Get(jar, "generatereport?report=1");
-  EXPECT_EQ(ReadPdf(direct.body).text.find("MAINWIDGET") != std::string::npos, true);
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("vic", &jar));
+  EXPECT_NE(FetchPdf(jar, "generatereport?report=1").text.find("MAINWIDGET"), std::string::npos);
   const std::string redirect = SubmitForm(jar, "reportlocation?report=2", {"1001=$Shop", "1002=$All", "1003=0$"});
   ASSERT_EQ(redirect.rfind("reportredirect?download=generateloccatreport", 0), 0u) << redirect;
   const CurlResult pdf = Get(jar, "generateloccatreport");
@@ -385,18 +390,15 @@ TEST_F(ServiceReportTest, ViewerDownloadsReportsThroughFormsAndLinks) {
 }
 
 TEST_F(ServiceReportTest, TheBusinessComesOnlyFromTheSession) {
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("ann");
-  Logon(jar, "ann@example.org");
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
   // Parameters naming the other business change nothing.
   const std::string northEncoded = std::regex_replace(northFolder, std::regex("/"), "%2F");
   for (const std::string& page :
        {"generatereport?report=1&profile=" + northEncoded, "generateloccatreport?profile=" + northEncoded,
         "generatesuppreport?profile=" + northEncoded + "&supplier=All"}) {
     SCOPED_TRACE(page);
-    const CurlResult pdf = Get(jar, page);
-    ASSERT_EQ(pdf.body.rfind("%PDF", 0), 0u);
-    const std::string text = ReadPdf(pdf.body).text;
+    const std::string text = FetchPdf(jar, page).text;
     EXPECT_EQ(text.find("NORTHSECRET"), std::string::npos) << text;
     EXPECT_NE(text.find("Main Co"), std::string::npos) << text;
   }
@@ -405,7 +407,7 @@ TEST_F(ServiceReportTest, TheBusinessComesOnlyFromTheSession) {
   const std::string redirect =
       SubmitForm(jar, "reportlocation?report=2", {"1001=$All", "1002=$All", "1003=0$", "profile=" + northFolder});
   ASSERT_FALSE(redirect.empty());
-  const std::string text = ReadPdf(Get(jar, "generateloccatreport").body).text;
+  const std::string text = FetchPdf(jar, "generateloccatreport").text;
   EXPECT_EQ(text.find("NORTHSECRET"), std::string::npos) << text;
   EXPECT_NE(text.find("MAINWIDGET"), std::string::npos) << text;
 }
@@ -423,9 +425,8 @@ TEST_F(ServiceReportTest, AReportStopsWhenItsBrowserHasGone) {
                                        "&LocationsAndQuantities=%221%2F5.00%2F0.00%2F0.00%22%2C"));
     }
   }
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("ann");
-  Logon(jar, "ann@example.org");
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
   // The browser gives up at once.
   const CurlResult abandoned = Curl(jar, {"--max-time", "0.3", Url("generatereport?report=1")});
   EXPECT_EQ(abandoned.body.find("%PDF"), std::string::npos) << "the report was finished before the browser left";
@@ -443,9 +444,8 @@ TEST_F(ServiceReportTest, AReportStopsWhenItsBrowserHasGone) {
 }
 
 TEST_F(ServiceReportTest, MissingChoiceStillSendsAPdfAndParallelDownloadsStayApart) {
-  ASSERT_TRUE(service.Start(port));
-  const std::string jar = Jar("ann");
-  Logon(jar, "ann@example.org");
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
   // No choice stored yet: empty parameters, the report is still sent.
   const CurlResult sales = Get(jar, "generatesales");
   EXPECT_EQ(FileName(sales), "Start__End_.pdf");

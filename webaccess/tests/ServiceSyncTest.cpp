@@ -227,7 +227,15 @@ TEST_F(ServiceSyncTest, AThousandWrongCodesFromFiftyAddressesLeaveTheRightCodeWo
   std::printf("the right code after them was answered in %.0f ms\n",
               std::chrono::duration<double, std::milli>(waited).count());
   EXPECT_LT(waited, std::chrono::seconds(5));
-  // A guessing address stays refused, even with the right code.
+  // An address that keeps guessing is refused, even with the right code.
+  // Its count from the crowd is not relied on: the fifty addresses share one
+  // bucket of sixteen entries, and which of them were pushed out before
+  // reaching the limit depends on the order their codes came in. Ten more
+  // wrong codes, with no crowd to push it out, reach the limit for sure.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(Ask("link-locreq?auth=again" + std::to_string(i), 2),
+              "Connection rejected -- invalid authorization key.");
+  }
   EXPECT_EQ(Ask("link-locreq?auth=K1", 2), "Connection rejected -- invalid authorization key.");
 }
 

@@ -52,6 +52,10 @@ class RemoveRootOnExit : public ::testing::Environment {
     // running is ended here and named, so no run leaves a process behind.
     for (const std::string& left : KTest::StopProcessesBelow(KTest::ProcessRoot()))
       ADD_FAILURE() << "still running after the tests: " << left;
+    RemoveRoot();
+  }
+
+  static void RemoveRoot() {
     if (getenv("KESTROVA_KEEP_TEST_FILES")) return;
     std::error_code ignored;  // leftovers in /tmp are harmless
     std::filesystem::remove_all(KTest::ProcessRoot(), ignored);
@@ -71,5 +75,9 @@ int main(int argc, char** argv) {
   PinEnvironment();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new RemoveRootOnExit);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Listing the tests (ctest's discovery, after every build of a test
+  // program) runs no environment: its empty home would stay behind.
+  if (GTEST_FLAG_GET(list_tests)) RemoveRootOnExit::RemoveRoot();
+  return result;
 }

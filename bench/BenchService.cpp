@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "foundation/LFileSystem.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
+#include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceData.h"
 
 namespace {
@@ -89,6 +91,12 @@ void BenchService::MarkWritten(const std::string& what) const {
   if (bKeptHome) BenchWriteWhole(home + "/written-" + what, what);
 }
 
+void BenchRemoveFreshHome(const std::string& home) {
+  (void)LDeleteFolder(home.c_str());
+  // The process's temporary folder the home was made in, once empty.
+  (void)rmdir(KTest::ProcessRoot().c_str());
+}
+
 void BenchService::RemoveHome() const {
-  if (!bKeptHome) (void)LDeleteFolder(home.c_str());
+  if (!bKeptHome) BenchRemoveFreshHome(home);
 }

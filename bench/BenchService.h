@@ -17,6 +17,10 @@ class State;
 #include "foundation/LTypes.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
+// Removes a home ServiceTest::UseFreshHome made, and the process's
+// temporary folder it was made in once that is empty.
+void BenchRemoveFreshHome(const std::string& home);
+
 struct BenchService {
   std::string home;
   std::string jar;     // curl's cookie jar with the session

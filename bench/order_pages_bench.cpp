@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchService.h"
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
@@ -202,6 +203,6 @@ int main(int argc, char** argv) {
   (void)service.Stop();
   Report(gOrders, "order list page", iOrders);
   Report(gItems, "low-stock order page", iItems);
-  (void)LDeleteFolder(home.c_str());
+  BenchRemoveFreshHome(home);
   return 0;
 }

@@ -141,6 +141,6 @@ int main(int argc, char** argv) {
       "(%.2f s of the service's processor time); the service holds %.0f MiB afterwards, %.0f MiB at its peak\n",
       iItems, gPages, static_cast<unsigned long long>(gBytes), BenchMedian(gSeconds), BenchMedian(gCpuSeconds),
       gResidentMiB, gPeakMiB);
-  (void)LDeleteFolder(bench.home.c_str());
+  bench.RemoveHome();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -34,6 +35,20 @@
 namespace {
 
 using KStockTest::StockFixture;
+
+// Waits until the process has had usedUs microseconds of processor time, or
+// has stopped running; two seconds on the clock at most.
+void WaitForProcessorTime(pid_t process, unsigned usedUs) {
+  clockid_t clock;
+  if (clock_getcpuclockid(process, &clock) != 0) return;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (timespec used{}; clock_gettime(clock, &used) == 0 && std::chrono::steady_clock::now() < giveUp;) {
+    if (static_cast<unsigned long long>(used.tv_sec) * 1000000ull + static_cast<unsigned>(used.tv_nsec) / 1000 >=
+        usedUs)
+      return;
+    usleep(100);
+  }
+}
 
 constexpr char kDay[] = "2026-12-14";
 
@@ -70,8 +85,10 @@ class LStockJournalTest : public StockFixture {
   double Stock(const std::string& key) { return std::stod(Field(key, "Quantity")); }
   // Rounds of: a child process working until it is killed at a random
   // moment, then the business opened again (which finishes what the child
-  // left) and check(round) run on it, the kill coming 2 ms to maxDelayUs
-  // after the start. The number of rounds whose kill left an intent behind.
+  // left) and check(round) run on it, the kill coming once the child has had
+  // 2 ms to maxDelayUs of processor time (its own time: on a loaded machine
+  // a delay on the clock can pass before the child has run at all). The
+  // number of rounds whose kill left an intent behind.
   template <typename Work, typename Check>
   int KillRounds(unsigned seed, Work work, Check check, unsigned maxDelayUs = 27000) {
     std::mt19937 random(seed);
@@ -83,7 +100,7 @@ class LStockJournalTest : public StockFixture {
         break;
       }
       if (child == 0) work();
-      usleep(2000 + random() % (maxDelayUs - 2000));
+      WaitForProcessorTime(child, 2000 + random() % (maxDelayUs - 2000));
       EXPECT_EQ(kill(child, SIGKILL), 0);
       int status = 0;
       EXPECT_EQ(waitpid(child, &status, 0), child);

@@ -21,9 +21,9 @@ std::string Shell(const std::string& command) {
 }
 
 // The first visible X window whose title matches the pattern; "" when none
-// appeared within the time.
-std::string FindWindow(const std::string& pattern) {
-  for (int i = 0; i < 200; ++i) {
+// appeared within tries tenths of a second.
+std::string FindWindow(const std::string& pattern, int tries = 200) {
+  for (int i = 0; i < tries; ++i) {
     const std::string id = Shell("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null");
     if (!id.empty()) return id;
     usleep(100 * 1000);
@@ -37,18 +37,30 @@ std::string FindMainWindow() {
 
 // A business without a name opens the quick start wizard over the main
 // window: the person names the business and finishes it; the title then
-// carries the name.
+// carries the name. Keys that reach the wizard before it has the keyboard
+// are lost, so while the wizard stays open the name is typed again over
+// what its field holds.
 bool FinishFirstRun(const std::string& screen) {
-  const std::string wizard = FindWindow("^Kestrova Quick Start Wizard$");
-  if (wizard.empty()) return false;
+  const char* const kWizard = "^Kestrova Quick Start Wizard$";
+  const std::string wizard = FindWindow(kWizard);
+  if (wizard.empty()) {
+    ADD_FAILURE() << "no quick start wizard";
+    return false;
+  }
   if (!screen.empty()) {
     const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
     (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -window " + wizard + " '" + screens + "/" + screen +
                 ".png'; echo done");
   }
-  (void)Shell("xdotool windowfocus --sync " + wizard +
-              " 2>/dev/null; xdotool type --delay 20 'Xvfb Hardware'; xdotool key --clearmodifiers Return; echo done");
-  return !FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware$").empty();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    (void)Shell("xdotool windowfocus --sync " + wizard +
+                " 2>/dev/null; xdotool key --clearmodifiers ctrl+a; xdotool type --delay 20 'Xvfb Hardware';"
+                " xdotool key --clearmodifiers Return; echo done");
+    if (!FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware$", 100).empty()) return true;
+    if (FindWindow(kWizard, 1).empty()) break;  // closed, but the title never came
+  }
+  ADD_FAILURE() << "the main window's title does not carry the business's name";
+  return false;
 }
 
 class XvfbDesktopTest : public ::testing::Test {

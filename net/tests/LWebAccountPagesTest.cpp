@@ -638,7 +638,14 @@ TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRight
   EXPECT_FALSE(CookieId(reply).empty()) << reply.body;
   EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "0") << "checked";
   EXPECT_LT(waited, std::chrono::seconds(5));
-  // An address of the guessers stays refused unchecked.
+  // An address that keeps guessing is refused unchecked. Its count from the
+  // crowd is not relied on: the fifty addresses share one bucket of sixteen
+  // entries, and which of them were pushed out before reaching the limit
+  // depends on the order their guesses came in. A few more wrong guesses,
+  // with no crowd to push it out, reach the limit for sure.
+  for (u32 i = 0; i < kLLoginShortLimit; ++i) {
+    EXPECT_EQ(ErrorShown(LogOn("nobody@example.org", "again" + std::to_string(i), false, "", 10)), kLoginFailed);
+  }
   EXPECT_EQ(ErrorShown(LogOn("bob@example.org", "bob-pass-1", false, "", 10)), kLoginFailed);
   EXPECT_EQ(Field("bob@example.org", kLWebAccountFailures), "0") << "not checked";
 }

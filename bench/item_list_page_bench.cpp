@@ -177,28 +177,9 @@ void TimePage(benchmark::State& state, Timings* timings) {
 }
 
 // The first page of a service just started (its catalogue file on the disk
-// from the service before).
-void BM_ItemListPageFirstAfterStart(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    (void)gBench->process.Stop();
-    const bool bStarted = gBench->Start();
-    state.ResumeTiming();
-    if (!bStarted) {
-      state.SkipWithError("the service did not start");
-      break;
-    }
-    TimePage(state, &gStarted);
-  }
-}
-BENCHMARK(BM_ItemListPageFirstAfterStart)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// The same with the service's own start delay (Service/Delay as a business
-// has it, 1000 ms; the tests set 0): what a person meets, whose first
-// request can come no sooner than the service answers. Also kept: the
-// seconds from the service's launch to the first row.
-void BM_ItemListPageFirstAfterStartWithItsDelay(benchmark::State& state) {
-  (void)LSetPreferenceString("Service", "Delay", "1000");
+// from the service before), three times; launchToFirstRow, when given,
+// keeps the seconds from the service's launch to each first row.
+void TimeFirstPagesAfterStarts(benchmark::State& state, Timings* timings, std::vector<double>* launchToFirstRow) {
   for (auto _ : state) {
     state.PauseTiming();
     (void)gBench->process.Stop();
@@ -209,10 +190,24 @@ void BM_ItemListPageFirstAfterStartWithItsDelay(benchmark::State& state) {
       state.SkipWithError("the service did not start");
       break;
     }
-    TimePage(state, &gStartedWithDelay);
-    gLaunchToFirstRow.push_back(SecondsSince(launched) - gStartedWithDelay.page.back() +
-                                gStartedWithDelay.firstRow.back());
+    TimePage(state, timings);
+    if (launchToFirstRow) {
+      launchToFirstRow->push_back(SecondsSince(launched) - timings->page.back() + timings->firstRow.back());
+    }
   }
+}
+
+void BM_ItemListPageFirstAfterStart(benchmark::State& state) {
+  TimeFirstPagesAfterStarts(state, &gStarted, nullptr);
+}
+BENCHMARK(BM_ItemListPageFirstAfterStart)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same with the service's own start delay (Service/Delay as a business
+// has it, 1000 ms; the tests set 0): what a person meets, whose first
+// request can come no sooner than the service answers.
+void BM_ItemListPageFirstAfterStartWithItsDelay(benchmark::State& state) {
+  (void)LSetPreferenceString("Service", "Delay", "1000");
+  TimeFirstPagesAfterStarts(state, &gStartedWithDelay, &gLaunchToFirstRow);
   (void)LSetPreferenceString("Service", "Delay", "0");
   // The next benches find the service as the others left it.
   (void)gBench->process.Stop();

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "bench/BenchBusiness.h"
 #include "foundation/LFileSystem.h"
@@ -89,6 +91,42 @@ bool BenchService::IsWritten(const std::string& what) const {
 
 void BenchService::MarkWritten(const std::string& what) const {
   if (bKeptHome) BenchWriteWhole(home + "/written-" + what, what);
+}
+
+// The processor time (user and system) a process has used so far, in
+// seconds; -1 when /proc cannot tell.
+double BenchProcessCpuSeconds(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return -1;
+  char line[2048];
+  const bool bRead = std::fgets(line, sizeof line, file) != nullptr;
+  std::fclose(file);
+  if (!bRead) return -1;
+  // The fields after the command name (which may hold blanks) in its brackets.
+  const char* rest = std::strrchr(line, ')');
+  unsigned long long user = 0, system = 0;
+  if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+    return -1;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A "Vm...:" figure of a process's status in MiB; -1 when /proc cannot tell.
+double BenchProcessMemoryMiB(pid_t pid, const char* szField) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return -1;
+  char line[256];
+  double kib = -1;
+  const size_t length = std::strlen(szField);
+  while (std::fgets(line, sizeof line, file)) {
+    if (std::strncmp(line, szField, length) == 0 && line[length] == ':') {
+      kib = std::atof(line + length + 1);
+      break;
+    }
+  }
+  std::fclose(file);
+  return kib < 0 ? -1 : kib / 1024.0;
 }
 
 void BenchRemoveFreshHome(const std::string& home) {

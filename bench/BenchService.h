@@ -11,11 +11,20 @@
 namespace benchmark {
 class State;
 }
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 #include "foundation/LTypes.h"
 #include "webaccess/tests/ServiceTestSupport.h"
+
+// The processor time (user and system) a process has used so far, in
+// seconds; -1 when /proc cannot tell.
+double BenchProcessCpuSeconds(pid_t pid);
+// A "Vm...:" figure of a process's status ("VmRSS", "VmHWM") in MiB; -1 when
+// /proc cannot tell.
+double BenchProcessMemoryMiB(pid_t pid, const char* szField);
 
 // Removes a home ServiceTest::UseFreshHome made, and the process's
 // temporary folder it was made in once that is empty.

@@ -5,7 +5,8 @@
 // time to read every item record file with plain system calls (open, read,
 // close), which is what a page that reads each item's record costs at least.
 // Three pages each: the first of a service just started (its catalogue file
-// on the disk from the start before), then the same page repeated. Run from
+// on the disk from the start before), then the same page repeated; the
+// service's resident memory after them and at its peak. Run from
 // the build folder (the service binary is found as shell/kestrova, or under
 // KESTROVA_BINARY_DIR).
 
@@ -38,6 +39,9 @@ constexpr int kSales = 20;
 BenchService* gBench = nullptr;
 std::vector<double> gStarted;
 std::vector<double> gRepeated;
+// The service's memory after the repeated pages, and at its peak.
+double gResidentMiB = -1;
+double gPeakMiB = -1;
 u64 gPageBytes = 0;
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -45,8 +49,15 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Items ITEM0 ... with one stock row each, and the day's sales of every
-// (count / kSales)-th item.
+// (count / kSales)-th item; once for a kept home (KESTROVA_BENCH_HOME), whose
+// day would otherwise gain another kSales sales with every run.
 void MakeBusiness(i32 iCount) {
+  const std::string written = "items-" + std::to_string(iCount);
+  if (gBench->IsWritten(written)) {
+    std::printf("Using the %d items written before in %s\n", iCount, gBench->home.c_str());
+    return;
+  }
+  std::printf("Creating %d items...\n", iCount);
   LProfile profile(gBench->folder.c_str());
   const std::string items = profile.TablePath(kTableItems);
   for (i32 i = 0; i < iCount; ++i) {
@@ -61,6 +72,7 @@ void MakeBusiness(i32 iCount) {
     const std::string key = std::to_string(static_cast<i64>(s) * iCount / kSales + 1);
     (void)AppendSalesHistoryLine(&profile, key.c_str(), "Main Warehouse", "Acme", kDay, "bench", 1000, 2, 1);
   }
+  gBench->MarkWritten(written);
 }
 
 // One page read off a raw connection to its end; its seconds, or -1.
@@ -125,6 +137,8 @@ void BM_DayPage(benchmark::State& state) {
     }
     gRepeated.push_back(seconds);
   }
+  gResidentMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmRSS");
+  gPeakMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmHWM");
 }
 BENCHMARK(BM_DayPage)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -135,15 +149,15 @@ int main(int argc, char** argv) {
   const i32 iCount = szCount != nullptr ? std::atoi(szCount) : 100000;
   BenchService bench;
   gBench = &bench;
-  std::printf("Creating %d items...\n", iCount);
   MakeBusiness(iCount);
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   const double read = BenchMedian(bench.readSeconds);
   std::printf(
       "items %d, one day of %d sales, medians of 3: plain read of the item files %.3f s; page %llu bytes; first "
-      "page after a start %.3f s, repeated page %.3f s (%.2f of the plain read)\n",
+      "page after a start %.3f s, repeated page %.3f s (%.2f of the plain read); the service holds %.0f MiB "
+      "afterwards, %.0f MiB at its peak\n",
       iCount, kSales, read, static_cast<unsigned long long>(gPageBytes), BenchMedian(gStarted), BenchMedian(gRepeated),
-      read > 0 ? BenchMedian(gRepeated) / read : 0);
+      read > 0 ? BenchMedian(gRepeated) / read : 0, gResidentMiB, gPeakMiB);
   bench.RemoveHome();
   return 0;
 }

@@ -45,42 +45,6 @@ void WriteNamed(const char* szTable, int iKey, const std::string& name) {
   BenchWriteWhole(folder + "/" + std::to_string(iKey) + ".dat", "Name=" + BenchEncode(name));
 }
 
-// The processor time (user and system) a process has used so far, in
-// seconds; -1 when /proc cannot tell.
-double ProcessCpuSeconds(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return -1;
-  char line[2048];
-  const bool bRead = std::fgets(line, sizeof line, file) != nullptr;
-  std::fclose(file);
-  if (!bRead) return -1;
-  // The fields after the command name (which may hold blanks) in its brackets.
-  const char* rest = std::strrchr(line, ')');
-  unsigned long long user = 0, system = 0;
-  if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
-    return -1;
-  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// A "Vm...:" figure of a process's status in MiB; -1 when /proc cannot tell.
-double ProcessMemoryMiB(pid_t pid, const char* szField) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/status";
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return -1;
-  char line[256];
-  double kib = -1;
-  const size_t length = std::strlen(szField);
-  while (std::fgets(line, sizeof line, file)) {
-    if (std::strncmp(line, szField, length) == 0 && line[length] == ':') {
-      kib = std::atof(line + length + 1);
-      break;
-    }
-  }
-  std::fclose(file);
-  return kib < 0 ? -1 : kib / 1024.0;
-}
-
 double gResidentMiB = -1;
 double gPeakMiB = -1;
 
@@ -106,11 +70,11 @@ void MakeBusiness(int iItems) {
 void BM_InventoryReportInTheBrowser(benchmark::State& state) {
   const std::string url = ServiceTest::PageUrl(gBench->port, "generatereport?report=1");
   for (auto _ : state) {
-    const double cpuStart = ProcessCpuSeconds(gBench->process.pid);
+    const double cpuStart = BenchProcessCpuSeconds(gBench->process.pid);
     const auto start = std::chrono::steady_clock::now();
     const ServiceTest::CurlResult pdf = ServiceTest::Curl(gBench->jar, {"--max-time", "1200", url});
     gSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    gCpuSeconds.push_back(ProcessCpuSeconds(gBench->process.pid) - cpuStart);
+    gCpuSeconds.push_back(BenchProcessCpuSeconds(gBench->process.pid) - cpuStart);
     gBytes = pdf.body.size();
     if (pdf.iStatus != 200 || pdf.body.rfind("%PDF", 0) != 0) {
       state.SkipWithError("no PDF came");
@@ -121,8 +85,8 @@ void BM_InventoryReportInTheBrowser(benchmark::State& state) {
     gPages = BenchPdfPageCount(path);
     if (const char* keep = std::getenv("REPORT_PAGE_BENCH_KEEP")) BenchWriteWhole(keep, pdf.body);
   }
-  gResidentMiB = ProcessMemoryMiB(gBench->process.pid, "VmRSS");
-  gPeakMiB = ProcessMemoryMiB(gBench->process.pid, "VmHWM");
+  gResidentMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmRSS");
+  gPeakMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmHWM");
 }
 BENCHMARK(BM_InventoryReportInTheBrowser)->Iterations(3)->Unit(benchmark::kMillisecond);
 

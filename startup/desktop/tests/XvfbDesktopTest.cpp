@@ -31,6 +31,27 @@ std::string FindWindow(const std::string& pattern, int tries = 200) {
   return "";
 }
 
+// Saves what the screen shows of a window, half a second after the call,
+// as screens/<name>.png under the build tree and answers the file's path.
+// It is read from the screen, not from the window: the X server answers
+// the parts of a window that another window covers, such as a balloon tip
+// over it, as black, where a person sees that other window.
+std::string SaveScreenOfWindow(const std::string& window, const std::string& name) {
+  const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
+  const std::string picture = screens + "/" + name + ".png";
+  (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -screen -window " + window + " +repage '" + picture +
+              "'; echo done");
+  return picture;
+}
+
+// Whether the picture is free of any patch of pure black 9 pixels square or
+// larger: what an area drawn by nobody, or a window shown black, looks like.
+// No control of the program is drawn so; text is thinner.
+bool HasNoSolidBlackPatch(const std::string& picture) {
+  return Shell("convert '" + picture +
+               "' -fill white +opaque black -morphology Dilate Square:4 -format '%[fx:minima]' info:") == "1";
+}
+
 std::string FindMainWindow() {
   return FindWindow("^Kestrova by Orrindale Software");
 }
@@ -48,9 +69,7 @@ bool FinishFirstRun(const std::string& screen) {
     return false;
   }
   if (!screen.empty()) {
-    const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
-    (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -window " + wizard + " '" + screens + "/" + screen +
-                ".png'; echo done");
+    (void)SaveScreenOfWindow(wizard, screen);
   }
   for (int attempt = 0; attempt < 5; ++attempt) {
     (void)Shell("xdotool windowfocus --sync " + wizard +
@@ -103,10 +122,11 @@ TEST_F(XvfbDesktopTest, StartsShowsItsMainWindowAndQuitsOnControlQ) {
   ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
   ASSERT_TRUE(FinishFirstRun("desktop_first_run_wizard")) << program.Output();
   const std::string window = FindMainWindow();
-  const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
-  (void)Shell("mkdir -p '" + screens + "'");
-  (void)Shell("sleep 0.5; import -window " + window + " '" + screens + "/desktop_main_window.png'; echo done");
-  EXPECT_TRUE(KTest::FileExists(screens + "/desktop_main_window.png"));
+  // The first item's hint points into the window now: the picture shows it
+  // as a person sees it, a light balloon with its text.
+  const std::string picture = SaveScreenOfWindow(window, "desktop_main_window");
+  EXPECT_TRUE(KTest::FileExists(picture));
+  EXPECT_TRUE(HasNoSolidBlackPatch(picture)) << picture;
   // Ctrl+Q as a person types it; a key that arrives before the window has
   // the keyboard is typed again.
   int status = -1;
@@ -155,9 +175,7 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     ASSERT_TRUE(program.Start({}, home.Environment()));
     const std::string question = FindWindow(".");
     ASSERT_FALSE(question.empty()) << program.Output();
-    const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
-    (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -window " + question + " '" + screens +
-                "/desktop_abnormal_end_question.png'; echo done");
+    (void)SaveScreenOfWindow(question, "desktop_abnormal_end_question");
     EXPECT_EQ(Shell(countUnclean), "1");
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20000), 0) << program.Output();

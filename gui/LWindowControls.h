@@ -292,6 +292,13 @@ class LWindowControls : public LWindowGeometry {
   i32 MeasureLabelTextHeight(const char* text, i32 width) const;
   i32 MeasureItemTextHeight(i32 id, i32 width) const;
   i32 GetButtonIdealWidth(i32 id) const;
+  // The least width the pull-down list takes whatever rectangle it is given:
+  // its longest entry whole, with its frame and arrow (0 when there is no
+  // such pull-down).
+  i32 GetPullDownLeastWidth(i32 id) const;
+  // Caps the width the pull-down list takes for its longest entry (device
+  // pixels): for a window that sets its own most width for the list.
+  void CapPullDownLeastWidth(i32 id, i32 width);
   i32 GetOKButtonWidth() const;
   i32 GetCharWidths24() const;
   // The focused control of the active window takes text and is editable.

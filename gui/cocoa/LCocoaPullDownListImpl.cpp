@@ -165,13 +165,22 @@ void LCocoaPullDownListImpl::WidenForEntry(const QString& text) {
   initStyleOption(&option);
   const QFontMetrics metrics = fontMetrics();
   const QSize content(metrics.horizontalAdvance(text), metrics.height());
-  const int need = style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width();
+  const int need =
+      std::min(style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width(), iLeastWidthCap);
   if (need > minimumWidth()) setMinimumWidth(need);
+}
+
+void LCocoaPullDownListImpl::capLeastWidth(int width) {
+  iLeastWidthCap = std::max(0, width);
+  if (minimumWidth() > iLeastWidthCap) setMinimumWidth(iLeastWidthCap);
 }
 
 void LCocoaPullDownListImpl::deleteAllItems() {
   const QSignalBlocker quiet(this);
   clear();
+  // The entries to come set the width they need again: a list refilled
+  // without its longest name no longer keeps that name's room.
+  setMinimumWidth(0);
 }
 
 i32 LCocoaPullDownListImpl::findItem(const char* text) const {

@@ -58,6 +58,10 @@ class LCocoaPullDownListImpl : public QComboBox {
   bool isItemAtIndexEnabled(i32 index) const;
   void enableAllItems(bool bEnable);
   bool isMenuOpen() const { return bMenuOpen; }
+  // The most the list widens itself for its entries (points); a longer
+  // entry shows shortened in the closed list and whole in its menu. The
+  // least width already taken is cut back to it.
+  void capLeastWidth(int width);
 
   LWindow* llibWindow() const;
 
@@ -79,10 +83,11 @@ class LCocoaPullDownListImpl : public QComboBox {
   bool IsSeparatorRow(int row) const;
   // Grows the list's least width to what the entry needs in the font that
   // draws it (text, frame and arrow), so no entry shows cut whatever width
-  // its window gives it.
+  // its window gives it, up to the cap its window set.
   void WidenForEntry(const QString& text);
   void HandleSelection(int row);
 
+  int iLeastWidthCap = QWIDGETSIZE_MAX;
   i32 iSelectionChangeCommand = -1;
   i32 iSelectedWhenOpened = -1;
   bool bMenuOpen = false;

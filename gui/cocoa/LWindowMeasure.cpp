@@ -13,6 +13,7 @@
 
 #include "gui/LWindowControls.h"
 #include "gui/cocoa/LCocoaButtonImpl.h"
+#include "gui/cocoa/LCocoaPullDownListImpl.h"
 #include "gui/cocoa/LControlPlacement.h"
 #include "views/LGuiFont.h"
 #include "views/LQStringFromUTF8.h"
@@ -123,6 +124,16 @@ i32 LWindowControls::GetButtonIdealWidth(i32 id) const {
   auto* button = LFindControl<LCocoaButtonImpl>(this, id);
   if (!button) return 0;
   return i32(double(button->sizeHint().width() + 4) * GetScale());
+}
+
+i32 LWindowControls::GetPullDownLeastWidth(i32 id) const {
+  auto* list = LFindControl<LCocoaPullDownListImpl>(this, id);
+  if (!list) return 0;
+  return i32(std::ceil(double(list->minimumWidth()) * GetScale()));
+}
+
+void LWindowControls::CapPullDownLeastWidth(i32 id, i32 width) {
+  if (auto* list = LFindControl<LCocoaPullDownListImpl>(this, id)) list->capLeastWidth(i32(double(width) / GetScale()));
 }
 
 i32 LWindowControls::GetOKButtonWidth() const {

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The most width (points) a pull-down of the filter bar takes.
+constexpr i32 kMostPullDownWidth = 280;
+
 using LWindowLists::GetListManager;
 
 constexpr int kSliceTimer = 1;
@@ -81,6 +84,9 @@ void MainItemList::CreateFilterBar() {
   for (const Filter& filter : filters) {
     pWindow_->AddStaticText(filter.labelId, filter.label, &label, 0, 0, 10, 10);
     pWindow_->AddPullDownList(filter.id, 0, 0, 10, 10);
+    // The filter bar gives a pull-down at most 280 points, a longer name
+    // shows shortened (and whole in the open list).
+    pWindow_->CapPullDownLeastWidth(filter.id, i32(kMostPullDownWidth * pWindow_->GetScale()));
     if (filter.id == kCategoryFilterId) FillCategoryFilter();
     // Filled after the category was restored, so it offers that category's own.
     if (filter.id == kSubcategoryFilterId) FillSubcategoryFilter();
@@ -140,6 +146,11 @@ void MainItemList::FillNameFilter(i32 id, const char* tableName) {
   pWindow_->AddPullDownListItem(id, "All");
   for (const std::string& name : names) pWindow_->AddPullDownListItem(id, name.c_str());
   pWindow_->SetPullDownListSelection(id, std::max(0, pWindow_->FindPullDownListItem(id, selected)));
+  Relayout();
+}
+
+void MainItemList::Relayout() {
+  if (bPlaced_) Layout(placed_[0], placed_[1], placed_[2], placed_[3]);
 }
 
 void MainItemList::FillCategoryFilter() {
@@ -164,6 +175,7 @@ void MainItemList::FillSubcategoryFilter() {
   for (const std::string& name : names) pWindow_->AddPullDownListItem(kSubcategoryFilterId, name.c_str());
   i32 index = names.empty() ? 0 : pWindow_->FindPullDownListItem(kSubcategoryFilterId, selected);
   pWindow_->SetPullDownListSelection(kSubcategoryFilterId, std::max(0, index));
+  Relayout();
 }
 
 bool MainItemList::IsAnyFilterSet() const {
@@ -456,6 +468,8 @@ void MainItemList::ShowEmptyBackground() {
 }
 
 void MainItemList::Layout(i32 left, i32 top, i32 width, i32 height) {
+  placed_ = {left, top, width, height};
+  bPlaced_ = true;
   const double scale = pWindow_->GetScale();
   const i32 rowHeight = i32(32 * scale);
   const i32 gap = i32(6 * scale);
@@ -469,7 +483,10 @@ void MainItemList::Layout(i32 left, i32 top, i32 width, i32 height) {
       pWindow_->GetPullDownListItemText(id, i, text);
       widest = std::max(widest, pWindow_->MeasureTextWidth(id, text));
     }
-    return std::min(widest + i32(40 * scale), i32(280 * scale));
+    // A pull-down never draws narrower than its longest name needs, so the
+    // controls after it make room for that much.
+    return std::max(std::min(widest + i32(40 * scale), i32(kMostPullDownWidth * scale)),
+                    pWindow_->GetPullDownLeastWidth(id));
   };
   i32 x = left + gap;
   const i32 upper = top + (rowHeight - controlHeight) / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -109,6 +110,9 @@ class MainItemList : private LTimerOwner {
  private:
   void OnTimer(int iId) override;
   void FillNameFilter(i32 id, const char* tableName);
+  // Lays the filter bar out again in the last rectangle (after a pull-down
+  // was filled: its width follows its names).
+  void Relayout();
   void ReadSlice();
   void FinishFill();
   void MakeRoomForRows();
@@ -144,4 +148,6 @@ class MainItemList : private LTimerOwner {
   // parts: its rows count the parts' stock, so a part's change redoes them.
   std::unordered_map<std::string, std::vector<std::string>> kitParts_;
   u64 wholeFills_ = 0;
+  std::array<i32, 4> placed_ = {};  // the last Layout's left, top, width, height
+  bool bPlaced_ = false;
 };

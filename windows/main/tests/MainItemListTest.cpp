@@ -421,6 +421,35 @@ TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
   }
 }
 
+// The filter bar makes room for the names its pull-downs hold, those the
+// window opened with and those another process adds while it is open: each
+// pull-down is as wide as its longest name needs, up to 280 points (a longer
+// name shows shortened), and the labels, pull-downs and search box beside
+// it move along rather than lie under it.
+TEST_F(MainItemListTest, TheFilterBarMakesRoomForTheNamesItsPullDownsHold) {
+  (void)AddCategory("Hardware", "");
+  OpenWindow();
+  ASSERT_EQ(PullDownTexts(kCategoryFilterId), (Texts{"All", "Hardware", "Paint", "Tools"}));
+  EXPECT_THAT(KWindowTest::OverlappingControls(window->View()), ::testing::IsEmpty());
+
+  (void)AddCategory("Garden Machinery", "");
+  (void)AddLocation("North Side Warehouse");
+  ASSERT_TRUE(KWindowTest::WaitFor(
+      [&] { return PullDownTexts(kCategoryFilterId).size() == 5 && PullDownTexts(kLocationFilterId).size() == 4; }));
+  Settle();
+  KWindowTest::SaveScreen(window->View(), "main-window-filter-bar-longer-names");
+  EXPECT_THAT(KWindowTest::OverlappingControls(window->View()), ::testing::IsEmpty());
+  EXPECT_THAT(KWindowTest::CutControlTexts(window->View()), ::testing::IsEmpty());
+
+  (void)AddCategory("Garden Machinery, Outdoor Power Equipment and Spare Parts", "");
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return PullDownTexts(kCategoryFilterId).size() == 6; }));
+  Settle();
+  EXPECT_THAT(KWindowTest::OverlappingControls(window->View()), ::testing::IsEmpty());
+  const QWidget* category = LWindowPlatform::FindControlById(window->View(), kCategoryFilterId);
+  ASSERT_NE(category, nullptr);
+  EXPECT_EQ(category->width(), 280);
+}
+
 TEST_F(MainItemListTest, AtAFirstStartTheHeadingsShowWhole) {
   const std::string items = profile->TablePath(kTableItems);
   for (const std::string& key : {hammer, drill, primer, bare})

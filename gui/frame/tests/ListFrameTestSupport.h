@@ -57,6 +57,18 @@ inline std::vector<std::string> ToolItems(const LListFrameWindow* window) {
   return items;
 }
 
+// The labels of the shown toolbar items whose picture is missing from the
+// image resources (they would show a blank button over their label).
+inline std::vector<std::string> ToolsWithoutPicture(const LListFrameWindow* window) {
+  std::vector<std::string> missing;
+  const LCocoaToolbarImpl* impl = window ? window->ToolBar().Impl() : nullptr;
+  if (!impl) return missing;
+  for (LCocoaToolbarItemImpl* item : impl->currentItems()) {
+    if (LToolbarResourceImage(item->item()->iconId).isNull()) missing.push_back(item->item()->label);
+  }
+  return missing;
+}
+
 // A key typed into the window's list.
 inline void PressKey(LListFrameWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* list = LWindowLists::GetListView(window, window->ListId());

@@ -3,6 +3,8 @@
 // says when nothing is due.
 #include "windows/purchasing/RecurringOrderWindows.h"
 
+#include <gmock/gmock.h>
+
 #include <ctime>
 
 #include "purchasing/LRecurringOrders.h"
@@ -45,6 +47,7 @@ TEST_F(RecurringOrderWindowsTest, RunRecordsEveryDuePeriodOfTheChosenTemplate) {
         [] { return LWindowLists::GetListRowCount(List(), RecurringOrderListWindow::kListId) == 1; }));
     rows = Rows(List(), RecurringOrderListWindow::kListId, 6);
     KDialogTest::SaveModal("recurring-list");
+    EXPECT_THAT(KListFrameTest::ToolsWithoutPicture(KPurchasingWindowTest::ModalList()), ::testing::IsEmpty());
     LWindowLists::SelectListRow(List(), RecurringOrderListWindow::kListId, 0);
     AnswerBoxes(KDialogTest::ModalWindow(), {1}, &results);
     KPurchasingWindowTest::ClickTool(RecurringOrderListWindow::kCmdRun);

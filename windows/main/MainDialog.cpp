@@ -119,11 +119,11 @@ void MainDialog::OnCreate() {
   LRecord record;
   OpenMiscRecord(&profile_, kMiscCompany, &record);
   LCompanyView(record).Name(company);
-  if (company[0]) {
-    UpdateRecurringNotice(/*bShowTip=*/true);
-  } else {
-    SetTimer(kFirstRunTimer, 0);
-  }
+  // The "Todo" topic shows only while recurring orders are due, the first
+  // run's window included (it is made shown); only a named business gets
+  // the tip.
+  UpdateRecurringNotice(/*bShowTip=*/company[0] != 0);
+  if (!company[0]) SetTimer(kFirstRunTimer, 0);
   UpdateExplorerTasks();
   list_.SetUpList();
   list_.RequestRefresh();

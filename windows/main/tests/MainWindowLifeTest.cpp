@@ -43,8 +43,11 @@ class MainWindowLifeTest : public MainWindowTest {
 TEST_F(MainWindowLifeTest, AFirstStartNamesTheBusinessInTheWizardAndTheTitleShowsIt) {
   Unname();
   std::string title;
+  bool bTodoShown = true;
   KDialogTest::WhenModal([&] {
     title = KDialogTest::ModalWindow()->windowTitle().toStdString();
+    // Behind the wizard: no recurring order is due, so no "Todo" task.
+    bTodoShown = window->ExplorerBar().GetCommandTarget(5007)->isVisible();
     KDialogTest::TypeModal(StartupDialog::kNameId, "Corner Hardware");
     KDialogTest::SaveModal("main-window-first-run");
     KDialogTest::ClickModal(i32(kLCmdFinish));
@@ -52,6 +55,7 @@ TEST_F(MainWindowLifeTest, AFirstStartNamesTheBusinessInTheWizardAndTheTitleShow
   OpenWindow();
   ASSERT_TRUE(KWindowTest::WaitFor([&] { return CompanyName() == "Corner Hardware"; }, 5000));
   EXPECT_EQ(title, "Kestrova Quick Start Wizard");
+  EXPECT_FALSE(bTodoShown);
   EXPECT_TRUE(KWindowTest::WaitFor(
       [&] {
         return window->PlatformWindow()->windowTitle().toStdString().find("Corner Hardware") != std::string::npos;

@@ -57,16 +57,21 @@ inline std::vector<std::string> ToolItems(const LListFrameWindow* window) {
   return items;
 }
 
-// The labels of the shown toolbar items whose picture is missing from the
+// The labels of the toolbar's shown items whose picture is missing from the
 // image resources (they would show a blank button over their label).
-inline std::vector<std::string> ToolsWithoutPicture(const LListFrameWindow* window) {
+inline std::vector<std::string> ToolsWithoutPicture(const LToolBar& toolBar) {
   std::vector<std::string> missing;
-  const LCocoaToolbarImpl* impl = window ? window->ToolBar().Impl() : nullptr;
+  const LCocoaToolbarImpl* impl = toolBar.Impl();
   if (!impl) return missing;
   for (LCocoaToolbarItemImpl* item : impl->currentItems()) {
     if (LToolbarResourceImage(item->item()->iconId).isNull()) missing.push_back(item->item()->label);
   }
   return missing;
+}
+
+inline std::vector<std::string> ToolsWithoutPicture(const LListFrameWindow* window) {
+  if (!window) return {};
+  return ToolsWithoutPicture(window->ToolBar());
 }
 
 // A key typed into the window's list.

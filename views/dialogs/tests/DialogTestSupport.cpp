@@ -12,6 +12,9 @@
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/cocoa/LControlTag.h"
+// The dialogs show the pictures the program ships (the task window's box,
+// the about box's picture, the print preview's toolbar), as a person sees them.
+#include "resources/desktop/tests/ShippedPictures.h"
 
 namespace KDialogTest {
 

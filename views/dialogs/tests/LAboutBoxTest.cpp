@@ -10,6 +10,7 @@
 #include "DialogTestSupport.h"
 #include "foundation/LSharedSettingsFile.h"
 #include "gui/cocoa/LCocoaHyperLinkImpl.h"
+#include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "testsupport/TestEnvironment.h"
 #include "views/dialogs/LAboutBox.h"
 #include "views/dialogs/LColorPicker.h"
@@ -33,6 +34,10 @@ TEST_F(WindowTest, AboutBoxShowsWithoutALoopAndGrowsForTheLicence) {
   EXPECT_STREQ(line, "Distributed by Orrindale Software");
   box.GetLabelText(LAboutBox::kNameId, line);
   EXPECT_STREQ(line, "Kestrova");
+  // The program's box picture above its name.
+  auto* picture = dynamic_cast<LCocoaImageControlImpl*>(LWindow::FindControlById(box.View(), LAboutBox::kIconId));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->image().isNull());
   KWindowTest::SaveScreen(box.PlatformWindow(), "about-box");
 
   auto* tabs = dynamic_cast<QTabWidget*>(LWindow::FindControlById(box.View(), LAboutBox::kTabsId));

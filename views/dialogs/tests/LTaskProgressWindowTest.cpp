@@ -19,6 +19,7 @@
 #include "foundation/LFileReplace.h"
 #include "gui/LAppModal.h"
 #include "gui/LWindowPlatform.h"
+#include "gui/cocoa/LCocoaImageControlImpl.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/tests/ControlTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -262,7 +263,7 @@ TEST_F(TaskWindowTest, ScopedWindowClosesAtOnceOnCancel) {
 
 // Every text of the window shows whole in the font that draws it, or ends
 // short of Cancel when it is cut at its tail, at the usual font size and at
-// a large one.
+// a large one; the box picture shows at the left.
 TEST_F(TaskWindowTest, TextsShowWholeAndClearOfCancel) {
   const QFont usual = QApplication::font();
   for (const double points : {usual.pointSizeF(), usual.pointSizeF() * 1.5}) {
@@ -277,6 +278,10 @@ TEST_F(TaskWindowTest, TextsShowWholeAndClearOfCancel) {
     window.SetStatusText("Line 12", 1);
     (void)window.Sleep(0);
     QWidget* view = window.View();
+    auto* picture =
+        dynamic_cast<LCocoaImageControlImpl*>(LWindowPlatform::FindControlById(view, LTaskProgressWindow::kIconId));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->image().isNull());
     const QRect cancel = LWindowPlatform::FindControlById(view, i32(kLCmdCancel))->geometry();
     for (const i32 id :
          {LTaskProgressWindow::kStatus0Id, LTaskProgressWindow::kStatus1Id, LTaskProgressWindow::kFooterId}) {

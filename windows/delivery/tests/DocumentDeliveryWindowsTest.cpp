@@ -19,6 +19,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "gui/frame/LPrintPreviewWindow.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
 #include "net/LEmailSending.h"
 #include "net/tests/MailTestSupport.h"
 #include "render/OrderDocument.h"
@@ -174,17 +175,20 @@ TEST_F(DeliveryWindowsTest, OrderPreviewShowsTheOrderPages) {
   const OrderDocumentJob document{profile.get(), "10010", nullptr};
   std::string status;
   size_t pages = 0;
+  std::vector<std::string> toolsWithoutPicture{"not shown"};
   WhenModal([&] {
     auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
     ASSERT_NE(preview, nullptr);
     status = preview->StatusBar().Part(LPrintPreviewWindow::kPagePart).text;
     pages = preview->Pages().size();
+    toolsWithoutPicture = KListFrameTest::ToolsWithoutPicture(preview->ToolBar());
     KDialogTest::SaveModal("order-preview");
     preview->SendCommand(LPrintPreviewWindow::kCmdClose);
   });
   EXPECT_TRUE(PreviewOrder(nullptr, &document, 0));
   EXPECT_EQ(status, "Page 1 of 1");
   EXPECT_EQ(pages, 1u);
+  EXPECT_EQ(toolsWithoutPicture, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "gui/frame/LPrintPreviewWindow.h"
+#include "gui/frame/tests/ListFrameTestSupport.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LOptionsRecord.h"
@@ -308,6 +310,7 @@ TEST_F(PreferencesSheetTest, AdvancedSettingsStoreTheCodeAndWarnWithoutBrowserAc
 TEST_F(PreferencesSheetTest, PreviewOrderSavesTheOrderPageFirstAndWritesNoOrder) {
   const std::string draftNumber = Field(kMiscOrder, "DraftNumber");
   std::string question, status;
+  std::vector<std::string> toolsWithoutPicture{"not shown"};
   WhenUp([&] {
     ShowTab(1);
     Type(18603, "Purchase Order");
@@ -317,6 +320,7 @@ TEST_F(PreferencesSheetTest, PreviewOrderSavesTheOrderPageFirstAndWritesNoOrder)
         auto* preview = dynamic_cast<LPrintPreviewWindow*>(LWindowFromView(KDialogTest::ModalContent()));
         ASSERT_NE(preview, nullptr);
         status = preview->StatusBar().Part(LPrintPreviewWindow::kPagePart).text;
+        toolsWithoutPicture = KListFrameTest::ToolsWithoutPicture(preview->ToolBar());
         KDialogTest::SaveModal("preferences-order-preview");
         preview->SendCommand(LPrintPreviewWindow::kCmdClose);
         After(100, [] { ClickModal(i32(kLCmdCancel)); });
@@ -331,6 +335,7 @@ TEST_F(PreferencesSheetTest, PreviewOrderSavesTheOrderPageFirstAndWritesNoOrder)
             "In order to preview, the Order tab settings will be saved first.  Changes in other tabs may not be seen "
             "until they are saved.  Do you want to continue?");
   EXPECT_EQ(status, "Page 1 of 1");
+  EXPECT_EQ(toolsWithoutPicture, std::vector<std::string>{});
   // The page was saved by the preview, although the sheet was cancelled.
   EXPECT_EQ(Field(kMiscOrder, "FooterText"), "Thanks for the order");
   EXPECT_EQ(Field(kMiscOrder, "DraftNumber"), draftNumber);

@@ -211,8 +211,9 @@ void LCocoaListViewManager::fitColumnsToWidth() {
   // columns out of sight.
   const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
   const int available = listView->width() - 2 * listView->frameWidth() - scroller;
-  std::vector<int> shrinking, stretch, widths, least;
-  int fixed = 0, stretchNeed = 0, stretchLeast = 0, total = 0, leastTotal = 0, spare = 0;
+  std::vector<int> shrinking, stretch, widths, least, titles;
+  int fixed = 0, stretchNeed = 0, stretchLeast = 0, stretchTitles = 0, total = 0, leastTotal = 0, spare = 0;
+  int titleTotal = 0;
   bool bNarrow = false;
   for (u64 i = 0; i < tableColumns.size(); i++) {
     const int column = int(i);
@@ -224,10 +225,13 @@ void LCocoaListViewManager::fitColumnsToWidth() {
       stretch.push_back(column);
       stretchNeed += columnNeed(column);
       stretchLeast += leastWidth(column);
+      stretchTitles += titleNeed(column);
     } else {
       shrinking.push_back(column);
       widths.push_back(header->sectionSize(column));
       least.push_back(columnNeed(column));
+      titles.push_back(std::min(titleNeed(column), least.back()));
+      titleTotal += titles.back();
       total += widths.back();
       leastTotal += least.back();
       spare += std::max(0, widths.back() - least.back());
@@ -237,14 +241,24 @@ void LCocoaListViewManager::fitColumnsToWidth() {
   const int budget = available - fixed - stretchNeed;
   // Nothing to do when every column shows whole and the stretch columns,
   // held at their declared minimum, still find room.
+  bTextsShortened = false;
   if (total <= budget && !bNarrow && total + std::max(stretchNeed, stretchLeast) <= available - fixed) return;
   // A column narrower than its need gets it; each column gives up the same
   // share of what it has beyond its need, so the declared proportions show in
   // what is left.
   const double keep = spare > 0 ? std::clamp(double(budget - leastTotal) / double(spare), 0.0, 1.0) : 0.0;
+  // Rows whose texts need more than the list's width, even with the stretch
+  // columns given way to their titles: rather than a sideways scroll bar for
+  // the last pixels, each column gives up the same share of what its texts
+  // need beyond its title, and the longest texts show shortened.
+  const int textsRoom = available - fixed - stretchTitles - titleTotal;
+  const int textsNeed = leastTotal - titleTotal;
+  const double texts = textsNeed > 0 ? std::clamp(double(textsRoom) / double(textsNeed), 0.0, 1.0) : 1.0;
+  bTextsShortened = texts < 1.0;
   int used = fixed;
   for (u64 k = 0; k < shrinking.size(); k++) {
-    const int width = least[k] + int(std::floor(std::max(0, widths[k] - least[k]) * keep));
+    const int need = titles[k] + int(std::floor((least[k] - titles[k]) * texts));
+    const int width = need + int(std::floor(std::max(0, widths[k] - least[k]) * keep));
     tableColumns[u64(shrinking[k])].minWidth = width;
     header->resizeSection(shrinking[k], width);
     used += width;
@@ -258,6 +272,11 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     header->resizeSection(column, std::max(need, share));
   }
   listView->fitStretchColumns();
+}
+
+void LCocoaListViewManager::widthChanged(bool bNarrowed) {
+  if (!bFitOnFill) return;
+  if (bNarrowed ? listView->shownColumnsWidth() > listView->viewport()->width() : bTextsShortened) fitColumnsToWidth();
 }
 
 void LCocoaListViewManager::rearrangeColumns(i32 count, const i32* order) {

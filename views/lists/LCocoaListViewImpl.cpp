@@ -234,7 +234,7 @@ void LCocoaListViewImpl::fitStretchColumns() {
   bGivingWay = bWasGivingWay;
 }
 
-int LCocoaListViewImpl::ShownColumnsWidth() const {
+int LCocoaListViewImpl::shownColumnsWidth() const {
   int total = 0;
   for (int column = 0; column < header()->count(); column++) {
     if (!isColumnHidden(column)) total += header()->sectionSize(column);
@@ -250,12 +250,14 @@ void LCocoaListViewImpl::FollowViewportWidth() {
   }
   const int width = viewport()->width();
   if (width == iLastViewportWidth) return;
+  const bool bNarrowed = width < iLastViewportWidth;
   const std::vector<int> stretch = ShownStretchColumns();
   // A stretch column that gave way below its minimum takes its width back
   // as soon as there is room: fitted afresh.
   for (int column : stretch) {
     if (header()->sectionSize(column) < pListManager->leastWidth(column)) {
       fitStretchColumns();
+      pListManager->widthChanged(bNarrowed);
       return;
     }
   }
@@ -266,7 +268,10 @@ void LCocoaListViewImpl::FollowViewportWidth() {
   }
   iLastViewportWidth = width;
   // Held at their minimums they would run past the edge: they give way.
-  if (!stretch.empty() && ShownColumnsWidth() > width) fitStretchColumns();
+  if (!stretch.empty() && shownColumnsWidth() > width) fitStretchColumns();
+  // Still too wide (or shortened when it was narrower): a list fitted to its
+  // texts is fitted to the new width.
+  pListManager->widthChanged(bNarrowed);
 }
 
 void LCocoaListViewImpl::scrollContentsBy(int dx, int dy) {

@@ -53,6 +53,8 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   // as changes. Where the rows are too narrow for their minimums they give
   // way, down to their titles, so the other columns stay in sight.
   void fitStretchColumns();
+  // The widths of the shown columns together.
+  int shownColumnsWidth() const;
   // A stretch column is being sized below its minimum by fitStretchColumns.
   bool stretchGivingWay() const { return bGivingWay; }
 
@@ -71,7 +73,6 @@ class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
   QModelIndex ShownIndex(i32 row, int tableColumn) const;
   std::vector<int> ShownStretchColumns() const;
   void FollowViewportWidth();
-  int ShownColumnsWidth() const;
 
   std::unique_ptr<LCocoaListViewManager> pListManager;
   QString sDefaultText;

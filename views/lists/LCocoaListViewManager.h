@@ -61,10 +61,16 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   // When the columns are wider than the rows' area less a vertical scroll
   // bar: the columns that do not stretch shrink in proportion, none below
   // the width its title needs, and the stretch columns keep at least theirs;
-  // the widths reached become the columns' minimum widths. Nothing when they
-  // fit, or once the user has sized a column himself. A list fitted once is
-  // fitted again after every later fill (its texts may be longer then).
+  // where the texts need more than the width, they give up the same share of
+  // what their texts need beyond their titles (texts show shortened, no
+  // sideways scroll bar). The widths reached become the columns' minimum
+  // widths. Nothing when they fit, or once the user has sized a column
+  // himself. A list fitted once is fitted again after every later fill (its
+  // texts may be longer then).
   void fitColumnsToWidth();
+  // The list is fitted again when its width changes and its columns run
+  // past its edge, or when they were shortened for want of room.
+  void widthChanged(bool bNarrowed);
   // A column's width was set by the user dragging its edge: the widths stay
   // his from then on (kept with the widths in the settings).
   bool columnsSizedByUser() const { return bColumnsSizedByUser; }
@@ -247,6 +253,8 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   bool bFitOnFill = false;
   bool bColumnsSizedByUser = false;
   bool bFitting = false;
+  // The last fit shortened texts: a wider list gives them their room again.
+  bool bTextsShortened = false;
   QPointer<QComboBox> pOpenedPDL;
   QPointer<QComboBox> pOpenedComboBox;
   // Widths to give the columns once Qt shows them (table order).

@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include "ListTestSupport.h"
+#include "foundation/LPreferencesStore.h"
 #include "views/LGuiColor.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LCocoaOutlineViewCells.h"
@@ -383,6 +384,111 @@ TEST_F(WindowTest, NoColumnIsNarrowerThanItsTitleUnlessTheUserSizesIt) {
   EXPECT_EQ(header->sectionSize(0), before - 8) << "the user's width stays";
   EXPECT_THAT(TitlesAsDrawn(view, false),
               ::testing::ElementsAre(::testing::Ne("ID"), "Name", "Quantity Received", "On Order"));
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's item list: a sorting header, the Item column stretching,
+// and the rows of a shop with a dozen items.
+const LVColDynamicGlobal kItemColumns[] = {
+    {"Item", 13, 0, true},    {"Description", 12, 0, false}, {"Category", 8, 0, false}, {"Tax", 6, 0, false},
+    {"Cost", 9, 1, false},    {"Price", 9, 1, false},        {"Location", 8, 0, false}, {"Quantity", 8, 1, false},
+    {"Measure", 8, 0, false}, {nullptr, 0, 0, false}};
+
+void AddShopRows(ControlDialog* d) {
+  struct Row {
+    const char* texts[9];
+  };
+  static const Row rows[] = {
+      {{"BIT10", "Drill bit set 10 pc", "Power Tools", "None", "$3.15", "$6.95", "Main Warehouse", "7", ""}},
+      {{"DRKIT", "Drill starter kit", "Power Tools", "None", "$43.05", "$74.50", "Main Warehouse", "1", ""}},
+      {{"DRL18", "Cordless drill 18 V", "Power Tools", "None", "$39.90", "$69.00", "Main Warehouse", "1", ""}},
+      {{"GLV2", "Work gloves pair", "Hand Tools", "None", "$3.40", "$6.20", "", "0", ""}},
+      {{"HAM16", "Claw hammer 16 oz", "Hand Tools", "None", "$7.25", "$12.99", "Main Warehouse", "5", ""}},
+      {{"HAM16", "Claw hammer 16 oz", "Hand Tools", "None", "$7.25", "$12.99", "Back Shop", "3", ""}},
+      {{"PLR8", "Pliers, long nose 8 in", "Hand Tools", "None", "$3.80", "$7.45", "Main Warehouse", "12", ""}},
+      {{"SAW22", "Scie \xC3\xA9go\xC3\xAFne 22 in \xE2\x80\x93 S\xC3\xA4ge", "Hand Tools", "None", "$11.20", "$19.90",
+        "Back Shop", "4", ""}},
+      {{"SCR6", "Screwdriver set 6 pc", "Hand Tools", "None", "$4.10", "$8.49", "Back Shop", "6", ""}},
+      {{"TAPE5", "Measuring tape 5 m", "Hand Tools", "None", "$2.35", "$5.75", "Main Warehouse", "4", ""}},
+      {{"WRN10", "Adjustable wrench 10 in", "Power Tools", "None", "$8.40", "$8.40", "Back Shop", "10", ""}},
+  };
+  for (const Row& r : rows) {
+    const char* const* t = r.texts;
+    (void)LWindowLists::AddListRowTexts(d, kList, {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]});
+  }
+}
+
+// Rows whose texts need a little more than the list's width (as the main
+// window's item list of a dozen items) and far more: the fitted columns end
+// within the rows' area, with no sideways scroll bar, when the list is
+// filled, after a restart brings back the widths it kept, and after the
+// list is narrowed; widened again, the shortened texts show whole.
+TEST_F(WindowTest, FittedColumnsEndWithinTheRowsEvenWhereTheTextsNeedMore) {
+  constexpr char kSettings[] = "FittedItemList";
+  (void)LPreferencesStore::DeleteKey(kLCurrentUser, kSettings);
+  struct Case {
+    const char* screen;
+    int width;
+  };
+  const Case cases[] = {{"list-fitted-few-pixels-short", 690}, {"list-fitted-far-too-narrow", 620}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    for (const bool bRestarted : {false, true}) {
+      SCOPED_TRACE(bRestarted ? "started again with the kept widths" : "first start");
+      ShownControlDialog d(
+          [&](ControlDialog* d) {
+            LListFlags flags;
+            flags.bytes[0] = 1;  // the headers sort
+            LWindowLists::AddListView(d, kList, &flags, 0, 0, c.width, 300);
+            LWindowLists::InitListViewWithSettings(d, kList, kItemColumns, kSettings);
+          },
+          c.width + 20, 320);
+      ControlDialog* w = &d.get();
+      LCocoaListViewImpl* view = ListView(d.get());
+      Settle();
+      AddShopRows(w);
+      Settle();
+      LWindowLists::FitListColumns(w, kList);
+      Settle();
+      SaveScreen(view->window(), (std::string(c.screen) + (bRestarted ? "-again" : "")).c_str());
+      EXPECT_LE(ShownColumnsWidth(view), view->viewport()->width());
+      EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+      EXPECT_FALSE(view->verticalScrollBar()->isVisible());
+      // Narrowed by the user, the list still shows every column.
+      view->resize(view->width() - 40, view->height());
+      Settle();
+      EXPECT_LE(ShownColumnsWidth(view), view->viewport()->width()) << "narrowed";
+      EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << "narrowed";
+      LWindowLists::DestroyListView(w, kList, kSettings);
+    }
+  }
+  (void)LPreferencesStore::DeleteKey(kLCurrentUser, kSettings);
+
+  // Room enough again: nothing stays shortened.
+  ShownControlDialog d(
+      [](ControlDialog* d) {
+        LListFlags flags;
+        flags.bytes[0] = 1;
+        LWindowLists::AddListView(d, kList, &flags, 0, 0, 600, 300);
+        LWindowLists::InitListView(d, kList, kItemColumns);
+      },
+      1100, 320);
+  ControlDialog* w = &d.get();
+  LCocoaListViewImpl* view = ListView(d.get());
+  Settle();
+  AddShopRows(w);
+  Settle();
+  LWindowLists::FitListColumns(w, kList);
+  Settle();
+  EXPECT_THAT(CutListTexts(w, kList), ::testing::Not(::testing::IsEmpty())) << "600 points are too few";
+  view->resize(1000, view->height());
+  Settle();
+  SaveScreen(view->window(), "list-fitted-widened-again");
+  EXPECT_THAT(CutListTexts(w, kList), ::testing::IsEmpty());
+  EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
 }
 
 }  // namespace

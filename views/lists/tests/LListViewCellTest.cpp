@@ -149,7 +149,7 @@ TEST_F(WindowTest, DropDownCellOfADisabledListLooksDisabled) {
   LWindow::EnableView(d->GetCommandTarget(kList), false);
   Settle();
   SaveScreen(d->View(), "list_view_disabled_drop_down_cell");
-  const int plainText = DarkestGrey(d.get(), 0, 0);
+  const int plainText = DarkestGrey(d.get(), 0, 1);
   const int dropDownText = DarkestGrey(d.get(), 0, 2);
   EXPECT_LT(enabledText, 100) << "an enabled drop-down shows dark text";
   EXPECT_GT(plainText, 100) << "a disabled list greys its texts";

@@ -34,10 +34,15 @@ i32 CeilWidth(const QFont& font, const char* text) {
   return i32(std::ceil(QFontMetricsF(font).horizontalAdvance(LQStringFromUTF8(text))));
 }
 
+// Qt's line breaking counts the overhang of a line's last glyph (a negative
+// right bearing, as of an "r") against the width, while the widths measured
+// here are advances: without that allowance a text wrapped to its own width
+// would break onto a second line.
 i32 CeilWrappedHeight(const QFont& font, const char* text, i32 width) {
   if (!*text) return 0;
-  const QRectF used =
-      QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(width, 1), 1e6), Qt::TextWordWrap, LQStringFromUTF8(text));
+  const QFontMetricsF metrics(font);
+  const qreal room = std::max(width, 1) - std::min(metrics.minRightBearing(), qreal(0));
+  const QRectF used = metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap, LQStringFromUTF8(text));
   return i32(std::ceil(used.height()));
 }
 

@@ -94,9 +94,12 @@ void LCocoaOutlineViewCellDelegate::PaintControlCell(QPainter* painter, const QS
   const QWidget* widget = opt.widget;
   QStyle* style = widget ? widget->style() : QApplication::style();
   style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+  // The cell's control takes the list's state and colours: a disabled list
+  // shows its buttons and pull-downs as disabled as its texts.
   const QStyle::State enabled = (widget && widget->isEnabled()) ? QStyle::State_Enabled : QStyle::State_None;
   if (kind == 1) {
     QStyleOptionButton button;
+    button.palette = opt.palette;
     button.rect = opt.rect;
     button.text = opt.text;
     button.state = enabled;
@@ -110,6 +113,7 @@ void LCocoaOutlineViewCellDelegate::PaintControlCell(QPainter* painter, const QS
     return;
   }
   QStyleOptionComboBox combo;
+  combo.palette = opt.palette;
   combo.rect = opt.rect;
   combo.currentText = opt.text;
   combo.state = enabled;

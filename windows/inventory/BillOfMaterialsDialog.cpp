@@ -31,12 +31,13 @@ void BuildBillDialog(LWindow* w, i32 x, i32 y, i32 flags) {
   const LTextInputFormat input;
   LListFlags list;
   list.bytes[1] = 1;
-  LWindowLists::AddListView(w, BillOfMaterialsDialog::kListId, &list, x + 18, y + 14, 680, 230);
+  // The list leaves room for the cost row to end above the button row.
+  LWindowLists::AddListView(w, BillOfMaterialsDialog::kListId, &list, x + 18, y + 14, 680, 220);
   w->AddPushButton(BillOfMaterialsDialog::kAddId, "Add...", x + 710, y + 14, 112, 26);
   w->AddPushButton(BillOfMaterialsDialog::kEditId, "Edit...", x + 710, y + 46, 112, 26);
   w->AddPushButton(BillOfMaterialsDialog::kRemoveId, "Remove", x + 710, y + 78, 112, 26);
-  w->AddStaticText(108, "Calculated Bill of Material Cost:", &label, x + 18, y + 254, 260, 21);
-  w->AddTextInput(BillOfMaterialsDialog::kCostId, &input, x + 280, y + 252, 200);
+  w->AddStaticText(108, "Calculated Bill of Material Cost:", &label, x + 18, y + 244, 260, 21);
+  w->AddTextInput(BillOfMaterialsDialog::kCostId, &input, x + 280, y + 242, 200);
   if (!(flags & 1)) return;
   w->AddHelpButton(x + 18, y + 270);
   w->AddCancelButton(x + 608, y + 270, 100);

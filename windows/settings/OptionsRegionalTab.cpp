@@ -51,10 +51,12 @@ void Build(LWindow* w, i32 x, i32 y, i32 flags) {
     row += 30;
   }
   w->AddGroupBox(19619, "Margins", x + 18, y + 322, 616, 150);
-  w->AddStaticText(19621, "Side Margin:", &text, x + 30, y + 348, 180, 21);
-  w->AddTextInput(OptionsRegionalTab::kMarginIds[0], &input, x + 214, y + 346, 80);
-  w->AddStaticText(19623, "Top and Bottom Margin:", &text, x + 330, y + 348, 180, 21);
-  w->AddTextInput(OptionsRegionalTab::kMarginIds[1], &input, x + 514, y + 346, 80);
+  // The margin boxes stand in the columns of the address rows below: Side
+  // Margin's under Left, the top and bottom label where Top begins.
+  w->AddStaticText(19621, "Side Margin:", &text, x + 30, y + 348, 200, 21);
+  w->AddTextInput(OptionsRegionalTab::kMarginIds[0], &input, x + 284, y + 346, 80);
+  w->AddStaticText(19623, "Top and Bottom Margin:", &text, x + 380, y + 348, 156, 21);
+  w->AddTextInput(OptionsRegionalTab::kMarginIds[1], &input, x + 540, y + 346, 80);
   w->AddStaticText(19624, "Shipping Address Position:", &text, x + 30, y + 384, 200, 21);
   w->AddStaticText(19625, "Left:", &text, x + 240, y + 384, 40, 21);
   w->AddTextInput(OptionsRegionalTab::kMarginIds[4], &input, x + 284, y + 382, 80);

@@ -251,6 +251,35 @@ TEST_F(WindowTest, CommandLinksDropMnemonicsAndPostOnlyAClickInside) {
   KWindowTest::SaveScreen(shown->PlatformWindow(), "command-link");
 }
 
+// A title and a note on one line each make a link of one height, whatever
+// their last letters: a title that ends in a letter reaching past its
+// advance (the "r" of Twitter) is still one line.
+TEST_F(WindowTest, CommandLinksWithOneLineTextsAreEquallyHigh) {
+  struct Case {
+    const char* title;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"Follow version updates on Facebook", "Select if you have a Facebook account"},
+      {"Follow version updates on Twitter", "Select if you have a Twitter account"},
+      {"Sign up for the newsletter", "Select if you use email"},
+      {"Continue installing English (v 8.04)", ""},
+  };
+  ShownControlDialog shown([&](ControlDialog* d) {
+    for (i32 i = 0; i < 4; ++i) LAddCommandLink(d, 200 + i, cases[i].title, cases[i].note);
+  });
+  std::vector<i32> heights;
+  for (i32 i = 0; i < 4; ++i) {
+    i32 w = 0, h = 0;
+    LGetCommandLinkIdealSize(&shown.get(), 200 + i, &w, &h);
+    heights.push_back(h);
+  }
+  // Without a note the link is lower by the note's line and its gap.
+  EXPECT_EQ(heights[1], heights[0]) << cases[1].title;
+  EXPECT_EQ(heights[2], heights[0]) << cases[2].title;
+  EXPECT_LT(heights[3], heights[0]) << cases[3].title;
+}
+
 TEST_F(WindowTest, ButtonRowStandsInCharacterUnits) {
   ShownControlDialog shown(
       [](ControlDialog* d) {

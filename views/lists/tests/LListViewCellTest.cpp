@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,35 @@ TEST_F(WindowTest, DropDownCellIsRefilledWhenItOpensAndReportsTheChoice) {
   QTest::mouseClick(pullDown->view()->viewport(), Qt::LeftButton, Qt::NoModifier, beta.center());
   EXPECT_TRUE(WaitFor([&] { return RowText(d.get(), 2, 2) == "Beta"; }, 2000));
   EXPECT_EQ(handler.calls, Texts({"fill 2 2", "chosen 2 2 1 Beta"}));
+}
+
+// The darkest pixel of a cell as the list paints it now.
+int DarkestGrey(ControlDialog& d, int row, int tableColumn) {
+  LCocoaListViewImpl* view = ListView(d);
+  const QRect cell = view->visualRect(view->model()->index(row, tableColumn));
+  const QImage shot = view->viewport()->grab(cell).toImage();
+  int darkest = 255;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+  }
+  return darkest;
+}
+
+// A disabled list (a read-only form's) shows its drop-down cells as greyed
+// as its plain texts, not as controls still to be used.
+TEST_F(WindowTest, DropDownCellOfADisabledListLooksDisabled) {
+  RecordingHandler handler;
+  ShownControlDialog d([&](ControlDialog* d) { BuildCellControls(d, &handler); });
+  FillThree(&d.get());
+  const int enabledText = DarkestGrey(d.get(), 0, 2);
+  LWindow::EnableView(d->GetCommandTarget(kList), false);
+  Settle();
+  SaveScreen(d->View(), "list_view_disabled_drop_down_cell");
+  const int plainText = DarkestGrey(d.get(), 0, 1);
+  const int dropDownText = DarkestGrey(d.get(), 0, 2);
+  EXPECT_LT(enabledText, 100) << "an enabled drop-down shows dark text";
+  EXPECT_GT(plainText, 100) << "a disabled list greys its texts";
+  EXPECT_GT(dropDownText, 100) << "and its drop-down cells";
 }
 
 TEST_F(WindowTest, CheckBoxesFollowClicksAndTheProgram) {

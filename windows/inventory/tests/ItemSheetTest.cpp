@@ -332,6 +332,7 @@ TEST_F(ItemSheetTest, RefusalsShowTheirHintAtTheControlAndWriteNothing) {
 TEST_F(ItemSheetTest, AKitTakesItsPartsFromTheBillOfMaterialsDialog) {
   AddItem({{"Name", "NAIL"}, {"Description", "Nail"}, {"Value", "5"}, {"CostDigits", "2"}});
   std::string costShown, question;
+  std::vector<std::string> overlaps, cut;
   WhenModal([&] {
     QWidget* sheet = KDialogTest::ModalWindow();
     TypeModal(G::kCodeId, "KIT");
@@ -358,6 +359,9 @@ TEST_F(ItemSheetTest, AKitTakesItsPartsFromTheBillOfMaterialsDialog) {
           char cost[kLTextSize];
           Modal()->GetItemText(BillOfMaterialsDialog::kCostId, cost);
           costShown = cost;
+          // The cost row keeps clear of the help button below it.
+          overlaps = KWindowTest::OverlappingControls(KDialogTest::ModalContent());
+          cut = KWindowTest::CutControlTexts(KDialogTest::ModalContent());
           KDialogTest::SaveModal("bill-of-materials");
           ClickModal(i32(kLCmdOK));
         },
@@ -368,6 +372,8 @@ TEST_F(ItemSheetTest, AKitTakesItsPartsFromTheBillOfMaterialsDialog) {
   char key[kLTextSize] = {};
   ASSERT_TRUE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
   EXPECT_EQ(costShown, "$25.50 ");
+  EXPECT_THAT(overlaps, ::testing::IsEmpty());
+  EXPECT_THAT(cut, ::testing::IsEmpty());
   EXPECT_EQ(ItemFile(key),
             "Name=KIT&Description=&Value=2550&CostDigits=2&Price=3000&ValueDigits=2&TaxRate=0&Category=" + tools +
                 "&BillOfMaterials=%22HAM%2F2%22%2C%22NAIL%2F10%22%2C&CheckWaringEmail=0&LocationsAndQuantities=&"

@@ -3,6 +3,8 @@
 // opened anew; each refusal names its message at its control and keeps the
 // sheet open on that page; Cancel leaves every file as it was.
 
+#include <gmock/gmock.h>
+
 #include <QTabWidget>
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include "foundation/LRecordTable.h"
 #include "gui/frame/LPrintPreviewWindow.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
+#include "gui/tests/ControlLayoutChecks.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LBusinesses.h"
 #include "inventory/LOptionsRecord.h"
@@ -161,6 +164,32 @@ TEST_F(PreferencesSheetTest, EveryPageStoresWhatWasTypedAndShowsItAgain) {
   });
   EXPECT_FALSE(ShowPreferencesSheet(nullptr, profile.get(), kPreferencesTabCompany));
   EXPECT_EQ(shown, "Kestrel Hardware|1.500|Each|VAT|5|EUR|0.500|Colour");
+}
+
+// The Margins group reads as a grid: the side margin's box under the Left
+// boxes, the top and bottom label where the Top labels begin; nothing lies
+// on anything else or is cut.
+TEST_F(PreferencesSheetTest, MarginBoxesStandInColumns) {
+  std::vector<std::string> cut, overlaps;
+  std::vector<int> boxLefts, labelLefts;
+  WhenUp([&] {
+    ShowTab(3);
+    QWidget* page = KDialogTest::ModalControl(19620)->parentWidget();
+    cut = KWindowTest::CutControlTexts(page);
+    overlaps = KWindowTest::OverlappingControls(page);
+    for (i32 id : {19620, 19626, 19632}) boxLefts.push_back(KDialogTest::ModalControl(id)->x());
+    for (i32 id : {19623, 19627, 19633}) labelLefts.push_back(KDialogTest::ModalControl(id)->x());
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(ShowPreferencesSheet(nullptr, profile.get(), kPreferencesTabOther));
+  EXPECT_THAT(cut, ::testing::IsEmpty());
+  EXPECT_THAT(overlaps, ::testing::IsEmpty());
+  ASSERT_EQ(boxLefts.size(), 3u);
+  EXPECT_EQ(boxLefts[1], boxLefts[0]);
+  EXPECT_EQ(boxLefts[2], boxLefts[0]);
+  ASSERT_EQ(labelLefts.size(), 3u);
+  EXPECT_EQ(labelLefts[1], labelLefts[0]);
+  EXPECT_EQ(labelLefts[2], labelLefts[0]);
 }
 
 TEST_F(PreferencesSheetTest, RefusalsShowTheirMessageAtTheControlAndKeepThePageOpen) {

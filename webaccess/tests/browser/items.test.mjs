@@ -1,13 +1,17 @@
 // Headless Chromium against the real background service: the stock rows
 // editor (adding and removing rows, totals), the hand-over between the two
-// tabs of the item editor, and the money fields of a business that writes
-// "1.234,56€".
+// tabs of the item editor, the money fields of a business that writes
+// "1.234,56€", and the editable drop-downs of the item pages drawn as one box
+// of their column (pictures in the build tree's screens/ folder).
 //
 // Usage: node items.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
 import { byId, startService, stopService } from '../../../net/tests/browser/harness.mjs';
+import { assertEditableDropDownsFit } from './editabledropdowns.mjs';
 
 const run = {};
 let context;
@@ -109,4 +113,26 @@ test('"Add New Item" on the item list opens the item form, and the form saves th
   assert.match(list, /Clamp/);
   assert.match(list, /Bench clamp/);
   await page.close();
+});
+
+test('every editable drop-down of the item pages is one box of its column with its arrow at the right end',
+     async () => {
+  const screens = process.env.KESTROVA_SCREENS ?? path.join(run.work, 'screens');
+  mkdirSync(screens, { recursive: true });
+  // Page, how many editable drop-downs it shows, picture name.
+  const pages = [
+    ['itempurchasesell?id=' + items.Tape, 1, 'sell'],
+    ['itempurchasesell?purchase=true&id=' + items.Tape, 1, 'purchase'],
+    ['itemprop?id=' + items.Tape, 3, 'item'],
+    ['itemprop?onok=itemlist&oncancel=itemlist', 3, 'new-item'],
+    ['itemtransfer?id=' + items.Tape, 1, 'transfer'],
+  ];
+  for (const [address, count, name] of pages) {
+    const page = await context.newPage();
+    await page.setViewportSize({ width: 1280, height: 860 });
+    await page.goto(baseUrl + address);
+    await page.screenshot({ path: path.join(screens, `web_editable_drop_downs_${name}.png`), fullPage: true });
+    await assertEditableDropDownsFit(page, count);
+    await page.close();
+  }
 });

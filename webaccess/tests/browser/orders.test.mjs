@@ -2,13 +2,15 @@
 // rows, the item look-up and the live subtotal, tax and total lines in a
 // business writing "1.234,56€" and in one writing "$1,234.56", and the send
 // and receive of a transfer; the low-stock page's choices filtering its rows
-// in the page, and the order recorded from the rows the page built.
+// in the page, and the order recorded from the rows the page built; the
+// order form's editable supplier drop-down drawn as one box of its column.
 //
 // Usage: node orders.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { byId, startService, stopService } from '../../../net/tests/browser/harness.mjs';
+import { assertEditableDropDownsFit } from './editabledropdowns.mjs';
 
 // What each business writes: the cost of a Tape, two of them, the tax on
 // two, the total with the tax, and the totals once a Part (2.00) is added.
@@ -65,6 +67,15 @@ for (const format of kFormats) {
       const list = await page.content();
       assert.match(list, /Acme/);
       assert.ok(list.includes(format.total.replace('Total:', '')), 'the list shows the order total');
+      await page.close();
+    });
+
+    test('the supplier drop-down of the order form is one box of its column with its arrow at the right end',
+         async () => {
+      const page = await run.context.newPage();
+      await page.setViewportSize({ width: 1280, height: 860 });
+      await page.goto(run.baseUrl + 'orderprop?type=recorded');
+      await assertEditableDropDownsFit(page, 1);
       await page.close();
     });
 

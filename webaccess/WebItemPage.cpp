@@ -267,6 +267,8 @@ class WebItemPage : public WebItemTabPage {
     }
 
     (void)pRequest->PrintfHtml("<style>textarea { width: 100%%; }</style>\n");
+    (void)pRequest->PrintfHtml("<style>.select-editable select { width: 100%%; }</style>\n");
+    (void)pRequest->PrintfHtml("<style>.select-editable input { width: 90%%; }</style>\n");
     WriteEditableComboStyle();
     std::vector<const char*> options;
     BeginControlRow(0, true, 0);

@@ -534,6 +534,10 @@ TEST_F(ItemFormWebTest, NewItemIsCheckedThenSavedWithCategoryAndPicture) {
   EXPECT_LT(iInput, iBar);
   EXPECT_NE(form.body.find("ProgressBar['107'] = new JScriptProgressBar('107', true);"), std::string::npos);
   EXPECT_NE(form.body.find("src='postfile.js'"), std::string::npos);
+  // The form's own widths for its text areas and editable drop-downs.
+  EXPECT_NE(form.body.find("<style>textarea { width: 100%; }</style>\n<style>.select-editable select { width: 100%; "
+                           "}</style>\n<style>.select-editable input { width: 90%; }</style>\n"),
+            std::string::npos);
   const std::string token = Token(form.body);
   ASSERT_FALSE(token.empty());
   const std::vector<std::string> good = {"101=Nut",  "102=Hex nut", "202=Fasteners", "203=Small",

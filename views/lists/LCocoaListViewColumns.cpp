@@ -11,6 +11,7 @@
 
 #include "foundation/LPreferencesStore.h"
 #include "gui/LWindow.h"
+#include "gui/cocoa/LWindowViewMethods.h"
 #include "views/LQStringFromUTF8.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LCocoaListViewManager.h"
@@ -97,6 +98,10 @@ void LCocoaListViewManager::columnResized(int tableColumn, int newWidth) {
   if (newWidth < least && !(column.stretch && listView->stretchGivingWay())) wanted = least;
   if (column.maxWidth > 0 && wanted > int(column.maxWidth)) wanted = int(column.maxWidth);
   if (wanted != newWidth) Header()->resizeSection(tableColumn, wanted);
+}
+
+void LCocoaListViewManager::columnsChanged() {
+  if (iColumnsChangeCommand >= 0) LWindowSpecific::SendCommand(listView, iColumnsChangeCommand, Window());
 }
 
 namespace {

@@ -23,7 +23,9 @@ LCocoaListViewImpl::LCocoaListViewImpl(QWidget* parent, const QRect& frame, LWin
   header()->setMinimumSectionSize(8);
   header()->setSectionResizeMode(QHeaderView::Interactive);
   connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int newWidth) {
-    if (pListManager) pListManager->columnResized(column, newWidth);
+    if (!pListManager) return;
+    pListManager->columnResized(column, newWidth);
+    pListManager->columnsChanged();
   });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     if (!pListManager || index.data(LCocoaOutlineViewModel::kCellKindRole).toInt() != 1) return;
@@ -277,6 +279,7 @@ void LCocoaListViewImpl::FollowViewportWidth() {
 void LCocoaListViewImpl::scrollContentsBy(int dx, int dy) {
   LCocoaOutlineViewImpl::scrollContentsBy(dx, dy);
   layoutBackgroundImage();
+  if (dx != 0 && pListManager) pListManager->columnsChanged();
 }
 
 void LCocoaListViewImpl::focusInEvent(QFocusEvent* event) {

@@ -97,6 +97,9 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   i32 dataColumnOfTable(int tableColumn) const;
   // A column's width changed: it is kept at its least width.
   void columnResized(int tableColumn, int newWidth);
+  // Sent (synchronously) when a column's width or place changes; -1 none.
+  void setColumnsChangeCommand(i32 command) { iColumnsChangeCommand = command; }
+  void columnsChanged();
 
   // --- Rows and cells ---
   LCocoaListViewRowModel* rowAtIndex(i32 row) const;
@@ -253,6 +256,7 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   bool bFitOnFill = false;
   bool bColumnsSizedByUser = false;
   bool bFitting = false;
+  i32 iColumnsChangeCommand = -1;
   // The last fit shortened texts: a wider list gives them their room again.
   bool bTextsShortened = false;
   QPointer<QComboBox> pOpenedPDL;

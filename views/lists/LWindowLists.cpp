@@ -10,6 +10,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlPlacement.h"
+#include "gui/cocoa/LScreenGeometry.h"
 #include "gui/cocoa/LWindowViewMethods.h"
 #include "views/LGuiColor.h"
 #include "views/LGuiImage.h"
@@ -366,6 +367,28 @@ void ShowListColumn(LWindow* window, i32 id, i32 column, bool bShow) {
   if (LCocoaListViewManager* manager = GetListManager(window, id)) manager->showHideColumn(column, !bShow);
 }
 
+bool GetListColumnRect(LWindow* window, i32 id, i32 column, i32* x, i32* y, i32* w, i32* h) {
+  *x = *y = *w = *h = 0;
+  LCocoaListViewImpl* view = GetListView(window, id);
+  LCocoaListViewManager* manager = view ? view->manager() : nullptr;
+  if (!manager) return false;
+  const int tableColumn = manager->tableColumnOfData(column);
+  if (tableColumn < 0 || view->isColumnHidden(tableColumn)) return false;
+  i32 listX = 0, listY = 0, listW = 0, listH = 0;
+  if (!window->GetItemRect(id, &listX, &listY, &listW, &listH)) return false;
+  QHeaderView* header = view->header();
+  QWidget* rows = view->viewport();
+  const int left = header->viewport()->mapTo(view, QPoint(header->sectionViewportPosition(tableColumn), 0)).x();
+  const int top = header->isHidden() ? rows->mapTo(view, QPoint(0, 0)).y() : header->mapTo(view, QPoint(0, 0)).y();
+  const int bottom = rows->mapTo(view, QPoint(0, rows->height())).y();
+  const double scale = window->GetScale();
+  *x = listX + LPointsToPixels(left, scale);
+  *y = listY + LPointsToPixels(top, scale);
+  *w = LPointsToPixels(header->sectionSize(tableColumn), scale);
+  *h = LPointsToPixels(bottom - top, scale);
+  return true;
+}
+
 void SetListColumnEditable(LWindow* window, i32 id, i32 column, bool bEditable) {
   LCocoaListViewImpl* view = GetListView(window, id);
   if (!view || !view->manager()) return;
@@ -385,6 +408,10 @@ void SetListDoubleClickCommand(LWindow* window, i32 id, i32 command) {
 void SetRightClickCommand(LWindow* window, i32 id, i32 command) {
   if (QWidget* target = window ? window->GetCommandTarget(id) : nullptr)
     LWindowSpecific::SetCommandId(target, LEventKind::kRightClick, command);
+}
+
+void SetListColumnsChangeCommand(LWindow* window, i32 id, i32 command) {
+  if (LCocoaListViewManager* manager = GetListManager(window, id)) manager->setColumnsChangeCommand(command);
 }
 
 }  // namespace LWindowLists

@@ -107,6 +107,11 @@ void SetListColumnWidth(LWindow* window, i32 id, i32 column, i32 width);
 // title; LCocoaListViewManager::fitColumnsToWidth).
 void FitListColumns(LWindow* window, i32 id);
 void ShowListColumn(LWindow* window, i32 id, i32 column, bool bShow);
+// Where the column shows in the window, in device pixels as GetItemRect:
+// its header's left edge and width, from the header's top to the bottom of
+// the rows' area (a column scrolled aside lies outside the list). False for
+// a hidden column or none.
+bool GetListColumnRect(LWindow* window, i32 id, i32 column, i32* x, i32* y, i32* w, i32* h);
 // column: its position as shown.
 void SetListColumnEditable(LWindow* window, i32 id, i32 column, bool bEditable);
 
@@ -114,6 +119,10 @@ void SetListColumnEditable(LWindow* window, i32 id, i32 column, bool bEditable);
 void SetListSelectionChangeCommand(LWindow* window, i32 id, i32 command);
 void SetListDoubleClickCommand(LWindow* window, i32 id, i32 command);
 void SetRightClickCommand(LWindow* window, i32 id, i32 command);
+// Sent whenever a column's width or its place in the window changes (a fit,
+// the stretch columns following a resize, the user's drag, a sideways
+// scroll): for controls kept in line with the columns.
+void SetListColumnsChangeCommand(LWindow* window, i32 id, i32 command);
 
 }  // namespace LWindowLists
 

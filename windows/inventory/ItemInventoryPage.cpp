@@ -112,6 +112,8 @@ void ItemInventoryPage::OnCreate() {
   LWindowLists::SetListDoubleClickCommand(this, kListId, kEditId);
   LWindowLists::SetListSelectionChangeCommand(this, kListId, i32(kCmdSelectionChanged));
   LWindowLists::SetListColumnWidth(this, kListId, 3, LWindowLists::GetListColumnWidth(this, kListId, 2) - 1);
+  LWindowLists::SetListColumnsChangeCommand(this, kListId, i32(kCmdColumnsChanged));
+  PlaceTotals();
 
   LRecord record;
   if (pState->itemKey[0] && record.Open(pProfile->TablePath(kTableItems), pState->itemKey)) {
@@ -198,6 +200,19 @@ void ItemInventoryPage::ShowTotals() {
   SetItemText(kTotalWarningId, Quantity(pState->pProfile, sums[2]).c_str());
 }
 
+void ItemInventoryPage::PlaceTotals() {
+  // Each total stands under the column it adds up, as wide as it, however
+  // the columns were fitted or sized.
+  constexpr i32 totals[] = {kTotalQuantityId, kTotalIdealId, kTotalWarningId};
+  for (i32 column = 1; column <= 3; ++column) {
+    i32 x = 0, y = 0, w = 0, h = 0;
+    if (!LWindowLists::GetListColumnRect(this, kListId, column, &x, &y, &w, &h)) continue;
+    const i32 id = totals[column - 1];
+    i32 boxX = 0, boxY = 0, boxW = 0, boxH = 0;
+    if (GetItemRect(id, &boxX, &boxY, &boxW, &boxH)) SetItemRect(id, x, boxY, w, boxH);
+  }
+}
+
 bool ItemInventoryPage::RowsLocked() const {
   return bStoredBill;
 }
@@ -243,6 +258,9 @@ void ItemInventoryPage::OnCommand(u32 command, u32 extraDetail) {
       break;
     case i32(kCmdSelectionChanged):
       break;
+    case i32(kCmdColumnsChanged):
+      PlaceTotals();
+      return;
     default:
       LPropertyPage::OnCommand(command, extraDetail);
       return;

@@ -48,10 +48,12 @@ class ItemInventoryPage : public LPropertyPage {
   static constexpr i32 kAddPictureId = 25626;
   static constexpr i32 kRemovePictureId = 25627;
   static constexpr u32 kCmdSelectionChanged = 1001;
+  static constexpr u32 kCmdColumnsChanged = 1002;
 
  private:
   void ShowRows();
   void ShowTotals();
+  void PlaceTotals();
   void EditRow(bool bAdd);
   void RemoveRows();
   void ShowPicture();

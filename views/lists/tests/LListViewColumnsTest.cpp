@@ -192,6 +192,61 @@ TEST_F(WindowTest, RowColoursShowAfterTheReloadAndRowMinusOneDoesNothing) {
   SaveScreen(d->View(), "list_view_row_colours");
 }
 
+// A column's rectangle in the window is its header's, from the header's
+// top to the rows' bottom; a hidden column has none. Sizing a column, and a
+// sideways scroll, send the columns' command, and the rectangles follow.
+TEST_F(WindowTest, ColumnRectanglesFollowTheColumnsAndTheirChangesAreSent) {
+  constexpr u32 kCmdColumns = 4703;
+  ShownControlDialog d([](ControlDialog* d) {
+    BuildList(d, LListFlags{}, nullptr);
+    LWindowLists::SetListColumnsChangeCommand(d, kList, kCmdColumns);
+  });
+  ControlDialog* w = &d.get();
+  Settle();
+  LCocoaListViewImpl* view = ListView(d.get());
+  QHeaderView* header = view->header();
+  const auto headerRect = [&](int column) {
+    const QPoint topLeft = header->viewport()->mapTo(w->View(), QPoint(header->sectionViewportPosition(column), 0));
+    const int bottom = view->viewport()->mapTo(w->View(), QPoint(0, view->viewport()->height())).y();
+    return QRect(topLeft.x(), topLeft.y(), header->sectionSize(column), bottom - topLeft.y());
+  };
+  const auto columnRect = [&](int column) {
+    i32 x = -1, y = -1, width = -1, height = -1;
+    const bool bFound = LWindowLists::GetListColumnRect(w, kList, column, &x, &y, &width, &height);
+    return bFound ? QRect(x, y, width, height) : QRect();
+  };
+  const QRect before = columnRect(1);
+  EXPECT_EQ(before, headerRect(1));
+  EXPECT_EQ(columnRect(2), headerRect(2));
+  // The list at (10, 10), 200 high: the columns start inside its frame and
+  // end above its bottom.
+  EXPECT_GT(columnRect(0).left(), 10);
+  EXPECT_LT(columnRect(0).left(), 14);
+  EXPECT_LE(before.bottom(), 209);
+  EXPECT_GT(before.bottom(), 200);
+
+  (void)d->TakeCommands();
+  header->resizeSection(0, header->sectionSize(0) - 40);
+  Commands sent = d->TakeCommands();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), kCmdColumns), sent.end());
+  EXPECT_EQ(columnRect(1), before.translated(-40, 0));
+
+  // Wider than the list: a sideways scroll moves them.
+  header->resizeSection(2, 600);
+  Settle();
+  (void)d->TakeCommands();
+  view->horizontalScrollBar()->setValue(50);
+  sent = d->TakeCommands();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), kCmdColumns), sent.end());
+  EXPECT_EQ(columnRect(1), headerRect(1));
+  EXPECT_EQ(columnRect(1).left(), before.left() - 40 - 50);
+
+  LWindowLists::ShowListColumn(w, kList, 2, false);
+  EXPECT_EQ(columnRect(2), QRect());
+  EXPECT_EQ(columnRect(7), QRect());
+  SaveScreen(d->View(), "list_view_column_rectangles");
+}
+
 TEST_F(WindowTest, DoubleClickAndRightClickSendTheirCommands) {
   ShownControlDialog d([](ControlDialog* d) {
     BuildList(d, LListFlags{}, nullptr);

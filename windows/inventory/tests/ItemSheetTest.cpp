@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 #include <string>
@@ -232,6 +234,66 @@ TEST_F(ItemSheetTest, CustomFieldLabelsShowWholeBesideTheirFields) {
     EXPECT_THAT(overlaps, ::testing::IsEmpty());
     EXPECT_EQ(firstX, secondX);
   }
+}
+
+// Left and right edges, in the page's view, of each of the three number
+// columns' headers and of the total boxes kept under them.
+struct TotalEdges {
+  int columnLeft[3], columnRight[3], boxLeft[3], boxRight[3];
+};
+
+TotalEdges MeasureTotals() {
+  TotalEdges edges{};
+  QWidget* page = PageOf(I::kListId)->View();
+  auto* list = qobject_cast<QTreeView*>(KDialogTest::ModalControl(I::kListId));
+  if (!list) return edges;
+  QHeaderView* header = list->header();
+  const i32 boxes[] = {I::kTotalQuantityId, I::kTotalIdealId, I::kTotalWarningId};
+  for (int i = 0; i < 3; ++i) {
+    const int column = i + 1;
+    edges.columnLeft[i] = header->viewport()->mapTo(page, QPoint(header->sectionViewportPosition(column), 0)).x();
+    edges.columnRight[i] = edges.columnLeft[i] + header->sectionSize(column);
+    QWidget* box = KDialogTest::ModalControl(boxes[i]);
+    edges.boxLeft[i] = box->mapTo(page, QPoint(0, 0)).x();
+    edges.boxRight[i] = edges.boxLeft[i] + box->width();
+  }
+  return edges;
+}
+
+void ExpectTotalsUnderColumns(const TotalEdges& edges, const char* when) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(edges.boxLeft[i], edges.columnLeft[i], 2) << when << ", column " << i + 1;
+    EXPECT_NEAR(edges.boxRight[i], edges.columnRight[i], 2) << when << ", column " << i + 1;
+  }
+}
+
+// Each total stands under the column it adds up, edge to edge, when the
+// page shows and again after the user narrows the location column.
+TEST_F(ItemSheetTest, EachTotalStandsUnderItsColumn) {
+  TotalEdges shown{}, afterDrag{};
+  int locationWidth = 0;
+  WhenModal([&] {
+    ShowPage(1);
+    QApplication::processEvents();
+    shown = MeasureTotals();
+    KDialogTest::SaveModal("item-sheet-totals");
+    auto* list = qobject_cast<QTreeView*>(KDialogTest::ModalControl(I::kListId));
+    ASSERT_NE(list, nullptr);
+    locationWidth = list->header()->sectionSize(0);
+    list->header()->resizeSection(0, locationWidth - 60);
+    QApplication::processEvents();
+    afterDrag = MeasureTotals();
+    KDialogTest::SaveModal("item-sheet-totals-narrowed");
+    ClickModal(i32(kLCmdCancel));
+  });
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", hammer.c_str());
+  EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  ASSERT_GT(locationWidth, 60);
+  ExpectTotalsUnderColumns(shown, "shown");
+  ExpectTotalsUnderColumns(afterDrag, "after the drag");
+  // The drag moved the columns, so the boxes had to follow.
+  EXPECT_EQ(afterDrag.columnLeft[0], shown.columnLeft[0] - 60);
 }
 
 TEST_F(ItemSheetTest, AnEditedItemKeepsItsKeyAndItsRowsMayChange) {

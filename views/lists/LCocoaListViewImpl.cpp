@@ -142,6 +142,14 @@ void LCocoaListViewImpl::resizeEvent(QResizeEvent* event) {
   FollowViewportWidth();
 }
 
+void LCocoaListViewImpl::showEvent(QShowEvent* event) {
+  LCocoaOutlineViewImpl::showEvent(event);
+  // A list sized while it was hidden (in a page not chosen yet, or laid out
+  // for a picture of its window) had its resizes pass unfitted, and none
+  // comes when it shows at that size: it takes the free width now.
+  if (pListManager && !bStretchFitted) fitStretchColumns();
+}
+
 bool LCocoaListViewImpl::viewportEvent(QEvent* event) {
   const bool bHandled = LCocoaOutlineViewImpl::viewportEvent(event);
   // The rows' area also narrows when a scroll bar comes, without a resize

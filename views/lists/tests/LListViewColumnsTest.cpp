@@ -101,6 +101,38 @@ TEST_F(WindowTest, StretchColumnTakesTheFreeWidthAndOthersKeepTheirs) {
   EXPECT_EQ(LWindowLists::GetListColumnWidth(w, 4242, 0), 0);
 }
 
+// A list made inside a page that is hidden (a tab not chosen yet) has no
+// rows to fill it: its stretch column still takes the free width once the
+// page shows.
+TEST_F(WindowTest, AListFirstShownAfterItWasHiddenStretchesItsColumn) {
+  static const LVColDynamicGlobal columns[] = {{"Item", 10, 0, true}, {"Qty", 6, 1, false}, {nullptr, -1, 4, false}};
+  // The list moves into a hidden page of the window once it has its columns.
+  QWidget* page = nullptr;
+  LCocoaListViewImpl* view = nullptr;
+  ShownControlDialog d([&](ControlDialog* d) {
+    page = new QWidget(d->View());
+    page->setGeometry(0, 0, 400, 200);
+    page->hide();
+    LWindowLists::AddListView(d, kList, nullptr, 0, 0, 400, 150);
+    LWindowLists::InitListView(d, kList, columns);
+    view = LWindowLists::GetListView(d, kList);
+    view->setParent(page);
+  });
+  ASSERT_NE(view, nullptr);
+  view->show();
+  Settle();
+  ASSERT_FALSE(view->isVisible());
+  // A picture of the window while the page is hidden lays out its hidden
+  // widgets too: the list is sized before it ever shows.
+  (void)d->View()->grab();
+  page->show();
+  Settle();
+  ASSERT_TRUE(view->isVisible());
+  EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width()) << "the stretch column takes the free width";
+  EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+  SaveScreen(view->window(), "list-stretch-shown-after-hidden");
+}
+
 // A hidden column leaves no gap: the column after it starts where the one
 // before it ends, before and after the list is shown, and the hidden one
 // comes back at the width it had.

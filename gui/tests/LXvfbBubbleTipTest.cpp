@@ -30,16 +30,24 @@ class XvfbBubbleTipTest : public WindowTest {
 };
 
 // The whole screen as the X server shows it, once this process's paints
-// have reached it; also saved as screens/<name>.png under the build tree
-// for a reader. A null image when it could not be taken.
+// (and the window manager's) have reached it: taken again until two
+// pictures in a row agree, for a loaded machine, at most a few seconds. Also
+// saved as screens/<name>.png under the build tree for a reader. A null
+// image when it could not be taken.
 QImage TakeScreen(const char* name) {
   const QString folder = QString::fromLocal8Bit(qgetenv("KESTROVA_BINARY_DIR")) + QStringLiteral("/screens");
   if (!QDir().mkpath(folder)) return {};
   const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png");
-  QTest::qWait(300);
-  if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) != 0)
-    return {};
-  return QImage(path).convertToFormat(QImage::Format_RGB32);
+  QImage last;
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    QTest::qWait(300);
+    if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) != 0)
+      return {};
+    QImage screen = QImage(path).convertToFormat(QImage::Format_RGB32);
+    if (!last.isNull() && screen == last) return screen;
+    last = std::move(screen);
+  }
+  return last;
 }
 
 bool IsLight(QRgb pixel) {

@@ -99,6 +99,9 @@ TEST_F(XvfbBubbleTipTest, ABalloonShowsLightWithItsTextOnlyInItsOutlineAndGoesWi
     dialog->ShowBubbleTipAtControl(kField, "Please enter the name of your business");
     LCocoaTooltipImpl* tip = dialog->WindowBubbleTip()->tip.get();
     ASSERT_NE(tip, nullptr);
+    // A balloon hides itself after ten seconds, which a loaded machine can
+    // take to bring the screen's pictures: it stays for them.
+    tip->invalidateTimer();
     ASSERT_TRUE(WaitFor([&] { return tip->windowHandle() && tip->windowHandle()->isExposed(); }));
     const QImage shown = TakeScreen("xvfb-bubble-tip-3-shown");
     ASSERT_FALSE(shown.isNull());

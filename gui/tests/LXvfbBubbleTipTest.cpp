@@ -21,13 +21,7 @@ namespace {
 
 constexpr i32 kField = 301;
 
-class XvfbBubbleTipTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display (gui_tests.xvfb)";
-  }
-};
+class XvfbBubbleTipTest : public KXvfbTest::XvfbWindowTest {};
 
 // The whole screen as the X server shows it, once this process's paints
 // (and the window manager's) have reached it: taken again until two

@@ -28,13 +28,7 @@ using KXvfbTest::DragWithTheMouse;
 
 namespace {
 
-class XvfbTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display (gui_tests.xvfb)";
-  }
-};
+class XvfbTest : public KXvfbTest::XvfbWindowTest {};
 
 // Runs a tool to its end while the event loop keeps running: the owner of
 // the clipboard (this program) has to answer the tool's requests.

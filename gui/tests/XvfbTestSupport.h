@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "gui/tests/WindowTestSupport.h"
+
 class QProcess;
 
 // Helpers of the tests that run on a real X display (under Xvfb): what a
@@ -17,5 +19,15 @@ bool OnXDisplay();
 // program's drag loop takes its events, so the caller waits for the drop
 // and then for the tool's end.
 void DragWithTheMouse(QProcess& tool, QPoint from, QPoint to, const std::vector<QPoint>& via = {});
+
+// The fixture of window tests that need the real display: skipped
+// elsewhere (the offscreen run of the same test program).
+class XvfbWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!OnXDisplay()) GTEST_SKIP() << "needs an X display (run by the test program's xvfb entry)";
+  }
+};
 
 }  // namespace KXvfbTest

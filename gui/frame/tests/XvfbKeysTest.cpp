@@ -20,13 +20,7 @@ using KWindowTest::WaitFor;
 
 namespace {
 
-class XvfbKeysTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display";
-  }
-};
+class XvfbKeysTest : public KXvfbTest::XvfbWindowTest {};
 
 // Types the keys (xdotool's names) into whatever window has the keyboard,
 // the event loop running meanwhile.

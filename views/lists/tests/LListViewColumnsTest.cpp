@@ -484,7 +484,9 @@ const LVColDynamicGlobal kItemColumns[] = {
     {"Cost", 9, 1, false},    {"Price", 9, 1, false},        {"Location", 8, 0, false}, {"Quantity", 8, 1, false},
     {"Measure", 8, 0, false}, {nullptr, 0, 0, false}};
 
-void AddShopRows(ControlDialog* d) {
+// Fills the list with the shop's rows and fits its columns, as a whole fill
+// of the main window does.
+void AddShopRowsAndFit(ControlDialog* d) {
   struct Row {
     const char* texts[9];
   };
@@ -506,6 +508,9 @@ void AddShopRows(ControlDialog* d) {
     const char* const* t = r.texts;
     (void)LWindowLists::AddListRowTexts(d, kList, {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]});
   }
+  Settle();
+  LWindowLists::FitListColumns(d, kList);
+  Settle();
 }
 
 // Rows whose texts need a little more than the list's width (as the main
@@ -536,10 +541,7 @@ TEST_F(WindowTest, FittedColumnsEndWithinTheRowsEvenWhereTheTextsNeedMore) {
       ControlDialog* w = &d.get();
       LCocoaListViewImpl* view = ListView(d.get());
       Settle();
-      AddShopRows(w);
-      Settle();
-      LWindowLists::FitListColumns(w, kList);
-      Settle();
+      AddShopRowsAndFit(w);
       SaveScreen(view->window(), (std::string(c.screen) + (bRestarted ? "-again" : "")).c_str());
       EXPECT_LE(ShownColumnsWidth(view), view->viewport()->width());
       EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
@@ -566,10 +568,7 @@ TEST_F(WindowTest, FittedColumnsEndWithinTheRowsEvenWhereTheTextsNeedMore) {
   ControlDialog* w = &d.get();
   LCocoaListViewImpl* view = ListView(d.get());
   Settle();
-  AddShopRows(w);
-  Settle();
-  LWindowLists::FitListColumns(w, kList);
-  Settle();
+  AddShopRowsAndFit(w);
   EXPECT_THAT(CutListTexts(w, kList), ::testing::Not(::testing::IsEmpty())) << "600 points are too few";
   view->resize(1000, view->height());
   Settle();

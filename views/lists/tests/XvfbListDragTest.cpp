@@ -32,13 +32,7 @@ constexpr i32 kFrom = kList;
 constexpr i32 kTo = 902;
 constexpr u32 kCmdDragStart = 4612;
 
-class XvfbListTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display (guilists_tests.xvfb)";
-  }
-};
+class XvfbListTest : public KXvfbTest::XvfbWindowTest {};
 
 // The receiving list's drop target: takes plain text and adds it as a row
 // of its list, as a window does with what is dropped on it.

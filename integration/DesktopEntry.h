@@ -7,11 +7,12 @@
 // included here.
 //
 // Start-up, in this order:
-//   RunDesktopSpecialMode (main, before anything else)
+//   LInstallDesktopResources(&DesktopOpenUrl) (main, for every process that
+//     may show windows: the desktop and the crash handler)
+//   RunDesktopSpecialMode (main, before anything else of the desktop)
 //   LInstallDesktopIntegration of the desktop start-up (startup/desktop:
 //     the crash catcher, the service link, the help addresses and the main
-//     window's hooks; LInstallDesktopResources takes DesktopOpenUrl as the
-//     opener of help pages). The main window's
+//     window's hooks). The main window's
 //     start-up (gui/frame) then runs the version check, the agent's steps
 //     and the question after an abnormal end through its hooks; a start-up
 //     of its own calls StartupVersionCheck, PrepareServiceAgentAtStartup and

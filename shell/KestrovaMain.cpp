@@ -13,6 +13,7 @@
 #include "foundation/LProcessSetup.h"
 #include "foundation/LThreadNames.h"
 #include "integration/DesktopEntry.h"
+#include "resources/desktop/LResourceIcons.h"
 #include "startup/desktop/LAppDelegate.h"
 #include "webaccess/ServiceMain.h"
 #include "windows/main/AppStatics.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
   if (count > 2 && std::strcmp(arguments[1], "-elevated") == 0) return 1;
   if (count > 1 && IsCommandApiArgument(arguments[1])) return AnswerCommand(count - 1, arguments + 1);
   if (count == 2 && std::strcmp(arguments[1], "-service") == 0) return ServiceMain();
+  // Every process from here on may show windows (the desktop, the crash
+  // handler): they find the program's pictures and open help pages alike.
+  LInstallDesktopResources(&DesktopOpenUrl);
   // The agent's install options, the crash handler and the deferred launch commands.
   if (int status = 0; RunDesktopSpecialMode(count, arguments, &status)) return status;
 

@@ -23,7 +23,6 @@
 #include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowStartup.h"
 #include "platform/LQtMainLoop.h"
-#include "resources/desktop/LResourceIcons.h"
 #include "startup/LProcessStartup.h"
 #include "startup/desktop/LDesktopIntegration.h"
 #include "views/paint/LWindowPaintControls.h"
@@ -227,7 +226,6 @@ int LRunDesktop() {
   // Hiding the main window keeps the program running.
   QApplication::setQuitOnLastWindowClosed(false);
   if (!LInstallQtMainLoop()) return 1;
-  LInstallDesktopResources(&OpenUrl);
   LSetUrlOpener(&OpenUrl);
   LInstallPaintViewFactory();
   int status = 0;

@@ -63,6 +63,6 @@ class LAppDelegate {
 };
 
 // The desktop program: the process-wide hooks, the Qt application and its
-// main loop, the desktop resources, then the delegate's run. Answers the
-// process's exit status.
+// main loop, then the delegate's run (main has installed the desktop
+// resources). Answers the process's exit status.
 int LRunDesktop();

@@ -1,13 +1,19 @@
 // The whole program on a virtual X display, as a person starts and ends it:
 // kestrova shows its main window and quits in order on Ctrl+Q and on SIGTERM,
-// leaving its settings whole and no file half-written.
+// leaving its settings whole and no file half-written; the crash handler
+// process shows its windows with their pictures.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -228,4 +234,90 @@ TEST_F(XvfbDesktopTest, ImportingItemsFromALaterStartBringsTheMainWindowToTheFro
   kill(std::atoi(otherPid.c_str()), SIGTERM);
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+}
+
+namespace {
+
+// A local TCP port that takes connections and never answers: an upload to it
+// waits for its status line, so the upload window stays on the screen.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port = ntohs(address.sin_port);
+  }
+  ~SilentServer() {
+    if (fd >= 0) close(fd);
+  }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  int port = 0;
+
+ private:
+  int fd = -1;
+};
+
+// The number of colours in a part of a picture ("WxH+X+Y"): 1 where nothing
+// was drawn.
+int ColoursIn(const std::string& picture, const std::string& geometry) {
+  return std::atoi(
+      Shell("convert '" + picture + "' -crop " + geometry + " +repage -format '%k' info: 2>/dev/null").c_str());
+}
+
+}  // namespace
+
+// The crash handler is a process of its own ("kestrova -crashhandler"): it
+// offers the fresh report of this program, and after "Report Bug" its upload
+// window shows the box picture at its left as in the desktop process.
+TEST_F(XvfbDesktopTest, TheCrashHandlersUploadWindowShowsItsBoxPicture) {
+  const DesktopHome home;
+  const SilentServer server;
+  ASSERT_NE(server.port, 0);
+  ASSERT_EQ(mkdir((home.home + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(home.Config().c_str(), 0700), 0);
+  ASSERT_TRUE(KTest::WriteFile(home.Config() + "/com.orrindalesoftware.kestrova.vm.plist",
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                               "\t<key>Maker/CrashUploadHost</key>\n\t<string>127.0.0.1:" +
+                                   std::to_string(server.port) + "</string>\n</dict>\n</plist>\n"));
+  // The report a crash of the program left a moment ago.
+  const std::string reports = home.Caches() + "/CrashReports";
+  ASSERT_EQ(Shell("mkdir -p '" + reports + "' && echo made"), "made");
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char when[32];
+  (void)strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  ASSERT_TRUE(KTest::WriteFile(reports + "/Kestrova_now.crash",
+                               "Process:         Kestrova [4242]\nPath:            " + DesktopProcess::Executable() +
+                                   "\nIdentifier:      com.orrindalesoftware.kestrova\nVersion:         8.04 (804)\n"
+                                   "Date/Time:       " +
+                                   when + "\n"));
+
+  DesktopProcess handler;
+  ASSERT_TRUE(handler.Start({"-crashhandler"}, home.Environment()));
+  const std::string offer = FindWindow("^Abnormal Termination Detected$");
+  ASSERT_FALSE(offer.empty()) << handler.Output();
+  (void)SaveScreenOfWindow(offer, "crash_handler_report_offer");
+  // "Report Bug" is the default button; a key that comes before the box has
+  // the keyboard is typed again.
+  std::string upload;
+  for (int attempt = 0; attempt < 5 && upload.empty(); ++attempt) {
+    (void)Shell("xdotool windowfocus --sync " + offer + " 2>/dev/null; xdotool key --clearmodifiers Return; echo done");
+    upload = FindWindow("^Uploading Crash Dump File$", 40);
+  }
+  ASSERT_FALSE(upload.empty()) << handler.Output();
+  const std::string picture = SaveScreenOfWindow(upload, "crash_handler_upload_window");
+  ASSERT_TRUE(KTest::FileExists(picture));
+  // The box picture stands in the window's top left corner, left of the
+  // status lines and above the footer: a blank corner is one colour.
+  EXPECT_GE(ColoursIn(picture, "76x72+0+0"), 16) << picture;
+  handler.Signal(SIGKILL);
+  EXPECT_EQ(handler.Wait(20000), -2);
 }

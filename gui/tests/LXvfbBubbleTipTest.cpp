@@ -35,8 +35,10 @@ QImage TakeScreen(const char* name) {
   QImage last;
   for (int attempt = 0; attempt < 12; ++attempt) {
     QTest::qWait(300);
+    // A window being mapped or a loaded server can make one reading fail:
+    // the next attempt reads again.
     if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) != 0)
-      return {};
+      continue;
     QImage screen = QImage(path).convertToFormat(QImage::Format_RGB32);
     if (!last.isNull() && screen == last) return screen;
     last = std::move(screen);

@@ -331,7 +331,7 @@ void LCocoaListViewManager::setColumnHeaderTitle(const char* title, i32 column) 
 }
 
 void LCocoaListViewManager::showHeader(bool bShow) {
-  listView->setHeaderHidden(!bShow);
+  listView->horizontalHeader()->setVisible(bShow);
 }
 
 // --- Sorting ---

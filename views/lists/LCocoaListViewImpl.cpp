@@ -17,12 +17,12 @@
 #include "views/lists/LCocoaOutlineViewModel.h"
 
 LCocoaListViewImpl::LCocoaListViewImpl(QWidget* parent, const QRect& frame, LWindow* window)
-    : LCocoaOutlineViewImpl(parent, frame, window) {
-  header()->setStretchLastSection(false);
+    : LCocoaRowsView(parent, frame, window) {
+  horizontalHeader()->setStretchLastSection(false);
   // Each column keeps its own minimum (the check-box column is 20 wide).
-  header()->setMinimumSectionSize(8);
-  header()->setSectionResizeMode(QHeaderView::Interactive);
-  connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int newWidth) {
+  horizontalHeader()->setMinimumSectionSize(8);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int newWidth) {
     if (!pListManager) return;
     pListManager->columnResized(column, newWidth);
     pListManager->columnsChanged();
@@ -39,7 +39,7 @@ LCocoaListViewImpl::~LCocoaListViewImpl() {
 }
 
 void LCocoaListViewImpl::setDefaultSettingsAndFlags(const LListFlags& flags) {
-  header()->setSectionsMovable(false);
+  horizontalHeader()->setSectionsMovable(false);
   setSelectionMode(flags.bytes[4] ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
   bKeepSelection = flags.bytes[5] != 0;
   _singleRowSelection = flags.bytes[4] != 0;
@@ -125,7 +125,7 @@ LRectangle LCocoaListViewImpl::getCellBounds(i32 row, int tableColumn) const {
 }
 
 void LCocoaListViewImpl::paintEvent(QPaintEvent* event) {
-  LCocoaOutlineViewImpl::paintEvent(event);
+  LCocoaRowsView::paintEvent(event);
   if (sDefaultText.isEmpty() || !model() || model()->rowCount() > 0) return;
   QPainter painter(viewport());
   QFont font = QApplication::font();
@@ -137,13 +137,13 @@ void LCocoaListViewImpl::paintEvent(QPaintEvent* event) {
 }
 
 void LCocoaListViewImpl::resizeEvent(QResizeEvent* event) {
-  LCocoaOutlineViewImpl::resizeEvent(event);
+  LCocoaRowsView::resizeEvent(event);
   layoutBackgroundImage();
   FollowViewportWidth();
 }
 
 void LCocoaListViewImpl::showEvent(QShowEvent* event) {
-  LCocoaOutlineViewImpl::showEvent(event);
+  LCocoaRowsView::showEvent(event);
   // A list sized while it was hidden (in a page not chosen yet, or laid out
   // for a picture of its window) had its resizes pass unfitted, and none
   // comes when it shows at that size: it takes the free width now.
@@ -151,7 +151,7 @@ void LCocoaListViewImpl::showEvent(QShowEvent* event) {
 }
 
 bool LCocoaListViewImpl::viewportEvent(QEvent* event) {
-  const bool bHandled = LCocoaOutlineViewImpl::viewportEvent(event);
+  const bool bHandled = LCocoaRowsView::viewportEvent(event);
   // The rows' area also narrows when a scroll bar comes, without a resize
   // of the list itself.
   if (event->type() == QEvent::Resize) FollowViewportWidth();
@@ -215,9 +215,9 @@ void LCocoaListViewImpl::fitStretchColumns() {
   const std::vector<int> stretch = ShownStretchColumns();
   if (stretch.empty()) return;
   int free = width;
-  for (int column = 0; column < header()->count(); column++) {
+  for (int column = 0; column < horizontalHeader()->count(); column++) {
     if (isColumnHidden(column) || pListManager->tableColumns[u64(column)].stretch) continue;
-    free -= header()->sectionSize(column);
+    free -= horizontalHeader()->sectionSize(column);
   }
   // Shared equally; a column whose minimum is more than its share keeps its
   // minimum and the others share what is left, so the columns still end at
@@ -240,14 +240,14 @@ void LCocoaListViewImpl::fitStretchColumns() {
   const std::vector<int> widths = ShareWidth(free, least, most);
   const bool bWasGivingWay = bGivingWay;
   bGivingWay = true;
-  for (u64 i = 0; i < stretch.size(); i++) header()->resizeSection(stretch[i], widths[i]);
+  for (u64 i = 0; i < stretch.size(); i++) horizontalHeader()->resizeSection(stretch[i], widths[i]);
   bGivingWay = bWasGivingWay;
 }
 
 int LCocoaListViewImpl::shownColumnsWidth() const {
   int total = 0;
-  for (int column = 0; column < header()->count(); column++) {
-    if (!isColumnHidden(column)) total += header()->sectionSize(column);
+  for (int column = 0; column < horizontalHeader()->count(); column++) {
+    if (!isColumnHidden(column)) total += horizontalHeader()->sectionSize(column);
   }
   return total;
 }
@@ -265,7 +265,7 @@ void LCocoaListViewImpl::FollowViewportWidth() {
   // A stretch column that gave way below its minimum takes its width back
   // as soon as there is room: fitted afresh.
   for (int column : stretch) {
-    if (header()->sectionSize(column) < pListManager->leastWidth(column)) {
+    if (horizontalHeader()->sectionSize(column) < pListManager->leastWidth(column)) {
       fitStretchColumns();
       pListManager->widthChanged(bNarrowed);
       return;
@@ -274,7 +274,8 @@ void LCocoaListViewImpl::FollowViewportWidth() {
   // Stretch columns share every change of the width equally.
   if (!stretch.empty() && iLastViewportWidth >= 0) {
     const int share = (width - iLastViewportWidth) / int(stretch.size());
-    for (int column : stretch) header()->resizeSection(column, std::max(1, header()->sectionSize(column) + share));
+    for (int column : stretch)
+      horizontalHeader()->resizeSection(column, std::max(1, horizontalHeader()->sectionSize(column) + share));
   }
   iLastViewportWidth = width;
   // Held at their minimums they would run past the edge: they give way.
@@ -285,13 +286,13 @@ void LCocoaListViewImpl::FollowViewportWidth() {
 }
 
 void LCocoaListViewImpl::scrollContentsBy(int dx, int dy) {
-  LCocoaOutlineViewImpl::scrollContentsBy(dx, dy);
+  LCocoaRowsView::scrollContentsBy(dx, dy);
   layoutBackgroundImage();
   if (dx != 0 && pListManager) pListManager->columnsChanged();
 }
 
 void LCocoaListViewImpl::focusInEvent(QFocusEvent* event) {
-  LCocoaOutlineViewImpl::focusInEvent(event);
+  LCocoaRowsView::focusInEvent(event);
   LWindowSpecific::SendCommandWithKey(this, LEventKind::kGotFocus, llibWindow());
 }
 
@@ -302,7 +303,7 @@ void LCocoaListViewImpl::mousePressEvent(QMouseEvent* event) {
       selectionModel() && selectionModel()->hasSelection()) {
     return;
   }
-  LCocoaOutlineViewImpl::mousePressEvent(event);
+  LCocoaRowsView::mousePressEvent(event);
   // A press on an editable cell or a cell control goes on to it at once: it
   // starts editing, or opens the drop-down.
   const QModelIndex index = indexAt(event->position().toPoint());
@@ -317,7 +318,7 @@ bool LCocoaListViewImpl::rightMouseDown(QMouseEvent*) {
 
 QItemSelectionModel::SelectionFlags LCocoaListViewImpl::selectionCommand(const QModelIndex& index,
                                                                          const QEvent* event) const {
-  QItemSelectionModel::SelectionFlags flags = LCocoaOutlineViewImpl::selectionCommand(index, event);
+  QItemSelectionModel::SelectionFlags flags = LCocoaRowsView::selectionCommand(index, event);
   if (!bKeepSelection || !selectionModel()) return flags;
   // Toggling off the only selected row would leave nothing selected.
   const bool bRemoves = flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle);

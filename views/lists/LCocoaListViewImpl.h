@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "views/lists/LCocoaOutlineViewImpl.h"
+#include "views/lists/LCocoaRowsView.h"
 #include "views/lists/LListViewTypes.h"
 
 class LCocoaListViewManager;
@@ -20,14 +20,14 @@ struct LRectangle {
   i32 bottom = 0;
 };
 
-// The list view: a flat outline view with the list's creation flags, the
+// The list view: a flat row control on a QTableView, with the list's creation flags, the
 // text drawn while it has no rows, a translucent picture in the bottom-right
 // corner, the focus and right-click commands, and the stretch columns: the
 // first time the list is shown with its columns they take the width the
 // other columns leave, and afterwards they share every change of the width
 // of the rows' area (a resize, a scroll bar coming or going). It owns its
 // manager (from the list's initialisation until it is detached).
-class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
+class LCocoaListViewImpl : public LCocoaRowsView<QTableView> {
  public:
   LCocoaListViewImpl(QWidget* parent, const QRect& frame, LWindow* window);
   ~LCocoaListViewImpl() override;

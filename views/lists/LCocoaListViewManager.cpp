@@ -85,7 +85,7 @@ void LCocoaListViewManager::AddColumn(const LVColDynamicGlobal& column, i32 inde
 }
 
 QHeaderView* LCocoaListViewManager::Header() const {
-  return listView->header();
+  return listView->horizontalHeader();
 }
 
 i32 LCocoaListViewManager::ListId() const {

@@ -17,10 +17,14 @@
 #include "views/lists/LCocoaOutlineViewModel.h"
 
 LCocoaOutlineViewCellDelegate::LCocoaOutlineViewCellDelegate(LCocoaOutlineViewImpl* view)
-    : QStyledItemDelegate(view), pView(view) {}
+    : QStyledItemDelegate(view->itemView()), pView(view) {}
 
-void LCocoaOutlineViewCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void LCocoaOutlineViewCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& cellOption,
                                           const QModelIndex& index) const {
+  // The focus is shown around the current row, not one of its cells (the
+  // view draws it).
+  QStyleOptionViewItem option(cellOption);
+  option.state &= ~QStyle::State_HasFocus;
   const int kind = index.data(LCocoaOutlineViewModel::kCellKindRole).toInt();
   if (kind >= 1 && kind <= 3) {
     PaintControlCell(painter, option, index, kind);
@@ -41,7 +45,7 @@ QSize LCocoaOutlineViewCellDelegate::sizeHint(const QStyleOptionViewItem& option
 }
 
 int LCocoaOutlineViewCellDelegate::PullDownHeight(int kind) const {
-  const QFont font = pView->viewport()->font();
+  const QFont font = pView->itemView()->viewport()->font();
   const QString key = font.key();
   if (key != sMeasuredFontKey) {
     sMeasuredFontKey = key;
@@ -56,7 +60,7 @@ int LCocoaOutlineViewCellDelegate::PullDownHeight(int kind) const {
   pullDown.setFrame(false);
   pullDown.setEditable(kind == 3);
   pullDown.setFont(font);
-  pullDown.setStyle(pView->style());
+  pullDown.setStyle(pView->itemView()->style());
   height = pullDown.sizeHint().height();
   return height;
 }
@@ -202,7 +206,7 @@ void LCocoaOutlineViewCellDelegate::closeControl(QWidget* control) {
 // --- Header ---
 
 LCocoaOutlineViewHeader::LCocoaOutlineViewHeader(LCocoaOutlineViewImpl* view)
-    : QHeaderView(Qt::Horizontal, view), pView(view) {
+    : QHeaderView(Qt::Horizontal, view->itemView()), pView(view) {
   setSectionsClickable(true);
   setSectionsMovable(false);
   setHighlightSections(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTreeView>
+#include <QAbstractItemView>
 
 #include <functional>
 #include <vector>
@@ -12,19 +12,33 @@ class LCocoaOutlineViewCellDelegate;
 class LCocoaOutlineViewManager;
 class LDropTarget;
 class LWindow;
+class QHeaderView;
+class QMouseEvent;
 
-// The view of the toolkit's row controls: a QTreeView (its own scroll
+// The view of the toolkit's row controls, whichever Qt view draws its rows:
+// a flat list is a QTableView, which keeps 8 bytes a row where a QTreeView
+// keeps 40 for every row (a million-item list has two million rows), and a
+// tree is a QTreeView. LCocoaRowsView<QtView> is the control itself; this is
+// what its manager, cells and header see of it: the Qt view (its own scroll
 // container) tagged with the control id, answering from its manager's row
 // store through the manager's Qt model. The flags are set by the derived
 // views from their creation flags. Redraws nest (beginUpdates/endUpdates),
 // the table's sort descriptors live here (a header click replaces them and
-// the manager sorts), type-to-select is off while a modifier is held, and
-// focus, clicks and drags are reported to the manager. Main thread only.
-class LCocoaOutlineViewImpl : public QTreeView {
+// the manager sorts), and focus, clicks and drags are reported to the
+// manager. Main thread only.
+class LCocoaOutlineViewImpl {
  public:
-  // frame in points of the parent view.
-  LCocoaOutlineViewImpl(QWidget* parent, const QRect& frame, LWindow* window);
-  ~LCocoaOutlineViewImpl() override;
+  virtual ~LCocoaOutlineViewImpl();
+  LCocoaOutlineViewImpl(const LCocoaOutlineViewImpl&) = delete;
+  LCocoaOutlineViewImpl& operator=(const LCocoaOutlineViewImpl&) = delete;
+
+  // The Qt view that is this control.
+  virtual QAbstractItemView* itemView() = 0;
+  const QAbstractItemView* itemView() const { return const_cast<LCocoaOutlineViewImpl*>(this)->itemView(); }
+  // The column titles above the rows.
+  virtual QHeaderView* columnHeader() const = 0;
+  // Shows a tree item's children (nothing in a flat list).
+  virtual void expandIndex(const QModelIndex& index) = 0;
 
   // The window the view was made for; commands go to the window the view
   // is bound to now (llibWindow), which is none once that window is gone.
@@ -62,29 +76,15 @@ class LCocoaOutlineViewImpl : public QTreeView {
   void viewPointToWindowPixels(const QPoint& point, i32* x, i32* y) const;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyboardSearch(const QString& search) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void startDrag(Qt::DropActions supportedActions) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  explicit LCocoaOutlineViewImpl(LWindow* window);
   // The right button went down; true when a command took it.
   virtual bool rightMouseDown(QMouseEvent* event);
-  // Closes a cell's field, then tells the manager what was committed, then
-  // goes on to the next cell for Tab (by row and column, which a refill of
-  // the rows leaves in place).
-  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
-
- private:
-  LCocoaOutlineViewManager* pManager = nullptr;
-  LCocoaOutlineViewCellDelegate* pCells = nullptr;
-  bool bTypeSelect = true;
   // The drop target of the manager; a drag point in points of the window's
   // view.
   LDropTarget* DropTarget() const;
   QPointF WindowPoint(const QPointF& viewportPoint) const;
+
+  LCocoaOutlineViewManager* pManager = nullptr;
+  LCocoaOutlineViewCellDelegate* pCells = nullptr;
+  bool bTypeSelect = true;
 };

@@ -176,7 +176,7 @@ void LCocoaOutlineViewManager::deleteAllRows() {
   endRowEditing();
   pendingNodes.reset();
   pModel->change([this] { rootNode->removeAllChildren(); });
-  outlineView->viewport()->update();
+  outlineView->itemView()->viewport()->update();
 }
 
 void LCocoaOutlineViewManager::deleteRow(i32 row) {
@@ -185,7 +185,7 @@ void LCocoaOutlineViewManager::deleteRow(i32 row) {
   LTreeNode* node = treeNodeOfRow(row, nullptr);
   const QModelIndex shown = pModel->indexOfNode(node);
   if (shown.isValid())
-    outlineView->selectionModel()->select(shown, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    outlineView->itemView()->selectionModel()->select(shown, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
   std::vector<LTreeNode*> nodes = selectedNodes();
   if (!node || !node->representedObject()) return;
   // Nothing that is freed with the row may be selected again.
@@ -215,7 +215,7 @@ void LCocoaOutlineViewManager::reloadAndRestoreGivenSelections(const std::vector
   restoreExpansion(rootNode.get());
   if (!nodes.empty()) selectNodes(nodes, /*bExtend=*/true);
   bIgnoreSelectionChangeNotification = false;
-  outlineView->viewport()->update();
+  outlineView->itemView()->viewport()->update();
 }
 
 void LCocoaOutlineViewManager::queueReloadAndRestoreSelections(std::optional<std::vector<LTreeNode*>> nodes) {
@@ -263,7 +263,7 @@ void LCocoaOutlineViewManager::restoreExpansion(LTreeNode* node) {
     LTreeNode* child = node->childAt(i);
     LCocoaOutlineViewRowModel* model = child->representedObject();
     if (child->isLeaf() || !model || !model->expanded) continue;
-    outlineView->expand(pModel->indexOfNode(child));
+    outlineView->expandIndex(pModel->indexOfNode(child));
     restoreExpansion(child);
   }
 }
@@ -271,7 +271,7 @@ void LCocoaOutlineViewManager::restoreExpansion(LTreeNode* node) {
 // --- Selection ---
 
 std::vector<LTreeNode*> LCocoaOutlineViewManager::selectedNodes() const {
-  QItemSelectionModel* selection = outlineView->selectionModel();
+  QItemSelectionModel* selection = outlineView->itemView()->selectionModel();
   if (!selection || !selection->hasSelection()) return {};
   std::vector<std::pair<i32, LTreeNode*>> rows;
   for (const QModelIndex& index : selection->selectedRows(0)) {
@@ -302,11 +302,11 @@ void LCocoaOutlineViewManager::selectNodes(const std::vector<LTreeNode*>& nodes,
   }
   QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Rows;
   flags |= bExtend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
-  outlineView->selectionModel()->select(selection, flags);
+  outlineView->itemView()->selectionModel()->select(selection, flags);
 }
 
 void LCocoaOutlineViewManager::deselectAll() {
-  outlineView->selectionModel()->clearSelection();
+  outlineView->itemView()->selectionModel()->clearSelection();
 }
 
 // --- Commands ---
@@ -337,8 +337,8 @@ void LCocoaOutlineViewManager::setRightClickCommand(i32 command) {
 
 void LCocoaOutlineViewManager::outlineViewClicked(bool bDouble) {
   const i32 command = bDouble ? doubleClickCommand() : clickCommand();
-  if (command < 0 || !outlineView->isVisible() || !outlineView->isEnabled()) return;
-  LWindowSpecific::PostCommand(outlineView, command, Window());
+  if (command < 0 || !outlineView->itemView()->isVisible() || !outlineView->itemView()->isEnabled()) return;
+  LWindowSpecific::PostCommand(outlineView->itemView(), command, Window());
 }
 
 // --- Images ---
@@ -485,7 +485,7 @@ void LCocoaOutlineViewManager::outlineViewSelectionDidChange() {
     bReceivedSelectionChangeNotification = true;
     return;
   }
-  LWindowSpecific::SendCommand(outlineView, iSelectionChangeCommand, Window());
+  LWindowSpecific::SendCommand(outlineView->itemView(), iSelectionChangeCommand, Window());
 }
 
 void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange() {
@@ -495,7 +495,7 @@ void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange() {
   const LSortDescriptor descriptor = outlineView->sortDescriptors.front();
   arrSortDesc.push_back(descriptor);
   sortRowsBy(descriptor);
-  outlineView->header()->viewport()->update();
+  outlineView->columnHeader()->viewport()->update();
 }
 
 void LCocoaOutlineViewManager::sortRowsBy(const LSortDescriptor& descriptor) {
@@ -524,7 +524,7 @@ bool LCocoaOutlineViewManager::draggingSessionWillBegin(const std::vector<LTreeN
   draggedNodes = nodes;
   bDragging = true;
   gDraggedView = outlineView;
-  LWindowSpecific::SendCommand(outlineView, iDragStartCommand, Window());
+  LWindowSpecific::SendCommand(outlineView->itemView(), iDragStartCommand, Window());
   return true;
 }
 
@@ -544,7 +544,7 @@ void LCocoaOutlineViewManager::resetDraggingSession() {
 
 void LCocoaOutlineViewManager::setDragSource(LDragSource* source) {
   pDragSource = source;
-  outlineView->setDragEnabled(canDragRows());
+  outlineView->itemView()->setDragEnabled(canDragRows());
 }
 
 void LCocoaOutlineViewManager::draggingSessionStarted(const void* drag) {
@@ -558,7 +558,7 @@ LCocoaOutlineViewImpl* LCocoaOutlineViewManager::draggedView() {
 
 void LCocoaOutlineViewManager::setDropTarget(LDropTarget* target) {
   pDropTarget = target;
-  const bool bDrops = target != nullptr || outlineView->dragEnabled();
-  outlineView->setAcceptDrops(bDrops);
-  outlineView->viewport()->setAcceptDrops(bDrops);
+  const bool bDrops = target != nullptr || outlineView->itemView()->dragEnabled();
+  outlineView->itemView()->setAcceptDrops(bDrops);
+  outlineView->itemView()->viewport()->setAcceptDrops(bDrops);
 }

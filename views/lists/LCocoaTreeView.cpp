@@ -21,7 +21,7 @@ constexpr char kTreeColumnID[] = "TVCOLUMN";
 // --- View ---
 
 LCocoaTreeViewImpl::LCocoaTreeViewImpl(QWidget* parent, const QRect& frame, i64 id, u32 style)
-    : LCocoaOutlineViewImpl(parent, frame, nullptr) {
+    : LCocoaRowsView(parent, frame, nullptr) {
   setID(id);
   _editable = (style & 0x8) != 0;
   _hasCheckboxes = (style & 0x100) != 0;
@@ -44,7 +44,7 @@ LCocoaTreeViewImpl::~LCocoaTreeViewImpl() {
 void LCocoaTreeViewImpl::mousePressEvent(QMouseEvent* event) {
   // A click on the tree ends typing elsewhere in the window first.
   LWindowSpecific::LoseEditControlFocus(this);
-  LCocoaOutlineViewImpl::mousePressEvent(event);
+  LCocoaRowsView::mousePressEvent(event);
 }
 
 // --- Manager ---

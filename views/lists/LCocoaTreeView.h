@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "views/lists/LCocoaOutlineViewImpl.h"
 #include "views/lists/LCocoaOutlineViewManager.h"
+#include "views/lists/LCocoaRowsView.h"
 #include "views/lists/LTreeNode.h"
 
 class LCocoaTreeViewManager;
@@ -43,7 +43,7 @@ class LTreeViewDragHandler {
 // tree's image list, a data value and an optional check box, under parents
 // that expand and collapse. Items are addressed by their node (the item
 // handle). 0x8 in the style makes labels editable, 0x100 gives check boxes.
-class LCocoaTreeViewImpl : public LCocoaOutlineViewImpl {
+class LCocoaTreeViewImpl : public LCocoaRowsView<QTreeView> {
  public:
   LCocoaTreeViewImpl(QWidget* parent, const QRect& frame, i64 id, u32 style);
   ~LCocoaTreeViewImpl() override;

@@ -278,7 +278,7 @@ void EnsureListRowVisible(LWindow* window, i32 id, i32 row) {
   if (!manager) return;
   manager->ReloadAndRestoreSelectionsNow(/*bOnlyIfQueued=*/true);
   const QModelIndex index = manager->shownIndexOfRow(row);
-  if (index.isValid()) manager->outlineView->scrollTo(index);
+  if (index.isValid()) manager->outlineView->itemView()->scrollTo(index);
 }
 
 // --- Selection and search ---
@@ -329,8 +329,8 @@ bool IsListRowSelected(LWindow* window, i32 id, i32 row) {
 
 i32 GetListSelectedCount(LWindow* window, i32 id) {
   LCocoaListViewManager* manager = GetListManager(window, id);
-  if (!manager || !manager->outlineView->selectionModel()) return 0;
-  return i32(manager->outlineView->selectionModel()->selectedRows().size());
+  if (!manager || !manager->outlineView->itemView()->selectionModel()) return 0;
+  return i32(manager->outlineView->itemView()->selectionModel()->selectedRows().size());
 }
 
 i32 FindListRowAfter(LWindow* window, i32 id, const char* text, i32 afterRow) {
@@ -376,7 +376,7 @@ bool GetListColumnRect(LWindow* window, i32 id, i32 column, i32* x, i32* y, i32*
   if (tableColumn < 0 || view->isColumnHidden(tableColumn)) return false;
   i32 listX = 0, listY = 0, listW = 0, listH = 0;
   if (!window->GetItemRect(id, &listX, &listY, &listW, &listH)) return false;
-  QHeaderView* header = view->header();
+  QHeaderView* header = view->horizontalHeader();
   QWidget* rows = view->viewport();
   const int left = header->viewport()->mapTo(view, QPoint(header->sectionViewportPosition(tableColumn), 0)).x();
   const int top = header->isHidden() ? rows->mapTo(view, QPoint(0, 0)).y() : header->mapTo(view, QPoint(0, 0)).y();
@@ -392,7 +392,7 @@ bool GetListColumnRect(LWindow* window, i32 id, i32 column, i32* x, i32* y, i32*
 void SetListColumnEditable(LWindow* window, i32 id, i32 column, bool bEditable) {
   LCocoaListViewImpl* view = GetListView(window, id);
   if (!view || !view->manager()) return;
-  view->setColumnEditable(view->header()->logicalIndex(column), bEditable);
+  view->setColumnEditable(view->horizontalHeader()->logicalIndex(column), bEditable);
 }
 
 // --- Commands ---

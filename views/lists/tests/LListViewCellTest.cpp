@@ -228,7 +228,7 @@ TEST_F(WindowTest, DraggingARowOutReportsWhereItEnded) {
 }
 
 int DragColumnWider(ControlDialog& d, int column, int by) {
-  QHeaderView* header = ListView(d)->header();
+  QHeaderView* header = ListView(d)->horizontalHeader();
   const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
   const int y = header->height() / 2;
   QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));

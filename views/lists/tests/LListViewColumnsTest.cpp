@@ -36,8 +36,8 @@ constexpr u32 kCmdRight = 4702;
 // The columns shown end exactly at the right edge of the rows' area.
 int ShownColumnsWidth(LCocoaListViewImpl* view) {
   int total = 0;
-  for (int column = 0; column < view->header()->count(); column++) {
-    if (!view->isColumnHidden(column)) total += view->header()->sectionSize(column);
+  for (int column = 0; column < view->horizontalHeader()->count(); column++) {
+    if (!view->isColumnHidden(column)) total += view->horizontalHeader()->sectionSize(column);
   }
   return total;
 }
@@ -149,12 +149,12 @@ TEST_F(WindowTest, HiddenColumnLeavesNoGapAndComesBackAtItsWidth) {
     ControlDialog* w = &d.get();
     LCocoaListViewImpl* view = ListView(d.get());
     Settle();
-    const int ordered = view->header()->sectionSize(1) > 0 ? view->header()->sectionSize(1) : -1;
+    const int ordered = view->horizontalHeader()->sectionSize(1) > 0 ? view->horizontalHeader()->sectionSize(1) : -1;
     if (!bHideBeforeShown) LWindowLists::ShowListColumn(w, kList, 1, false);
     Settle();
     ASSERT_TRUE(view->isColumnHidden(1));
-    EXPECT_EQ(view->header()->sectionPosition(2), view->header()->sectionSize(0));
-    EXPECT_EQ(view->header()->length(), ShownColumnsWidth(view));
+    EXPECT_EQ(view->horizontalHeader()->sectionPosition(2), view->horizontalHeader()->sectionSize(0));
+    EXPECT_EQ(view->horizontalHeader()->length(), ShownColumnsWidth(view));
     EXPECT_EQ(ShownColumnsWidth(view), view->viewport()->width());
     SaveScreen(view->window(), bHideBeforeShown ? "list-hidden-column-first" : "list-hidden-column-later");
     LWindowLists::ShowListColumn(w, kList, 1, true);
@@ -163,7 +163,8 @@ TEST_F(WindowTest, HiddenColumnLeavesNoGapAndComesBackAtItsWidth) {
     if (ordered > 0) {
       EXPECT_EQ(LWindowLists::GetListColumnWidth(w, kList, 1), ordered);
     }
-    EXPECT_EQ(view->header()->sectionPosition(2), view->header()->sectionSize(0) + view->header()->sectionSize(1));
+    EXPECT_EQ(view->horizontalHeader()->sectionPosition(2),
+              view->horizontalHeader()->sectionSize(0) + view->horizontalHeader()->sectionSize(1));
   }
 }
 
@@ -236,7 +237,7 @@ TEST_F(WindowTest, ColumnRectanglesFollowTheColumnsAndTheirChangesAreSent) {
   ControlDialog* w = &d.get();
   Settle();
   LCocoaListViewImpl* view = ListView(d.get());
-  QHeaderView* header = view->header();
+  QHeaderView* header = view->horizontalHeader();
   const auto headerRect = [&](int column) {
     const QPoint topLeft = header->viewport()->mapTo(w->View(), QPoint(header->sectionViewportPosition(column), 0));
     const int bottom = view->viewport()->mapTo(w->View(), QPoint(0, view->viewport()->height())).y();
@@ -370,7 +371,7 @@ TEST_F(WindowTest, AListFittedOnceFitsEveryLaterFillUntilTheUserSizesAColumn) {
 
   // The user narrows the Location column by dragging its right edge.
   LCocoaListViewImpl* view = ListView(d.get());
-  QHeaderView* header = view->header();
+  QHeaderView* header = view->horizontalHeader();
   const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
   const int y = header->height() / 2;
   QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
@@ -391,7 +392,7 @@ namespace {
 // indicator) leave, measured in the header's own font.
 std::vector<std::string> TitlesAsDrawn(LCocoaListViewImpl* view, bool bSortable) {
   std::vector<std::string> titles;
-  QHeaderView* header = view->header();
+  QHeaderView* header = view->horizontalHeader();
   const QFontMetrics metrics(LCocoaOutlineViewHeader::titleFont());
   for (int column = 0; column < header->count(); column++) {
     if (view->isColumnHidden(column)) continue;
@@ -460,7 +461,7 @@ TEST_F(WindowTest, NoColumnIsNarrowerThanItsTitleUnlessTheUserSizesIt) {
   EXPECT_THAT(TitlesAsDrawn(view, false), ::testing::ElementsAre("ID", "Name", "Quantity Received", "On Order"));
 
   // The user drags the ID column's right edge to the left, past its title.
-  QHeaderView* header = view->header();
+  QHeaderView* header = view->horizontalHeader();
   const int before = header->sectionSize(0);
   const int edge = header->sectionViewportPosition(0) + before - 1;
   const int y = header->height() / 2;

@@ -5,6 +5,9 @@
 // that would change a stored row refused, and the empty-list text.
 #include <QColor>
 #include <QItemSelectionModel>
+#include <QTest>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <random>
@@ -245,6 +248,56 @@ TEST_F(WindowTest, ALongListReadsOnlyTheCellsItShowsAndSorts) {
   EXPECT_LT(rows.reads, 2000u);
   EXPECT_EQ(LWindowLists::GetListRowCount(list.window(), kList), 20000);
   EXPECT_EQ(RowText(list.get(), 19999), "row 19999");
+}
+
+// The keys move by rows as in any list of rows: Home and End to the first
+// and last row, Left and Right leave the row and the column where they are.
+TEST_F(WindowTest, KeysMoveTheSelectionByRows) {
+  FiveRowList five(/*bSorter=*/false);
+  SourceList& list = five.list;
+  LCocoaListViewImpl* view = ListView(list.get());
+  view->setFocus();
+  LWindowLists::SelectListRowByText(list.window(), kList, "item 9");
+  view->setCurrentIndex(view->model()->index(1, 0));
+  const struct {
+    Qt::Key key;
+    const char* selected;
+    int column;
+  } steps[] = {
+      {Qt::Key_Down, "Item 100", 0}, {Qt::Key_End, "a10", 0}, {Qt::Key_Up, "a2", 0},
+      {Qt::Key_Right, "a2", 0},      {Qt::Key_Left, "a2", 0}, {Qt::Key_Home, "Item 10", 0},
+      {Qt::Key_PageDown, "a10", 0},
+  };
+  for (const auto& step : steps) {
+    QTest::keyClick(view, step.key);
+    EXPECT_EQ(Selected(list), step.selected) << "after key " << step.key;
+    EXPECT_EQ(view->currentIndex().column(), step.column) << "after key " << step.key;
+    EXPECT_EQ(LWindowLists::GetListSelectedCount(list.window(), kList), 1);
+  }
+  SaveScreen(list.get().View(), "list_view_keys");
+}
+
+// A million items are two million rows in the main list: beside the list's
+// own order of its rows, the view keeps a few bytes a row (a tree view keeps
+// 40 for every row, 80 MB there).
+TEST_F(WindowTest, ALongListCostsItsViewAFewBytesARow) {
+  constexpr u32 kRows = 200000;
+  CallerRows rows;
+  SourceList list(&rows, nullptr);
+  rows.rows.resize(kRows);
+  std::vector<u32> all(kRows);
+  for (u32 slot = 0; slot < kRows; slot++) all[slot] = slot;
+  const auto inUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+  };
+  const double before = inUse();
+  list.manager()->appendSourceRows(all);
+  Settle();
+  ListView(list.get())->viewport()->repaint();
+  const double perRow = (inUse() - before) / kRows;
+  EXPECT_EQ(LWindowLists::GetListRowCount(list.window(), kList), i32(kRows));
+  EXPECT_LT(perRow, 32.0) << "bytes a row";
 }
 
 // A long list is sorted through keys made once per row: the order is the one

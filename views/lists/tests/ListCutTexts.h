@@ -25,7 +25,7 @@ inline std::vector<std::string> CutListTexts(LWindow* window, i32 id) {
   LCocoaListViewImpl* view = LWindowLists::GetListView(window, id);
   LCocoaListViewManager* manager = LWindowLists::GetListManager(window, id);
   if (!view || !manager) return {"no list " + std::to_string(id)};
-  QHeaderView* header = view->header();
+  QHeaderView* header = view->horizontalHeader();
   const QFontMetrics cells(view->font());
   // A cell's text is drawn inside the style's focus margin and one pixel
   // more, on both sides.

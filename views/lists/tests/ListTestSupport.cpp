@@ -45,7 +45,7 @@ LCocoaListViewImpl* ListView(ControlDialog& d) {
 }
 
 void ClickHeader(ControlDialog& d, int column) {
-  QHeaderView* header = ListView(d)->header();
+  QHeaderView* header = ListView(d)->horizontalHeader();
   const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
   QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
 }

@@ -70,7 +70,7 @@ TEST_F(CategoryAndListWindowsTest, ANewCategoryWithSubcategoriesIsSavedOnSave) {
           LWindow* window = KItemWindowsTest::Modal();
           LCocoaListViewImpl* view = LWindowLists::GetListView(window, CategoryDialog::kListId);
           ASSERT_NE(view, nullptr);
-          EXPECT_EQ(view->header()->length(), view->viewport()->width());
+          EXPECT_EQ(view->horizontalHeader()->length(), view->viewport()->width());
           EXPECT_THAT(KListTest::CutListTexts(window, CategoryDialog::kListId), ::testing::IsEmpty());
           ClickModal(i32(kLCmdOK));
         },

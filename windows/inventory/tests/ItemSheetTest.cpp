@@ -13,8 +13,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 
 #include <algorithm>
 #include <string>
@@ -245,9 +245,9 @@ struct TotalEdges {
 TotalEdges MeasureTotals() {
   TotalEdges edges{};
   QWidget* page = PageOf(I::kListId)->View();
-  auto* list = qobject_cast<QTreeView*>(KDialogTest::ModalControl(I::kListId));
+  auto* list = qobject_cast<QTableView*>(KDialogTest::ModalControl(I::kListId));
   if (!list) return edges;
-  QHeaderView* header = list->header();
+  QHeaderView* header = list->horizontalHeader();
   const i32 boxes[] = {I::kTotalQuantityId, I::kTotalIdealId, I::kTotalWarningId};
   for (int i = 0; i < 3; ++i) {
     const int column = i + 1;
@@ -277,10 +277,10 @@ TEST_F(ItemSheetTest, EachTotalStandsUnderItsColumn) {
     QApplication::processEvents();
     shown = MeasureTotals();
     KDialogTest::SaveModal("item-sheet-totals");
-    auto* list = qobject_cast<QTreeView*>(KDialogTest::ModalControl(I::kListId));
+    auto* list = qobject_cast<QTableView*>(KDialogTest::ModalControl(I::kListId));
     ASSERT_NE(list, nullptr);
-    locationWidth = list->header()->sectionSize(0);
-    list->header()->resizeSection(0, locationWidth - 60);
+    locationWidth = list->horizontalHeader()->sectionSize(0);
+    list->horizontalHeader()->resizeSection(0, locationWidth - 60);
     QApplication::processEvents();
     afterDrag = MeasureTotals();
     KDialogTest::SaveModal("item-sheet-totals-narrowed");

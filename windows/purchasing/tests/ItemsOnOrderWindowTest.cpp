@@ -46,7 +46,7 @@ TEST_F(ItemsOnOrderWindowTest, ListsOpenRestsAndOpensTheOrderOfARow) {
     window->GetClientSize(&width, &height);
     EXPECT_EQ(width, i32(std::floor(120 * window->CharWidth() + 0.5f)));
     LCocoaListViewImpl* list = LWindowLists::GetListView(window, ItemsOnOrderWindow::kListId);
-    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     KDialogTest::SaveModal("items-on-order");
     EXPECT_THAT(KListTest::CutListTexts(window, ItemsOnOrderWindow::kListId), ::testing::IsEmpty());

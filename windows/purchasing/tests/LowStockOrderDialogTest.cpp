@@ -56,15 +56,15 @@ TEST_F(LowStockOrderDialogTest, GenerateWritesOneOrderPerSupplierAndLocation) {
     // no sideways scrolling.
     LCocoaListViewImpl* list = LWindowLists::GetListView(Dialog(), LowStockOrderDialog::kListId);
     ASSERT_NE(list, nullptr);
-    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_LE(list->horizontalHeader()->length(), list->viewport()->width());
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     const QFontMetrics metrics(list->font());
-    for (int column = 1; column < list->header()->count(); ++column) {
+    for (int column = 1; column < list->horizontalHeader()->count(); ++column) {
       const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
       SCOPED_TRACE(title.toStdString());
       const auto alignment =
           Qt::Alignment(list->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
-      const int width = list->header()->sectionSize(column);
+      const int width = list->horizontalHeader()->sectionSize(column);
       EXPECT_GE(width, LCocoaOutlineViewHeader::titleWidth(title, alignment & Qt::AlignHorizontal_Mask))
           << "the title shows whole";
       for (const auto& row : shown) EXPECT_GT(width, metrics.horizontalAdvance(row[size_t(column - 1)].c_str()));

@@ -52,7 +52,7 @@ TEST_F(MovementRowsTest, CodesDifferingInCaseMakeTwoRowsAndAmountsSortByValue) {
     EXPECT_EQ(CellText(d, D::kListId, 1, 3), "1");
     // A click on the price header sorts by value: $9.00, $10.00, then $2.50 last when descending.
     LCocoaListViewImpl* view = LWindowLists::GetListView(d, D::kListId);
-    QHeaderView* header = view->header();
+    QHeaderView* header = view->horizontalHeader();
     const QPoint price(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, price);
     byPrice = Column(d, D::kListId, 0);

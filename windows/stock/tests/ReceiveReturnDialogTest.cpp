@@ -241,7 +241,7 @@ TEST_F(ReceiveReturnDialogTest, ALongDescriptionGivesWaySoTheLineTotalStaysInSig
     ASSERT_TRUE(d->CommitCellValue(0, 4, "1000"));
     total = CellText(d, R::kListId, 0, 9);
     LCocoaListViewImpl* view = LWindowLists::GetListView(d, R::kListId);
-    const QHeaderView* header = view->header();
+    const QHeaderView* header = view->horizontalHeader();
     const int lastColumn = LWindowLists::GetListManager(d, R::kListId)->tableColumnOfData(9);
     bTotalInSight =
         header->sectionViewportPosition(lastColumn) + header->sectionSize(lastColumn) <= view->viewport()->width();

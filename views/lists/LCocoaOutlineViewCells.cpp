@@ -44,6 +44,15 @@ QSize LCocoaOutlineViewCellDelegate::sizeHint(const QStyleOptionViewItem& option
   return size;
 }
 
+void LCocoaOutlineViewCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  // The rows' colour is set for every group of the palette, the disabled
+  // one too.
+  const QColor disabled = pView->itemView()->palette().color(QPalette::Disabled, QPalette::Text);
+  if (option->palette.color(QPalette::Disabled, QPalette::Text) == QColor(Qt::black))
+    option->palette.setColor(QPalette::Disabled, QPalette::Text, disabled);
+}
+
 int LCocoaOutlineViewCellDelegate::PullDownHeight(int kind) const {
   const QFont font = pView->itemView()->viewport()->font();
   const QString key = font.key();

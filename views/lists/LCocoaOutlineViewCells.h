@@ -32,6 +32,9 @@ class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
   // opens in it wants to be, so neither the cell nor the open control clips
   // its text.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // A disabled list draws the rows' own text colour greyed as the palette
+  // greys a text; other colours (a warning's red) stay.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;

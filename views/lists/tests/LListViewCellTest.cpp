@@ -17,6 +17,7 @@
 
 #include "ListTestSupport.h"
 #include "foundation/LPreferencesStore.h"
+#include "views/LGuiColor.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LCocoaListViewManager.h"
 #include "views/lists/LCocoaOutlineViewCells.h"
@@ -154,6 +155,38 @@ TEST_F(WindowTest, DropDownCellOfADisabledListLooksDisabled) {
   EXPECT_LT(enabledText, 100) << "an enabled drop-down shows dark text";
   EXPECT_GT(plainText, 100) << "a disabled list greys its texts";
   EXPECT_GT(dropDownText, 100) << "and its drop-down cells";
+}
+
+// A disabled list greys its texts as its drop-downs, rows whose text colour
+// the window set to black among them; a warning's red stays red.
+TEST_F(WindowTest, TextsOfADisabledListLookDisabledAndAWarningStaysRed) {
+  ShownControlDialog d([](ControlDialog* d) { BuildList(d, LListFlags{}, nullptr); });
+  ControlDialog* w = &d.get();
+  for (const char* text : {"Black", "Plain", "Warning"}) (void)LWindowLists::AddListRow(w, kList, text, -1, 0);
+  Settle();
+  LRGBColor black;
+  LRGBColor red;
+  red.r = 0xC800;
+  LWindowLists::SetListRowTextColor(w, kList, 0, &black);
+  LWindowLists::SetListRowTextColor(w, kList, 2, &red);
+  Settle();
+  const int enabledBlack = DarkestGrey(d.get(), 0, 0);
+  LWindow::EnableView(d->GetCommandTarget(kList), false);
+  Settle();
+  SaveScreen(d->View(), "list_view_disabled_texts");
+  EXPECT_LT(enabledBlack, 100) << "an enabled list's black text is dark";
+  EXPECT_GT(DarkestGrey(d.get(), 0, 0), 100) << "black set by the window, disabled";
+  EXPECT_GT(DarkestGrey(d.get(), 1, 0), 100) << "the list's own text colour, disabled";
+  LCocoaListViewImpl* view = ListView(d.get());
+  const QImage warning = view->viewport()->grab(view->visualRect(view->model()->index(2, 0))).toImage();
+  int reddest = 0;
+  for (int y = 0; y < warning.height(); ++y) {
+    for (int x = 0; x < warning.width(); ++x) {
+      const QRgb pixel = warning.pixel(x, y);
+      reddest = std::max(reddest, qRed(pixel) - qGreen(pixel));
+    }
+  }
+  EXPECT_GT(reddest, 100) << "the warning's red";
 }
 
 TEST_F(WindowTest, CheckBoxesFollowClicksAndTheProgram) {

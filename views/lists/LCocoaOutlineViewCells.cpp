@@ -41,6 +41,13 @@ QSize LCocoaOutlineViewCellDelegate::sizeHint(const QStyleOptionViewItem& option
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   const int kind = index.data(LCocoaOutlineViewModel::kCellKindRole).toInt();
   if (kind == 2 || kind == 3) size.setHeight(std::max(size.height(), PullDownHeight(kind)));
+  // Check boxes in rows one above the other keep a little room between
+  // them instead of touching as one column of frames.
+  if (index.data(Qt::CheckStateRole).isValid()) {
+    const QWidget* view = pView->itemView();
+    const int box = view->style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, view);
+    size.setHeight(std::max(size.height(), box + 4));
+  }
   return size;
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTest>
 
 #include <algorithm>
@@ -211,6 +212,9 @@ TEST_F(WindowTest, CheckBoxesFollowClicksAndTheProgram) {
   EXPECT_TRUE(LWindowLists::IsListRowChecked(w, kList, 2)) << "kept across the reload";
   EXPECT_FALSE(LWindowLists::IsListRowChecked(w, kList, 3));
   SaveScreen(d->View(), "list_view_check_boxes");
+  // The boxes of rows one above the other do not touch.
+  const int box = view->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view);
+  EXPECT_GE(view->visualRect(view->model()->index(1, 0)).height(), box + 4);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(d.get(), 1, 0));
   EXPECT_FALSE(LWindowLists::IsListRowChecked(w, kList, 1));
 }

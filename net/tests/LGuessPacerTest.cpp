@@ -27,7 +27,9 @@ TEST(LGuessPacer, ChecksRunAtOnceUntilFailuresSpendTheBudget) {
 }
 
 TEST(LGuessPacer, AnAddressThatWasNotGuessingGoesFirstAndEachAddressWaitsOnce) {
-  LGuessPacer pacer(2, 400);
+  // The turns are far enough apart for the threads below to be waiting
+  // well before the next one, even on a loaded machine.
+  LGuessPacer pacer(2, 1500);
   Spend(pacer, 2);
   const u32 guesser = 1;
   const u32 fresh = 2;
@@ -40,7 +42,7 @@ TEST(LGuessPacer, AnAddressThatWasNotGuessingGoesFirstAndEachAddressWaitsOnce) {
     std::lock_guard hold(lock);
     order.push_back("guesser");
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // A further guess of the same address while one waits: refused at once.
   EXPECT_EQ(pacer.AwaitTurn(nullptr, guesser), LGuessPacer::Turn::kBusyAddress);
   std::thread third([&] {

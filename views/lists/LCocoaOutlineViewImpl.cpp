@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-#include "gui/LDragDrop.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LControlTag.h"
 #include "gui/cocoa/LWindowViewMethods.h"

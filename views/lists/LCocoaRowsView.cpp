@@ -28,6 +28,16 @@ namespace {
 template <class QtView>
 constexpr bool kTable = std::is_same_v<QtView, QTableView>;
 
+// A drag or drop the target takes comes as a copy; any other is refused.
+void AnswerDrop(QDropEvent* event, bool bTaken) {
+  if (!bTaken) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
 }  // namespace
 
 template <class QtView>
@@ -281,23 +291,14 @@ void LCocoaRowsView<QtView>::dragEnterEvent(QDragEnterEvent* event) {
   LDropTarget* target = DropTarget();
   // Without a target nothing is taken; a drag from another program only by
   // a target of file lists (the target says so).
-  if (target && target->DragEntered(event->mimeData(), WindowPoint(event->position()), event->source() != nullptr)) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return;
-  }
-  event->ignore();
+  AnswerDrop(event, target && target->DragEntered(event->mimeData(), WindowPoint(event->position()),
+                                                  event->source() != nullptr));
 }
 
 template <class QtView>
 void LCocoaRowsView<QtView>::dragMoveEvent(QDragMoveEvent* event) {
   LDropTarget* target = DropTarget();
-  if (target && target->DragUpdated(WindowPoint(event->position()))) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return;
-  }
-  event->ignore();
+  AnswerDrop(event, target && target->DragUpdated(WindowPoint(event->position())));
 }
 
 template <class QtView>
@@ -309,12 +310,7 @@ void LCocoaRowsView<QtView>::dragLeaveEvent(QDragLeaveEvent* event) {
 template <class QtView>
 void LCocoaRowsView<QtView>::dropEvent(QDropEvent* event) {
   LDropTarget* target = DropTarget();
-  if (target && target->PerformDrop(event->mimeData(), WindowPoint(event->position()))) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return;
-  }
-  event->ignore();
+  AnswerDrop(event, target && target->PerformDrop(event->mimeData(), WindowPoint(event->position())));
 }
 
 template class LCocoaRowsView<QTreeView>;

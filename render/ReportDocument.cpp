@@ -9,6 +9,7 @@
 #include "render/DocumentText.h"
 #include "render/PageFrame.h"
 #include "render/PageGeometry.h"
+#include "render/TableRowLayouts.h"
 #include "render/TableRows.h"
 #include "views/LPDFPaintContext.h"
 
@@ -59,4 +60,13 @@ void RenderReport(DocumentSurface* pSurface, const ReportJob* job) {
 
 bool SaveReportPdf(const ReportJob* job, const char* path) {
   return WriteReportPdf(job, path, PaperCodeFromOptions(job->profile, job->landscape != 0));
+}
+
+bool WriteReportPdf(const ReportJob* job, const char* path, u32 paperCode) {
+  // A long table's pages after the first hold only its lines and texts and
+  // the page frame's, which painters on other threads can draw; a picture
+  // catalogue's hold pictures.
+  const Report* report = job->report;
+  const int painters = report->bPictureCatalogue ? 0 : TableLayoutThreads(&report->table);
+  return WriteDocumentPdf(path, paperCode, ReportDocumentKind::RenderAny, job, static_cast<u32>(painters));
 }

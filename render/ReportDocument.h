@@ -36,6 +36,4 @@ void DrawPictureCatalogue(DocumentSurface* pSurface, const ReportData* table, in
 // when the job says so), or in the page format given; false when the file
 // could not be written.
 [[nodiscard]] bool SaveReportPdf(const ReportJob* job, const char* path);
-[[nodiscard]] inline bool WriteReportPdf(const ReportJob* job, const char* path, u32 paperCode) {
-  return ReportDocumentKind::WritePdf(job, path, paperCode);
-}
+[[nodiscard]] bool WriteReportPdf(const ReportJob* job, const char* path, u32 paperCode);

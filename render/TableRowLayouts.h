@@ -123,12 +123,14 @@ class TableRowLayouts {
 };
 
 // How many workers lay out a table of at least `rows` rows ahead of the
-// drawing: none for a short one (starting them would cost more than they
-// save), else a few, fewer on a small machine.
+// drawing, and how many threads paint its PDF pages: none for a short one
+// (starting them would cost more than they save), else a few, fewer on a
+// small machine.
 [[nodiscard]] int TableLayoutThreads(const ReportData* table);
 
-// Sets the number of layout workers of tables drawn on this thread for the
-// life of the object, whatever their length (0: all laid out as drawn).
+// Sets the number of layout workers and page painters of tables drawn on
+// this thread for the life of the object, whatever their length (0: all laid
+// out as drawn, every page painted by the drawing thread).
 class ScopedTableLayoutThreads {
  public:
   explicit ScopedTableLayoutThreads(int threads);

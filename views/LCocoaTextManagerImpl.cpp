@@ -2,6 +2,7 @@
 
 #include "views/LGuiColor.h"
 #include "views/LPaintContext.h"
+#include "views/LPaintRecording.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -381,12 +382,32 @@ std::shared_ptr<const LLaidOutGlyphs> LCocoaTextManagerImpl::glyphsOf(const QTex
 
 void LCocoaTextManagerImpl::drawGatheredGlyphs() {
   if (gatheredIndexes.empty()) return;
-  QGlyphRun run;
-  run.setRawFont(primaryFace());
-  run.setRawData(gatheredIndexes.data(), gatheredPositions.data(), static_cast<int>(gatheredIndexes.size()));
-  ppd->pCGContext->drawGlyphRun(QPointF(0, 0), run);
+  if (ppd->pRecording) {
+    ppd->pRecording->AddGlyphs(*ppd, gatheredIndexes.data(), gatheredPositions.data(), gatheredIndexes.size());
+  } else {
+    QGlyphRun run;
+    run.setRawFont(primaryFace());
+    run.setRawData(gatheredIndexes.data(), gatheredPositions.data(), static_cast<int>(gatheredIndexes.size()));
+    ppd->pCGContext->drawGlyphRun(QPointF(0, 0), run);
+  }
   gatheredIndexes.clear();
   gatheredPositions.clear();
+}
+
+void LCocoaTextManagerImpl::drawGlyphs(LPaintContext* paintData, const quint32* indexes, const QPointF* positions,
+                                       size_t count) {
+  setPaintData(paintData);
+  QPainter* painter = ppd ? ppd->pCGContext : nullptr;
+  if (!painter || count == 0) return;
+  updateFont();
+  // As drawLaidOut draws the glyphs it gathers.
+  beginTextDrawing();
+  painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
+  QGlyphRun run;
+  run.setRawFont(primaryFace());
+  run.setRawData(indexes, positions, static_cast<int>(count));
+  painter->drawGlyphRun(QPointF(0, 0), run);
+  painter->restore();
 }
 
 bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed, bool bGlyphs) {
@@ -420,31 +441,50 @@ bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed, bool bGly
 
 void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count) {
   setPaintData(paintData);
-  QPainter* painter = ppd ? ppd->pCGContext : nullptr;
+  LPaintRecording* recording = ppd ? ppd->pRecording : nullptr;
+  QPainter* painter = ppd && !recording ? ppd->pCGContext : nullptr;
   // A PDF page writes every drawn line as a text object with its own state
   // and font set-up; the glyphs of the texts go out together instead, in the
   // order and at the places drawing their lines puts them. Other devices
-  // draw the lines.
-  const bool bGather = painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+  // draw the lines. A recording is of PDF pages.
+  const bool bGather =
+      recording || (painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf);
   bool bDrawing = false;
+  const auto endDrawing = [&] {
+    if (!bDrawing) return;
+    drawGatheredGlyphs();
+    if (painter) painter->restore();
+    bDrawing = false;
+  };
   for (int i = 0; i < count; ++i) {
     const LPlacedText& placed = texts[i];
     // What drawText leaves out: empty text and empty boxes.
     if (!placed.text || placed.text->IsEmpty() || !(placed.text->width_ > 0) || !(placed.height > 0)) continue;
-    if (!drawsFromLayout(placed, bGather)) {
-      if (bDrawing) drawGatheredGlyphs();
-      if (bDrawing) painter->restore();
-      bDrawing = false;
-      const LBoundingBox2T<float> box{placed.x, placed.y, placed.x + placed.text->width_, placed.y + placed.height};
-      drawText(paintData, placed.text->text_, placed.text->format_, box, /*bTransparent=*/false);
+    const bool bFromLayout = drawsFromLayout(placed, bGather);
+    // A recording keeps no layout: one drawn as lines is laid out anew
+    // where the recording is drawn.
+    if (!bFromLayout || (recording && !placed.text->glyphs_)) {
+      endDrawing();
+      const LLaidOutText& text = *placed.text;
+      if (recording) {
+        const QByteArray utf8 = text.text_.toUtf8();
+        recording->AddText(*ppd, utf8.constData(), text.format_.iAlign, text.format_.iVerticalAlign, text.format_.iWrap,
+                           text.format_.iLineBreak, /*bTransparent=*/false, placed.x, placed.y, text.width_,
+                           placed.height);
+      } else {
+        const LBoundingBox2T<float> box{placed.x, placed.y, placed.x + text.width_, placed.y + placed.height};
+        drawText(paintData, text.text_, text.format_, box, /*bTransparent=*/false);
+      }
       continue;
     }
-    if (!painter) continue;
+    if (!painter && !recording) continue;
     if (!bDrawing) {
       // One painter state for the run: the layout's scale, and each text
       // placed by its position in layout pixels instead of a transform.
-      beginTextDrawing();
-      painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
+      if (painter) {
+        beginTextDrawing();
+        painter->scale(1 / kLayoutScale, 1 / kLayoutScale);
+      }
       bDrawing = true;
     }
     const QPointF origin(placed.x * kLayoutScale, placed.y * kLayoutScale);
@@ -457,6 +497,5 @@ void LCocoaTextManagerImpl::drawLaidOut(LPaintContext* paintData, const LPlacedT
     drawGatheredGlyphs();
     for (int line = 0; line < placed.text->lines_; ++line) placed.text->layout_->lineAt(line).draw(painter, origin);
   }
-  if (bDrawing) drawGatheredGlyphs();
-  if (bDrawing) painter->restore();
+  endDrawing();
 }

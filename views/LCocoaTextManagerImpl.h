@@ -73,7 +73,12 @@ class LCocoaTextManagerImpl {
   // painter state, which a PDF page then writes once for them all; on a PDF
   // page their glyphs (see LLaidOutGlyphs) also go out as one text object
   // instead of one per line of each text.
+  // While the context records (see LPaintRecording), what this draws is
+  // kept instead: the gathered glyphs as glyphs, other texts as text.
   void drawLaidOut(LPaintContext* paintData, const LPlacedText* texts, int count);
+  // Glyphs of the face of the context's font at positions in layout pixels
+  // (see LPaintContext::DrawGlyphs).
+  void drawGlyphs(LPaintContext* paintData, const quint32* indexes, const QPointF* positions, size_t count);
 
   // Puts the engine in the state a newly made one starts a call in: the
   // default line-break modes, and, when the context has no font, the

@@ -1,4 +1,5 @@
 #include "views/LPaintContext.h"
+#include "views/LPaintRecording.h"
 
 #include "views/LCocoaTextManagerImpl.h"
 #include "views/LGuiBrush.h"
@@ -99,6 +100,10 @@ void LPaintContext::ClearToColour(const LGuiColorAlpha* colour) {
 }
 
 void LPaintContext::DrawLine(int x1, int y1, int x2, int y2) {
+  if (pRecording) {
+    pRecording->AddLine(*this, x1, y1, x2, y2);
+    return;
+  }
   if (!pCGContext) return;
   const double offset = bNoHalfPixel ? 0.0 : 0.5;
   pCGContext->drawLine(QPointF(x1 + offset, y1 + offset), QPointF(x2 + offset, y2 + offset));

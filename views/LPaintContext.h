@@ -13,6 +13,7 @@
 
 class LBitmap;
 class LCocoaTextManagerImpl;
+class LPaintRecording;
 class QPainter;
 class QPaintDevice;
 class LGuiSolidBrush;
@@ -59,6 +60,9 @@ class LPaintContext {
   u64 uReserved = 0;
   LGuiFont fontPrevious;
   QTransform mtxBase;
+  // While set, lines, texts and glyphs are kept in the recording instead of
+  // being drawn (see LPaintRecording); the context does not own it.
+  LPaintRecording* pRecording = nullptr;
 
   // The defaults: the system's label font at the system font size (marked as
   // system font), black text, outline and extra colours, no target.
@@ -108,6 +112,11 @@ class LPaintContext {
   // The same for a number of texts (a table row), which a PDF page then
   // writes under one graphics state.
   void DrawLaidOutTexts(const LPlacedText* texts, int count);
+  // Glyphs of the current font's own face (by their indexes in it) at
+  // positions in the text engine's layout pixels on the page, in the text
+  // colour: what drawing laid-out texts on a PDF page puts there, as a
+  // recording keeps it.
+  void DrawGlyphs(const quint32* indexes, const QPointF* positions, size_t count);
 
  private:
   class TextEngineForCall;

@@ -3,6 +3,7 @@
 #include "views/LCocoaTextManagerImpl.h"
 #include "views/LGuiApplication.h"
 #include "views/LPaintContext.h"
+#include "views/LPaintRecording.h"
 #include "views/LQStringFromUTF8.h"
 
 #include <optional>
@@ -52,6 +53,10 @@ void LPaintContext::DrawText(const char* text, int x, int y, int w, int h, int a
 void LPaintContext::DrawTextEx(const char* text, int align, int verticalAlign, int wrap, int lineBreak,
                                bool bTransparent, float x, float y, float w, float h) {
   if (!text || !*text || !(w > 0) || !(h > 0)) return;
+  if (pRecording) {
+    pRecording->AddText(*this, text, align, verticalAlign, wrap, lineBreak, bTransparent, x, y, w, h);
+    return;
+  }
   const LDrawTextFormat format{align, verticalAlign, wrap, lineBreak, 0, true, 0};
   const LBoundingBox2T<float> box{x, y, x + w, y + h};
   const QString converted = LQStringFromUTF8(text);
@@ -87,4 +92,13 @@ void LPaintContext::DrawLaidOutText(const LLaidOutText& text, float x, float y, 
 void LPaintContext::DrawLaidOutTexts(const LPlacedText* texts, int count) {
   const TextEngineForCall engine(this);
   engine->drawLaidOut(this, texts, count);
+}
+
+void LPaintContext::DrawGlyphs(const quint32* indexes, const QPointF* positions, size_t count) {
+  if (pRecording) {
+    pRecording->AddGlyphs(*this, indexes, positions, count);
+    return;
+  }
+  const TextEngineForCall engine(this);
+  engine->drawGlyphs(this, indexes, positions, count);
 }

@@ -31,8 +31,8 @@ inline std::vector<std::string> PdfPages(const std::string& path) {
 
 // Draws the table as the report document does, on pages of its own, into
 // a PDF file at path.
-inline void WriteTablePdf(const std::string& path, const ReportData& table) {
-  LPDFPaintContext pdf(path.c_str(), 0);
+inline void WriteTablePdf(const std::string& path, const ReportData& table, u32 pagePainters = 0) {
+  LPDFPaintContext pdf(path.c_str(), 0, pagePainters);
   DocumentSurface surface(&pdf);
   pdf.BeginPage();
   PageGeometry geometry;

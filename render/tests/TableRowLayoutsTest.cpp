@@ -19,11 +19,12 @@ class TableRowLayoutsTest : public ::testing::Test {
   }
 
   // Draws the table as the report document does, with that many layout
-  // workers (0: every row laid out as it is drawn); the file's path.
-  std::string Draw(const ReportData& table, int threads, const std::string& name) {
+  // workers (0: every row laid out as it is drawn) and page painters (0: every
+  // page painted by the drawing thread); the file's path.
+  std::string Draw(const ReportData& table, int threads, const std::string& name, u32 painters = 0) {
     const std::string path = folder + "/" + name;
     const ScopedTableLayoutThreads workers(threads);
-    KRenderTest::WriteTablePdf(path, table);
+    KRenderTest::WriteTablePdf(path, table, painters);
     return path;
   }
 
@@ -71,12 +72,14 @@ std::string PagePixels(const std::string& path) {
   return KGuiTest::RunTool("pdftoppm -r 30 -gray " + KGuiTest::Quote(path) + " 2>/dev/null");
 }
 
-// Rows laid out on workers ahead of the drawing come out exactly as rows laid
-// out as they are drawn: the same text, word for word and line for line, and
-// the same pixels on every page, with one worker and with several (the runs
-// of rows then come back in order from different threads and slots are
-// reused many times over).
-TEST_F(TableRowLayoutsTest, RowsLaidOutAheadDrawAsRowsLaidOutInTurn) {
+// Rows laid out on workers ahead of the drawing, and pages painted on threads
+// of their own and joined into one file, come out exactly as rows laid out as
+// they are drawn on pages painted in turn: the same text, word for word and
+// line for line, and the same pixels on every page, with one worker and with
+// several (the runs of rows then come back in order from different threads
+// and slots are reused many times over), with one painter and with several
+// (the pages are dealt to them in turn and joined back in order).
+TEST_F(TableRowLayoutsTest, RowsLaidOutAheadAndPagesPaintedApartDrawAsInTurn) {
   const ReportColumn columns[] = {{"Item", 10, 0, false},     {"Description", 30, 0, false}, {"Quantity", 8, 4, false},
                                   {"Location", 10, 2, false}, {"Cost", 8, 4, false},         kReportColumnEnd};
   ReportData table(columns, nullptr, 0, 1);
@@ -92,9 +95,16 @@ TEST_F(TableRowLayoutsTest, RowsLaidOutAheadDrawAsRowsLaidOutInTurn) {
   EXPECT_EQ(inTurnText.find("HIDDEN"), std::string::npos);
   ASSERT_FALSE(inTurnPixels.empty());
 
-  for (int threads : {1, 3}) {
-    SCOPED_TRACE(std::to_string(threads) + " workers");
-    const std::string ahead = Draw(table, threads, "ahead" + std::to_string(threads) + ".pdf");
+  const struct {
+    int workers;
+    u32 painters;
+  } cases[] = {{1, 0}, {3, 0}, {0, 1}, {3, 3}};
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.workers) + " workers, " + std::to_string(c.painters) + " painters";
+    SCOPED_TRACE(name);
+    const std::string ahead = Draw(table, c.workers, name + ".pdf", c.painters);
+    const std::string errors = KGuiTest::RunTool("pdfinfo " + KGuiTest::Quote(ahead) + " 2>&1 >/dev/null");
+    EXPECT_EQ(errors, "") << "the file reads without a complaint";
     EXPECT_EQ(KGuiTest::PdfInfo(ahead)["Pages"], std::to_string(pages.size()));
     const std::string text = KGuiTest::RunTool("pdftotext -layout " + KGuiTest::Quote(ahead) + " - 2>/dev/null");
     EXPECT_TRUE(text == inTurnText) << "the text differs";

@@ -12,6 +12,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -250,6 +251,75 @@ TEST_F(PdfTest, WorkerThreadsRenderTheirOwnDocuments) {
     EXPECT_EQ(words[0].text, "Worker" + std::to_string(i));
     EXPECT_NEAR(words[0].xMin, 72.24, 1.0);
   }
+}
+
+// With page painters, the pages after the first are recorded and painted on
+// other threads, then joined: one file with every page in order, each with
+// its texts (drawn and laid out, in the font and colour of the moment) and
+// lines, the target replaced only when the document is done and no part
+// left behind.
+TEST_F(PdfTest, PagesPaintedOnThreadsComeBackInOrderInOneFile) {
+  const std::string path = PathOf("painted.pdf");
+  ASSERT_TRUE(KTest::WriteFile(path, "old report"));
+  {
+    // A4 landscape at 72 dpi: page units are points.
+    LPDFPaintContext pdf(path.c_str(), 12, 3);
+    for (int page = 1; page <= 8; ++page) {
+      pdf.BeginPage();
+      LPaintContext& context = pdf.paintContext;
+      context.font.CreateWithWeight(14, page % 2 ? 400 : 700, false, false, "Helvetica", false);
+      context.crText = page == 5 ? LMakeColorAlpha(255, 0, 0) : LMakeColorAlpha(0, 0, 0);
+      context.DrawText(("Page" + std::to_string(page)).c_str(), 72, 72, 300, 40, 0, 0, 0, 0);
+      const LLaidOutText laidOut = context.LayOutText(("Laid" + std::to_string(page)).c_str(), 300, 0, 0, 0);
+      context.DrawLaidOutText(laidOut, 72, 144, 40);
+      // A rule across the page at a height of its own.
+      context.DrawLine(100, 200 + 20 * page, 700, 200 + 20 * page);
+      pdf.EndPage();
+    }
+    EXPECT_EQ(KTest::ReadFile(path), "old report") << "the target stays until the document is done";
+    ASSERT_TRUE(pdf.Close());
+  }
+  EXPECT_EQ(KGuiTest::RunTool("pdfinfo " + KGuiTest::Quote(path) + " 2>&1 >/dev/null"), "");
+  auto info = KGuiTest::PdfInfo(path);
+  EXPECT_EQ(info["Title"], "Orrindale PDF File");
+  EXPECT_EQ(info["Creator"], "Orrindale Software");
+  EXPECT_EQ(info["Pages"], "8");
+  const std::vector<PdfWord> words = KGuiTest::PdfWords(path);
+  ASSERT_EQ(words.size(), 16u);
+  for (int page = 1; page <= 8; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(words[2 * page - 2].text, "Page" + std::to_string(page));
+    EXPECT_EQ(words[2 * page - 2].page, page);
+    EXPECT_EQ(words[2 * page - 1].text, "Laid" + std::to_string(page));
+    EXPECT_EQ(words[2 * page - 1].page, page);
+    EXPECT_NEAR(words[2 * page - 1].yMin, 144.5, 4.0);
+    double w = 0, h = 0;
+    ASSERT_TRUE(KGuiTest::PdfPageSize(path, page, &w, &h));
+    EXPECT_EQ(w, 842);
+    EXPECT_EQ(h, 595);
+    // The page's own rule, and none of another page's.
+    const QImage image = KGuiTest::RenderPdfPage(path, page, 72);
+    ASSERT_FALSE(image.isNull());
+    const auto darkestNear = [&](int y) {
+      int darkest = 255;
+      for (int row = y - 1; row <= y + 2; ++row) darkest = std::min(darkest, qGray(image.pixel(400, row)));
+      return darkest;
+    };
+    EXPECT_LT(darkestNear(200 + 20 * page), 160);
+    EXPECT_EQ(darkestNear(200 + 20 * (page % 8 + 1)), 255);
+  }
+  EXPECT_NE(KGuiTest::RunTool("pdffonts " + KGuiTest::Quote(path)).find("Bold"), std::string::npos);
+  // The red page's text is red.
+  const QImage red = KGuiTest::RenderPdfPage(path, 5, 144);
+  bool bRed = false;
+  for (int y = 144; y < 200 && !bRed; ++y) {
+    for (int x = 144; x < 300 && !bRed; ++x) {
+      const QRgb pixel = red.pixel(x, y);
+      bRed = qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+    }
+  }
+  EXPECT_TRUE(bRed);
+  EXPECT_EQ(KTest::ListFolder(dir), std::vector<std::string>{"painted.pdf"});
 }
 
 }  // namespace

@@ -325,8 +325,9 @@ TEST_F(ServiceReportTest, LongReportBreaksAndRepeatsItsHeaderOnA4Landscape) {
 }
 
 // A business large enough that the service reads its item files on several
-// threads and lays the table's rows out on others while the connection
-// thread draws the pages: the document is the one a single thread makes,
+// threads, lays the table's rows out on others while the connection thread
+// places them on pages, and paints the pages on others again: the document
+// is the one a single thread makes,
 // every part once, in code order, with its own quantity and value, the pages
 // numbered in turn, and the total of all of them.
 TEST_F(ServiceReportTest, AReportOfThousandsOfItemsMadeOnSeveralThreadsHasEveryRowOnceInOrder) {
@@ -438,8 +439,10 @@ TEST_F(ServiceReportTest, AReportStopsWhenItsBrowserHasGone) {
     log = ServiceLog();
   }
   EXPECT_NE(log.find("Report inventory stopped: the browser has gone"), std::string::npos) << log;
-  // Its temporary PDF went with it, and the service goes on serving.
+  // Its temporary PDF went with it, and the parts its pages were painted
+  // into, and the service goes on serving.
   EXPECT_EQ(RunTool("find '" + home + "' -type f -name '0" + std::string(6, '?') + "'"), "");
+  EXPECT_EQ(RunTool("find '" + home + "' -name '.pdf-parts-*'"), "");
   EXPECT_EQ(Get(jar, "reports").iStatus, 200);
 }
 

@@ -39,41 +39,24 @@ u32 LPaintRecording::StateOf(const LPaintContext& from) {
 }
 
 void LPaintRecording::AddLine(const LPaintContext& from, int x1, int y1, int x2, int y2) {
-  Call& call = calls_.emplace_back();
-  call.kind = Kind::kLine;
-  call.state = StateOf(from);
-  call.values[0] = x1;
-  call.values[1] = y1;
-  call.values[2] = x2;
-  call.values[3] = y2;
+  calls_.push_back(Call{.kind = Kind::kLine, .state = StateOf(from), .values = {x1, y1, x2, y2}});
 }
 
 void LPaintRecording::AddText(const LPaintContext& from, const char* text, int align, int verticalAlign, int wrap,
                               int lineBreak, bool bTransparent, float x, float y, float w, float h) {
-  Call& call = calls_.emplace_back();
-  call.kind = Kind::kText;
-  call.state = StateOf(from);
-  call.values[0] = align;
-  call.values[1] = verticalAlign;
-  call.values[2] = wrap;
-  call.values[3] = lineBreak;
-  call.box[0] = x;
-  call.box[1] = y;
-  call.box[2] = w;
-  call.box[3] = h;
-  call.bTransparent = bTransparent;
-  call.text = static_cast<u32>(texts_.size());
+  calls_.push_back(Call{.kind = Kind::kText,
+                        .state = StateOf(from),
+                        .values = {align, verticalAlign, wrap, lineBreak},
+                        .box = {x, y, w, h},
+                        .text = static_cast<u32>(texts_.size()),
+                        .bTransparent = bTransparent});
   texts_.emplace_back(text);
 }
 
 void LPaintRecording::AddGlyphs(const LPaintContext& from, const quint32* indexes, const QPointF* positions,
                                 size_t count) {
   if (count == 0) return;
-  Call& call = calls_.emplace_back();
-  call.kind = Kind::kGlyphs;
-  call.state = StateOf(from);
-  call.first = indexes_.size();
-  call.count = count;
+  calls_.push_back(Call{.kind = Kind::kGlyphs, .state = StateOf(from), .first = indexes_.size(), .count = count});
   indexes_.insert(indexes_.end(), indexes, indexes + count);
   positions_.insert(positions_.end(), positions, positions + count);
 }

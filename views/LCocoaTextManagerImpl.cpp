@@ -412,14 +412,15 @@ void LCocoaTextManagerImpl::drawGlyphs(LPaintContext* paintData, const quint32* 
 
 bool LCocoaTextManagerImpl::drawsFromLayout(const LPlacedText& placed, bool bGlyphs) {
   const LLaidOutText& text = *placed.text;
-  if (!text.layout_ && !(bGlyphs && text.glyphs_)) return false;
+  // A layout or glyphs always come with their font.
+  if (!text.font_ || (!text.layout_ && !(bGlyphs && text.glyphs_))) return false;
   updateFont();
   const int paragraphMode = iParagraphBreakMode, containerMode = iContainerBreakMode;
   setBoundingRect(LBoundingBox2T<float>{placed.x, placed.y, placed.x + text.width_, placed.y + placed.height});
   applyModes(text.format_);
   // Texts laid out in one font (as a table's cells are) share it: once it
   // matched, the next ones match without a comparison.
-  const QFont& layoutFont = text.font_;
+  const QFont& layoutFont = *text.font_;
   bool bSameFont = bFontMatched && layoutFont.isCopyOf(fontMatched);
   if (!bSameFont && SameFont(layoutFont, fontText)) {
     fontMatched = layoutFont;

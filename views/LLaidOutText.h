@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextLayout;
@@ -47,7 +48,10 @@ class LLaidOutText {
   QString text_;            // as given, for drawing it anew where the layout cannot serve
   LDrawTextFormat format_;  // as given
   float width_ = 0;         // the box width laid out for
-  QFont font_;              // the font drawing must have for the layout to serve
+  // The font drawing must have for the layout to serve; none without a
+  // layout or glyphs (a default QFont would ask the application for its
+  // font, under a lock every thread laying text out takes).
+  std::optional<QFont> font_;
   // Null when drawing must lay the text out anew, or when the glyphs are all
   // a PDF page needs and the layout was not kept.
   std::shared_ptr<const QTextLayout> layout_;

@@ -4,8 +4,13 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -69,8 +74,34 @@ void ApplyFilter(QFileDialog* panel, const char* filter, const char* extension, 
   panel->selectNameFilter(filters.value(std::max(group, 1) - 1));
 }
 
+// Qt's panel opens its detail columns at fixed widths, in which a file's
+// size, kind and date come out shortened ("12....KiB"): each column after the
+// name widens to what its texts and title need whenever a folder has been
+// read (the panel reads folders on another thread), and the panel widens so
+// that the columns fit, as far as its screen allows. A column or panel the
+// person made wider stays so.
+void FitDetailColumns(QFileDialog* panel) {
+  auto* view = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = panel->findChild<QFileSystemModel*>();
+  if (!view || !model) return;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [panel, view] {
+    QHeaderView* header = view->header();
+    const QAbstractItemView* items = view;  // where the size hint is public
+    for (int column = 1; column < header->count(); ++column) {
+      const int wanted = std::max(items->sizeHintForColumn(column), header->sectionSizeHint(column));
+      if (view->columnWidth(column) < wanted) view->setColumnWidth(column, wanted);
+    }
+    const int missing = header->length() - view->viewport()->width();
+    if (missing <= 0) return;
+    int width = panel->width() + missing;
+    if (const QScreen* screen = panel->screen()) width = std::min(width, screen->availableGeometry().width());
+    if (width > panel->width()) panel->resize(width, panel->height());
+  });
+}
+
 // Runs the panel modally over the owner's window; true when confirmed.
 bool RunPanel(QWidget* owner, QFileDialog* panel) {
+  FitDetailColumns(panel);
   if (LWindow* window = OwnerWindow(owner)) {
     panel->setParent(window->PlatformWindow(), panel->windowFlags());
   }

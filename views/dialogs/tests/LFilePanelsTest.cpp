@@ -5,11 +5,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QTreeView>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DialogTestSupport.h"
 #include "foundation/LPlatformFolders.h"
@@ -126,6 +130,52 @@ TEST_F(FilePanelTest, SavePanelProposesTheNameWithTheExtension) {
     if (c.filter) {
       EXPECT_EQ(typeLabel, kLSavePanelTypeLabel);
     }
+  }
+}
+
+// A file's size, kind and date show whole in the panel's detail columns,
+// inside the panel, in the save and the open panel alike, once the folder has
+// been read.
+TEST_F(FilePanelTest, DetailColumnsShowASizeKindAndDateWhole) {
+  ASSERT_TRUE(KTest::WriteFile(folder + "/order-10002.pdf", std::string(12500, 'x')));
+  for (const bool bSave : {true, false}) {
+    SCOPED_TRACE(bSave ? "save" : "open");
+    std::vector<std::string> cut;
+    bool bListed = false;
+    WhenModal([&] {
+      QFileDialog* panel = Panel();
+      ASSERT_NE(panel, nullptr);
+      auto* view = panel->findChild<QTreeView*>("treeView");
+      ASSERT_NE(view, nullptr);
+      panel->setViewMode(QFileDialog::Detail);
+      // The folder is read on another thread; its row comes when it is done.
+      bListed = KWindowTest::WaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; });
+      KWindowTest::WaitFor([] { return false; }, 200);
+      KWindowTest::SaveScreen(panel, bSave ? "save-panel-details" : "open-panel-details");
+      const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
+      // A cell's text has the style's focus margin and a pixel on each side.
+      const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+      for (int column = 1; column <= 3; ++column) {
+        const QString text = view->model()->index(row.row(), column, row.parent()).data().toString();
+        const int wanted = view->fontMetrics().horizontalAdvance(text) + margins;
+        const int right = view->header()->sectionViewportPosition(column) + view->columnWidth(column);
+        if (view->columnWidth(column) < wanted || right > view->viewport()->width()) {
+          cut.push_back(text.toStdString() + " in " + std::to_string(view->columnWidth(column)) + " px, ending at " +
+                        std::to_string(right) + " of " + std::to_string(view->viewport()->width()));
+        }
+      }
+      static_cast<QDialog*>(panel)->reject();
+    });
+    char path[kLTextSize] = "";
+    char start[kLTextSize];
+    std::strcpy(start, folder.c_str());
+    if (bSave) {
+      EXPECT_FALSE(LSaveFileDialog(nullptr, path, "Save As PDF", start, kPdfFilter, "pdf"));
+    } else {
+      EXPECT_FALSE(LChooseFileToOpen(nullptr, path, "Open", start, kPdfFilter, "pdf"));
+    }
+    EXPECT_TRUE(bListed);
+    EXPECT_TRUE(cut.empty()) << (cut.empty() ? "" : cut.front());
   }
 }
 

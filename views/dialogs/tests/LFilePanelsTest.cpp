@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,14 +135,21 @@ TEST_F(FilePanelTest, SavePanelProposesTheNameWithTheExtension) {
 }
 
 // A file's size, kind and date show whole in the panel's detail columns,
-// inside the panel, in the save and the open panel alike, once the folder has
-// been read.
+// inside the panel, and the places at its left show their names whole, in the
+// save and the open panel alike, once the folder has been read.
 TEST_F(FilePanelTest, DetailColumnsShowASizeKindAndDateWhole) {
   ASSERT_TRUE(KTest::WriteFile(folder + "/order-10002.pdf", std::string(12500, 'x')));
+  // The places list the home folder by its name: a business owner's is
+  // longer than the test's own.
+  const std::string home = KTest::MakeTempDir("home") + "/harbour-tools-owner";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home)));
+  const std::string testHome = std::getenv("HOME");
+  setenv("HOME", home.c_str(), 1);
   for (const bool bSave : {true, false}) {
     SCOPED_TRACE(bSave ? "save" : "open");
     std::vector<std::string> cut;
     bool bListed = false;
+    bool placesShort = true;
     WhenModal([&] {
       QFileDialog* panel = Panel();
       ASSERT_NE(panel, nullptr);
@@ -164,6 +172,10 @@ TEST_F(FilePanelTest, DetailColumnsShowASizeKindAndDateWhole) {
                         std::to_string(right) + " of " + std::to_string(view->viewport()->width()));
         }
       }
+      // The places at the left show their names whole, with no scroll bar.
+      auto* places = panel->findChild<QAbstractItemView*>("sidebar");
+      ASSERT_NE(places, nullptr);
+      placesShort = places->viewport()->width() < places->sizeHintForColumn(0);
       static_cast<QDialog*>(panel)->reject();
     });
     char path[kLTextSize] = "";
@@ -176,7 +188,9 @@ TEST_F(FilePanelTest, DetailColumnsShowASizeKindAndDateWhole) {
     }
     EXPECT_TRUE(bListed);
     EXPECT_TRUE(cut.empty()) << (cut.empty() ? "" : cut.front());
+    EXPECT_FALSE(placesShort);
   }
+  setenv("HOME", testHome.c_str(), 1);
 }
 
 TEST_F(FilePanelTest, MismatchedExtensionsAreQuestioned) {

@@ -102,21 +102,14 @@ void FitDetailColumns(QFileDialog* panel) {
 }
 
 // The places at the panel's left (its folders, the computer) come at a width
-// that cuts a longer folder name; once the panel is shown the list takes
-// what its names need from the panel's right side.
+// that cuts a longer folder name: the list is made at least as wide as its
+// names need before the panel is laid out.
 void FitPlaces(QFileDialog* panel) {
   auto* places = panel->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
-  auto* splitter = panel->findChild<QSplitter*>(QStringLiteral("splitter"));
-  if (!places || !splitter || splitter->count() != 2) return;
-  QTimer::singleShot(0, places, [places, splitter] {
-    QList<int> sizes = splitter->sizes();
-    const int wanted = places->sizeHintForColumn(0) + places->width() - places->viewport()->width();
-    const int more = std::min(wanted - sizes[0], sizes[1] / 2);
-    if (more <= 0) return;
-    sizes[0] += more;
-    sizes[1] -= more;
-    splitter->setSizes(sizes);
-  });
+  if (!places) return;
+  places->ensurePolished();
+  const int wanted = places->sizeHintForColumn(0) + 2 * places->frameWidth();
+  if (wanted > places->minimumWidth()) places->setMinimumWidth(wanted);
 }
 
 // Runs the panel modally over the owner's window; true when confirmed.

@@ -19,7 +19,7 @@ LPDFPagePainters::LPDFPagePainters(const std::string& folder, u32 format, u32 th
     painter->path = folder + "/part" + std::to_string(i + 1) + ".pdf";
     Painter* pPainter = painter.get();
     try {
-      painter->thread = std::jthread([pPainter, format] { Paint(pPainter, format); });
+      painter->thread = std::jthread([pPainter, format] { PaintPart(pPainter, format); });
     } catch (const std::system_error&) {
       break;  // the ones started paint every page
     }
@@ -32,7 +32,7 @@ LPDFPagePainters::~LPDFPagePainters() {
   (void)Finish(&parts);
 }
 
-void LPDFPagePainters::Paint(Painter* pPainter, u32 format) {
+void LPDFPagePainters::PaintPart(Painter* pPainter, u32 format) {
   // The part's surface lives and dies on this thread, as a surface must.
   LPDFPaintContext pdf(pPainter->path.c_str(), format);
   for (;;) {

@@ -50,7 +50,8 @@ class LPDFPagePainters {
     u32 dealt = 0;  // pages handed to this painter
     std::jthread thread;
   };
-  static void Paint(Painter* pPainter, u32 format);
+  // A painter thread: its pages, as they come, into its part file.
+  static void PaintPart(Painter* pPainter, u32 format);
 
   std::vector<std::unique_ptr<Painter>> painters_;
   size_t next_ = 0;  // the painter the next page goes to

@@ -510,7 +510,11 @@ void MainItemList::Layout(i32 left, i32 top, i32 width, i32 height) {
             labelHeight);
   placePair(kLocationFilterId, kLevelFilterId,
             std::max(pullDownWidth(kLocationFilterId), pullDownWidth(kLevelFilterId)), controlHeight);
-  const i32 searchWidth = i32(25 * pWindow_->CharWidth());
+  // 25 average characters wide while the window has room for that; past
+  // wide pull-downs on a narrow window, what is left up to its edge, but
+  // never under ten characters.
+  const double charWidth = pWindow_->CharWidth();
+  const i32 searchWidth = std::max(i32(10 * charWidth), std::min(i32(25 * charWidth), left + width - gap - x));
   pWindow_->SetItemRect(kSearchBoxId, x, upper, searchWidth, controlHeight);
   const i32 buttonWidth = std::max(pWindow_->GetButtonIdealWidth(kShowAllButtonId), i32(80 * scale));
   pWindow_->SetItemRect(kShowAllButtonId, x, lower - i32(2 * scale), buttonWidth, controlHeight + i32(4 * scale));

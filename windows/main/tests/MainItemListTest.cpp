@@ -425,8 +425,14 @@ TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
 // window opened with and those another process adds while it is open: each
 // pull-down is as wide as its longest name needs, up to 280 points (a longer
 // name shows shortened), and the labels, pull-downs and search box beside
-// it move along rather than lie under it.
+// it move along rather than lie under it; the search box stays inside the
+// window, narrower when the pull-downs leave it less than its usual width
+// (down to ten characters: a window too narrow even for that cuts it).
 TEST_F(MainItemListTest, TheFilterBarMakesRoomForTheNamesItsPullDownsHold) {
+  const auto searchRightEdge = [&] {
+    const QWidget* search = LWindowPlatform::FindControlById(window->View(), kSearchBoxId);
+    return search ? search->mapTo(window->View(), QPoint(search->width(), 0)).x() : -1;
+  };
   (void)AddCategory("Hardware", "");
   OpenWindow();
   ASSERT_EQ(PullDownTexts(kCategoryFilterId), (Texts{"All", "Hardware", "Paint", "Tools"}));
@@ -440,6 +446,8 @@ TEST_F(MainItemListTest, TheFilterBarMakesRoomForTheNamesItsPullDownsHold) {
   KWindowTest::SaveScreen(window->View(), "main-window-filter-bar-longer-names");
   EXPECT_THAT(KWindowTest::OverlappingControls(window->View()), ::testing::IsEmpty());
   EXPECT_THAT(KWindowTest::CutControlTexts(window->View()), ::testing::IsEmpty());
+  EXPECT_GT(searchRightEdge(), 0);
+  EXPECT_LE(searchRightEdge(), window->View()->width());
 
   (void)AddCategory("Garden Machinery, Outdoor Power Equipment and Spare Parts", "");
   ASSERT_TRUE(KWindowTest::WaitFor([&] { return PullDownTexts(kCategoryFilterId).size() == 6; }));

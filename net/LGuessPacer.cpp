@@ -101,3 +101,14 @@ void LGuessPacer::ResetForTesting(u32 iNewBurst, u32 iNewIntervalMs) {
   iNextTurnMs = 0;
   turnsTaken.clear();
 }
+
+size_t LGuessPacer::WaitingForTesting() {
+  std::lock_guard<std::mutex> hold(lock);
+  return waiters.size();
+}
+
+void LGuessPacer::TurnNowForTesting() {
+  std::lock_guard<std::mutex> hold(lock);
+  iNextTurnMs = 0;
+  turns.notify_all();
+}

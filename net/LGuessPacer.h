@@ -53,6 +53,10 @@ class LGuessPacer {
   // A fresh budget; and other sizes (0, 0 restores those of the
   // construction), for tests.
   void ResetForTesting(u32 iNewBurst = 0, u32 iNewIntervalMs = 0);
+  // How many checks wait now; and the next paced turn brought to now, so
+  // that a test orders its waiters without racing the clock.
+  [[nodiscard]] size_t WaitingForTesting();
+  void TurnNowForTesting();
 
  private:
   struct Waiter {

@@ -27,12 +27,18 @@ TEST(LGuessPacer, ChecksRunAtOnceUntilFailuresSpendTheBudget) {
 }
 
 TEST(LGuessPacer, AnAddressThatWasNotGuessingGoesFirstAndEachAddressWaitsOnce) {
-  // The turns are far enough apart for the threads below to be waiting
-  // well before the next one, even on a loaded machine.
-  LGuessPacer pacer(2, 1500);
+  // Turns a minute apart: the test brings each one on when its waiters are
+  // all waiting, whatever the machine's load.
+  LGuessPacer pacer(2, 60000);
   Spend(pacer, 2);
   const u32 guesser = 1;
   const u32 fresh = 2;
+  const auto waitForWaiting = [&](size_t n) {
+    for (int i = 0; i < 3000 && pacer.WaitingForTesting() != n; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pacer.WaitingForTesting();
+  };
   // The guesser takes the turn that is free now.
   ASSERT_EQ(pacer.AwaitTurn(nullptr, guesser), LGuessPacer::Turn::kCheck);
   std::mutex lock;
@@ -42,7 +48,7 @@ TEST(LGuessPacer, AnAddressThatWasNotGuessingGoesFirstAndEachAddressWaitsOnce) {
     std::lock_guard hold(lock);
     order.push_back("guesser");
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(waitForWaiting(1), 1u);
   // A further guess of the same address while one waits: refused at once.
   EXPECT_EQ(pacer.AwaitTurn(nullptr, guesser), LGuessPacer::Turn::kBusyAddress);
   std::thread third([&] {
@@ -50,8 +56,15 @@ TEST(LGuessPacer, AnAddressThatWasNotGuessingGoesFirstAndEachAddressWaitsOnce) {
     std::lock_guard hold(lock);
     order.push_back("fresh");
   });
-  second.join();
+  EXPECT_EQ(waitForWaiting(2), 2u);
+  // The next turn: the address that was not guessing takes it; the guesser
+  // waits for the one after.
+  pacer.TurnNowForTesting();
   third.join();
+  EXPECT_EQ(order, (std::vector<std::string>{"fresh"}));
+  EXPECT_EQ(pacer.WaitingForTesting(), 1u);
+  pacer.TurnNowForTesting();
+  second.join();
   EXPECT_EQ(order, (std::vector<std::string>{"fresh", "guesser"}));
 }
 

@@ -5,7 +5,6 @@
 #include "views/LPaintRecording.h"
 #include "views/LPaperSizes.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -20,6 +19,10 @@
 #include <cmath>
 
 namespace {
+
+// This thread's own part, first among the parts of a document with page
+// painters (theirs are named by LPDFPagePainters).
+const QString kFirstPart = QStringLiteral("part0.pdf");
 
 // The whole number nearest to v, halves away from zero.
 double RoundHalfAway(double v) {
@@ -52,7 +55,7 @@ LPDFPaintContext::LPDFPaintContext(const char* path, u32 format, u32 pagePainter
     if (parts->isValid()) {
       target_ = path;
       iPagePainters = pagePainters;
-      written = parts->filePath(QStringLiteral("part0.pdf"));
+      written = parts->filePath(kFirstPart);
       parts_ = std::move(parts);
     }
   }
@@ -137,7 +140,7 @@ bool LPDFPaintContext::Close() {
 }
 
 bool LPDFPaintContext::JoinParts(bool bFirstWritten) {
-  std::vector<std::string> parts{parts_->filePath(QStringLiteral("part0.pdf")).toStdString()};
+  std::vector<std::string> parts{parts_->filePath(kFirstPart).toStdString()};
   bool bWritten = bFirstWritten;
   if (painters_) {
     std::vector<std::string> painted;

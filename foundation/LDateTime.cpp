@@ -188,6 +188,30 @@ void LFormatIsoDateShort(const char* isoDate, char out[kLTextSize]) {
   date.FormatShort(out);
 }
 
+bool LIsCalendarDate(const char* text) {
+  if (!text) return false;
+  i32 fields[3] = {};
+  const char* p = text;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0 && *p++ != '-') return false;
+    const i32 maxDigits = i == 0 ? 4 : 2;
+    i32 digits = 0;
+    i32 value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      if (++digits > maxDigits) return false;
+      value = value * 10 + (*p - '0');
+    }
+    if (digits == 0) return false;
+    fields[i] = value;
+  }
+  if (*p != 0) return false;
+  const i32 year = fields[0];
+  const i32 month = fields[1];
+  const i32 day = fields[2];
+  if (year < 1 || month < 1 || month > 12) return false;
+  return day >= 1 && day <= LDaysInMonth(year, month);
+}
+
 i32 LDaysInMonth(i32 year, i32 month) {
   static constexpr i32 kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;

@@ -49,6 +49,14 @@ void LFormatIsoDateShort(const char* isoDate, char out[kLTextSize]);
 // Days of a month by the Gregorian rule; 0 for a month outside 1-12.
 i32 LDaysInMonth(i32 year, i32 month);
 
+// True when text is a day of the calendar written "year-month-day" in digits
+// ("2026-02-28", also "2026-2-8"; at most four digits of year and two of
+// month and day), year 1 to 9999: nothing before or after
+// it, a month of 1-12 and a day that month has. ParseDate reads anything
+// and fills in what is missing; this is for texts a person typed or a file
+// carried, before they are kept as a date.
+[[nodiscard]] bool LIsCalendarDate(const char* text);
+
 // Date orders: month-day-year, day-month-year, year-month-day.
 inline constexpr i32 kLDateOrderMDY = 0;
 inline constexpr i32 kLDateOrderDMY = 1;

@@ -20,15 +20,20 @@ i64 MidnightOfDate(i32 year, i32 month, i32 day) {
   return static_cast<i64>(mktime(&fields));
 }
 
-// The local calendar fields of a stored date; false for an empty one.
-bool DateFields(const LRecord& record, const char* field, struct tm* out) {
+enum class StoredDate { kNone, kDate, kNotADate };
+
+// The local calendar fields of a stored date. A text that is no day of the
+// calendar ("abc", "2026-02-31") is kept apart from an empty one: read as a
+// date it would become some other day and generate orders for it.
+StoredDate DateFields(const LRecord& record, const char* field, struct tm* out) {
   char text[kLTextSize];
   record.GetString(field, "", text);
-  if (!text[0]) return false;
+  if (!text[0]) return StoredDate::kNone;
+  if (!LIsCalendarDate(text)) return StoredDate::kNotADate;
   LDateTime date;
   date.ParseDate(text);  // noon local time of that day
   const time_t time = static_cast<time_t>(date.iTime);
-  return localtime_r(&time, out) != nullptr;
+  return localtime_r(&time, out) != nullptr ? StoredDate::kDate : StoredDate::kNotADate;
 }
 
 }  // namespace
@@ -42,7 +47,9 @@ i64 LocalMidnightOf(i64 time) {
 
 i64 NextRecurringDue(const LRecord& recurringTemplate) {
   struct tm last = {};
-  if (DateFields(recurringTemplate, kOrderRecurLast, &last)) {
+  const StoredDate lastDate = DateFields(recurringTemplate, kOrderRecurLast, &last);
+  if (lastDate == StoredDate::kNotADate) return kNeverDue;
+  if (lastDate == StoredDate::kDate) {
     const i32 interval = recurringTemplate.GetInt(kOrderRecurInterval, 2);
     if (interval == 0 || interval == 1) {
       const i64 noon = static_cast<i64>(mktime(&last));
@@ -56,7 +63,7 @@ i64 NextRecurringDue(const LRecord& recurringTemplate) {
     return MidnightOfDate(year, month, day);
   }
   struct tm start = {};
-  if (DateFields(recurringTemplate, kOrderRecurStart, &start)) {
+  if (DateFields(recurringTemplate, kOrderRecurStart, &start) == StoredDate::kDate) {
     return MidnightOfDate(start.tm_year + 1900, start.tm_mon + 1, start.tm_mday);
   }
   return kNeverDue;

@@ -20,7 +20,8 @@ inline constexpr i32 kRecurIntervalMonths[] = {0, 0, 1, 2, 3, 6, 12, 24};
 // `RecurInterval` (default 2, monthly); a month step from a day of 28 or later
 // lands on the last day of the target month, February always counting 28
 // days; an unknown interval is never due. Without `RecurLast`, `RecurStart`
-// itself is the first due date; without either, kNeverDue.
+// itself is the first due date; without either, kNeverDue. A stored date that
+// is no day of the calendar (LIsCalendarDate) is never due either.
 [[nodiscard]] i64 NextRecurringDue(const LRecord& recurringTemplate);
 
 // True for a due time that means "never": kNeverDue itself and its local

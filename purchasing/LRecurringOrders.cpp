@@ -181,6 +181,9 @@ i32 RunRecurringTemplates(LJobContext* job, const LProfile* pProfile, const char
     // order and periods claimed by another process are left to it.
     char last[kLTextSize] = {};
     while (DueBy(current, now)) {
+      // A template far behind its schedule records an order per period: a
+      // stop is heard between them, not only between templates.
+      if (job->IsStopRequested()) return kRecurringCancelled;
       current.GetString(kOrderRecurLast, "", last);
       const i32 result = PerformRecurringAction(job, &recurring, sender);
       if (result == kRecurringCancelled) {

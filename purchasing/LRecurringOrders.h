@@ -79,7 +79,7 @@ void InstallRecurringLineOptions();
 // Runs the templates of the keys in order: each is run while it is due at
 // now, one order per period. A failed action appends its message and "\n" to
 // messages. *pGenerated counts the orders recorded. kRecurringCancelled when
-// the job asked to stop (checked before each template) or an action was
+// the job asked to stop (checked before each template and each period) or an action was
 // cancelled; otherwise kRecurringDone.
 [[nodiscard]] i32 RunRecurringTemplates(LJobContext* job, const LProfile* pProfile, const char* const* keys, i32 count,
                                         i64 now, LRecurringOrderSender* sender, LStringLong* messages, i32* pGenerated);

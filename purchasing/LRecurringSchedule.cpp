@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/LDateTime.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
@@ -24,6 +25,8 @@ void ReadRecurringSchedule(const LRecord& order, LRecurringSchedule* schedule) {
 
 bool SaveRecurringSchedule(const LProfile* pProfile, const char* key, const LRecurringSchedule& schedule) {
   if (!key || !*key) return false;
+  // A start that is no day of the calendar would be read as some other day.
+  if (!LIsCalendarDate(schedule.szStart)) return false;
   const char* tables[] = {kTableOrders, kTableOrdersRecurring, kTableOrdersDrafts};
   for (const char* tableName : tables) {
     const char* table = pProfile->TablePath(tableName);
@@ -45,7 +48,7 @@ bool SaveTypedRecurringSchedule(const LProfile* pProfile, const char* key, const
   *refusal = LRefusal();
   LRecurringSchedule trimmed = schedule;
   LTrimSpaces(trimmed.szStart);
-  if (trimmed.szStart[0] == 0) {
+  if (!LIsCalendarDate(trimmed.szStart)) {
     refusal->Set(kRecurringStartMissing, kRecurringFieldStart);
     return false;
   }

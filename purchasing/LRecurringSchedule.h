@@ -40,11 +40,13 @@ struct LRecurringSchedule {
 void ReadRecurringSchedule(const LRecord& order, LRecurringSchedule* schedule);
 // Writes the schedule into the order of that key (Orders, then
 // OrdersRecurring, then OrdersDrafts) under its lock; RecurLast is never
-// changed. False when no table holds the key (nothing written) or the write failed.
+// changed. False when the start is no day of the calendar, no table holds the
+// key (nothing written either way) or the write failed.
 [[nodiscard]] bool SaveRecurringSchedule(const LProfile* pProfile, const char* key, const LRecurringSchedule& schedule);
 
-// The schedule as a form typed it: a start date that is empty (or blanks) is
-// refused with kRecurringStartMissing at kRecurringFieldStart and nothing is
+// The schedule as a form typed it: a start date that is empty (or blanks) or
+// no day of the calendar ("abc", "2026-02-31", "0000-00-00") is refused with
+// kRecurringStartMissing at kRecurringFieldStart and nothing is
 // written; otherwise as SaveRecurringSchedule (false, with no refusal, when
 // no table holds the key or the write failed).
 inline constexpr char kRecurringStartMissing[] = "Please enter a valid recurring start date.";

@@ -8,6 +8,7 @@
 
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
+#include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
@@ -31,6 +32,7 @@
 #include "webaccess/WebListPages.h"
 #include "webaccess/WebOrderScript.h"
 #include "webaccess/WebPages.h"
+#include "webaccess/WebRequestJob.h"
 
 namespace {
 
@@ -90,8 +92,13 @@ void MoveOrderStock(LWebRequest* pRequest, const char* szPage, const char* szQue
 }
 
 // Collects the messages an action shows while it runs.
-class MessageCollector : public LSyncJobContext {
+// The job of a recurring run: collects what the actions report and asks to
+// stop once the browser has gone or the service stops, as the other heavy
+// jobs do, so a template far behind its schedule does not go on recording
+// orders for nobody.
+class MessageCollector : public WebRequestJob {
  public:
+  explicit MessageCollector(LWebRequest* pRequest) : WebRequestJob(pRequest) {}
   void ShowMessage(const char* szText) override {
     text.Append(szText != nullptr ? szText : "");
     text.Append("\n");
@@ -242,14 +249,21 @@ void WebRunRecurringOrderHandler(LWebRequest* pRequest) {
   }
   std::vector<const char*> pointers;
   for (const std::string& key : keys) pointers.push_back(key.c_str());
+  // Catching up a template far behind records an order per missed period:
+  // one such run per session at a time, like a report.
+  const WebSessionJobTurn turn(pRequest);
+  if (!turn.IsHeld()) return;
   LStringLong errors;
   i32 iGenerated = 0;
   {
     LProfile profile(business.szFolder);
-    MessageCollector job;
+    MessageCollector job(pRequest);
     DocumentOrderSender sender;
-    (void)RunRecurringTemplates(&job, &profile, pointers.data(), static_cast<i32>(pointers.size()),
-                                static_cast<i64>(std::time(nullptr)), &sender, &errors, &iGenerated);
+    const i32 result = RunRecurringTemplates(&job, &profile, pointers.data(), static_cast<i32>(pointers.size()),
+                                             static_cast<i64>(std::time(nullptr)), &sender, &errors, &iGenerated);
+    if (result == kRecurringCancelled) {
+      LogInfo("Recurring orders stopped after %d order(s): the browser has gone", iGenerated);
+    }
     if (job.text.length != 0 && errors.length != 0) {
       LStringLong both(job.text.c_str());
       both.Append(errors.c_str());

@@ -161,6 +161,21 @@ TEST(LDateTime, DaysInMonth) {
   for (const auto& c : cases) EXPECT_EQ(LDaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
+TEST(LDateTime, CalendarDatesAreDaysTheCalendarHas) {
+  const struct {
+    const char* text;
+    bool bDate;
+  } cases[] = {{"2026-02-28", true},   {"2024-02-29", true},   {"2026-2-8", true},     {"1900-01-01", true},
+               {"0001-01-01", true},   {"9999-12-31", true},   {"2026-02-31", false},  {"2023-02-29", false},
+               {"1900-02-29", false},  {"0000-00-00", false},  {"0000-01-01", false},  {"2026-13-01", false},
+               {"2026-00-10", false},  {"2026-04-31", false},  {"abc", false},         {"", false},
+               {"2026-01", false},     {"2026", false},        {"2026-01-01x", false}, {" 2026-01-01", false},
+               {"2026-01-01 ", false}, {"-2026-01-01", false}, {"2026--01-01", false}, {"12026-01-01", false},
+               {"2026-01-001", false}, {"2026/01/01", false},  {"+2026-01-01", false}};
+  for (const auto& c : cases) EXPECT_EQ(LIsCalendarDate(c.text), c.bDate) << "\"" << c.text << "\"";
+  EXPECT_FALSE(LIsCalendarDate(nullptr));
+}
+
 TEST(LDateTime, FormatsForFilesAndNoDate) {
   const i64 time = Utc(2024, 3, 5, 22, 4, 9);  // 23:04:09 in Berlin
   EXPECT_EQ(Iso(time), "2024-03-05");

@@ -296,6 +296,10 @@ TEST_F(LRecurringOrdersTest, ACancelledActionStopsTheRunAndKeepsWhatWasRecorded)
 TEST_F(LRecurringOrdersTest, ATemplateThatIsNeverDueGeneratesNothing) {
   PutTemplate("RCR1", {{"ItemCount", "1"}});
   PutTemplate("RCR2", {{"RecurStart", "2024-01-01"}, {"RecurLast", "2024-01-01"}, {"RecurInterval", "9"}});
+  // Dates stored before the schedule checked them: no day is made up for them.
+  PutTemplate("RCR3", {{"RecurStart", "abc"}, {"RecurInterval", "0"}});
+  PutTemplate("RCR4", {{"RecurStart", "2026-02-31"}, {"RecurInterval", "0"}});
+  PutTemplate("RCR5", {{"RecurStart", "2024-01-01"}, {"RecurLast", "0000-00-00"}, {"RecurInterval", "0"}});
   LStringLong messages;
   EXPECT_EQ(RunDue(At("2030-01-01"), &messages), 2);
   EXPECT_STREQ(messages.c_str(), "Generated 0 recurring order(s).\n");
@@ -303,12 +307,14 @@ TEST_F(LRecurringOrdersTest, ATemplateThatIsNeverDueGeneratesNothing) {
   EXPECT_EQ(OrderFile("OrdersRecurring", "RCR1"), "ItemCount=1");
 }
 
-// A typed schedule needs a start date; blanks around it are not stored.
+// A typed schedule needs a start date that is a day of the calendar; blanks
+// around it are not stored.
 TEST_F(LRecurringOrdersTest, ATypedScheduleWithoutStartIsRefused) {
   PutTemplate("RCR1", {{"RecurStart", "2024-01-01"}});
   LRecurringSchedule schedule;
   LRefusal refusal;
-  for (const char* start : {"", "   "}) {
+  for (const char* start : {"", "   ", "abc", "2026-02-31", "0000-00-00", "2026-13-01", "2026-01-01 10:00"}) {
+    SCOPED_TRACE(start);
     snprintf(schedule.szStart, sizeof schedule.szStart, "%s", start);
     EXPECT_FALSE(SaveTypedRecurringSchedule(profile.get(), "RCR1", schedule, &refusal));
     EXPECT_STREQ(refusal.szMessage, "Please enter a valid recurring start date.");
@@ -336,6 +342,10 @@ TEST_F(LRecurringOrdersTest, ScheduleChangesNeverMoveRecurLast) {
             "RecurUpdatePrices=0");
   EXPECT_FALSE(SaveRecurringSchedule(profile.get(), "RCR2", schedule));
   EXPECT_FALSE(KTest::FileExists(folder + "/OrdersRecurring/RCR2.dat"));
+  // The writer keeps no start that is no day of the calendar, whoever asks.
+  snprintf(schedule.szStart, sizeof schedule.szStart, "%s", "2026-02-31");
+  EXPECT_FALSE(SaveRecurringSchedule(profile.get(), "RCR1", schedule));
+  EXPECT_NE(OrderFile("OrdersRecurring", "RCR1").find("RecurStart=2024-05-05&"), std::string::npos);
   LRecurringSchedule read;
   LRecord order;
   ASSERT_TRUE(order.Open(profile->pRecurringOrders->Path(), "RCR1"));

@@ -3,8 +3,10 @@
 // each request (the whole record files and the day files) is what the
 // request should have left, including nothing at all for a refusal.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -822,6 +824,91 @@ TEST_F(OrderFormWebTest, RunningATemplateRecordsEveryDuePeriod) {
             std::string::npos);
   EXPECT_EQ(Curl(jar, {"--data", "reservedpara=0&ref0=RCR4", Url("runrecurringorder?cust=1")}).body.find("Generated"),
             std::string::npos);
+}
+
+// The schedule keeps only a start that is a day of the calendar: what it
+// refuses stays out of the record, and no order is made for it, nor for a
+// start that was stored before the check.
+TEST_F(OrderFormWebTest, TheScheduleRefusesAStartThatIsNoDayOfTheCalendar) {
+  SetTax(false);
+  const std::string supplier = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+  for (const auto& [key, start] :
+       {std::pair<const char*, const char*>{"RCR1", "2099-03-01"}, {"RCR2", "abc"}, {"RCR3", "2026-02-31"}}) {
+    LRecord recurring;
+    recurring.OpenOrCreate(profile.TablePath(kTableOrdersRecurring), key);
+    recurring.SetString("RecurStart", start);
+    recurring.SetInt("RecurInterval", 0);
+    recurring.SetString("Supplier", supplier.c_str());
+    recurring.SetInt("ItemCount", 1);
+    recurring.SetString("Item1ID", ItemKey("W1").c_str());
+    recurring.SetString("Item1Qty", "1.000000");
+    ASSERT_TRUE(recurring.Save());
+  }
+  StartAndLogon();
+  const std::string token = Token(Get("orderschedule?id=RCR1").body);
+  ASSERT_FALSE(token.empty());
+  for (const char* start : {"abc", "2026-02-31", "0000-00-00", "2026-13-01", "1.1.2026"}) {
+    SCOPED_TRACE(start);
+    const CurlResult refused =
+        Submit("orderschedule", {"id=RCR1", std::string("101=") + start, "102=0", "105=0"}, token, "  OK  ");
+    EXPECT_NE(refused.body.find("Please enter a valid recurring start date."), std::string::npos) << refused.body;
+    EXPECT_EQ(refused.body.find("orderlist?type=recurring'"), std::string::npos) << refused.body;
+    const std::string stored = RecordFile(kTableOrdersRecurring, "RCR1");
+    EXPECT_NE(stored.find("RecurStart=2099-03-01&"), std::string::npos) << stored;
+  }
+  // Neither the refused starts nor the ones stored before the check make an order.
+  const std::string list = Get("orderlist?type=recurring").body;
+  const CurlResult run = Curl(jar, {"--data", "reservedpara=0&ref0=RCR1&ref1=RCR2&ref2=RCR3&csrftoken=" + Token(list),
+                                    Url("runrecurringorder?cust=3")});
+  EXPECT_NE(run.body.find("Generated 0 recurring Order(s)."), std::string::npos) << run.body;
+  EXPECT_EQ(RunTool("ls '" + folder + "/Orders' 2>/dev/null"), "");
+  // A day the calendar has is kept as it was typed.
+  const CurlResult kept = Submit("orderschedule", {"id=RCR1", "101=2099-02-28", "102=0", "105=0"}, token, "  OK  ");
+  EXPECT_NE(kept.body.find("orderlist?type=recurring"), std::string::npos) << kept.body;
+  EXPECT_NE(RecordFile(kTableOrdersRecurring, "RCR1").find("RecurStart=2099-02-28&"), std::string::npos);
+}
+
+// A template started in 1900 owes thousands of weekly orders: the run that
+// catches them up stops when its browser goes, and says how far it came.
+TEST_F(OrderFormWebTest, CatchingUpATemplateStopsWhenItsBrowserHasGone) {
+  SetTax(false);
+  const std::string supplier = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+  {
+    LRecord recurring;
+    recurring.OpenOrCreate(profile.TablePath(kTableOrdersRecurring), "RCR1");
+    recurring.SetString("RecurStart", "1900-01-01");
+    recurring.SetInt("RecurInterval", 0);
+    recurring.SetString("Supplier", supplier.c_str());
+    recurring.SetInt("ItemCount", 1);
+    recurring.SetString("Item1ID", ItemKey("W1").c_str());
+    recurring.SetString("Item1Qty", "1.000000");
+    ASSERT_TRUE(recurring.Save());
+  }
+  StartAndLogon();
+  const std::string token = Token(Get("orderlist?type=recurring").body);
+  // The browser gives up once the first orders are there.
+  const std::string orders = folder + "/Orders";
+  const std::string command = "curl --silent --noproxy '*' -b '" + jar +
+                              "' --data 'reservedpara=0&ref0=RCR1&csrftoken=" + token + "' '" +
+                              Url("runrecurringorder?cust=1") + "' >/dev/null & pid=$!; " + "n=0; while [ $(ls '" +
+                              orders + "' 2>/dev/null | wc -l) -lt 3 ] && [ $n -lt 6000 ]; do sleep 0.05; " +
+                              "n=$((n+1)); done; " + "kill $pid; wait $pid 2>/dev/null; echo gone";
+  ASSERT_EQ(RunTool(command), "gone\n");
+  std::string log;
+  size_t at = std::string::npos;
+  for (int i = 0; i < 1200 && at == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    log = ServiceLog();
+    at = log.find("Recurring orders stopped after ");
+  }
+  ASSERT_NE(at, std::string::npos) << log;
+  const int said = std::atoi(log.c_str() + at + std::strlen("Recurring orders stopped after "));
+  // Every order it said it made is there, and no other: 1900 to now would be thousands.
+  const std::string count = RunTool("ls '" + orders + "' | wc -l");
+  EXPECT_EQ(std::atoi(count.c_str()), said) << log;
+  EXPECT_GE(said, 3);
+  EXPECT_LT(said, 6000);
+  EXPECT_EQ(Get("orderlist?type=recorded").iStatus, 200);
 }
 
 TEST_F(OrderFormWebTest, LiveTotalsFollowTheRowsInTheBusinessFormat) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/LInvariantNumbers.h"
+
 namespace {
 
 // The most specification characters that take part in one conversion.
@@ -127,7 +129,9 @@ int FormatNumber(char* temp, const char* spec, char conversion, const LFormatArg
     cfmt[n++] = 'L';
     cfmt[n++] = conversion;
     cfmt[n] = 0;
-    return std::snprintf(temp, kConversionBuffer, cfmt, v);
+    // Record fields and page values are written with these: a "." whatever
+    // the process's locale.
+    return LFormatFloatConversionInvariant(temp, kConversionBuffer, cfmt, v);
   }
   if (conversion == 'p') {
     cfmt[n++] = 'p';

@@ -2,20 +2,17 @@
 
 #include <langinfo.h>
 #include <locale.h>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "foundation/LFormat.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LTextRoutines.h"
 
 namespace {
 
 constexpr i32 kMaxCurrencyDigits = 18;  // 10^18 still fits a 64-bit count
 constexpr i32 kMaxWholeDigits = 14;     // 15 digits or more count as the cap
-constexpr u64 kSeparatorBytes = 5;
 
 // Beyond this many digits any amount other than zero is over the cap.
 constexpr i32 kMaxParseScale = 24;
@@ -38,28 +35,32 @@ i32 ClampedCurrencyDigits(const LProfileNumberFormat* settings) {
   return digits > kMaxCurrencyDigits ? kMaxCurrencyDigits : digits;
 }
 
-// Copies a separator of the locale, cut to kSeparatorBytes without splitting
-// a UTF-8 character; the fallback when the locale gives none.
-void CopySeparator(char out[kLTextSize], const char* text, const char* fallback) {
-  if (!text || !*text) {
-    LStrCopyN(out, fallback, kLTextSize);
-    return;
-  }
-  u64 length = std::strlen(text);
-  if (length > kSeparatorBytes) {
-    length = kSeparatorBytes;
-    // Step back over continuation bytes to the start of the cut character.
-    while (length > 0 && (static_cast<u8>(text[length]) & 0xC0) == 0x80) --length;
-  }
-  std::memcpy(out, text, length);
-  out[length] = 0;
-}
+// The separators of other scripts that stand for a one-byte one: the blanks
+// (no-break, figure, punctuation, thin, hair and narrow no-break space) and
+// the typographic apostrophe.
+constexpr struct {
+  const char* text;
+  const char* oneByte;
+} kSeparatorEquivalents[] = {
+    {"\xC2\xA0", " "},     {"\xE2\x80\x87", " "}, {"\xE2\x80\x88", " "}, {"\xE2\x80\x89", " "},
+    {"\xE2\x80\x8A", " "}, {"\xE2\x80\xAF", " "}, {"\xE2\x80\x99", "'"},
+};
 
-// The C library's decimal point in the current numeric locale.
-const char* CDecimalPoint() {
-  const struct lconv* conventions = localeconv();
-  const char* point = conventions ? conventions->decimal_point : nullptr;
-  return point && *point ? point : ".";
+// A separator of the locale as a business can hold it: the business reads a
+// typed number by the first byte of its separators, so a separator of several
+// bytes would be written where it cannot be read back. One byte stays, a
+// blank or apostrophe of another script becomes its one-byte equivalent,
+// anything else the fallback (also when the locale gives none).
+void CopySeparator(char out[kLTextSize], const char* text, const char* fallback) {
+  const char* chosen = fallback;
+  if (text && text[0] && !text[1]) {
+    chosen = text;
+  } else if (text && text[0]) {
+    for (const auto& equivalent : kSeparatorEquivalents) {
+      if (std::strcmp(text, equivalent.text) == 0) chosen = equivalent.oneByte;
+    }
+  }
+  LStrCopyN(out, chosen, kLTextSize);
 }
 
 // Replaces `length` bytes at `at` inside a zero-terminated text of a
@@ -98,38 +99,30 @@ void LLocaleSeparators(LProfileNumberFormat* settings) {
   const char* grouping = userLocale ? nl_langinfo_l(THOUSEP, userLocale) : nullptr;
   CopySeparator(settings->DecimalSymbol, decimal, ".");
   CopySeparator(settings->ThousandsSymbol, grouping, ",");
+  // A fallback must not take the decimal symbol's place.
+  if (std::strcmp(settings->ThousandsSymbol, settings->DecimalSymbol) == 0) {
+    LStrCopyN(settings->ThousandsSymbol, settings->DecimalSymbol[0] == ',' ? "." : ",", kLTextSize);
+  }
   if (userLocale) freelocale(userLocale);
   settings->NumberOfDigitsAfterDecimalPoint = 2;
 }
 
 void LLocaleFormatFloatToText(const LProfileNumberFormat* settings, char out[kLTextSize], double value) {
   if (std::isfinite(value) && value == std::trunc(value)) {
-    std::snprintf(out, kLTextSize, "%.0f", value);
+    LFormatFixedInvariant(out, kLTextSize, value, 0);
     return;
   }
-  int digits = settings->NumberOfDigitsAfterDecimalPoint;
-  if (digits < 0) digits = 0;
-  if (digits > 30) digits = 30;
-  std::snprintf(out, kLTextSize, "%.*f", digits, value);
-  const char* point = CDecimalPoint();
-  char* at = std::strstr(out, point);
-  if (!at) return;
-  const char separator[2] = {settings->DecimalSymbol[0] ? settings->DecimalSymbol[0] : '.', 0};
-  ReplaceBytes(out, at, std::strlen(point), separator);
+  LFormatFixedInvariant(out, kLTextSize, value, settings->NumberOfDigitsAfterDecimalPoint);
+  char* point = std::strchr(out, '.');
+  if (point && settings->DecimalSymbol[0]) *point = settings->DecimalSymbol[0];
 }
 
 double LLocaleFormatTextToFloat(const char* decimalSymbol, const char* text) {
   char copy[kLTextSize];
   LStrCopyN(copy, text ? text : "", sizeof copy);
-  const char* point = CDecimalPoint();
   char* at = decimalSymbol && *decimalSymbol ? std::strstr(copy, decimalSymbol) : nullptr;
-  if (at) {
-    ReplaceBytes(copy, at, std::strlen(decimalSymbol), point);
-  } else if (std::strcmp(point, ".") != 0) {
-    at = std::strchr(copy, '.');
-    if (at) ReplaceBytes(copy, at, 1, point);
-  }
-  return std::strtod(copy, nullptr);
+  if (at) ReplaceBytes(copy, at, std::strlen(decimalSymbol), ".");
+  return LLeadingDoubleInvariant(copy);
 }
 
 void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minorUnits, char out[kLTextSize],
@@ -227,14 +220,7 @@ i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char
 }
 
 i32 LFormatDoubleInvariant(char out[kLTextSize], double value) {
-  const int reported = std::snprintf(out, kLTextSize, "%.6lf", value);
-  if (reported < 0) {
-    out[0] = 0;
-    return reported;
-  }
-  if (char* comma = std::strchr(out, ',')) *comma = '.';
-  if (char* middleDot = std::strstr(out, "\xC2\xB7")) ReplaceBytes(out, middleDot, 2, ".");
-  return reported;
+  return static_cast<i32>(LFormatFixedInvariant(out, kLTextSize, value, 6));
 }
 
 double LParseDoubleInvariant(const char* text) {
@@ -261,8 +247,7 @@ double LParseDoubleInvariant(const char* text) {
     }
   }
   whole[wholeLength] = 0;
-  // Digits only, so strtod reads them the same in every locale.
-  double value = wholeLength ? std::strtod(whole, nullptr) : 0.0;
+  double value = wholeLength ? LLeadingDoubleInvariant(whole) : 0.0;
   value += static_cast<double>(fraction) / static_cast<double>(PowerOfTen(fractionDigits));
   return bNegative ? -value : value;
 }

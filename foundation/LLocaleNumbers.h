@@ -12,12 +12,15 @@
 
 inline constexpr i64 kLMaxCurrencyMinorUnits = 10000000000000LL;  // 10^13
 
-// Decimal and grouping separators of the user's locale ("." and "," when it
-// has none), at most 5 bytes each; two digits for quantities.
 // Writes the whole part of an amount with the thousands symbol between the
 // groups of thousands and millions (millions and above are not split further).
 void LPutMoneyWhole(LBoundedAppender* out, u64 whole, const char* thousands);
 
+// Decimal and grouping separators of the user's locale ("." and "," when it
+// has none), each one byte a business can write and read back: a blank or
+// apostrophe of another script becomes " " or "'", any other separator of
+// several bytes the fallback, and a grouping fallback equal to the decimal
+// symbol the other of "." and ","; two digits for quantities.
 void LLocaleSeparators(LProfileNumberFormat* settings);
 
 // A whole value as "%.0f", otherwise with NumberOfDigitsAfterDecimalPoint
@@ -46,7 +49,8 @@ void LLocaleFormatCurrencyToText(const LProfileNumberFormat* settings, i64 minor
 // reading at most those digits after the decimal symbol (more are cut off).
 i64 LLocaleFormatTextToCurrency(const LProfileNumberFormat* settings, const char* text);
 
-// "%.6lf" with a "." whatever the locale; returns the length the C library reported.
+// "%.6lf" with a "." whatever the locale, cut to kLTextSize - 1 bytes;
+// returns the length written.
 i32 LFormatDoubleInvariant(char out[kLTextSize], double value);
 // Reads a number written by LFormatDoubleInvariant whatever the locale.
 double LParseDoubleInvariant(const char* text);

@@ -12,6 +12,7 @@
 #include "foundation/LBlowfish.h"
 #include "foundation/LByteBuffer.h"
 #include "foundation/LFormat.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LPreferencesDomain.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
@@ -208,7 +209,7 @@ i64 ReadUserInt64(const char* path, const char* name, i64 def) {
 double ReadUserDouble(const char* path, const char* name, double def) {
   char text[kLTextSize];
   if (!ReadString(kLCurrentUser, path, name, "", text) || text[0] == 0) return def;
-  return strtod(text, nullptr);
+  return LLeadingDoubleInvariant(text);
 }
 
 void EncryptValue(LStringLong* out, const char* plain) {

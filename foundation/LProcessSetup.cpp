@@ -54,10 +54,15 @@ const char* LSetupCLocale(int category) {
       std::string utf8 = std::string(identifier) + ".UTF-8";
       if (!std::setlocale(LC_ALL, utf8.c_str())) std::setlocale(LC_ALL, "C");
     }
+    LPinNumericLocale();
     const char* current = std::setlocale(category, nullptr);
     LStrCopyN(remembered, current ? current : "C", sizeof remembered);
   });
   return remembered;
+}
+
+void LPinNumericLocale() {
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 bool LIsRunningAsRoot() {

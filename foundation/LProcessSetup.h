@@ -16,8 +16,17 @@ char** LGetProcessArguments();
 // On the first call chooses the user's locale (language and region, such as
 // en_US, from the environment), applies it to every category and remembers
 // what setlocale(category, null) answers; later calls only return that text.
-// When the C library does not know the locale the C locale stays.
+// When the C library does not know the locale the C locale stays. Numbers
+// keep the C locale in every case (LPinNumericLocale).
 const char* LSetupCLocale(int category);
+
+// Puts the process's numeric locale back to "C", whatever the environment
+// says: numbers in files and on the program's own texts are read and written
+// with "." whatever the user's language, so a conversion that consults the
+// locale cannot change what a number means. Called by the process set-up
+// and again after anything that applies the environment's locale (Qt's
+// application object does, when it is made).
+void LPinNumericLocale();
 
 // True when the real user is root, or the environment says USER=root.
 bool LIsRunningAsRoot();

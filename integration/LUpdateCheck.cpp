@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/LDateTime.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LProcessSetup.h"
 #include "foundation/LTextRoutines.h"
@@ -88,7 +89,7 @@ int FetchVersionInfo(LJobContext* job, LVersionInfo* info) {
   size_t cursor = 0;
   std::string value;
   if (!ReadValue(text, "version=", &cursor, &value)) return kLJobFailed;
-  info->version = std::atof(value.c_str());
+  info->version = LLeadingDoubleInvariant(value.c_str());
   if (!ReadValue(text, "info=", &cursor, &value)) return kLJobFailed;
   LStrCopyN(info->info, value.c_str(), sizeof info->info);
   if (!ReadValue(text, "download=", &cursor, &value)) return kLJobFailed;

@@ -1,10 +1,10 @@
 #include "inventory/LItemRows.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/LCsvLine.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
@@ -91,12 +91,7 @@ void FormatFixedInvariant(char out[kLTextSize], double value, i32 digits) {
   if (digits < 0) digits = 0;
   if (digits > 10) digits = 10;
   if (!std::isfinite(value)) value = 0;
-  std::snprintf(out, kLTextSize, "%.*f", static_cast<int>(digits), value);
-  // Fixed notation without grouping: the only byte that is not a digit or the
-  // sign is the locale's decimal point.
-  for (char* p = out; *p; ++p) {
-    if ((*p < '0' || *p > '9') && *p != '-') *p = '.';
-  }
+  LFormatFixedInvariant(out, kLTextSize, value, digits);
 }
 
 void AppendLocationEntry(LStringLong* out, const char* locationKey, double quantity, double warnQuantity,

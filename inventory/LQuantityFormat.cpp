@@ -1,10 +1,10 @@
 #include "inventory/LQuantityFormat.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/LFormat.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LTextRoutines.h"
 
@@ -31,7 +31,7 @@ void FormatQuantity(const LProfileNumberFormat* pProfile, char out[kLTextSize], 
   }
   // Rounded to ten decimals in text, so whole and fraction digits are exact.
   char printed[400];
-  std::snprintf(printed, sizeof printed, "%.*f", kQuantityDecimals, std::fabs(value));
+  LFormatFixedInvariant(printed, sizeof printed, std::fabs(value), kQuantityDecimals);
   u64 wholeLength = 0;
   while (IsDigit(printed[wholeLength])) ++wholeLength;
   const char* fraction = printed[wholeLength] ? printed + wholeLength + 1 : "";

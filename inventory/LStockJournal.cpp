@@ -15,6 +15,7 @@
 
 #include "foundation/LFileReplace.h"
 #include "foundation/LFileSystem.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LLog.h"
 #include "foundation/LPath.h"
 #include "foundation/LRecord.h"
@@ -100,6 +101,16 @@ std::vector<std::string> SplitTabs(const std::string& text) {
   }
 }
 
+// A change's delta. An intent left by an earlier version under a
+// decimal-comma locale wrote its fraction after a ",".
+double ReadDelta(std::string text) {
+  double delta = 0;
+  if (LReadDoubleInvariant(text.c_str(), &delta)) return delta;
+  const u64 comma = text.find(',');
+  if (comma != std::string::npos) text[comma] = '.';
+  return LLeadingDoubleInvariant(text.c_str());
+}
+
 bool WriteSynced(int fd, const std::string& text) {
   return LWriteAll(fd, text.data(), text.size()) && fdatasync(fd) == 0;
 }
@@ -166,7 +177,7 @@ Intent ParseIntent(const std::string& text) {
         ChangeEntry change;
         change.itemKey = fields[0];
         change.location = fields[1];
-        change.delta = std::strtod(fields[2].c_str(), nullptr);
+        change.delta = ReadDelta(fields[2]);
         change.rowsBefore = fields[3];
         if (fields.size() == 5) change.staged = fields[4];
         intent.changes.push_back(change);
@@ -445,9 +456,12 @@ bool UpdateStockRecord(const char* itemsPath, const char* itemKey, const char* l
         AppendEscaped(&entry, p->itemKey, std::strlen(p->itemKey));
         entry += '\t';
         AppendEscaped(&entry, p->locationName, std::strlen(p->locationName));
+        // Exactly the delta made, readable by a process under any locale.
         char number[64];
-        std::snprintf(number, sizeof number, "\t%.17g\t", p->delta);
+        LFormatExactInvariant(number, sizeof number, p->delta);
+        entry += '\t';
         entry += number;
+        entry += '\t';
         AppendEscaped(&entry, p->rowsBefore.data(), p->rowsBefore.size());
         entry += '\t';
         AppendEscaped(&entry, p->name.data(), p->name.size());

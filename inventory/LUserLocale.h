@@ -6,7 +6,7 @@
 // currency, date order, country and measurement system. Read from the
 // environment's locale (LC_ALL, LC_MONETARY, LANG ...) once per process.
 struct LUserLocale {
-  // At most 5 bytes of UTF-8 each; "." and "," when the locale has none.
+  // One byte each (LLocaleSeparators); "." and "," when the locale has none.
   char szDecimal[kLTextSize] = ".";
   char szThousands[kLTextSize] = ",";
   // The local currency symbol, at most 5 bytes of UTF-8; empty when none.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/LInvariantNumbers.h"
 #include "net/LSSLSocket.h"
 #include "net/LSocketIO.h"
 
@@ -166,7 +167,7 @@ bool LWebAcceptsGzip(const char* szAcceptEncoding) {
       if (*p == ';') {
         ++p;
         while (*p == ' ' || *p == '\t') ++p;
-        if ((p[0] == 'q' || p[0] == 'Q') && p[1] == '=') q = std::strtod(p + 2, nullptr);
+        if ((p[0] == 'q' || p[0] == 'Q') && p[1] == '=') q = LLeadingDoubleInvariant(p + 2);
         continue;
       }
       ++p;

@@ -511,6 +511,43 @@ def check_field_names_in_record_headers(ctx):
     return findings
 
 
+# The locale-dependent conversions of numbers: the C library's readers, its
+# printf and scanf family with a floating conversion in the format, and the
+# calls that change the process's locale. Only the foundation's own number
+# helpers and its process set-up (which pins the numeric locale) use them.
+LOCALE_NUMBER_CALL = re.compile(r"\b(?:std::)?(strtod|strtof|strtold|atof|stod|stof|stold|setlocale)\s*\(|"
+                                r"\bstd::locale::global\s*\(")
+PRINTF_CALL = re.compile(r"\b(?:std::)?(v?s?n?printf|v?f?printf|v?s?scanf|v?f?scanf)\s*\(")
+FLOAT_CONVERSION = re.compile(r"%[0-9.*lLhjzt#+\- ]*[eEfFgGaA]")
+LOCALE_NUMBER_HELPERS = ["foundation/LInvariantNumbers.cpp", "foundation/LProcessSetup.cpp"]
+
+
+def check_no_locale_dependent_numbers(ctx):
+    """No locale-dependent number conversion (strtod, atof, std::stod, %f/%g/%e in the printf and scanf family, setlocale) outside the foundation's number helpers."""
+    findings = []
+    for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
+        for relative in library_files(ctx.root, lib, ctx.folders):
+            if relative in LOCALE_NUMBER_HELPERS:
+                continue
+            text = comments_blanked(ctx.text(relative))
+            for number, line in enumerate(text.split("\n"), 1):
+                if LOCALE_NUMBER_CALL.search(line):
+                    findings.append(f"{relative}:{number}: {line.strip()}")
+            for match in PRINTF_CALL.finditer(text):
+                # The call's arguments up to its closing parenthesis.
+                depth, end = 0, match.end() - 1
+                while end < len(text):
+                    depth += {"(": 1, ")": -1}.get(text[end], 0)
+                    if depth == 0:
+                        break
+                    end += 1
+                literals = re.findall(r'"((?:\\.|[^"\\\n])*)"', text[match.end():end])
+                if any(FLOAT_CONVERSION.search(literal.replace("%%", "")) for literal in literals):
+                    number = text.count("\n", 0, match.start()) + 1
+                    findings.append(f"{relative}:{number}: {match.group(1)} with a floating conversion")
+    return findings
+
+
 # name, switched on, check. Add a row to add a rule.
 RULES = [
     ("declared-dependencies", True, check_declared),
@@ -522,6 +559,7 @@ RULES = [
     ("pages-and-windows-write-no-records", True, check_pages_and_windows_write_no_records),
     ("record-writing-headers-in-engine", True, check_record_writing_headers_in_engine),
     ("field-names-in-record-headers", True, check_field_names_in_record_headers),
+    ("no-locale-dependent-numbers", True, check_no_locale_dependent_numbers),
 ]
 
 

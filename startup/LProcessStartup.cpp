@@ -2,6 +2,7 @@
 
 #include "foundation/LHeapPolicy.h"
 #include "foundation/LLog.h"
+#include "foundation/LProcessSetup.h"
 #include "net/LEmailAddress.h"
 #include "net/LEmailSending.h"
 #include "net/LWebAccountPages.h"
@@ -21,6 +22,8 @@ LProcessStartup::LProcessStartup(LProcessRole role) : role_(role) {
     // Report downloads paint PDFs on connection threads: the windowless GUI
     // application they need must exist first, made on this thread.
     bPainting_ = LEnsureGuiApplication();
+    // Making it applied the environment's locale to every category.
+    LPinNumericLocale();
     if (!bPainting_) LogText("Service: no painting available; report downloads stay empty");
   }
   LInstallEmailSending();

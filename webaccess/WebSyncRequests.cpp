@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "foundation/LFormat.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LPath.h"
 #include "foundation/LRecord.h"
@@ -268,7 +269,7 @@ void WebLinkSyncHandler(LWebRequest* pRequest) {
   const char* szSince = pRequest->params.Get("sinceseconds", "");
   bool bWritten = false;
   if (szSince[0] != 0) {
-    const time_t since = time(nullptr) - static_cast<time_t>(std::strtod(szSince, nullptr));
+    const time_t since = time(nullptr) - static_cast<time_t>(LLeadingDoubleInvariant(szSince));
     bWritten = ExportChangedItemsForSync(&profile, szPath, &since, szLocation);
   } else {
     bWritten = ExportItemsForSync(&profile, szPath, szLocation);

@@ -1,10 +1,18 @@
 #include "foundation/LProcessSetup.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "testsupport/TestLocales.h"
 
 namespace {
 
@@ -44,6 +52,53 @@ TEST(LProcessSetup, LocaleIsChosenOnceAndRemembered) {
   setenv("LC_ALL", "xx_YY", 1);
   EXPECT_STREQ("C", LSetupCLocale(LC_NUMERIC));
   setenv("LC_ALL", "C", 1);
+}
+
+// A program started under a locale with a decimal comma takes the user's
+// language for everything but numbers, which stay in the C locale. The
+// choice is made once per process: each locale is tried in a fresh run of
+// this test alone, which the environment variable tells to do the set-up.
+constexpr char kSetupChildVariable[] = "KESTROVA_LOCALE_SETUP_CHILD";
+constexpr char kLanguageVariable[] = "KESTROVA_LOCALE_SETUP_LANGUAGE";
+
+TEST(LProcessSetup, NumbersKeepTheCLocaleWhateverTheEnvironmentSays) {
+  if (const char* name = std::getenv(kSetupChildVariable)) {
+    const KTest::ScopedProcessLocale environment(name);
+    ASSERT_TRUE(environment.ok()) << environment.why();
+    (void)LSetupCLocale(LC_ALL);
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.2f", 8.25);
+    EXPECT_STREQ(printed, "8.25");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), std::getenv(kLanguageVariable)) << "the user's language";
+    return;
+  }
+  char self[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  // The set-up takes the language and region only: C.UTF-8 gives the C locale.
+  const struct {
+    const char* name;
+    const char* language;
+  } cases[] = {{"de_DE.UTF-8", "de_DE.UTF-8"}, {"fr_FR.UTF-8", "fr_FR.UTF-8"}, {"C.UTF-8", "C"}};
+  for (const auto& [name, language] : cases) {
+    SCOPED_TRACE(name);
+    std::string why;
+    ASSERT_TRUE(KTest::ProvideLocale(name, &why)) << why;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv(kSetupChildVariable, name, 1);
+      setenv(kLanguageVariable, language, 1);
+      execl(self, self, "--gtest_filter=LProcessSetup.NumbersKeepTheCLocaleWhateverTheEnvironmentSays",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run under " << name << " failed (its output is above)";
+  }
 }
 
 TEST(LProcessSetup, RootIsRecognisedFromTheUserVariable) {

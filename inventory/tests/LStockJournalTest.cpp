@@ -2,7 +2,8 @@
 // random moments of sale, receipt and transfer bursts leave stock and history
 // (the history lines, the transfers' states) adding up once the business is
 // opened again; a recovery killed half-way and run again puts back nothing
-// twice; a line that cannot be written undoes the change.
+// twice; a line that cannot be written undoes the change; an intent written
+// under one locale is undone exactly under another.
 
 #include "inventory/LStockJournal.h"
 
@@ -18,12 +19,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "foundation/LFileSystem.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LPeerStockChange.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
@@ -31,6 +34,7 @@
 #include "inventory/LTransferRequest.h"
 #include "inventory/LTransfers.h"
 #include "inventory/tests/StockTestSupport.h"
+#include "testsupport/TestLocales.h"
 
 namespace {
 
@@ -509,5 +513,70 @@ TEST_F(LStockJournalTest, KilledDuringTransfersStockMatchesEveryTransfersState) 
   // The rounds did move stock.
   EXPECT_GT(received, 1);
 }
+
+// A sale killed while its line waits, under the locale of the case, is put
+// back by a process under another locale: the intent says exactly what was
+// taken, whatever either process's locale and the business's decimal symbol.
+class LStockJournalLocaleTest : public LStockJournalTest, public ::testing::WithParamInterface<KTest::LocaleCase> {};
+
+TEST_P(LStockJournalLocaleTest, AnIntentWrittenUnderOneLocaleIsUndoneUnderAnother) {
+  const KTest::LocaleCase& c = GetParam();
+  // The recovering process runs under the next test locale.
+  const char* other = KTest::kTestLocales[0];
+  for (size_t i = 0; i + 1 < std::size(KTest::kTestLocales); ++i) {
+    if (std::strcmp(KTest::kTestLocales[i], c.locale) == 0) other = KTest::kTestLocales[i + 1];
+  }
+  std::string why;
+  ASSERT_TRUE(KTest::ProvideLocale(c.locale, &why)) << why;
+  ASSERT_TRUE(KTest::ProvideLocale(other, &why)) << why;
+  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
+    options->SetString(kOptionsDecimalSymbol, c.decimal);
+    options->SetString(kOptionsThousandsSymbol, c.thousands);
+    return true;
+  }));
+  const std::string key =
+      AddItem({{"Name", "A"}, {"Quantity", "1000.000000"}, {"LocationsAndQuantities", "\"1/1000.00/0.00/0.00\","}});
+  const std::string dayFile = folder + "/Sellhistory/" + kDay + ".csv";
+  (void)mkdir((folder + "/Sellhistory").c_str(), 0700);
+
+  // The sale of 2.5 stops at its line: the day file is held.
+  HeldLock day(dayFile);
+  ASSERT_TRUE(day.bHeld);
+  const pid_t seller = fork();
+  ASSERT_GE(seller, 0);
+  if (seller == 0) {
+    KTest::ScopedProcessLocale locale(c.locale);
+    if (!locale.ok()) _exit(2);
+    LProfile own(folder.c_str());
+    LRecord item;
+    _exit(item.Open(own.pItems->Path(), key.c_str()) &&
+                  SellItemStock(&own, &item, "Main Warehouse", false, 2.5, "Counter", kDay, "", 100, 2)
+              ? 0
+              : 1);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Stock(key) == 997.5; }));
+  KillAndReap(seller);
+  day.Release();
+  ASSERT_EQ(JournalEntries(), 1);
+
+  const pid_t recovering = fork();
+  ASSERT_GE(recovering, 0);
+  if (recovering == 0) {
+    KTest::ScopedProcessLocale locale(other);
+    if (!locale.ok()) _exit(2);
+    LProfile own(folder.c_str());
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(recovering, &status, 0), recovering);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(JournalEntries(), 0);
+  EXPECT_EQ(Field(key, "Quantity"), "1000.000000");
+  EXPECT_EQ(Stock(key), 1000);
+  EXPECT_EQ(LinesOf("Sellhistory", key), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalesAndBusinesses, LStockJournalLocaleTest, ::testing::ValuesIn(KTest::kLocaleCases),
+                         [](const auto& info) { return KTest::LocaleCaseName(info.param); });
 
 }  // namespace

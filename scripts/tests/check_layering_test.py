@@ -31,6 +31,17 @@ CASES = [
      [("one", "one", "", "")], "declared-functions-defined"),
     ("the engine sets fields", {"inventory/S.cpp": 'void F(LRecord* r) { r->SetString(kItemName, "x"); }\n'},
      [("inventory", "inventory", "", "")], None),
+    ("a number read by the locale", {"inventory/N.cpp": "double F(const char* t) { return std::strtod(t, nullptr); }\n"},
+     [("inventory", "inventory", "", "")], "no-locale-dependent-numbers"),
+    ("a fraction written by the locale", {"shell/N.cpp": 'void F(char* o, double v) {\n  std::snprintf(o, 9,\n'
+                                                         '                "%.*f", 2, v);\n}\n'},
+     [("shell", "shell", "", "")], "no-locale-dependent-numbers"),
+    ("the process's locale changed", {"startup/N.cpp": 'void F() { setlocale(LC_ALL, ""); }\n'},
+     [("startup", "startup", "", "")], "no-locale-dependent-numbers"),
+    ("the foundation's number helpers and whole numbers",
+     {"foundation/LInvariantNumbers.cpp": "double F(const char* t) { return strtod(t, nullptr); }\n",
+      "net/N.cpp": '// strtod and atof would read a comma\nvoid F(char* o) { std::snprintf(o, 9, "%d%%f", 3); }\n'},
+     [("foundation", "foundation", "", ""), ("net", "net", "", "")], None),
 ]
 
 # A small record store whose headers mark what changes records, as the real

@@ -1,13 +1,13 @@
 #include "shell/settings/LPreferenceLengths.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "foundation/LLocaleNumbers.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LNumberText.h"
+#include "inventory/LQuantityFormat.h"
 
 namespace {
 
@@ -22,14 +22,8 @@ double ToUnit(i32 units, double inches) {
 void FormatPreferenceLength(const LProfileNumberFormat* pFormat, i32 units, double inches, char out[kLTextSize]) {
   const double value = ToUnit(units, inches);
   const double rounded = std::floor(value + 0.5);
-  if (std::fabs(value - rounded) < 1e-9) {
-    std::snprintf(out, kLTextSize, "%.0f", rounded);
-    return;
-  }
-  const i32 digits = pFormat->NumberOfDigitsAfterDecimalPoint < 0 ? 0 : pFormat->NumberOfDigitsAfterDecimalPoint;
-  std::snprintf(out, kLTextSize, "%.*f", static_cast<int>(digits), value);
-  char* point = std::strchr(out, '.');
-  if (point != nullptr && pFormat->DecimalSymbol[0] != 0) *point = pFormat->DecimalSymbol[0];
+  // The business's fixed form: whole values without decimals.
+  LLocaleFormatFloatToText(pFormat, out, std::fabs(value - rounded) < 1e-9 ? rounded : value);
 }
 
 bool ParsePreferenceLength(const LProfileNumberFormat* pFormat, i32 units, const char* text,
@@ -43,11 +37,8 @@ bool ParsePreferenceLength(const LProfileNumberFormat* pFormat, i32 units, const
     LStrCopyN(message, kMessageNotPositiveNumber, kLTextSize);
     return false;
   }
-  // The check leaves the business's decimal character; strtod wants '.'.
-  for (char* c = number; *c != 0; ++c) {
-    if (*c == pFormat->DecimalSymbol[0]) *c = '.';
-  }
-  const double value = std::strtod(number, nullptr);
+  // The check leaves digits and the business's decimal character.
+  const double value = ParseQuantity(pFormat, number);
   const double inches = units == kUnitsInches ? value : value / kMillimetresPerInch;
   const char* unitText = units == kUnitsInches ? "in" : "mm";
   char limit[kLTextSize];

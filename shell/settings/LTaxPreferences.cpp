@@ -1,13 +1,12 @@
 #include "shell/settings/LTaxPreferences.h"
 
-#include <cstdlib>
-
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 #include "inventory/LTaxSettingsRecord.h"
 
 namespace {
@@ -17,10 +16,8 @@ bool ParseRate(const LProfile* pProfile, const char* text, double* pRate) {
   LStrCopyN(number, text != nullptr ? text : "", kLTextSize);
   LTrimSpaces(number);
   if (number[0] == '-' || !ValidateNumberText(pProfile, number)) return false;
-  for (char* c = number; *c != 0; ++c) {
-    if (*c == pProfile->DecimalSymbol[0]) *c = '.';
-  }
-  *pRate = std::strtod(number, nullptr);
+  // The check leaves digits and the business's decimal character.
+  *pRate = ParseQuantity(pProfile, number);
   return *pRate <= 100;
 }
 

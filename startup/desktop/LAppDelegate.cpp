@@ -223,6 +223,8 @@ int LRunDesktop() {
   static char* qtArguments[] = {programName, nullptr};
   int qtArgumentCount = 1;
   QApplication application(qtArgumentCount, qtArguments);
+  // Qt has just applied the environment's locale to every category.
+  LPinNumericLocale();
   // Hiding the main window keeps the program running.
   QApplication::setQuitOnLastWindowClosed(false);
   if (!LInstallQtMainLoop()) return 1;

@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/LEmailMessage.h"
 #include "foundation/LLog.h"
 #include "net/LWebPageRegistry.h"
 #include "purchasing/LPartnerCommon.h"
+#include "testsupport/TestLocales.h"
 
 namespace {
 
@@ -79,4 +82,37 @@ TEST(LProcessStartup, BothRolesKeepLargeBuffersInTheHeap) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a 10 MB buffer went to a mapping of its own";
   }
   LSetServiceProcessFlag(false);
+}
+
+// The service's windowless application applies the environment's locale to
+// every category when it is made; numbers go back to the C locale, the rest
+// keeps the user's. Each locale in a child process of its own, as the
+// application object is the whole process's.
+TEST(LProcessStartup, TheServiceKeepsNumbersInTheCLocale) {
+  for (const char* name : KTest::kTestLocales) {
+    SCOPED_TRACE(name);
+    std::string why;
+    ASSERT_TRUE(KTest::ProvideLocale(name, &why)) << why;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const KTest::ScopedProcessLocale environment(name);
+      if (!environment.ok()) _exit(3);
+      int result = 0;
+      {
+        const LProcessStartup startup(LProcessRole::kService);
+        if (!startup.HasPainting()) result = 4;
+        if (std::strcmp(std::localeconv()->decimal_point, ".") != 0) result = 1;
+        const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+        if (result == 0 && !(ctype && std::strcmp(ctype, name) == 0)) result = 2;
+      }
+      _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: numbers took the locale; 2: the language did not; 3: no such locale; 4: no painting";
+  }
 }

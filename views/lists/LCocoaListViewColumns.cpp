@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/LWindow.h"
 #include "gui/cocoa/LWindowViewMethods.h"
@@ -126,7 +127,7 @@ void LCocoaListViewManager::saveColumnWidths(const char* settingsName) {
   if (!settingsName) return;
   ForEachShownColumn(Header(), [&](int column, const char* name) {
     char value[64];
-    snprintf(value, sizeof(value), "%.16f", double(Header()->sectionSize(column)));
+    LFormatFixedInvariant(value, sizeof(value), double(Header()->sectionSize(column)), 16);
     (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, name, value);
   });
   (void)LPreferencesStore::WriteString(kLCurrentUser, settingsName, kSizedByUserName, bColumnsSizedByUser ? "1" : "0");

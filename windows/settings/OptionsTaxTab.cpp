@@ -7,6 +7,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 #include "shell/settings/LTaxPreferences.h"
 #include "windows/settings/SettingsWindowSupport.h"
 
@@ -54,7 +55,7 @@ void OptionsTaxTab::OnCreate() {
     SetItemText(kNameIds[i], settings.szName[i]);
     SetTextChangeCommand(kNameIds[i], kRebuildDefaultsCommand);
     char rate[kLTextSize];
-    std::snprintf(rate, sizeof rate, "%g", settings.dRate[i]);
+    FormatQuantity(pProfile, rate, settings.dRate[i]);
     SetItemText(kRateIds[i], rate);
   }
   FillDefaultRates();

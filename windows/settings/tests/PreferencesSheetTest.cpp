@@ -1,7 +1,8 @@
 // The preferences sheet under the offscreen platform, driven by control id:
 // every page stores what was typed and shows it again when the sheet is
 // opened anew; each refusal names its message at its control and keeps the
-// sheet open on that page; Cancel leaves every file as it was.
+// sheet open on that page; Cancel leaves every file as it was; under any
+// locale OK without a change keeps every rate and length.
 
 #include <gmock/gmock.h>
 
@@ -24,6 +25,7 @@
 #include "inventory/tests/InventoryTestSupport.h"
 #include "net/LWebPassword.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestLocales.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/text/LWindowTextViews.h"
 #include "windows/net/tests/SettingsTestSupport.h"
@@ -370,5 +372,69 @@ TEST_F(PreferencesSheetTest, PreviewOrderSavesTheOrderPageFirstAndWritesNoOrder)
   EXPECT_EQ(Field(kMiscOrder, "DraftNumber"), draftNumber);
   EXPECT_TRUE(KTest::ListFolder(std::string(profile->DataFolder()) + "/OrdersDrafts").empty());
 }
+
+// The sheet under the locale the program runs in, for a business that writes
+// "." and one that writes ",": OK without a change keeps the stored rate and
+// lengths exactly, and each box shows them in the business's format.
+class PreferencesSheetLocaleTest : public PreferencesSheetTest,
+                                   public ::testing::WithParamInterface<KTest::LocaleCase> {};
+
+TEST_P(PreferencesSheetLocaleTest, OkWithoutAChangeKeepsRatesAndLengths) {
+  const KTest::LocaleCase& c = GetParam();
+  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
+    options->SetInt(kOptionsMeasurementUnits, 0);
+    options->SetString(kOptionsDecimalSymbol, c.decimal);
+    options->SetString(kOptionsThousandsSymbol, c.thousands);
+    options->SetString(kOptionsMarginSides, "0.750000");
+    options->SetString(kOptionsSupplierShippingMarginLeft, "5.800000");
+    options->SetString(kOptionsSupplierShippingMarginTop, "2.500000");
+    return true;
+  }));
+  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscTax, true, [](LRecord* tax) {
+    tax->SetInt("TaxSystem", 1);
+    tax->SetString("TaxRate1", "8.250000");
+    return true;
+  }));
+  for (const char* key : {kMiscCompany, kMiscOrder}) {
+    ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), key, true, [](LRecord* record) {
+      record->SetString("LogoHeight", "0.750000");
+      return true;
+    }));
+  }
+  profile->LoadOptions();
+
+  KTest::ScopedProcessLocale locale(c.locale);
+  ASSERT_TRUE(locale.ok()) << locale.why();
+  const std::string decimal = c.decimal;
+  std::string companyLogo, orderLogo, rate, side, shippingLeft, shippingTop;
+  WhenUp([&] {
+    companyLogo = Text(15618);
+    ShowTab(1);
+    orderLogo = Text(18610);
+    ShowTab(2);
+    rate = Text(17606);
+    ShowTab(3);
+    side = Text(19620);
+    shippingLeft = Text(19626);
+    shippingTop = Text(19628);
+    ClickModal(i32(kLCmdOK));
+  });
+  EXPECT_TRUE(ShowPreferencesSheet(nullptr, profile.get(), kPreferencesTabCompany));
+  EXPECT_EQ(companyLogo, "19" + decimal + "05");
+  EXPECT_EQ(orderLogo, "19" + decimal + "05");
+  EXPECT_EQ(rate, "8" + decimal + "25");
+  EXPECT_EQ(side, "19" + decimal + "05");
+  EXPECT_EQ(shippingLeft, "147" + decimal + "32");
+  EXPECT_EQ(shippingTop, "63" + decimal + "50");
+  EXPECT_EQ(Field(kMiscTax, "TaxRate1"), "8.250000");
+  EXPECT_EQ(Field(kMiscCompany, "LogoHeight"), "0.750000");
+  EXPECT_EQ(Field(kMiscOrder, "LogoHeight"), "0.750000");
+  EXPECT_EQ(Field(kMiscOptions, kOptionsMarginSides), "0.750000");
+  EXPECT_EQ(Field(kMiscOptions, kOptionsSupplierShippingMarginLeft), "5.800000");
+  EXPECT_EQ(Field(kMiscOptions, kOptionsSupplierShippingMarginTop), "2.500000");
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalesAndBusinesses, PreferencesSheetLocaleTest, ::testing::ValuesIn(KTest::kLocaleCases),
+                         [](const auto& info) { return KTest::LocaleCaseName(info.param); });
 
 }  // namespace

@@ -406,7 +406,7 @@ TEST_P(PreferencesSheetLocaleTest, OkWithoutAChangeKeepsRatesAndLengths) {
   KTest::ScopedProcessLocale locale(c.locale);
   ASSERT_TRUE(locale.ok()) << locale.why();
   const std::string decimal = c.decimal;
-  std::string companyLogo, orderLogo, rate, side, shippingLeft, shippingTop;
+  std::string companyLogo, orderLogo, rate, side, shippingLeft, shippingTop, refusal;
   WhenUp([&] {
     companyLogo = Text(15618);
     ShowTab(1);
@@ -418,8 +418,18 @@ TEST_P(PreferencesSheetLocaleTest, OkWithoutAChangeKeepsRatesAndLengths) {
     shippingLeft = Text(19626);
     shippingTop = Text(19628);
     ClickModal(i32(kLCmdOK));
+    // A refused value keeps the sheet open with its message at the box.
+    if (KDialogTest::ModalWindow() != nullptr) {
+      refusal = "refused";
+      for (const i32 id : {15618, 18610, 17606, 19620, 19626, 19628}) {
+        const std::string tip = TipAt(id);
+        if (!tip.empty() && tip[0] != '<') refusal = std::to_string(id) + ": " + tip;
+      }
+      ClickModal(i32(kLCmdCancel));
+    }
   });
   EXPECT_TRUE(ShowPreferencesSheet(nullptr, profile.get(), kPreferencesTabCompany));
+  EXPECT_EQ(refusal, "");
   EXPECT_EQ(companyLogo, "19" + decimal + "05");
   EXPECT_EQ(orderLogo, "19" + decimal + "05");
   EXPECT_EQ(rate, "8" + decimal + "25");

@@ -128,33 +128,82 @@ bool CheckPng(const u8* b, u64 n, LImageBytesSize* pSize) {
   return true;
 }
 
+// From at to the next marker (the 0xFF that starts it), or the end of the
+// bytes: over a scan's coded data, which holds 0xFF only as the stuffed pair
+// FF 00 and in the restart markers FF D0 to FF D7.
+u64 SkipCodedData(const u8* b, u64 n, u64 at) {
+  while (at < n) {
+    const void* pFound = std::memchr(b + at, 0xFF, n - at);
+    if (pFound == nullptr) return n;
+    at = static_cast<u64>(static_cast<const u8*>(pFound) - b);
+    if (n - at < 2) return n;
+    const u8 next = b[at + 1];
+    if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+      at += 2;
+    } else if (next == 0xFF) {
+      ++at;  // a fill byte before the marker
+    } else {
+      return at;
+    }
+  }
+  return n;
+}
+
 bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize) {
   u64 at = 2;
+  bool bFrame = false;
+  i64 scans = 0;
   for (;;) {
+    // Bytes between segments that start no marker are skipped, as the
+    // decoder skips them: the scans after them count all the same.
+    at = SkipCodedData(b, n, at);
     while (at < n && b[at] == 0xFF) ++at;  // fill bytes
-    if (at >= n) return false;
+    // Before the frame header a file cut short is refused; after it the
+    // decoder shows what arrived, and the segments read so far are all there is.
+    if (at >= n) break;
     const u8 marker = b[at++];
-    if (marker == 0xD9) return false;                                    // the end before any frame
+    if (marker == 0xD9) break;                                           // the end of the picture
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-    if (n - at < 2) return false;
+    if (n - at < 2) break;
     const u64 length = Be16(b + at);
-    if (length < 2 || length > n - at) return false;
-    const bool bFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (bFrame) {
+    if (length < 2 || length > n - at) {
+      if (bFrame) break;
+      return false;
+    }
+    const bool bFrameMarker = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (bFrameMarker && !bFrame) {
       if (length < 8) return false;
       pSize->height = Be16(b + at + 3);
       pSize->width = Be16(b + at + 5);
-      // A height of 0 is given later by a DNL marker: the width alone is known.
-      if (pSize->width == 0 || !LImageSizeAllowed(pSize->width, std::max<i64>(pSize->height, 1), 4)) return false;
-      pSize->bKnown = pSize->height > 0;
-      return pSize->height > 0;
+      // A height of 0 would come later in a DNL marker: such a file is not taken.
+      if (pSize->width == 0 || pSize->height == 0 || !LImageSizeAllowed(pSize->width, pSize->height, 4)) return false;
+      pSize->components = b[at + 7];
+      // Progressive frames, Huffman or arithmetic coded, sequential or differential.
+      pSize->bProgressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      bFrame = true;
     }
-    if (marker == 0xDA) return false;  // a scan before its frame header
+    if (marker == 0xDA) {
+      if (!bFrame) return false;  // a scan before its frame header
+      if (++scans > kLMaxJpegScans) return false;
+    }
     at += length;
   }
+  if (!bFrame) return false;
+  pSize->bKnown = true;
+  return true;
 }
 
 }  // namespace
+
+u64 LImageDecoderKeepsBytes(const LImageBytesSize& size) {
+  if (!size.bKnown || !size.bProgressive) return 0;
+  // Two bytes for each of the 64 coefficients of every 8 x 8 block of every
+  // component. A component's blocks are rounded up to whole units of up to
+  // 4 x 4 blocks (its sampling factors), so 32 x 32 pixels bound them all.
+  const u64 columns = (static_cast<u64>(size.width) + 31) / 32;
+  const u64 rows = (static_cast<u64>(size.height) + 31) / 32;
+  return columns * rows * 16 * 64 * 2 * static_cast<u64>(size.components);
+}
 
 bool LCheckImageBytes(const u8* bytes, u64 length, LImageBytesSize* pSize) {
   *pSize = LImageBytesSize();

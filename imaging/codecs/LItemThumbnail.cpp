@@ -29,7 +29,7 @@ u64 LItemThumbnailDecodeBytes(const char* sourcePath) {
     height = size.height();
   }
   if (!LImageSizeAllowed(width, height, 4)) return kLImageMaxPixelBytes;
-  return u64(width) * u64(height) * 4 * kLItemThumbnailWorkingCopies;
+  return u64(width) * u64(height) * 4 * kLItemThumbnailWorkingCopies + LImageDecoderKeepsBytes(real);
 }
 
 bool LSaveItemThumbnail(LJobContext* job, const char* sourcePath, const char* bmpPath) {

@@ -19,7 +19,9 @@ inline constexpr i32 kLItemThumbnailHeight = 72;
 // peak, from the size the picture really decodes to (LCheckImageFile for GIF,
 // PNG and JPEG, the header's size for other formats): its 32-bit pixels
 // kLItemThumbnailWorkingCopies times over (the reader's image, its conversion
-// and the bitmap). A file whose size cannot be read, or that is refused as
-// too large, counts the most one picture may decode to (kLImageMaxPixelBytes).
+// and the bitmap), and what the decoder keeps besides them (a progressive
+// JPEG's coefficients, LImageDecoderKeepsBytes). A file whose size cannot be
+// read, or that is refused, counts the most one picture may decode to
+// (kLImageMaxPixelBytes).
 inline constexpr u64 kLItemThumbnailWorkingCopies = 5;
 [[nodiscard]] u64 LItemThumbnailDecodeBytes(const char* sourcePath);

@@ -30,13 +30,15 @@
 
 namespace {
 
-// Writes a picture of that size with ImageMagick; the extension picks the format.
-bool MakePicture(const std::string& path, int width, int height) {
+// Writes a picture of that size with ImageMagick; the extension picks the
+// format (a JPEG progressive when asked).
+bool MakePicture(const std::string& path, int width, int height, bool bProgressive = false) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const char* szInterlace = bProgressive ? "JPEG" : "None";
   const pid_t pid = fork();
   if (pid == 0) {
-    execl("/usr/bin/convert", "convert", "-size", size.c_str(), "gradient:red-blue", path.c_str(),
-          static_cast<char*>(nullptr));
+    execl("/usr/bin/convert", "convert", "-size", size.c_str(), "gradient:red-blue", "-interlace", szInterlace,
+          path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -359,6 +361,49 @@ TEST(ImageBytesCheck, SizesComeFromEveryFrameAndChunk) {
   EXPECT_FALSE(size.bKnown);
 }
 
+// Every scan of a JPEG costs its decoder a walk over the picture's blocks:
+// files with more scans than any encoder writes are refused, wherever their
+// scans hide.
+TEST(ImageBytesCheck, JpegScansAreCountedToTheirLimit) {
+  // A progressive frame of 16 x 16 pixels with one component.
+  const std::string head = std::string("\xff\xd8\xff\xc2\x00\x0b\x08\x00\x10\x00\x10\x01\x01\x11\x00", 15);
+  // A scan of that component, its coded data holding a stuffed 0xFF and a
+  // restart marker.
+  const std::string scan = std::string("\xff\xda\x00\x08\x01\x01\x00\x01\x3f\x00\x12\xff\x00\x34\xff\xd3\x56", 17);
+  const std::string end = "\xff\xd9";
+  const auto scans = [&scan](int n, const std::string& between) {
+    std::string all;
+    for (int i = 0; i < n; ++i) all += scan + between;
+    return all;
+  };
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool bAccepted;
+  } cases[] = {
+      {"one scan", head + scans(1, "") + end, true},
+      {"100 scans", head + scans(100, "") + end, true},
+      {"101 scans", head + scans(101, "") + end, false},
+      {"101 scans with stray bytes between them", head + scans(101, "junk") + end, false},
+      {"101 scans with tables between them", head + scans(101, std::string("\xff\xc4\x00\x05\x10\x00\x00", 7)) + end,
+       false},
+      {"101 scans after the end of the picture", head + scans(1, "") + end + scans(100, ""), true},
+      {"100 scans without an end", head + scans(100, ""), true},
+      {"a file cut short in a segment after its frame", head + scans(2, "") + "\xff\xe1\x40\x00ab", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LImageBytesSize size;
+    EXPECT_EQ(LCheckImageBytes(reinterpret_cast<const u8*>(c.bytes.data()), c.bytes.size(), &size), c.bAccepted);
+    if (!c.bAccepted) continue;
+    EXPECT_TRUE(size.bKnown);
+    EXPECT_EQ(size.width, 16);
+    EXPECT_EQ(size.height, 16);
+    EXPECT_EQ(size.components, 1);
+    EXPECT_TRUE(size.bProgressive);
+  }
+}
+
 TEST_F(ItemPictureTest, ParallelPicturesShareOneBudgetOfDecodedPixels) {
   // 2048 x 2048: 16 MiB of 32-bit pixels each (more while a reader works).
   // With room for two at a time, sixteen uploads at once need about what two
@@ -391,6 +436,20 @@ TEST_F(ItemPictureTest, EachPictureHoldsWhatItsSizeNeeds) {
   for (const Case& c : cases) {
     const std::string picture = pictures_ + "/sized.png";
     ASSERT_TRUE(MakePicture(picture, c.width, c.height)) << c.label;
+    EXPECT_EQ(LItemThumbnailDecodeBytes(picture.c_str()), c.bytes) << c.label;
+  }
+  // A progressive JPEG's decoder keeps two bytes for each sample of its
+  // three components, whole 32 x 32 squares of them, until its last scan.
+  const Case jpegs[] = {
+      {"baseline", 2048, 2048, 2048ull * 2048 * 4 * kLItemThumbnailWorkingCopies},
+      {"progressive", 2048, 2048, 2048ull * 2048 * 4 * kLItemThumbnailWorkingCopies + 2048ull * 2048 * 3 * 2},
+      {"progressive, squares cut by the edge", 1000, 30,
+       1000ull * 30 * 4 * kLItemThumbnailWorkingCopies + 1024ull * 32 * 3 * 2},
+  };
+  for (const Case& c : jpegs) {
+    const std::string picture = pictures_ + "/sized.jpg";
+    const bool bProgressive = std::strncmp(c.label, "progressive", 11) == 0;
+    ASSERT_TRUE(MakePicture(picture, c.width, c.height, bProgressive)) << c.label;
     EXPECT_EQ(LItemThumbnailDecodeBytes(picture.c_str()), c.bytes) << c.label;
   }
   const std::string text = pictures_ + "/not-a-picture.png";

@@ -56,6 +56,9 @@ class LSSLSocket {
   char szHost[kLTextSize] = {};
   // Off unless the owner switches it on (plain connections only).
   LReadAhead readAhead;
+  // Bytes the reads of LSocketIO.h have delivered from this connection so
+  // far: a server tells from it whether a request's body was read whole.
+  u64 iBytesTaken = 0;
   // A server's header line (with its CR LF) that the next reply carries: a
   // TLS send puts it after the first line break it sends (the end of the
   // status line) and forgets it. Static text only.

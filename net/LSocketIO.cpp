@@ -160,7 +160,7 @@ int LSocketSendAllFlags(LJobContext* pJob, const int* pFd, const void* pData, u6
   return kLJobDone;
 }
 
-int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
+static int ReadOnce(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
   *pReceived = 0;
   if (size == 0) return kLJobDone;
   if (pSocket->readAhead.Count() > 0) {
@@ -192,6 +192,12 @@ int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size,
     *pReceived = static_cast<u64>(iGot);
     return kLJobDone;
   }
+}
+
+int LSocketRead(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
+  const int iResult = ReadOnce(pJob, pSocket, pBuffer, size, pReceived, timeoutMs);
+  pSocket->iBytesTaken += *pReceived;
+  return iResult;
 }
 
 int LSocketReceiveAllCount(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived,
@@ -235,8 +241,8 @@ static int ReadUntilBuffered(LJobContext* pJob, LSSLSocket* pSocket, void* pBuff
   return kLJobDone;
 }
 
-int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
-                     const char* szDelimiters, u32 timeoutMs) {
+static int ReadUntilOnce(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
+                         const char* szDelimiters, u32 timeoutMs) {
   if (!pSocket->IsTls() && pSocket->readAhead.IsOn()) {
     return ReadUntilBuffered(pJob, pSocket, pBuffer, size, pCount, szDelimiters, timeoutMs);
   }
@@ -256,6 +262,13 @@ int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 
     }
     if (iGot != kLTlsWouldBlock || !LTlsSessionIsConnected(pSocket->pTlsSession)) return kLJobFailed;
   }
+}
+
+int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pCount,
+                     const char* szDelimiters, u32 timeoutMs) {
+  const int iResult = ReadUntilOnce(pJob, pSocket, pBuffer, size, pCount, szDelimiters, timeoutMs);
+  pSocket->iBytesTaken += *pCount;
+  return iResult;
 }
 
 // TLS sends: a record the layer could not write completely is retried with

@@ -270,8 +270,9 @@ bool LWebletConnection::ServeOneRequest() {
     request.headers.Set(szName, pValue);
   }
 
-  // A request that carries a body nobody reads would leave its bytes to be
-  // taken for the next request: such a connection ends after the reply.
+  // A request whose body is not read whole would leave its bytes to be taken
+  // for the next request (a request hidden in a body would be answered):
+  // such a connection ends after the reply, whichever road answered it.
   const char* szContentLength = request.GetHeader("Content-Length", nullptr);
   const bool bChunked = request.GetHeader("Transfer-Encoding", nullptr) != nullptr;
   u64 iContentLength = 0;
@@ -284,7 +285,10 @@ bool LWebletConnection::ServeOneRequest() {
   const bool bStaticKeepAlive =
       iVersion >= 11 && bGet && !bUnreadBody && strcasestr(request.GetHeader("Connection", ""), "close") == nullptr;
 
-  const bool bGoOn = Dispatch(&request, bPost, bStaticKeepAlive) && !bUnreadBody;
+  const u64 iHeadEnd = socket.iBytesTaken;
+  const bool bReplied = Dispatch(&request, bPost, bStaticKeepAlive);
+  const bool bBodyWhole = !bChunked && socket.iBytesTaken - iHeadEnd == iContentLength;
+  const bool bGoOn = bReplied && bBodyWhole;
 
   // The end of every request: write back what the page changed in the
   // session and close its file.

@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -13,6 +14,15 @@ u32 SystemNowMs() {
   gettimeofday(&now, nullptr);
   const u64 iMs = static_cast<u64>(now.tv_sec) * 1000u + static_cast<u64>(now.tv_usec) / 1000u;
   return static_cast<u32>(iMs);
+}
+
+// A window's count as the next event would find it: kept within the window,
+// halved in the two after it, gone later.
+u32 Decayed(u32 iCount, u32 iStart, u32 iWindowMs, u32 iNow) {
+  const u32 iAge = iNow - iStart;
+  if (iAge < iWindowMs) return iCount;
+  if (iAge < 3 * iWindowMs) return iCount >> 1;
+  return 0;
 }
 
 // Four times the count, saturated: repeated penalties never wrap to zero.
@@ -42,46 +52,49 @@ LIPRateLimiter::Entry* LIPRateLimiter::Find(u32 iAddress) {
   return nullptr;
 }
 
+LIPRateLimiter::Entry* LIPRateLimiter::LeastCounted(Entry* pBegin, Entry* pEnd, u32 iNow, bool bHeldToo) {
+  Entry* pLeast = nullptr;
+  u32 iLeastLong = 0;
+  u32 iLeastShort = 0;
+  for (Entry* pEntry = pBegin; pEntry != pEnd; ++pEntry) {
+    if (!bHeldToo && IsHeld(*pEntry, iNow)) continue;
+    const u32 iLong = Decayed(pEntry->iLongCount, pEntry->iLongStart, kLongWindowMs, iNow);
+    const u32 iShort = Decayed(pEntry->iShortCount, pEntry->iShortStart, kShortWindowMs, iNow);
+    // Fewest events first; on equal counts the newest, so that fresh
+    // addresses replace each other and not those counted before them.
+    const bool bLess =
+        pLeast == nullptr || iLong < iLeastLong || (iLong == iLeastLong && iShort < iLeastShort) ||
+        (iLong == iLeastLong && iShort == iLeastShort && iNow - pEntry->iShortStart < iNow - pLeast->iShortStart);
+    if (bLess) {
+      pLeast = pEntry;
+      iLeastLong = iLong;
+      iLeastShort = iShort;
+    }
+  }
+  return pLeast;
+}
+
+bool LIPRateLimiter::IsHeld(const Entry& entry, u32 iNow) {
+  const u32 iShort = Decayed(entry.iShortCount, entry.iShortStart, kShortWindowMs, iNow);
+  const u32 iLong = Decayed(entry.iLongCount, entry.iLongStart, kLongWindowMs, iNow);
+  return (entry.iShortLimit != 0 && u64{iShort} * 2 > entry.iShortLimit) ||
+         (entry.iLongLimit != 0 && u64{iLong} * 2 > entry.iLongLimit);
+}
+
 LIPRateLimiter::Entry* LIPRateLimiter::FindOrAdd(u32 iAddress, u32 iNow) {
   if (Entry* pFound = Find(iAddress)) return pFound;
   Bucket& bucket = BucketOf(iAddress);
-  Entry* pVictim = nullptr;
-  for (Entry& entry : bucket.arrEntries) {
-    if (iNow - entry.iShortStart > kStaleMs) {
-      pVictim = &entry;
-      break;
-    }
-  }
+  Entry* pVictim = LeastCounted(std::begin(bucket.arrEntries), std::end(bucket.arrEntries), iNow, false);
   if (pVictim == nullptr) {
-    // The least counted address that is not blocked (then the oldest): a
-    // blocked one is never forgotten, or its counts would start again, and
-    // fresh addresses make room for each other first.
-    for (Entry& entry : bucket.arrEntries) {
-      if (entry.bBlocked != 0) continue;
-      if (pVictim == nullptr || entry.iLongCount < pVictim->iLongCount ||
-          (entry.iLongCount == pVictim->iLongCount && iNow - entry.iShortStart > iNow - pVictim->iShortStart)) {
-        pVictim = &entry;
-      }
-    }
-  }
-  if (pVictim == nullptr) {
-    // Every entry is blocked: grow. Blocked overflow entries whose windows
-    // have passed are reused first, then the oldest is dropped.
-    for (Entry& entry : bucket.overflow) {
-      if (iNow - entry.iShortStart > kStaleMs || entry.bBlocked == 0) {
-        pVictim = &entry;
-        break;
-      }
-    }
+    // Every entry is over or near a limit: grow. Overflow entries that are
+    // no longer held are reused first; when it is full, the least counted
+    // goes.
+    Entry* pBegin = bucket.overflow.data();
+    pVictim = LeastCounted(pBegin, pBegin + bucket.overflow.size(), iNow, false);
     if (pVictim == nullptr && bucket.overflow.size() < kMaxOverflow) pVictim = &bucket.overflow.emplace_back();
-    if (pVictim == nullptr) {
-      pVictim = &bucket.overflow[0];
-      for (Entry& entry : bucket.overflow) {
-        if (iNow - entry.iShortStart > iNow - pVictim->iShortStart) pVictim = &entry;
-      }
-    }
+    if (pVictim == nullptr) pVictim = LeastCounted(pBegin, pBegin + bucket.overflow.size(), iNow, true);
   }
-  *pVictim = Entry{iAddress, 0, iNow, 0, iNow, 0};
+  *pVictim = Entry{iAddress, 0, iNow, 0, iNow, 0, 0};
   return pVictim;
 }
 
@@ -128,9 +141,9 @@ bool LIPRateLimiter::CountAndCheckAt(u32 iAddress, u32 iShortLimit, u32 iLongLim
     iShortLimit *= kTrustFactor;
     iLongLimit *= kTrustFactor;
   }
-  const bool bLimited = CapIfAbove(&pEntry->iShortCount, iShortLimit) || CapIfAbove(&pEntry->iLongCount, iLongLimit);
-  pEntry->bBlocked = bLimited ? 1 : 0;
-  return bLimited;
+  pEntry->iShortLimit = iShortLimit;
+  pEntry->iLongLimit = iLongLimit;
+  return CapIfAbove(&pEntry->iShortCount, iShortLimit) || CapIfAbove(&pEntry->iLongCount, iLongLimit);
 }
 
 bool LIPRateLimiter::TestEntry(Entry* pEntry, u32 iShortLimit, u32 iLongLimit, u32 iNow) {
@@ -154,9 +167,9 @@ bool LIPRateLimiter::IsLimitedAt(u32 iAddress, u32 iShortLimit, u32 iLongLimit, 
     iShortLimit *= kTrustFactor;
     iLongLimit *= kTrustFactor;
   }
-  const bool bLimited = TestEntry(pEntry, iShortLimit, iLongLimit, iNow);
-  pEntry->bBlocked = bLimited ? 1 : 0;
-  return bLimited;
+  pEntry->iShortLimit = iShortLimit;
+  pEntry->iLongLimit = iLongLimit;
+  return TestEntry(pEntry, iShortLimit, iLongLimit, iNow);
 }
 
 void LIPRateLimiter::TrustAt(u32 iAddress, u32 iNow) {
@@ -216,6 +229,17 @@ bool LIPRateLimiter::IsTrustedForTesting(u32 iAddress) {
 void LIPRateLimiter::ClearForTesting() {
   LLockHolder hold(lock);
   for (Bucket& bucket : arrBuckets) bucket = Bucket{};
+}
+
+u32 LIPRateLimiter::BucketIndex(u32 iAddress) {
+  // Every bit of the address moves the bucket (a 32-bit finalising mix).
+  u32 x = iAddress;
+  x ^= x >> 16;
+  x *= 0x7FEB352Du;
+  x ^= x >> 15;
+  x *= 0x846CA68Bu;
+  x ^= x >> 16;
+  return x % kBuckets;
 }
 
 LIPRateLimiter& LGetConnectionRateTable() {

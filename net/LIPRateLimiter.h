@@ -6,15 +6,26 @@
 #include "foundation/LTypes.h"
 
 // Per-address event counters with two decaying windows (30 seconds and 12
-// hours), kept in a fixed table that never allocates: 64 buckets chosen by the
-// first octet of the address (modulo 64), each with 16 counter entries and 96
-// trusted addresses (clients that presented a valid session; their limits are
-// five times higher). An address absent from its bucket replaces, among the
-// entries not over a limit, the one with the fewest events in its long window
-// (then the oldest): an address that is blocked is never forgotten to make
-// room, and a crowd of fresh addresses pushes out each other before an address
-// that has been counted often. When every entry of a bucket is blocked, the
-// bucket grows (up to kMaxOverflow further entries).
+// hours), kept in a fixed table: 64 buckets chosen by a mix of all four
+// octets of the address, each with 64 counter entries and 96 trusted
+// addresses (clients that presented a valid session; their limits are five
+// times higher).
+//
+// The table must hold every address that is guessing, or a client rotating
+// through more addresses than it holds pushes each one out before it reaches
+// its limit and is never limited at all. So the bucket is chosen by the whole
+// address (the addresses of one network, which share their first octets,
+// spread over all buckets), and 64 entries a bucket hold 1,000 rotating
+// addresses with room to spare: about 16 of them land in each bucket, and the
+// chance that any bucket gets more than 64 is below 10^-18 (a client that
+// picks its addresses to share a bucket needs some 4,000 to pick 65 from).
+// An address absent
+// from its bucket replaces the entry with the fewest events (long window,
+// then short window, both as decayed by now; on equal counts the newest, so
+// that a crowd of fresh addresses makes room among its own last arrivals and
+// the addresses counted before it stay). An entry over or near a limit (more
+// than half of it, as the last limit test found) is never replaced: when a
+// bucket holds nothing else, it grows (up to kMaxOverflow further entries).
 //
 // What many addresses together may do is not limited here: refusing every
 // address once all of them had made enough failures would refuse the right
@@ -35,22 +46,27 @@ class LIPRateLimiter {
     u32 iShortStart = 0;
     u32 iLongCount = 0;
     u32 iLongStart = 0;
-    u32 bBlocked = 0;  // the last limit test found it over a limit
+    // The limits of the address's last limit test (trust included); 0 before
+    // any test.
+    u32 iShortLimit = 0;
+    u32 iLongLimit = 0;
   };
   struct TrustedEntry {
     u32 iAddress = 0;
     u32 iLastTime = 0;
   };
+  static constexpr u32 kBuckets = 64;
+  static constexpr u32 kBucketEntries = 64;
+  static constexpr u32 kBucketTrusted = 96;
   struct Bucket {
-    Entry arrEntries[16];
-    TrustedEntry arrTrusted[96];
-    std::vector<Entry> overflow;  // blocked addresses beyond the 16
+    Entry arrEntries[kBucketEntries];
+    TrustedEntry arrTrusted[kBucketTrusted];
+    std::vector<Entry> overflow;  // held addresses beyond the fixed entries
   };
 
   static constexpr u32 kShortWindowMs = 30000;
   static constexpr u32 kLongWindowMs = 43200000;
-  // A victim older than this is taken before the oldest one; also the end of
-  // a long window's halving period.
+  // The end of a long window's halving period: counts older than this are gone.
   static constexpr u32 kStaleMs = 129600000;
   static constexpr u32 kTrustFactor = 5;
   static constexpr u32 kCapFactor = 8;
@@ -83,12 +99,14 @@ class LIPRateLimiter {
   bool FindEntryForTesting(u32 iAddress, Entry* pOut);
   bool IsTrustedForTesting(u32 iAddress);
   void ClearForTesting();
+  // The bucket an address belongs to.
+  static u32 BucketIndex(u32 iAddress);
 
   // The limiter's clock: milliseconds since 1970 modulo 2^32.
   static u32 NowMs();
 
  private:
-  Bucket& BucketOf(u32 iAddress) { return arrBuckets[(iAddress & 0xFF) % 64]; }
+  Bucket& BucketOf(u32 iAddress) { return arrBuckets[BucketIndex(iAddress)]; }
   // The address's entry, or a fresh one in place of the victim.
   Entry* FindOrAdd(u32 iAddress, u32 iNow);
   Entry* Find(u32 iAddress);
@@ -98,8 +116,14 @@ class LIPRateLimiter {
   static bool CapIfAbove(u32* pCount, u32 iLimit);
   // The limit test of IsLimited on one entry (limits already scaled).
   static bool TestEntry(Entry* pEntry, u32 iShortLimit, u32 iLongLimit, u32 iNow);
+  // Over or near a limit of its last test, with its counts decayed to now:
+  // such an entry is never replaced by another address.
+  static bool IsHeld(const Entry& entry, u32 iNow);
+  // The entry of [pBegin, pEnd) with the fewest events, held ones left out
+  // unless bHeldToo; null when there is none.
+  static Entry* LeastCounted(Entry* pBegin, Entry* pEnd, u32 iNow, bool bHeldToo);
 
-  Bucket arrBuckets[64];
+  Bucket arrBuckets[kBuckets];
   LLockObject lock;
 };
 

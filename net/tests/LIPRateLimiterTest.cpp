@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "net/LIPv4.h"
 
 namespace {
@@ -10,6 +12,17 @@ const u32 kStart = 4000000000u;  // near the wrap of the 32-bit clock
 const u32 kClient = LIPv4FromOctets(203, 0, 113, 7);
 
 // Counts n events at the time and reports whether the last one was limited.
+// The first n addresses from 10.0.0.0 on that share one bucket.
+std::vector<u32> AddressesOfOneBucket(u32 n) {
+  std::vector<u32> addresses;
+  const u32 iBucket = LIPRateLimiter::BucketIndex(LIPv4FromOctets(10, 0, 0, 0));
+  for (u32 i = 0; addresses.size() < n; ++i) {
+    const u32 address = LIPv4FromOctets(10, static_cast<u8>(i >> 16), static_cast<u8>(i >> 8), static_cast<u8>(i));
+    if (LIPRateLimiter::BucketIndex(address) == iBucket) addresses.push_back(address);
+  }
+  return addresses;
+}
+
 bool CountTimes(LIPRateLimiter& table, u32 address, int n, u32 now, u32 shortLimit = 75, u32 longLimit = 3000) {
   bool bLimited = false;
   for (int i = 0; i < n; ++i) bLimited = table.CountAndCheckAt(address, shortLimit, longLimit, now);
@@ -109,17 +122,81 @@ TEST(LIPRateLimiter, IsLimitedWithoutCountingResetsStaleCounts) {
   EXPECT_EQ(entry.iShortStart, kStart + 90000);
 }
 
-TEST(LIPRateLimiter, SeventeenthAddressOfABucketEvictsTheOldestWindow) {
+TEST(LIPRateLimiter, AnAddressNewToAFullBucketReplacesTheLeastCountedNewestEntry) {
   LIPRateLimiter table;
-  // 10.x and 74.x share a bucket (10 = 74 mod 64).
-  auto address = [](u32 i) { return LIPv4FromOctets(i % 2 == 0 ? 10 : 74, 0, 0, static_cast<u8>(i)); };
-  for (u32 i = 0; i < 16; ++i) table.CountAt(address(i), kStart + i * 10);
-  // The first entry's window moves on, so the second one is now the oldest.
-  table.CountAt(address(0), kStart + 30000);
+  const std::vector<u32> addresses = AddressesOfOneBucket(LIPRateLimiter::kBucketEntries + 1);
+  // The bucket's 64 entries: the first 60 counted twice, the last four once.
+  for (u32 i = 0; i < LIPRateLimiter::kBucketEntries; ++i) {
+    (void)table.CountAt(addresses[i], kStart + i * 10);
+    if (i < 60) (void)table.CountAt(addresses[i], kStart + 1000);
+  }
+  const u32 newcomer = addresses[LIPRateLimiter::kBucketEntries];
+  (void)table.CountAt(newcomer, kStart + 2000);
   LIPRateLimiter::Entry entry;
-  table.CountAt(LIPv4FromOctets(138, 1, 1, 1), kStart + 30100);  // 138 mod 64 = 10
-  EXPECT_TRUE(table.FindEntryForTesting(LIPv4FromOctets(138, 1, 1, 1), &entry));
-  for (u32 i = 0; i < 16; ++i) EXPECT_EQ(table.FindEntryForTesting(address(i), &entry), i != 1) << i;
+  EXPECT_TRUE(table.FindEntryForTesting(newcomer, &entry));
+  // Of the four counted once, the newest (the 64th) made room.
+  for (u32 i = 0; i < LIPRateLimiter::kBucketEntries; ++i) {
+    EXPECT_EQ(table.FindEntryForTesting(addresses[i], &entry), i != 63) << i;
+  }
+}
+
+TEST(LIPRateLimiter, AnAddressNearItsLimitIsKeptThoughOthersCountMore) {
+  LIPRateLimiter table;
+  const std::vector<u32> addresses = AddressesOfOneBucket(LIPRateLimiter::kBucketEntries + 1);
+  // Three failures against a limit of four: more than half way.
+  const u32 guesser = addresses[0];
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(table.CountAndCheckAt(guesser, 4, 24, kStart));
+  // The other 63 entries have more events, but no limit test found them near one.
+  for (u32 i = 1; i < LIPRateLimiter::kBucketEntries; ++i) {
+    for (int n = 0; n < 5; ++n) (void)table.CountAt(addresses[i], kStart + 100);
+  }
+  (void)table.CountAt(addresses[LIPRateLimiter::kBucketEntries], kStart + 200);
+  LIPRateLimiter::Entry entry;
+  ASSERT_TRUE(table.FindEntryForTesting(guesser, &entry)) << "its counts would start again";
+  EXPECT_EQ(entry.iShortCount, 3u);
+  EXPECT_TRUE(table.FindEntryForTesting(addresses[LIPRateLimiter::kBucketEntries], &entry));
+  // Its next two failures reach the limit.
+  EXPECT_FALSE(table.CountAndCheckAt(guesser, 4, 24, kStart + 300));
+  EXPECT_TRUE(table.CountAndCheckAt(guesser, 4, 24, kStart + 300));
+}
+
+TEST(LIPRateLimiter, AddressesOverTheirLimitStayWhenEveryEntryIsHeld) {
+  LIPRateLimiter table;
+  const u32 iCount = LIPRateLimiter::kBucketEntries + 20;
+  const std::vector<u32> addresses = AddressesOfOneBucket(iCount);
+  // 84 addresses of one bucket, each over its limit of ten.
+  for (const u32 address : addresses) EXPECT_TRUE(CountTimes(table, address, 11, kStart, 10, 100));
+  // A crowd of fresh addresses of other networks passes.
+  for (u32 i = 0; i < 5000; ++i)
+    (void)table.CountAt(LIPv4FromOctets(172, 16, static_cast<u8>(i >> 8), static_cast<u8>(i)), kStart + 10);
+  for (const u32 address : addresses) EXPECT_TRUE(table.IsLimitedAt(address, 10, 100, kStart + 20));
+}
+
+// Addresses of one network that rotate, one failure each in turn: with the
+// bucket chosen by the first octet and sixteen entries, seventeen of them
+// pushed each other out for ever. Every one reaches its limit now.
+TEST(LIPRateLimiter, RotatingAddressesOfOneNetworkEachReachTheirLimit) {
+  for (const u32 iAddresses : {17u, 100u, 1000u}) {
+    SCOPED_TRACE(iAddresses);
+    LIPRateLimiter table;
+    u32 iNow = kStart;
+    u32 iLimitedChecks = 0;
+    for (u32 iRound = 0; iRound < 11; ++iRound) {
+      for (u32 i = 0; i < iAddresses; ++i) {
+        const u32 address = LIPv4FromOctets(10, 20, static_cast<u8>(i >> 8), static_cast<u8>(i));
+        if (table.IsLimitedAt(address, 10, 100, iNow)) ++iLimitedChecks;
+        (void)table.CountAndCheckAt(address, 10, 100, iNow);
+        ++iNow;
+      }
+    }
+    // Eleven failures in one short window: over the limit of ten, each one.
+    EXPECT_EQ(iLimitedChecks, 0u);
+    for (u32 i = 0; i < iAddresses; ++i) {
+      EXPECT_TRUE(
+          table.IsLimitedAt(LIPv4FromOctets(10, 20, static_cast<u8>(i >> 8), static_cast<u8>(i)), 10, 100, iNow))
+          << i;
+    }
+  }
 }
 
 TEST(LIPRateLimiter, PenaltiesReachTheConnectionLimitAfterThreeBotRequests) {
@@ -140,12 +217,14 @@ TEST(LIPRateLimiter, PenaltiesReachTheConnectionLimitAfterThreeBotRequests) {
 
 TEST(LIPRateLimiter, TrustReplacesTheLeastRecentlySeenAddress) {
   LIPRateLimiter table;
-  for (u32 i = 0; i < 96; ++i) table.TrustAt(LIPv4FromOctets(20, 0, 0, static_cast<u8>(i)), kStart + 10 + i);
-  table.TrustAt(LIPv4FromOctets(20, 0, 0, 0), kStart + 500);  // seen again: refreshed
-  table.TrustAt(LIPv4FromOctets(84, 9, 9, 9), kStart + 600);  // same bucket, new
-  EXPECT_TRUE(table.IsTrustedForTesting(LIPv4FromOctets(20, 0, 0, 0)));
-  EXPECT_FALSE(table.IsTrustedForTesting(LIPv4FromOctets(20, 0, 0, 1)));
-  EXPECT_TRUE(table.IsTrustedForTesting(LIPv4FromOctets(84, 9, 9, 9)));
+  const std::vector<u32> addresses = AddressesOfOneBucket(LIPRateLimiter::kBucketTrusted + 1);
+  for (u32 i = 0; i < LIPRateLimiter::kBucketTrusted; ++i) table.TrustAt(addresses[i], kStart + 10 + i);
+  table.TrustAt(addresses[0], kStart + 500);  // seen again: refreshed
+  const u32 newcomer = addresses[LIPRateLimiter::kBucketTrusted];
+  table.TrustAt(newcomer, kStart + 600);  // same bucket, new
+  EXPECT_TRUE(table.IsTrustedForTesting(addresses[0]));
+  EXPECT_FALSE(table.IsTrustedForTesting(addresses[1]));
+  EXPECT_TRUE(table.IsTrustedForTesting(newcomer));
 }
 
 TEST(LIPRateLimiter, GlobalTablesAreDistinct) {
@@ -159,17 +238,25 @@ namespace {
 
 TEST(LIPRateLimiter, FreshAddressesMakeRoomForEachOtherBeforeAnAddressCountedOften) {
   LIPRateLimiter table;
+  const std::vector<u32> addresses = AddressesOfOneBucket(201);
   // An address with four failures, one short of its limit, counted first.
-  const u32 guesser = LIPv4FromOctets(10, 9, 9, 9);
+  const u32 guesser = addresses[0];
   for (int i = 0; i < 4; ++i) (void)table.CountAt(guesser, kStart);
   // Two hundred fresh addresses of its bucket, one event each, later on.
-  for (u32 i = 0; i < 200; ++i)
-    (void)table.CountAt(LIPv4FromOctets(74, 1, static_cast<u8>(i / 250), static_cast<u8>(i)), kStart + 1000 + i);
+  for (u32 i = 1; i <= 200; ++i) (void)table.CountAt(addresses[i], kStart + 1000 + i);
   LIPRateLimiter::Entry entry;
   ASSERT_TRUE(table.FindEntryForTesting(guesser, &entry)) << "its counts would start again";
   EXPECT_EQ(entry.iShortCount, 4u);
   // Its next failure finds it over the limit.
   EXPECT_TRUE(table.CountAndCheckAt(guesser, 4, 24, kStart + 2000));
+}
+
+// Neighbouring addresses spread over the buckets instead of filling one.
+TEST(LIPRateLimiter, TheAddressesOfOneNetworkSpreadOverTheBuckets) {
+  std::vector<u32> perBucket(LIPRateLimiter::kBuckets, 0);
+  for (u32 i = 0; i < 1000; ++i)
+    ++perBucket[LIPRateLimiter::BucketIndex(LIPv4FromOctets(127, 0, static_cast<u8>(i >> 8), static_cast<u8>(i)))];
+  for (u32 i = 0; i < LIPRateLimiter::kBuckets; ++i) EXPECT_LE(perBucket[i], LIPRateLimiter::kBucketEntries / 2) << i;
 }
 
 }  // namespace

@@ -175,6 +175,37 @@ TEST_F(ServiceSyncTest, WrongCodesAreRateLimitedPerAddress) {
   EXPECT_EQ(Ask("link-sync?auth=K1&test=1"), "Connection rejected -- invalid authorization key.");
 }
 
+// Wrong codes from addresses of one network taking turns: every address that
+// keeps guessing is limited however many there are (seventeen used to push
+// each other out of the limiter for ever), and the right code from an
+// address that did not guess still gets through.
+TEST_F(ServiceSyncTest, WrongCodesFromRotatingAddressesLimitEachAddress) {
+  ServiceData::SetSyncKey(mainFolder, "K1");
+  const std::string wrong = "Connection rejected -- invalid authorization key.";
+  for (const int iAddresses : {17, 100}) {
+    SCOPED_TRACE(iAddresses);
+    ASSERT_TRUE(service.Start(port));
+    // 127.0.0.2 on: 300 wrong codes, one from each address in turn.
+    std::vector<int> sent(static_cast<size_t>(iAddresses), 0);
+    for (int i = 0; i < 300; ++i) {
+      EXPECT_EQ(Ask("link-sync?auth=guess" + std::to_string(i) + "&test=1", 2 + i % iAddresses), wrong) << i;
+      ++sent[static_cast<size_t>(i % iAddresses)];
+    }
+    // The last address of the turn (its first code came latest, so all of
+    // them fall in one 30-second window) sends more until it has sent eleven,
+    // one above its limit of ten.
+    const int iLast = iAddresses - 1;
+    for (int i = sent[static_cast<size_t>(iLast)]; i < 11; ++i) {
+      EXPECT_EQ(Ask("link-sync?auth=more" + std::to_string(i) + "&test=1", 2 + iLast), wrong);
+    }
+    // It is refused even with the right code; an address that did not guess
+    // is answered.
+    EXPECT_EQ(Ask("link-sync?auth=K1&test=1", 2 + iLast), wrong);
+    EXPECT_EQ(Ask("link-sync?auth=K1&test=1", 250), "Connection test successful.\n");
+    (void)service.Stop();
+  }
+}
+
 TEST_F(ServiceSyncTest, ExportsLeftByACrashAreRemovedAtTheNextStart) {
   char szShared[kLTextSize];
   LGetSharedFolder(szShared);
@@ -227,11 +258,8 @@ TEST_F(ServiceSyncTest, AThousandWrongCodesFromFiftyAddressesLeaveTheRightCodeWo
   std::printf("the right code after them was answered in %.0f ms\n",
               std::chrono::duration<double, std::milli>(waited).count());
   EXPECT_LT(waited, std::chrono::seconds(5));
-  // An address that keeps guessing is refused, even with the right code.
-  // Its count from the crowd is not relied on: the fifty addresses share one
-  // bucket of sixteen entries, and which of them were pushed out before
-  // reaching the limit depends on the order their codes came in. Ten more
-  // wrong codes, with no crowd to push it out, reach the limit for sure.
+  // An address that keeps guessing is refused, even with the right code
+  // (ten more wrong codes on top of its share of the crowd's).
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(Ask("link-locreq?auth=again" + std::to_string(i), 2),
               "Connection rejected -- invalid authorization key.");

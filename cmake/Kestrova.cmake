@@ -87,6 +87,7 @@ function(kestrova_write_layering_table)
                                          ${PROJECT_SOURCE_DIR}/scripts/tests/check_layering_test.py)
     # Every C++ source as .clang-format writes it (scripts/format rewrites them).
     add_test(NAME formatting COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/format --check)
+    add_test(NAME formatting_rules COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/format_test.py)
   else()
     message(WARNING "python3 not found: the layering check is not registered")
   endif()

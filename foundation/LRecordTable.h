@@ -82,8 +82,9 @@ class LRecordTable {
   // moment, a refused commit or a failed rename leave it (for the caller to
   // remove once nobody needs to ask). Nothing is staged, commit does not run
   // and the result is true when change accepted but changed nothing.
-  [[nodiscard]] static bool UpdateRecordStaged(const char* tablePath, const char* key, const char* stagedPath,
-                                               ChangeFunction change, ChangeFunction commit, void* pContext);
+  LWRITES_RECORD [[nodiscard]] static bool UpdateRecordStaged(const char* tablePath, const char* key,
+                                                              const char* stagedPath, ChangeFunction change,
+                                                              ChangeFunction commit, void* pContext);
 
   // The bounded lock wait of loads and saves (10000 ms); tests shorten it.
   static u32 LockWaitMs();

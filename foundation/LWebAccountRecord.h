@@ -18,6 +18,10 @@ inline constexpr char kLWebAccountLastBusiness[] = "LastUsedProfileID";
 // Consecutive failed password checks and the time of the last (seconds since 1970).
 inline constexpr char kLWebAccountFailures[] = "LogonFailures";
 inline constexpr char kLWebAccountFailTime[] = "LogonFailTime";
+// The hash of the account's current set-password link token and the link's
+// expiry (seconds since 1970); both go when the link is used.
+inline constexpr char kLWebAccountResetToken[] = "ResetToken";
+inline constexpr char kLWebAccountResetExpires[] = "ResetTokenExpires";
 
 // Before businesses were numbered: the names of the businesses the account
 // could open (comma-separated) and of the last one opened. Only the data

@@ -10,6 +10,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LWebAccountRecord.h"
 #include "net/LEmailQueueThread.h"
 #include "net/LWebAccount.h"
 #include "net/LWebRandom.h"

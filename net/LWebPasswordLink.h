@@ -12,8 +12,6 @@ class LJobContext;
 // older one. The old password stays valid until the link is used, so asking
 // for a link on someone else's behalf locks nobody out.
 
-inline constexpr char kLWebAccountResetToken[] = "ResetToken";
-inline constexpr char kLWebAccountResetExpires[] = "ResetTokenExpires";
 inline constexpr i64 kLWebResetLinkSeconds = 3600;           // lost password
 inline constexpr i64 kLWebLogonDetailsLinkSeconds = 604800;  // a new account's first password
 inline constexpr char kLWebSetPasswordPage[] = "setpassword";

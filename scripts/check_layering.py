@@ -223,9 +223,10 @@ def check_no_qt_in_engine(ctx):
 
 
 def writes_no_records(lib):
-    """The browser pages and every subsystem's desktop windows: they ask an
-    engine operation and show its answer."""
-    return lib.name == "webaccess" or "windows" in lib.folder.split("/")
+    """Every library but the record writers: the browser pages, the desktop's
+    windows, views and frames, document painting and the desktop integration
+    ask an engine operation and show its answer."""
+    return lib.name not in RECORD_WRITERS
 
 
 def strip_literals(text):
@@ -361,7 +362,7 @@ def record_writes(ctx):
 
 
 def check_pages_and_windows_write_no_records(ctx):
-    """webaccess and the windows/ libraries call nothing that the headers mark as changing a record."""
+    """Only the record writers (RECORD_WRITERS) call what the headers mark as changing a record."""
     writes = record_writes(ctx)
     findings = []
     for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
@@ -452,7 +453,8 @@ RECORD_CLASS = "LRecord"
 RECORD_HEADER = re.compile(r"(^|/)L\w*Record\.h$")
 
 # The receiver is a name, or a call's or an index's result (no name to look up).
-FIELD_CALL = re.compile(r"(?:(\w+)|[)\]])\s*(?:\.|->)\s*(" + "|".join(FIELD_METHODS) + r")\s*\(\s*\"")
+# The name is a literal (on the call's line or the next) or a constant (group 3).
+FIELD_CALL = re.compile(r"(?:(\w+)|[)\]])\s*(?:\.|->)\s*(" + "|".join(FIELD_METHODS) + r")\s*\(\s*(?:\"|(\w+)\s*[,)])")
 CLASS_BODY_HEAD = re.compile(r"\b(?:class|struct)\s+(?:" + WRITE_MARK + r"\s+)?(\w+)[^;{()]*\{")
 
 
@@ -484,6 +486,11 @@ def declared_types(text, variable):
     return set(re.findall(pattern, text))
 
 
+def spells_constant(text, name):
+    """Whether the text gives the constant its value as a literal ("name = \"...\"", "name[] = ...", "name{...}")."""
+    return re.search(r"\b" + re.escape(name) + r"\b\s*(?:\[[^\]]*\]\s*)?(?:=\s*|\{\s*)\"", text) is not None
+
+
 def check_field_names_in_record_headers(ctx):
     """A record's field name is a literal only in its table's header L<Table>Record.h (tests and bench aside)."""
     owners = field_method_owners(ctx)
@@ -499,15 +506,21 @@ def check_field_names_in_record_headers(ctx):
             sibling = os.path.splitext(relative)[0] + ".h"
             known = text + (strip_comments(ctx.text(sibling)) if sibling != relative and
                             os.path.exists(os.path.join(ctx.root, sibling)) else "")
-            for number, line in enumerate(text.split("\n"), 1):
-                for match in FIELD_CALL.finditer(line):
-                    receiver, method = match.group(1), match.group(2)
-                    # Where another class (a map of request parameters) has a
-                    # method of that name, only a receiver declared a record counts.
-                    shared = owners.get(method, set()) - {RECORD_CLASS}
-                    if shared and (not receiver or RECORD_CLASS not in declared_types(known, receiver)):
-                        continue
-                    findings.append(f"{relative}:{number}: a field name spelt here: {line.strip()}")
+            lines = text.split("\n")
+            # The whole text at once: the name may stand on the line after the call.
+            for match in FIELD_CALL.finditer(text):
+                receiver, method, constant = match.group(1), match.group(2), match.group(3)
+                # A constant spells a field name when this file (or its header)
+                # gives it its literal; the table header's names are elsewhere.
+                if constant and not spells_constant(known, constant):
+                    continue
+                # Where another class (a map of request parameters) has a
+                # method of that name, only a receiver declared a record counts.
+                shared = owners.get(method, set()) - {RECORD_CLASS}
+                if shared and (not receiver or RECORD_CLASS not in declared_types(known, receiver)):
+                    continue
+                number = text.count("\n", 0, match.start(2)) + 1
+                findings.append(f"{relative}:{number}: a field name spelt here: {lines[number - 1].strip()}")
     return findings
 
 

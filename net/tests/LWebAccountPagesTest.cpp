@@ -32,6 +32,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LWebAccountRecord.h"
 #include "net/LEmailQueueThread.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LWebAccount.h"

@@ -82,6 +82,9 @@ RECORD_LIBRARIES = [("foundation", "foundation", "", ""), ("inventory", "invento
 PAGE = [("webaccess", "webaccess", "", "inventory;foundation")]
 WINDOW = [("inventory_windows", "windows/inventory", "", "inventory;foundation")]
 VIEWS = [("guiviews", "views", "", "foundation")]
+RENDER = [("documents_render", "render", "", "inventory;foundation")]
+INTEGRATION = [("integration", "integration", "", "inventory;foundation")]
+FRAME = [("guiframe", "gui/frame", "", "inventory;foundation")]
 WRITE = "pages-and-windows-write-no-records"
 INCLUDE = "record-writing-headers-in-engine"
 
@@ -111,6 +114,18 @@ RECORD_CASES = [
                          '  (void)LRecordTable::Exists("t", "1");\n  Show("Save(), SetString(x)");\n'
                          '  (void)DeleteItem("1");\n}\n'},
      PAGE, None),
+    ("a view saves a record", {"views/V.cpp": "void F(LRecord& r) { (void)r.Save(); }\n"}, VIEWS, WRITE),
+    ("document painting sets a field",
+     {"render/R.cpp": 'void F(LRecord* r) { r->SetString(kItemName, "x"); }\n'}, RENDER, WRITE),
+    ("the desktop integration deletes a record",
+     {"integration/I.cpp": 'void F() { (void)LRecordTable::Delete("t", "1"); }\n'}, INTEGRATION, WRITE),
+    ("a frame window claims a number", {"gui/frame/F.cpp": "void F(char* k) { ClaimNextKey(\"t\", k); }\n"},
+     FRAME, WRITE),
+    ("a view, a painter and a frame that only read",
+     {"views/V.cpp": 'void F(LRecord& r, char* out) { r.GetString(kItemName, out); }\n',
+      "render/R.cpp": 'void F(LRecord& r) { (void)r.Open("t", "1"); }\n',
+      "gui/frame/F.cpp": 'bool F() { return LRecordTable::Exists("t", "1"); }\n'},
+     VIEWS + RENDER + FRAME, None),
     ("a page includes a header that only writes records",
      {"webaccess/P.cpp": '#include "inventory/LNumbering.h"\n'}, PAGE, INCLUDE),
     ("a window includes a record binding", {"windows/inventory/W.h": '#include "foundation/LRecordBinding.h"\n'},
@@ -158,6 +173,17 @@ FIELD_CASES = [
     ("a map of request parameters is no record",
      {"webaccess/P.cpp": ('int G(const LStringMap& params, char* out) {\n  params.GetString("iCol", out);\n'
                           '  return params.GetInt("iRow", 0);\n}\n')}, PAGE, None),
+    ("a field name on the line after the call",
+     {"inventory/S.cpp": 'void F(LRecord* r, char* out) {\n  r->GetString(\n      "Name", out);\n}\n'}, [], FIELD),
+    ("a field name in the file's own constant",
+     {"inventory/S.cpp": ('namespace {\nconstexpr char kStatus[] = "Status";\n}\n'
+                          'void F(LRecord* r) { r->SetString(kStatus, "1"); }\n')}, [], FIELD),
+    ("a field name in a local pointer constant",
+     {"inventory/S.cpp": ('void F(LRecord& r, char* out) {\n  const char* const name = "Name";\n'
+                          '  r.GetString(name, out);\n}\n')}, [], FIELD),
+    ("a field name in the constant of the source's own header",
+     {"inventory/S.h": '#pragma once\ninline constexpr char kNote[] = "Note";\n',
+      "inventory/S.cpp": 'void F(LRecord* r) {\n  r->RemoveField(kNote);\n}\n'}, [], FIELD),
     ("a map's method on an unknown receiver is let be",
      {"webaccess/P.cpp": 'int G(Request* p) { return p->Params().GetInt("iCol", 0); }\n'}, PAGE, None),
 ]
@@ -180,6 +206,41 @@ def failing_rules(files, libraries):
 
 
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def real(relative):
+    with open(os.path.join(ROOT, relative), encoding="utf-8") as f:
+        return f.read()
+
+
+# Calls of the tree's own record store from a page: each that changes a record
+# must be refused by the write rule alone (name, page source, refused).
+REAL_STORE_CASES = [
+    ("a page updates a record in stages",
+     'bool G(F a, F b) { return LRecordTable::UpdateRecordStaged("t", "k", "s", a, b, nullptr); }\n', True),
+    ("a page updates a record", 'bool G(F f) { return LRecordTable::UpdateRecord("t", "k", false, f, nullptr); }\n',
+     True),
+    ("a page saves a record", "bool G(LRecord* r) { return LRecordTable::SaveRecord(\"t\", r); }\n", True),
+    ("a page deletes a record", 'bool G() { return LRecordTable::Delete("t", "k"); }\n', True),
+    ("a page asks whether a record exists", 'bool G() { return LRecordTable::Exists("t", "k"); }\n', False),
+]
+
+
+def real_store_refuses(page):
+    with tempfile.TemporaryDirectory() as root:
+        files = {"foundation/LRecordTable.h": real("foundation/LRecordTable.h"), "webaccess/P.cpp": page}
+        for relative, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, relative)), exist_ok=True)
+            with open(os.path.join(root, relative), "w", encoding="utf-8") as f:
+                f.write(text)
+        table = os.path.join(root, "libraries.txt")
+        with open(table, "w", encoding="utf-8") as f:
+            f.write("foundation\tfoundation\t\t\nwebaccess\twebaccess\t\tfoundation\n")
+        ctx = layering.Context(root, layering.read_libraries(table))
+        return bool(layering.check_pages_and_windows_write_no_records(ctx))
+
+
 def main():
     failed = False
     for name, files, libraries, expected in CASES:
@@ -188,6 +249,13 @@ def main():
         if got != want:
             failed = True
             print(f"FAIL {name}: rules that failed {got}, expected {want}")
+        else:
+            print(f"ok   {name}")
+    for name, page, refused in REAL_STORE_CASES:
+        got = real_store_refuses(page)
+        if got != refused:
+            failed = True
+            print(f"FAIL {name}: refused {got}, expected {refused}")
         else:
             print(f"ok   {name}")
     return 1 if failed else 0

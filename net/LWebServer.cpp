@@ -7,7 +7,10 @@
 #include "foundation/LLog.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
+#include "foundation/LSyncJobContext.h"
+#include "net/LRoutingWizard.h"
 #include "net/LServiceEngineNotify.h"
+#include "net/LWebAccessSettings.h"
 #include "net/LWebServerAddress.h"
 #include "net/LWebServerTls.h"
 #include "net/LWebStaticInstall.h"
@@ -51,33 +54,31 @@ u16 GetWebServerPort() {
   return iPort == 0 ? kLDefaultWebServerPort : iPort;
 }
 
-void LWebSetRoutingHooks(const LWebRoutingHooks& hooks) {
+void LWebSetRoutingHooksForTesting(const LWebRoutingHooks& hooks) {
   std::lock_guard<std::mutex> lock(gHooksLock);
   gRoutingHooks = hooks;
 }
 
 int CheckRouting(LJobContext* pJob) {
   if (!IsWebServerEnabled()) return 0;
+  LSyncJobContext own;
+  if (pJob == nullptr) pJob = &own;
   const LWebRoutingHooks hooks = RoutingHooks();
   if (!ReadFlag("AutoRouting")) {
-    // Without the public-access layer the routing cannot be tested.
-    if (hooks.pRunRoutingWizard == nullptr) return 1;
-    return hooks.pRunRoutingWizard(pJob) > 0 ? 1 : 0;
+    const int iResult = hooks.pRunRoutingWizard ? hooks.pRunRoutingWizard(pJob) : RunRoutingWizard(pJob);
+    return iResult > 0 ? 1 : 0;
   }
-  if (hooks.pCheckPublicAddress == nullptr) return 1;
-  if (pJob != nullptr) pJob->SetIndeterminate();
+  pJob->SetIndeterminate();
   u16 iPublicPort = static_cast<u16>(LWebPublicServerPort());
   // The router forwards the public port to the listener of internet access,
   // which listens on that same port (TLS).
-  const int iProblem = hooks.pCheckPublicAddress(pJob, iPublicPort, &iPublicPort);
-  if (iProblem != 0) {
-    if (pJob != nullptr) pJob->ClearIndeterminate();
-    return 1;
-  }
+  const int iProblem = hooks.pCheckPublicAddress ? hooks.pCheckPublicAddress(pJob, iPublicPort, &iPublicPort)
+                                                 : CheckPublicAddress(pJob, iPublicPort, &iPublicPort);
+  pJob->ClearIndeterminate();
+  if (iProblem != 0) return 1;
   char szPort[16];
   LFormatToBuffer(szPort, sizeof szPort, "%d", iPublicPort);
   (void)LPreferencesStore::WriteString(kLCurrentUser, kPath, "PublicPort", szPort);
-  if (pJob != nullptr) pJob->ClearIndeterminate();
   return 0;
 }
 

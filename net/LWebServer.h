@@ -34,19 +34,23 @@ bool IsWebServerPublicEnabled();
 // Port, 1097 when 0 or missing.
 u16 GetWebServerPort();
 
-// The public-address and routing checks of the public-access layer, installed
-// by it; without them the check reports the routing as unavailable.
+// 0 when Enabled is off or the routing works; otherwise a problem (1). With
+// AutoRouting on, the public-access layer's quick check of the public address
+// (CheckPublicAddress) on the public port, which is written back to
+// PublicPort when the check went through; with it off, the routing wizard
+// (RunRoutingWizard). A null job runs on the calling thread without stops.
+int CheckRouting(LJobContext* pJob);
+
+// Tests: stand-ins for the two checks CheckRouting runs (a null member, or
+// all null, runs the real one).
 struct LWebRoutingHooks {
-  // The quick check of the public address on the listening port; may change
-  // *pPublicPort. 0 when reachable, else a problem.
+  // The quick check on the public port; may change *pPublicPort. 0 when
+  // checked, else a problem.
   int (*pCheckPublicAddress)(LJobContext* pJob, u16 iPort, u16* pPublicPort) = nullptr;
   // The routing test; a positive result is a problem.
   int (*pRunRoutingWizard)(LJobContext* pJob) = nullptr;
 };
-void LWebSetRoutingHooks(const LWebRoutingHooks& hooks);
-
-// 0 when Enabled is off or the routing works; otherwise a problem (1).
-int CheckRouting(LJobContext* pJob);
+void LWebSetRoutingHooksForTesting(const LWebRoutingHooks& hooks);
 
 class LWebServer;
 

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "net/LPublicAddress.h"
 #include "net/LUpnp.h"
 #include "net/LWebAccessSettings.h"
+#include "net/LWebServer.h"
 
 namespace {
 
@@ -372,6 +374,44 @@ TEST_F(RoutingTest, TurningInternetAccessOffRemovesTheWizardsMappingOnly) {
   EXPECT_NE(gateway.Calls().back().find("<NewExternalPort>5555</NewExternalPort>"), std::string::npos);
   EXPECT_EQ(Setting("UpdateuPNP"), "0");
   EXPECT_EQ(WebSetting("PublicEnabled"), "0");
+}
+
+size_t Mappings(TestGateway& gateway) {
+  const std::vector<std::string> calls = gateway.Calls();
+  return size_t(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+    return call.find("#AddPortMapping ") != std::string::npos;
+  }));
+}
+
+// The service's routing check (what the public-access thread runs) does the
+// public-access layer's own work in both modes: with AutoRouting off the
+// whole wizard, which maps the router and turns AutoRouting on; then, with it
+// on, the quick check, which maps again, notes a changed public address and
+// writes the public port it checked (Port when PublicPort is 0).
+TEST_F(RoutingTest, TheServicesRoutingCheckRunsTheWizardThenTheQuickCheck) {
+  TestGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  const std::string port = std::to_string(webServer.Port());
+  ASSERT_TRUE(LSetPreferenceString("WebServer", "Enabled", "1"));
+  ASSERT_TRUE(LSetPreferenceString("WebServer", "Port", port.c_str()));
+  RecordingJob wizard;
+  EXPECT_EQ(CheckRouting(&wizard), 0);
+  EXPECT_EQ(WebSetting("AutoRouting"), "1");
+  EXPECT_EQ(WebSetting("PublicPort"), port);
+  EXPECT_EQ(Setting("UpdateuPNP"), "1");
+  EXPECT_EQ(Setting("StaticIPAddress"), "203.0.113.7");
+  EXPECT_EQ(Setting("Tested"), "1");
+  EXPECT_EQ(Setting("Error"), "");
+  EXPECT_EQ(Mappings(gateway), 1u);
+
+  ASSERT_TRUE(LSetPreferenceString("WebServer", "PublicPort", "0"));
+  gateway.externalAddress = "198.51.100.77";
+  RecordingJob quick;
+  EXPECT_EQ(CheckRouting(&quick), 0);
+  EXPECT_EQ(Mappings(gateway), 2u);
+  EXPECT_EQ(WebSetting("PublicPort"), port);
+  EXPECT_EQ(Setting("StaticIPAddress"), "198.51.100.77");
+  EXPECT_EQ(Setting("ErrorKB"), "10220");
 }
 
 TEST_F(RoutingTest, AdvancedRoutingMarksChangesUntestedAndStopsAtABlockedPort) {

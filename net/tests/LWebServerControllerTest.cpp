@@ -68,7 +68,7 @@ class WebServerControllerTest : public ::testing::Test {
   }
   void TearDown() override {
     LSetServiceEngineNotify(nullptr);
-    LWebSetRoutingHooks(LWebRoutingHooks{});
+    LWebSetRoutingHooksForTesting(LWebRoutingHooks{});
     LWebSetServiceLink(LWebServiceLink{});
     unsetenv("KESTROVA_WEB_RESOURCES");
   }
@@ -203,7 +203,7 @@ TEST_F(WebServerControllerTest, RoutingCheckUsesThePortsAndKeepsTheCheckedPublic
   LWebRoutingHooks hooks;
   hooks.pCheckPublicAddress = &FakeRouting::Check;
   hooks.pRunRoutingWizard = &FakeRouting::Wizard;
-  LWebSetRoutingHooks(hooks);
+  LWebSetRoutingHooksForTesting(hooks);
   FakeRouting::calls = 0;
   EXPECT_EQ(CheckRouting(nullptr), 0);  // Enabled is off: nothing checked
   EXPECT_EQ(FakeRouting::calls, 0);
@@ -229,10 +229,6 @@ TEST_F(WebServerControllerTest, RoutingCheckUsesThePortsAndKeepsTheCheckedPublic
   EXPECT_EQ(CheckRouting(nullptr), 1);
   FakeRouting::result = 0;
   EXPECT_EQ(CheckRouting(nullptr), 0);
-
-  // Without the public-access layer the routing is reported as unavailable.
-  LWebSetRoutingHooks(LWebRoutingHooks{});
-  EXPECT_EQ(CheckRouting(nullptr), 1);
 }
 
 TEST_F(WebServerControllerTest, PublicAccessRunsOneCheckAndAnnouncesItsEnd) {

@@ -138,11 +138,17 @@ class WebServerTlsTest : public ::testing::Test {
     Set("PublicPort", std::to_string(publicPort));
     server.listener.SetBindAddressForTesting(htonl(INADDR_LOOPBACK));
     server.publicListener.SetBindAddressForTesting(htonl(INADDR_LOOPBACK));
+    // The routing check that internet access starts is not looked at here:
+    // it finds the routing working and changes nothing (no router, no test
+    // service on the network).
+    LWebRoutingHooks quiet;
+    quiet.pRunRoutingWizard = [](LJobContext*) { return 0; };
+    LWebSetRoutingHooksForTesting(quiet);
   }
   void TearDown() override {
     MovingRouter::bRelease = true;
     server.StopAll();
-    LWebSetRoutingHooks(LWebRoutingHooks{});
+    LWebSetRoutingHooksForTesting(LWebRoutingHooks{});
     unsetenv("KESTROVA_WEB_RESOURCES");
   }
 
@@ -515,7 +521,7 @@ TEST_F(WebServerTlsTest, ARoutingCheckThatFindsANewAddressRenewsTheCertificateWh
   MovingRouter::newAddress = "moved.example";
   LWebRoutingHooks hooks;
   hooks.pRunRoutingWizard = &MovingRouter::Wizard;
-  LWebSetRoutingHooks(hooks);
+  LWebSetRoutingHooksForTesting(hooks);
   SetPublicAddress("before.example");
   server.Start();
   ASSERT_TRUE(WebTest::WaitUntilBound(server.publicListener, publicPort));

@@ -22,7 +22,13 @@ void WriteBannerRows(LWebRequest* pRequest, const char* szNavLinks, const char* 
     (void)pRequest->PrintfHtml("<td class=headernavlinks>%s</td>", szNavLinks);
   }
   (void)pRequest->PrintfHtml("</tr><tr class=headerrow2><td class=headercopyright colspan=2>%s</td>", kMakerNotice);
-  if (szUser != nullptr) (void)pRequest->PrintfHtml("<td class=headeruser colspan=3>Logged on as %H</td>", szUser);
+  // The user's cell is there on every page, empty before the logon: without
+  // it the band ends where the first row's last column begins.
+  if (szUser != nullptr) {
+    (void)pRequest->PrintfHtml("<td class=headeruser colspan=3>Logged on as %H</td>", szUser);
+  } else {
+    (void)LWebSendText(pRequest, "<td class=headeruser colspan=3></td>");
+  }
   (void)LWebSendText(pRequest, "</tr></table><br>");
 }
 

@@ -130,4 +130,50 @@ TEST(WebLogonBrowserTest, WrongPasswordShowsTheErrorAndTheRightOneLogsOn) {
       << dom;
 }
 
+// The logon page in a 1280-pixel-wide frame: where its header's two bands
+// end on the right, and the width of the page.
+constexpr char kBandsDriverPage[] = R"(<html><body style='margin:0'>
+<iframe id=f src="/logon" style="width:1280px;height:800px;border:0"></iframe><div id=out>pending</div><script>
+var f = document.getElementById('f');
+f.onload = function() {
+  var d = f.contentDocument;
+  function right(selector) {
+    var cells = d.querySelectorAll(selector + ' > td');
+    var edge = 0;
+    for (var i = 0; i < cells.length; i++) edge = Math.max(edge, Math.round(cells[i].getBoundingClientRect().right));
+    return edge;
+  }
+  document.getElementById('out').textContent = 'first=' + right('tr.headerrow1') + ';second=' +
+      right('tr.headerrow2') + ';page=' + d.documentElement.clientWidth + ';';
+};
+</script></body></html>)";
+
+// Both bands of the logon page's header reach the page's right edge, as on
+// every other page.
+TEST(WebLogonBrowserTest, TheHeadersBandsSpanTheLogonPage) {
+  if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  WebTest::ClearRateTables();
+  LWebClearPagesForTesting();
+  LWebRegisterBuiltInPages();
+  WebTest::Server server;
+  const char* szSource = std::getenv("KESTROVA_SOURCE_DIR");
+  const std::string source =
+      szSource != nullptr ? szSource : std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/net/tests/"));
+  LCopyFolderContents((source + "/resources/web").c_str(), server.root.c_str());
+  ASSERT_TRUE(KTest::FileExists(server.root + "/s.css"));
+  ASSERT_TRUE(KTest::WriteFile(server.root + "/bands.html", kBandsDriverPage));
+  ASSERT_TRUE(server.Start());
+
+  const std::string profile = KTest::MakeTempDir("chromium");
+  const std::string dom =
+      RunProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                  "--user-data-dir=" + profile, "--window-size=1400,900", "--virtual-time-budget=10000", "--dump-dom",
+                  "http://127.0.0.1:" + std::to_string(server.Port()) + "/bands.html"});
+  server.listener.StopAll();
+  LWebRemoveSessionStore();
+  LWebClearPagesForTesting();
+
+  EXPECT_NE(dom.find("<div id=\"out\">first=1280;second=1280;page=1280;</div>"), std::string::npos) << dom;
+}
+
 }  // namespace

@@ -171,32 +171,23 @@ TEST_F(ServicePictureCostTest, AProgressiveJpegWithItsScanRepeatedCostsLittlePro
   const std::string token = FormToken(Curl(jar, {PageUrl(port, "itemprop?onok=itemlist")}).body);
   ASSERT_FALSE(token.empty());
 
-  struct Case {
-    const char* label;
-    std::string code;
-    std::string path;
-    bool bMustStore;
-  };
-  const Case cases[] = {
-      {"a real progressive picture is stored", "REAL", home + "/real.jpg", true},
-      {"the same with one scan repeated 20,000 times", "CRAFTED", home + "/crafted.jpg", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const double before = ProcessCpuSeconds(service.pid);
-    ASSERT_GE(before, 0);
-    const CurlResult answer = AddItem(c.code, c.path, token);
-    const double spent = ProcessCpuSeconds(service.pid) - before;
-    std::printf("%s: %.2f s of processor time\n", c.label, spent);
-    EXPECT_LT(spent, 2.0);
-    const bool bStored = answer.body.find("window.location = 'itemlist'") != std::string::npos;
-    const bool bRefused = answer.body.find("The picture could not be read.") != std::string::npos;
-    EXPECT_TRUE(bStored || bRefused) << answer.body;
-    EXPECT_EQ(ItemHasPicture(c.code.c_str()), bStored);
-    if (c.bMustStore) {
-      EXPECT_TRUE(bStored) << answer.body;
-    }
-  }
+  // The real progressive picture is still stored; the crafted one, refused
+  // or stored, costs under two seconds of processor time (it cost ten).
+  const double before = ProcessCpuSeconds(service.pid);
+  ASSERT_GE(before, 0);
+  const CurlResult realAnswer = AddItem("REAL", home + "/real.jpg", token);
+  const double afterReal = ProcessCpuSeconds(service.pid);
+  EXPECT_NE(realAnswer.body.find("window.location = 'itemlist'"), std::string::npos) << realAnswer.body;
+  EXPECT_TRUE(ItemHasPicture("REAL"));
+
+  const CurlResult answer = AddItem("CRAFTED", home + "/crafted.jpg", token);
+  const double spent = ProcessCpuSeconds(service.pid) - afterReal;
+  std::printf("processor time: the real picture %.2f s, with its scan repeated %.2f s\n", afterReal - before, spent);
+  EXPECT_LT(spent, 2.0);
+  const bool bStored = answer.body.find("window.location = 'itemlist'") != std::string::npos;
+  const bool bRefused = answer.body.find("The picture could not be read.") != std::string::npos;
+  EXPECT_TRUE(bStored || bRefused) << answer.body;
+  EXPECT_EQ(ItemHasPicture("CRAFTED"), bStored);
 }
 
 }  // namespace

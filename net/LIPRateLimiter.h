@@ -19,13 +19,14 @@
 // addresses with room to spare: about 16 of them land in each bucket, and the
 // chance that any bucket gets more than 64 is below 10^-18 (a client that
 // picks its addresses to share a bucket needs some 4,000 to pick 65 from).
-// An address absent
-// from its bucket replaces the entry with the fewest events (long window,
-// then short window, both as decayed by now; on equal counts the newest, so
-// that a crowd of fresh addresses makes room among its own last arrivals and
-// the addresses counted before it stay). An entry over or near a limit (more
-// than half of it, as the last limit test found) is never replaced: when a
-// bucket holds nothing else, it grows (up to kMaxOverflow further entries).
+//
+// An address absent from its bucket replaces the entry with the fewest events
+// (long window, then short window, both as decayed by now; on equal counts
+// the newest, so that a crowd of fresh addresses makes room among its own
+// last arrivals and the addresses counted before it stay). An entry over or
+// near a limit (more than half of it, as its last limit test found) is never
+// replaced: when a bucket holds nothing else, it grows (up to kMaxOverflow
+// further entries).
 //
 // What many addresses together may do is not limited here: refusing every
 // address once all of them had made enough failures would refuse the right

@@ -286,9 +286,9 @@ bool LWebletConnection::ServeOneRequest() {
       iVersion >= 11 && bGet && !bUnreadBody && strcasestr(request.GetHeader("Connection", ""), "close") == nullptr;
 
   const u64 iHeadEnd = socket.iBytesTaken;
-  const bool bReplied = Dispatch(&request, bPost, bStaticKeepAlive);
+  const bool bAnswerKeeps = Dispatch(&request, bPost, bStaticKeepAlive);
   const bool bBodyWhole = !bChunked && socket.iBytesTaken - iHeadEnd == iContentLength;
-  const bool bGoOn = bReplied && bBodyWhole;
+  const bool bGoOn = bAnswerKeeps && bBodyWhole;
 
   // The end of every request: write back what the page changed in the
   // session and close its file.

@@ -198,11 +198,15 @@ bool ShowRoutingError(QWidget* owner) {
 void ShowWebServerStartNotice() {
   const u16 port = GetWebServerPort();
   if (u16(LPreferencesStore::ReadUserInt("WebServer", "PreviousServerPort", 0)) == port) return;
+  // One change reaches the main window twice (the page's own message and the
+  // service's echo of the settings change), and the second comes while the
+  // notice of the first waits for its OK: the port is taken as told before
+  // the notice is shown, so the second finds it told.
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", unsigned(port));
+  (void)LSetPreferenceString("WebServer", "PreviousServerPort", text);
   LShowMessageNoOwner(
       "Kestrova Stock Manager will now attempt to start its internal web server. You must click Unblock or Allow to "
       "any of the following prompts to allow other computers to connect to this computer over the network.",
       "WebServer Starting");
-  char text[16];
-  std::snprintf(text, sizeof text, "%u", unsigned(port));
-  (void)LSetPreferenceString("WebServer", "PreviousServerPort", text);
 }

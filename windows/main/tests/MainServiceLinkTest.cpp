@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -98,6 +99,9 @@ class PipeService : public LPipeListener {
     LNotifyServiceEngine(kLNotifyWebSettingsChanged, nullptr, 0);
     return WaitFor([&] { return Count(ServiceMsgWebSettingsChanged) > iSeen; }, kEventWaitMs);
   }
+  // Like the real service, which tells every client of a settings change it
+  // is told of: each such notification comes back as an event.
+  std::atomic<bool> bEchoSettingsChanges{false};
   void SendEvent(u32 id) {
     LServicePipeHeader header;
     header.magic = kServicePipeMagic;
@@ -129,8 +133,12 @@ class PipeService : public LPipeListener {
       const LServicePipeHeader header = DecodeServicePipeHeader(raw);
       std::string payload(header.type & kServicePipeNoPayload ? 0 : header.length, '\0');
       if (!payload.empty() && !ReadAll(payload.data(), payload.size())) return;
-      std::lock_guard<std::mutex> guard(lock);
-      if ((header.type & ~kServicePipeNoPayload) == kServiceMsgNotification) notifications.push_back(header.id);
+      const bool bNotification = (header.type & ~kServicePipeNoPayload) == kServiceMsgNotification;
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        if (bNotification) notifications.push_back(header.id);
+      }
+      if (bNotification && header.id == ServiceMsgWebSettingsChanged && bEchoSettingsChanges) SendEvent(header.id);
     }
   }
   LUniqueFd client;
@@ -290,6 +298,79 @@ TEST_F(MainServiceLinkTest, SettingsChangedTwiceWithinHalfASecondGiveOneRestart)
   window->SendCommand(2002);
   EXPECT_EQ(advanced, "Advanced Routing Options");
   ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == iRestarts + 1; }, kEventWaitMs));
+  EXPECT_TRUE(window->IsVisible());
+}
+
+// Counts the "WebServer Starting" notices as they show.
+class NoticeWatch : public QObject {
+ public:
+  NoticeWatch() { qApp->installEventFilter(this); }
+  ~NoticeWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (event->type() != QEvent::Show || widget == nullptr || !widget->isWindow()) return false;
+    for (QLabel* label : widget->findChildren<QLabel*>()) {
+      if (label->text() != "WebServer Starting") continue;
+      iShown++;
+      break;
+    }
+    return false;
+  }
+  // Whether the modal window up is a notice.
+  static bool NoticeUp() {
+    auto* heading = qobject_cast<QLabel*>(KDialogTest::ModalControl(11));
+    return heading != nullptr && heading->text() == "WebServer Starting";
+  }
+  int iShown = 0;
+};
+
+// A port changed in Advanced Routing reaches the window twice: the page's own
+// message and the service's echo of the settings change. The second comes
+// while the notice of the first is up; the user is told once, and the web
+// server restarted once for each.
+TEST_F(MainServiceLinkTest, APortChangedInAdvancedRoutingGivesOneNotice) {
+  ASSERT_TRUE(
+      LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "PreviousServerPort", std::to_string(kPort).c_str()));
+  OpenOnService();
+  service.bEchoSettingsChanges = true;
+  const size_t iRestarts = service.Count(ServiceMsgRestartWebServer);
+  NoticeWatch notices;
+  QWidget* sheet = nullptr;
+  bool bChanged = false;
+  KDialogTest::WhenModal([&] {
+    sheet = KDialogTest::ModalWindow();
+    KDialogTest::WhenModal(
+        [&] {
+          KDialogTest::TypeModal(LAdvancedRoutingDialog::kLocalPortId + 1, std::to_string(kPort + 1).c_str());
+          KDialogTest::ClickModal(i32(kLCmdOK));
+          bChanged = true;
+        },
+        sheet);
+    KDialogTest::ClickModal(LBrowserAccessPage::kAdvancedId);
+  });
+  // What a person does as things come, whatever loop runs: a notice stays up
+  // until the other road has reached the window too (its restart sent, or a
+  // second notice over it), then each is confirmed; the options close once
+  // the port is changed. A notice still up after the longest wait is
+  // confirmed too, so that the test ends.
+  const auto start = std::chrono::steady_clock::now();
+  QTimer person;
+  QObject::connect(&person, &QTimer::timeout, [&] {
+    if (NoticeWatch::NoticeUp()) {
+      const bool bBothCame = notices.iShown >= 2 || service.Count(ServiceMsgRestartWebServer) > iRestarts;
+      if (bBothCame || std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kEventWaitMs))
+        KDialogTest::ClickModal(1);
+      return;
+    }
+    if (bChanged && sheet != nullptr && KDialogTest::ModalWindow() == sheet) KDialogTest::ClickModal(i32(kLCmdCancel));
+  });
+  person.start(20);
+  window->SendCommand(2002);
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) >= iRestarts + 2; }, 2 * kEventWaitMs));
+  person.stop();
+  EXPECT_EQ(GetWebServerPort(), kPort + 1);
+  EXPECT_EQ(notices.iShown, 1) << "one notice for the new port";
+  EXPECT_EQ(LPreferencesStore::ReadUserInt("WebServer", "PreviousServerPort", 0), kPort + 1);
   EXPECT_TRUE(window->IsVisible());
 }
 

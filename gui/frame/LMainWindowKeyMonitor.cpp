@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -25,6 +26,43 @@ bool TextHasFocus() {
   if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->isEditable();
   return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
 }
+
+// While a key from another window is answered, each window that comes up
+// for the main window is made that other window's own (transient for it), and
+// floats as it does: the window manager keeps a window above the one it
+// belongs to within its layer, so what the key opens comes in front of the
+// window that had the key, also of one that floats above the main window (the
+// About box).
+class KeyWindowAdoption : public QObject {
+ public:
+  KeyWindowAdoption(QWindow* keyWindow, QWindow* mainWindow) : keyWindow_(keyWindow), mainWindow_(mainWindow) {
+    qApp->installEventFilter(this);
+  }
+  ~KeyWindowAdoption() override { qApp->removeEventFilter(this); }
+  KeyWindowAdoption(const KeyWindowAdoption&) = delete;
+  KeyWindowAdoption& operator=(const KeyWindowAdoption&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || keyWindow_.isNull()) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !widget->isWindow() || !widget->windowHandle()) return false;
+    // Menus and tips stay with the window they were opened from.
+    if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip) return false;
+    QWindow* shown = widget->windowHandle();
+    if (shown == keyWindow_ || shown == mainWindow_) return false;
+    QWindow* parent = shown->transientParent();
+    if (parent != nullptr && parent != mainWindow_) return false;
+    shown->setTransientParent(keyWindow_);
+    // A window manager keeps a floating window in a layer above the others:
+    // the new one joins that layer, or it would stay behind.
+    if (keyWindow_->flags() & Qt::WindowStaysOnTopHint) shown->setFlag(Qt::WindowStaysOnTopHint, true);
+    return false;
+  }
+
+ private:
+  QPointer<QWindow> keyWindow_;
+  QPointer<QWindow> mainWindow_;
+};
 
 }  // namespace
 
@@ -56,5 +94,7 @@ bool LMainWindowKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
   // function keys are the main window's to answer.
   if (!bCommand && !bFunction) return false;
   if (TextHasFocus() && !bCommand) return false;
-  return type == QEvent::KeyPress ? view->handleKeyDown(key) : view->handleKeyUp(key);
+  if (type != QEvent::KeyPress) return view->handleKeyUp(key);
+  const KeyWindowAdoption adoption(static_cast<QWindow*>(watched), pWindow->PlatformWindow()->windowHandle());
+  return view->handleKeyDown(key);
 }

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,64 @@ class ShortcutMainWindow : public TestMainWindow {
   }
 };
 
+// The window manager's stacking order of the client windows, bottom first
+// (empty without a window manager).
+std::vector<WId> StackingOrder() {
+  QProcess tool;
+  tool.start(QStringLiteral("xprop"),
+             QStringList{QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+  if (!tool.waitForFinished(5000)) return {};
+  const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+  std::vector<WId> order;
+  const qsizetype hash = text.indexOf('#');
+  if (hash < 0) return order;
+  for (const QString& part : text.mid(hash + 1).split(',')) {
+    bool bOk = false;
+    const WId id = part.trimmed().toULongLong(&bOk, 16);
+    if (bOk) order.push_back(id);
+  }
+  return order;
+}
+
+// Whether the window is stacked above the other one (both in the order).
+bool IsAbove(const std::vector<WId>& order, WId window, WId other) {
+  const auto at = std::find(order.begin(), order.end(), window);
+  const auto below = std::find(order.begin(), order.end(), other);
+  return at != order.end() && below != order.end() && at > below;
+}
+
+// A main window whose Ctrl+N opens its new-item dialog over itself, as the
+// program's does, and notes, once the dialog is up, whether it is in front
+// (the active window) and which window it belongs to.
+class NewItemMainWindow : public ShortcutMainWindow {
+ public:
+  bool bDialogActive = false;
+  QWindow* dialogOwner = nullptr;
+  WId dialogId = 0;
+  WId aboutId = 0;
+  bool bAboveAbout = false;
+  void OnCommand(u32 command, u32 extraDetail) override {
+    if (command != kNewItem) {
+      ShortcutMainWindow::OnCommand(command, extraDetail);
+      return;
+    }
+    commands.push_back(command);
+    KeyLogDialog dialog;
+    QTimer::singleShot(0, [&] {
+      QWidget* platform = dialog.PlatformWindow();
+      bDialogActive = WaitFor([&] { return platform && QApplication::activeWindow() == platform; }, 5000);
+      if (platform && platform->windowHandle()) dialogOwner = platform->windowHandle()->transientParent();
+      if (platform && platform->windowHandle()) dialogId = platform->windowHandle()->winId();
+      // The window manager restacks on its own time: its order is waited for.
+      if (std::getenv("KESTROVA_TEST_WINDOW_MANAGER"))
+        bAboveAbout = WaitFor([&] { return IsAbove(StackingOrder(), dialogId, aboutId); }, 5000);
+      KWindowTest::SaveScreen(platform, "xvfb-new-item-over-about-box");
+      dialog.EndDialog(kLCmdOK);
+    });
+    (void)dialog.CreateAndRunModal(View(), 300, 120);
+  }
+};
+
 }  // namespace
 
 TEST_F(XvfbKeysTest, FunctionKeysAndTheHelpKeyReachTheHandlerWithTheirOwnCodes) {
@@ -108,4 +170,32 @@ TEST_F(XvfbKeysTest, TheMainWindowsShortcutsWorkWithTheAboutBoxInFront) {
   // Plain typing stays with the box (Escape closes it).
   Type({"Escape"});
   EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() != about; }, 2000));
+}
+
+// A window that a key opens with the About box in front comes in front of
+// the About box (which floats above the main window): it is the About box's
+// own window, which the window manager keeps above it, and it has the
+// keyboard.
+TEST_F(XvfbKeysTest, AWindowOpenedByAKeyComesInFrontOfTheAboutBox) {
+  NewItemMainWindow window;
+  window.swallowed = {kLCmdQuit};
+  OpenedMainWindow opened(&window);
+  window.SendCommand(kLCmdAbout);
+  QWidget* about = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    about = QApplication::activeWindow();
+    return about && about != window.PlatformWindow() && about->windowTitle() == "About Kestrova";
+  })) << "the About box is not in front";
+  window.aboutId = about->windowHandle()->winId();
+  window.commands.clear();
+  Type({"ctrl+n"});
+  ASSERT_TRUE(WaitFor([&] { return !window.commands.empty(); }, 2000));
+  EXPECT_EQ(window.commands.front(), ShortcutMainWindow::kNewItem);
+  EXPECT_TRUE(window.bDialogActive) << "the new window does not have the keyboard";
+  EXPECT_EQ(window.dialogOwner, about->windowHandle()) << "the new window is not the About box's";
+  // Framed by a window manager: above the About box in its stacking order.
+  if (std::getenv("KESTROVA_TEST_WINDOW_MANAGER")) {
+    EXPECT_TRUE(window.bAboveAbout) << "the new window is behind the About box";
+  }
+  Type({"Escape"});
 }

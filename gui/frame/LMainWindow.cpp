@@ -8,6 +8,7 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
+#include "gui/LFrameWindow.h"
 #include "gui/LScreens.h"
 #include "gui/LShortcuts.h"
 #include "gui/LSystemServices.h"
@@ -64,6 +65,16 @@ void LPercentEncode(char out[kLTextSize], const char* text) {
   out[n] = 0;
 }
 
+namespace {
+
+// The other frame windows' About command opens the main window's About box,
+// over the window that asked.
+void RunMainWindowAboutBox(QWidget* ownerView) {
+  if (gMainWindow) gMainWindow->ShowAboutBox(ownerView);
+}
+
+}  // namespace
+
 LMainWindow::LMainWindow() : pPipeListener(std::make_unique<LMainWindowPipeListener>(kLInstancePipeName)) {
   SetName("Main");
   SetIconResource(330);
@@ -72,10 +83,14 @@ LMainWindow::LMainWindow() : pPipeListener(std::make_unique<LMainWindowPipeListe
   LPercentEncode(szProductPageUrlEncoded, szProductPageUrl);
   if (LGetMainWindowHooks().loadUsageCounters) LGetMainWindowHooks().loadUsageCounters();
   gMainWindow = this;
+  LSetAboutBoxRunner(&RunMainWindowAboutBox);
 }
 
 LMainWindow::~LMainWindow() {
-  if (gMainWindow == this) gMainWindow = nullptr;
+  if (gMainWindow == this) {
+    gMainWindow = nullptr;
+    LSetAboutBoxRunner(nullptr);
+  }
   pAboutBox.reset();
   pPipeListener.reset();  // stops the listener and every connection thread
   pNotificationManager.reset();
@@ -278,13 +293,13 @@ void OpenSuggestionPage(const char* text) {
   (void)OpenURL(url);
 }
 
-void LMainWindow::ShowAboutBox() {
+void LMainWindow::ShowAboutBox(QWidget* ownerView) {
   if (pAboutBox && pAboutBox->View() && !pAboutBox->IsClosing()) {
     pAboutBox->Show(true);
     return;
   }
   pAboutBox = std::make_unique<LAboutBox>();
-  pAboutBox->DoModal(View());
+  pAboutBox->DoModal(ownerView ? ownerView : View());
   if (pAboutBox->View()) pAboutBox->Show(true);
 }
 

@@ -157,8 +157,12 @@ class LMainWindow : public LKeyDialog,
   void OpenMakerPage(const char* page);
   void OpenBugReport();
   void OpenNewsletter();
-  void ShowAboutBox();
 
+ public:
+  // The About box (one at a time) over ownerView's window, or over this one.
+  void ShowAboutBox(QWidget* ownerView = nullptr);
+
+ private:
   LInfoBar infoBar{this};
   std::unique_ptr<LMainWindowPipeListener> pPipeListener;
   std::unique_ptr<LAboutBox> pAboutBox;

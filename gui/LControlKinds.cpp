@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/LGuiHooksInstalled.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 #include "gui/cocoa/LControlTag.h"
 
@@ -54,6 +55,10 @@ QWidget* LControlKindCommandTarget(QWidget* control) {
 
 void LSetPaintViewFactory(LPaintViewFactory fnMake) {
   gfnMakePaintView = fnMake;
+}
+
+bool LIsPaintViewFactorySet() {
+  return gfnMakePaintView != nullptr;
 }
 
 QWidget* LMakePaintView(QWidget* parent, LWindow* window, i32 id) {

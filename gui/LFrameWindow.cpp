@@ -6,6 +6,7 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LPreferencesStore.h"
+#include "gui/LGuiHooksInstalled.h"
 #include "gui/LSystemServices.h"
 #include "gui/cocoa/LCocoaViewBase.h"
 
@@ -48,6 +49,14 @@ void LSetAboutBoxRunner(LAboutBoxRunner fnRun) {
 
 void LSetSuiteDialogRunner(LSuiteDialogRunner fnRun) {
   gfnRunSuiteDialog = fnRun;
+}
+
+bool LIsAboutBoxRunnerSet() {
+  return gfnRunAboutBox != nullptr;
+}
+
+bool LIsSuiteDialogRunnerSet() {
+  return gfnRunSuiteDialog != nullptr;
 }
 
 LFrameWindow::~LFrameWindow() {

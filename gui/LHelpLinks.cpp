@@ -1,6 +1,7 @@
 #include "gui/LHelpLinks.h"
 
 #include "foundation/LTextRoutines.h"
+#include "gui/LGuiHooksInstalled.h"
 
 namespace {
 
@@ -10,6 +11,10 @@ LUrlOpener gfnUrlOpener = nullptr;
 
 void LSetUrlOpener(LUrlOpener fnOpen) {
   gfnUrlOpener = fnOpen;
+}
+
+bool LIsUrlOpenerSet() {
+  return gfnUrlOpener != nullptr;
 }
 
 bool LHelpLinks::HandleCommand(u32 command) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gui/LGuiHooksInstalled.h"
 #include "gui/LResizable.h"
 #include "gui/LWindowInternal.h"
 #include "gui/cocoa/LCocoaViewBase.h"
@@ -30,6 +31,10 @@ std::vector<DestroyObserver>& DestroyObservers() {
 
 void LSetHelpTopicOpener(LHelpTopicOpener fnOpen) {
   gfnHelpTopicOpener = fnOpen;
+}
+
+bool LIsHelpTopicOpenerSet() {
+  return gfnHelpTopicOpener != nullptr;
 }
 
 void LAddWindowDestroyObserver(LWindowDestroyObserver fnObserver, void* pContext) {

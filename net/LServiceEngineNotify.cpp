@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "net/LNetHooksInstalled.h"
+
 namespace {
 
 std::atomic<LServiceEngineNotifyFunction> gReceiver{nullptr};
@@ -10,6 +12,10 @@ std::atomic<LServiceEngineNotifyFunction> gReceiver{nullptr};
 
 void LSetServiceEngineNotify(LServiceEngineNotifyFunction receiver) {
   gReceiver.store(receiver);
+}
+
+bool LIsServiceEngineNotifySet() {
+  return gReceiver.load() != nullptr;
 }
 
 void LNotifyServiceEngine(u32 iId, const void* pData, u64 iSize) {

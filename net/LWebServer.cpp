@@ -8,6 +8,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LSyncJobContext.h"
+#include "net/LNetHooksInstalled.h"
 #include "net/LRoutingWizard.h"
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebAccessSettings.h"
@@ -182,6 +183,11 @@ void LWebServer::ApplySettings() {
 void LWebSetServiceLink(const LWebServiceLink& link) {
   std::lock_guard<std::mutex> lock(gHooksLock);
   gServiceLink = link;
+}
+
+bool LWebIsServiceLinkSet() {
+  const LWebServiceLink link = ServiceLink();
+  return link.pPostCommand != nullptr && link.pIsConnected != nullptr && link.pReconnect != nullptr;
 }
 
 void SetWebServerPort(u16 iPort) {

@@ -19,6 +19,7 @@
 #include "inventory/LProfile.h"
 #include "net/LConnectionLimits.h"
 #include "net/LServiceEngineNotify.h"
+#include "startup/LHookCheck.h"
 #include "startup/LProcessStartup.h"
 #include "webaccess/LServiceServer.h"
 #include "webaccess/ServerEngine.h"
@@ -145,6 +146,7 @@ int ServiceMain() {
   server.engine.pOwner = &server;
   LSetServiceEngineNotify(&NotifyEngine);
   StartServerEngine(&server.engine);
+  (void)LCheckHooks("service", LProcessHookSlots(LProcessRole::kService));
 
   LSetLogBroadcast(&BroadcastLogLine);
   gpServiceLogSink.store(&server);

@@ -121,6 +121,8 @@ bool LAppDelegate::DidFinishLaunching() {
   if (!pMainDialog) return false;
   if (!MainWindowStartup(pMainDialog.get())) return false;
   CreateMainWindow(pMainDialog.get());
+  // Every hook is in place by now (the About box's with the main window).
+  (void)LCheckDesktopHooks();
   // Shown whatever the start-up setting says; the setting only decides
   // whether the creation itself shows it.
   pMainDialog->Show(true);

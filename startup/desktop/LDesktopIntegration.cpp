@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "gui/LFrameWindow.h"
+#include "gui/LGuiHooksInstalled.h"
 #include "gui/frame/LMainWindow.h"
 #include "gui/frame/LMainWindowHooks.h"
 #include "gui/frame/LMainWindowStartup.h"
@@ -19,6 +20,8 @@
 #include "integration/LSurveys.h"
 #include "integration/LUpdateCheck.h"
 #include "integration/LUsageCounters.h"
+#include "net/LNetHooksInstalled.h"
+#include "startup/LHookCheck.h"
 #include "startup/desktop/LAppDelegate.h"
 #include "windows/integration/suite/SuiteWindowsEntry.h"
 #include "windows/reports/ReportWindowsEntry.h"
@@ -40,13 +43,12 @@ void LInstallAgentHooks() {
   LSetMainWindowStartupHooks(startup);
 }
 
-void LInstallDesktopIntegration() {
-  LInstallDesktopHelp();
-  LInstallDesktopServiceLink();
-
+void LInstallMainWindowHooks() {
   // Hooks the application set already are kept.
   LMainWindowHooks window = LGetMainWindowHooks();
   if (!window.makerPageUrl) window.makerPageUrl = &GetMakerPageUrl;
+  if (!window.checkForUpdates)
+    window.checkForUpdates = [](LMainWindow* main) { CheckForUpdates(main ? main->View() : nullptr); };
   if (!window.loadUsageCounters) window.loadUsageCounters = &LUsageCounters::Load;
   if (!window.saveUsageCounters) window.saveUsageCounters = &LUsageCounters::Save;
   if (!window.shareOnSocialSite) window.shareOnSocialSite = &ShareOnSocialSite;
@@ -56,6 +58,12 @@ void LInstallDesktopIntegration() {
   LSetMainWindowHooks(window);
   // The other frame windows' suite command opens it too, without an owner.
   LSetSuiteDialogRunner([](const char* name) { RunSuiteDialog(nullptr, name); });
+}
+
+void LInstallDesktopIntegration() {
+  LInstallDesktopHelp();
+  LInstallDesktopServiceLink();
+  LInstallMainWindowHooks();
 
   LInstallAgentHooks();
   LMainWindowStartupHooks startup = LGetMainWindowStartupHooks();
@@ -97,4 +105,47 @@ void LInstallDesktopIntegration() {
   if (!desktop.addToDock) desktop.addToDock = [] { LInstaller::AddToDock(gInstalledAppPath); };
   if (!desktop.installCrashCatcher) desktop.installCrashCatcher = [] { (void)LCrashHandler::Install(); };
   LSetDesktopHooks(desktop);
+}
+
+int LCheckDesktopHooks() {
+  const LMainWindowHooks& window = LGetMainWindowHooks();
+  const LMainWindowStartupHooks& startup = LGetMainWindowStartupHooks();
+  const LDesktopHooks& desktop = LGetDesktopHooks();
+  // The main window's problem report takes the kernel's name without its
+  // system-information hooks, which nothing here has more to give to.
+  std::vector<LHookSlot> hooks = {
+      {"the maker's pages", window.makerPageUrl != nullptr},
+      {"Check for New Version", window.checkForUpdates != nullptr},
+      {"the share commands", window.shareOnSocialSite != nullptr},
+      {"the suite launcher of the main window", window.runSuiteDialog != nullptr},
+      {"the exit-time prompts", window.runExitPrompts != nullptr},
+      {"loading the usage counters", window.loadUsageCounters != nullptr},
+      {"saving the usage counters", window.saveUsageCounters != nullptr},
+      {"the start-up version check", startup.startupVersionCheck != nullptr},
+      {"the survey schedule argument", startup.handleSurveyScheduleArgument != nullptr},
+      {"the like survey", startup.runLikeSurvey != nullptr},
+      {"rescheduling the like survey", startup.rescheduleLikeSurvey != nullptr},
+      {"removing the agent", startup.removeAgent != nullptr},
+      {"whether the agent runs", startup.isAgentRunning != nullptr},
+      {"the agent's version", startup.agentVersion != nullptr},
+      {"whether the agent is installed and current", startup.isAgentInstalledAndCurrent != nullptr},
+      {"installing the agent", startup.installAgent != nullptr},
+      {"starting the agent", startup.ensureAgentRunning != nullptr},
+      {"turning browser access off at the close", startup.disableWebServerIfEnabled != nullptr},
+      {"taking the agent's progress windows", startup.takeAgentTaskOwner != nullptr},
+      {"releasing the agent's progress windows", startup.releaseAgentTaskOwner != nullptr},
+      {"the abnormal-end check", startup.checkAbnormalTermination != nullptr},
+      {"removing the run marker", startup.removeRunMarker != nullptr},
+      {"the installer step", desktop.runInstaller != nullptr},
+      {"the crash catcher", desktop.installCrashCatcher != nullptr},
+      {"adding to the launcher", desktop.addToDock != nullptr},
+      {"opening addresses", LIsUrlOpenerSet()},
+      {"opening help topics", LIsHelpTopicOpenerSet()},
+      {"the painted controls", LIsPaintViewFactorySet()},
+      {"the frame windows' About box", LIsAboutBoxRunnerSet()},
+      {"the frame windows' suite launcher", LIsSuiteDialogRunnerSet()},
+      {"the link to the background service", LWebIsServiceLinkSet()},
+  };
+  for (const LHookSlot& hook : LProcessHookSlots(LProcessRole::kDesktop)) hooks.push_back(hook);
+  return LCheckHooks("desktop", hooks);
 }

@@ -145,6 +145,46 @@ TEST_F(XvfbDesktopTest, StartsShowsItsMainWindowAndQuitsOnControlQ) {
   ExpectOrderlyEnd(home);
 }
 
+// The text of every log file of the home (the service's and the desktop's).
+std::string Logs(const DesktopHome& home) {
+  std::string text;
+  for (const std::string& name : KTest::ListFolder(home.Shared() + "/Logs"))
+    text += KTest::ReadFile(home.Shared() + "/Logs/" + name);
+  return text;
+}
+
+// Waits (up to ms, in steps of 100) until the home's logs hold the text.
+bool LogsShow(const DesktopHome& home, const std::string& text, int ms) {
+  for (int waited = 0; waited < ms; waited += 100) {
+    if (Logs(home).find(text) != std::string::npos) return true;
+    usleep(100 * 1000);
+  }
+  return Logs(home).find(text) != std::string::npos;
+}
+
+// The background service and the desktop program each check at start-up that
+// every hook they rely on is set, and say so in the log.
+TEST_F(XvfbDesktopTest, TheServiceAndTheDesktopStartWithEveryHookSet) {
+  const DesktopHome home;
+  {
+    DesktopProcess service;
+    ASSERT_TRUE(service.Start({"-service"}, home.Environment()));
+    EXPECT_TRUE(LogsShow(home, "Start-up check (service): ", 30000)) << service.Output();
+    service.Signal(SIGTERM);
+    EXPECT_EQ(service.Wait(20000), 0) << service.Output();
+  }
+  DesktopProcess program;
+  ASSERT_TRUE(program.Start({}, home.Environment()));
+  ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+  EXPECT_TRUE(LogsShow(home, "Start-up check (desktop): ", 30000)) << program.Output();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+  const std::string logs = Logs(home);
+  EXPECT_EQ(logs.find(" is not set"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("Start-up check (service): all 4 hooks are set"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("Start-up check (desktop): all 33 hooks are set"), std::string::npos) << logs;
+}
+
 TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoticed) {
   const DesktopHome home;
   const std::string countUnclean =

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,16 +13,24 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "gui/frame/LCocoaToolbarImpl.h"
+#include "gui/frame/LMainWindowHooks.h"
 #include "gui/tests/FakeOpener.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LHistoryFiles.h"
 #include "net/LWebAccount.h"
+#include "startup/desktop/LDesktopIntegration.h"
 #include "testsupport/TestEnvironment.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LCocoaListViewImpl.h"
@@ -88,6 +97,46 @@ TEST_F(MainCommandsTest, ARightClickOnTheToolbarOffersToHideIt) {
   EXPECT_EQ(offered, (std::vector<std::string>{"Hide Toolbar"}));
 }
 
+// Help -> Check for New Version runs the update check with the hooks the
+// desktop start-up installs. Offline (the maker's version host a loopback
+// port where nothing listens) it answers that no version information is
+// available.
+TEST_F(MainCommandsTest, CheckForNewVersionOfflineSaysNoVersionInformation) {
+  struct KeepHooks {
+    LMainWindowHooks saved = LGetMainWindowHooks();
+    ~KeepHooks() {
+      LSetMainWindowHooks(saved);
+      (void)LDeleteSetting("Maker", "VersionHost");
+    }
+  } const keep;
+  // A port nothing listens on: bound, then released.
+  const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(probe, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  close(probe);
+  ASSERT_TRUE(
+      LSetPreferenceString("Maker", "VersionHost", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str()));
+  LInstallMainWindowHooks();
+  OpenWindow();
+  // The box's heading and text (kept apart from this test's stack: a check
+  // that shows nothing leaves the look-out running after it).
+  auto seen = std::make_shared<std::pair<std::string, std::string>>();
+  KDialogTest::WhenShowing("No Version Information", [seen] {
+    if (auto* label = qobject_cast<QLabel*>(KDialogTest::ModalControl(11))) seen->first = label->text().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(KDialogTest::ModalControl(12))) seen->second = label->text().toStdString();
+    KDialogTest::SaveModal("main-window-no-version-information");
+    KDialogTest::ClickModal(1);
+  });
+  window->SendCommand(kLCmdCheckForUpdates);
+  EXPECT_EQ(seen->first, "No Version Information");
+  EXPECT_EQ(seen->second, "Online version information for Kestrova is not currently available.");
+}
+
 TEST_F(MainCommandsTest, HiddenInTheBackgroundTheWindowLeavesATrayIconWithTheBackgroundMenu) {
   const bool bTray = true;
   MainTrayIcon::SetTrayAvailableForTesting(&bTray);
@@ -98,6 +147,14 @@ TEST_F(MainCommandsTest, HiddenInTheBackgroundTheWindowLeavesATrayIconWithTheBac
   ASSERT_TRUE(KWindowTest::WaitFor([&] { return !window->View()->window()->isVisible(); }, 2000));
   QSystemTrayIcon* icon = window->TrayIcon()->Icon();
   ASSERT_NE(icon, nullptr);
+  // The program's picture, not a blank: its pixels are not all one colour.
+  const QImage picture = icon->icon().pixmap(QSize(32, 32)).toImage();
+  ASSERT_FALSE(picture.isNull()) << "the tray icon has no picture";
+  bool bOneColour = true;
+  for (int y = 0; y < picture.height() && bOneColour; ++y) {
+    for (int x = 0; x < picture.width() && bOneColour; ++x) bOneColour = picture.pixel(x, y) == picture.pixel(0, 0);
+  }
+  EXPECT_FALSE(bOneColour) << "the tray icon is blank";
   std::vector<std::string> offered;
   KWindowTest::After(100, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -1,6 +1,5 @@
 #include "net/LWebPage.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "foundation/LPath.h"
@@ -11,8 +10,6 @@
 #include "net/LWebRequest.h"
 
 namespace {
-
-std::atomic<LWebHelpUrlFunction> gHelpUrl{nullptr};
 
 constexpr u64 kLogonQueryLimit = kLTextSize - 1;
 constexpr u64 kLocationSize = 1024;
@@ -36,15 +33,7 @@ const char kLWebAddEventListenerBlock[] =
     "{obj.addEventListener(evName, function () { eval(handler); }, false);} else {obj.addEventListener(evName, "
     "function (e){if (!e) e = window.event;handler(e);}, false);}}\n//--></script>";
 
-void LWebSetHelpUrlFunction(LWebHelpUrlFunction function) {
-  gHelpUrl.store(function);
-}
-
 void LWebGetOnlineHelpUrl(const char* szTopic, char out[kLTextSize]) {
-  if (LWebHelpUrlFunction function = gHelpUrl.load()) {
-    function(szTopic, out);
-    return;
-  }
   LFormatToBuffer(out, kLTextSize, "help/%s.html", szTopic);
 }
 

@@ -71,10 +71,8 @@ void AddScriptOnce(LWebPage* pPage, const char* szFormat, const A&... args) {
   pPage->AppendScriptOnce(text.c_str());
 }
 
-// The address of the online help of a topic (set by the application; without
-// one the topic's page under "help/").
-using LWebHelpUrlFunction = void (*)(const char* szTopic, char out[kLTextSize]);
-void LWebSetHelpUrlFunction(LWebHelpUrlFunction function);
+// The address of the help of a topic: its page under "help/", which the
+// service serves with the other client files.
 void LWebGetOnlineHelpUrl(const char* szTopic, char out[kLTextSize]);
 
 // The script block that defines LAddEventListener, written after every page

@@ -89,7 +89,7 @@ void GetPublicServerAddress(char out[kLTextSize]) {
   LWebFormatServerAddress(out, szHost, LWebPublicServerPort());
 }
 
-void LWebSetServerHostFunctions(LWebHostFunction local, LWebHostFunction publicHost) {
+void LWebSetServerHostFunctionsForTesting(LWebHostFunction local, LWebHostFunction publicHost) {
   gLocalHost.store(local);
   gPublicHost.store(publicHost);
 }

@@ -20,8 +20,8 @@ void LWebFormatServerAddress(char out[kLTextSize], const char* szHost, u32 iPort
 u32 LWebLocalServerPort();
 u32 LWebPublicServerPort();
 
-// The router set-up owns the rules for the local and public host; until it
-// installs them (or when it removes them with null) the hosts come from the
-// interfaces and the Routing settings directly.
+// The hosts come from the Routing settings (the address modes and addresses
+// the routing options store) and the machine's interfaces. Tests may pin them
+// (null: back to the settings).
 using LWebHostFunction = void (*)(char out[kLTextSize]);
-void LWebSetServerHostFunctions(LWebHostFunction local, LWebHostFunction publicHost);
+void LWebSetServerHostFunctionsForTesting(LWebHostFunction local, LWebHostFunction publicHost);

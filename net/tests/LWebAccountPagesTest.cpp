@@ -140,8 +140,9 @@ class WebAccountPagesTest : public ::testing::Test {
       gMails.clear();
     }
     (void)LSetEmailSender(&CaptureMail);
-    LWebSetServerHostFunctions([](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "192.0.2.7"); },
-                               [](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "shop.example.org"); });
+    LWebSetServerHostFunctionsForTesting(
+        [](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "192.0.2.7"); },
+        [](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "shop.example.org"); });
     MakeAccount("ann@example.org", "first-pass");
     ASSERT_TRUE(server.Start());
     port = server.Port();
@@ -153,7 +154,7 @@ class WebAccountPagesTest : public ::testing::Test {
     LWebRemoveSessionStore();
     LWebClearPagesForTesting();
     (void)LSetEmailSender(nullptr);
-    LWebSetServerHostFunctions(nullptr, nullptr);
+    LWebSetServerHostFunctionsForTesting(nullptr, nullptr);
     LWebSetPasswordIterationsForTesting(0);
   }
 

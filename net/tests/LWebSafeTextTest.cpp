@@ -162,8 +162,8 @@ TEST(WebServerAddressTest, PortsFollowTheSettings) {
       {"80", "", "203.0.113.5", "192.0.2.7"},
       {"80", "4443", "203.0.113.5:4443", "192.0.2.7"},
   };
-  LWebSetServerHostFunctions([](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "192.0.2.7"); },
-                             [](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "203.0.113.5"); });
+  LWebSetServerHostFunctionsForTesting([](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "192.0.2.7"); },
+                                       [](char out[kLTextSize]) { std::snprintf(out, kLTextSize, "203.0.113.5"); });
   for (const Case& c : cases) {
     ASSERT_TRUE(LSetPreferenceString("WebServer", "Port", c.szPort));
     ASSERT_TRUE(LSetPreferenceString("WebServer", "PublicPort", c.szPublicPort));
@@ -172,7 +172,7 @@ TEST(WebServerAddressTest, PortsFollowTheSettings) {
     GetLocalServerAddress(szOut);
     EXPECT_STREQ(szOut, c.szLocal) << c.szPort << "/" << c.szPublicPort;
   }
-  LWebSetServerHostFunctions(nullptr, nullptr);
+  LWebSetServerHostFunctionsForTesting(nullptr, nullptr);
 
   // Without the router set-up the public host is the one the settings name.
   ASSERT_TRUE(LSetPreferenceString("WebServer", "Port", ""));

@@ -4,6 +4,7 @@
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCustomerRecord.h"
+#include "inventory/LInventoryHooksInstalled.h"
 #include "inventory/LProfile.h"
 
 namespace {
@@ -14,6 +15,10 @@ LAddCustomerHook gAddCustomerHook = nullptr;
 
 void SetAddCustomerHook(LAddCustomerHook hook) {
   gAddCustomerHook = hook;
+}
+
+bool LIsAddCustomerHookSet() {
+  return gAddCustomerHook != nullptr;
 }
 
 bool AddCustomerIfNew(const LProfile* pProfile, const char* customerName) {

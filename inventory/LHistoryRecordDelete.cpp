@@ -5,6 +5,7 @@
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "inventory/LHistoryFiles.h"
+#include "inventory/LInventoryHooksInstalled.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
@@ -60,4 +61,8 @@ bool DeleteReceiveHistoryRecord(const LProfile* pProfile, const char* itemCode, 
 
 void SetOrderReceiptCorrection(LOrderReceiptCorrection correction) {
   gOrderCorrection = correction;
+}
+
+bool LIsOrderReceiptCorrectionSet() {
+  return gOrderCorrection.load() != nullptr;
 }

@@ -2,8 +2,10 @@
 
 #include "foundation/LEmailMessage.h"
 #include "foundation/LLog.h"
+#include "inventory/LInventoryHooksInstalled.h"
 #include "net/LNetHooksInstalled.h"
 #include "net/LWebPageRegistry.h"
+#include "purchasing/LOrderRecording.h"
 #include "purchasing/LPartnerCommon.h"
 
 namespace {
@@ -12,6 +14,12 @@ bool EmailSenderSet() {
   // Read by setting it back at once.
   const LSendEmailFunction current = LSetEmailSender(nullptr);
   (void)LSetEmailSender(current);
+  return current != nullptr;
+}
+
+bool RecurringLineOptionsSet() {
+  const LRecurringLineOptions current = SetRecurringLineOptions(nullptr);
+  (void)SetRecurringLineOptions(current);
   return current != nullptr;
 }
 
@@ -33,6 +41,9 @@ std::vector<LHookSlot> LProcessHookSlots(LProcessRole role) {
       {"e-mail sending", EmailSenderSet()},
       // Without a check every list counts as wrong.
       {"the partner e-mail check", PartnerEmailListValid("someone@example.com")},
+      {"the order correction after a receipt's history is deleted", LIsOrderReceiptCorrectionSet()},
+      {"the recurring orders' line options", RecurringLineOptionsSet()},
+      {"adding a sale's customer", LIsAddCustomerHookSet()},
   };
   if (role == LProcessRole::kService) {
     bool bRaw = false;

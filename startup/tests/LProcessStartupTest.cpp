@@ -11,8 +11,10 @@
 
 #include "foundation/LEmailMessage.h"
 #include "foundation/LLog.h"
+#include "net/LServiceEngineNotify.h"
 #include "net/LWebPageRegistry.h"
 #include "purchasing/LPartnerCommon.h"
+#include "startup/LHookCheck.h"
 #include "testsupport/TestLocales.h"
 
 namespace {
@@ -51,6 +53,33 @@ TEST(LProcessStartup, BothRolesSetTheProcessWideHooks) {
     EXPECT_TRUE(CurrentEmailSender() != nullptr);
     EXPECT_TRUE(PartnerEmailListValid("someone@example.com"));
   }
+  LSetServiceProcessFlag(false);
+}
+
+// Every process-wide hook of each role is set once its start-up (and, for
+// the service, its own notifications) is in place, and the start-up check
+// finds none missing; before, it names each missing one.
+TEST(LProcessStartup, EveryProcessWideHookOfTheRoleIsSet) {
+  for (const LProcessRole role : {LProcessRole::kDesktop, LProcessRole::kService}) {
+    SCOPED_TRACE(role == LProcessRole::kService ? "service" : "desktop");
+    (void)LSetEmailSender(nullptr);
+    SetPartnerEmailCheck(nullptr);
+    LWebClearPagesForTesting();
+    LSetServiceEngineNotify(nullptr);
+    const size_t iCount = LProcessHookSlots(role).size();
+    // (Purchasing's hooks stay set from an earlier start-up in this process.)
+    EXPECT_GE(LCheckHooks("test", LProcessHookSlots(role)), role == LProcessRole::kService ? 4 : 2)
+        << "the e-mail sender, the partner check (and the pages and notifications) are not set yet";
+    const LProcessStartup startup(role);
+    if (role == LProcessRole::kService) LSetServiceEngineNotify([](u32, const void*, u64) {});
+    for (const LHookSlot& hook : LProcessHookSlots(role)) EXPECT_TRUE(hook.bSet) << hook.name;
+    EXPECT_EQ(LCheckHooks("test", LProcessHookSlots(role)), 0);
+    EXPECT_EQ(LProcessHookSlots(role).size(), iCount);
+    LSetServiceEngineNotify(nullptr);
+  }
+  EXPECT_EQ(LProcessHookSlots(LProcessRole::kDesktop).size(), 5u);
+  EXPECT_EQ(LProcessHookSlots(LProcessRole::kService).size(), 7u);
+  LSetServiceEngineNotify(nullptr);
   LSetServiceProcessFlag(false);
 }
 

@@ -181,8 +181,8 @@ TEST_F(XvfbDesktopTest, TheServiceAndTheDesktopStartWithEveryHookSet) {
   EXPECT_EQ(program.Wait(20000), 0) << program.Output();
   const std::string logs = Logs(home);
   EXPECT_EQ(logs.find(" is not set"), std::string::npos) << logs;
-  EXPECT_NE(logs.find("Start-up check (service): all 4 hooks are set"), std::string::npos) << logs;
-  EXPECT_NE(logs.find("Start-up check (desktop): all 33 hooks are set"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("Start-up check (service): all 7 hooks are set"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("Start-up check (desktop): all 36 hooks are set"), std::string::npos) << logs;
 }
 
 TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoticed) {

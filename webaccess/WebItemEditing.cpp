@@ -6,8 +6,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
-#include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
+#include "inventory/LCategories.h"
 
 namespace {
 
@@ -18,21 +17,47 @@ const char* AfterDollar(const char* szText) {
 
 }  // namespace
 
-void ReadCarriedStockRows(const LProfile* pProfile, const LStringMap& values, std::vector<LItemStockRowInput>* pOut) {
+bool CarriesStockRows(const LStringMap& values, bool bStoredItem) {
+  const char* szCount = values.Get("iCount", "");
+  if (szCount[0] == 0 || std::strspn(szCount, "0123456789") != std::strlen(szCount)) return false;
+  return !bStoredItem || values.Get("stockstamp", "")[0] != 0;
+}
+
+bool CarriesItemTabValues(const LStringMap& values) {
+  return values.Contains("itemcode");
+}
+
+void ReadCarriedStockRowTexts(const LStringMap& values, std::vector<LItemStockRowText>* pOut) {
   const i32 iCount = std::atoi(values.Get("iCount", "0"));
   for (i32 j = 1; j <= iCount && j <= 10000; ++j) {
     char szName[64];
-    LItemStockRowInput row;
+    LItemStockRowText row;
     LFormatToBuffer(szName, sizeof szName, "location%d", j);
     row.location = AfterDollar(values.Get(szName, ""));
-    LFormatToBuffer(szName, sizeof szName, "quantity%d", j);
-    row.quantity = ParseQuantity(pProfile, values.Get(szName, "0"));
-    LFormatToBuffer(szName, sizeof szName, "warnquantity%d", j);
-    row.warning = ParseQuantity(pProfile, values.Get(szName, "0"));
-    LFormatToBuffer(szName, sizeof szName, "idealquantity%d", j);
-    row.ideal = ParseQuantity(pProfile, values.Get(szName, "0"));
+    const struct {
+      const char* szFormat;
+      char* pText;
+    } numbers[] = {{"quantity%d", row.numbers.quantity},
+                   {"warnquantity%d", row.numbers.warning},
+                   {"idealquantity%d", row.numbers.ideal}};
+    for (const auto& number : numbers) {
+      LFormatToBuffer(szName, sizeof szName, number.szFormat, j);
+      LStrCopyN(number.pText, values.Get(szName, ""), kLTextSize);
+      LTrimSpaces(number.pText);
+      if (number.pText[0] == 0) LStrCopyN(number.pText, "0", kLTextSize);
+    }
     pOut->push_back(row);
   }
+}
+
+const LItemFormRules& WebItemFormRules() {
+  static const LItemFormRules rules = [] {
+    LItemFormRules page = kItemPageRules;
+    // The category's list of sub-categories could not hold the name as typed.
+    page.szSubcategoryComma = kSubcategoryBadCharacter;
+    return page;
+  }();
+  return rules;
 }
 
 const char kWebItemTabScript[] =
@@ -47,6 +72,11 @@ const char kWebItemTabScript[] =
     "  }\n"
     " }\n"
     " return '';\n"
+    "}\n"
+    "function hasURLParam(name) {\n"
+    " var parts = getURLQueryString().split('&');\n"
+    " for (var i = 0; i < parts.length; ++i) if (parts[i].split('=')[0] == name) return true;\n"
+    " return false;\n"
     "}\n"
     "function findTable() { return document.getElementsByClassName('hltbl')[0]; }\n"
     "function keyupHandler(obj) {\n"

@@ -16,10 +16,8 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LItemSave.h"
-#include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
 #include "webaccess/WebAccess.h"
@@ -53,7 +51,7 @@ constexpr char kInventoryScript[] =
     "}\n"
     "function makeInput(id, value) {\n"
     " var e = document.createElement('input'); e.id = id; e.name = id; e.size = 10; e.type = 'text'; e.value = value;\n"
-    " e.onchange = function() { doOnChangeQuantity(); }; e.onkeyup = function() { keyupHandler(this); }; return e;\n"
+    " e.onchange = function() { doOnChangeQuantity(); }; return e;\n"
     "}\n"
     "function doAddRow() {\n"
     " if (aLocations.length == 0) return;\n"
@@ -129,7 +127,8 @@ constexpr char kInventoryScript[] =
     " text = addParam(text, 'email', document.getElementById('204').checked ? 'on' : '');\n"
     " var carried = ['itemcode', 'description', 'category', 'subcat', 'unitcost', 'unitprice', 'tax', 'unitmeasure',\n"
     "  'note', 'website', 'cfld1', 'cfld2'];\n"
-    " for (var c = 0; c < carried.length; ++c) text = addParam(text, carried[c], getURLParam(carried[c]));\n"
+    " if (hasURLParam('itemcode'))\n"
+    "  for (var c = 0; c < carried.length; ++c) text = addParam(text, carried[c], getURLParam(carried[c]));\n"
     " text = addParam(text, 'defaultSupplier', document.getElementById('109').value);\n"
     " text = addParam(text, 'stockstamp', document.getElementById('stockstamp').value);\n"
     " window.location = szTab + '?id=' + encodeURIComponent(document.getElementById('id').value) + '&bItemSessData=' "
@@ -153,22 +152,23 @@ class WebItemInventoryPage : public WebItemTabPage {
     pRequest->session.Set("bInventorySessData", "1");
     pRequest->session.Remove("LocationAndQuantities");
     if (!bOpen_) return;
-    const bool bCarried =
-        bInventorySessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastIDInv", "\x01")) == 0;
+    // Rows carried from the item tab are shown only when the address holds
+    // them; a reload or Back brings up an address without them, and then the
+    // stored rows are shown with the stamp of the stock they are.
+    const bool bCarried = bInventorySessData_ &&
+                          std::strcmp(szId_, pRequest->session.values.Get("iLastIDInv", "\x01")) == 0 &&
+                          CarriesStockRows(pRequest->params, bItem_);
     if (bItem_) ItemStockStamp(item_, szStamp_);
     if (bCarried) {
       const char* szSupplier = std::strchr(pRequest->params.Get("defaultSupplier", ""), '$');
       SetSelectText(kSupplier, szSupplier != nullptr ? szSupplier + 1 : "");
       SetValue(kWarningEmail, std::strcmp(pRequest->params.Get("email", ""), "on") == 0 ? "1" : "");
-      LStrCopyN(szStamp_, pRequest->params.Get("stockstamp", szStamp_), sizeof szStamp_);
-      std::vector<LItemStockRowInput> rows;
-      ReadCarriedStockRows(&profile_, pRequest->params, &rows);
+      LStrCopyN(szStamp_, pRequest->params.Get("stockstamp", ""), sizeof szStamp_);
+      std::vector<LItemStockRowText> rows;
+      ReadCarriedStockRowTexts(pRequest->params, &rows);
       for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        ShownRow row{it->location, {}, {}, {}};
-        row.quantity = Number(it->quantity);
-        row.warning = Number(it->warning);
-        row.ideal = Number(it->ideal);
-        rows_.push_back(row);
+        rows_.push_back(
+            {it->location, Shown(it->numbers.quantity), Shown(it->numbers.warning), Shown(it->numbers.ideal)});
       }
       return;
     }
@@ -307,7 +307,7 @@ class WebItemInventoryPage : public WebItemTabPage {
     tabTexts.price = itemTab.Get("unitprice", "");
     edit.newItemTabTexts = &tabTexts;
     // Item-tab values count when they were carried here (a new item always needs them).
-    const bool bItemTab = !bItem_ || (bItemSessData_ && szCode[0] != 0);
+    const bool bItemTab = !bItem_ || (bItemSessData_ && CarriesItemTabValues(itemTab));
     edit.codeExistsMessage = "An item with the same code already exists. Please enter a new name in the item tab.";
     if (bItemTab) edit.code = szCode;
     edit.bStockRows = true;
@@ -333,7 +333,8 @@ class WebItemInventoryPage : public WebItemTabPage {
         return false;
       }
       for (const char* szField :
-           {kItemFieldCode, kItemFieldItemTab, kRowFieldQuantity, kRowFieldIdeal, kRowFieldWarning}) {
+           {kItemFieldCode, kItemFieldItemTab, kItemFieldCost, kItemFieldPrice, kItemFieldCategory,
+            kItemFieldSubcategory, kRowFieldQuantity, kRowFieldIdeal, kRowFieldWarning}) {
         if (refusal.IsField(szField)) return Refuse(refusal.szMessage);
       }
       SetError(refusal.szMessage);
@@ -348,6 +349,14 @@ class WebItemInventoryPage : public WebItemTabPage {
     char szText[kLTextSize];
     LLocaleFormatFloatToText(&profile_, szText, dValue);
     return szText;
+  }
+
+  // A carried number as the business writes it, or as typed when it is no
+  // number (the save then refuses it, as it refuses it typed here).
+  std::string Shown(const char* szTyped) const {
+    double dValue = 0;
+    if (ReadEnteredQuantity(&profile_, szTyped, &dValue) != LEnteredNumber::kValid) return szTyped;
+    return Number(dValue);
   }
 
   void ReadField(i32 iId, char out[kLTextSize]) const {
@@ -372,20 +381,18 @@ class WebItemInventoryPage : public WebItemTabPage {
   static void AppendInput(LStringLong* pTable, i32 iId, const std::string& value) {
     pTable->AppendFormat(
         "<td align=right><input id=%d name=%d size='10' type='text' value='%H' "
-        "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>",
+        "onchange='doOnChangeQuantity();'></input></td>",
         iId, iId, value.c_str());
   }
 
-  // The item tab's values carried in the address of this tab.
-  void CarryItemTab(const LStringMap& values, LItemEdit* edit) const {
+  // The item tab's values carried in the address of this tab, checked by the
+  // item tab's own rules.
+  static void CarryItemTab(const LStringMap& values, LItemEdit* edit) {
+    edit->rules = &WebItemFormRules();
     edit->description = values.Get("description", "");
     edit->bRemoveEmptyDescription = true;
-    edit->bAmounts = true;
-    u64 iDigits = 0;
-    edit->cost = ParseMoney(&profile_, values.Get("unitcost", ""), &iDigits);
-    edit->costDigits = static_cast<i32>(iDigits);
-    edit->price = ParseMoney(&profile_, values.Get("unitprice", ""), &iDigits);
-    edit->priceDigits = static_cast<i32>(iDigits);
+    edit->costText = values.Get("unitcost", "");
+    edit->priceText = values.Get("unitprice", "");
     edit->bTaxRate = true;
     edit->taxRate = std::atoi(values.Get("tax", "0"));
     const char* szCategory = values.Get("category", "");

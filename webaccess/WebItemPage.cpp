@@ -22,6 +22,7 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNameListRecord.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/pictures/LItemPicture.h"
@@ -140,12 +141,14 @@ constexpr char kItemScript[] =
     " for (var i = 0; i < ids.length; ++i) text = addParam(text, ids[i][0], valueOf(ids[i][1]));\n"
     " if (document.getElementById('112')) text = addParam(text, 'cfld1', valueOf('112'));\n"
     " if (document.getElementById('113')) text = addParam(text, 'cfld2', valueOf('113'));\n"
-    " var n = parseInt(getURLParam('iCount'), 10); if (isNaN(n)) n = 0;\n"
-    " for (var j = 1; j <= n; ++j) { var names = ['location', 'quantity', 'idealquantity', 'warnquantity'];\n"
-    "  for (var k = 0; k < names.length; ++k) text = addParam(text, names[k] + j, getURLParam(names[k] + j)); }\n"
-    " text = addParam(text, 'email', getURLParam('email')); text = addParam(text, 'iCount', getURLParam('iCount'));\n"
-    " text = addParam(text, 'defaultSupplier', getURLParam('defaultSupplier'));\n"
-    " text = addParam(text, 'stockstamp', getURLParam('stockstamp'));\n"
+    " if (hasURLParam('iCount')) {\n"
+    "  var n = parseInt(getURLParam('iCount'), 10); if (isNaN(n)) n = 0;\n"
+    "  for (var j = 1; j <= n; ++j) { var names = ['location', 'quantity', 'idealquantity', 'warnquantity'];\n"
+    "   for (var k = 0; k < names.length; ++k) text = addParam(text, names[k] + j, getURLParam(names[k] + j)); }\n"
+    "  text = addParam(text, 'email', getURLParam('email')); text = addParam(text, 'iCount', getURLParam('iCount'));\n"
+    "  text = addParam(text, 'defaultSupplier', getURLParam('defaultSupplier'));\n"
+    "  text = addParam(text, 'stockstamp', getURLParam('stockstamp'));\n"
+    " }\n"
     " window.location = szTab + '?id=' + encodeURIComponent(valueOf('id')) + '&bItemSessData=1&bInventorySessData=' +\n"
     "  bInventorySessData + '&' + text;\n"
     "}\n"
@@ -174,7 +177,7 @@ class WebItemPage : public WebItemTabPage {
     if (!bOpen_) return;
     const i32 iCurrency = profile_.CurrencyDigits;
     char szText[kLTextSize];
-    if (bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0) {
+    if (ItemTabCarried()) {
       const LStringMap& p = pRequest->params;
       SetValue(kCode, p.Get("itemcode", ""));
       SetValue(kDescription, p.Get("description", ""));
@@ -390,7 +393,7 @@ class WebItemPage : public WebItemTabPage {
     GetValueTrimmed(kCustom1, szCustom1);
     GetValueTrimmed(kCustom2, szCustom2);
     LItemEdit edit;
-    edit.rules = &kItemPageRules;
+    edit.rules = &WebItemFormRules();
     edit.code = szCode;
     edit.description = description.c_str();
     edit.costText = GetValue(kCost);
@@ -409,7 +412,9 @@ class WebItemPage : public WebItemTabPage {
     // The inventory tab's rows and settings, when they were carried here.
     LStringMap inventory;
     if (bInventorySessData_) inventory.ParseUrlEncoded(pRequest->params.Get("itemtaburl", ""));
-    if (bInventorySessData_ && inventory.Contains("iCount")) {
+    // Rows count only when the address carries them with the stamp of the
+    // stock they were read from; they are checked as typed on their own tab.
+    if (bInventorySessData_ && CarriesStockRows(inventory, bItem_)) {
       const char* szSupplier = std::strchr(inventory.Get("defaultSupplier", ""), '$');
       edit.supplier = szSupplier != nullptr ? szSupplier + 1 : "";
       const bool bEmail = std::strcmp(inventory.Get("email", ""), "on") == 0;
@@ -417,7 +422,8 @@ class WebItemPage : public WebItemTabPage {
       edit.bStockRows = true;
       edit.bRowsWarnBySetting = true;
       edit.bRowsWarningEmail = bEmail;
-      ReadCarriedStockRows(&profile_, inventory, &edit.rows);
+      edit.rowRules = &kInventoryPageRowRules;
+      ReadCarriedStockRowTexts(inventory, &edit.rowTexts);
       if (bItem_) edit.stockStamp = inventory.Get("stockstamp", "");
     }
     char szPictureRefusal[kLTextSize] = {};
@@ -439,11 +445,12 @@ class WebItemPage : public WebItemTabPage {
     char szSaved[kLTextSize];
     LRefusal refusal;
     if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
-      const i32 iControl = refusal.IsField(kItemFieldCode)       ? kCode
-                           : refusal.IsField(kItemFieldCost)     ? kCost
-                           : refusal.IsField(kItemFieldPrice)    ? kPrice
-                           : refusal.IsField(kItemFieldCategory) ? kCategoryInput
-                                                                 : 0;
+      const i32 iControl = refusal.IsField(kItemFieldCode)          ? kCode
+                           : refusal.IsField(kItemFieldCost)        ? kCost
+                           : refusal.IsField(kItemFieldPrice)       ? kPrice
+                           : refusal.IsField(kItemFieldCategory)    ? kCategoryInput
+                           : refusal.IsField(kItemFieldSubcategory) ? kSubcategoryInput
+                                                                    : 0;
       if (iControl != 0) {
         (void)Refuse(iControl, refusal.szMessage);
       } else {
@@ -461,9 +468,22 @@ class WebItemPage : public WebItemTabPage {
   bool Receive() { return ReceiveUploads(0); }
 
  private:
+  // The item tab's values carried back from the inventory tab: only when the
+  // address holds them (a reload or Back may bring up one without them).
+  bool ItemTabCarried() const {
+    return bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0 &&
+           CarriesItemTabValues(pRequest->params);
+  }
+
+  // A carried amount in the business's format, or as typed when it is no
+  // amount (the save then refuses it, as it refuses it typed here).
   void SetMoney(i32 iId, const char* szText) {
     u64 iDigits = 0;
-    const i64 iValue = ParseMoney(&profile_, szText, &iDigits);
+    i64 iValue = 0;
+    if (ReadEnteredAmount(&profile_, szText, &iValue, &iDigits) != LEnteredNumber::kValid) {
+      SetValue(iId, szText);
+      return;
+    }
     char szMoney[kLTextSize];
     FormatAmount(&profile_, iValue, static_cast<i32>(iDigits), szMoney, "", false, true);
     SetValue(iId, szMoney);
@@ -473,7 +493,7 @@ class WebItemPage : public WebItemTabPage {
   // carried one, or the default.
   void PictureAddress(char out[kLTextSize]) {
     LStrCopyN(out, "items.jpg", kLTextSize);
-    if (bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0) {
+    if (ItemTabCarried()) {
       const char* szImage = pRequest->params.Get("image", "items.jpg");
       // Only a plain file name of the static folder.
       if (std::strchr(szImage, '/') == nullptr && std::strstr(szImage, "..") == nullptr)

@@ -291,7 +291,9 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   order->SetBoolOrRemove(kOrderSameAsBillTo, form.bSameAsBillTo, false);
   order->SetBoolOrRemove(kOrderIsTaxInclusive, LTaxSettingsView(tax).IsInclusive(), false);
   RecalcOrderTotals(pProfile, order, form.bOldRates);
-  const i32 method = MethodOfAction(form.action);
+  // The preferred method is the order window's choice; the browser's page
+  // has no such choice and leaves it alone.
+  const i32 method = form.source == LOrderFormSource::kOrderWindow ? MethodOfAction(form.action) : -1;
   if (method >= 0) {
     LRecord settings;
     OpenMiscRecord(pProfile, kMiscOrder, &settings);

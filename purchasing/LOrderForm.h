@@ -128,7 +128,8 @@ enum class LDefaultTaxName : u8 { kResolve, kKeep };
 // Writes the form into the order record (the caller saves it): the supplier
 // record (found ignoring case or created, named as typed), the ship-by entry,
 // dates, addresses, location, lines, notes and flags, then the totals, and the
-// preferred method of the `Order` record for recording actions.
+// preferred method of the `Order` record for the order window's recording
+// actions (a form of the browser leaves it alone).
 void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order, LDefaultTaxName defaultTax);
 
 // Writes only the form's lines (quantity, description, tax, unit value,

@@ -70,6 +70,21 @@ bool MakeMissingItemsOfTheWindow(const LProfile* pProfile, const LOrderForm& for
          LMissingItemsResult::kDone;
 }
 
+// The browser's new order: recorded at once under the next order number, as
+// the form writes it and open (StockReceived "0"), without passing through a
+// draft (no draft number taken, no order date put on its items).
+LOrderSaveResult RecordNewOrder(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
+  LRecord order;
+  if (!NextOrderNumber(pProfile, &order)) return Failed(refusal);
+  WriteOrderForm(pProfile, *form, &order, LDefaultTaxName::kResolve);
+  order.SetString(kOrderStockReceived, "0");
+  order.RemoveField(kOrderStockPartial);
+  if (!order.Save()) return Failed(refusal);
+  LStrCopyN(form->szKey, order.Key(), sizeof form->szKey);
+  form->bNewOrder = false;
+  return MakeMissingItemsOfTheWindow(pProfile, *form, LOrderKind::kOrder) ? LOrderSaveResult::kSaved : Failed(refusal);
+}
+
 void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
   recurring->SetString(kOrderRecurStart, schedule.szStart);
   recurring->SetInt(kOrderRecurInterval, schedule.iInterval);
@@ -83,14 +98,9 @@ void ApplySchedule(const LRecurringSchedule& schedule, LRecord* recurring) {
 LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
   const LOrderSaveResult checked = Checked(pProfile, form, bRecordReceived, refusal);
   if (checked != LOrderSaveResult::kSaved) return checked;
-  // A form without a key (the browser's new order) reserves its draft only
+  // A form without a key (the browser's new order) takes its number only
   // once it passed the checks, so a refused form takes no number.
-  if (!form->szKey[0]) {
-    LRecord draft;
-    if (!NextDraftNumber(pProfile, &draft)) return Failed(refusal);
-    LStrCopyN(form->szKey, draft.Key(), sizeof form->szKey);
-    form->bNewOrder = true;
-  }
+  if (!form->szKey[0]) return RecordNewOrder(pProfile, form, refusal);
   const LOrderSaveResult written =
       WriteIntoStored(pProfile, *form, bRecordReceived, LDefaultTaxName::kResolve, refusal);
   if (written != LOrderSaveResult::kSaved) return written;

@@ -24,7 +24,8 @@ enum class LOrderSaveResult : u8 {
 // Records the form: checks it, writes it into its
 // order and makes that a recorded order (a draft under the next order number,
 // a template generating a new order); form.szKey becomes the recorded key.
-// A form without a key becomes a new recorded order. A line whose code is no
+// A form without a key (the browser's new order) becomes a recorded order at
+// once, under the next order number and open, without a draft. A line whose code is no
 // item's code keeps the code as typed; OrderLacksItems and
 // CreateOrderMissingItems (LOrderMissingItems.h) are the question that follows.
 [[nodiscard]] LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,

@@ -547,7 +547,7 @@ TEST_F(OrderFormWebTest, RefusedOrdersWriteNothingAndSavedOnesGoToTheirTables) {
         std::string("Item1Qty=2.000000"), std::string("Item1UnitValue=150"), std::string("ItemCount=1"),
         std::string("Total=330"), std::string("ShipBy=Truck"), std::string("TrackingRef=TR-1"),
         std::string("Address=Bill%20here"), std::string("ShippingAddress=Ship%20there"), std::string("Location=1"),
-        std::string("Item1TaxName=GST")}) {
+        std::string("Item1TaxName=GST"), std::string("OrderType=1"), std::string("StockReceived=0")}) {
     EXPECT_NE(order.find(field), std::string::npos) << field << "\n" << order;
   }
   EXPECT_EQ(order.find("IsDraft"), std::string::npos) << order;
@@ -558,14 +558,14 @@ TEST_F(OrderFormWebTest, RefusedOrdersWriteNothingAndSavedOnesGoToTheirTables) {
   EXPECT_NE(list.find("$3.30"), std::string::npos) << list;
 
   // A draft, then that draft recorded: it becomes the next order and goes away.
-  // (The new order recorded above went through the draft numbered 1.)
+  // (The new order recorded above was recorded directly: it took no draft number.)
   const CurlResult draft = Submit("orderprop", OrderWith({"101=Acme"}), token, "Save as Draft");
   EXPECT_NE(draft.body.find("window.location = 'orderlist?type=recorded'"), std::string::npos) << draft.body;
-  EXPECT_NE(RecordFile(kTableOrdersDrafts, "DFT2").find("IsDraft=1"), std::string::npos);
-  EXPECT_NE(Get("orderlist?type=draft").body.find(">DFT2<"), std::string::npos);
-  const CurlResult fromDraft = Submit("orderprop", OrderWith({"id=DFT2"}), token, "Record");
+  EXPECT_NE(RecordFile(kTableOrdersDrafts, "DFT1").find("IsDraft=1"), std::string::npos);
+  EXPECT_NE(Get("orderlist?type=draft").body.find(">DFT1<"), std::string::npos);
+  const CurlResult fromDraft = Submit("orderprop", OrderWith({"id=DFT1"}), token, "Record");
   EXPECT_NE(fromDraft.body.find("window.location"), std::string::npos) << fromDraft.body;
-  EXPECT_FALSE(LRecordTable::Exists(profile.TablePath(kTableOrdersDrafts), "DFT2"));
+  EXPECT_FALSE(LRecordTable::Exists(profile.TablePath(kTableOrdersDrafts), "DFT1"));
   EXPECT_NE(RecordFile(kTableOrders, "10001").find("ItemCount=1"), std::string::npos);
 
   // A template is scheduled on the next page; its Cancel removes the template just made.

@@ -5,7 +5,8 @@
 // supplier "Acme", the salesperson "Bob" and one requested transfer of two
 // Tape from "Main Warehouse" to "Shop". At the warehouse Tape lacks 15 of its
 // ideal 20 (supplier Acme), Part 1 of its ideal 2 (no supplier). Prints the environment lines,
-// "PORT=<port>" and "TRANSFER=<number>".
+// "PORT=<port>", "TRANSFER=<number>", and "ORDERS=", "DRAFTS=", "MISC=" and
+// "ITEMS=" with the folders of those tables.
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,15 @@ int main(int argc, char** argv) {
     options.SetInt("CurrencyOrder", bEuro ? 1 : 0);
     options.SetInt("CurrencyDigits", 2);
     (void)options.Save();
+  }
+  {
+    // The order window's last choice and the next draft number, which the
+    // browser's pages leave alone.
+    LRecord orders;
+    OpenMiscRecord(&profile, "Order", &orders);
+    orders.SetInt("PreferredMethod", 2);
+    orders.SetInt("DraftNumber", 5);
+    (void)orders.Save();
   }
   ServiceData::SetOneTax(folder, "GST", 10, /*bInclusive=*/false);
   profile.SetDataFolder(folder.c_str());
@@ -73,6 +83,8 @@ int main(int argc, char** argv) {
   LTransferRequestResult result;
   if (!RequestTransfer(&profile, request, &result)) return 1;
   std::printf("TRANSFER=%s\n", result.szTransferNumber);
+  std::printf("ORDERS=%s\nDRAFTS=%s\n", profile.TablePath(kTableOrders), profile.TablePath(kTableOrdersDrafts));
+  std::printf("MISC=%s\nITEMS=%s\n", profile.TablePath(kTableMisc), profile.TablePath(kTableItems));
   std::printf("PORT=%u\n", static_cast<unsigned>(port));
   return 0;
 }

@@ -3,12 +3,16 @@
 // business writing "1.234,56€" and in one writing "$1,234.56", and the send
 // and receive of a transfer; the low-stock page's choices filtering its rows
 // in the page, and the order recorded from the rows the page built; the
-// order form's editable supplier drop-down drawn as one box of its column.
+// order form's editable supplier drop-down drawn as one box of its column;
+// a new order recorded directly (the stored records read back from their
+// files).
 //
 // Usage: node orders.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
 import { byId, startService, stopService } from '../../../net/tests/browser/harness.mjs';
 import { assertEditableDropDownsFit } from './editabledropdowns.mjs';
 
@@ -25,12 +29,44 @@ async function textOf(page, id) {
   return (await byId(page, id).textContent()).trim();
 }
 
+// A record file: name=value pairs joined by "&", percent-encoded.
+function readRecord(file) {
+  const fields = {};
+  for (const pair of readFileSync(file, 'utf8').split('&')) {
+    const at = pair.indexOf('=');
+    fields[decodeURIComponent(pair.slice(0, at))] = decodeURIComponent(pair.slice(at + 1));
+  }
+  return fields;
+}
+
+function recordFiles(folder) {
+  try {
+    return readdirSync(folder).filter((name) => name.endsWith('.dat')).sort();
+  } catch {
+    return [];
+  }
+}
+
+// A new order with one Tape row from Acme, as a person fills it in.
+async function newOrderWithTape(run) {
+  const page = await run.context.newPage();
+  page.on('dialog', (dialog) => dialog.accept());
+  await page.goto(run.baseUrl + 'orderprop?type=recorded');
+  await page.waitForLoadState('networkidle');
+  await byId(page, '101').fill('Acme');
+  await byId(page, '200').click();
+  await byId(page, '2002').fill('Tape');
+  await byId(page, '2002').dispatchEvent('change');
+  return page;
+}
+
 for (const format of kFormats) {
   describe(`a business writing ${format.tape}`, () => {
     const run = {};
     before(async () => {
       process.env.ORDERS_FORMAT = format.name;
-      await startService(run, 'orders', process.argv.slice(2), { logon: true, keep: ['TRANSFER'] });
+      await startService(run, 'orders', process.argv.slice(2),
+                         { logon: true, keep: ['TRANSFER', 'ORDERS', 'DRAFTS', 'MISC', 'ITEMS'] });
     });
     after(() => stopService(run));
 
@@ -67,6 +103,29 @@ for (const format of kFormats) {
       const list = await page.content();
       assert.match(list, /Acme/);
       assert.ok(list.includes(format.total.replace('Total:', '')), 'the list shows the order total');
+      await page.close();
+    });
+
+    test('Record of a new order writes it under the next order number, open, and no draft', async () => {
+      const before = recordFiles(run.values.ORDERS);
+      const drafts = recordFiles(run.values.DRAFTS);
+      const page = await newOrderWithTape(run);
+      await byId(page, '54546').click();
+      await page.waitForURL(/orderlist\?type=recorded/);
+      const added = recordFiles(run.values.ORDERS).filter((name) => !before.includes(name));
+      assert.equal(added.length, 1);
+      const order = readRecord(path.join(run.values.ORDERS, added[0]));
+      assert.equal(order.StockReceived, '0');
+      assert.equal(order.IsDraft, undefined);
+      assert.equal(order.OrderType, '1');
+      assert.equal(order.ItemCount, '1');
+      const settings = readRecord(path.join(run.values.MISC, 'Order.dat'));
+      assert.equal(settings.DraftNumber, '5');
+      assert.equal(settings.PreferredMethod, '2');
+      assert.deepEqual(recordFiles(run.values.DRAFTS), drafts);
+      for (const name of recordFiles(run.values.ITEMS)) {
+        assert.equal(readRecord(path.join(run.values.ITEMS, name)).OrderDate, undefined, name);
+      }
       await page.close();
     });
 

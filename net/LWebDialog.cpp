@@ -243,7 +243,9 @@ void LWebDialog::SetControlError(i32 iId, const char* szMessage) {
 void LWebDialog::ShowControlError(const char* szId, const char* szMessage) {
   strControlErrorMessage.Assign(szMessage != nullptr ? szMessage : "");
   const char* szText = strControlErrorMessage.c_str();
-  if (std::strchr(szText, '\n') != nullptr || std::strchr(szText, '"') != nullptr) return;
+  // The message goes into the script as an escaped string and onto the page
+  // as text, so quotation marks ("The entered value "12,50" is not valid.")
+  // and line breaks are shown as they are.
   if (!bInSubmit) return;
   LStringLong script;
   script.Append(

@@ -178,7 +178,7 @@ class WebOrderPage : public WebFormPage {
     const bool bDraft = std::strcmp(szButton, kSaveAsDraft) == 0;
     const LOrderSaveResult result = bDraft ? SaveOrderFormAsDraft(&profile_, &form, &refusal)
                                            : RecordOrderForm(&profile_, &form, /*bRecordReceived=*/false, &refusal);
-    if (result != LOrderSaveResult::kSaved) return Refused(refusal);
+    if (result != LOrderSaveResult::kSaved) return Refused(form, refusal);
     // Where the kit goes next: the draft button's list, or OK's target.
     char szNext[kLTextSize];
     LFormatToBuffer(szNext, sizeof szNext, "orderlist?type=%U", szType_);
@@ -331,10 +331,8 @@ class WebOrderPage : public WebFormPage {
     char szText[kLTextSize];
     (void)LWebSendText(pRequest, "<tr>");
     LLocaleFormatFloatToText(&profile_, szText, view.Quantity());
-    (void)pRequest->PrintfHtml(
-        "<td><input id='%d' name='%d' size=10 value=\"%H\" onchange='doQtyChange(this);' "
-        "onkeyup='keyupHandler(this)'></td>",
-        base + 1, base + 1, szText);
+    (void)pRequest->PrintfHtml("<td><input id='%d' name='%d' size=10 value=\"%H\" onchange='doQtyChange(this);'></td>",
+                               base + 1, base + 1, szText);
     view.ItemCode(&profile_, szText);
     (void)pRequest->PrintfHtml(
         "<td><input id='%d' name='%d' style='width:125px' value=\"%H\" onchange='doItemChange(this);' "
@@ -362,9 +360,8 @@ class WebOrderPage : public WebFormPage {
     FormatAmount(&profile_, view.UnitValue(), iDigits, szText, "", /*bParenthesesForNegative=*/false,
                  /*bWithSymbol=*/true);
     (void)pRequest->PrintfHtml(
-        "<td><input id='%d' name='%d' size=10 value=\"%H\" onchange='doUnitValueChange(this);' "
-        "onkeyup='keyupHandler(this)'></td>",
-        base + 5, base + 5, szText);
+        "<td><input id='%d' name='%d' size=10 value=\"%H\" onchange='doUnitValueChange(this);'></td>", base + 5,
+        base + 5, szText);
     FormatAmount(&profile_, GetOrderLineNet(order_, line), iDigits, szText, " ", /*bParenthesesForNegative=*/false,
                  /*bWithSymbol=*/true);
     (void)pRequest->PrintfHtml("<td><input size=10 readonly value=\"%H\"></td>", szText);
@@ -397,8 +394,9 @@ class WebOrderPage : public WebFormPage {
     }
   }
 
-  // The form as the browser sent it; rows marked "del" are left out.
-  void ReadForm(LOrderForm* pForm) const {
+  // The form as the browser sent it; rows marked "del" are left out (the
+  // control id base of each line read is kept, for a refusal of a line).
+  void ReadForm(LOrderForm* pForm) {
     LStrCopyN(pForm->szKey, bFound_ ? szId_ : "", sizeof pForm->szKey);
     pForm->bNewOrder = !bFound_;
     pForm->source = LOrderFormSource::kBrowser;
@@ -429,15 +427,45 @@ class WebOrderPage : public WebFormPage {
       // The page shows the measure but does not post it: it is the item's.
       OrderLineMeasureOfCode(&profile_, line.szItemCode, line.szMeasure);
       pForm->lines.push_back(line);
+      lineBases_.push_back(base);
     }
   }
 
-  bool Refused(const LRefusal& refusal) {
+  // The control of a line that a refusal of its quantity or unit value
+  // names: the quantity's refusals are the engine's quantity words, with the
+  // quantity as typed; the others are the unit value's.
+  i32 LineControl(const LOrderForm& form, const LRefusal& refusal) const {
+    if (refusal.iRow < 0 || static_cast<u64>(refusal.iRow) >= form.lines.size() ||
+        static_cast<u64>(refusal.iRow) >= lineBases_.size()) {
+      return kSupplierInputId;
+    }
+    const LOrderFormLine& line = form.lines[static_cast<u64>(refusal.iRow)];
+    const i32 base = lineBases_[static_cast<u64>(refusal.iRow)];
+    char szQuantity[kLTextSize], szTooLarge[kLTextSize], szValue[kLTextSize], szValueTooLarge[kLTextSize];
+    LFormatToBuffer(szQuantity, sizeof szQuantity, kOrderQuantityInvalid, line.szQuantity);
+    LFormatToBuffer(szTooLarge, sizeof szTooLarge, kOrderValueTooLarge, line.szQuantity);
+    LFormatToBuffer(szValue, sizeof szValue, kOrderValueInvalid, line.szUnitValue);
+    LFormatToBuffer(szValueTooLarge, sizeof szValueTooLarge, kOrderValueTooLarge, line.szUnitValue);
+    const char* szMessage = refusal.szMessage;
+    if (std::strcmp(szMessage, kOrderNegativeQuantity) == 0 || std::strcmp(szMessage, szQuantity) == 0 ||
+        std::strcmp(szMessage, szTooLarge) == 0) {
+      return base + 1;
+    }
+    if (std::strcmp(szMessage, kOrderUnitValueNegative) == 0 || std::strcmp(szMessage, szValue) == 0 ||
+        std::strcmp(szMessage, szValueTooLarge) == 0) {
+      return base + 5;
+    }
+    return kSupplierInputId;
+  }
+
+  bool Refused(const LOrderForm& form, const LRefusal& refusal) {
     if (refusal.IsField(kOrderFieldIssueDate)) {
       SetControlError(kIssueDateId, refusal.szMessage);
     } else if (refusal.IsField(kOrderFieldReceiptDate)) {
       SetControlError(kReceiptDateId, refusal.szMessage);
-    } else if (refusal.IsField(kOrderFieldSupplier) || refusal.IsField(kOrderFieldLines)) {
+    } else if (refusal.IsField(kOrderFieldLines)) {
+      SetControlError(LineControl(form, refusal), refusal.szMessage);
+    } else if (refusal.IsField(kOrderFieldSupplier)) {
       SetControlError(kSupplierInputId, refusal.szMessage);
     } else {
       SetError(refusal.szMessage);
@@ -464,7 +492,9 @@ class WebOrderPage : public WebFormPage {
   // shows what was typed.
   bool CreatePdf(LOrderForm* pForm) {
     LRefusal refusal;
-    if (SaveOrderFormForPrinting(&profile_, pForm, &refusal) != LOrderSaveResult::kSaved) return Refused(refusal);
+    if (SaveOrderFormForPrinting(&profile_, pForm, &refusal) != LOrderSaveResult::kSaved) {
+      return Refused(*pForm, refusal);
+    }
     char szValue[kLTextSize];
     LFormatToBuffer(szValue, sizeof szValue, "orderPrimaryKey=%U&primaryKey=%U&profile=%U", pForm->szKey, szId_,
                     pRequest->session.values.Get(kWebSessionProfile, ""));
@@ -489,7 +519,7 @@ class WebOrderPage : public WebFormPage {
     // Saving generates nothing: the schedule page decides when it starts.
     if (SaveOrderFormAsRecurring(&profile_, pForm, /*bRecordReceived=*/false, schedule, /*now=*/0, szGenerated,
                                  &refusal) != LOrderSaveResult::kSaved) {
-      return Refused(refusal);
+      return Refused(*pForm, refusal);
     }
     char szUrl[kLTextSize];
     LFormatToBuffer(szUrl, sizeof szUrl, "orderschedule?id=%U&new=%s&onok=%U&oncancel=%U", pForm->szKey,
@@ -500,6 +530,7 @@ class WebOrderPage : public WebFormPage {
 
   LProfile profile_;
   LRecord order_;
+  std::vector<i32> lineBases_;
   char szId_[kLTextSize] = {};
   char szType_[kLTextSize] = {};
   bool bOpen_ = false;

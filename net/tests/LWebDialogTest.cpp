@@ -82,6 +82,24 @@ TEST_F(FormTest, OkWithAMissingValueAnswersTheControlErrorAndEnablesTheButtons) 
   EXPECT_TRUE(DemoPages::SavedNames().empty());
 }
 
+TEST_F(FormTest, ControlErrorsWithQuotationMarksOrLineBreaksAreShownEscaped) {
+  // Name typed, the message as it stands between the script's quotes.
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"taken \"12,50\"", "\"The name taken \\\"12,50\\\" is taken.\""},
+      {"taken\nsecond line", "\"The name taken\\nsecond line is taken.\""},
+  };
+  for (const auto& c : cases) {
+    const WebTest::Reply reply =
+        Post("itemform", "101=" + UrlEncode(c.name) + "&submit=" + kOk + "&csrftoken=" + FormToken("itemform"));
+    EXPECT_TRUE(Contains(reply.body, "'invalidTag'")) << c.name;
+    EXPECT_TRUE(Contains(reply.body, "document.getElementById('101')")) << c.name;
+    EXPECT_TRUE(Contains(reply.body, c.shown)) << c.name << "\n" << reply.body;
+  }
+}
+
 TEST_F(FormTest, FormErrorIsShownAboveTheForm) {
   const WebTest::Reply reply = Post("itemform", "101=fail&submit=" + kOk + "&csrftoken=" + FormToken("itemform"));
   EXPECT_TRUE(Contains(reply.body, "'errorTag'"));

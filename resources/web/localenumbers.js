@@ -56,27 +56,135 @@ function LLocaleFormatTextToCurrency(szText) {
   return Math.floor(n / 10 + 0.5);
 }
 
-function LLocaleFormatCurrencyToText(iAmount, bCurrencySymbol) {
+// Amounts and quantities typed by a person, read as the service reads them:
+// digits with '.', ',', the decimal or the thousands character as separators,
+// of which at most a grouping mark (between groups of three digits) and one
+// decimal mark may appear. A text the service would not take as a number of
+// this business ("12,50" where amounts are written "12.50", "abc", "1O.00",
+// "1e20") reads as null, so that the page leaves it as typed for the service
+// to refuse instead of rewriting it into another number.
+function LLocaleIsDigit(c) { return c >= '0' && c <= '9'; }
+
+function LLocaleGroupedByThousands(body, groupingMark, decimalMark, thousandsChar) {
+  if (thousandsChar && groupingMark != thousandsChar) return false;
+  var run = 0;
+  var bFirst = true;
+  for (var i = 0; i < body.length && !(decimalMark && body.charAt(i) == decimalMark); ++i) {
+    if (LLocaleIsDigit(body.charAt(i))) { ++run; continue; }
+    if (bFirst ? (run < 1 || run > 3) : run != 3) return false;
+    bFirst = false;
+    run = 0;
+  }
+  return !bFirst && run == 3;
+}
+
+// The unsigned number body with the grouping marks removed and its decimal
+// mark written as the business's; null when it is no number of the business.
+function LLocaleNormalizeDigits(body) {
+  var decimalChar = String(cDecimalCharacter).charAt(0);
+  var thousandsChar = String(szThousandsSymbol).charAt(0);
+  var decimalMark = '';
+  var groupingMark = '';
+  for (var i = 0; i < body.length; ++i) {
+    var c = body.charAt(i);
+    if (LLocaleIsDigit(c)) continue;
+    var bSeparator = c == '.' || c == ',' || (decimalChar && c == decimalChar) || (thousandsChar && c == thousandsChar);
+    if (!bSeparator) return null;
+    if (!decimalMark && !groupingMark) {
+      if (thousandsChar && c == thousandsChar) groupingMark = c; else decimalMark = c;
+    } else if (decimalMark && !groupingMark) {
+      groupingMark = decimalMark;
+      decimalMark = c == groupingMark ? '' : c;
+    } else if (groupingMark && !decimalMark) {
+      if (c != groupingMark) decimalMark = c;
+    } else {
+      return null;
+    }
+  }
+  if (decimalMark && decimalMark != '.' && decimalMark != ',' && decimalMark != decimalChar) return null;
+  if (groupingMark && groupingMark != '.' && groupingMark != ',' && groupingMark != thousandsChar) return null;
+  if (groupingMark && !LLocaleGroupedByThousands(body, groupingMark, decimalMark, thousandsChar)) return null;
+  var out = '';
+  for (var k = 0; k < body.length; ++k) {
+    var d = body.charAt(k);
+    if (groupingMark && d == groupingMark) continue;
+    out += decimalMark && d == decimalMark ? (decimalChar || '.') : d;
+  }
+  return out;
+}
+
+// {negative, whole, fraction}: the digits of a typed number (after an
+// optional sign), or null. An empty text, or a sign alone, is 0.
+function LLocaleReadTypedNumber(szText) {
+  var s = String(szText).replace(/^ +| +$/g, '');
+  var bNegative = false;
+  if (s.charAt(0) == '-') { bNegative = true; s = s.substring(1); }
+  else if (s.charAt(0) == '+') s = s.substring(1);
+  if (s.length > 0 && !/[0-9]/.test(s)) return null;
+  var body = LLocaleNormalizeDigits(s);
+  if (body === null) return null;
+  var decimalChar = String(cDecimalCharacter).charAt(0) || '.';
+  var at = body.indexOf(decimalChar);
+  return {negative: bNegative, whole: at < 0 ? body : body.substring(0, at), fraction: at < 0 ? '' : body.substring(at + 1)};
+}
+
+// An amount as typed: {amount, digits} in minor units at digits (the
+// currency's digits, or more when more were typed, up to 5), or null when the
+// text is no amount of the business or one of 10^13 minor units or more.
+function LLocaleReadEnteredAmount(szText) {
+  var s = String(szText).replace(/^ +| +$/g, '');
+  var sign = '';
+  if (s.charAt(0) == '-' || s.charAt(0) == '+') { sign = s.charAt(0); s = s.substring(1); }
+  var sym = String(szCurrencySymbol);
+  if (sym.length > 0 && s.indexOf(sym) == 0) s = s.substring(sym.length);
+  else if (sym.length > 0 && s.length >= sym.length && s.substring(s.length - sym.length) == sym)
+    s = s.substring(0, s.length - sym.length);
+  var number = LLocaleReadTypedNumber(s.replace(/^ +| +$/g, ''));
+  if (number === null) return null;
+  if (sign == '-') number.negative = true;
+  var fraction = number.fraction.substring(0, 5);
+  var digits = Math.max(iCurrencyDigits, fraction.length);
+  var whole = number.whole.replace(/^0+/, '');
+  // 10^13 minor units or more cannot be stored.
+  if (whole.length + digits > 13) return null;
+  while (fraction.length < digits) fraction += '0';
+  var amount = Number(whole + fraction || '0');
+  if (amount >= 10000000000000) return null;
+  return {amount: number.negative ? -amount : amount, digits: digits};
+}
+
+// A quantity as typed, or null when it is no number of the business or one
+// of 10^13 or more.
+function LLocaleReadEnteredQuantity(szText) {
+  var number = LLocaleReadTypedNumber(szText);
+  if (number === null) return null;
+  var value = Number((number.whole || '0') + '.' + (number.fraction || '0'));
+  if (!isFinite(value) || Math.abs(value) >= 10000000000000) return null;
+  return number.negative ? -value : value;
+}
+
+// iDigits: the amount's digits when not the currency's.
+function LLocaleFormatCurrencyToText(iAmount, bCurrencySymbol, iDigits) {
   if (typeof bCurrencySymbol == 'undefined') bCurrencySymbol = true;
+  if (typeof iDigits == 'undefined') iDigits = iCurrencyDigits;
   var s = '';
   if (iAmount < 0) {
     s = '-';
     iAmount = -iAmount;
   }
   if (bCurrencySymbol && iCurrencyOrder == 0) s += szCurrencySymbol;
-  var d = Math.pow(10, iCurrencyDigits);
+  var d = Math.pow(10, iDigits);
   var fraction = Math.floor((iAmount + 0.5) % d);
-  var whole = Math.floor((iAmount + 0.5) / d);
+  var whole = String(Math.floor((iAmount + 0.5) / d));
   var t = String(szThousandsSymbol);
-  if (whole < 1000) {
-    s += String(whole);
-  } else if (whole < 1000000) {
-    s += String(Math.floor(whole / 1000)) + t + String(whole % 1000).padLeft(3, '0');
-  } else {
-    s += String(Math.floor(whole / 1000000)) + t + String(Math.floor(whole / 1000) % 1000).padLeft(3, '0') + t +
-         String(whole % 1000).padLeft(3, '0');
+  // Groups of three from the right, as the service writes amounts.
+  var grouped = '';
+  while (whole.length > 3) {
+    grouped = t + whole.substring(whole.length - 3) + grouped;
+    whole = whole.substring(0, whole.length - 3);
   }
-  if (iCurrencyDigits > 0) s += String(cDecimalCharacter) + String(fraction).padLeft(iCurrencyDigits, '0');
+  s += whole + grouped;
+  if (iDigits > 0) s += String(cDecimalCharacter) + String(fraction).padLeft(iDigits, '0');
   if (bCurrencySymbol && iCurrencyOrder == 1) s += szCurrencySymbol;
   return s;
 }

@@ -2,7 +2,8 @@
 // code or description fills the rest of its row, numbers are kept in the
 // business's format (localenumbers.js and the page's variables), and the
 // subtotal, tax and total lines follow every change (the server computes
-// them from the rows as they stand).
+// them from the rows as they stand). A number is rewritten only when it reads
+// as the service reads it; anything else stays as typed, for Record to refuse.
 var IDROWBASE = 2000;
 var IDSPERROW = 5;
 
@@ -80,7 +81,7 @@ function doAddRow() {
   var zero = LLocaleFormatCurrencyToText(0);
   var cell = row.insertCell(-1);
   cell.innerHTML = "<input id='" + (base + 1) + "' name='" + (base + 1) + "' size=10 value='1' " +
-      "onchange='doQtyChange(this);' onblur='doQtyChange(this);' onkeyup='keyupHandler(this)'>";
+      "onchange='doQtyChange(this);' onblur='doQtyChange(this);'>";
   cell = row.insertCell(-1);
   cell.innerHTML = "<input id='" + (base + 2) + "' name='" + (base + 2) + "' style='width:125px' " +
       "onchange='doItemChange(this);' onblur='doItemChange(this);'>";
@@ -105,7 +106,7 @@ function doAddRow() {
   cell.appendChild(select);
   cell = row.insertCell(-1);
   cell.innerHTML = "<input id='" + (base + 5) + "' name='" + (base + 5) + "' size=10 " +
-      "onchange='doUnitValueChange(this);' onkeyup='keyupHandler(this)'>";
+      "onchange='doUnitValueChange(this);'>";
   cell.firstChild.value = zero;
   cell = row.insertCell(-1);
   cell.innerHTML = "<input size=10 readonly>";
@@ -152,22 +153,26 @@ function findItem(column, text) {
 function doItemChange(input) { var i = findItem(0, input.value); if (i >= 0) fillFromItem(input, i); }
 function doItemDesChange(input) { var i = findItem(1, input.value); if (i >= 0) fillFromItem(input, i); }
 
+// The line total of a row whose quantity and unit value both read as
+// numbers; empty otherwise.
 function setLineTotal(input) {
-  var quantity = LLocaleFormatTextToFloat(rowControl(input, 1).value);
-  var unit = LLocaleFormatTextToCurrency(rowControl(input, 5).value);
+  var quantity = LLocaleReadEnteredQuantity(rowControl(input, 1).value);
+  var unit = LLocaleReadEnteredAmount(rowControl(input, 5).value);
   var total = lineTotalInput(input);
-  if (total) total.value = LLocaleFormatCurrencyToText(Math.floor(quantity * unit + 0.5));
+  if (!total) return;
+  total.value = quantity === null || unit === null ? ''
+      : LLocaleFormatCurrencyToText(Math.floor(quantity * unit.amount + 0.5), true, unit.digits);
 }
 
 function doUnitValueChange(input) {
   var unit = rowControl(input, 5);
-  var amount = LLocaleFormatTextToCurrency(unit.value);
-  if (amount < 0) {
+  var read = LLocaleReadEnteredAmount(unit.value);
+  if (read !== null && read.amount < 0) {
     alert('The value must be positive.');
-    unit.value = LLocaleFormatCurrencyToText(-amount);
+    unit.value = LLocaleFormatCurrencyToText(-read.amount, true, read.digits);
     return;
   }
-  unit.value = LLocaleFormatCurrencyToText(amount);
+  if (read !== null) unit.value = LLocaleFormatCurrencyToText(read.amount, true, read.digits);
   setLineTotal(input);
   generateRequestTax();
 }
@@ -175,9 +180,19 @@ function doUnitValueChange(input) {
 function doQtyChange(input) {
   var quantity = rowControl(input, 1);
   if (quantity.value == 'del') return;
-  var text = LLocaleFormatFloatToText(LLocaleFormatTextToFloat(quantity.value));
-  if (text != quantity.value) quantity.value = text;
+  var read = LLocaleReadEnteredQuantity(quantity.value);
+  if (read !== null) {
+    var text = LLocaleFormatFloatToText(read);
+    if (text != quantity.value) quantity.value = text;
+  }
   doUnitValueChange(input);
+}
+
+// The unit value sent for the live totals: without the currency symbol when
+// it reads as an amount, else as typed.
+function unitValueForTotals(text) {
+  var read = LLocaleReadEnteredAmount(text);
+  return read === null ? text : LLocaleFormatCurrencyToText(read.amount, false, read.digits);
 }
 
 // Replies to the totals and location requests can arrive in any order (the
@@ -198,7 +213,7 @@ function generateRequestTax() {
     var unit = document.getElementById(String(base + 5));
     var tax = document.getElementById(String(base + 4));
     body += '&Qty' + k + '=' + encodeURIComponent(quantity.value) + '&UnitValue' + k + '=' +
-        encodeURIComponent(LLocaleFormatCurrencyToText(LLocaleFormatTextToCurrency(unit.value), false)) +
+        encodeURIComponent(unitValueForTotals(unit.value)) +
         '&TaxIndex' + k + '=' + (tax ? tax.selectedIndex : 0);
     ++k;
   }
@@ -233,16 +248,4 @@ function doChangeLocation(select) {
   };
   request.open('GET', 'orderchangeloc?location=' + encodeURIComponent(select.options[select.selectedIndex].text), true);
   request.send(null);
-}
-
-function keyupHandler(input) {
-  var text = input.value;
-  var out = '';
-  var seen = false;
-  for (var i = 0; i < text.length; ++i) {
-    var c = text.charAt(i);
-    if (c >= '0' && c <= '9') { out += c; continue; }
-    if (!seen && (c == ',' || c == '.' || c == cDecimalCharacter)) { out += cDecimalCharacter; seen = true; }
-  }
-  if (out != text) input.value = out;
 }

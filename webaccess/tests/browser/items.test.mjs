@@ -33,7 +33,33 @@ test('the money functions read and write the business format', async () => {
     LLocaleFormatCurrencyToText(123456789), LLocaleFormatTextToCurrency('1.234.567,89€'),
     LLocaleFormatTextToCurrency('12,345'), LLocaleFormatTextToCurrency('7'),
     LLocaleFormatCurrencyToText(1234567890123), LLocaleFormatTextToFloat(''), LLocaleFormatFloatToText(3)]);
-  assert.deepEqual(values, ['1.234.567,89€', 123456789, 1235, 700, '12345.678.901,23€', 0, '3']);
+  // Amounts are grouped by threes all the way, as the service writes (and reads) them.
+  assert.deepEqual(values, ['1.234.567,89€', 123456789, 1235, 700, '12.345.678.901,23€', 0, '3']);
+  await page.close();
+});
+
+test('typed amounts and quantities are read as the service reads them, or not at all', async () => {
+  const page = await context.newPage();
+  await page.goto(baseUrl + 'itembomprop?id=' + items.Kit);
+  // Typed, what LLocaleReadEnteredAmount makes of it (null: no amount of this business).
+  const amounts = [
+    ['1.234,56€', { amount: 123456, digits: 2 }],
+    ['12,345', { amount: 12345, digits: 3 }],
+    ['-5', { amount: -500, digits: 2 }],
+    ['99.999.999.999,99', { amount: 9999999999999, digits: 2 }],
+    ['100.000.000.000,00', null],
+    ['12.50', null],
+    ['abc', null],
+    ['1O,00', null],
+    ['1e20', null],
+  ];
+  for (const [typed, read] of amounts) {
+    assert.deepEqual(await page.evaluate((t) => LLocaleReadEnteredAmount(t), typed), read, typed);
+  }
+  const quantities = [['1.000', 1000], ['7,5', 7.5], ['-2', -2], ['1e20', null], ['12.5', null], ['', 0]];
+  for (const [typed, read] of quantities) {
+    assert.equal(await page.evaluate((t) => LLocaleReadEnteredQuantity(t), typed), read, typed);
+  }
   await page.close();
 });
 

@@ -4,8 +4,9 @@
 // and receive of a transfer; the low-stock page's choices filtering its rows
 // in the page, and the order recorded from the rows the page built; the
 // order form's editable supplier drop-down drawn as one box of its column;
-// a new order recorded directly (the stored records read back from their
-// files).
+// numbers typed in the order form rewritten only when they read as the
+// service reads them, and Record's refusal of the others shown at their box
+// (the stored orders read back from their files).
 //
 // Usage: node orders.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
@@ -60,6 +61,20 @@ async function newOrderWithTape(run) {
   return page;
 }
 
+// Types into a row's box key by key, as a person does, and leaves the box.
+async function typeAndLeave(page, id, text) {
+  await byId(page, id).fill('');
+  await byId(page, id).pressSequentially(text);
+  await byId(page, id).press('Tab');
+}
+
+// True when the control error stands in the row just above the control's row.
+function errorAbove(id) {
+  let row = document.getElementById('invalidTag');
+  while (row && row.tagName != 'TR') row = row.parentNode;
+  return row != null && row.nextElementSibling != null && row.nextElementSibling.contains(document.getElementById(id));
+}
+
 for (const format of kFormats) {
   describe(`a business writing ${format.tape}`, () => {
     const run = {};
@@ -106,6 +121,27 @@ for (const format of kFormats) {
       await page.close();
     });
 
+    // Typed, the box's text after leaving it, the unit value stored by Record.
+    const kReadAmounts = format.name === 'dollar'
+      ? [['1,234.5', '$1,234.50', '123450'], ['12.50', '$12.50', '1250'], ['$7', '$7.00', '700']]
+      : [['12,50', '12,50€', '1250'], ['1.234,5', '1.234,50€', '123450'], ['7€', '7,00€', '700']];
+    for (const [typed, shown, stored] of kReadAmounts) {
+      test(`a unit value typed as "${typed}" is shown as ${shown} and recorded as ${stored} minor units`, async () => {
+        const before = recordFiles(run.values.ORDERS);
+        const page = await newOrderWithTape(run);
+        await typeAndLeave(page, '2005', typed);
+        assert.equal(await byId(page, '2005').inputValue(), shown);
+        await byId(page, '54546').click();
+        await page.waitForURL(/orderlist\?type=recorded/);
+        const added = recordFiles(run.values.ORDERS).filter((name) => !before.includes(name));
+        assert.equal(added.length, 1);
+        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        assert.equal(order.Item1UnitValue, stored);
+        assert.equal(order.Item1UnitValueDigits, '2');
+        await page.close();
+      });
+    }
+
     test('Record of a new order writes it under the next order number, open, and no draft', async () => {
       const before = recordFiles(run.values.ORDERS);
       const drafts = recordFiles(run.values.DRAFTS);
@@ -128,6 +164,34 @@ for (const format of kFormats) {
       }
       await page.close();
     });
+
+    // Box, typed, Record's refusal shown above that box. Texts the business
+    // does not write as numbers stay as typed when the box is left.
+    const kRefused = format.name === 'dollar'
+      ? [['2005', '12,50', 'The entered value "12,50" is not valid.'],
+         ['2005', 'abc', 'The entered value "abc" is not valid.'],
+         ['2005', '1O.00', 'The entered value "1O.00" is not valid.'],
+         ['2001', '1e20', 'The entered value "1e20" is not valid number.'],
+         ['2001', '-1', 'Quantity cannot be negative.']]
+      : [['2005', '12.50', 'The entered value "12.50" is not valid.'],
+         ['2005', 'abc', 'The entered value "abc" is not valid.'],
+         ['2001', '1e20', 'The entered value "1e20" is not valid number.']];
+    for (const [id, typed, message] of kRefused) {
+      test(`"${typed}" typed in box ${id} stays as typed and Record shows at that box: ${message}`, async () => {
+        const orders = recordFiles(run.values.ORDERS);
+        const drafts = recordFiles(run.values.DRAFTS);
+        const page = await newOrderWithTape(run);
+        await typeAndLeave(page, id, typed);
+        assert.equal(await byId(page, id).inputValue(), typed);
+        await byId(page, '54546').click();
+        await page.waitForFunction((m) => (document.getElementById('invalidTag')?.textContent ?? '') === m, message);
+        assert.equal(await page.locator('#invalidTag').isVisible(), true);
+        assert.equal(await page.evaluate(errorAbove, id), true);
+        assert.deepEqual(recordFiles(run.values.ORDERS), orders);
+        assert.deepEqual(recordFiles(run.values.DRAFTS), drafts);
+        await page.close();
+      });
+    }
 
     test('the supplier drop-down of the order form is one box of its column with its arrow at the right end',
          async () => {

@@ -5,8 +5,8 @@
 // Numbers as the program itself writes and reads them (data files, settings,
 // journals, protocol fields): "." as the decimal point, no grouping, whatever
 // the process's locale. Numbers a person reads or types go through the
-// business's format (LLocaleNumbers.h) instead. These are the only places in
-// the product that convert floating-point numbers to or from text.
+// business's format (LLocaleNumbers.h), which builds on these. The layering
+// check refuses the C library's locale-dependent conversions anywhere else.
 
 // value with exactly `decimals` digits after the point, as "%.*f" writes it in
 // the C locale (0 to 30 digits), cut to what fits in size bytes with the

@@ -7,15 +7,25 @@
 //
 // Usage: node browser.mjs <base url> <e-mail> <password> <picture prefix>
 //        <new item: code,description,cost,price,category> <sold item code>
+//        <patience: the journey's one deadline of a wait, in milliseconds>
+//
+// A click that leaves the page is awaited together with the address it leads
+// to (the page that answers the click), never with a load state, which the
+// page still showing may answer before the next one starts to come.
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 
-const [baseUrl, email, password, pictures, newItem, soldCode] = process.argv.slice(2);
+const [baseUrl, email, password, pictures, newItem, soldCode, patience] = process.argv.slice(2);
 const require = createRequire(path.join(process.env.KESTROVA_BROWSER_MODULES, 'index.js'));
 const { chromium } = require('playwright-core');
 const byId = (page, id) => page.locator(`[id="${id}"]`);
+// The page at `name` (its path, whatever the query): a form's own address
+// may name the page it leads back to (itemprop?onok=itemlist).
+const at = (name) => (url) => url.pathname === '/' + name;
+// Clicks and waits for the page the click leads to.
+const follow = (page, target, name) => Promise.all([page.waitForURL(at(name)), target.click()]);
 
 const seen = {};
 const profile = mkdtempSync(path.join(tmpdir(), 'kj-browser-'));
@@ -26,7 +36,8 @@ const context = await chromium.launchPersistentContext(profile, {
          '--disable-component-update', '--disable-sync'],
 });
 const page = await context.newPage();
-page.setDefaultTimeout(15000);
+page.setDefaultTimeout(Number(patience));
+page.setDefaultNavigationTimeout(Number(patience));
 page.on('dialog', (dialog) => dialog.accept());
 const picture = (name) => page.screenshot({ path: `${pictures}-${name}.png`, fullPage: true });
 
@@ -47,11 +58,10 @@ await part('log on', async () => {
   await page.goto(baseUrl + 'logon');
   await byId(page, '101').fill(email);
   await byId(page, '102').fill(password);
-  await byId(page, '54546').click();
-  await page.waitForURL(/\/(main|chooseprofile)/);
-  if (/chooseprofile/.test(page.url())) {
-    await page.locator('[id="54546"], input[type="submit"]').first().click();
-    await page.waitForURL(/\/main/);
+  await Promise.all([page.waitForURL((url) => at('main')(url) || at('chooseprofile')(url)),
+                     byId(page, '54546').click()]);
+  if (at('chooseprofile')(new URL(page.url()))) {
+    await follow(page, page.locator('[id="54546"], input[type="submit"]').first(), 'main');
   }
   await picture('main');
 });
@@ -65,13 +75,12 @@ await part('item list', async () => {
 await part('sell', async () => {
   await page.goto(baseUrl + 'itemlist');
   const row = page.locator('tr', { hasText: soldCode }).last();
-  await row.locator('a[href*="itempurchasesell"]:not([href*="purchase=true"])').first().click();
-  await page.waitForURL(/itempurchasesell/);
+  await follow(page, row.locator('a[href*="itempurchasesell"]:not([href*="purchase=true"])').first(),
+               'itempurchasesell');
   await byId(page, '101').fill('1');
   await byId(page, '103').fill('Dockside Marine');
   await picture('sell');
-  await byId(page, '54546').click();
-  await page.waitForURL(/itemlist/);
+  await follow(page, byId(page, '54546'), 'itemlist');
   seen.afterSale = await page.locator('body').innerText();
   await picture('sold');
 });
@@ -79,8 +88,7 @@ await part('sell', async () => {
 await part('Add New Item', async () => {
   const [code, description, cost, price, category] = newItem.split(',');
   await page.goto(baseUrl + 'itemlist');
-  await page.getByText('Add New Item', { exact: true }).first().click();
-  await page.waitForLoadState('load');
+  await follow(page, page.getByText('Add New Item', { exact: true }).first(), 'itemprop');
   await picture('add-new-item');
   seen.addPage = (await page.locator('body').innerText()).slice(0, 2000);
   await byId(page, '101').fill(code);
@@ -88,8 +96,7 @@ await part('Add New Item', async () => {
   await byId(page, '103').fill(cost);
   await byId(page, '104').fill(price);
   await byId(page, '202').fill(category);
-  await byId(page, '54546').click();
-  await page.waitForURL(/itemlist/);
+  await follow(page, byId(page, '54546'), 'itemlist');
   seen.afterAdd = await page.locator('body').innerText();
   await picture('item-added');
 });

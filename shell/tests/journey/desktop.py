@@ -17,7 +17,26 @@ class StepFailed(Exception):
     pass
 
 
-def run(args, timeout=30, check=True, env=None):
+def time_factor():
+    """How many times longer than a busy ordinary machine this one may take
+    (KESTROVA_TEST_TIME_FACTOR: a slower machine, a sanitizer build); at
+    least 1."""
+    try:
+        return max(1.0, float(os.environ.get("KESTROVA_TEST_TIME_FACTOR", "1")))
+    except ValueError:
+        return 1.0
+
+
+# The one deadline of every wait: how long a person waits for what they wait
+# for (a window, a field that has the keyboard, a list's rows, a stored
+# record) before calling the program stuck. A wait ends as soon as its state
+# holds, so the deadline costs nothing when things go well; it is generous
+# because a loaded machine's accessibility bus and window manager answer in
+# seconds where an idle one answers at once.
+PATIENCE = 60 * time_factor()
+
+
+def run(args, timeout=PATIENCE, check=True, env=None):
     try:
         done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=timeout,
                               env=env)
@@ -30,7 +49,7 @@ def run(args, timeout=30, check=True, env=None):
     return done.stdout
 
 
-def wait_for(condition, timeout, what, interval=0.05):
+def wait_for(condition, what, timeout=PATIENCE, interval=0.05):
     """Waits until condition() answers something true and answers it; fails
     naming what was awaited."""
     end = time.monotonic() + timeout
@@ -106,7 +125,7 @@ class Display:
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False),
-                 60, "openbox to manage the display")
+                 "openbox to manage the display")
 
     def stop(self):
         for process in (self.wm, self.xvfb):
@@ -127,7 +146,7 @@ class Desktop:
         self.screens = screens
         os.makedirs(screens, exist_ok=True)
 
-    def xdotool(self, *args, timeout=30, check=True):
+    def xdotool(self, *args, timeout=PATIENCE, check=True):
         return run(["xdotool"] + list(args), timeout=timeout, check=check, env=self.env)
 
     def windows(self, pattern):
@@ -137,14 +156,14 @@ class Desktop:
     def title(self, window):
         return self.xdotool("getwindowname", window, check=False).strip()
 
-    def window(self, pattern, timeout=20):
+    def window(self, pattern):
         """The visible window whose title matches; waits for it to show."""
-        found = wait_for(lambda: self.windows(pattern), timeout, "a window titled /%s/" % pattern)
+        found = wait_for(lambda: self.windows(pattern), "a window titled /%s/" % pattern)
         return found[-1]
 
-    def gone(self, window, timeout=20):
+    def gone(self, window):
         wait_for(lambda: window not in self.xdotool("search", "--onlyvisible", "--name", ".", check=False).split(),
-                 timeout, "window %s (%s) to close" % (window, self.title(window)))
+                 "window %s (%s) to close" % (window, self.title(window)))
 
     def focus(self, window):
         """Brings the window to the front with the keyboard, as a click on its
@@ -152,8 +171,8 @@ class Desktop:
         here with its title."""
         if self.xdotool("getactivewindow", check=False).strip() == window:
             return
-        self.xdotool("windowactivate", window, check=False, timeout=10)
-        wait_for(lambda: self.xdotool("getactivewindow", check=False).strip() == window, 10,
+        self.xdotool("windowactivate", window, check=False)
+        wait_for(lambda: self.xdotool("getactivewindow", check=False).strip() == window,
                  "the window '%s' to have the keyboard" % self.title(window))
 
     def keys(self, window, *keys):
@@ -165,8 +184,28 @@ class Desktop:
         self.focus(window)
         self.xdotool("type", "--clearmodifiers", "--delay", "15", text)
 
-    def geometry(self, window):
-        out = run(["xwininfo", "-id", window], env=self.env)
+    def popup(self, place):
+        """The window of a pull-down's open list or of an open menu that came
+        up at the place clicked ({x, y, w, h} on the screen), or None: what a
+        person sees come up after a click on a pull-down or on a button with
+        a menu. It lies over the place or just below it, outside the window
+        manager's care; a tip that shows near the pointer starts right of
+        it."""
+        x = place["x"] + place["w"] // 2
+        y = place["y"] + place["h"] // 2
+        for window in self.xdotool("search", "--onlyvisible", "--class", "kestrova", check=False).split():
+            info = run(["xwininfo", "-id", window], env=self.env, check=False)
+            if "Override Redirect State: yes" not in info:
+                continue
+            box = self.geometry(window, info)
+            if None in box.values():
+                continue
+            if box["x"] <= x <= box["x"] + box["w"] and box["y"] - 60 <= y <= box["y"] + box["h"] + 60:
+                return window
+        return None
+
+    def geometry(self, window, info=None):
+        out = info if info is not None else run(["xwininfo", "-id", window], env=self.env)
         values = {}
         for key, name in (("Absolute upper-left X", "x"), ("Absolute upper-left Y", "y"), ("Width", "w"),
                           ("Height", "h")):
@@ -176,5 +215,5 @@ class Desktop:
 
     def picture(self, name):
         path = os.path.join(self.screens, name + ".png")
-        run(["import", "-window", "root", path], env=self.env, timeout=30)
+        run(["import", "-window", "root", path], env=self.env)
         return path

@@ -19,7 +19,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import Desktop, Display, Home, StepFailed  # noqa: E402
+from desktop import PATIENCE, Desktop, Display, Home, StepFailed  # noqa: E402
 from shop import Shop  # noqa: E402
 import screenreader  # noqa: E402
 import steps  # noqa: E402
@@ -53,8 +53,8 @@ def main():
         if options.web:
             env["KESTROVA_WEB_RESOURCES"] = options.web
         display.start_window_manager(env)
-        if not screenreader.wait_until_listening(60):
-            print("the accessibility registry did not answer within 60 s; going on", flush=True)
+        if not screenreader.wait_until_listening(PATIENCE):
+            print("the accessibility registry did not answer within %.0f s; going on" % PATIENCE, flush=True)
         desktop = Desktop(env, options.screens)
         shop = Shop(options, home, desktop)
         only = {int(n) for n in options.only.split(",") if n}

@@ -246,6 +246,19 @@ def expanded(node):
         return False
 
 
+def takes_typing(node):
+    """Whether a pull-down clicked into takes what is typed next: its list
+    shows, or, when it takes typing of its own (its line says it is
+    editable), it has the keyboard."""
+    editable = False
+    for part in _walk(node, limit=1):
+        try:
+            editable = editable or part.getState().contains(pyatspi.STATE_EDITABLE)
+        except Exception:
+            pass
+    return expanded(node) or (editable and has_focus(node))
+
+
 def control_named(title, name, roles=None, skip=()):
     for c in controls(title):
         if c["name"] == name and (roles is None or c["role"] in roles) and c["role"] not in skip:

@@ -10,14 +10,19 @@ import time
 import urllib.parse
 import urllib.request
 import json
+import plistlib
 
-from desktop import StepFailed, wait_for
+from desktop import PATIENCE, StepFailed, time_factor, wait_for
 import screenreader
 
 MAIN_TITLE = "^Kestrova by Orrindale Software"
 # A small action (a dialog opening, a record written, a list refilled) that
 # takes longer than this is slow: its time goes into its picture's name.
 SLOW_SECONDS = 1.0
+# Keys that a message has not answered within this time went elsewhere (to
+# the one another message keeps from the keyboard): a person then clicks. Not
+# a deadline: the wait for the message to close goes on after the click.
+LOOK_AGAIN = 5 * time_factor()
 
 
 def slug(text):
@@ -55,12 +60,12 @@ class Shop:
         except OSError:
             return ""
 
-    def main_window(self, timeout=30):
+    def main_window(self):
         if self.program and self.program.poll() is not None:
             raise StepFailed("the program ended with %d:\n%s" % (self.program.returncode, self.output()))
-        return self.desktop.window(MAIN_TITLE, timeout)
+        return self.desktop.window(MAIN_TITLE)
 
-    def quit_program(self, timeout=30):
+    def quit_program(self, timeout=PATIENCE):
         """Ctrl+Q as a person types it; a key that arrives before the window
         has the keyboard is typed again."""
         if not self.program or self.program.poll() is not None:
@@ -69,7 +74,7 @@ class Shop:
         while self.program.poll() is None and time.monotonic() < end:
             windows = self.desktop.windows(MAIN_TITLE)
             if windows:
-                self.desktop.xdotool("windowactivate", windows[-1], check=False, timeout=10)
+                self.desktop.xdotool("windowactivate", windows[-1], check=False)
                 self.desktop.xdotool("key", "--clearmodifiers", "ctrl+q", check=False)
             try:
                 self.program.wait(3)
@@ -168,14 +173,14 @@ class Shop:
         except Exception as e:  # the display itself may be gone
             return "(no picture: %s)" % e
 
-    def act(self, label, action, done, timeout=30):
+    def act(self, label, action, done):
         """Does what a person does, waits for what they wait for, and takes a
         picture; when the program took longer than a second to answer (from
         the last key of the action), the time shows in the picture's name and
         in the output."""
         action()
         started = time.monotonic()
-        result = wait_for(done, timeout, label)
+        result = wait_for(done, label)
         seconds = time.monotonic() - started
         if seconds > SLOW_SECONDS:
             self.slow.append((self.current, label, seconds))
@@ -183,10 +188,10 @@ class Shop:
         self.picture(label, seconds)
         return result
 
-    def open_window(self, label, owner, keys, title, timeout=30):
+    def open_window(self, label, owner, keys, title):
         """Keys typed into owner that open a window titled `title`."""
         return self.act(label, lambda: self.desktop.keys(owner, *keys),
-                        lambda: self.desktop.windows(title) and self.desktop.windows(title)[-1], timeout)
+                        lambda: self.desktop.windows(title) and self.desktop.windows(title)[-1])
 
     def choose_menu(self, owner, menu, entry):
         """The menu bar by the keyboard: Alt, the arrow keys to the menu, Down
@@ -196,7 +201,7 @@ class Shop:
         self.desktop.focus(owner)
         title = self.desktop.title(owner)
         titles, entries = wait_for(lambda: (lambda found: found if found[1] else None)(
-            screenreader.menu_entries(title, menu)), 30, "the menu bar of '%s'" % title)
+            screenreader.menu_entries(title, menu)), "the menu bar of '%s'" % title)
         if menu not in titles:
             raise StepFailed("no menu '%s' in the menu bar (%s)" % (menu, ", ".join(titles)))
         enabled = [name for name, on in entries if on]
@@ -204,22 +209,22 @@ class Shop:
             raise StepFailed("the menu '%s' has no enabled entry '%s' (%s)" % (menu, entry, ", ".join(enabled)))
         keys = ["alt"] + ["Right"] * titles.index(menu) + ["Down"] * (1 + enabled.index(entry))
         self.desktop.xdotool("key", "--delay", "80", *keys)
-        highlighted = wait_for(lambda: screenreader.focused_menu_entry(), 5, "the menu '%s' to open" % menu)
+        highlighted = wait_for(lambda: screenreader.focused_menu_entry(), "the menu '%s' to open" % menu)
         if highlighted != entry:
             self.desktop.xdotool("key", "Escape", "Escape")
             raise StepFailed("the menu '%s' highlights '%s' where '%s' was wanted" % (menu, highlighted, entry))
         self.desktop.xdotool("key", "Return")
 
-    def menu(self, owner, menu, entry, title, timeout=30):
+    def menu(self, owner, menu, entry, title):
         """Chooses the menu entry and waits for the window it opens."""
         return self.act("%s %s" % (menu, entry), lambda: self.choose_menu(owner, menu, entry),
-                        lambda: self.desktop.windows(title) and self.desktop.windows(title)[-1], timeout)
+                        lambda: self.desktop.windows(title) and self.desktop.windows(title)[-1])
 
     def make_picture(self, name):
         """A picture for an item, drawn with ImageMagick in the home folder."""
         path = os.path.join(self.home.path, name)
         subprocess.run(["convert", "-size", "160x120", "gradient:orange-steelblue", "-fill", "white", "-draw",
-                        "roundrectangle 30,40 130,80 8,8", path], check=True, timeout=60)
+                        "roundrectangle 30,40 130,80 8,8", path], check=True, timeout=PATIENCE)
         return path
 
     # --- stored records --------------------------------------------------
@@ -251,6 +256,16 @@ class Shop:
     def shared_record(self, table, key):
         return self.record_file(self.shared_path(table, key))
 
+    def preference(self, name):
+        """A setting of the person's (the program's settings file, not the
+        business's records): its text, or None."""
+        try:
+            with open(os.path.join(self.home.config, "com.orrindalesoftware.kestrova.vm.plist"), "rb") as f:
+                value = plistlib.load(f).get(name)
+        except (OSError, plistlib.InvalidFileException, ValueError):
+            return None
+        return None if value is None else str(value)
+
     def opened_address(self):
         try:
             with open(os.path.join(self.home.path, "opened.txt")) as f:
@@ -273,8 +288,11 @@ class Shop:
         prefix = os.path.join(self.desktop.screens, "%02d-browser" % self.current)
         env = dict(os.environ, KESTROVA_BROWSER_MODULES=self.options.browser_modules)
         started = time.monotonic()
-        done = subprocess.run([self.options.node, script, base, email, password, prefix, ",".join(new_item), sold],
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=180, env=env)
+        # The script waits for each page with the journey's one deadline; its
+        # own end, a handful of pages later, is only a guard against a hang.
+        done = subprocess.run([self.options.node, script, base, email, password, prefix, ",".join(new_item), sold,
+                               str(int(PATIENCE * 1000))], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              timeout=5 * PATIENCE, env=env)
         print("  browser part: %.1f s" % (time.monotonic() - started), flush=True)
         lines = [line for line in done.stdout.splitlines() if line.startswith("{")]
         if not lines:
@@ -289,8 +307,8 @@ class Shop:
 
     # --- the person's hands on a form -------------------------------------
 
-    def window(self, title, timeout=20):
-        return self.desktop.window("^" + re.escape(title) + "$", timeout)
+    def window(self, title):
+        return self.desktop.window("^" + re.escape(title) + "$")
 
     def click(self, control, button=1):
         x = control["x"] + control["w"] // 2
@@ -303,7 +321,7 @@ class Shop:
         the keyboard (it, or the line inside a pull-down), so what is typed
         next goes there and not into the field before."""
         self.click(control)
-        wait_for(lambda: screenreader.has_focus(control["node"]), 10, "the field %s to have the keyboard" % what)
+        wait_for(lambda: screenreader.has_focus(control["node"]), "the field %s to have the keyboard" % what)
 
     def press(self, title, name, roles=("push button", "page tab", "check box", "radio button")):
         """Clicks the button (or tab, check box) of that name in the window."""
@@ -311,7 +329,7 @@ class Shop:
         self.desktop.focus(window)
         try:
             skip = () if roles and "label" in roles else ("label",)
-            control = wait_for(lambda: screenreader.control_named(title, name, roles, skip=skip), 10,
+            control = wait_for(lambda: screenreader.control_named(title, name, roles, skip=skip),
                                "a control '%s' in '%s'" % (name, title))
         except StepFailed as failure:
             shown = ", ".join("%s '%s'" % (c["role"], c["name"]) for c in screenreader.controls(title) if c["name"])
@@ -323,7 +341,7 @@ class Shop:
         value as a person types it, and leaves it with Tab."""
         window = self.window(title)
         self.desktop.focus(window)
-        control = wait_for(lambda: screenreader.control_beside(title, label, nth=nth), 10,
+        control = wait_for(lambda: screenreader.control_beside(title, label, nth=nth),
                            "the field beside '%s' in '%s'" % (label, title))
         self.click_into(control, "beside '%s' in '%s'" % (label, title))
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
@@ -342,7 +360,7 @@ class Shop:
             return fields if all(fields) else None
 
         try:
-            fields = wait_for(read, 10, "the fields of '%s'" % title)
+            fields = wait_for(read, "the fields of '%s'" % title)
         except StepFailed:
             shown = ", ".join("%s '%s'" % (c["role"], c["name"]) for c in screenreader.controls(title) if c["name"])
             raise StepFailed("no field beside one of %s in '%s'; the window shows: %s" % (
@@ -357,7 +375,7 @@ class Shop:
         """Fills the field under a radio button or heading."""
         window = self.window(title)
         self.desktop.focus(window)
-        control = wait_for(lambda: screenreader.control_below(title, label), 10,
+        control = wait_for(lambda: screenreader.control_below(title, label),
                            "the field under '%s' in '%s'" % (label, title))
         self.click_into(control, "under '%s' in '%s'" % (label, title))
         self.desktop.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
@@ -368,14 +386,15 @@ class Shop:
         first letters, as a person does with the keyboard."""
         window = self.window(title)
         self.desktop.focus(window)
-        control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",), nth=nth), 10,
+        control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",), nth=nth),
                            "the pull-down beside '%s' in '%s'" % (label, title))
         self.click(control)
-        time.sleep(0.3)
+        wait_for(lambda: screenreader.takes_typing(control["node"]),
+                 "the pull-down beside '%s' to open or to have the keyboard" % label)
         self.desktop.xdotool("type", "--delay", "30", value)
         self.desktop.xdotool("key", "Return")
         wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",), nth=nth) or {}).get("name")
-                 == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
+                 == value, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
 
     def pick(self, title, label, value):
         """Picks an entry of a pull-down that also takes typing: its list
@@ -384,24 +403,21 @@ class Shop:
         button)."""
         window = self.window(title)
         self.desktop.focus(window)
-        control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",)), 10,
+        control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",)),
                            "the pull-down beside '%s' in '%s'" % (label, title))
         self.click_into(control, "beside '%s' in '%s'" % (label, title))
         self.desktop.xdotool("key", "alt+Down")
-        wait_for(lambda: screenreader.expanded(control["node"]), 10,
+        wait_for(lambda: screenreader.expanded(control["node"]),
                  "the list of the pull-down beside '%s' to open" % label)
         self.desktop.xdotool("type", "--delay", "30", value)
         self.desktop.xdotool("key", "Return")
         wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",)) or {}).get("name")
-                 == value, 10, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
+                 == value, "'%s' chosen beside '%s' in '%s'" % (value, label, title))
 
-    def answer(self, title, keys, timeout=10, button="OK"):
-        """Answers a message the program shows here (by its title) with the
-        keys, or else a click on its button; true when it showed."""
-        try:
-            self.window(title, timeout)
-        except StepFailed:
-            return False
+    def answer(self, title, keys, button="OK"):
+        """Waits for a message the program shows here (by its title) and
+        answers it with the keys, or else with a click on its button."""
+        self.window(title)
         self.picture("message " + title)
         # Two messages of one title may lie one over the other: the one in
         # front (the one with the keyboard) is answered first.
@@ -412,7 +428,7 @@ class Shop:
         closed = lambda: not shown <= set(self.desktop.windows(pattern))
         try:
             self.desktop.keys(self.front_of(shown, title), *keys)
-            wait_for(closed, 5, "a message '%s' to close" % title)
+            wait_for(closed, "a message '%s' to close" % title, LOOK_AGAIN)
         except StepFailed:
             # The keys went to the one that the other keeps from them (the
             # window manager may give it the keyboard all the same): a person
@@ -421,8 +437,7 @@ class Shop:
             if control:
                 self.picture("message %s clicked" % title)
                 self.click(control)
-            wait_for(closed, 20, "a message '%s' to close" % title)
-        return True
+            wait_for(closed, "a message '%s' to close" % title)
 
     def front_of(self, windows, title):
         """The one of these windows that has the keyboard. Each is asked for it
@@ -434,25 +449,25 @@ class Shop:
         for window in list(windows) * 2:
             if active():
                 break
-            self.desktop.xdotool("windowactivate", window, check=False, timeout=10)
+            self.desktop.xdotool("windowactivate", window, check=False)
             try:
-                wait_for(active, 5, "a message '%s' to have the keyboard" % title)
+                wait_for(active, "a message '%s' to have the keyboard" % title, LOOK_AGAIN)
             except StepFailed:
                 pass
-        return wait_for(active, 10, "one of the messages '%s' to have the keyboard" % title)
+        return wait_for(active, "one of the messages '%s' to have the keyboard" % title)
 
-    def close_with(self, title, keys, timeout=20):
+    def close_with(self, title, keys):
         """Keys typed into the window that end it (Return on its default
         button); waits until it is gone."""
         window = self.window(title)
         self.desktop.keys(window, *keys)
-        self.desktop.gone(window, timeout)
+        self.desktop.gone(window)
 
     # --- what the windows show -------------------------------------------
 
-    def list_rows(self, title, heading, timeout=10):
+    def list_rows(self, title, heading):
         """The rows of the list headed `heading` in the window titled
         `title`, read as a screen reader reads them."""
         return wait_for(lambda: (lambda rows: None if rows is None else (rows,))(
-            screenreader.list_by_heading(title, heading)), timeout,
+            screenreader.list_by_heading(title, heading)),
             "the list with a '%s' column in '%s'" % (heading, title))[0]

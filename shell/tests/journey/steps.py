@@ -8,11 +8,10 @@ import os
 import re
 import socket
 import subprocess
-import time
 
 import pyatspi
 
-from desktop import StepFailed, wait_for
+from desktop import PATIENCE, StepFailed, wait_for
 import screenreader
 from shop import MAIN_TITLE
 
@@ -24,12 +23,12 @@ MAIN = MAIN_TITLE + " - " + BUSINESS + "$"
 
 def first_start(shop):
     shop.start_program()
-    shop.main_window(60)
+    shop.main_window()
     wizard = shop.act("quick start wizard", lambda: None,
-                      lambda: shop.desktop.windows("^Kestrova Quick Start Wizard$"), 30)[-1]
+                      lambda: shop.desktop.windows("^Kestrova Quick Start Wizard$"))[-1]
     shop.desktop.type(wizard, BUSINESS)
     main = shop.act("business named", lambda: shop.desktop.keys(wizard, "Return"),
-                    lambda: shop.desktop.windows(MAIN), 20)[-1]
+                    lambda: shop.desktop.windows(MAIN))[-1]
     shop.values["main"] = main
     company = shop.record("Misc", "Company") or {}
     shop.expect(company != {}, "no company record was stored")
@@ -200,9 +199,9 @@ def check_main_list(shop, wanted, what):
         return {(r["Item"], r["Location"]): number(r["Quantity"]) for r in rows}
 
     # The list follows stored changes a moment later (the folder watch and
-    # the refill timer): a person looks again briefly before calling it wrong.
+    # the refill timer): a person waits for it before calling it wrong.
     try:
-        seen = wait_for(lambda: (lambda s: s if s == wanted else None)(shown()), 8, "the main list")
+        seen = wait_for(lambda: (lambda s: s if s == wanted else None)(shown()), "the main list")
     except StepFailed:
         seen = shown()
     shop.expect_equal(seen, wanted, "the main list's quantities after " + what)
@@ -295,10 +294,10 @@ def sell(shop, damaged=False):
 def transfer_record(shop, number, status=None):
     """The stored transfer; with a status, as soon as it shows that status
     (the record is written a moment after its dialog closes), or as it is
-    after a few seconds."""
+    once the wait for it ends."""
     if status:
         try:
-            wait_for(lambda: (shop.record("Transfers", number) or {}).get("Status") == status, 10,
+            wait_for(lambda: (shop.record("Transfers", number) or {}).get("Status") == status,
                      "the transfer %s to be %s" % (number, status))
         except StepFailed:
             pass
@@ -307,14 +306,14 @@ def transfer_record(shop, number, status=None):
 
 def press_tool(shop, title, name):
     """A list window's toolbar button: its picture above its title."""
-    tool = wait_for(lambda: screenreader.control_named(title, name, ("label",)), 10,
+    tool = wait_for(lambda: screenreader.control_named(title, name, ("label",)),
                     "the toolbar's '%s' in '%s'" % (name, title))
     shop.click(dict(tool, y=tool["y"] - 28))
 
 
 def pick_row(shop, title, heading, text):
     """Clicks the list row that shows `text` under `heading`."""
-    cell = wait_for(lambda: screenreader.cell_place(title, heading, text), 10,
+    cell = wait_for(lambda: screenreader.cell_place(title, heading, text),
                     "a row with '%s' under '%s' in '%s'" % (text, heading, title))
     shop.click(cell)
 
@@ -410,14 +409,21 @@ LOW_STOCK = "Order Low Stock Items"
 
 def choose_in_cell(shop, title, key_heading, key, heading, value):
     """Picks a value in a list row's drop-down cell as a person does: a click
-    on the cell, its first letters typed, Return."""
-    cell = wait_for(lambda: screenreader.cell_place(title, key_heading, key, heading), 10,
+    on the cell, its list open, its first letters typed, Return; the cell
+    then shows it."""
+    cell = wait_for(lambda: screenreader.cell_place(title, key_heading, key, heading),
                     "the %s cell of the row %s in '%s'" % (heading, key, title))
     shop.click(cell)
-    time.sleep(0.4)
+    wait_for(lambda: shop.desktop.popup(cell), "the list of the %s cell of the row %s to open" % (heading, key))
     shop.desktop.xdotool("type", "--delay", "30", value)
     shop.desktop.xdotool("key", "Return")
-    time.sleep(0.3)
+
+    def shown():
+        rows = screenreader.list_by_heading(title, key_heading) or []
+        return not shop.desktop.popup(cell) and any(r.get(key_heading) == key and r.get(heading) == value
+                                                    for r in rows)
+
+    wait_for(shown, "'%s' in the %s cell of the row %s in '%s'" % (value, heading, key, title))
 
 
 def purchasing(shop):
@@ -500,11 +506,11 @@ def purchase_order(shop):
     # The order's first action records and prints it: the desktop has no
     # printer and says so.
     shop.act("order printed", lambda: shop.desktop.keys(shop.window(order), "Return"),
-             lambda: shop.desktop.windows("^No Printer$"), 30)
+             lambda: shop.desktop.windows("^No Printer$"))
     shop.answer("No Printer", ["Return"])
     # Recorded all the same; the dialog stays open on the recorded order,
     # and closing it asks nothing.
-    wait_for(lambda: shop.record("Orders", "10002"), 10, "the order 10002 to be recorded")
+    wait_for(lambda: shop.record("Orders", "10002"), "the order 10002 to be recorded")
     shop.close_with(order, ["Escape"])
     recorded = shop.record("Orders", "10002") or {}
     locations = {key: r.get("Name") for key, r in shop.records("Locations").items()}
@@ -550,7 +556,7 @@ def purchase_order(shop):
     pick_row(shop, title, "Order", "10002")
     press_tool(shop, title, "Receive")
     shop.answer("Receive Stock", ["Return"])
-    wait_for(lambda: (shop.record("Orders", "10002") or {}).get("StockReceived") == "1", 10,
+    wait_for(lambda: (shop.record("Orders", "10002") or {}).get("StockReceived") == "1",
              "the order to be marked received")
     # Received as a whole: every line counts as received in full, and the
     # list's Receive leaves the quantity received so far as it was.
@@ -567,7 +573,8 @@ def purchase_order(shop):
     pick_row(shop, title, "Order", "10002")
     press_tool(shop, title, "Save")
     save_through_panel(shop, pdf)
-    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=60).stdout
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True,
+                          timeout=PATIENCE).stdout
     words = " ".join(text.split())
     for wanted in ("Purchase Order", "10002", "Anchor Supplies", "Back Shop", "12 Quay Street", "WRN10",
                    "Adjustable wrench 10 in", "$8.40",
@@ -584,11 +591,11 @@ AFTER_ORDERS = {**AFTER_TRANSFER, ("WRN10", "Back Shop"): 10}
 
 def save_through_panel(shop, path):
     """The save panel that the program shows: the file's path typed into it."""
-    panel = shop.desktop.window("^Save", 20)
+    panel = shop.desktop.window("^Save")
     shop.picture("save panel")
     shop.desktop.type(panel, path)
     shop.act("saved " + os.path.basename(path), lambda: shop.desktop.keys(panel, "Return"),
-             lambda: os.path.exists(path) and os.path.getsize(path) > 0, 30)
+             lambda: os.path.exists(path) and os.path.getsize(path) > 0)
 
 
 def report(shop):
@@ -596,13 +603,14 @@ def report(shop):
     shop.menu(main, "Reports", "Inventory", "^Report: ")
     view = shop.desktop.window("^Report: ")
     title = shop.desktop.title(view)
-    rows = shop.list_rows(title, "Item", 15) if screenreader.list_by_heading(title, "Item") is not None else []
+    rows = shop.list_rows(title, "Item") if screenreader.list_by_heading(title, "Item") is not None else []
     folder = os.path.join(shop.home.path, "Reports")
     os.makedirs(folder, exist_ok=True)
     pdf = os.path.join(folder, "inventory.pdf")
     shop.desktop.keys(view, "ctrl+s")
     save_through_panel(shop, pdf)
-    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=60).stdout
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True,
+                          timeout=PATIENCE).stdout
     for code in ("HAM16", "SCR6", "TAPE5", "DRL18", "BIT10"):
         shop.expect(code in text, "the saved inventory report has no %s:\n%s" % (code, text[:800]))
     shop.expect("7.25" in text and "39.90" in text,
@@ -610,10 +618,11 @@ def report(shop):
 
     csv_path = os.path.join(folder, "inventory.csv")
     # The toolbar's Save button drops down its menu: PDF or CSV.
-    save = wait_for(lambda: screenreader.control_named(title, "Save", ("label",)), 10, "the toolbar's Save")
-    shop.click(dict(save, y=save["y"] - 28))  # the button's picture, above its title
+    save = wait_for(lambda: screenreader.control_named(title, "Save", ("label",)), "the toolbar's Save")
+    button = dict(save, y=save["y"] - 28)  # the button's picture, above its title
+    shop.click(button)
     # Its menu: "Save as PDF", "Save as CSV".
-    time.sleep(0.5)
+    wait_for(lambda: shop.desktop.popup(button), "the menu of the toolbar's Save to open")
     shop.picture("save menu")
     shop.desktop.xdotool("key", "--delay", "120", "Down", "Down", "Return")
     save_through_panel(shop, csv_path)
@@ -650,13 +659,7 @@ AFTER_IMPORT = {("HAM16", "Main Warehouse"): 5, ("HAM16", "Back Shop"): 3, ("SCR
 def match_field(shop, field, column):
     """Picks the file's column for one of the program's fields in the
     matcher's drop-down cell, as a person does: a click, the name typed."""
-    cell = wait_for(lambda: screenreader.cell_place(MATCH, "Kestrova Items Fields", field, "Matching Import Fields"),
-                    10, "the matching cell of %s" % field)
-    shop.click(cell)
-    time.sleep(0.4)
-    shop.desktop.xdotool("type", "--delay", "30", column)
-    shop.desktop.xdotool("key", "Return")
-    time.sleep(0.3)
+    choose_in_cell(shop, MATCH, "Kestrova Items Fields", field, "Matching Import Fields", column)
 
 
 def csv_import(shop):
@@ -668,7 +671,7 @@ def csv_import(shop):
     chooser = shop.window("Locate a file")
     shop.desktop.type(chooser, path)
     shop.act("file chosen", lambda: shop.desktop.keys(chooser, "Return"),
-             lambda: shop.desktop.windows("^" + MATCH + "$"), 20)
+             lambda: shop.desktop.windows("^" + MATCH + "$"))
     # The header row is not an item: the import starts at the second row.
     shop.fill(MATCH, "Start from row:", "2")
     for field, column in IMPORT_MATCH:
@@ -679,7 +682,7 @@ def csv_import(shop):
     shop.picture("fields matched")
     shop.act("imported", lambda: shop.desktop.keys(shop.window(MATCH), "Return"),
              lambda: shop.item("SAW22") is not None and not shop.desktop.windows("^" + MATCH + "$")
-             and not shop.desktop.windows("^Opening CSV$"), 30)
+             and not shop.desktop.windows("^Opening CSV$"))
     # description, cost, price
     wanted = {"PLR8": ("Pliers, long nose 8 in", "3.80", "7.45"),
               "SAW22": ("Scie égoïne 22 in – Säge", "11.20", "19.90")}
@@ -726,14 +729,23 @@ def web_access(shop):
     shop.fill_form("Advanced Routing Options", [("Local Port:", str(port))])
     shop.picture("advanced routing")
     shop.close_with("Advanced Routing Options", ["Return"])
-    # The program says it starts its web server (once for the access turned
-    # on, once more for the port changed).
-    said = 0
-    while said < 3 and shop.answer("WebServer Starting", ["Return"], 5):
-        said += 1
-    shop.expect(said > 0, "no word that the web server starts")
+    # The program says it starts its web server, once for each port it has
+    # not said so for (the access turned on, the port changed; the two may
+    # come as one when the change comes first): every such word is answered
+    # until it has said so for the port chosen.
+    said = []
+
+    def told():
+        if shop.desktop.windows("^WebServer Starting$"):
+            shop.answer("WebServer Starting", ["Return"])
+            said.append(True)
+            return False
+        return shop.preference("WebServer/PreviousServerPort") == str(port)
+
+    wait_for(told, "the word that the web server starts on port %d" % port)
+    shop.expect(said, "no word that the web server starts")
     shop.close_with(PREFERENCES, ["Return"])
-    shop.act("web accounts", lambda: None, lambda: shop.desktop.windows("^" + PREFERENCES + "$"), 30)
+    shop.act("web accounts", lambda: None, lambda: shop.desktop.windows("^" + PREFERENCES + "$"))
     shop.press(PREFERENCES, "Add New User")
     shop.window("User Account")
     name, email, password = WEB_USER
@@ -752,11 +764,11 @@ def web_access(shop):
                 if account is not None else True, "the web account's file holds the password as typed")
 
     # The program opens the browser address it serves at.
-    address = wait_for(lambda: shop.opened_address(), 20, "the program to open the web access address")
+    address = wait_for(lambda: shop.opened_address(), "the program to open the web access address")
     shop.expect(address.endswith(":%d" % port) or (":%d/" % port) in address,
                 "the web access address %r does not use the port %d" % (address, port))
     base = "http://127.0.0.1:%d/" % port
-    wait_for(lambda: shop.answers(base + "logon"), 40, "the background service to answer on port %d" % port)
+    wait_for(lambda: shop.answers(base + "logon"), "the background service to answer on port %d" % port)
 
     seen = shop.browser(base, email, password, ("GLV2", "Work gloves pair", "3.40", "6.20", "Hand Tools"), "DRL18")
     for part, failure in seen.get("failed", {}).items():
@@ -801,18 +813,18 @@ def restart(shop):
     shop.window("Confirm Exit")
     shop.picture("confirm exit")
     shop.press("Confirm Exit", "Close Program")
-    wait_for(lambda: shop.program.poll() is not None, 30, "the program to end")
+    wait_for(lambda: shop.program.poll() is not None, "the program to end")
     shop.expect_equal(shop.program.returncode, 0, "the program's exit status")
     shop.close_log()
 
-    shop.act("started again", shop.start_program, lambda: shop.desktop.windows(MAIN), 60)
+    shop.act("started again", shop.start_program, lambda: shop.desktop.windows(MAIN))
     main = shop.main_window()
     shop.expect_equal(snapshot(shop), stored, "the stored records after closing and starting again")
     title = shop.desktop.title(main)
     def rows_now():
         return sorted(tuple(sorted(r.items())) for r in shop.list_rows(title, "Item"))
     try:
-        rows_after = wait_for(lambda: (lambda rows: rows if rows == rows_before else None)(rows_now()), 10,
+        rows_after = wait_for(lambda: (lambda rows: rows if rows == rows_before else None)(rows_now()),
                               "the main list")
     except StepFailed:
         rows_after = rows_now()
@@ -837,7 +849,7 @@ def backup_and_restore(shop):
     shop.fill_below("Back Up Data", "Backup to a Network Folder", target)
     shop.picture("backup to")
     shop.close_with("Back Up Data", ["Return"])
-    shop.act("backed up", lambda: None, lambda: shop.desktop.windows("^Backup$"), 60)
+    shop.act("backed up", lambda: None, lambda: shop.desktop.windows("^Backup$"))
     shop.close_with("Backup", ["Return"])
     copies = [root for root, dirs, _ in os.walk(target) if "Locations" in dirs and "Items" in dirs]
     if not copies:
@@ -855,7 +867,7 @@ def backup_and_restore(shop):
     chooser = shop.window("Restore Folder Name")
     shop.desktop.type(chooser, copies[0])
     shop.desktop.keys(chooser, "Return")
-    shop.act("restored", lambda: None, lambda: shop.desktop.windows("^Data Restore Success$"), 60)
+    shop.act("restored", lambda: None, lambda: shop.desktop.windows("^Data Restore Success$"))
     shop.close_with("Data Restore Success", ["Return"])
     shop.expect_equal(snapshot(shop), kept, "the stored records after the restore (the change gone, nothing else)")
     check_main_list(shop, AFTER_BROWSER, "the restore")

@@ -3,6 +3,7 @@
 // X server composes the balloon's translucent window over what lies beneath
 // as a person sees it with no compositing manager running. Elsewhere these
 // tests are skipped.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include "gui/LControlFormats.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "gui/cocoa/LCocoaTooltipView.h"
+#include "testsupport/TestPatience.h"
 
 using KWindowTest::WaitFor;
 
@@ -25,15 +27,18 @@ class XvfbBubbleTipTest : public KXvfbTest::XvfbWindowTest {};
 
 // The whole screen as the X server shows it, once this process's paints
 // (and the window manager's) have reached it: taken again until two
-// pictures in a row agree, for a loaded machine, at most a few seconds. Also
-// saved as screens/<name>.png under the build tree for a reader. A null
-// image when it could not be taken.
+// pictures in a row agree (a loaded machine brings them late), or the last
+// one taken when the wait for that ends. Also saved as screens/<name>.png
+// under the build tree for a reader. A null image when it could not be
+// taken.
 QImage TakeScreen(const char* name) {
   const QString folder = QString::fromLocal8Bit(qgetenv("KESTROVA_BINARY_DIR")) + QStringLiteral("/screens");
   if (!QDir().mkpath(folder)) return {};
   const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png");
   QImage last;
-  for (int attempt = 0; attempt < 12; ++attempt) {
+  const QDeadlineTimer deadline(KTest::PatienceMs());
+  while (!deadline.hasExpired()) {
+    // Time for the paints of the moment to reach the server between looks.
     QTest::qWait(300);
     // A window being mapped or a loaded server can make one reading fail:
     // the next attempt reads again.
@@ -98,7 +103,7 @@ TEST_F(XvfbBubbleTipTest, ABalloonShowsLightWithItsTextOnlyInItsOutlineAndGoesWi
     // A balloon hides itself after ten seconds, which a loaded machine can
     // take to bring the screen's pictures: it stays for them.
     tip->invalidateTimer();
-    ASSERT_TRUE(WaitFor([&] { return tip->windowHandle() && tip->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(WaitFor([&] { return tip->windowHandle() && tip->windowHandle()->isExposed(); }, KTest::PatienceMs()));
     const QImage shown = TakeScreen("xvfb-bubble-tip-3-shown");
     ASSERT_FALSE(shown.isNull());
     ASSERT_TRUE(tip->isShown()) << "the balloon went before its picture was taken";

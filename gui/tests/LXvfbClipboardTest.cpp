@@ -21,6 +21,7 @@
 #include "gui/LMouseHandler.h"
 #include "gui/LShortcuts.h"
 #include "gui/cocoa/LCocoaViewBase.h"
+#include "testsupport/TestPatience.h"
 
 using KWindowTest::SaveScreen;
 using KWindowTest::WaitFor;
@@ -35,19 +36,26 @@ class XvfbTest : public KXvfbTest::XvfbWindowTest {};
 std::string RunTool(const QStringList& command, const QByteArray& input = QByteArray()) {
   QProcess tool;
   tool.start(command.first(), command.mid(1));
-  if (!tool.waitForStarted(5000)) return "(not started)";
+  if (!tool.waitForStarted(KTest::PatienceMs())) return "(not started)";
   if (!input.isEmpty()) tool.write(input);
   tool.closeWriteChannel();
-  if (!WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000)) {
+  if (!WaitFor([&] { return tool.state() == QProcess::NotRunning; })) {
     tool.kill();
     return "(timed out)";
   }
   return tool.readAllStandardOutput().toStdString();
 }
 
+// The keys reach the program after the tool has sent them: the caller waits
+// for what they do.
 void TypeKeys(const char* keys) {
   (void)RunTool({QStringLiteral("xdotool"), QStringLiteral("key"), QString::fromLatin1(keys)});
-  QTest::qWait(100);
+}
+
+std::string ClipboardText() {
+  LStringLong text;
+  LClipboardGetText(&text);
+  return text.c_str();
 }
 
 class ShortcutDialog : public LKeyDialog {
@@ -79,7 +87,7 @@ TEST_F(XvfbTest, ClipboardTextGoesBothWaysBetweenTheProgramAndXclip) {
   ShortcutDialog dialog;
   dialog.Create(300, 120, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, true));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), KTest::PatienceMs()));
   int changes = 0;
   LClipboardWatcher watcher([&] { ++changes; });
 
@@ -91,15 +99,12 @@ TEST_F(XvfbTest, ClipboardTextGoesBothWaysBetweenTheProgramAndXclip) {
   dialog.SetFocus(1);
   TypeKeys("ctrl+a");
   TypeKeys("ctrl+c");
+  EXPECT_TRUE(WaitFor([&] { return ClipboardText() == "Copied from the item form"; })) << ClipboardText();
   EXPECT_EQ(RunTool({"xclip", "-selection", "clipboard", "-o"}), "Copied from the item form");
 
   // Offered by xclip: seen by the program and pasted into the input.
   (void)RunTool({"xclip", "-selection", "clipboard", "-i"}, "Pasted by xclip");
-  ASSERT_TRUE(WaitFor([&] {
-    LStringLong text;
-    LClipboardGetText(&text);
-    return std::string(text.c_str()) == "Pasted by xclip";
-  }));
+  ASSERT_TRUE(WaitFor([&] { return ClipboardText() == "Pasted by xclip"; }));
   EXPECT_TRUE(LClipboardHasText());
   // The watcher heard of all three: two copies of ours and xclip's.
   EXPECT_TRUE(WaitFor([&] { return changes >= 3; }));
@@ -115,7 +120,7 @@ TEST_F(XvfbTest, TypedShortcutReachesItsCommandAndEscapeClosesTheDialog) {
   ShortcutDialog dialog;
   dialog.Create(300, 120, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, true));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), KTest::PatienceMs()));
   dialog.SetFocus(1);
   TypeKeys("ctrl+s");
   EXPECT_TRUE(WaitFor([&] { return dialog.commands == std::vector<u32>{4711}; }));
@@ -188,7 +193,7 @@ void ShowAt(LDialog& window, i32 x, i32 y) {
   window.Create(220, 160, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(window.ShowModeless(nullptr, kLPlaceAsCreated, true));
   window.SetWindowPosition(x, y);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.PlatformWindow(), 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.PlatformWindow(), KTest::PatienceMs()));
 }
 
 // Shows both windows side by side and drags from the middle of one to the
@@ -199,8 +204,8 @@ void DragBetween(DragSourceWindow& from, DropWindow& to) {
   QTest::qWait(200);
   QProcess tool;
   DragWithTheMouse(tool, CentreOnScreen(from), CentreOnScreen(to));
-  EXPECT_TRUE(WaitFor([&] { return to.target.iDrops == 1; }, 15000));
-  EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return to.target.iDrops == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }));
 }
 
 }  // namespace
@@ -249,7 +254,7 @@ TEST_F(XvfbTest, HotSpotsFollowThePointerOfThePerson) {
   dialog.Create(300, 200, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceAsCreated, true));
   dialog.SetWindowPosition(100, 100);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.PlatformWindow(), 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.PlatformWindow(), KTest::PatienceMs()));
   LHotSpotMouseHandler hot;
   hot.pCommandWindow = &dialog;
   hot.AddHotSpot(1, 10, 60, 80, 30, 4711, 0);  // clicks save

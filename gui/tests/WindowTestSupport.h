@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "testsupport/TestPatience.h"
 
 class QWidget;
 
@@ -30,8 +31,9 @@ void UseOffscreenScreens(const char* configFile);
 double ExpectedScale();
 // Runs fn on the main thread after ms (inside whatever loop runs then).
 void After(int ms, std::function<void()> fn);
-// Runs the event loop until cond holds or ms passed; cond's last answer.
-bool WaitFor(const std::function<bool()>& cond, int ms = 5000);
+// Runs the event loop until cond holds or ms passed (the one deadline of a
+// wait for a state unless told); cond's last answer.
+bool WaitFor(const std::function<bool()>& cond, int ms = KTest::PatienceMs());
 // Saves a picture of what the widget shows (its window frame left out) as
 // <build tree>/screens/<name>.png, so a reader can look at it; fails the
 // test when it cannot be written.

@@ -19,6 +19,7 @@
 #include "gui/frame/tests/FrameTestSupport.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "gui/tests/XvfbTestSupport.h"
+#include "testsupport/TestPatience.h"
 
 using KWindowTest::WaitFor;
 
@@ -27,14 +28,14 @@ namespace {
 class XvfbKeysTest : public KXvfbTest::XvfbWindowTest {};
 
 // Types the keys (xdotool's names) into whatever window has the keyboard,
-// the event loop running meanwhile.
+// the event loop running meanwhile. The keys reach the program after the
+// tool has sent them: the caller waits for what they do.
 void Type(const QStringList& keys) {
   QProcess tool;
   tool.start(QStringLiteral("xdotool"),
              QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
-  ASSERT_TRUE(tool.waitForStarted(5000));
-  EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000));
-  QTest::qWait(100);
+  ASSERT_TRUE(tool.waitForStarted(KTest::PatienceMs()));
+  EXPECT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, KTest::PatienceMs()));
 }
 
 // A dialog that notes every key going down and every call for help.
@@ -128,9 +129,10 @@ TEST_F(XvfbKeysTest, FunctionKeysAndTheHelpKeyReachTheHandlerWithTheirOwnCodes) 
   KeyLogDialog dialog;
   dialog.Create(300, 120, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, true));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), KTest::PatienceMs()));
   // The Help key by its keysym: xdotool takes the word for its own help.
   Type({"F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "0xff6a", "Insert", "ctrl+F6"});
+  EXPECT_TRUE(WaitFor([&] { return dialog.downs.size() >= 11; }, KTest::PatienceMs())) << dialog.downs.size();
   EXPECT_EQ(dialog.downs, (std::vector<u32>{0x60000000, 0x61000000, 0x62000000, 0x64000000, 0x65000000, 0x6D000000,
                                             0x67000000, 0x6F000000, 0x72000000, 0x72000000, 0x61010000}));
   dialog.EndDialog(kLCmdOK);
@@ -144,10 +146,10 @@ TEST_F(XvfbKeysTest, TheHelpShortcutIsTheOneItsTextNames) {
   KeyLogDialog dialog;
   dialog.Create(300, 120, kLStyleDialog, false, nullptr);
   ASSERT_TRUE(dialog.ShowModeless(nullptr, kLPlaceOnScreen, true));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.PlatformWindow(), KTest::PatienceMs()));
   // The keys the text names, as a person presses them.
   Type({"ctrl+shift+slash"});
-  EXPECT_TRUE(WaitFor([&] { return dialog.helps == 1; }, 2000)) << dialog.helps;
+  EXPECT_TRUE(WaitFor([&] { return dialog.helps == 1; }, KTest::PatienceMs())) << dialog.helps;
   dialog.EndDialog(kLCmdOK);
 }
 
@@ -157,19 +159,22 @@ TEST_F(XvfbKeysTest, TheMainWindowsShortcutsWorkWithTheAboutBoxInFront) {
   OpenedMainWindow opened(&window);
   window.SendCommand(kLCmdAbout);
   QWidget* about = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    about = QApplication::activeWindow();
-    return about && about != window.PlatformWindow() && about->windowTitle() == "About Kestrova";
-  })) << "the About box is not in front";
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        about = QApplication::activeWindow();
+        return about && about != window.PlatformWindow() && about->windowTitle() == "About Kestrova";
+      },
+      KTest::PatienceMs()))
+      << "the About box is not in front";
   KWindowTest::SaveScreen(about, "xvfb-about-box-in-front");
   window.commands.clear();
   Type({"ctrl+n"});
   Type({"ctrl+q"});
-  EXPECT_TRUE(WaitFor([&] { return window.commands.size() >= 2; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return window.commands.size() >= 2; }, KTest::PatienceMs()));
   EXPECT_EQ(window.commands, (std::vector<u32>{ShortcutMainWindow::kNewItem, kLCmdQuit}));
   // Plain typing stays with the box (Escape closes it).
   Type({"Escape"});
-  EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() != about; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() != about; }, KTest::PatienceMs()));
 }
 
 // A window that a key opens with the About box in front comes in front of

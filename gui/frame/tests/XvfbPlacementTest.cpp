@@ -17,6 +17,7 @@
 #include "gui/frame/tests/FrameTestSupport.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "gui/tests/XvfbTestSupport.h"
+#include "testsupport/TestPatience.h"
 
 using KWindowTest::WaitFor;
 
@@ -54,17 +55,20 @@ std::string Seen(LWindow* window) {
 }
 
 // Waits until the window is on the screen (and framed, under a window
-// manager) and shows the place asked for, or whatever it shows after a
-// while when it never does: the window manager answers the program's moves
-// in its own time.
+// manager) and shows the place asked for, or whatever it shows once the wait
+// for it ends: the window manager answers the program's moves in its own
+// time.
 void WaitUntilPlaced(LWindow* window, const std::function<std::string()>& seen, const std::string& expected) {
   LCocoaWindowImpl* platform = window->PlatformWindow();
   ASSERT_NE(platform, nullptr);
-  EXPECT_TRUE(WaitFor([&] {
-    QWindow* handle = platform->windowHandle();
-    return handle && handle->isExposed() && (!Framed() || handle->frameMargins().top() > 0);
-  })) << "never shown";
-  (void)WaitFor([&] { return seen() == expected; }, 3000);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        QWindow* handle = platform->windowHandle();
+        return handle && handle->isExposed() && (!Framed() || handle->frameMargins().top() > 0);
+      },
+      KTest::PatienceMs()))
+      << "never shown";
+  (void)WaitFor([&] { return seen() == expected; }, KTest::PatienceMs());
 }
 
 std::string Stored(const char* name) {

@@ -16,14 +16,24 @@ const { chromium } = require('playwright-core');
 
 export const byId = (page, id) => page.locator(`[id="${id}"]`);
 
-// A headless Chromium with its profile inside the run's scratch folder.
-function launchBrowser(run) {
-  return chromium.launchPersistentContext(path.join(run.work, 'profile'), {
+// The one deadline of every wait for what a page or the server does (an
+// element, an address, a port that answers): a wait ends as soon as its
+// state holds, so it is generous for a loaded machine, and
+// KESTROVA_TEST_TIME_FACTOR times longer on a slower one (a sanitizer build).
+export const patience = 60000 * Math.max(1, Number(process.env.KESTROVA_TEST_TIME_FACTOR) || 1);
+
+// A headless Chromium with its profile inside the run's scratch folder; its
+// pages wait with the one deadline.
+async function launchBrowser(run) {
+  const context = await chromium.launchPersistentContext(path.join(run.work, 'profile'), {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
+  context.setDefaultTimeout(patience);
+  context.setDefaultNavigationTimeout(patience);
+  return context;
 }
 
 function waitForPort(child) {
@@ -85,7 +95,8 @@ export async function startService(run, tag, [fixtureExe, serviceExe, clientFile
   }
   run.service = spawn(serviceExe, ['-service'], { env, stdio: ['ignore', 'ignore', 'inherit'] });
   run.baseUrl = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 300 && !(await canConnect(port)); ++i) await new Promise((r) => setTimeout(r, 20));
+  const deadline = Date.now() + patience;
+  while (!(await canConnect(port)) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
   run.context = await launchBrowser(run);
   if (logon) await logOn(run, 'admin@example.org', 'secret1');
   return run;

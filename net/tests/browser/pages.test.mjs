@@ -6,7 +6,7 @@
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { byId, startDemoServer, stopDemoServer } from './harness.mjs';
+import { byId, patience, startDemoServer, stopDemoServer } from './harness.mjs';
 
 const [serverExe, clientFiles] = process.argv.slice(2);
 const kSession = 'demo-session-0123456789abcdef';
@@ -161,10 +161,10 @@ test('an upload shows its progress while the file arrives, then moves on', async
     const read = Number(box.getAttribute('data-bytes'));
     const total = Number(box.getAttribute('data-total'));
     return read > 0 && total > 0 && read < total;
-  }, null, { timeout: 20000 });
+  }, null, { timeout: patience });
   const width = await page.locator('#uploadProgressBar').evaluate((bar) => parseFloat(bar.style.width));
   assert.ok(width > 0 && width < 100, `bar width ${width}`);
-  await page.waitForURL(baseUrl + `uploaded?bytes=${size}`, { timeout: 30000 });
+  await page.waitForURL(baseUrl + `uploaded?bytes=${size}`, { timeout: patience });
   assert.equal(await page.locator('#uploaded').textContent(), `Received ${size} bytes`);
   await cdp.send('Network.emulateNetworkConditions',
                  { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -185,11 +185,11 @@ test('Cancel stops a running upload and leaves the form', async () => {
   await page.waitForFunction(() => {
     const box = document.getElementById('uploadProgress');
     return box && Number(box.getAttribute('data-bytes')) > 0;
-  }, null, { timeout: 20000 });
+  }, null, { timeout: patience });
   assert.equal(await byId(page, '54546').isDisabled(), true);
   assert.equal(await byId(page, '54548').isDisabled(), false);
   await byId(page, '54548').click();
-  await page.waitForURL(baseUrl + 'main', { timeout: 20000 });
+  await page.waitForURL(baseUrl + 'main', { timeout: patience });
   await cdp.send('Network.emulateNetworkConditions',
                  { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   assert.deepEqual(page.scriptErrors || [], []);

@@ -19,6 +19,7 @@
 
 #include "DesktopProcess.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -27,14 +28,25 @@ std::string Shell(const std::string& command) {
 }
 
 // The first visible X window whose title matches the pattern; "" when none
-// appeared within tries tenths of a second.
-std::string FindWindow(const std::string& pattern, int tries = 200) {
-  for (int i = 0; i < tries; ++i) {
-    const std::string id = Shell("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null");
-    if (!id.empty()) return id;
-    usleep(100 * 1000);
-  }
-  return "";
+// appeared within ms (0: whether one shows now).
+std::string FindWindow(const std::string& pattern, int ms = KTest::PatienceMs()) {
+  std::string id;
+  (void)KTest::WaitUntil(
+      [&] { return !(id = Shell("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null")).empty(); }, ms);
+  return id;
+}
+
+// Ctrl+Q as a person types it; a key that arrives before the window has the
+// keyboard is typed again. The program's exit status (-1: still running).
+int QuitWithControlQ(DesktopProcess& program, const std::string& window) {
+  int status = -1;
+  (void)KTest::WaitUntil([&] {
+    (void)Shell("xdotool windowfocus --sync " + window +
+                " 2>/dev/null; xdotool key --clearmodifiers ctrl+q; echo done");
+    status = program.Wait(4000);
+    return status != -1;
+  });
+  return status;
 }
 
 // Saves what the screen shows of a window, half a second after the call,
@@ -77,12 +89,14 @@ bool FinishFirstRun(const std::string& screen) {
   if (!screen.empty()) {
     (void)SaveScreenOfWindow(wizard, screen);
   }
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  // Typed again after a look of a sixth of the wait: keys lost are soon
+  // seen, and a slow answer has the whole wait.
+  for (int attempt = 0; attempt < 6; ++attempt) {
     (void)Shell("xdotool windowfocus --sync " + wizard +
                 " 2>/dev/null; xdotool key --clearmodifiers ctrl+a; xdotool type --delay 20 'Xvfb Hardware';"
                 " xdotool key --clearmodifiers Return; echo done");
-    if (!FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware$", 100).empty()) return true;
-    if (FindWindow(kWizard, 1).empty()) break;  // closed, but the title never came
+    if (!FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware$", KTest::PatienceMs() / 6).empty()) return true;
+    if (FindWindow(kWizard, 0).empty()) break;  // closed, but the title never came
   }
   ADD_FAILURE() << "the main window's title does not carry the business's name";
   return false;
@@ -133,15 +147,7 @@ TEST_F(XvfbDesktopTest, StartsShowsItsMainWindowAndQuitsOnControlQ) {
   const std::string picture = SaveScreenOfWindow(window, "desktop_main_window");
   EXPECT_TRUE(KTest::FileExists(picture));
   EXPECT_TRUE(HasNoSolidBlackPatch(picture)) << picture;
-  // Ctrl+Q as a person types it; a key that arrives before the window has
-  // the keyboard is typed again.
-  int status = -1;
-  for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
-    (void)Shell("xdotool windowfocus --sync " + window +
-                " 2>/dev/null; xdotool key --clearmodifiers ctrl+q; echo done");
-    status = program.Wait(4000);
-  }
-  EXPECT_EQ(status, 0) << program.Output();
+  EXPECT_EQ(QuitWithControlQ(program, window), 0) << program.Output();
   ExpectOrderlyEnd(home);
 }
 
@@ -195,7 +201,7 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
     ASSERT_TRUE(FinishFirstRun("")) << program.Output();
     program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+    EXPECT_EQ(program.Wait(KTest::PatienceMs()), 0) << program.Output();
     ExpectOrderlyEnd(home);
   }
   {
@@ -206,7 +212,7 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
     EXPECT_EQ(Shell(countUnclean), "0");
     program.Signal(SIGKILL);
-    EXPECT_EQ(program.Wait(20000), -2);
+    EXPECT_EQ(program.Wait(KTest::PatienceMs()), -2);
   }
   // A run killed while it writes its settings leaves the file it was
   // writing; one is put there as such a kill leaves it, so that the check
@@ -224,7 +230,7 @@ TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoti
     (void)SaveScreenOfWindow(question, "desktop_abnormal_end_question");
     EXPECT_EQ(Shell(countUnclean), "1");
     program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+    EXPECT_EQ(program.Wait(KTest::PatienceMs()), 0) << program.Output();
     ExpectOrderlyEnd(home, leftByTheKill);
   }
 }
@@ -261,11 +267,11 @@ TEST_F(XvfbDesktopTest, ImportingItemsFromALaterStartBringsTheMainWindowToTheFro
                                "  <itemlocation>Main Warehouse</itemlocation>\n </item>\n</items>\n"));
   DesktopProcess later;
   ASSERT_TRUE(later.Start({"--importitems", file}, environment));
-  EXPECT_EQ(later.Wait(20000), 0) << later.Output();
+  EXPECT_EQ(later.Wait(KTest::PatienceMs()), 0) << later.Output();
   // The running instance takes the command on its main loop: the main window
   // becomes the active one.
   std::string active;
-  for (int i = 0; i < 100 && (active = Shell("xdotool getactivewindow")) != main; ++i) usleep(100 * 1000);
+  (void)KTest::WaitUntil([&] { return (active = Shell("xdotool getactivewindow")) == main; });
   EXPECT_EQ(active, main) << "the active window is " << Shell("xdotool getwindowname " + active);
   const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
   (void)Shell("mkdir -p '" + screens + "'; sleep 0.5; import -window root '" + screens +
@@ -273,7 +279,7 @@ TEST_F(XvfbDesktopTest, ImportingItemsFromALaterStartBringsTheMainWindowToTheFro
   EXPECT_NE(Shell("grep -rl 'Name=XV1&' '" + home.Shared() + "/..' 2>/dev/null | head -n1"), "");
   kill(std::atoi(otherPid.c_str()), SIGTERM);
   program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+  EXPECT_EQ(program.Wait(KTest::PatienceMs()), 0) << program.Output();
 }
 
 namespace {
@@ -348,10 +354,11 @@ TEST_F(XvfbDesktopTest, TheCrashHandlersUploadWindowShowsItsBoxPicture) {
   // "Report Bug" is the default button; a key that comes before the box has
   // the keyboard is typed again.
   std::string upload;
-  for (int attempt = 0; attempt < 5 && upload.empty(); ++attempt) {
+  (void)KTest::WaitUntil([&] {
     (void)Shell("xdotool windowfocus --sync " + offer + " 2>/dev/null; xdotool key --clearmodifiers Return; echo done");
-    upload = FindWindow("^Uploading Crash Dump File$", 40);
-  }
+    upload = FindWindow("^Uploading Crash Dump File$", 4000);
+    return !upload.empty();
+  });
   ASSERT_FALSE(upload.empty()) << handler.Output();
   const std::string picture = SaveScreenOfWindow(upload, "crash_handler_upload_window");
   ASSERT_TRUE(KTest::FileExists(picture));
@@ -359,5 +366,5 @@ TEST_F(XvfbDesktopTest, TheCrashHandlersUploadWindowShowsItsBoxPicture) {
   // status lines and above the footer: a blank corner is one colour.
   EXPECT_GE(ColoursIn(picture, "76x72+0+0"), 16) << picture;
   handler.Signal(SIGKILL);
-  EXPECT_EQ(handler.Wait(20000), -2);
+  EXPECT_EQ(handler.Wait(KTest::PatienceMs()), -2);
 }

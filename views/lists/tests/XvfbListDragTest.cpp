@@ -16,6 +16,7 @@
 #include "gui/LClipboard.h"
 #include "gui/LDragDrop.h"
 #include "gui/tests/XvfbTestSupport.h"
+#include "testsupport/TestPatience.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LCocoaListViewManager.h"
 #include "views/lists/LListViewHandlers.h"
@@ -149,7 +150,7 @@ TEST_F(XvfbListTest, RowDraggedOntoAnotherListReachesItsDropTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TwoLists w;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.dialog->PlatformWindow(), 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.dialog->PlatformWindow(), KTest::PatienceMs()));
     QTest::qWait(200);
     (void)w.dialog->TakeCommands();
     const QPoint over = w.CentreOnScreen(w.To()->viewport());
@@ -157,8 +158,8 @@ TEST_F(XvfbListTest, RowDraggedOntoAnotherListReachesItsDropTarget) {
     QProcess tool;
     KXvfbTest::DragWithTheMouse(tool, w.RowOnScreen(w.From(), 2), c.bDropOnTarget ? over : below,
                                 c.bDropOnTarget ? std::vector<QPoint>{} : std::vector<QPoint>{over});
-    ASSERT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return w.handler.calls.size() >= 3; }, 5000)) << "the drag ended";
+    ASSERT_TRUE(WaitFor([&] { return tool.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(WaitFor([&] { return w.handler.calls.size() >= 3; })) << "the drag ended";
 
     // The source's side: the window heard the start, the dragged row is
     // the selection, the handler followed the pointer, and the drag

@@ -12,7 +12,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { logOn, startService, stopService } from '../../../net/tests/browser/harness.mjs';
+import { logOn, patience, startService, stopService } from '../../../net/tests/browser/harness.mjs';
 
 // Links that would change data, end the session or start a download are
 // not followed.
@@ -77,13 +77,14 @@ async function crawl() {
       continue;
     }
     found.reached.add(pageName(new URL(page.url())));
-    const { links, broken } = await page.evaluate(async () => {
+    const { links, broken } = await page.evaluate(async (patience) => {
       // Pictures that scripts add at load time may still be on their way:
-      // each is judged once it has loaded or failed (or after 10 s).
+      // each is judged once it has loaded or failed (or when the wait for
+      // it ends).
       const settled = (image) => image.complete ? image : new Promise((resolve) => {
         image.addEventListener('load', () => resolve(image));
         image.addEventListener('error', () => resolve(image));
-        setTimeout(() => resolve(image), 10000);
+        setTimeout(() => resolve(image), patience);
       });
       const images = await Promise.all([...document.images].map(settled));
       return {
@@ -93,7 +94,7 @@ async function crawl() {
           [...document.forms].filter((f) => [...f.elements].every((e) => e.type === 'submit')).map((f) => f.action)),
         broken: images.filter((i) => !i.complete || i.naturalWidth === 0).map((i) => i.src),
       };
-    });
+    }, patience);
     for (const src of broken) found.broken.push(`${src} (on ${current})`);
     const opened = [];
     for (const link of links) {

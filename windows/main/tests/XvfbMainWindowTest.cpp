@@ -16,6 +16,7 @@
 #include "inventory/LProfile.h"
 #include "startup/desktop/tests/DesktopProcess.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -23,14 +24,22 @@ std::string Shell(const std::string& command) {
   return ShellFirstLine(command);
 }
 
-std::string FindWindow(const std::string& title, int tries = 200) {
-  for (int i = 0; i < tries; ++i) {
-    const std::string id = Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n1");
-    if (!id.empty()) return id;
-    usleep(100 * 1000);
-  }
-  return "";
+// The first visible window whose title matches; "" when none showed within
+// ms (0: whether one shows now).
+std::string FindWindow(const std::string& title, int ms = KTest::PatienceMs()) {
+  std::string id;
+  (void)KTest::WaitUntil(
+      [&] {
+        return !(id = Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n1")).empty();
+      },
+      ms);
+  return id;
 }
+
+// Ctrl+Q typed into the window until the program ends; its exit status (-1:
+// still running when the wait ended). A key that arrives before the window
+// has the keyboard is typed again.
+int QuitWithControlQ(DesktopProcess& program, const std::string& window);
 
 std::string Screens() {
   const std::string screens = std::string(std::getenv("KESTROVA_BINARY_DIR")) + "/screens";
@@ -90,6 +99,16 @@ class XvfbMainWindowTest : public ::testing::Test {
   DesktopHome home;
 };
 
+int QuitWithControlQ(DesktopProcess& program, const std::string& window) {
+  int status = -1;
+  (void)KTest::WaitUntil([&] {
+    Key(window, "ctrl+q");
+    status = program.Wait(4000);
+    return status != -1;
+  });
+  return status;
+}
+
 }  // namespace
 
 TEST_F(XvfbMainWindowTest, FilterWithTheKeyboardOpenAnItemWithReturnAndFindTheFilterAgain) {
@@ -102,34 +121,27 @@ TEST_F(XvfbMainWindowTest, FilterWithTheKeyboardOpenAnItemWithReturnAndFindTheFi
     // The list has the keyboard. Find the hammer (Ctrl+F, part of its code,
     // Return): its row is selected and keeps the keyboard, and Return opens it.
     Key(window, "ctrl+f");
-    ASSERT_FALSE(FindWindow("^Find Item$", 50).empty()) << WindowNames();
+    const std::string find = FindWindow("^Find Item$");
+    ASSERT_FALSE(find.empty()) << WindowNames();
     (void)Shell("xdotool type --delay 50 ham; echo done");
     KeyToActive("Return");
-    (void)Shell("sleep 0.5; echo done");
+    // The search is done when its box has gone.
+    EXPECT_TRUE(KTest::WaitUntil([&] { return FindWindow("^Find Item$", 0).empty(); })) << WindowNames();
     Key(window, "Return");
     // The item's sheet is up over the main window.
-    const std::string opened = FindWindow("^Edit Existing Item$", 50);
+    const std::string opened = FindWindow("^Edit Existing Item$");
     (void)Shell("sleep 0.5; import -window root '" + Screens() + "/xvfb-main-window-item-opened.png'; echo x");
     EXPECT_FALSE(opened.empty()) << WindowNames();
     KeyToActive("Escape");
-    bool bClosed = false;
-    for (int i = 0; i < 30 && !bClosed; ++i) {
-      bClosed = FindWindow("^Edit Existing Item$", 1).empty();
-      if (!bClosed) usleep(100 * 1000);
-    }
-    EXPECT_TRUE(bClosed) << "Escape closes it: " << WindowNames();
+    EXPECT_TRUE(KTest::WaitUntil([&] { return FindWindow("^Edit Existing Item$", 0).empty(); }))
+        << "Escape closes it: " << WindowNames();
     // Tab reaches the category pull-down, where typing a letter chooses the
     // category: only the tools are listed.
     Key(window, "Tab");
     Key(window, "t");
     (void)Shell("sleep 0.5; import -window " + window + " '" + Screens() + "/xvfb-main-window-filtered.png'; echo x");
     EXPECT_TRUE(KTest::FileExists(Screens() + "/xvfb-main-window-filtered.png"));
-    int status = -1;
-    for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
-      Key(window, "ctrl+q");
-      status = program.Wait(4000);
-    }
-    EXPECT_EQ(status, 0) << program.Output();
+    EXPECT_EQ(QuitWithControlQ(program, window), 0) << program.Output();
   }
   EXPECT_EQ(SavedFilter("Category"), "2") << "Tools, chosen with the keyboard";
   {
@@ -140,11 +152,6 @@ TEST_F(XvfbMainWindowTest, FilterWithTheKeyboardOpenAnItemWithReturnAndFindTheFi
     ASSERT_FALSE(window.empty()) << program.Output();
     (void)Shell("sleep 1; import -window " + window + " '" + Screens() + "/xvfb-main-window-restarted.png'; echo x");
     EXPECT_TRUE(KTest::FileExists(Screens() + "/xvfb-main-window-restarted.png"));
-    int status = -1;
-    for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
-      Key(window, "ctrl+q");
-      status = program.Wait(4000);
-    }
-    EXPECT_EQ(status, 0) << program.Output();
+    EXPECT_EQ(QuitWithControlQ(program, window), 0) << program.Output();
   }
 }

@@ -62,6 +62,25 @@ def wait_for(condition, what, timeout=PATIENCE, interval=0.05):
         time.sleep(interval)
 
 
+def locale_environment(name, folder):
+    """The variables that give a program the locale `name` (de_DE.UTF-8):
+    LANG, and LOCPATH to `folder` when the system lacks the locale and it is
+    made there with localedef (once; it stays for the next run)."""
+    wanted = name.lower().replace("utf-8", "utf8")
+    if wanted in run(["locale", "-a"]).lower().split():
+        return {"LANG": name}
+    language, charset = name.split(".")
+    made = os.path.join(folder, name)
+    if not os.path.isdir(made):
+        os.makedirs(folder, exist_ok=True)
+        # localedef says "warnings" with status 1 for some sources and still
+        # writes the locale: what it wrote is what counts.
+        run(["localedef", "-i", language, "-f", charset, made], check=False)
+        if not os.path.exists(os.path.join(made, "LC_NUMERIC")):
+            raise StepFailed("localedef did not make %s in %s" % (name, folder))
+    return {"LANG": name, "LOCPATH": folder}
+
+
 class Home:
     """A fresh home with short paths (the program's sockets live below it)."""
 
@@ -183,6 +202,12 @@ class Desktop:
     def type(self, window, text):
         self.focus(window)
         self.xdotool("type", "--clearmodifiers", "--delay", "15", text)
+
+    def overlays(self):
+        """The program's windows that lie over the others outside the window
+        manager's care: open lists and menus, balloons, tips."""
+        return [window for window in self.xdotool("search", "--onlyvisible", "--class", "kestrova", check=False).split()
+                if "Override Redirect State: yes" in run(["xwininfo", "-id", window], env=self.env, check=False)]
 
     def popup(self, place):
         """The window of a pull-down's open list or of an open menu that came

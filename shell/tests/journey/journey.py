@@ -35,6 +35,8 @@ def main():
     parser.add_argument("--web", default="")
     parser.add_argument("--browser-modules", default="")
     parser.add_argument("--node", default="node")
+    parser.add_argument("--locales", default="", help="a folder for the locales the system lacks (made with "
+                        "localedef); the build tree's own by default")
     parser.add_argument("--only", default="", help="comma-separated step numbers to run (when working on a step; "
                         "later steps' checks assume the earlier steps ran)")
     parser.add_argument("--keep", action="store_true", help="leave the home folder for a look after the run")
@@ -43,6 +45,7 @@ def main():
     options.screens = os.path.abspath(options.screens)
     options.web = os.path.abspath(options.web) if options.web else ""
     options.browser_modules = os.path.abspath(options.browser_modules) if options.browser_modules else ""
+    options.locales = os.path.abspath(options.locales or os.path.join(options.screens, "..", "..", "locales"))
 
     home = Home()
     display = Display()

@@ -246,6 +246,15 @@ def expanded(node):
         return False
 
 
+def tip_text():
+    """What a balloon or tip of the program that shows now says, or None."""
+    for window in top_windows():
+        for node in _walk(window, limit=4):
+            if _role(node) in ("tool tip", "tooltip") and _showing(node):
+                return _name(node) or " ".join(_name(c) for c in _children(node) if _name(c))
+    return None
+
+
 def takes_typing(node):
     """Whether a pull-down clicked into takes what is typed next: its list
     shows, or, when it takes typing of its own (its line says it is

@@ -44,10 +44,12 @@ class Shop:
 
     # --- the program -----------------------------------------------------
 
-    def start_program(self):
+    def start_program(self, **environment):
+        """Starts the program from the build; environment replaces variables
+        of the desktop's (another LANG)."""
         self.log = open(os.path.join(self.home.path, "kestrova-output.txt"), "a")
-        self.program = subprocess.Popen([self.options.kestrova], env=self.desktop.env, stdout=self.log,
-                                        stderr=subprocess.STDOUT, cwd=self.home.path)
+        self.program = subprocess.Popen([self.options.kestrova], env=dict(self.desktop.env, **environment),
+                                        stdout=self.log, stderr=subprocess.STDOUT, cwd=self.home.path)
 
     def output(self):
         path = os.path.join(self.home.path, "kestrova-output.txt")
@@ -237,8 +239,19 @@ class Shop:
             out[key] = self.record_file(path)
         return out
 
-    def record(self, table, key):
-        return self.record_file(os.path.join(self.home.table(table), urllib.parse.quote(key, safe="") + ".dat"))
+    def record(self, table, key, business=None):
+        """A record of the first business, or of the business whose folder is
+        given."""
+        folder = os.path.join(business, table) if business else self.home.table(table)
+        return self.record_file(os.path.join(folder, urllib.parse.quote(key, safe="") + ".dat"))
+
+    def business_folder(self, name):
+        """The folder of the business of that name (the installation keeps
+        each business after the first in a numbered folder of its own)."""
+        for company in glob.glob(os.path.join(self.home.shared, "MultiBus", "*", "Misc", "Company.dat")):
+            if (self.record_file(company) or {}).get("Name") == name:
+                return os.path.dirname(os.path.dirname(company))
+        return None
 
     @staticmethod
     def record_file(path):

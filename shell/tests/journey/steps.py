@@ -11,7 +11,7 @@ import subprocess
 
 import pyatspi
 
-from desktop import PATIENCE, StepFailed, wait_for
+from desktop import PATIENCE, StepFailed, locale_environment, wait_for
 import screenreader
 from shop import MAIN_TITLE
 
@@ -873,6 +873,99 @@ def backup_and_restore(shop):
     check_main_list(shop, AFTER_BROWSER, "the restore")
 
 
+# --- 11. a second business under a German desktop ------------------------------
+
+GERMAN_BUSINESS = "Elbe Werkzeuge"
+GERMAN_MAIN = MAIN_TITLE + " - " + GERMAN_BUSINESS + "$"
+
+
+def quit_program(shop):
+    """Ctrl+Q; with browser access on the program asks whether it goes on
+    in the background, and the person closes it."""
+    shop.desktop.keys(shop.main_window(), "ctrl+q")
+    asked = wait_for(lambda: shop.program.poll() is not None or shop.desktop.windows("^Confirm Exit$"),
+                     "the program to end or to ask about it")
+    if asked is not True:
+        shop.picture("confirm exit")
+        shop.press("Confirm Exit", "Close Program")
+    wait_for(lambda: shop.program.poll() is not None, "the program to end")
+    shop.expect_equal(shop.program.returncode, 0, "the program's exit status")
+    shop.close_log()
+
+
+def preferences_ok(shop, what):
+    """OK in the preferences as they stand: the sheet closes. A balloon the
+    sheet answers with instead (at the field it refuses) is a failed check
+    that names what it says; the sheet is then cancelled, as a person gives
+    up."""
+    sheet = shop.window(PREFERENCES)
+    before = set(shop.desktop.overlays())
+    shop.desktop.keys(sheet, "Return")
+    outcome = wait_for(lambda: ["closed"] if sheet not in shop.desktop.windows(".")
+                       else sorted(set(shop.desktop.overlays()) - before),
+                       "the preferences to close or to say why not (%s)" % what)
+    if outcome == ["closed"]:
+        shop.picture("preferences ok " + what)
+        return
+    said = screenreader.tip_text()
+    shop.expect(False, "Preferences -> OK %s was refused with a balloon at a field%s" % (
+        what, ": %r" % said if said else " (in the picture)"))
+    shop.press(PREFERENCES, "Cancel")
+    shop.desktop.gone(sheet)
+
+
+def preference_field(shop, tab, label):
+    """The text of the field beside the label on a tab of the preferences."""
+    shop.press(PREFERENCES, tab, roles=("page tab",))
+    return wait_for(lambda: screenreader.control_beside(PREFERENCES, label),
+                    "the field beside '%s' on the tab %s" % (label, tab))["text"]
+
+
+def german_business(shop):
+    """A second business made while the desktop's locale writes numbers with
+    a decimal comma: it takes the first business's number format ("."), and
+    its preferences show and keep their fractions in that format."""
+    if shop.program and shop.program.poll() is None:
+        quit_program(shop)
+    german = locale_environment("de_DE.UTF-8", shop.options.locales)
+    shop.act("started in German", lambda: shop.start_program(**german), lambda: shop.desktop.windows(MAIN))
+    main = shop.main_window()
+    shop.menu(main, "Inventory", "Multiple Businesses...", "^Multiple Businesses$")
+    shop.press("Multiple Businesses", "Add New Business...")
+    wizard = shop.window("Kestrova Quick Start Wizard")
+    shop.desktop.type(wizard, GERMAN_BUSINESS)
+    shop.desktop.keys(wizard, "Return")
+    shop.desktop.gone(wizard)
+    pick_row(shop, "Multiple Businesses", "Business", GERMAN_BUSINESS)
+    shop.act("business chosen", lambda: shop.press("Multiple Businesses", "Select"),
+             lambda: shop.desktop.windows(GERMAN_MAIN))
+    folder = shop.business_folder(GERMAN_BUSINESS)
+    if folder is None:
+        raise StepFailed("no business folder holds the company record of %s" % GERMAN_BUSINESS)
+    options = shop.record("Misc", "Options", folder) or {}
+    shop.expect_equal(options.get("DecimalSymbol"), ".", "the new business's stored decimal symbol")
+
+    # The tax rate with a fraction, typed as the business writes numbers.
+    main = shop.main_window()
+    shop.menu(main, "Tools", "Preferences...", "^" + PREFERENCES + "$")
+    shop.press(PREFERENCES, "Tax", roles=("page tab",))
+    shop.choose(PREFERENCES, "Sales Tax System:", "Single 1 Rate")
+    shop.fill(PREFERENCES, "Tax Rate (percent):", "8.25")
+    shop.picture("tax rate typed")
+    preferences_ok(shop, "with the tax rate typed")
+
+    # Opened again and closed with OK, nothing changed: what it showed is
+    # what it keeps.
+    shop.menu(main, "Tools", "Preferences...", "^" + PREFERENCES + "$")
+    shop.expect_equal(preference_field(shop, "Company", "Logo Height:"), "19.05", "the logo height shown (mm)")
+    shop.expect_equal(preference_field(shop, "Tax", "Tax Rate (percent):"), "8.25", "the tax rate shown")
+    preferences_ok(shop, "unchanged")
+    shop.expect_equal((shop.record("Misc", "Tax", folder) or {}).get("TaxRate1"), "8.250000",
+                      "the stored tax rate (Misc/Tax TaxRate1)")
+    shop.expect_equal((shop.record("Misc", "Company", folder) or {}).get("LogoHeight"), "0.750000",
+                      "the stored logo height in inches, 19.05 mm (Misc/Company LogoHeight)")
+
+
 JOURNEY = [
     (1, "first start", first_start),
     (2, "set-up", set_up),
@@ -884,4 +977,5 @@ JOURNEY = [
     (8, "web access", web_access),
     (9, "close and start again", restart),
     (10, "backup, a change, restore", backup_and_restore),
+    (11, "a second business under a German desktop", german_business),
 ]

@@ -66,7 +66,7 @@ void LWindowGeometry::GetFrameSize(i32* w, i32* h) const {
     *h = i32(View()->height() * scale);
     return;
   }
-  const QRect frame = PlatformWindow()->frameGeometry();
+  const QRect frame = LFrameGeometry(PlatformWindow());
   *w = LPointsToPixels(frame.width(), scale);
   *h = LPointsToPixels(frame.height(), scale);
 }
@@ -79,7 +79,7 @@ void LWindowGeometry::GetPosition(i32* x, i32* y) const {
     return;
   }
   const double scale = GetScale();
-  const QPoint topLeft = PlatformWindow()->frameGeometry().topLeft();
+  const QPoint topLeft = LFrameGeometry(PlatformWindow()).topLeft();
   *x = LPointsToPixels(topLeft.x(), scale);
   *y = LPointsToPixels(topLeft.y(), scale);
 }
@@ -150,6 +150,13 @@ void LWindowGeometry::SetWindowPosition(i32 x, i32 y) {
   LMoveFrameTo(PlatformWindow(), QPoint(int(std::lround(x / scale)), int(std::lround(y / scale))));
 }
 
+void LWindowGeometry::PlaceFrameInside(i32 x, i32 y) {
+  if (!PlatformWindow()) return;
+  const double scale = GetScale();
+  LMoveFrameTo(PlatformWindow(), QPoint(int(std::lround(x / scale)), int(std::lround(y / scale))),
+               /*bKeepInside=*/true);
+}
+
 void LWindowGeometry::GetScreenWorkArea(QWidget* view, i32 rect[4]) {
   rect[0] = rect[1] = rect[2] = rect[3] = 0;
   QScreen* screen = LScreenOfView(view);
@@ -177,7 +184,7 @@ void LWindowGeometry::CenterOnScreen() {
   QScreen* screen = LScreenOfView(View());
   if (!screen) return;
   const QRectF visible = screen->availableGeometry();
-  const QRect frame = PlatformWindow()->frameGeometry();
+  const QRect frame = LFrameGeometry(PlatformWindow());
   const QRectF rc(visible.center().x() - frame.width() / 2.0, visible.center().y() - frame.height() / 2.0,
                   frame.width(), frame.height());
   LMoveFrameTo(PlatformWindow(), LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
@@ -194,8 +201,8 @@ void LWindowGeometry::CenterOnOwner() {
     owner->PlatformWindow()->raise();
   }
   iPositioned = 1;
-  const QRect ownerFrame = ownerWindow->frameGeometry();
-  const QRect frame = PlatformWindow()->frameGeometry();
+  const QRect ownerFrame = LFrameGeometry(ownerWindow);
+  const QRect frame = LFrameGeometry(PlatformWindow());
   double x = ownerFrame.x() + ownerFrame.width() / 2.0 - frame.width() / 2.0;
   double y = ownerFrame.y() + ownerFrame.height() / 2.0 - frame.height() / 2.0;
   QScreen* screen = LScreenOfView(View());
@@ -212,20 +219,10 @@ void LWindowGeometry::CenterOnOwner() {
 
 void LWindowGeometry::KeepOnScreen(LResizable* resizable, LWindow* window) {
   if (!window || !window->IsVisible() || !window->IsCreated() || !window->PlatformWindow()) return;
+  // The whole frame onto the available area, measured from the frame the
+  // window manager drew (once it has drawn one).
   LCocoaWindowImpl* ns = window->PlatformWindow();
-  if (QScreen* screen = LScreenOfView(window->View())) {
-    const QRect v = screen->availableGeometry();
-    QRect frame = ns->frameGeometry();
-    const QRect client = ns->geometry();
-    const int decoW = frame.width() - client.width();
-    const int decoH = frame.height() - client.height();
-    if (frame.width() > v.width()) ns->resize(std::max(1, v.width() - decoW), client.height());
-    if (frame.height() > v.height()) ns->resize(ns->width(), std::max(1, v.height() - decoH));
-    frame = ns->frameGeometry();
-    const int x = std::max(v.x(), std::min(frame.x(), v.x() + v.width() - frame.width()));
-    const int y = std::max(v.y(), std::min(frame.y(), v.y() + v.height() - frame.height()));
-    LMoveFrameTo(ns, QPoint(x, y));
-  }
+  LKeepFrameOnScreen(ns);
   if (!resizable) return;
   i32 w = 0;
   i32 h = 0;

@@ -30,6 +30,11 @@ class LWindowGeometry : public LWindowPlatform {
   void SetViewFrame(QWidget* control, i32 x, i32 y, i32 w, i32 h);
   void SetClientSize(i32 w, i32 h, bool bAnimate);
   void SetWindowPosition(i32 x, i32 y);
+  // Moves the frame's top-left corner to (x, y) as SetWindowPosition does,
+  // keeping the whole frame, measured once the window manager framed it, on
+  // the available area of the screen (a frame too large for it makes the
+  // window smaller).
+  void PlaceFrameInside(i32 x, i32 y);
   static void GetScreenWorkArea(QWidget* view, i32 rect[4]);
   // A window pixel point (client area, top-left origin) as a point of the
   // global screen space in points.

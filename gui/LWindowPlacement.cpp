@@ -2,6 +2,7 @@
 // window's placement name.
 #include "gui/LWindowGeometry.h"
 
+#include <QMargins>
 #include <QVariant>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "gui/LWindow.h"
 #include "gui/LWindowInternal.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
+#include "gui/cocoa/LFrameOrigin.h"
 
 namespace {
 
@@ -44,14 +46,25 @@ void LWindowGeometry::RestorePlacement(const char* name, i32 defaultWidth, i32 d
   i32 visibleH = 0;
   GetVisibleScreenArea(&left, &top, &visibleW, &visibleH);
 
+  // What the window shows around the stored client size: the status bar
+  // band, the menu bar and the window manager's frame (as the last framed
+  // window had it; the frame measured once this window is framed decides).
+  const double scale = GetScale();
+  const QMargins frame = LExpectedFrameMargins(PlatformWindow());
+  const i32 statusBar = LGetStatusBarHeight(View());
+  const i32 aroundW = i32(std::lround((frame.left() + frame.right()) * scale));
+  const i32 aroundH =
+      statusBar + i32(std::lround((PlatformWindow()->menuBarHeight() + frame.top() + frame.bottom()) * scale));
+  const i32 roomW = std::max(1, visibleW - aroundW);
+  const i32 roomH = std::max(1, visibleH - aroundH);
   i32 width = LPreferencesStore::ReadUserInt(name, "Width", defaultWidth);
-  width = std::min(std::max(width, std::min(minWidth, visibleW)), visibleW);
+  width = std::min(std::max(width, std::min(minWidth, roomW)), roomW);
   i32 height = LPreferencesStore::ReadUserInt(name, "Height", defaultHeight);
-  height = std::min(std::max(height, std::min(minHeight, visibleH)), visibleH);
+  height = std::min(std::max(height, std::min(minHeight, roomH)), roomH);
   // The stored height leaves the status bar out; it is laid out inside the
   // client area again, so it is added back here and the window keeps its
   // size from run to run.
-  SetClientSize(width, height + LGetStatusBarHeight(View()), /*bAnimate=*/false);
+  SetClientSize(width, height + statusBar, /*bAnimate=*/false);
   // Remembered on the platform window until the content is built.
   PlatformWindow()->setProperty(kRestoredHeight, IsBuilt() ? QVariant() : QVariant(height));
   PlatformWindow()->setProperty(kRestoredViewPoints, View()->height());
@@ -64,9 +77,12 @@ void LWindowGeometry::RestorePlacement(const char* name, i32 defaultWidth, i32 d
     PlatformWindow()->setWindowState(PlatformWindow()->windowState() | Qt::WindowMaximized);
     return;
   }
-  const i32 x = ClampLowWins(LPreferencesStore::ReadUserInt(name, "X", 200), left, left + visibleW - width);
-  const i32 y = ClampLowWins(LPreferencesStore::ReadUserInt(name, "Y", 200), top, top + visibleH - height);
-  SetWindowPosition(x, y);
+  // The whole frame on the visible area: bars that come with the content
+  // (the toolbar) and the real frame are measured again once the window
+  // shows.
+  const i32 x = ClampLowWins(LPreferencesStore::ReadUserInt(name, "X", 200), left, left + visibleW - width - aroundW);
+  const i32 y = ClampLowWins(LPreferencesStore::ReadUserInt(name, "Y", 200), top, top + visibleH - height - aroundH);
+  PlaceFrameInside(x, y);
   if (IsBuilt()) Show(true);
 }
 

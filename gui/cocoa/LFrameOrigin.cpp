@@ -3,11 +3,28 @@
 #include <QEvent>
 #include <QMoveEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
+
+// The frame last seen on a framed window: what the next window's frame will
+// most likely be.
+QMargins gLastFrameMargins;
+
+// The frame the window manager drew around window, asked of the platform;
+// none before it is framed.
+QMargins FrameMarginsOf(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  if (!handle || !handle->isVisible()) return {};
+  const QMargins margins = handle->frameMargins();
+  if (!margins.isNull()) gLastFrameMargins = margins;
+  return margins;
+}
 
 // How long after a window is first shown the window manager's reports of its
 // place are checked against the corner asked for; later moves are the
@@ -33,7 +50,8 @@ class LFrameOriginKeeper : public QObject {
     return new LFrameOriginKeeper(window);
   }
 
-  void Request(const QPoint& origin) {
+  void Request(const QPoint& origin, bool bInside) {
+    bKeepInside = bInside;
     // A second request for the same corner before the window manager framed
     // the window would be taken for the client area's corner.
     if (pWindow->frameGeometry().topLeft() != origin) Move(origin);
@@ -41,6 +59,19 @@ class LFrameOriginKeeper : public QObject {
     iRequests = 0;
     bPending = !bExposed;
     WatchHandle();
+    if (bExposed && bKeepInside) KeepInside();
+  }
+
+  // The corner still waiting for the window manager stays the one asked
+  // for (the frame it will draw is not known yet); otherwise the corner is
+  // where the frame stands.
+  void KeepOnScreen() {
+    if (!bPending) {
+      Request(pWindow->frameGeometry().topLeft(), /*bInside=*/true);
+      return;
+    }
+    bKeepInside = true;
+    if (bExposed) KeepInside();
   }
 
  protected:
@@ -53,7 +84,8 @@ class LFrameOriginKeeper : public QObject {
         if (event->spontaneous()) {
           // Where the window manager reports the framed window: a corner
           // other than the one asked for is asked for again.
-          if (Framed()) RequestAgain();
+          if (Framed() && bKeepInside) KeepInside();
+          if (Framed() && pWindow->frameGeometry().topLeft() != ptOrigin) RequestAgain();
         } else if (!bRequesting) {
           // The program put the window elsewhere since: that place stands.
           bPending = false;
@@ -66,6 +98,7 @@ class LFrameOriginKeeper : public QObject {
         // What Qt knows of the frame may still lag behind; the window
         // manager's answers to the requests made while the window was being
         // shown arrive in the moment after.
+        if (Framed() && bKeepInside) KeepInside();
         if (Framed() && pWindow->frameGeometry().topLeft() != ptOrigin) RequestAgain();
         QPointer<LFrameOriginKeeper> self(this);
         QTimer::singleShot(kSettleMs, this, [self] {
@@ -88,6 +121,32 @@ class LFrameOriginKeeper : public QObject {
       pWatched = handle;
     }
   }
+  // Pulls the corner in so that the whole frame, as the window manager drew
+  // it, lies on the screen's available area; a frame larger than the area
+  // first makes the window smaller (as far as its minimum size allows, then
+  // the top-left corner stays in view).
+  void KeepInside() {
+    QWindow* handle = pWindow->windowHandle();
+    QScreen* screen = handle ? handle->screen() : pWindow->screen();
+    if (!screen) return;
+    const QMargins frame = FrameMarginsOf(pWindow);
+    const QRect area = screen->availableGeometry();
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    const QSize client = pWindow->size();
+    const QSize fitted(std::min(client.width(), room.width()), std::min(client.height(), room.height()));
+    if (fitted != client && fitted.width() > 0 && fitted.height() > 0) {
+      bRequesting = true;
+      pWindow->resize(fitted.expandedTo(pWindow->minimumSize()));
+      bRequesting = false;
+    }
+    const QSize size = pWindow->size().grownBy(frame);
+    const QPoint corner(std::max(area.left(), std::min(ptOrigin.x(), area.left() + area.width() - size.width())),
+                        std::max(area.top(), std::min(ptOrigin.y(), area.top() + area.height() - size.height())));
+    if (corner == ptOrigin) return;
+    ptOrigin = corner;
+    bPending = true;
+    Move(corner);
+  }
   void RequestAgain() {
     if (iRequests >= kMaxRequests) {
       bPending = false;
@@ -106,6 +165,7 @@ class LFrameOriginKeeper : public QObject {
   QPointer<QWindow> pWatched;
   QPoint ptOrigin;
   int iRequests = 0;
+  bool bKeepInside = false;
   bool bPending = false;
   bool bExposed = false;
   bool bRequesting = false;  // the move under way is this keeper's own
@@ -113,7 +173,24 @@ class LFrameOriginKeeper : public QObject {
 
 }  // namespace
 
-void LMoveFrameTo(QWidget* window, const QPoint& origin) {
+void LMoveFrameTo(QWidget* window, const QPoint& origin, bool bKeepInside) {
   if (!window || !window->isWindow()) return;
-  LFrameOriginKeeper::Of(window)->Request(origin);
+  LFrameOriginKeeper::Of(window)->Request(origin, bKeepInside);
+}
+
+void LKeepFrameOnScreen(QWidget* window) {
+  if (!window || !window->isWindow()) return;
+  LFrameOriginKeeper::Of(window)->KeepOnScreen();
+}
+
+QRect LFrameGeometry(QWidget* window) {
+  return window ? window->frameGeometry() : QRect();
+}
+
+QMargins LExpectedFrameMargins(QWidget* window) {
+  if (window) {
+    const QMargins own = FrameMarginsOf(window);
+    if (!own.isNull()) return own;
+  }
+  return gLastFrameMargins;
 }

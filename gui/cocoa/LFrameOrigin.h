@@ -1,13 +1,34 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
 // Puts the top-left corner of a top-level window's frame (title bar
 // included) at origin, in points. A window manager frames a window only when
-// it shows, and until then Qt may take the corner for the client area's (the
-// window would come up lower by its title bar): asked for before the window
-// first shows, the corner is checked against where the window manager puts
-// the framed window and asked for again where it differs.
-void LMoveFrameTo(QWidget* window, const QPoint& origin);
+// it shows, and until then nobody knows how thick the frame will be: asked
+// for before the window first shows, the corner is checked once the window
+// is on the screen against the frame the window manager drew, and the
+// window is moved by its client area's corner, measured from that frame,
+// until the frame stands where it was asked for. With bKeepInside the whole
+// frame is also kept on the available area of the window's screen: a frame
+// taller or wider than that area makes the window smaller, one reaching past
+// an edge moves the corner in.
+void LMoveFrameTo(QWidget* window, const QPoint& origin, bool bKeepInside = false);
+
+// Keeps the whole frame of window on the available area of its screen, as
+// LMoveFrameTo with bKeepInside does, at the corner last asked for while
+// the window manager has not placed the window there yet, else where the
+// frame stands.
+void LKeepFrameOnScreen(QWidget* window);
+
+// What the window manager's frame adds around the client area of window, in
+// points: its own frame once it has one, else the frame last seen on a
+// framed window of this process (none before the first window shows).
+QMargins LExpectedFrameMargins(QWidget* window);
+
+// The frame of a top-level window on the screen, in points, as the window
+// manager drew it (the window's own record of its frame may lag behind).
+QRect LFrameGeometry(QWidget* window);

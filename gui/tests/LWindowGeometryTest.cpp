@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,11 @@ TEST_F(GeometryTest, PlacementComesBackAndStaysOnScreen) {
   EXPECT_NEAR(x, left + 40, scale);
   EXPECT_NEAR(y, top + 30, scale);
 
+  // The whole frame stays on the work area: what the platform draws around
+  // the client area counts (the offscreen platform's frame is a thin border).
+  const QMargins frame = window.PlatformWindow()->windowHandle()->frameMargins();
+  const i32 frameW = i32((frame.left() + frame.right()) * scale);
+  const i32 frameH = i32((frame.top() + frame.bottom()) * scale);
   struct Case {
     const char* label;
     const char* width;
@@ -142,9 +148,10 @@ TEST_F(GeometryTest, PlacementComesBackAndStaysOnScreen) {
     i32 expectedX;
     i32 expectedY;
   } cases[] = {
-      {"far right and below", "200", "100000", "100000", 50, 200, left + areaW - 200, top + areaH - 200},
+      {"far right and below", "200", "100000", "100000", 50, 200, left + areaW - 200 - frameW,
+       top + areaH - 200 - frameH},
       {"narrower than minimum", "20", "-500", "-500", 120, 120, left, top},
-      {"wider than the screen", "100000", "0", "0", 50, areaW, left, top},
+      {"wider than the screen", "100000", "0", "0", 50, areaW - frameW, left, top},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

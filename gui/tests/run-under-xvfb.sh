@@ -3,6 +3,9 @@
 # display number) with Qt's X11 platform, and takes the display down after.
 # With KESTROVA_TEST_WINDOW_MANAGER=openbox a window manager frames the
 # windows, as on a desktop; its settings and logs stay in a temporary folder.
+# KESTROVA_TEST_SCREEN gives the screen (default 1280x1024x24) and
+# KESTROVA_TEST_DPI the dots per inch the desktop asks text to be drawn at
+# (Xft.dpi, which Qt takes for its scale), as a person's display settings do.
 set -u
 dir=$(mktemp -d)
 wm=
@@ -13,7 +16,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 "${KESTROVA_TEST_SCREEN:-1280x1024x24}" ${KESTROVA_TEST_DPI:+-dpi "$KESTROVA_TEST_DPI"} 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 tries=0
 while [ ! -s "$dir/display" ]; do
@@ -27,6 +30,10 @@ while [ ! -s "$dir/display" ]; do
 done
 DISPLAY=":$(head -n1 "$dir/display")"
 export DISPLAY
+if [ -n "${KESTROVA_TEST_DPI:-}" ]; then
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$KESTROVA_TEST_DPI
+" || exit 1
+fi
 if [ -n "${KESTROVA_TEST_WINDOW_MANAGER:-}" ]; then
   XDG_CONFIG_HOME="$dir" XDG_CACHE_HOME="$dir" XDG_DATA_HOME="$dir" \
     "$KESTROVA_TEST_WINDOW_MANAGER" --startup "touch $dir/wm-ready" >"$dir/wm.log" 2>&1 &

@@ -1,12 +1,19 @@
 // Remembered windows on a real X display, with a window manager framing
 // them (openbox) and without one: a list window opened again and again comes
 // back at the place and size it was closed at, to the pixel, whether it
-// carries a status bar or not.
+// carries a status bar or not, also on a busy machine; the main window's
+// whole frame, as the X server reports it, stays on the screen at a first
+// start and after a restart from a moved place.
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +78,11 @@ void WaitUntilPlaced(LWindow* window, const std::function<std::string()>& seen, 
   (void)WaitFor([&] { return seen() == expected; }, KTest::PatienceMs());
 }
 
+const LToolBar::ToolBarItem kMainToolbar[] = {
+    {kLToolBarButton, 4101, 341, "New", "New Item", "Add a new item"},
+    {kLToolBarButton, 4102, 342, "Sell", "Sell", "Sell items"},
+};
+
 std::string Stored(const char* name) {
   return std::to_string(LPreferencesStore::ReadUserInt(name, "X", -1)) + "," +
          std::to_string(LPreferencesStore::ReadUserInt(name, "Y", -1)) + " " +
@@ -95,6 +107,74 @@ std::string OpenAndClose(bool bStatusBar, const char* name, const std::string& e
   window.RunModal(nullptr, name, 60, 20, 30, 10);
   return seen;
 }
+
+// The output of an X tool run to its end.
+QString RunTool(const QString& tool, const QStringList& args) {
+  QProcess process;
+  process.start(tool, args);
+  if (!process.waitForFinished(10000)) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int Field(const QString& text, const char* name) {
+  const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The screen as the X server has it (pixels).
+QRect XScreen() {
+  const QString root = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
+  return QRect(0, 0, Field(root, "Width"), Field(root, "Height"));
+}
+
+// The window's frame as the X server has it (pixels): the client window's
+// place and size (xwininfo) grown by the frame the window manager reports
+// drawing around it (_NET_FRAME_EXTENTS: left, right, top, bottom).
+QRect XFrame(QWidget* window) {
+  const QString id = QString::number(window->winId());
+  const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+  QRect frame(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"), Field(info, "Width"),
+              Field(info, "Height"));
+  const QString extents =
+      RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+  if (m.hasMatch()) {
+    frame.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+  }
+  return frame;
+}
+
+std::string Text(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// Loops that keep every processor busy for as long as the object lives, as
+// a loaded machine is.
+class BusyLoops {
+ public:
+  explicit BusyLoops(int count) {
+    for (int i = 0; i < count; ++i) {
+      auto process = std::make_unique<QProcess>();
+      process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+      process->waitForStarted();
+      loops.push_back(std::move(process));
+    }
+  }
+  ~BusyLoops() {
+    for (auto& process : loops) {
+      process->kill();
+      process->waitForFinished();
+    }
+  }
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<QProcess>> loops;
+};
 
 class XvfbPlacementTest : public WindowTest {};
 
@@ -121,6 +201,93 @@ TEST_F(XvfbPlacementTest, ListWindowsKeepTheirPlaceAndSizeAcrossTenOpens) {
     const std::vector<std::string> expected(10, "180,160 600x344");
     EXPECT_EQ(seen, expected) << c.name;
     EXPECT_EQ(stored, expected) << c.name;
+  }
+}
+
+// Ten opens of a list window while eight loops keep the processors busy:
+// the window manager's answers come late and in any order, and the window
+// still opens where it was, its frame measured by the X server.
+TEST_F(XvfbPlacementTest, AListWindowOpensAtOnePlaceBesideEightBusyLoops) {
+  if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display";
+  constexpr char kName[] = "Test/PlacedWhileBusy";
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "Maximized", "0");
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "X", "180");
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "Y", "160");
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "Width", "600");
+  (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "Height", "344");
+  const BusyLoops busy(8);
+  std::vector<std::string> corners;
+  for (int open = 0; open < 10; ++open) {
+    BarWindow window(/*bStatusBar=*/true);
+    KWindowTest::After(0, [&] {
+      WaitUntilPlaced(
+          &window, [&] { return Seen(&window); }, "180,160 600x344");
+      // What the X server shows once the window has settled where it stays.
+      std::string corner;
+      (void)WaitFor(
+          [&] {
+            const QRect frame = XFrame(window.PlatformWindow());
+            corner = std::to_string(frame.x()) + "," + std::to_string(frame.y());
+            return corner == "180,160";
+          },
+          3000);
+      corners.push_back(corner);
+      window.PlatformWindow()->close();
+    });
+    window.RunModal(nullptr, kName, 60, 20, 30, 10);
+  }
+  EXPECT_EQ(corners, std::vector<std::string>(10, "180,160"));
+}
+
+// The main window with its menu bar, toolbar and status bar: at a first
+// start (no place kept) and after it was moved down and the program started
+// again, its whole frame lies on the screen as the X server has it, and the
+// status bar with it.
+TEST_F(XvfbPlacementTest, TheMainWindowsWholeFrameStaysOnTheScreen) {
+  if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display";
+  for (const char* key : {"Maximized", "X", "Y", "Width", "Height"})
+    (void)LPreferencesStore::DeleteValue(kLCurrentUser, "MainWindow", key);
+  const QRect screen = XScreen();
+  ASSERT_GT(screen.width(), 0);
+  struct Start {
+    const char* label;
+    int moveToY;  // where the person drags the window before ending (-1: stays)
+  };
+  const Start starts[] = {{"first start", 300}, {"started again after a move down", 6}, {"started again", -1}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.label);
+    TestMainWindow window;
+    window.fnOnCreate = [](TestMainWindow* w) { w->CreateToolBar(kMainToolbar, std::size(kMainToolbar), nullptr, 0); };
+    OpenedMainWindow opened(&window);
+    LCocoaWindowImpl* platform = window.PlatformWindow();
+    ASSERT_NE(platform, nullptr);
+    QRect frame;
+    const bool bInside = WaitFor(
+        [&] {
+          QWindow* handle = platform->windowHandle();
+          if (!handle || !handle->isExposed() || (Framed() && handle->frameMargins().top() == 0)) return false;
+          frame = XFrame(platform);
+          return screen.contains(frame);
+        },
+        5000);
+    QWidget* bar = LWindow::FindControlById(window.View(), kLStatusBarControlId);
+    ASSERT_NE(bar, nullptr);
+    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    KWindowTest::SaveScreen(platform, (std::string("main-window-on-screen-") + std::to_string(screen.width()) + "-" +
+                                       (start.moveToY == 300 ? "first"
+                                        : start.moveToY == 6 ? "moved"
+                                                             : "again"))
+                                          .c_str());
+    EXPECT_TRUE(bInside) << "frame " << Text(frame) << " on a screen of " << Text(screen);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(screen.contains(barOnScreen)) << "status bar at " << Text(barOnScreen);
+    if (start.moveToY >= 0) {
+      // Dragged by its title bar, as a person does; the window manager puts
+      // the frame where it is told.
+      (void)RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(platform->winId()),
+                                                QString::number(frame.x()), QString::number(start.moveToY)});
+      (void)WaitFor([&] { return XFrame(platform).y() != frame.y(); }, 3000);
+    }
   }
 }
 

@@ -129,7 +129,7 @@ void LCocoaComboBoxManager::SelectRow(int row) {
   iSelectedRow = row;
   const QSignalBlocker quiet(pBox);
   pBox->setCurrentIndex(row);
-  pBox->setEditText(arrItems[size_t(row)].text);
+  pBox->showText(arrItems[size_t(row)].text);
 }
 
 i32 LCocoaComboBoxManager::getSelectedItem() const {
@@ -148,7 +148,7 @@ void LCocoaComboBoxManager::getCurrentText(char* buf, u32 size) const {
 
 void LCocoaComboBoxManager::setCurrentText(const char* text) {
   const QSignalBlocker quiet(pBox);
-  pBox->setEditText(LQStringFromUTF8(text));
+  pBox->showText(LQStringFromUTF8(text));
 }
 
 void LCocoaComboBoxManager::getItemText(char* buf, u32 size, i32 index, bool bSkipSeparators) const {
@@ -183,10 +183,14 @@ void LCocoaComboBoxManager::Reload() {
   // The list is filled again; the text being shown stays.
   const QSignalBlocker quiet(pBox);
   const QString text = pBox->currentText();
+  // A field being typed into keeps its cursor.
+  QLineEdit* field = pBox->lineEdit();
+  const int cursor = field->hasFocus() ? field->cursorPosition() : 0;
   pBox->clear();
   for (const Item& item : arrItems) pBox->addItem(item.text);
   pBox->setCurrentIndex(iSelectedRow);
-  pBox->setEditText(text);
+  pBox->showText(text);
+  field->setCursorPosition(cursor);
 }
 
 void LCocoaComboBoxManager::comboBoxWillPopUp() {
@@ -249,6 +253,11 @@ void LCocoaComboBoxImpl::setPrompt(const char* text) {
   const int need = lineEdit()->fontMetrics().horizontalAdvance(prompt) + 2 * 2 + margins.left() + margins.right() +
                    (kProbeWidth - field.width()) + 1;
   if (need > minimumWidth()) setMinimumWidth(need);
+}
+
+void LCocoaComboBoxImpl::showText(const QString& text) {
+  setEditText(text);
+  lineEdit()->setCursorPosition(0);
 }
 
 void LCocoaComboBoxImpl::TextEdited() {

@@ -97,6 +97,10 @@ class LCocoaComboBoxImpl : public QComboBox {
   // The hint shown while the box is empty; the box grows, when narrower, to
   // show it whole.
   void setPrompt(const char* text);
+  // Shows text in the field from its start, as a person reads a name
+  // (Qt would put the cursor after the last character and show the end of
+  // a text longer than the field).
+  void showText(const QString& text);
 
   LWindow* llibWindow() const;
 

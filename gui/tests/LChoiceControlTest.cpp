@@ -257,3 +257,43 @@ TEST_F(WindowTest, NumericComboBoxRefusesLettersWithAMessageAtTheBox) {
   EXPECT_EQ(BoxText(d), "123");
   EXPECT_FALSE(d.WindowBubbleTip()->tip->isShown());
 }
+
+TEST_F(WindowTest, ComboBoxShowsTheStartOfALongTextHoweverItIsSet) {
+  // A supplier's name longer than the box: a person reads it from its
+  // start, whichever road put it there.
+  const char* const kLong = "Bergstr\xC3\xB6m Gro\xC3\x9Fhandel GmbH & Co. KG";
+  ShownControlDialog dialog([](ControlDialog* d) {
+    d->AddComboBox(kBox, 10, 10, 120);
+    d->AddPushButton(kOther, "Other", 10, 100, 80, 24);
+  });
+  ControlDialog& d = dialog.get();
+  auto* box = dynamic_cast<LCocoaComboBoxImpl*>(dialog.Control(kBox));
+  ASSERT_NE(box, nullptr);
+  struct Case {
+    const char* road;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"text set", [&] { d.SetComboBoxText(kBox, kLong); }},
+      {"entry selected", [&] { d.SelectComboBoxItem(kBox, 1); }},
+      {"entry chosen with the arrow key",
+       [&] {
+         box->setFocus();
+         QTest::keyClick(box, Qt::Key_Down);
+       }},
+      {"list filled again", [&] { (void)d.AddComboBoxItem(kBox, "Zeta"); }},
+  };
+  for (const Case& c : cases) {
+    d.ClearComboBox(kBox);
+    (void)d.AddComboBoxItem(kBox, "Acme");
+    (void)d.AddComboBoxItem(kBox, kLong);
+    d.SetComboBoxText(kBox, "Acme");
+    if (std::string(c.road) == "list filled again") d.SetComboBoxText(kBox, kLong);
+    dialog.Control(kOther)->setFocus();
+    box->lineEdit()->setCursorPosition(box->lineEdit()->text().size());
+    c.set();
+    EXPECT_EQ(BoxText(d), kLong) << c.road;
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0) << c.road;
+  }
+  SaveScreen(d.PlatformWindow(), "combo-box-long-text");
+}

@@ -122,9 +122,8 @@ class MessageBoxDialog : public LDialog {
   i32 PlaceText(i32 id, const char* text, i32 x, i32 y, i32 width) {
     auto* label = LFindControl<LCocoaTextStaticImpl>(this, id);
     const QFont font = label ? label->font() : QApplication::font();
-    const QRectF used =
-        QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, LQStringFromUTF8(text));
-    const i32 height = i32(std::ceil(used.height())) + 2;
+    const qreal used = LCocoaTextStaticImpl::wrappedTextHeight(font, LQStringFromUTF8(text), width);
+    const i32 height = i32(std::ceil(used)) + 2;
     const double scale = GetScale();
     SetItemRect(id, i32(x * scale), i32(y * scale), i32(width * scale), i32(height * scale));
     return height;
@@ -149,6 +148,8 @@ class MessageBoxDialog : public LDialog {
     }
     auto* view = new QPlainTextEdit(View());
     view->setReadOnly(true);
+    // A word longer than the line breaks where the line ends.
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view->setPlainText(LQStringFromUTF8(text));
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LSetViewTag(view, kBodyId);

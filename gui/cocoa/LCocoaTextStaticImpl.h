@@ -23,6 +23,10 @@ class LCocoaTextStaticImpl : public QLabel {
   i32 textVertAlignment() const { return iVAlign; }
   // The background colour; drawn only when bDraw is set.
   void setBackgroundColor(const QColor& colour, bool bDraw);
+  // The height (points) of text wrapped to width points in font as a
+  // wrapping label draws it: broken between words, and inside a word only
+  // when the word is longer than the line.
+  static qreal wrappedTextHeight(const QFont& font, const QString& text, int width);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

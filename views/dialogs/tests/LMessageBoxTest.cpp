@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -346,6 +348,76 @@ TEST_F(WindowTest, MessageBoxShowsABodyOfAnyLengthWholeWithItsButtonsOnTheScreen
   EXPECT_EQ(shown.substr(shown.size() - 25), "Last line of the results.");
   EXPECT_EQ(shown, report);
   EXPECT_TRUE(bButtonOnScreen) << "the OK button is off the screen";
+}
+
+namespace {
+
+// How many lines of text a widget shows: bands of rows with dark pixels,
+// apart by rows without.
+int DrawnLines(QWidget* widget) {
+  const QImage picture = widget->grab().toImage();
+  int lines = 0;
+  bool bInk = false;
+  for (int y = 0; y < picture.height(); ++y) {
+    bool bRowInk = false;
+    for (int x = 0; x < picture.width() && !bRowInk; ++x) bRowInk = qGray(picture.pixel(x, y)) < 128;
+    if (bRowInk && !bInk) ++lines;
+    bInk = bRowInk;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// A word longer than the line (a long code, a field of an imported file)
+// breaks where the line ends and shows whole, in the label or, when the
+// text is too long for the screen, in the scrolling text without a sideways
+// scroll bar.
+TEST_F(WindowTest, MessageBoxWrapsAWordLongerThanItsLine) {
+  std::string code;
+  for (int i = 0; i < 12; ++i) code += "COFFEE-BEANS-250G-";
+  std::string field(6000, '7');
+  struct Case {
+    const char* label;
+    std::string text;
+    bool bScrolls;
+  };
+  const Case cases[] = {
+      {"a code of 216 characters", "The code " + code + " is not valid.", false},
+      {"a field of 6,000 characters", "The cost \"" + field + "\" of item ABC is not a number.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LMessageBox box(nullptr, c.text.c_str(), "Import Items");
+    std::string shown;
+    int lines = 0;
+    int linesNeeded = 0;
+    int sideways = -1;
+    WhenModal([&] {
+      QWidget* body = KDialogTest::ModalControl(12);
+      if (auto* label = qobject_cast<QLabel*>(body)) {
+        shown = label->text().toStdString();
+        lines = DrawnLines(label);
+        // The longest word alone takes this many lines of the label's width.
+        const QString word = QString::fromStdString(c.text).split(' ').at(2);
+        linesNeeded = int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(word) / label->width()));
+      }
+      if (auto* view = qobject_cast<QPlainTextEdit*>(body)) {
+        shown = view->toPlainText().toStdString();
+        sideways = view->horizontalScrollBar()->maximum();
+      }
+      KDialogTest::SaveModal(c.bScrolls ? "message-box-long-field" : "message-box-long-code");
+      ClickModal(1);
+    });
+    (void)box.Run();
+    EXPECT_EQ(shown, c.text);
+    if (c.bScrolls) {
+      EXPECT_EQ(sideways, 0) << "the text scrolls sideways (or shows in a label)";
+    } else {
+      EXPECT_GE(linesNeeded, 2);
+      EXPECT_GE(lines, linesNeeded + 1) << "the code runs past the label's edge";
+    }
+  }
 }
 
 TEST_F(WindowTest, MessageBoxShowsTheIconOfItsStyle) {

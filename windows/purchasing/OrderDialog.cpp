@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -293,6 +294,8 @@ void OrderDialog::ShowLine(i32 row) {
   const char* cells[] = {line.szQuantity,  line.szItemCode, line.szDescription, line.szTaxName,
                          line.szUnitValue, total,           line.szMeasure};
   for (i32 column = 0; column < 7; ++column) LWindowLists::SetListItemText(this, kLinesId, row, column, cells[column]);
+  // The declared widths would cut a long code: the lines size the columns.
+  LWindowLists::FitListColumns(this, kLinesId);
 }
 
 void OrderDialog::ShowLines() {
@@ -520,67 +523,87 @@ void OrderDialog::EditSupplier() {
 }
 
 void OrderDialog::OnResize(i32 width, i32 height) {
-  constexpr i32 kMargin = 12;
-  constexpr i32 kLabelWidth = 132;
-  constexpr i32 kRow = 32;
-  const i32 half = (width - 3 * kMargin) / 2;
-  const i32 rightX = 2 * kMargin + half;
-  i32 y = kMargin;
+  // Measures in points, given in the window's device pixels; a label or
+  // button is at least as wide as its text in the font that draws it, so
+  // larger text (a screen of more dots per inch) widens them rather than
+  // cuts them.
+  const double scale = GetScale();
+  const auto px = [scale](double points) { return i32(points * scale); };
+  const auto labels = [&](i32 least, std::initializer_list<i32> ids) {
+    i32 w = px(least);
+    for (i32 id : ids) w = std::max(w, MeasureItemTextWidth(id) + px(4));
+    return w;
+  };
+  const i32 margin = px(12);
+  const i32 row = px(32);
+  const i32 labelWidth = labels(132, {100, 203, 300});
+  const i32 rightLabelWidth = labels(170, {200, 205});
+  const i32 half = (width - 3 * margin) / 2;
+  const i32 rightX = 2 * margin + half;
+  i32 y = margin;
   // Supplier and dates.
-  SetItemRect(100, kMargin, y + 4, kLabelWidth, 21);
-  SetItemRect(kSupplierId, kMargin + kLabelWidth, y, half - kLabelWidth - 84, 26);
-  SetItemRect(kChooseSupplierId, kMargin + half - 80, y, 30, 26);
-  SetItemRect(kEditSupplierId, kMargin + half - 46, y, 46, 26);
-  SetItemRect(200, rightX, y + 4, 170, 21);
-  SetItemRect(kIssueDateId, rightX + 174, y, 150, 26);
-  y += kRow;
-  SetItemRect(203, kMargin, y + 4, kLabelWidth, 21);
-  SetItemRect(kOrderTaxId, kMargin + kLabelWidth, y, 140, 26);
-  SetItemRect(205, rightX, y + 4, 170, 21);
-  SetItemRect(kReceiptDateId, rightX + 174, y, 150, 26);
-  y += kRow;
+  SetItemRect(100, margin, y + px(4), labelWidth, px(21));
+  SetItemRect(kSupplierId, margin + labelWidth, y, half - labelWidth - px(84), px(26));
+  SetItemRect(kChooseSupplierId, margin + half - px(80), y, px(30), px(26));
+  SetItemRect(kEditSupplierId, margin + half - px(46), y, px(46), px(26));
+  SetItemRect(200, rightX, y + px(4), rightLabelWidth, px(21));
+  SetItemRect(kIssueDateId, rightX + rightLabelWidth + px(4), y, px(150), px(26));
+  y += row;
+  SetItemRect(203, margin, y + px(4), labelWidth, px(21));
+  SetItemRect(kOrderTaxId, margin + labelWidth, y, px(140), px(26));
+  SetItemRect(205, rightX, y + px(4), rightLabelWidth, px(21));
+  SetItemRect(kReceiptDateId, rightX + rightLabelWidth + px(4), y, px(150), px(26));
+  y += row;
   // Addresses.
-  SetItemRect(300, kMargin, y + 4, kLabelWidth, 21);
-  SetItemRect(301, rightX, y + 4, 80, 21);
-  SetItemRect(kSameAsBillToId, rightX + 84, y + 2, 180, 24);
-  y += 28;
-  SetItemRect(kBillToId, kMargin, y, half, 64);
-  SetItemRect(kShipToId, rightX, y, half, 64);
-  y += 72;
+  SetItemRect(300, margin, y + px(4), labelWidth, px(21));
+  const i32 shipToWidth = labels(80, {301});
+  SetItemRect(301, rightX, y + px(4), shipToWidth, px(21));
+  SetItemRect(kSameAsBillToId, rightX + shipToWidth + px(4), y + px(2), px(180), px(24));
+  y += px(28);
+  SetItemRect(kBillToId, margin, y, half, px(64));
+  SetItemRect(kShipToId, rightX, y, half, px(64));
+  y += px(72);
   // Location, shipping method and tracking.
-  const i32 third = (width - 2 * kMargin) / 3;
-  SetItemRect(133, kMargin, y + 4, 130, 21);
-  SetItemRect(kLocationId, kMargin + 132, y, third - 140, 26);
+  const i32 third = (width - 2 * margin) / 3;
+  const i32 locationLabel = labels(130, {133});
+  SetItemRect(133, margin, y + px(4), locationLabel, px(21));
+  SetItemRect(kLocationId, margin + locationLabel + px(2), y, third - locationLabel - px(10), px(26));
   // The location pull-down is at least as wide as its longest name: the
   // shipping method moves right by what it took beyond its third.
   const QWidget* location = GetCommandTarget(kLocationId);
-  const i32 taken = location ? kMargin + 132 + location->width() + 8 - (kMargin + third) : 0;
-  const i32 shift = std::clamp(taken, 0, third - 168);
-  SetItemRect(303, kMargin + third + shift, y + 4, 66, 21);
-  SetItemRect(kShipById, kMargin + third + 68 + shift, y, third - 108 - shift, 26);
-  SetItemRect(kShipByListId, kMargin + 2 * third - 36, y + 1, 28, 24);
-  SetItemRect(304, kMargin + 2 * third, y + 4, 106, 21);
-  SetItemRect(kTrackingId, kMargin + 2 * third + 108, y, third - 108, 26);
-  y += kRow + 4;
+  const i32 shipByLabel = labels(66, {303});
+  const i32 trackingLabel = labels(106, {304});
+  const i32 taken = location ? margin + locationLabel + px(2) + px(location->width()) + px(8) - (margin + third) : 0;
+  const i32 shift = std::clamp(taken, 0, std::max(0, third - shipByLabel - px(102)));
+  SetItemRect(303, margin + third + shift, y + px(4), shipByLabel, px(21));
+  SetItemRect(kShipById, margin + third + shipByLabel + px(2) + shift, y, third - shipByLabel - px(42) - shift, px(26));
+  SetItemRect(kShipByListId, margin + 2 * third - px(36), y + px(1), px(28), px(24));
+  SetItemRect(304, margin + 2 * third, y + px(4), trackingLabel, px(21));
+  SetItemRect(kTrackingId, margin + 2 * third + trackingLabel + px(2), y, third - trackingLabel - px(2), px(26));
+  y += row + px(4);
   // Lines, their buttons, notes and totals, then the button row.
-  constexpr i32 kBottom = 56;
-  constexpr i32 kNotesHeight = 130;
-  const i32 listHeight = std::max(80, height - y - kBottom - kNotesHeight - 40);
-  LWindowLists::SetListViewRect(this, kLinesId, 0, kMargin, y, width - 2 * kMargin, listHeight);
-  y += listHeight + 6;
-  SetItemRect(kAddId, kMargin, y, 90, 26);
-  SetItemRect(kRemoveId, kMargin + 96, y, 90, 26);
-  SetItemRect(kEditId, kMargin + 192, y, 90, 26);
-  y += 34;
-  const i32 totalsWidth = 300;
-  const i32 notesWidth = (width - 3 * kMargin - totalsWidth - kMargin) / 2;
-  SetItemRect(306, kMargin, y, notesWidth, 21);
-  SetItemRect(307, 2 * kMargin + notesWidth, y, notesWidth, 21);
-  SetItemRect(kNotesId, kMargin, y + 22, notesWidth, kNotesHeight - 22);
-  SetItemRect(kInternalNotesId, 2 * kMargin + notesWidth, y + 22, notesWidth, kNotesHeight - 22);
-  SetItemRect(kTotalsId, width - kMargin - totalsWidth, y, totalsWidth, kNotesHeight);
-  SetItemRect(400, kMargin, height - kBottom + 4, width - 2 * kMargin, 2);
-  SetItemRect(kLCmdHelp, kMargin, height - 40, 28, 28);
-  SetItemRect(kLCmdCancel, width - kMargin - 180 - 8 - 110, height - 40, 110, 28);
-  SetItemRect(kLCmdOK, width - kMargin - 180, height - 40, 180, 28);
+  const i32 bottom = px(56);
+  const i32 notesHeight = px(130);
+  const i32 listHeight = std::max(px(80), height - y - bottom - notesHeight - px(40));
+  LWindowLists::SetListViewRect(this, kLinesId, 0, margin, y, width - 2 * margin, listHeight);
+  y += listHeight + px(6);
+  SetItemRect(kAddId, margin, y, px(90), px(26));
+  SetItemRect(kRemoveId, margin + px(96), y, px(90), px(26));
+  SetItemRect(kEditId, margin + px(192), y, px(90), px(26));
+  y += px(34);
+  const i32 totalsWidth = px(300);
+  const i32 notesWidth = (width - 3 * margin - totalsWidth - margin) / 2;
+  SetItemRect(306, margin, y, notesWidth, px(21));
+  SetItemRect(307, 2 * margin + notesWidth, y, notesWidth, px(21));
+  SetItemRect(kNotesId, margin, y + px(22), notesWidth, notesHeight - px(22));
+  SetItemRect(kInternalNotesId, 2 * margin + notesWidth, y + px(22), notesWidth, notesHeight - px(22));
+  SetItemRect(kTotalsId, width - margin - totalsWidth, y, totalsWidth, notesHeight);
+  SetItemRect(400, margin, height - bottom + px(4), width - 2 * margin, 2);
+  SetItemRect(kLCmdHelp, margin, height - px(40), px(28), px(28));
+  // The action button shows its longest action whole.
+  i32 okWidth = px(180);
+  for (const char* action : kActionTexts) okWidth = std::max(okWidth, MeasureTextWidth(i32(kLCmdOK), action) + px(48));
+  const i32 cancelWidth = std::max(px(110), GetButtonIdealWidth(i32(kLCmdCancel)));
+  SetItemRect(kLCmdCancel, width - margin - okWidth - px(8) - cancelWidth, height - px(40), cancelWidth, px(28));
+  SetItemRect(kLCmdOK, width - margin - okWidth, height - px(40), okWidth, px(28));
 }

@@ -100,6 +100,10 @@ i32 LPurchasingListFrame::BeginFill() {
 }
 
 void LPurchasingListFrame::EndFill(i32 remembered, bool bSelectBeforeSort) {
+  // The declared widths cut long names beside an empty, wide column: the
+  // first rows size the columns to show them (later fills follow, until the
+  // user sizes a column himself).
+  if (RowCount() > 0) LWindowLists::FitListColumns(this, kListId);
   const bool bSelect = remembered >= 0 && remembered < RowCount();
   if (bSelect && bSelectBeforeSort) LWindowLists::SelectListRow(this, kListId, remembered);
   sorter_.Sort();

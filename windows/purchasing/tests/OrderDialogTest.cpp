@@ -595,4 +595,27 @@ TEST_F(OrderDialogTest, ShipToLocationPullDownShowsItsLongestEntryWhole) {
   EXPECT_THAT(overlaps, ::testing::IsEmpty());
 }
 
+// Every label and button of the order shows its text whole, also where the
+// screen draws text larger (the test program runs again with a backing
+// scale of 1.5, as a screen of 144 dots per inch has), and no control lies
+// on another or past the window's edge.
+TEST_F(OrderDialogTest, LabelsAndButtonsShowWholeAtAnyScale) {
+  std::vector<std::string> cut, overlaps, outside;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    QWidget* content = KDialogTest::ModalContent();
+    cut = KWindowTest::CutControlTexts(content);
+    overlaps = KWindowTest::OverlappingControls(content);
+    for (QWidget* control : KWindowTest::ShownControls(content)) {
+      if (!content->rect().contains(control->geometry())) outside.push_back(KWindowTest::ControlName(control));
+    }
+    KDialogTest::SaveModal(KWindowTest::ExpectedScale() > 1 ? "order-dialog-scaled" : "order-dialog-labels");
+    ClickModal(i32(kLCmdCancel));
+  });
+  (void)OpenOrderDialog(nullptr, profile.get(), "", "", /*purchase=*/true, nullptr);
+  EXPECT_THAT(cut, ::testing::IsEmpty());
+  EXPECT_THAT(overlaps, ::testing::IsEmpty());
+  EXPECT_THAT(outside, ::testing::IsEmpty());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "foundation/LRecordTable.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "foundation/LFileLock.h"
 #include "foundation/LFileReplace.h"
@@ -25,6 +30,27 @@ namespace {
 
 constexpr u32 kRecordFileMode = 0666;
 std::atomic<u32> gLockWaitMs{kLLockWaitMs};
+
+// The record files this process claimed (created empty for a key) and has
+// not written yet: a save into one that fails gives the key back, and the
+// recovery of abandoned claims leaves them alone.
+std::mutex gClaimsMutex;
+std::set<std::string>& Claims() {
+  static std::set<std::string> claims;
+  return claims;
+}
+bool IsClaimed(const char* path) {
+  const std::lock_guard<std::mutex> lock(gClaimsMutex);
+  return Claims().count(path) != 0;
+}
+void NoteClaim(const char* path) {
+  const std::lock_guard<std::mutex> lock(gClaimsMutex);
+  Claims().insert(path);
+}
+void ForgetClaim(const char* path) {
+  const std::lock_guard<std::mutex> lock(gClaimsMutex);
+  Claims().erase(path);
+}
 
 // Opens and locks a record file, logging a lock that was not had in time.
 LUniqueFd OpenRecordLocked(const char* path, int openFlags, i32 operation) {
@@ -152,6 +178,19 @@ bool MoveRecordFile(const char* oldPath, const char* newPath) {
   return !LFileExists(newPath) && rename(oldPath, newPath) == 0;
 }
 
+// After a numbered record's file went away: the next new record may take its number.
+void NumberFreed(const char* tablePath, const char* key) {
+  const u64 number = LRecordNumberHint::NumberOfKey(key);
+  if (number) LRecordNumberHint(tablePath, gLockWaitMs.load(), /*bCreate=*/false).Freed(number);
+}
+
+// A file created for a record that was then not written goes again: no empty
+// record is left for the lists to show as a blank row.
+void GiveBackFile(const char* tablePath, const char* key, const char* path) {
+  ForgetClaim(path);
+  if (unlink(path) == 0) NumberFreed(tablePath, key);
+}
+
 // Creates the lowest-numbered free record file exclusively and locks it; the
 // number goes to key. Returns the descriptor, empty on failure. The search
 // starts at the table's shared hint, below which every number is taken; the
@@ -177,15 +216,10 @@ LUniqueFd CreateNumberedRecord(const char* tablePath, char key[kLTextSize], char
   // meanwhile holds no lock that waits for the hint.
   if (!LFlockWait(fd.Get(), kLLockExclusive, gLockWaitMs.load())) {
     LLogSeamFormat(1, "New record file %s stayed locked; it was not written.", path);
+    GiveBackFile(tablePath, key, path);
     return {};
   }
   return fd;
-}
-
-// After a numbered record's file went away: the next new record may take its number.
-void NumberFreed(const char* tablePath, const char* key) {
-  const u64 number = LRecordNumberHint::NumberOfKey(key);
-  if (number) LRecordNumberHint(tablePath, gLockWaitMs.load(), /*bCreate=*/false).Freed(number);
 }
 
 }  // namespace
@@ -236,6 +270,7 @@ bool LRecordTable::Exists(const char* tablePath, const char* key) {
 bool LRecordTable::Delete(const char* tablePath, const char* key) {
   char path[kLTextSize];
   MakeRecordPath(path, tablePath, key);
+  ForgetClaim(path);
   if (unlink(path) != 0) return false;
   NumberFreed(tablePath, key);
   return true;
@@ -284,9 +319,18 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
     }
   }
 
+  // A file that this save made, or that a claim made for this key, and that
+  // is still empty: a failed write gives it back.
+  bool bNewFile = false;
+  bool bNumbered = false;
   if (!fd && !pRecord->szKey[0]) {
     fd = CreateNumberedRecord(tablePath, pRecord->szKey, path);
-    if (!fd) return false;
+    if (!fd) {
+      pRecord->szKey[0] = 0;
+      return false;
+    }
+    bNewFile = true;
+    bNumbered = true;
     LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
   } else {
     if (!fd) {
@@ -301,9 +345,21 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
     }
     MergeFileText(text.c_str(), &pRecord->pFields);
     if (!pRecord->szLoadedKey[0]) LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
+    bNewFile = text.length == 0 && IsClaimed(path);
   }
 
   const bool bWritten = WriteRecordFile(path, pRecord->pFields);
+  if (bWritten) {
+    ForgetClaim(path);
+  } else if (bNewFile) {
+    // Still under the file's lock: whoever waits for it finds the path gone.
+    char key[kLTextSize];
+    LStrCopyN(key, pRecord->szKey, sizeof key);
+    GiveBackFile(tablePath, key, path);
+    // The record is as unsaved as before: a numbered one takes a number again.
+    pRecord->szLoadedKey[0] = 0;
+    if (bNumbered) pRecord->szKey[0] = 0;
+  }
   fd.Reset();
   if (movedFrom[0]) NumberFreed(tablePath, movedFrom);
   if (bWritten) ClearChanged(pRecord->pFields);
@@ -325,7 +381,8 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
   MakeRecordPath(path, tablePath, key);
   // The change runs under the record's lock also when the record is new (the
   // lock of the file created empty here), so callers may do more under it.
-  const bool bExisted = LFileExists(path);
+  // A file claimed for this key and never written counts as made here.
+  const bool bExisted = LFileExists(path) && !IsClaimed(path);
   const LUniqueFd fd = OpenRecordLocked(path, bCreate ? (O_RDWR | O_CREAT) : O_RDWR, kLLockExclusive);
   if (!fd) return false;
   LStringLong text;
@@ -336,13 +393,77 @@ bool LRecordTable::UpdateRecord(const char* tablePath, const char* key, bool bCr
     LStrCopyN(record.szLoadedKey, key, sizeof record.szLoadedKey);
     LRecordParseFields(text.c_str(), &record.pFields);
     bDone = change(&record, pContext);
-    if (bDone && record.IsDirty()) bDone = WriteRecordFile(path, record.pFields);
+    if (bDone && record.IsDirty()) {
+      bDone = WriteRecordFile(path, record.pFields);
+      if (bDone) ForgetClaim(path);
+    }
   }
   // A file this create made and then did not fill goes again, still under its
   // lock: a refused change or a failed write leaves no empty record behind.
   // (Processes waiting for that lock find the path gone and open again.)
-  if (!bDone && !bExisted && text.length == 0 && unlink(path) == 0) NumberFreed(tablePath, key);
+  if (!bDone && !bExisted && text.length == 0) GiveBackFile(tablePath, key, path);
   return bDone;
+}
+
+LRecordClaim LRecordTable::ClaimKey(const char* tablePath, const char* key) {
+  char path[kLTextSize];
+  MakeRecordPath(path, tablePath, key);
+  if (LUniqueFd(open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kRecordFileMode))) {
+    NoteClaim(path);
+    return LRecordClaim::kClaimed;
+  }
+  return errno == EEXIST ? LRecordClaim::kTaken : LRecordClaim::kFailed;
+}
+
+bool LRecordTable::GiveBackClaim(const char* tablePath, const char* key) {
+  char path[kLTextSize];
+  MakeRecordPath(path, tablePath, key);
+  if (!IsClaimed(path)) return false;
+  LOpenLockedResult result;
+  const LUniqueFd fd = LOpenLocked(path, O_RDWR, kRecordFileMode, kLLockExclusive, gLockWaitMs.load(), &result);
+  struct stat info;
+  if (!fd || fstat(fd.Get(), &info) != 0 || info.st_size != 0) {
+    ForgetClaim(path);
+    return false;
+  }
+  GiveBackFile(tablePath, key, path);
+  return true;
+}
+
+u64 LRecordTable::RemoveAbandonedClaims(const char* tablePath, i64 minAgeSeconds) {
+  DIR* pDir = opendir(tablePath);
+  if (!pDir) return 0;
+  const i64 now = static_cast<i64>(time(nullptr));
+  u64 removed = 0;
+  for (const dirent* pEntry = readdir(pDir); pEntry; pEntry = readdir(pDir)) {
+    const u64 length = std::strlen(pEntry->d_name);
+    if (length <= 4 || std::strcmp(pEntry->d_name + length - 4, ".dat") != 0) continue;
+    char path[kLTextSize];
+    LPathJoin(path, tablePath, pEntry->d_name, "");
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) continue;
+    // A claim in flight is written within a lock wait: only an empty file
+    // left for longer, that nobody holds locked, was abandoned by a process
+    // that died (or could not write) between the claim and the save.
+    if (now - static_cast<i64>(info.st_mtime) < minAgeSeconds || IsClaimed(path)) continue;
+    const LUniqueFd fd(open(path, O_RDWR | O_CLOEXEC));
+    if (!fd || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat locked;
+    struct stat named;
+    if (fstat(fd.Get(), &locked) != 0 || locked.st_size != 0 || locked.st_nlink == 0 || stat(path, &named) != 0 ||
+        named.st_ino != locked.st_ino || named.st_dev != locked.st_dev) {
+      continue;
+    }
+    char key[kLTextSize];
+    LStrCopyN(key, pEntry->d_name, sizeof key);
+    key[length - 4] = 0;
+    if (unlink(path) != 0) continue;
+    NumberFreed(tablePath, key);
+    LLogSeamFormat(1, "Empty record file %s left by an unfinished save was removed.", path);
+    ++removed;
+  }
+  closedir(pDir);
+  return removed;
 }
 
 bool LRecordTable::UpdateRecordStaged(const char* tablePath, const char* key, const char* stagedPath,

@@ -8,6 +8,9 @@
 
 class LRecord;
 struct stat;
+
+// The answer of LRecordTable::ClaimKey.
+enum class LRecordClaim : u8 { kClaimed, kTaken, kFailed };
 class LRecordEnumerator;
 
 // A table of records: a folder with one ".dat" file per record, identified by
@@ -85,6 +88,21 @@ class LRecordTable {
   LWRITES_RECORD [[nodiscard]] static bool UpdateRecordStaged(const char* tablePath, const char* key,
                                                               const char* stagedPath, ChangeFunction change,
                                                               ChangeFunction commit, void* pContext);
+
+  // Claims key by creating its record file empty and exclusively: kTaken when
+  // the file exists, kFailed when it could not be made. The caller then saves
+  // the record under that key; a save that fails while the file is still
+  // empty removes it again (as a new numbered record's failed save does), so
+  // a key claimed for a record that is not written is given back.
+  LWRITES_RECORD [[nodiscard]] static LRecordClaim ClaimKey(const char* tablePath, const char* key);
+  // Gives back a key this process claimed and has not written: its file goes
+  // when it is still empty. True when it went.
+  LWRITES_RECORD static bool GiveBackClaim(const char* tablePath, const char* key);
+  // Removes the empty record files of the table that a process left between
+  // creating them and writing them (a kill, a full disk): files of no bytes,
+  // unchanged for at least minAgeSeconds, that nobody holds locked and this
+  // process has not claimed. The number removed.
+  LWRITES_RECORD static u64 RemoveAbandonedClaims(const char* tablePath, i64 minAgeSeconds);
 
   // The bounded lock wait of loads and saves (10000 ms); tests shorten it.
   static u32 LockWaitMs();

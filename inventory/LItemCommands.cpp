@@ -21,11 +21,8 @@ constexpr char kSetStock[] = "--setstock";
 
 // The quantity operand in the business's format; false when it is no number.
 bool ReadQuantity(const LProfile* pProfile, const char* text, double* out) {
-  char checked[kLTextSize];
-  LFormatToBuffer(checked, sizeof checked, "%s", text);
-  if (!*checked || !ValidateNumberText(pProfile, checked)) return false;
-  *out = ParseQuantity(pProfile, text);
-  return std::isfinite(*out);
+  if (!text || !*text) return false;
+  return ReadEnteredQuantity(pProfile, text, out) == LEnteredNumber::kValid && std::isfinite(*out);
 }
 
 bool UpdateStock(const LProfile* pProfile, const char* code, double quantity) {
@@ -38,7 +35,11 @@ bool UpdateStock(const LProfile* pProfile, const char* code, double quantity) {
 
 }  // namespace
 
-bool SetItemStock(const LProfile* pProfile, const char* itemCode, double quantity) {
+bool SetItemStock(const LProfile* pProfile, const char* itemCode, double typed) {
+  // The row holds the quantity rounded to the business's decimals; one it
+  // cannot hold is refused, not stored cut or turned into nothing.
+  double quantity = 0;
+  if (FitStoredQuantity(pProfile, typed, &quantity) != LQuantityFit::kFits) return false;
   LRecord item;
   if (!LoadItemByCode(pProfile, &item, itemCode)) return false;
   char target[kLTextSize] = {};

@@ -16,7 +16,7 @@ class LProfile;
 // Commands run in the order given, each with its operands. The reply is "OK",
 // or "Unknown Command: %s" naming the last argument that was no command; the
 // result is 0, or -1 when a command failed (no item of that code, exactly;
-// a quantity that is no number; an operand missing at the end of the list)
+// a quantity that is no number or one no stock row holds; an operand missing at the end of the list)
 // or an argument was no command. What the window does around a command
 // (coming to the front before an import, refreshing its list, showing an
 // import's message box) is left to the caller: OnImportStarting runs just
@@ -44,5 +44,8 @@ class LItemCommandHandler : public LCommandApiHandler {
 // history line), raising the warning flag when warnings are wanted and the
 // row is at or below its warning level. Made under the item's lock. False
 // when no item has the code exactly or the record could not be written; an
-// item with stock nowhere keeps its quantities.
+// item with stock nowhere keeps its quantities. The quantity is stored rounded
+// to the business's quantity decimals; one not finite or of 10^13 or more in
+// size, or a non-zero one that rounds to 0, is refused (false, nothing
+// written).
 [[nodiscard]] bool SetItemStock(const LProfile* pProfile, const char* itemCode, double quantity);

@@ -17,6 +17,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategoryRecord.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr char kLoadErrorTitle[] = "Items Import Error";
 constexpr char kContentErrorTitle[] = "Item(s)Import Error";
 constexpr char kImportQuantityTooLarge[] = "'itemqty' is too large";
+constexpr char kImportValueTooLarge[] = "'itemunitvalue' is too large";
 constexpr char kImportStockBelowZero[] = "'itemqty' takes more than the stock at the location";
 constexpr char kContentErrorText[] = "You tried to import item(s), but there is an error in the file:\n\r%s";
 
@@ -54,7 +56,8 @@ const char* PresentText(const LXmlNode* item, const char* name) {
 }
 
 // Reads an optional numeric element; false with the detail when it is not a number.
-bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, char detail[kLTextSize]) {
+bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, char detail[kLTextSize],
+                        bool bNegativeTaken = true) {
   const char* text = PresentText(item, name);
   if (!text) return true;
   // The one reader of numbers from files: a number the records cannot hold
@@ -66,6 +69,12 @@ bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, cha
   }
   if (read == LEnteredNumber::kTooLarge) {
     LFormatToBuffer(detail, kLTextSize, "'%s' is too large", name);
+    return false;
+  }
+  // Levels and costs are never below zero, as every form and the CSV import
+  // hold them; only the quantity may take stock away.
+  if (!bNegativeTaken && *out < 0) {
+    LFormatToBuffer(detail, kLTextSize, "'%s' cannot be negative", name);
     return false;
   }
   return true;
@@ -84,8 +93,10 @@ bool ReadItem(const LXmlNode* node, i32 currencyDigits, ImportedItem* item, char
   const char* quantity = PresentText(node, "itemqty");
   if (!quantity) return false;
   if (!ReadOptionalNumber(node, "itemqty", &item->quantity, detail)) return false;
-  if (!ReadOptionalNumber(node, "itemwarnqty", &item->warnQuantity, detail)) return false;
-  if (!ReadOptionalNumber(node, "itemidealqty", &item->idealQuantity, detail)) return false;
+  if (!ReadOptionalNumber(node, "itemwarnqty", &item->warnQuantity, detail, /*bNegativeTaken=*/false)) return false;
+  if (!ReadOptionalNumber(node, "itemidealqty", &item->idealQuantity, detail, /*bNegativeTaken=*/false)) {
+    return false;
+  }
   item->taxRate = PresentText(node, "itemtaxrate");
   if (item->taxRate) {
     for (const char* c = item->taxRate; *c; ++c) {
@@ -100,9 +111,9 @@ bool ReadItem(const LXmlNode* node, i32 currencyDigits, ImportedItem* item, char
     }
   }
   if (!PresentText(node, "itemunitvalue")) return false;
-  if (!ReadOptionalNumber(node, "itemunitvalue", &item->unitValue, detail)) return false;
+  if (!ReadOptionalNumber(node, "itemunitvalue", &item->unitValue, detail, /*bNegativeTaken=*/false)) return false;
   if (!AmountFitsRecords(ScaleAmount(currencyDigits, item->unitValue))) {
-    LStrCopyN(detail, "'itemunitvalue' is too large", kLTextSize);
+    LStrCopyN(detail, kImportValueTooLarge, kLTextSize);
     return false;
   }
   return true;
@@ -170,8 +181,9 @@ double HeldAt(const LRecord& record, const char* locationKey) {
 // Why an item of the file was not applied (the record is left as read).
 enum class ApplyResult : u8 {
   kApplied,
-  kTooLarge,   // a stock row would grow beyond what a record holds exactly
-  kBelowZero,  // the quantity would take the location's stock below zero
+  kTooLarge,       // a stock row would grow beyond what a record holds exactly
+  kBelowZero,      // the quantity would take the location's stock below zero
+  kValueTooLarge,  // the cost at the digits the item stores it with is more than a record holds
 };
 
 // The item's fields and stock from the file, applied to the record as read.
@@ -182,14 +194,14 @@ ApplyResult ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedI
   if (locationKey && item.quantity < 0 && -item.quantity > HeldAt(*record, locationKey)) {
     return ApplyResult::kBelowZero;
   }
+  // The cost is stored at the digits the item keeps it with (the business's
+  // when it names none), or it would read 10 times too low or too high.
+  const i64 value = ScaleAmount(LItemView(*record).CostDigits(pProfile->CurrencyDigits), item.unitValue);
+  if (!AmountFitsRecords(value)) return ApplyResult::kValueTooLarge;
   record->SetString(kItemName, item.code);
   if (item.website) record->SetString(kItemWebSite, item.website);
   if (item.description) record->SetString(kItemDescription, item.description);
   if (item.taxRate) record->SetString(kItemTaxRate, item.taxRate);
-  // Amounts are capped at 10^13 scaled units, as amounts read from text anywhere else.
-  i64 value = ScaleAmount(pProfile->CurrencyDigits, item.unitValue);
-  if (value > kLMaxCurrencyMinorUnits) value = kLMaxCurrencyMinorUnits;
-  if (value < -kLMaxCurrencyMinorUnits) value = -kLMaxCurrencyMinorUnits;
   record->SetInt64(kItemCost, value);
   if (!locationKey) {
     if (categoryKey) record->SetString(kItemCategory, categoryKey);
@@ -282,7 +294,10 @@ bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessa
       if (applied == ApplyResult::kApplied) (void)record.Save();
     }
     if (applied != ApplyResult::kApplied) {
-      LStrCopyN(detail, applied == ApplyResult::kTooLarge ? kImportQuantityTooLarge : kImportStockBelowZero,
+      LStrCopyN(detail,
+                applied == ApplyResult::kTooLarge        ? kImportQuantityTooLarge
+                : applied == ApplyResult::kValueTooLarge ? kImportValueTooLarge
+                                                         : kImportStockBelowZero,
                 sizeof detail);
       bFailed = true;
       break;

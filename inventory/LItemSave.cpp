@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,7 @@
 #include "inventory/LNameListRecord.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/LSupplierRecord.h"
 
@@ -415,6 +417,55 @@ bool IsPictureType(const char* name) {
   return dot && (strcasecmp(dot, ".JPG") == 0 || strcasecmp(dot, ".BMP") == 0 || strcasecmp(dot, ".GIF") == 0);
 }
 
+// The writer's own guard, whatever road the edit came by: amounts and stock
+// rows that the record cannot hold as they are meant are refused, so a page,
+// an import or a command that forgot a check still stores nothing wrong.
+// Amounts are below 10^13 scaled units in size and not negative unless the
+// editor's rules take negative amounts; quantities are finite and below
+// 10^13 in size (a stock row may be below zero), warning and ideal levels
+// not below zero, and the totals the rows add up to are held too.
+bool RefuseAmountStored(const LProfile* pProfile, const LItemEdit& edit, i64 value, const char* field,
+                        LRefusal* refusal) {
+  const bool bNegativeTaken = edit.rules != nullptr && !edit.rules->bNegativeAmountRefused;
+  if (value > -kLMaxCurrencyMinorUnits && value < kLMaxCurrencyMinorUnits && (value >= 0 || bNegativeTaken)) {
+    return false;
+  }
+  char limitText[kLTextSize];
+  FormatAmountLimit(pProfile, limitText);
+  char message[kLTextSize];
+  LFormatToBuffer(message, sizeof message, edit.rules ? edit.rules->szAmountTooLarge : kItemAmountOutOfRange,
+                  limitText);
+  refusal->Set(message, field);
+  return true;
+}
+
+bool QuantityStored(double value, bool bNegativeTaken) {
+  return std::isfinite(value) && std::fabs(value) < kMaxStoredQuantity && (value >= 0 || bNegativeTaken);
+}
+
+bool CheckStoredValues(const LProfile* pProfile, const LItemEdit& edit, LRefusal* refusal) {
+  if (edit.bAmounts && (RefuseAmountStored(pProfile, edit, edit.cost, kItemFieldCost, refusal) ||
+                        RefuseAmountStored(pProfile, edit, edit.price, kItemFieldPrice, refusal))) {
+    return false;
+  }
+  if (!edit.bStockRows) return true;
+  double quantity = 0, warning = 0, ideal = 0;
+  for (const LItemStockRowInput& row : edit.rows) {
+    quantity += row.quantity;
+    warning += row.warning;
+    ideal += row.ideal;
+    if (!QuantityStored(row.quantity, true) || !QuantityStored(quantity, true)) {
+      return Refuse(refusal, kItemStockTooLarge, kItemFieldRows);
+    }
+    if (!QuantityStored(row.warning, false) || !QuantityStored(row.ideal, false) || !QuantityStored(warning, false) ||
+        !QuantityStored(ideal, false)) {
+      return Refuse(refusal, row.warning < 0 || row.ideal < 0 ? kItemLevelNegative : kItemStockTooLarge,
+                    kItemFieldRows);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void ItemStockStamp(const LRecord& item, char out[33]) {
@@ -430,7 +481,8 @@ void ItemStockStamp(const LRecord& item, char out[33]) {
 }
 
 bool ItemStockUnchanged(const LProfile* pProfile, const char* itemKey, const char* stamp) {
-  if (!stamp || !stamp[0] || !itemKey || !itemKey[0]) return true;
+  if (!itemKey || !itemKey[0]) return true;
+  if (!stamp || !stamp[0]) return false;
   LRecord item;
   if (!item.Open(pProfile->TablePath(kTableItems), itemKey)) return true;
   char now[33];
@@ -455,7 +507,11 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
       return Refuse(refusal, edit.codeExistsMessage, kItemFieldCode);
     }
   }
-  if (!bNew && !ItemStockUnchanged(pProfile, itemKey, edit.stockStamp)) {
+  if (!CheckStoredValues(pProfile, edit, refusal)) return false;
+  // Rows replace an item's stock only over the stock they were read from; a
+  // save that cannot say which stock that was (no stamp) is refused as stale.
+  const bool bRowsReplaceStock = !bNew && edit.bStockRows;
+  if (bRowsReplaceStock && !ItemStockUnchanged(pProfile, itemKey, edit.stockStamp)) {
     return Refuse(refusal, kItemStockChangedMessage, kItemFieldStock);
   }
 
@@ -494,10 +550,10 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
   bool bStale = false;
   const bool bSaved = LRecordTable::Update(items, itemKey, /*bCreate=*/false, [&](LRecord* record) {
     // The rows replace the stock only over the stock they were read from.
-    if (edit.stockStamp && edit.stockStamp[0]) {
+    if (bRowsReplaceStock) {
       char now[33];
       ItemStockStamp(*record, now);
-      if (std::strcmp(now, edit.stockStamp) != 0) {
+      if (!edit.stockStamp || std::strcmp(now, edit.stockStamp) != 0) {
         bStale = true;
         return false;
       }

@@ -43,6 +43,13 @@ inline constexpr char kItemFieldSubcategory[] = "subcategory";
 inline constexpr char kItemFieldStock[] = "stock";
 inline constexpr char kItemFieldBillOfMaterials[] = "bill";
 inline constexpr char kItemFieldItemTab[] = "itemtab";  // a text the item's other page should have had
+inline constexpr char kItemFieldRows[] = "rows";        // the stock rows as a whole
+
+// The writer's refusals of values no road should have let through (see
+// SaveItem); the editors' own messages come first.
+inline constexpr char kItemAmountOutOfRange[] = "The item value must be positive and less than %s.";
+inline constexpr char kItemStockTooLarge[] = "The stock quantities are too large to be saved.";
+inline constexpr char kItemLevelNegative[] = "The warning and ideal levels cannot be negative.";
 
 // A new item saved from the browser's inventory tab carries the texts typed on
 // its item tab; each must have been filled there, checked in this order.
@@ -153,7 +160,10 @@ struct LItemEdit {
   bool bRowsWarnBySetting = false;
   bool bRowsWarningEmail = false;
   bool bKeepBuiltItemStock = false;  // an item with a bill of materials keeps its (computed) stock
-  const char* stockStamp = "";       // the stamp of the stock the rows were read from; "" checks nothing
+  // The stamp (ItemStockStamp) of the stock the rows were read from. Rows of
+  // an existing item are saved only over that stock; without a stamp they
+  // are refused as stale.
+  const char* stockStamp = "";
   // No rows stand for one empty row at the business's first location, and a
   // row without a location name is at that location.
   bool bRowsAtFirstLocation = false;
@@ -176,14 +186,17 @@ struct LItemEdit {
 // Saves the item of itemKey ("" for a new item) with the changes of edit.
 // Checks first: the typed stock rows (edit.rowRules), a new item's other
 // page (edit.newItemTabTexts), the form's texts (edit.rules), the item exists, a changed code is no other item's
-// (ignoring case; edit.codeExistsMessage), the stock is unchanged since the rows were shown (kItemStockChangedMessage).
-// Then the category and unit list entries, then the item. False with the refusal otherwise. savedKey gets the item's
-// key.
+// (ignoring case; edit.codeExistsMessage), the values fit the record (whatever the caller checked: an amount of
+// 10^13 scaled units or more in size, or a negative one unless edit.rules take negatives, kItemAmountOutOfRange or
+// the rules' message; a quantity not finite or of 10^13 or more in size, kItemStockTooLarge; a negative warning or
+// ideal level, kItemLevelNegative; both at kItemFieldRows), the stock is unchanged since the rows were shown
+// (kItemStockChangedMessage; rows of an existing item without edit.stockStamp too). Then the category and unit list
+// entries, then the item. False with the refusal otherwise, and nothing written. savedKey gets the item's key.
 [[nodiscard]] bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& edit,
                             char savedKey[kLTextSize], LRefusal* refusal);
 
 // The fingerprint of an item's stock (its rows and totals) as 32 hex digits.
 void ItemStockStamp(const LRecord& item, char out[33]);
-// True when the stored item's stock still has the fingerprint stamp (an
-// empty stamp, or an item that is not there, always passes).
+// True when the stored item's stock still has the fingerprint stamp (an item
+// that is not there passes; an empty stamp never does).
 [[nodiscard]] bool ItemStockUnchanged(const LProfile* pProfile, const char* itemKey, const char* stamp);

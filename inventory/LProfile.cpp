@@ -15,6 +15,7 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LOrderSettingsRecord.h"
+#include "inventory/LRecordNumbering.h"
 #include "inventory/LStockJournal.h"
 #include "inventory/LTaxSettingsRecord.h"
 #include "inventory/LUserLocale.h"
@@ -62,8 +63,9 @@ LProfile::LProfile(const char* dataFolder) {
   BuildTables();
   LoadOptions();
   // Stock changes that a crash cut off from their history lines are finished
-  // before anyone works with the business.
+  // before anyone works with the business, and records a crash left empty go.
   (void)RecoverStockJournal(this);
+  RemoveAbandonedRecordClaims(this);
 }
 
 LProfile::~LProfile() = default;
@@ -109,8 +111,9 @@ void LProfile::SetDataFolder(const char* folder) {
   BuildTables();
   LoadOptions();
   // Stock changes that a crash cut off from their history lines are finished
-  // before anyone works with the business.
+  // before anyone works with the business, and records a crash left empty go.
   (void)RecoverStockJournal(this);
+  RemoveAbandonedRecordClaims(this);
 }
 
 const char* LProfile::TablePath(const char* tableName) const {

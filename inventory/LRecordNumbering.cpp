@@ -1,16 +1,15 @@
 #include "inventory/LRecordNumbering.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <climits>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
+#include "foundation/LPath.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
-#include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
 
@@ -19,15 +18,6 @@ namespace {
 // Enough to step over any run of records made without the counter, while a
 // folder that refuses every file cannot keep the lock held for long.
 constexpr i32 kMaxAttempts = 100000;
-
-enum class ClaimResult { kClaimed, kTaken, kFailed };
-
-ClaimResult ClaimKey(const char* tablePath, const char* key) {
-  char path[kLTextSize];
-  LRecordTable::MakeRecordPath(path, tablePath, key);
-  if (LUniqueFd(open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))) return ClaimResult::kClaimed;
-  return errno == EEXIST ? ClaimResult::kTaken : ClaimResult::kFailed;
-}
 
 }  // namespace
 
@@ -41,11 +31,11 @@ bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& number
         i32 number = pCounter->GetInt(numbering.pszCounterField, numbering.iDefaultNumber);
         for (i32 attempt = 0; attempt < kMaxAttempts && number < INT_MAX; ++attempt, ++number) {
           LFormatToBuffer(key, sizeof key, "%s%d", numbering.pszKeyPrefix, number);
-          const ClaimResult result = ClaimKey(numbering.pszTablePath, key);
-          if (result == ClaimResult::kFailed) break;
+          const LRecordClaim result = LRecordTable::ClaimKey(numbering.pszTablePath, key);
+          if (result == LRecordClaim::kFailed) break;
           // Every number tried is consumed, the one handed out included.
           pCounter->SetInt(numbering.pszCounterField, number + 1);
-          if (result == ClaimResult::kClaimed) {
+          if (result == LRecordClaim::kClaimed) {
             claimed = number;
             return true;
           }
@@ -56,9 +46,7 @@ bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& number
   if (!bDone) {
     if (key[0]) {
       // The key was claimed but the counter could not be written: give it back.
-      char path[kLTextSize];
-      LRecordTable::MakeRecordPath(path, numbering.pszTablePath, key);
-      unlink(path);
+      (void)LRecordTable::GiveBackClaim(numbering.pszTablePath, key);
     }
     LogTextWithSuffix("No record number could be claimed in ", numbering.pszTablePath);
     return false;
@@ -66,4 +54,21 @@ bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& number
   LFormatToBuffer(outKey, kLTextSize, "%s", key);
   if (pNumber) *pNumber = claimed;
   return true;
+}
+
+void RemoveAbandonedRecordClaims(const LProfile* pProfile) {
+  // Once per business and process: the tables are listed whole.
+  static std::mutex mutex;
+  static std::set<std::string> done;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!done.insert(pProfile->szDataFolder).second) return;
+  }
+  for (const char* table : {kTableOrders, kTableOrdersDrafts, kTableOrdersRecurring, kTableTransfers, kTableSuppliers,
+                            kTableCustomers, kTableItems, kTableLocations, kTableCategories}) {
+    // The table's path without making its folder (TablePath would).
+    char path[kLTextSize];
+    LPathJoin(path, pProfile->szDataFolder, table, "");
+    (void)LRecordTable::RemoveAbandonedClaims(path, kAbandonedClaimSeconds);
+  }
 }

@@ -141,11 +141,61 @@ bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationNa
   return ChangeOrdinaryItem(pProfile, item, locationName, allowNegative, delta);
 }
 
+// The change as the stock rows will hold it: rounded to the business's
+// quantity decimals, so that rows, total and history line agree. False for a
+// change that no row can hold, or a non-zero one that would round to nothing
+// (a history line of "0.00" beside a total that drifted).
+bool FitChange(const LProfile* pProfile, double* delta) {
+  double rounded = 0;
+  if (FitStoredQuantity(pProfile, *delta, &rounded) != LQuantityFit::kFits) return false;
+  *delta = rounded;
+  return true;
+}
+
 }  // namespace
 
 bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
                      double delta) {
+  if (!FitChange(pProfile, &delta)) return false;
   return ChangeStock(pProfile, item, locationName, allowNegative, delta, 0);
+}
+
+namespace {
+
+// ChangeStock's decision without its writes: the rows of a copy of each
+// record as stored are changed and thrown away.
+bool WouldChange(const LProfile* pProfile, const LRecord& item, const char* locationName, bool allowNegative,
+                 double delta, int depth) {
+  if (!locationName || !locationName[0] || depth > kMaxBomDepth) return false;
+  if (!RecordHasBillOfMaterials(&item)) {
+    LRecord copy;  // unbound: never saved
+    LRecord::CopyFields(&copy, &item);
+    return ApplyRowChange(pProfile, &copy, locationName, allowNegative, delta);
+  }
+  LStringLong text;
+  item.GetStringLong(kItemBillOfMaterials, "", &text);
+  BomEntryList parts;
+  ParseBillOfMaterials(&parts, text.c_str());
+  for (const BomEntry* part = parts.first; part; part = part->next) {
+    LRecord partItem;
+    if (!LoadItemByCode(pProfile, &partItem, part->itemCode) ||
+        !WouldChange(pProfile, partItem, locationName, allowNegative, delta * part->quantity, depth + 1)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StockChangeAccepted(const LProfile* pProfile, const char* itemKey, const char* locationName, bool allowNegative,
+                         double delta) {
+  LRecord item;
+  if (!itemKey || !itemKey[0] || !FitChange(pProfile, &delta)) return false;
+  if (!item.Open(pProfile->pItems->Path(), itemKey) && !LoadItemByCode(pProfile, &item, itemKey)) return false;
+  const bool bAccepted = WouldChange(pProfile, item, locationName, allowNegative, delta, 0);
+  item.Release();
+  return bAccepted;
 }
 
 bool ChangeStockRows(const LProfile* pProfile, LRecord* record, const char* locationName, bool allowNegative,
@@ -180,7 +230,7 @@ bool UndoStockRowChange(const LProfile* pProfile, const char* itemKey, const cha
 bool SellItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
                    double quantity, const char* customer, const char* date, const char* note, i64 unitPrice,
                    int priceDigits) {
-  if (!std::isfinite(quantity) || !item->IsBound() || !item->Key()[0]) return false;
+  if (!FitChange(pProfile, &quantity) || !item->IsBound() || !item->Key()[0]) return false;
   LPreparedHistoryLine line;
   if (!PrepareSalesHistoryLine(pProfile, &line, item->Key(), locationName, customer, date, note, unitPrice, priceDigits,
                                quantity)) {
@@ -192,7 +242,7 @@ bool SellItemStock(const LProfile* pProfile, LRecord* item, const char* location
 bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey, const char* locationName,
                       i64 unitCost, int costDigits, const char* date, const char* note, const char* orderNumber,
                       double quantity) {
-  if (!itemKey || !itemKey[0] || !std::isfinite(quantity)) return false;
+  if (!itemKey || !itemKey[0] || !FitChange(pProfile, &quantity)) return false;
   LRecord item;
   if (!item.Open(pProfile->pItems->Path(), itemKey) && !LoadItemByCode(pProfile, &item, itemKey)) return false;
   LPreparedHistoryLine line;

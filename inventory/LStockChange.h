@@ -22,7 +22,11 @@ class LRecord;
 // `SendWaringEmail` is set when warnings are wanted and the changed row fell to
 // its warning level.
 //
-// False, and nothing changed, when: delta is not a finite number, the item is
+// delta is first rounded to the business's quantity decimals (as the rows
+// hold it), so rows, total and any history line say the same.
+//
+// False, and nothing changed, when: delta is not a finite number below 10^13
+// in size, a non-zero delta rounds to 0 at the quantity decimals, the item is
 // not a saved record of the business, the location is unknown, a decrease
 // without allowNegative exceeds the row's quantity (or there is no row), or
 // the record could not be written. A built item changes the stock of each of
@@ -45,11 +49,21 @@ class LRecord;
 // writes the receive history line, as one operation (LStockJournal.h).
 // itemKey is the item's key, or else its code. Stock may go below zero. False
 // when the item or location is unknown, the quantity is not a finite number,
-// the stock could not be changed or the line could not be written; then stock
-// and history are as before. The line names the item by its key.
+// the stock could not be changed (as ChangeItemStock refuses it: a quantity
+// that rounds to 0 too) or the line could not be written; then stock and
+// history are as before. The line names the item by its key and the quantity
+// rounded as the stock row holds it.
 [[nodiscard]] bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey,
                                     const char* locationName, i64 unitCost, int costDigits, const char* date,
                                     const char* note, const char* orderNumber, double quantity);
+
+// Whether ChangeItemStock (ReceiveItemStock) would make this change to the
+// item of itemKey (or else of that code) as it is stored now. Nothing is
+// written: an operation that writes other records before the stock (a
+// supplier, an order number) decides with it first, so that a change refused
+// for its quantity writes nothing at all.
+[[nodiscard]] bool StockChangeAccepted(const LProfile* pProfile, const char* itemKey, const char* locationName,
+                                       bool allowNegative, double delta);
 
 // Puts back one journaled change of an item's stock rows noted without its
 // staged record (by an older version of the journal): nothing when the rows

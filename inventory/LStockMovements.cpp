@@ -36,6 +36,8 @@ constexpr char kSupplierMissing[] = "Please enter supplier name.";
 constexpr char kCostNegative[] = "Cost must be positive.";
 constexpr char kCostInvalid[] = "Cost is invalid.";
 constexpr char kReturnNotSaved[] = "The return could not be saved.";
+constexpr char kReceiptNotSaved[] = "The receipt could not be saved.";
+constexpr char kQuantityTooSmall[] = "The entered value \"%s\" is too small.";
 
 bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) {
   refusal->Set(message, field, row);
@@ -146,6 +148,13 @@ bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, cha
     LStrCopyN(message, "The quantity cannot be negative.", kLTextSize);
     return false;
   }
+  // A quantity that the stock row would hold as 0 receives nothing, yet would
+  // write a history line: refused, as a sale of it is.
+  double rounded = 0;
+  if (FitStoredQuantity(pProfile, quantity, &rounded) == LQuantityFit::kRoundsToZero) {
+    LFormatToBuffer(message, kLTextSize, kQuantityTooSmall, row.szQuantity);
+    return false;
+  }
   // The stock the receipt leads to must be one the row holds exactly, or the
   // receipt is refused here, before the supplier is written.
   if (!RecordHasBillOfMaterials(&item) &&
@@ -160,8 +169,10 @@ bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, cha
 namespace {
 
 // The supplier named (ignoring case) by name, or a new one, takes the typed
-// form of the name; an unchanged record is not written again.
-void SaveSupplierName(const LProfile* pProfile, const char* name) {
+// form of the name; an unchanged record is not written again. False when it
+// could not be written; *pMadeKey gets the key of a supplier made here.
+bool SaveSupplierName(const LProfile* pProfile, const char* name, char pMadeKey[kLTextSize]) {
+  pMadeKey[0] = 0;
   const char* table = pProfile->TablePath(kTableSuppliers);
   LRecord supplier;
   auto pEnum = LRecordTable::Enumerate(table, &supplier);
@@ -176,9 +187,11 @@ void SaveSupplierName(const LProfile* pProfile, const char* name) {
     pEnum->Next(&supplier);
   }
   if (!bFound) supplier.BindNew(table);
-  if (bFound && std::strcmp(stored, name) == 0) return;
+  if (bFound && std::strcmp(stored, name) == 0) return true;
   LSupplierRecord(supplier).SetName(name);
-  (void)supplier.Save();
+  if (!supplier.Save()) return false;
+  if (!bFound) LStrCopyN(pMadeKey, supplier.Key(), kLTextSize);
+  return true;
 }
 
 }  // namespace
@@ -195,19 +208,64 @@ bool ReceiveStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 c
     if (!CheckReceiveRow(pProfile, rows[i], message)) return Refuse(refusal, kMovementFieldRows, i, message);
   }
 
-  SaveSupplierName(pProfile, name);
+  // The rows' lines are made first so that the journal holds them: the stock
+  // received and the lines are one operation, as a sale's and a return's.
   char cutNote[kLTextSize];
   CutNote(note, cutNote);
+  std::vector<std::string> keys(static_cast<u64>(count));
+  std::vector<double> quantities(static_cast<u64>(count));
+  LPreparedHistoryLine lines;
+  bool bLines = true;
   for (i32 i = 0; i < count; ++i) {
     const LStockMovementRow& row = rows[i];
-    const double quantity = ParseQuantity(pProfile, row.szQuantity);
+    double quantity = 0;
+    (void)FitStoredQuantity(pProfile, ParseQuantity(pProfile, row.szQuantity), &quantity);
+    quantities[static_cast<u64>(i)] = quantity;
     if (quantity == 0) continue;
     LRecord item;
-    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) continue;
+    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) {
+      return Refuse(refusal, kMovementFieldRows, i, kBlankItems);
+    }
+    keys[static_cast<u64>(i)] = item.Key();
     u64 digits = 0;
     const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
-    (void)ReceiveItemStock(pProfile, name, item.Key(), row.szLocation, cost, static_cast<int>(digits), date, cutNote,
-                           "", quantity);
+    LPreparedHistoryLine line;
+    bLines = bLines &&
+             PrepareReceiveHistoryLine(pProfile, &line, item.Key(), row.szLocation, name, date, cutNote, cost, "",
+                                       static_cast<int>(digits), quantity) &&
+             AddHistoryLine(&lines, line);
+  }
+  if (!bLines) {
+    LogError("Receive history lines dated \"%s\" could not be made", date ? date : "");
+    lines = LPreparedHistoryLine();
+  }
+
+  // Every row's stock, then the supplier, then the lines; a row that cannot
+  // be received (its item gone or held locked) puts back the rows before it
+  // and the receipt is refused with nothing written.
+  LStockOperation operation(pProfile);
+  if (!operation.Begin(lines)) return Refuse(refusal, kMovementFieldRows, -1, kReceiptNotSaved);
+  for (i32 i = 0; i < count; ++i) {
+    const double quantity = quantities[static_cast<u64>(i)];
+    if (quantity == 0) continue;
+    LRecord item;
+    if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str())) {
+      operation.Undo();
+      return Refuse(refusal, kMovementFieldRows, i, kBlankItems);
+    }
+    if (!operation.ChangeStock(&item, rows[i].szLocation, /*allowNegative=*/true, quantity)) {
+      operation.Undo();
+      return Refuse(refusal, kMovementFieldRows, i, kReceiptNotSaved);
+    }
+  }
+  char madeSupplier[kLTextSize];
+  if (!SaveSupplierName(pProfile, name, madeSupplier)) {
+    operation.Undo();
+    return Refuse(refusal, kMovementFieldPartner, -1, kReceiptNotSaved);
+  }
+  if (!operation.Finish()) {
+    if (madeSupplier[0]) (void)LRecordTable::Delete(pProfile->TablePath(kTableSuppliers), madeSupplier);
+    return Refuse(refusal, kMovementFieldRows, -1, kReceiptNotSaved);
   }
   return true;
 }

@@ -48,8 +48,13 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 [[nodiscard]] bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]);
 
 // Receives the rows of specific items from supplier (blanks at both ends
-// removed); the supplier's record is added, or its name's letter case
-// updated, once every row has passed. Rows of quantity 0 are left out.
+// removed) as one stock operation (LStockJournal.h) with their receive
+// lines; the supplier's record is added, or its name's letter case updated,
+// once every row's stock has changed. Rows of quantity 0 are left out. A row
+// whose item is gone (kBlankItems) or whose stock cannot be changed (its
+// item held locked past the wait: "The receipt could not be saved.") puts
+// back the rows before it and refuses the receipt, naming the row: no stock,
+// line or supplier is written.
 [[nodiscard]] bool ReceiveStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 count,
                                 const char* supplier, const char* date, const char* note, LRefusal* refusal);
 

@@ -5,6 +5,7 @@
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
@@ -32,6 +33,9 @@ bool ReadTyped(const LProfile* pProfile, LItemPurchase* purchase, LRefusal* refu
     LStrCopyN(text, purchase->pszQuantityText, sizeof text);
     if (!ValidateNumberText(pProfile, text)) return Refuse(refusal, kPurchaseQuantityInvalid, kPurchaseFieldQuantity);
     purchase->dQuantity = ParseQuantity(pProfile, text);
+    if (!std::isfinite(purchase->dQuantity) || std::fabs(purchase->dQuantity) >= kMaxStoredQuantity) {
+      return Refuse(refusal, kPurchaseQuantityInvalid, kPurchaseFieldQuantity);
+    }
     if (!(purchase->dQuantity > 0)) return Refuse(refusal, kPurchaseQuantityNotPositive, kPurchaseFieldQuantity);
   }
   if (purchase->pszUnitCostText) {
@@ -60,9 +64,15 @@ bool CheckPurchase(const LProfile* pProfile, LItemPurchase* typed, const char* s
   }
   if (!IsValidOrderDate(purchase.pszDate)) return Refuse(refusal, kPurchaseBadDate, kPurchaseFieldDate);
   if (!ReadTyped(pProfile, typed, refusal)) return false;
-  if (!std::isfinite(purchase.dQuantity) || !(purchase.dQuantity > 0)) {
-    return Refuse(refusal, kPurchaseQuantityNotPositive, kPurchaseFieldQuantity);
+  // The quantity as the stock row holds it: one that rounds to nothing at the
+  // business's decimals is no receipt (as a sale of it is none).
+  if (!std::isfinite(purchase.dQuantity)) return Refuse(refusal, kPurchaseQuantityNotPositive, kPurchaseFieldQuantity);
+  double rounded = 0;
+  if (FitStoredQuantity(pProfile, purchase.dQuantity, &rounded) == LQuantityFit::kTooLarge) {
+    return Refuse(refusal, kPurchaseQuantityInvalid, kPurchaseFieldQuantity);
   }
+  if (!(rounded > 0)) return Refuse(refusal, kPurchaseQuantityNotPositive, kPurchaseFieldQuantity);
+  typed->dQuantity = rounded;
   if (purchase.iUnitCost < 0 || purchase.iUnitCost >= kLMaxCurrencyMinorUnits) {
     return Refuse(refusal, kPurchaseCostInvalid, kPurchaseFieldCost);
   }
@@ -70,6 +80,12 @@ bool CheckPurchase(const LProfile* pProfile, LItemPurchase* typed, const char* s
   LRecord location;
   if (purchase.pszLocation[0] == 0 ||
       !FindLocationByName(pProfile->TablePath(kTableLocations), &location, purchase.pszLocation)) {
+    return Refuse(refusal, kPurchaseStockNotChanged, kPurchaseFieldLocation);
+  }
+  // The stock change is decided before the supplier or a number is written:
+  // one the item's row cannot take refuses the whole purchase.
+  if (!StockChangeAccepted(pProfile, purchase.pszItemKey, purchase.pszLocation, /*allowNegative=*/true,
+                           purchase.dQuantity)) {
     return Refuse(refusal, kPurchaseStockNotChanged, kPurchaseFieldLocation);
   }
   return true;
@@ -84,13 +100,23 @@ bool ReceivePurchase(const LProfile* pProfile, const LItemPurchase& typed, char 
   LItemPurchase purchase = typed;
   if (!CheckPurchase(pProfile, &purchase, supplier, refusal)) return false;
   char supplierKey[kLTextSize];
-  if (!FindOrAddSupplier(pProfile, supplier, supplierKey)) {
+  bool bSupplierMade = false;
+  if (!FindOrAddSupplier(pProfile, supplier, supplierKey, &bSupplierMade)) {
     return Refuse(refusal, kPurchaseSupplierNotSaved, kPurchaseFieldSupplier);
   }
+  // A write that still fails after the checks (the item changed meanwhile, a
+  // full disk) takes back the supplier this purchase made.
+  const auto giveBack = [&] {
+    if (bSupplierMade) (void)LRecordTable::Delete(pProfile->TablePath(kTableSuppliers), supplierKey);
+  };
   char number[kLTextSize];
-  if (!ClaimReceiptOrderNumber(pProfile, number)) return Refuse(refusal, kPurchaseNoNumber, "");
+  if (!ClaimReceiptOrderNumber(pProfile, number)) {
+    giveBack();
+    return Refuse(refusal, kPurchaseNoNumber, "");
+  }
   if (!ReceiveItemStock(pProfile, supplier, purchase.pszItemKey, purchase.pszLocation, purchase.iUnitCost,
                         purchase.iCostDigits, purchase.pszDate, purchase.pszNote, number, purchase.dQuantity)) {
+    giveBack();
     return Refuse(refusal, kPurchaseStockNotChanged, kPurchaseFieldLocation);
   }
   if (orderNumber != nullptr) LStrCopyN(orderNumber, number, kLTextSize);

@@ -53,9 +53,12 @@ inline constexpr char kPurchaseNoNumber[] = "The next purchase order number coul
 
 // Records the purchase; orderNumber (may be null) receives the number the
 // history line carries. Refused (false, nothing written): an unknown item, a
-// date that is not a calendar day, a typed quantity that is no number, a
-// quantity not above 0, a typed cost that is no money text, a cost out of
-// range, an empty supplier, an unknown location (checked in this order). Failed writes are refused too
-// (supplier, number, stock); the steps before the failed one stay.
+// date that is not a calendar day, a typed quantity that is no number (or of
+// 10^13 or more), a quantity not above 0 at the business's quantity decimals,
+// a typed cost that is no money text, a cost out of range, an empty supplier,
+// an unknown location, a stock change the item's row cannot take
+// (StockChangeAccepted; kPurchaseStockNotChanged) (checked in this order).
+// Failed writes are refused too (supplier, number, stock); a supplier the
+// purchase made is removed again, a number taken stays taken.
 [[nodiscard]] bool ReceivePurchase(const LProfile* pProfile, const LItemPurchase& purchase,
                                    char orderNumber[kLTextSize], LRefusal* refusal);

@@ -210,6 +210,16 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
 
 }  // namespace
 
+bool CheckOrderFormNumbers(const LProfile* pProfile, const LOrderForm& form, LRefusal* refusal) {
+  *refusal = LRefusal();
+  for (u64 index = 0; index < form.lines.size(); ++index) {
+    const LOrderFormLine& line = form.lines[index];
+    if (IsBlankLine(line) && !line.szQuantity[0] && !line.szUnitValue[0]) continue;
+    if (!CheckLineNumbers(pProfile, line, static_cast<i32>(index), refusal)) return false;
+  }
+  return true;
+}
+
 LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
   *refusal = LRefusal();
   if (form->szKey[0] && !bRecordReceived) {

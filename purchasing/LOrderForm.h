@@ -118,6 +118,14 @@ enum class LOrderCheck : u8 {
 [[nodiscard]] LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                             LRefusal* refusal);
 
+// The numbers of the form's lines alone, as ValidateOrderForm checks them: a
+// quantity or unit value that is no number of the business, one the order's
+// record cannot hold, or a negative one refuses (naming the line). The saves
+// that take a form without its other checks (drafts, printing, the draft kept
+// on Cancel) run it, so that no amount is stored cut or changed. Lines
+// without code, description, quantity and value are passed over.
+[[nodiscard]] bool CheckOrderFormNumbers(const LProfile* pProfile, const LOrderForm& form, LRefusal* refusal);
+
 // What a line of tax "Default" (or none) stores as its tax name. A recorded
 // order fixes the name of the tax that is the default as it is recorded; a
 // draft, a template or an order saved only to be printed keeps the text

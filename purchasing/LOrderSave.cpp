@@ -117,7 +117,7 @@ LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, boo
 }
 
 LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
-  *refusal = LRefusal();
+  if (!CheckOrderFormNumbers(pProfile, *form, refusal)) return LOrderSaveResult::kRefused;
   bool bWasDraft = false;
   {
     LRecord draft;
@@ -136,7 +136,7 @@ LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form
 }
 
 LOrderSaveResult SaveOrderFormForPrinting(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal) {
-  *refusal = LRefusal();
+  if (!CheckOrderFormNumbers(pProfile, *form, refusal)) return LOrderSaveResult::kRefused;
   const char* table = StoredTable(pProfile, form->szKey);
   if (table == nullptr || std::strcmp(table, pProfile->pDraftOrders->Path()) == 0) {
     return SaveOrderFormAsDraft(pProfile, form, refusal);
@@ -193,7 +193,8 @@ bool CancelOrderForm(const LProfile* pProfile, const LOrderForm& form) {
   return true;
 }
 
-bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderCancelAnswer answer) {
+bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderCancelAnswer answer, LRefusal* refusal) {
+  *refusal = LRefusal();
   switch (answer) {
     case LOrderCancelAnswer::kCancel:
       return false;
@@ -203,6 +204,7 @@ bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderC
     case LOrderCancelAnswer::kSave:
       break;
   }
+  if (!CheckOrderFormNumbers(pProfile, form, refusal)) return false;
   LRecord draft;
   draft.BindKey(pProfile->pDraftOrders->Path(), form.szKey);
   WriteOrderForm(pProfile, form, &draft, LDefaultTaxName::kKeep);

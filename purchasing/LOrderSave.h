@@ -31,12 +31,14 @@ enum class LOrderSaveResult : u8 {
 [[nodiscard]] LOrderSaveResult RecordOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                                LRefusal* refusal);
 
-// Saves the form as a draft without any check: into its own draft, or, when
+// Saves the form as a draft without the checks of recording (only its lines'
+// numbers, CheckOrderFormNumbers, else kRefused): into its own draft, or, when
 // a recorded order or template is edited, into a new draft that becomes
 // form.szKey (the original stays as it was). The draft gets `IsDraft`.
 [[nodiscard]] LOrderSaveResult SaveOrderFormAsDraft(const LProfile* pProfile, LOrderForm* form, LRefusal* refusal);
 
-// What precedes printing the form: the form is written, without checks, into
+// What precedes printing the form: the form is written, with no check but
+// its lines' numbers (CheckOrderFormNumbers, else kRefused), into
 // the recorded order or template it was opened from, so the document shows
 // what was typed; a draft, or a form without a stored order, is saved as a
 // draft (SaveOrderFormAsDraft). form.szKey names the order to print.
@@ -64,6 +66,6 @@ enum class LOrderCancelAnswer : u8 { kSave, kCancel, kDiscard };
 // Closes without a question (see above); true when the dialog closes.
 bool CancelOrderForm(const LProfile* pProfile, const LOrderForm& form);
 // The answer to the question: Save writes the form into the reserved draft
-// (no check, no items, no `IsDraft`), Discard removes the draft; true when
-// the dialog closes.
-bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderCancelAnswer answer);
+// (no check but its lines' numbers, which refuse into refusal; no items, no
+// `IsDraft`), Discard removes the draft; true when the dialog closes.
+bool AnswerOrderCancel(const LProfile* pProfile, const LOrderForm& form, LOrderCancelAnswer answer, LRefusal* refusal);

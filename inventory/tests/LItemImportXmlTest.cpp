@@ -203,11 +203,11 @@ TEST_F(LItemImportXmlTest, ValuesUpToWhatARecordHoldsAreTakenWhole) {
       Import("<items><item><itemcode>A</itemcode><itemqty>9999999999999</itemqty>"
              "<itemunitvalue>99999999999.99</itemunitvalue><itemlocation>Main Warehouse</itemlocation></item>"
              "<item><itemcode>B</itemcode><itemqty>1</itemqty>"
-             "<itemunitvalue>-99999999999.99</itemunitvalue></item></items>",
+             "<itemunitvalue>0.01</itemunitvalue></item></items>",
              &message))
       << message.szText;
   EXPECT_EQ(Field("1", "Value"), "9999999999999");
-  EXPECT_EQ(Field("2", "Value"), "-9999999999999");
+  EXPECT_EQ(Field("2", "Value"), "1");
   const std::string before = ItemFile("1");
   EXPECT_FALSE(
       Import("<items><item><itemcode>A</itemcode><itemqty>1</itemqty><itemunitvalue>1</itemunitvalue>"

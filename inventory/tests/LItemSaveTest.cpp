@@ -181,6 +181,8 @@ TEST_F(LItemSaveTest, TypedRowsAndANewItemsOtherTabAreCheckedFirst) {
   const LItemTabTexts empty;
   LItemEdit edit = typedRows({{"1,200.5", "2", "3"}});
   edit.newItemTabTexts = &empty;
+  const std::string stamp = StockStamp(item);
+  edit.stockStamp = stamp.c_str();
   char key[kLTextSize];
   LRefusal refusal;
   ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;

@@ -31,6 +31,8 @@ TEST_F(LItemSheetSaveTest, ABuiltItemStoresItsPartsAndNoStockOfItsOwn) {
   edit.billParts = {{"NAIL", 2.5}, {"HAM", 1}, {"", 4}, {"NAIL", 0.5}};
   edit.bStockRows = true;  // the rows of a built item are not stored
   edit.rows = {{"Main Warehouse", 9, 0, 0}};
+  std::string stamp = StockStamp(kit);
+  edit.stockStamp = stamp.c_str();
   char key[kLTextSize];
   LRefusal refusal;
   ASSERT_TRUE(SaveItem(profile.get(), kit.c_str(), edit, key, &refusal)) << refusal.szMessage;
@@ -41,6 +43,8 @@ TEST_F(LItemSheetSaveTest, ABuiltItemStoresItsPartsAndNoStockOfItsOwn) {
   edit.bBuiltItem = false;
   edit.rows.clear();
   edit.bRowsAtFirstLocation = true;
+  stamp = StockStamp(kit);  // the sheet shows the stock as saved
+  edit.stockStamp = stamp.c_str();
   ASSERT_TRUE(SaveItem(profile.get(), kit.c_str(), edit, key, &refusal)) << refusal.szMessage;
   EXPECT_EQ(Field(kit, "BillOfMaterials"), "");
   EXPECT_EQ(Field(kit, "LocationsAndQuantities"), "\"1/0.00/0.00/0.00\",");
@@ -81,6 +85,8 @@ TEST_F(LItemSheetSaveTest, RowsSupplierAndPicture) {
   edit.bRowsWarnBySetting = true;
   edit.bRowsWarningEmail = true;
   edit.rows = {{"", 2, 2, 5}, {"van", 3, 1, 4}};
+  std::string stamp = StockStamp(item);
+  edit.stockStamp = stamp.c_str();
   edit.supplier = "Acme Tools";
   edit.supplierCode = "AT-7";
   edit.bSupplierToList = true;
@@ -96,6 +102,8 @@ TEST_F(LItemSheetSaveTest, RowsSupplierAndPicture) {
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + supplier + ".dat"), "Name=Acme%20Tools");
   // A supplier nobody has yet joins the list.
   edit.supplier = "Bolt Co";
+  stamp = StockStamp(item);  // the sheet shows the stock as saved
+  edit.stockStamp = stamp.c_str();
   ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
   EXPECT_EQ(KTest::SnapshotTables(folder, {"Suppliers"}).find("Name=Bolt%20Co") != std::string::npos, true);
 }

@@ -12,6 +12,7 @@
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LItemSave.h"
 #include "inventory/LProfile.h"
 #include "inventory/tests/InventoryTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -58,6 +59,14 @@ class StockFixture : public ::testing::Test {
     LStringLong text;
     item.GetStringLong(name, "", &text);
     return text.c_str();
+  }
+  // The stamp of the item's stock as stored, as an editor that showed it carries it.
+  std::string StockStamp(const std::string& key) {
+    LRecord item;
+    if (!item.Open(profile->pItems->Path(), key.c_str())) return "<missing>";
+    char stamp[33];
+    ItemStockStamp(item, stamp);
+    return stamp;
   }
   std::string DayFile(const char* folderName, const char* date) {
     return KTest::ReadFile(folder + "/" + folderName + "/" + date + ".csv");

@@ -233,13 +233,14 @@ TEST_F(LOrderSaveTest, CancelOfANewOrder) {
   LOrderForm discarded = NewForm();
   EXPECT_TRUE(OrderCancelNeedsQuestion(discarded));
   EXPECT_FALSE(CancelOrderForm(profile.get(), discarded));
-  EXPECT_FALSE(AnswerOrderCancel(profile.get(), discarded, LOrderCancelAnswer::kCancel));
+  LRefusal refusal;
+  EXPECT_FALSE(AnswerOrderCancel(profile.get(), discarded, LOrderCancelAnswer::kCancel, &refusal));
   EXPECT_TRUE(KTest::FileExists(folder + "/OrdersDrafts/" + std::string(discarded.szKey) + ".dat"));
-  EXPECT_TRUE(AnswerOrderCancel(profile.get(), discarded, LOrderCancelAnswer::kDiscard));
+  EXPECT_TRUE(AnswerOrderCancel(profile.get(), discarded, LOrderCancelAnswer::kDiscard, &refusal));
   EXPECT_FALSE(KTest::FileExists(folder + "/OrdersDrafts/" + std::string(discarded.szKey) + ".dat"));
 
   LOrderForm kept = NewForm();
-  EXPECT_TRUE(AnswerOrderCancel(profile.get(), kept, LOrderCancelAnswer::kSave));
+  EXPECT_TRUE(AnswerOrderCancel(profile.get(), kept, LOrderCancelAnswer::kSave, &refusal));
   EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), kept.szKey, "ItemCount"), "1");
   EXPECT_EQ(OrderField(profile->pDraftOrders->Path(), kept.szKey, "IsDraft"), "<absent>");
 

@@ -123,5 +123,8 @@ bool OrderDialog::OnCancel() {
   const LOrderCancelAnswer choice = answer == 1   ? LOrderCancelAnswer::kSave
                                     : answer == 3 ? LOrderCancelAnswer::kDiscard
                                                   : LOrderCancelAnswer::kCancel;
-  return AnswerOrderCancel(profile_, form_, choice);
+  LRefusal refusal;
+  if (AnswerOrderCancel(profile_, form_, choice, &refusal)) return true;
+  if (refusal.IsRefused()) (void)ShowRefusal(refusal);
+  return false;
 }

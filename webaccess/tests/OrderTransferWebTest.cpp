@@ -506,6 +506,38 @@ std::vector<std::string> OrderWith(const std::vector<std::string>& changes) {
   return fields;
 }
 
+TEST_F(OrderFormWebTest, RefusedLineNumbersAreShownAboveTheirOwnBox) {
+  SetTax(false);
+  StartAndLogon();
+  const std::string token = Token(Get("orderprop?type=recorded").body);
+  ASSERT_FALSE(token.empty());
+  const std::string before = Tables();
+  struct Case {
+    std::vector<std::string> changes;
+    const char* control;
+    const char* message;  // as it stands in the answer's script
+  };
+  const Case cases[] = {
+      {{"2005=12,50"}, "2005", "The entered value \\\"12,50\\\" is not valid."},
+      {{"2005=1O.00"}, "2005", "The entered value \\\"1O.00\\\" is not valid."},
+      {{"2005=-5"}, "2005", "The value must be positive."},
+      {{"2001=1e20"}, "2001", "The entered value \\\"1e20\\\" is not valid number."},
+      {{"2001=-1"}, "2001", "Quantity cannot be negative."},
+      // The first row deleted in the browser: the refused line is the second row.
+      {{"2001=del", "2006=3", "2010=abc"}, "2010", "The entered value \\\"abc\\\" is not valid."},
+  };
+  for (const Case& c : cases) {
+    const CurlResult answer = Submit("orderprop", OrderWith(c.changes), token, "Record");
+    EXPECT_NE(answer.body.find("'invalidTag'"), std::string::npos) << c.message << "\n" << answer.body;
+    EXPECT_NE(answer.body.find(std::string("document.getElementById('") + c.control + "')"), std::string::npos)
+        << c.message << "\n"
+        << answer.body;
+    EXPECT_EQ(answer.body.find("document.getElementById('101')"), std::string::npos) << c.message;
+    EXPECT_NE(answer.body.find(c.message), std::string::npos) << c.message << "\n" << answer.body;
+    EXPECT_EQ(Tables(), before) << c.message;
+  }
+}
+
 TEST_F(OrderFormWebTest, RefusedOrdersWriteNothingAndSavedOnesGoToTheirTables) {
   SetTax(false);
   StartAndLogon();

@@ -4,10 +4,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/LRecord.h"
+#include "imaging/tests/support/CraftedJpeg.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
@@ -40,72 +37,6 @@ double ProcessCpuSeconds(pid_t pid) {
     if (i >= 14) iTicks += std::stoull(field);
   }
   return static_cast<double>(iTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// A flat grey picture of that size as a progressive JPEG, written by the
-// system's JPEG library through Qt.
-std::string ProgressiveJpeg(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(0xFF808080u);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly)) return "";
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setProgressiveScanWrite(true);
-  if (!writer.write(image)) return "";
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-u32 Be16(const std::string& b, size_t at) {
-  return (static_cast<u32>(static_cast<u8>(b[at])) << 8) | static_cast<u8>(b[at + 1]);
-}
-
-// The JPEG with one of its scans repeated before its end: the last scan of
-// the first component that brings new coefficients of a band (no
-// refinement), taken with the tables written for it (everything since the
-// scan before). Empty when the file has no such scan.
-std::string RepeatAcScan(const std::string& jpeg, int iRepeats) {
-  size_t at = 2;
-  size_t iPreviousScanEnd = 0;
-  std::string unit;
-  size_t iEnd = std::string::npos;
-  while (at + 2 <= jpeg.size()) {
-    if (static_cast<u8>(jpeg[at]) != 0xFF) return "";
-    const u8 marker = static_cast<u8>(jpeg[at + 1]);
-    if (marker == 0xD9) {
-      iEnd = at;
-      break;
-    }
-    if (at + 4 > jpeg.size()) return "";
-    const size_t length = Be16(jpeg, at + 2);
-    if (marker != 0xDA) {
-      at += 2 + length;
-      continue;
-    }
-    // The scan header: its components, then start of band, end of band and
-    // the bit positions.
-    const size_t iHeader = at + 4;
-    const u32 iComponents = static_cast<u8>(jpeg[iHeader]);
-    const u32 iFirstComponent = static_cast<u8>(jpeg[iHeader + 1]);
-    const u32 iBandStart = static_cast<u8>(jpeg[iHeader + 1 + 2 * iComponents]);
-    const u32 iHigh = static_cast<u8>(jpeg[iHeader + 3 + 2 * iComponents]) >> 4;
-    size_t iData = at + 2 + length;
-    while (iData + 1 < jpeg.size()) {
-      const u8 next = static_cast<u8>(jpeg[iData + 1]);
-      if (static_cast<u8>(jpeg[iData]) == 0xFF && next != 0 && (next < 0xD0 || next > 0xD7)) break;
-      ++iData;
-    }
-    if (iComponents == 1 && iFirstComponent == 1 && iBandStart > 0 && iHigh == 0) {
-      unit = jpeg.substr(iPreviousScanEnd, iData - iPreviousScanEnd);
-    }
-    iPreviousScanEnd = iData;
-    at = iData;
-  }
-  if (unit.empty() || iEnd == std::string::npos) return "";
-  std::string crafted = jpeg.substr(0, iEnd);
-  crafted.reserve(crafted.size() + unit.size() * static_cast<size_t>(iRepeats) + 2);
-  for (int i = 0; i < iRepeats; ++i) crafted += unit;
-  return crafted + "\xFF\xD9";
 }
 
 class ServicePictureCostTest : public ::testing::Test {
@@ -156,9 +87,9 @@ class ServicePictureCostTest : public ::testing::Test {
 
 TEST_F(ServicePictureCostTest, AProgressiveJpegWithItsScanRepeatedCostsLittleProcessorTime) {
   // 2048 x 2048: the frame of the pictures that cost seconds.
-  const std::string real = ProgressiveJpeg(2048, 2048);
+  const std::string real = KPictureTest::ProgressiveJpeg(2048, 2048);
   ASSERT_FALSE(real.empty());
-  const std::string crafted = RepeatAcScan(real, 20000);
+  const std::string crafted = KPictureTest::RepeatAcScan(real, 20000);
   ASSERT_FALSE(crafted.empty());
   std::printf("progressive picture %zu bytes, with one scan repeated 20,000 times %zu bytes\n", real.size(),
               crafted.size());

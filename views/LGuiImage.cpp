@@ -1,6 +1,8 @@
 #include "views/LGuiImage.h"
 
 #include "foundation/LFormat.h"
+#include "imaging/codecs/LImageHeaderSize.h"
+#include "imaging/codecs/LImageRequests.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -12,10 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// Decoders refuse pictures larger than this before allocating them.
-constexpr int kMaxImageSide = 16384;
-constexpr u64 kMaxImageBytes = 256ull * 1024 * 1024;
 
 std::atomic<LResourcesFolderLookup> gResourcesFolderLookup{nullptr};
 
@@ -56,17 +54,22 @@ void LGuiCocoaImage::CopyFrom(const LGuiCocoaImage& other) {
 bool LGuiCocoaImage::LoadFile(const char* path) {
   Clear();
   if (!path || !*path) return false;
+  // The file's own structure is checked before Qt's reader sees it: the
+  // size a GIF, PNG or JPEG really decodes to, held to the limits on pixels,
+  // and a JPEG's scans, each of which makes the decoder walk the whole
+  // picture again (a logo with one scan repeated thousands of times would
+  // hold the window, or the service drawing an order, for seconds).
+  LImageBytesSize real;
+  if (!LCheckImageFile(path, &real)) return false;
   QImageReader reader(QString::fromUtf8(path));
-  const QSize announced = reader.size();
-  if (announced.isValid()) {
-    const u64 bytes = static_cast<u64>(announced.width()) * static_cast<u64>(announced.height()) * 4;
-    if (announced.width() > kMaxImageSide || announced.height() > kMaxImageSide || bytes > kMaxImageBytes) {
-      return false;
-    }
+  // Other formats are held to what their header announces.
+  if (!real.bKnown) {
+    const QSize announced = reader.size();
+    if (announced.isValid() && !LImageSizeAllowed(announced.width(), announced.height(), 4)) return false;
   }
   QImage image = reader.read();
   if (image.isNull()) return false;
-  if (image.width() > kMaxImageSide || image.height() > kMaxImageSide) return false;
+  if (image.width() > kLImageMaxSide || image.height() > kLImageMaxSide) return false;
   pImage = new QImage(std::move(image));
   return true;
 }

@@ -25,8 +25,10 @@ class LGuiCocoaImage {
   ~LGuiCocoaImage() { Clear(); }
 
   // Releases the current image and decodes the file; true when an image was
-  // made. Files whose header announces more than 16384 pixels a side or
-  // 256 MiB of pixels are refused before decoding.
+  // made. Files that LCheckImageFile refuses (a GIF, PNG or JPEG whose
+  // structure is broken or decodes to more than the limits, a JPEG with more
+  // scans than an encoder writes) and files whose header announces more than
+  // 16384 pixels a side or 256 MiB of pixels are refused before decoding.
   [[nodiscard]] bool LoadFile(const char* path);
   // The same; true when an image is held afterwards.
   bool Load(const char* path);

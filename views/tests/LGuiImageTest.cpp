@@ -1,5 +1,6 @@
 #include "views/LGuiImage.h"
 
+#include "imaging/tests/support/CraftedJpeg.h"
 #include "testsupport/TestEnvironment.h"
 #include "views/tests/GuiTestSupport.h"
 
@@ -10,7 +11,9 @@
 #include <QRectF>
 
 #include <sys/stat.h>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -122,6 +125,50 @@ TEST(LGuiCocoaImage, FilesThatAreNotImagesOrTooLargeGiveFalseAndEmpty) {
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
   }
+}
+
+// Processor time this thread has used so far, in seconds: the decoding runs
+// on the loading thread, and other work of the machine does not count.
+double ThreadCpuSeconds() {
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return -1;
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Every scan of a JPEG makes the decoder walk the picture's blocks again, so
+// a company logo with one scan repeated thousands of times would hold the
+// desktop or the service (drawing an order) for seconds. A real progressive
+// picture still loads; the crafted one is refused by its structure, before a
+// decoder walks it.
+TEST(LGuiCocoaImage, AJpegWithOneScanRepeatedIsRefusedBeforeDecoding) {
+  KGuiTest::EnsureApp();
+  const std::string dir = KTest::MakeTempDir("scans");
+  const std::string real = KPictureTest::ProgressiveJpeg(2048, 2048);
+  ASSERT_FALSE(real.empty());
+  const std::string crafted = KPictureTest::RepeatAcScan(real, 5000);
+  ASSERT_FALSE(crafted.empty());
+  ASSERT_TRUE(KTest::WriteFile(dir + "/real.jpg", real));
+  ASSERT_TRUE(KTest::WriteFile(dir + "/crafted.jpg", crafted));
+
+  LGuiCocoaImage image;
+  const double before = ThreadCpuSeconds();
+  ASSERT_GE(before, 0);
+  EXPECT_TRUE(image.LoadFile((dir + "/real.jpg").c_str()));
+  const double afterReal = ThreadCpuSeconds();
+  int w = 0, h = 0;
+  image.GetImageSize(&w, &h);
+  EXPECT_EQ(w, 2048);
+  EXPECT_EQ(h, 2048);
+
+  EXPECT_FALSE(image.LoadFile((dir + "/crafted.jpg").c_str()));
+  const double spent = ThreadCpuSeconds() - afterReal;
+  EXPECT_EQ(image.GetNSImage(), nullptr);
+  std::printf("processor time: the real picture %.3f s, with one scan repeated 5,000 times %.3f s\n",
+              afterReal - before, spent);
+  // Decoding it cost about 2.7 s of this thread's time, refusing it about a
+  // millisecond; a quarter of a second leaves room for a busy machine and a
+  // sanitizer build.
+  EXPECT_LT(spent, 0.25);
 }
 
 TEST(LGuiImage, StoredSizeOverridesTheImageSize) {

@@ -59,6 +59,38 @@ def wait_until_listening(timeout):
         time.sleep(0.5)
 
 
+def describe():
+    """What the screen reader finds of the program now, for a failure's
+    account: each of its processes on the accessibility bus with its
+    windows (title, showing or not, number of children)."""
+    out = []
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+    except Exception as e:
+        return "no accessibility registry (%s)" % e
+    for app in _children(desktop):
+        if app is None or _name(app).lower() != "kestrova":
+            continue
+        try:
+            pid = app.get_process_id()
+        except Exception:
+            pid = "?"
+        windows = ["%r%s/%d" % (_name(w), "" if _showing(w) else " (not showing)", w.childCount if w else -1)
+                   for w in _children(app) if w is not None]
+        out.append("process %s: %s" % (pid, ", ".join(windows) or "no windows"))
+    others = sorted({_name(app) for app in _children(desktop) if app is not None} - {"kestrova"})
+    return "; ".join(out) or "no kestrova process on the accessibility bus (only %s)" % (others or "nothing")
+
+
+def programs_on_bus(app_name="kestrova"):
+    """How many of the program's processes the screen reader knows now."""
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+    except Exception:
+        return 0
+    return sum(1 for app in _children(desktop) if app is not None and _name(app).lower() == app_name)
+
+
 def top_windows(app_name="kestrova"):
     desktop = pyatspi.Registry.getDesktop(0)
     found = []

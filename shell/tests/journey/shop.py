@@ -65,7 +65,14 @@ class Shop:
     def main_window(self):
         if self.program and self.program.poll() is not None:
             raise StepFailed("the program ended with %d:\n%s" % (self.program.returncode, self.output()))
-        return self.desktop.window(MAIN_TITLE)
+        window = self.desktop.window(MAIN_TITLE)
+        # A window on the screen that the screen reader never hears of is a
+        # fault of its own, named as such rather than as a list not found.
+        try:
+            wait_for(lambda: screenreader.programs_on_bus() > 0, "the program to show itself to the screen reader")
+        except StepFailed as failure:
+            raise StepFailed("%s; it finds %s" % (failure, screenreader.describe()))
+        return window
 
     def quit_program(self, timeout=PATIENCE):
         """Ctrl+Q as a person types it; a key that arrives before the window
@@ -481,6 +488,9 @@ class Shop:
     def list_rows(self, title, heading):
         """The rows of the list headed `heading` in the window titled
         `title`, read as a screen reader reads them."""
-        return wait_for(lambda: (lambda rows: None if rows is None else (rows,))(
-            screenreader.list_by_heading(title, heading)),
-            "the list with a '%s' column in '%s'" % (heading, title))[0]
+        try:
+            return wait_for(lambda: (lambda rows: None if rows is None else (rows,))(
+                screenreader.list_by_heading(title, heading)),
+                "the list with a '%s' column in '%s'" % (heading, title))[0]
+        except StepFailed as failure:
+            raise StepFailed("%s; the screen reader finds %s" % (failure, screenreader.describe()))

@@ -195,6 +195,43 @@ TEST_F(LItemImportXmlTest, DecreasesTakeNoMoreThanTheLocationHolds) {
   }
 }
 
+// An item whose cost is kept at three digits takes the file's unit value at
+// three digits: 2.5 is 2500 thousandths, not 250 (which would read 0.250).
+TEST_F(LItemImportXmlTest, TheCostIsStoredAtTheDigitsTheItemKeepsItWith) {
+  AddItem({{"Name", "A1"}, {"Value", "1250"}, {"CostDigits", "3"}});
+  LItemImportMessage message;
+  ASSERT_TRUE(Import(kOneItem, &message)) << message.szText;
+  EXPECT_EQ(ItemFile("1"),
+            "Name=A1&Value=2500&CostDigits=3&LocationsAndQuantities=%221%2F5.00%2F0.00%2F0.00%22%2C&"
+            "Quantity=5.000000&WarnQuantity=0.000000&IdealQuantity=0.000000");
+}
+
+// Costs and levels are never below zero: the file's item is refused, and it
+// and every item after it are left as they were.
+TEST_F(LItemImportXmlTest, NegativeCostsAndLevelsAreRefused) {
+  AddItem({{"Name", "A1"}, {"Value", "100"}});
+  const std::string before = Items();
+  const struct {
+    const char* element;
+    const char* detail;
+  } cases[] = {
+      {"<itemunitvalue>-5</itemunitvalue>", "'itemunitvalue' cannot be negative"},
+      {"<itemwarnqty>-5</itemwarnqty><itemunitvalue>1</itemunitvalue>", "'itemwarnqty' cannot be negative"},
+      {"<itemidealqty>-5</itemidealqty><itemunitvalue>1</itemunitvalue>", "'itemidealqty' cannot be negative"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    LItemImportMessage message;
+    EXPECT_FALSE(Import(std::string("<items><item><itemcode>A1</itemcode><itemqty>1</itemqty>") + c.element +
+                            "<itemlocation>Main Warehouse</itemlocation></item><item><itemcode>B</itemcode>"
+                            "<itemqty>1</itemqty><itemunitvalue>1</itemunitvalue></item></items>",
+                        &message));
+    EXPECT_EQ(std::string(message.szText),
+              std::string("You tried to import item(s), but there is an error in the file:\n\r") + c.detail);
+    EXPECT_EQ(Items(), before);
+  }
+}
+
 // The largest unit value a record holds at two currency digits is just below
 // 10^11; a stock row that would grow to 10^13 is refused with the file.
 TEST_F(LItemImportXmlTest, ValuesUpToWhatARecordHoldsAreTakenWhole) {

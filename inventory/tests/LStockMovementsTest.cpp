@@ -11,9 +11,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
 #include "inventory/tests/StockTestSupport.h"
 
@@ -528,6 +530,51 @@ TEST_F(LStockMovementsTest, ReceiptBeyondWhatTheRowHoldsIsRefusedWithoutHistory)
   EXPECT_FALSE(ChangeItemStock(profile.get(), &item, "Main Warehouse", false, 1));
   EXPECT_TRUE(ChangeItemStock(profile.get(), &item, "Main Warehouse", false, -1));
   EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/9999999999998.00/0.00/0.00\",");
+}
+
+// Receive Stock of two rows from a new supplier while the second row's item
+// file is held locked by another program reading it, past the lock wait: the
+// rows check (loads go on), the write cannot be made, the receipt is refused
+// naming that row, and neither the first row's stock, a history line nor the
+// supplier is written.
+TEST_F(LStockMovementsTest, AReceiptWhoseItemStaysLockedIsRefusedAndWritesNothing) {
+  const std::string before = Snapshot();
+  const u32 wait = LRecordTable::LockWaitMs();
+  LRecordTable::SetLockWaitMsForTesting(300);
+  {
+    const LUniqueFd held(open((folder + "/Items/" + bolt + ".dat").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(flock(held.Get(), LOCK_SH), 0);  // read by another program: loads go on, writes wait
+    const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "2", "$1.00"), Row("B2", "Store", "3", "$0.10")};
+    LRefusal refusal;
+    EXPECT_FALSE(ReceiveStock(profile.get(), rows, 2, "Newco", "2026-03-11", "", &refusal));
+    EXPECT_STREQ(refusal.szMessage, "The receipt could not be saved.");
+    EXPECT_EQ(refusal.iRow, 1);
+  }
+  LRecordTable::SetLockWaitMsForTesting(wait);
+  EXPECT_EQ(Snapshot(), before) << "no supplier, stock or history line";
+  EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-11"), "");
+  EXPECT_EQ(KTest::SnapshotTables(folder, {"StockJournal"}), "");
+  // With the file free again the same receipt is made whole.
+  const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "2", "$1.00"), Row("B2", "Store", "3", "$0.10")};
+  LRefusal refusal;
+  ASSERT_TRUE(ReceiveStock(profile.get(), rows, 2, "Newco", "2026-03-11", "", &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/7.00/1.00/10.00\",");
+  EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/12.00/0.00/0.00\",\"2/11.00/0.00/0.00\",");
+  EXPECT_EQ(DayFile("ReceiveHistory", "2026-03-11"),
+            "\"2\",\"" + widget + "\",\"$1.00\",\"Main Warehouse\",\"Newco\",\"\",\"$2.00\",\"\"\r\n\"3\",\"" + bolt +
+                "\",\"$0.10\",\"Store\",\"Newco\",\"\",\"$0.30\",\"\"\r\n");
+}
+
+// A receipt of a quantity that the stock row would hold as 0.00 receives
+// nothing and writes no line "0.00".
+TEST_F(LStockMovementsTest, AReceiptThatRoundsToNothingIsRefused) {
+  const std::string before = Snapshot();
+  const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "0.001", "$1.00")};
+  LRefusal refusal;
+  EXPECT_FALSE(ReceiveStock(profile.get(), rows, 1, "Newco", "2026-03-11", "", &refusal));
+  EXPECT_STREQ(refusal.szMessage, "The entered value \"0.001\" is too small.");
+  EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(LStockMovementsTest, CellCommitNormalisesOrRefuses) {

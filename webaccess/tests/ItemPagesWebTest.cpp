@@ -312,6 +312,44 @@ TEST_F(ItemPagesWebTest, APurchaseRefusedForItsLocationCreatesNoSupplierAndTakes
   EXPECT_EQ(order.GetInt("Number", 0), 10001);
 }
 
+// Purchases from a new supplier that no stock row can take: 10^20, a
+// quantity that would take the stock of 5 to 10^13, and one that rounds to
+// 0.00. Each is refused, and neither the supplier, the order counter, the
+// item nor a history line is written.
+TEST_F(ItemPagesWebTest, APurchaseNoStockRowHoldsWritesNoSupplierNumberOrLine) {
+  ServiceData::AddItemWithStock(folder, "Saw", "Main Warehouse", 5);
+  StartAndLogon();
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Saw", &item));
+  const std::string key = item.Key();
+  item.Release();
+  const std::string itemFile = ReadFile(folder + "/Items/" + key + ".dat");
+  const std::string counter = ReadFile(folder + "/Misc/Order.dat");
+  const std::string token = Token(Get("itempurchasesell?purchase=true&id=" + key).body);
+  ASSERT_FALSE(token.empty());
+  const struct {
+    const char* quantity;
+    const char* message;
+  } cases[] = {
+      {"100000000000000000000", "Enter a proper quantity value."},
+      {"9,999,999,999,999", "The stock could not be changed."},
+      {"0.001", "The quantity must be positive."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quantity);
+    const CurlResult refused = Submit("itempurchasesell",
+                                      {"id=" + key, "purchase=true", "104=0$Main Warehouse", "107=2026-03-04",
+                                       std::string("101=") + c.quantity, "105=Newco", "106=2.50"},
+                                      token);
+    EXPECT_NE(refused.body.find(c.message), std::string::npos) << refused.body.substr(0, 600);
+    LRecord supplier;
+    EXPECT_FALSE(FindSupplierByName(profile.TablePath(kTableSuppliers), &supplier, "Newco"));
+    EXPECT_EQ(ReadFile(folder + "/Misc/Order.dat"), counter) << "no order number taken";
+    EXPECT_EQ(ReadFile(folder + "/Items/" + key + ".dat"), itemFile);
+    EXPECT_EQ(ReadFile(folder + "/ReceiveHistory/2026-03-04.csv"), "");
+  }
+}
+
 TEST_F(ItemPagesWebTest, SaleChecksStockSetsWarningAndWritesHistory) {
   ServiceData::AddItemWithStock(folder, "Glue", "Shop", 4);
   {

@@ -155,3 +155,37 @@ TEST_F(XvfbMainWindowTest, FilterWithTheKeyboardOpenAnItemWithReturnAndFindTheFi
     EXPECT_EQ(QuitWithControlQ(program, window), 0) << program.Output();
   }
 }
+
+// A later start hands the running program a stock of 10^20 for the primer and
+// then a stock of 7 for the hammer: the commands run in order, so once the
+// hammer holds 7 the first one has run, and it stored nothing.
+TEST_F(XvfbMainWindowTest, ASetStockLaterStartsHandOverIsRefusedWhenNoStockRowHoldsIt) {
+  const std::string items = home.Shared() + "/Items/";
+  const std::string primer = KTest::ReadFile(items + "1.dat");
+  ASSERT_NE(primer.find("Name=PRIMER"), std::string::npos) << primer;
+  ASSERT_NE(KTest::ReadFile(items + "2.dat").find("Name=HAMMER"), std::string::npos);
+  DesktopProcess program;
+  ASSERT_TRUE(program.Start({}, home.Environment()));
+  const std::string window = FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware");
+  ASSERT_FALSE(window.empty()) << program.Output();
+  {
+    DesktopProcess later;
+    ASSERT_TRUE(later.Start({"--setstock", "PRIMER", "100000000000000000000", "--setstock", "HAMMER", "7"},
+                            home.Environment()));
+    EXPECT_EQ(later.Wait(20000), 0) << later.Output();
+  }
+  std::string hammer;
+  for (int i = 0; i < 300 && hammer.find("Quantity=7.000000") == std::string::npos; ++i) {
+    usleep(100 * 1000);
+    hammer = KTest::ReadFile(items + "2.dat");
+  }
+  EXPECT_EQ(hammer, "Name=HAMMER&Category=2&LocationsAndQuantities=%221%2F7.00%2F0.00%2F0.00%22%2C&Quantity=7.000000");
+  EXPECT_EQ(KTest::ReadFile(items + "1.dat"), primer) << "the primer's stock stays 4";
+  EXPECT_EQ(primer, "Name=PRIMER&Category=1&LocationsAndQuantities=%221%2F4%2F0%2F0%22%2C");
+  int status = -1;
+  for (int attempt = 0; attempt < 5 && status == -1; ++attempt) {
+    Key(window, "ctrl+q");
+    status = program.Wait(4000);
+  }
+  EXPECT_EQ(status, 0) << program.Output();
+}

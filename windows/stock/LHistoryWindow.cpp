@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -299,42 +300,61 @@ i32 LHistoryWindow::FilterBarHeight() {
 
 void LHistoryWindow::LayoutFilterBar(i32 left, i32 top, i32 width) {
   const double scale = GetScale();
+  const auto px = [scale](double points) { return i32(points * scale); };
   QWidget* content = View();
-  // Widths in points: a label as its text needs, a pull-down as its widest
-  // entry (at least 120; the item pull-down as its fixed entries, since the
-  // codes can be many and long).
+  // Widths in pixels: a label as its text needs in its font, a pull-down as
+  // its widest entry. When the bar is too narrow for all that, the
+  // pull-downs give way in proportion to what they have beyond their least
+  // (120 points; the item pull-down its fixed entries, since the codes can
+  // be many and long); each control is as wide as it is placed, so none
+  // lies over the next or past the window's edge.
   const auto natural = [&](i32 id) {
     QWidget* control = FindControlById(content, id);
-    return control ? control->sizeHint().width() : 60;
+    return control ? px(control->sizeHint().width()) : px(60);
   };
-  const auto pullDown = [&](i32 id) { return std::max(120, natural(id)); };
-  i32 itemWidth = 120;
+  i32 itemLeast = px(120);
   if (QWidget* items = FindControlById(content, kItemId)) {
     const QFontMetrics metrics(items->font());
     for (const char* fixed : {kHistoryFilterAll, kHistoryFilterAllButDamaged, kHistoryFilterDamagedOnly}) {
-      itemWidth = std::max(itemWidth, metrics.horizontalAdvance(QString::fromUtf8(fixed)) + 40);
+      itemLeast = std::max(itemLeast, px(metrics.horizontalAdvance(QString::fromUtf8(fixed)) + 40));
     }
   }
-  const i32 right = left + width - i32(8 * scale);
-  i32 x = left + i32(8 * scale);
-  const i32 y = top + i32(4 * scale);
-  const auto place = [&](i32 id, i32 w, i32 gap) {
-    // The last controls keep to the window's width rather than run past it.
-    const i32 pixels = std::max(1, std::min(i32(w * scale), right - x));
-    SetItemRect(id, x, y, pixels, i32(24 * scale));
-    x += pixels + i32(gap * scale);
+  struct Slot {
+    i32 id;
+    i32 want;
+    i32 least;
+    i32 gap;
+    bool bPullDown;
   };
-  place(104, natural(104), 4);
-  place(kStartId, 120, 10);
-  place(106, natural(106), 4);
-  place(kEndId, 120, 10);
-  place(108, natural(108), 4);
-  place(kItemId, itemWidth, 2);
-  place(kChooseItemId, 30, 10);
-  place(112, natural(112), 4);
-  place(kLocationId, pullDown(kLocationId), 10);
-  place(kind_.partyId - 1, natural(kind_.partyId - 1), 4);
-  place(kind_.partyId, pullDown(kind_.partyId), 0);
+  const auto fixed = [&](i32 id, i32 w, double gap) { return Slot{id, w, w, px(gap), false}; };
+  const auto pullDown = [&](i32 id, i32 least, double gap) {
+    return Slot{id, std::max(least, natural(id)), least, px(gap), true};
+  };
+  Slot bar[] = {fixed(104, natural(104), 4),        fixed(kStartId, px(120), 10),
+                fixed(106, natural(106), 4),        fixed(kEndId, px(120), 10),
+                fixed(108, natural(108), 4),        pullDown(kItemId, itemLeast, 2),
+                fixed(kChooseItemId, px(30), 10),   fixed(112, natural(112), 4),
+                pullDown(kLocationId, px(120), 10), fixed(kind_.partyId - 1, natural(kind_.partyId - 1), 4),
+                pullDown(kind_.partyId, px(120), 0)};
+  i32 wanted = 0;
+  i32 spare = 0;
+  for (const Slot& slot : bar) {
+    wanted += slot.want + slot.gap;
+    spare += slot.want - slot.least;
+  }
+  const i32 excess = wanted - (width - px(16));
+  if (excess > 0 && spare > 0) {
+    const double keep = std::max(0.0, 1.0 - double(excess) / double(spare));
+    for (Slot& slot : bar) slot.want = slot.least + i32(std::floor((slot.want - slot.least) * keep));
+  }
+  i32 x = left + px(8);
+  const i32 y = top + px(4);
+  for (const Slot& slot : bar) {
+    // A pull-down would otherwise keep the width of its widest entry.
+    if (slot.bPullDown) CapPullDownLeastWidth(slot.id, slot.want);
+    SetItemRect(slot.id, x, y, std::max(1, slot.want), px(24));
+    x += slot.want + slot.gap;
+  }
 }
 
 void LHistoryWindow::OnListCreated() {

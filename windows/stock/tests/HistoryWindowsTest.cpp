@@ -288,4 +288,35 @@ TEST_F(HistoryWindowsTest, TheListedRowsAreEmailedAsAReport) {
   EXPECT_STREQ(kept, "boss@kestrel.test");
 }
 
+// Long supplier names and item codes in the filter bar: every control lies
+// inside the window, none on another (the item pull-down's arrow stays clear
+// of the button beside it), in both history windows.
+TEST_F(HistoryWindowsTest, TheFilterBarKeepsItsControlsInsideTheWindowWithLongNames) {
+  (void)AddSupplier("Bergstr\xC3\xB6m Gro\xC3\x9Fhandel GmbH & Co. KG");
+  (void)AddSupplier("Greenleaf Wholesale Ltd");
+  (void)AddItem({{"Name", "COFFEE-BEANS-ARABICA-250G-WHOLE"}, {"Description", "Arabica coffee beans"}});
+  for (const bool bReceive : {false, true}) {
+    SCOPED_TRACE(bReceive ? "receive history" : "sales history");
+    std::vector<std::string> overlaps, outside;
+    int pullDownRight = 0, buttonLeft = 0;
+    InHistory(bReceive, [&](H* window) {
+      QWidget* content = window->View();
+      overlaps = KWindowTest::OverlappingControls(content);
+      for (QWidget* control : KWindowTest::ShownControls(content)) {
+        if (!content->rect().contains(control->geometry())) outside.push_back(KWindowTest::ControlName(control));
+      }
+      const QWidget* items = LWindow::FindControlById(content, H::kItemId);
+      const QWidget* choose = LWindow::FindControlById(content, H::kChooseItemId);
+      ASSERT_NE(items, nullptr);
+      ASSERT_NE(choose, nullptr);
+      pullDownRight = items->geometry().right();
+      buttonLeft = choose->geometry().left();
+      SaveModal(bReceive ? "receive-history-long-names" : "sales-history-long-names");
+    });
+    EXPECT_THAT(overlaps, ::testing::IsEmpty());
+    EXPECT_THAT(outside, ::testing::IsEmpty());
+    EXPECT_LT(pullDownRight, buttonLeft) << "the button lies on the pull-down's arrow";
+  }
+}
+
 }  // namespace

@@ -4,6 +4,26 @@ and cells) and of their fields."""
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+
+def _desktop(fresh=False):
+    """The accessibility registry's desktop. The bus's signals (a program
+    that came or went) reach this process only when its main context runs,
+    which nothing else here does: they are handled first, so a program
+    started again is not looked for in the list of the one before. fresh
+    drops what was kept of the desktop's children, so they are asked for
+    anew."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+    desktop = pyatspi.Registry.getDesktop(0)
+    if fresh and desktop is not None:
+        try:
+            desktop.clear_cache()
+        except Exception:
+            pass
+    return desktop
 
 
 def _children(node):
@@ -65,7 +85,7 @@ def describe():
     windows (title, showing or not, number of children)."""
     out = []
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
+        desktop = _desktop(fresh=True)
     except Exception as e:
         return "no accessibility registry (%s)" % e
     for app in _children(desktop):
@@ -85,14 +105,14 @@ def describe():
 def programs_on_bus(app_name="kestrova"):
     """How many of the program's processes the screen reader knows now."""
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
+        desktop = _desktop(fresh=True)
     except Exception:
         return 0
     return sum(1 for app in _children(desktop) if app is not None and _name(app).lower() == app_name)
 
 
 def top_windows(app_name="kestrova"):
-    desktop = pyatspi.Registry.getDesktop(0)
+    desktop = _desktop()
     found = []
     for app in _children(desktop):
         if app is None or _name(app).lower() != app_name:

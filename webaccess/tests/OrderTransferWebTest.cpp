@@ -462,6 +462,20 @@ class OrderFormWebTest : public OrderTransferWebTest {
                    "2>/dev/null | sort); do echo \"== $f\"; cat \"$f\"; echo; done");
   }
   void SetTax(bool bInclusive) { ServiceData::SetOneTax(folder, "GST", 10, bInclusive); }
+  // A weekly template of one W1 from Acme, starting on start.
+  void PutWeeklyTemplate(const char* key, const char* start) {
+    if (acmeKey_.empty()) acmeKey_ = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+    LRecord recurring;
+    recurring.OpenOrCreate(profile.TablePath(kTableOrdersRecurring), key);
+    recurring.SetString("RecurStart", start);
+    recurring.SetInt("RecurInterval", 0);
+    recurring.SetString("Supplier", acmeKey_.c_str());
+    recurring.SetInt("ItemCount", 1);
+    recurring.SetString("Item1ID", ItemKey("W1").c_str());
+    recurring.SetString("Item1Qty", "1.000000");
+    ASSERT_TRUE(recurring.Save());
+  }
+  std::string acmeKey_;
 };
 
 const std::vector<std::string> kValidOrder = {"id=",
@@ -826,20 +840,9 @@ TEST_F(OrderFormWebTest, AnUnknownCodeBecomesAnItemOnlyWhenTheUserSaysYes) {
 // A weekly template started three weeks ago generates its four orders at once.
 TEST_F(OrderFormWebTest, RunningATemplateRecordsEveryDuePeriod) {
   SetTax(false);
-  const std::string supplier = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
-  {
-    LRecord recurring;
-    recurring.OpenOrCreate(profile.TablePath(kTableOrdersRecurring), "RCR4");
-    char start[kLTextSize];
-    LFormatDateIso(static_cast<i64>(time(nullptr)) - 21 * 86400, start);
-    recurring.SetString("RecurStart", start);
-    recurring.SetInt("RecurInterval", 0);
-    recurring.SetString("Supplier", supplier.c_str());
-    recurring.SetInt("ItemCount", 1);
-    recurring.SetString("Item1ID", ItemKey("W1").c_str());
-    recurring.SetString("Item1Qty", "1.000000");
-    ASSERT_TRUE(recurring.Save());
-  }
+  char start[kLTextSize];
+  LFormatDateIso(static_cast<i64>(time(nullptr)) - 21 * 86400, start);
+  PutWeeklyTemplate("RCR4", start);
   StartAndLogon();
   const std::string list = Get("orderlist?type=recurring").body;
   const std::string token = Token(list);
@@ -863,18 +866,9 @@ TEST_F(OrderFormWebTest, RunningATemplateRecordsEveryDuePeriod) {
 // start that was stored before the check.
 TEST_F(OrderFormWebTest, TheScheduleRefusesAStartThatIsNoDayOfTheCalendar) {
   SetTax(false);
-  const std::string supplier = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
   for (const auto& [key, start] :
        {std::pair<const char*, const char*>{"RCR1", "2099-03-01"}, {"RCR2", "abc"}, {"RCR3", "2026-02-31"}}) {
-    LRecord recurring;
-    recurring.OpenOrCreate(profile.TablePath(kTableOrdersRecurring), key);
-    recurring.SetString("RecurStart", start);
-    recurring.SetInt("RecurInterval", 0);
-    recurring.SetString("Supplier", supplier.c_str());
-    recurring.SetInt("ItemCount", 1);
-    recurring.SetString("Item1ID", ItemKey("W1").c_str());
-    recurring.SetString("Item1Qty", "1.000000");
-    ASSERT_TRUE(recurring.Save());
+    PutWeeklyTemplate(key, start);
   }
   StartAndLogon();
   const std::string token = Token(Get("orderschedule?id=RCR1").body);
@@ -904,18 +898,7 @@ TEST_F(OrderFormWebTest, TheScheduleRefusesAStartThatIsNoDayOfTheCalendar) {
 // catches them up stops when its browser goes, and says how far it came.
 TEST_F(OrderFormWebTest, CatchingUpATemplateStopsWhenItsBrowserHasGone) {
   SetTax(false);
-  const std::string supplier = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
-  {
-    LRecord recurring;
-    recurring.OpenOrCreate(profile.TablePath(kTableOrdersRecurring), "RCR1");
-    recurring.SetString("RecurStart", "1900-01-01");
-    recurring.SetInt("RecurInterval", 0);
-    recurring.SetString("Supplier", supplier.c_str());
-    recurring.SetInt("ItemCount", 1);
-    recurring.SetString("Item1ID", ItemKey("W1").c_str());
-    recurring.SetString("Item1Qty", "1.000000");
-    ASSERT_TRUE(recurring.Save());
-  }
+  PutWeeklyTemplate("RCR1", "1900-01-01");
   StartAndLogon();
   const std::string token = Token(Get("orderlist?type=recurring").body);
   // The browser gives up once the first orders are there.

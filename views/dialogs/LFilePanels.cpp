@@ -65,7 +65,7 @@ QStringList NameFilters(const LFileTypeGroups& groups) {
 
 // The file-type choice of a panel: every group of the filter, the default
 // one selected.
-void ApplyFilter(QFileDialog* panel, const char* filter, const char* extension, bool bSave) {
+void ApplyFilter(QFileDialog* panel, LFileFilter filter, const char* extension, bool bSave) {
   LFileTypeGroups groups;
   i32 group = 0;
   LMeasureFileTypeGroups(&groups, extension, &group, filter);
@@ -135,7 +135,7 @@ void CopyOut(char* out, const QString& value) {
 }
 
 // The save panel once; 0 cancelled, 1 chosen (in chosen), 2 repeat.
-int SavePanelOnce(QWidget* owner, const char* path, const char* title, const char* folder, const char* filter,
+int SavePanelOnce(QWidget* owner, const char* path, const char* title, const char* folder, LFileFilter filter,
                   const char* extension, char* chosen) {
   QFileDialog panel(nullptr, LQStringFromUTF8(title ? title : ""));
   panel.setOptions(PanelOptions());
@@ -181,7 +181,7 @@ int SavePanelOnce(QWidget* owner, const char* path, const char* title, const cha
 
 }  // namespace
 
-bool LChooseFileToOpen(QWidget* owner, char* path, const char* title, char* folder, const char* filter,
+bool LChooseFileToOpen(QWidget* owner, char* path, const char* title, char* folder, LFileFilter filter,
                        const char* defaultExtension) {
   QFileDialog panel(nullptr, LQStringFromUTF8(title ? title : ""));
   panel.setOptions(PanelOptions());
@@ -219,7 +219,7 @@ bool LChooseFolderCanCreate(QWidget* owner, char* path, const char* title) {
   return LChooseFolder(owner, path, title, &bCanCreate);
 }
 
-bool LSaveFileDialog(QWidget* owner, char* path, const char* title, char* folder, const char* filter,
+bool LSaveFileDialog(QWidget* owner, char* path, const char* title, char* folder, LFileFilter filter,
                      const char* extension) {
   // Repeat Selection shows the panel again as it was the first time.
   const std::string firstPath = path ? path : "";

@@ -5,7 +5,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "views/LQStringFromUTF8.h"
 #include "views/dialogs/LDialogUnits.h"
@@ -17,26 +17,43 @@ std::vector<std::string> LFileTypeGroups::GroupTypes(size_t group) const {
   return {fileTypes.begin() + typeIndices[group], fileTypes.begin() + i32(end)};
 }
 
-void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup, const char* filter) {
+namespace {
+
+// The item of the filter that starts at *at, up to its zero byte or the
+// filter's end; *at moves past it.
+std::string_view NextItem(std::string_view filter, size_t* at) {
+  if (*at >= filter.size()) return {};
+  size_t end = filter.find('\0', *at);
+  if (end == std::string_view::npos) end = filter.size();
+  const std::string_view item = filter.substr(*at, end - *at);
+  *at = end + 1;
+  return item;
+}
+
+}  // namespace
+
+void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup, LFileFilter filter) {
   if (!out) return;
   *out = LFileTypeGroups();
   i32 chosen = defaultGroup ? *defaultGroup : 0;
-  if (!filter || !*filter) return;
+  const std::string_view text = filter.Text();
+  if (text.empty()) return;
   const char* wanted = defaultExtension ? defaultExtension : "";
   if (*wanted == '.') ++wanted;
   const QFontMetricsF metrics(LLabelFont());
   i32 group = 1;
-  for (const char* p = filter; *p;) {
-    const char* name = p;
-    const char* patterns = name + std::strlen(name) + 1;
-    if (!*patterns) break;
+  for (size_t at = 0;;) {
+    const std::string_view name = NextItem(text, &at);
+    const std::string_view patterns = NextItem(text, &at);
+    if (name.empty() || patterns.empty()) break;
     out->groupNames.emplace_back(name);
-    out->fMaxNameWidth = std::max(out->fMaxNameWidth, float(metrics.horizontalAdvance(LQStringFromUTF8(name))));
+    out->fMaxNameWidth = std::max(out->fMaxNameWidth,
+                                  float(metrics.horizontalAdvance(LQStringFromUTF8(out->groupNames.back().c_str()))));
     bool bFirst = true;
-    for (const char* star = std::strstr(patterns, "*."); star; star = std::strstr(star, "*.")) {
+    for (size_t star = patterns.find("*."); star != std::string_view::npos; star = patterns.find("*.", star)) {
       star += 2;
-      const char* end = std::strchr(star, ';');
-      const std::string extension(star, end ? size_t(end - star) : std::strlen(star));
+      const size_t end = patterns.find(';', star);
+      const std::string extension(patterns.substr(star, end == std::string_view::npos ? end : end - star));
       const bool bAll = extension == "*";
       if (bFirst) out->typeIndices.push_back(bAll ? -1 : i32(out->fileTypes.size()));
       bFirst = false;
@@ -44,12 +61,11 @@ void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, 
         out->fileTypes.push_back(extension);
         if (chosen < 1 && *wanted && strcasecmp(extension.c_str(), wanted) == 0) chosen = group;
       }
-      if (!end) break;
+      if (end == std::string_view::npos) break;
       star = end;
     }
     if (bFirst) out->typeIndices.push_back(-1);
     ++group;
-    p = patterns + std::strlen(patterns) + 1;
   }
   out->iDefaultGroup = chosen;
   if (defaultGroup) *defaultGroup = chosen;

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "views/dialogs/LFileFilter.h"
 
-// A file-type filter parsed: a filter string is a sequence of pairs, a group
-// name and a pattern list ("*.jpeg;*.jpg"), every item ended by a zero byte
-// and the whole by an empty item. The pattern "*.*" stands for all files.
+// A file-type filter (see LFileFilter.h) parsed into its groups.
 struct LFileTypeGroups {
   std::vector<std::string> groupNames;
   // Every extension of every group (without "*."), in order.
@@ -24,6 +23,7 @@ struct LFileTypeGroups {
   [[nodiscard]] std::vector<std::string> GroupTypes(size_t group) const;
 };
 
-// Parses filter; defaultExtension is compared without a leading '.',
-// ignoring case. The caller's default group (in/out) is kept when >= 1.
-void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup, const char* filter);
+// Parses filter, never past its end; defaultExtension is compared without a
+// leading '.', ignoring case. The caller's default group (in/out) is kept
+// when >= 1.
+void LMeasureFileTypeGroups(LFileTypeGroups* out, const char* defaultExtension, i32* defaultGroup, LFileFilter filter);

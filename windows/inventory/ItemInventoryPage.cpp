@@ -323,7 +323,7 @@ void ItemInventoryPage::ShowPicture() {
 void ItemInventoryPage::AddPicture() {
   char path[kLTextSize] = {};
   char folder[kLTextSize] = {};
-  if (!LChooseFileToOpen(View(), path, "Select Picture", folder, "Image File|*.jpg;*.jpeg;*.bmp;*.gif", "jpg")) {
+  if (!LChooseFileToOpen(View(), path, "Select Picture", folder, "Image File\0*.jpg;*.jpeg;*.bmp;*.gif\0", "jpg")) {
     return;
   }
   if (!FileExists(path)) return;

@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DialogTestSupport.h"
 #include "foundation/LPlatformFolders.h"
 #include "foundation/LStandardFolders.h"
 #include "testsupport/TestEnvironment.h"
+#include "views/dialogs/LFileFilter.h"
 #include "views/dialogs/LFilePanels.h"
 #include "views/dialogs/LFileTypeGroups.h"
 
@@ -95,11 +97,37 @@ TEST(FileTypeGroups, FilterStringsParseIntoGroupsTypesAndTheDefault) {
   EXPECT_EQ(group, 0);
 }
 
+// A filter is made only of pairs of zero-ended items up to an empty one
+// (its form is checked as it is compiled); the parser reads no further.
+TEST(FileFilter, OnlyPairsOfZeroEndedItemsUpToAnEmptyOneAreAFilter) {
+  using std::string_view_literals::operator""sv;
+  struct Case {
+    std::string_view text;
+    bool bFilter;
+  };
+  const Case cases[] = {
+      {"PDF File\0*.pdf\0\0"sv, true},
+      {"Image Files\0*.jpg\0\0\0"sv, true},
+      {"\0"sv, true},
+      {"Image File|*.jpg;*.jpeg;*.bmp;*.gif\0"sv, false},
+      {"PDF File\0*.pdf\0"sv, false},
+      {"PDF File\0\0"sv, false},
+      {"PDF File\0*.pdf"sv, false},
+      {""sv, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    EXPECT_EQ(LFileFilter::IsWellFormed(c.text), c.bFilter);
+  }
+  static_assert(LFileFilter("PDF File\0*.pdf\0").Text() == "PDF File\0*.pdf\0\0"sv);
+  EXPECT_TRUE(LFileFilter().Text().empty());
+}
+
 TEST_F(FilePanelTest, SavePanelProposesTheNameWithTheExtension) {
   struct Case {
     const char* path;
     const char* extension;
-    const char* filter;
+    LFileFilter filter;
     const char* proposed;
   };
   const Case cases[] = {
@@ -120,7 +148,7 @@ TEST_F(FilePanelTest, SavePanelProposesTheNameWithTheExtension) {
       proposed = FileNameShown(panel);
       shownFolder = panel->directory().absolutePath().toStdString();
       typeLabel = panel->labelText(QFileDialog::FileType).toStdString();
-      if (c.filter) KWindowTest::SaveScreen(panel, "save-panel");
+      if (!c.filter.Text().empty()) KWindowTest::SaveScreen(panel, "save-panel");
       static_cast<QDialog*>(panel)->accept();
     });
     ASSERT_TRUE(LSaveFileDialog(nullptr, path, "Save As PDF", start, c.filter, c.extension));
@@ -128,7 +156,7 @@ TEST_F(FilePanelTest, SavePanelProposesTheNameWithTheExtension) {
     EXPECT_EQ(shownFolder, folder);
     EXPECT_EQ(std::string(path), folder + "/" + c.proposed);
     EXPECT_EQ(std::string(start), folder);
-    if (c.filter) {
+    if (!c.filter.Text().empty()) {
       EXPECT_EQ(typeLabel, kLSavePanelTypeLabel);
     }
   }

@@ -517,6 +517,37 @@ void PickFile(QWidget* over, const std::string& path) {
       over);
 }
 
+// Add Image... opens the picture panel on the kinds of picture the sheet
+// takes, not on every file.
+TEST_F(ItemSheetTest, TheSelectPicturePanelOffersThePictureKinds) {
+  std::string title, offered, chosen, typeLabel;
+  char key[kLTextSize];
+  snprintf(key, sizeof key, "%s", hammer.c_str());
+  WhenModal([&] {
+    ShowPage(1);
+    WhenModal(
+        [&] {
+          auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          ASSERT_NE(panel, nullptr);
+          title = panel->windowTitle().toStdString();
+          offered = panel->nameFilters().join(QLatin1Char('|')).toStdString();
+          chosen = panel->selectedNameFilter().toStdString();
+          typeLabel = panel->labelText(QFileDialog::FileType).toStdString();
+          KWindowTest::SaveScreen(panel, "item-sheet-select-picture");
+          panel->reject();
+        },
+        KDialogTest::ModalWindow());
+    ClickModal(I::kAddPictureId);
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false));
+  EXPECT_EQ(title, "Select Picture");
+  EXPECT_EQ(offered, "Image File (*.jpg *.jpeg *.bmp *.gif)");
+  EXPECT_EQ(chosen, "Image File (*.jpg *.jpeg *.bmp *.gif)");
+  EXPECT_EQ(typeLabel, "Enable:");
+  EXPECT_EQ(Field(hammer, "ImageFile"), "");
+}
+
 TEST_F(ItemSheetTest, APictureIsMadeTheItemsOwnOnSaveAndGoesWhenRemoved) {
   const std::string source = folder + "/photo.png";
   QImage photo(240, 144, QImage::Format_RGB32);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "foundation/LTypes.h"
@@ -42,7 +43,9 @@ class LCocoaWindowImpl : public QWidget {
   void setToolbarBandHeight(int iPoints);
   int toolbarBandHeight() const { return iToolbarBand; }
   // The toolbar shown in that band (owned by the window); the band follows
-  // its height while it is shown and is 0 while it is hidden.
+  // its height while it is shown and is 0 while it is hidden. The toolbar's
+  // own object may delete it first (a main window shut down, whose platform
+  // window waits for its deferred deletion): the window then holds none.
   void setToolbarView(QWidget* toolbar);
   QWidget* toolbarView() const { return pToolbarView; }
   void setToolbarVisible(bool bVisible);
@@ -82,7 +85,7 @@ class LCocoaWindowImpl : public QWidget {
   LMacWindowManager* pDelegate = nullptr;
   LCocoaViewBase* pContentView = nullptr;
   QWidget* pMenuBar = nullptr;
-  QWidget* pToolbarView = nullptr;
+  QPointer<QWidget> pToolbarView;
   QRect rcLastFrame;
   bool bRevertingZoom = false;
   double fLastScale = 1.0;

@@ -1,8 +1,10 @@
 // The toolbar of the main window: items from a table with the standard tail,
 // the remembered item set and visibility, clicks reaching their commands,
-// drop-down items, hiding, showing and enabling items.
+// drop-down items, hiding, showing and enabling items, and the window
+// letting go of its toolbar at shut-down.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolBar>
 
@@ -222,4 +224,25 @@ TEST_F(WindowTest, ToolbarVisibilitySurvivesARestartAndTheMenuFollowsIt) {
     EXPECT_TRUE(w.window.IsShown());
   }
   EXPECT_EQ(Stored("ToolBarState", name), "1");
+}
+
+// A main window is shut down before its toolbar goes (the toolbar is a part
+// of the window object), while the platform window waits for its deferred
+// deletion and may still lay itself out (its menu band's queued update):
+// it must have let go of the toolbar by then.
+TEST_F(WindowTest, AShutWindowLetsGoOfItsToolbarWhenTheToolbarGoes) {
+  QPointer<LCocoaWindowImpl> platform;
+  {
+    ToolbarWindow w("TeardownTest");
+    {
+      OpenedMainWindow opened(&w.window);
+      platform = w.window.PlatformWindow();
+      ASSERT_NE(platform, nullptr);
+      ASSERT_NE(platform->toolbarView(), nullptr);
+    }
+    ASSERT_EQ(w.window.PlatformWindow(), nullptr);
+  }
+  ASSERT_NE(platform, nullptr);  // its deletion is still pending
+  ASSERT_EQ(platform->toolbarView(), nullptr);
+  EXPECT_FALSE(platform->isToolbarVisible());
 }

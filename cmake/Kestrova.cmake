@@ -17,6 +17,18 @@ set(KESTROVA_TEST_COMPILE_OPTIONS -Og -g -Wno-error=maybe-uninitialized)
 if(KESTROVA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Every process ctest starts (test programs, scripts, and the programs they
+  # start in turn) reads the one leak suppression file: allocations system
+  # libraries keep until exit are no leak of ours. Options the caller set
+  # come after it and win.
+  set(kestrova_lsan_suppressions ${PROJECT_SOURCE_DIR}/testsupport/lsan-suppressions.txt)
+  file(WRITE ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake
+       "if(DEFINED ENV{LSAN_OPTIONS})\n"
+       "  set(ENV{LSAN_OPTIONS} \"suppressions=${kestrova_lsan_suppressions}:\$ENV{LSAN_OPTIONS}\")\n"
+       "else()\n"
+       "  set(ENV{LSAN_OPTIONS} \"suppressions=${kestrova_lsan_suppressions}\")\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake)
 endif()
 if(KESTROVA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

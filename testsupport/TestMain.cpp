@@ -64,11 +64,12 @@ class RemoveRootOnExit : public ::testing::Environment {
 
 }  // namespace
 
-// Fontconfig keeps a few allocations of its configuration for the life of
-// the process; the leak checker of sanitizer builds is told not to count them
-// in any test binary that draws text.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+// The leak checker of the sanitizer build leaves out what system libraries
+// keep for the life of the process, as listed in the one suppression file
+// (ctest also hands it to every process it starts; this is for a test
+// program run by itself).
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" KESTROVA_SOURCE_DIR_PATH "/testsupport/lsan-suppressions.txt";
 }
 
 int main(int argc, char** argv) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string kPowerPc("\xFE\xED\xFA\xCE rest of a header", 24);
+const std::string kPowerPc("\xFE\xED\xFA\xCE rest of a header");
 
 bool Put(const std::string& path, const std::string& text, unsigned mode = 0644) {
   (void)LCreateFolderPath(path.substr(0, path.rfind('/')).c_str());

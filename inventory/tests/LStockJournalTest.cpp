@@ -34,6 +34,7 @@
 #include "inventory/LTransferRequest.h"
 #include "inventory/LTransfers.h"
 #include "inventory/tests/StockTestSupport.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/TestLocales.h"
 
 namespace {
@@ -41,11 +42,13 @@ namespace {
 using KStockTest::StockFixture;
 
 // Waits until the process has had usedUs microseconds of processor time, or
-// has stopped running; two seconds on the clock at most.
+// has stopped running; two seconds on the clock at most. Under the sanitizers
+// the same work takes several times the processor time: both stretch.
 void WaitForProcessorTime(pid_t process, unsigned usedUs) {
   clockid_t clock;
   if (clock_getcpuclockid(process, &clock) != 0) return;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  usedUs *= KTest::kSanitizerSlowdown;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2 * KTest::kSanitizerSlowdown);
   for (timespec used{}; clock_gettime(clock, &used) == 0 && std::chrono::steady_clock::now() < giveUp;) {
     if (static_cast<unsigned long long>(used.tv_sec) * 1000000ull + static_cast<unsigned>(used.tv_nsec) / 1000 >=
         usedUs)

@@ -17,6 +17,7 @@
 #include "render/RenderStop.h"
 #include "render/TableRows.h"
 #include "render/tests/RenderTestSupport.h"
+#include "testsupport/Sanitizers.h"
 #include "views/LPDFPaintContext.h"
 
 namespace {
@@ -143,7 +144,8 @@ TEST_F(TableLayoutTest, ALongCellIsSplitOverPagesInTimeProportionalToItsLength) 
   std::printf("300 KB cell: %d pages in %.2f s\n", pages, seconds);
   EXPECT_EQ(joined, whole);
   EXPECT_GT(pages, 20);
-  EXPECT_LT(seconds, 15.0);
+  // The sanitizers slow every step alike.
+  EXPECT_LT(seconds, 15.0 * KTest::kSanitizerSlowdown);
 }
 
 // Draws the table as the report document does; its pages as read back.

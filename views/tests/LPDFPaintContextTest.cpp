@@ -1,5 +1,6 @@
 #include "views/LPDFPaintContext.h"
 
+#include "testsupport/Sanitizers.h"
 #include "testsupport/TestEnvironment.h"
 #include "views/LDrawTextFormat.h"
 #include "views/LGuiBrush.h"
@@ -327,6 +328,8 @@ TEST_F(PdfTest, PagesPaintedOnThreadsComeBackInOrderInOneFile) {
 // The heap's treatment of large buffers is the process's own choice, made by
 // its start-up: writing a document must not change it.
 TEST_F(PdfTest, WritingADocumentKeepsTheProcesssHeapPolicy) {
+  if (KTest::kSanitized)
+    GTEST_SKIP() << "AddressSanitizer's allocator is the heap here: mallopt and mallinfo2 do not reach it";
   ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, 4 << 20), 1);
   {
     LPDFPaintContext pdf(PathOf("policy.pdf").c_str(), 0);

@@ -9,6 +9,18 @@
 #include "integration/LCrashHandler.h"
 #include "integration/LRunMarker.h"
 
+namespace {
+
+// The fault itself, left to the processor also in the sanitizer build, whose
+// undefined-behaviour check (of the null store) would otherwise end the probe
+// before the fault. GCC leaves out no single check: all of them go here.
+[[gnu::no_sanitize("undefined")]] void WriteThroughNull() {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   LSetProcessArguments(argc, argv);
   if (int status = 0; RunDesktopSpecialMode(argc, argv, &status)) return status;
@@ -16,7 +28,6 @@ int main(int argc, char** argv) {
   LGetRunLockPath(&marker);
   CheckAbnormalTermination(&marker);
   if (!LCrashHandler::Install()) return 3;
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
+  WriteThroughNull();
   return 0;
 }

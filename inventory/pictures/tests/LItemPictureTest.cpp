@@ -26,6 +26,7 @@
 #include "imaging/codecs/LItemThumbnail.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -405,6 +406,10 @@ TEST(ImageBytesCheck, JpegScansAreCountedToTheirLimit) {
 }
 
 TEST_F(ItemPictureTest, ParallelPicturesShareOneBudgetOfDecodedPixels) {
+  if (KTest::kSanitized) {
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in its quarantine and mallopt does not reach its allocator: "
+                    "the peak resident size does not show the pixels decoded at once";
+  }
   // 2048 x 2048: 16 MiB of 32-bit pixels each (more while a reader works).
   // With room for two at a time, sixteen uploads at once need about what two
   // need, not sixteen times one.

@@ -1,7 +1,6 @@
 // The list manager's columns as the table shows them: widths in points from
 // character units, stretch columns, the widths kept in the settings, hiding,
 // moving and titles.
-#include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
@@ -185,26 +184,24 @@ int LCocoaListViewManager::leastWidth(int tableColumn) const {
 int LCocoaListViewManager::columnNeed(int tableColumn, bool* pbWhole) {
   int need = titleNeed(tableColumn);
   if (pbWhole) *pbWhole = true;
+  const i32 data = dataColumnOfTable(tableColumn);
+  if (data < 0) return need;
   // The widest text of the first rows, with the cell's margins and, for a
-  // cell with a control (a pull-down), room for its button. Each text is
-  // measured as the row shows it: as the rows' model hands it to the view
-  // (also a list showing its caller's own rows) and in the font the cell is
-  // drawn in. A column whose texts are single words (codes, amounts, dates,
-  // numbers) is one that must show whole; one with words and spaces
-  // (descriptions, names, addresses, notes) still reads shortened.
-  QAbstractItemModel* rowsModel = listView->model();
+  // cell with a control (a pull-down), room for its button. A column whose
+  // texts are single words (codes, amounts, dates, numbers) is one that
+  // must show whole; one with words and spaces (descriptions, names,
+  // addresses, notes) still reads shortened.
+  const QFontMetrics metrics(listView->font());
   const i32 rows = std::min(rowCount(), kFitMeasuredRows);
-  for (i32 row = 0; rowsModel && row < rows; row++) {
-    const QModelIndex index = rowsModel->index(row, tableColumn);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty()) continue;
-    const QVariant font = index.data(Qt::FontRole);
-    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : listView->font());
-    int cell = metrics.horizontalAdvance(text) + kCellMargins;
+  char text[kLTextSize];
+  for (i32 row = 0; row < rows; row++) {
+    getItemText(text, row, data);
+    if (!text[0]) continue;
+    int cell = metrics.horizontalAdvance(LQStringFromUTF8(text)) + kCellMargins;
     LTreeNode* node = treeNodeOfRow(row, nullptr);
     if (node && cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() != 0) cell += kCellButton;
     need = std::max(need, cell);
-    if (pbWhole && text.trimmed().contains(QLatin1Char(' '))) *pbWhole = false;
+    if (pbWhole && std::strchr(text, ' ')) *pbWhole = false;
   }
   return need;
 }
@@ -272,40 +269,15 @@ void LCocoaListViewManager::fitColumnsToWidth() {
   // empty column is at its title already), and codes and amounts only when
   // the free texts are down to their titles.
   const double keep = spare > 0 ? std::clamp(double(room - needs) / double(spare), 0.0, 1.0) : 0.0;
-  // Within each kind the widest texts give way first: every column of the
-  // kind is held to at most one common width (never below its title), the
-  // widest that still lets the columns fit, so shorter texts stay whole.
+  int freeTexts = 0, wholeTexts = 0;
+  for (const Fit& fit : fits) (fit.bWhole ? wholeTexts : freeTexts) += fit.need - fit.title;
   const int cut = std::max(0, needs - room);
-  const auto capFor = [&](bool bWhole, int giveUp) {
-    int low = 0, high = 0;
-    for (const Fit& fit : fits) {
-      if (fit.bWhole == bWhole) high = std::max(high, fit.need);
-    }
-    const auto saved = [&](int cap) {
-      int total = 0;
-      for (const Fit& fit : fits) {
-        if (fit.bWhole == bWhole) total += fit.need - std::max(fit.title, std::min(fit.need, cap));
-      }
-      return total;
-    };
-    if (giveUp <= 0) return high;
-    while (low < high) {
-      const int mid = (low + high + 1) / 2;
-      if (saved(mid) >= giveUp) {
-        low = mid;
-      } else {
-        high = mid - 1;
-      }
-    }
-    return low;
-  };
-  int freeTexts = 0;
-  for (const Fit& fit : fits) freeTexts += fit.bWhole ? 0 : fit.need - fit.title;
-  const int freeCap = capFor(/*bWhole=*/false, std::min(cut, freeTexts));
-  const int wholeCap = capFor(/*bWhole=*/true, std::max(0, cut - freeTexts));
+  const double freeKept = freeTexts > 0 ? std::clamp(1.0 - double(cut) / double(freeTexts), 0.0, 1.0) : 1.0;
+  const int wholeCut = std::max(0, cut - freeTexts);
+  const double wholeKept = wholeTexts > 0 ? std::clamp(1.0 - double(wholeCut) / double(wholeTexts), 0.0, 1.0) : 1.0;
   int used = fixed;
   for (const Fit& fit : fits) {
-    int width = std::max(fit.title, std::min(fit.need, fit.bWhole ? wholeCap : freeCap));
+    int width = fit.title + int(std::floor((fit.need - fit.title) * (fit.bWhole ? wholeKept : freeKept)));
     if (!fit.bStretch && !bTextsShortened) width = fit.need + int(std::floor(std::max(0, fit.width - fit.need) * keep));
     tableColumns[u64(fit.column)].minWidth = width;
     if (!fit.bStretch) header->resizeSection(fit.column, width);

@@ -41,15 +41,13 @@ inline std::vector<std::string> CutListTexts(LWindow* window, i32 id) {
     if (LCocoaOutlineViewHeader::titleWidth(title, alignment) > width) {
       cut.push_back("title \"" + title.toStdString() + "\" in " + std::to_string(width) + " px");
     }
-    // Each cell as the view draws it: the text its rows' model hands over,
-    // in the font the cell is drawn in.
-    for (i32 row = 0; row < view->model()->rowCount(); row++) {
-      const QModelIndex index = view->model()->index(row, column);
-      const QString text = index.data(Qt::DisplayRole).toString();
-      const QVariant font = index.data(Qt::FontRole);
-      const int need = (font.isValid() ? QFontMetrics(font.value<QFont>()) : cells).horizontalAdvance(text) + margins;
-      if (!text.isEmpty() && need > width) {
-        cut.push_back("cell \"" + text.toStdString() + "\" (row " + std::to_string(row) + ") in " +
+    const i32 data = manager->dataColumnOfTable(column);
+    for (i32 row = 0; data >= 0 && row < manager->rowCount(); row++) {
+      char text[kLTextSize];
+      manager->getItemText(text, row, data);
+      const int need = cells.horizontalAdvance(LQStringFromUTF8(text)) + margins;
+      if (text[0] && need > width) {
+        cut.push_back("cell \"" + std::string(text) + "\" (row " + std::to_string(row) + ") in " +
                       std::to_string(width) + " px");
       }
     }

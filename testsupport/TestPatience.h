@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 // How long a test waits for a state that a busy machine can delay (a window
@@ -20,9 +22,10 @@ namespace KTest {
 inline double TimeFactor() {
   const char* text = std::getenv("KESTROVA_TEST_TIME_FACTOR");
   if (text == nullptr || *text == 0) return 1;
-  char* end = nullptr;
-  const double factor = std::strtod(text, &end);
-  return end != text && factor > 1 ? factor : 1;
+  // from_chars reads "1.5" whatever the process locale says.
+  double factor = 1;
+  const std::from_chars_result read = std::from_chars(text, text + std::strlen(text), factor);
+  return read.ec == std::errc() && factor > 1 ? factor : 1;
 }
 
 // The one deadline of a wait for a state, in milliseconds: 60 s times the

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "foundation/LInvariantNumbers.h"
 #include "foundation/LPreferencesStore.h"
@@ -179,22 +181,30 @@ int LCocoaListViewManager::leastWidth(int tableColumn) const {
   return least;
 }
 
-int LCocoaListViewManager::columnNeed(int tableColumn) {
+int LCocoaListViewManager::columnNeed(int tableColumn, bool* pbWhole) {
   int need = titleNeed(tableColumn);
+  if (pbWhole) *pbWhole = true;
   const i32 data = dataColumnOfTable(tableColumn);
   if (data < 0) return need;
   // The widest text of the first rows, with the cell's margins and, for a
-  // cell with a control (a pull-down), room for its button.
-  const QFontMetrics metrics(listView->font());
+  // cell with a control (a pull-down), room for its button, measured in the
+  // font the cells are drawn in (the list's own font is larger, and texts
+  // measured in it fitted columns the cells then cut). A column whose texts
+  // are single words (codes, amounts, dates, numbers; a blank at an end is
+  // no word break) is one that must show whole; one with words and spaces
+  // (descriptions, names, addresses, notes) still reads shortened.
+  const QFontMetrics metrics(CellFont());
   const i32 rows = std::min(rowCount(), kFitMeasuredRows);
   char text[kLTextSize];
   for (i32 row = 0; row < rows; row++) {
     getItemText(text, row, data);
-    if (!text[0]) continue;
-    int cell = metrics.horizontalAdvance(LQStringFromUTF8(text)) + kCellMargins;
+    const QString shown = LQStringFromUTF8(text);
+    if (shown.isEmpty()) continue;
+    int cell = metrics.horizontalAdvance(shown) + kCellMargins;
     LTreeNode* node = treeNodeOfRow(row, nullptr);
     if (node && cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() != 0) cell += kCellButton;
     need = std::max(need, cell);
+    if (pbWhole && shown.trimmed().contains(QLatin1Char(' '))) *pbWhole = false;
   }
   return need;
 }
@@ -217,9 +227,16 @@ void LCocoaListViewManager::fitColumnsToWidth() {
   // columns out of sight.
   const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
   const int available = listView->width() - 2 * listView->frameWidth() - scroller;
-  std::vector<int> shrinking, stretch, widths, least, titles;
-  int fixed = 0, stretchNeed = 0, stretchLeast = 0, stretchTitles = 0, total = 0, leastTotal = 0, spare = 0;
-  int titleTotal = 0;
+  struct Fit {
+    int column;
+    int width;  // as it is (0 for a stretch column, which takes what is left)
+    int title;  // what the title needs, at most the need
+    int need;   // what the title and the texts need
+    bool bStretch;
+    bool bWhole;  // codes and amounts: shortened only when nothing else can give way
+  };
+  std::vector<Fit> fits;
+  int fixed = 0, needs = 0, spare = 0, stretchRoom = 0;
   bool bNarrow = false;
   for (u64 i = 0; i < tableColumns.size(); i++) {
     const int column = int(i);
@@ -227,55 +244,85 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     const LOutlineTableColumn& shown = tableColumns[i];
     if (shown.maxWidth > 0 && shown.maxWidth <= shown.minWidth) {
       fixed += header->sectionSize(column);  // the check-box column
-    } else if (shown.stretch) {
-      stretch.push_back(column);
-      stretchNeed += columnNeed(column);
-      stretchLeast += leastWidth(column);
-      stretchTitles += titleNeed(column);
-    } else {
-      shrinking.push_back(column);
-      widths.push_back(header->sectionSize(column));
-      least.push_back(columnNeed(column));
-      titles.push_back(std::min(titleNeed(column), least.back()));
-      titleTotal += titles.back();
-      total += widths.back();
-      leastTotal += least.back();
-      spare += std::max(0, widths.back() - least.back());
-      bNarrow = bNarrow || widths.back() < least.back();
+      continue;
     }
+    Fit fit{column, shown.stretch ? 0 : header->sectionSize(column), 0, 0, shown.stretch, true};
+    fit.need = columnNeed(column, &fit.bWhole);
+    fit.title = std::min(titleNeed(column), fit.need);
+    needs += fit.need;
+    if (fit.bStretch) {
+      stretchRoom += std::max(fit.need, leastWidth(column));
+    } else {
+      spare += std::max(0, fit.width - fit.need);
+      bNarrow = bNarrow || fit.width < fit.need;
+    }
+    fits.push_back(fit);
   }
-  const int budget = available - fixed - stretchNeed;
+  const int room = available - fixed;
+  int widths = 0;
+  for (const Fit& fit : fits) widths += fit.bStretch ? 0 : fit.width;
   // Nothing to do when every column shows whole and the stretch columns,
   // held at their declared minimum, still find room.
-  bTextsShortened = false;
-  if (total <= budget && !bNarrow && total + std::max(stretchNeed, stretchLeast) <= available - fixed) return;
-  // A column narrower than its need gets it; each column gives up the same
-  // share of what it has beyond its need, so the declared proportions show in
-  // what is left.
-  const double keep = spare > 0 ? std::clamp(double(budget - leastTotal) / double(spare), 0.0, 1.0) : 0.0;
-  // Rows whose texts need more than the list's width, even with the stretch
-  // columns given way to their titles: rather than a sideways scroll bar for
-  // the last pixels, each column gives up the same share of what its texts
-  // need beyond its title, and the longest texts show shortened.
-  const int textsRoom = available - fixed - stretchTitles - titleTotal;
-  const int textsNeed = leastTotal - titleTotal;
-  const double texts = textsNeed > 0 ? std::clamp(double(textsRoom) / double(textsNeed), 0.0, 1.0) : 1.0;
-  bTextsShortened = texts < 1.0;
+  bTextsShortened = needs > room;
+  if (!bTextsShortened && !bNarrow && widths + stretchRoom <= room) return;
+  // Room for every text: a column narrower than its need gets it, and each
+  // keeps the same share of what it has beyond (a kept or declared width),
+  // so the declared proportions show in what is left. Too little room: the
+  // columns go down towards their titles, first those of free text (an
+  // empty column is at its title already), and codes and amounts only when
+  // the free texts are down to their titles.
+  const double keep = spare > 0 ? std::clamp(double(room - needs) / double(spare), 0.0, 1.0) : 0.0;
+  // Within each kind the widest texts give way first: every column of the
+  // kind is held to at most one common width (never below its title), the
+  // widest that still lets the columns fit, so short place names stay whole
+  // beside a long description, and where even codes and amounts must give
+  // way, a long code shows shortened before an amount does.
+  const int cut = std::max(0, needs - room);
+  const auto capFor = [&](bool bWhole, int giveUp) {
+    const auto saved = [&](int cap) {
+      int total = 0;
+      for (const Fit& fit : fits) {
+        if (fit.bWhole == bWhole) total += fit.need - std::max(fit.title, std::min(fit.need, cap));
+      }
+      return total;
+    };
+    int low = 0, high = 0;
+    for (const Fit& fit : fits) {
+      if (fit.bWhole == bWhole) high = std::max(high, fit.need);
+    }
+    if (giveUp <= 0) return high;
+    while (low < high) {
+      const int mid = (low + high + 1) / 2;
+      if (saved(mid) >= giveUp) {
+        low = mid;
+      } else {
+        high = mid - 1;
+      }
+    }
+    return low;
+  };
+  int freeTexts = 0;
+  for (const Fit& fit : fits) freeTexts += fit.bWhole ? 0 : fit.need - fit.title;
+  const int freeCap = capFor(/*bWhole=*/false, std::min(cut, freeTexts));
+  const int wholeCap = capFor(/*bWhole=*/true, std::max(0, cut - freeTexts));
   int used = fixed;
-  for (u64 k = 0; k < shrinking.size(); k++) {
-    const int need = titles[k] + int(std::floor((least[k] - titles[k]) * texts));
-    const int width = need + int(std::floor(std::max(0, widths[k] - least[k]) * keep));
-    tableColumns[u64(shrinking[k])].minWidth = width;
-    header->resizeSection(shrinking[k], width);
+  for (const Fit& fit : fits) {
+    int width = std::max(fit.title, std::min(fit.need, fit.bWhole ? wholeCap : freeCap));
+    if (!fit.bStretch && !bTextsShortened) width = fit.need + int(std::floor(std::max(0, fit.width - fit.need) * keep));
+    tableColumns[u64(fit.column)].minWidth = width;
+    if (!fit.bStretch) header->resizeSection(fit.column, width);
     used += width;
   }
-  // The stretch columns share what is left, down to their needs (once shown
-  // they take the whole free width).
+  // The stretch columns share what is left, down to what they were given
+  // (once shown they take the whole free width).
+  std::vector<const Fit*> stretch;
+  for (const Fit& fit : fits) {
+    if (fit.bStretch) stretch.push_back(&fit);
+  }
   const int share = stretch.empty() ? 0 : std::max(0, available - used) / int(stretch.size());
-  for (int column : stretch) {
-    const int need = columnNeed(column);
-    tableColumns[u64(column)].minWidth = need;
-    header->resizeSection(column, std::max(need, share));
+  for (const Fit* fit : stretch) {
+    const int width = int(tableColumns[u64(fit->column)].minWidth);
+    header->resizeSection(fit->column, width + share);
   }
   listView->fitStretchColumns();
 }

@@ -75,8 +75,10 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   // his from then on (kept with the widths in the settings).
   bool columnsSizedByUser() const { return bColumnsSizedByUser; }
   void rowsReloaded() override;
-  // The width the column needs to show its title and its cells whole.
-  int columnNeed(int tableColumn);
+  // The width the column needs to show its title and its cells whole; with
+  // pbWhole, whether its texts are single words (codes, amounts), which the
+  // fitting shortens last.
+  int columnNeed(int tableColumn, bool* pbWhole = nullptr);
   // The width the column's title alone needs.
   int titleNeed(int tableColumn) const;
   // The least width the program gives the column: its declared minimum and,

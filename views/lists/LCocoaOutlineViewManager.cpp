@@ -417,6 +417,12 @@ Qt::Alignment LCocoaOutlineViewManager::QtAlignment(u32 alignment) {
   }
 }
 
+QFont LCocoaOutlineViewManager::CellFont() {
+  QFont font = QApplication::font();
+  font.setPointSizeF(font.pointSizeF() - 1);
+  return font;
+}
+
 QVariant LCocoaOutlineViewManager::cellData(LTreeNode* node, int column, int role) {
   LCocoaOutlineViewItemModel* item = cellItem(node, column);
   switch (role) {
@@ -427,12 +433,8 @@ QVariant LCocoaOutlineViewManager::cellData(LTreeNode* node, int column, int rol
       const QString& id = tableColumns[u64(column)].identifier;
       return int(QtAlignment(dictAlign.value(id, 0)) | Qt::AlignVCenter);
     }
-    case Qt::FontRole: {
-      // The label font a point smaller than the system's.
-      QFont font = QApplication::font();
-      font.setPointSizeF(font.pointSizeF() - 1);
-      return font;
-    }
+    case Qt::FontRole:
+      return CellFont();
     case Qt::BackgroundRole: {
       LCocoaOutlineViewRowModel* row = node->representedObject();
       if (row && row->backgroundColor) return *row->backgroundColor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -145,6 +146,9 @@ class LCocoaOutlineViewManager {
   // --- What the view and its Qt model ask ---
   virtual bool isExpandable(LTreeNode* node) const;
   virtual QVariant cellData(LTreeNode* node, int column, int role);
+  // The font every list cell is drawn in: the label font a point smaller
+  // than the system's.
+  static QFont CellFont();
   virtual bool setCellData(LTreeNode* node, int column, const QVariant& value, int role);
   virtual Qt::ItemFlags cellFlags(LTreeNode* node, int column) const;
   // The item model of a cell, by table column.

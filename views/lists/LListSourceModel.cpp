@@ -13,10 +13,8 @@
 
 LListSourceModel::LListSourceModel(LCocoaListViewManager* manager, LListRowSource* source)
     : pManager(manager), pSource(source) {
-  // The label font a point smaller than the system's, as the list's own
-  // cells have it.
-  cellFont = QApplication::font();
-  cellFont.setPointSizeF(cellFont.pointSizeF() - 1);
+  // The font the list's own cells have.
+  cellFont = LCocoaOutlineViewManager::CellFont();
   columnsChanged();
 }
 

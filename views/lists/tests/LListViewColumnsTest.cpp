@@ -579,3 +579,63 @@ TEST_F(WindowTest, FittedColumnsEndWithinTheRowsEvenWhereTheTextsNeedMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts a person finds shortened in the list (cells only), each as it
+// stands in its row.
+std::vector<std::string> CutCells(LWindow* window) {
+  std::vector<std::string> cells;
+  for (const std::string& found : CutListTexts(window, kList)) {
+    if (found.rfind("cell \"", 0) != 0) continue;
+    cells.push_back(found.substr(6, found.find("\" (row") - 6));
+  }
+  return cells;
+}
+
+// A shop's long codes, names and amounts in the main window's item list,
+// narrower than they all need: the codes, amounts and the one-word tax name
+// show whole, the descriptions, categories and location names (texts of
+// words) are the ones shortened, and the empty Measure column keeps only
+// its title's room.
+TEST_F(WindowTest, CodesAndAmountsShowWholeBeforeFreeTexts) {
+  ShownControlDialog d(
+      [](ControlDialog* d) {
+        LListFlags flags;
+        flags.bytes[0] = 1;
+        LWindowLists::AddListView(d, kList, &flags, 0, 0, 760, 300);
+        LWindowLists::InitListView(d, kList, kItemColumns);
+      },
+      780, 320);
+  ControlDialog* w = &d.get();
+  LCocoaListViewImpl* view = ListView(d.get());
+  Settle();
+  struct Row {
+    const char* texts[9];
+  };
+  static const Row rows[] = {
+      {{"COFFEE-BEANS-250G", "Arabica coffee beans, whole, 250 g bag", "Coffee and Tea Supplies", "Default", "$812.50",
+        "$1,249.00", "Main Warehouse Annex", "1249", ""}},
+      {{"GREENLEAF-TEA-ASSAM-500", "Assam black tea, loose leaf, 500 g tin", "Coffee and Tea Supplies", "Exempt",
+        "$189.50", "$279.00", "Back Shop Storeroom", "7", ""}},
+      {{"MUG-STONEWARE-12OZ", "Stoneware mug 12 oz, Bergstr\xC3\xB6m Gro\xC3\x9Fhandel", "Tableware", "Default",
+        "$3.15", "$6.95", "Main Warehouse Annex", "120", ""}},
+  };
+  for (const Row& r : rows) {
+    const char* const* t = r.texts;
+    (void)LWindowLists::AddListRowTexts(w, kList, {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]});
+  }
+  Settle();
+  LWindowLists::FitListColumns(w, kList);
+  Settle();
+  SaveScreen(view->window(), "list-codes-and-amounts-whole");
+  const std::vector<std::string> cut = CutCells(w);
+  EXPECT_THAT(cut, ::testing::Not(::testing::IsEmpty())) << "760 points are too few for every text";
+  EXPECT_THAT(cut, ::testing::Each(::testing::HasSubstr(" "))) << "a code or an amount is shortened";
+  EXPECT_LE(ShownColumnsWidth(view), view->viewport()->width());
+  QHeaderView* header = view->horizontalHeader();
+  EXPECT_EQ(header->sectionSize(8), LCocoaOutlineViewHeader::titleWidth("Measure", Qt::AlignLeft, /*bArrow=*/true))
+      << "the empty column holds room";
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ inline std::vector<std::string> CutListTexts(LWindow* window, i32 id) {
   LCocoaListViewManager* manager = LWindowLists::GetListManager(window, id);
   if (!view || !manager) return {"no list " + std::to_string(id)};
   QHeaderView* header = view->horizontalHeader();
-  const QFontMetrics cells(view->font());
+  const QFontMetricsF cells(view->font());
   // A cell's text is drawn inside the style's focus margin and one pixel
   // more, on both sides.
   const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
@@ -41,13 +42,17 @@ inline std::vector<std::string> CutListTexts(LWindow* window, i32 id) {
     if (LCocoaOutlineViewHeader::titleWidth(title, alignment) > width) {
       cut.push_back("title \"" + title.toStdString() + "\" in " + std::to_string(width) + " px");
     }
-    const i32 data = manager->dataColumnOfTable(column);
-    for (i32 row = 0; data >= 0 && row < manager->rowCount(); row++) {
-      char text[kLTextSize];
-      manager->getItemText(text, row, data);
-      const int need = cells.horizontalAdvance(LQStringFromUTF8(text)) + margins;
-      if (text[0] && need > width) {
-        cut.push_back("cell \"" + std::string(text) + "\" (row " + std::to_string(row) + ") in " +
+    // Each cell as the view draws it: the text its rows' model hands over,
+    // in the font the cell is drawn in, to the part of a pixel (a text
+    // 59.4 px wide is shortened in a room of 59).
+    for (i32 row = 0; row < view->model()->rowCount(); row++) {
+      const QModelIndex index = view->model()->index(row, column);
+      const QString text = index.data(Qt::DisplayRole).toString();
+      const QVariant font = index.data(Qt::FontRole);
+      const double advance = (font.isValid() ? QFontMetricsF(font.value<QFont>()) : cells).horizontalAdvance(text);
+      const int need = int(std::ceil(advance)) + margins;
+      if (!text.isEmpty() && need > width) {
+        cut.push_back("cell \"" + text.toStdString() + "\" (row " + std::to_string(row) + ") in " +
                       std::to_string(width) + " px");
       }
     }

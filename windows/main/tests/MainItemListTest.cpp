@@ -524,4 +524,34 @@ TEST_F(MainItemListTest, AnEmptyListShowsItsBackgroundPicture) {
   EXPECT_FALSE(LWindowLists::GetListView(window.get(), kMainListId)->hasBackgroundImage());
 }
 
+// A shop's long codes, descriptions, location names and amounts in the
+// window's first size: the amounts show whole, measured in the font the
+// cells are drawn in; the descriptions and location names give way first.
+TEST_F(MainItemListTest, AmountsAndCodesShowWholeWithTheLongTextsOfARealShop) {
+  const std::string annex = AddLocation("Main Warehouse Annex for Bergstr\xC3\xB6m Gro\xC3\x9Fhandel GmbH & Co. KG");
+  (void)AddItem({{"Name", "COFFEE-BEANS-ARABICA-250G"},
+                 {"Description", "Arabica coffee beans, whole, roasted in small batches, 250 g bag"},
+                 {"Category", tools.c_str()},
+                 {"Value", "81250"},
+                 {"Price", "124900"},
+                 {"ValueDigits", "2"},
+                 {"LocationsAndQuantities", ("\"" + annex + "/1249.00/2.00/9.00\",").c_str()}});
+  (void)AddItem({{"Name", "GREENLEAF-TEA-ASSAM-500G"},
+                 {"Description", "Assam black tea, loose leaf, from Greenleaf Wholesale Ltd, 500 g tin"},
+                 {"Category", tools.c_str()},
+                 {"Value", "18950"},
+                 {"Price", "27900"},
+                 {"ValueDigits", "2"},
+                 {"LocationsAndQuantities", ("\"" + annex + "/7.00/2.00/9.00\",").c_str()}});
+  OpenWindow();
+  EXPECT_TRUE(KWindowTest::WaitFor([&] { return Rows().size() == kAllRows.size() + 2; }));
+  Settle();
+  std::vector<std::string> cut;
+  for (const std::string& found : KListTest::CutListTexts(window.get(), kMainListId)) {
+    if (found.rfind("cell \"$", 0) == 0 || found.rfind("title", 0) == 0) cut.push_back(found);
+  }
+  KWindowTest::SaveScreen(window->View(), "main-window-long-texts");
+  EXPECT_THAT(cut, ::testing::IsEmpty());
+}
+
 }  // namespace

@@ -23,7 +23,18 @@ bool RecurringLineOptionsSet() {
   return current != nullptr;
 }
 
+LHookSlotsFunction gfnApplicationHookSlots = nullptr;
+
 }  // namespace
+
+void LSetApplicationHookSlots(LHookSlotsFunction fnSlots) {
+  gfnApplicationHookSlots = fnSlots;
+}
+
+std::vector<LHookSlot> LApplicationHookSlots() {
+  if (!gfnApplicationHookSlots) return {{"the application's own window hooks", false}};
+  return gfnApplicationHookSlots();
+}
 
 int LCheckHooks(const char* process, const std::vector<LHookSlot>& hooks) {
   int missing = 0;

@@ -21,6 +21,14 @@ struct LHookSlot {
 // set". Answers how many are not set.
 int LCheckHooks(const char* process, const std::vector<LHookSlot>& hooks);
 
+// The slots of the hooks that the application's own windows fill, with each
+// slot's state read by the layer that fills them (its static start-up gives
+// the function); the desktop's check adds them to its own. Before one is
+// given: a single slot, not set, that says so.
+using LHookSlotsFunction = std::vector<LHookSlot> (*)();
+void LSetApplicationHookSlots(LHookSlotsFunction fnSlots);
+std::vector<LHookSlot> LApplicationHookSlots();
+
 // The slots of the process-wide hooks that LProcessStartup sets for the role
 // and, for the service, those its main sets after it (its own notifications).
 std::vector<LHookSlot> LProcessHookSlots(LProcessRole role);

@@ -34,6 +34,10 @@ void LSetMainWindowMaker(LMainWindowMaker fnMake) {
   gfnMakeMainWindow = fnMake;
 }
 
+bool LIsMainWindowMakerSet() {
+  return gfnMakeMainWindow != nullptr;
+}
+
 std::unique_ptr<LMainWindow> LMakeMainWindow() {
   if (gfnMakeMainWindow) return gfnMakeMainWindow();
   return std::make_unique<LBareMainWindow>();

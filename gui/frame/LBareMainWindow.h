@@ -21,4 +21,5 @@ class LBareMainWindow : public LMainWindow {
 // its maker (at static start-up, before main); none gives the bare window.
 using LMainWindowMaker = std::unique_ptr<LMainWindow> (*)();
 void LSetMainWindowMaker(LMainWindowMaker fnMake);
+bool LIsMainWindowMakerSet();
 std::unique_ptr<LMainWindow> LMakeMainWindow();

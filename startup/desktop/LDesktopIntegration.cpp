@@ -147,5 +147,6 @@ int LCheckDesktopHooks() {
       {"the link to the background service", LWebIsServiceLinkSet()},
   };
   for (const LHookSlot& hook : LProcessHookSlots(LProcessRole::kDesktop)) hooks.push_back(hook);
+  for (const LHookSlot& hook : LApplicationHookSlots()) hooks.push_back(hook);
   return LCheckHooks("desktop", hooks);
 }

@@ -206,3 +206,7 @@ void LTextPromptDialog::OnHelp() {
 void LSetFaxSettingsOpener(LFaxSettingsOpener fnOpen) {
   gfnFaxSettingsOpener = fnOpen;
 }
+
+bool LIsFaxSettingsOpenerSet() {
+  return gfnFaxSettingsOpener != nullptr;
+}

@@ -87,3 +87,4 @@ class LTextPromptDialog : public LDialog {
 // number cannot be confirmed until a gateway is stored.
 using LFaxSettingsOpener = bool (*)(QWidget* owner);
 void LSetFaxSettingsOpener(LFaxSettingsOpener fnOpen);
+bool LIsFaxSettingsOpenerSet();

@@ -68,3 +68,7 @@ void SetSupplierChooser(SupplierChooser fnChoose);
 // The preferences on their tax page: true when they were confirmed.
 using TaxSetupOpener = bool (*)(QWidget* parentView, const LProfile* pProfile);
 void SetTaxSetupOpener(TaxSetupOpener fnOpen);
+// Whether each of them is installed (the start-up check asks).
+bool IsItemHistoryOpenerSet();
+bool IsSupplierChooserSet();
+bool IsTaxSetupOpenerSet();

@@ -22,6 +22,18 @@ void SetTaxSetupOpener(TaxSetupOpener fnOpen) {
   gfnOpenTaxSetup = fnOpen;
 }
 
+bool IsItemHistoryOpenerSet() {
+  return gfnOpenHistory != nullptr;
+}
+
+bool IsSupplierChooserSet() {
+  return gfnChooseSupplier != nullptr;
+}
+
+bool IsTaxSetupOpenerSet() {
+  return gfnOpenTaxSetup != nullptr;
+}
+
 void RunItemHistory(QWidget* parentView, const LProfile* pProfile, const char* itemKey, bool bSales) {
   if (gfnOpenHistory) gfnOpenHistory(parentView, pProfile, itemKey, bSales);
 }

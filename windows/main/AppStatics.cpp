@@ -1,9 +1,11 @@
 #include "windows/main/AppStatics.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "foundation/LPreferencesStore.h"
 #include "gui/frame/LBareMainWindow.h"
+#include "startup/LHookCheck.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/main/MainDialog.h"
@@ -42,6 +44,18 @@ bool OpenTaxSetup(QWidget* parentView, const LProfile* pProfile) {
   return ShowPreferencesSheet(parentView, const_cast<LProfile*>(pProfile), kPreferencesTabTax);
 }
 
+// The hooks set below, for the desktop's start-up check.
+std::vector<LHookSlot> ApplicationHookSlots() {
+  return {
+      {"the program's main window", LIsMainWindowMakerSet()},
+      {"the item sheet's history windows", IsItemHistoryOpenerSet()},
+      {"the item sheet's supplier chooser", IsSupplierChooserSet()},
+      {"the history windows' item sheet", IsStockItemOpenerSet()},
+      {"the item sheet's tax set-up", IsTaxSetupOpenerSet()},
+      {"the fax settings", LIsFaxSettingsOpenerSet()},
+  };
+}
+
 }  // namespace
 
 void InitApplicationStatics() {
@@ -51,6 +65,7 @@ void InitApplicationStatics() {
   SetStockItemOpener(&OpenItemSheet);
   SetTaxSetupOpener(&OpenTaxSetup);
   LSetFaxSettingsOpener(&LFaxGatewayDialog::Run);
+  LSetApplicationHookSlots(&ApplicationHookSlots);
 }
 
 void MarkSqlDatabaseMigrated() {

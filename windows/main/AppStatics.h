@@ -6,6 +6,7 @@
 // program's main window as the window the desktop start-up makes. The
 // keyboard tables of the application's windows are constant tables
 // (AppShortcutTables.h) and the item-code cache starts empty on first use.
+// It also gives the desktop's start-up check the state of the hooks it sets.
 void InitApplicationStatics();
 
 // Marks the settings of an older release's database as migrated: the value

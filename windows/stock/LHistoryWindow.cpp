@@ -222,6 +222,10 @@ void SetStockItemOpener(LStockItemOpener opener) {
   gItemOpener = opener;
 }
 
+bool IsStockItemOpenerSet() {
+  return gItemOpener != nullptr;
+}
+
 LHistoryWindow::LHistoryWindow(LProfile* pProfile, bool bReceive, const char* itemKey)
     : LListFrameWindow(&(bReceive ? kReceive : kSales).layout, /*bChoose=*/false),
       kind_(bReceive ? kReceive : kSales),

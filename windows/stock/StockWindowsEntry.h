@@ -30,3 +30,4 @@ void RunReceiveHistoryWindow(QWidget* parentView, LProfile* pProfile, const char
 // item sheet; without one, "Open Item" does nothing).
 using LStockItemOpener = void (*)(QWidget* ownerView, LProfile* pProfile, const char* itemKey);
 void SetStockItemOpener(LStockItemOpener opener);
+bool IsStockItemOpenerSet();

@@ -3,14 +3,17 @@
 
 #include "windows/main/AppStatics.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/LPreferencesStore.h"
 #include "gui/LCommandIds.h"
 #include "gui/LShortcuts.h"
 #include "gui/frame/LBareMainWindow.h"
+#include "startup/LHookCheck.h"
 #include "windows/main/AppShortcutTables.h"
 #include "windows/main/MainDialog.h"
 
@@ -59,6 +62,20 @@ TEST(AppStaticsTest, TheDesktopMakesTheProgramsMainWindow) {
   InitApplicationStatics();
   const std::unique_ptr<LMainWindow> window = LMakeMainWindow();
   EXPECT_NE(dynamic_cast<MainDialog*>(window.get()), nullptr);
+}
+
+// The desktop's start-up check learns from the application's own start-up
+// which window hooks it sets, and finds each of them set.
+TEST(AppStaticsTest, TheStartUpCheckFindsEveryWindowHookTheApplicationSets) {
+  InitApplicationStatics();
+  std::vector<std::string> names;
+  for (const LHookSlot& slot : LApplicationHookSlots()) {
+    EXPECT_TRUE(slot.bSet) << slot.name;
+    names.emplace_back(slot.name);
+  }
+  EXPECT_THAT(names, ::testing::ElementsAre("the program's main window", "the item sheet's history windows",
+                                            "the item sheet's supplier chooser", "the history windows' item sheet",
+                                            "the item sheet's tax set-up", "the fax settings"));
 }
 
 TEST(AppStaticsTest, TheOldDatabaseIsMarkedMigratedUnlessItIs) {

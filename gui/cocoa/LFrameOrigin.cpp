@@ -1,5 +1,6 @@
 #include "gui/cocoa/LFrameOrigin.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMoveEvent>
 #include <QPointer>
@@ -28,8 +29,10 @@ QMargins FrameMarginsOf(QWidget* window) {
 
 // How long after a window is first shown the window manager's reports of its
 // place are checked against the corner asked for; later moves are the
-// person's own.
+// person's own. At least this, and on a busy machine, where the window
+// manager answers late, a few times as long as the window took to show.
 constexpr int kSettleMs = 1500;
+constexpr int kSettleShowings = 4;
 // Requests at most, so as never to fight a window manager that places
 // windows itself.
 constexpr int kMaxRequests = 3;
@@ -58,6 +61,7 @@ class LFrameOriginKeeper : public QObject {
     ptOrigin = origin;
     iRequests = 0;
     bPending = !bExposed;
+    if (bPending) sinceRequest.start();
     WatchHandle();
     if (bExposed && bKeepInside) KeepInside();
   }
@@ -101,7 +105,9 @@ class LFrameOriginKeeper : public QObject {
         if (Framed() && bKeepInside) KeepInside();
         if (Framed() && pWindow->frameGeometry().topLeft() != ptOrigin) RequestAgain();
         QPointer<LFrameOriginKeeper> self(this);
-        QTimer::singleShot(kSettleMs, this, [self] {
+        const qint64 showing = sinceRequest.isValid() ? sinceRequest.elapsed() : 0;
+        const int settle = int(std::clamp<qint64>(showing * kSettleShowings, kSettleMs, 20 * kSettleMs));
+        QTimer::singleShot(settle, this, [self] {
           if (self) self->bPending = false;
         });
       }
@@ -164,6 +170,7 @@ class LFrameOriginKeeper : public QObject {
   QWidget* pWindow;
   QPointer<QWindow> pWatched;
   QPoint ptOrigin;
+  QElapsedTimer sinceRequest;  // from the request made before the window showed
   int iRequests = 0;
   bool bKeepInside = false;
   bool bPending = false;

@@ -16,6 +16,15 @@
 #include "purchasing/LOrderTax.h"
 #include "purchasing/POrderRecord.h"
 
+namespace {
+
+// The largest line amount, in minor units, that the totals of a form count
+// (ten trillion in a currency with cents): beyond any real order line, and
+// thousands of such lines still sum far below where 64 bits overflow.
+constexpr double kLargestFormLine = 1e15;
+
+}  // namespace
+
 void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTotalsLine>& lines, bool bExempt,
                             LOrderTotalsTexts* out) {
   *out = LOrderTotalsTexts();
@@ -30,6 +39,10 @@ void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTo
     const i64 unit = ParseMoney(pProfile, line.pszUnitValue, &digits);
     double net = static_cast<double>(unit) * quantity;
     if (static_cast<i32>(digits) > currencyDigits) net /= std::pow(10.0, static_cast<i32>(digits) - currencyDigits);
+    // A line no order can hold (a quantity such as "1e20", or not a number)
+    // adds nothing to the totals shown while the form is typed in; Record
+    // refuses it with its own message.
+    if (!std::isfinite(net) || std::fabs(net) > kLargestFormLine) continue;
     const i64 rounded = static_cast<i64>(std::floor(net + 0.5));
     const i32 number = line.iTaxIndex < 1 ? defaultTax : line.iTaxIndex - 1;
     groups[number >= 1 && number <= 3 ? number : 0] += rounded;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/LRecord.h"
+#include "purchasing/LOrderTotalsText.h"
 #include "purchasing/POrderRecord.h"
 #include "purchasing/tests/PurchasingTestSupport.h"
 
@@ -210,6 +211,29 @@ TEST_F(LOrderTaxTest, StoredLineRateForms) {
   order.SetString("Item1TaxRate", "3");
   EXPECT_EQ(GetOrderLineTaxRate(order, 0, &rate), 3);
   EXPECT_EQ(rate, 0);
+}
+
+// While an order form is typed in, a line no order can hold ("1e20", a
+// quantity past what a record stores, not a number) adds nothing to the
+// totals shown; the lines beside it still count, taxed as chosen.
+TEST_F(LOrderTaxTest, AFormLineNoOrderCanHoldAddsNothingToTheTotals) {
+  SetTaxes("10", "0", "1");
+  struct Case {
+    const char* quantity;
+    const char* unitValue;
+  };
+  const Case cases[] = {
+      {"1e20", "2.00"},   {"-1e20", "2.00"}, {"100000000000000000000", "1.00"}, {"10000000000000", "1000.00"},
+      {"1e308", "1e308"}, {"nan", "1.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.quantity) + " x " + c.unitValue);
+    const std::vector<LOrderTotalsLine> lines = {{"2", "5.00", 0}, {c.quantity, c.unitValue, 0}, {"1", "1.50", 1}};
+    LOrderTotalsTexts totals;
+    ComputeFormOrderTotals(profile.get(), lines, /*bExempt=*/false, &totals);
+    EXPECT_STREQ(totals.szTaxes[0], "Sales Tax:$1.00");
+    EXPECT_STREQ(totals.szSubtotal, "Subtotal:$11.50");
+    EXPECT_STREQ(totals.szTotal, "Total:$12.50");
+  }
 }
 
 }  // namespace

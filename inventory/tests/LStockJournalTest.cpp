@@ -349,6 +349,9 @@ TEST_F(LStockJournalTest, KilledDuringSalesOfSeveralRowsEveryRowMovesOrNone) {
   (void)AddItem({{"Name", "KIT2"}, {"BillOfMaterials", "\"C/1\",\"D/2\","}});
   profile.reset();
 
+  // A child under the sanitizers opens the business and sells its three
+  // rows and a kit in more than the usual stretch of processor time.
+  constexpr unsigned kMaxDelayUs = KTest::kSanitized ? 60000 : 27000;
   const int roundsWithIntent = KillRounds(
       20261215, [&] { SellReturnAndSyncForever(folder); },
       [&](int round) {
@@ -365,7 +368,8 @@ TEST_F(LStockJournalTest, KilledDuringSalesOfSeveralRowsEveryRowMovesOrNone) {
         // The sibling's changes leave no line: the second kit's parts move
         // together, one of C with two of D.
         EXPECT_EQ(2 * Stock(c) - Stock(d), 100000) << "round " << round;
-      });
+      },
+      kMaxDelayUs);
   EXPECT_GT(roundsWithIntent, 0);
   profile = std::make_unique<LProfile>(folder.c_str());
   // The rounds did sell.

@@ -115,7 +115,7 @@ std::string ExpectedTables() {
          "ValueDigits=2&TaxRate=2&Category=1&LocationsAndQuantities=%222%2F7.00%2F0.00%2F0.00%22%2C&"
          "Quantity=7.000000\n"
          "Items/5.dat:Name=d4&Description=" +
-         std::string(259, 'x') +
+         std::string(300, 'x') +
          "&Value=100&CostDigits=2&Price=100&ValueDigits=2&TaxRate=1&Category=1&"
          "LocationsAndQuantities=%222%2F1.00%2F0.00%2F0.00%22%2C&Quantity=1.000000\n"
          "Categories/1.dat:Name=Tools&Subcategory=\n"
@@ -128,8 +128,8 @@ std::string ExpectedTables() {
 
 // The same rows from every writer and encoding make the same files: quoted
 // cells with commas, doubled quotes and line breaks stay one cell; the byte
-// order mark and UTF-16 are read through; an empty price is 0; an
-// over-long description is cut at 259 bytes; a line without code is skipped;
+// order mark and UTF-16 are read through; an empty price is 0; a
+// description longer than 259 bytes is kept whole; a line without code is skipped;
 // a code met again (in other letter case) updates the item its first line made.
 TEST_F(ItemsCsvImportTest, FilesOfOtherProgramsImportWhole) {
   const struct {
@@ -339,6 +339,60 @@ TEST_F(ItemsCsvImportTest, NumbersThatAreNoneOrTooLargeRefuseTheFile) {
     EXPECT_EQ(job.messages, std::vector<std::string>{c.message});
     EXPECT_EQ(Tables(), before);
   }
+}
+
+// A field longer than its record field can hold refuses the file before
+// anything is written, and the message quotes the field whole so the person
+// can find the line: an item code (at most 259 bytes: a 260-byte one is
+// refused), a category and a location name, and a number text (too large
+// when it reads as a number, else no number). A description the record
+// holds at any length is stored whole, beside a code of exactly 259 bytes.
+TEST_F(ItemsCsvImportTest, LongFieldsAreStoredWholeOrRefusedQuotedWhole) {
+  const std::string longCode(6000, 'C');
+  const std::string longName(6000, 'n');
+  const std::string longDigits(6000, '9');
+  const std::string longLetters(6000, 'x');
+  const struct {
+    const char* label;
+    std::string line;  // code,description,category,location,qty,cost,price
+    std::string message;
+  } cases[] = {
+      {"6,000-byte code", longCode + ",Hammer,Tools,Shop,1,1,1",
+       "Nothing was imported: the item code \"" + longCode + "\" on line 3 is too long (at most 259 bytes)."},
+      {"260-byte code", std::string(260, 'C') + ",Hammer,Tools,Shop,1,1,1",
+       "Nothing was imported: the item code \"" + std::string(260, 'C') +
+           "\" on line 3 is too long (at most 259 bytes)."},
+      {"category", "BAD,Hammer," + longName + ",Shop,1,1,1", "The category " + longName + " could not be saved."},
+      {"location", "BAD,Hammer,Tools," + longName + ",1,1,1", "The location " + longName + " could not be saved."},
+      {"quantity", "BAD,Hammer,Tools,Shop," + longDigits + ",1,1",
+       "Nothing was imported: the quantity \"" + longDigits + "\" of item BAD is too large."},
+      {"cost", "BAD,Hammer,Tools,Shop,1," + longDigits + ",1",
+       "Nothing was imported: the cost \"" + longDigits + "\" of item BAD is too large."},
+      {"price", "BAD,Hammer,Tools,Shop,1,1," + longLetters,
+       "Nothing was imported: the price \"" + longLetters + "\" of item BAD is not a valid number."},
+  };
+  const std::string header = "code,description,category,location,qty,cost,price\r\nGOOD,Chisel,Tools,Shop,1,1,1\r\n";
+  const std::string before = Tables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = folder + "/long.csv";
+    ASSERT_TRUE(KTest::WriteFile(path, header + c.line + "\r\n"));
+    RecordingJob job;
+    EXPECT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &job), kLJobFailed);
+    EXPECT_EQ(job.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(Tables(), before);
+  }
+
+  const std::string path = folder + "/whole.csv";
+  const std::string code(259, 'C');
+  const std::string description(6000, 'd');
+  ASSERT_TRUE(KTest::WriteFile(path, header + code + "," + description + ",Tools,Shop,2,1,1\r\n"));
+  RecordingJob job;
+  ASSERT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &job), kLJobDone);
+  EXPECT_TRUE(job.messages.empty());
+  EXPECT_EQ(Field("2", "Name"), code);
+  EXPECT_EQ(Field("2", "Description"), description);
+  EXPECT_EQ(Field("2", "Quantity"), "2.000000");
 }
 
 }  // namespace

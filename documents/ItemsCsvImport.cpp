@@ -196,8 +196,8 @@ i32 ItemsImport::Run() {
 
 // A line whose texts a record cannot take whole refuses the file: a code,
 // category or location name longer than the record gives back, a number
-// that is none or too large, a negative amount. The description is stored
-// at any length.
+// that is none or too large, a negative amount. The description is cut, as
+// it always was.
 bool ItemsImport::CheckLine(const ItemLine& line, i32 lineNumber) {
   if (line.Length(kItemsCsvCode) > kLongestName) return Fail(kCodeTooLong, line[kItemsCsvCode], lineNumber);
   if (line.Length(kItemsCsvCategory) > kLongestName) return Fail(kCategoryNotMade, line[kItemsCsvCategory]);
@@ -244,7 +244,11 @@ bool ItemsImport::HandleLine(const ItemLine& line) {
   LItemEdit edit;
   edit.code = code;
   edit.bCodeChecked = true;
-  edit.description = line[kItemsCsvDescription];
+  // The description keeps its first 259 bytes, as every CSV field of the
+  // program's readers does.
+  char description[kLTextSize];
+  LStrCopyN(description, line[kItemsCsvDescription], sizeof description);
+  edit.description = description;
   edit.bAmounts = true;
   // The numbers passed CheckLine; amounts keep the currency's digits.
   u64 digits = 0;

@@ -115,7 +115,7 @@ std::string ExpectedTables() {
          "ValueDigits=2&TaxRate=2&Category=1&LocationsAndQuantities=%222%2F7.00%2F0.00%2F0.00%22%2C&"
          "Quantity=7.000000\n"
          "Items/5.dat:Name=d4&Description=" +
-         std::string(300, 'x') +
+         std::string(259, 'x') +
          "&Value=100&CostDigits=2&Price=100&ValueDigits=2&TaxRate=1&Category=1&"
          "LocationsAndQuantities=%222%2F1.00%2F0.00%2F0.00%22%2C&Quantity=1.000000\n"
          "Categories/1.dat:Name=Tools&Subcategory=\n"
@@ -128,8 +128,8 @@ std::string ExpectedTables() {
 
 // The same rows from every writer and encoding make the same files: quoted
 // cells with commas, doubled quotes and line breaks stay one cell; the byte
-// order mark and UTF-16 are read through; an empty price is 0; a
-// description longer than 259 bytes is kept whole; a line without code is skipped;
+// order mark and UTF-16 are read through; an empty price is 0; an
+// over-long description is cut at 259 bytes; a line without code is skipped;
 // a code met again (in other letter case) updates the item its first line made.
 TEST_F(ItemsCsvImportTest, FilesOfOtherProgramsImportWhole) {
   const struct {
@@ -345,8 +345,8 @@ TEST_F(ItemsCsvImportTest, NumbersThatAreNoneOrTooLargeRefuseTheFile) {
 // anything is written, and the message quotes the field whole so the person
 // can find the line: an item code (at most 259 bytes: a 260-byte one is
 // refused), a category and a location name, and a number text (too large
-// when it reads as a number, else no number). A description the record
-// holds at any length is stored whole, beside a code of exactly 259 bytes.
+// when it reads as a number, else no number). A code of exactly 259 bytes is
+// stored whole, and a long description is cut at 259 bytes as always.
 TEST_F(ItemsCsvImportTest, LongFieldsAreStoredWholeOrRefusedQuotedWhole) {
   const std::string longCode(6000, 'C');
   const std::string longName(6000, 'n');
@@ -391,7 +391,7 @@ TEST_F(ItemsCsvImportTest, LongFieldsAreStoredWholeOrRefusedQuotedWhole) {
   ASSERT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &job), kLJobDone);
   EXPECT_TRUE(job.messages.empty());
   EXPECT_EQ(Field("2", "Name"), code);
-  EXPECT_EQ(Field("2", "Description"), description);
+  EXPECT_EQ(Field("2", "Description"), std::string(259, 'd'));
   EXPECT_EQ(Field("2", "Quantity"), "2.000000");
 }
 

@@ -44,6 +44,13 @@ constexpr char kLocationNotMade[] = "The location %s could not be saved.";
 constexpr char kNumberRefused[] = "Nothing was imported: the %s \"%s\" of item %s is not a valid number.";
 constexpr char kNumberTooLarge[] = "Nothing was imported: the %s \"%s\" of item %s is too large.";
 constexpr char kAmountNegative[] = "Nothing was imported: the %s \"%s\" of item %s is below zero.";
+// An item code longer than a record gives back whole: the code, its line.
+constexpr char kCodeTooLong[] =
+    "Nothing was imported: the item code \"%s\" on line %d is too long (at most 259 bytes).";
+
+// The longest code, category or location name a record is read back whole
+// in, and the longest number text the number readers take whole.
+constexpr u64 kLongestName = kLTextSize - 1;
 
 std::string Lower(const char* text) {
   std::string out(text);
@@ -53,20 +60,23 @@ std::string Lower(const char* text) {
   return out;
 }
 
-// The item fields of one record: each paired column's text cut to 259 bytes
-// and trimmed of blanks at both ends.
+// The item fields of one record: each paired column's text whole, trimmed
+// of blanks at both ends.
 struct ItemLine {
-  char values[kItemsCsvFieldCount][kLTextSize] = {};
+  std::string values[kItemsCsvFieldCount];
 
   void Read(const std::vector<std::string>& fields, const CsvFieldPairing& pairs) {
     for (u64 column = 0; column < fields.size(); ++column) {
       const i32 field = pairs.FieldOf(static_cast<i32>(column));
       if (field < 0 || field >= kItemsCsvFieldCount) continue;
-      LStrCopyN(values[field], fields[column].c_str(), kLTextSize);
-      LTrimSpaces(values[field]);
+      std::string& value = values[field];
+      value = fields[column];
+      LTrimSpaces(value.data());
+      value.resize(std::strlen(value.c_str()));
     }
   }
-  const char* operator[](i32 field) const { return values[field]; }
+  const char* operator[](i32 field) const { return values[field].c_str(); }
+  u64 Length(i32 field) const { return values[field].size(); }
 };
 
 // The keys of the business's items by lower-cased code, read once.
@@ -109,11 +119,13 @@ class ItemsImport {
 
  private:
   bool HandleLine(const ItemLine& line);
-  bool CheckLineNumbers(const ItemLine& line);
+  bool CheckLine(const ItemLine& line, i32 lineNumber);
   bool CategoryKey(const char* name, std::string* key);
   bool LocationName(const char* name, std::string* stored);
-  bool Fail(const char* format, const char* name) {
-    LJobContextShowMessageF(job_, format, name);
+  // Shows the message, the texts of the file quoted whole, and fails.
+  template <class... A>
+  bool Fail(const char* format, const A&... args) {
+    job_->ShowMessage(LFormatString(format, args...).c_str());
     return false;
   }
 
@@ -150,8 +162,8 @@ i32 ItemsImport::Run() {
     return kLJobFailed;
   }
   std::vector<std::string> fields;
-  // Every line's numbers are checked before anything is written: a refused
-  // file leaves no category, location or item behind.
+  // Every line's numbers and names are checked before anything is written: a
+  // refused file leaves no category, location or item behind.
   {
     CsvImportReader checker;
     i32 lineNumber = 1;
@@ -160,7 +172,7 @@ i32 ItemsImport::Run() {
       checker.Fields(&fields);
       ItemLine line;
       line.Read(fields, p_->pairs);
-      if (line[kItemsCsvCode][0] && !CheckLineNumbers(line)) {
+      if (line[kItemsCsvCode][0] && !CheckLine(line, lineNumber)) {
         job_->ClearIndeterminate();
         return kLJobFailed;
       }
@@ -182,27 +194,30 @@ i32 ItemsImport::Run() {
   return kLJobDone;
 }
 
-bool ItemsImport::CheckLineNumbers(const ItemLine& line) {
-  char message[kLTextSize];
-  const auto refuse = [&](const char* format, i32 field, const char* title) {
-    LFormatToBuffer(message, sizeof message, format, title, line[field], line[kItemsCsvCode]);
-    job_->ShowMessage(message);
-    return false;
+// A line whose texts a record cannot take whole refuses the file: a code,
+// category or location name longer than the record gives back, a number
+// that is none or too large, a negative amount. The description is cut, as
+// it always was.
+bool ItemsImport::CheckLine(const ItemLine& line, i32 lineNumber) {
+  if (line.Length(kItemsCsvCode) > kLongestName) return Fail(kCodeTooLong, line[kItemsCsvCode], lineNumber);
+  if (line.Length(kItemsCsvCategory) > kLongestName) return Fail(kCategoryNotMade, line[kItemsCsvCategory]);
+  if (line.Length(kItemsCsvLocation) > kLongestName) return Fail(kLocationNotMade, line[kItemsCsvLocation]);
+  // The readers take the first kLongestName bytes: a longer text is no
+  // number when that much of it is none, else more than any record holds.
+  const auto refusal = [&](LEnteredNumber read, i32 field) {
+    if (read == LEnteredNumber::kNotANumber) return kNumberRefused;
+    return read == LEnteredNumber::kTooLarge || line.Length(field) > kLongestName ? kNumberTooLarge : nullptr;
   };
   for (const auto& [field, title] : {std::pair{kItemsCsvCost, "cost"}, std::pair{kItemsCsvPrice, "price"}}) {
     i64 value = 0;
     u64 digits = 0;
-    const LEnteredNumber read = ReadEnteredAmount(profile_, line[field], &value, &digits);
-    if (read != LEnteredNumber::kValid) {
-      return refuse(read == LEnteredNumber::kTooLarge ? kNumberTooLarge : kNumberRefused, field, title);
-    }
-    if (value < 0) return refuse(kAmountNegative, field, title);
+    const char* refused = refusal(ReadEnteredAmount(profile_, line[field], &value, &digits), field);
+    if (!refused && value < 0) refused = kAmountNegative;
+    if (refused) return Fail(refused, title, line[field], line[kItemsCsvCode]);
   }
   double quantity = 0;
-  const LEnteredNumber read = ReadEnteredQuantity(profile_, line[kItemsCsvQuantity], &quantity);
-  if (read != LEnteredNumber::kValid) {
-    return refuse(read == LEnteredNumber::kTooLarge ? kNumberTooLarge : kNumberRefused, kItemsCsvQuantity, "quantity");
-  }
+  const char* refused = refusal(ReadEnteredQuantity(profile_, line[kItemsCsvQuantity], &quantity), kItemsCsvQuantity);
+  if (refused) return Fail(refused, "quantity", line[kItemsCsvQuantity], line[kItemsCsvCode]);
   return true;
 }
 
@@ -229,9 +244,13 @@ bool ItemsImport::HandleLine(const ItemLine& line) {
   LItemEdit edit;
   edit.code = code;
   edit.bCodeChecked = true;
-  edit.description = line[kItemsCsvDescription];
+  // The description keeps its first 259 bytes, as every CSV field of the
+  // program's readers does.
+  char description[kLTextSize];
+  LStrCopyN(description, line[kItemsCsvDescription], sizeof description);
+  edit.description = description;
   edit.bAmounts = true;
-  // The numbers passed CheckLineNumbers; amounts keep the currency's digits.
+  // The numbers passed CheckLine; amounts keep the currency's digits.
   u64 digits = 0;
   (void)ReadEnteredAmount(profile_, line[kItemsCsvCost], &edit.cost, &digits);
   edit.cost = RescaleAmount(edit.cost, static_cast<i32>(digits), profile_->CurrencyDigits);

@@ -63,7 +63,10 @@ struct ItemsCsvImportParams {
 
 // Imports the file: 0 done, 1 stopped by the job (after the line being
 // handled), 2 failed: the file could not be read (kItemsCsvOpenFailed shown
-// through the job, nothing written) or an item could not be saved (its
-// message shown; the lines before it stay imported). The job gets the status
+// through the job, nothing written), a line holds a text no record takes
+// whole (a number that is none or too large, a negative amount, a code,
+// category or location name over 259 bytes; the message quotes the text
+// whole, nothing written), or an item could not be saved (its message
+// shown; the lines before it stay imported). Descriptions are stored whole. The job gets the status
 // lines and answers the stop query.
 [[nodiscard]] i32 ImportItemsCsv(LJobContext* job, const ItemsCsvImportParams* params);

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -47,6 +49,19 @@ std::multiset<std::string> RunChildrenCollectingLines(int children, const std::f
     lines.insert(all.substr(start, end - start));
   }
   return lines;
+}
+
+int RunInChild(const std::function<int()>& childMain) {
+  // What this process has buffered would otherwise be written twice.
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) _exit(childMain());
+  int status = 0;
+  pid_t waited;
+  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace KTest

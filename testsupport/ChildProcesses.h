@@ -16,4 +16,11 @@ using LineEmitter = std::function<bool(const char* line)>;
 std::multiset<std::string> RunChildrenCollectingLines(int children, const std::function<bool(const LineEmitter&)>& body,
                                                       int* pFailed);
 
+// Runs childMain in a forked copy of this process and waits for it; the
+// status it exited with (childMain's answer, or that of the program it
+// started in its place), or -1 when it could not be made or did not exit by
+// itself. For choices a process makes once for its whole life (its locale,
+// its heap policy): each case is tried in a process of its own.
+int RunInChild(const std::function<int()>& childMain);
+
 }  // namespace KTest

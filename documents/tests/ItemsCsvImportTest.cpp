@@ -341,4 +341,58 @@ TEST_F(ItemsCsvImportTest, NumbersThatAreNoneOrTooLargeRefuseTheFile) {
   }
 }
 
+// A field longer than its record field can hold refuses the file before
+// anything is written, and the message quotes the field whole so the person
+// can find the line: an item code (at most 259 bytes: a 260-byte one is
+// refused), a category and a location name, and a number text (too large
+// when it reads as a number, else no number). A code of exactly 259 bytes is
+// stored whole, and a long description is cut at 259 bytes as always.
+TEST_F(ItemsCsvImportTest, LongFieldsAreStoredWholeOrRefusedQuotedWhole) {
+  const std::string longCode(6000, 'C');
+  const std::string longName(6000, 'n');
+  const std::string longDigits(6000, '9');
+  const std::string longLetters(6000, 'x');
+  const struct {
+    const char* label;
+    std::string line;  // code,description,category,location,qty,cost,price
+    std::string message;
+  } cases[] = {
+      {"6,000-byte code", longCode + ",Hammer,Tools,Shop,1,1,1",
+       "Nothing was imported: the item code \"" + longCode + "\" on line 3 is too long (at most 259 bytes)."},
+      {"260-byte code", std::string(260, 'C') + ",Hammer,Tools,Shop,1,1,1",
+       "Nothing was imported: the item code \"" + std::string(260, 'C') +
+           "\" on line 3 is too long (at most 259 bytes)."},
+      {"category", "BAD,Hammer," + longName + ",Shop,1,1,1", "The category " + longName + " could not be saved."},
+      {"location", "BAD,Hammer,Tools," + longName + ",1,1,1", "The location " + longName + " could not be saved."},
+      {"quantity", "BAD,Hammer,Tools,Shop," + longDigits + ",1,1",
+       "Nothing was imported: the quantity \"" + longDigits + "\" of item BAD is too large."},
+      {"cost", "BAD,Hammer,Tools,Shop,1," + longDigits + ",1",
+       "Nothing was imported: the cost \"" + longDigits + "\" of item BAD is too large."},
+      {"price", "BAD,Hammer,Tools,Shop,1,1," + longLetters,
+       "Nothing was imported: the price \"" + longLetters + "\" of item BAD is not a valid number."},
+  };
+  const std::string header = "code,description,category,location,qty,cost,price\r\nGOOD,Chisel,Tools,Shop,1,1,1\r\n";
+  const std::string before = Tables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = folder + "/long.csv";
+    ASSERT_TRUE(KTest::WriteFile(path, header + c.line + "\r\n"));
+    RecordingJob job;
+    EXPECT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &job), kLJobFailed);
+    EXPECT_EQ(job.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(Tables(), before);
+  }
+
+  const std::string path = folder + "/whole.csv";
+  const std::string code(259, 'C');
+  const std::string description(6000, 'd');
+  ASSERT_TRUE(KTest::WriteFile(path, header + code + "," + description + ",Tools,Shop,2,1,1\r\n"));
+  RecordingJob job;
+  ASSERT_EQ(Import(path, AllColumns(), /*bReplace=*/false, /*startRow=*/2, &job), kLJobDone);
+  EXPECT_TRUE(job.messages.empty());
+  EXPECT_EQ(Field("2", "Name"), code);
+  EXPECT_EQ(Field("2", "Description"), std::string(259, 'd'));
+  EXPECT_EQ(Field("2", "Quantity"), "2.000000");
+}
+
 }  // namespace

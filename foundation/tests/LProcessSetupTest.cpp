@@ -1,7 +1,6 @@
 #include "foundation/LProcessSetup.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/ChildProcesses.h"
 #include "testsupport/TestLocales.h"
 
 namespace {
@@ -84,20 +84,15 @@ TEST(LProcessSetup, NumbersKeepTheCLocaleWhateverTheEnvironmentSays) {
     SCOPED_TRACE(name);
     std::string why;
     ASSERT_TRUE(KTest::ProvideLocale(name, &why)) << why;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = KTest::RunInChild([&, name = name, language = language] {
       setenv(kSetupChildVariable, name, 1);
       setenv(kLanguageVariable, language, 1);
       execl(self, self, "--gtest_filter=LProcessSetup.NumbersKeepTheCLocaleWhateverTheEnvironmentSays",
             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run under " << name << " failed (its output is above)";
+      return 127;
+    });
+    ASSERT_GE(status, 0) << "the run under " << name << " did not exit by itself";
+    EXPECT_EQ(status, 0) << "the run under " << name << " failed (its output is above)";
   }
 }
 

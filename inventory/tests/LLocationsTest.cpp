@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/LFormat.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LHistoryFiles.h"
@@ -68,19 +69,19 @@ TEST_F(LLocationsTest, RenameIsCarriedIntoEveryHistoryLine) {
 
 TEST_F(LLocationsTest, StoppedRenamePutsBackEveryFileAlreadyRewritten) {
   AddLocation("Store");
-  char date[16];
+  const auto aprilDay = [](int day) { return LFormatString("2026-04-%02d", day); };
   for (int day = 1; day <= 30; ++day) {
-    snprintf(date, sizeof date, "2026-04-%02d", day);
-    ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), "1", "Store", "Ann", date, "", 100, 2, 1));
+    const LStringLong date = aprilDay(day);
+    ASSERT_TRUE(AppendSalesHistoryLine(profile.get(), "1", "Store", "Ann", date.c_str(), "", 100, 2, 1));
   }
   const std::string original = DayFile("Sellhistory", "2026-04-07");
   StoppingJob job;
   job.stopAfter = 10;  // ten files are rewritten first
   EXPECT_EQ(Save("Store", "Shop", "", &job), LLocationSave::kCancelled);
   for (int day = 1; day <= 30; ++day) {
-    snprintf(date, sizeof date, "2026-04-%02d", day);
-    EXPECT_EQ(DayFile("Sellhistory", date).find("Shop"), std::string::npos) << date;
-    EXPECT_NE(DayFile("Sellhistory", date).find("\"Store\""), std::string::npos) << date;
+    const LStringLong date = aprilDay(day);
+    EXPECT_EQ(DayFile("Sellhistory", date.c_str()).find("Shop"), std::string::npos) << date.c_str();
+    EXPECT_NE(DayFile("Sellhistory", date.c_str()).find("\"Store\""), std::string::npos) << date.c_str();
   }
   EXPECT_EQ(LocationFile("2"), "Name=Store");
 }

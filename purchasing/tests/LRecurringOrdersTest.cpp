@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/LDateTime.h"
+#include "foundation/LFormat.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LSyncJobContext.h"
 #include "purchasing/LOrderRecording.h"
@@ -242,9 +243,8 @@ TEST_F(LRecurringOrdersTest, ProcessesCatchingUpAtOnceGenerateEachPeriodOnce) {
   std::multiset<std::string> expected;
   for (const char* key : templates) {
     for (int month = 0; month < 12; ++month) {
-      char date[16];
-      snprintf(date, sizeof date, "%04d-%02d-15", 2023 + (month + 3) / 12, (month + 3) % 12 + 1);
-      expected.insert(std::string(key) + " " + date);
+      expected.insert(std::string(key) + " " +
+                      LFormatString("%04d-%02d-15", 2023 + (month + 3) / 12, (month + 3) % 12 + 1).c_str());
     }
   }
   EXPECT_EQ(periods, expected);

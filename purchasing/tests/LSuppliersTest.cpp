@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/LFormat.h"
 #include "foundation/LSyncJobContext.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LHistoryFiles.h"
@@ -152,19 +153,19 @@ TEST_F(LSuppliersTest, RenameIsCarriedIntoItemsAndReceiveHistory) {
 TEST_F(LSuppliersTest, StoppedRenamePutsBackEveryHistoryFile) {
   const std::string acme = AddSupplier("Acme");
   const std::string widget = AddItem({{"Name", "W1"}, {"Supplier", "Acme"}});
-  char date[16];
+  const auto mayDay = [](int day) { return LFormatString("2026-05-%02d", day); };
   for (int day = 1; day <= 12; ++day) {
-    snprintf(date, sizeof date, "2026-05-%02d", day);
-    ASSERT_TRUE(
-        AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", date, "", 100, "", 2, 1));
+    const LStringLong date = mayDay(day);
+    ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), widget.c_str(), "Main Warehouse", "Acme", date.c_str(), "", 100,
+                                         "", 2, 1));
   }
   const std::string original = DayFile("ReceiveHistory", "2026-05-03");
   StoppingJob job;
   job.stopAfter = 5;
   EXPECT_EQ(Save(acme.c_str(), Named("Apex"), &job), LPartnerSave::kCancelled);
   for (int day = 1; day <= 12; ++day) {
-    snprintf(date, sizeof date, "2026-05-%02d", day);
-    EXPECT_NE(DayFile("ReceiveHistory", date).find("\"Acme\""), std::string::npos) << date;
+    const LStringLong date = mayDay(day);
+    EXPECT_NE(DayFile("ReceiveHistory", date.c_str()).find("\"Acme\""), std::string::npos) << date.c_str();
   }
   EXPECT_EQ(Field(widget, "Supplier"), "Acme");
   EXPECT_EQ(SupplierFile(acme), "Name=Acme");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -15,6 +14,7 @@
 #include "net/LWebPageRegistry.h"
 #include "purchasing/LPartnerCommon.h"
 #include "startup/LHookCheck.h"
+#include "testsupport/ChildProcesses.h"
 #include "testsupport/TestLocales.h"
 
 namespace {
@@ -90,25 +90,18 @@ TEST(LProcessStartup, EveryProcessWideHookOfTheRoleIsSet) {
 TEST(LProcessStartup, BothRolesKeepLargeBuffersInTheHeap) {
   for (const LProcessRole role : {LProcessRole::kDesktop, LProcessRole::kService}) {
     SCOPED_TRACE(role == LProcessRole::kService ? "service" : "desktop");
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = KTest::RunInChild([role] {
       int result = 1;
-      {
-        const LProcessStartup startup(role);
-        const size_t mappedBefore = mallinfo2().hblkhd;
-        void* volatile buffer = std::malloc(10 << 20);
-        // 0: the buffer came from the heap; 2: from a mapping of its own.
-        if (buffer) result = mallinfo2().hblkhd >= mappedBefore + (10 << 20) ? 2 : 0;
-        std::free(buffer);
-      }
-      _exit(result);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a 10 MB buffer went to a mapping of its own";
+      const LProcessStartup startup(role);
+      const size_t mappedBefore = mallinfo2().hblkhd;
+      void* volatile buffer = std::malloc(10 << 20);
+      // 0: the buffer came from the heap; 2: from a mapping of its own.
+      if (buffer) result = mallinfo2().hblkhd >= mappedBefore + (10 << 20) ? 2 : 0;
+      std::free(buffer);
+      return result;
+    });
+    ASSERT_GE(status, 0) << "the child did not exit by itself";
+    EXPECT_EQ(status, 0) << "2: a 10 MB buffer went to a mapping of its own";
   }
   LSetServiceProcessFlag(false);
 }
@@ -122,26 +115,18 @@ TEST(LProcessStartup, TheServiceKeepsNumbersInTheCLocale) {
     SCOPED_TRACE(name);
     std::string why;
     ASSERT_TRUE(KTest::ProvideLocale(name, &why)) << why;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = KTest::RunInChild([name] {
       const KTest::ScopedProcessLocale environment(name);
-      if (!environment.ok()) _exit(3);
+      if (!environment.ok()) return 3;
       int result = 0;
-      {
-        const LProcessStartup startup(LProcessRole::kService);
-        if (!startup.HasPainting()) result = 4;
-        if (std::strcmp(std::localeconv()->decimal_point, ".") != 0) result = 1;
-        const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-        if (result == 0 && !(ctype && std::strcmp(ctype, name) == 0)) result = 2;
-      }
-      _exit(result);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: numbers took the locale; 2: the language did not; 3: no such locale; 4: no painting";
+      const LProcessStartup startup(LProcessRole::kService);
+      if (!startup.HasPainting()) result = 4;
+      if (std::strcmp(std::localeconv()->decimal_point, ".") != 0) result = 1;
+      const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+      if (result == 0 && !(ctype && std::strcmp(ctype, name) == 0)) result = 2;
+      return result;
+    });
+    ASSERT_GE(status, 0) << "the child did not exit by itself";
+    EXPECT_EQ(status, 0) << "1: numbers took the locale; 2: the language did not; 3: no such locale; 4: no painting";
   }
 }

@@ -112,6 +112,18 @@ void SetOneTax(const std::string& folder, const char* name, double rate, bool bI
   (void)tax.Save();
 }
 
+bool SetNumberFormat(const std::string& folder, const NumberFormat& format) {
+  LProfile profile(folder.c_str());
+  LRecord options;
+  OpenMiscRecord(&profile, kMiscOptions, &options);
+  options.SetString("DecimalSymbol", format.decimal);
+  options.SetString("ThousandsSymbol", format.thousands);
+  options.SetString("CurrencySymbol", format.currency);
+  options.SetInt("CurrencyOrder", format.currencyOrder);
+  options.SetInt("CurrencyDigits", 2);
+  return options.Save();
+}
+
 void SetSyncKey(const std::string& folder, const char* key) {
   LProfile profile(folder.c_str());
   LRecord options;

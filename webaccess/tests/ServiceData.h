@@ -34,6 +34,19 @@ void DeleteRecord(const std::string& folder, const char* table, const std::strin
 bool RecordExists(const std::string& folder, const char* table, const std::string& key);
 // A recorded order with one line at the location, from the supplier.
 void AddOrder(const std::string& folder, const std::string& supplierKey, const std::string& locationKey);
+// How the business writes amounts (its Options record): the decimal and
+// thousands symbols, and the currency symbol before the amount (order 0) or
+// after it (order 1), with two digits after the decimal symbol.
+struct NumberFormat {
+  const char* decimal;
+  const char* thousands;
+  const char* currency;
+  i32 currencyOrder;
+};
+inline constexpr NumberFormat kDollarFormat = {".", ",", "$", 0};  // $1,234.56
+inline constexpr NumberFormat kEuroFormat = {",", ".", "€", 1};    // 1.234,56€
+// False when the record could not be saved.
+bool SetNumberFormat(const std::string& folder, const NumberFormat& format);
 // One tax, the default one, at the rate (percent), included in prices or added.
 void SetOneTax(const std::string& folder, const char* name, double rate, bool bInclusive);
 void SetSyncKey(const std::string& folder, const char* key);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStandardFolders.h"
 #include "inventory/LBusinessTables.h"
@@ -365,8 +366,7 @@ TEST_F(ServiceReportTest, AReportOfThousandsOfItemsMadeOnSeveralThreadsHasEveryR
       ++lines;
       std::smatch match;
       ASSERT_TRUE(std::regex_match(line, match, partLine)) << line;
-      char digits[8];
-      std::snprintf(digits, sizeof digits, "%04d", expected);
+      const std::string digits = LFormatString("%04d", expected).c_str();
       ASSERT_EQ(match[1].str(), digits) << "page " << n + 1 << ": " << line;
       EXPECT_EQ(match[2].str(), digits) << line;
       EXPECT_EQ(match[3].str(), std::to_string(expected % 4)) << line;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/LFormat.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -66,9 +67,7 @@ TEST_F(ServiceRequestFramingTest, ARequestHiddenInABodyIsNotAnswered) {
   const std::string hidden = "GET /ajax.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   const std::string length = "Content-Length: " + std::to_string(hidden.size()) + "\r\n";
   // The same request as one chunk of a chunked body.
-  char szChunk[16];
-  std::snprintf(szChunk, sizeof szChunk, "%zx\r\n", hidden.size());
-  const std::string chunked = std::string(szChunk) + hidden + "\r\n0\r\n\r\n";
+  const std::string chunked = LFormatString("%zx\r\n", hidden.size()).c_str() + hidden + "\r\n0\r\n\r\n";
   struct Case {
     const char* label;
     std::string request;

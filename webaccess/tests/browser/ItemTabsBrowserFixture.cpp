@@ -11,7 +11,6 @@
 #include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
-#include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/browser/BrowserFixtureRoot.h"
@@ -20,18 +19,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const u16 port = PrepareBrowserFixtureRoot(argv[1]);
   const std::string folder = ServiceData::NameMainBusiness("Main Co");
+  if (!ServiceData::SetNumberFormat(folder, ServiceData::kDollarFormat)) return 1;
   LProfile profile(folder.c_str());
-  {
-    LRecord options;
-    OpenMiscRecord(&profile, "Options", &options);
-    options.SetString("DecimalSymbol", ".");
-    options.SetString("ThousandsSymbol", ",");
-    options.SetString("CurrencySymbol", "$");
-    options.SetInt("CurrencyOrder", 0);
-    options.SetInt("CurrencyDigits", 2);
-    (void)options.Save();
-  }
-  profile.SetDataFolder(folder.c_str());
   const std::string category = ServiceData::AddNamedRecord(folder, kTableCategories, "Tools");
   (void)ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
   ServiceData::AddItemWithStock(folder, "Tape", "Main Warehouse", 1005);

@@ -9,7 +9,6 @@
 #include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
-#include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/browser/BrowserFixtureRoot.h"
@@ -18,17 +17,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const u16 port = PrepareBrowserFixtureRoot(argv[1]);
   const std::string folder = ServiceData::NameMainBusiness("Main Co");
-  {
-    LProfile profile(folder.c_str());
-    LRecord options;
-    OpenMiscRecord(&profile, "Options", &options);
-    options.SetString("DecimalSymbol", ",");
-    options.SetString("ThousandsSymbol", ".");
-    options.SetString("CurrencySymbol", "€");
-    options.SetInt("CurrencyOrder", 1);
-    options.SetInt("CurrencyDigits", 2);
-    (void)options.Save();
-  }
+  if (!ServiceData::SetNumberFormat(folder, ServiceData::kEuroFormat)) return 1;
   (void)ServiceData::AddNamedRecord(folder, kTableCategories, "Tools");
   (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
   ServiceData::AddItemWithStock(folder, "Tape", "Main Warehouse", 3);

@@ -28,17 +28,8 @@ int main(int argc, char** argv) {
   const std::string folder = ServiceData::NameMainBusiness("Main Co");
   const char* format = std::getenv("ORDERS_FORMAT");
   const bool bEuro = format != nullptr && std::strcmp(format, "euro") == 0;
+  if (!ServiceData::SetNumberFormat(folder, bEuro ? ServiceData::kEuroFormat : ServiceData::kDollarFormat)) return 1;
   LProfile profile(folder.c_str());
-  {
-    LRecord options;
-    OpenMiscRecord(&profile, "Options", &options);
-    options.SetString("DecimalSymbol", bEuro ? "," : ".");
-    options.SetString("ThousandsSymbol", bEuro ? "." : ",");
-    options.SetString("CurrencySymbol", bEuro ? "€" : "$");
-    options.SetInt("CurrencyOrder", bEuro ? 1 : 0);
-    options.SetInt("CurrencyDigits", 2);
-    (void)options.Save();
-  }
   {
     // The order window's last choice and the next draft number, which the
     // browser's pages leave alone.

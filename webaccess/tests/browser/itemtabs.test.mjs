@@ -107,8 +107,10 @@ test('a reload of the Item tab shows the stored values, not empty ones', async (
   await page.close();
 });
 
-// Stock typed on the Inventory tab and saved from the Item tab: the message
-// of the Inventory tab's own Save, and nothing stored.
+// A value typed on one tab and saved from the other is refused with the
+// message of its own tab's Save, shown on the tab that saved, and nothing is
+// stored: stock typed on the Inventory tab and saved from the Item tab, a
+// cost typed on the Item tab and saved from the Inventory tab.
 const kRefusedQuantities = [
   ['100000000000000000000', 'The quantity is not valid.'],
   ['1e20', 'The quantity is not valid.'],
@@ -116,22 +118,6 @@ const kRefusedQuantities = [
   ['abc', 'The quantity is not valid.'],
   ['-5', 'Quantity must be positive.'],
 ];
-
-for (const [typed, message] of kRefusedQuantities) {
-  test(`a stock of "${typed}" carried to the Item tab is refused there: ${message}`, async () => {
-    const page = await openItem();
-    await openTab(page, 'Inventory', /iteminventoryprop\?/);
-    await typeInto(page, '2002', typed);
-    await openTab(page, 'Item', /\/itemprop\?/);
-    await byId(page, '54546').click();
-    await page.waitForFunction((m) => (document.getElementById('errorTag')?.textContent ?? '') === m, message);
-    assertStockAsStored();
-    await page.close();
-  });
-}
-
-// A cost typed on the Item tab and saved from the Inventory tab: the message
-// of the Item tab's own Save, shown on the Inventory tab, and nothing stored.
 const kRefusedCosts = [
   ['12,50', 'Enter a proper currency cost.'],
   ['abc', 'Enter a proper currency cost.'],
@@ -139,18 +125,31 @@ const kRefusedCosts = [
   ['-5.00', 'The item value must be positive and less than 100,000,000,000.'],
   ['100000000000000000', 'The item value must be positive and less than 100,000,000,000.'],
 ];
+const kInventoryTab = ['Inventory', /iteminventoryprop\?/];
+const kItemTab = ['Item', /\/itemprop\?/];
+const kCarriedValues = [
+  // typedOn: the tab to open first (null: the Item tab the editor opens on).
+  { value: 'stock', typedOn: kInventoryTab, box: '2002', savedOn: kItemTab, messageTag: 'errorTag',
+    refused: kRefusedQuantities, asStored: [assertStockAsStored] },
+  { value: 'cost', typedOn: null, box: '103', savedOn: kInventoryTab, messageTag: 'invalidTag',
+    refused: kRefusedCosts, asStored: [assertCostAsStored, assertStockAsStored] },
+];
 
-for (const [typed, message] of kRefusedCosts) {
-  test(`a cost of "${typed}" carried to the Inventory tab is refused there: ${message}`, async () => {
-    const page = await openItem();
-    await typeInto(page, '103', typed);
-    await openTab(page, 'Inventory', /iteminventoryprop\?/);
-    await byId(page, '54546').click();
-    await page.waitForFunction((m) => (document.getElementById('invalidTag')?.textContent ?? '') === m, message);
-    assertCostAsStored();
-    assertStockAsStored();
-    await page.close();
-  });
+for (const carried of kCarriedValues) {
+  for (const [typed, message] of carried.refused) {
+    test(`a ${carried.value} of "${typed}" carried to the ${carried.savedOn[0]} tab is refused there: ${message}`,
+         async () => {
+      const page = await openItem();
+      if (carried.typedOn) await openTab(page, ...carried.typedOn);
+      await typeInto(page, carried.box, typed);
+      await openTab(page, ...carried.savedOn);
+      await byId(page, '54546').click();
+      await page.waitForFunction(([tag, m]) => (document.getElementById(tag)?.textContent ?? '') === m,
+                                 [carried.messageTag, message]);
+      for (const assertAsStored of carried.asStored) assertAsStored();
+      await page.close();
+    });
+  }
 }
 
 test('a sub-category with a quotation mark or a comma is refused at its box, as the category dialog refuses it',

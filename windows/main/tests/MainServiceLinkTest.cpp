@@ -52,9 +52,6 @@ using KMainTest::MainWindowTest;
 using KWindowTest::WaitFor;
 
 constexpr u16 kPort = 18097;
-// The longest wait for something the window or the stand-in does on its own;
-// each wait ends as soon as it is done.
-constexpr int kEventWaitMs = 10000;
 // The window restarts the web server this long after the last change of its
 // settings.
 constexpr auto kRestartDelay = std::chrono::milliseconds(500);
@@ -76,7 +73,7 @@ class PipeService : public LPipeListener {
   bool Listen() {
     (void)unlink(szPath);
     if (!Start(kLThreadPriorityNormal)) return false;
-    return WaitFor([&] { return access(szPath, F_OK) == 0; }, kEventWaitMs);
+    return WaitFor([&] { return access(szPath, F_OK) == 0; });
   }
   void OnNewConnection(i32* pFd) override {
     if (client.IsValid()) return;
@@ -97,7 +94,7 @@ class PipeService : public LPipeListener {
   bool ReadEverythingSent() {
     const size_t iSeen = Count(ServiceMsgWebSettingsChanged);
     LNotifyServiceEngine(kLNotifyWebSettingsChanged, nullptr, 0);
-    return WaitFor([&] { return Count(ServiceMsgWebSettingsChanged) > iSeen; }, kEventWaitMs);
+    return WaitFor([&] { return Count(ServiceMsgWebSettingsChanged) > iSeen; });
   }
   // Like the real service, which tells every client of a settings change it
   // is told of: each such notification comes back as an event.
@@ -179,7 +176,7 @@ class MainServiceLinkTest : public MainWindowTest {
     ASSERT_TRUE(service.Listen());
     OpenWindow();
     // At its creation and once more from its web-state timer.
-    ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgWebSettingsChanged) == 2; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgWebSettingsChanged) == 2; }))
         << "the window connects and re-applies browser access";
   }
   PipeService service;
@@ -190,7 +187,7 @@ TEST_F(MainServiceLinkTest, ChangedWebSettingsRestartTheWebServerAfterANoticeOnc
   SeenMessage notice;
   AnswerMessage(&notice, 1, "main-window-web-server-starting");
   service.SendEvent(ServiceMsgWebSettingsChanged);
-  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 1; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 1; }));
   EXPECT_TRUE(notice.bShown);
   EXPECT_EQ(notice.heading, "WebServer Starting");
   EXPECT_EQ(notice.text,
@@ -204,7 +201,7 @@ TEST_F(MainServiceLinkTest, ChangedWebSettingsRestartTheWebServerAfterANoticeOnc
   SeenMessage again;
   AnswerMessage(&again, 1, "main-window-unexpected-notice");
   service.SendEvent(ServiceMsgWebSettingsChanged);
-  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 2; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == 2; }));
   WaitFor([] { return false; }, 200);
   EXPECT_FALSE(again.bShown);
   KDialogTest::CancelWhenModal();
@@ -228,7 +225,7 @@ TEST_F(MainServiceLinkTest, ARoutingProblemFoundByTheServiceIsToldOnce) {
   SeenMessage seen;
   AnswerMessage(&seen, 2, "main-window-routing-problem");
   service.SendEvent(ServiceMsgRoutingChecked);
-  ASSERT_TRUE(WaitFor([&] { return seen.bShown; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return seen.bShown; }));
   EXPECT_EQ(seen.heading, "Kestrova Stock Manager");
   EXPECT_EQ(seen.text, problem);
 
@@ -262,7 +259,7 @@ TEST_F(MainServiceLinkTest, SettingsChangedTwiceWithinHalfASecondGiveOneRestart)
     const auto second = std::chrono::steady_clock::now();
     bPairInTime = second - first < kRestartDelay;
     ASSERT_TRUE(LSendInterWinMessage(window->View(), LBrowserAccessPage::kSettingsChangedMessage, 0, 0));
-    ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) > iBefore; }, kEventWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) > iBefore; }));
     const auto restarted = std::chrono::steady_clock::now();
     // Time for a further restart, which would come 500 ms after the first
     // change; then all the window sent is read.
@@ -297,7 +294,7 @@ TEST_F(MainServiceLinkTest, SettingsChangedTwiceWithinHalfASecondGiveOneRestart)
   });
   window->SendCommand(2002);
   EXPECT_EQ(advanced, "Advanced Routing Options");
-  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == iRestarts + 1; }, kEventWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) == iRestarts + 1; }));
   EXPECT_TRUE(window->IsVisible());
 }
 
@@ -358,7 +355,7 @@ TEST_F(MainServiceLinkTest, APortChangedInAdvancedRoutingGivesOneNotice) {
   QObject::connect(&person, &QTimer::timeout, [&] {
     if (NoticeWatch::NoticeUp()) {
       const bool bBothCame = notices.iShown >= 2 || service.Count(ServiceMsgRestartWebServer) > iRestarts;
-      if (bBothCame || std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kEventWaitMs))
+      if (bBothCame || std::chrono::steady_clock::now() - start > std::chrono::milliseconds(KTest::PatienceMs()))
         KDialogTest::ClickModal(1);
       return;
     }
@@ -366,13 +363,23 @@ TEST_F(MainServiceLinkTest, APortChangedInAdvancedRoutingGivesOneNotice) {
   });
   person.start(20);
   window->SendCommand(2002);
-  ASSERT_TRUE(WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) >= iRestarts + 2; }, 2 * kEventWaitMs));
+  ASSERT_TRUE(
+      WaitFor([&] { return service.Count(ServiceMsgRestartWebServer) >= iRestarts + 2; }, 2 * KTest::PatienceMs()));
   person.stop();
   EXPECT_EQ(GetWebServerPort(), kPort + 1);
   EXPECT_EQ(notices.iShown, 1) << "one notice for the new port";
   EXPECT_EQ(LPreferencesStore::ReadUserInt("WebServer", "PreviousServerPort", 0), kPort + 1);
   EXPECT_TRUE(window->IsVisible());
 }
+
+// The agent's own waits (its start and stop in progress windows) stretched
+// by the suite's time factor, as every wait of the tests is: a sanitized or
+// busy machine starts and stops the agent more slowly, not wrongly.
+u32 ScaledAgentWaitMs(double ms) {
+  return static_cast<u32>(ms * KTest::TimeFactor());
+}
+constexpr double kAgentTaskWaitMs = 15000;  // the program's own limit
+constexpr double kAgentEndMs = 10000;       // how soon an agent asked to stop ends
 
 // The close question needs the agent itself running: the program copied as
 // the agent and started from its agent file.
@@ -382,14 +389,16 @@ class MainAgentTest : public MainWindowTest {
     MainWindowTest::SetUp();
     LServiceAgent::SetProgramPathForTesting(KESTROVA_EXECUTABLE);
     LServiceAgent::GetAgentExecutable(executable);
+    LServiceAgent::SetTaskWaitLimitForTesting(ScaledAgentWaitMs(kAgentTaskWaitMs));
   }
   void TearDown() override {
     // Stopped as the program stops it (SIGTERM through its pid file), the
     // agent ends by itself within the limit, also when it is still starting.
-    LServiceAgent::SetTaskWaitLimitForTesting(10000);
+    LServiceAgent::SetTaskWaitLimitForTesting(ScaledAgentWaitMs(kAgentEndMs));
     LSyncJobContext job;
-    EXPECT_EQ(LServiceAgent::StopTask(&job), kLJobDone) << "the agent did not end within 10 s of being asked";
-    LServiceAgent::SetTaskWaitLimitForTesting(15000);
+    EXPECT_EQ(LServiceAgent::StopTask(&job), kLJobDone)
+        << "the agent did not end within " << ScaledAgentWaitMs(kAgentEndMs) << " ms of being asked";
+    LServiceAgent::SetTaskWaitLimitForTesting(static_cast<u32>(kAgentTaskWaitMs));
     // One that did not is ended here, so that no test leaves a service
     // running behind it.
     pid_t left = 0;
@@ -455,6 +464,7 @@ TEST_F(MainAgentTest, TheWebAccessPageOwnsTheServiceStartsProgressWindow) {
   KWindowTest::ShownWindows shown("main-window-web-access-task");
   bool bOwnedWhileUp = false;
   bool bRunningWhileUp = false;
+  bool bPageAgain = false;
   KDialogTest::WhenModal([&] {
     QWidget* sheet = KDialogTest::ModalWindow();
     KDialogTest::SaveModal("main-window-web-access");
@@ -463,17 +473,19 @@ TEST_F(MainAgentTest, TheWebAccessPageOwnsTheServiceStartsProgressWindow) {
     KDialogTest::ClickModal(LBrowserAccessPage::kLocalId);
     bOwnedWhileUp = gpServiceTaskOwner != nullptr;
     KWindowTest::After(50, [&, sheet] {
-      bRunningWhileUp = WaitFor([] { return LServiceAgent::IsAgentRunning(); }, 15000);
-      (void)WaitFor([sheet] { return KDialogTest::ModalWindow() == sheet; }, 5000);
+      bRunningWhileUp = WaitFor([] { return LServiceAgent::IsAgentRunning(); });
+      // The progress window goes once the agent runs, and the page is in front again.
+      bPageAgain = WaitFor([sheet] { return KDialogTest::ModalWindow() == sheet; });
       KDialogTest::ClickModal(i32(kLCmdCancel));
     });
   });
   window->SendCommand(2002);
   EXPECT_TRUE(bOwnedWhileUp);
   EXPECT_TRUE(bRunningWhileUp);
+  EXPECT_TRUE(bPageAgain);
   EXPECT_TRUE(shown.Saw("Starting the web server."));
   EXPECT_EQ(gpServiceTaskOwner, nullptr) << "the page gave the windows up when it went";
-  EXPECT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }));
 }
 
 // Watches for the agent's "Stopping the web server." progress window while
@@ -556,9 +568,9 @@ TEST_F(MainAgentTest, ClosingStopsTheAgentInAProgressWindowOverTheMainWindow) {
     ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "WebServer", "Enabled", "1"));
     ASSERT_TRUE(LServiceAgent::Load());
     // The window connects to an agent that answers already.
-    ASSERT_TRUE(WaitFor([] { return LServiceAgent::QueryRunning(); }, 10000));
+    ASSERT_TRUE(WaitFor([] { return LServiceAgent::QueryRunning(); }));
     OpenWindow();
-    ASSERT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return window->ServiceLink().IsConnected(); }));
     if (!c.bAnswers) {
       // The agent runs on but can no longer be reached on its pipe.
       char pipePath[kLTextSize];
@@ -585,7 +597,7 @@ TEST_F(MainAgentTest, ClosingStopsTheAgentInAProgressWindowOverTheMainWindow) {
       EXPECT_TRUE(watch.bOwnedByMain);
     }
     EXPECT_EQ(gpServiceTaskOwner, nullptr) << "the closed window holds no progress windows";
-    EXPECT_TRUE(WaitFor([] { return !LServiceAgent::IsAgentRunning(); }, 10000));
+    EXPECT_TRUE(WaitFor([] { return !LServiceAgent::IsAgentRunning(); }));
     EXPECT_EQ(LPreferencesStore::ReadUserInt("WebServer", "Enabled", -1), 0);
     CloseWindow();
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "foundation/LInvariantNumbers.h"
@@ -181,18 +182,15 @@ int LCocoaListViewManager::leastWidth(int tableColumn) const {
   return least;
 }
 
-int LCocoaListViewManager::columnNeed(int tableColumn, bool* pbWhole) {
-  int need = titleNeed(tableColumn);
-  if (pbWhole) *pbWhole = true;
+LCocoaListViewManager::ColumnNeed LCocoaListViewManager::columnNeed(int tableColumn) {
+  const int title = titleNeed(tableColumn);
+  ColumnNeed need{title, title};
   const i32 data = dataColumnOfTable(tableColumn);
   if (data < 0) return need;
   // The widest text of the first rows, with the cell's margins and, for a
   // cell with a control (a pull-down), room for its button, measured in the
   // font the cells are drawn in (the list's own font is larger, and texts
-  // measured in it fitted columns the cells then cut). A column whose texts
-  // are single words (codes, amounts, dates, numbers; a blank at an end is
-  // no word break) is one that must show whole; one with words and spaces
-  // (descriptions, names, addresses, notes) still reads shortened.
+  // measured in it fitted columns the cells then cut).
   const QFontMetrics metrics(CellFont());
   const i32 rows = std::min(rowCount(), kFitMeasuredRows);
   char text[kLTextSize];
@@ -203,8 +201,8 @@ int LCocoaListViewManager::columnNeed(int tableColumn, bool* pbWhole) {
     int cell = metrics.horizontalAdvance(shown) + kCellMargins;
     LTreeNode* node = treeNodeOfRow(row, nullptr);
     if (node && cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() != 0) cell += kCellButton;
-    need = std::max(need, cell);
-    if (pbWhole && shown.trimmed().contains(QLatin1Char(' '))) *pbWhole = false;
+    need.whole = std::max(need.whole, cell);
+    if (!shown.trimmed().contains(QLatin1Char(' '))) need.words = std::max(need.words, cell);
   }
   return need;
 }
@@ -222,18 +220,22 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     ~EndFitting() { *flag = false; }
   } endFitting{&bFitting};
   QHeaderView* header = Header();
-  // The rows' area of the list as placed (it may not be shown yet), with
-  // room kept for a vertical scroll bar: rows added later do not push the
-  // columns out of sight.
+  // The rows' area of the list as it is once the list shows: a vertical
+  // scroll bar that comes with more rows narrows it, and the list is fitted
+  // again then. Before it shows, the list as placed with room kept for such
+  // a scroll bar; it is fitted again to the room it has when it shows
+  // (kept for nothing, the room went to a stretch column, often an empty
+  // one, while a name beside it stayed shortened).
   const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
-  const int available = listView->width() - 2 * listView->frameWidth() - scroller;
+  const int available =
+      listView->isVisible() ? listView->viewport()->width() : listView->width() - 2 * listView->frameWidth() - scroller;
   struct Fit {
     int column;
     int width;  // as it is (0 for a stretch column, which takes what is left)
-    int title;  // what the title needs, at most the need
-    int need;   // what the title and the texts need
+    int title;  // what the title needs
+    int words;  // what the title and the texts of one word need
+    int need;   // what the title and every text need
     bool bStretch;
-    bool bWhole;  // codes and amounts: shortened only when nothing else can give way
   };
   std::vector<Fit> fits;
   int fixed = 0, needs = 0, spare = 0, stretchRoom = 0;
@@ -246,9 +248,10 @@ void LCocoaListViewManager::fitColumnsToWidth() {
       fixed += header->sectionSize(column);  // the check-box column
       continue;
     }
-    Fit fit{column, shown.stretch ? 0 : header->sectionSize(column), 0, 0, shown.stretch, true};
-    fit.need = columnNeed(column, &fit.bWhole);
-    fit.title = std::min(titleNeed(column), fit.need);
+    const ColumnNeed need = columnNeed(column);
+    const Fit fit{
+        column,       shown.stretch ? 0 : header->sectionSize(column), titleNeed(column), need.words, need.whole,
+        shown.stretch};
     needs += fit.need;
     if (fit.bStretch) {
       stretchRoom += std::max(fit.need, leastWidth(column));
@@ -267,30 +270,27 @@ void LCocoaListViewManager::fitColumnsToWidth() {
   if (!bTextsShortened && !bNarrow && widths + stretchRoom <= room) return;
   // Room for every text: a column narrower than its need gets it, and each
   // keeps the same share of what it has beyond (a kept or declared width),
-  // so the declared proportions show in what is left. Too little room: the
-  // columns go down towards their titles, first those of free text (an
-  // empty column is at its title already), and codes and amounts only when
-  // the free texts are down to their titles.
+  // so the declared proportions show in what is left.
   const double keep = spare > 0 ? std::clamp(double(room - needs) / double(spare), 0.0, 1.0) : 0.0;
-  // Within each kind the widest texts give way first: every column of the
-  // kind is held to at most one common width (never below its title), the
-  // widest that still lets the columns fit, so short place names stay whole
-  // beside a long description, and where even codes and amounts must give
-  // way, a long code shows shortened before an amount does.
+  // Too little room: the columns give way in two rounds, in each the widest
+  // first: every column is held to at most one common width, the widest
+  // that frees the room wanted, so short place names stay whole beside a
+  // long description. First the texts of words (descriptions, names,
+  // places) go down towards the widest one-word text of their column (an
+  // empty column is at its title already); only when they are there do the
+  // words themselves (codes, amounts, one-word names such as "Default") give
+  // way, down to the titles, so a long code shows shortened before an
+  // amount does. A round not needed holds no column.
   const int cut = std::max(0, needs - room);
-  const auto capFor = [&](bool bWhole, int giveUp) {
+  const auto capFor = [&](int Fit::*top, int Fit::*floor, int giveUp) {
+    if (giveUp <= 0) return std::numeric_limits<int>::max();
     const auto saved = [&](int cap) {
       int total = 0;
-      for (const Fit& fit : fits) {
-        if (fit.bWhole == bWhole) total += fit.need - std::max(fit.title, std::min(fit.need, cap));
-      }
+      for (const Fit& fit : fits) total += fit.*top - std::max(fit.*floor, std::min(fit.*top, cap));
       return total;
     };
     int low = 0, high = 0;
-    for (const Fit& fit : fits) {
-      if (fit.bWhole == bWhole) high = std::max(high, fit.need);
-    }
-    if (giveUp <= 0) return high;
+    for (const Fit& fit : fits) high = std::max(high, fit.*top);
     while (low < high) {
       const int mid = (low + high + 1) / 2;
       if (saved(mid) >= giveUp) {
@@ -301,17 +301,33 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     }
     return low;
   };
-  int freeTexts = 0;
-  for (const Fit& fit : fits) freeTexts += fit.bWhole ? 0 : fit.need - fit.title;
-  const int freeCap = capFor(/*bWhole=*/false, std::min(cut, freeTexts));
-  const int wholeCap = capFor(/*bWhole=*/true, std::max(0, cut - freeTexts));
+  int sentences = 0;
+  for (const Fit& fit : fits) sentences += fit.need - fit.words;
+  const int textsCap = capFor(&Fit::need, &Fit::words, std::min(cut, sentences));
+  const int wordsCap = capFor(&Fit::words, &Fit::title, std::max(0, cut - sentences));
+  std::vector<int> fitted;
   int used = fixed;
   for (const Fit& fit : fits) {
-    int width = std::max(fit.title, std::min(fit.need, fit.bWhole ? wholeCap : freeCap));
+    int width = std::max(fit.title, std::min(std::max(fit.words, std::min(fit.need, textsCap)), wordsCap));
     if (!fit.bStretch && !bTextsShortened) width = fit.need + int(std::floor(std::max(0, fit.width - fit.need) * keep));
-    tableColumns[u64(fit.column)].minWidth = width;
-    if (!fit.bStretch) header->resizeSection(fit.column, width);
+    fitted.push_back(width);
     used += width;
+  }
+  // One common width frees the room to the pixel only by chance; what it
+  // frees beyond goes back to the shortened columns, a pixel each, not to a
+  // stretch column that needs none of it.
+  for (bool bGiven = true; bTextsShortened && bGiven && used < available;) {
+    bGiven = false;
+    for (u64 i = 0; i < fits.size() && used < available; i++) {
+      if (fitted[i] >= fits[i].need) continue;
+      fitted[i]++;
+      used++;
+      bGiven = true;
+    }
+  }
+  for (u64 i = 0; i < fits.size(); i++) {
+    tableColumns[u64(fits[i].column)].minWidth = fitted[i];
+    if (!fits[i].bStretch) header->resizeSection(fits[i].column, fitted[i]);
   }
   // The stretch columns share what is left, down to what they were given
   // (once shown they take the whole free width).
@@ -329,7 +345,12 @@ void LCocoaListViewManager::fitColumnsToWidth() {
 
 void LCocoaListViewManager::widthChanged(bool bNarrowed) {
   if (!bFitOnFill) return;
-  if (bNarrowed ? listView->shownColumnsWidth() > listView->viewport()->width() : bTextsShortened) fitColumnsToWidth();
+  // Shortened texts are fitted afresh at any new width: a wider list gives
+  // them room, and a narrower one (a scroll bar that came) would otherwise
+  // take its room from a stretch column already down to its title.
+  if (bTextsShortened || (bNarrowed && listView->shownColumnsWidth() > listView->viewport()->width())) {
+    fitColumnsToWidth();
+  }
 }
 
 void LCocoaListViewManager::rearrangeColumns(i32 count, const i32* order) {

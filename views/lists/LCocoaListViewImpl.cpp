@@ -147,7 +147,12 @@ void LCocoaListViewImpl::showEvent(QShowEvent* event) {
   // A list sized while it was hidden (in a page not chosen yet, or laid out
   // for a picture of its window) had its resizes pass unfitted, and none
   // comes when it shows at that size: it takes the free width now.
-  if (pListManager && !bStretchFitted) fitStretchColumns();
+  if (pListManager && !bStretchFitted) FitWhenShown();
+}
+
+void LCocoaListViewImpl::FitWhenShown() {
+  fitStretchColumns();
+  if (bStretchFitted) pListManager->widthChanged(/*bNarrowed=*/false);
 }
 
 bool LCocoaListViewImpl::viewportEvent(QEvent* event) {
@@ -255,7 +260,7 @@ int LCocoaListViewImpl::shownColumnsWidth() const {
 void LCocoaListViewImpl::FollowViewportWidth() {
   if (!pListManager) return;
   if (!bStretchFitted) {
-    fitStretchColumns();
+    FitWhenShown();
     return;
   }
   const int width = viewport()->width();

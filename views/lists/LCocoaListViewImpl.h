@@ -74,6 +74,10 @@ class LCocoaListViewImpl : public LCocoaRowsView<QTableView> {
   QModelIndex ShownIndex(i32 row, int tableColumn) const;
   std::vector<int> ShownStretchColumns() const;
   void FollowViewportWidth();
+  // The first time the list shows: the stretch columns take the free width,
+  // and a list fitted to its texts before it showed (with room kept for a
+  // scroll bar) is fitted to the rows' area it has.
+  void FitWhenShown();
 
   std::unique_ptr<LCocoaListViewManager> pListManager;
   QString sDefaultText;

@@ -75,10 +75,17 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   // his from then on (kept with the widths in the settings).
   bool columnsSizedByUser() const { return bColumnsSizedByUser; }
   void rowsReloaded() override;
-  // The width the column needs to show its title and its cells whole; with
-  // pbWhole, whether its texts are single words (codes, amounts), which the
-  // fitting shortens last.
-  int columnNeed(int tableColumn, bool* pbWhole = nullptr);
+  // What a column needs: `whole` to show its title and its cells whole,
+  // `words` to show its title and its texts of one word whole (codes,
+  // amounts, dates, one-word names such as "Default"; a blank at an end is
+  // no word break). A shortened text of words (a description, a name, an
+  // address) still reads; a shortened word does not, so the fitting takes
+  // the room beyond `words` first and what lies below it last.
+  struct ColumnNeed {
+    int whole = 0;
+    int words = 0;
+  };
+  ColumnNeed columnNeed(int tableColumn);
   // The width the column's title alone needs.
   int titleNeed(int tableColumn) const;
   // The least width the program gives the column: its declared minimum and,

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,11 +22,34 @@
 // The window tests hold their lists to it after filling them.
 namespace KListTest {
 
-inline std::vector<std::string> CutListTexts(LWindow* window, i32 id) {
-  std::vector<std::string> cut;
+// One thing found cut, as CutListTexts words it.
+struct CutText {
+  std::string found;
+  // A title, a text of one word (a code, an amount, a date, a one-word name;
+  // a blank at an end is no word break) or the columns running past the
+  // rows: shortened only when the list cannot show it otherwise, never
+  // before the texts of words beside it.
+  bool bOneWord = false;
+};
+
+// What the shown columns of a list hold, measured as the view draws them.
+struct ListColumnsMeasure {
+  std::vector<CutText> cut;
+  int need = 0;  // every title and text whole, side by side
+  // The columns with no text in any row, each wider than its title needs:
+  // room held from the texts cut beside them.
+  std::vector<std::string> roomyEmpty;
+  int rowsWidth = 0;
+};
+
+inline ListColumnsMeasure MeasureListColumns(LWindow* window, i32 id) {
+  ListColumnsMeasure measure;
   LCocoaListViewImpl* view = LWindowLists::GetListView(window, id);
   LCocoaListViewManager* manager = LWindowLists::GetListManager(window, id);
-  if (!view || !manager) return {"no list " + std::to_string(id)};
+  if (!view || !manager) {
+    measure.cut.push_back({"no list " + std::to_string(id), true});
+    return measure;
+  }
   QHeaderView* header = view->horizontalHeader();
   const QFontMetricsF cells(view->font());
   // A cell's text is drawn inside the style's focus margin and one pixel
@@ -40,27 +64,65 @@ inline std::vector<std::string> CutListTexts(LWindow* window, i32 id) {
     const auto alignment =
         Qt::Alignment(view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
     if (LCocoaOutlineViewHeader::titleWidth(title, alignment) > width) {
-      cut.push_back("title \"" + title.toStdString() + "\" in " + std::to_string(width) + " px");
+      measure.cut.push_back({"title \"" + title.toStdString() + "\" in " + std::to_string(width) + " px", true});
     }
+    // A sorting header may show its indicator on any column.
+    const int titleNeed = LCocoaOutlineViewHeader::titleWidth(title, alignment, view->_sortableHeader);
+    int need = titleNeed;
+    bool bAnyText = false;
     // Each cell as the view draws it: the text its rows' model hands over,
     // in the font the cell is drawn in, to the part of a pixel (a text
     // 59.4 px wide is shortened in a room of 59).
     for (i32 row = 0; row < view->model()->rowCount(); row++) {
       const QModelIndex index = view->model()->index(row, column);
       const QString text = index.data(Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      bAnyText = true;
       const QVariant font = index.data(Qt::FontRole);
       const double advance = (font.isValid() ? QFontMetricsF(font.value<QFont>()) : cells).horizontalAdvance(text);
-      const int need = int(std::ceil(advance)) + margins;
-      if (!text.isEmpty() && need > width) {
-        cut.push_back("cell \"" + text.toStdString() + "\" (row " + std::to_string(row) + ") in " +
-                      std::to_string(width) + " px");
+      const int cell = int(std::ceil(advance)) + margins;
+      need = std::max(need, cell);
+      if (cell > width) {
+        measure.cut.push_back({"cell \"" + text.toStdString() + "\" (row " + std::to_string(row) + ") in " +
+                                   std::to_string(width) + " px",
+                               !text.trimmed().contains(QLatin1Char(' '))});
       }
     }
+    measure.need += need;
+    // A column without a title holds a control (the tick boxes), not texts.
+    if (!bAnyText && !title.isEmpty() && width > titleNeed && view->model()->rowCount() > 0) {
+      measure.roomyEmpty.push_back("empty column \"" + title.toStdString() + "\" of " + std::to_string(width) +
+                                   " px, its title needs " + std::to_string(titleNeed) + " px");
+    }
   }
-  if (shown > view->viewport()->width() || view->horizontalScrollBar()->isVisible()) {
-    cut.push_back("columns of " + std::to_string(shown) + " px in rows of " +
-                  std::to_string(view->viewport()->width()) + " px");
+  measure.rowsWidth = view->viewport()->width();
+  if (shown > measure.rowsWidth || view->horizontalScrollBar()->isVisible()) {
+    measure.cut.push_back(
+        {"columns of " + std::to_string(shown) + " px in rows of " + std::to_string(measure.rowsWidth) + " px", true});
   }
+  return measure;
+}
+
+inline std::vector<std::string> CutListTexts(LWindow* window, i32 id) {
+  std::vector<std::string> cut;
+  for (const CutText& text : MeasureListColumns(window, id).cut) cut.push_back(text.found);
+  return cut;
+}
+
+// What a person rightly finds cut in a list of long texts: a title, a code
+// or an amount shortened, columns running past the rows; a text of words
+// shortened although the rows have room for every text whole; and, while
+// anything is shortened, an empty column wider than its title. Texts of
+// words (descriptions, names) shortened in rows too narrow for them all are
+// not listed.
+inline std::vector<std::string> CutTextsThatShouldShow(LWindow* window, i32 id) {
+  const ListColumnsMeasure measure = MeasureListColumns(window, id);
+  const bool bRoomForAll = measure.need <= measure.rowsWidth;
+  std::vector<std::string> cut;
+  for (const CutText& text : measure.cut) {
+    if (text.bOneWord || bRoomForAll) cut.push_back(text.found);
+  }
+  if (!measure.cut.empty()) cut.insert(cut.end(), measure.roomyEmpty.begin(), measure.roomyEmpty.end());
   return cut;
 }
 

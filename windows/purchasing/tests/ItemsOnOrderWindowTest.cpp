@@ -67,4 +67,49 @@ TEST_F(ItemsOnOrderWindowTest, ListsOpenRestsAndOpensTheOrderOfARow) {
   EXPECT_EQ(opened, "Edit Purchase Order [" + partial + "]");
 }
 
+// A real shop's long codes and supplier name at the window's own size, on
+// lines recorded from their codes alone (no description) and then beside
+// lines with long descriptions: the codes, amounts and titles show whole, a
+// description or a name is shortened only where the rows have no room for
+// every text, and the empty descriptions keep no more than their title's
+// room while the supplier's name is shortened.
+TEST_F(ItemsOnOrderWindowTest, CodesAndAmountsShowWholeWithTheLongTextsOfARealShop) {
+  AddLongTexts();
+  (void)LPreferencesStore::DeleteKey(kLCurrentUser, "ItemsOnOrder");
+  struct Case {
+    const char* picture;
+    const char* coffeeText;
+    const char* teaText;
+  };
+  const Case cases[] = {{"items-on-order-long-codes", "", ""}, {"items-on-order-long-texts", kCoffeeText, kTeaText}};
+  const std::string bergstrom = kLongSupplier;
+  std::vector<std::vector<std::string>> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const std::string order = RecordOrder(kLongSupplier, "Default",
+                                          {{"COFFEE-BEANS-ARABICA-250G", "24", "812.50", c.coffeeText},
+                                           {"GREENLEAF-TEA-ASSAM-TGFOP-500G", "1249", "1249.00", c.teaText}});
+    expected.push_back({"", "24", "COFFEE-BEANS-ARABICA-250G", c.coffeeText, bergstrom, order, "Default", "$812.50 ",
+                        "2026-12-08", "No"});
+    expected.push_back({"", "1,249", "GREENLEAF-TEA-ASSAM-TGFOP-500G", c.teaText, bergstrom, order, "Default",
+                        "$1,249.00 ", "2026-12-08", "No"});
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> cut;
+    WhenModal([&] {
+      auto* window = Modal<ItemsOnOrderWindow>();
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(KWindowTest::WaitFor([window, &expected] {
+        return LWindowLists::GetListRowCount(window, ItemsOnOrderWindow::kListId) == i32(expected.size());
+      }));
+      rows = Rows(window, ItemsOnOrderWindow::kListId, 10);
+      cut = KListTest::CutTextsThatShouldShow(window, ItemsOnOrderWindow::kListId);
+      KDialogTest::SaveModal(c.picture);
+      window->SendCommand(kLCmdCancel);
+    });
+    RunItemsOnOrderWindow(nullptr, profile.get());
+    EXPECT_EQ(rows, expected);
+    EXPECT_THAT(cut, ::testing::IsEmpty());
+  }
+}
+
 }  // namespace

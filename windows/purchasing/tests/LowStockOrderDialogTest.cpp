@@ -5,8 +5,13 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
+
+#include <gmock/gmock.h>
+
 #include "gui/cocoa/LCocoaTooltipImpl.h"
 #include "views/lists/LCocoaOutlineViewCells.h"
+#include "views/lists/tests/ListCutTexts.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/purchasing/tests/PurchasingWindowTestSupport.h"
 
@@ -124,6 +129,38 @@ TEST_F(LowStockOrderDialogTest, TickedRowWithoutSupplierIsRefusedAndNothingIsWri
   EXPECT_FALSE(RunLowStockOrderDialog(nullptr, profile.get()));
   EXPECT_EQ(refusal, kLowStockSupplierMissing);
   EXPECT_TRUE(ChangedRecords(before, Snapshot()).empty());
+}
+
+// A real shop's long codes, descriptions and supplier name at the dialog's
+// own size: the codes, amounts, the tax name "Default" and the titles show
+// whole, and a description or a name is shortened only where the rows have
+// no room for every text.
+TEST_F(LowStockOrderDialogTest, CodesAndAmountsShowWholeWithTheLongTextsOfARealShop) {
+  AddLongTexts();
+  std::vector<std::vector<std::string>> shown;
+  std::vector<std::string> cut;
+  WhenModal([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    shown = Rows(Dialog(), LowStockOrderDialog::kListId, kLowStockColumnCount);
+    cut = KListTest::CutTextsThatShouldShow(Dialog(), LowStockOrderDialog::kListId);
+    KDialogTest::SaveModal("low-stock-long-texts");
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunLowStockOrderDialog(nullptr, profile.get()));
+  const std::string bergstrom = kLongSupplier;
+  std::vector<std::vector<std::string>> longRows;
+  for (const auto& row : shown) {
+    if (row[2] == "Default") longRows.push_back(row);
+  }
+  std::sort(longRows.begin(), longRows.end());
+  const std::vector<std::vector<std::string>> expected = {
+      {"COFFEE-BEANS-ARABICA-250G", kCoffeeText, "Default", bergstrom, "37", "$812.50", "Default", "3", "0", "40",
+       "$30,062.50"},
+      {"GREENLEAF-TEA-ASSAM-TGFOP-500G", kTeaText, "Default", bergstrom, "1,249", "$1,249.00", "Default", "7", "0",
+       "1,256", "$1,560,001.00"},
+  };
+  EXPECT_EQ(longRows, expected);
+  EXPECT_THAT(cut, ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -300,6 +300,7 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
     const char* code;
     const char* quantity;
     const char* unitValue;
+    const char* description = "";
   };
   // Records an order through the engine, as the order dialog would; its key.
   std::string RecordOrder(const char* supplier, const char* location, std::initializer_list<Line> lines) {
@@ -313,6 +314,7 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
       LOrderFormLine line;
       LStrCopyN(line.szQuantity, l.quantity, sizeof line.szQuantity);
       LStrCopyN(line.szItemCode, l.code, sizeof line.szItemCode);
+      LStrCopyN(line.szDescription, l.description, sizeof line.szDescription);
       LStrCopyN(line.szTaxName, "Default", sizeof line.szTaxName);
       LStrCopyN(line.szUnitValue, l.unitValue, sizeof line.szUnitValue);
       form.lines.push_back(line);
@@ -421,7 +423,39 @@ class PurchasingWindowTest : public KPurchasingTest::OrderFixture {
         base);
   }
 
-  std::string mainKey, shopKey, acmeKey, hammerKey, nailsKey;
+  // A real shop's long texts beside the small shop's: the supplier
+  // kLongSupplier, a location "Default" and two items of long codes and
+  // descriptions from that supplier, COFFEE-BEANS-ARABICA-250G at $812.50
+  // (3 at "Default", ideal 40) and GREENLEAF-TEA-ASSAM-TGFOP-500G at
+  // $1,249.00 (7 at "Default", ideal 1,256).
+  static constexpr char kLongSupplier[] = "Bergstr\xC3\xB6m Gro\xC3\x9Fhandel GmbH & Co. KG";
+  static constexpr char kCoffeeText[] = "Arabica coffee beans, whole, roasted in small batches, 250 g bag";
+  static constexpr char kTeaText[] = "Assam black tea, loose leaf, from Greenleaf Wholesale Ltd, 500 g tin";
+  void AddLongTexts() {
+    defaultKey = AddLocation("Default");
+    (void)AddSupplier(kLongSupplier);
+    struct LongItem {
+      const char* code;
+      const char* description;
+      const char* cost;
+      const char* quantity;
+      const char* stock;  // quantity/reorder level/ideal quantity at "Default"
+    };
+    const LongItem items[] = {{"COFFEE-BEANS-ARABICA-250G", kCoffeeText, "81250", "3", "3/10/40"},
+                              {"GREENLEAF-TEA-ASSAM-TGFOP-500G", kTeaText, "124900", "7", "7/10/1256"}};
+    for (const LongItem& item : items) {
+      const std::string stock = "\"" + defaultKey + "/" + item.stock + "\",";
+      (void)AddItem({{"Name", item.code},
+                     {"Description", item.description},
+                     {"Value", item.cost},
+                     {"CostDigits", "2"},
+                     {"Supplier", kLongSupplier},
+                     {"LocationsAndQuantities", stock.c_str()},
+                     {"Quantity", item.quantity}});
+    }
+  }
+
+  std::string mainKey, shopKey, acmeKey, hammerKey, nailsKey, defaultKey;
 };
 
 }  // namespace KPurchasingWindowTest

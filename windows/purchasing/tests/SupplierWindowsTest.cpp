@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <gmock/gmock.h>
+
 #include "documents/SuppliersCsvImport.h"
 #include "foundation/LPreferencesStore.h"
 #include "gui/cocoa/LCocoaTooltipImpl.h"
@@ -21,6 +23,7 @@
 #include "purchasing/LPartnerCommon.h"
 #include "purchasing/LSuppliers.h"
 #include "views/dialogs/LPropertySheet.h"
+#include "views/lists/tests/ListCutTexts.h"
 #include "windows/purchasing/OrderDialog.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/purchasing/SupplierDialog.h"
@@ -54,6 +57,13 @@ class SupplierWindowsTest : public KPurchasingWindowTest::PurchasingWindowTest {
     const i32 row =
         LWindowLists::FindListRow(List(), SupplierListWindow::kListId, SupplierListWindow::kColName, name, -1);
     LWindowLists::SelectListRow(List(), SupplierListWindow::kListId, row);
+  }
+  // The supplier names of the list's rows, sorted.
+  static std::vector<std::string> SortedNames(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> names;
+    for (const auto& row : rows) names.push_back(row[SupplierListWindow::kColName]);
+    std::sort(names.begin(), names.end());
+    return names;
   }
   // The page of the supplier sheet now up.
   static SupplierDialog* Page() { return KPurchasingWindowTest::SheetPage<SupplierDialog>(); }
@@ -97,6 +107,25 @@ TEST_F(SupplierWindowsTest, RenamedSupplierKeepsItsKeyAndItsItemsFollowTheName) 
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/" + acmeKey + ".dat"),
             "Name=Acme%20Tools%20Ltd&Contact=&ContactFirst=&Address=&Phone=555%200100&Phone2=&Fax=&Email=");
   EXPECT_EQ(Field(hammerKey, "Supplier"), "Acme Tools Ltd");
+}
+
+// A real shop's long supplier name beside the empty Address column, at the
+// window's own size: the name, the keys and the titles show whole, the
+// empty column keeping no more room than its title's while a text is cut.
+TEST_F(SupplierWindowsTest, ALongNameShowsWholeBesideAnEmptyAddressColumn) {
+  AddLongTexts();
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> cut;
+  WhenModal([&] {
+    ASSERT_TRUE(Filled(3));
+    rows = Rows(List(), SupplierListWindow::kListId, 4);
+    cut = KListTest::CutTextsThatShouldShow(List(), SupplierListWindow::kListId);
+    KDialogTest::SaveModal("supplier-list-long-name");
+    List()->SendCommand(kLCmdCancel);
+  });
+  RunSupplierListWindow(nullptr, profile.get());
+  EXPECT_EQ(SortedNames(rows), (std::vector<std::string>{"Acme Tools", kLongSupplier, "Bolt & Co"}));
+  EXPECT_THAT(cut, ::testing::IsEmpty());
 }
 
 TEST_F(SupplierWindowsTest, SheetRefusalsShowAtTheirInputAndChangeNoFile) {
@@ -223,10 +252,7 @@ TEST_F(SupplierWindowsTest, CsvImportUpdatesAndAddsSuppliersAndRefillsTheList) {
   });
   RunSupplierListWindow(nullptr, profile.get());
 
-  std::vector<std::string> names;
-  for (const auto& row : rows) names.push_back(row[SupplierListWindow::kColName]);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Acme Tools", "BOLT & CO", "Crane Parts"}));
+  EXPECT_EQ(SortedNames(rows), (std::vector<std::string>{"Acme Tools", "BOLT & CO", "Crane Parts"}));
 
   LRecord bolt;
   ASSERT_TRUE(FindSupplierByName(profile->TablePath("Suppliers"), &bolt, "bolt & co"));

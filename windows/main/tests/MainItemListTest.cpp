@@ -20,6 +20,7 @@
 #include "gui/tests/ControlLayoutChecks.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
+#include "testsupport/Sanitizers.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LWindowLists.h"
 #include "views/lists/tests/ListCutTexts.h"
@@ -231,9 +232,11 @@ TEST_F(MainItemListTest, RecordsWrittenByAnotherProcessShowWithinASecondWithoutA
   const Texts expected = {"DRILL@Main Warehouse=0", "HAMMER@Main Warehouse=5", "HAMMER@Van=0.25!", "PRIMER@Van=2.5",
                           "SAW@Van=7"};
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(WaitForRows(expected, 1000), expected);
+  // A second, stretched where the sanitizers slow everything down.
+  const int kBudgetMs = 1000 * KTest::kSanitizerSlowdown;
+  EXPECT_EQ(WaitForRows(expected, kBudgetMs), expected);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  EXPECT_LE(ms.count(), 1000);
+  EXPECT_LE(ms.count(), kBudgetMs);
   Settle();
   EXPECT_EQ(window->ItemList().WholeFills(), fills) << "only the changed items were read again";
 

@@ -172,13 +172,13 @@ TEST_F(XvfbMainWindowTest, ASetStockLaterStartsHandOverIsRefusedWhenNoStockRowHo
     DesktopProcess later;
     ASSERT_TRUE(later.Start({"--setstock", "PRIMER", "100000000000000000000", "--setstock", "HAMMER", "7"},
                             home.Environment()));
-    EXPECT_EQ(later.Wait(20000), 0) << later.Output();
+    EXPECT_EQ(later.Wait(KTest::PatienceMs()), 0) << later.Output();
   }
   std::string hammer;
-  for (int i = 0; i < 300 && hammer.find("Quantity=7.000000") == std::string::npos; ++i) {
-    usleep(100 * 1000);
+  (void)KTest::WaitUntil([&] {
     hammer = KTest::ReadFile(items + "2.dat");
-  }
+    return hammer.find("Quantity=7.000000") != std::string::npos;
+  });
   EXPECT_EQ(hammer, "Name=HAMMER&Category=2&LocationsAndQuantities=%221%2F7.00%2F0.00%2F0.00%22%2C&Quantity=7.000000");
   EXPECT_EQ(KTest::ReadFile(items + "1.dat"), primer) << "the primer's stock stays 4";
   EXPECT_EQ(primer, "Name=PRIMER&Category=1&LocationsAndQuantities=%221%2F4%2F0%2F0%22%2C");

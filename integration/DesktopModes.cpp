@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "foundation/LProcessSetup.h"
 #include "integration/LCrashReports.h"
@@ -22,10 +23,11 @@ bool HasDisplay() {
 // a display nobody can be asked; the next start's question still comes.
 int RunCrashHandlerProcess(int count, char** arguments) {
   if (!HasDisplay()) return 0;
+  const time_t started = time(nullptr);
   int argc = count;
   QApplication application(argc, arguments);
   (void)LInstallQtMainLoop();
-  RunCrashReporter();
+  RunCrashReporter(started);
   LRemoveQtMainLoop();
   return 0;
 }

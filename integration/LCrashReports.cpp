@@ -326,11 +326,14 @@ void OfferCrashReport(bool withLog) {
   if (answer == 1) SendCrashReport(withLog);
 }
 
-void RunCrashReporter() {
+void RunCrashReporter(time_t started) {
   bool bFresh = false;
   for (u32 attempt = 0; attempt < gReporterAttempts; ++attempt) {
     char log[kLTextSize];
-    if (FindNewestCrashLog(log) && time(nullptr) - BirthTime(log) < 6) {
+    // Measured from the handler's start, not from now: on a busy machine the
+    // handler's window system can take longer to start than the report is
+    // young.
+    if (FindNewestCrashLog(log) && BirthTime(log) > started - 6) {
       bFresh = true;
       break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "foundation/LJobContext.h"
@@ -17,9 +18,11 @@
 void SendCrashReport(bool withLog);
 // The question "Oops! ..." with "Report Bug" and "No"; "Report Bug" sends.
 void OfferCrashReport(bool withLog);
-// The body of the "-crashhandler" process: waits up to a minute for the
-// crash's fresh report, then offers it.
-void RunCrashReporter();
+// The body of the "-crashhandler" process, started at `started` by the
+// program that crashed: waits up to a minute for the crash's report (the
+// newest one, born no earlier than a few seconds before the handler was
+// started), then offers it.
+void RunCrashReporter(time_t started);
 
 // "Mac_Kestrova_<UTC date>-<UTC time>-<0000-9999>.crash".
 void MakeCrashUploadName(char out[kLTextSize], time_t now, u32 random);

@@ -318,7 +318,7 @@ TEST_F(CrashReportTest, TheHandlerProcessOffersAFreshReportAndSendsOnlyWhatItFou
       asked.push_back(KDialogTest::ModalWindow()->windowTitle().toStdString());
       ClickModal(c.click);
     });
-    RunCrashReporter();
+    RunCrashReporter(time(nullptr));
     EXPECT_EQ(asked, std::vector<std::string>{"Abnormal Termination Detected"});
     if (c.bugPageData[0] != 0) {
       ASSERT_TRUE(KDesktopTest::PumpUntil([&] { return !KTest::ReadFile(opened).empty(); }, 5000));

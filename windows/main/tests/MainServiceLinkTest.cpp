@@ -41,6 +41,7 @@
 #include "net/LServiceEngineNotify.h"
 #include "net/LWebServer.h"
 #include "startup/desktop/LDesktopIntegration.h"
+#include "testsupport/Sanitizers.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "windows/main/tests/MainWindowTestSupport.h"
@@ -373,10 +374,11 @@ TEST_F(MainServiceLinkTest, APortChangedInAdvancedRoutingGivesOneNotice) {
 }
 
 // The agent's own waits (its start and stop in progress windows) stretched
-// by the suite's time factor, as every wait of the tests is: a sanitized or
-// busy machine starts and stops the agent more slowly, not wrongly.
+// by the suite's time factor, as every wait of the tests is, and in the
+// sanitizer build as every time budget is: a sanitized or busy machine
+// starts and stops the agent more slowly, not wrongly.
 u32 ScaledAgentWaitMs(double ms) {
-  return static_cast<u32>(ms * KTest::TimeFactor());
+  return static_cast<u32>(ms * KTest::TimeFactor() * KTest::kSanitizerSlowdown);
 }
 constexpr double kAgentTaskWaitMs = 15000;  // the program's own limit
 constexpr double kAgentEndMs = 10000;       // how soon an agent asked to stop ends

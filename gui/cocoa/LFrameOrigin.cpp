@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -84,6 +85,9 @@ class LFrameOriginKeeper : public QObject {
     if (watched == pWindow) {
       if (type == QEvent::Show) WatchHandle();
       if (type == QEvent::Hide) bExposed = false;
+      // A band that comes with the content after the window showed (the
+      // toolbar) grows it: the grown frame is kept inside as well.
+      if (type == QEvent::Resize && bPending && bExposed && bKeepInside && !bRequesting && Framed()) KeepInside();
       if (type == QEvent::Move && bPending && pWindow->frameGeometry().topLeft() != ptOrigin) {
         if (event->spontaneous()) {
           // Where the window manager reports the framed window: a corner
@@ -135,7 +139,13 @@ class LFrameOriginKeeper : public QObject {
     QWindow* handle = pWindow->windowHandle();
     QScreen* screen = handle ? handle->screen() : pWindow->screen();
     if (!screen) return;
-    const QMargins frame = FrameMarginsOf(pWindow);
+    // At a scale with a fraction (1.5 at 144 dpi) the frame the window
+    // manager drew in pixels reaches us in whole points, each margin up to
+    // half a point short: a point is kept spare at the far edges so that
+    // the frame's last row of pixels is still on the screen.
+    const qreal ratio = handle ? handle->devicePixelRatio() : 1;
+    const int spare = ratio == std::floor(ratio) ? 0 : 1;
+    const QMargins frame = FrameMarginsOf(pWindow) + QMargins(0, 0, spare, spare);
     const QRect area = screen->availableGeometry();
     const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
     const QSize client = pWindow->size();

@@ -6,6 +6,9 @@
 # KESTROVA_TEST_SCREEN gives the screen (default 1280x1024x24) and
 # KESTROVA_TEST_DPI the dots per inch the desktop asks text to be drawn at
 # (Xft.dpi, which Qt takes for its scale), as a person's display settings do.
+# The server is kept from resetting when its last client goes (-noreset):
+# a reset clears the root window's resources, and the Xft.dpi set below by a
+# tool that then ends would be gone before the program starts.
 set -u
 dir=$(mktemp -d)
 wm=
@@ -16,7 +19,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "${KESTROVA_TEST_SCREEN:-1280x1024x24}" ${KESTROVA_TEST_DPI:+-dpi "$KESTROVA_TEST_DPI"} 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${KESTROVA_TEST_SCREEN:-1280x1024x24}" ${KESTROVA_TEST_DPI:+-dpi "$KESTROVA_TEST_DPI"} 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 tries=0
 while [ ! -s "$dir/display" ]; do

@@ -4,13 +4,18 @@
 // carries a status bar or not, also on a busy machine; the main window's
 // whole frame, as the X server reports it, stays on the screen at a first
 // start and after a restart from a moved place.
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -61,6 +66,23 @@ std::string Seen(LWindow* window) {
   return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
+// Whether a place ("x,y") or a place and size ("x,y wxh") in device pixels
+// is the one asked for. At a scale with a fraction (1.5 at 144 dpi) the
+// toolkit places and sizes windows in whole points, two of every three
+// pixels, so a value may come back one pixel off; a window opened again
+// then stays at what it came back at.
+bool AtAskedPlace(const std::string& seen, const std::string& asked) {
+  const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+  const int slack = ratio == std::floor(ratio) ? 0 : 1;
+  int a[4] = {}, b[4] = {};
+  const int n = std::sscanf(seen.c_str(), "%d,%d %dx%d", &a[0], &a[1], &a[2], &a[3]);
+  if (n < 2 || std::sscanf(asked.c_str(), "%d,%d %dx%d", &b[0], &b[1], &b[2], &b[3]) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (std::abs(a[i] - b[i]) > slack) return false;
+  }
+  return true;
+}
+
 // Waits until the window is on the screen (and framed, under a window
 // manager) and shows the place asked for, or whatever it shows once the wait
 // for it ends: the window manager answers the program's moves in its own
@@ -75,7 +97,7 @@ void WaitUntilPlaced(LWindow* window, const std::function<std::string()>& seen, 
       },
       KTest::PatienceMs()))
       << "never shown";
-  (void)WaitFor([&] { return seen() == expected; }, KTest::PatienceMs());
+  (void)WaitFor([&] { return AtAskedPlace(seen(), expected); }, KTest::PatienceMs());
 }
 
 const LToolBar::ToolBarItem kMainToolbar[] = {
@@ -180,6 +202,19 @@ class XvfbPlacementTest : public WindowTest {};
 
 }  // namespace
 
+// The dots per inch the desktop asks for (KESTROVA_TEST_DPI, given to the
+// display as Xft.dpi) reach the program as its scale: at 144 dpi every
+// window is drawn half as large again, so the placement below is checked
+// at the scale a person with such a display has.
+TEST_F(XvfbPlacementTest, TheDesktopsDotsPerInchGiveTheProgramsScale) {
+  if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display";
+  const char* dpi = std::getenv("KESTROVA_TEST_DPI");
+  const double expected = dpi != nullptr && std::strcmp(dpi, "144") == 0 ? 1.5 : 1.0;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_DOUBLE_EQ(screen->devicePixelRatio(), expected) << "KESTROVA_TEST_DPI=" << (dpi ? dpi : "");
+}
+
 TEST_F(XvfbPlacementTest, ListWindowsKeepTheirPlaceAndSizeAcrossTenOpens) {
   if (!KXvfbTest::OnXDisplay()) GTEST_SKIP() << "needs an X display";
   struct Case {
@@ -198,9 +233,11 @@ TEST_F(XvfbPlacementTest, ListWindowsKeepTheirPlaceAndSizeAcrossTenOpens) {
       seen.push_back(OpenAndClose(c.bStatusBar, c.name, "180,160 600x344"));
       stored.push_back(Stored(c.name));
     }
-    const std::vector<std::string> expected(10, "180,160 600x344");
-    EXPECT_EQ(seen, expected) << c.name;
-    EXPECT_EQ(stored, expected) << c.name;
+    EXPECT_TRUE(AtAskedPlace(seen[0], "180,160 600x344")) << c.name << ": " << seen[0];
+    // Every open after the first at exactly the place and size it had, and
+    // the same kept.
+    EXPECT_EQ(seen, std::vector<std::string>(10, seen[0])) << c.name;
+    EXPECT_EQ(stored, std::vector<std::string>(10, seen[0])) << c.name;
   }
 }
 
@@ -228,7 +265,7 @@ TEST_F(XvfbPlacementTest, AListWindowOpensAtOnePlaceBesideEightBusyLoops) {
           [&] {
             const QRect frame = XFrame(window.PlatformWindow());
             corner = std::to_string(frame.x()) + "," + std::to_string(frame.y());
-            return corner == "180,160";
+            return AtAskedPlace(corner, "180,160");
           },
           3000);
       corners.push_back(corner);
@@ -236,7 +273,11 @@ TEST_F(XvfbPlacementTest, AListWindowOpensAtOnePlaceBesideEightBusyLoops) {
     });
     window.RunModal(nullptr, kName, 60, 20, 30, 10);
   }
-  EXPECT_EQ(corners, std::vector<std::string>(10, "180,160"));
+  // The first window of the process is asked for before any frame was
+  // seen, so at a scale with a fraction its corner may land a pixel from the
+  // later ones'; within that pixel, every open is at the place asked for.
+  ASSERT_EQ(corners.size(), 10u);
+  for (const std::string& corner : corners) EXPECT_TRUE(AtAskedPlace(corner, "180,160")) << corner;
 }
 
 // The main window with its menu bar, toolbar and status bar: at a first
@@ -272,7 +313,9 @@ TEST_F(XvfbPlacementTest, TheMainWindowsWholeFrameStaysOnTheScreen) {
         5000);
     QWidget* bar = LWindow::FindControlById(window.View(), kLStatusBarControlId);
     ASSERT_NE(bar, nullptr);
-    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    // In device pixels, as the X server's screen is measured.
+    const qreal ratio = platform->devicePixelRatioF();
+    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)) * ratio, bar->size() * ratio);
     KWindowTest::SaveScreen(platform, (std::string("main-window-on-screen-") + std::to_string(screen.width()) + "-" +
                                        (start.moveToY == 300 ? "first"
                                         : start.moveToY == 6 ? "moved"

@@ -485,6 +485,17 @@ const LVColDynamicGlobal kItemColumns[] = {
     {"Cost", 9, 1, false},    {"Price", 9, 1, false},        {"Location", 8, 0, false}, {"Quantity", 8, 1, false},
     {"Measure", 8, 0, false}, {nullptr, 0, 0, false}};
 
+// Builds the main window's item list, sorting headers and all, so many
+// points wide in a dialog.
+std::function<void(ControlDialog*)> SortingItemList(int width) {
+  return [width](ControlDialog* d) {
+    LListFlags flags;
+    flags.bytes[0] = 1;  // the headers sort
+    LWindowLists::AddListView(d, kList, &flags, 0, 0, width, 300);
+    LWindowLists::InitListView(d, kList, kItemColumns);
+  };
+}
+
 // Fills the list with the shop's rows and fits its columns, as a whole fill
 // of the main window does.
 void AddShopRowsAndFit(ControlDialog* d) {
@@ -558,14 +569,7 @@ TEST_F(WindowTest, FittedColumnsEndWithinTheRowsEvenWhereTheTextsNeedMore) {
   (void)LPreferencesStore::DeleteKey(kLCurrentUser, kSettings);
 
   // Room enough again: nothing stays shortened.
-  ShownControlDialog d(
-      [](ControlDialog* d) {
-        LListFlags flags;
-        flags.bytes[0] = 1;
-        LWindowLists::AddListView(d, kList, &flags, 0, 0, 600, 300);
-        LWindowLists::InitListView(d, kList, kItemColumns);
-      },
-      1100, 320);
+  ShownControlDialog d(SortingItemList(600), 1100, 320);
   ControlDialog* w = &d.get();
   LCocoaListViewImpl* view = ListView(d.get());
   Settle();
@@ -599,14 +603,7 @@ std::vector<std::string> CutCells(LWindow* window) {
 // words) are the ones shortened, and the empty Measure column keeps only
 // its title's room.
 TEST_F(WindowTest, CodesAndAmountsShowWholeBeforeFreeTexts) {
-  ShownControlDialog d(
-      [](ControlDialog* d) {
-        LListFlags flags;
-        flags.bytes[0] = 1;
-        LWindowLists::AddListView(d, kList, &flags, 0, 0, 760, 300);
-        LWindowLists::InitListView(d, kList, kItemColumns);
-      },
-      780, 320);
+  ShownControlDialog d(SortingItemList(760), 780, 320);
   ControlDialog* w = &d.get();
   LCocoaListViewImpl* view = ListView(d.get());
   Settle();

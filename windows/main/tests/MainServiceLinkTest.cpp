@@ -477,8 +477,13 @@ TEST_F(MainAgentTest, TheWebAccessPageOwnsTheServiceStartsProgressWindow) {
     KWindowTest::After(50, [&, sheet] {
       bRunningWhileUp = WaitFor([] { return LServiceAgent::IsAgentRunning(); });
       // The progress window goes once the agent runs, and the page is in front again.
-      bPageAgain = WaitFor([sheet] { return KDialogTest::ModalWindow() == sheet; });
-      KDialogTest::ClickModal(i32(kLCmdCancel));
+      const auto pageInFront = [sheet] { return KDialogTest::ModalWindow() == sheet; };
+      bPageAgain = WaitFor(pageInFront);
+      // Cancel is pressed on the page only: pressed on a progress window
+      // that is still up it would stop the start and leave the page waiting
+      // in its loop with nothing to close it. A page late beyond the
+      // deadline has failed the test already and is closed when it comes.
+      if (bPageAgain || WaitFor(pageInFront)) KDialogTest::ClickModal(i32(kLCmdCancel));
     });
   });
   window->SendCommand(2002);

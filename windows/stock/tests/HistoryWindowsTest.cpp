@@ -288,6 +288,51 @@ TEST_F(HistoryWindowsTest, TheListedRowsAreEmailedAsAReport) {
   EXPECT_STREQ(kept, "boss@kestrel.test");
 }
 
+// A shop's long item codes, party names and amounts in both history
+// windows: codes and amounts show whole (the descriptions and names, texts of
+// words, give way first), and the empty Note column gives its room up.
+TEST_F(HistoryWindowsTest, CodesAndAmountsShowWholeWithTheLongTextsOfARealShop) {
+  const char* bergstrom = "Bergstr\xC3\xB6m Gro\xC3\x9Fhandel GmbH & Co. KG";
+  (void)AddSupplier(bergstrom);
+  const std::string coffee = AddItem({{"Name", "COFFEE-BEANS-ARABICA-250G"},
+                                      {"Description", "Arabica coffee beans, whole, roasted in small batches"}});
+  const std::string tea = AddItem({{"Name", "GREENLEAF-TEA-ASSAM-TGFOP-500G"},
+                                   {"Description", "Assam tea, tippy golden flowery orange pekoe, loose leaf"}});
+  ASSERT_TRUE(
+      AppendSalesHistoryLine(profile.get(), coffee.c_str(), "Default", bergstrom, "2025-06-14", "", 81250, 2, 24));
+  ASSERT_TRUE(
+      AppendSalesHistoryLine(profile.get(), tea.c_str(), "Default", bergstrom, "2025-06-14", "", 124900, 2, 1249));
+  ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), coffee.c_str(), "Default", bergstrom, "2025-06-14", "", 81250,
+                                       "10012", 2, 24));
+  ASSERT_TRUE(AppendReceiveHistoryLine(profile.get(), tea.c_str(), "Default", bergstrom, "2025-06-14", "", 124900,
+                                       "10012", 2, 1249));
+  for (const bool bReceive : {false, true}) {
+    SCOPED_TRACE(bReceive ? "receive history" : "sales history");
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> cut;
+    InHistory(bReceive, [&](H* window) {
+      // The day's lines: the shop's two beside the short ones of every day.
+      Filter(window, "2025-06-14", "2025-06-14", "All");
+      for (i32 row = 0; row < LWindowLists::GetListRowCount(window, H::kListId); row++) {
+        std::vector<std::string> cells = Row(window, row, bReceive ? 10 : 9);
+        if (cells[1].size() > 2) rows.push_back(std::move(cells));
+      }
+      cut = KListTest::CutTextsThatShouldShow(window, H::kListId);
+      SaveModal(bReceive ? "receive-history-long-texts" : "sales-history-long-texts");
+    });
+    EXPECT_THAT(cut, ::testing::IsEmpty());
+    ASSERT_EQ(rows.size(), 2u);
+    // Quantity, code, price or cost and amount as the rows hold them.
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row[1]);
+      const bool bCoffee = row[1] == "COFFEE-BEANS-ARABICA-250G";
+      EXPECT_EQ(row[0], bCoffee ? "24" : "1,249");
+      EXPECT_EQ(row[3], bCoffee ? "$812.50" : "$1,249.00");
+      EXPECT_EQ(row[bReceive ? 8 : 7], bCoffee ? "$19,500.00" : "$1,560,001.00");
+    }
+  }
+}
+
 // Long supplier names and item codes in the filter bar: every control lies
 // inside the window, none on another (the item pull-down's arrow stays clear
 // of the button beside it), in both history windows.

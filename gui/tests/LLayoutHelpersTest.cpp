@@ -135,7 +135,7 @@ TEST_F(WindowTest, RedrawPaintsTheWindowAgain) {
   QTest::qWait(50);
   dialog->View()->installEventFilter(&counter);
   dialog->Redraw();
-  EXPECT_TRUE(KWindowTest::WaitFor([&] { return paints > 0; }, 3000));
+  EXPECT_TRUE(KWindowTest::WaitFor([&] { return paints > 0; }));
   dialog->View()->removeEventFilter(&counter);
 }
 

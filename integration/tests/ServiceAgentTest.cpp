@@ -29,6 +29,7 @@
 #include "integration/tests/DesktopTestSupport.h"
 #include "net/LWebServer.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
 using KDesktopTest::PumpUntil;
@@ -125,7 +126,7 @@ TEST_F(ServiceAgentTest, TheAgentIsStartedFoundAskedAndStoppedByTheLayer) {
 
   ASSERT_TRUE(LServiceAgent::Start());
   EXPECT_TRUE(LServiceAgent::IsAgentRunning());
-  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, KTest::PatienceMs()));
   EXPECT_TRUE(LServiceAgent::GetVersion(version));
   EXPECT_STREQ(version, "8.04EN");
   EXPECT_FALSE(LServiceAgent::Start()) << "a running agent is not started twice";
@@ -142,7 +143,7 @@ TEST_F(ServiceAgentTest, StopAskedOverThePipeEndsTheServiceAndKeepsTheSetting) {
   LServiceAgent::Install();
   LSyncJobContext job;
   ASSERT_EQ(LServiceAgent::StartTask(&job), kLJobDone);
-  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, KTest::PatienceMs()));
 
   EXPECT_TRUE(LServiceAgent::Stop());
   EXPECT_TRUE(PumpUntil([] { return !LServiceAgent::IsAgentRunning(); }, 10000));
@@ -163,7 +164,7 @@ TEST_F(ServiceAgentTest, StopAndWaitEndsTheAgentBeforeReturningAndKeepsTheSettin
   EXPECT_TRUE(LServiceAgent::StopAndWait()) << "no agent: nothing to wait for";
   LServiceAgent::Install();
   ASSERT_TRUE(LServiceAgent::Start());
-  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, KTest::PatienceMs()));
 
   EXPECT_TRUE(LServiceAgent::StopAndWait());
   EXPECT_FALSE(LServiceAgent::IsAgentRunning()) << "gone at once, not some time later";
@@ -174,7 +175,7 @@ TEST_F(ServiceAgentTest, StopAndWaitEndsTheAgentBeforeReturningAndKeepsTheSettin
   EXPECT_STREQ(enabled, "1");
 
   ASSERT_TRUE(LServiceAgent::Start());
-  EXPECT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  EXPECT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, KTest::PatienceMs()));
 }
 
 TEST_F(ServiceAgentTest, AStaleOrForeignPidIsNeverTakenForTheAgent) {
@@ -275,12 +276,12 @@ TEST_F(ServiceAgentTest, TheStartUpInstallsTheAgentAndTheMainWindowsLinkStartsAn
   // Without it, browser access is re-applied: the link connects, starting the agent.
   unlink(marker.c_str());
   PrepareServiceAgentAtStartup();
-  ASSERT_TRUE(PumpUntil([&] { return link.IsConnected() && LServiceAgent::IsAgentRunning(); }, 15000));
+  ASSERT_TRUE(PumpUntil([&] { return link.IsConnected() && LServiceAgent::IsAgentRunning(); }, KTest::PatienceMs()));
   EXPECT_EQ(link.SendCommand(ServiceMsgIsRunning, nullptr, 0), 1u);
 
   // Turning browser access off disconnects the link and stops the agent.
   SetWebServerEnabled(false);
-  EXPECT_TRUE(PumpUntil([&] { return !link.IsConnected() && !LServiceAgent::IsAgentRunning(); }, 15000));
+  EXPECT_TRUE(PumpUntil([&] { return !link.IsConnected() && !LServiceAgent::IsAgentRunning(); }, KTest::PatienceMs()));
 }
 
 }  // namespace
@@ -297,7 +298,7 @@ TEST_F(ServiceAgentTest, WithAnOwnerWindowStartAndStopRunInProgressWindows) {
 
   EXPECT_TRUE(LServiceAgent::Start());
   EXPECT_TRUE(LServiceAgent::IsAgentRunning());
-  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, 15000));
+  ASSERT_TRUE(PumpUntil([] { return LServiceAgent::QueryRunning(); }, KTest::PatienceMs()));
   EXPECT_TRUE(LServiceAgent::Uninstall());
   EXPECT_FALSE(LServiceAgent::IsAgentRunning());
   gpServiceTaskOwner = nullptr;

@@ -22,6 +22,7 @@
 #include "integration/LServiceEngineProxy.h"
 #include "integration/tests/DesktopTestSupport.h"
 #include "net/LWebServer.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -295,7 +296,7 @@ TEST_F(ServiceLinkTest, APortChangedOnTheDesktopMovesTheServicesWebServer) {
 
   const u16 newPort = ServiceTest::FreePort();
   SetWebServerPort(newPort);
-  EXPECT_TRUE(PumpUntil([&] { return ServiceTest::WaitForTcp(newPort, 50); }, 15000))
+  EXPECT_TRUE(PumpUntil([&] { return ServiceTest::WaitForTcp(newPort, 50); }, KTest::PatienceMs()))
       << "the web server listens on the new port";
   EXPECT_FALSE(ServiceTest::WaitForTcp(port, 200)) << "and no longer on the old one";
 }

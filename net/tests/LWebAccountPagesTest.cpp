@@ -46,6 +46,7 @@
 #include "net/LWebSessionStore.h"
 #include "net/tests/AccountTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -183,10 +184,8 @@ class WebAccountPagesTest : public ::testing::Test {
     if (!id.empty()) request += "Cookie: kestrova_sess=" + id + "\r\n";
     request += "\r\n" + body;
     const int fd = WebTest::ConnectFrom(iFromHost, port);
-    if (iReplySeconds != 5) {
-      const timeval wait{iReplySeconds, 0};
-      (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
+    const timeval wait{iReplySeconds, 0};
+    (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     WebTest::SendAll(fd, request);
     Reply reply = WebTest::ReadReply(fd, /*bUntilClose=*/true);
     close(fd);
@@ -222,8 +221,10 @@ class WebAccountPagesTest : public ::testing::Test {
 
   WebTest::Server server;
   u16 port = 0;
-  // How long Post waits for a reply.
-  int iReplySeconds = 5;
+  // How long Post waits for a reply: the suite's one deadline, since a
+  // password check of real strength in a sanitized build on a busy machine
+  // takes seconds.
+  int iReplySeconds = KTest::PatienceMs() / 1000;
 };
 
 // The control and the message of the error a submit answer shows, as
@@ -604,8 +605,8 @@ TEST_F(WebAccountPagesTest, TheSixthAttemptOfAnAddressIsRefusedEvenWithTheRightP
 TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRightPasswordWorking) {
   WebTest::LogCapture log;
   MakeAccount("bob@example.org", "bob-pass-1");
-  // Guesses wait for their turn, up to one interval per address ahead.
-  iReplySeconds = 30;
+  // Guesses wait for their turn, up to one interval per address ahead:
+  // well within the replies' deadline.
   // Fifty addresses at once, each sending five guesses at a time, four times.
   std::atomic<int> iRefused{0};
   const auto attackStart = std::chrono::steady_clock::now();

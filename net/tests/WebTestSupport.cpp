@@ -18,6 +18,7 @@
 #include "net/LIPRateLimiter.h"
 #include "net/LWebAccount.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 extern char** environ;
 
@@ -200,7 +201,8 @@ std::string RunCurl(const std::vector<std::string>& args, int* pExitStatus) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  std::vector<std::string> all = {"curl", "--silent", "--max-time", "10", "--noproxy", "*"};
+  std::vector<std::string> all = {"curl",      "--silent", "--max-time", std::to_string(KTest::PatienceMs() / 1000),
+                                  "--noproxy", "*"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());

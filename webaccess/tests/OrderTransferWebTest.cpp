@@ -30,6 +30,7 @@
 #include "inventory/LTransferRequest.h"
 #include "purchasing/LOrderStockMovements.h"
 #include "purchasing/LSuppliers.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -399,9 +400,9 @@ TEST_F(OrderTransferWebTest, TwoBrowsersReceivingAtOnceReceiveOnce) {
   ASSERT_FALSE(second.empty());
   // Each browser is its own curl process with its own files.
   auto browse = [&](const std::string& cookieJar, const std::string& link, const std::string& name) {
-    const std::string command = "curl --silent --max-time 20 --noproxy '*' -b '" + cookieJar + "' -o '" + home + "/" +
-                                name + ".body' -w '%{http_code}' '" + Url(link) + "' > '" + home + "/" + name +
-                                ".status'";
+    const std::string command = "curl --silent --max-time " + std::to_string(KTest::PatienceMs() / 1000) +
+                                " --noproxy '*' -b '" + cookieJar + "' -o '" + home + "/" + name +
+                                ".body' -w '%{http_code}' '" + Url(link) + "' > '" + home + "/" + name + ".status'";
     (void)std::system(command.c_str());
   };
   std::thread one([&] { browse(jar, first, "first"); });

@@ -14,6 +14,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -112,7 +113,7 @@ TEST_F(ServicePipeTest, SettingsChangedReachesEveryClientAndLogLinesFollow) {
     EXPECT_TRUE(bFound);
   }
   // The web server answers again after the restart.
-  EXPECT_TRUE(WaitForTcp(port, 5000));
+  EXPECT_TRUE(WaitForTcp(port, KTest::PatienceMs()));
   close(a);
   close(b);
 }
@@ -206,7 +207,7 @@ TEST(ServiceStartTest, DisabledWebServerListensOnlyAfterEnabledAndRestarted) {
   LServicePipeHeader reply;
   std::string payload;
   ASSERT_TRUE(ReadPipeMessageOfType(fd, kServiceMsgReply, &reply, &payload, 5000));
-  EXPECT_TRUE(WaitForTcp(port, 5000));
+  EXPECT_TRUE(WaitForTcp(port, KTest::PatienceMs()));
   close(fd);
 }
 
@@ -272,7 +273,7 @@ TEST(ServiceStartTest, TermDuringTheStartDelayIsIgnoredAndEarlyMessagesAreAnswer
   std::string payload;
   ASSERT_TRUE(ReadPipeMessageOfType(fd, kServiceMsgReply, &reply, &payload, 10000));
   EXPECT_EQ(reply.sequence, 5u);
-  EXPECT_TRUE(WaitForTcp(port, 5000));
+  EXPECT_TRUE(WaitForTcp(port, KTest::PatienceMs()));
   EXPECT_EQ(service.WaitForExit(300), -1);  // still running
   close(fd);
   EXPECT_EQ(service.Stop(), 0);

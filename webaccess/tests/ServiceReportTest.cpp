@@ -21,6 +21,7 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/WebReportDownload.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
@@ -460,8 +461,8 @@ TEST_F(ServiceReportTest, MissingChoiceStillSendsAPdfAndParallelDownloadsStayApa
   std::string command;
   for (int i = 0; i < 6; ++i) {
     const char* page = i % 2 == 0 ? "generatereport?report=1" : "reportbackorder?report=6";
-    command += "curl --silent --noproxy '*' --max-time 30 -b '" + jar + "' -o '" + folder + "/" + std::to_string(i) +
-               ".pdf' '" + Url(page) + "' & ";
+    command += "curl --silent --noproxy '*' --max-time " + std::to_string(KTest::PatienceMs() / 1000) + " -b '" + jar +
+               "' -o '" + folder + "/" + std::to_string(i) + ".pdf' '" + Url(page) + "' & ";
   }
   command += "wait";
   (void)RunTool(command);

@@ -26,6 +26,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 extern char** environ;
 
@@ -236,8 +237,13 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
   const std::string bodyPath = home + "/curl-body.txt";
   const std::string headerPath = home + "/curl-headers.txt";
   const std::string statusPath = home + "/curl-status.txt";
-  std::vector<std::string> all = {"curl", "--silent", "--max-time", "20", "--noproxy", "*",  "-b",          jar, "-c",
-                                  jar,    "-o",       bodyPath,     "-D", headerPath,  "-w", "%{http_code}"};
+  // As long as the suite waits for any answer (a caller's own --max-time
+  // after it wins): a sanitized service on a busy machine makes a large
+  // report in more than twenty seconds.
+  std::vector<std::string> all = {"curl",      "--silent", "--max-time", std::to_string(KTest::PatienceMs() / 1000),
+                                  "--noproxy", "*",        "-b",         jar,
+                                  "-c",        jar,        "-o",         bodyPath,
+                                  "-D",        headerPath, "-w",         "%{http_code}"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());

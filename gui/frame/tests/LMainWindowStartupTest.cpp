@@ -90,7 +90,7 @@ TEST_F(WindowTest, TheWindowsOwnCommandLineAndAnOpenRequestsTextReachThePipeSlot
     TestMainWindow window;
     CreateMainWindow(&window);
     // The window's own arguments arrive once the loop runs, then 'wrdy'.
-    ASSERT_TRUE(WaitFor([&] { return !window.commandLines.empty(); }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return !window.commandLines.empty(); }));
     EXPECT_EQ(window.commandLines[0],
               (std::vector<std::string>{"/usr/bin/kestrova", "--importitems", "/tmp/new items.csv"}));
     // An open request's text: split as a command line, each word its own

@@ -262,6 +262,6 @@ TEST_F(WindowTest, ClosingWhileAnotherWindowRunsModallyCancelsItFirst) {
   EXPECT_TRUE(bMainWindowStayed);
   EXPECT_EQ(sheet.commands, std::vector<u32>{kLCmdCancel});
   // Then the retried close ends the main window.
-  ASSERT_TRUE(WaitFor([&] { return window.View() == nullptr; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return window.View() == nullptr; }));
   EXPECT_TRUE(window.Saw(kLCmdCloseAgain));
 }

@@ -110,12 +110,12 @@ class NewItemMainWindow : public ShortcutMainWindow {
     KeyLogDialog dialog;
     QTimer::singleShot(0, [&] {
       QWidget* platform = dialog.PlatformWindow();
-      bDialogActive = WaitFor([&] { return platform && QApplication::activeWindow() == platform; }, 5000);
+      bDialogActive = WaitFor([&] { return platform && QApplication::activeWindow() == platform; });
       if (platform && platform->windowHandle()) dialogOwner = platform->windowHandle()->transientParent();
       if (platform && platform->windowHandle()) dialogId = platform->windowHandle()->winId();
       // The window manager restacks on its own time: its order is waited for.
       if (std::getenv("KESTROVA_TEST_WINDOW_MANAGER"))
-        bAboveAbout = WaitFor([&] { return IsAbove(StackingOrder(), dialogId, aboutId); }, 5000);
+        bAboveAbout = WaitFor([&] { return IsAbove(StackingOrder(), dialogId, aboutId); });
       KWindowTest::SaveScreen(platform, "xvfb-new-item-over-about-box");
       dialog.EndDialog(kLCmdOK);
     });

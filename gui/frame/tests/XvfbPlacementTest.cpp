@@ -329,7 +329,7 @@ TEST_F(XvfbPlacementTest, TheMainWindowsWholeFrameStaysOnTheScreen) {
       // the frame where it is told.
       (void)RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(platform->winId()),
                                                 QString::number(frame.x()), QString::number(start.moveToY)});
-      (void)WaitFor([&] { return XFrame(platform).y() != frame.y(); }, 3000);
+      (void)WaitFor([&] { return XFrame(platform).y() != frame.y(); });
     }
   }
 }

@@ -20,6 +20,7 @@
 #include "gui/frame/LMainWindowStartup.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 using KWindowTest::WaitFor;
 using Lines = std::vector<std::vector<std::string>>;
@@ -46,7 +47,7 @@ class RunningInstance {
     if (!bStarted) return;
     CreateMainWindow(&window);
     // This process's own command line arrives first.
-    WaitFor([this] { return !window.lines.empty(); }, 3000);
+    WaitFor([this] { return !window.lines.empty(); });
     window.lines.clear();
     // Window creation writes "FirstRun"; a later start that made a window
     // would write it again.
@@ -102,8 +103,8 @@ TEST_F(WindowTest, LaterStartsHandTheirWholeCommandLineOverAndEnd) {
     instance.window.lines.clear();
     DesktopProcess later;
     ASSERT_TRUE(later.Start(c.arguments, {{"QT_QPA_PLATFORM", "offscreen"}}));
-    EXPECT_EQ(later.Wait(20000, Pump), 0) << c.label << later.Output();
-    ASSERT_TRUE(WaitFor([&] { return !instance.window.lines.empty(); }, 5000)) << c.label;
+    EXPECT_EQ(later.Wait(KTest::PatienceMs(), Pump), 0) << c.label << later.Output();
+    ASSERT_TRUE(WaitFor([&] { return !instance.window.lines.empty(); })) << c.label;
     ASSERT_EQ(instance.window.lines.size(), 1u) << c.label;
     const std::vector<std::string>& line = instance.window.lines[0];
     ASSERT_FALSE(line.empty());
@@ -120,7 +121,7 @@ TEST_F(WindowTest, AKilledInstancesSocketDoesNotStopTheNextStart) {
   environment.push_back({"QT_QPA_PLATFORM", "offscreen"});
   DesktopProcess killed;
   ASSERT_TRUE(killed.Start({}, environment));
-  ASSERT_TRUE(WaitFor([&] { return CanConnect(home.PipePath()); }, 20000)) << killed.Output();
+  ASSERT_TRUE(WaitFor([&] { return CanConnect(home.PipePath()); })) << killed.Output();
   killed.Signal(SIGKILL);
   EXPECT_EQ(killed.Wait(5000), -2);
   // Its socket file stays behind, with nobody listening.
@@ -130,7 +131,7 @@ TEST_F(WindowTest, AKilledInstancesSocketDoesNotStopTheNextStart) {
 
   DesktopProcess next;
   ASSERT_TRUE(next.Start({}, environment));
-  ASSERT_TRUE(WaitFor([&] { return CanConnect(home.PipePath()); }, 20000)) << next.Output();
+  ASSERT_TRUE(WaitFor([&] { return CanConnect(home.PipePath()); })) << next.Output();
   struct stat fresh {};
   ASSERT_EQ(lstat(home.PipePath().c_str(), &fresh), 0);
   EXPECT_NE(fresh.st_ino, stale.st_ino);
@@ -138,10 +139,10 @@ TEST_F(WindowTest, AKilledInstancesSocketDoesNotStopTheNextStart) {
   // It is the instance now: a third start hands over to it and ends.
   DesktopProcess third;
   ASSERT_TRUE(third.Start({"--updatestock", "x"}, environment));
-  EXPECT_EQ(third.Wait(20000), 0) << third.Output();
+  EXPECT_EQ(third.Wait(KTest::PatienceMs()), 0) << third.Output();
   EXPECT_TRUE(next.Running());
   next.Signal(SIGTERM);
-  EXPECT_EQ(next.Wait(20000), 0) << next.Output();
+  EXPECT_EQ(next.Wait(KTest::PatienceMs()), 0) << next.Output();
   EXPECT_FALSE(KTest::FileExists(home.PipePath()));
 }
 
@@ -188,7 +189,7 @@ TEST_F(WindowTest, AProcessOfAnotherUserCannotHandOver) {
     _exit(127);
   }
   int status = 0;
-  ASSERT_TRUE(WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // Nothing arrives from the other user...
   WaitFor([&] { return !instance.window.lines.empty(); }, 1500);
@@ -196,7 +197,7 @@ TEST_F(WindowTest, AProcessOfAnotherUserCannotHandOver) {
   // ...while the same user's start still gets through.
   DesktopProcess later;
   ASSERT_TRUE(later.Start({"--importitems", "own.csv"}, {{"QT_QPA_PLATFORM", "offscreen"}}));
-  EXPECT_EQ(later.Wait(20000, Pump), 0);
-  ASSERT_TRUE(WaitFor([&] { return !instance.window.lines.empty(); }, 5000));
+  EXPECT_EQ(later.Wait(KTest::PatienceMs(), Pump), 0);
+  ASSERT_TRUE(WaitFor([&] { return !instance.window.lines.empty(); }));
   EXPECT_EQ(instance.window.lines[0].back(), "own.csv");
 }

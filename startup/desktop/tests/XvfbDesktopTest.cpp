@@ -177,14 +177,14 @@ TEST_F(XvfbDesktopTest, TheServiceAndTheDesktopStartWithEveryHookSet) {
     ASSERT_TRUE(service.Start({"-service"}, home.Environment()));
     EXPECT_TRUE(LogsShow(home, "Start-up check (service): ", 30000)) << service.Output();
     service.Signal(SIGTERM);
-    EXPECT_EQ(service.Wait(20000), 0) << service.Output();
+    EXPECT_EQ(service.Wait(KTest::PatienceMs()), 0) << service.Output();
   }
   DesktopProcess program;
   ASSERT_TRUE(program.Start({}, home.Environment()));
   ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
   EXPECT_TRUE(LogsShow(home, "Start-up check (desktop): ", 30000)) << program.Output();
   program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(20000), 0) << program.Output();
+  EXPECT_EQ(program.Wait(KTest::PatienceMs()), 0) << program.Output();
   const std::string logs = Logs(home);
   EXPECT_EQ(logs.find(" is not set"), std::string::npos) << logs;
   EXPECT_NE(logs.find("Start-up check (service): all 7 hooks are set"), std::string::npos) << logs;

@@ -595,7 +595,7 @@ TEST_F(MainCommandsTest, TheLaunchMenuStartsTheMakersOtherProgramsWhereTheyAreIn
   KWindowTest::ShownWindows shown("main-window-launch");
   window->SendCommand(3128);
   window->SendCommand(3132);
-  ASSERT_TRUE(KWindowTest::WaitFor([&] { return KTest::ReadFile(started).size() >= 31; }, 20000));
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return KTest::ReadFile(started).size() >= 31; }));
   // The two programs start side by side, so either may write its line first.
   const std::string lines = KTest::ReadFile(started);
   EXPECT_TRUE(lines == "BrivaneAccounts\nBrivaneInvoice\n" || lines == "BrivaneInvoice\nBrivaneAccounts\n") << lines;

@@ -303,7 +303,7 @@ TEST_F(MainItemListTest, EveryCellKeepsItsTextThroughSingleUpdatesAndWholeFills)
     return rows;
   };
   const auto waitForCells = [&](const Texts& expected) {
-    (void)KWindowTest::WaitFor([&] { return cells() == expected; }, 3000);
+    (void)KWindowTest::WaitFor([&] { return cells() == expected; });
     return cells();
   };
   const std::string cutCode(kLTextSize - 1, 'K');  // a code is cut to a text's size

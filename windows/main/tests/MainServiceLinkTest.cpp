@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -42,6 +43,7 @@
 #include "net/LWebServer.h"
 #include "startup/desktop/LDesktopIntegration.h"
 #include "testsupport/Sanitizers.h"
+#include "testsupport/TestPatience.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/LServicePipeHeader.h"
 #include "windows/main/tests/MainWindowTestSupport.h"
@@ -467,24 +469,33 @@ TEST_F(MainAgentTest, TheWebAccessPageOwnsTheServiceStartsProgressWindow) {
   bool bOwnedWhileUp = false;
   bool bRunningWhileUp = false;
   bool bPageAgain = false;
+  // Looked at every 50 ms, never waited for in place: a look can come while
+  // the progress window's task runs on this thread beneath it, and a wait
+  // there would hold the task up. Past the deadline the page is cancelled
+  // all the same, so that the test ends and reports instead of hanging.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(KTest::PatienceMs());
+  std::function<void()> look;
+  QWidget* sheet = nullptr;
+  look = [&] {
+    if (LServiceAgent::IsAgentRunning()) bRunningWhileUp = true;
+    // The progress window goes once the agent runs, and the page is in
+    // front again.
+    const bool bPageInFront = KDialogTest::ModalWindow() == sheet;
+    if (bPageInFront && bRunningWhileUp) bPageAgain = true;
+    if (bPageInFront && (bPageAgain || std::chrono::steady_clock::now() > deadline)) {
+      KDialogTest::ClickModal(i32(kLCmdCancel));
+      return;
+    }
+    KWindowTest::After(50, look);
+  };
   KDialogTest::WhenModal([&] {
-    QWidget* sheet = KDialogTest::ModalWindow();
+    sheet = KDialogTest::ModalWindow();
     KDialogTest::SaveModal("main-window-web-access");
     // Browser access on: the service's agent starts in a progress window
     // over the page.
     KDialogTest::ClickModal(LBrowserAccessPage::kLocalId);
     bOwnedWhileUp = gpServiceTaskOwner != nullptr;
-    KWindowTest::After(50, [&, sheet] {
-      bRunningWhileUp = WaitFor([] { return LServiceAgent::IsAgentRunning(); });
-      // The progress window goes once the agent runs, and the page is in front again.
-      const auto pageInFront = [sheet] { return KDialogTest::ModalWindow() == sheet; };
-      bPageAgain = WaitFor(pageInFront);
-      // Cancel is pressed on the page only: pressed on a progress window
-      // that is still up it would stop the start and leave the page waiting
-      // in its loop with nothing to close it. A page late beyond the
-      // deadline has failed the test already and is closed when it comes.
-      if (bPageAgain || WaitFor(pageInFront)) KDialogTest::ClickModal(i32(kLCmdCancel));
-    });
+    KWindowTest::After(50, look);
   });
   window->SendCommand(2002);
   EXPECT_TRUE(bOwnedWhileUp);

@@ -53,7 +53,7 @@ TEST_F(MainWindowLifeTest, AFirstStartNamesTheBusinessInTheWizardAndTheTitleShow
     KDialogTest::ClickModal(i32(kLCmdFinish));
   });
   OpenWindow();
-  ASSERT_TRUE(KWindowTest::WaitFor([&] { return CompanyName() == "Corner Hardware"; }, 5000));
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return CompanyName() == "Corner Hardware"; }));
   EXPECT_EQ(title, "Kestrova Quick Start Wizard");
   EXPECT_FALSE(bTodoShown);
   EXPECT_TRUE(KWindowTest::WaitFor(

@@ -108,7 +108,7 @@ class HistoryWindowsTest : public StockWindowFixture {
     if (party) window->SelectPullDownListItemByText(partyId, party);
     window->SendCommand(H::kCmdFilterChanged);
     LWindowLists::DeleteAllListRows(window, H::kListId);
-    ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) > 0; }, 20000));
+    ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) > 0; }));
     QTest::qWait(300);  // no second rebuild follows
   }
   static std::vector<std::string> Row(H* window, i32 row, i32 columns) {
@@ -189,7 +189,7 @@ TEST_F(HistoryWindowsTest, ADeletedSaleLeavesItsDayFileAndGivesItsStockBack) {
         historyWindow);
     ClickTool(1006);
     EXPECT_EQ(question, "Are you sure you want to delete the selected records?");
-    ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) == 1; }, 20000));
+    ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) == 1; }));
     EXPECT_EQ(CellText(window, H::kListId, 0, 7), "Damaged/lost");
   });
   const std::string saleLine = "\"2\",\"" + widget + "\",\"$2.50\",\"Main Warehouse\",\"Acme\",\"$5.00\",\"\"\r\n";
@@ -222,7 +222,7 @@ TEST_F(HistoryWindowsTest, ADeletedReceiptAgainstAnOrderTakesItsStockOutAndLower
     EXPECT_THAT(KListTest::CutListTexts(window, H::kListId), ::testing::IsEmpty());
     WhenModal([] { ClickModal(1); }, KDialogTest::ModalWindow());
     ClickTool(window->DeleteCommand());
-    ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) == 60; }, 20000));
+    ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) == 60; }));
   });
   EXPECT_EQ(march, 31);
   EXPECT_TRUE(bOpenOrder);

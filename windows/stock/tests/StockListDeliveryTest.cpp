@@ -78,7 +78,7 @@ void ShowDay(H* window, const char* day) {
   window->SendCommand(H::kCmdFilterChanged);
   LWindowLists::DeleteAllListRows(window, H::kListId);
   QTest::qWait(400);
-  (void)KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) > 0; }, 5000);
+  (void)KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) > 0; });
 }
 
 // What comes up over the window next: a message box as "heading: text",

@@ -246,8 +246,8 @@ TEST_F(SuiteDialogTest, ChoosingATabFillsItAndTheRowOpensTheProgramsPage) {
   std::vector<std::string> titles;
   WithDialog("Audio", [&](LSuiteDialog* dialog) {
     LWindowTextViews::SelectTab(dialog, LSuiteDialog::kTabsId, 3);  // "Business"
-    ASSERT_TRUE(KWindowTest::WaitFor([&] { return dialog->CurrentTab() == "Business"; }, 3000));
-    ASSERT_TRUE(KWindowTest::WaitFor([&] { return Titles(dialog) != std::vector<std::string>{}; }, 3000));
+    ASSERT_TRUE(KWindowTest::WaitFor([&] { return dialog->CurrentTab() == "Business"; }));
+    ASSERT_TRUE(KWindowTest::WaitFor([&] { return Titles(dialog) != std::vector<std::string>{}; }));
     titles = Titles(dialog);
     const auto& rows = dialog->list.Rows();
     ASSERT_FALSE(rows.empty());

@@ -197,21 +197,36 @@ class RecordingOwner : public LTimerOwner {
   }
 };
 
+// A timer set again before its delay passed fires once, a full delay after
+// the last set. On a busy machine the loop between two sets can be held up
+// past the delay, and the timer then rightly fires between them: such a
+// round proves nothing and is run again, and the test judges the first
+// round whose sets all came within the delay.
 TEST_F(QtMainLoop, ReArmedTimersCoalesceIntoOneFiring) {
-  RecordingOwner owner;
-  u64 iLastSet = 0;
-  for (int i = 0; i < 5; ++i) {
-    owner.SetTimer(12, 100);
-    iLastSet = LMonotonicMs();
-    (void)RunLoopUntil([] { return false; }, 20);
-  }
-  ASSERT_TRUE(RunLoopUntil([&] { return !owner.arrFired.empty(); }));
-  (void)RunLoopUntil([] { return false; }, 150);  // room for a wrong second firing
-  EXPECT_EQ(owner.arrFired, std::vector<int>{12});
-  EXPECT_GE(owner.arrFiredAt[0] - iLastSet, 99u) << "fires a full delay after the last set";
+  constexpr u64 kDelayMs = 100;
+  bool bJudged = false;
+  for (int iRound = 0; iRound < 50 && !bJudged; ++iRound) {
+    RecordingOwner owner;
+    u64 iLastSet = 0;
+    bool bSetsInTime = true;
+    for (int i = 0; i < 5; ++i) {
+      const u64 iBefore = LMonotonicMs();
+      if (i > 0 && iBefore - iLastSet >= kDelayMs - 10) bSetsInTime = false;
+      owner.SetTimer(12, kDelayMs);
+      iLastSet = LMonotonicMs();
+      (void)RunLoopUntil([] { return false; }, 20);
+    }
+    if (!bSetsInTime) continue;
+    bJudged = true;
+    ASSERT_TRUE(RunLoopUntil([&] { return !owner.arrFired.empty(); }));
+    (void)RunLoopUntil([] { return false; }, 150);  // room for a wrong second firing
+    EXPECT_EQ(owner.arrFired, std::vector<int>{12});
+    EXPECT_GE(owner.arrFiredAt[0] - iLastSet, kDelayMs - 1) << "fires a full delay after the last set";
 
-  owner.SetTimer(12, 10);
-  ASSERT_TRUE(RunLoopUntil([&] { return owner.arrFired.size() == 2; })) << "a fired timer can be set again";
+    owner.SetTimer(12, 10);
+    ASSERT_TRUE(RunLoopUntil([&] { return owner.arrFired.size() == 2; })) << "a fired timer can be set again";
+  }
+  EXPECT_TRUE(bJudged) << "in 50 rounds the loop was never free enough to set the timer again within its delay";
 }
 
 TEST_F(QtMainLoop, RemovedAndOrphanedTimersNeverFire) {

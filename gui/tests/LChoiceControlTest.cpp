@@ -44,7 +44,7 @@ std::string BoxText(ControlDialog& d) {
 // Picks a row of an open list the way a person does: a click on it.
 void ClickRow(QComboBox* combo, int row) {
   QAbstractItemView* rows = combo->view();
-  ASSERT_TRUE(WaitFor([&] { return rows->isVisible(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return rows->isVisible(); }));
   // A release right after the list opened is taken for the opening click.
   QTest::qWait(QApplication::doubleClickInterval() + 100);
   const QRect rect = rows->visualRect(combo->model()->index(row, 0));
@@ -134,7 +134,7 @@ TEST_F(WindowTest, PullDownListChoiceSendsItsIdOnceAndOpeningIsReported) {
   EXPECT_EQ(d.TakeCommands(), Commands{8001});
   SaveScreen(list->view()->window(), "pulldown-list-open");
   ClickRow(list, 2);
-  ASSERT_TRUE(WaitFor([&] { return !list->isMenuOpen(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return !list->isMenuOpen(); }));
   EXPECT_EQ(d.GetPullDownListSelection(kList), 2);
   EXPECT_EQ(d.TakeCommands(), (Commands{8002, kList}));
 
@@ -248,7 +248,7 @@ TEST_F(WindowTest, NumericComboBoxRefusesLettersWithAMessageAtTheBox) {
   box->lineEdit()->setFocus();
   QTest::keyClicks(box->lineEdit(), "12a");
   EXPECT_EQ(BoxText(d), "12");
-  ASSERT_TRUE(WaitFor([&] { return d.WindowBubbleTip()->tip && d.WindowBubbleTip()->tip->isShown(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return d.WindowBubbleTip()->tip && d.WindowBubbleTip()->tip->isShown(); }));
   EXPECT_EQ(d.WindowBubbleTip()->tip->text(), QStringLiteral("You can only type a number here."));
   EXPECT_EQ(d.WindowBubbleTip()->anchor, box);
   SaveScreen(d.PlatformWindow(), "combo-box-numeric-refusal");

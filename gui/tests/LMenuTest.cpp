@@ -62,7 +62,7 @@ void ChooseFromMenuBar(QMenuBar* bar, const char* menuTitle, i32 command) {
   ASSERT_NE(top, nullptr);
   QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
   QMenu* menu = top->menu();
-  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
   QTest::qWait(200);  // a release at once would count as part of the opening click
   QAction* item = LCocoaMenuImpl::findFirstItem(menu, command);
   ASSERT_NE(item, nullptr);

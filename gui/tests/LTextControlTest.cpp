@@ -120,8 +120,7 @@ TEST_F(WindowTest, NumberOnlyInputRefusesLettersWithABubbleTip) {
     QTest::keyClicks(input, c.typed);
     EXPECT_EQ(input->text().toStdString(), c.shown);
     if (!c.bRefused) continue;
-    ASSERT_TRUE(
-        WaitFor([&] { return dialog->WindowBubbleTip()->tip && dialog->WindowBubbleTip()->tip->isShown(); }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return dialog->WindowBubbleTip()->tip && dialog->WindowBubbleTip()->tip->isShown(); }));
     EXPECT_EQ(dialog->WindowBubbleTip()->tip->text().toStdString(), "You can only type a number here.");
     EXPECT_EQ(dialog->WindowBubbleTip()->anchor, input);
   }

@@ -388,6 +388,10 @@ void LHistoryWindow::ArmRebuild() {
   if (rebuild_) rebuild_->start();
 }
 
+bool LHistoryWindow::IsRebuildArmed() const {
+  return rebuild_ && rebuild_->isActive();
+}
+
 void LHistoryWindow::CurrentQuery(LHistorySearchQuery* query) {
   query->bReceive = bReceive_;
   PickerDate(this, kStartId, query->szStartDate);

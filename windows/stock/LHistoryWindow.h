@@ -38,6 +38,8 @@ class LHistoryWindow : public LListFrameWindow {
   // Searches the day files for the filters now and fills the list (in the
   // task window "Building ... History").
   void Rebuild();
+  // Whether a filter change is waiting for its rebuild.
+  bool IsRebuildArmed() const;
   bool IsReceive() const { return bReceive_; }
   // The commands of this window's kind.
   u32 OpenItemCommand() const;

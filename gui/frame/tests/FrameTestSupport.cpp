@@ -6,9 +6,9 @@
 OpenedMainWindow::OpenedMainWindow(TestMainWindow* window) : pWindow(window) {
   CreateMainWindow(window);
   window->Show(true);
-  KWindowTest::WaitFor([window] { return window->IsVisible(); }, 2000);
+  KWindowTest::WaitFor([window] { return window->IsVisible(); });
   // The window's own command line is processed once the loop runs.
-  KWindowTest::WaitFor([window] { return window->Saw(kLCmdProcessPendingCommandLine); }, 2000);
+  KWindowTest::WaitFor([window] { return window->Saw(kLCmdProcessPendingCommandLine); });
   window->commands.clear();
   window->commandLines.clear();
 }

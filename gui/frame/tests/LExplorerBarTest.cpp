@@ -90,7 +90,7 @@ TEST_F(WindowTest, ExplorerTopicsStartExpandedCollapseByTitleAndAreRemembered) {
     EXPECT_EQ(tasks, 6u);
     EXPECT_EQ(w.Control(kCmdStray), nullptr);
     for (i32 i = 0; i < 3; ++i) EXPECT_TRUE(w.bar.IsTopicExpanded(i)) << i;
-    ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdNewOrder); }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdNewOrder); }));
     SaveScreen(w.window.PlatformWindow(), "main_explorer_bar");
     // Every title and task shows whole, the long task over two lines, and
     // the task below it starts under its second line.
@@ -133,7 +133,7 @@ TEST_F(WindowTest, ExplorerTopicsStartExpandedCollapseByTitleAndAreRemembered) {
 TEST_F(WindowTest, ExplorerTasksSendExactlyTheirCommandsToTheWindow) {
   ExplorerWindow w(152);
   OpenedMainWindow opened(&w.window);
-  ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdSell); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdSell); }));
   for (i32 command : {kCmdNewItem, kCmdFindItem, kCmdNewOrder, kCmdLowStock, kCmdReport, kCmdSell}) {
     w.window.commands.clear();
     w.Click(command);
@@ -144,7 +144,7 @@ TEST_F(WindowTest, ExplorerTasksSendExactlyTheirCommandsToTheWindow) {
 TEST_F(WindowTest, ExplorerHidesTopicsAndTasksAndLaysTheRestOutInOrder) {
   ExplorerWindow w(153);
   OpenedMainWindow opened(&w.window);
-  ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdSell); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdSell); }));
   auto top = [&](i32 id) { return w.Control(id)->geometry().top(); };
   // Tasks follow their titles, topics follow each other.
   EXPECT_LT(top(w.bar.Topics()[0].titleId), top(kCmdNewItem));
@@ -170,18 +170,18 @@ TEST_F(WindowTest, ExplorerHidesTopicsAndTasksAndLaysTheRestOutInOrder) {
 TEST_F(WindowTest, TheTaskUnderThePointerIsTheHotOne) {
   ExplorerWindow w(154);
   OpenedMainWindow opened(&w.window);
-  ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdLowStock); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return w.Shown(kCmdLowStock); }));
   w.window.PlatformWindow()->activateWindow();
   WaitFor([&] { return w.window.IsActive(); }, 2000);
   if (!w.window.IsActive()) GTEST_SKIP() << "the window does not become active on this platform";
   QWidget* link = w.Control(kCmdLowStock);
   QTest::mouseMove(link, QPoint(3, link->height() / 2));
-  ASSERT_TRUE(WaitFor([&] { return w.bar.HotItemId() == kCmdLowStock; }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return w.bar.HotItemId() == kCmdLowStock; }));
   SaveScreen(w.window.PlatformWindow(), "main_explorer_bar_hot_task");
   // Off every task (just right of the bar, near the top, where even a small
   // screen shows the window): none is hot.
   QWidget* barView = LWindow::FindControlById(w.window.View(), w.controlId);
   ASSERT_NE(barView, nullptr);
   QTest::mouseMove(w.window.View(), QPoint(barView->geometry().right() + 30, barView->geometry().top() + 20));
-  EXPECT_TRUE(WaitFor([&] { return w.bar.HotItemId() == -1; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return w.bar.HotItemId() == -1; }));
 }

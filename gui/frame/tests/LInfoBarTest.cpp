@@ -159,7 +159,7 @@ TEST_F(WindowTest, InfoBarNeverResizesAZoomedWindow) {
   InfoBarWindow w;
   OpenedMainWindow opened(&w.window);
   w.window.PlatformWindow()->showMaximized();
-  ASSERT_TRUE(WaitFor([&] { return w.window.PlatformWindow()->isZoomed(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return w.window.PlatformWindow()->isZoomed(); }));
   QTest::qWait(50);
   i32 width = 0;
   i32 height = 0;

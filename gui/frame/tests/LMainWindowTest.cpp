@@ -138,11 +138,11 @@ TEST_F(WindowTest, MainWindowCommandsHideToggleAndShowTheAboutBox) {
   EXPECT_NE(w.window.View(), nullptr);
   EXPECT_FALSE(w.window.IsClosing());
   w.window.SendCommand(kLCmdShowAll);
-  EXPECT_TRUE(WaitFor([&] { return w.window.IsVisible(); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return w.window.IsVisible(); }));
   w.window.SendCommand(kLCmdCloseWindow);
   EXPECT_FALSE(w.window.IsVisible());
   w.window.SendCommand(kLCmdMaximize);
-  EXPECT_TRUE(WaitFor([&] { return w.window.IsVisible(); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return w.window.IsVisible(); }));
   // The toolbar item of the Window menu.
   w.window.SendCommand(kLCmdToggleToolbar);
   EXPECT_FALSE(w.window.IsShown());
@@ -164,7 +164,7 @@ TEST_F(WindowTest, MainWindowCommandsHideToggleAndShowTheAboutBox) {
     }
     return count;
   };
-  EXPECT_TRUE(WaitFor([&] { return shownWindows() == 2; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return shownWindows() == 2; }));
   SaveScreen(w.window.PlatformWindow(), "main_window_with_about_box");
 }
 

@@ -116,7 +116,7 @@ TEST_F(WindowTest, StatusBarTooltipsFollowTheMouseAndClicksSendThePartCommand) {
   QCoreApplication::processEvents();
   // A part with a tooltip sets it; one without keeps it.
   QTest::mouseMove(view, PartCentre(w, 0));
-  ASSERT_TRUE(WaitFor([&] { return view->toolTip() == "The business you work in"; }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return view->toolTip() == "The business you work in"; }));
   QTest::mouseMove(view, PartCentre(w, 1));
   QTest::qWait(20);
   EXPECT_EQ(view->toolTip().toStdString(), "The business you work in");

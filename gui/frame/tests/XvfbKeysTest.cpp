@@ -194,7 +194,7 @@ TEST_F(XvfbKeysTest, AWindowOpenedByAKeyComesInFrontOfTheAboutBox) {
   window.aboutId = about->windowHandle()->winId();
   window.commands.clear();
   Type({"ctrl+n"});
-  ASSERT_TRUE(WaitFor([&] { return !window.commands.empty(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return !window.commands.empty(); }));
   EXPECT_EQ(window.commands.front(), ShortcutMainWindow::kNewItem);
   EXPECT_TRUE(window.bDialogActive) << "the new window does not have the keyboard";
   EXPECT_EQ(window.dialogOwner, about->windowHandle()) << "the new window is not the About box's";

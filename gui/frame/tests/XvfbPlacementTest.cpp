@@ -267,7 +267,7 @@ TEST_F(XvfbPlacementTest, AListWindowOpensAtOnePlaceBesideEightBusyLoops) {
             corner = std::to_string(frame.x()) + "," + std::to_string(frame.y());
             return AtAskedPlace(corner, "180,160");
           },
-          3000);
+          KTest::PatienceMs());
       corners.push_back(corner);
       window.PlatformWindow()->close();
     });
@@ -310,7 +310,7 @@ TEST_F(XvfbPlacementTest, TheMainWindowsWholeFrameStaysOnTheScreen) {
           frame = XFrame(platform);
           return screen.contains(frame);
         },
-        5000);
+        KTest::PatienceMs());
     QWidget* bar = LWindow::FindControlById(window.View(), kLStatusBarControlId);
     ASSERT_NE(bar, nullptr);
     // In device pixels, as the X server's screen is measured.

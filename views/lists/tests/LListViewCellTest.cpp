@@ -99,7 +99,7 @@ TEST_F(WindowTest, EditsACellInPlaceAndHearsEachStep) {
   EXPECT_EQ(RowText(d.get(), 1, 1), "12");
   SaveScreen(d->View(), "list_view_editing");
   QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_TRUE(WaitFor([&] { return view->cellDelegate()->editor() == nullptr; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return view->cellDelegate()->editor() == nullptr; }));
   EXPECT_EQ(RowText(d.get(), 1, 1), "12");
   EXPECT_EQ(handler.calls, Texts({"began 1 1", "ended 1 1 12 view"}));
   // A column that is no editable one starts no editing.
@@ -115,7 +115,7 @@ TEST_F(WindowTest, DropDownCellIsRefilledWhenItOpensAndReportsTheChoice) {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(d.get(), 2, 2));
   auto* pullDown = view->findChild<QComboBox*>();
   ASSERT_NE(pullDown, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return pullDown->view()->isVisible(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return pullDown->view()->isVisible(); }));
   // The fill added two entries (the empty one is skipped); the cell's text
   // stays its title.
   EXPECT_EQ(pullDown->count(), 2);
@@ -125,7 +125,7 @@ TEST_F(WindowTest, DropDownCellIsRefilledWhenItOpensAndReportsTheChoice) {
   QTest::qWait(QApplication::doubleClickInterval() + 100);
   const QRect beta = pullDown->view()->visualRect(pullDown->model()->index(1, 0));
   QTest::mouseClick(pullDown->view()->viewport(), Qt::LeftButton, Qt::NoModifier, beta.center());
-  EXPECT_TRUE(WaitFor([&] { return RowText(d.get(), 2, 2) == "Beta"; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return RowText(d.get(), 2, 2) == "Beta"; }));
   EXPECT_EQ(handler.calls, Texts({"fill 2 2", "chosen 2 2 1 Beta"}));
 }
 

@@ -148,7 +148,7 @@ TEST_F(WindowTest, EveryWayOfEndingACellEditIsHeardOnceAndQtHasNoComplaint) {
       QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(d.get(), 1, 2));
       auto* pullDown = view->findChild<QComboBox*>();
       ASSERT_NE(pullDown, nullptr);
-      ASSERT_TRUE(WaitFor([&] { return pullDown->view()->isVisible(); }, 2000));
+      ASSERT_TRUE(WaitFor([&] { return pullDown->view()->isVisible(); }));
       SaveScreen(d->View(), "list_view_drop_down_cell_typed");
       QTest::keyClicks(pullDown->view(), "Ga");
       QTest::keyClick(pullDown->view(), Qt::Key_Return);
@@ -198,7 +198,7 @@ TEST_F(WindowTest, EveryWayOfEndingACellEditIsHeardOnceAndQtHasNoComplaint) {
       QTest::keyClick(next, Qt::Key_Escape);
       Settle();
     }
-    EXPECT_TRUE(WaitFor([&] { return view->cellDelegate()->editor() == nullptr; }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return view->cellDelegate()->editor() == nullptr; }));
     EXPECT_EQ(handler->calls, c.calls);
     EXPECT_EQ(Texts({RowText(d.get(), 1, 0), RowText(d.get(), 1, 1), RowText(d.get(), 1, 2)}), c.row1);
     EXPECT_EQ(Texts({RowText(d.get(), 0, 1), RowText(d.get(), 2, 1)}), Texts({"5", "9"})) << "other rows untouched";

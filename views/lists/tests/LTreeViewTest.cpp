@@ -137,7 +137,7 @@ TEST_F(WindowTest, CheckBoxesAndLabelEdits) {
   editor->selectAll();
   QTest::keyClicks(editor, "Hex bolts");
   QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_TRUE(WaitFor([&] { return w.view->cellDelegate()->editor() == nullptr; }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return w.view->cellDelegate()->editor() == nullptr; }));
   EXPECT_EQ(labels.edits, std::vector<std::string>({std::to_string(kTree) + " Hex bolts"}));
   EXPECT_EQ(TextOf(tree, child), "Bolts");
   SaveScreen(w.dialog->View(), "tree_view_check_boxes");

@@ -88,7 +88,7 @@ TEST_F(WindowTest, LayerIsPaintedOnceAtTheBackingScaleAndShownUntilMarked) {
   // Marked for painting: the object paints the layer afresh, once.
   w.layered.half = Qt::green;
   w.layered.Invalidate();
-  EXPECT_TRUE(KWindowTest::WaitFor([&] { return w.layered.paints == paints + 1; }, 2000));
+  EXPECT_TRUE(KWindowTest::WaitFor([&] { return w.layered.paints == paints + 1; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(w.layered.paints, paints + 1);
   shown = w.Shown(kLayered);

@@ -57,16 +57,16 @@ TEST_F(WindowTest, TabMovesBetweenFieldsAndLeavingDropsTheSelection) {
   QLineEdit* first = w.Field(kFirst);
   QLineEdit* second = w.Field(kSecond);
   first->setFocus();
-  ASSERT_TRUE(WaitFor([&] { return first->hasFocus(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return first->hasFocus(); }));
   QTest::keyClicks(first, "Bolt");
   first->selectAll();
   QTest::keyClick(first, Qt::Key_Tab);
-  EXPECT_TRUE(WaitFor([&] { return second->hasFocus(); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return second->hasFocus(); }));
   EXPECT_EQ(first->text().toStdString(), "Bolt") << "no tab typed";
   EXPECT_FALSE(first->hasSelectedText()) << "coming back shows no old selection";
   QTest::keyClicks(second, "Nut");
   QTest::keyClick(second, Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_TRUE(WaitFor([&] { return first->hasFocus(); }, 2000));
+  EXPECT_TRUE(WaitFor([&] { return first->hasFocus(); }));
   // Undo in the first field undoes its own typing only.
   first->undo();
   EXPECT_EQ(second->text().toStdString(), "Nut");

@@ -144,7 +144,7 @@ TEST_F(MainCommandsTest, HiddenInTheBackgroundTheWindowLeavesATrayIconWithTheBac
   ASSERT_NE(window->TrayIcon(), nullptr);
   EXPECT_EQ(window->TrayIcon()->Icon(), nullptr) << "no icon while the window shows";
   window->SendCommand(kLCmdCloseWindow);
-  ASSERT_TRUE(KWindowTest::WaitFor([&] { return !window->View()->window()->isVisible(); }, 2000));
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return !window->View()->window()->isVisible(); }));
   QSystemTrayIcon* icon = window->TrayIcon()->Icon();
   ASSERT_NE(icon, nullptr);
   // The program's picture, not a blank: its pixels are not all one colour.
@@ -170,7 +170,7 @@ TEST_F(MainCommandsTest, HiddenInTheBackgroundTheWindowLeavesATrayIconWithTheBac
             (std::vector<std::string>{"Open Kestrova Stock Manager", "Exit (Close to Tray)", "Exit (Turn Off)"}));
   // Opened again from the menu, the window takes the icon's place.
   window->SendCommand(3001);
-  ASSERT_TRUE(KWindowTest::WaitFor([&] { return window->View()->window()->isVisible(); }, 2000));
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return window->View()->window()->isVisible(); }));
   EXPECT_EQ(window->TrayIcon()->Icon(), nullptr);
   MainTrayIcon::SetTrayAvailableForTesting(nullptr);
 }

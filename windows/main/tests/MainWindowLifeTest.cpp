@@ -63,7 +63,7 @@ TEST_F(MainWindowLifeTest, AFirstStartNamesTheBusinessInTheWizardAndTheTitleShow
       2000));
   // The new-item task of the explorer bar shows, and a tip points at it.
   BubbleTip* tip = window->ExplorerBar().WindowBubbleTip();
-  EXPECT_TRUE(KWindowTest::WaitFor([&] { return tip->tip && tip->tip->isShown(); }, 2000));
+  EXPECT_TRUE(KWindowTest::WaitFor([&] { return tip->tip && tip->tip->isShown(); }));
   ASSERT_NE(tip->tip, nullptr);
   EXPECT_EQ(tip->tip->text().toStdString(), "Click here to add your first item");
   EXPECT_EQ(tip->anchor, window->ExplorerBar().GetCommandTarget(3022));

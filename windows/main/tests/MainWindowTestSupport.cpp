@@ -95,7 +95,7 @@ void MainWindowTest::OpenWindow() {
   // As the desktop start-up builds it.
   CreateMainWindow(window.get());
   window->Show(true);
-  ASSERT_TRUE(KWindowTest::WaitFor([&] { return window->IsVisible(); }, 2000));
+  ASSERT_TRUE(KWindowTest::WaitFor([&] { return window->IsVisible(); }));
   Settle();
 }
 

@@ -28,7 +28,7 @@ class MainWindowTest : public WindowTest {
   // "code@location=quantity" per row in the order shown, "!" for a red row.
   std::vector<std::string> Rows();
   // Waits (at most ms) until the rows are the expected ones; the rows then.
-  std::vector<std::string> WaitForRows(const std::vector<std::string>& expected, int ms = 3000);
+  std::vector<std::string> WaitForRows(const std::vector<std::string>& expected, int ms = KTest::PatienceMs());
   // Waits until no whole fill or refresh is pending.
   void Settle();
   // Chooses an entry of a pull-down by its text as a person does: the

@@ -108,8 +108,9 @@ class HistoryWindowsTest : public StockWindowFixture {
     if (party) window->SelectPullDownListItemByText(partyId, party);
     window->SendCommand(H::kCmdFilterChanged);
     LWindowLists::DeleteAllListRows(window, H::kListId);
-    ASSERT_TRUE(KWindowTest::WaitFor([&] { return LWindowLists::GetListRowCount(window, H::kListId) > 0; }));
-    QTest::qWait(300);  // no second rebuild follows
+    // The rows of the last change: no rebuild is still armed to replace them.
+    ASSERT_TRUE(KWindowTest::WaitFor(
+        [&] { return !window->IsRebuildArmed() && LWindowLists::GetListRowCount(window, H::kListId) > 0; }));
   }
   static std::vector<std::string> Row(H* window, i32 row, i32 columns) {
     std::vector<std::string> cells;

@@ -126,8 +126,11 @@ class Display:
 
     def __init__(self, width=1280, height=1024):
         reader, writer = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp", "-screen", "0",
-                                      "%dx%dx24" % (width, height)], pass_fds=(writer,),
+        # -noreset: without it the server resets each time its last client
+        # goes, and a window manager connecting while the first probe of the
+        # display ends can be cut off in the reset.
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp", "-noreset", "-screen",
+                                      "0", "%dx%dx24" % (width, height)], pass_fds=(writer,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writer)
         number = b""
@@ -141,10 +144,26 @@ class Display:
         self.wm = None
 
     def start_window_manager(self, env):
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False),
-                 "openbox to manage the display")
+        log = os.path.join(env["HOME"], "openbox.log")
+
+        def start():
+            with open(log, "ab") as out:
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=out, stderr=out)
+
+        def managed():
+            if "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, check=False):
+                return True
+            # A window manager that could not take the display ended: start it again.
+            if self.wm.poll() is not None:
+                start()
+            return False
+
+        start()
+        try:
+            wait_for(managed, "openbox to manage the display")
+        except StepFailed as failure:
+            with open(log, errors="replace") as out:
+                raise StepFailed("%s; openbox said: %s" % (failure, out.read()[-2000:].strip() or "nothing"))
 
     def stop(self):
         for process in (self.wm, self.xvfb):

@@ -140,21 +140,13 @@ void AddItemRows(const LProfile* pProfile, const LRecord& order, ReportData* tab
 // Subtotal, one row per tax name (a later amount under the same name
 // replaces an earlier one; names in byte order) and the total due. Returns
 // the height the rows will need, as the page break reserves it.
-int AddTotalsRows(DocumentSurface* pSurface, const LProfile* pProfile, const LRecord& order, int contentWidth,
-                  ReportData* totals) {
+void AddTotalsRows(const LProfile* pProfile, const LRecord& order, ReportData* totals) {
   char field[kOrderFieldNameSize];
   const i32 digits = GetOrderLineDigits(order, pProfile, 0);
   char amount[kLTextSize];
 
-  LPaintContext* pContext = pSurface->Context();
-  SetDocumentFont(pSurface, 9, kFontBold);
-  const int zeroWidth = MeasureTextWidth(pContext, "0");
-  const int pad = zeroWidth / 2;
-  int height = zeroWidth + pad;
-
   FormatOrderAmount(pProfile, GetOrderSubTotal(order, pProfile), digits, amount);
   totals->AddRow(kRowTotal, 0, 0, 0, {"SubTotal", amount});
-  height += MeasureTextHeight(pContext, amount, contentWidth, /*bWrap=*/true);
 
   std::map<std::string, i64> taxes;
   const i32 taxCount = order.GetInt(kOrderTaxAmountCount, 0);
@@ -170,13 +162,10 @@ int AddTotalsRows(DocumentSurface* pSurface, const LProfile* pProfile, const LRe
   for (const auto& [name, value] : taxes) {
     FormatOrderAmount(pProfile, value, digits, amount);
     totals->AddRow(kRowDocumentLine, 0, 0, 0, {name.c_str(), amount});
-    height += pad + MeasureTextHeight(pContext, name.c_str(), contentWidth, true);
   }
 
   FormatOrderAmount(pProfile, order.GetInt64(kOrderTotal, 0), digits, amount);
   totals->AddRow(kRowTotal, 0, 0, 0, {"Total Due", amount});
-  height += pad + MeasureTextHeight(pContext, amount, contentWidth, true);
-  return height;
 }
 
 }  // namespace
@@ -304,14 +293,17 @@ void RenderOrder(DocumentSurface* pSurface, const OrderDocumentJob* job) {
 
   const ReportColumn totalsColumns[] = {{"", 15, 1, false}, {"", 15, 1, false}, kReportColumnEnd};
   ReportData totals(totalsColumns, const_cast<LProfile*>(pProfile), /*bSplitRows=*/1, /*bShowGrid=*/1);
-  const int totalsHeight = AddTotalsRows(pSurface, pProfile, *order, geometry.contentWidth, &totals);
+  AddTotalsRows(pProfile, *order, &totals);
 
   TableColumnRect itemColumns[kMaxTableColumns];
   PrepareTableColumns(pSurface, &items, geometry.side, geometry.side, itemColumns);
+  // The totals stand under the unit-price and total columns. The last item
+  // row keeps the room they take as drawn, so they never leave "Total Due"
+  // alone on a page of its own.
+  const TableColumnRect totalsColumnRects[2] = {itemColumns[3], itemColumns[4]};
+  const int totalsHeight = TableRowsHeight(pSurface, &totals, &geometry, totalsColumnRects);
   u64 page = 1;
   DrawTableRows(pSurface, &items, &y, &geometry, itemColumns, &page, totalsHeight, bottomReserve, /*extendFrame=*/true);
-  // The totals stand under the unit-price and total columns.
-  const TableColumnRect totalsColumnRects[2] = {itemColumns[3], itemColumns[4]};
   DrawTableRows(pSurface, &totals, &y, &geometry, totalsColumnRects, &page, 0, 0, /*extendFrame=*/false);
 
   // From the bottom margin up: footer, the business's notes text, the order's notes.

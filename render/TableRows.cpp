@@ -40,8 +40,11 @@ class TableDrawer {
   }
 
   void Draw(int reserveUnsplit, int reserve, bool extendFrame);
+  int Height();
 
  private:
+  // The row spacing and, when any column has a title, the title height.
+  void MeasureSpacing();
   int TextWidth(int column) const { return columns_[column].textRight - columns_[column].textLeft; }
   // The document alignment of a column: 0 left, 1 centred, 2 right.
   int Alignment(int column) const { return CellAlignment(table_->columns[column].alignment); }
@@ -205,23 +208,42 @@ void TableDrawer::DrawSplitRow(const ReportRow* row, const RowLayout& texts, int
   *y_ += height + half_;
 }
 
-void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
-  if (count_ == 0) return;
+void TableDrawer::MeasureSpacing() {
   UseFont(9, kFontBold);
   bottomLimit_ = pSurface_->Height() - geometry_->top;
   line_ = MeasureTextHeight(pContext_, "0", geometry_->contentWidth, /*bWrap=*/true);
   half_ = line_ / 2;
-  const int minimumRoom = half_ + line_;
-  const int lastReserve = std::max(reserve, table_->bSplitRows ? 0 : reserveUnsplit);
-
   for (int i = 0; i < count_ && table_->bShowGrid; ++i) {
     const char* title = table_->columns[i].title;
     if (title && *title) bTitles_ = true;
   }
+  if (!bTitles_) return;
+  for (int i = 0; i < count_; ++i) {
+    titleHeight_ = std::max(titleHeight_, MeasureTextHeight(pContext_, table_->columns[i].title, TextWidth(i), true));
+  }
+}
+
+// Walks the rows as Draw lays them out on one page, so that a table drawn
+// below another (an order's totals) is given exactly the room it takes.
+int TableDrawer::Height() {
+  if (count_ == 0) return 0;
+  MeasureSpacing();
+  int height = half_;
+  if (bTitles_) height += titleHeight_ + 2 * half_;
+  for (const ReportRow* row = table_->rows; row; row = row->next) {
+    if (row->type == kRowHidden) continue;
+    height += MeasureRow(row)->height + half_;
+  }
+  return height;
+}
+
+void TableDrawer::Draw(int reserveUnsplit, int reserve, bool extendFrame) {
+  if (count_ == 0) return;
+  MeasureSpacing();
+  const int minimumRoom = half_ + line_;
+  const int lastReserve = std::max(reserve, table_->bSplitRows ? 0 : reserveUnsplit);
+
   if (bTitles_) {
-    for (int i = 0; i < count_; ++i) {
-      titleHeight_ = std::max(titleHeight_, MeasureTextHeight(pContext_, table_->columns[i].title, TextWidth(i), true));
-    }
     if (titleHeight_ > bottomLimit_ - 2 * line_ - *y_) {
       frame_.Draw(pPageCounter_);
       currentFont_ = 0;
@@ -286,6 +308,14 @@ void DrawTableRows(DocumentSurface* pSurface, const ReportData* table, int* y, c
                    bool extendFrame) {
   TableDrawer drawer(pSurface, table, y, pGeometry, columns, pPageCounter);
   drawer.Draw(reserveUnsplit, reserve, extendFrame);
+}
+
+int TableRowsHeight(DocumentSurface* pSurface, const ReportData* table, const PageGeometry* pGeometry,
+                    const TableColumnRect* columns) {
+  int y = 0;
+  u64 page = 1;
+  TableDrawer drawer(pSurface, table, &y, pGeometry, columns, &page);
+  return drawer.Height();
 }
 
 void DrawPlainTable(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,

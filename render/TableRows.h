@@ -21,6 +21,11 @@ void DrawTableRows(DocumentSurface* pSurface, const ReportData* table, int* y, c
                    const TableColumnRect* columns, u64* pPageCounter, int reserveUnsplit, int reserve,
                    bool extendFrame);
 
+// The height the table's rows take when DrawTableRows draws them on one page
+// in these columns: what a table drawn directly below another must be left.
+[[nodiscard]] int TableRowsHeight(DocumentSurface* pSurface, const ReportData* table, const PageGeometry* pGeometry,
+                                  const TableColumnRect* columns);
+
 // The usual table: columns fitted between the side margins, rows with no
 // reserve and the frame extended.
 void DrawPlainTable(DocumentSurface* pSurface, const ReportData* table, int* y, const PageGeometry* pGeometry,

@@ -212,6 +212,91 @@ TEST_F(OrderDocumentTest, LongOrderBreaksPagesWithTitlesOnEveryPageAndTotalsOnly
   EXPECT_NE(LineWith(pages.back(), "Total Due").find("$220.00"), std::string::npos);
 }
 
+// A short order is one page: the last item row keeps the room its totals
+// take as drawn, so "Total Due" never stands alone on a page of its own.
+TEST_F(OrderDocumentTest, ShortOrdersKeepEveryTotalOnTheirOnePage) {
+  struct Case {
+    const char* label;
+    u32 paperCode;
+    int lines;
+    std::vector<std::pair<std::string, i64>> taxes;
+    bool bFooter;
+    std::vector<const char*> totalsRows;  // name, then amount, as printed
+  };
+  const Case cases[] = {
+      {"Letter, one line, no tax", 1, 1, {}, false, {"SubTotal", "$25.00", "Total Due", "$25.00"}},
+      {"Letter, one line, one tax",
+       1,
+       1,
+       {{"VAT", 500}},
+       false,
+       {"SubTotal", "$25.00", "VAT", "$5.00", "Total Due", "$30.00"}},
+      {"Letter, two lines, one tax",
+       1,
+       2,
+       {{"VAT", 500}},
+       false,
+       {"SubTotal", "$29.99", "VAT", "$5.00", "Total Due", "$34.99"}},
+      {"Letter, two lines, three taxes",
+       1,
+       2,
+       {{"VAT", 500}, {"City tax", 125}, {"Eco levy", 10}},
+       false,
+       {"SubTotal", "$29.99", "City tax", "$1.25", "Eco levy", "$0.10", "VAT", "$5.00", "Total Due", "$36.34"}},
+      {"A4, one line, no tax", 0, 1, {}, false, {"SubTotal", "$25.00", "Total Due", "$25.00"}},
+      {"A4, one line, three taxes",
+       0,
+       1,
+       {{"VAT", 500}, {"City tax", 125}, {"Eco levy", 10}},
+       false,
+       {"SubTotal", "$25.00", "City tax", "$1.25", "Eco levy", "$0.10", "VAT", "$5.00", "Total Due", "$31.35"}},
+      {"A4, two lines, one tax",
+       0,
+       2,
+       {{"VAT", 500}},
+       true,
+       {"SubTotal", "$29.99", "VAT", "$5.00", "Total Due", "$34.99"}},
+      {"A4, two lines, no tax", 0, 2, {}, true, {"SubTotal", "$29.99", "Total Due", "$29.99"}},
+      {"Letter, two lines, three taxes, with footer and notes",
+       1,
+       2,
+       {{"VAT", 500}, {"City tax", 125}, {"Eco levy", 10}},
+       true,
+       {"SubTotal", "$29.99", "City tax", "$1.25", "Eco levy", "$0.10", "VAT", "$5.00", "Total Due", "$36.34"}},
+  };
+  int number = 10100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PutMisc("Order", "FooterText", c.bFooter ? "Thank you for your business." : "");
+    PutMisc("Order", "NotesText", c.bFooter ? "Deliveries before noon." : "");
+    std::vector<Line> lines{{hammer, "Claw hammer", "2.000000", "ea", 1250}};
+    if (c.lines == 2) lines.push_back({bolt, "Hex bolt", "1.000000", "box", 499});
+    i64 total = c.lines == 2 ? 2999 : 2500;
+    for (const auto& tax : c.taxes) total += tax.second;
+    const std::string key = std::to_string(++number);
+    PutOrder(kTableOrders, key.c_str(), lines, c.taxes, total);
+    if (!c.bFooter) PutFields(kTableOrders, key.c_str(), {{"Notes", ""}});
+    const OrderDocumentJob job{profile.get(), key.c_str(), nullptr};
+    const std::string path = Render(job, "short.pdf", c.paperCode);
+
+    EXPECT_EQ(KGuiTest::PdfInfo(path)["Pages"], "1");
+    const auto pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), 1u);
+    for (size_t i = 0; i + 1 < c.totalsRows.size(); i += 2) {
+      EXPECT_NE(LineWith(pages[0], c.totalsRows[i]).find(c.totalsRows[i + 1]), std::string::npos)
+          << c.totalsRows[i] << " beside " << c.totalsRows[i + 1] << " in\n"
+          << pages[0];
+    }
+    // In the order printed, below the last line.
+    size_t at = pages[0].find(c.lines == 2 ? "Hex bolt" : "Claw hammer");
+    for (size_t i = 0; i < c.totalsRows.size(); i += 2) {
+      const size_t next = pages[0].find(c.totalsRows[i], at);
+      EXPECT_NE(next, std::string::npos) << c.totalsRows[i] << " after what comes before it";
+      if (next != std::string::npos) at = next;
+    }
+  }
+}
+
 TEST_F(OrderDocumentTest, CurrencyFormatsAndPaperSizes) {
   PutThreeLineOrder("10003");
   struct Case {

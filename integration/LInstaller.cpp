@@ -1,5 +1,6 @@
 #include "integration/LInstaller.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,17 @@ class LPostInstallThread : public LThread {
  protected:
   void Run() override { (void)LInstaller::PostInstall(); }
 };
+
+// When the program file came to be. The birth time is what counts: a hard
+// link, a chmod or a backup tool touching the file changes its status-change
+// time without a new program being there. A file system that keeps no birth
+// time leaves the status-change time as the nearest thing it has.
+bool ProgramCreationTime(const char* program, i64& created) {
+  struct statx info;
+  if (statx(AT_FDCWD, program, 0, STATX_BTIME | STATX_CTIME, &info) != 0) return false;
+  created = (info.stx_mask & STATX_BTIME) != 0 ? info.stx_btime.tv_sec : info.stx_ctime.tv_sec;
+  return true;
+}
 
 }  // namespace
 
@@ -237,8 +249,8 @@ bool NeedsPostInstall() {
   const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
   if (length > 0) {
     program[length] = 0;
-    struct stat info;
-    if (stat(program, &info) == 0 && info.st_ctime > installDate) return true;
+    i64 created = 0;
+    if (ProgramCreationTime(program, created) && created > installDate) return true;
   }
   return !IsWebFolderPresent();
 }

@@ -6,6 +6,7 @@
 
 #include "integration/LInstaller.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "integration/tests/DesktopTestSupport.h"
 #include "net/LWebStaticInstall.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -171,6 +173,46 @@ TEST_F(InstallerTest, ACopyInsideTheApplicationsFolderIsNotCopiedAgain) {
   LInstaller::SetBundlePathForTesting(bundle.c_str());
   EXPECT_FALSE(LInstaller::IsInApplicationsFolder());
   EXPECT_TRUE(Started().empty());
+}
+
+// Only a new program file asks for the post-install work again. A hard link
+// to the program, a chmod of it or a backup tool touching it changes the
+// file's status-change time, not the program; on a file system that keeps
+// birth times none of them brings the work back.
+TEST_F(InstallerTest, TouchingTheProgramFileIsNoNewInstallation) {
+  char program[kLTextSize];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  ASSERT_GT(length, 0);
+  program[length] = 0;
+  struct statx born;
+  ASSERT_EQ(statx(AT_FDCWD, program, 0, STATX_BTIME, &born), 0);
+  if ((born.stx_mask & STATX_BTIME) == 0) GTEST_SKIP() << "this file system keeps no birth times";
+  ASSERT_TRUE(LCreateFolderPath((shared + "/Web").c_str()));
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Settings", "CurrentVersion", "8.04"));
+  const std::string installed = std::to_string(static_cast<long long>(born.stx_btime.tv_sec));
+  ASSERT_TRUE(LPreferencesStore::WriteString(kLCurrentUser, "Settings", "InstallDate", installed.c_str()));
+  ASSERT_FALSE(LInstaller::NeedsPostInstall()) << "installed when the program file was made";
+
+  // The change of status must land in a later second than the install date.
+  struct stat before;
+  ASSERT_EQ(stat(program, &before), 0);
+  // Beside the program: a hard link cannot cross file systems.
+  const std::string linkPath = std::string(program) + ".link" + std::to_string(getpid());
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        (void)unlink(linkPath.c_str());
+        struct stat now;
+        return link(program, linkPath.c_str()) == 0 && chmod(program, before.st_mode & 07777) == 0 &&
+               stat(program, &now) == 0 && now.st_ctime > born.stx_btime.tv_sec;
+      },
+      KTest::PatienceMs()));
+  EXPECT_FALSE(LInstaller::NeedsPostInstall()) << "a hard link and a chmod are no new program";
+
+  ASSERT_TRUE(
+      LPreferencesStore::WriteString(kLCurrentUser, "Settings", "InstallDate",
+                                     std::to_string(static_cast<long long>(born.stx_btime.tv_sec) - 1).c_str()));
+  EXPECT_TRUE(LInstaller::NeedsPostInstall()) << "a program made after the installation";
+  (void)unlink(linkPath.c_str());
 }
 
 // A copy that cannot be made says so and ends the program; nothing starts.

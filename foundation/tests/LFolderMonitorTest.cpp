@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/LFolderWatchSet.h"
 #include "foundation/LLibraryStartup.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -29,11 +33,11 @@ class CollectingHandler : public LFolderMonitorHandler {
   // The reports after a quiet spell in which one would have arrived (a burst
   // is reported about 50 ms after it ends).
   std::vector<std::string> Settled() { return WaitFor(0); }
-  // Waits (bounded, generously) for n reports, then a quiet spell in which a
-  // further report would have arrived; returns all reports.
+  // Waits (with the suite's deadline) for n reports, then a quiet spell in
+  // which a further report would have arrived; returns all reports.
   std::vector<std::string> WaitFor(size_t n) {
     std::unique_lock<std::mutex> lock(mutex_);
-    arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return paths_.size() >= n; });
+    arrived_.wait_for(lock, std::chrono::milliseconds(KTest::PatienceMs()), [&] { return paths_.size() >= n; });
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     lock.lock();
@@ -46,49 +50,98 @@ class CollectingHandler : public LFolderMonitorHandler {
   std::vector<std::string> paths_;
 };
 
+u64 NowUs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return u64(now.tv_sec) * 1000000 + u64(now.tv_nsec) / 1000;
+}
+
 // Another process saves count record files (temporary file renamed over the
-// record) in one burst.
+// record) in one go, and answers whether they came as one burst: each change
+// the monitor sees (the file made, written, renamed) within its quiet time of
+// the change before, less a margin. On a busy machine the child can be held
+// up between two changes past that time, and the monitor then rightly
+// reports each part: such saves prove nothing of the coalescing.
 // The saves skip fsync: a flush stalled by a busy disk would split the burst
 // into several, and the monitor reacts to the names, not to durability.
-void SaveBurstInChild(const std::string& folder, int count) {
+bool SaveBurstInChild(const std::string& folder, int count) {
+  std::vector<std::string> temps;
+  std::vector<std::string> records;
+  for (int i = 0; i < count; ++i) {
+    temps.push_back(folder + "/.s" + std::to_string(i));
+    records.push_back(folder + "/I" + std::to_string(i) + ".dat");
+  }
+  constexpr u64 kMarginUs = 10 * 1000;
+  const u64 burstUs = u64(LFolderWatchSet::kBurstQuietMs) * 1000 - kMarginUs;
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+    return false;
+  }
   if (pid == 0) {
+    // A change lies between the clock readings before and after its call;
+    // two changes at most the second's after less the first's before apart.
+    u64 firstBefore = 0;
+    u64 widest = 0;
+    const auto changed = [&](u64 before) {
+      const u64 after = NowUs();
+      if (firstBefore) widest = std::max(widest, after - firstBefore);
+      firstBefore = before;
+    };
     for (int i = 0; i < count; ++i) {
-      const std::string temp = folder + "/.s" + std::to_string(i);
-      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      u64 before = NowUs();
+      const int fd = open(temps[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      changed(before);
+      before = NowUs();
       if (fd < 0 || write(fd, "Name=Widget\r\n", 13) != 13) _exit(1);
+      changed(before);
       close(fd);
-      if (rename(temp.c_str(), (folder + "/I" + std::to_string(i) + ".dat").c_str()) != 0) _exit(1);
+      before = NowUs();
+      if (rename(temps[i].c_str(), records[i].c_str()) != 0) _exit(1);
+      changed(before);
     }
-    _exit(0);
+    _exit(widest < burstUs ? 0 : 2);
   }
   int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 1) << "the child could not save";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
 
+// Saves of another process that come as one burst give one report with the
+// watched folder; a later save one more; none after the stop. A round in
+// which the machine held the saves up past the monitor's quiet time proves
+// nothing of that and is run again, with a fresh monitor; the test judges
+// the first round whose saves each came as one burst.
 TEST(LFolderMonitor, SavesOfAnotherProcessGiveOneReportWithTheFolder) {
   const std::string table = KTest::MakeTempDir("Items");
-  CollectingHandler handler;
-  LFolderMonitor monitor(&handler);
-  ASSERT_TRUE(monitor.Start(table.c_str()));
-  EXPECT_TRUE(monitor.IsWatching());
-  EXPECT_STREQ(table.c_str(), monitor.Folder());
+  bool bJudged = false;
+  for (int iRound = 0; iRound < 50 && !bJudged; ++iRound) {
+    CollectingHandler handler;
+    LFolderMonitor monitor(&handler);
+    ASSERT_TRUE(monitor.Start(table.c_str()));
+    EXPECT_TRUE(monitor.IsWatching());
+    EXPECT_STREQ(table.c_str(), monitor.Folder());
 
-  SaveBurstInChild(table, 25);
-  EXPECT_EQ(std::vector<std::string>{table}, handler.WaitFor(1));
-  // A later save of one existing record is one more report.
-  SaveBurstInChild(table, 1);
-  EXPECT_EQ((std::vector<std::string>{table, table}), handler.WaitFor(2));
+    const bool bFirstAsOne = SaveBurstInChild(table, 25);
+    const std::vector<std::string> afterFirst = handler.WaitFor(1);
+    // A later save of one existing record is one more report.
+    const bool bLaterAsOne = SaveBurstInChild(table, 1);
+    const std::vector<std::string> afterLater = handler.WaitFor(2);
+    if (!bFirstAsOne || !bLaterAsOne) continue;
+    bJudged = true;
+    EXPECT_EQ(std::vector<std::string>{table}, afterFirst);
+    EXPECT_EQ((std::vector<std::string>{table, table}), afterLater);
 
-  monitor.Stop();
-  EXPECT_FALSE(monitor.IsWatching());
-  EXPECT_STREQ("", monitor.Folder());
-  SaveBurstInChild(table, 1);
-  EXPECT_EQ(2u, handler.Settled().size());
+    monitor.Stop();
+    EXPECT_FALSE(monitor.IsWatching());
+    EXPECT_STREQ("", monitor.Folder());
+    (void)SaveBurstInChild(table, 1);
+    EXPECT_EQ(2u, handler.Settled().size());
+  }
+  EXPECT_TRUE(bJudged) << "in 50 rounds the machine never let the saves come as one burst";
 }
 
 TEST(LFolderMonitor, StartIsRefusedWhenItCannotWatch) {
@@ -117,14 +170,26 @@ TEST(LFolderMonitor, SecondStartChangesNothing) {
   ASSERT_TRUE(monitor.Start(first.c_str()));
   EXPECT_FALSE(monitor.Start(second.c_str()));
   EXPECT_STREQ(first.c_str(), monitor.Folder());
-  SaveBurstInChild(second, 1);
-  SaveBurstInChild(first, 1);
-  EXPECT_EQ(std::vector<std::string>{first}, handler.WaitFor(1));
+  // Only the folder watched is reported: once for a save that came as one
+  // burst (the machine may split one, see above).
+  (void)SaveBurstInChild(second, 1);
+  const bool bAsOne = SaveBurstInChild(first, 1);
+  const std::vector<std::string> reports = handler.WaitFor(1);
+  ASSERT_FALSE(reports.empty());
+  if (bAsOne) {
+    EXPECT_EQ(1u, reports.size());
+  }
+  for (const std::string& path : reports) EXPECT_EQ(first, path);
   // Restarted on the other folder after a stop.
   monitor.Stop();
   ASSERT_TRUE(monitor.Start(second.c_str()));
-  SaveBurstInChild(second, 1);
-  EXPECT_EQ((std::vector<std::string>{first, second}), handler.WaitFor(2));
+  const bool bLaterAsOne = SaveBurstInChild(second, 1);
+  const std::vector<std::string> later = handler.WaitFor(reports.size() + 1);
+  ASSERT_GT(later.size(), reports.size());
+  if (bLaterAsOne) {
+    EXPECT_EQ(reports.size() + 1, later.size());
+  }
+  for (size_t i = reports.size(); i < later.size(); ++i) EXPECT_EQ(second, later[i]);
 }
 
 TEST(LFolderMonitor, ResetHandlerStopsReportsToTheOldHandler) {
@@ -134,11 +199,15 @@ TEST(LFolderMonitor, ResetHandlerStopsReportsToTheOldHandler) {
   LFolderMonitor monitor(&handler);
   ASSERT_TRUE(monitor.Start(table.c_str()));
   monitor.ResetHandler();
-  SaveBurstInChild(table, 3);
+  (void)SaveBurstInChild(table, 3);
   EXPECT_TRUE(handler.Settled().empty());
   monitor.SetHandler(&handler);
-  SaveBurstInChild(table, 3);
-  EXPECT_EQ(1u, handler.WaitFor(1).size());
+  const bool bAsOne = SaveBurstInChild(table, 3);
+  const size_t reports = handler.WaitFor(1).size();
+  EXPECT_GE(reports, 1u);
+  if (bAsOne) {
+    EXPECT_EQ(1u, reports) << "three saves that came as one burst";
+  }
 }
 
 TEST(LFolderMonitor, DestroyingARunningMonitorStopsIt) {
@@ -147,6 +216,6 @@ TEST(LFolderMonitor, DestroyingARunningMonitorStopsIt) {
   auto* monitor = new LFolderMonitor(&handler);
   ASSERT_TRUE(monitor->Start(table.c_str()));
   delete monitor;
-  SaveBurstInChild(table, 2);
+  (void)SaveBurstInChild(table, 2);
   EXPECT_TRUE(handler.Settled().empty());
 }

@@ -74,6 +74,10 @@ void LSetOnlineHelpUrlFunction(LOnlineHelpUrlFunction function) {
   gOnlineHelpUrl.store(function);
 }
 
+bool LIsOnlineHelpUrlFunctionSet() {
+  return gOnlineHelpUrl.load() != nullptr;
+}
+
 void LGetHelpTopicUrl(const char* szTopic, char* out, u64 outSize) {
   if (outSize == 0) return;
   out[0] = 0;

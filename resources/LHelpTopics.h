@@ -29,6 +29,8 @@ void LGetHelpTopicUrl(const char* szTopic, char* out, u64 outSize);
 // topic without a local page has no address).
 using LOnlineHelpUrlFunction = void (*)(const char* szTopic, char* out, u64 outSize);
 void LSetOnlineHelpUrlFunction(LOnlineHelpUrlFunction function);
+// Whether one is installed (the desktop's start-up check asks).
+bool LIsOnlineHelpUrlFunctionSet();
 
 // A window's help action: adds 1 to the setting "Software"/"HelpOpens" (so
 // an online address already counts this opening), then hands the topic's

@@ -22,6 +22,11 @@ void LSetBackgroundPainterWindowHooks(const LBackgroundPainterWindowHooks* hooks
   gHooks.store(hooks);
 }
 
+bool LAreBackgroundPainterWindowHooksSet() {
+  const LBackgroundPainterWindowHooks* hooks = gHooks.load();
+  return hooks && hooks->pfnGetClientSize && hooks->pfnUnbind;
+}
+
 LBackgroundPainter::~LBackgroundPainter() {
   if (!pWindow) return;
   const LBackgroundPainterWindowHooks* hooks = gHooks.load();

@@ -18,6 +18,8 @@ struct LBackgroundPainterWindowHooks {
   void (*pfnUnbind)(LWindow* window, LBackgroundPainter* painter);
 };
 void LSetBackgroundPainterWindowHooks(const LBackgroundPainterWindowHooks* hooks);
+// Whether both are installed (the desktop's start-up check asks).
+bool LAreBackgroundPainterWindowHooksSet();
 
 // Paints the background of a window's content view from a colour (mode 1), a
 // brush (2), an image stretched over the client area (3) or a two-colour

@@ -21,8 +21,10 @@
 #include "integration/LUpdateCheck.h"
 #include "integration/LUsageCounters.h"
 #include "net/LNetHooksInstalled.h"
+#include "resources/LHelpTopics.h"
 #include "startup/LHookCheck.h"
 #include "startup/desktop/LAppDelegate.h"
+#include "views/LBackgroundPainter.h"
 #include "windows/integration/suite/SuiteWindowsEntry.h"
 #include "windows/reports/ReportWindowsEntry.h"
 
@@ -145,6 +147,10 @@ int LCheckDesktopHooks() {
       {"the frame windows' About box", LIsAboutBoxRunnerSet()},
       {"the frame windows' suite launcher", LIsSuiteDialogRunnerSet()},
       {"the link to the background service", LWebIsServiceLinkSet()},
+      {"the restore's control of the background service", IsRestoreServiceControlSet()},
+      {"the backup's disc burner", IsBackupDiscBurnerSet()},
+      {"the online help's addresses", LIsOnlineHelpUrlFunctionSet()},
+      {"the background painters' window hooks", LAreBackgroundPainterWindowHooksSet()},
   };
   for (const LHookSlot& hook : LProcessHookSlots(LProcessRole::kDesktop)) hooks.push_back(hook);
   for (const LHookSlot& hook : LApplicationHookSlots()) hooks.push_back(hook);

@@ -60,6 +60,10 @@ void SetRestoreServiceControl(const LRestoreServiceControl& control) {
   gServiceControl = control;
 }
 
+bool IsRestoreServiceControlSet() {
+  return gServiceControl.isRunning && gServiceControl.stop && gServiceControl.restart;
+}
+
 bool BackupDataFromMainWindow(QWidget* owner) {
   char shared[kLTextSize];
   LGetSharedFolder(shared);

@@ -78,6 +78,10 @@ void SetBackupDiscBurner(LBackupDiscBurner burner) {
   gDiscBurner = burner;
 }
 
+bool IsBackupDiscBurnerSet() {
+  return gDiscBurner != nullptr;
+}
+
 LBackupDialog::LBackupDialog(const char* sourceFolder) : pSource(sourceFolder) {}
 
 bool LBackupDialog::Run(QWidget* parent, const char* sourceFolder) {

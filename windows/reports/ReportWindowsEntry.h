@@ -71,6 +71,8 @@ struct LRestoreServiceControl {
   void (*restart)() = nullptr;
 };
 void SetRestoreServiceControl(const LRestoreServiceControl& control);
+// Whether all three are installed (the desktop's start-up check asks).
+bool IsRestoreServiceControlSet();
 
 // A backup onto a CD or DVD hands the shared data folder to the maker's disc
 // program, which the desktop integration installs on demand and starts in a
@@ -79,6 +81,7 @@ void SetRestoreServiceControl(const LRestoreServiceControl& control);
 // why). Without one the disc choice says that it is not available here.
 using LBackupDiscBurner = i32 (*)(QWidget* owner, const char* folder);
 void SetBackupDiscBurner(LBackupDiscBurner burner);
+bool IsBackupDiscBurnerSet();
 
 // Asks for confirmation and a backup folder (refusing folders that are none),
 // stops the background service when it runs, then replaces the shared data

@@ -188,7 +188,7 @@ TEST_F(XvfbDesktopTest, TheServiceAndTheDesktopStartWithEveryHookSet) {
   const std::string logs = Logs(home);
   EXPECT_EQ(logs.find(" is not set"), std::string::npos) << logs;
   EXPECT_NE(logs.find("Start-up check (service): all 7 hooks are set"), std::string::npos) << logs;
-  EXPECT_NE(logs.find("Start-up check (desktop): all 42 hooks are set"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("Start-up check (desktop): all 46 hooks are set"), std::string::npos) << logs;
 }
 
 TEST_F(XvfbDesktopTest, TheTerminateSignalClosesItInOrderAndOnlyAKilledRunIsNoticed) {

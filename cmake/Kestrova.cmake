@@ -54,6 +54,15 @@ function(kestrova_library name)
   set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES "${name}|${folder}")
 endfunction()
 
+# kestrova_executable_checked(<name>)
+# The executable's own sources (the files in the calling folder outside its
+# libraries' sub-folders) are held by the layering check like a library's,
+# with the libraries it links as their dependencies.
+function(kestrova_executable_checked name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES "${name}|${folder}")
+endfunction()
+
 # kestrova_link_more(<name> PUBLIC|PRIVATE <libs>...)
 # A dependency added after the library (one defined later in the tree).
 function(kestrova_link_more name)
@@ -63,7 +72,8 @@ function(kestrova_link_more name)
 endfunction()
 
 # Writes <build>/layering/libraries.txt for the layering check: per library
-# its folder and its public and private dependencies as CMake knows them.
+# (and the executable) its folder and its public and private dependencies as
+# CMake knows them.
 function(kestrova_write_layering_table)
   get_property(entries GLOBAL PROPERTY KESTROVA_LIBRARIES)
   set(table "")

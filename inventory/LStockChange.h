@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LProfile;
 class LRecord;
@@ -33,8 +34,8 @@ class LRecord;
 // its parts (delta times the part's quantity per unit); when one part fails,
 // the parts changed before it are put back, so either every part changes or
 // none.
-[[nodiscard]] bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName,
-                                   bool allowNegative, double delta);
+LWRITES_RECORD [[nodiscard]] bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName,
+                                                  bool allowNegative, double delta);
 
 // Sells (or writes off, customer kDamagedLost) quantity of the item at a
 // location and writes the sales line, as one operation (LStockJournal.h): a
@@ -77,5 +78,5 @@ class LRecord;
 // (not written here): the location's row moves by delta and the rows are
 // rewritten as described there. False, and the record unchanged, when the
 // location is unknown or a decrease without allowNegative exceeds the row.
-[[nodiscard]] bool ChangeStockRows(const LProfile* pProfile, LRecord* record, const char* locationName,
-                                   bool allowNegative, double delta);
+LWRITES_RECORD [[nodiscard]] bool ChangeStockRows(const LProfile* pProfile, LRecord* record, const char* locationName,
+                                                  bool allowNegative, double delta);

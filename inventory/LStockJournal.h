@@ -5,6 +5,7 @@
 
 #include "foundation/LTypes.h"
 #include "foundation/LUniqueFd.h"
+#include "foundation/LWritesRecord.h"
 
 class LProfile;
 class LRecord;
@@ -104,8 +105,9 @@ class LStockOperation {
 // bills of materials included) and appends the line, as one operation. False
 // when the stock change was refused (nothing changed, no line) or when the
 // line could not be written (the stock change is undone).
-[[nodiscard]] bool ChangeItemStockWithLine(const LProfile* pProfile, LRecord* item, const char* locationName,
-                                           bool allowNegative, double delta, const LPreparedHistoryLine& line);
+LWRITES_RECORD [[nodiscard]] bool ChangeItemStockWithLine(const LProfile* pProfile, LRecord* item,
+                                                          const char* locationName, bool allowNegative, double delta,
+                                                          const LPreparedHistoryLine& line);
 
 // Finishes the intents of operations that a dead process left; the number of
 // intents finished.
@@ -124,8 +126,9 @@ using LStockRowsChange = bool (*)(LRecord* pRecord, void* pContext);
 // being there tells a recovery that the record was never written, whatever
 // was written to the item since. False, the record as it was, when change
 // refused or the record or the journal could not be written.
-[[nodiscard]] bool UpdateStockRecord(const char* itemsPath, const char* itemKey, const char* locationName, double delta,
-                                     LStockRowsChange change, void* pContext);
+LWRITES_RECORD [[nodiscard]] bool UpdateStockRecord(const char* itemsPath, const char* itemKey,
+                                                    const char* locationName, double delta, LStockRowsChange change,
+                                                    void* pContext);
 
 // The folder name of the journal inside a business's data folder.
 inline constexpr char kFolderStockJournal[] = "StockJournal";

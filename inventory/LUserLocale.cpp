@@ -4,7 +4,6 @@
 #include <locale.h>
 
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -56,19 +55,17 @@ void LReadUserLocaleNow(LUserLocale* pLocale) {
 
   locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
   if (!user) return;
-  // localeconv has no per-locale variant: read it with this thread switched to
-  // the user's locale, then switch back.
-  const locale_t previous = uselocale(user);
-  const struct lconv* conventions = localeconv();
-  if (conventions) {
-    LStrlcpyUtf8(pLocale->szCurrencySymbol, conventions->currency_symbol ? conventions->currency_symbol : "",
-                 kMaxLocaleSymbolBytes + 1);
-    // The C and C.UTF-8 locales have no currency: CHAR_MAX. A new business
-    // then keeps cents rather than rounding every typed amount to whole units.
-    const int digits = conventions->frac_digits;
-    if (digits != CHAR_MAX && digits >= 0) pLocale->iCurrencyDigits = digits;
-  }
-  uselocale(previous);
+  // The money conventions read from the user's locale object itself: the
+  // thread's own locale stays as it is, so no number this thread writes
+  // meanwhile takes the user's decimal symbol.
+  const char* currency = nl_langinfo_l(CURRENCY_SYMBOL, user);
+  LStrlcpyUtf8(pLocale->szCurrencySymbol, currency ? currency : "", kMaxLocaleSymbolBytes + 1);
+  // The C and C.UTF-8 locales have no currency: their digits are "not
+  // given" ('\377', which localeconv turns into CHAR_MAX). A new business
+  // then keeps cents rather than rounding every typed amount to whole units.
+  const char* fraction = nl_langinfo_l(FRAC_DIGITS, user);
+  const int digits = fraction ? static_cast<signed char>(fraction[0]) : -1;
+  if (digits != CHAR_MAX && digits >= 0) pLocale->iCurrencyDigits = digits;
 
 #ifdef _NL_ADDRESS_COUNTRY_AB2
   const char* country = nl_langinfo_l(_NL_ADDRESS_COUNTRY_AB2, user);

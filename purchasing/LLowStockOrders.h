@@ -4,6 +4,7 @@
 
 #include "foundation/LStringListTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LProfile;
 class LRecord;
@@ -70,8 +71,8 @@ void ListSupplierNamesSorted(const LProfile* pProfile, LStringListTemplate<char>
 // The header of a generated order: today as order and receipt date, the
 // supplier and location keys, the location's address as ship-to and the
 // bill-to address (empty texts remove those fields).
-void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const char* supplierKey, const char* locationKey,
-                             const char* billTo);
+LWRITES_RECORD void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* order, const char* supplierKey,
+                                            const char* locationKey, const char* billTo);
 
 // Writes one recorded order per supplier and location from the ticked rows in
 // row order; a row's supplier and location must equal a supplier's and a

@@ -4,6 +4,7 @@
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LProfile;
 class LRecord;
@@ -138,7 +139,8 @@ enum class LDefaultTaxName : u8 { kResolve, kKeep };
 // dates, addresses, location, lines, notes and flags, then the totals, and the
 // preferred method of the `Order` record for the order window's recording
 // actions (a form of the browser leaves it alone).
-void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order, LDefaultTaxName defaultTax);
+LWRITES_RECORD void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* order,
+                                   LDefaultTaxName defaultTax);
 
 // Writes only the form's lines (quantity, description, tax, unit value,
 // measure) and `ItemCount` into the record, linking no item and touching no

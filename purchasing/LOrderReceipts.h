@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LProfile;
 class LRecord;
@@ -45,7 +46,7 @@ inline constexpr char kOrderFieldDate[] = "date";
 // against the order's lines in memory and sets the status; the caller saves.
 // An amount no line can take is left over. A receipt against a received order
 // records nothing (the order stays received).
-void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* itemCode, double quantity);
+LWRITES_RECORD void ApplyOrderReceipt(LRecord* order, const LProfile* pProfile, const char* itemCode, double quantity);
 
 // What is still open on the 0-based line: the ordered quantity of an open
 // order, ordered less received of a partly received one, 0 when received.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LProfile;
 class LRecord;
@@ -56,7 +57,7 @@ void GetTaxRateName(const LProfile* pProfile, i32 index, char out[kLTextSize]);
 // *pRate the stored percent ("%.6lf/"), or -1 with *pRate 0 when empty.
 [[nodiscard]] i32 GetOrderLineTaxRate(const LRecord& order, i32 index, double* pRate);
 // Writes the line's rate as "%.6lf/" in the invariant form.
-void SetOrderLineTaxRate(LRecord* order, i32 index, double rate);
+LWRITES_RECORD void SetOrderLineTaxRate(LRecord* order, i32 index, double rate);
 
 // The line's net: floor(quantity x unit value + 0.5) at the line's own digits.
 [[nodiscard]] i64 GetOrderLineNet(const LRecord& order, i32 index);
@@ -75,7 +76,7 @@ void CollectOrderTaxRates(const LProfile* pProfile, const LRecord& tax, const LR
 // to *pTotal.
 void ComputeTaxAmounts(i64* pTotal, LOrderTaxGroups* groups, bool bInclusive);
 // Recomputes and writes TaxAmountCount, TaxAmount%d, TaxAmountName%d and Total.
-void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStoredRates);
+LWRITES_RECORD void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStoredRates);
 // Total less the stored tax amounts: the sum of the line nets without tax.
 [[nodiscard]] i64 GetOrderSubTotal(const LRecord& order, const LProfile* pProfile);
 // Whether the order's stored rates or tax inclusion differ from the current

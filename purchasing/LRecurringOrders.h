@@ -2,6 +2,7 @@
 
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 
 class LJobContext;
 class LProfile;
@@ -59,7 +60,7 @@ struct LRecurringJob {
 // system's date order), and other tokens are dropped from descriptions that
 // hold "%period%"; with `RecurUpdatePrices`, each line whose item exists takes
 // its current cost and cost digits.
-void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order, i64 due);
+LWRITES_RECORD void ApplyRecurringLineOptions(const LProfile* pProfile, LRecord* order, i64 due);
 // Makes order generation apply the options above (called once at start-up).
 void InstallRecurringLineOptions();
 

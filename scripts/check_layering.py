@@ -29,6 +29,12 @@ ENGINE_EXCEPTIONS = []
 # on each other. Empty this as soon as the cycle is gone.
 KNOWN_CYCLES = []
 
+# The tests' own helpers: test code like the tests/ folders, in no library.
+TEST_CODE_FOLDERS = ["testsupport"]
+# Folders that hold no sources of the program: the build trees (build*), the
+# benchmarks, the web kit's modules and the repository's own.
+NOT_SOURCE_FOLDERS = ["bench", "node_modules", ".git"]
+
 # The mark on a declaration that changes a record (foundation/LWritesRecord.h).
 WRITE_MARK = "LWRITES_RECORD"
 
@@ -38,8 +44,8 @@ WRITE_MARK = "LWRITES_RECORD"
 RECORD_WRITERS = ["foundation", "net", "inventory", "inventory_pictures", "purchasing", "documents",
                   "shell_settings", "startup"]
 
-QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.M)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
 # A process-wide variable defined at namespace scope (house habit: g-prefixed,
 # at the first column) and its extern declaration in a header.
 GLOBAL_DEFINITION = re.compile(r"^(?!extern\b)[A-Za-z_][\w:<>, \*&]*?[\s\*&](g[a-z]*[A-Z]\w*)\s*(?:\{|=|;|\[)", re.M)
@@ -106,6 +112,26 @@ def owner_of(include, folders):
     return best
 
 
+def project_includes(ctx, relative):
+    """The tree's own files that the file includes, as paths from the root,
+    however the include is spelt: "folder/A.h" from the root, "../folder/A.h"
+    or "A.h" from the including file's folder, and <folder/A.h> when the tree
+    holds such a file (a system header it does not)."""
+    found = []
+    here = os.path.dirname(relative)
+    for quoted, angled in ANY_INCLUDE.findall(strip_comments(ctx.text(relative))):
+        include = quoted or angled
+        beside = os.path.normpath(os.path.join(here, include))
+        from_root = os.path.normpath(include)
+        if quoted and not beside.startswith("..") and ctx.exists(beside):
+            found.append(beside)
+        elif ctx.exists(from_root) or (quoted and not include.startswith(".")):
+            found.append(from_root)
+        elif quoted:
+            found.append(beside)
+    return found
+
+
 def in_folders(relative, folders, exceptions):
     inside = any(relative == f or relative.startswith(f + "/") for f in folders)
     excepted = any(relative == e or relative.startswith(e + "/") for e in exceptions)
@@ -119,7 +145,7 @@ def check_declared(ctx):
     findings = []
     for lib in ctx.libraries.values():
         for relative in library_files(ctx.root, lib, ctx.folders):
-            for include in QUOTED_INCLUDE.findall(ctx.text(relative)):
+            for include in project_includes(ctx, relative):
                 owner = owner_of(include, ctx.folders)
                 if owner is None or owner == lib.name or owner in lib.deps():
                     continue
@@ -137,7 +163,7 @@ def check_public(ctx):
             if not relative.endswith(".h"):
                 continue
             text = ctx.text(relative)
-            for include in QUOTED_INCLUDE.findall(text):
+            for include in project_includes(ctx, relative):
                 owner = owner_of(include, ctx.folders)
                 if owner and owner != lib.name:
                     in_headers.add(owner)
@@ -176,6 +202,25 @@ def qt_target(include):
     if re.match(r"^Q[A-Z]\w*$", include):
         return "Qt6::Core"
     return None
+
+
+def check_every_source_in_a_library(ctx):
+    """Every .cpp and .h of the program belongs to a library or to the executable of the libraries file (tests, testsupport/ and bench/ aside), so that the other rules see it."""
+    owned = set()
+    for lib in ctx.libraries.values():
+        owned.update(library_files(ctx.root, lib, ctx.folders))
+    findings = []
+    for directory, subdirectories, entries in os.walk(ctx.root):
+        relative_directory = os.path.relpath(directory, ctx.root)
+        subdirectories[:] = sorted(
+            d for d in subdirectories
+            if d != "tests" and d not in NOT_SOURCE_FOLDERS and not d.startswith("build")
+            and os.path.normpath(os.path.join(relative_directory, d)) not in TEST_CODE_FOLDERS)
+        for entry in sorted(entries):
+            relative = os.path.normpath(os.path.join(relative_directory, entry))
+            if entry.endswith((".cpp", ".h")) and relative not in owned:
+                findings.append(f"{relative}: in no library nor the executable of {os.path.basename(ctx.table)}")
+    return findings
 
 
 def check_cycles(ctx):
@@ -333,21 +378,35 @@ class RecordWrites:
             self.headers.add(relative)
 
     def calls(self, line):
-        """The names of the writes that line makes."""
+        """The names of the writes that line makes, or takes to make later: a
+        call, and a function's or a member's address (&LRecordTable::Delete, a
+        free function handed on by its name)."""
         found = []
         for name in sorted(self.classes):
             if re.search(r"\b" + name + r"\b", line):
                 found.append(name)
         for name, owners in sorted(self.members.items()):
             for owner, static in sorted(owners):
-                scoped = re.search(r"\b" + owner + r"::" + name + r"\s*[(<]", line)
+                scoped = re.search(r"\b" + owner + r"::" + name + r"\b", line)
                 through_object = not static and re.search(r"(\.|->)\s*" + name + r"\s*\(", line)
                 if scoped or through_object:
                     found.append(f"{owner}::{name}")
         for name in sorted(self.functions):
-            if re.search(r"(?<![\w.>])(::)?" + name + r"\s*\(", line):
+            if any(free_function_named(line, match.start()) for match in re.finditer(r"\b" + name + r"\b", line)):
                 found.append(name)
         return found
+
+
+def free_function_named(line, start):
+    """Whether the name at start stands for a free function: not a member
+    reached through an object (".", "->") or a class or namespace ("X::"),
+    though "::" alone (the global one) is it."""
+    before = line[:start].rstrip()
+    if before.endswith((".", "->")):
+        return False
+    if before.endswith("::"):
+        return not re.search(r"\w\s*::$", before)
+    return True
 
 
 def record_writes(ctx):
@@ -384,7 +443,7 @@ def check_record_writing_headers_in_engine(ctx):
         if lib.name in RECORD_WRITERS:
             continue
         for relative in library_files(ctx.root, lib, ctx.folders):
-            for include in QUOTED_INCLUDE.findall(ctx.text(relative)):
+            for include in project_includes(ctx, relative):
                 if include in writes.headers:
                     findings.append(f"{relative}: includes {include}, which only changes records")
     return findings
@@ -449,13 +508,28 @@ FIELD_METHODS = ["GetString", "GetStringLong", "GetInt", "GetBool", "GetInt64", 
                  "SetBoolOrRemove", "RemoveField"]
 # The class whose field methods take a stored field name.
 RECORD_CLASS = "LRecord"
-# A record's field names are spelt only in its table's header, L<Table>Record.h.
+# A record's field names are spelt only in its table's header, L<Table>Record.h,
+# which lives in the engine (or the foundation under it): a header of that
+# name elsewhere is no table's.
 RECORD_HEADER = re.compile(r"(^|/)L\w*Record\.h$")
+RECORD_HEADER_FOLDERS = ["foundation"] + ENGINE_FOLDERS
 
-# The receiver is a name, or a call's or an index's result (no name to look up).
-# The name is a literal (on the call's line or the next) or a constant (group 3).
-FIELD_CALL = re.compile(r"(?:(\w+)|[)\]])\s*(?:\.|->)\s*(" + "|".join(FIELD_METHODS) + r")\s*\(\s*(?:\"|(\w+)\s*[,)])")
+
+def is_table_header(relative):
+    return RECORD_HEADER.search(relative) is not None and in_folders(relative, RECORD_HEADER_FOLDERS, [])
+
+
+# The receiver is a name, or a call's or an index's result. The name is a
+# literal (on the call's line or the next) or a constant (group 3), perhaps a
+# std::string's characters (kName.c_str()).
+FIELD_CALL = re.compile(r"(?:(\w+)|[)\]])\s*(?:\.|->)\s*(" + "|".join(FIELD_METHODS) +
+                        r")\s*\(\s*(?:\"|(\w+)(?:\s*\.\s*(?:c_str|data)\s*\(\s*\))?\s*[,)])")
 CLASS_BODY_HEAD = re.compile(r"\b(?:class|struct)\s+(?:" + WRITE_MARK + r"\s+)?(\w+)[^;{()]*\{")
+# Another name for a type: "using Row = LRecord;", "typedef LRecord Row;".
+TYPE_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*(?:const\s+)?((?:\w+::)*\w+)\s*;|"
+                        r"\btypedef\s+(?:const\s+)?((?:\w+::)*\w+)\s+(\w+)\s*;")
+# A function and the class it answers (by value, reference or pointer).
+RETURNING = re.compile(r"\b([A-Z]\w*)(?:\s+const\b)?(?:\s+|\s*[*&]+\s*)(?:\w+::)*(\w+)\s*\(")
 
 
 def field_method_owners(ctx):
@@ -474,6 +548,67 @@ def field_method_owners(ctx):
     return owners
 
 
+class RecordTypes:
+    """The record class and its other names (type aliases anywhere in the
+    tree), and the functions that answer a record."""
+
+    def __init__(self, ctx):
+        texts = [strip_literals(ctx.text(relative)) for lib in ctx.libraries.values()
+                 for relative in library_files(ctx.root, lib, ctx.folders)]
+        aliases = []
+        for text in texts:
+            for alias, target, old, name in TYPE_ALIAS.findall(text):
+                aliases.append((alias, target.split("::")[-1]) if alias else (name, old.split("::")[-1]))
+        self.names = {RECORD_CLASS}
+        grown = True
+        while grown:
+            grown = False
+            for alias, target in aliases:
+                if target in self.names and alias not in self.names:
+                    self.names.add(alias)
+                    grown = True
+        self.functions = {name for text in texts for kind, name in RETURNING.findall(text)
+                          if kind in self.names and name not in NOT_FUNCTIONS}
+
+    def declared(self, known, variable):
+        return bool(declared_types(known, variable) & self.names)
+
+    def expression(self, known, expression, depth=0):
+        """Whether the expression (an initializer) answers a record: a name
+        declared a record, or a call of a function that answers one."""
+        if any(name in self.functions for name in re.findall(r"(\w+)\s*\(", expression)):
+            return True
+        name = re.fullmatch(r"[\s*&(]*(\w+)[\s)]*", expression)
+        return bool(name) and self.variable(known, name.group(1), depth + 1)
+
+    def variable(self, known, variable, depth=0):
+        """Whether the variable is a record: declared one, or declared auto
+        from what answers one."""
+        if self.declared(known, variable):
+            return True
+        if depth > 3:
+            return False
+        initializer = re.search(r"\bauto\b\s*[*&]*\s*\b" + re.escape(variable) + r"\b\s*[=({]\s*([^;]*)", known)
+        return bool(initializer) and self.expression(known, initializer.group(1), depth)
+
+
+def record_types(ctx):
+    if ctx.record_types is None:
+        ctx.record_types = RecordTypes(ctx)
+    return ctx.record_types
+
+
+def called_before(text, closing):
+    """The name of the function whose call ends at the parenthesis at closing."""
+    depth = 0
+    for index in range(closing, -1, -1):
+        depth += {")": 1, "(": -1}.get(text[index], 0)
+        if depth == 0:
+            name = re.search(r"(\w+)\s*$", text[:index])
+            return name.group(1) if name else None
+    return None
+
+
 def comments_blanked(text):
     """The text without its comments, each line where it was."""
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
@@ -482,61 +617,148 @@ def comments_blanked(text):
 
 def declared_types(text, variable):
     """The class names the text declares the variable (or parameter, member) with."""
-    pattern = r"\b([A-Z]\w*)\b(?:\s*(?:const|[*&]))*\s*[*&]?\s*\b" + re.escape(variable) + r"\b\s*[;,)=({\[]"
+    pattern = (r"\b([A-Z]\w*)\b(?:\s*(?:const|[*&]))*\s*[*&]?\s*\b" + re.escape(variable) +
+               r"\b\s*(?:[;,)=({\[]|:(?!:))")
     return set(re.findall(pattern, text))
 
 
 def spells_constant(text, name):
-    """Whether the text gives the constant its value as a literal ("name = \"...\"", "name[] = ...", "name{...}")."""
-    return re.search(r"\b" + re.escape(name) + r"\b\s*(?:\[[^\]]*\]\s*)?(?:=\s*|\{\s*)\"", text) is not None
+    """Whether the text gives the constant its value as a literal ("name =
+    \"...\"", "name[] = ...", "name{...}", "name(...)" of a std::string, a
+    #define)."""
+    name = re.escape(name)
+    # An empty text names no field (a parameter's default, say).
+    return re.search(r"\b" + name + r"\b\s*(?:\[[^\]]*\]\s*)?[={(]\s*(?:u8|L|u|U)?\"(?!\")|"
+                     r"#\s*define\s+" + name + r"\s+(?:u8|L|u|U)?\"(?!\")", text) is not None
+
+
+def known_text(ctx, relative):
+    """What a file's names are declared and given their values in: the file,
+    the header beside a source (a member's declaration sits in its class's
+    header) and the tree's headers both include, but the tables' own
+    headers, which hold the field names."""
+    files = [relative]
+    sibling = os.path.splitext(relative)[0] + ".h"
+    if sibling != relative and ctx.exists(sibling):
+        files.append(sibling)
+    for included in [i for f in list(files) for i in project_includes(ctx, f)]:
+        if included not in files and ctx.exists(included) and not is_table_header(included):
+            files.append(included)
+    return "\n".join(comments_blanked(ctx.text(f)) for f in files)
 
 
 def check_field_names_in_record_headers(ctx):
-    """A record's field name is a literal only in its table's header L<Table>Record.h (tests and bench aside)."""
+    """A record's field name is a literal only in its table's header L<Table>Record.h in the engine (tests and bench aside)."""
     owners = field_method_owners(ctx)
     findings = []
     for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
         for relative in library_files(ctx.root, lib, ctx.folders):
-            if RECORD_HEADER.search(relative):
+            if is_table_header(relative):
                 continue
             text = comments_blanked(ctx.text(relative))
             if not FIELD_CALL.search(text):
                 continue
-            # A member's declaration sits in the class's header beside the source.
-            sibling = os.path.splitext(relative)[0] + ".h"
-            known = text + (strip_comments(ctx.text(sibling)) if sibling != relative and
-                            os.path.exists(os.path.join(ctx.root, sibling)) else "")
+            known = known_text(ctx, relative)
             lines = text.split("\n")
             # The whole text at once: the name may stand on the line after the call.
             for match in FIELD_CALL.finditer(text):
                 receiver, method, constant = match.group(1), match.group(2), match.group(3)
-                # A constant spells a field name when this file (or its header)
-                # gives it its literal; the table header's names are elsewhere.
+                # A constant spells a field name when this file, its header or
+                # a header they include gives it its literal; the tables'
+                # headers' names are theirs.
                 if constant and not spells_constant(known, constant):
                     continue
                 # Where another class (a map of request parameters) has a
-                # method of that name, only a receiver declared a record counts.
+                # method of that name, only a receiver known as a record
+                # counts: declared one (under any of its names), declared auto
+                # from one, or a call of a function that answers one.
                 shared = owners.get(method, set()) - {RECORD_CLASS}
-                if shared and (not receiver or RECORD_CLASS not in declared_types(known, receiver)):
-                    continue
+                if shared:
+                    types = record_types(ctx)
+                    if receiver:
+                        if not types.variable(known, receiver):
+                            continue
+                    elif called_before(text, match.start()) not in types.functions:
+                        continue
                 number = text.count("\n", 0, match.start(2)) + 1
                 findings.append(f"{relative}:{number}: a field name spelt here: {lines[number - 1].strip()}")
     return findings
 
 
 # The locale-dependent conversions of numbers: the C library's readers, its
-# printf and scanf family with a floating conversion in the format, and the
-# calls that change the process's locale. Only the foundation's own number
-# helpers and its process set-up (which pins the numeric locale) use them.
-LOCALE_NUMBER_CALL = re.compile(r"\b(?:std::)?(strtod|strtof|strtold|atof|stod|stof|stold|setlocale)\s*\(|"
+# printf and scanf family with a floating conversion in the format (written
+# in the call or held in a name), std::to_string of a floating value (it
+# writes as "%f" does), and the calls that change the process's or a
+# thread's locale. Only the foundation's own number helpers and its process
+# set-up (which pins the numeric locale) use them.
+LOCALE_NUMBER_CALL = re.compile(r"\b(?:std::)?(strtod|strtof|strtold|atof|stod|stof|stold|setlocale|uselocale)\s*\(|"
                                 r"\bstd::locale::global\s*\(")
 PRINTF_CALL = re.compile(r"\b(?:std::)?(v?s?n?printf|v?f?printf|v?s?scanf|v?f?scanf)\s*\(")
+TO_STRING_CALL = re.compile(r"\b(?:std::)?to_w?string\s*\(")
 FLOAT_CONVERSION = re.compile(r"%[0-9.*lLhjzt#+\- ]*[eEfFgGaA]")
+LITERAL = re.compile(r'"((?:\\.|[^"\\\n])*)"')
+FLOATING_LITERAL = re.compile(r"(?<![\w.])(?:\d+\.\d*|\.\d+|\d+[eE][+-]?\d+)(?:[eE][+-]?\d+)?[fFlL]?(?![\w.])")
+FLOATING_TYPES = r"(?:long\s+)?(?:double|float)"
+# The standard library's floating functions (std::sqrt); lround and the like answer whole numbers.
+FLOATING_FUNCTIONS = {"sqrt", "pow", "floor", "ceil", "round", "trunc", "fabs", "fmod", "exp", "log", "log10",
+                      "modf", "ldexp", "frexp", "nearbyint", "rint", "hypot", "fmin", "fmax", "abs"}
+WHOLE_TYPES = re.compile(r"^(?:(?:un)?signed\b|bool|char|short|int|long|size_t|ssize_t|u?int\d+_t|[iu]\d+|"
+                         r"std::size_t|time_t|off_t|pid_t)")
 LOCALE_NUMBER_HELPERS = ["foundation/LInvariantNumbers.cpp", "foundation/LProcessSetup.cpp"]
 
 
+def call_arguments(text, opening):
+    """The text between the parenthesis at opening and its match."""
+    depth = 0
+    for end in range(opening, len(text)):
+        depth += {"(": 1, ")": -1}.get(text[end], 0)
+        if depth == 0:
+            return text[opening + 1:end]
+    return text[opening + 1:]
+
+
+def floating_format_names(known):
+    """The names the text gives a format with a floating conversion:
+    initialized or assigned ("const char* format = cond ? \"%.2f\" : ..."),
+    or #defined."""
+    names = set()
+    for name, value in re.findall(r"\b(\w+)\s*(?:\[[^\]]*\]\s*)?(?:=(?!=)|\{|\()\s*([^;{}]*)", known):
+        if any(FLOAT_CONVERSION.search(literal.replace("%%", "")) for literal in LITERAL.findall(value)):
+            names.add(name)
+    for name, value in re.findall(r"#\s*define\s+(\w+)\s+([^\n]*)", known):
+        if any(FLOAT_CONVERSION.search(literal.replace("%%", "")) for literal in LITERAL.findall(value)):
+            names.add(name)
+    return names
+
+
+def declared_floating(known, name):
+    """Whether the text declares the name (a variable, member or function) of a floating type."""
+    return re.search(r"\b" + FLOATING_TYPES + r"\b(?:\s*(?:const|[*&]))*\s*(?:\w+::)*\b" + re.escape(name) +
+                     r"\b\s*(?:[;,)=({\[]|:(?!:))", known) is not None
+
+
+def floating_expression(known, expression):
+    """Whether the expression has a floating value: a cast or a call answers
+    its own type; otherwise any floating literal, cast or name in it."""
+    expression = LITERAL.sub('""', expression).strip()
+    cast = re.match(r"^(?:static_cast\s*<\s*([^>]+)>|\(\s*((?:\w+::)?\w+(?:\s+\w+)*)\s*\))\s*(.*)$", expression, re.S)
+    if cast:
+        kind = (cast.group(1) or cast.group(2)).strip()
+        if re.search(r"\b(?:double|float)\b", kind):
+            return True
+        if WHOLE_TYPES.match(kind):
+            return False
+    call = re.fullmatch(r"((?:\w+::)*)(\w+)\s*(\(.*\))", expression, re.S)
+    if call and call_arguments(call.group(3), 0) == call.group(3)[1:-1]:
+        name = call.group(2)
+        return (name in FLOATING_FUNCTIONS and call.group(1) in ("", "std::")) or declared_floating(known, name)
+    if FLOATING_LITERAL.search(expression) or re.search(r"\b(?:double|float)\b", expression):
+        return True
+    return any(declared_floating(known, name) for name in set(re.findall(r"[A-Za-z_]\w*", expression)))
+
+
 def check_no_locale_dependent_numbers(ctx):
-    """No locale-dependent number conversion (strtod, atof, std::stod, %f/%g/%e in the printf and scanf family, setlocale) outside the foundation's number helpers."""
+    """No locale-dependent number conversion (strtod, atof, std::stod, %f/%g/%e in the printf and scanf family, std::to_string of a floating value, setlocale, uselocale) outside the foundation's number helpers."""
     findings = []
     for lib in sorted(ctx.libraries.values(), key=lambda l: l.name):
         for relative in library_files(ctx.root, lib, ctx.folders):
@@ -546,18 +768,22 @@ def check_no_locale_dependent_numbers(ctx):
             for number, line in enumerate(text.split("\n"), 1):
                 if LOCALE_NUMBER_CALL.search(line):
                     findings.append(f"{relative}:{number}: {line.strip()}")
+            if not (PRINTF_CALL.search(text) or TO_STRING_CALL.search(text)):
+                continue
+            known = known_text(ctx, relative)
+            formats = floating_format_names(known)
             for match in PRINTF_CALL.finditer(text):
-                # The call's arguments up to its closing parenthesis.
-                depth, end = 0, match.end() - 1
-                while end < len(text):
-                    depth += {"(": 1, ")": -1}.get(text[end], 0)
-                    if depth == 0:
-                        break
-                    end += 1
-                literals = re.findall(r'"((?:\\.|[^"\\\n])*)"', text[match.end():end])
-                if any(FLOAT_CONVERSION.search(literal.replace("%%", "")) for literal in literals):
+                arguments = call_arguments(text, match.end() - 1)
+                literals = LITERAL.findall(arguments)
+                held = set(re.findall(r"\b\w+\b", LITERAL.sub('""', arguments))) & formats
+                if held or any(FLOAT_CONVERSION.search(literal.replace("%%", "")) for literal in literals):
                     number = text.count("\n", 0, match.start()) + 1
-                    findings.append(f"{relative}:{number}: {match.group(1)} with a floating conversion")
+                    findings.append(f"{relative}:{number}: {match.group(1)} with a floating conversion"
+                                    + (f" (held in {', '.join(sorted(held))})" if held else ""))
+            for match in TO_STRING_CALL.finditer(text):
+                if floating_expression(known, call_arguments(text, match.end() - 1)):
+                    number = text.count("\n", 0, match.start()) + 1
+                    findings.append(f"{relative}:{number}: std::to_string of a floating value")
     return findings
 
 
@@ -565,6 +791,7 @@ def check_no_locale_dependent_numbers(ctx):
 RULES = [
     ("declared-dependencies", True, check_declared),
     ("public-only-where-headers-need-it", True, check_public),
+    ("every-source-in-a-library", True, check_every_source_in_a_library),
     ("no-cycles", True, check_cycles),
     ("no-qt-in-engine", True, check_no_qt_in_engine),
     ("one-definition-per-global", True, check_one_global_definition),
@@ -577,12 +804,17 @@ RULES = [
 
 
 class Context:
-    def __init__(self, root, libraries):
+    def __init__(self, root, libraries, table="libraries.txt"):
         self.root = root
+        self.table = table
         self.libraries = libraries
         self.folders = {name: lib.folder for name, lib in libraries.items()}
         self._texts = {}
         self.record_writes = None
+        self.record_types = None
+
+    def exists(self, relative):
+        return os.path.isfile(os.path.join(self.root, relative))
 
     def text(self, relative):
         if relative not in self._texts:
@@ -602,7 +834,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     root, libraries_file = args
-    ctx = Context(root, read_libraries(libraries_file))
+    ctx = Context(root, read_libraries(libraries_file), libraries_file)
     failed = False
     for name, on, check in RULES:
         if not (on or name in wanted) or (wanted and name not in wanted):

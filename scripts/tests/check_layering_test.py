@@ -38,6 +38,46 @@ CASES = [
      [("shell", "shell", "", "")], "no-locale-dependent-numbers"),
     ("the process's locale changed", {"startup/N.cpp": 'void F() { setlocale(LC_ALL, ""); }\n'},
      [("startup", "startup", "", "")], "no-locale-dependent-numbers"),
+    ("an include written <folder/...>", {"low/A.h": "", "high/B.cpp": "#include <low/A.h>\n"},
+     [("low", "low", "", ""), ("high", "high", "", "")], "declared-dependencies"),
+    ("an include written \"../folder/...\"", {"low/A.h": "", "high/B.cpp": '#include "../low/A.h"\n'},
+     [("low", "low", "", ""), ("high", "high", "", "")], "declared-dependencies"),
+    ("a header's include written <folder/...> the library keeps private",
+     {"low/A.h": "", "high/B.h": "#include <low/A.h>\n"},
+     [("low", "low", "", ""), ("high", "high", "", "low")], "public-only-where-headers-need-it"),
+    ("system headers and a header beside the file",
+     {"low/A.h": "", "high/B.h": "#include <vector>\n#include <low/A.h>\n", "high/C.cpp": '#include "B.h"\n'},
+     [("low", "low", "", ""), ("high", "high", "low", "")], None),
+    ("the executable's own source includes what it does not link",
+     {"low/A.h": "", "app/Main.cpp": '#include "low/A.h"\nint main() { return 0; }\n'},
+     [("low", "low", "", ""), ("kestrova", "app", "", "")], "declared-dependencies"),
+    ("a source in no library nor the executable", {"low/A.h": "", "app/Main.cpp": "int main() { return 0; }\n"},
+     [("low", "low", "", "")], "every-source-in-a-library"),
+    ("tests, benchmarks and the tests' helpers are in no library",
+     {"low/A.h": "", "low/tests/T.cpp": "", "bench/B.cpp": "", "testsupport/M.cpp": "", "build-x/G.cpp": ""},
+     [("low", "low", "", "")], None),
+    ("a floating value written by std::to_string",
+     {"shell/N.cpp": "std::string F(double rate) {\n  return \"at \" + std::to_string(rate);\n}\n"},
+     [("shell", "shell", "", "")], "no-locale-dependent-numbers"),
+    ("a floating member written by std::to_string",
+     {"shell/N.h": "#pragma once\nstruct Line {\n  float fQuantity = 0;\n};\n",
+      "shell/N.cpp": '#include "shell/N.h"\nstd::string F(const Line& line) { return std::to_string(line.fQuantity); }\n'},
+     [("shell", "shell", "", "")], "no-locale-dependent-numbers"),
+    ("a fraction's format held in a name",
+     {"shell/N.cpp": 'void F(char* o, double v) {\n  const char* format = "%.2f";\n  std::snprintf(o, 9, format, v);\n}\n'},
+     [("shell", "shell", "", "")], "no-locale-dependent-numbers"),
+    ("a fraction's format chosen into a name",
+     {"shell/N.cpp": ('void F(char* o, double v, bool b) {\n  const char* format = nullptr;\n'
+                      '  format = b ? "%d" : "%g";\n  std::snprintf(o, 9, format, v);\n}\n')},
+     [("shell", "shell", "", "")], "no-locale-dependent-numbers"),
+    ("a thread's locale changed", {"inventory/N.cpp": "void F(locale_t user) { (void)uselocale(user); }\n"},
+     [("inventory", "inventory", "", "")], "no-locale-dependent-numbers"),
+    ("whole numbers through std::to_string and a format of whole numbers in a name",
+     {"shell/N.cpp": ('std::string F(char* o, int count, double rate) {\n  const char* format = "%d";\n'
+                      '  std::snprintf(o, 9, format, count);\n'
+                      '  return std::to_string(count) + std::to_string(static_cast<int>(rate * 100)) +\n'
+                      '         std::to_string(std::lround(rate));\n}\n')},
+     [("shell", "shell", "", "")], None),
     ("the foundation's number helpers and whole numbers",
      {"foundation/LInvariantNumbers.cpp": "double F(const char* t) { return strtod(t, nullptr); }\n",
       "net/N.cpp": '// strtod and atof would read a comma\nvoid F(char* o) { std::snprintf(o, 9, "%d%%f", 3); }\n'},
@@ -121,6 +161,12 @@ RECORD_CASES = [
      {"integration/I.cpp": 'void F() { (void)LRecordTable::Delete("t", "1"); }\n'}, INTEGRATION, WRITE),
     ("a frame window claims a number", {"gui/frame/F.cpp": "void F(char* k) { ClaimNextKey(\"t\", k); }\n"},
      FRAME, WRITE),
+    ("a window takes a delete's address", {"windows/inventory/W.cpp": "auto* pfnRemove = &LRecordTable::Delete;\n"},
+     WINDOW, WRITE),
+    ("a page hands a writing function on by its name",
+     {"webaccess/P.cpp": "void G() { RunLater(ClaimNextKey); }\n"}, PAGE, WRITE),
+    ("a page's own members of the writers' names",
+     {"webaccess/P.cpp": "void G(Pages& pages) {\n  pages.ClaimNextKey();\n  Pages::ClaimNextKey();\n}\n"}, PAGE, None),
     ("a view, a painter and a frame that only read",
      {"views/V.cpp": 'void F(LRecord& r, char* out) { r.GetString(kItemName, out); }\n',
       "render/R.cpp": 'void F(LRecord& r) { (void)r.Open("t", "1"); }\n',
@@ -184,6 +230,36 @@ FIELD_CASES = [
     ("a field name in the constant of the source's own header",
      {"inventory/S.h": '#pragma once\ninline constexpr char kNote[] = "Note";\n',
       "inventory/S.cpp": 'void F(LRecord* r) {\n  r->RemoveField(kNote);\n}\n'}, [], FIELD),
+    ("a field name in a std::string constant",
+     {"inventory/S.cpp": ('const std::string kStatus = "Status";\n'
+                          'void F(LRecord* r) { r->SetString(kStatus.c_str(), "1"); }\n')}, [], FIELD),
+    ("a field name in a std::string made from it",
+     {"inventory/S.cpp": ('void F(LRecord* r) {\n  const std::string name("Status");\n'
+                          '  r->SetString(name.c_str(), "1");\n}\n')}, [], FIELD),
+    ("a field name in a #define",
+     {"inventory/S.cpp": '#define FIELD_STATUS "Status"\nvoid F(LRecord* r) { r->SetString(FIELD_STATUS, "1"); }\n'},
+     [], FIELD),
+    ("a field name in the constant of a header named like a table's outside the engine",
+     {"webaccess/LNoteRecord.h": '#pragma once\ninline constexpr char kNote[] = "Note";\n',
+      "webaccess/P.cpp": ('#include "webaccess/LNoteRecord.h"\n'
+                          'void G(const LRecord& record, char* out) { record.GetString(kNote, out); }\n')}, PAGE, FIELD),
+    ("a header named like a table's outside the engine reads a field",
+     {"webaccess/LNoteRecord.h": ('#pragma once\nclass LNoteView {\n public:\n'
+                                  '  void Note(char* out) const { record_.GetString("Note", out); }\n'
+                                  ' private:\n  const LRecord& record_;\n};\n')}, PAGE, FIELD),
+    ("a record reached through another name of its type",
+     {"webaccess/P.cpp": 'using Row = LRecord;\nvoid G(const Row& row, char* out) { row.GetString("Name", out); }\n'},
+     PAGE, FIELD),
+    ("a record reached through an auto reference",
+     {"webaccess/P.cpp": ('void G(const LRecord& record, char* out) {\n  const auto& same = record;\n'
+                          '  same.GetString("Name", out);\n}\n')}, PAGE, FIELD),
+    ("a record reached through a function's return value",
+     {"webaccess/P.cpp": ('const LRecord& CurrentItem() {\n  static LRecord item;\n  return item;\n}\n'
+                          'void G(char* out) { CurrentItem().GetString("Name", out); }\n')}, PAGE, FIELD),
+    ("a map answered by a function is no record",
+     {"webaccess/P.cpp": ('const LStringMap& Params() {\n  static LStringMap params;\n  return params;\n}\n'
+                          'int G(char* out, const char* field = "") {\n  Params().GetString("iCol", out);\n'
+                          '  return Params().GetInt("iRow", 0);\n}\n')}, PAGE, None),
     ("a map's method on an unknown receiver is let be",
      {"webaccess/P.cpp": 'int G(Request* p) { return p->Params().GetInt("iCol", 0); }\n'}, PAGE, None),
 ]
@@ -224,21 +300,50 @@ REAL_STORE_CASES = [
     ("a page saves a record", "bool G(LRecord* r) { return LRecordTable::SaveRecord(\"t\", r); }\n", True),
     ("a page deletes a record", 'bool G() { return LRecordTable::Delete("t", "k"); }\n', True),
     ("a page asks whether a record exists", 'bool G() { return LRecordTable::Exists("t", "k"); }\n', False),
+    ("a page takes a delete's address", "auto* pfnRemove = &LRecordTable::Delete;\n", True),
+]
+
+# The engine's own writers of stock and orders, which its operations call
+# under the record's lock: a window that calls one changes a record without
+# the operation's rules (name, the header that declares it, its library, the
+# window's call).
+REAL_WRITER_CASES = [
+    ("ChangeItemStock", "inventory/LStockChange.h", "inventory",
+     '(void)ChangeItemStock(pProfile, &item, "Main", false, 1);'),
+    ("ChangeStockRows", "inventory/LStockChange.h", "inventory",
+     '(void)ChangeStockRows(pProfile, &item, "Main", false, 1);'),
+    ("ChangeItemStockWithLine", "inventory/LStockJournal.h", "inventory",
+     '(void)ChangeItemStockWithLine(pProfile, &item, "Main", false, 1, line);'),
+    ("WriteOrderForm", "purchasing/LOrderForm.h", "purchasing", "WriteOrderForm(pProfile, form, &order, tax);"),
+    ("RecalcOrderTotals", "purchasing/LOrderTax.h", "purchasing", "RecalcOrderTotals(pProfile, &order, true);"),
+    ("SetOrderLineTaxRate", "purchasing/LOrderTax.h", "purchasing", "SetOrderLineTaxRate(&order, 0, 8.25);"),
+    ("ApplyOrderReceipt", "purchasing/LOrderReceipts.h", "purchasing",
+     'ApplyOrderReceipt(&order, pProfile, "A-1", 2);'),
+    ("InitLowStockOrderHeader", "purchasing/LLowStockOrders.h", "purchasing",
+     'InitLowStockOrderHeader(pProfile, &order, "S1", "L1", tax);'),
+    ("ApplyRecurringLineOptions", "purchasing/LRecurringOrders.h", "purchasing",
+     "ApplyRecurringLineOptions(pProfile, &order, due);"),
 ]
 
 
-def real_store_refuses(page):
+def real_refuses(header, library, caller, source):
+    """Whether the write rule refuses the caller's source beside the tree's own header of the library."""
     with tempfile.TemporaryDirectory() as root:
-        files = {"foundation/LRecordTable.h": real("foundation/LRecordTable.h"), "webaccess/P.cpp": page}
+        files = {header: real(header), caller: source}
         for relative, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, relative)), exist_ok=True)
             with open(os.path.join(root, relative), "w", encoding="utf-8") as f:
                 f.write(text)
         table = os.path.join(root, "libraries.txt")
+        folder = os.path.dirname(caller)
         with open(table, "w", encoding="utf-8") as f:
-            f.write("foundation\tfoundation\t\t\nwebaccess\twebaccess\t\tfoundation\n")
+            f.write(f"{library}\t{library}\t\t\n{folder.replace('/', '_')}\t{folder}\t\t{library}\n")
         ctx = layering.Context(root, layering.read_libraries(table))
         return bool(layering.check_pages_and_windows_write_no_records(ctx))
+
+
+def real_store_refuses(page):
+    return real_refuses("foundation/LRecordTable.h", "foundation", "webaccess/P.cpp", page)
 
 
 def main():
@@ -258,6 +363,13 @@ def main():
             print(f"FAIL {name}: refused {got}, expected {refused}")
         else:
             print(f"ok   {name}")
+    for name, header, library, call in REAL_WRITER_CASES:
+        window = "void F(LProfile* pProfile, LRecord& item, LRecord& order) {\n  " + call + "\n}\n"
+        if not real_refuses(header, library, "windows/stock/W.cpp", window):
+            failed = True
+            print(f"FAIL a window calls {name}: not refused")
+        else:
+            print(f"ok   a window calls {name}")
     return 1 if failed else 0
 
 

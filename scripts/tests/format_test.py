@@ -14,16 +14,22 @@ SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 GOOD_STYLE = "BasedOnStyle: Google\nColumnLimit: 120\n"
 FORMATTED = "int Add(int a, int b) { return a + b; }\n"
 
-# name, .clang-format, the source file, exit status of --check
+UNFORMATTED = "int   Add(int a,int b){return a+b;}\n"
+
+# name, .clang-format, the source file, exit status of --check, other files ({path: text})
 CASES = [
-    ("formatted", GOOD_STYLE, FORMATTED, 0),
-    ("a file that differs", GOOD_STYLE, "int   Add(int a,int b){return a+b;}\n", 1),
-    ("an unknown key in .clang-format", GOOD_STYLE + "NoSuchKeyAtAll: true\n", FORMATTED, 2),
-    ("a value clang-format does not know", "BasedOnStyle: Google\nColumnLimit: wide\n", FORMATTED, 2),
+    ("formatted", GOOD_STYLE, FORMATTED, 0, {}),
+    ("a file that differs", GOOD_STYLE, UNFORMATTED, 1, {}),
+    ("an unknown key in .clang-format", GOOD_STYLE + "NoSuchKeyAtAll: true\n", FORMATTED, 2, {}),
+    ("a value clang-format does not know", "BasedOnStyle: Google\nColumnLimit: wide\n", FORMATTED, 2, {}),
+    ("a sub-folder's .clang-format that turns formatting off", GOOD_STYLE, UNFORMATTED, 1,
+     {"lib/.clang-format": "DisableFormat: true\n"}),
+    ("a sub-folder's own style", GOOD_STYLE, FORMATTED, 1, {"lib/deep/.clang-format": "BasedOnStyle: LLVM\n"}),
+    ("a file clang-format is told to ignore", GOOD_STYLE, UNFORMATTED, 1, {"lib/.clang-format-ignore": "A.cpp\n"}),
 ]
 
 
-def check_status(style, source):
+def check_status(style, source, others):
     with tempfile.TemporaryDirectory() as root:
         os.makedirs(os.path.join(root, "scripts"))
         shutil.copy(SCRIPT, os.path.join(root, "scripts", "format"))
@@ -32,6 +38,10 @@ def check_status(style, source):
         os.makedirs(os.path.join(root, "lib"))
         with open(os.path.join(root, "lib", "A.cpp"), "w", encoding="utf-8") as f:
             f.write(source)
+        for relative, text in others.items():
+            os.makedirs(os.path.dirname(os.path.join(root, relative)), exist_ok=True)
+            with open(os.path.join(root, relative), "w", encoding="utf-8") as f:
+                f.write(text)
         result = subprocess.run([sys.executable, os.path.join(root, "scripts", "format"), "--check"],
                                 capture_output=True, text=True, check=False)
         return result.returncode, result.stdout + result.stderr
@@ -42,8 +52,8 @@ def main():
         print("clang-format is not installed (scripts/packages.txt lists it)")
         return 1
     failed = False
-    for name, style, source, expected in CASES:
-        status, output = check_status(style, source)
+    for name, style, source, expected, others in CASES:
+        status, output = check_status(style, source, others)
         if status != expected:
             failed = True
             print(f"FAIL {name}: exit status {status}, expected {expected}\n{output}")

@@ -15,6 +15,36 @@ int CountTableColumns(const ReportData* table) {
   return std::min(CountReportColumns(table->columns), kMaxTableColumns);
 }
 
+namespace {
+
+// When the widest words of all columns do not fit side by side, the longest
+// give way first (a long code wraps) down to their titles, so that titles
+// and short words such as amounts stay whole: every word need above a cap
+// is lowered to the cap (never below the column's title), the cap being the
+// largest with which the needs fit the available width.
+void LimitWordRoom(int count, const int* titleNeed, int available, int* need) {
+  const auto total = [&](int cap) {
+    long sum = 0;
+    for (int i = 0; i < count; ++i) sum += std::max(titleNeed[i], std::min(need[i], cap));
+    return sum;
+  };
+  int highest = 0;
+  for (int i = 0; i < count; ++i) highest = std::max(highest, need[i]);
+  if (total(highest) <= available) return;
+  int low = 0, high = highest;
+  while (low < high) {
+    const int cap = low + (high - low + 1) / 2;
+    if (total(cap) <= available) {
+      low = cap;
+    } else {
+      high = cap - 1;
+    }
+  }
+  for (int i = 0; i < count; ++i) need[i] = std::max(titleNeed[i], std::min(need[i], low));
+}
+
+}  // namespace
+
 void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                      TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize,
                      const int* wordWidths) {
@@ -25,50 +55,52 @@ void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int lef
   const double unit = static_cast<int>(pSurface->Resolution()) * fontSize / 144.0;
   const int padding = static_cast<int>(unit + 0.5);
 
-  int titleWidth[kMaxTableColumns];
+  // What a column cannot do with less: its title on one line (titleNeed)
+  // and its widest word (need, at least the title's).
+  int titleNeed[kMaxTableColumns];
+  int need[kMaxTableColumns];
   int width[kMaxTableColumns];
-  bool fixed[kMaxTableColumns] = {};
   double wanted = 0;
   for (int i = 0; i < count; ++i) {
     const ReportColumn& column = table->columns[i];
-    titleWidth[i] = MeasureTextWidth(pContext, column.title);
-    // What the column cannot do with less: its title and its widest word.
-    if (wordWidths) titleWidth[i] = std::max(titleWidth[i], wordWidths[i]);
-    width[i] = std::max(static_cast<int>(column.width * unit), titleWidth[i]) + 2 * padding;
+    const int titleWidth = MeasureTextWidth(pContext, column.title);
+    const int wordWidth = wordWidths ? std::max(titleWidth, wordWidths[i]) : titleWidth;
+    titleNeed[i] = titleWidth + 2 * padding;
+    need[i] = wordWidth + 2 * padding;
+    width[i] = std::max(static_cast<int>(column.width * unit), wordWidth) + 2 * padding;
     wanted += width[i];
   }
   const int available = pSurface->Width() - left - right;
+  LimitWordRoom(count, titleNeed, available, need);
   const double factor = wanted > 0 ? available / wanted : 0;
   for (int i = 0; i < count; ++i) width[i] = static_cast<int>(width[i] * factor);
 
-  // Titles keep their room; the other columns give it back in equal shares.
-  long deficit = 0;
-  bool anyFixed = false;
+  // Columns below their need take it from those with room to spare, in
+  // equal shares, as long as any has room to give. What is owed is the
+  // width past the available one (the shares above were rounded down, so
+  // raising a column may cost less than it adds).
+  long total = 0;
   for (int i = 0; i < count; ++i) {
-    const int need = titleWidth[i] + 2 * padding;
-    if (need > width[i]) {
-      deficit += need - width[i];
-      width[i] = need;
-      fixed[i] = true;
-      anyFixed = true;
+    width[i] = std::max(width[i], need[i]);
+    total += width[i];
+  }
+  long excess = total - available;
+  while (excess > 0) {
+    int open = 0;
+    for (int i = 0; i < count; ++i) open += width[i] > need[i] ? 1 : 0;
+    if (open == 0) break;
+    const long share = std::max(1L, excess / open);
+    for (int i = 0; i < count && excess > 0; ++i) {
+      const long give = std::min({share, static_cast<long>(width[i] - need[i]), excess});
+      if (give <= 0) continue;
+      width[i] -= static_cast<int>(give);
+      excess -= give;
     }
   }
-  if (anyFixed) {
-    int open = 0;
-    for (int i = 0; i < count; ++i) open += fixed[i] ? 0 : 1;
-    for (int i = 0; i < count; ++i) {
-      if (fixed[i]) continue;
-      const long share = open > 0 ? deficit / open : 0;
-      --open;
-      if (width[i] - share > titleWidth[i] + 2 * padding) {
-        width[i] -= static_cast<int>(share);
-        deficit -= share;
-      }
-    }
-    if (deficit > 0) {
-      const double shrink = static_cast<double>(available) / (available + deficit);
-      for (int i = 0; i < count; ++i) width[i] = static_cast<int>(width[i] * shrink);
-    }
+  // Only titles that alone are wider than the page scale the table back.
+  if (excess > 0) {
+    const double shrink = static_cast<double>(available) / (available + excess);
+    for (int i = 0; i < count; ++i) width[i] = static_cast<int>(width[i] * shrink);
   }
 
   int x = left;

@@ -24,9 +24,11 @@ inline constexpr int kMaxTableColumns = 32;
 // Shares the width between the margins among the columns in proportion to
 // their nominal widths, never narrower than a column's title (one line) nor
 // its widest word (wordWidths, measured in the rows' font; null: titles only)
-// plus padding; the columns with room to spare give up the difference, and
-// when they cannot, the whole table is scaled back to the available width.
-// The title font must be current.
+// plus padding; the columns with room to spare give up the difference. When
+// the widest words cannot all stand side by side, the longest give way first
+// (a long code wraps) so that titles and short words such as amounts stay
+// whole; only titles that alone are wider than the page scale the whole
+// table back. The title font must be current.
 void FitTableColumns(DocumentSurface* pSurface, const ReportData* table, int left, int right,
                      TableColumnRect columns[kMaxTableColumns], const LGuiFont* pTitleFont, double fontSize,
                      const int* wordWidths = nullptr);

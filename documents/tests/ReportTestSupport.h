@@ -73,6 +73,25 @@ class ShopFixture : public KStockTest::StockFixture {
     return "\"" + location + "/" + numbers + "\",";
   }
 
+  // Twelve items of a coffee shop with long codes, a long location and
+  // category name and large amounts: 1,249 each at $1,000.00, a line total
+  // of $1,249,000.00 and $14,988,000.00 in all.
+  void AddLongCodeItems() {
+    const std::string location = AddLocation("Main Warehouse North");
+    const std::string category = AddCategory("Beverages and Dry Groceries", "");
+    for (int i = 1; i <= 12; ++i) {
+      const std::string code = "COFFEE-ARABICA-DARK-ROAST-250G-BAG-" + std::to_string(10 + i);
+      const std::string rows = Entry(location, "1249.000000/0/0");
+      AddItem({{"Name", code.c_str()},
+               {"Description", "Dark roast coffee beans, whole"},
+               {"Category", category.c_str()},
+               {"Value", "100000"},
+               {"CostDigits", "2"},
+               {"Quantity", "1249"},
+               {"LocationsAndQuantities", rows.c_str()}});
+    }
+  }
+
   void BuildShop() {
     shop = AddLocation("Shop");
     tools = AddCategory("Tools", "Hand,Fixings");

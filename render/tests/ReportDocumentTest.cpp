@@ -9,6 +9,7 @@
 #include "documents/SupplierReport.h"
 #include "inventory/LBusinessTables.h"
 #include "render/PageGeometry.h"
+#include "render/tests/DocumentTestSupport.h"
 #include "render/tests/RenderTestSupport.h"
 
 namespace {
@@ -125,6 +126,26 @@ TEST_F(ReportDocumentTest, LongReportBreaksBetweenRowsAndRepeatsTheColumnTitles)
   EXPECT_NE(pages.back().find("Total"), std::string::npos);
   EXPECT_EQ(CountOf(pages.front(), "Number of Items:"), 1);
   EXPECT_EQ(CountOf(pages.back(), "Number of Items:"), 0);
+}
+
+// A shop with long codes, a long category and large amounts: a code too
+// long for its column wraps, but column titles and amounts stay whole.
+TEST_F(ReportDocumentTest, LongCodesWrapWhileTitlesAndAmountsStayWhole) {
+  AddLongCodeItems();
+  InventoryReport report(profile.get(), false, false);
+  report.Generate();
+  const auto pages = PdfPages(Save(&report, "long-codes.pdf"));
+  ASSERT_FALSE(pages.empty());
+  const std::string& first = pages[0];
+  const std::string titles = KRenderTest::LineWith(first, "Description");
+  for (const char* title : {"Location", "Category", "Item", "Description", "Quantity", "Cost Value", "Line Total"}) {
+    EXPECT_NE(titles.find(title), std::string::npos) << title << " whole on the title line: " << titles;
+  }
+  int lineTotals = 0;
+  for (const std::string& page : pages) lineTotals += CountOf(page, "$1,249,000.00");
+  EXPECT_EQ(lineTotals, 12) << "every line total whole on one line";
+  EXPECT_NE(pages.back().find("$14,988,000.00"), std::string::npos) << pages.back();
+  EXPECT_EQ(CountOf(first, "$1,000.00"), CountOf(first, "$1,249,000.00")) << first;
 }
 
 TEST_F(ReportDocumentTest, EmptyReportIsOnePageWithTitlesOnly) {

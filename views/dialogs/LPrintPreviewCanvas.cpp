@@ -8,11 +8,7 @@
 #include "views/LPaperSizes.h"
 
 LPrintPreviewCanvas::LPrintPreviewCanvas(std::vector<QImage>* pages, u32 paperCode, double backingScale)
-    : pPages(pages), iPaperCode(paperCode) {
-  if (backingScale > 1) {
-    fDpi = float(72 * backingScale);
-    dScale = backingScale;
-  }
+    : pPages(pages), iPaperCode(paperCode), dPixelScale(backingScale > 1 ? backingScale : 1) {
   double widthMm = 0, heightMm = 0;
   if (!LPaperSizeById(paperCode, &widthMm, &heightMm) || widthMm <= 0 || heightMm <= 0) {
     const LPaperSize* a4 = LFindPaperSize(kLPaperSizeA4);
@@ -30,16 +26,17 @@ LPrintPreviewCanvas::~LPrintPreviewCanvas() {
 
 void LPrintPreviewCanvas::BeginPage() {
   if (pPainter) EndPage();
-  const i32 width = i32(fPageWidth / 72 * fDpi);
-  const i32 height = i32(fPageHeight / 72 * fDpi);
+  const i32 width = i32(fPageWidth * dPixelScale);
+  const i32 height = i32(fPageHeight * dPixelScale);
   pPages->emplace_back(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
   QImage& page = pPages->back();
   page.fill(Qt::white);
   pPainter = std::make_unique<QPainter>(&page);
   pPainter->setRenderHint(QPainter::Antialiasing, true);
   pPainter->setRenderHint(QPainter::TextAntialiasing, true);
-  // The document draws in points.
-  pPainter->scale(fDpi / 72.0, fDpi / 72.0);
+  // The document draws in points; only the picture of the page has the
+  // screen's density.
+  pPainter->scale(dPixelScale, dPixelScale);
   paintContext.pCGContext = pPainter.get();
 }
 

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTest>
 #include "views/text/LCocoaEditViewImpl.h"
 
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/InventoryReport.h"
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LStandardFolders.h"
 #include "gui/frame/LPrintPreviewWindow.h"
@@ -23,7 +26,9 @@
 #include "net/LEmailSending.h"
 #include "net/tests/MailTestSupport.h"
 #include "render/OrderDocument.h"
+#include "render/ReportDocument.h"
 #include "render/tests/DocumentTestSupport.h"
+#include "views/dialogs/LPrintPreviewCanvas.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/dialogs/LTaskProgressWindow.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
@@ -169,6 +174,39 @@ TEST_F(DeliveryWindowsTest, SavePanelWritesThePdfAndRemembersItsFolder) {
   char remembered[kLTextSize];
   LPreferencesStore::ReadUserString("Settings", "SavePDFFolder", "", remembered);
   EXPECT_EQ(std::string(remembered), pdfFolder);
+}
+
+// The preview lays a document out on its paper, whatever the screen's
+// density: a report of long codes has as many pages on a screen of scale
+// 1.5 as on one of scale 1 and in its PDF, only its pictures are denser.
+TEST_F(DeliveryWindowsTest, PreviewPagesDoNotDependOnTheScreensScale) {
+  AddLongCodeItems();
+  InventoryReport report(profile.get(), false, false);
+  report.Generate();
+  const ReportJob job{profile.get(), &report, 0};
+  const size_t pdfPages = KRenderTest::PdfPages(Save(&report, "long-codes.pdf")).size();
+  ASSERT_GE(pdfPages, 1u);
+  struct Case {
+    double scale;
+    int width, height;  // of a Letter page's picture (the paper table holds 216 by 279 mm)
+  };
+  for (const Case& c : {Case{1.0, 612, 790}, Case{1.5, 918, 1186}}) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale));
+    std::vector<QImage> pages;
+    {
+      LPrintPreviewCanvas canvas(&pages, 1, c.scale);
+      RenderReportPages(&canvas, &job);
+    }
+    EXPECT_EQ(pages.size(), pdfPages);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0].width(), c.width);
+    EXPECT_EQ(pages[0].height(), c.height);
+    const std::string name = c.scale > 1 ? "report-preview-page-scale-1.5" : "report-preview-page-scale-1";
+    QLabel shown;
+    shown.setPixmap(QPixmap::fromImage(pages[0]));
+    shown.adjustSize();
+    KWindowTest::SaveScreen(&shown, name.c_str());
+  }
 }
 
 TEST_F(DeliveryWindowsTest, OrderPreviewShowsTheOrderPages) {

@@ -147,6 +147,9 @@ void LCocoaToolbarItemImpl::setIconID(i32 id) {
 void LCocoaToolbarItemImpl::setItemString(const char* text) {
   const QString label = LQStringFromUTF8(text ? text : "");
   itemLabel->setText(label);
+  // The caption sits in a label of its own beside an icon-only button, so a
+  // screen reader hears the button by the name it is given here.
+  itemButton->setAccessibleName(label);
   const int base = bDropDown ? kDropDownWidth : kButtonWidth;
   const int width = std::max(base, int(std::ceil(QFontMetricsF(itemLabel->font()).horizontalAdvance(label))) + 8);
   setFixedSize(width, kButtonHeight + kLabelRow);

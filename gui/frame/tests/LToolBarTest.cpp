@@ -3,6 +3,7 @@
 // drop-down items, hiding, showing and enabling items, and the window
 // letting go of its toolbar at shut-down.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -114,6 +115,27 @@ TEST_F(WindowTest, ToolbarTooltipsNameTheShortcutAndLabelsSetTheItemWidth) {
     EXPECT_GE(item->width(), c.minWidth) << c.command;
     EXPECT_LE(item->width(), c.maxWidth) << c.command;
     EXPECT_EQ(item->button()->width(), item->width()) << c.command;
+  }
+}
+
+// A screen reader names every button by its caption, with a tooltip or
+// without one, plain buttons and drop-downs alike.
+TEST_F(WindowTest, ToolbarButtonsCarryTheirCaptionsToAScreenReader) {
+  ToolbarWindow w("AccessibleTest");
+  OpenedMainWindow opened(&w.window);
+  const std::vector<std::pair<i32, std::string>> cases = {
+      {kCmdItem, "Item"},
+      {kCmdView, "View"},
+      {kCmdOrders, "Purchase Orders Overview"},
+      {i32(kLCmdShareDropDown), "Share"},
+      {i32(kLCmdHelp), "Help"},
+  };
+  for (const auto& [command, caption] : cases) {
+    LCocoaToolbarItemImpl* item = w.Impl()->findItem(command);
+    ASSERT_NE(item, nullptr) << command;
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(item->button());
+    ASSERT_NE(button, nullptr) << caption;
+    EXPECT_EQ(button->text(QAccessible::Name).toStdString(), caption);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
 
@@ -43,6 +44,8 @@ constexpr char kLocationNotMade[] = "The location %s could not be saved.";
 // record cannot hold: the column's title, the text, the item code.
 constexpr char kNumberRefused[] = "Nothing was imported: the %s \"%s\" of item %s is not a valid number.";
 constexpr char kNumberTooLarge[] = "Nothing was imported: the %s \"%s\" of item %s is too large.";
+// A quantity the stock rows would hold as 0.
+constexpr char kNumberTooSmall[] = "Nothing was imported: the %s \"%s\" of item %s is too small.";
 constexpr char kAmountNegative[] = "Nothing was imported: the %s \"%s\" of item %s is below zero.";
 // An item code longer than a record gives back whole: the code, its line.
 constexpr char kCodeTooLong[] =
@@ -217,6 +220,11 @@ bool ItemsImport::CheckLine(const ItemLine& line, i32 lineNumber) {
   }
   double quantity = 0;
   const char* refused = refusal(ReadEnteredQuantity(profile_, line[kItemsCsvQuantity], &quantity), kItemsCsvQuantity);
+  // A stock the rows would hold as 0 is not the stock the file means.
+  double rounded = 0;
+  if (!refused && FitStoredQuantity(profile_, quantity, &rounded) == LQuantityFit::kRoundsToZero) {
+    refused = kNumberTooSmall;
+  }
   if (refused) return Fail(refused, "quantity", line[kItemsCsvQuantity], line[kItemsCsvCode]);
   return true;
 }
@@ -270,11 +278,18 @@ bool ItemsImport::HandleLine(const ItemLine& line) {
   }
   if (itemKey.empty()) made_.emplace(lower, savedKey);
 
+  // The stock as the rows hold it, read once here: a file of 2.3333 sets
+  // 2.33, and importing it again finds 2.33 there and changes nothing.
+  double typed = 0;
   double quantity = 0;
-  (void)ReadEnteredQuantity(profile_, line[kItemsCsvQuantity], &quantity);
+  (void)ReadEnteredQuantity(profile_, line[kItemsCsvQuantity], &typed);
+  (void)FitStoredQuantity(profile_, typed, &quantity);
   LRecord item;
   if (!item.Open(profile_->pItems->Path(), savedKey)) return Fail(kStockNotChanged, code);
-  const double current = GetItemLocationQuantity(profile_, &item, location.c_str(), kStockQuantity);
+  // A row written with finer decimals than the rows keep now counts as it shows.
+  double current = 0;
+  (void)FitStoredQuantity(profile_, GetItemLocationQuantity(profile_, &item, location.c_str(), kStockQuantity),
+                          &current);
   if (!ChangeItemStock(profile_, &item, location.c_str(), /*allowNegative=*/true, quantity - current)) {
     return Fail(kStockNotChanged, code);
   }

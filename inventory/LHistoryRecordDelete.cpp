@@ -26,7 +26,11 @@ bool DeleteRecord(const LProfile* pProfile, const char* itemCode, const char* lo
   LRecord item;
   const bool bFound = LoadItemByCode(pProfile, &item, Text(itemCode));
   if (!remove(bFound ? item.Key() : Text(itemCode))) return false;
-  if (bFound && !ChangeItemStock(pProfile, &item, Text(location), /*allowNegative=*/true, delta)) {
+  // A line written before quantities were rounded may hold finer decimals
+  // than the stock row: the row moves by what it holds of them.
+  double change = 0;
+  (void)FitStoredQuantity(pProfile, delta, &change);
+  if (bFound && !ChangeItemStock(pProfile, &item, Text(location), /*allowNegative=*/true, change)) {
     LogError("Stock of item %s at %s was not corrected for a deleted history line", itemCode, location);
   }
   return true;

@@ -30,7 +30,10 @@ bool UpdateStock(const LProfile* pProfile, const char* code, double quantity) {
   if (!LoadItemByCode(pProfile, &item, code)) return false;
   char location[kLTextSize] = {};
   FindFirstLocationWithStock(pProfile, code, location);
-  return ChangeItemStock(pProfile, &item, location, /*allowNegative=*/true, quantity);
+  // The change as the row holds it; one that rounds to nothing is refused.
+  double change = 0;
+  if (FitStoredQuantity(pProfile, quantity, &change) != LQuantityFit::kFits) return false;
+  return ChangeItemStock(pProfile, &item, location, /*allowNegative=*/true, change);
 }
 
 }  // namespace

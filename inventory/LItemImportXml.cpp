@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
@@ -82,7 +83,7 @@ bool ReadOptionalNumber(const LXmlNode* item, const char* name, double* out, cha
 
 // The checks of one item, in the order of its elements; false with the
 // detail of the first that fails ("" for a missing required element).
-bool ReadItem(const LXmlNode* node, i32 currencyDigits, ImportedItem* item, char detail[kLTextSize]) {
+bool ReadItem(const LXmlNode* node, const LProfile* pProfile, ImportedItem* item, char detail[kLTextSize]) {
   detail[0] = 0;
   item->code = PresentText(node, "itemcode");
   if (!item->code) return false;
@@ -95,6 +96,16 @@ bool ReadItem(const LXmlNode* node, i32 currencyDigits, ImportedItem* item, char
   if (!ReadOptionalNumber(node, "itemqty", &item->quantity, detail)) return false;
   if (!ReadOptionalNumber(node, "itemwarnqty", &item->warnQuantity, detail, /*bNegativeTaken=*/false)) return false;
   if (!ReadOptionalNumber(node, "itemidealqty", &item->idealQuantity, detail, /*bNegativeTaken=*/false)) {
+    return false;
+  }
+  // The quantity and levels as the stock rows hold them, rounded here where
+  // they are read, so that the rows and the item's totals say the same; one
+  // the rows would hold as 0 is not what the file means.
+  const std::pair<double*, const char*> quantities[] = {
+      {&item->quantity, "itemqty"}, {&item->warnQuantity, "itemwarnqty"}, {&item->idealQuantity, "itemidealqty"}};
+  for (const auto& [value, name] : quantities) {
+    if (FitStoredQuantity(pProfile, *value, value) != LQuantityFit::kRoundsToZero) continue;
+    LFormatToBuffer(detail, kLTextSize, "'%s' is too small", name);
     return false;
   }
   item->taxRate = PresentText(node, "itemtaxrate");
@@ -112,7 +123,7 @@ bool ReadItem(const LXmlNode* node, i32 currencyDigits, ImportedItem* item, char
   }
   if (!PresentText(node, "itemunitvalue")) return false;
   if (!ReadOptionalNumber(node, "itemunitvalue", &item->unitValue, detail, /*bNegativeTaken=*/false)) return false;
-  if (!AmountFitsRecords(ScaleAmount(currencyDigits, item->unitValue))) {
+  if (!AmountFitsRecords(ScaleAmount(pProfile->CurrencyDigits, item->unitValue))) {
     LStrCopyN(detail, kImportValueTooLarge, kLTextSize);
     return false;
   }
@@ -267,7 +278,7 @@ bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessa
   if (items) it.First(items, "item");
   for (; !bFailed && it.pCurrent; it.Next()) {
     ImportedItem item;
-    if (!ReadItem(it.pCurrent, pProfile->CurrencyDigits, &item, detail)) {
+    if (!ReadItem(it.pCurrent, pProfile, &item, detail)) {
       bFailed = true;
       break;
     }

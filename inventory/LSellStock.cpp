@@ -1,12 +1,10 @@
 #include "inventory/LSellStock.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
-#include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
@@ -20,6 +18,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LStockJournal.h"
+#include "inventory/LStockMovementRoad.h"
 
 const LSaleRules kSellDialogRules = {
     "The entered value \"%s\" is not valid number.",
@@ -75,12 +74,6 @@ bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* pattern, 
   return false;
 }
 
-// The row's item: by its key when the caller knows it, else by its code.
-bool LoadRowItem(const LProfile* pProfile, const LStockMovementRow& row, LRecord* item) {
-  if (row.szItemKey[0]) return item->Open(pProfile->pItems->Path(), row.szItemKey);
-  return LoadItemByCode(pProfile, item, row.szItemCode);
-}
-
 bool HasItem(const LStockMovementRow& row) {
   return row.szItemCode[0] || row.szItemKey[0];
 }
@@ -99,17 +92,10 @@ double AvailableAt(const LProfile* pProfile, const LRecord* item, const char* lo
   return GetItemLocationQuantity(pProfile, item, location, kStockQuantity);
 }
 
-// The quantity of a row as the stock will hold it; the row has passed its check.
-double RowQuantity(const LProfile* pProfile, const LStockMovementRow& row) {
-  double rounded = 0;
-  (void)FitStoredQuantity(pProfile, ParseQuantity(pProfile, row.szQuantity), &rounded);
-  return rounded;
-}
-
 bool RowAvailable(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, i32 index, double quantity) {
   const LStockMovementRow& row = rows[index];
   LRecord item;
-  if (!LoadRowItem(pProfile, row, &item)) return false;
+  if (!LoadMovementRowItem(pProfile, row, &item)) return false;
   double taken = 0;
   for (i32 i = 0; i < count; ++i) {
     if (i == index || !SameItem(rows[i], row) || std::strcmp(rows[i].szLocation, row.szLocation) != 0) continue;
@@ -212,58 +198,33 @@ bool SellStock(const LProfile* pProfile, const LSale& sale, const LSaleRules& ru
   }
   if (!CheckCustomer(sale, rules, refusal)) return false;
 
-  // Every row's line is made before anything changes, so that the journal
-  // knows them: the stock changes and the lines are one operation, and a
-  // crash between them is finished or undone at the next open.
   const char* customer = sale.customer ? sale.customer : "";
   char note[kLTextSize];
   LStrCopyN(note, sale.note ? sale.note : "", sizeof note);
-  std::vector<std::string> keys(static_cast<u64>(sale.count));
-  LPreparedHistoryLine lines;
-  bool bLines = true;
+  std::vector<LMovementStep> steps(static_cast<u64>(sale.count));
   for (i32 i = 0; i < sale.count; ++i) {
     const LStockMovementRow& row = sale.rows[i];
     if (!HasItem(row)) continue;
-    LRecord item;
-    if (!LoadRowItem(pProfile, row, &item)) return Refuse(refusal, kMovementFieldQuantity, i, rules.szNotEnough);
-    keys[static_cast<u64>(i)] = item.Key();
+    LMovementStep& step = steps[static_cast<u64>(i)];
+    step.delta = -StoredRowQuantity(pProfile, row.szQuantity);
     char text[kLTextSize];
-    i64 price = 0;
     u64 digits = 0;
-    if (!sale.damaged) (void)ParsePrice(pProfile, row, text, &price, &digits);
-    // A built item's line names the built item; its parts' stock moves.
-    LPreparedHistoryLine line;
-    bLines =
-        bLines &&
-        PrepareSalesHistoryLine(pProfile, &line, item.Key(), row.szLocation, sale.damaged ? kDamagedLost : customer,
-                                sale.date, note, price, static_cast<int>(digits), RowQuantity(pProfile, row)) &&
-        AddHistoryLine(&lines, line);
+    if (!sale.damaged) (void)ParsePrice(pProfile, row, text, &step.amount, &digits);
+    step.digits = static_cast<int>(digits);
   }
-  if (!bLines) {
-    // Without a day to file them under, the stock still moves as one.
-    LogError("Sales history lines of a sale dated \"%s\" could not be made", sale.date ? sale.date : "");
-    lines = LPreparedHistoryLine();
+  // A built item's line names the built item; its parts' stock moves.
+  const LMovementLineMaker makeLine = [&](const char* itemKey, const LStockMovementRow& row, const LMovementStep& step,
+                                          LPreparedHistoryLine* line) {
+    return PrepareSalesHistoryLine(pProfile, line, itemKey, row.szLocation, sale.damaged ? kDamagedLost : customer,
+                                   sale.date, note, step.amount, step.digits, -step.delta);
+  };
+  LMovementPartner partner;
+  if (customer[0] && (!sale.damaged || rules.bCustomerWhenWrittenOff)) {
+    partner.write = [&](LRefusal* pRefusal) {
+      return AddCustomerIfNew(pProfile, customer) || Refuse(pRefusal, kMovementFieldPartner, -1, kCustomerNotSaved);
+    };
   }
-
-  // The checks above saw the stock as it was; each change below decides again
-  // under the item's lock, against the stock as stored now.
-  LStockOperation operation(pProfile);
-  if (!operation.Begin(lines)) return Refuse(refusal, kMovementFieldRows, -1, kSaleNotSaved);
-  for (i32 i = 0; i < sale.count; ++i) {
-    const LStockMovementRow& row = sale.rows[i];
-    if (!HasItem(row)) continue;
-    LRecord item;
-    if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str()) ||
-        !operation.ChangeStock(&item, row.szLocation, /*allowNegative=*/false, -RowQuantity(pProfile, row))) {
-      operation.Undo();
-      return Refuse(refusal, kMovementFieldQuantity, i, rules.szNotEnough);
-    }
-  }
-
-  if (customer[0] && (!sale.damaged || rules.bCustomerWhenWrittenOff) && !AddCustomerIfNew(pProfile, customer)) {
-    operation.Undo();
-    return Refuse(refusal, kMovementFieldPartner, -1, kCustomerNotSaved);
-  }
-  if (!operation.Finish()) return Refuse(refusal, kMovementFieldRows, -1, kSaleNotSaved);
-  return true;
+  const LMovementMessages messages = {rules.szNotEnough, kMovementFieldQuantity, rules.szNotEnough,
+                                      kMovementFieldQuantity, kSaleNotSaved};
+  return MoveStockRows(pProfile, sale.rows, steps, /*allowNegative=*/false, messages, makeLine, partner, refusal);
 }

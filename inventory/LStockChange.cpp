@@ -1,5 +1,6 @@
 #include "inventory/LStockChange.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -26,6 +27,14 @@ bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationNa
 
 bool StockRowHolds(double quantity) {
   return std::isfinite(quantity) && std::fabs(quantity) < kMaxStoredQuantity;
+}
+
+// A part's share of a built item's change, as the part's row holds it: rows
+// and the part's total move by the same amount.
+double PartChange(const LProfile* pProfile, double delta, double perUnit) {
+  double rounded = 0;
+  (void)FitStoredQuantity(pProfile, delta * perUnit, &rounded);
+  return rounded;
 }
 
 // The change of one ordinary item's rows, applied to the record as read under
@@ -112,13 +121,15 @@ bool ChangeBuiltItem(const LProfile* pProfile, const LRecord* item, const char* 
   for (const BomEntry* part = parts.first; part; part = part->next) {
     LRecord partItem;
     if (LoadItemByCode(pProfile, &partItem, part->itemCode) &&
-        ChangeStock(pProfile, &partItem, locationName, allowNegative, delta * part->quantity, depth + 1)) {
+        ChangeStock(pProfile, &partItem, locationName, allowNegative, PartChange(pProfile, delta, part->quantity),
+                    depth + 1)) {
       continue;
     }
     for (const BomEntry* done = parts.first; done != part; done = done->next) {
       LRecord undo;
       if (!LoadItemByCode(pProfile, &undo, done->itemCode)) continue;
-      if (!ChangeStock(pProfile, &undo, locationName, /*allowNegative=*/true, -delta * done->quantity, depth + 1)) {
+      if (!ChangeStock(pProfile, &undo, locationName, /*allowNegative=*/true,
+                       -PartChange(pProfile, delta, done->quantity), depth + 1)) {
         LogError("Stock of part %s at %s could not be put back", done->itemCode, locationName);
       }
     }
@@ -141,13 +152,20 @@ bool ChangeStock(const LProfile* pProfile, LRecord* item, const char* locationNa
   return ChangeOrdinaryItem(pProfile, item, locationName, allowNegative, delta);
 }
 
-// The change as the stock rows will hold it: rounded to the business's
-// quantity decimals, so that rows, total and history line agree. False for a
-// change that no row can hold, or a non-zero one that would round to nothing
-// (a history line of "0.00" beside a total that drifted).
+// The writer's own guard, whatever road the change came by: a change is
+// read and rounded to the business's quantity decimals where it is typed or
+// read from a file, a peer or a record, so that rows, total and history line
+// agree. One that no row can hold, or that still has finer decimals than the
+// rows keep (a road that forgot to round), is refused rather than rounded
+// here, behind the back of the history line made from it. *delta gets the
+// value as the rows hold it, without the last bit of binary noise.
 bool FitChange(const LProfile* pProfile, double* delta) {
   double rounded = 0;
-  if (FitStoredQuantity(pProfile, *delta, &rounded) != LQuantityFit::kFits) return false;
+  if (FitStoredQuantity(pProfile, *delta, &rounded) == LQuantityFit::kTooLarge) return false;
+  // A few units in the last place of the value are the noise of its binary
+  // form (5.00 - 2.33), not decimals of its own.
+  const double noise = 8 * DBL_EPSILON * std::fmax(1.0, std::fabs(*delta));
+  if (std::fabs(rounded - *delta) > noise) return false;
   *delta = rounded;
   return true;
 }
@@ -179,7 +197,8 @@ bool WouldChange(const LProfile* pProfile, const LRecord& item, const char* loca
   for (const BomEntry* part = parts.first; part; part = part->next) {
     LRecord partItem;
     if (!LoadItemByCode(pProfile, &partItem, part->itemCode) ||
-        !WouldChange(pProfile, partItem, locationName, allowNegative, delta * part->quantity, depth + 1)) {
+        !WouldChange(pProfile, partItem, locationName, allowNegative, PartChange(pProfile, delta, part->quantity),
+                     depth + 1)) {
       return false;
     }
   }
@@ -225,18 +244,6 @@ bool UndoStockRowChange(const LProfile* pProfile, const char* itemKey, const cha
   // A deleted item has no stock to put back; anything else is tried again.
   LRecord probe;
   return !probe.Open(itemsPath, itemKey);
-}
-
-bool SellItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
-                   double quantity, const char* customer, const char* date, const char* note, i64 unitPrice,
-                   int priceDigits) {
-  if (!FitChange(pProfile, &quantity) || !item->IsBound() || !item->Key()[0]) return false;
-  LPreparedHistoryLine line;
-  if (!PrepareSalesHistoryLine(pProfile, &line, item->Key(), locationName, customer, date, note, unitPrice, priceDigits,
-                               quantity)) {
-    return false;
-  }
-  return ChangeItemStockWithLine(pProfile, item, locationName, allowNegative, -quantity, line);
 }
 
 bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey, const char* locationName,

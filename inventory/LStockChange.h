@@ -23,11 +23,15 @@ class LRecord;
 // `SendWaringEmail` is set when warnings are wanted and the changed row fell to
 // its warning level.
 //
-// delta is first rounded to the business's quantity decimals (as the rows
-// hold it), so rows, total and any history line say the same.
+// delta must already be rounded to the business's quantity decimals (as the
+// rows hold it): every road rounds a quantity where it reads it, so that rows,
+// total and any history line say the same. A built item's parts move by their
+// share rounded the same way.
 //
 // False, and nothing changed, when: delta is not a finite number below 10^13
-// in size, a non-zero delta rounds to 0 at the quantity decimals, the item is
+// in size, delta has finer decimals than the rows keep (0.001, or 0.0033 where
+// rows keep two: a road that forgot to round is refused, not rounded behind
+// the back of its history line), the item is
 // not a saved record of the business, the location is unknown, a decrease
 // without allowNegative exceeds the row's quantity (or there is no row), or
 // the record could not be written. A built item changes the stock of each of
@@ -37,23 +41,13 @@ class LRecord;
 LWRITES_RECORD [[nodiscard]] bool ChangeItemStock(const LProfile* pProfile, LRecord* item, const char* locationName,
                                                   bool allowNegative, double delta);
 
-// Sells (or writes off, customer kDamagedLost) quantity of the item at a
-// location and writes the sales line, as one operation (LStockJournal.h): a
-// crash between the two is finished at the next open of the business. False
-// when the date is empty, the stock change is refused (nothing changed) or the
-// line could not be written (the change is undone).
-[[nodiscard]] bool SellItemStock(const LProfile* pProfile, LRecord* item, const char* locationName, bool allowNegative,
-                                 double quantity, const char* customer, const char* date, const char* note,
-                                 i64 unitPrice, int priceDigits);
-
 // Receives quantity (negative for a return) of an item at a location and
 // writes the receive history line, as one operation (LStockJournal.h).
 // itemKey is the item's key, or else its code. Stock may go below zero. False
 // when the item or location is unknown, the quantity is not a finite number,
 // the stock could not be changed (as ChangeItemStock refuses it: a quantity
-// that rounds to 0 too) or the line could not be written; then stock and
-// history are as before. The line names the item by its key and the quantity
-// rounded as the stock row holds it.
+// finer than the rows keep too) or the line could not be written; then stock
+// and history are as before. The line names the item by its key.
 [[nodiscard]] bool ReceiveItemStock(const LProfile* pProfile, const char* supplier, const char* itemKey,
                                     const char* locationName, i64 unitCost, int costDigits, const char* date,
                                     const char* note, const char* orderNumber, double quantity);

@@ -25,6 +25,7 @@
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LStockChange.h"
 #include "inventory/LStockJournal.h"
+#include "inventory/LStockMovementRoad.h"
 #include "inventory/LSupplierRecord.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr char kCostNegative[] = "Cost must be positive.";
 constexpr char kCostInvalid[] = "Cost is invalid.";
 constexpr char kReturnNotSaved[] = "The return could not be saved.";
 constexpr char kReceiptNotSaved[] = "The receipt could not be saved.";
+constexpr char kReturnExceedsStock[] = "Return quantity should not exceed stock quantity";
 constexpr char kQuantityTooSmall[] = "The entered value \"%s\" is too small.";
 
 bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) {
@@ -88,6 +90,26 @@ bool CheckRowCost(const LProfile* pProfile, const char* amount, char message[kLT
 
 void CutNote(const char* note, char out[kLTextSize]) {
   LStrCopyN(out, note ? note : "", kLTextSize);
+}
+
+// The receive history line of a receipt or return row (a return's quantity
+// is negative), carrying its cost, without an order.
+LMovementLineMaker ReceiveLines(const LProfile* pProfile, const char* supplier, const char* date, const char* note) {
+  return [=](const char* itemKey, const LStockMovementRow& row, const LMovementStep& step, LPreparedHistoryLine* line) {
+    return PrepareReceiveHistoryLine(pProfile, line, itemKey, row.szLocation, supplier, date, note, step.amount, "",
+                                     step.digits, step.delta);
+  };
+}
+
+// A receive (sign 1) or return (sign -1) row's change: its quantity as the
+// stock row holds it, and its cost.
+LMovementStep RowStep(const LProfile* pProfile, const LStockMovementRow& row, int sign) {
+  LMovementStep step;
+  step.delta = sign * StoredRowQuantity(pProfile, row.szQuantity);
+  u64 digits = 0;
+  step.amount = ParseMoney(pProfile, row.szAmount, &digits);
+  step.digits = static_cast<int>(digits);
+  return step;
 }
 
 }  // namespace
@@ -208,66 +230,25 @@ bool ReceiveStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 c
     if (!CheckReceiveRow(pProfile, rows[i], message)) return Refuse(refusal, kMovementFieldRows, i, message);
   }
 
-  // The rows' lines are made first so that the journal holds them: the stock
-  // received and the lines are one operation, as a sale's and a return's.
   char cutNote[kLTextSize];
   CutNote(note, cutNote);
-  std::vector<std::string> keys(static_cast<u64>(count));
-  std::vector<double> quantities(static_cast<u64>(count));
-  LPreparedHistoryLine lines;
-  bool bLines = true;
-  for (i32 i = 0; i < count; ++i) {
-    const LStockMovementRow& row = rows[i];
-    double quantity = 0;
-    (void)FitStoredQuantity(pProfile, ParseQuantity(pProfile, row.szQuantity), &quantity);
-    quantities[static_cast<u64>(i)] = quantity;
-    if (quantity == 0) continue;
-    LRecord item;
-    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) {
-      return Refuse(refusal, kMovementFieldRows, i, kBlankItems);
-    }
-    keys[static_cast<u64>(i)] = item.Key();
-    u64 digits = 0;
-    const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
-    LPreparedHistoryLine line;
-    bLines = bLines &&
-             PrepareReceiveHistoryLine(pProfile, &line, item.Key(), row.szLocation, name, date, cutNote, cost, "",
-                                       static_cast<int>(digits), quantity) &&
-             AddHistoryLine(&lines, line);
-  }
-  if (!bLines) {
-    LogError("Receive history lines dated \"%s\" could not be made", date ? date : "");
-    lines = LPreparedHistoryLine();
-  }
-
-  // Every row's stock, then the supplier, then the lines; a row that cannot
-  // be received (its item gone or held locked) puts back the rows before it
-  // and the receipt is refused with nothing written.
-  LStockOperation operation(pProfile);
-  if (!operation.Begin(lines)) return Refuse(refusal, kMovementFieldRows, -1, kReceiptNotSaved);
-  for (i32 i = 0; i < count; ++i) {
-    const double quantity = quantities[static_cast<u64>(i)];
-    if (quantity == 0) continue;
-    LRecord item;
-    if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str())) {
-      operation.Undo();
-      return Refuse(refusal, kMovementFieldRows, i, kBlankItems);
-    }
-    if (!operation.ChangeStock(&item, rows[i].szLocation, /*allowNegative=*/true, quantity)) {
-      operation.Undo();
-      return Refuse(refusal, kMovementFieldRows, i, kReceiptNotSaved);
-    }
-  }
-  char madeSupplier[kLTextSize];
-  if (!SaveSupplierName(pProfile, name, madeSupplier)) {
-    operation.Undo();
-    return Refuse(refusal, kMovementFieldPartner, -1, kReceiptNotSaved);
-  }
-  if (!operation.Finish()) {
+  std::vector<LMovementStep> steps(static_cast<u64>(count));
+  for (i32 i = 0; i < count; ++i) steps[static_cast<u64>(i)] = RowStep(pProfile, rows[i], 1);
+  const LMovementLineMaker makeLine = ReceiveLines(pProfile, name, date, cutNote);
+  // The supplier is written once every row's stock has changed; one made
+  // here goes again when the lines cannot be written.
+  char madeSupplier[kLTextSize] = {};
+  LMovementPartner partner;
+  partner.write = [&](LRefusal* pRefusal) {
+    return SaveSupplierName(pProfile, name, madeSupplier) ||
+           Refuse(pRefusal, kMovementFieldPartner, -1, kReceiptNotSaved);
+  };
+  partner.undo = [&] {
     if (madeSupplier[0]) (void)LRecordTable::Delete(pProfile->TablePath(kTableSuppliers), madeSupplier);
-    return Refuse(refusal, kMovementFieldRows, -1, kReceiptNotSaved);
-  }
-  return true;
+  };
+  const LMovementMessages messages = {kBlankItems, kMovementFieldRows, kReceiptNotSaved, kMovementFieldRows,
+                                      kReceiptNotSaved};
+  return MoveStockRows(pProfile, rows, steps, /*allowNegative=*/true, messages, makeLine, partner, refusal);
 }
 
 double ReturnableStock(const LProfile* pProfile, const char* itemCode, const char* location) {
@@ -286,7 +267,9 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
     return false;
   }
   if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, false, message)) return false;
-  const double quantity = ParseQuantity(pProfile, row.szQuantity);
+  // The quantity as the stock row and the history line will hold it: one
+  // that rounds to nothing returns nothing.
+  const double quantity = StoredRowQuantity(pProfile, row.szQuantity);
   if (!(quantity > 0)) {
     LStrCopyN(message, "There are invalid quantity values in your list.", kLTextSize);
     return false;
@@ -297,7 +280,7 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
     return false;
   }
   if (quantity > stock) {
-    LStrCopyN(message, "Return quantity should not exceed stock quantity", kLTextSize);
+    LStrCopyN(message, kReturnExceedsStock, kLTextSize);
     return false;
   }
   if (!CheckRowCost(pProfile, row.szAmount, message)) return false;
@@ -319,47 +302,14 @@ bool ReturnStock(const LProfile* pProfile, const LStockMovementRow* rows, i32 co
     if (!CheckReturnRow(pProfile, rows[i], message)) return Refuse(refusal, kMovementFieldRows, i, message);
   }
 
-  // The rows' lines are made first so that the journal holds them: the stock
-  // taken and the lines are one operation.
   char cutNote[kLTextSize];
   CutNote(note, cutNote);
-  std::vector<std::string> keys(static_cast<u64>(count));
-  LPreparedHistoryLine lines;
-  bool bLines = true;
-  for (i32 i = 0; i < count; ++i) {
-    const LStockMovementRow& row = rows[i];
-    LRecord item;
-    if (!LoadItemByCode(pProfile, &item, row.szItemCode)) {
-      return Refuse(refusal, kMovementFieldRows, i, "Return quantity should not exceed stock quantity");
-    }
-    keys[static_cast<u64>(i)] = item.Key();
-    u64 digits = 0;
-    const i64 cost = ParseMoney(pProfile, row.szAmount, &digits);
-    LPreparedHistoryLine line;
-    bLines = bLines &&
-             PrepareReceiveHistoryLine(pProfile, &line, item.Key(), row.szLocation, name, date, cutNote, cost, "",
-                                       static_cast<int>(digits), -ParseQuantity(pProfile, row.szQuantity)) &&
-             AddHistoryLine(&lines, line);
-  }
-  if (!bLines) {
-    LogError("Return history lines dated \"%s\" could not be made", date ? date : "");
-    lines = LPreparedHistoryLine();
-  }
-
+  std::vector<LMovementStep> steps(static_cast<u64>(count));
+  for (i32 i = 0; i < count; ++i) steps[static_cast<u64>(i)] = RowStep(pProfile, rows[i], -1);
+  const LMovementLineMaker makeLine = ReceiveLines(pProfile, name, date, cutNote);
   // Each row's stock is taken under its item's lock against the stock as
   // stored now; one that no longer has enough refuses the whole return.
-  LStockOperation operation(pProfile);
-  if (!operation.Begin(lines)) return Refuse(refusal, kMovementFieldRows, -1, kReturnNotSaved);
-  for (i32 i = 0; i < count; ++i) {
-    const LStockMovementRow& row = rows[i];
-    LRecord item;
-    if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str()) ||
-        !operation.ChangeStock(&item, row.szLocation, /*allowNegative=*/false,
-                               -ParseQuantity(pProfile, row.szQuantity))) {
-      operation.Undo();
-      return Refuse(refusal, kMovementFieldRows, i, "Return quantity should not exceed stock quantity");
-    }
-  }
-  if (!operation.Finish()) return Refuse(refusal, kMovementFieldRows, -1, kReturnNotSaved);
-  return true;
+  const LMovementMessages messages = {kReturnExceedsStock, kMovementFieldRows, kReturnExceedsStock, kMovementFieldRows,
+                                      kReturnNotSaved};
+  return MoveStockRows(pProfile, rows, steps, /*allowNegative=*/false, messages, makeLine, LMovementPartner(), refusal);
 }

@@ -110,11 +110,15 @@ bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, 
     return Refuse(result, LTransferRequestPlace::kRequestedBy, "Please enter your name in the Requested By field.");
   char normalised[kLTextSize];
   LStrCopyN(normalised, typed, sizeof normalised);
-  // A quantity that reads as zero ("0.0", "00") asks for nothing either.
-  if (!NormalizeNumberText(pProfile, normalised) || std::strcmp(normalised, "0") == 0 ||
-      !(ParseQuantity(pProfile, normalised) > 0))
-    return Refuse(result, LTransferRequestPlace::kQuantity, "Must be a positive number.");
-  const double requested = ParseQuantity(pProfile, normalised);
+  // The quantity as the stock rows will move it: rounded to the business's
+  // quantity decimals here, where it is typed. One that reads as zero ("0.0",
+  // "00") or rounds to nothing (0.001 where rows keep two decimals) asks for
+  // nothing either: it could never be sent.
+  const bool bNumber = NormalizeNumberText(pProfile, normalised) && std::strcmp(normalised, "0") != 0;
+  double requested = bNumber ? ParseQuantity(pProfile, normalised) : 0;
+  double rounded = 0;
+  if (FitStoredQuantity(pProfile, requested, &rounded) != LQuantityFit::kTooLarge) requested = rounded;
+  if (!(requested > 0)) return Refuse(result, LTransferRequestPlace::kQuantity, "Must be a positive number.");
 
   LRecord transfer;
   LTransferRecord written(transfer);

@@ -18,6 +18,7 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 #include "inventory/LRecordNumbering.h"
 #include "inventory/LStockChange.h"
 #include "inventory/LStockJournal.h"
@@ -91,7 +92,12 @@ bool MoveLineStock(const LProfile* pProfile, LStockOperation* pOperation, const 
   for (const TransferLine& line : lines) {
     LRecord item;
     if (!LoadItemByCode(pProfile, &item, line.szCode)) continue;
-    const double delta = direction * line.dQuantity;
+    // The line as the stock row holds it: a request written before
+    // quantities were rounded may ask for finer ones, or for less than a row
+    // can hold (nothing moves for it).
+    double delta = 0;
+    (void)FitStoredQuantity(pProfile, direction * line.dQuantity, &delta);
+    if (delta == 0) continue;
     if (pOperation->ChangeStock(&item, locationName, /*allowNegative=*/direction > 0, delta)) continue;
     if (direction > 0) continue;  // arriving stock that cannot be written is passed over, as a missing item is
     LFormatToBuffer(shortCode, kLTextSize, "%s", line.szCode);

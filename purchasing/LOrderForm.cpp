@@ -58,6 +58,14 @@ bool CheckLineNumbers(const LProfile* pProfile, const LOrderFormLine& line, i32 
     Refuse(refusal, kOrderNegativeQuantity, kOrderFieldLines, row);
     return false;
   }
+  // The line is received into stock rows that keep the business's quantity
+  // decimals: one that rounds to nothing there would be received as nothing.
+  double rounded = 0;
+  if (FitStoredQuantity(pProfile, quantity, &rounded) == LQuantityFit::kRoundsToZero) {
+    LFormatToBuffer(message, sizeof message, kOrderQuantityTooSmall, line.szQuantity);
+    Refuse(refusal, message, kOrderFieldLines, row);
+    return false;
+  }
   i64 value = 0;
   u64 digits = 0;
   const LEnteredNumber valueRead = ReadEnteredAmount(pProfile, line.szUnitValue, &value, &digits);
@@ -163,7 +171,10 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   const LOrderFormLine& line = form.lines[static_cast<size_t>(index)];
   char field[kOrderFieldNameSize];
   OrderLineField(field, index + 1, kLineQty);
-  order->SetDouble(field, ParseQuantity(pProfile, line.szQuantity));
+  // The quantity as the stock rows will receive it (the lines passed their check).
+  double quantity = 0;
+  (void)FitStoredQuantity(pProfile, ParseQuantity(pProfile, line.szQuantity), &quantity);
+  order->SetDouble(field, quantity);
   OrderLineField(field, index + 1, kLineDescription);
   order->SetString(field, line.szDescription);
   const double current = GetTaxRateForName(pProfile, tax, line.szTaxName);

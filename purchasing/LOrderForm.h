@@ -49,6 +49,8 @@ inline constexpr char kOrderNegativeQuantity[] = "Quantity cannot be negative.";
 inline constexpr char kOrderQuantityInvalid[] = "The entered value \"%s\" is not valid number.";
 inline constexpr char kOrderValueInvalid[] = "The entered value \"%s\" is not valid.";
 inline constexpr char kOrderValueTooLarge[] = "The entered value \"%s\" is too large.";
+// A quantity the stock rows would receive as 0 (finer than the business's quantity decimals).
+inline constexpr char kOrderQuantityTooSmall[] = "The entered value \"%s\" is too small.";
 inline constexpr char kOrderUnitValueNegative[] = "The value must be positive.";
 inline constexpr char kOrderBlankItemCode[] = "Item code cannot be blank.";
 inline constexpr char kOrderBlank[] = "Purchase order cannot be blank. Please add at least one item to this order.";

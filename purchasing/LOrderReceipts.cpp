@@ -15,6 +15,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
 #include "inventory/LStockChange.h"
 #include "purchasing/POrderRecord.h"
@@ -316,8 +317,11 @@ void MoveOrderLines(const LProfile* pProfile, const LRecord& order, const char* 
   const i32 count = GetOrderItemCount(order);
   char itemKey[kLTextSize];
   for (i32 index = 0; index < count; ++index) {
-    const double quantity = quantityOf(index);
-    if (fabs(quantity) < kQuantityTolerance) continue;
+    // The line as the stock row holds it: an order written before its
+    // quantities were rounded may hold finer ones.
+    double quantity = 0;
+    (void)FitStoredQuantity(pProfile, quantityOf(index), &quantity);
+    if (quantity == 0) continue;
     GetOrderLineString(order, index, kLineId, itemKey);
     const i64 cost = GetOrderLineInt64(order, index, kLineUnitValue);
     const i32 digits = GetOrderLineDigits(order, pProfile, index);
@@ -407,16 +411,18 @@ bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const
     const double sign = bReturn ? -1.0 : 1.0;
     for (i32 i = 0; i < count; ++i) {
       const LOrderStockRow& row = rows[i];
-      if (!(row.dQuantity > 0)) continue;
+      double quantity = 0;
+      (void)FitStoredQuantity(pProfile, row.dQuantity, &quantity);
+      if (!(quantity > 0)) continue;
       // Rows name items by code, and a code may read like another item's key.
       LRecord item;
       if (!LoadItemByCode(pProfile, &item, row.pszItemCode) ||
           !ReceiveItemStock(pProfile, supplier, item.Key(), row.pszLocation, row.iUnitCost, row.iCostDigits, date, note,
-                            orderKey, sign * row.dQuantity)) {
+                            orderKey, sign * quantity)) {
         LogTextWithSuffix("A row's stock could not be moved against order ", orderKey);
         continue;
       }
-      ApplyOrderReceipt(order, pProfile, row.pszItemCode, sign * row.dQuantity);
+      ApplyOrderReceipt(order, pProfile, row.pszItemCode, sign * quantity);
     }
     if (!bReturn) {
       order->SetString(kOrderReceiptDate, date);

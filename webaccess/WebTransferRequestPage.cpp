@@ -162,7 +162,10 @@ class WebItemTransferPage : public WebFormPage {
       SetControlError(kQuantityId, kQuantityInvalid);
       return false;
     }
-    if (!(ParseQuantity(&profile, szQuantity) > 0)) {
+    // One that rounds to nothing at the stock's decimals asks for nothing.
+    const double typed = ParseQuantity(&profile, szQuantity);
+    double rounded = 0;
+    if (!(typed > 0) || FitStoredQuantity(&profile, typed, &rounded) == LQuantityFit::kRoundsToZero) {
       SetControlError(kQuantityId, kQuantityNotPositive);
       return false;
     }

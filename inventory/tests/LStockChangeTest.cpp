@@ -62,6 +62,13 @@ TEST_F(LStockChangeTest, RowsAreFoundAddedOrRefused) {
       {"empty location", "", true, 1, false, nullptr},
       {"not a number", "Main Warehouse", true, std::numeric_limits<double>::quiet_NaN(), false, nullptr},
       {"infinite", "Main Warehouse", true, std::numeric_limits<double>::infinity(), false, nullptr},
+      // A change is rounded where its number is read; one that still has
+      // finer decimals than the rows keep is refused, not rounded here.
+      {"finer than the rows", "Main Warehouse", true, 1.0033, false, nullptr},
+      {"rounds to nothing", "Main Warehouse", true, 0.001, false, nullptr},
+      {"rounded", "Main Warehouse", true, -2.33, true, "\"1/2.67/0.00/0.00\","},
+      // The binary noise of a difference of rounded numbers is no decimal of its own.
+      {"difference of rounded numbers", "Main Warehouse", true, 2.33 - 5.0, true, "\"1/2.33/0.00/0.00\","},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -74,6 +81,17 @@ TEST_F(LStockChangeTest, RowsAreFoundAddedOrRefused) {
       EXPECT_EQ(ItemFile(key), before);
     }
   }
+}
+
+// A built item's parts move by their share rounded as their rows hold it,
+// so each part's rows and total say the same.
+TEST_F(LStockChangeTest, PartsMoveByTheirShareAsTheirRowsHoldIt) {
+  const std::string part =
+      AddItem({{"Name", "P"}, {"Quantity", "5.000000"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  const std::string kit = AddItem({{"Name", "K"}, {"BillOfMaterials", "\"P/0.333\","}});
+  ASSERT_TRUE(Change(kit, "Main Warehouse", false, -1));
+  EXPECT_EQ(Field(part, "LocationsAndQuantities"), "\"1/4.67/0.00/0.00\",");
+  EXPECT_EQ(Field(part, "Quantity"), "4.670000");
 }
 
 TEST_F(LStockChangeTest, WarningFlagOnlyWhenWarningsAreWanted) {

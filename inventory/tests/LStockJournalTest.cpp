@@ -59,6 +59,28 @@ void WaitForProcessorTime(pid_t process, unsigned usedUs) {
 
 constexpr char kDay[] = "2026-12-14";
 
+LStockMovementRow Row(const char* code, const char* quantity, const char* amount) {
+  LStockMovementRow row;
+  std::snprintf(row.szItemCode, sizeof row.szItemCode, "%s", code);
+  std::snprintf(row.szLocation, sizeof row.szLocation, "%s", "Main Warehouse");
+  std::snprintf(row.szQuantity, sizeof row.szQuantity, "%s", quantity);
+  std::snprintf(row.szAmount, sizeof row.szAmount, "%s", amount);
+  return row;
+}
+
+// The sell dialog's sale of one row at the warehouse (texts as typed).
+bool SellRow(const LProfile* own, const char* code, const char* quantity, const char* customer, const char* date,
+             const char* price) {
+  const LStockMovementRow row = Row(code, quantity, price);
+  LSale sale;
+  sale.rows = &row;
+  sale.count = 1;
+  sale.customer = customer;
+  sale.date = date;
+  LRefusal refusal;
+  return SellStock(own, sale, kSellDialogRules, &refusal);
+}
+
 class LStockJournalTest : public StockFixture {
  protected:
   // Lines of the day file (of a history folder) whose item field (the
@@ -141,15 +163,9 @@ class LStockJournalTest : public StockFixture {
 [[noreturn]] void SellAndReceiveForever(const std::string& folder, const std::string& plain, const std::string& kit) {
   LProfile own(folder.c_str());
   for (;;) {
-    LRecord item;
-    if (item.Open(own.pItems->Path(), plain.c_str())) {
-      (void)SellItemStock(&own, &item, "Main Warehouse", true, 1, "Counter", kDay, "", 100, 2);
-    }
+    (void)SellRow(&own, "P", "1", "Counter", kDay, "$1.00");
     (void)ReceiveItemStock(&own, "Acme", plain.c_str(), "Main Warehouse", 50, 2, kDay, "", "", 2);
-    LRecord built;
-    if (built.Open(own.pItems->Path(), kit.c_str())) {
-      (void)SellItemStock(&own, &built, "Main Warehouse", true, 1, "Counter", kDay, "", 900, 2);
-    }
+    (void)SellRow(&own, "KIT", "1", "Counter", kDay, "$9.00");
   }
 }
 
@@ -187,11 +203,7 @@ TEST_F(LStockJournalTest, KilledDuringBurstsStockAndHistoryAlwaysAddUp) {
   ASSERT_GE(writer, 0);
   if (writer == 0) {
     LProfile own(folder.c_str());
-    LRecord item;
-    _exit(item.Open(own.pItems->Path(), plain.c_str()) &&
-                  SellItemStock(&own, &item, "Main Warehouse", true, 1, "Counter", kDay, "", 100, 2)
-              ? 0
-              : 1);
+    _exit(SellRow(&own, "P", "1", "Counter", kDay, "$1.00") ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(writer, &status, 0), writer);
@@ -254,11 +266,7 @@ TEST_F(LStockJournalTest, ARecoveryKilledHalfWayPutsNothingBackTwice) {
     ASSERT_GE(seller, 0);
     if (seller == 0) {
       LProfile own(folder.c_str());
-      LRecord built;
-      _exit(built.Open(own.pItems->Path(), kit.c_str()) &&
-                    SellItemStock(&own, &built, "Main Warehouse", false, 1, "Counter", kDay, "", 900, 2)
-                ? 0
-                : 1);
+      _exit(SellRow(&own, "KIT", "1", "Counter", kDay, "$9.00") ? 0 : 1);
     }
     ASSERT_TRUE(WaitUntil([&] { return Stock(b) == bBefore - 3; }));
     KillAndReap(seller);
@@ -279,9 +287,7 @@ TEST_F(LStockJournalTest, ARecoveryKilledHalfWayPutsNothingBackTwice) {
     {
       // Meanwhile one of B is sold, completely.
       LProfile own(folder.c_str());
-      LRecord item;
-      ASSERT_TRUE(item.Open(own.pItems->Path(), b.c_str()));
-      ASSERT_TRUE(SellItemStock(&own, &item, "Main Warehouse", false, 1, "Counter", kDay, "", 100, 2));
+      ASSERT_TRUE(SellRow(&own, "B", "1", "Counter", kDay, "$1.00"));
     }
     KillAndReap(recovering);
     itemA.Release();
@@ -297,15 +303,6 @@ TEST_F(LStockJournalTest, ARecoveryKilledHalfWayPutsNothingBackTwice) {
   }
   // The staged records went with their intents.
   EXPECT_EQ(KTest::ListFolder(folder + "/" + kFolderStockJournal), std::vector<std::string>{});
-}
-
-LStockMovementRow Row(const char* code, const char* quantity, const char* amount) {
-  LStockMovementRow row;
-  std::snprintf(row.szItemCode, sizeof row.szItemCode, "%s", code);
-  std::snprintf(row.szLocation, sizeof row.szLocation, "%s", "Main Warehouse");
-  std::snprintf(row.szQuantity, sizeof row.szQuantity, "%s", quantity);
-  std::snprintf(row.szAmount, sizeof row.szAmount, "%s", amount);
-  return row;
 }
 
 // A sale of the rows to "Counter" on the test's day.
@@ -383,19 +380,17 @@ TEST_F(LStockJournalTest, ALineThatCannotBeWrittenUndoesTheChange) {
   const std::string before = ItemFile(key);
   // A folder where the day file should be: the append cannot open it.
   ASSERT_TRUE(LCreateFolderPath((folder + "/Sellhistory/" + kDay + ".csv").c_str(), 0777));
-  LRecord item;
-  ASSERT_TRUE(item.Open(profile->pItems->Path(), key.c_str()));
-  EXPECT_FALSE(SellItemStock(profile.get(), &item, "Main Warehouse", false, 3, "C", kDay, "", 100, 2));
+  EXPECT_FALSE(SellRow(profile.get(), "U", "3", "C", kDay, "$1.00"));
   EXPECT_EQ(ItemFile(key), before);
   EXPECT_EQ(JournalEntries(), 0);
 
   // A refused sale leaves nothing either.
-  EXPECT_FALSE(SellItemStock(profile.get(), &item, "Main Warehouse", false, 11, "C", "2026-12-15", "", 100, 2));
+  EXPECT_FALSE(SellRow(profile.get(), "U", "11", "C", "2026-12-15", "$1.00"));
   EXPECT_EQ(ItemFile(key), before);
   EXPECT_EQ(JournalEntries(), 0);
   EXPECT_FALSE(LFileExists((folder + "/Sellhistory/2026-12-15.csv").c_str()));
 
-  EXPECT_TRUE(SellItemStock(profile.get(), &item, "Main Warehouse", false, 4, "C", "2026-12-15", "", 100, 2));
+  EXPECT_TRUE(SellRow(profile.get(), "U", "4", "C", "2026-12-15", "$1.00"));
   EXPECT_EQ(Field(key, "Quantity"), "6.000000");
   EXPECT_EQ(DayFile("Sellhistory", "2026-12-15"),
             "\"4\",\"" + key + "\",\"$1.00\",\"Main Warehouse\",\"C\",\"$4.00\",\"\"\r\n");
@@ -555,11 +550,8 @@ TEST_P(LStockJournalLocaleTest, AnIntentWrittenUnderOneLocaleIsUndoneUnderAnothe
     KTest::ScopedProcessLocale locale(c.locale);
     if (!locale.ok()) _exit(2);
     LProfile own(folder.c_str());
-    LRecord item;
-    _exit(item.Open(own.pItems->Path(), key.c_str()) &&
-                  SellItemStock(&own, &item, "Main Warehouse", false, 2.5, "Counter", kDay, "", 100, 2)
-              ? 0
-              : 1);
+    const std::string quantity = std::string("2") + c.decimal + "5";
+    _exit(SellRow(&own, "A", quantity.c_str(), "Counter", kDay, "1") ? 0 : 1);
   }
   ASSERT_TRUE(WaitUntil([&] { return Stock(key) == 997.5; }));
   KillAndReap(seller);

@@ -6,6 +6,7 @@
 #include "inventory/LStockChange.h"
 #include "inventory/LStockMovements.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -575,6 +576,72 @@ TEST_F(LStockMovementsTest, AReceiptThatRoundsToNothingIsRefused) {
   EXPECT_FALSE(ReceiveStock(profile.get(), rows, 1, "Newco", "2026-03-11", "", &refusal));
   EXPECT_STREQ(refusal.szMessage, "The entered value \"0.001\" is too small.");
   EXPECT_EQ(Snapshot(), before);
+}
+
+// A sale, a receipt and a return of a quantity finer than the stock rows
+// keep move the rows and write the history line by the same rounded amount,
+// so rows, total and line agree; one that rounds to nothing is refused with
+// the operation's own message before anything is written.
+TEST_F(LStockMovementsTest, FinerQuantitiesMoveAndWriteTheSameRoundedAmount) {
+  enum class Movement { kSale, kReceipt, kReturn };
+  struct Case {
+    const char* label;
+    Movement movement;
+    const char* quantity;
+    const char* rows;     // the bolt's rows afterwards; nullptr: refused
+    const char* total;    // its `Quantity`
+    const char* line;     // the day file's line (the key follows), or the refusal
+    const char* history;  // the day file's folder
+  };
+  const Case cases[] = {
+      {"sale", Movement::kSale, "2.3333", "\"1/12.00/0.00/0.00\",\"2/5.67/0.00/0.00\",", "17.670000", "\"2.33\",\"",
+       "Sellhistory"},
+      {"receipt", Movement::kReceipt, "2.3333", "\"1/12.00/0.00/0.00\",\"2/10.33/0.00/0.00\",", "22.330000",
+       "\"2.33\",\"", "ReceiveHistory"},
+      {"return", Movement::kReturn, "2.3333", "\"1/12.00/0.00/0.00\",\"2/5.67/0.00/0.00\",", "17.670000",
+       "\"-2.33\",\"", "ReceiveHistory"},
+      {"sale", Movement::kSale, "0.001", nullptr, nullptr, "Please enter a positive quantity.", nullptr},
+      {"receipt", Movement::kReceipt, "0.001", nullptr, nullptr, "The entered value \"0.001\" is too small.", nullptr},
+      {"return", Movement::kReturn, "0.001", nullptr, nullptr, "There are invalid quantity values in your list.",
+       nullptr},
+  };
+  const std::string start = ItemFile(bolt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " of " + c.quantity);
+    const std::string before = Snapshot();
+    const std::vector<LStockMovementRow> rows = {Row("B2", "Store", c.quantity, "$1.00")};
+    LRefusal refusal;
+    bool bDone = false;
+    switch (c.movement) {
+      case Movement::kSale:
+        bDone = Sell(profile.get(), rows, "Carl", false, "2026-03-14", "", &refusal);
+        break;
+      case Movement::kReceipt:
+        bDone = ReceiveStock(profile.get(), rows.data(), 1, "Acme", "2026-03-14", "", &refusal);
+        break;
+      case Movement::kReturn:
+        bDone = ReturnStock(profile.get(), rows.data(), 1, "Acme", "2026-03-14", "", &refusal);
+        break;
+    }
+    if (c.rows == nullptr) {
+      EXPECT_FALSE(bDone);
+      EXPECT_STREQ(refusal.szMessage, c.line);
+      EXPECT_EQ(Snapshot(), before);
+      continue;
+    }
+    ASSERT_TRUE(bDone) << refusal.szMessage;
+    EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), c.rows);
+    EXPECT_EQ(Field(bolt, "Quantity"), c.total);
+    EXPECT_EQ(DayFile(c.history, "2026-03-14").rfind(c.line + bolt + "\",", 0), 0u) << DayFile(c.history, "2026-03-14");
+    // Back to the start for the next case.
+    ASSERT_TRUE(LRecordTable::Update(profile->pItems->Path(), bolt.c_str(), false, [&](LRecord* record) {
+      record->SetString("Quantity", "20.000000");
+      record->SetString("LocationsAndQuantities", "\"1/12.00/0.00/0.00\",\"2/8.00/0.00/0.00\",");
+      return true;
+    }));
+    ASSERT_EQ(ItemFile(bolt), start);
+    ASSERT_EQ(std::remove((folder + "/" + c.history + "/2026-03-14.csv").c_str()), 0);
+  }
 }
 
 TEST_F(LStockMovementsTest, CellCommitNormalisesOrRefuses) {

@@ -5,16 +5,16 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "foundation/LRecord.h"
 #include "inventory/LBusinessTables.h"
-#include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
-#include "inventory/LStockChange.h"
+#include "inventory/LRefusal.h"
+#include "inventory/LSellStock.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -33,14 +33,19 @@ class ServiceHistoryBudgetTest : public ::testing::Test {
     ServiceData::AddItemWithStock(mainFolder, "WIDGET", "Shop", 100);
     ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
     LProfile profile(mainFolder.c_str());
-    LRecord item;
-    ASSERT_TRUE(LoadItemByCode(&profile, &item, "WIDGET"));
     const struct {
       const char* date;
       const char* note;
     } sales[] = {{"2026-12-05", "first sale"}, {"2027-03-01", "second sale"}, {"2031-07-20", "late sale"}};
     for (const auto& sale : sales) {
-      ASSERT_TRUE(SellItemStock(&profile, &item, "Shop", false, 1, "Counter", sale.date, sale.note, 150, 2));
+      LStockMovementRow row;
+      std::snprintf(row.szItemCode, sizeof row.szItemCode, "WIDGET");
+      std::snprintf(row.szLocation, sizeof row.szLocation, "Shop");
+      std::snprintf(row.szQuantity, sizeof row.szQuantity, "1");
+      std::snprintf(row.szAmount, sizeof row.szAmount, "1.50");
+      const LSale sell = {&row, 1, "Counter", false, sale.date, sale.note};
+      LRefusal refusal;
+      ASSERT_TRUE(SellStock(&profile, sell, kSellDialogRules, &refusal)) << refusal.szMessage;
     }
   }
 

@@ -1,0 +1,81 @@
+#include "inventory/LStockMovementRoad.h"
+
+#include <string>
+
+#include "foundation/LLog.h"
+#include "foundation/LRecord.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LProfile.h"
+#include "inventory/LQuantityFormat.h"
+
+namespace {
+
+bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) {
+  refusal->Set(message, field, row);
+  return false;
+}
+
+}  // namespace
+
+double StoredRowQuantity(const LProfile* pProfile, const char* quantityText) {
+  double rounded = 0;
+  if (FitStoredQuantity(pProfile, ParseQuantity(pProfile, quantityText), &rounded) != LQuantityFit::kFits) return 0;
+  return rounded;
+}
+
+bool LoadMovementRowItem(const LProfile* pProfile, const LStockMovementRow& row, LRecord* item) {
+  if (row.szItemKey[0]) return item->Open(pProfile->pItems->Path(), row.szItemKey);
+  return row.szItemCode[0] && LoadItemByCode(pProfile, item, row.szItemCode);
+}
+
+bool MoveStockRows(const LProfile* pProfile, const LStockMovementRow* rows, const std::vector<LMovementStep>& steps,
+                   bool allowNegative, const LMovementMessages& messages, const LMovementLineMaker& makeLine,
+                   const LMovementPartner& partner, LRefusal* refusal) {
+  const i32 count = static_cast<i32>(steps.size());
+  std::vector<std::string> keys(steps.size());
+  LPreparedHistoryLine lines;
+  bool bLines = true;
+  for (i32 i = 0; i < count; ++i) {
+    const LMovementStep& step = steps[static_cast<u64>(i)];
+    if (step.delta == 0) continue;
+    LRecord item;
+    if (!LoadMovementRowItem(pProfile, rows[i], &item)) {
+      return Refuse(refusal, messages.szItemGoneField, i, messages.szItemGone);
+    }
+    keys[static_cast<u64>(i)] = item.Key();
+    LPreparedHistoryLine line;
+    bLines = bLines && makeLine(item.Key(), rows[i], step, &line) && AddHistoryLine(&lines, line);
+  }
+  if (!bLines) {
+    // Without a day to file them under, the stock still moves as one.
+    LogError("History lines of a stock movement could not be made");
+    lines = LPreparedHistoryLine();
+  }
+
+  // The checks before saw the stock as it was; each change below decides
+  // again under the item's lock, against the stock as stored now.
+  LStockOperation operation(pProfile);
+  if (!operation.Begin(lines)) return Refuse(refusal, kMovementFieldRows, -1, messages.szNotSaved);
+  for (i32 i = 0; i < count; ++i) {
+    const LMovementStep& step = steps[static_cast<u64>(i)];
+    if (step.delta == 0) continue;
+    LRecord item;
+    if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str())) {
+      operation.Undo();
+      return Refuse(refusal, messages.szItemGoneField, i, messages.szItemGone);
+    }
+    if (!operation.ChangeStock(&item, rows[i].szLocation, allowNegative, step.delta)) {
+      operation.Undo();
+      return Refuse(refusal, messages.szNotChangedField, i, messages.szNotChanged);
+    }
+  }
+  if (partner.write && !partner.write(refusal)) {
+    operation.Undo();
+    return false;
+  }
+  if (!operation.Finish()) {
+    if (partner.undo) partner.undo();
+    return Refuse(refusal, kMovementFieldRows, -1, messages.szNotSaved);
+  }
+  return true;
+}

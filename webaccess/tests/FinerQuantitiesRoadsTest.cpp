@@ -1,0 +1,287 @@
+// Quantities finer than the business keeps (2.3333, 5.001 and 0.001 where
+// stock rows keep two decimals), brought in on every road a person or a peer
+// takes: an items file imported twice, an items XML file, a transfer request
+// then its Send, an order line recorded then received, a sale and a purchase
+// in the browser, and a sibling program's quantity change. Each road rounds
+// the quantity where it reads it, or refuses one that rounds to nothing
+// before anything is written; the item's stock row and its `Quantity` say
+// the same, and the items file imported a second time changes nothing.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "documents/ItemsCsvImport.h"
+#include "documents/tests/CsvImportTestSupport.h"
+#include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
+#include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LBusinessTables.h"
+#include "inventory/LItemImportXml.h"
+#include "inventory/LItemLookup.h"
+#include "inventory/LProfile.h"
+#include "testsupport/TestEnvironment.h"
+#include "webaccess/tests/ServiceData.h"
+#include "webaccess/tests/ServiceTestSupport.h"
+
+using namespace ServiceTest;
+
+namespace {
+
+constexpr char kSyncCode[] = "SYNC-1";
+constexpr char kDay[] = "2026-03-05";
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class FinerQuantitiesRoadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = UseFreshHome();
+    port = FreePort();
+    ConfigureWebServer(port, /*bEnabled=*/true);
+    folder = ServiceData::NameMainBusiness("Main Co");
+    (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
+    (void)ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+    ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+    ServiceData::SetOneTax(folder, "GST", 10, /*bInclusive=*/false);
+    ServiceData::SetSyncKey(folder, kSyncCode);
+    profile.SetDataFolder(folder.c_str());
+    LRecord person;
+    person.OpenOrCreate(profile.TablePath(kTableSalesPerson), "Ann");
+    ASSERT_TRUE(person.Save());
+    ASSERT_TRUE(service.Start(port));
+    jar = home + "/jar";
+    ASSERT_NE(LogonAs(jar, port, "ann@example.org").body.find("window.location"), std::string::npos);
+  }
+
+  std::string ItemKey(const std::string& code) {
+    ClearItemCodeCache();
+    LRecord item;
+    return LoadItemByCode(&profile, &item, code.c_str()) ? item.Key() : "";
+  }
+  std::string ItemField(const std::string& code, const char* field) {
+    ClearItemCodeCache();
+    LRecord item;
+    if (!LoadItemByCode(&profile, &item, code.c_str())) return "<missing>";
+    char text[kLTextSize];
+    item.GetString(field, "", text);
+    return text;
+  }
+  // The key of the record of the table whose first line names the item (by key or code).
+  std::string RecordOfItem(const char* table, const std::string& id) {
+    LRecord record;
+    auto walk = LRecordTable::Enumerate(profile.TablePath(table), &record);
+    while (record.IsBound()) {
+      char line[kLTextSize];
+      record.GetString("Item1ID", "", line);
+      if (id == line) return record.Key();
+      walk->Next(&record);
+    }
+    return "";
+  }
+  // Every file a road may write, with its contents.
+  std::string Files() {
+    return KTest::SnapshotTables(folder, {"Items", "Transfers", "Orders", "OrdersDrafts", "Misc", "Suppliers",
+                                          "Customers", "SalesPerson", "Sellhistory", "ReceiveHistory", "Locations"});
+  }
+
+  CurlResult Get(const std::string& page) { return Curl(jar, {PageUrl(port, page)}); }
+  CurlResult Submit(const std::string& page, const std::vector<std::string>& fields, const std::string& token,
+                    const std::string& button) {
+    std::vector<std::string> args;
+    for (const std::string& field : fields) {
+      args.push_back("--data-urlencode");
+      args.push_back(field);
+    }
+    for (const std::string& field : {"csrftoken=" + token, "submit=" + button}) {
+      args.push_back("--data-urlencode");
+      args.push_back(field);
+    }
+    args.push_back(PageUrl(port, page));
+    return Curl(jar, args);
+  }
+  std::string Ask(const std::string& pathAndQuery) {
+    const int fd = ConnectTcp(port);
+    if (fd < 0) return "(no connection)";
+    (void)SendAll(fd, "GET /" + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    std::string reply = ReadUntilClose(fd);
+    close(fd);
+    return reply;
+  }
+
+  // The roads: each brings quantity in for the item, as a person or a peer
+  // does it, and answers what the person or peer was told ("" when done).
+ public:
+  std::string ImportCsv(const std::string& code, const char* quantity) {
+    const std::string path = home + "/items.csv";
+    WriteFile(path, "ItemCode,Description,Category,Location,Quantity,Cost Price,Sales Price,Tax\r\n" + code +
+                        ",Flour,Baking,Main Warehouse," + quantity + ",1.00,2.00,Default\r\n");
+    ItemsCsvImportParams params;
+    params.profile = &profile;
+    LStrCopyN(params.path, path.c_str(), sizeof params.path);
+    params.startRow = 2;
+    for (i32 field = 0; field < kItemsCsvFieldCount; ++field) params.pairs.Pair(field, field);
+    params.bReplace = true;  // "Yes" to replacing the existing items
+    KCsvImportTest::RecordingJob job;
+    const i32 result = ImportItemsCsv(&job, &params);
+    std::string answer = result == kLJobDone ? "" : "failed: ";
+    for (const std::string& message : job.messages) answer += message;
+    return answer;
+  }
+  std::string ImportXml(const std::string& code, const char* quantity) {
+    const std::string path = home + "/items.xml";
+    WriteFile(path, "<?xml version=\"1.0\"?>\n<items><item><itemcode>" + code +
+                        "</itemcode><itemlocation>Main Warehouse</itemlocation><itemqty>" + quantity +
+                        "</itemqty><itemunitvalue>1.00</itemunitvalue></item></items>\n");
+    LItemImportMessage message;
+    return ImportItemsXml(path.c_str(), &profile, &message) ? "" : std::string("failed: ") + message.szText;
+  }
+  std::string RequestAndSend(const std::string& code, const char* quantity) {
+    const std::string key = ItemKey(code);
+    const std::string token = FormToken(Get("itemtransfer?id=" + key).body);
+    const CurlResult requested = Submit(
+        "itemtransfer", {"id=" + key, std::string("101=") + quantity, "109=0$Main Warehouse", "110=1$Shop", "114=Ann"},
+        token, "  OK  ");
+    const std::string number = RecordOfItem(kTableTransfers, code);
+    if (number.empty()) return "failed: " + requested.body;
+    transferQuantity = KTest::ReadFile(folder + "/Transfers/" + number + ".dat");
+    const std::string sendToken = FormToken(Get("transfersend?id=" + number + "&sending=1").body);
+    const CurlResult sent = Submit("transfersend", {"id=" + number, "sending=1", "1001=0$Ann"}, sendToken, "Send");
+    return sent.body.find("window.location = 'transferlist'") != std::string::npos ? "" : "failed: " + sent.body;
+  }
+  std::string RecordAndReceive(const std::string& code, const char* quantity) {
+    const std::string token = FormToken(Get("orderprop?type=recorded").body);
+    const CurlResult recorded =
+        Submit("orderprop",
+               {"id=", "type=recorded", "101=Acme", "103=2026-12-10", "102=2026-12-12", "104=0$Default",
+                "105=0$Main Warehouse", "rowscount=1", std::string("2001=") + quantity, "2002=" + code, "2003=Flour",
+                "2004=0$Default", "2005=1.00"},
+               token, "Record");
+    const std::string order = RecordOfItem(kTableOrders, ItemKey(code));
+    if (order.empty()) return "failed: " + recorded.body;
+    orderQuantity = KTest::ReadFile(folder + "/Orders/" + order + ".dat");
+    const CurlResult done = Get(YesLink(Get("orderreceive?type=recorded&id=" + order).body));
+    return done.iStatus == 302 ? "" : "failed: " + done.body;
+  }
+  std::string SellInBrowser(const std::string& code, const char* quantity) {
+    const std::string key = ItemKey(code);
+    const std::string token = FormToken(Get("itempurchasesell?id=" + key + "&loc=Main%20Warehouse").body);
+    const CurlResult sold = Submit("itempurchasesell",
+                                   {"id=" + key, std::string("101=") + quantity, "302=5", "104=0$Main Warehouse",
+                                    "103=Carl", "106=1.00", std::string("107=") + kDay, "108="},
+                                   token, "  OK  ");
+    return sold.body.find("window.location = 'itemlist'") != std::string::npos ? "" : "failed: " + sold.body;
+  }
+  std::string PurchaseInBrowser(const std::string& code, const char* quantity) {
+    const std::string key = ItemKey(code);
+    const std::string token = FormToken(Get("itempurchasesell?purchase=true&id=" + key).body);
+    const CurlResult bought = Submit("itempurchasesell",
+                                     {"id=" + key, "purchase=true", std::string("101=") + quantity,
+                                      "104=0$Main Warehouse", "105=Acme", "106=1.00", std::string("107=") + kDay},
+                                     token, "  OK  ");
+    return bought.body.find("window.location = 'itemlist'") != std::string::npos ? "" : "failed: " + bought.body;
+  }
+  std::string SyncChange(const std::string& code, const char* quantity) {
+    const std::string reply = Ask(std::string("link-quantitychange?auth=") + kSyncCode +
+                                  "&loc=Main%20Warehouse&item=" + code + "&qty=" + quantity);
+    return reply == "Quantity Change Successful\n" ? "" : "failed: " + reply;
+  }
+
+  std::string home;
+  std::string jar;
+  u16 port = 0;
+  std::string folder;
+  LProfile profile;
+  ServiceProcess service;
+  std::string transferQuantity;  // the transfer record as requested
+  std::string orderQuantity;     // the order record as recorded
+};
+
+TEST_F(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWrites) {
+  using Road = std::string (FinerQuantitiesRoadsTest::*)(const std::string&, const char*);
+  struct Case {
+    const char* road;
+    Road run;
+    const char* quantity;
+    const char* row;      // the warehouse's stock row afterwards; nullptr: refused, nothing written
+    const char* total;    // the item's `Quantity` afterwards
+    const char* refusal;  // what the person or peer is told (part of it)
+    const char* record;   // the request or order as written (part of it), when the road writes one
+  };
+  const Case cases[] = {
+      // Each item holds 5.00 at the warehouse before its road.
+      {"items file", &FinerQuantitiesRoadsTest::ImportCsv, "2.3333", "2.33", "2.330000", nullptr, nullptr},
+      {"items file", &FinerQuantitiesRoadsTest::ImportCsv, "5.001", "5.00", "5.000000", nullptr, nullptr},
+      {"items file", &FinerQuantitiesRoadsTest::ImportCsv, "0.001", nullptr, nullptr, "\"0.001\" of item", nullptr},
+      {"items XML", &FinerQuantitiesRoadsTest::ImportXml, "2.3333", "7.33", "7.330000", nullptr, nullptr},
+      {"items XML", &FinerQuantitiesRoadsTest::ImportXml, "5.001", "10.00", "10.000000", nullptr, nullptr},
+      {"items XML", &FinerQuantitiesRoadsTest::ImportXml, "0.001", nullptr, nullptr, "'itemqty' is too small", nullptr},
+      {"transfer", &FinerQuantitiesRoadsTest::RequestAndSend, "2.3333", "2.67", "2.670000", nullptr,
+       "Item1Qty=2.330000"},
+      {"transfer", &FinerQuantitiesRoadsTest::RequestAndSend, "5.001", "0.00", "0.000000", nullptr,
+       "Item1Qty=5.000000"},
+      {"transfer", &FinerQuantitiesRoadsTest::RequestAndSend, "0.001", nullptr, nullptr,
+       "The quantity must be positive.", nullptr},
+      {"order", &FinerQuantitiesRoadsTest::RecordAndReceive, "2.3333", "7.33", "7.330000", nullptr,
+       "Item1Qty=2.330000"},
+      {"order", &FinerQuantitiesRoadsTest::RecordAndReceive, "5.001", "10.00", "10.000000", nullptr,
+       "Item1Qty=5.000000"},
+      {"order", &FinerQuantitiesRoadsTest::RecordAndReceive, "0.001", nullptr, nullptr,
+       "The entered value \\\"0.001\\\" is too small.", nullptr},
+      {"sale", &FinerQuantitiesRoadsTest::SellInBrowser, "2.3333", "2.67", "2.670000", nullptr, nullptr},
+      {"sale", &FinerQuantitiesRoadsTest::SellInBrowser, "5.001", "0.00", "0.000000", nullptr, nullptr},
+      {"sale", &FinerQuantitiesRoadsTest::SellInBrowser, "0.001", nullptr, nullptr, "The quantity must be positive.",
+       nullptr},
+      {"purchase", &FinerQuantitiesRoadsTest::PurchaseInBrowser, "2.3333", "7.33", "7.330000", nullptr, nullptr},
+      {"purchase", &FinerQuantitiesRoadsTest::PurchaseInBrowser, "5.001", "10.00", "10.000000", nullptr, nullptr},
+      {"purchase", &FinerQuantitiesRoadsTest::PurchaseInBrowser, "0.001", nullptr, nullptr,
+       "The quantity must be positive.", nullptr},
+      {"sync", &FinerQuantitiesRoadsTest::SyncChange, "2.3333", "7.33", "7.330000", nullptr, nullptr},
+      {"sync", &FinerQuantitiesRoadsTest::SyncChange, "5.001", "10.00", "10.000000", nullptr, nullptr},
+      {"sync", &FinerQuantitiesRoadsTest::SyncChange, "0.001", nullptr, nullptr,
+       "Quantity change failed -- invalid quantity.", nullptr},
+  };
+  LRecord warehouse;
+  ASSERT_TRUE(FindLocationByName(profile.TablePath(kTableLocations), &warehouse, "Main Warehouse"));
+  const std::string rowHead = "\"" + std::string(warehouse.Key()) + "/";
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.road) + " of " + c.quantity);
+    const std::string code = "FLOUR" + std::to_string(++number);
+    ServiceData::AddItemWithStock(folder, code.c_str(), "Main Warehouse", 5);
+    ASSERT_EQ(ItemField(code, "LocationsAndQuantities"), rowHead + "5.00/0.00/0.00\",");
+    const std::string before = Files();
+    transferQuantity.clear();
+    orderQuantity.clear();
+    const std::string answer = (this->*c.run)(code, c.quantity);
+    if (c.row == nullptr) {
+      EXPECT_NE(answer.find("failed"), std::string::npos) << answer;
+      EXPECT_NE(answer.find(c.refusal), std::string::npos) << answer;
+      EXPECT_EQ(Files(), before);
+      continue;
+    }
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(ItemField(code, "LocationsAndQuantities"), rowHead + c.row + "/0.00/0.00\",");
+    EXPECT_EQ(ItemField(code, "Quantity"), c.total);
+    if (c.record) {
+      EXPECT_NE((transferQuantity + orderQuantity).find(c.record), std::string::npos);
+    }
+    if (c.run == &FinerQuantitiesRoadsTest::ImportCsv) {
+      // The same file again: the stock is already what it says.
+      const std::string imported = Files();
+      EXPECT_EQ(ImportCsv(code, c.quantity), "");
+      EXPECT_EQ(Files(), imported);
+    }
+  }
+}
+
+}  // namespace

@@ -113,3 +113,6 @@ int LResizeBitmapWithProgress(LJobContext* job, const LBitmap* src, LBitmap* dst
                               bool keepAspect, int mode);
 // The size a resize produces (both 0 when nothing would be made).
 void LComputeResizeTarget(const LBitmap* src, i32 width, i32 height, bool keepAspect, i32* outWidth, i32* outHeight);
+// The size a picture of srcWidth x srcHeight takes fitted into width x height
+// keeping its aspect (both 0 for an empty picture).
+void LComputeFitSize(i64 srcWidth, i64 srcHeight, i32 width, i32 height, i32* outWidth, i32* outHeight);

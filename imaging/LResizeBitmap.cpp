@@ -12,24 +12,28 @@ void LComputeResizeTarget(const LBitmap* src, i32 width, i32 height, bool keepAs
   *outWidth = width;
   *outHeight = height;
   if (!keepAspect) return;
-  if (src->width < 1 || src->height < 1) {
+  LComputeFitSize(src->width, src->height, width, height, outWidth, outHeight);
+}
+
+void LComputeFitSize(i64 srcWidth, i64 srcHeight, i32 width, i32 height, i32* outWidth, i32* outHeight) {
+  if (srcWidth < 1 || srcHeight < 1) {
     *outWidth = *outHeight = 0;
     return;
   }
-  const double s = std::min(static_cast<double>(width) / src->width, static_cast<double>(height) / src->height);
-  i64 newW = static_cast<i64>(src->width * s + 0.5);
+  const double s = std::min(static_cast<double>(width) / srcWidth, static_cast<double>(height) / srcHeight);
+  i64 newW = static_cast<i64>(srcWidth * s + 0.5);
   i64 newH = 0;
   if (newW == 0) {
     // A picture far taller than the box: one column, and never taller than the box.
     newW = 1;
-    newH = std::min<i64>(src->height / src->width, height);
+    newH = std::min<i64>(srcHeight / srcWidth, height);
   } else {
-    newH = static_cast<i64>(s * src->height + 0.5);
+    newH = static_cast<i64>(s * srcHeight + 0.5);
   }
   if (newH == 0) {
     // Far wider than the box: one row, never wider than the box.
     newH = 1;
-    newW = std::min<i64>(src->width / src->height, width);
+    newW = std::min<i64>(srcWidth / srcHeight, width);
   }
   *outWidth = static_cast<i32>(newW);
   *outHeight = static_cast<i32>(newH);

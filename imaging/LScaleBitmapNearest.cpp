@@ -8,11 +8,6 @@
 
 namespace {
 
-// Source index under the centre of each of count destination positions.
-void BuildMap(i64* map, i32 count, double start, double extent) {
-  for (i32 i = 0; i < count; ++i) map[i] = static_cast<i64>((i + 0.5) * extent / count + start);
-}
-
 template <u32 N>
 int ScaleNearest(const LSourceRect* rect, LBitmap* dst, const LBitmap* src) {
   const i32 srcW = src->width;
@@ -24,8 +19,8 @@ int ScaleNearest(const LSourceRect* rect, LBitmap* dst, const LBitmap* src) {
   std::unique_ptr<i64[]> cols(new (std::nothrow) i64[static_cast<u64>(dstW)]);
   std::unique_ptr<i64[]> rows(new (std::nothrow) i64[static_cast<u64>(dstH)]);
   if (!cols || !rows) return 2;
-  BuildMap(cols.get(), dstW, rect->x, effW);
-  BuildMap(rows.get(), dstH, rect->y, effH);
+  LNearestSourceMap(cols.get(), dstW, rect->x, effW);
+  LNearestSourceMap(rows.get(), dstH, rect->y, effH);
 
   const u8* srcData = src->GetPixelsIfPresent();
   LBitmapRowCursor out;
@@ -43,6 +38,10 @@ int ScaleNearest(const LSourceRect* rect, LBitmap* dst, const LBitmap* src) {
 }
 
 }  // namespace
+
+void LNearestSourceMap(i64* map, i32 count, double start, double extent) {
+  for (i32 i = 0; i < count; ++i) map[i] = static_cast<i64>((i + 0.5) * extent / count + start);
+}
 
 int LScaleBitmapNearest(const LSourceRect* rect, LBitmap* dst, const LBitmap* src) {
   if (!src->IsValid() || !dst->IsValid()) return 2;

@@ -22,3 +22,7 @@ inline constexpr LSourceRect kLWholeSourceRect = {0, 0, 4294967295.0, 4294967295
 // or a format without sampling (6, 7, 8: dst is left as it was). Rows of the
 // rectangle below the source are left untouched (result 0).
 int LScaleBitmapNearest(const LSourceRect* rect, LBitmap* dst, const LBitmap* src);
+
+// The source index under the centre of each of count destination positions
+// spread over extent source pixels from start: the map of the sampling above.
+void LNearestSourceMap(i64* map, i32 count, double start, double extent);

@@ -432,7 +432,8 @@ class WebItemPage : public WebItemTabPage {
       edit.pictureName = szFileName;
       edit.makePicture = [&](char path[kLTextSize]) {
         // The picture is read by its content: a file that no image reader takes is refused.
-        if (!MakeItemThumbnail(&profile_, szPath, path)) {
+        // It takes its turn among the pictures of the session's account.
+        if (!MakeItemThumbnail(&profile_, szPath, path, pRequest->session.values.Get(kWebSessionUser, ""))) {
           LStrCopyN(szPictureRefusal, "The picture could not be read. Please choose a BMP, JPG or GIF picture.",
                     sizeof szPictureRefusal);
           return false;

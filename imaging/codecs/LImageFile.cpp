@@ -63,9 +63,10 @@ using DecodeFn = int (*)(LJobContext*, LImageDecodeRequest*);
 using EncodeFn = int (*)(LJobContext*, const LImageEncodeRequest*);
 
 int DecodeHeif(LJobContext* job, LImageDecodeRequest* request) {
-  LSystemDecodeRequest system{request->file, request->bitmap, 0};
+  LSystemDecodeRequest system{request->file, request->bitmap, 0, request->fit};
   const int result = DecodeImageFile(job, &system);
   request->sourceBits = system.sourceBits;
+  request->fit = system.fit;
   return result;
 }
 
@@ -158,6 +159,13 @@ bool LImageTypeFromExtension(u32* id, const char* path) {
   return false;
 }
 
+bool LImageReadByLibrary(u32 id) {
+  if (id > kLImageFormatLast) return false;
+  const DecodeFn decoder = DecoderFor(id);
+  return decoder == DecodeRaw || decoder == DecodeGif || decoder == DecodeHeif || decoder == DecodeJpeg ||
+         decoder == DecodeJpeg2000 || decoder == DecodePng || decoder == DecodeTiff;
+}
+
 int LLoadImageFile(LBitmap* bitmap, const char* path, u32 lockWaitMs) {
   LSyncJobContext job;
   return LLoadImageFileWithProgress(&job, bitmap, path, lockWaitMs);
@@ -205,14 +213,17 @@ int LLoadImage(LJobContext* job, LImageLoadRequest* request) {
   decode.file = &file;
   decode.formatId = id;
   decode.bitmap = request->bitmap;
+  decode.fit = request->fit;
   const int result = LDecodeImage(&progress, &decode);
   request->sourceBits = decode.sourceBits;
+  request->fit = decode.fit;
   return result;
 }
 
 int LDecodeImage(LJobContext* job, LImageDecodeRequest* request) {
   if (request->file == nullptr || request->file->Fd() == -1 || request->formatId > kLImageFormatLast) return 2;
   request->sourceBits = 0;
+  request->fit.bFitted = false;
   const int result = DecoderFor(request->formatId)(job, request);
   if (result == 1) return 1;
   if (result != 0 || !request->bitmap->IsValid()) {

@@ -17,6 +17,10 @@ class LJobContext;
 // The format id of the path's extension (lower-cased, dot included). False and
 // *id = -1 (all bits set) when the extension is not one of ours.
 [[nodiscard]] bool LImageTypeFromExtension(u32* id, const char* path);
+// True when the format's reader is the system's image library, which reads a
+// file by its content whatever its extension says; false for the program's
+// own readers.
+[[nodiscard]] bool LImageReadByLibrary(u32 id);
 
 // Loads with no progress and no messages; the file's bits per pixel, or 0 on failure.
 int LLoadImageFile(LBitmap* bitmap, const char* path, u32 lockWaitMs);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/LUniqueFd.h"
@@ -99,6 +100,7 @@ bool CheckGif(const u8* b, u64 n, LImageBytesSize* pSize) {
   const i64 drawn = std::max<i64>((right - left) * (bottom - top), 1);
   if (width * height > kLargeScreenPixels && width * height > kScreenToFramesRatio * drawn) return false;
   pSize->bKnown = true;
+  pSize->kind = kLBytesGif;
   pSize->width = width;
   pSize->height = height;
   return true;
@@ -125,6 +127,7 @@ bool CheckPng(const u8* b, u64 n, LImageBytesSize* pSize) {
   }
   if (!bHeader) return false;
   pSize->bKnown = true;
+  pSize->kind = kLBytesPng;
   return true;
 }
 
@@ -149,10 +152,113 @@ u64 SkipCodedData(const u8* b, u64 n, u64 at) {
   return n;
 }
 
-bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize) {
+// The blocks each component of a frame keeps, by component id; whether it
+// is sampled at the frame's full resolution, and its quantization table.
+struct JpegComponents {
+  u64 blocks[256] = {};
+  bool bFull[256] = {};
+  u8 table[256] = {};
+};
+
+// Where a quantization table holds the step of the first AC coefficient.
+struct JpegStep {
+  u64 at = 0;
+  bool bWide = false;  // 16 bits
+  u8 table = 0;
+};
+
+// What LDropJpegAcScans changes: the scans a decoder at an eighth does
+// without (from their marker to the end of their coded data) and the steps
+// of the tables of the components they code.
+struct JpegEdits {
+  std::vector<std::pair<u64, u64>> scans;
+  std::vector<JpegStep> steps;
+};
+
+// Reads the components of a frame header (its bytes after the marker, from
+// the length field); false when the decoder would refuse them.
+bool ReadJpegFrame(const u8* segment, u64 length, LImageBytesSize* pSize, JpegComponents* pComponents) {
+  const u64 count = segment[7];
+  if (count == 0 || length < 8 + 3 * count) return false;
+  u64 maxH = 1, maxV = 1;
+  for (u64 i = 0; i < count; ++i) {
+    const u8 factors = segment[8 + 3 * i + 1];
+    const u64 h = factors >> 4, v = factors & 15;
+    if (h < 1 || h > 4 || v < 1 || v > 4) return false;
+    maxH = std::max(maxH, h);
+    maxV = std::max(maxV, v);
+  }
+  // Whole coding units of maxH x maxV blocks across and down.
+  const u64 unitsAcross = (static_cast<u64>(pSize->width) + 8 * maxH - 1) / (8 * maxH);
+  const u64 unitsDown = (static_cast<u64>(pSize->height) + 8 * maxV - 1) / (8 * maxV);
+  for (u64 i = 0; i < count; ++i) {
+    const u8 id = segment[8 + 3 * i];
+    const u8 factors = segment[8 + 3 * i + 1];
+    const u64 blocks = unitsAcross * (factors >> 4) * unitsDown * (factors & 15);
+    pComponents->blocks[id] = blocks;
+    pComponents->bFull[id] = (factors >> 4) == maxH && (factors & 15) == maxV;
+    pComponents->table[id] = segment[8 + 3 * i + 2];
+    pSize->blocks += blocks;
+  }
+  pSize->components = static_cast<i64>(count);
+  // A table shared by a component at full resolution and a subsampled one
+  // serves both: its steps stay, and so do the scans.
+  bool bFullTable[256] = {};
+  bool bSubsampledTable[256] = {};
+  for (u64 i = 0; i < count; ++i) {
+    const u8 id = segment[8 + 3 * i];
+    (pComponents->bFull[id] ? bFullTable : bSubsampledTable)[pComponents->table[id]] = true;
+  }
+  pSize->bAcScansDroppable = pSize->bHuffmanProgressive;
+  for (u32 t = 0; t < 256; ++t)
+    pSize->bAcScansDroppable = pSize->bAcScansDroppable && !(bFullTable[t] && bSubsampledTable[t]);
+  return true;
+}
+
+// Notes where each table of the DQT segment at start (its length field) of
+// the bytes keeps its first AC step.
+void ReadJpegTables(const u8* b, u64 start, u64 length, JpegEdits* pEdits) {
+  u64 at = 2;
+  while (at < length) {
+    const bool bWide = (b[start + at] >> 4) != 0;
+    const u64 size = 1 + 64 * (bWide ? 2 : 1);
+    if (size > length - at) return;
+    pEdits->steps.push_back({start + at + 1 + (bWide ? 2 : 1), bWide, static_cast<u8>(b[start + at] & 15)});
+    at += size;
+  }
+}
+
+// Counts a scan header's blocks; true when a decoder reducing the picture to
+// an eighth does without the scan: AC coefficients of a progressive frame,
+// of components at full resolution only.
+bool CountJpegScan(const u8* segment, u64 length, const JpegComponents& components, LImageBytesSize* pSize) {
+  if (length < 3) return false;
+  const u64 count = segment[2];
+  if (length < 6 + 2 * count) return false;
+  const u64 bandStart = segment[3 + 2 * count];
+  const u64 bandEnd = segment[4 + 2 * count];
+  const u64 high = segment[5 + 2 * count] >> 4;
+  const u64 weight = bandStart > 0 && high > 0 && bandEnd >= bandStart ? bandEnd - bandStart + 1 : 1;
+  u64 blocks = 0;
+  bool bAllFull = true;
+  for (u64 i = 0; i < count; ++i) {
+    blocks += components.blocks[segment[3 + 2 * i]];
+    bAllFull = bAllFull && components.bFull[segment[3 + 2 * i]];
+  }
+  pSize->scanBlocks += blocks * weight;
+  const bool bUnneeded = pSize->bProgressive && bandStart > 0 && bAllFull;
+  if (!bUnneeded) pSize->eighthScanBlocks += blocks * weight;
+  return bUnneeded;
+}
+
+// Checks a JPEG as described for LCheckImageBytes. pEdits, when given,
+// receives what LDropJpegAcScans changes.
+bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize, JpegEdits* pEdits) {
   u64 at = 2;
   bool bFrame = false;
   i64 scans = 0;
+  JpegComponents components;
+  JpegEdits edits;
   for (;;) {
     // Bytes between segments that start no marker are skipped, as the
     // decoder skips them: the scans after them count all the same.
@@ -161,6 +267,7 @@ bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize) {
     // Before the frame header a file cut short is refused; after it the
     // decoder shows what arrived, and the segments read so far are all there is.
     if (at >= n) break;
+    const u64 markerStart = at - 1;
     const u8 marker = b[at++];
     if (marker == 0xD9) break;                                           // the end of the picture
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
@@ -177,19 +284,39 @@ bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize) {
       pSize->width = Be16(b + at + 5);
       // A height of 0 would come later in a DNL marker: such a file is not taken.
       if (pSize->width == 0 || pSize->height == 0 || !LImageSizeAllowed(pSize->width, pSize->height, 4)) return false;
-      pSize->components = b[at + 7];
       // Progressive frames, Huffman or arithmetic coded, sequential or differential.
       pSize->bProgressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      pSize->bHuffmanProgressive = marker == 0xC2;
+      if (!ReadJpegFrame(b + at, length, pSize, &components)) return false;
       bFrame = true;
     }
+    if (marker == 0xDB) ReadJpegTables(b, at, length, &edits);
     if (marker == 0xDA) {
       if (!bFrame) return false;  // a scan before its frame header
       if (++scans > kLMaxJpegScans) return false;
+      if (CountJpegScan(b + at, length, components, pSize)) {
+        edits.scans.emplace_back(markerStart, SkipCodedData(b, n, at + length));
+      }
     }
     at += length;
   }
   if (!bFrame) return false;
   pSize->bKnown = true;
+  pSize->kind = kLBytesJpeg;
+  pSize->scans = scans;
+  if (pEdits != nullptr && pSize->bAcScansDroppable) {
+    pEdits->scans = std::move(edits.scans);
+    // The steps of the tables of the components at full resolution: those
+    // the tables of subsampled ones are not (ReadJpegFrame).
+    for (const JpegStep& step : edits.steps) {
+      bool bFullTable = false;
+      for (u32 id = 0; id < 256; ++id) {
+        bFullTable =
+            bFullTable || (components.blocks[id] != 0 && components.bFull[id] && components.table[id] == step.table);
+      }
+      if (bFullTable) pEdits->steps.push_back(step);
+    }
+  }
   return true;
 }
 
@@ -209,8 +336,31 @@ bool LCheckImageBytes(const u8* bytes, u64 length, LImageBytesSize* pSize) {
   *pSize = LImageBytesSize();
   if (IsGif(bytes, length)) return CheckGif(bytes, length, pSize);
   if (IsPng(bytes, length)) return CheckPng(bytes, length, pSize);
-  if (IsJpeg(bytes, length)) return CheckJpeg(bytes, length, pSize);
+  if (IsJpeg(bytes, length)) return CheckJpeg(bytes, length, pSize, nullptr);
   return true;
+}
+
+u64 LDropJpegAcScans(u8* bytes, u64 length) {
+  LImageBytesSize size;
+  JpegEdits edits;
+  if (!IsJpeg(bytes, length) || !CheckJpeg(bytes, length, &size, &edits) || !size.bAcScansDroppable) return length;
+  // The first AC step of those tables becomes 0: a decoder that lacks AC
+  // coefficients of a block would otherwise take the picture for an early
+  // preview and smooth it across blocks, a step of 0 tells it that it cannot.
+  // At an eighth the step is never used.
+  for (const JpegStep& step : edits.steps) {
+    bytes[step.at] = 0;
+    if (step.bWide) bytes[step.at + 1] = 0;
+  }
+  u64 kept = 0;
+  u64 from = 0;
+  for (const auto& [start, end] : edits.scans) {
+    std::memmove(bytes + kept, bytes + from, start - from);
+    kept += start - from;
+    from = end;
+  }
+  std::memmove(bytes + kept, bytes + from, length - from);
+  return kept + length - from;
 }
 
 bool LCheckImageFile(const char* path, LImageBytesSize* pSize) {

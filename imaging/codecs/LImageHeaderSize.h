@@ -7,14 +7,32 @@
 // and every frame (the canvas the library draws them on), a PNG's IHDR with
 // every chunk's length checked against the bytes the file has, a JPEG's frame
 // header (SOF) found by walking its segments.
+enum LImageBytesKind : u32 { kLBytesOther = 0, kLBytesGif = 1, kLBytesPng = 2, kLBytesJpeg = 3 };
 struct LImageBytesSize {
   bool bKnown = false;  // a GIF, PNG or JPEG whose size was read
+  u32 kind = kLBytesOther;
   i64 width = 0;
   i64 height = 0;
   // A JPEG's colour components, and whether its frame is progressive: such a
   // decoder keeps every coefficient of the picture until the last scan.
   i64 components = 0;
   bool bProgressive = false;
+  // What a JPEG's scans make its decoder walk, read from its frame and scan
+  // headers: the 8 x 8 blocks of all its components (rounded up to whole
+  // coding units, as the decoder keeps them), and for every scan the blocks
+  // of the components it codes. A scan refining bits of a band visits each
+  // coefficient of the band in every block, even where nothing changes, so
+  // it counts the band's width. eighthScanBlocks counts the scans a decoder
+  // reducing the picture to an eighth still needs: all but the AC scans of a
+  // progressive frame's components at full resolution (LDropJpegAcScans).
+  u64 blocks = 0;
+  u64 scanBlocks = 0;
+  u64 eighthScanBlocks = 0;
+  i64 scans = 0;
+  bool bHuffmanProgressive = false;  // a progressive frame with Huffman coding (SOF2)
+  // Such a frame whose components at full resolution share no quantization
+  // table with subsampled ones: LDropJpegAcScans can drop their AC scans.
+  bool bAcScansDroppable = false;
 };
 
 // Each scan of a JPEG makes its decoder walk the blocks of the scan's
@@ -39,6 +57,19 @@ inline constexpr i64 kLMaxJpegScans = 100;
 // JPEG, every coefficient of the picture until its last scan (two bytes per
 // sample of each component); 0 for other files.
 [[nodiscard]] u64 LImageDecoderKeepsBytes(const LImageBytesSize& size);
+
+// Removes from a progressive JPEG (Huffman coded, bAcScansDroppable) every
+// scan of the AC coefficients (a band starting after 0) of a component at
+// the frame's full resolution, with its coded data, and sets the step of the
+// first AC coefficient in those components' quantization tables to 0;
+// everything else stays in place. A decoder reducing the picture to an
+// eighth of its size uses nothing but the DC coefficient of each block of
+// such a component (subsampled ones it enlarges by their own transform, from
+// their first AC coefficients, so their scans stay), so it makes the same
+// pixels, without walking the scans for nothing; the step of 0 keeps it from
+// taking the picture for an early preview and smoothing it across blocks.
+// Returns the new length; bytes that are no such JPEG are left as they are.
+[[nodiscard]] u64 LDropJpegAcScans(u8* bytes, u64 length);
 
 // The same for a file (read whole, at most kLImageMaxPixelBytes); false as
 // above and when the file cannot be read.

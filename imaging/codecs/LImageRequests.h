@@ -44,11 +44,22 @@ struct LImageSaveOptions {
   u32 pnmThreshold = 32;
 };
 
+// A box a reader may fit the picture into as it decodes (keeping its
+// aspect, nearest-neighbour sampling), for a caller that wants no more than
+// that: a reader that can hands out the fitted picture and says so in
+// bFitted; the others hand out the whole picture. 0 x 0: the whole picture.
+struct LImageFitBox {
+  i32 width = 0;
+  i32 height = 0;
+  bool bFitted = false;  // out
+};
+
 struct LImageLoadRequest {
   char path[kLTextSize] = {};
   u32 lockWaitMs = 0;
   LBitmap* bitmap = nullptr;
   u32 sourceBits = 0;  // out: the pixel depth of the file
+  LImageFitBox fit;
 };
 
 struct LImageSaveRequest {
@@ -63,6 +74,7 @@ struct LImageDecodeRequest {
   u32 formatId = 0;
   LBitmap* bitmap = nullptr;
   u32 sourceBits = 0;  // out
+  LImageFitBox fit;
 };
 
 // The descriptor an encoder writes to; closed by the destructor unless the

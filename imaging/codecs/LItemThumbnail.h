@@ -10,18 +10,34 @@ inline constexpr i32 kLItemThumbnailHeight = 72;
 
 // Loads a picture of any supported format, fits it into 120 x 72 keeping its
 // aspect (nearest-neighbour sampling) and saves it as a 32-bit BMP file at
-// bmpPath (which must end in ".bmp"). The previous file at bmpPath stays as
-// it was until the new one is written whole, and stays on any failure.
-// Messages go to the job. True when the thumbnail was written.
+// bmpPath (which must end in ".bmp"). The system library's readers decode no
+// more than the thumbnail needs (a JPEG at down to an eighth of its size,
+// LReducedDecode); a picture whose decode would still cost more than
+// kLMaxDecodeWork is refused before it is decoded (LItemThumbnailDecodeCost).
+// The previous file at bmpPath stays as it was until the new one is written
+// whole, and stays on any failure. Messages go to the job. True when the
+// thumbnail was written.
 [[nodiscard]] bool LSaveItemThumbnail(LJobContext* job, const char* sourcePath, const char* bmpPath);
 
-// The memory making a thumbnail of the picture at sourcePath takes at its
-// peak, from the size the picture really decodes to (LCheckImageFile for GIF,
-// PNG and JPEG, the header's size for other formats): its 32-bit pixels
-// kLItemThumbnailWorkingCopies times over (the reader's image, its conversion
-// and the bitmap), and what the decoder keeps besides them (a progressive
-// JPEG's coefficients, LImageDecoderKeepsBytes). A file whose size cannot be
-// read, or that is refused, counts the most one picture may decode to
-// (kLImageMaxPixelBytes).
+// What making a thumbnail of the picture at sourcePath costs, from the file's
+// headers; nothing is decoded here.
+//
+// bytes: the memory at its peak, from the size the picture really decodes to
+// (LCheckImageFile for GIF, PNG and JPEG, the header's size for other
+// formats, a JPEG reduced as it is decoded): its 32-bit pixels
+// kLItemThumbnailWorkingCopies times over, and what the decoder keeps besides
+// them (a progressive JPEG's coefficients, LImageDecoderKeepsBytes).
+// work: the processor work of the decode (LReducedDecodeWork).
+// A file whose size cannot be read counts the most one picture may decode to
+// (kLImageMaxPixelBytes) and the most work one may cost. bRefused: a file no
+// reader should be given (not a picture of ours, or refused by LCheckImageFile),
+// or one whose work is above kLMaxDecodeWork.
 inline constexpr u64 kLItemThumbnailWorkingCopies = 5;
+struct LItemThumbnailCost {
+  bool bRefused = false;
+  u64 bytes = 0;
+  u64 work = 0;
+};
+[[nodiscard]] LItemThumbnailCost LItemThumbnailDecodeCost(const char* sourcePath);
+// The bytes above alone (kLImageMaxPixelBytes for a refused file).
 [[nodiscard]] u64 LItemThumbnailDecodeBytes(const char* sourcePath);

@@ -2,11 +2,13 @@
 
 #include <QtGlobal>
 #include <cstring>
+#include <vector>
 
 #include "foundation/LJobContext.h"
 #include "imaging/LBitmap.h"
 #include "imaging/LBitmapCursor.h"
 #include "imaging/LConvertBitmap.h"
+#include "imaging/LScaleBitmapNearest.h"
 #include "imaging/codecs/LImageRequests.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "format 0 is QImage::Format_ARGB32 only on little-endian machines");
@@ -67,6 +69,26 @@ int LCGImageToBitmap(LJobContext* job, LBitmap* bitmap, const QImage& image) {
   for (int y = 0; y < argb.height(); ++y) {
     if (y % 64 == 0 && job->IsStopRequested()) return 1;
     std::memcpy(data + static_cast<u64>(y) * bitmap->stride, argb.constScanLine(y), rowBytes);
+  }
+  return 0;
+}
+
+int LCGImageFitToBitmap(LJobContext* job, LBitmap* bitmap, const QImage& image, i32 width, i32 height) {
+  if (job->IsStopRequested()) return 1;
+  if (image.isNull() || width < 1 || height < 1 || !LImageSizeAllowed(width, height, 4)) return 2;
+  std::vector<i64> columns(static_cast<u64>(width));
+  std::vector<i64> rows(static_cast<u64>(height));
+  LNearestSourceMap(columns.data(), width, 0, image.width());
+  LNearestSourceMap(rows.data(), height, 0, image.height());
+  if (!bitmap->Create(width, height, 0)) return 2;
+  u8* data = bitmap->GetPixels();
+  for (i32 y = 0; y < height; ++y) {
+    u8* out = data + static_cast<u64>(y) * bitmap->stride;
+    for (i32 x = 0; x < width; ++x) {
+      // Straight ARGB as a little-endian word: the bytes B, G, R, A.
+      const QRgb pixel = image.pixel(static_cast<int>(columns[x]), static_cast<int>(rows[y]));
+      std::memcpy(out + static_cast<u64>(x) * 4, &pixel, 4);
+    }
   }
   return 0;
 }

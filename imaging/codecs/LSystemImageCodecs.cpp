@@ -20,6 +20,7 @@
 #include "imaging/LBitmap.h"
 #include "imaging/codecs/LCodecIO.h"
 #include "imaging/codecs/LImageHeaderSize.h"
+#include "imaging/codecs/LReducedDecode.h"
 #include "imaging/codecs/LSystemImageBridge.h"
 
 namespace {
@@ -52,9 +53,10 @@ i32 StatedResolution(int dotsPerMetre, int defaultDotsPerMetre) {
 
 int DecodeWithStatus(LJobContext* job, LImageDecodeRequest* request, const char* name) {
   LCodecSetStatus(job, "Decoding %s image", name);
-  LSystemDecodeRequest system{request->file, request->bitmap, 0};
+  LSystemDecodeRequest system{request->file, request->bitmap, 0, request->fit};
   const int result = DecodeImageFile(job, &system);
   request->sourceBits = system.sourceBits;
+  request->fit = system.fit;
   return result;
 }
 
@@ -74,6 +76,7 @@ const LImageSaveOptions& OptionsOf(const LImageEncodeRequest* request) {
 int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   if (job->IsStopRequested()) return 1;
   request->sourceBits = 0;
+  request->fit.bFitted = false;
   QByteArray bytes;
   if (!ReadWholeFile(request->file, &bytes)) return 2;
   // The sizes the file's own structure gives (every GIF frame, every PNG
@@ -83,6 +86,15 @@ int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   if (!LCheckImageBytes(reinterpret_cast<const u8*>(bytes.constData()), static_cast<u64>(bytes.size()), &real)) {
     return 2;
   }
+  const bool bFit = request->fit.width > 0 && request->fit.height > 0;
+  LReducedDecode plan;
+  if (bFit && real.bKnown) {
+    plan = LPlanReducedDecode(real, real.width, real.height, request->fit.width, request->fit.height);
+    if (plan.bDropAcScans) {
+      bytes.resize(static_cast<qsizetype>(
+          LDropJpegAcScans(reinterpret_cast<u8*>(bytes.data()), static_cast<u64>(bytes.size()))));
+    }
+  }
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return 2;
   QImageReader reader(&buffer);
@@ -90,14 +102,28 @@ int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   // The stated size is checked before the library allocates anything.
   const QSize stated = reader.size();
   if (stated.isValid() && !LImageSizeAllowed(stated.width(), stated.height(), 4)) return 2;
+  if (bFit && !real.bKnown && stated.isValid()) {
+    plan = LPlanReducedDecode(real, stated.width(), stated.height(), request->fit.width, request->fit.height);
+  }
+  if (plan.jpegScale > 1) {
+    // Rounded down, so that the reader picks this very scale.
+    reader.setScaledSize(
+        QSize(static_cast<int>(real.width / plan.jpegScale), static_cast<int>(real.height / plan.jpegScale)));
+  }
   if (job->IsStopRequested()) return 1;
   QImage image = reader.read();
   if (image.isNull()) return 2;
   const int depth = image.depth();
-  // The library hands out 1-bit and indexed pictures as such; the bridge
-  // takes them as the colour images they show.
-  if (depth < 8 || image.format() == QImage::Format_Indexed8) image = image.convertToFormat(QImage::Format_ARGB32);
-  const int result = LCGImageToBitmap(job, request->bitmap, image);
+  int result = 2;
+  if (plan.fitWidth > 0 && plan.fitHeight > 0) {
+    result = LCGImageFitToBitmap(job, request->bitmap, image, plan.fitWidth, plan.fitHeight);
+    request->fit.bFitted = result == 0;
+  } else {
+    // The library hands out 1-bit and indexed pictures as such; the bridge
+    // takes them as the colour images they show.
+    if (depth < 8 || image.format() == QImage::Format_Indexed8) image = image.convertToFormat(QImage::Format_ARGB32);
+    result = LCGImageToBitmap(job, request->bitmap, image);
+  }
   if (result == 0) request->sourceBits = static_cast<u32>(depth);
   const int defaultDotsPerMetre = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
   const i32 x = StatedResolution(image.dotsPerMeterX(), defaultDotsPerMetre);

@@ -11,10 +11,15 @@ class LJobContext;
 // file the library cannot read does. The first image of a file is taken,
 // with its resolution when the file gives one. Results: 0 / 1 / 2.
 
+// With a fit box, the picture comes out fitted into it (LImageFitBox): a
+// JPEG is decoded at the smallest of 1/2, 1/4 and 1/8 of its size that still
+// covers the fitted size (LPlanReducedDecode), and every picture is sampled
+// from the decoded image without a copy at its full size.
 struct LSystemDecodeRequest {
   LBufferedFile* file = nullptr;
   LBitmap* bitmap = nullptr;
   u32 sourceBits = 0;  // out: the decoded image's bits per pixel
+  LImageFitBox fit;
 };
 int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request);
 

@@ -1,18 +1,24 @@
 // What a picture uploaded through the item form costs the real service: a
 // small progressive JPEG whose scans are repeated many times must not hold a
-// processor for seconds, and a real progressive picture is still taken.
+// processor for seconds, and a real progressive picture is still taken. A
+// picture of 8192 x 8192 in a file of a few kilobytes costs little whatever
+// its format, and one account's pictures never hold up another's.
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/LRecord.h"
 #include "imaging/tests/support/CraftedJpeg.h"
+#include "imaging/tests/support/CraftedPictures.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
@@ -53,10 +59,14 @@ class ServicePictureCostTest : public ::testing::Test {
   // The item form with a picture, as the browser sends it: multipart, the
   // form's token in the query.
   CurlResult AddItem(const std::string& code, const std::string& picturePath, const std::string& token) {
+    return AddItemAs(jar, code, picturePath, token, "PHOTO.JPG");
+  }
+  CurlResult AddItemAs(const std::string& browserJar, const std::string& code, const std::string& picturePath,
+                       const std::string& token, const std::string& uploadName) {
     const std::vector<std::string> fields = {
         "101=" + code,    "102=Hex nut", "202=Tools",
         "203=Small",      "103=1.25",    "104=2",
-        "201=0",          "108=box",     "107=@" + picturePath + ";filename=PHOTO.JPG",
+        "201=0",          "108=box",     "107=@" + picturePath + ";filename=" + uploadName,
         "submit=Add Item"};
     std::vector<std::string> args;
     for (const std::string& field : fields) {
@@ -64,7 +74,19 @@ class ServicePictureCostTest : public ::testing::Test {
       args.push_back(field);
     }
     args.push_back(PageUrl(port, "itemprop?csrftoken=" + token));
-    return Curl(jar, args);
+    return Curl(browserJar, args);
+  }
+
+  // A browser logged on as the account: its cookie jar and its item form's token.
+  struct Browser {
+    std::string jar;
+    std::string token;
+  };
+  Browser LogOn(const std::string& email, const std::string& name) {
+    Browser browser{home + "/" + name, ""};
+    if (LogonAs(browser.jar, port, email).body.find("window.location") == std::string::npos) return browser;
+    browser.token = FormToken(Curl(browser.jar, {PageUrl(port, "itemprop?onok=itemlist")}).body);
+    return browser;
   }
 
   bool ItemHasPicture(const char* code) {
@@ -119,6 +141,104 @@ TEST_F(ServicePictureCostTest, AProgressiveJpegWithItsScanRepeatedCostsLittlePro
   const bool bRefused = answer.body.find("The picture could not be read.") != std::string::npos;
   EXPECT_TRUE(bStored || bRefused) << answer.body;
   EXPECT_EQ(ItemHasPicture("CRAFTED"), bStored);
+}
+
+// Pictures of 8192 x 8192 in files of tens of kilobytes, as they were sent
+// to the service: the progressive JPEG with a scan refining its whole
+// picture repeated to the 100 scans a file may have, a GIF and a TIFF named
+// ".jpg" (read by its content), each of which the service decoded at full
+// size for a thumbnail of 120 x 72 (seconds of processor time each). Then all
+// three at once from three browsers of one account while another account
+// adds an item with a small picture.
+TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOtherAccount) {
+  ServiceData::MakeAccount({"bob@example.org", "secret1", 2, true, "0,", 0});
+  const std::string progressive = KPictureTest::ProgressiveJpeg(8192, 8192);
+  ASSERT_FALSE(progressive.empty());
+  size_t scans = 0;
+  for (size_t at = progressive.find("\xff\xda"); at != std::string::npos; at = progressive.find("\xff\xda", at + 2)) {
+    ++scans;
+  }
+  ASSERT_LT(scans, 100u);
+  const std::string refined = KPictureTest::RepeatAcScan(progressive, static_cast<int>(100 - scans), true);
+  const std::string gif = KPictureTest::FlatGif(8192, 8192);
+  const std::string tiff = KPictureTest::FlatTiff(8192, 8192);
+  const std::string small = KPictureTest::ProgressiveJpeg(64, 48);
+  ASSERT_FALSE(refined.empty());
+  ASSERT_FALSE(gif.empty());
+  ASSERT_FALSE(tiff.empty());
+  ASSERT_FALSE(small.empty());
+  ASSERT_TRUE(KTest::WriteFile(home + "/refined.jpg", refined));
+  ASSERT_TRUE(KTest::WriteFile(home + "/flat.gif", gif));
+  ASSERT_TRUE(KTest::WriteFile(home + "/tiff.jpg", tiff));
+  ASSERT_TRUE(KTest::WriteFile(home + "/small.jpg", small));
+  std::printf("8192 x 8192: progressive JPEG of 100 scans %zu bytes, GIF %zu bytes, TIFF %zu bytes\n", refined.size(),
+              gif.size(), tiff.size());
+  const struct {
+    const char* label;
+    std::string path;
+    const char* uploadName;
+  } cases[] = {
+      {"progressive JPEG, 100 scans", home + "/refined.jpg", "PHOTO.JPG"},
+      {"GIF", home + "/flat.gif", "PHOTO.GIF"},
+      {"TIFF named .jpg", home + "/tiff.jpg", "PHOTO.JPG"},
+  };
+
+  ASSERT_TRUE(service.Start(port));
+  std::vector<Browser> ann;
+  for (int i = 0; i < 3; ++i) {
+    ann.push_back(LogOn("ann@example.org", "ann" + std::to_string(i)));
+    ASSERT_FALSE(ann.back().token.empty()) << i;
+  }
+  const Browser bob = LogOn("bob@example.org", "bob");
+  ASSERT_FALSE(bob.token.empty());
+
+  // One at a time: each costs under two seconds of the service's processor
+  // time (it cost eight to sixteen), stored or refused.
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string code = "ONE" + std::to_string(i++);
+    const double before = ProcessCpuSeconds(service.pid);
+    ASSERT_GE(before, 0);
+    const CurlResult answer = AddItemAs(ann[0].jar, code, c.path, ann[0].token, c.uploadName);
+    const double after = ProcessCpuSeconds(service.pid);
+    const bool bStored = answer.body.find("window.location = 'itemlist'") != std::string::npos;
+    const bool bRefused = answer.body.find("The picture could not be read.") != std::string::npos;
+    std::printf("%s: service processor time %.2f s before, %.2f s after: %.2f s, %s\n", c.label, before, after,
+                after - before,
+                bStored    ? "stored"
+                : bRefused ? "refused"
+                           : "neither");
+    EXPECT_LT(after - before, 2.0);
+    EXPECT_TRUE(bStored || bRefused) << answer.body;
+    EXPECT_EQ(ItemHasPicture(code.c_str()), bStored);
+  }
+
+  // All three at once, from three browsers of the account; meanwhile another
+  // account's small picture is stored within two seconds.
+  const double before = ProcessCpuSeconds(service.pid);
+  std::atomic<int> answered{0};
+  std::vector<std::thread> browsers;
+  for (int b = 0; b < 3; ++b) {
+    browsers.emplace_back([&, b] {
+      (void)AddItemAs(ann[b].jar, "AGAIN" + std::to_string(b), cases[b].path, ann[b].token, cases[b].uploadName);
+      ++answered;
+    });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const CurlResult smallAnswer = AddItemAs(bob.jar, "SMALL", home + "/small.jpg", bob.token, "PHOTO.JPG");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int annAnswered = answered.load();
+  for (std::thread& browser : browsers) browser.join();
+  const double after = ProcessCpuSeconds(service.pid);
+  std::printf(
+      "three at once: service processor time %.2f s before, %.2f s after: %.2f s; the other account's "
+      "picture stored after %.2f s, %d of the three answered by then\n",
+      before, after, after - before, seconds, annAnswered);
+  EXPECT_NE(smallAnswer.body.find("window.location = 'itemlist'"), std::string::npos) << smallAnswer.body;
+  EXPECT_TRUE(ItemHasPicture("SMALL"));
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_LT(after - before, 6.0);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include "imaging/tests/support/CraftedJpeg.h"
 
 #include "foundation/LTypes.h"
+#include "imaging/tests/support/CraftedPictures.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
 
 namespace KPictureTest {
 
@@ -20,16 +18,10 @@ u32 Be16(const std::string& b, size_t at) {
 std::string ProgressiveJpeg(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(0xFF808080u);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly)) return "";
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setProgressiveScanWrite(true);
-  if (!writer.write(image)) return "";
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  return Encoded(image, "jpeg", /*bProgressive=*/true);
 }
 
-std::string RepeatAcScan(const std::string& jpeg, int iRepeats) {
+std::string RepeatAcScan(const std::string& jpeg, int iRepeats, bool bRefinement) {
   size_t at = 2;
   size_t iPreviousScanEnd = 0;
   std::string unit;
@@ -60,7 +52,7 @@ std::string RepeatAcScan(const std::string& jpeg, int iRepeats) {
       if (static_cast<u8>(jpeg[iData]) == 0xFF && next != 0 && (next < 0xD0 || next > 0xD7)) break;
       ++iData;
     }
-    if (iComponents == 1 && iFirstComponent == 1 && iBandStart > 0 && iHigh == 0) {
+    if (iComponents == 1 && iFirstComponent == 1 && iBandStart > 0 && (iHigh != 0) == bRefinement) {
       unit = jpeg.substr(iPreviousScanEnd, iData - iPreviousScanEnd);
     }
     iPreviousScanEnd = iData;

@@ -14,8 +14,9 @@ std::string ProgressiveJpeg(int width, int height);
 
 // The JPEG with one of its scans repeated before its end: the last scan of
 // the first component that brings new coefficients of a band (no
-// refinement), taken with the tables written for it (everything since the
-// scan before). "" when the file has no such scan.
-std::string RepeatAcScan(const std::string& jpeg, int iRepeats);
+// refinement), or with bRefinement the last that refines bits of such a
+// band, taken with the tables written for it (everything since the scan
+// before). "" when the file has no such scan.
+std::string RepeatAcScan(const std::string& jpeg, int iRepeats, bool bRefinement = false);
 
 }  // namespace KPictureTest

@@ -24,10 +24,12 @@
 #include "imaging/codecs/LImageHeaderSize.h"
 #include "imaging/codecs/LImageRequests.h"
 #include "imaging/codecs/LItemThumbnail.h"
+#include "imaging/codecs/LReducedDecode.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 #include "testsupport/Sanitizers.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -443,13 +445,16 @@ TEST_F(ItemPictureTest, EachPictureHoldsWhatItsSizeNeeds) {
     ASSERT_TRUE(MakePicture(picture, c.width, c.height)) << c.label;
     EXPECT_EQ(LItemThumbnailDecodeBytes(picture.c_str()), c.bytes) << c.label;
   }
-  // A progressive JPEG's decoder keeps two bytes for each sample of its
-  // three components, whole 32 x 32 squares of them, until its last scan.
+  // A JPEG is decoded reduced, at the smallest of 1/2, 1/4 and 1/8 of its
+  // size still covering the thumbnail (2048 x 2048 at an eighth, 1000 x 30
+  // fitted to 120 x 4 at a quarter). A progressive JPEG's decoder keeps two
+  // bytes for each sample of its three components, whole 32 x 32 squares of
+  // them, until its last scan, whatever the scale.
   const Case jpegs[] = {
-      {"baseline", 2048, 2048, 2048ull * 2048 * 4 * kLItemThumbnailWorkingCopies},
-      {"progressive", 2048, 2048, 2048ull * 2048 * 4 * kLItemThumbnailWorkingCopies + 2048ull * 2048 * 3 * 2},
+      {"baseline", 2048, 2048, 256ull * 256 * 4 * kLItemThumbnailWorkingCopies},
+      {"progressive", 2048, 2048, 256ull * 256 * 4 * kLItemThumbnailWorkingCopies + 2048ull * 2048 * 3 * 2},
       {"progressive, squares cut by the edge", 1000, 30,
-       1000ull * 30 * 4 * kLItemThumbnailWorkingCopies + 1024ull * 32 * 3 * 2},
+       250ull * 8 * 4 * kLItemThumbnailWorkingCopies + 1024ull * 32 * 3 * 2},
   };
   for (const Case& c : jpegs) {
     const std::string picture = pictures_ + "/sized.jpg";
@@ -491,6 +496,57 @@ TEST(PictureDecodeSlot, AFullBudgetMakesTheNextWaitAndThenRefuses) {
   }
   const LPictureDecodeSlot again(0);
   EXPECT_TRUE(again.IsHeld()) << "room comes back when a picture is done";
+  SetPictureDecodeBudgetForTesting(0);
+}
+
+// An account's pictures together hold at most the work one picture may cost,
+// so its next one waits while another account's goes; and when the budget
+// of memory is full, the account served longest ago is next.
+TEST(PictureDecodeSlot, OneAccountsPicturesNeverHoldUpAnothers) {
+  SetPictureDecodeBudgetForTesting(2 * kLImageMaxPixelBytes);
+  {
+    const LPictureDecodeSlot ann(0, 1024, kLMaxDecodeWork, "ann");
+    EXPECT_TRUE(ann.IsHeld());
+    const LPictureDecodeSlot annAgain(0, 1024, 1, "ann");
+    EXPECT_FALSE(annAgain.IsHeld()) << "the account's share is full";
+    const LPictureDecodeSlot bob(0, 1024, kLMaxDecodeWork, "bob");
+    EXPECT_TRUE(bob.IsHeld()) << "another account's picture goes";
+    const LPictureDecodeSlot carol(0, 1024, kLMaxDecodeWork / 2, "carol");
+    const LPictureDecodeSlot carolAgain(0, 1024, kLMaxDecodeWork / 2, "carol");
+    EXPECT_TRUE(carol.IsHeld());
+    EXPECT_TRUE(carolAgain.IsHeld()) << "smaller pictures of one account share its share";
+    const LPictureDecodeSlot carolThird(0, 1024, 1, "carol");
+    EXPECT_FALSE(carolThird.IsHeld());
+  }
+  {
+    auto first = std::make_unique<LPictureDecodeSlot>(0, kLImageMaxPixelBytes, 1, "ann");
+    const LPictureDecodeSlot second(0, kLImageMaxPixelBytes, 1, "ann");
+    ASSERT_TRUE(first->IsHeld());
+    ASSERT_TRUE(second.IsHeld());
+    std::atomic<bool> bAnnHeld{false};
+    std::atomic<bool> bBobHeld{false};
+    std::unique_ptr<LPictureDecodeSlot> annThird;
+    std::unique_ptr<LPictureDecodeSlot> bobFirst;
+    std::thread annWaits([&] {
+      annThird = std::make_unique<LPictureDecodeSlot>(KTest::PatienceMs(), kLImageMaxPixelBytes, 1, "ann");
+      bAnnHeld = annThird->IsHeld();
+    });
+    ASSERT_TRUE(KTest::WaitUntil([] { return PictureDecodeWaitersForTesting() == 1; }));
+    std::thread bobWaits([&] {
+      bobFirst = std::make_unique<LPictureDecodeSlot>(KTest::PatienceMs(), kLImageMaxPixelBytes, 1, "bob");
+      bBobHeld = bobFirst->IsHeld();
+    });
+    ASSERT_TRUE(KTest::WaitUntil([] { return PictureDecodeWaitersForTesting() == 2; }));
+    // Room for one: bob's, which came later, goes before ann's third.
+    first.reset();
+    bobWaits.join();
+    EXPECT_TRUE(bBobHeld);
+    EXPECT_FALSE(bAnnHeld);
+    EXPECT_EQ(PictureDecodeWaitersForTesting(), 1u);
+    bobFirst.reset();
+    annWaits.join();
+    EXPECT_TRUE(bAnnHeld);
+  }
   SetPictureDecodeBudgetForTesting(0);
 }
 

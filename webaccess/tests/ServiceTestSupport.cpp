@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -233,10 +234,12 @@ int ServiceProcess::Stop() {
 }
 
 CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
-  const std::string home = std::getenv("HOME");
-  const std::string bodyPath = home + "/curl-body.txt";
-  const std::string headerPath = home + "/curl-headers.txt";
-  const std::string statusPath = home + "/curl-status.txt";
+  // Files of this call alone: tests send requests from several threads at once.
+  static std::atomic<u64> calls{0};
+  const std::string home = std::string(std::getenv("HOME")) + "/curl-" + std::to_string(++calls);
+  const std::string bodyPath = home + "-body.txt";
+  const std::string headerPath = home + "-headers.txt";
+  const std::string statusPath = home + "-status.txt";
   // As long as the suite waits for any answer (a caller's own --max-time
   // after it wins): a sanitized service on a busy machine makes a large
   // report in more than twenty seconds.
@@ -260,6 +263,7 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
   result.headers = KTest::ReadFile(headerPath);
   unlink(bodyPath.c_str());
   unlink(headerPath.c_str());
+  unlink(statusPath.c_str());
   return result;
 }
 

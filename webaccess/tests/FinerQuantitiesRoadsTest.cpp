@@ -1,5 +1,6 @@
 // Quantities finer than the business keeps (2.3333, 5.001 and 0.001 where
-// stock rows keep two decimals), brought in on every road a person or a peer
+// stock rows keep two decimals; typed with a comma in a business that writes
+// one), brought in on every road a person or a peer
 // takes: an items file imported twice, an items XML file, a transfer request
 // then its Send, an order line recorded then received, a sale and a purchase
 // in the browser, and a sibling program's quantity change. Each road rounds
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 
 #include "documents/ItemsCsvImport.h"
 #include "documents/tests/CsvImportTestSupport.h"
+#include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
@@ -27,6 +31,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestLocales.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -42,13 +47,34 @@ void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
-class FinerQuantitiesRoadsTest : public ::testing::Test {
+// A business's number format and the locale its programs run under.
+struct Business {
+  const char* name;
+  const char* locale;
+  ServiceData::NumberFormat format;
+};
+const Business kBusinesses[] = {
+    {"PointUnderC", "C.UTF-8", ServiceData::kDollarFormat},
+    {"CommaUnderGerman", "de_DE.UTF-8", ServiceData::kEuroFormat},
+    {"CommaUnderFrench", "fr_FR.UTF-8", {",", " ", "€", 1}},
+};
+
+void PrintTo(const Business& business, std::ostream* out) {
+  *out << business.name;
+}
+
+class FinerQuantitiesRoadsTest : public ::testing::TestWithParam<Business> {
  protected:
   void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(KTest::ProvideLocale(GetParam().locale, &why)) << why;
+    locale = std::make_unique<KTest::ScopedProcessLocale>(GetParam().locale);
+    ASSERT_TRUE(locale->ok()) << locale->why();
     home = UseFreshHome();
     port = FreePort();
     ConfigureWebServer(port, /*bEnabled=*/true);
     folder = ServiceData::NameMainBusiness("Main Co");
+    ASSERT_TRUE(ServiceData::SetNumberFormat(folder, GetParam().format));
     (void)ServiceData::AddNamedRecord(folder, kTableLocations, "Shop");
     (void)ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
     ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
@@ -61,6 +87,15 @@ class FinerQuantitiesRoadsTest : public ::testing::Test {
     ASSERT_TRUE(service.Start(port));
     jar = home + "/jar";
     ASSERT_NE(LogonAs(jar, port, "ann@example.org").body.find("window.location"), std::string::npos);
+  }
+
+  // A number as this business writes it ("2.3333" becomes "2,3333" where the decimal mark is a comma).
+  static std::string Typed(const char* number) {
+    std::string text = number;
+    for (char& c : text) {
+      if (c == '.') c = GetParam().format.decimal[0];
+    }
+    return text;
   }
 
   std::string ItemKey(const std::string& code) {
@@ -124,7 +159,8 @@ class FinerQuantitiesRoadsTest : public ::testing::Test {
   std::string ImportCsv(const std::string& code, const char* quantity) {
     const std::string path = home + "/items.csv";
     WriteFile(path, "ItemCode,Description,Category,Location,Quantity,Cost Price,Sales Price,Tax\r\n" + code +
-                        ",Flour,Baking,Main Warehouse," + quantity + ",1.00,2.00,Default\r\n");
+                        ",Flour,Baking,Main Warehouse,\"" + Typed(quantity) + "\",\"" + Typed("1.00") + "\",\"" +
+                        Typed("2.00") + "\",Default\r\n");
     ItemsCsvImportParams params;
     params.profile = &profile;
     LStrCopyN(params.path, path.c_str(), sizeof params.path);
@@ -148,9 +184,9 @@ class FinerQuantitiesRoadsTest : public ::testing::Test {
   std::string RequestAndSend(const std::string& code, const char* quantity) {
     const std::string key = ItemKey(code);
     const std::string token = FormToken(Get("itemtransfer?id=" + key).body);
-    const CurlResult requested = Submit(
-        "itemtransfer", {"id=" + key, std::string("101=") + quantity, "109=0$Main Warehouse", "110=1$Shop", "114=Ann"},
-        token, "  OK  ");
+    const CurlResult requested =
+        Submit("itemtransfer", {"id=" + key, "101=" + Typed(quantity), "109=0$Main Warehouse", "110=1$Shop", "114=Ann"},
+               token, "  OK  ");
     const std::string number = RecordOfItem(kTableTransfers, code);
     if (number.empty()) return "failed: " + requested.body;
     transferQuantity = KTest::ReadFile(folder + "/Transfers/" + number + ".dat");
@@ -163,8 +199,8 @@ class FinerQuantitiesRoadsTest : public ::testing::Test {
     const CurlResult recorded =
         Submit("orderprop",
                {"id=", "type=recorded", "101=Acme", "103=2026-12-10", "102=2026-12-12", "104=0$Default",
-                "105=0$Main Warehouse", "rowscount=1", std::string("2001=") + quantity, "2002=" + code, "2003=Flour",
-                "2004=0$Default", "2005=1.00"},
+                "105=0$Main Warehouse", "rowscount=1", "2001=" + Typed(quantity), "2002=" + code, "2003=Flour",
+                "2004=0$Default", "2005=" + Typed("1.00")},
                token, "Record");
     const std::string order = RecordOfItem(kTableOrders, ItemKey(code));
     if (order.empty()) return "failed: " + recorded.body;
@@ -176,8 +212,8 @@ class FinerQuantitiesRoadsTest : public ::testing::Test {
     const std::string key = ItemKey(code);
     const std::string token = FormToken(Get("itempurchasesell?id=" + key + "&loc=Main%20Warehouse").body);
     const CurlResult sold = Submit("itempurchasesell",
-                                   {"id=" + key, std::string("101=") + quantity, "302=5", "104=0$Main Warehouse",
-                                    "103=Carl", "106=1.00", std::string("107=") + kDay, "108="},
+                                   {"id=" + key, "101=" + Typed(quantity), "302=5", "104=0$Main Warehouse", "103=Carl",
+                                    "106=" + Typed("1.00"), std::string("107=") + kDay, "108="},
                                    token, "  OK  ");
     return sold.body.find("window.location = 'itemlist'") != std::string::npos ? "" : "failed: " + sold.body;
   }
@@ -185,8 +221,8 @@ class FinerQuantitiesRoadsTest : public ::testing::Test {
     const std::string key = ItemKey(code);
     const std::string token = FormToken(Get("itempurchasesell?purchase=true&id=" + key).body);
     const CurlResult bought = Submit("itempurchasesell",
-                                     {"id=" + key, "purchase=true", std::string("101=") + quantity,
-                                      "104=0$Main Warehouse", "105=Acme", "106=1.00", std::string("107=") + kDay},
+                                     {"id=" + key, "purchase=true", "101=" + Typed(quantity), "104=0$Main Warehouse",
+                                      "105=Acme", "106=" + Typed("1.00"), std::string("107=") + kDay},
                                      token, "  OK  ");
     return bought.body.find("window.location = 'itemlist'") != std::string::npos ? "" : "failed: " + bought.body;
   }
@@ -202,11 +238,12 @@ class FinerQuantitiesRoadsTest : public ::testing::Test {
   std::string folder;
   LProfile profile;
   ServiceProcess service;
+  std::unique_ptr<KTest::ScopedProcessLocale> locale;
   std::string transferQuantity;  // the transfer record as requested
   std::string orderQuantity;     // the order record as recorded
 };
 
-TEST_F(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWrites) {
+TEST_P(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWrites) {
   using Road = std::string (FinerQuantitiesRoadsTest::*)(const std::string&, const char*);
   struct Case {
     const char* road;
@@ -221,7 +258,7 @@ TEST_F(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWri
       // Each item holds 5.00 at the warehouse before its road.
       {"items file", &FinerQuantitiesRoadsTest::ImportCsv, "2.3333", "2.33", "2.330000", nullptr, nullptr},
       {"items file", &FinerQuantitiesRoadsTest::ImportCsv, "5.001", "5.00", "5.000000", nullptr, nullptr},
-      {"items file", &FinerQuantitiesRoadsTest::ImportCsv, "0.001", nullptr, nullptr, "\"0.001\" of item", nullptr},
+      {"items file", &FinerQuantitiesRoadsTest::ImportCsv, "0.001", nullptr, nullptr, "\"%s\" of item", nullptr},
       {"items XML", &FinerQuantitiesRoadsTest::ImportXml, "2.3333", "7.33", "7.330000", nullptr, nullptr},
       {"items XML", &FinerQuantitiesRoadsTest::ImportXml, "5.001", "10.00", "10.000000", nullptr, nullptr},
       {"items XML", &FinerQuantitiesRoadsTest::ImportXml, "0.001", nullptr, nullptr, "'itemqty' is too small", nullptr},
@@ -236,7 +273,7 @@ TEST_F(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWri
       {"order", &FinerQuantitiesRoadsTest::RecordAndReceive, "5.001", "10.00", "10.000000", nullptr,
        "Item1Qty=5.000000"},
       {"order", &FinerQuantitiesRoadsTest::RecordAndReceive, "0.001", nullptr, nullptr,
-       "The entered value \\\"0.001\\\" is too small.", nullptr},
+       "The entered value \\\"%s\\\" is too small.", nullptr},
       {"sale", &FinerQuantitiesRoadsTest::SellInBrowser, "2.3333", "2.67", "2.670000", nullptr, nullptr},
       {"sale", &FinerQuantitiesRoadsTest::SellInBrowser, "5.001", "0.00", "0.000000", nullptr, nullptr},
       {"sale", &FinerQuantitiesRoadsTest::SellInBrowser, "0.001", nullptr, nullptr, "The quantity must be positive.",
@@ -265,7 +302,11 @@ TEST_F(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWri
     const std::string answer = (this->*c.run)(code, c.quantity);
     if (c.row == nullptr) {
       EXPECT_NE(answer.find("failed"), std::string::npos) << answer;
-      EXPECT_NE(answer.find(c.refusal), std::string::npos) << answer;
+      // Files and peers write numbers with a point; people as their business does.
+      const bool bPlain =
+          c.run == &FinerQuantitiesRoadsTest::ImportXml || c.run == &FinerQuantitiesRoadsTest::SyncChange;
+      const std::string told = LFormatString(c.refusal, bPlain ? c.quantity : Typed(c.quantity).c_str()).c_str();
+      EXPECT_NE(answer.find(told), std::string::npos) << told << "\n" << answer;
       EXPECT_EQ(Files(), before);
       continue;
     }
@@ -283,5 +324,8 @@ TEST_F(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWri
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Businesses, FinerQuantitiesRoadsTest, ::testing::ValuesIn(kBusinesses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "foundation/LRecord.h"
 #include "imaging/tests/support/CraftedJpeg.h"
 #include "imaging/tests/support/CraftedPictures.h"
@@ -162,7 +164,19 @@ TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOth
   const std::string refined = KPictureTest::RepeatAcScan(progressive, static_cast<int>(100 - scans), true);
   const std::string gif = KPictureTest::FlatGif(8192, 8192);
   const std::string tiff = KPictureTest::FlatTiff(8192, 8192);
+  const std::string bmp = KPictureTest::FlatRleBmp(8192, 8192);
   const std::string small = KPictureTest::ProgressiveJpeg(64, 48);
+  // An ordinary photograph of that size: a baseline JPEG of some megabytes.
+  QImage photo(8192, 8192, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x)
+      row[x] = qRgb((x * 7 + y) & 255, (x ^ y) & 255, (x / 64 * 31 + y / 16) & 255);
+  }
+  const std::string ordinary = KPictureTest::Encoded(photo, "jpeg");
+  photo = QImage();
+  ASSERT_FALSE(ordinary.empty());
+  ASSERT_FALSE(bmp.empty());
   ASSERT_FALSE(refined.empty());
   ASSERT_FALSE(gif.empty());
   ASSERT_FALSE(tiff.empty());
@@ -171,16 +185,24 @@ TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOth
   ASSERT_TRUE(KTest::WriteFile(home + "/flat.gif", gif));
   ASSERT_TRUE(KTest::WriteFile(home + "/tiff.jpg", tiff));
   ASSERT_TRUE(KTest::WriteFile(home + "/small.jpg", small));
-  std::printf("8192 x 8192: progressive JPEG of 100 scans %zu bytes, GIF %zu bytes, TIFF %zu bytes\n", refined.size(),
-              gif.size(), tiff.size());
+  ASSERT_TRUE(KTest::WriteFile(home + "/rle.bmp", bmp));
+  ASSERT_TRUE(KTest::WriteFile(home + "/photo.jpg", ordinary));
+  std::printf(
+      "8192 x 8192: progressive JPEG of 100 scans %zu bytes, GIF %zu bytes, TIFF %zu bytes, run-length BMP %zu "
+      "bytes, ordinary JPEG %zu bytes\n",
+      refined.size(), gif.size(), tiff.size(), bmp.size(), ordinary.size());
+  // The ordinary photograph is decoded at an eighth of its size and stored.
   const struct {
     const char* label;
     std::string path;
     const char* uploadName;
+    bool bMustStore;
   } cases[] = {
-      {"progressive JPEG, 100 scans", home + "/refined.jpg", "PHOTO.JPG"},
-      {"GIF", home + "/flat.gif", "PHOTO.GIF"},
-      {"TIFF named .jpg", home + "/tiff.jpg", "PHOTO.JPG"},
+      {"progressive JPEG, 100 scans", home + "/refined.jpg", "PHOTO.JPG", false},
+      {"GIF", home + "/flat.gif", "PHOTO.GIF", false},
+      {"TIFF named .jpg", home + "/tiff.jpg", "PHOTO.JPG", false},
+      {"run-length BMP", home + "/rle.bmp", "PHOTO.BMP", false},
+      {"ordinary JPEG", home + "/photo.jpg", "PHOTO.JPG", true},
   };
 
   ASSERT_TRUE(service.Start(port));
@@ -210,7 +232,7 @@ TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOth
                 : bRefused ? "refused"
                            : "neither");
     EXPECT_LT(after - before, 2.0);
-    EXPECT_TRUE(bStored || bRefused) << answer.body;
+    EXPECT_TRUE(bStored || (bRefused && !c.bMustStore)) << answer.body;
     EXPECT_EQ(ItemHasPicture(code.c_str()), bStored);
   }
 

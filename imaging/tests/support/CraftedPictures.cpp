@@ -52,6 +52,40 @@ std::string FlatGif(int width, int height) {
   return gif;
 }
 
+std::string FlatRleBmp(int width, int height) {
+  std::string rows;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 255) {
+      rows += static_cast<char>(width - x < 255 ? width - x : 255);
+      rows += static_cast<char>(0);
+    }
+    rows += std::string("\0\0", 2);  // the end of a row
+  }
+  rows += std::string("\0\1", 2);  // the end of the picture
+  const int palette = 256 * 4;
+  std::string bmp = "BM";
+  const auto le32 = [&bmp](u32 value) {
+    Le16(&bmp, static_cast<int>(value & 0xFFFF));
+    Le16(&bmp, static_cast<int>(value >> 16));
+  };
+  le32(static_cast<u32>(14 + 40 + palette + rows.size()));
+  le32(0);
+  le32(14 + 40 + palette);
+  le32(40);
+  le32(static_cast<u32>(width));
+  le32(static_cast<u32>(height));
+  Le16(&bmp, 1);
+  Le16(&bmp, 8);
+  le32(1);  // run-length coded, 8 bits
+  le32(static_cast<u32>(rows.size()));
+  le32(2835);
+  le32(2835);
+  le32(256);
+  le32(0);
+  for (int i = 0; i < 256; ++i) bmp += std::string("\x80\x80\x80\0", 4);
+  return bmp + rows;
+}
+
 std::string Encoded(const QImage& image, const char* format, bool bProgressive, int compression) {
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -19,6 +19,10 @@ std::string Encoded(const QImage& image, const char* format, bool bProgressive =
 // when it cannot be compressed.
 std::string FlatGif(int width, int height);
 
+// A BMP of 8 bits a pixel, run-length coded, of one colour: runs of 255
+// pixels (a picture of 8192 x 8192 takes about 560 KB).
+std::string FlatRleBmp(int width, int height);
+
 // A TIFF of one colour with LZW compression, written by the system's TIFF
 // library through Qt; "" when it cannot be written.
 std::string FlatTiff(int width, int height);

@@ -2,9 +2,12 @@
 
 #include <strings.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
@@ -469,12 +472,33 @@ bool CheckStoredValues(const LProfile* pProfile, const LItemEdit& edit, LRefusal
 }  // namespace
 
 void ItemStockStamp(const LRecord& item, char out[33]) {
+  // The stock itself: what each location holds, with its levels, and the
+  // total. Rows are taken by location, whatever order they are written in
+  // and however many decimals their numbers were written with, so a save
+  // that writes the same stock in another order keeps the stamp.
+  std::map<std::string, std::array<double, 3>> byLocation;
+  LStringLong rows;
+  LItemView(item).StockRows(&rows);
+  ForEachLocationQuantity(rows.c_str(), [&](const LocationQuantity& row) {
+    std::array<double, 3>& held = byLocation[row.locationId];
+    held[0] += row.quantity;
+    held[1] += row.warnQuantity;
+    held[2] += row.idealQuantity;
+  });
   LStringLong text;
-  LItemView(item).StockRows(&text);
-  char quantity[kLTextSize];
-  item.GetString(kItemQuantity, "", quantity);
+  char number[kLTextSize];
+  for (const auto& [location, held] : byLocation) {
+    text.Append(location.c_str());
+    for (const double value : held) {
+      FormatFixedInvariant(number, value, 10);
+      text.Append("/");
+      text.Append(number);
+    }
+    text.Append(";");
+  }
+  FormatFixedInvariant(number, LItemView(item).Quantity(), 10);
   text.Append("|");
-  text.Append(quantity);
+  text.Append(number);
   LMd5Context context;
   LMd5Update(&context, reinterpret_cast<const u8*>(text.c_str()), static_cast<u32>(text.length));
   LMd5Final(&context, out);

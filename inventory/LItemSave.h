@@ -195,7 +195,10 @@ struct LItemEdit {
 [[nodiscard]] bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& edit,
                             char savedKey[kLTextSize], LRefusal* refusal);
 
-// The fingerprint of an item's stock (its rows and totals) as 32 hex digits.
+// The fingerprint of an item's stock as 32 hex digits: how much each location
+// holds with its warning and ideal levels, and the total. The order the rows
+// are written in, and the decimals their numbers were written with, do not
+// change it.
 void ItemStockStamp(const LRecord& item, char out[33]);
 // True when the stored item's stock still has the fingerprint stamp (an item
 // that is not there passes; an empty stamp never does).

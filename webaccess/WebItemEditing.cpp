@@ -17,6 +17,10 @@ const char* AfterDollar(const char* szText) {
 
 }  // namespace
 
+const char* const kWebItemTabValueNames[12] = {"itemcode", "description", "category", "subcat",
+                                               "unitcost", "unitprice",   "tax",      "unitmeasure",
+                                               "note",     "website",     "cfld1",    "cfld2"};
+
 bool CarriesStockRows(const LStringMap& values, bool bStoredItem) {
   const char* szCount = values.Get("iCount", "");
   if (szCount[0] == 0 || std::strspn(szCount, "0123456789") != std::strlen(szCount)) return false;

@@ -16,6 +16,9 @@ class LStringMap;
 // reload, the browser's Back or a bookmark brings up again may carry none of
 // them: a tab then shows (and saves) what is stored, never empty values.
 
+// The names the item tab's values travel by, in the order they are written.
+extern const char* const kWebItemTabValueNames[12];
+
 // True when the address carries the inventory tab's stock rows: a row count
 // "iCount" of digits and, for an item already stored (bStoredItem), the
 // stamp "stockstamp" of the stock those rows were read from.

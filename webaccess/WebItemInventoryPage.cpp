@@ -19,7 +19,6 @@
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "net/LWebRequest.h"
-#include "net/LWebScriptText.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemEditing.h"
 #include "webaccess/WebItemFormHelpers.h"
@@ -324,13 +323,8 @@ class WebItemInventoryPage : public WebItemTabPage {
     LRefusal refusal;
     if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
       if (refusal.IsField(kItemFieldStock)) {
-        LStringLong message;
-        LWebAppendScriptString(&message, refusal.szMessage);
-        WriteAnswer("alert('%s');\n", message.c_str());
-        char szUrl[kLTextSize];
-        LFormatToBuffer(szUrl, sizeof szUrl, "iteminventoryprop?id=%U", szId_);
-        Redirect(szUrl);
-        return false;
+        return ShowCurrentStock(refusal.szMessage, bItemTab ? &itemTab : nullptr, edit.warningEmail == 1,
+                                GetValue(kSupplier));
       }
       for (const char* szField :
            {kItemFieldCode, kItemFieldItemTab, kItemFieldCost, kItemFieldPrice, kItemFieldCategory,

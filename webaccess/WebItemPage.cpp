@@ -446,6 +446,12 @@ class WebItemPage : public WebItemTabPage {
     char szSaved[kLTextSize];
     LRefusal refusal;
     if (!SaveItem(&profile_, bItem_ ? szId_ : "", edit, szSaved, &refusal)) {
+      if (refusal.IsField(kItemFieldStock)) {
+        (void)DropNewPicture();
+        const LStringMap typed = TypedValues();
+        return ShowCurrentStock(refusal.szMessage, &typed, edit.warningEmail == 1,
+                                inventory.Get("defaultSupplier", ""));
+      }
       const i32 iControl = refusal.IsField(kItemFieldCode)          ? kCode
                            : refusal.IsField(kItemFieldCost)        ? kCost
                            : refusal.IsField(kItemFieldPrice)       ? kPrice
@@ -474,6 +480,16 @@ class WebItemPage : public WebItemTabPage {
   bool ItemTabCarried() const {
     return bItemSessData_ && std::strcmp(szId_, pRequest->session.values.Get("iLastID", "\x01")) == 0 &&
            CarriesItemTabValues(pRequest->params);
+  }
+
+  // The values typed on this tab, by the names they travel by to the other tab.
+  LStringMap TypedValues() const {
+    static constexpr i32 kIds[] = {kCode, kDescription,  kCategoryInput, kSubcategoryInput, kCost,    kPrice,
+                                   kTax,  kMeasureInput, kNote,          kWebsite,          kCustom1, kCustom2};
+    static_assert(sizeof kIds / sizeof kIds[0] == sizeof kWebItemTabValueNames / sizeof kWebItemTabValueNames[0]);
+    LStringMap values;
+    for (u64 i = 0; i < sizeof kIds / sizeof kIds[0]; ++i) values.Set(kWebItemTabValueNames[i], GetValue(kIds[i]));
+    return values;
   }
 
   // A carried amount in the business's format, or as typed when it is no

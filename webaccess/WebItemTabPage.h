@@ -6,6 +6,7 @@
 #include "net/LWebHtmlPage.h"
 #include "webaccess/WebPages.h"
 
+class LStringMap;
 struct LWebRequest;
 
 // The base of the item editor's two tabs (Item and Inventory): the item the
@@ -26,6 +27,16 @@ class WebItemTabPage : public WebFormPage {
   // False, with "The item could not be found." shown, when the business is
   // not open or the item named by the request could not be opened.
   [[nodiscard]] bool ItemFound();
+
+  // The answer to a save refused because the item's stock changed after the
+  // page showed it: szMessage in an alert, then the Inventory tab showing the
+  // stock as it is stored now (its rows and their stamp, read together) and
+  // carrying every other value the person typed: the item tab's values
+  // (pItemTab, by their hand-over names; null when none were typed) and the
+  // inventory tab's warning e-mail flag and default supplier (the select's
+  // value). A Save there stores them over the current stock. Returns false
+  // (the form is not done).
+  bool ShowCurrentStock(const char* szMessage, const LStringMap* pItemTab, bool bEmail, const char* szSupplier);
 
   LProfile profile_;
   LRecord item_;

@@ -229,3 +229,63 @@ TEST_F(LItemSaveTest, StockRowsReplaceOnlyTheStockTheyWereReadFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stamp stands for the stock itself: what each location holds with its
+// levels, and the total; not for the order or the decimals the rows are
+// written with.
+TEST_F(LItemSaveTest, TheStockStampStandsForTheStockNotForHowItIsWritten) {
+  const char kRows[] = "\"1/5.00/1.00/9.00\",\"2/3.00/0.00/4.00\",";
+  const std::string shown = AddItem({{"Name", "W1"}, {"LocationsAndQuantities", kRows}, {"Quantity", "8.000000"}});
+  const std::string stamp = StockStamp(shown);
+  ASSERT_EQ(stamp.size(), 32u);
+  struct Case {
+    const char* label;
+    const char* rows;
+    const char* quantity;
+    bool bSameStock;
+  };
+  const Case cases[] = {
+      {"as stored", kRows, "8.000000", true},
+      {"rows in the other order", "\"2/3.00/0.00/4.00\",\"1/5.00/1.00/9.00\",", "8.000000", true},
+      {"three decimals", "\"2/3.000/0.000/4.000\",\"1/5.000/1.000/9.000\",", "8", true},
+      {"a quantity changed", "\"2/3.00/0.00/4.00\",\"1/4.00/1.00/9.00\",", "8.000000", false},
+      {"a warning level changed", "\"1/5.00/2.00/9.00\",\"2/3.00/0.00/4.00\",", "8.000000", false},
+      {"an ideal level changed", "\"1/5.00/1.00/9.00\",\"2/3.00/0.00/5.00\",", "8.000000", false},
+      {"stock moved to another location", "\"1/5.00/1.00/9.00\",\"3/3.00/0.00/4.00\",", "8.000000", false},
+      {"quantities swapped between locations", "\"1/3.00/1.00/9.00\",\"2/5.00/0.00/4.00\",", "8.000000", false},
+      {"a row gone", "\"1/5.00/1.00/9.00\",", "8.000000", false},
+      {"the total changed", kRows, "9.000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string other = AddItem({{"Name", "W2"}, {"LocationsAndQuantities", c.rows}, {"Quantity", c.quantity}});
+    EXPECT_EQ(StockStamp(other) == stamp, c.bSameStock);
+  }
+}
+
+// Saving rows writes them in another order than they were shown in; a
+// second save of the same rows over the stamp of the first page showing them
+// is still a save over the same stock.
+TEST_F(LItemSaveTest, RowsSavedAgainOverTheSameStockInAnotherOrderAreSaved) {
+  const std::string item = AddItem({{"Name", "W1"},
+                                    {"LocationsAndQuantities", "\"1/5.00/1.00/9.00\",\"2/3.00/0.00/4.00\","},
+                                    {"Quantity", "8.000000"}});
+  AddLocation("Store");
+  const std::string stamp = StockStamp(item);
+  LItemEdit edit;
+  edit.bStockRows = true;
+  edit.rows = {{"Main Warehouse", 5, 1, 9}, {"Store", 3, 0, 4}};
+  edit.stockStamp = stamp.c_str();
+  char key[kLTextSize];
+  LRefusal refusal;
+  ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  ASSERT_EQ(Field(item, "LocationsAndQuantities"), "\"2/3.00/0.00/4.00\",\"1/5.00/1.00/9.00\",");
+  edit.supplier = "Acme";
+  ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(item, "Supplier"), "Acme");
+  EXPECT_EQ(Field(item, "LocationsAndQuantities"), "\"2/3.00/0.00/4.00\",\"1/5.00/1.00/9.00\",");
+}
+
+}  // namespace

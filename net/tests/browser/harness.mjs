@@ -24,8 +24,8 @@ export const patience = 60000 * Math.max(1, Number(process.env.KESTROVA_TEST_TIM
 
 // A headless Chromium with its profile inside the run's scratch folder; its
 // pages wait with the one deadline.
-async function launchBrowser(run) {
-  const context = await chromium.launchPersistentContext(path.join(run.work, 'profile'), {
+async function launchBrowser(run, profile = 'profile') {
+  const context = await chromium.launchPersistentContext(path.join(run.work, profile), {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -115,8 +115,20 @@ export async function logOn(run, email, password) {
   await page.close();
 }
 
+// Another person at another browser: a second Chromium with its own profile,
+// logged on with an account of the fixture (a session of its own). Closed
+// with the run.
+export async function openOtherSession(run, email, password) {
+  run.others = run.others ?? [];
+  const other = { baseUrl: run.baseUrl, context: await launchBrowser(run, `profile-other${run.others.length}`) };
+  run.others.push(other.context);
+  await logOn(other, email, password);
+  return other.context;
+}
+
 // Ends the service with SIGTERM; it must leave with status 0.
 export async function stopService(run) {
+  for (const other of run.others ?? []) await other.close();
   if (run.context) await run.context.close();
   if (run.service) {
     const ended = new Promise((resolve) => run.service.once('exit', resolve));

@@ -17,7 +17,8 @@ int LDetachedThread::Start(LDetachedThreadList* pOwningList, int iNewPriority) {
   pStartGate = &gate;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  // A list joins the threads it owns; a thread without one is not waited for.
+  if (pOwningList == nullptr) pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   bLaunched.store(true, std::memory_order_release);
   pthread_t hNew{};
   const int iError = pthread_create(&hNew, &attr, &LDetachedThread::DetachedEntry, this);
@@ -42,8 +43,9 @@ int LDetachedThread::Start(LDetachedThreadList* pOwningList, int iNewPriority) {
 
 void* LDetachedThread::DetachedEntry(void* pArg) {
   auto* pThread = static_cast<LDetachedThread*>(pArg);
-  pThread->RunBody();
   LDetachedThreadList* pOwner = pThread->pList;
+  pThread->bJoinable = pOwner != nullptr;
+  pThread->RunBody();
   if (pOwner == nullptr) {
     pThread->MarkFinished();
     return nullptr;
@@ -51,7 +53,9 @@ void* LDetachedThread::DetachedEntry(void* pArg) {
   pOwner->lock.Lock();
   if (pOwner->Unlink(pThread)) {
     // Deleted while the list is locked, so the list cannot be seen empty (and
-    // its owner go away) before this object is gone.
+    // its owner go away) before this object is gone; the thread itself is
+    // handed over to be joined, as its clean-up is still to come.
+    pOwner->ended.push_back(pthread_self());
     pThread->MarkFinished();
     delete pThread;
     pOwner->lock.Unlock();
@@ -69,10 +73,31 @@ LDetachedThreadList::~LDetachedThreadList() {
 }
 
 void LDetachedThreadList::Add(LDetachedThread* pThread) {
+  JoinEnded(/*bWait=*/false);
   LLockHolder hold(lock);
   pThread->pNext = pHead;
   pHead = pThread;
   ++iCount;
+}
+
+void LDetachedThreadList::JoinEnded(bool bWait) {
+  std::vector<pthread_t> toJoin;
+  {
+    LLockHolder hold(lock);
+    if (ended.empty()) return;
+    toJoin.swap(ended);
+  }
+  std::vector<pthread_t> stillEnding;
+  for (const pthread_t hThread : toJoin) {
+    if (bWait) {
+      pthread_join(hThread, nullptr);
+    } else if (pthread_tryjoin_np(hThread, nullptr) == EBUSY) {
+      stillEnding.push_back(hThread);
+    }
+  }
+  if (stillEnding.empty()) return;
+  LLockHolder hold(lock);
+  ended.insert(ended.end(), stillEnding.begin(), stillEnding.end());
 }
 
 bool LDetachedThreadList::Unlink(LDetachedThread* pThread) {
@@ -91,6 +116,8 @@ void LDetachedThreadList::StopAndDelete(LDetachedThread* pThread) {
   assert(!pThread->IsCurrentThread() && "a detached thread ends by returning from its body");
   pThread->SignalStop();
   if (pThread->bLaunched.load(std::memory_order_acquire)) pThread->WaitFinished();
+  // Its body has returned; the thread's own clean-up is waited for too.
+  if (pThread->bJoinable) pthread_join(pThread->hThread, nullptr);
   delete pThread;
 }
 
@@ -115,13 +142,14 @@ void LDetachedThreadList::StopAll() {
     {
       LLockHolder hold(lock);
       pThread = pHead;
-      if (pThread == nullptr) return;
+      if (pThread == nullptr) break;
       pHead = pThread->pNext;
       pThread->pNext = nullptr;
       --iCount;
     }
     StopAndDelete(pThread);
   }
+  JoinEnded(/*bWait=*/true);
 }
 
 u64 LDetachedThreadList::Count() {

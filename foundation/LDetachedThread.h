@@ -1,5 +1,9 @@
 #pragma once
 
+#include <pthread.h>
+
+#include <vector>
+
 #include "foundation/LLockObject.h"
 #include "foundation/LThread.h"
 
@@ -12,6 +16,13 @@ class LDetachedThreadList;
 //
 // Whoever creates detached threads for a list must have stopped doing so
 // before StopAll is called (stop the listener thread first).
+//
+// A thread that ends on its own deletes its object at once, but the platform
+// thread goes on for a moment after that: the thread-local clean-up of the
+// libraries it used (Qt's per-thread data, for one) runs after its body. So
+// the list joins every thread it started: those that ended are reaped as new
+// ones are added, and StopAll returns only when all have gone, so that the
+// process never exits under a thread still cleaning up.
 class LDetachedThread : public LThread {
  public:
   LDetachedThread() : LThread(LWithoutPipes{}) { bDetached = true; }
@@ -29,6 +40,9 @@ class LDetachedThread : public LThread {
 
   LDetachedThread* pNext = nullptr;
   LDetachedThreadList* pList = nullptr;
+  // The platform thread is joinable (started for a list); set by the thread
+  // before its body begins.
+  bool bJoinable = false;
 };
 
 // The owning list of a listener's detached threads, with its own lock. The
@@ -48,7 +62,8 @@ class LDetachedThreadList {
   void Remove(LDetachedThread* pThread);
   // Asks every thread of the list to stop, without waiting.
   void SignalStopAll();
-  // Stops, waits for and deletes every thread of the list, until it is empty.
+  // Stops, waits for and deletes every thread of the list, until it is
+  // empty, and waits until every thread the list started has ended.
   void StopAll();
 
   // The number of threads in the list (kept, not counted).
@@ -60,8 +75,13 @@ class LDetachedThreadList {
   // Unlinks under the lock held by the caller; true when it was linked.
   bool Unlink(LDetachedThread* pThread);
   static void StopAndDelete(LDetachedThread* pThread);
+  // Joins the threads whose objects are gone: all of them, or (bWait false)
+  // those that have already ended.
+  void JoinEnded(bool bWait);
 
   LDetachedThread* pHead = nullptr;
   u64 iCount = 0;
+  // Threads that deleted their objects and are still to be joined (under lock).
+  std::vector<pthread_t> ended;
   LLockObject lock;
 };

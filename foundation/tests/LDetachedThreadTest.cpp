@@ -133,4 +133,40 @@ TEST(LDetachedThread, SignalStopAllReachesEveryThreadWithoutWaiting) {
   EXPECT_EQ(giDestroyed.load(), 3);
 }
 
+// Set by the thread-local clean-up of a thread, after its body returned.
+std::atomic<int> giCleanedUp{0};
+
+// A thread-local object whose clean-up takes a while, as a library's
+// per-thread data may: it runs after the body, once the object is deleted.
+struct SlowThreadCleanUp {
+  ~SlowThreadCleanUp() {
+    LSleepMs(300);
+    ++giCleanedUp;
+  }
+};
+thread_local std::unique_ptr<SlowThreadCleanUp> gpSlowCleanUp;
+
+TEST(LDetachedThread, StopAllReturnsOnlyAfterTheThreadsOwnCleanUpOfThreadsThatEnded) {
+  // Bodies that ended on their own (the list already empty) and one still
+  // running when StopAll comes: the process may exit once StopAll returns,
+  // so no thread may still be cleaning up then.
+  giCleanedUp = 0;
+  LDetachedThreadList list;
+  constexpr int kEnded = 3;
+  for (int i = 0; i < kEnded; ++i) {
+    auto* pThread = new CountedThread([](CountedThread*) { gpSlowCleanUp = std::make_unique<SlowThreadCleanUp>(); });
+    list.Add(pThread);
+    ASSERT_EQ(pThread->Start(&list, kLThreadPriorityNormal), 0);
+  }
+  ASSERT_TRUE(WaitUntilEmpty(list));
+  auto* pRunning = new CountedThread([](CountedThread* t) {
+    gpSlowCleanUp = std::make_unique<SlowThreadCleanUp>();
+    t->WaitForStop();
+  });
+  list.Add(pRunning);
+  ASSERT_EQ(pRunning->Start(&list, kLThreadPriorityNormal), 0);
+  list.StopAll();
+  EXPECT_EQ(giCleanedUp.load(), kEnded + 1);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "net/LWebPasswordLink.h"
 #include "net/LWebPasswordResetQueue.h"
 #include "net/LWebRequest.h"
+#include "net/LWebSessionCookie.h"
 #include "net/LWebSessionStore.h"
 #include "net/LWebUpload.h"
 
@@ -250,8 +251,11 @@ bool LWebLogOff(LWebRequest* pRequest) {
   }
   const bool bEnded = pRequest->session.IsLoggedOn();
   // The session ends before anything is written, so the banner no longer
-  // shows the user.
+  // shows the user; and the answer ends the browser's cookie as well.
   pRequest->session.End();
+  LStringLong cookie;
+  LWebMakeEndedSessionCookie(LWebIsSecureRequest(pRequest), &cookie);
+  (void)pRequest->AddReplyHeader("Set-Cookie", cookie.c_str());
   LWebLogoutPage page(pRequest);
   page.Render();
   return bEnded;

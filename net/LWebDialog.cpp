@@ -10,7 +10,6 @@
 #include "foundation/LTextRoutines.h"
 #include "foundation/LThreadNames.h"
 #include "net/LWebFormGuard.h"
-#include "net/LWebHeaderValue.h"
 #include "net/LWebPageWriters.h"
 #include "net/LWebRequest.h"
 #include "net/LWebScriptText.h"
@@ -208,12 +207,7 @@ void LWebDialog::AppendAnswer(const char* szText) {
 }
 
 bool LWebDialog::AddReplyHeader(const char* szName, const char* szValue) {
-  if (!bAnswering || !LWebIsCleanHeaderValue(szName) || !LWebIsCleanHeaderValue(szValue) ||
-      std::strchr(szName, ':') != nullptr || szName[0] == 0) {
-    return false;
-  }
-  strReplyHeaders.AppendFormat("%s: %s\r\n", szName, szValue);
-  return true;
+  return bAnswering && pRequest->AddReplyHeader(szName, szValue);
 }
 
 void LWebDialog::SetError(const char* szText) {
@@ -283,9 +277,7 @@ void LWebDialog::RefuseSubmit() {
 
 void LWebDialog::SendAnswer() {
   LStringLong reply;
-  reply.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain\r\n");
-  reply.AppendString(strReplyHeaders);
-  reply.Append("\r\n");
+  LWebAppendReplyHeader(pRequest, kLWebPlainTextHeader, &reply);
   reply.AppendString(strAnswer);
   (void)LWebSendText(pRequest, reply.c_str());
 }

@@ -200,6 +200,5 @@ class LWebDialog : public LWebHtmlPage {
   void RefuseSubmit();
 
   LStringLong strAnswer;
-  LStringLong strReplyHeaders;
   bool bAnswering = false;
 };

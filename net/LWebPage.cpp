@@ -50,7 +50,7 @@ bool LWebPage::CheckAccess() {
 void LWebPage::Render() {
   if (!CheckAccess()) return;
   LStringLong head;
-  head.Append(kLWebHtmlHeader);
+  LWebAppendReplyHeader(pRequest, kLWebHtmlHeader, &head);
   head.Append("<html><head><title>Kestrova Stock Manager</title>");
   head.Append(kLWebStyleLinks);
   if (!strExtraCss.IsEmpty()) head.AppendFormat("<style type='text/css'>%s</style>", strExtraCss.c_str());

@@ -34,6 +34,13 @@ void WriteBannerRows(LWebRequest* pRequest, const char* szNavLinks, const char* 
 
 }  // namespace
 
+void LWebAppendReplyHeader(const LWebRequest* pRequest, const char* szHeader, LStringLong* pOut) {
+  const u64 iLength = std::strlen(szHeader);
+  (void)pOut->Append(szHeader, iLength >= 2 ? iLength - 2 : iLength);
+  pOut->AppendString(pRequest->replyHeaders);
+  (void)pOut->Append("\r\n");
+}
+
 int LWebSendText(LWebRequest* pRequest, const char* szText, u32 timeoutMs) {
   return pRequest->Send(szText, std::strlen(szText), timeoutMs);
 }
@@ -44,12 +51,10 @@ void LWebWritePageHeader(LWebRequest* pRequest, const char* szNavLinks, const ch
   // compressed after the reply's header.
   const bool bCollecting = pRequest->reply.Begin();
   const bool bGzip = bCollecting && LWebAcceptsGzip(pRequest->GetHeader("Accept-Encoding", ""));
-  if (bGzip) {
-    (void)LWebSendText(pRequest, kLWebHtmlGzipHeader, LWebRequest::kTextTimeoutMs);
-    (void)pRequest->reply.StartGzip();
-  } else {
-    (void)LWebSendText(pRequest, kLWebHtmlHeader, LWebRequest::kTextTimeoutMs);
-  }
+  LStringLong header;
+  LWebAppendReplyHeader(pRequest, bGzip ? kLWebHtmlGzipHeader : kLWebHtmlHeader, &header);
+  (void)LWebSendText(pRequest, header.c_str(), LWebRequest::kTextTimeoutMs);
+  if (bGzip) (void)pRequest->reply.StartGzip();
   LStringLong head;
   head.Append("<html><head><title>Kestrova");
   if (szTitle != nullptr && szTitle[0] != 0) head.AppendFormat(" - %H", szTitle);

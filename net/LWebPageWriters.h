@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 
 struct LWebRequest;
@@ -17,6 +18,9 @@ inline constexpr char kLWebProductName[] = "Kestrova";
 // The long product name in texts and the head of plain pages.
 inline constexpr char kLWebProductLongName[] = "Kestrova Stock Manager";
 
+// Appends the reply header szHeader (which ends with its blank line) with the
+// request's own header lines (LWebRequest::AddReplyHeader) before that line.
+void LWebAppendReplyHeader(const LWebRequest* pRequest, const char* szHeader, LStringLong* pOut);
 // Sends a fixed text within the time-out; the send result (0 sent).
 int LWebSendText(LWebRequest* pRequest, const char* szText, u32 timeoutMs = kLWebPageTimeoutMs);
 

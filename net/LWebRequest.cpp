@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "foundation/LStringLongTemplate.h"
 #include "net/LIPv4.h"
 #include "net/LSocketIO.h"
@@ -26,6 +28,15 @@ int LWebRequest::PrintfList(const char* szFormat, LFormatArgList args, u32 iExtr
 
 int LWebRequest::Send(const void* pData, u64 length, u32 timeoutMs) {
   return reply.Write(pJob, pSocket, pData, length, timeoutMs);
+}
+
+bool LWebRequest::AddReplyHeader(const char* szName, const char* szValue) {
+  if (szName[0] == 0 || std::strchr(szName, ':') != nullptr || !LWebIsCleanHeaderValue(szName) ||
+      !LWebIsCleanHeaderValue(szValue)) {
+    return false;
+  }
+  replyHeaders.AppendFormat("%s: %s\r\n", szName, szValue);
+  return true;
 }
 
 const char* LWebRequest::GetHeader(const char* szName, const char* def) const {

@@ -39,6 +39,9 @@ struct LWebRequest {
   // Everything written through this request goes through it: after the
   // page's header it may collect and compress (LWebReplyStream.h).
   LWebReplyStream reply;
+  // Header lines ("Name: value\r\n") that the page's 200 header or a form's
+  // answer carries besides its own (AddReplyHeader).
+  LStringLong replyHeaders;
 
   LWebRequest() = default;
   LWebRequest(const LWebRequest&) = delete;
@@ -63,6 +66,9 @@ struct LWebRequest {
   // True once the browser is known to be gone (LWebReplyStream::ClientGone).
   [[nodiscard]] bool ClientGone() { return reply.ClientGone(pJob, pSocket); }
 
+  // Adds a header line to the reply that the page or form sends next; false
+  // (nothing added) for a name or value that could break the header.
+  bool AddReplyHeader(const char* szName, const char* szValue);
   // A header's value: the name as sent first, else the first header whose
   // name matches ignoring letter case; def when there is none.
   const char* GetHeader(const char* szName, const char* def) const;

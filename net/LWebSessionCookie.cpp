@@ -35,6 +35,11 @@ bool LWebMakeSessionCookie(const LWebSession& session, bool bSecure, LStringLong
   return LWebMakeSessionCookieAt(session, bSecure, static_cast<i64>(std::time(nullptr)), pOut);
 }
 
+void LWebMakeEndedSessionCookie(bool bSecure, LStringLong* pOut) {
+  pOut->Format("%s=; Path=/; Expires=Thu, 01 Jan 1970 00:00:00 GMT; Max-Age=0; HttpOnly; SameSite=Lax%s",
+               kLWebSessionCookie, bSecure ? "; Secure" : "");
+}
+
 void LWebBindSessionScheme(LWebSession* pSession, bool bSecure) {
   if (bSecure) pSession->Set(kLWebSessionValueScheme, "https");
 }

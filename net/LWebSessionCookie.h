@@ -24,6 +24,9 @@ inline constexpr char kLWebSessionValueScheme[] = "scheme";
 // expires kLWebRememberedSessionMaxAge after iNow (seconds since 1970).
 [[nodiscard]] bool LWebMakeSessionCookie(const LWebSession& session, bool bSecure, LStringLong* pOut);
 [[nodiscard]] bool LWebMakeSessionCookieAt(const LWebSession& session, bool bSecure, i64 iNow, LStringLong* pOut);
+// The value of the Set-Cookie header that ends the browser's copy of the
+// session cookie (empty, expired long ago), as a log-off answers.
+void LWebMakeEndedSessionCookie(bool bSecure, LStringLong* pOut);
 // Marks a new session as made over TLS when it is.
 void LWebBindSessionScheme(LWebSession* pSession, bool bSecure);
 // True when the loaded session may be used over this connection's scheme.

@@ -152,7 +152,8 @@ bool LWebSession::Create(bool bRemember) {
   char szFolder[kLTextSize];
   LWebGetSessionFolder(szFolder);
   LPathJoin(szPath, szFolder, szId, kSessionExtension);
-  Open();
+  // Only a new session makes its file, and only one that no other has.
+  fd = LOpenLocked(szPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, kLLockExclusive, kLLockWaitMs, nullptr);
   if (!fd) {
     szPath[0] = 0;
     szId[0] = 0;
@@ -164,12 +165,15 @@ bool LWebSession::Create(bool bRemember) {
 void LWebSession::Open() {
   if (fd || szPath[0] == 0) return;
   // Held until Save; the file is emptied only when the new text is written,
-  // so a request that dies half-way leaves the old values.
-  fd = LOpenLocked(szPath, O_RDWR | O_CREAT | O_NOFOLLOW, 0666, kLLockExclusive, kLLockWaitMs, nullptr);
-  if (fd) return;
+  // so a request that dies half-way leaves the old values. The file is never
+  // made here: a session that was ended (its file deleted by a log-off) while
+  // this request ran stays ended, its changes go nowhere.
+  LOpenLockedResult result = LOpenLockedResult::kOpenFailed;
+  fd = LOpenLocked(szPath, O_RDWR | O_NOFOLLOW, 0, kLLockExclusive, kLLockWaitMs, &result);
+  if (fd || result != LOpenLockedResult::kLockTimedOut) return;
   // The lock holder did not finish in time: go on without the lock, as a
   // session change is not worth failing the page for.
-  fd.Reset(open(szPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+  fd.Reset(open(szPath, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
 }
 
 void LWebSession::Set(const char* szKey, const char* szValue) {

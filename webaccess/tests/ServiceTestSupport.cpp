@@ -276,6 +276,47 @@ CurlResult LogonAs(const std::string& jar, u16 port, const std::string& email, c
                     "submit=  Login  ", PageUrl(port, "logon")});
 }
 
+std::string LogonSession(u16 port, int iFromHost, const std::string& email, const std::string& password) {
+  const int fd = ConnectTcp(port, iFromHost);
+  if (fd < 0) return "";
+  const std::string body =
+      "101=" + std::regex_replace(email, std::regex("@"), "%40") + "&102=" + password + "&submit=++Login++";
+  (void)SendAll(fd,
+                "POST /logon HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                "Content-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
+  const std::string reply = ReadUntilClose(fd);
+  close(fd);
+  std::smatch match;
+  if (!std::regex_search(reply, match, std::regex("\r\nSet-Cookie: kestrova_sess=([a-z0-9]+);"))) return "";
+  return match[1];
+}
+
+std::string GetWithSession(u16 port, int iFromHost, const std::string& page, const std::string& session) {
+  const int fd = ConnectTcp(port, iFromHost);
+  if (fd < 0) return "";
+  (void)SendAll(fd, "GET /" + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" + session + "\r\n\r\n");
+  // A redirect keeps the connection open: its length ends it.
+  std::string reply;
+  char buffer[65536];
+  for (;;) {
+    const size_t iHeaderEnd = reply.find("\r\n\r\n");
+    if (iHeaderEnd != std::string::npos) {
+      std::smatch match;
+      const std::string header = reply.substr(0, iHeaderEnd);
+      if (std::regex_search(header, match, std::regex("\r\nContent-Length: (\\d+)")) &&
+          reply.size() >= iHeaderEnd + 4 + std::stoul(match[1])) {
+        break;
+      }
+    }
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return reply;
+}
+
 std::string FormToken(const std::string& body) {
   std::smatch match;
   if (!std::regex_search(body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'"))) return "";

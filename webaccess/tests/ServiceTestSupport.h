@@ -52,13 +52,19 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args);
 std::string PageUrl(u16 port, const std::string& page);
 // Logs the cookie jar on with the account's e-mail and password.
 CurlResult LogonAs(const std::string& jar, u16 port, const std::string& email, const std::string& password = "secret1");
+// Logs on with a raw POST from 127.0.0.1 + iFromHost - 1: the session id of
+// the answer's cookie, "" when the logon was refused.
+std::string LogonSession(u16 port, int iFromHost, const std::string& email, const std::string& password = "secret1");
+// A GET of the page carrying the session's cookie, from that address, on its
+// own connection: everything the service sent.
+std::string GetWithSession(u16 port, int iFromHost, const std::string& page, const std::string& session);
 // The form token a page writes, "" when it writes none.
 std::string FormToken(const std::string& body);
 // The "Yes" link of a question page, HTML entities undone.
 std::string YesLink(const std::string& body);
 
 // A blocking TCP client to 127.0.0.1:port (receive time-out 10 s), from the
-// loopback address 127.0.0.<iFromHost>.
+// loopback address 127.0.0.<iFromHost> (127.0.0.1 + iFromHost - 1 beyond 255).
 int ConnectTcp(u16 port, int iFromHost = 1);
 // True once the port accepts a connection (within ms).
 bool WaitForTcp(u16 port, int ms);

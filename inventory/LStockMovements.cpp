@@ -129,6 +129,11 @@ bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damag
       LFormatToBuffer(message, kLTextSize, "The entered value \"%s\" is too large.", text);
       return false;
     }
+    // The cell shows what the stock will move: the quantity rounded to the
+    // decimals the rows keep. One that rounds to nothing keeps its digits, so
+    // the row's own check refuses it with the dialog's message.
+    double rounded = 0;
+    if (FitStoredQuantity(pProfile, quantity, &rounded) == LQuantityFit::kFits) quantity = rounded;
     FormatQuantity(pProfile, text, quantity);
     return true;
   }

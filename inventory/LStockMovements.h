@@ -37,7 +37,9 @@ enum class LMovementCell : u8 { kQuantity, kAmount };
 
 // The commit of a typed quantity or amount: the text must be a number (an
 // amount) in the business's format, and is rewritten in its normal form (a
-// written-off row's amount becomes 0). False with the message otherwise.
+// quantity rounded to the decimals the stock rows keep, unless it would round
+// to nothing; a written-off row's amount becomes 0). False with the message
+// otherwise.
 [[nodiscard]] bool CommitMovementCell(const LProfile* pProfile, LMovementCell cell, bool damaged, char text[kLTextSize],
                                       char message[kLTextSize]);
 

@@ -654,6 +654,14 @@ TEST_F(LStockMovementsTest, CellCommitNormalisesOrRefuses) {
   EXPECT_STREQ(text, "$3.50");
   ASSERT_TRUE(CommitMovementCell(profile.get(), LMovementCell::kAmount, true, text, message)) << message;
   EXPECT_STREQ(text, "$0.00");
+  // A quantity is shown as the stock rows will move it (two decimals here);
+  // one that rounds to nothing keeps its digits for the row's check to refuse.
+  std::snprintf(text, sizeof text, "%s", "2.3333");
+  ASSERT_TRUE(CommitMovementCell(profile.get(), LMovementCell::kQuantity, false, text, message)) << message;
+  EXPECT_STREQ(text, "2.33");
+  std::snprintf(text, sizeof text, "%s", "0.001");
+  ASSERT_TRUE(CommitMovementCell(profile.get(), LMovementCell::kQuantity, false, text, message)) << message;
+  EXPECT_STREQ(text, "0.001");
   std::snprintf(text, sizeof text, "%s", "12a");
   EXPECT_FALSE(CommitMovementCell(profile.get(), LMovementCell::kQuantity, false, text, message));
   EXPECT_STREQ(message, "The entered value \"12a\" is not valid number.");

@@ -76,6 +76,18 @@ TEST_F(LTransfersTest, FirstRequestIsNumbered10000AndWrittenInFieldOrder) {
   EXPECT_TRUE(LRecordTable::Exists(profile->TablePath(kTableSalesPerson), "Ann"));
 }
 
+// The quantity is stored as the stock rows will move it: rounded to the
+// decimals they keep, where it is typed, so that the transfer can be sent.
+TEST_F(LTransfersTest, AFinerQuantityIsRequestedAsTheRowsWillMoveIt) {
+  LTransferRequestResult result;
+  ASSERT_TRUE(Request({"W1"}, "2.3333", &result)) << result.szMessage;
+  EXPECT_NE(TransferFile(result.szTransferNumber).find("&Item1Qty=2.330000&"), std::string::npos)
+      << TransferFile(result.szTransferNumber);
+  LTransferRequestResult all;
+  ASSERT_TRUE(Request({"B2"}, "1.001", &all)) << all.szMessage;  // 1.00 of the 1.00 there
+  EXPECT_NE(TransferFile(all.szTransferNumber).find("&Item1Qty=1.000000&"), std::string::npos);
+}
+
 TEST_F(LTransfersTest, NumbersTakenAlreadyAreSkipped) {
   for (const char* key : {"10001", "10002"}) {
     LRecord taken;
@@ -228,6 +240,14 @@ TEST_F(LTransfersTest, RequestRefusalsWriteNoTransfer) {
       {"negative",
        {"W1"},
        "-3",
+       "Main Warehouse",
+       "Store",
+       "Ann",
+       "Must be a positive number.",
+       LTransferRequestPlace::kQuantity},  // Less than the stock rows keep (two decimals): it could never be sent.
+      {"rounds to nothing",
+       {"W1"},
+       "0.001",
        "Main Warehouse",
        "Store",
        "Ann",

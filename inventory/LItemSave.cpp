@@ -130,7 +130,16 @@ void ApplyStockRows(const LProfile* pProfile, LRecord* record, const std::vector
   std::vector<MergedRow> merged;
   double quantity = 0, warning = 0, ideal = 0;
   const char* locations = pProfile->TablePath(kTableLocations);
-  for (const LItemStockRowInput& row : rows) {
+  // Each row's numbers as the stored rows hold them (the business's quantity
+  // decimals), so that the rows and the item's totals say the same: rows
+  // typed as 2.3333 store 2.33 and total 2.33.
+  const auto held = [pProfile](double value) {
+    double rounded = 0;
+    (void)FitStoredQuantity(pProfile, value, &rounded);
+    return rounded;
+  };
+  for (const LItemStockRowInput& typed : rows) {
+    const LItemStockRowInput row = {typed.location, held(typed.quantity), held(typed.warning), held(typed.ideal)};
     if (bWarningEmail && row.warning >= row.quantity) item.SetWarningEmailDue();
     quantity += row.quantity;
     warning += row.warning;

@@ -228,6 +228,28 @@ TEST_F(LItemSaveTest, StockRowsReplaceOnlyTheStockTheyWereReadFrom) {
   EXPECT_EQ(Field(item, "SendWaringEmail"), "");
 }
 
+// Rows typed with finer decimals than the business keeps are stored as the
+// rows hold them, each row on its own, and the totals are the sums of what
+// the rows hold.
+TEST_F(LItemSaveTest, FinerRowsAreStoredAsTheRowsHoldThemAndTheTotalsAgree) {
+  const std::string item = AddItem({{"Name", "W1"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+  LRecord shown;
+  ASSERT_TRUE(shown.Open(profile->pItems->Path(), item.c_str()));
+  char stamp[33];
+  ItemStockStamp(shown, stamp);
+  LItemEdit edit;
+  edit.bStockRows = true;
+  edit.rows = {{"Main Warehouse", 2.3333, 1.004, 4.446}, {"Main Warehouse", 1.114, 0, 0}};
+  edit.stockStamp = stamp;
+  char key[kLTextSize];
+  LRefusal refusal;
+  ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+  EXPECT_EQ(Field(item, "LocationsAndQuantities"), "\"1/3.44/1.00/4.45\",");
+  EXPECT_EQ(Field(item, "Quantity"), "3.440000");
+  EXPECT_EQ(Field(item, "WarnQuantity"), "1.000000");
+  EXPECT_EQ(Field(item, "IdealQuantity"), "4.450000");
+}
+
 }  // namespace
 
 namespace {

@@ -150,4 +150,17 @@ double ItemQuantity(const std::string& folder, const char* code) {
   return item.GetDouble("Quantity");
 }
 
+void SetEditorItemFields(LRecord* item, const EditorItem& fields) {
+  item->SetString("Category", fields.category.c_str());
+  item->SetInt64("Value", fields.cost);
+  item->SetInt("CostDigits", 2);
+  item->SetInt64("Price", fields.price);
+  item->SetInt("ValueDigits", 2);
+  item->SetString("Supplier", fields.supplier);
+  item->SetString("LocationsAndQuantities", fields.stockRows.c_str());
+  item->SetDouble("Quantity", fields.quantity);
+  item->SetDouble("WarnQuantity", fields.warning);
+  item->SetDouble("IdealQuantity", fields.ideal);
+}
+
 }  // namespace ServiceData

@@ -4,6 +4,8 @@
 
 #include "foundation/LTypes.h"
 
+class LRecord;
+
 // Data the end-to-end tests put on disk before the service starts, written
 // through the record store exactly as the desktop would.
 namespace ServiceData {
@@ -53,5 +55,21 @@ void SetSyncKey(const std::string& folder, const char* key);
 // An item with stock at a location (created when missing).
 void AddItemWithStock(const std::string& folder, const char* code, const char* location, double quantity);
 double ItemQuantity(const std::string& folder, const char* code);
+
+// What the item editor's checks give an item: its category (record key),
+// cost and price in cents, default supplier, and stock rows as stored with
+// their totals.
+struct EditorItem {
+  std::string category;
+  i64 cost = 0;
+  i64 price = 0;
+  const char* supplier = "";
+  std::string stockRows;
+  double quantity = 0;
+  double warning = 0;
+  double ideal = 0;
+};
+// Sets those fields of the item (not saved).
+void SetEditorItemFields(LRecord* item, const EditorItem& fields);
 
 }  // namespace ServiceData

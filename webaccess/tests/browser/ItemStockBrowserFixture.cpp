@@ -42,16 +42,9 @@ bool PrepareBusiness(const std::string& folder, const ServiceData::NumberFormat&
     LFormatToBuffer(szCode, sizeof szCode, "G%02d", i);
     item.SetString("Name", szCode);
     item.SetString("Description", "Glue");
-    item.SetString("Category", category.c_str());
-    item.SetInt64("Value", 1234);
-    item.SetInt("CostDigits", 2);
-    item.SetInt64("Price", 2000);
-    item.SetInt("ValueDigits", 2);
-    item.SetString("Supplier", "Acme");
-    item.SetString("LocationsAndQuantities", (std::string(szMainRow) + "\"2/8.00/2.00/10.00\",").c_str());
-    item.SetDouble("Quantity", dTotal);
-    item.SetDouble("WarnQuantity", 7);
-    item.SetDouble("IdealQuantity", 70);
+    ServiceData::SetEditorItemFields(
+        &item, {category, 1234, 2000, "Acme", std::string(szMainRow) + "\"2/8.00/2.00/10.00\",", dTotal,
+                /*warning=*/7, /*ideal=*/70});
     if (!item.Save()) return false;
     keys += (i > 1 ? "," : "") + std::string(item.Key());
   }

@@ -26,16 +26,9 @@ int main(int argc, char** argv) {
   ServiceData::AddItemWithStock(folder, "Tape", "Main Warehouse", 1005);
   LRecord item;
   if (!LoadItemByCode(&profile, &item, "Tape")) return 1;
-  item.SetString("Category", category.c_str());
-  item.SetInt64("Value", 1234);
-  item.SetInt("CostDigits", 2);
-  item.SetInt64("Price", 2000);
-  item.SetInt("ValueDigits", 2);
-  item.SetString("Supplier", "Acme");
-  item.SetString("LocationsAndQuantities", "\"1/1005.00/5.00/2000.00\",");
-  item.SetDouble("Quantity", 1005);
-  item.SetDouble("WarnQuantity", 5);
-  item.SetDouble("IdealQuantity", 2000);
+  ServiceData::SetEditorItemFields(
+      &item, {category, 1234, 2000, "Acme", "\"1/1005.00/5.00/2000.00\",", /*quantity=*/1005, /*warning=*/5,
+              /*ideal=*/2000});
   if (!item.Save()) return 1;
   ServiceData::MakeAccount({"admin@example.org", "secret1", 1, true, "0,", 0});
   std::printf("ITEM=%s\n", item.Key());

@@ -18,17 +18,19 @@ if(KESTROVA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # Every process ctest starts (test programs, scripts, and the programs they
-  # start in turn) reads the one leak suppression file: allocations system
-  # libraries keep until exit are no leak of ours. Options the caller set
-  # come after it and win.
-  set(kestrova_lsan_suppressions ${PROJECT_SOURCE_DIR}/testsupport/lsan-suppressions.txt)
+  # start in turn) reads the one leak suppression file and writes its
+  # sanitizer reports into <build>/sanitizer-reports, which the run checks
+  # at its end (cmake/SanitizerEnvironment.cmake).
   file(WRITE ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake
-       "if(DEFINED ENV{LSAN_OPTIONS})\n"
-       "  set(ENV{LSAN_OPTIONS} \"suppressions=${kestrova_lsan_suppressions}:\$ENV{LSAN_OPTIONS}\")\n"
-       "else()\n"
-       "  set(ENV{LSAN_OPTIONS} \"suppressions=${kestrova_lsan_suppressions}\")\n"
-       "endif()\n")
+       "set(KESTROVA_SANITIZER_REPORTS \"${PROJECT_BINARY_DIR}/sanitizer-reports\")\n"
+       "set(KESTROVA_LSAN_SUPPRESSIONS \"${PROJECT_SOURCE_DIR}/testsupport/lsan-suppressions.txt\")\n"
+       "include(\"${PROJECT_SOURCE_DIR}/cmake/SanitizerEnvironment.cmake\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/sanitizer-environment.cmake)
+  # GCC's UndefinedBehaviorSanitizer runtime reads no log_path beside
+  # AddressSanitizer: every target made from here on links the start-up
+  # code that points its reports there too.
+  add_library(kestrova_sanitizer_report_path OBJECT ${PROJECT_SOURCE_DIR}/testsupport/SanitizerReportPath.cpp)
+  link_libraries(kestrova_sanitizer_report_path)
 endif()
 if(KESTROVA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -110,6 +112,10 @@ function(kestrova_write_layering_table)
     # Every C++ source as .clang-format writes it (scripts/format rewrites them).
     add_test(NAME formatting COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/format --check)
     add_test(NAME formatting_rules COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/format_test.py)
+    # A sanitizer report made in a child process that its test does not judge
+    # fails the run (scripts/sanitizer_reports.py after ctest).
+    add_test(NAME sanitizer_reports_rules
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/sanitizer_reports_test.py)
   else()
     message(WARNING "python3 not found: the layering check is not registered")
   endif()

@@ -34,6 +34,21 @@ kestrova_build() {
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
+# Runs ctest in a build folder, then the check of the sanitizers' reports: in
+# a sanitizer build every process of the run writes its reports into
+# <build>/sanitizer-reports (cmake/SanitizerEnvironment.cmake), and any report
+# fails the run, also one of a child process whose end no test judged.
+# Fails when either fails.
+kestrova_ctest() {
+  local dir="$1"
+  shift
+  rm -rf "$dir/sanitizer-reports"
+  local status=0
+  (cd "$dir" && ctest "$@") || status=$?
+  python3 "$KESTROVA_ROOT/scripts/sanitizer_reports.py" "$dir/sanitizer-reports" || status=1
+  return "$status"
+}
+
 # The engine's and the service's tests built with ASan and UBSan in a build
 # folder of their own, only the targets they need (the service tests start
 # the kestrova program), and run by their library labels.
@@ -54,6 +69,6 @@ kestrova_sanitize_engine_tests() {
   cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
   local labels
   labels="^($(IFS='|'; echo "${KESTROVA_ENGINE_TEST_LIBRARIES[*]}"))\$"
-  (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$(nproc)" --timeout 600 -L "$labels" "$@")
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    kestrova_ctest "$dir" --output-on-failure -j "$(nproc)" --timeout 600 -L "$labels" "$@"
 }

@@ -81,6 +81,39 @@ def locale_environment(name, folder):
     return {"LANG": name, "LOCPATH": folder}
 
 
+def own_processes(variable, value):
+    """Pids of the processes (this one aside) whose environment gives the
+    variable that value."""
+    wanted = ("%s=%s" % (variable, value)).encode() + b"\0"
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                if wanted in b"\0" + f.read():
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+def stop_processes(pids):
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except OSError:
+            pass
+    end = time.monotonic() + 10
+    while time.monotonic() < end and any(os.path.exists("/proc/%d" % pid) for pid in pids):
+        time.sleep(0.1)
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+
+
 class Home:
     """A fresh home with short paths (the program's sockets live below it)."""
 
@@ -96,14 +129,39 @@ class Home:
         self.shared = os.path.join(self.path, ".local/share/Kestrova/Shared")
         self.config = os.path.join(self.path, ".config/kestrova")
 
-    def environment(self, display):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k not in ("LC_ALL", "LANGUAGE")}
-        env.update({
+    def folders(self):
+        """The variables that place a user's files, all below this home: the
+        D-Bus session and the accessibility bus put their sockets below
+        XDG_RUNTIME_DIR (the cache folder when it is unset), so a run's
+        buses are its own and not those of the user's other sessions."""
+        os.makedirs(self.path + "/run", mode=0o700, exist_ok=True)
+        return {
             "HOME": self.path,
             "XDG_CONFIG_HOME": self.path + "/.config",
             "XDG_DATA_HOME": self.path + "/.local/share",
             "XDG_CACHE_HOME": self.path + "/.cache",
             "XDG_RUNTIME_DIR": self.path + "/run",
+        }
+
+    def settle_in(self):
+        """Makes this process's own environment the home's (the screen
+        reader's library finds its bus through it): the user's folders, and
+        the user's session and accessibility buses, are left behind."""
+        for name in [k for k in os.environ if k.startswith("XDG_") or k in BUS_VARIABLES]:
+            del os.environ[name]
+        os.environ.update(self.folders())
+
+    def inside(self, path):
+        return os.path.realpath(path).startswith(os.path.realpath(self.path) + os.sep)
+
+    def environment(self, display):
+        # The program asks the run's session for the accessibility bus, as a
+        # desktop program does (given the address alone, the toolkit leaves
+        # its bridge off).
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("XDG_") and k not in ("LC_ALL", "LANGUAGE", "AT_SPI_BUS_ADDRESS")}
+        env.update(self.folders())
+        env.update({
             "LANG": "C.UTF-8",
             "DISPLAY": display,
             "QT_QPA_PLATFORM": "xcb",
@@ -111,26 +169,89 @@ class Home:
             "QT_ACCESSIBILITY": "1",
             "PATH": self.fakebin + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
         })
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         return env
 
     def table(self, name):
         return os.path.join(self.shared, name)
 
+    def stop_processes(self):
+        """Ends what is still running with this home (the buses' daemons and
+        the accessibility registry that the session started for the run)."""
+        stop_processes(own_processes("HOME", self.path))
+
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
 
 
-class Display:
-    """Xvfb on a free display number with openbox managing its windows."""
+# The variables by which a program finds its D-Bus session and its
+# accessibility bus.
+BUS_VARIABLES = ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")
 
-    def __init__(self, width=1280, height=1024):
+
+class SessionBus:
+    """A D-Bus session of the run's own, listening in the home's runtime
+    folder. The accessibility bus starts on the first question to the
+    session (org.a11y.Bus) and, started with the home's environment, places
+    its socket in that folder too."""
+
+    def __init__(self, home):
+        self.home = home
+        log = os.path.join(home.path, "dbus.log")
+        with open(log, "ab") as out:
+            self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                            "--address=unix:path=%s/run/bus" % home.path],
+                                           stdout=subprocess.PIPE, stderr=out, text=True)
+        self.address = self.daemon.stdout.readline().strip()
+        if not self.address:
+            with open(log, errors="replace") as out:
+                raise StepFailed("the journey's D-Bus session did not start: %s" % out.read()[-2000:].strip())
+
+    def accessibility_bus(self):
+        """Starts the accessibility bus and answers its address; fails unless
+        every socket of it lies in the home, where no other session of the
+        user can take it over."""
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        asked = ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                 "org.a11y.Bus.GetAddress"]
+        answer = wait_for(lambda: re.search(r"'([^']+)'", run(asked, env=env, check=False)),
+                          "the session to start the accessibility bus")
+        address = answer.group(1)
+        paths = [part.split("=", 1)[1] for entry in address.split(";") for part in entry.split(":", 1)[-1].split(",")
+                 if part.startswith("path=")]
+        if not paths or not all(self.home.inside(path) for path in paths):
+            raise StepFailed("the accessibility bus listens at %s, outside the journey's own folder %s: another "
+                             "session of the user could answer the screen reader in its place" %
+                             (address, self.home.path))
+        return address
+
+    def stop(self):
+        if self.daemon.poll() is None:
+            self.daemon.terminate()
+            try:
+                self.daemon.wait(10)
+            except subprocess.TimeoutExpired:
+                self.daemon.kill()
+                self.daemon.wait()
+
+
+class Display:
+    """Xvfb on a free display number with openbox managing its windows, open
+    only to the run's own programs: they hold its key (XAUTHORITY, in the
+    home). No other session's program can reach it, so none can put its own
+    accessibility bus on it (the toolkit also takes the bus's address from a
+    property of the display)."""
+
+    def __init__(self, home, width=1280, height=1024):
+        cookie = run(["mcookie"]).strip()
+        server_keys = os.path.join(home.path, "xserver.auth")
+        self.authority = os.path.join(home.path, ".Xauthority")
+        run(["xauth", "-q", "-f", server_keys, "add", ":0", ".", cookie])
         reader, writer = os.pipe()
         # -noreset: without it the server resets each time its last client
         # goes, and a window manager connecting while the first probe of the
         # display ends can be cut off in the reset.
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp", "-noreset", "-screen",
-                                      "0", "%dx%dx24" % (width, height)], pass_fds=(writer,),
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-auth", server_keys, "-nolisten", "tcp",
+                                      "-noreset", "-screen", "0", "%dx%dx24" % (width, height)], pass_fds=(writer,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writer)
         number = b""
@@ -141,6 +262,7 @@ class Display:
             number += chunk
         os.close(reader)
         self.name = ":" + number.decode().strip()
+        run(["xauth", "-q", "-f", self.authority, "add", self.name, ".", cookie])
         self.wm = None
 
     def start_window_manager(self, env):

@@ -6,7 +6,9 @@ records, the windows' lists, pictures of the screen and the browser.
 
 Usage: journey.py --kestrova <exe> --screens <folder> [--web <client files>]
                   [--browser-modules <node_modules>] [--node <node>]
-Runs under a D-Bus session of its own (dbus-run-session). Every step leaves a
+Everything of a run lives in a fresh home: its display, its own D-Bus session
+and accessibility bus (their sockets below the home's XDG_RUNTIME_DIR, which
+the run checks before its first step), its files. Every step leaves a
 picture in the screens folder; a failure names its step and its picture, and
 a small action slower than a second puts its time into the picture's name.
 """
@@ -19,10 +21,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import PATIENCE, Desktop, Display, Home, StepFailed  # noqa: E402
-from shop import Shop  # noqa: E402
-import screenreader  # noqa: E402
-import steps  # noqa: E402
+from desktop import PATIENCE, Desktop, Display, Home, SessionBus, StepFailed  # noqa: E402
 
 
 def main():
@@ -48,10 +47,26 @@ def main():
     options.locales = os.path.abspath(options.locales or os.path.join(options.screens, "..", "..", "locales"))
 
     home = Home()
-    display = Display()
+    display = None
+    bus = None
     shop = None
     started = time.monotonic()
     try:
+        home.settle_in()
+        display = Display(home)
+        os.environ["DISPLAY"] = display.name
+        os.environ["XAUTHORITY"] = display.authority
+        bus = SessionBus(home)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        # The screen reader's library goes to the bus whose place was
+        # checked; the programs find the same one through the run's session.
+        os.environ["AT_SPI_BUS_ADDRESS"] = bus.accessibility_bus()
+        print("own buses: %s; accessibility %s" % (bus.address, os.environ["AT_SPI_BUS_ADDRESS"]), flush=True)
+        # The screen reader's library reads the buses' addresses from this
+        # process's environment: imported once that is the run's own.
+        from shop import Shop
+        import screenreader
+        import steps
         env = home.environment(display.name)
         if options.web:
             env["KESTROVA_WEB_RESOURCES"] = options.web
@@ -76,7 +91,11 @@ def main():
     finally:
         if shop:
             shop.shut_down()
-        display.stop()
+        if display:
+            display.stop()
+        if bus:
+            bus.stop()
+        home.stop_processes()
         if options.keep:
             print("home kept at %s" % home.path)
         else:

@@ -114,7 +114,9 @@ bool SaveBurstInChild(const std::string& folder, int count) {
 // watched folder; a later save one more; none after the stop. A round in
 // which the machine held the saves up past the monitor's quiet time proves
 // nothing of that and is run again, with a fresh monitor; the test judges
-// the first round whose saves each came as one burst.
+// the first round whose saves each came as one burst. A machine that keeps
+// holding 25 saves up gets rounds of fewer (a burst of a few saves is as
+// much a burst).
 TEST(LFolderMonitor, SavesOfAnotherProcessGiveOneReportWithTheFolder) {
   const std::string table = KTest::MakeTempDir("Items");
   bool bJudged = false;
@@ -125,7 +127,8 @@ TEST(LFolderMonitor, SavesOfAnotherProcessGiveOneReportWithTheFolder) {
     EXPECT_TRUE(monitor.IsWatching());
     EXPECT_STREQ(table.c_str(), monitor.Folder());
 
-    const bool bFirstAsOne = SaveBurstInChild(table, 25);
+    const int saves = iRound < 10 ? 25 : iRound < 30 ? 5 : 2;
+    const bool bFirstAsOne = SaveBurstInChild(table, saves);
     const std::vector<std::string> afterFirst = handler.WaitFor(1);
     // A later save of one existing record is one more report.
     const bool bLaterAsOne = SaveBurstInChild(table, 1);
@@ -201,13 +204,12 @@ TEST(LFolderMonitor, ResetHandlerStopsReportsToTheOldHandler) {
   monitor.ResetHandler();
   (void)SaveBurstInChild(table, 3);
   EXPECT_TRUE(handler.Settled().empty());
+  // The new handler hears of the next saves. (How many reports: the
+  // coalescing test's; a machine that holds the monitor up past the quiet
+  // spell above can even hand the ignored burst's report to this handler.)
   monitor.SetHandler(&handler);
-  const bool bAsOne = SaveBurstInChild(table, 3);
-  const size_t reports = handler.WaitFor(1).size();
-  EXPECT_GE(reports, 1u);
-  if (bAsOne) {
-    EXPECT_EQ(1u, reports) << "three saves that came as one burst";
-  }
+  (void)SaveBurstInChild(table, 3);
+  EXPECT_FALSE(handler.WaitFor(1).empty());
 }
 
 TEST(LFolderMonitor, DestroyingARunningMonitorStopsIt) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-// A waiting check looks at its job's stop request this often.
-constexpr u64 kStopSliceMs = 200;
+// A waiting check looks at its job's stop request and at its client this often.
+constexpr u64 kStopSliceMs = 100;
 // Addresses remembered while pacing; beyond, they start again from none.
 constexpr u64 kMaxRemembered = 65536;
 
@@ -31,14 +31,25 @@ void LGuessPacer::Refill(u64 iNow) {
   if (waiters.empty()) turnsTaken.clear();
 }
 
-bool LGuessPacer::IsFirst(const Waiter& waiter) {
-  const u32 iTurns = turnsTaken[waiter.iAddress];
+bool LGuessPacer::IsFirst(const Waiter& waiter) const {
   for (const Waiter& other : waiters) {
     if (other.iTicket == waiter.iTicket) continue;
-    const u32 iOther = turnsTaken[other.iAddress];
-    if (iOther < iTurns || (iOther == iTurns && other.iTicket < waiter.iTicket)) return false;
+    if (other.bKnown != waiter.bKnown) {
+      if (other.bKnown) return false;
+      continue;
+    }
+    if (other.iTurns < waiter.iTurns || (other.iTurns == waiter.iTurns && other.iTicket < waiter.iTicket)) {
+      return false;
+    }
   }
   return true;
+}
+
+LGuessPacer::Waiter* LGuessPacer::FindCaller(u64 iCaller) {
+  for (Waiter& waiter : waiters) {
+    if (waiter.iCaller == iCaller) return &waiter;
+  }
+  return nullptr;
 }
 
 void LGuessPacer::Forget(u64 iTicket) {
@@ -48,31 +59,97 @@ void LGuessPacer::Forget(u64 iTicket) {
   turns.notify_all();
 }
 
-LGuessPacer::Turn LGuessPacer::AwaitTurn(LJobContext* pJob, u32 iAddress) {
+bool LGuessPacer::IsKnown(u32 iAddress, u64 iNow) const {
+  const auto it = known.find(iAddress);
+  return it != known.end() && iNow - it->second < kKnownMs;
+}
+
+u64 LGuessPacer::TakeTicket(u32 iAddress, u64 iNow) {
+  const auto it = held.find(iAddress);
+  if (it == held.end()) return iNextTicket++;
+  const HeldPlace place = it->second;
+  held.erase(it);
+  return iNow - place.iSinceMs < kHeldPlaceMs ? place.iTicket : iNextTicket++;
+}
+
+void LGuessPacer::HoldPlace(u32 iAddress, u64 iTicket, u64 iNow) {
+  if (held.size() >= kMaxRemembered) {
+    std::erase_if(held, [iNow](const auto& entry) { return iNow - entry.second.iSinceMs >= kHeldPlaceMs; });
+    if (held.size() >= kMaxRemembered) held.clear();
+  }
+  held[iAddress] = HeldPlace{iTicket, iNow};
+}
+
+u64 LGuessPacer::Checking(u64 iNow) {
+  const auto firstLive =
+      std::find_if(checking.begin(), checking.end(), [iNow](u64 iSince) { return iNow - iSince < kCheckHoldMs; });
+  checking.erase(checking.begin(), firstLive);
+  return checking.size();
+}
+
+void LGuessPacer::StartCheck(u32 iAddress, u64 iNow) {
+  ++turnsTaken[iAddress];
+  if (checking.size() >= kMaxRemembered) checking.erase(checking.begin());
+  checking.push_back(iNow);
+}
+
+void LGuessPacer::CheckEnded() {
+  if (!checking.empty()) checking.erase(checking.begin());
+  turns.notify_all();
+}
+
+LGuessPacer::Turn LGuessPacer::AwaitTurn(LJobContext* pJob, u32 iAddress, const std::function<bool()>& pClientGone) {
   std::unique_lock<std::mutex> hold(lock);
-  Refill(LMonotonicMs());
-  if (iBudget > 0 && waiters.empty()) {
-    ++turnsTaken[iAddress];
+  const u64 iStart = LMonotonicMs();
+  Refill(iStart);
+  if (iBudget > 0 && waiters.empty() && Checking(iStart) < kMaxChecking) {
+    StartCheck(iAddress, iStart);
+    held.erase(iAddress);
     return Turn::kCheck;
   }
-  for (const Waiter& other : waiters) {
-    if (other.iAddress == iAddress) return Turn::kBusyAddress;
+  const u64 iMe = iNextCaller++;
+  const auto same = std::find_if(waiters.begin(), waiters.end(),
+                                 [iAddress](const Waiter& waiter) { return waiter.iAddress == iAddress; });
+  if (same != waiters.end()) {
+    // The address asks again while its earlier check waits: this request
+    // takes the place over, the earlier one is answered unchecked.
+    same->iCaller = iMe;
+    turns.notify_all();
+  } else {
+    const bool bKnown = IsKnown(iAddress, iStart);
+    const auto turnsIt = turnsTaken.find(iAddress);
+    const bool bHadTurns = turnsIt != turnsTaken.end();
+    if (waiters.size() >= kMaxWaiters && bHadTurns && !bKnown && held.count(iAddress) == 0) return Turn::kBusyAddress;
+    waiters.push_back(Waiter{TakeTicket(iAddress, iStart), iMe, iAddress, bKnown, bHadTurns ? turnsIt->second : 0});
   }
-  if (waiters.size() >= kMaxWaiters && turnsTaken.count(iAddress) != 0) return Turn::kBusyAddress;
-  const Waiter me{iNextTicket++, iAddress};
-  waiters.push_back(me);
   for (;;) {
+    Waiter* pMine = FindCaller(iMe);
+    if (pMine == nullptr) return Turn::kBusyAddress;
+    const u64 iTicket = pMine->iTicket;
     const u64 iNow = LMonotonicMs();
     Refill(iNow);
-    if (IsFirst(me) && (iBudget > 0 || iNow >= iNextTurnMs)) {
+    if (IsFirst(*pMine) && Checking(iNow) < kMaxChecking && (iBudget > 0 || iNow >= iNextTurnMs)) {
       if (iBudget <= 0) iNextTurnMs = iNow + iIntervalMs;
-      ++turnsTaken[iAddress];
-      Forget(me.iTicket);
+      StartCheck(iAddress, iNow);
+      Forget(iTicket);
       return Turn::kCheck;
     }
     if (pJob != nullptr && pJob->IsStopRequested()) {
-      Forget(me.iTicket);
+      Forget(iTicket);
       return Turn::kStopped;
+    }
+    if (pClientGone) {
+      // Asked without the lock: it may look at the socket.
+      hold.unlock();
+      const bool bGone = pClientGone();
+      hold.lock();
+      if (bGone) {
+        if (FindCaller(iMe) == nullptr) return Turn::kBusyAddress;
+        HoldPlace(iAddress, iTicket, LMonotonicMs());
+        Forget(iTicket);
+        return Turn::kStopped;
+      }
+      if (FindCaller(iMe) == nullptr) return Turn::kBusyAddress;
     }
     const u64 iUntil = iNextTurnMs > iNow ? iNextTurnMs : iNow + iIntervalMs;
     const u64 iWait = std::min<u64>(iUntil - iNow, kStopSliceMs);
@@ -84,6 +161,24 @@ void LGuessPacer::CountFailure() {
   std::lock_guard<std::mutex> hold(lock);
   Refill(LMonotonicMs());
   if (iBudget > -static_cast<i64>(iBurst)) --iBudget;
+  CheckEnded();
+}
+
+void LGuessPacer::EndCheck() {
+  std::lock_guard<std::mutex> hold(lock);
+  CheckEnded();
+}
+
+void LGuessPacer::CountSuccess(u32 iAddress) {
+  std::lock_guard<std::mutex> hold(lock);
+  CheckEnded();
+  const u64 iNow = LMonotonicMs();
+  if (known.size() >= kMaxKnown && known.count(iAddress) == 0) {
+    const auto oldest =
+        std::min_element(known.begin(), known.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    known.erase(oldest);
+  }
+  known[iAddress] = iNow;
 }
 
 bool LGuessPacer::IsPacing() {
@@ -100,6 +195,9 @@ void LGuessPacer::ResetForTesting(u32 iNewBurst, u32 iNewIntervalMs) {
   iLastRefillMs = 0;
   iNextTurnMs = 0;
   turnsTaken.clear();
+  known.clear();
+  held.clear();
+  checking.clear();
 }
 
 size_t LGuessPacer::WaitingForTesting() {

@@ -179,13 +179,13 @@ bool IsLoginRateLimited(LWebRequest* pRequest) {
   if (pacer.IsPacing()) {
     LogErrorThrottled(30, "IPRateLimit: Login attempts of all addresses exceeded the limit (last %s)", szClient);
   }
-  switch (pacer.AwaitTurn(pRequest->pJob, pRequest->iClientAddress)) {
+  switch (pacer.AwaitTurn(pRequest->pJob, pRequest->iClientAddress, [pRequest] { return pRequest->ClientGone(); })) {
     case LGuessPacer::Turn::kCheck:
       return false;
     case LGuessPacer::Turn::kBusyAddress:
-      // Another guess of this address is waiting: this one counts against
-      // the address and is not checked.
-      (void)logins.CountAndCheck(pRequest->iClientAddress, kLLoginShortLimit - 1, kLLoginLongLimit - 1);
+      // A later attempt of this address took this one's place, or too many
+      // wait: refused unchecked. Being busy is no wrong guess, so nothing
+      // counts against the address.
       if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
       return true;
     case LGuessPacer::Turn::kStopped:
@@ -199,6 +199,14 @@ void LWebCountLoginFailure(const LWebRequest* pRequest) {
   // limit is marked as such and kept in the table.
   (void)LGetLoginRateTable().CountAndCheck(pRequest->iClientAddress, kLLoginShortLimit - 1, kLLoginLongLimit - 1);
   LGetLoginGuessPacer().CountFailure();
+}
+
+void LWebCountLoginSuccess(const LWebRequest* pRequest) {
+  LGetLoginGuessPacer().CountSuccess(pRequest->iClientAddress);
+}
+
+void LWebEndLoginCheck() {
+  LGetLoginGuessPacer().EndCheck();
 }
 
 LGuessPacer& LGetLoginGuessPacer() {

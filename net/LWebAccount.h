@@ -68,11 +68,20 @@ struct LWebAccount {
 // table: 5 per 30 seconds, 25 per 12 hours): logs the block (at most every 30
 // seconds), counts this attempt, waits 20 ms and returns true. Otherwise waits
 // for the check's turn in the server-wide guess budget (LGetLoginGuessPacer)
-// and returns false: the check then runs, however many addresses guess.
+// and returns false: the check then runs, however many addresses guess. True
+// as well, without counting, when the turn is not had: a later attempt of the
+// same address took its place, too many wait, the client went away or the
+// service stops.
 [[nodiscard]] bool IsLoginRateLimited(LWebRequest* pRequest);
 // Counts one failed attempt of the request's address in the login table and
 // in the server-wide budget.
 void LWebCountLoginFailure(const LWebRequest* pRequest);
+// A right password from the request's address: its later checks go first
+// while guesses from elsewhere wait their turn.
+void LWebCountLoginSuccess(const LWebRequest* pRequest);
+// A check that had its turn ended without a verdict on the password (a
+// locked account, a password set through its link).
+void LWebEndLoginCheck();
 
 class LGuessPacer;
 // The server-wide budget of failed logons and password checks: 60 at once,

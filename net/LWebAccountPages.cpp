@@ -97,12 +97,14 @@ class ChangePasswordForm : public PasswordForm {
     char szOld[kLTextSize];
     GetValueTrimmed(101, szOld);
     const int iResult = LWebAccountCheckPassword(szUser, szOld);
+    if (iResult == kLWebPasswordWrong) LWebCountLoginFailure(pRequest);
+    if (iResult == kLWebNoSuchAccount || iResult == kLWebLockedOut) LWebEndLoginCheck();
     if (iResult == kLWebNoSuchAccount) return false;
     if (iResult != kLWebPasswordCorrect) {
-      if (iResult == kLWebPasswordWrong) LWebCountLoginFailure(pRequest);
       SetControlError(101, "Invalid password. Please try again.");
       return false;
     }
+    LWebCountLoginSuccess(pRequest);
     return LWebAccountStorePassword(szUser, szNew);
   }
 };
@@ -184,6 +186,7 @@ class SetPasswordForm : public PasswordForm {
       SetControlError(101, kLinkUsedUp);
       return false;
     }
+    LWebEndLoginCheck();
     return true;
   }
 };

@@ -53,8 +53,15 @@ void LWebLoginPage::AddControls() {
 bool LWebLoginPage::Authenticate(const char* szEmail, const char* szPassword) {
   if (IsLoginRateLimited(pRequest)) return false;
   const int iResult = LWebAccountCheckPassword(szEmail, szPassword);
-  if (iResult == kLWebPasswordCorrect) return true;
-  if (iResult == kLWebPasswordWrong || iResult == kLWebNoSuchAccount) LWebCountLoginFailure(pRequest);
+  if (iResult == kLWebPasswordCorrect) {
+    LWebCountLoginSuccess(pRequest);
+    return true;
+  }
+  if (iResult == kLWebPasswordWrong || iResult == kLWebNoSuchAccount) {
+    LWebCountLoginFailure(pRequest);
+  } else {
+    LWebEndLoginCheck();
+  }
   return false;
 }
 

@@ -106,13 +106,13 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
   // All addresses together are slowed down, never refused: a wrong code
   // spread over many addresses gains only the pace of the budget, and the
   // right code still gets through.
-  const LGuessPacer::Turn turn = WebLinkGuessPacer().AwaitTurn(pRequest->pJob, pRequest->iClientAddress);
+  const LGuessPacer::Turn turn = WebLinkGuessPacer().AwaitTurn(pRequest->pJob, pRequest->iClientAddress,
+                                                               [pRequest] { return pRequest->ClientGone(); });
   if (turn != LGuessPacer::Turn::kCheck) {
-    // Another code of this address waits for its turn (or the service
-    // stops): this one counts against the address, unchecked.
-    if (turn == LGuessPacer::Turn::kBusyAddress) {
-      (void)failures.CountAndCheck(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit);
-    }
+    // A later request of this address took this one's place (a till asking
+    // again after its own time-out), too many wait, the peer went away or the
+    // service stops: refused unchecked, and being busy is no wrong code, so
+    // nothing counts against the address.
     LStrCopyN(error, "Connection rejected -- invalid authorization key.", kLTextSize);
     return false;
   }
@@ -125,6 +125,7 @@ bool CheckLinkAuthKey(LWebRequest* pRequest, LProfile* pProfile, char error[kLTe
     bAnyCode = true;
     if (!SameCode(szCode, szAuth)) continue;
     pProfile->SetDataFolder(businesses.Number() == 0 ? "" : businesses.Folder());
+    WebLinkGuessPacer().CountSuccess(pRequest->iClientAddress);
     return true;
   }
   (void)failures.CountAndCheck(pRequest->iClientAddress, kLinkAuthShortLimit, kLinkAuthLongLimit);

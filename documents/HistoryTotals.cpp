@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "documents/ReportData.h"
+#include "documents/StockReportScan.h"
 #include "foundation/LFormat.h"
 #include "foundation/LRecord.h"
 #include "foundation/LStringLongTemplate.h"
+#include "foundation/LTextRoutines.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LMoneyFormat.h"
@@ -18,8 +20,12 @@ namespace {
 // Totals are summed at five fraction digits.
 constexpr i32 kTotalDigits = 5;
 
-void FormatTotalAmount(const LProfile* pProfile, i64 value, i32 digits, char out[kLTextSize]) {
-  FormatAmount(pProfile, value, digits, out, " ", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+void FormatTotalAmount(const LProfile* pProfile, const LAmountSum& value, i32 digits, char out[kLTextSize]) {
+  if (value.IsTooLarge()) {
+    LStrCopyN(out, kReportAmountTooLarge, kLTextSize);
+    return;
+  }
+  FormatAmount(pProfile, value.Value(), digits, out, " ", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
 }
 
 }  // namespace
@@ -34,17 +40,18 @@ void AddHistoryTotal(const LProfile* pProfile, HistoryTotals* totals, const char
     if (total.item != item) continue;
     total.quantity += quantity;
     const i32 common = std::max(total.digits, digits);
-    total.amount = AddAmounts(total.amount, total.digits, amount, digits, common);
+    total.amount = total.amount.Rescaled(total.digits, common);
+    total.amount.Add(LAmountSum(amount).Rescaled(digits, common));
     total.digits = common;
     return;
   }
-  totals->push_back(HistoryTotal{item, quantity, amount, digits});
+  totals->push_back(HistoryTotal{item, quantity, LAmountSum(amount), digits});
 }
 
 void PrintHistoryTotals(const LProfile* pProfile, const HistoryTotals& totals, ReportData* table) {
   if (totals.empty()) return;
   double allQuantity = 0;
-  i64 allAmount = 0;
+  LAmountSum allAmount;
   const i32 currencyDigits = pProfile->CurrencyDigits;
   for (const HistoryTotal& total : totals) {
     char quantity[kLTextSize], average[kLTextSize], amount[kLTextSize];
@@ -52,11 +59,14 @@ void PrintHistoryTotals(const LProfile* pProfile, const HistoryTotals& totals, R
     LStringLong description;
     LRecord item;
     if (LoadItemByCode(pProfile, &item, total.item.c_str())) LItemView(item).Description(&description);
-    i64 averageValue = 0;
+    LAmountSum averageValue;
     if (total.quantity != 0) {
-      const double unitPrice = static_cast<double>(total.amount) / std::pow(10.0, total.digits) / total.quantity;
-      averageValue = ScaleAmount(currencyDigits, unitPrice);
-      allAmount = AddAmounts(allAmount, kTotalDigits, total.amount, total.digits, kTotalDigits);
+      const double unitPrice =
+          static_cast<double>(total.amount.Value()) / std::pow(10.0, total.digits) / total.quantity;
+      // floor(price x 10^digits + 0.5), too large with the amount it comes from.
+      averageValue.AddProduct(1, unitPrice * std::pow(10.0, currencyDigits));
+      if (total.amount.IsTooLarge()) averageValue.SetTooLarge();
+      allAmount.Add(total.amount.Rescaled(total.digits, kTotalDigits));
       allQuantity += total.quantity;
     }
     FormatTotalAmount(pProfile, averageValue, currencyDigits, average);

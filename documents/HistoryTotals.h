@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "inventory/LAmountSum.h"
 
 class LProfile;
 struct ReportData;
@@ -14,7 +15,7 @@ struct ReportData;
 struct HistoryTotal {
   std::string item;
   double quantity = 0;
-  i64 amount = 0;  // at digits
+  LAmountSum amount;  // at digits
   i32 digits = 0;
 };
 using HistoryTotals = std::vector<HistoryTotal>;
@@ -28,5 +29,6 @@ void AddHistoryTotal(const LProfile* pProfile, HistoryTotals* totals, const char
 // price to the currency's digits, subtotal), then the row "Total: <quantity>"
 // ... "Total" <amount> with a line over its first and last cells. An item
 // whose quantity adds up to 0 shows an average of 0 and counts in neither
-// grand total. Nothing for no items.
+// grand total. An amount or a sum no amount holds shows as too large.
+// Nothing for no items.
 void PrintHistoryTotals(const LProfile* pProfile, const HistoryTotals& totals, ReportData* table);

@@ -45,7 +45,7 @@ i64 ToNoon(i64 t) {
 struct SalesTotals {
   std::string key;
   double quantity = 0;
-  i64 sales5 = 0;
+  LAmountSum sales5;
 };
 
 class SalesAccumulator {
@@ -54,7 +54,7 @@ class SalesAccumulator {
     auto found = index_.find(key);
     if (found != index_.end()) return &totals_[found->second];
     index_.emplace(key, totals_.size());
-    totals_.push_back(SalesTotals{key, 0, 0});
+    totals_.push_back(SalesTotals{key, 0, LAmountSum()});
     return &totals_.back();
   }
   const std::vector<SalesTotals>& All() const { return totals_; }
@@ -79,7 +79,7 @@ void ReadSalesDay(const LProfile* pProfile, const char* date, SalesAccumulator* 
     u64 digits = 0;
     const i64 amount = ParseMoney(pProfile, total, &digits);
     SalesTotals* entry = pTotals->Find(itemKey);
-    entry->sales5 += AmountTo5Digits(amount, static_cast<i32>(digits));
+    entry->sales5.Add(AmountTo5Digits(amount, static_cast<i32>(digits)));
     entry->quantity += ParseQuantity(pProfile, quantity);
   } while (file.NextLine());
 }
@@ -131,7 +131,7 @@ void SalesReport::Generate() {
     }
   }
 
-  i64 totalProfit5 = 0;
+  LAmountSum totalProfit5;
   char code[kLTextSize], quantity[kLTextSize], cost[kLTextSize], price[kLTextSize];
   char totalCost[kLTextSize], totalSales[kLTextSize], profit[kLTextSize];
   for (const SalesTotals& entry : totals.All()) {
@@ -140,9 +140,10 @@ void SalesReport::Generate() {
     if (!LoadItemByCode(pProfile, &item, code)) continue;
     const LItemView view(item);
     const i64 cost5 = AmountTo5Digits(view.Cost(), view.CostDigits(pProfile->CurrencyDigits));
-    const i64 totalCost5 = AmountTimesQuantity(cost5, entry.quantity);
-    const i64 profit5 = entry.sales5 - totalCost5;
-    totalProfit5 += profit5;
+    const LAmountSum totalCost5 = AmountTimesQuantity(cost5, entry.quantity);
+    LAmountSum profit5 = entry.sales5;
+    profit5.Subtract(totalCost5);
+    totalProfit5.Add(profit5);
     FormatQuantity(pProfile, quantity, entry.quantity);
     FormatReportAmount(pProfile, cost5, kReportAmountDigits, cost);
     FormatReportAmount(pProfile, view.Price(), view.PriceDigits(pProfile->CurrencyDigits), price);

@@ -17,8 +17,8 @@ void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const
   row->Cell(valueIndex)->flags |= kCellLineOver;
 }
 
-void FormatStockTotals(const LProfile* pProfile, double quantity, i64 value5, char quantityText[kLTextSize],
-                       char valueText[kLTextSize]) {
+void FormatStockTotals(const LProfile* pProfile, double quantity, const LAmountSum& value5,
+                       char quantityText[kLTextSize], char valueText[kLTextSize]) {
   FormatReportQuantity(pProfile, quantity, quantityText);
   FormatReportAmount(pProfile, value5, kReportAmountDigits, valueText);
 }
@@ -28,7 +28,8 @@ void SetStockSummary(Report* report, const char* quantityText, const char* value
   report->SetSummary(1, "Total Value:", valueText);
 }
 
-void AddStockTotals(Report* report, double quantity, i64 value5, u32 cellCount, u32 quantityIndex, u32 valueIndex) {
+void AddStockTotals(Report* report, double quantity, const LAmountSum& value5, u32 cellCount, u32 quantityIndex,
+                    u32 valueIndex) {
   char totalQuantity[kLTextSize], totalValue[kLTextSize];
   FormatStockTotals(report->table.profile, quantity, value5, totalQuantity, totalValue);
   AddStockTotalRow(&report->table, cellCount, quantityIndex, totalQuantity, valueIndex, totalValue);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LAmountSum.h"
 
 class Report;
 class LProfile;
@@ -16,9 +17,10 @@ struct StockScanTotals;
 void AddStockTotalRow(ReportData* table, u32 cellCount, u32 quantityIndex, const char* quantityText, u32 valueIndex,
                       const char* valueText);
 
-// The texts of the totals: the quantity and the value at five digits.
-void FormatStockTotals(const LProfile* pProfile, double quantity, i64 value5, char quantityText[kLTextSize],
-                       char valueText[kLTextSize]);
+// The texts of the totals: the quantity and the value at five digits (a
+// value too large for an amount says so).
+void FormatStockTotals(const LProfile* pProfile, double quantity, const LAmountSum& value5,
+                       char quantityText[kLTextSize], char valueText[kLTextSize]);
 
 // Summary lines 1 and 2: "Number of Items:" and "Total Value:".
 void SetStockSummary(Report* report, const char* quantityText, const char* valueText);
@@ -27,7 +29,8 @@ void SetStockSummary(Report* report, const char* quantityText, const char* value
 // after the item rows (see AddStockTotalRow) and summary lines 1 and 2 set.
 // A total row sorts after every item row, so a report may sort before or
 // after this.
-void AddStockTotals(Report* report, double quantity, i64 value5, u32 cellCount, u32 quantityIndex, u32 valueIndex);
+void AddStockTotals(Report* report, double quantity, const LAmountSum& value5, u32 cellCount, u32 quantityIndex,
+                    u32 valueIndex);
 
 // The quantity and line-total texts of an item line's row.
 void FormatItemLineTexts(const LProfile* pProfile, const ReportItemLine& line, char quantityText[kLTextSize],

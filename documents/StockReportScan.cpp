@@ -26,15 +26,19 @@
 i64 AmountTo5Digits(i64 value, i32 digits) {
   if (digits == kReportAmountDigits) return value;
   if (digits < kReportAmountDigits) {
-    for (i32 d = digits < 0 ? 0 : digits; d < kReportAmountDigits; ++d) value *= 10;
+    for (i32 d = digits < 0 ? 0 : digits; d < kReportAmountDigits; ++d) {
+      if (__builtin_mul_overflow(value, 10, &value)) return value < 0 ? INT64_MIN : INT64_MAX;
+    }
     return value;
   }
   const double divisor = std::pow(10.0, digits - kReportAmountDigits);
   return static_cast<i64>(std::floor(static_cast<double>(value) / divisor + 0.5));
 }
 
-i64 AmountTimesQuantity(i64 amount, double quantity) {
-  return static_cast<i64>(std::floor(static_cast<double>(amount) * quantity + 0.5));
+LAmountSum AmountTimesQuantity(i64 amount, double quantity) {
+  LAmountSum product;
+  product.AddProduct(amount, quantity);
+  return product;
 }
 
 void FormatReportQuantity(const LProfile* pProfile, double quantity, char out[kLTextSize]) {
@@ -45,13 +49,21 @@ void FormatReportAmount(const LProfile* pProfile, i64 value, i32 digits, char ou
   FormatAmount(pProfile, value, digits, out, " ", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
 }
 
+void FormatReportAmount(const LProfile* pProfile, const LAmountSum& value, i32 digits, char out[kLTextSize]) {
+  if (value.IsTooLarge()) {
+    LStrCopyN(out, kReportAmountTooLarge, kLTextSize);
+    return;
+  }
+  FormatReportAmount(pProfile, value.Value(), digits, out);
+}
+
 void FormatLineTotal(const LProfile* pProfile, const char* costText, double quantity, char out[kLTextSize]) {
   u64 digits = 0;
   const i64 cost = ParseMoney(pProfile, costText, &digits);
   FormatReportAmount(pProfile, AmountTimesQuantity(cost, quantity), static_cast<i32>(digits), out);
 }
 
-i64 LineTotalAt5Digits(const LProfile* pProfile, const char* costText, double quantity) {
+LAmountSum LineTotalAt5Digits(const LProfile* pProfile, const char* costText, double quantity) {
   u64 digits = 0;
   const i64 cost = ParseMoney(pProfile, costText, &digits);
   return AmountTimesQuantity(AmountTo5Digits(cost, static_cast<i32>(digits)), quantity);
@@ -239,7 +251,7 @@ void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, R
   // The totals in store order, as one pass adds them up.
   lines.ForEach([&](const ReportItemLine& line) {
     pTotals->quantity += line.quantity;
-    pTotals->value5 += AmountTimesQuantity(line.value5, line.quantity);
+    pTotals->value5.AddProduct(line.value5, line.quantity);
   });
   pLines->Append(&lines);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "inventory/LAmountSum.h"
 
 class LProfile;
 class ReportItemLineList;
@@ -11,19 +12,28 @@ class ReportItemLineList;
 // Amounts of different digits are combined at five digits: fewer digits are
 // multiplied up, more are divided with floor(x + 0.5) rounding.
 inline constexpr i32 kReportAmountDigits = 5;
+// Beyond the 64-bit range the value stops at its largest magnitude, which
+// any product with a quantity of one or more then shows as too large.
 [[nodiscard]] i64 AmountTo5Digits(i64 value, i32 digits);
-// floor(amount * quantity + 0.5) as a 64-bit integer at the amount's digits.
-[[nodiscard]] i64 AmountTimesQuantity(i64 amount, double quantity);
+// floor(amount * quantity + 0.5) at the amount's digits, too large when no
+// 64-bit amount holds it.
+[[nodiscard]] LAmountSum AmountTimesQuantity(i64 amount, double quantity);
+
+// What a report shows in place of an amount or a sum that no 64-bit amount
+// holds (a value past 2^63 scaled units wraps round to a negative number).
+inline constexpr char kReportAmountTooLarge[] = "Too large";
 
 // The cell texts of the reports: quantity in the business's format; an
 // amount with the currency symbol, no parentheses and one trailing blank.
 void FormatReportQuantity(const LProfile* pProfile, double quantity, char out[kLTextSize]);
 void FormatReportAmount(const LProfile* pProfile, i64 value, i32 digits, char out[kLTextSize]);
+// The same for a sum: kReportAmountTooLarge when it is too large.
+void FormatReportAmount(const LProfile* pProfile, const LAmountSum& value, i32 digits, char out[kLTextSize]);
 // The line total of a cost text read back and multiplied by the quantity, at
 // the digits the text was read with.
 void FormatLineTotal(const LProfile* pProfile, const char* costText, double quantity, char out[kLTextSize]);
 // The same line total brought to five digits (the supplier report's).
-[[nodiscard]] i64 LineTotalAt5Digits(const LProfile* pProfile, const char* costText, double quantity);
+[[nodiscard]] LAmountSum LineTotalAt5Digits(const LProfile* pProfile, const char* costText, double quantity);
 
 enum class StockLineSource {
   kItemTotal,        // one line per item with its total quantity
@@ -43,7 +53,7 @@ struct StockScanOptions {
 
 struct StockScanTotals {
   double quantity = 0;
-  i64 value5 = 0;  // sum of floor(Value at five digits * quantity + 0.5)
+  LAmountSum value5;  // sum of floor(Value at five digits * quantity + 0.5)
 };
 
 // Reads every item of the business in store order and adds its lines to the

@@ -30,12 +30,12 @@ void SupplierReport::Generate() {
   options.supplier = pszSupplier ? pszSupplier : "";
   const StockScanTotals totals = ScanItemLines(options);
 
-  i64 totalValue5 = 0;
+  LAmountSum totalValue5;
   char quantity[kLTextSize], lineTotal[kLTextSize];
   for (const ReportItemLine* line = itemLines; line; line = line->next) {
     FormatReportQuantity(table.profile, line->quantity, quantity);
-    const i64 total5 = LineTotalAt5Digits(table.profile, line->costText.c_str(), line->quantity);
-    totalValue5 += total5;
+    const LAmountSum total5 = LineTotalAt5Digits(table.profile, line->costText.c_str(), line->quantity);
+    totalValue5.Add(total5);
     FormatReportAmount(table.profile, total5, kReportAmountDigits, lineTotal);
     table.AddRow(kRowItem, 0, 0, 0,
                  {line->itemCode.c_str(), line->description.c_str(), line->location.c_str(), line->category.c_str(),

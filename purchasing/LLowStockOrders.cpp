@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/LDateTime.h"
 #include "foundation/LFormat.h"
@@ -41,6 +43,76 @@ void Today(char out[kLTextSize]) {
   LFormatDateIso(static_cast<i64>(time(nullptr)), out);
 }
 
+// What of a row's line the order's totals are computed from: quantity,
+// description and unit value (WriteLineTax adds the tax), as line index of
+// the order.
+void WriteLineNumbers(const LProfile* pProfile, const LLowStockRow& row, i32 index, LRecord* order) {
+  SetOrderLineDouble(order, index, kLineQty, ParseQuantity(pProfile, row.columns[kLowStockOrderQty]));
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, kLineDescription);
+  order->SetString(name, row.columns[kLowStockDescription]);
+  u64 digits = 0;
+  const i64 cost = ParseMoney(pProfile, row.columns[kLowStockUnitCost], &digits);
+  OrderLineField(name, index + 1, kLineUnitValue);
+  order->SetInt64(name, cost);
+  OrderLineField(name, index + 1, kLineUnitValueDigits);
+  order->SetInt(name, static_cast<i32>(digits));
+}
+
+void WriteLineTax(const LProfile* pProfile, const LRecord& tax, const LLowStockRow& row, i32 index, LRecord* order) {
+  char name[kOrderFieldNameSize];
+  OrderLineField(name, index + 1, kLineTaxName);
+  order->SetStringOrRemove(name, row.columns[kLowStockTax], "");
+  SetOrderLineTaxRate(order, index, GetTaxRateForName(pProfile, tax, row.columns[kLowStockTax]));
+}
+
+// Whether every order the ticked rows make (one per supplier and location
+// name) has totals that an amount holds; message says which does not. The
+// check runs before any order is written, so a refusal writes nothing.
+bool LowStockTotalsFit(const LProfile* pProfile, const LRecord& tax, const LLowStockRow* rows, i32 count,
+                       char message[kLTextSize]) {
+  struct Pending {
+    const LLowStockRow* first = nullptr;
+    LRecord order;
+    std::vector<const LLowStockRow*> lines;
+  };
+  std::vector<std::unique_ptr<Pending>> orders;
+  for (i32 r = 0; r < count; ++r) {
+    const LLowStockRow& row = rows[r];
+    if (!row.bTicked) continue;
+    auto same = std::find_if(orders.begin(), orders.end(), [&](const std::unique_ptr<Pending>& pending) {
+      return std::strcmp(pending->first->columns[kLowStockSupplier], row.columns[kLowStockSupplier]) == 0 &&
+             std::strcmp(pending->first->columns[kLowStockLocation], row.columns[kLowStockLocation]) == 0;
+    });
+    if (same == orders.end()) {
+      orders.push_back(std::make_unique<Pending>());
+      orders.back()->first = &row;
+      same = orders.end() - 1;
+    }
+    Pending& pending = **same;
+    const i32 index = static_cast<i32>(pending.lines.size());
+    WriteLineNumbers(pProfile, row, index, &pending.order);
+    WriteLineTax(pProfile, tax, row, index, &pending.order);
+    pending.lines.push_back(&row);
+  }
+  for (const std::unique_ptr<Pending>& pending : orders) {
+    pending->order.SetInt(kOrderItemCount, static_cast<i32>(pending->lines.size()));
+    pending->order.SetBoolOrRemove(kOrderIsTaxInclusive, LTaxSettingsView(tax).IsInclusive(), false);
+    i32 line = -1;
+    const LOrderTotalsFit fit = CheckOrderTotals(pProfile, pending->order, /*bUseStoredRates=*/false, &line);
+    if (fit == LOrderTotalsFit::kFits) continue;
+    if (fit == LOrderTotalsFit::kLineTooLarge && line >= 0 && static_cast<u64>(line) < pending->lines.size()) {
+      LFormatToBuffer(message, kLTextSize, kLowStockLineTotalTooLarge,
+                      pending->lines[static_cast<u64>(line)]->columns[kLowStockItem]);
+    } else {
+      LFormatToBuffer(message, kLTextSize, kLowStockOrderTotalTooLarge, pending->first->columns[kLowStockSupplier],
+                      pending->first->columns[kLowStockLocation]);
+    }
+    return false;
+  }
+  return true;
+}
+
 // Adds the lines of the ticked rows for this supplier and location to a new
 // order (made at the first such row). False when the order could not be written.
 bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRecord& location, const LRecord& tax,
@@ -66,15 +138,7 @@ bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRec
       InitLowStockOrderHeader(pProfile, &order, supplier.Key(), location.Key(), billTo);
     }
     const i32 index = lines++;
-    SetOrderLineDouble(&order, index, kLineQty, ParseQuantity(pProfile, row.columns[kLowStockOrderQty]));
-    OrderLineField(name, lines, kLineDescription);
-    order.SetString(name, row.columns[kLowStockDescription]);
-    u64 digits = 0;
-    const i64 cost = ParseMoney(pProfile, row.columns[kLowStockUnitCost], &digits);
-    OrderLineField(name, lines, kLineUnitValue);
-    order.SetInt64(name, cost);
-    OrderLineField(name, lines, kLineUnitValueDigits);
-    order.SetInt(name, static_cast<i32>(digits));
+    WriteLineNumbers(pProfile, row, index, &order);
     LRecord item;
     const bool bItem = LoadItemByCode(pProfile, &item, row.columns[kLowStockItem]);
     OrderLineField(name, lines, kLineId);
@@ -91,9 +155,7 @@ bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRec
         return true;
       });
     }
-    OrderLineField(name, lines, kLineTaxName);
-    order.SetStringOrRemove(name, row.columns[kLowStockTax], "");
-    SetOrderLineTaxRate(&order, index, GetTaxRateForName(pProfile, tax, row.columns[kLowStockTax]));
+    WriteLineTax(pProfile, tax, row, index, &order);
   }
   if (lines == 0) return true;
   order.SetInt(kOrderItemCount, lines);
@@ -102,7 +164,8 @@ bool WriteOrderFor(const LProfile* pProfile, const LRecord& supplier, const LRec
   order.RemoveField(kOrderStockPartial);
   order.RemoveField(kOrderIsDraft);
   order.SetBoolOrRemove(kOrderIsTaxInclusive, LTaxSettingsView(tax).IsInclusive(), false);
-  RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
+  // LowStockTotalsFit refused totals that no amount holds before any order was written.
+  (void)RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
   if (!order.Save()) return false;
   if (orderKeys) orderKeys->AddString(order.Key());
   ++*pWritten;
@@ -266,6 +329,7 @@ bool GenerateLowStockOrders(const LProfile* pProfile, const LLowStockRow* rows, 
   }
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
+  if (!LowStockTotalsFit(pProfile, tax, rows, count, message)) return false;
   LRecord company;
   OpenMiscRecord(pProfile, kMiscCompany, &company);
   LStringLong billTo;

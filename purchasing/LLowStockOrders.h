@@ -44,6 +44,11 @@ inline constexpr char kLowStockCostTooHigh[] = "Cost is too high.";
 inline constexpr char kLowStockCostMissing[] =
     "Enter a proper cost currency value. For description only (non charge items) enter 0.";
 inline constexpr char kLowStockSupplierMissing[] = "You must select a supplier for each item before placing an order.";
+// An order line, or an order of one supplier at one location, whose total is
+// more than an amount holds.
+inline constexpr char kLowStockLineTotalTooLarge[] = "The line total of %s is too large to be stored.";
+inline constexpr char kLowStockOrderTotalTooLarge[] =
+    "The total of the order from %s for %s is too large to be stored.";
 inline constexpr char kLowStockNothingWritten[] =
     "No order was written: tick at least one item whose supplier and location are in the lists.";
 inline constexpr char kLowStockHint[] =
@@ -77,8 +82,9 @@ LWRITES_RECORD void InitLowStockOrderHeader(const LProfile* pProfile, LRecord* o
 // Writes one recorded order per supplier and location from the ticked rows in
 // row order; a row's supplier and location must equal a supplier's and a
 // location's Name exactly (others give no line). Refused, with nothing
-// written, when a ticked row has no supplier or a ticked row's quantity or
-// cost fails its cell's check (EditLowStockCell), and with
+// written, when a ticked row has no supplier, a ticked row's quantity or
+// cost fails its cell's check (EditLowStockCell), or a line or an order
+// would total more than an amount holds, and with
 // kLowStockNothingWritten when no order came of the ticked rows. orderKeys (may be
 // null) gets the keys written. False with an empty message when an order
 // could not be written (the orders before it stay).

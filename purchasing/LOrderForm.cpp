@@ -44,43 +44,8 @@ void Refuse(LRefusal* refusal, const char* message, const char* field, i32 row =
 // came another way (the browser's form, a stored draft) are held to the same
 // rule before anything of the order is written.
 bool CheckLineNumbers(const LProfile* pProfile, const LOrderFormLine& line, i32 row, LRefusal* refusal) {
-  char message[kLTextSize];
-  double quantity = 0;
-  const LEnteredNumber quantityRead = ReadEnteredQuantity(pProfile, line.szQuantity, &quantity);
-  if (quantityRead != LEnteredNumber::kValid) {
-    LFormatToBuffer(message, sizeof message,
-                    quantityRead == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderQuantityInvalid,
-                    line.szQuantity);
-    Refuse(refusal, message, kOrderFieldLines, row);
-    return false;
-  }
-  if (quantity < 0) {
-    Refuse(refusal, kOrderNegativeQuantity, kOrderFieldLines, row);
-    return false;
-  }
-  // The line is received into stock rows that keep the business's quantity
-  // decimals: one that rounds to nothing there would be received as nothing.
-  double rounded = 0;
-  if (FitStoredQuantity(pProfile, quantity, &rounded) == LQuantityFit::kRoundsToZero) {
-    LFormatToBuffer(message, sizeof message, kOrderQuantityTooSmall, line.szQuantity);
-    Refuse(refusal, message, kOrderFieldLines, row);
-    return false;
-  }
-  i64 value = 0;
-  u64 digits = 0;
-  const LEnteredNumber valueRead = ReadEnteredAmount(pProfile, line.szUnitValue, &value, &digits);
-  if (valueRead != LEnteredNumber::kValid) {
-    LFormatToBuffer(message, sizeof message,
-                    valueRead == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderValueInvalid,
-                    line.szUnitValue);
-    Refuse(refusal, message, kOrderFieldLines, row);
-    return false;
-  }
-  if (value < 0) {
-    Refuse(refusal, kOrderUnitValueNegative, kOrderFieldLines, row);
-    return false;
-  }
-  return true;
+  LOrderLineNumbers numbers;
+  return ReadOrderLineNumbers(pProfile, line.szQuantity, line.szUnitValue, row, &numbers, refusal);
 }
 
 bool IsBlankLine(const LOrderFormLine& line) {
@@ -219,7 +184,75 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   });
 }
 
+// The totals of the form's lines as writing the form would store them, with
+// nothing written: an order no amount can total is refused before its
+// supplier, items or number are touched.
+bool CheckFormTotals(const LProfile* pProfile, const LOrderForm& form, LRefusal* refusal) {
+  LRecord order;
+  WriteOrderFormLineValues(pProfile, form, &order);
+  order.SetInt(kOrderTaxRate, form.iOrderTax);
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  order.SetBoolOrRemove(kOrderIsTaxInclusive, LTaxSettingsView(tax).IsInclusive(), false);
+  i32 line = -1;
+  switch (CheckOrderTotals(pProfile, order, form.bOldRates, &line)) {
+    case LOrderTotalsFit::kFits:
+      return true;
+    case LOrderTotalsFit::kLineTooLarge:
+      Refuse(refusal, kOrderLineTotalTooLarge, kOrderFieldLines, line);
+      return false;
+    case LOrderTotalsFit::kTotalTooLarge:
+      Refuse(refusal, kOrderTotalTooLarge, kOrderFieldLines);
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ReadOrderLineNumbers(const LProfile* pProfile, const char* quantityText, const char* unitValueText, i32 row,
+                          LOrderLineNumbers* out, LRefusal* refusal) {
+  *out = LOrderLineNumbers();
+  char message[kLTextSize];
+  const LEnteredNumber quantityRead = ReadEnteredQuantity(pProfile, quantityText, &out->dQuantity);
+  if (quantityRead != LEnteredNumber::kValid) {
+    LFormatToBuffer(message, sizeof message,
+                    quantityRead == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderQuantityInvalid,
+                    quantityText);
+    Refuse(refusal, message, kOrderFieldLines, row);
+    return false;
+  }
+  if (out->dQuantity < 0) {
+    Refuse(refusal, kOrderNegativeQuantity, kOrderFieldLines, row);
+    return false;
+  }
+  // The line is received into stock rows that keep the business's quantity
+  // decimals: one that rounds to nothing there would be received as nothing.
+  double rounded = 0;
+  if (FitStoredQuantity(pProfile, out->dQuantity, &rounded) == LQuantityFit::kRoundsToZero) {
+    LFormatToBuffer(message, sizeof message, kOrderQuantityTooSmall, quantityText);
+    Refuse(refusal, message, kOrderFieldLines, row);
+    return false;
+  }
+  // The line is stored, and totalled, with the quantity as rounded.
+  out->dQuantity = rounded;
+  const LEnteredNumber valueRead = ReadEnteredAmount(pProfile, unitValueText, &out->iUnitValue, &out->uDigits);
+  if (valueRead != LEnteredNumber::kValid) {
+    LFormatToBuffer(message, sizeof message,
+                    valueRead == LEnteredNumber::kTooLarge ? kOrderValueTooLarge : kOrderValueInvalid, unitValueText);
+    Refuse(refusal, message, kOrderFieldLines, row);
+    return false;
+  }
+  if (out->iUnitValue < 0) {
+    Refuse(refusal, kOrderUnitValueNegative, kOrderFieldLines, row);
+    return false;
+  }
+  if (!OrderLineNetFits(out->dQuantity, out->iUnitValue, static_cast<i32>(out->uDigits), &out->iNet)) {
+    Refuse(refusal, kOrderLineTotalTooLarge, kOrderFieldLines, row);
+    return false;
+  }
+  return true;
+}
 
 bool CheckOrderFormNumbers(const LProfile* pProfile, const LOrderForm& form, LRefusal* refusal) {
   *refusal = LRefusal();
@@ -228,7 +261,7 @@ bool CheckOrderFormNumbers(const LProfile* pProfile, const LOrderForm& form, LRe
     if (IsBlankLine(line) && !line.szQuantity[0] && !line.szUnitValue[0]) continue;
     if (!CheckLineNumbers(pProfile, line, static_cast<i32>(index), refusal)) return false;
   }
-  return true;
+  return CheckFormTotals(pProfile, form, refusal);
 }
 
 LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived, LRefusal* refusal) {
@@ -277,6 +310,7 @@ LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool b
     Refuse(refusal, bBrowser ? kWebOrderNoLines : kOrderBlank, kOrderFieldLines);
     return LOrderCheck::kRefused;
   }
+  if (!CheckFormTotals(pProfile, *form, refusal)) return LOrderCheck::kRefused;
   if (bBrowser && !checkDates()) return LOrderCheck::kRefused;
   return LOrderCheck::kPassed;
 }
@@ -311,7 +345,9 @@ void WriteOrderForm(const LProfile* pProfile, const LOrderForm& form, LRecord* o
   order->SetInt(kOrderType, form.bPurchase ? 1 : 0);
   order->SetBoolOrRemove(kOrderSameAsBillTo, form.bSameAsBillTo, false);
   order->SetBoolOrRemove(kOrderIsTaxInclusive, LTaxSettingsView(tax).IsInclusive(), false);
-  RecalcOrderTotals(pProfile, order, form.bOldRates);
+  // The form's checks (CheckOrderFormNumbers, ValidateOrderForm) refused
+  // totals that no amount holds before anything of the order was written.
+  (void)RecalcOrderTotals(pProfile, order, form.bOldRates);
   // The preferred method is the order window's choice; the browser's page
   // has no such choice and leaves it alone.
   const i32 method = form.source == LOrderFormSource::kOrderWindow ? MethodOfAction(form.action) : -1;

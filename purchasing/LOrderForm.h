@@ -52,6 +52,10 @@ inline constexpr char kOrderValueTooLarge[] = "The entered value \"%s\" is too l
 // A quantity the stock rows would receive as 0 (finer than the business's quantity decimals).
 inline constexpr char kOrderQuantityTooSmall[] = "The entered value \"%s\" is too small.";
 inline constexpr char kOrderUnitValueNegative[] = "The value must be positive.";
+// A line whose quantity times unit value, or an order whose sum of lines or
+// taxes, is more than an amount of the order holds.
+inline constexpr char kOrderLineTotalTooLarge[] = "The line total is too large to be stored.";
+inline constexpr char kOrderTotalTooLarge[] = "The order total is too large to be stored.";
 inline constexpr char kOrderBlankItemCode[] = "Item code cannot be blank.";
 inline constexpr char kOrderBlank[] = "Purchase order cannot be blank. Please add at least one item to this order.";
 
@@ -121,9 +125,28 @@ enum class LOrderCheck : u8 {
 [[nodiscard]] LOrderCheck ValidateOrderForm(const LProfile* pProfile, LOrderForm* form, bool bRecordReceived,
                                             LRefusal* refusal);
 
+// A line's numbers as recording reads them.
+struct LOrderLineNumbers {
+  double dQuantity = 0;  // rounded to the quantity decimals, as the line stores it
+  i64 iUnitValue = 0;
+  u64 uDigits = 0;  // of the unit value
+  i64 iNet = 0;     // floor(quantity x unit value + 0.5) at those digits
+};
+
+// Reads the quantity and unit value texts of a line as recording does:
+// false, with the refusal naming the line (row), for a quantity or unit value
+// that is no number of the business or one the order's record cannot hold,
+// a negative one, a quantity that rounds to nothing at the business's
+// quantity decimals, or a line total no amount of an order holds. The live
+// totals of a form count only the lines this reads.
+[[nodiscard]] bool ReadOrderLineNumbers(const LProfile* pProfile, const char* quantityText, const char* unitValueText,
+                                        i32 row, LOrderLineNumbers* out, LRefusal* refusal);
+
 // The numbers of the form's lines alone, as ValidateOrderForm checks them: a
 // quantity or unit value that is no number of the business, one the order's
-// record cannot hold, or a negative one refuses (naming the line). The saves
+// record cannot hold, a negative one, or a line total too large refuses
+// (naming the line); then an order whose totals no amount holds
+// (kOrderTotalTooLarge, on the lines without a row). The saves
 // that take a form without its other checks (drafts, printing, the draft kept
 // on Cancel) run it, so that no amount is stored cut or changed. Lines
 // without code, description, quantity and value are passed over.

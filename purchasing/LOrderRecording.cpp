@@ -37,6 +37,8 @@ void MarkItemsOrdered(const LProfile* pProfile, const LRecord& order) {
 }
 
 bool RecordDraft(const LProfile* pProfile, LRecord* draft, char key[kLTextSize]) {
+  // A draft stored before its totals were checked may hold amounts no order holds.
+  if (CheckOrderTotals(pProfile, *draft, /*bUseStoredRates=*/false) != LOrderTotalsFit::kFits) return false;
   LRecord order;
   if (!NextOrderNumber(pProfile, &order)) return false;
   LRecord::CopyFields(&order, draft);
@@ -81,8 +83,10 @@ bool RecordOrderByKey(const LProfile* pProfile, char key[kLTextSize]) {
   return false;
 }
 
-bool RecordRecurringOrder(const LProfile* pProfile, LRecord* recurringTemplate, char out[kLTextSize], i64 notAfter) {
+bool RecordRecurringOrder(const LProfile* pProfile, LRecord* recurringTemplate, char out[kLTextSize], i64 notAfter,
+                          bool* pTooLarge) {
   out[0] = 0;
+  if (pTooLarge) *pTooLarge = false;
   if (!recurringTemplate->Save()) return false;
   char templateKey[kLTextSize];
   LStrCopyN(templateKey, recurringTemplate->Key(), sizeof templateKey);
@@ -106,15 +110,22 @@ bool RecordRecurringOrder(const LProfile* pProfile, LRecord* recurringTemplate, 
   });
   if (!bClaimed) return false;
 
+  // The order is made and its totals checked before it takes a number: an
+  // order whose totals no amount holds (prices refreshed from the items may
+  // make it so) is not written.
+  LRecord generated;
+  LRecord::CopyFields(&generated, &claimed);
+  generated.RemoveField(kOrderIsDraft);
+  generated.SetString(kOrderDate, dueDate);
+  generated.SetString(kOrderReceiptDate, dueDate);
+  if (const LRecurringLineOptions apply = gLineOptions.load()) apply(pProfile, claimed, &generated, due);
+  const bool bFits = RecalcOrderTotals(pProfile, &generated, /*bUseStoredRates=*/false) == LOrderTotalsFit::kFits;
+  if (!bFits) LogTextWithSuffix("The total of an order is too large to be stored: recurring order ", templateKey);
+  if (pTooLarge) *pTooLarge = !bFits;
   LRecord order;
-  bool bWritten = NextOrderNumber(pProfile, &order);
+  bool bWritten = bFits && NextOrderNumber(pProfile, &order);
   if (bWritten) {
-    LRecord::CopyFields(&order, &claimed);
-    order.RemoveField(kOrderIsDraft);
-    order.SetString(kOrderDate, dueDate);
-    order.SetString(kOrderReceiptDate, dueDate);
-    if (const LRecurringLineOptions apply = gLineOptions.load()) apply(pProfile, claimed, &order, due);
-    RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
+    LRecord::CopyFields(&order, &generated);
     LStrCopyN(out, order.Key(), kLTextSize);
     bWritten = order.Save();
     order.Release();

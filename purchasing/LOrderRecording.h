@@ -32,6 +32,8 @@ LRecurringLineOptions SetRecurringLineOptions(LRecurringLineOptions apply);
 // current tax settings. The caller's template record is saved first when it
 // holds changes and afterwards holds the template as written. out (260 bytes)
 // receives the new key. False when nothing was due (or claimable) or the
-// order could not be written (the period is then given back).
+// order could not be written (the period is then given back); *pTooLarge
+// (may be null) tells whether that was because its totals are more than an
+// amount holds (nothing is written then).
 [[nodiscard]] bool RecordRecurringOrder(const LProfile* pProfile, LRecord* recurringTemplate, char out[kLTextSize],
-                                        i64 notAfter);
+                                        i64 notAfter, bool* pTooLarge = nullptr);

@@ -7,6 +7,7 @@
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
+#include "inventory/LAmountSum.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
@@ -121,23 +122,64 @@ i64 GetOrderLineNet(const LRecord& order, i32 index) {
   return ScaleAmount(0, quantity * static_cast<double>(unitValue));
 }
 
-namespace {
-
-// The line's net at the order's scale (the digits of line 1).
-i64 LineNetAtOrderScale(const LRecord& order, const LProfile* pProfile, i32 index, i32 orderDigits) {
-  return RescaleAmount(GetOrderLineNet(order, index), GetOrderLineDigits(order, pProfile, index), orderDigits);
+bool OrderAmountFits(i64 value, i32 digits) {
+  // The order list adds totals at five digits.
+  constexpr i32 kListDigits = 5;
+  if (value == INT64_MAX || value == INT64_MIN) return false;
+  __int128 scaled = value;
+  for (i32 d = digits < 0 ? 0 : digits; d < kListDigits; ++d) scaled *= 10;
+  return scaled < static_cast<__int128>(INT64_MAX) && scaled > static_cast<__int128>(INT64_MIN);
 }
 
-i64 SaturatingAdd(i64 a, i64 b) {
-  i64 sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return sum;
+bool OrderLineNetFits(double quantity, i64 unitValue, i32 digits, i64* net) {
+  return MultiplyAmount(unitValue, quantity, net) && OrderAmountFits(*net, digits);
+}
+
+namespace {
+
+void MarkTooLarge(LOrderTaxGroups* groups, i32 line) {
+  if (line >= 0 && groups->iTooLargeLine < 0) groups->iTooLargeLine = line;
+  groups->bTooLarge = true;
+}
+
+// *sum + value, or the groups marked too large (the sum then means nothing).
+void AddChecked(i64* sum, i64 value, i32 digits, LOrderTaxGroups* groups) {
+  if (__builtin_add_overflow(*sum, value, sum) || !OrderAmountFits(*sum, digits)) MarkTooLarge(groups, -1);
+}
+
+// The line's net at the order's scale (the digits of line 1); false, with
+// the groups marked, when no amount of the order holds it.
+bool LineNetAtOrderScale(const LRecord& order, const LProfile* pProfile, i32 index, i32 orderDigits,
+                         LOrderTaxGroups* groups, i64* net) {
+  const i32 lineDigits = GetOrderLineDigits(order, pProfile, index);
+  const double quantity = GetOrderLineDouble(order, index, kLineQty);
+  const i64 unitValue = GetOrderLineInt64(order, index, kLineUnitValue);
+  i64 lineNet = 0;
+  if (!OrderLineNetFits(quantity, unitValue, lineDigits, &lineNet)) {
+    MarkTooLarge(groups, index);
+    return false;
+  }
+  *net = RescaleAmount(lineNet, lineDigits, orderDigits);
+  if (OrderAmountFits(*net, orderDigits)) return true;
+  MarkTooLarge(groups, index);
+  return false;
+}
+
+// The digits an order's amounts are kept at: those of its first line.
+i32 OrderDigits(const LRecord& order, const LProfile* pProfile) {
+  return GetOrderItemCount(order) > 0 ? GetOrderLineDigits(order, pProfile, 0) : pProfile->CurrencyDigits;
 }
 
 // The group name of a line: its tax name, the default tax's for "" and "Default".
 void LineGroupName(const LRecord& tax, const LRecord& order, i32 index, i32 defaultTaxNumber, char out[kLTextSize]) {
   GetOrderLineString(order, index, kLineTaxName, out);
   if (IsDefaultName(out)) GetTaxName(tax, defaultTaxNumber, out);
+}
+
+i64 SaturatingAdd(i64 a, i64 b) {
+  i64 sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
 }
 
 }  // namespace
@@ -185,7 +227,7 @@ i64 SumOrderLinesByTax(const LProfile* pProfile, const LRecord& order, LOrderTax
   OpenMiscRecord(pProfile, kMiscTax, &tax);
   for (LOrderTaxGroup& group : groups->groups) group.iNet = 0;
   const i32 count = GetOrderItemCount(order);
-  const i32 orderDigits = count > 0 ? GetOrderLineDigits(order, pProfile, 0) : pProfile->CurrencyDigits;
+  const i32 orderDigits = OrderDigits(order, pProfile);
   i64 ungrouped = 0;
   char name[kLTextSize];
   for (i32 index = 0; index < count; ++index) {
@@ -199,39 +241,84 @@ i64 SumOrderLinesByTax(const LProfile* pProfile, const LRecord& order, LOrderTax
     } else {
       GetTaxName(tax, defaultTaxNumber, name);
     }
-    const i64 net = LineNetAtOrderScale(order, pProfile, index, orderDigits);
-    if (LOrderTaxGroup* group = groups->Find(name)) {
-      group->iNet = SaturatingAdd(group->iNet, net);
-    } else {
-      ungrouped = SaturatingAdd(ungrouped, net);
-    }
+    i64 net = 0;
+    if (!LineNetAtOrderScale(order, pProfile, index, orderDigits, groups, &net)) continue;
+    LOrderTaxGroup* group = groups->Find(name);
+    AddChecked(group ? &group->iNet : &ungrouped, net, orderDigits, groups);
   }
   return ungrouped;
 }
+
+namespace {
+
+// ComputeTaxAmounts is not told the order's digits: its sums are checked
+// here only against the 64-bit range (five digits need no scaling), and
+// against the order's digits by RecalcOrderTotals, which knows them.
+constexpr i32 kTaxCheckDigits = 5;
+
+}  // namespace
 
 void ComputeTaxAmounts(i64* pTotal, LOrderTaxGroups* groups, bool bInclusive) {
   for (LOrderTaxGroup& group : groups->groups) {
     if (group.iNet == 0 || !(group.dRate > 0)) continue;
     const double net = static_cast<double>(group.iNet);
     const double tax = bInclusive ? net / (100.0 / group.dRate + 1.0) : (group.dRate * net) * 0.01;
-    group.iTax = SaturatingAdd(group.iTax, ScaleAmount(0, tax));
+    // floor(tax + 0.5), a product with 1.
+    i64 rounded = 0;
+    if (!MultiplyAmount(1, tax, &rounded)) {
+      MarkTooLarge(groups, -1);
+      continue;
+    }
+    AddChecked(&group.iTax, rounded, kTaxCheckDigits, groups);
   }
   if (bInclusive) return;
-  for (const LOrderTaxGroup& group : groups->groups) *pTotal = SaturatingAdd(*pTotal, group.iTax);
+  for (const LOrderTaxGroup& group : groups->groups) AddChecked(pTotal, group.iTax, kTaxCheckDigits, groups);
 }
 
-void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStoredRates) {
+namespace {
+
+// The groups and the total of the order; what is too large is marked in the groups.
+i64 ComputeOrderTotals(const LProfile* pProfile, const LRecord& tax, const LRecord& order, bool bUseStoredRates,
+                       LOrderTaxGroups* groups) {
+  const i32 defaultTaxNumber = LTaxSettingsView(tax).DefaultRate();
+  CollectOrderTaxRates(pProfile, tax, order, groups, defaultTaxNumber, bUseStoredRates);
+  i64 total = SumOrderLinesByTax(pProfile, order, groups, defaultTaxNumber);
+  const i32 orderDigits = OrderDigits(order, pProfile);
+  for (const LOrderTaxGroup& group : groups->groups) AddChecked(&total, group.iNet, orderDigits, groups);
+  if (order.GetInt(kOrderTaxRate, 0) != 1) {
+    ComputeTaxAmounts(&total, groups, order.GetBool(kOrderIsTaxInclusive, false));
+  }
+  if (!OrderAmountFits(total, orderDigits)) MarkTooLarge(groups, -1);
+  for (const LOrderTaxGroup& group : groups->groups) {
+    if (!OrderAmountFits(group.iTax, orderDigits)) MarkTooLarge(groups, -1);
+  }
+  return total;
+}
+
+LOrderTotalsFit FitOf(const LOrderTaxGroups& groups, i32* pLine) {
+  if (pLine) *pLine = groups.iTooLargeLine;
+  if (!groups.bTooLarge) return LOrderTotalsFit::kFits;
+  return groups.iTooLargeLine >= 0 ? LOrderTotalsFit::kLineTooLarge : LOrderTotalsFit::kTotalTooLarge;
+}
+
+}  // namespace
+
+LOrderTotalsFit CheckOrderTotals(const LProfile* pProfile, const LRecord& order, bool bUseStoredRates, i32* pLine) {
+  LRecord tax;
+  OpenMiscRecord(pProfile, kMiscTax, &tax);
+  LOrderTaxGroups groups;
+  (void)ComputeOrderTotals(pProfile, tax, order, bUseStoredRates, &groups);
+  return FitOf(groups, pLine);
+}
+
+LOrderTotalsFit RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStoredRates, i32* pLine) {
   const i64 remembered = order->GetInt64(kOrderTotal, 0);
   LRecord tax;
   OpenMiscRecord(pProfile, kMiscTax, &tax);
-  const i32 defaultTaxNumber = LTaxSettingsView(tax).DefaultRate();
   LOrderTaxGroups groups;
-  CollectOrderTaxRates(pProfile, tax, *order, &groups, defaultTaxNumber, bUseStoredRates);
-  i64 total = SumOrderLinesByTax(pProfile, *order, &groups, defaultTaxNumber);
-  for (const LOrderTaxGroup& group : groups.groups) total = SaturatingAdd(total, group.iNet);
-  if (order->GetInt(kOrderTaxRate, 0) != 1) {
-    ComputeTaxAmounts(&total, &groups, order->GetBool(kOrderIsTaxInclusive, false));
-  }
+  const i64 total = ComputeOrderTotals(pProfile, tax, *order, bUseStoredRates, &groups);
+  const LOrderTotalsFit fit = FitOf(groups, pLine);
+  if (fit != LOrderTotalsFit::kFits) return fit;
   const i32 groupCount = static_cast<i32>(groups.groups.size());
   order->SetIntOrRemove(kOrderTaxAmountCount, groupCount, 0);
   char field[kOrderFieldNameSize];
@@ -242,6 +329,7 @@ void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStored
     order->SetStringOrRemove(field, groups.groups[i].szName, "");
   }
   if (total != remembered) order->SetInt64(kOrderTotal, total);
+  return fit;
 }
 
 i64 GetOrderSubTotal(const LRecord& order, const LProfile* pProfile) {

@@ -31,6 +31,12 @@ struct LOrderTaxGroup {
 // list runs in the reverse order of the names' first appearance.
 struct LOrderTaxGroups {
   std::vector<LOrderTaxGroup> groups;
+  // Set by the sums below when a line's net, a group's net or tax, or the
+  // total is one that no amount of the order holds (OrderAmountFits); the
+  // amounts are then meaningless. iTooLargeLine is the first line (from 0)
+  // whose own net is too large, -1 when only a sum is.
+  bool bTooLarge = false;
+  i32 iTooLargeLine = -1;
 
   // The group of that name (compared case-sensitively), or null.
   LOrderTaxGroup* Find(const char* name);
@@ -62,6 +68,21 @@ LWRITES_RECORD void SetOrderLineTaxRate(LRecord* order, i32 index, double rate);
 // The line's net: floor(quantity x unit value + 0.5) at the line's own digits.
 [[nodiscard]] i64 GetOrderLineNet(const LRecord& order, i32 index);
 
+// Whether an amount of an order at its digits is one the order's record and
+// the order lists hold: a 64-bit count also when brought to the five digits
+// at which the order list adds the totals of its orders.
+[[nodiscard]] bool OrderAmountFits(i64 value, i32 digits);
+// floor(quantity x unit value + 0.5) at the unit value's digits into *net;
+// false when no amount of an order holds it (OrderAmountFits).
+[[nodiscard]] bool OrderLineNetFits(double quantity, i64 unitValue, i32 digits, i64* net);
+
+// Whether the order's totals can be stored, and what is too large.
+enum class LOrderTotalsFit : u8 {
+  kFits,
+  kLineTooLarge,   // a line's net is no amount of the order
+  kTotalTooLarge,  // every line's net is, but a sum of them or a tax is not
+};
+
 // Builds the groups of the order (lines named "None" form none). With stored
 // rates a line keeps the rate it was saved with; without, it is taxed at its
 // tax's current rate, and a name that is none of the business's taxes at the
@@ -76,7 +97,15 @@ void CollectOrderTaxRates(const LProfile* pProfile, const LRecord& tax, const LR
 // to *pTotal.
 void ComputeTaxAmounts(i64* pTotal, LOrderTaxGroups* groups, bool bInclusive);
 // Recomputes and writes TaxAmountCount, TaxAmount%d, TaxAmountName%d and Total.
-LWRITES_RECORD void RecalcOrderTotals(const LProfile* pProfile, LRecord* order, bool bUseStoredRates);
+// An order whose totals no amount holds is left as it was: the answer says
+// what is too large, with *pLine (may be null) the first such line for
+// kLineTooLarge. Every road that writes an order refuses it then, rather
+// than store a total cut to the largest amount or wrapped round.
+LWRITES_RECORD [[nodiscard]] LOrderTotalsFit RecalcOrderTotals(const LProfile* pProfile, LRecord* order,
+                                                               bool bUseStoredRates, i32* pLine = nullptr);
+// The same check alone, writing nothing.
+[[nodiscard]] LOrderTotalsFit CheckOrderTotals(const LProfile* pProfile, const LRecord& order, bool bUseStoredRates,
+                                               i32* pLine = nullptr);
 // Total less the stored tax amounts: the sum of the line nets without tax.
 [[nodiscard]] i64 GetOrderSubTotal(const LRecord& order, const LProfile* pProfile);
 // Whether the order's stored rates or tax inclusion differ from the current

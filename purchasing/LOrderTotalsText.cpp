@@ -8,22 +8,17 @@
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
+#include "foundation/LTextRoutines.h"
+#include "inventory/LAmountSum.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
+#include "inventory/LRefusal.h"
 #include "inventory/LTaxSettingsRecord.h"
+#include "purchasing/LOrderForm.h"
 #include "purchasing/LOrderTax.h"
 #include "purchasing/POrderRecord.h"
-
-namespace {
-
-// The largest line amount, in minor units, that the totals of a form count
-// (ten trillion in a currency with cents): beyond any real order line, and
-// thousands of such lines still sum far below where 64 bits overflow.
-constexpr double kLargestFormLine = 1e15;
-
-}  // namespace
 
 void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTotalsLine>& lines, bool bExempt,
                             LOrderTotalsTexts* out) {
@@ -33,36 +28,58 @@ void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTo
   const i32 defaultTax = LTaxSettingsView(tax).DefaultRate();
   const i32 currencyDigits = pProfile->CurrencyDigits;
   i64 groups[4] = {};  // 0 untaxed, 1..3 the taxes
-  for (const LOrderTotalsLine& line : lines) {
-    const double quantity = LLocaleFormatTextToFloat(pProfile->DecimalSymbol, line.pszQuantity);
-    u64 digits = 0;
-    const i64 unit = ParseMoney(pProfile, line.pszUnitValue, &digits);
-    double net = static_cast<double>(unit) * quantity;
-    if (static_cast<i32>(digits) > currencyDigits) net /= std::pow(10.0, static_cast<i32>(digits) - currencyDigits);
-    // A line no order can hold (a quantity such as "1e20", or not a number)
-    // adds nothing to the totals shown while the form is typed in; Record
-    // refuses it with its own message.
-    if (!std::isfinite(net) || std::fabs(net) > kLargestFormLine) continue;
+  i64 gross = 0;
+  for (u64 k = 0; k < lines.size(); ++k) {
+    const LOrderTotalsLine& line = lines[k];
+    const i32 row = static_cast<i32>(k);
+    LOrderLineNumbers numbers;
+    LRefusal refusal;
+    if (!ReadOrderLineNumbers(pProfile, line.pszQuantity, line.pszUnitValue, row, &numbers, &refusal)) {
+      out->unreadLines.push_back(row);
+      continue;
+    }
+    double net = static_cast<double>(numbers.iUnitValue) * numbers.dQuantity;
+    const i32 digits = static_cast<i32>(numbers.uDigits);
+    if (digits > currencyDigits) net /= std::pow(10.0, digits - currencyDigits);
     const i64 rounded = static_cast<i64>(std::floor(net + 0.5));
     const i32 number = line.iTaxIndex < 1 ? defaultTax : line.iTaxIndex - 1;
-    groups[number >= 1 && number <= 3 ? number : 0] += rounded;
+    i64& group = groups[number >= 1 && number <= 3 ? number : 0];
+    // A line that takes the order's sums past what an amount holds makes an
+    // order that recording refuses: it is left out as well.
+    i64 newGroup = 0;
+    i64 newGross = 0;
+    if (__builtin_add_overflow(group, rounded, &newGroup) || __builtin_add_overflow(gross, rounded, &newGross) ||
+        !OrderAmountFits(newGross, currencyDigits)) {
+      out->unreadLines.push_back(row);
+      continue;
+    }
+    group = newGroup;
+    gross = newGross;
   }
-  const i64 gross = groups[0] + groups[1] + groups[2] + groups[3];
   i64 subtotal = gross;
   i64 total = gross;
   i64 taxes[4] = {};
+  bool bTooLarge = false;
   if (!bExempt) {
     const bool bInclusive = LTaxSettingsView(tax).IsInclusive();
     for (i32 k = 1; k <= 3; ++k) {
       const double rate = GetTaxRateByNumber(tax, k);
+      const double exact = bInclusive ? (rate > 0 ? static_cast<double>(groups[k]) / (100 / rate + 1) : 0)
+                                      : rate * static_cast<double>(groups[k]) * 0.01;
+      // floor(tax + 0.5), a product with 1.
+      bTooLarge = !MultiplyAmount(1, exact, &taxes[k]) || bTooLarge;
       if (bInclusive) {
-        taxes[k] = rate > 0 ? static_cast<i64>(std::floor(static_cast<double>(groups[k]) / (100 / rate + 1) + 0.5)) : 0;
         subtotal -= taxes[k];
       } else {
-        taxes[k] = static_cast<i64>(std::floor(rate * static_cast<double>(groups[k]) * 0.01 + 0.5));
-        total += taxes[k];
+        bTooLarge = __builtin_add_overflow(total, taxes[k], &total) || bTooLarge;
       }
     }
+  }
+  bTooLarge = bTooLarge || !OrderAmountFits(total, currencyDigits);
+  if (bTooLarge) {
+    LStrCopyN(out->szTotalAmount, kOrderTotalsTooLarge, kLTextSize);
+    LFormatToBuffer(out->szTotal, kLTextSize, "Total:%s", out->szTotalAmount);
+    return;
   }
   char amount[kLTextSize];
   bool bAnyTax = false;
@@ -91,19 +108,24 @@ void FormatStoredOrderTotals(const LProfile* pProfile, const LRecord& order, boo
   LOrderTaxGroups groups;
   CollectOrderTaxRates(pProfile, tax, order, &groups, defaultTax, bStoredRates);
   const i64 untaxed = SumOrderLinesByTax(pProfile, order, &groups, defaultTax);
-  i64 gross = untaxed;
-  for (const LOrderTaxGroup& group : groups.groups) gross += group.iNet;
-  i64 subtotal = gross;
-  i64 total = gross;
+  LAmountSum gross(untaxed);
+  for (const LOrderTaxGroup& group : groups.groups) gross.Add(group.iNet);
+  LAmountSum subtotal = gross;
+  i64 total = gross.Value();
   if (!bExempt) {
     const bool bInclusive =
         bStoredRates ? order.GetBool(kOrderIsTaxInclusive, false) : LTaxSettingsView(tax).IsInclusive();
     ComputeTaxAmounts(&total, &groups, bInclusive);
     if (bInclusive) {
-      for (const LOrderTaxGroup& group : groups.groups) subtotal -= group.iTax;
+      for (const LOrderTaxGroup& group : groups.groups) subtotal.Add(-group.iTax);
     }
   }
   const i32 digits = GetOrderItemCount(order) > 0 ? GetOrderLineDigits(order, pProfile, 0) : pProfile->CurrencyDigits;
+  if (groups.bTooLarge || gross.IsTooLarge() || subtotal.IsTooLarge() || !OrderAmountFits(total, digits)) {
+    LStrCopyN(out->szTotalAmount, kOrderTotalsTooLarge, kLTextSize);
+    LFormatToBuffer(out->szTotal, kLTextSize, "Total:%s", out->szTotalAmount);
+    return;
+  }
   char amount[kLTextSize];
   if (!bExempt) {
     std::vector<const LOrderTaxGroup*> sorted;
@@ -124,7 +146,8 @@ void FormatStoredOrderTotals(const LProfile* pProfile, const LRecord& order, boo
   }
   const bool bAnyTax = out->szTaxes[0][0] != 0 || out->szTaxes[1][0] != 0 || out->szTaxes[2][0] != 0;
   if (bAnyTax || bSubtotalWithoutTax) {
-    FormatAmount(pProfile, subtotal, digits, amount, " ", /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+    FormatAmount(pProfile, subtotal.Value(), digits, amount, " ", /*bParenthesesForNegative=*/false,
+                 /*bWithSymbol=*/true);
     LFormatToBuffer(out->szSubtotal, kLTextSize, "Subtotal:%s", amount);
   }
   FormatAmount(pProfile, total, digits, out->szTotalAmount, " ", /*bParenthesesForNegative=*/false,

@@ -16,7 +16,13 @@ struct LOrderTotalsTexts {
   char szTaxes[3][kLTextSize] = {};
   char szTotal[kLTextSize] = {};
   char szTotalAmount[kLTextSize] = {};  // the total alone
+  // The form's lines (indexes from 0) left out of the totals: lines that
+  // recording refuses, so the totals count only what recording stores.
+  std::vector<i32> unreadLines;
 };
+
+// What stands in place of an amount that no amount of an order holds.
+inline constexpr char kOrderTotalsTooLarge[] = "Too large";
 
 // A line as the form holds it: quantity and unit value in the business's
 // formats, the tax pull-down's index (0 Default, 1 None, 2..4 the taxes).
@@ -30,7 +36,10 @@ struct LOrderTotalsLine {
 // net rounded once, summed per tax (the default tax for "Default"), each
 // tax rounded once, included in the prices or added to them. An exempt order
 // has neither subtotal nor taxes. Amounts in the business's currency format
-// without a suffix. The subtotal is left out when no tax is shown.
+// without a suffix. The subtotal is left out when no tax is shown. A line
+// is read as recording reads it (ReadOrderLineNumbers); a line recording
+// refuses, or one that would take the order past what an amount holds, is
+// left out and named in unreadLines.
 void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTotalsLine>& lines, bool bExempt,
                             LOrderTotalsTexts* out);
 
@@ -40,5 +49,7 @@ void ComputeFormOrderTotals(const LProfile* pProfile, const std::vector<LOrderTo
 // one trailing blank. The groups whose tax is not 0, in the order of their
 // names, at most three rows. With no tax to show there is no subtotal either,
 // unless bSubtotalWithoutTax (the desktop's totals panel always shows it).
+// An order whose totals no amount holds shows kOrderTotalsTooLarge as its
+// total and nothing else.
 void FormatStoredOrderTotals(const LProfile* pProfile, const LRecord& order, bool bStoredRates, bool bExempt,
                              LOrderTotalsTexts* out, bool bSubtotalWithoutTax = false);

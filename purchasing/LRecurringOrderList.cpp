@@ -15,8 +15,9 @@ void ListRecurringTemplates(const LProfile* pProfile, std::vector<LRecurringList
   LRecord order;
   auto pEnum = LRecordTable::Enumerate(pProfile->pRecurringOrders->Path(), &order);
   while (order.IsBound()) {
-    // A changed total is saved as the walk moves on.
-    RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
+    // A changed total is saved as the walk moves on; a template whose totals
+    // no amount holds keeps what it stores (its runs are refused).
+    (void)RecalcOrderTotals(pProfile, &order, /*bUseStoredRates=*/false);
     LRecurringListRow row;
     LStrCopyN(row.columns[kRecurListRef], order.Key(), kLTextSize);
     GetOrderSupplierName(order, pProfile, row.columns[kRecurListSupplier]);

@@ -110,7 +110,8 @@ i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurrin
   const LProfile* pProfile = recurring->pProfile;
   char templateKey[kLTextSize];
   LStrCopyN(templateKey, recurring->pTemplate->Key(), sizeof templateKey);
-  if (!RecordRecurringOrder(pProfile, recurring->pTemplate, recurring->szOrderKey, recurring->iNotAfter)) {
+  bool bTooLarge = false;
+  if (!RecordRecurringOrder(pProfile, recurring->pTemplate, recurring->szOrderKey, recurring->iNotAfter, &bTooLarge)) {
     recurring->szOrderKey[0] = 0;
     // Not due any more means another process took the period; otherwise the
     // order could not be written.
@@ -118,7 +119,8 @@ i32 PerformRecurringAction(LJobContext* job, LRecurringJob* recurring, LRecurrin
     if (fresh.Open(pProfile->pRecurringOrders->Path(), templateKey) && !DueBy(fresh, recurring->iNotAfter)) {
       return kRecurringNotDue;
     }
-    LFormatToBuffer(recurring->szMessage, sizeof recurring->szMessage, kRecurringRecordFailed, templateKey);
+    LFormatToBuffer(recurring->szMessage, sizeof recurring->szMessage,
+                    bTooLarge ? kRecurringTotalTooLarge : kRecurringRecordFailed, templateKey);
     return kRecurringFailed;
   }
   return SendRecurringOrder(job, pProfile, recurring->szOrderKey, sender, recurring->szMessage);

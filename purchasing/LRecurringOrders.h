@@ -28,6 +28,8 @@ inline constexpr char kRecurringEmailFailed[] =
 inline constexpr char kRecurringFaxFailed[] =
     "Order %s may not have been faxed successfully.  Please open it manually to send it.";
 inline constexpr char kRecurringRecordFailed[] = "An order from the recurring order %s could not be recorded.";
+inline constexpr char kRecurringTotalTooLarge[] =
+    "An order from the recurring order %s could not be recorded: its total is too large to be stored.";
 inline constexpr char kRecurringSummary[] = "Generated %d recurring order(s).\n";
 inline constexpr char kRecurringNothingDue[] = "No recurring orders are due to be recorded.";
 

@@ -10,6 +10,10 @@ namespace {
 using KReportTest::CellTexts;
 using KReportTest::Rows;
 
+// Quantity, item, description, average and subtotal.
+const ReportColumn kColumns[] = {{"Q", 5, 1, false},   {"Item", 5, 0, false}, {"D", 5, 0, false},
+                                 {"Avg", 5, 1, false}, {"Sub", 5, 1, false},  kReportColumnEnd};
+
 class HistoryTotalsTest : public KReportTest::ShopFixture {
  protected:
   void SetUp() override {
@@ -27,12 +31,10 @@ TEST_F(HistoryTotalsTest, LinesAddUpPerItemCodeWithTheirAverages) {
   AddHistoryTotal(profile.get(), &totals, "10", "2", "$3.00");
   AddHistoryTotal(profile.get(), &totals, "10", "-2", "-$1.00");  // returned: adds up to nothing
   ASSERT_EQ(totals.size(), 4u);
-  EXPECT_EQ(totals[1].amount, 123456);
+  EXPECT_EQ(totals[1].amount.Value(), 123456);
   EXPECT_EQ(totals[1].digits, 4);
 
-  const ReportColumn columns[] = {{"Q", 5, 1, false},   {"Item", 5, 0, false}, {"D", 5, 0, false},
-                                  {"Avg", 5, 1, false}, {"Sub", 5, 1, false},  kReportColumnEnd};
-  ReportData table(columns, profile.get(), 0, 1);
+  ReportData table(kColumns, profile.get(), 0, 1);
   PrintHistoryTotals(profile.get(), totals, &table);
   const Rows expected = {
       {"3", "Hammer", "Claw hammer", "$19.99 ", "$59.97 "},
@@ -46,9 +48,26 @@ TEST_F(HistoryTotalsTest, LinesAddUpPerItemCodeWithTheirAverages) {
   const ReportRow* last = KReportTest::LastRow(table);
   EXPECT_EQ(KReportTest::FlaggedCells(last, kCellLineOver), (std::vector<int>{0, 4}));
 
-  ReportData empty(columns, profile.get(), 0, 1);
+  ReportData empty(kColumns, profile.get(), 0, 1);
   PrintHistoryTotals(profile.get(), HistoryTotals{}, &empty);
   EXPECT_EQ(empty.CountRows(), 0u);
+}
+
+// A thousand sales of $99,999,999,999.99 of one item fit its own subtotal
+// but not the grand total, which is added at five digits: it says so rather
+// than show a total below the item's.
+TEST_F(HistoryTotalsTest, AGrandTotalNoAmountHoldsSaysSo) {
+  HistoryTotals totals;
+  for (int i = 0; i < 1000; ++i) AddHistoryTotal(profile.get(), &totals, "Hammer", "1", "$99,999,999,999.99");
+  AddHistoryTotal(profile.get(), &totals, "bolt", "1", "$1.00");
+  ReportData table(kColumns, profile.get(), 0, 1);
+  PrintHistoryTotals(profile.get(), totals, &table);
+  const Rows expected = {
+      {"1,000", "Hammer", "Claw hammer", "$99999,999,999.99 ", "$99999999,999,990.00 "},
+      {"1", "bolt", "Hex bolt", "$1.00 ", "$1.00 "},
+      {"Total: 1,001", "", "", "Total", "Too large"},
+  };
+  EXPECT_EQ(CellTexts(table), expected);
 }
 
 }  // namespace

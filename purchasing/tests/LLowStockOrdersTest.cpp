@@ -55,6 +55,17 @@ class LLowStockOrdersTest : public KPurchasingTest::OrderFixture {
     LFormatDateIso(static_cast<i64>(time(nullptr)), out);
     return out;
   }
+  // A ticked row of W1 at Main Warehouse, without tax.
+  static LLowStockRow W1Row(const char* supplier, const char* qty, const char* cost) {
+    LLowStockRow row;
+    snprintf(row.columns[kLowStockItem], kLTextSize, "%s", "W1");
+    snprintf(row.columns[kLowStockLocation], kLTextSize, "%s", "Main Warehouse");
+    snprintf(row.columns[kLowStockSupplier], kLTextSize, "%s", supplier);
+    snprintf(row.columns[kLowStockOrderQty], kLTextSize, "%s", qty);
+    snprintf(row.columns[kLowStockUnitCost], kLTextSize, "%s", cost);
+    snprintf(row.columns[kLowStockTax], kLTextSize, "%s", "None");
+    return row;
+  }
 };
 
 TEST_F(LLowStockOrdersTest, ShortfallCountsWhatIsOnOrderAndTheThreshold) {
@@ -274,16 +285,6 @@ TEST_F(LLowStockOrdersTest, OneOrderPerSupplierAndLocationInRowOrder) {
 TEST_F(LLowStockOrdersTest, GenerateRefusesBadRowsAndSaysWhenItWritesNothing) {
   AddSupplier("Acme");
   AddItem({{"Name", "W1"}});
-  auto make = [](const char* supplier, const char* qty, const char* cost) {
-    LLowStockRow row;
-    snprintf(row.columns[kLowStockItem], kLTextSize, "%s", "W1");
-    snprintf(row.columns[kLowStockLocation], kLTextSize, "%s", "Main Warehouse");
-    snprintf(row.columns[kLowStockSupplier], kLTextSize, "%s", supplier);
-    snprintf(row.columns[kLowStockOrderQty], kLTextSize, "%s", qty);
-    snprintf(row.columns[kLowStockUnitCost], kLTextSize, "%s", cost);
-    snprintf(row.columns[kLowStockTax], kLTextSize, "%s", "None");
-    return row;
-  };
   const struct {
     const char* qty;
     const char* cost;
@@ -298,18 +299,51 @@ TEST_F(LLowStockOrdersTest, GenerateRefusesBadRowsAndSaysWhenItWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.qty + std::string(" ") + c.cost);
-    std::vector<LLowStockRow> rows = {make("Acme", "1", "$1.00"), make("Acme", c.qty, c.cost)};
+    std::vector<LLowStockRow> rows = {W1Row("Acme", "1", "$1.00"), W1Row("Acme", c.qty, c.cost)};
     char message[kLTextSize];
     EXPECT_FALSE(GenerateLowStockOrders(profile.get(), rows.data(), static_cast<i32>(rows.size()), message, nullptr));
     EXPECT_STREQ(message, c.message);
     EXPECT_TRUE(OrderKeys().empty());
   }
 
-  std::vector<LLowStockRow> renamed = {make("acme", "1", "$1.00")};
+  std::vector<LLowStockRow> renamed = {W1Row("acme", "1", "$1.00")};
   char message[kLTextSize];
   EXPECT_FALSE(GenerateLowStockOrders(profile.get(), renamed.data(), 1, message, nullptr));
   EXPECT_STREQ(message, "No order was written: tick at least one item whose supplier and location are in the lists.");
   EXPECT_TRUE(OrderKeys().empty());
+}
+
+// Ticked rows that would make an order no amount can total are refused
+// before any order is written, also when another supplier's order, written
+// first, would have fitted: no number is taken and no item is touched.
+TEST_F(LLowStockOrdersTest, AnOrderNoAmountCanTotalIsRefusedBeforeAnyOrderIsWritten) {
+  AddSupplier("Acme");
+  AddSupplier("Beta");
+  const std::string w1 = AddItem({{"Name", "W1"}});
+  const struct {
+    const char* label;
+    std::vector<LLowStockRow> rows;
+    const char* message;
+  } cases[] = {
+      {"one line of 1,000,000 x 99,999,999,999.99",
+       {W1Row("Acme", "1", "$1.00"), W1Row("Beta", "1000000", "$99,999,999,999.99")},
+       "The line total of W1 is too large to be stored."},
+      {"two lines that fit alone but not summed",
+       {W1Row("Acme", "1", "$1.00"), W1Row("Beta", "500", "$99,999,999,999.99"),
+        W1Row("Beta", "500", "$99,999,999,999.99")},
+       "The total of the order from Beta for Main Warehouse is too large to be stored."},
+  };
+  const std::string number = OrderField(profile->TablePath("Misc"), "Order", "Number");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    char message[kLTextSize];
+    EXPECT_FALSE(
+        GenerateLowStockOrders(profile.get(), c.rows.data(), static_cast<i32>(c.rows.size()), message, nullptr));
+    EXPECT_STREQ(message, c.message);
+    EXPECT_TRUE(OrderKeys().empty());
+    EXPECT_EQ(Field(w1, "LastUsed"), "");
+    EXPECT_EQ(OrderField(profile->TablePath("Misc"), "Order", "Number"), number) << "no number was taken";
+  }
 }
 
 TEST_F(LLowStockOrdersTest, SupplierChoicesAreSortedIgnoringCase) {

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/LDateTime.h"
 #include "foundation/LRecord.h"
@@ -98,6 +99,81 @@ TEST_F(LOrderSaveTest, EveryCheckRefusesWithItsMessageAndWritesNothing) {
               LOrderSaveResult::kRefused);
     EXPECT_STREQ(refusal.szMessage, c.message);
     EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// An order no amount can total (1,000,000 x 99,999,999,999.99, or lines
+// that fit alone but not summed) is refused by every save of the order
+// window and the browser's page: recording, a draft, printing, a template,
+// the draft kept on Cancel. Nothing is written: no supplier, no number, no
+// item touched.
+TEST_F(LOrderSaveTest, AnOrderNoAmountCanTotalIsRefusedByEverySaveAndWritesNothing) {
+  struct Case {
+    const char* label;
+    std::vector<LOrderFormLine> lines;
+    const char* message;
+    i32 row;
+  };
+  const Case cases[] = {
+      {"one line of 1,000,000 x 99,999,999,999.99",
+       {Line("1000000", "A", "Widget", "Default", "$99,999,999,999.99")},
+       "The line total is too large to be stored.",
+       0},
+      {"a second line of 1,000 x 99,999,999,999.99",
+       {Line("2", "A", "Widget", "Default", "$5.00"), Line("1000", "A", "Widget", "None", "$99,999,999,999.99")},
+       "The line total is too large to be stored.",
+       1},
+      {"two lines that fit alone but not summed",
+       {Line("500", "A", "Widget", "None", "$99,999,999,999.99"),
+        Line("500", "A", "Widget", "None", "$99,999,999,999.99")},
+       "The order total is too large to be stored.",
+       -1},
+      {"the tax takes the total past the limit",
+       {Line("900", "A", "Widget", "Sales Tax", "$99,999,999,999.99")},
+       "The order total is too large to be stored.",
+       -1},
+  };
+  using Save = LOrderSaveResult (*)(const LProfile*, LOrderForm*, LRefusal*);
+  const struct {
+    const char* name;
+    Save save;
+  } saves[] = {
+      {"record", [](const LProfile* p, LOrderForm* f, LRefusal* r) { return RecordOrderForm(p, f, false, r); }},
+      {"draft", [](const LProfile* p, LOrderForm* f, LRefusal* r) { return SaveOrderFormAsDraft(p, f, r); }},
+      {"print", [](const LProfile* p, LOrderForm* f, LRefusal* r) { return SaveOrderFormForPrinting(p, f, r); }},
+      {"recurring",
+       [](const LProfile* p, LOrderForm* f, LRefusal* r) {
+         LRecurringSchedule schedule;
+         char generated[kLTextSize];
+         return SaveOrderFormAsRecurring(p, f, false, schedule, 0, generated, r);
+       }},
+      {"cancel, save the draft",
+       [](const LProfile* p, LOrderForm* f, LRefusal* r) {
+         return AnswerOrderCancel(p, *f, LOrderCancelAnswer::kSave, r) ? LOrderSaveResult::kSaved
+                                                                       : LOrderSaveResult::kRefused;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& save : saves) {
+      for (const bool bBrowser : {false, true}) {
+        SCOPED_TRACE(std::string(c.label) + ", " + save.name + (bBrowser ? ", browser" : ", order window"));
+        LOrderForm form = NewForm();
+        form.lines = c.lines;
+        snprintf(form.szSupplier, sizeof form.szSupplier, "Big Supplier");
+        if (bBrowser) {
+          form.source = LOrderFormSource::kBrowser;
+          form.szKey[0] = 0;
+          form.bNewOrder = false;
+        }
+        const std::string before = Snapshot();
+        LRefusal refusal;
+        EXPECT_EQ(save.save(profile.get(), &form, &refusal), LOrderSaveResult::kRefused);
+        EXPECT_STREQ(refusal.szMessage, c.message);
+        EXPECT_STREQ(refusal.szField, "lines");
+        EXPECT_EQ(refusal.iRow, c.row);
+        EXPECT_EQ(Snapshot(), before);
+      }
+    }
   }
 }
 

@@ -113,7 +113,7 @@ TEST_F(LOrderTaxTest, StoredTotalsOfEveryExample) {
     if (c.bInclusive) order.SetString("IsTaxInclusive", "1");
     if (c.bExempt) order.SetString("TaxRate", "1");
     PutLines(&order, c.lines);
-    RecalcOrderTotals(profile.get(), &order, /*bUseStoredRates=*/false);
+    ASSERT_EQ(RecalcOrderTotals(profile.get(), &order, /*bUseStoredRates=*/false), LOrderTotalsFit::kFits);
     EXPECT_EQ(order.GetInt64("Total", -1), c.total);
     char field[kOrderFieldNameSize];
     char name[kLTextSize];
@@ -138,7 +138,7 @@ TEST_F(LOrderTaxTest, TotalIsWrittenOnlyWhenItChanges) {
   SetTaxes("0", "0", "0");
   LRecord order;
   PutLines(&order, {{"1", "0", "None"}});
-  RecalcOrderTotals(profile.get(), &order, false);
+  ASSERT_EQ(RecalcOrderTotals(profile.get(), &order, false), LOrderTotalsFit::kFits);
   char text[kLTextSize];
   order.GetString("Total", "<absent>", text);
   EXPECT_STREQ(text, "<absent>");
@@ -148,9 +148,9 @@ TEST_F(LOrderTaxTest, StoredRatesAreKeptOnlyWhenAskedFor) {
   SetTaxes("12", "0", "0");
   LRecord order;
   PutLines(&order, {{"1", "10000", "Sales Tax", "10.000000/"}});
-  RecalcOrderTotals(profile.get(), &order, /*bUseStoredRates=*/true);
+  ASSERT_EQ(RecalcOrderTotals(profile.get(), &order, /*bUseStoredRates=*/true), LOrderTotalsFit::kFits);
   EXPECT_EQ(order.GetInt64("Total", 0), 11000);
-  RecalcOrderTotals(profile.get(), &order, /*bUseStoredRates=*/false);
+  ASSERT_EQ(RecalcOrderTotals(profile.get(), &order, /*bUseStoredRates=*/false), LOrderTotalsFit::kFits);
   EXPECT_EQ(order.GetInt64("Total", 0), 11200);
 }
 
@@ -213,18 +213,30 @@ TEST_F(LOrderTaxTest, StoredLineRateForms) {
   EXPECT_EQ(rate, 0);
 }
 
-// While an order form is typed in, a line no order can hold ("1e20", a
-// quantity past what a record stores, not a number) adds nothing to the
-// totals shown; the lines beside it still count, taxed as chosen.
-TEST_F(LOrderTaxTest, AFormLineNoOrderCanHoldAddsNothingToTheTotals) {
+// While an order form is typed in, a line Record refuses adds nothing to the
+// totals shown and is named as not read: a text the business does not write
+// as a number ("12,50", "1O.00", "1e20", "nan"), a negative quantity, a
+// quantity or unit value past what a record stores, a line total no order
+// holds. The lines beside it still count, taxed as chosen.
+TEST_F(LOrderTaxTest, AFormLineRecordRefusesAddsNothingToTheTotals) {
   SetTaxes("10", "0", "1");
   struct Case {
     const char* quantity;
     const char* unitValue;
   };
-  const Case cases[] = {
-      {"1e20", "2.00"},   {"-1e20", "2.00"}, {"100000000000000000000", "1.00"}, {"10000000000000", "1000.00"},
-      {"1e308", "1e308"}, {"nan", "1.00"}};
+  const Case cases[] = {{"1e20", "2.00"},
+                        {"-1e20", "2.00"},
+                        {"100000000000000000000", "1.00"},
+                        {"10000000000000", "1000.00"},
+                        {"1e308", "1e308"},
+                        {"nan", "1.00"},
+                        {"1", "12,50"},
+                        {"1", "1O.00"},
+                        {"1", "100000000000000000"},
+                        {"100000000000000000", "1.00"},
+                        {"-1", "2.00"},
+                        {"abc", "2.00"},
+                        {"1000000", "99,999,999,999.99"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.quantity) + " x " + c.unitValue);
     const std::vector<LOrderTotalsLine> lines = {{"2", "5.00", 0}, {c.quantity, c.unitValue, 0}, {"1", "1.50", 1}};
@@ -233,6 +245,60 @@ TEST_F(LOrderTaxTest, AFormLineNoOrderCanHoldAddsNothingToTheTotals) {
     EXPECT_STREQ(totals.szTaxes[0], "Sales Tax:$1.00");
     EXPECT_STREQ(totals.szSubtotal, "Subtotal:$11.50");
     EXPECT_STREQ(totals.szTotal, "Total:$12.50");
+    EXPECT_EQ(totals.unreadLines, std::vector<i32>{1});
+  }
+  // Lines that fit alone but not together: the one that takes the sum past
+  // the limit is left out.
+  const std::vector<LOrderTotalsLine> large = {
+      {"500", "99,999,999,999.99", 1}, {"500", "99,999,999,999.99", 1}, {"1", "1.00", 1}};
+  LOrderTotalsTexts totals;
+  ComputeFormOrderTotals(profile.get(), large, /*bExempt=*/false, &totals);
+  EXPECT_STREQ(totals.szTotal, "Total:$49999999,999,996.00");
+  EXPECT_EQ(totals.unreadLines, std::vector<i32>{1});
+}
+
+// An order whose line or total no amount holds (at its two digits, and at
+// the five digits the order list adds totals at) is refused and its record
+// left as it was, rather than stored cut to the largest amount; one just
+// under the limit is stored exactly.
+TEST_F(LOrderTaxTest, TotalsNoAmountHoldsAreRefusedAndNothingChanges) {
+  SetTaxes("10", "0", "1");
+  struct Case {
+    const char* label;
+    std::vector<Line> lines;
+    LOrderTotalsFit fit;
+    i32 line;   // the line named, -1 for none
+    i64 total;  // written when it fits
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"1,000,000 x 99,999,999,999.99", {{"1000000", "9999999999999", "Sales Tax"}},
+       LOrderTotalsFit::kLineTooLarge, 0, 0},
+      {"a line within 64 bits at two digits, not at five", {{"1", "100", "None"}, {"1000", "9999999999999", "None"}},
+       LOrderTotalsFit::kLineTooLarge, 1, 0},
+      {"two lines that fit alone but not summed",
+       {{"500", "9999999999999", "None"}, {"500", "9999999999999", "None"}},
+       LOrderTotalsFit::kTotalTooLarge, -1, 0},
+      {"the tax takes the total past the limit", {{"900", "9999999999999", "Sales Tax"}},
+       LOrderTotalsFit::kTotalTooLarge, -1, 0},
+      {"just under the limit", {{"922", "9999999999999", "None"}, {"1", "3372036855697", "None"}},
+       LOrderTotalsFit::kFits, -1, 9223372036854775},
+      {"one cent over the limit", {{"922", "9999999999999", "None"}, {"1", "3372036855698", "None"}},
+       LOrderTotalsFit::kTotalTooLarge, -1, 0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LRecord order;
+    order.SetString("Total", "777");
+    order.SetString("TaxAmountCount", "5");
+    PutLines(&order, c.lines);
+    i32 line = -2;
+    EXPECT_EQ(CheckOrderTotals(profile.get(), order, /*bUseStoredRates=*/false, &line), c.fit);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(RecalcOrderTotals(profile.get(), &order, /*bUseStoredRates=*/false, &line), c.fit);
+    EXPECT_EQ(order.GetInt64("Total", -1), c.fit == LOrderTotalsFit::kFits ? c.total : 777);
+    EXPECT_EQ(order.GetInt("TaxAmountCount", -1), c.fit == LOrderTotalsFit::kFits ? -1 : 5);
   }
 }
 

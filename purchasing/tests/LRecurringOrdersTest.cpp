@@ -253,6 +253,36 @@ TEST_F(LRecurringOrdersTest, ProcessesCatchingUpAtOnceGenerateEachPeriodOnce) {
   }
 }
 
+// A run whose order no amount can total (the item's price, refreshed into
+// the order, makes 1,000,000 x 99,999,999,999.99) records nothing, says so,
+// and leaves the template's period to be run again.
+TEST_F(LRecurringOrdersTest, ARunWhoseOrderNoAmountCanTotalRecordsNothingAndSaysSo) {
+  const std::string acme = AddSupplier("Acme");
+  const std::string widget = AddItem({{"Name", "W1"}, {"Value", "9999999999999"}, {"CostDigits", "2"}});
+  PutTemplate("RCR1", {{"Supplier", acme.c_str()},
+                       {"ItemCount", "1"},
+                       {"Item1ID", widget.c_str()},
+                       {"Item1Description", "Bulk"},
+                       {"Item1Qty", "1000000.000000"},
+                       {"Item1UnitValue", "100"},
+                       {"Item1UnitValueDigits", "2"},
+                       {"RecurStart", "2024-01-15"},
+                       {"RecurInterval", "2"},
+                       {"RecurUpdatePrices", "1"},
+                       {"Total", "100000000"}});
+  const std::string stored = OrderFile("OrdersRecurring", "RCR1");
+  const std::string number = OrderField(profile->TablePath("Misc"), "Order", "Number");
+  LStringLong messages;
+  EXPECT_EQ(RunDue(At("2024-01-20"), &messages), 2);
+  EXPECT_STREQ(messages.c_str(),
+               "Generated 0 recurring order(s).\n"
+               "An order from the recurring order RCR1 could not be recorded: its total is too large to be stored.\n");
+  EXPECT_TRUE(OrderKeys().empty());
+  EXPECT_EQ(OrderFile("OrdersRecurring", "RCR1"), stored) << "the period is not taken";
+  EXPECT_EQ(OrderField(profile->TablePath("Misc"), "Order", "Number"), number) << "no number was taken";
+  EXPECT_TRUE(sender.calls.empty());
+}
+
 TEST_F(LRecurringOrdersTest, ActionsGoThroughTheSenderAndFailuresAreListed) {
   const std::string acme = AddSupplier("Acme");
   PutRecord(profile->TablePath("Suppliers"), acme.c_str(), {{"Email", "po@acme.com"}});

@@ -212,6 +212,58 @@ TEST_F(OrderDialogTest, RefusalsShowTheirMessageAtTheControlAndChangeNoFile) {
   }
 }
 
+// An order of 10,000,000 x $9,999,999.99, a line no amount can total:
+// recording, saving as a draft and saving as recurring each refuse it with
+// the message at the lines, and nothing is written.
+TEST_F(OrderDialogTest, AnOrderNoAmountCanTotalIsRefusedAtItsLinesAndWritesNothing) {
+  const struct {
+    const char* label;
+    i32 action;
+  } actions[] = {{"record and preview", 5}, {"save as draft", 3}, {"save as recurring", 4}};
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.label);
+    std::map<std::string, std::string> before, after;
+    std::pair<std::string, i64> bubble;
+    std::string total;
+    WhenModal([&] {
+      ASSERT_TRUE(Settled());
+      Dialog()->SetComboBoxText(OrderDialog::kSupplierId, "Big Supplier");
+      SetDate(OrderDialog::kIssueDateId, 2026, 12, 1);
+      SetDate(OrderDialog::kReceiptDateId, 2026, 12, 8);
+      QWidget* dialog = KDialogTest::ModalWindow();
+      WhenModal(
+          [] {
+            auto* editor = Modal<OrderItemDialog>();
+            ASSERT_NE(editor, nullptr);
+            TypeModal(OrderItemDialog::kQuantityId, "10000000");
+            editor->SetComboBoxText(OrderItemDialog::kItemId, "HAM-1");
+            editor->SendCommand(OrderItemDialog::kCmdItemChanged);
+            TypeModal(OrderItemDialog::kUnitValueId, "$9,999,999.99");
+            ClickModal(i32(kLCmdOK));
+          },
+          dialog);
+      ClickModal(OrderDialog::kAddId);
+      total = Dialog()->Totals().totalLabel + Dialog()->Totals().totalValue;
+      before = Snapshot();
+      Dialog()->SendCommand(OrderDialog::kCmdFirstAction + action.action);
+      KWindowTest::WaitFor([] { return !Bubble().first.empty(); });
+      bubble = Bubble();
+      after = Snapshot();
+      KDialogTest::SaveModal((std::string("order-too-large-") + action.label).c_str());
+      AnswerBox(KDialogTest::ModalWindow(), 3);
+      ClickModal(i32(kLCmdCancel));
+    });
+    EXPECT_TRUE(OpenOrderDialog(nullptr, profile.get(), "", "", true, nullptr));
+    EXPECT_EQ(bubble.first, "The line total is too large to be stored.");
+    EXPECT_EQ(bubble.second, OrderDialog::kLinesId);
+    EXPECT_EQ(total, "Total: Too large") << "the totals panel says so rather than show a cut total";
+    EXPECT_TRUE(ChangedRecords(before, after).empty());
+    EXPECT_TRUE(Files("Orders").empty());
+    EXPECT_TRUE(Files("OrdersRecurring").empty());
+    EXPECT_TRUE(Files("OrdersDrafts").empty()) << "the reserved draft was given up";
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -258,9 +258,10 @@ class WebOrderPage : public WebFormPage {
     SetSelectText(kLocationId, szText);
     for (i32 line = 0; line < GetOrderItemCount(order_); ++line) {
       const i32 base = kRowBase + kIdsPerRow * line;
+      // The items' codes and descriptions as they are, which may hold ";".
       pScript->AppendFormat(
-          "createEditableSelect(document.getElementById(%d));createEditableSelect("
-          "document.getElementById(%d));\n",
+          "createEditableSelect(document.getElementById(%d), itemChoices(0));createEditableSelect("
+          "document.getElementById(%d), itemChoices(1));\n",
           base + 2, base + 3);
     }
   }
@@ -447,8 +448,9 @@ class WebOrderPage : public WebFormPage {
     LFormatToBuffer(szValue, sizeof szValue, kOrderValueInvalid, line.szUnitValue);
     LFormatToBuffer(szValueTooLarge, sizeof szValueTooLarge, kOrderValueTooLarge, line.szUnitValue);
     const char* szMessage = refusal.szMessage;
+    // A line total too large is the quantity's to change as much as the unit value's.
     if (std::strcmp(szMessage, kOrderNegativeQuantity) == 0 || std::strcmp(szMessage, szQuantity) == 0 ||
-        std::strcmp(szMessage, szTooLarge) == 0) {
+        std::strcmp(szMessage, szTooLarge) == 0 || std::strcmp(szMessage, kOrderLineTotalTooLarge) == 0) {
       return base + 1;
     }
     if (std::strcmp(szMessage, kOrderUnitValueNegative) == 0 || std::strcmp(szMessage, szValue) == 0 ||
@@ -463,7 +465,7 @@ class WebOrderPage : public WebFormPage {
       SetControlError(kIssueDateId, refusal.szMessage);
     } else if (refusal.IsField(kOrderFieldReceiptDate)) {
       SetControlError(kReceiptDateId, refusal.szMessage);
-    } else if (refusal.IsField(kOrderFieldLines)) {
+    } else if (refusal.IsField(kOrderFieldLines) && std::strcmp(refusal.szMessage, kOrderTotalTooLarge) != 0) {
       SetControlError(LineControl(form, refusal), refusal.szMessage);
     } else if (refusal.IsField(kOrderFieldSupplier)) {
       SetControlError(kSupplierInputId, refusal.szMessage);

@@ -145,6 +145,12 @@ void WebOrderLiveTotalsHandler(LWebRequest* pRequest) {
   body.AppendFormat("&text4=%s", totals.szTotal);
   if (totals.szSubtotal[0] != 0) body.AppendFormat("&text5=%s", totals.szSubtotal);
   body.AppendFormat("&total=%s", totals.szTotalAmount);
+  // The lines Record would refuse, left out of the totals: the script shows
+  // them as not read.
+  for (u64 i = 0; i < totals.unreadLines.size(); ++i) {
+    body.Append(i == 0 ? "&unread=" : ",");
+    body.AppendFormat("%d", totals.unreadLines[i]);
+  }
   SendOrderScriptReply(pRequest, body.c_str());
 }
 

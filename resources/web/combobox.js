@@ -1,14 +1,14 @@
-// Editable drop-downs: createEditableSelect(input) keeps the text box as it
-// is (the user may still type any value) and adds an arrow button beside it
-// that opens the choices named by the input's selectBoxOptions attribute
-// (separated by ";"). Picking a choice puts it into the box and fires the
-// box's change event.
-function createEditableSelect(input) {
+// Editable drop-downs: createEditableSelect(input, list) keeps the text box
+// as it is (the user may still type any value) and adds an arrow button
+// beside it that opens the choices: the texts of list when given (texts that
+// may hold ";"), else those named by the input's selectBoxOptions attribute
+// (separated by ";"). Picking a choice puts it into the box exactly as it is
+// and fires the box's change event.
+function createEditableSelect(input, list) {
   if (!input || input.getAttribute('data-combo') == 'on') return;
   input.setAttribute('data-combo', 'on');
-  var choices = (input.getAttribute('selectBoxOptions') || '').split(';').filter(function(text) {
-    return text.length > 0;
-  });
+  var choices = (Array.isArray(list) ? list.map(String) : (input.getAttribute('selectBoxOptions') || '').split(';'))
+      .filter(function(text) { return text.length > 0; });
 
   var wrapper = document.createElement('span');
   wrapper.className = 'comboboxwrapper';

@@ -21,16 +21,26 @@ function escapeHTML(s) {
   return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/'/g, '&#39;');
 }
 
-function UpdateTotalInfo(reply) {
+// What a row's line total shows while the service does not read the row as
+// a line (Record refuses it, so the totals leave it out).
+var kNotRead = 'Not read';
+
+// bases: the row base of each line the request sent, in its order.
+function UpdateTotalInfo(reply, bases) {
   for (var n = 1; n <= 5; ++n) {
     var row = document.getElementById('text' + n);
     if (row) { row.style.visibility = 'hidden'; row.innerHTML = ''; }
   }
+  var unread = [];
   var pairs = String(reply).split('&');
   for (var i = 0; i < pairs.length; ++i) {
     var at = pairs[i].indexOf('=');
     if (at < 0) continue;
     var name = trimAll(pairs[i].substring(0, at));
+    if (name == 'unread') {
+      unread = pairs[i].substring(at + 1).split(',').map(Number);
+      continue;
+    }
     if (!/^text[1-5]$/.test(name)) continue;
     var target = document.getElementById(name);
     if (!target) continue;
@@ -38,6 +48,28 @@ function UpdateTotalInfo(reply) {
     bold.textContent = pairs[i].substring(at + 1);
     target.appendChild(bold);
     target.style.visibility = 'visible';
+  }
+  if (bases) showLinesRead(bases, unread);
+}
+
+// Marks the lines the totals left out as not read; a line read again gets
+// its line total back.
+function showLinesRead(bases, unread) {
+  for (var k = 0; k < bases.length; ++k) {
+    var quantity = document.getElementById(String(bases[k] + 1));
+    var total = quantity ? lineTotalInput(quantity) : null;
+    if (!total) continue;
+    if (unread.indexOf(k) >= 0) {
+      total.value = kNotRead;
+      total.className = 'notread';
+      total.style.color = '#a00000';
+      total.title = 'This line is not counted in the totals: Record refuses its quantity or unit value.';
+    } else if (total.className == 'notread') {
+      total.className = '';
+      total.style.color = '';
+      total.title = '';
+      setLineTotal(quantity);
+    }
   }
 }
 
@@ -63,10 +95,18 @@ function rowCells(input) {
 function lineTotalInput(input) { var r = rowCells(input); return r.length > 5 ? r[r.length - 2] : null; }
 function measureInput(input) { var r = rowCells(input); return r.length > 5 ? r[r.length - 1] : null; }
 
-function optionsOf(column) {
+// The codes (column 0) or descriptions (1) of the items, exactly as they
+// are: the choices of a row's editable drop-downs. A code may hold any
+// character, ";" and "&" included, so the choices are handed over as a list
+// rather than read back from a ";"-separated attribute.
+function itemChoices(column) {
   var texts = [];
-  for (var i = 0; i < aItems.length; ++i) texts.push(escapeHTML(decodeURIComponent(aItems[i][column])));
-  return texts.join(';');
+  for (var i = 0; i < aItems.length; ++i) texts.push(decodeURIComponent(aItems[i][column]));
+  return texts;
+}
+
+function optionsOf(column) {
+  return itemChoices(column).map(escapeHTML).join(';');
 }
 
 function doAddRow() {
@@ -115,8 +155,8 @@ function doAddRow() {
   cell.innerHTML = "<input size=5 readonly>";
   cell = row.insertCell(-1);
   cell.innerHTML = "<img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'>";
-  createEditableSelect(document.getElementById(String(base + 2)));
-  createEditableSelect(document.getElementById(String(base + 3)));
+  createEditableSelect(document.getElementById(String(base + 2)), itemChoices(0));
+  createEditableSelect(document.getElementById(String(base + 3)), itemChoices(1));
   var count = document.getElementById('rowscount');
   count.value = Number(count.value) + 1;
   var next = document.getElementById('rowbase');
@@ -202,9 +242,9 @@ var nTotalsRequest = 0;
 var nLocationRequest = 0;
 
 function generateRequestTax() {
-  var table = findTable();
   var body = 'reservedpara=0';
   var k = 0;
+  var bases = [];
   var rows = Number(document.getElementById('rowscount').value);
   for (var r = 0; r < rows; ++r) {
     var base = IDROWBASE + IDSPERROW * r;
@@ -215,13 +255,14 @@ function generateRequestTax() {
     body += '&Qty' + k + '=' + encodeURIComponent(quantity.value) + '&UnitValue' + k + '=' +
         encodeURIComponent(unitValueForTotals(unit.value)) +
         '&TaxIndex' + k + '=' + (tax ? tax.selectedIndex : 0);
+    bases.push(base);
     ++k;
   }
   var request = new XMLHttpRequest();
   var sequence = ++nTotalsRequest;
   request.onreadystatechange = function() {
     if (request.readyState == 4 && request.status == 200 && sequence == nTotalsRequest) {
-      UpdateTotalInfo(request.responseText);
+      UpdateTotalInfo(request.responseText, bases);
     }
   };
   var taxSelect = document.getElementsByName('104')[0];

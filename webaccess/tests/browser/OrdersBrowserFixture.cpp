@@ -4,9 +4,12 @@
 // prices, the items "Tape" (cost 1234.56) and "Part" (cost 2.00), the
 // supplier "Acme", the salesperson "Bob" and one requested transfer of two
 // Tape from "Main Warehouse" to "Shop". At the warehouse Tape lacks 15 of its
-// ideal 20 (supplier Acme), Part 1 of its ideal 2 (no supplier). Prints the environment lines,
-// "PORT=<port>", "TRANSFER=<number>", and "ORDERS=", "DRAFTS=", "MISC=" and
-// "ITEMS=" with the folders of those tables.
+// ideal 20 (supplier Acme), Part 1 of its ideal 2 (no supplier). Two items
+// without stock rows have codes and descriptions holding & < > ' and ";":
+// "M&S <Bolt> O'Neil" (cost 3.25, "Bolts & <nuts> 'n' such", box) and
+// "Nut;Washer" (cost 1.50, "Set; 10 & more", bag). Prints the environment
+// lines, "PORT=<port>", "TRANSFER=<number>", and "ORDERS=", "DRAFTS=",
+// "RECURRING=", "SUPPLIERS=", "MISC=" and "ITEMS=" with the folders of those tables.
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,23 @@ int main(int argc, char** argv) {
     if (bTape) item.SetString("Supplier", "Acme");
     (void)item.Save();
   }
+  const struct {
+    const char* code;
+    const char* description;
+    i64 cost;
+    const char* measure;
+  } kMarkedItems[] = {{"M&S <Bolt> O'Neil", "Bolts & <nuts> 'n' such", 325, "box"},
+                      {"Nut;Washer", "Set; 10 & more", 150, "bag"}};
+  for (const auto& marked : kMarkedItems) {
+    LRecord item;
+    item.BindNew(profile.TablePath(kTableItems));
+    item.SetString("Name", marked.code);
+    item.SetString("Description", marked.description);
+    item.SetInt64("Value", marked.cost);
+    item.SetInt("CostDigits", 2);
+    item.SetString("Measure", marked.measure);
+    if (!item.Save()) return 1;
+  }
   {
     LRecord person;
     person.OpenOrCreate(profile.TablePath(kTableSalesPerson), "Bob");
@@ -75,6 +95,8 @@ int main(int argc, char** argv) {
   if (!RequestTransfer(&profile, request, &result)) return 1;
   std::printf("TRANSFER=%s\n", result.szTransferNumber);
   std::printf("ORDERS=%s\nDRAFTS=%s\n", profile.TablePath(kTableOrders), profile.TablePath(kTableOrdersDrafts));
+  std::printf("RECURRING=%s\nSUPPLIERS=%s\n", profile.TablePath(kTableOrdersRecurring),
+              profile.TablePath(kTableSuppliers));
   std::printf("MISC=%s\nITEMS=%s\n", profile.TablePath(kTableMisc), profile.TablePath(kTableItems));
   std::printf("PORT=%u\n", static_cast<unsigned>(port));
   return 0;

@@ -6,7 +6,10 @@
 // order form's editable supplier drop-down drawn as one box of its column;
 // numbers typed in the order form rewritten only when they read as the
 // service reads them, and Record's refusal of the others shown at their box
-// (the stored orders read back from their files).
+// (the stored orders read back from their files); the live totals leaving
+// out, and showing as not read, the lines Record refuses; an order no amount
+// can total refused by all four buttons with nothing written; codes and
+// descriptions holding & < > ' ; picked from a row's drop-down as they are.
 //
 // Usage: node orders.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
@@ -21,10 +24,62 @@ import { assertEditableDropDownsFit } from './editabledropdowns.mjs';
 // two, the total with the tax, and the totals once a Part (2.00) is added.
 const kFormats = [
   { name: 'euro', tape: '1.234,56€', twoTapes: '2.469,12€', tax: 'GST:246,91€', subtotal: 'Subtotal:2.469,12€',
-    total: 'Total:2.716,03€', withPart: 'Total:2.718,23€', fifteenTapes: '18.518,40€', part: '2,20€' },
+    total: 'Total:2.716,03€', withPart: 'Total:2.718,23€', fifteenTapes: '18.518,40€', part: '2,20€',
+    bolt: '3,25€', washer: '1,50€', largest: '99.999.999.999,99' },
   { name: 'dollar', tape: '$1,234.56', twoTapes: '$2,469.12', tax: 'GST:$246.91', subtotal: 'Subtotal:$2,469.12',
-    total: 'Total:$2,716.03', withPart: 'Total:$2,718.23', fifteenTapes: '$18,518.40', part: '$2.20' },
+    total: 'Total:$2,716.03', withPart: 'Total:$2,718.23', fifteenTapes: '$18,518.40', part: '$2.20',
+    bolt: '$3.25', washer: '$1.50', largest: '99,999,999,999.99' },
 ];
+
+// The items whose codes and descriptions hold & < > ' and ";".
+const kMarkedItems = [
+  { code: "M&S <Bolt> O'Neil", description: "Bolts & <nuts> 'n' such", measure: 'box', cost: 'bolt', stored: '325' },
+  { code: 'Nut;Washer', description: 'Set; 10 & more', measure: 'bag', cost: 'washer', stored: '150' },
+];
+
+// The key of the item with that code, read from the item files.
+function itemKey(folder, code) {
+  for (const name of recordFiles(folder)) {
+    if (readRecord(path.join(folder, name)).Name === code) return name.replace(/\.dat$/, '');
+  }
+  return undefined;
+}
+
+// Picks a choice of an editable drop-down with the mouse, as a person does:
+// the arrow beside the box opens the list, a press on the choice takes it.
+async function pickChoice(page, id, text) {
+  await page.locator(`[id="${id}"] + img.comboboxarrow`).click();
+  const choices = page.locator(`[id="${id}"] ~ div.comboboxlist div.comboboxitem`);
+  const texts = await choices.allTextContents();
+  assert.ok(texts.includes(text), `the choices of ${id} hold ${text}: ${JSON.stringify(texts)}`);
+  await choices.nth(texts.indexOf(text)).dispatchEvent('mousedown');
+}
+
+// A new order of two Tapes with a second row of a Part whose box id is typed
+// into; returns the page once the totals of the two Tapes were shown.
+async function orderWithSecondRow(run, format) {
+  const page = await newOrderWithTape(run);
+  await byId(page, '2001').fill('2');
+  await byId(page, '2001').dispatchEvent('change');
+  await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
+  await byId(page, '200').click();
+  await byId(page, '2007').fill('Part');
+  await byId(page, '2007').dispatchEvent('change');
+  await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.withPart);
+  return page;
+}
+
+// The second row's line total box (a refusal shown puts a row of its own
+// into the table, so the row is found by its quantity box).
+function secondLineTotal(page) {
+  return page.locator('tr:has(> td > [id="2006"])').locator('input').nth(4);
+}
+
+// The refusal shown at a box, once there is one.
+async function refusalShown(page) {
+  await page.waitForFunction(() => (document.getElementById('invalidTag')?.textContent ?? '') !== '');
+  return page.evaluate(() => document.getElementById('invalidTag').textContent);
+}
 
 async function textOf(page, id) {
   return (await byId(page, id).textContent()).trim();
@@ -80,8 +135,10 @@ for (const format of kFormats) {
     const run = {};
     before(async () => {
       process.env.ORDERS_FORMAT = format.name;
-      await startService(run, 'orders', process.argv.slice(2),
-                         { logon: true, keep: ['TRANSFER', 'ORDERS', 'DRAFTS', 'MISC', 'ITEMS'] });
+      await startService(run, 'orders', process.argv.slice(2), {
+        logon: true,
+        keep: ['TRANSFER', 'ORDERS', 'DRAFTS', 'RECURRING', 'SUPPLIERS', 'MISC', 'ITEMS'],
+      });
     });
     after(() => stopService(run));
 
@@ -189,6 +246,147 @@ for (const format of kFormats) {
         assert.equal(await page.evaluate(errorAbove, id), true);
         assert.deepEqual(recordFiles(run.values.ORDERS), orders);
         assert.deepEqual(recordFiles(run.values.DRAFTS), drafts);
+        await page.close();
+      });
+    }
+
+    // A second row typed so that Record refuses it: the totals stay those of
+    // the two Tapes, the row shows as not read, Record refuses, and with the
+    // row removed Record stores exactly the totals that were shown.
+    const kUnread = format.name === 'dollar'
+      ? [['2010', '12,50'], ['2010', '1O.00'], ['2010', '100000000000000000'], ['2006', '100000000000000000'],
+         ['2006', '1000000', format.largest]]
+      : [['2010', '12.50'], ['2010', '1O,00'], ['2010', '100000000000000000'], ['2006', '1000000', format.largest]];
+    for (const [id, typed, unitValue] of kUnread) {
+      test(`a line of ${typed}${unitValue ? ' x ' + unitValue : ''} in box ${id} is not read and not counted`,
+           async () => {
+        const orders = recordFiles(run.values.ORDERS);
+        const page = await orderWithSecondRow(run, format);
+        // The unit value last: leaving the code box fills the row from its
+        // item again, so the code box is not the one left before Record.
+        await typeAndLeave(page, id, typed);
+        if (unitValue) await typeAndLeave(page, '2010', unitValue);
+        await page.waitForFunction(() => document.querySelector('input.notread') !== null);
+        await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
+        assert.equal(await textOf(page, 'text1'), format.tax);
+        assert.equal(await textOf(page, 'text5'), format.subtotal);
+        assert.equal(await secondLineTotal(page).inputValue(), 'Not read');
+        await byId(page, '54546').click();
+        await page.waitForFunction(() => (document.getElementById('invalidTag')?.textContent ?? '') !== '');
+        assert.deepEqual(recordFiles(run.values.ORDERS), orders);
+        // Without the row: Record stores what the totals showed.
+        await page.locator('tr:has(> td > [id="2006"]) img[src="trash.gif"]').click();
+        await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
+        await byId(page, '54546').click();
+        await page.waitForURL(/orderlist\?type=recorded/);
+        const added = recordFiles(run.values.ORDERS).filter((name) => !orders.includes(name));
+        assert.equal(added.length, 1);
+        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        assert.equal(order.ItemCount, '1');
+        assert.equal(order.Total, '271603');
+        await page.close();
+      });
+    }
+
+    // A quantity of 2.5 typed with a point: the live totals count it exactly
+    // when Record stores it, and leave it out, showing it as not read,
+    // exactly when Record refuses it.
+    test('a quantity of 2.5 typed with a point is counted in the totals only as Record takes it', async () => {
+      const orders = recordFiles(run.values.ORDERS);
+      const page = await orderWithSecondRow(run, format);
+      await byId(page, '2006').fill('2.5');
+      await byId(page, '2006').dispatchEvent('change');
+      const counted = format.name === 'dollar' ? 'Total:$2,721.53' : 'Total:2.721,53€';
+      await page.waitForFunction(([a, b]) => {
+        const shown = document.getElementById('text4').textContent.trim();
+        return shown === a || (shown === b && document.querySelector('input.notread') !== null);
+      }, [counted, format.total]);
+      const bCounted = (await textOf(page, 'text4')) === counted;
+      await byId(page, '54546').click();
+      if (bCounted) {
+        await page.waitForURL(/orderlist\?type=recorded/);
+        const added = recordFiles(run.values.ORDERS).filter((name) => !orders.includes(name));
+        assert.equal(added.length, 1);
+        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        assert.equal(order.Item2Qty, '2.500000');
+        assert.equal(order.Total, '272153');
+      } else {
+        assert.equal(await secondLineTotal(page).inputValue(), 'Not read');
+        await page.waitForFunction(() => (document.getElementById('invalidTag')?.textContent ?? '') !== '');
+        assert.deepEqual(recordFiles(run.values.ORDERS), orders);
+      }
+      await page.close();
+    });
+
+    // One line of 1,000,000 x 99,999,999,999.99 for a supplier no record has:
+    // each of the four buttons refuses it at its quantity box, and nothing is
+    // written (no order, draft, template or supplier).
+    for (const button of ['Record', 'Save as Draft', 'Save as Recurring', 'Create PDF']) {
+      test(`${button} refuses an order no amount can total and writes nothing`, async () => {
+        const folders = ['ORDERS', 'DRAFTS', 'RECURRING', 'SUPPLIERS', 'ITEMS'];
+        const before = folders.map((name) => recordFiles(run.values[name])
+          .map((file) => readFileSync(path.join(run.values[name], file), 'utf8')));
+        const page = await run.context.newPage();
+        page.on('dialog', (dialog) => dialog.accept());
+        await page.goto(run.baseUrl + 'orderprop?type=recorded');
+        await page.waitForLoadState('networkidle');
+        await byId(page, '101').fill('Big Supplier');
+        await byId(page, '200').click();
+        await byId(page, '2002').fill('Part');
+        await byId(page, '2002').dispatchEvent('change');
+        await typeAndLeave(page, '2001', '1000000');
+        await typeAndLeave(page, '2005', format.largest);
+        await page.locator(`input[type=submit][value="${button}"]`).last().click();
+        assert.equal(await refusalShown(page), 'The line total is too large to be stored.');
+        assert.equal(await page.evaluate(errorAbove, '2001'), true);
+        const after = folders.map((name) => recordFiles(run.values[name])
+          .map((file) => readFileSync(path.join(run.values[name], file), 'utf8')));
+        assert.deepEqual(after, before);
+        await page.close();
+      });
+    }
+
+    // Codes and descriptions holding & < > ' and ";" in a row added in the
+    // browser: the drop-down lists each whole, and picking one fills the
+    // exact code, description, cost and measure, which Record stores.
+    for (const by of ['code', 'description']) {
+      test(`an added row picks items by a ${by} holding & < > ' ; as it is`, async () => {
+        const orders = recordFiles(run.values.ORDERS);
+        const page = await run.context.newPage();
+        page.on('dialog', (dialog) => dialog.accept());
+        await page.goto(run.baseUrl + 'orderprop?type=recorded');
+        await page.waitForLoadState('networkidle');
+        await byId(page, '101').fill('Acme');
+        for (let i = 0; i < kMarkedItems.length; ++i) {
+          const item = kMarkedItems[i];
+          const base = 2000 + 5 * i;
+          await byId(page, '200').click();
+          await pickChoice(page, String(base + (by === 'code' ? 2 : 3)), item[by]);
+          assert.equal(await byId(page, String(base + 2)).inputValue(), item.code);
+          assert.equal(await byId(page, String(base + 3)).inputValue(), item.description);
+          assert.equal(await byId(page, String(base + 5)).inputValue(), format[item.cost]);
+          const row = page.locator('table.hltbl tr').nth(i + 1).locator('input');
+          assert.equal(await row.nth(4).inputValue(), format[item.cost]);
+          assert.equal(await row.nth(5).inputValue(), item.measure);
+        }
+        await byId(page, '54546').click();
+        await page.waitForURL(/orderlist\?type=recorded/);
+        const added = recordFiles(run.values.ORDERS).filter((name) => !orders.includes(name));
+        assert.equal(added.length, 1);
+        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        assert.equal(order.ItemCount, String(kMarkedItems.length));
+        for (let i = 0; i < kMarkedItems.length; ++i) {
+          const item = kMarkedItems[i];
+          assert.equal(order[`Item${i + 1}ID`], itemKey(run.values.ITEMS, item.code));
+          assert.equal(order[`Item${i + 1}Description`], item.description);
+          assert.equal(order[`Item${i + 1}UnitValue`], item.stored);
+          assert.equal(order[`Item${i + 1}Measure`], item.measure);
+        }
+        // The stored order opened again: its rows' drop-downs pick as well.
+        await page.goto(run.baseUrl + `orderprop?type=recorded&id=${added[0].replace(/\.dat$/, '')}`);
+        await page.waitForLoadState('networkidle');
+        await pickChoice(page, '2002', kMarkedItems[1].code);
+        assert.equal(await byId(page, '2003').inputValue(), kMarkedItems[1].description);
         await page.close();
       });
     }

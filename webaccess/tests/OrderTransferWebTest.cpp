@@ -944,6 +944,11 @@ TEST_F(OrderFormWebTest, LiveTotalsFollowTheRowsInTheBusinessFormat) {
        " &text1=GST:$1.00&text4=Total:$14.00&text5=Subtotal:$13.00&total=$14.00"},
       {"exempt", false, "cbtax=1&Qty0=1&UnitValue0=10.00&TaxIndex0=2", " &text4=Total:$10.00&total=$10.00"},
       {"no rows", false, "cbtax=0", " &text4=Total:$0.00&total=$0.00"},
+      // Lines Record refuses are left out and named.
+      {"lines Record refuses", false,
+       "cbtax=0&Qty0=1&UnitValue0=10.00&TaxIndex0=2&Qty1=1&UnitValue1=12,50&TaxIndex1=2&Qty2=1O&UnitValue2=1.00&"
+       "TaxIndex2=2&Qty3=1000000&UnitValue3=99,999,999,999.99&TaxIndex3=2",
+       " &text1=GST:$1.00&text4=Total:$11.00&text5=Subtotal:$10.00&total=$11.00&unread=1,2,3"},
   };
   for (const Case& c : cases) {
     SetTax(c.bInclusive);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMoveEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -42,7 +43,7 @@ constexpr int kMaxRequests = 3;
 // the window manager has placed the framed window.
 class LFrameOriginKeeper : public QObject {
  public:
-  explicit LFrameOriginKeeper(QWidget* window) : QObject(window), pWindow(window) {
+  explicit LFrameOriginKeeper(QWidget* window) : QObject(window), pWindow(window), szAsked(window->size()) {
     setObjectName(Name());
     window->installEventFilter(this);
   }
@@ -61,6 +62,7 @@ class LFrameOriginKeeper : public QObject {
     if (pWindow->frameGeometry().topLeft() != origin) Move(origin);
     ptOrigin = origin;
     iRequests = 0;
+    iSizeRequests = 0;
     bPending = !bExposed;
     if (bPending) sinceRequest.start();
     WatchHandle();
@@ -88,6 +90,21 @@ class LFrameOriginKeeper : public QObject {
       // A band that comes with the content after the window showed (the
       // toolbar) grows it: the grown frame is kept inside as well.
       if (type == QEvent::Resize && bPending && bExposed && bKeepInside && !bRequesting && Framed()) KeepInside();
+      if (type == QEvent::Resize) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        if (!event->spontaneous()) {
+          szAsked = size;
+        } else if (bPending &&
+                   (std::abs(size.width() - szAsked.width()) > 1 || std::abs(size.height() - szAsked.height()) > 1)) {
+          // The window manager's answer to a request made before the
+          // program last sized the window (a band that came with the
+          // content grew it) carries the size the window had then: the
+          // size asked for is asked for again, as the corner is. A point
+          // less or more is the rounding of pixels at a scale with a
+          // fraction, and stands.
+          ResizeAgain();
+        }
+      }
       if (type == QEvent::Move && bPending && pWindow->frameGeometry().topLeft() != ptOrigin) {
         if (event->spontaneous()) {
           // Where the window manager reports the framed window: a corner
@@ -171,6 +188,13 @@ class LFrameOriginKeeper : public QObject {
     ++iRequests;
     Move(ptOrigin);
   }
+  void ResizeAgain() {
+    if (iSizeRequests >= kMaxRequests || pWindow->isMaximized() || pWindow->isFullScreen()) return;
+    ++iSizeRequests;
+    bRequesting = true;
+    pWindow->resize(szAsked);
+    bRequesting = false;
+  }
   void Move(const QPoint& origin) {
     bRequesting = true;
     pWindow->move(origin);
@@ -180,8 +204,10 @@ class LFrameOriginKeeper : public QObject {
   QWidget* pWindow;
   QPointer<QWindow> pWatched;
   QPoint ptOrigin;
+  QSize szAsked;               // the size the program last gave the window
   QElapsedTimer sinceRequest;  // from the request made before the window showed
   int iRequests = 0;
+  int iSizeRequests = 0;
   bool bKeepInside = false;
   bool bPending = false;
   bool bExposed = false;

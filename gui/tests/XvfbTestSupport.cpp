@@ -6,6 +6,22 @@
 
 namespace KXvfbTest {
 
+BusyLoops::BusyLoops(int count) {
+  for (int i = 0; i < count; ++i) {
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+    process->waitForStarted();
+    loops.push_back(std::move(process));
+  }
+}
+
+BusyLoops::~BusyLoops() {
+  for (auto& process : loops) {
+    process->kill();
+    process->waitForFinished();
+  }
+}
+
 bool OnXDisplay() {
   return QGuiApplication::platformName() == QStringLiteral("xcb");
 }

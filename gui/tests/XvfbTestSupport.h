@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+#include <memory>
 #include <vector>
 
 #include "gui/tests/WindowTestSupport.h"
@@ -19,6 +20,20 @@ bool OnXDisplay();
 // program's drag loop takes its events, so the caller waits for the drop
 // and then for the tool's end.
 void DragWithTheMouse(QProcess& tool, QPoint from, QPoint to, const std::vector<QPoint>& via = {});
+
+// Loops that keep every processor busy for as long as the object lives, as
+// a loaded machine is: the window manager's answers then come late and in
+// any order.
+class BusyLoops {
+ public:
+  explicit BusyLoops(int count);
+  ~BusyLoops();
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<QProcess>> loops;
+};
 
 // The fixture of window tests that need the real display: skipped
 // elsewhere (the offscreen run of the same test program).

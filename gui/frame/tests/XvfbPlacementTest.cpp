@@ -173,31 +173,6 @@ std::string Text(const QRect& r) {
          std::to_string(r.height());
 }
 
-// Loops that keep every processor busy for as long as the object lives, as
-// a loaded machine is.
-class BusyLoops {
- public:
-  explicit BusyLoops(int count) {
-    for (int i = 0; i < count; ++i) {
-      auto process = std::make_unique<QProcess>();
-      process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-      process->waitForStarted();
-      loops.push_back(std::move(process));
-    }
-  }
-  ~BusyLoops() {
-    for (auto& process : loops) {
-      process->kill();
-      process->waitForFinished();
-    }
-  }
-  BusyLoops(const BusyLoops&) = delete;
-  BusyLoops& operator=(const BusyLoops&) = delete;
-
- private:
-  std::vector<std::unique_ptr<QProcess>> loops;
-};
-
 class XvfbPlacementTest : public WindowTest {};
 
 }  // namespace
@@ -252,7 +227,7 @@ TEST_F(XvfbPlacementTest, AListWindowOpensAtOnePlaceBesideEightBusyLoops) {
   (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "Y", "160");
   (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "Width", "600");
   (void)LPreferencesStore::WriteString(kLCurrentUser, kName, "Height", "344");
-  const BusyLoops busy(8);
+  const KXvfbTest::BusyLoops busy(8);
   std::vector<std::string> corners;
   for (int open = 0; open < 10; ++open) {
     BarWindow window(/*bStatusBar=*/true);

@@ -8,9 +8,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "foundation/LPreferencesDomain.h"
 #include "foundation/LRecord.h"
+#include "foundation/LStringMap.h"
+#include "gui/tests/XvfbTestSupport.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
@@ -96,8 +102,41 @@ class XvfbMainWindowTest : public ::testing::Test {
     return settings.substr(begin, settings.find("</string>", begin) - begin);
   }
 
+  std::string SettingsPath() const { return home.Config() + "/com.orrindalesoftware.kestrova.vm.plist"; }
+
+  // Settings as the program would find them after a person's last session.
+  void SetSettings(std::initializer_list<std::pair<const char*, const char*>> values) {
+    LStringMap map;
+    const std::string text = KTest::ReadFile(SettingsPath());
+    if (!text.empty()) {
+      ASSERT_TRUE(LPreferencesDomain::Parse(text.c_str(), &map));
+    }
+    for (const auto& [key, value] : values) map.Set(key, value);
+    LStringLong out;
+    LPreferencesDomain::Serialize(map, &out);
+    (void)Shell("mkdir -p '" + home.Config() + "'; echo done");
+    ASSERT_TRUE(KTest::WriteFile(SettingsPath(), out.c_str()));
+  }
+
+  std::string Setting(const char* key) {
+    LStringMap map;
+    if (!LPreferencesDomain::Parse(KTest::ReadFile(SettingsPath()).c_str(), &map)) return "<unreadable>";
+    return map.Get(key, "<missing>");
+  }
+
   DesktopHome home;
 };
+
+// The client area of an X window as the X server has it: {x, y, width, height}.
+std::vector<int> ClientGeometry(const std::string& window) {
+  std::vector<int> geometry;
+  for (const char* field : {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"}) {
+    const std::string value =
+        Shell("xwininfo -id " + window + " | sed -n 's/^ *" + field + ": *\\(-*[0-9]*\\).*/\\1/p'");
+    geometry.push_back(value.empty() ? -1 : std::atoi(value.c_str()));
+  }
+  return geometry;
+}
 
 int QuitWithControlQ(DesktopProcess& program, const std::string& window) {
   int status = -1;
@@ -188,4 +227,44 @@ TEST_F(XvfbMainWindowTest, ASetStockLaterStartsHandOverIsRefusedWhenNoStockRowHo
     status = program.Wait(4000);
   }
   EXPECT_EQ(status, 0) << program.Output();
+}
+
+// The main window was left reaching past the bottom of a 1366x768 screen
+// (the person dragged it down before quitting). Each start pulls it back on
+// the screen at the height it had, also on a busy machine: three starts in a row, the same height,
+// and the same height kept for the next, never a little less each time.
+TEST_F(XvfbMainWindowTest, TheMainWindowLeftPastTheBottomComesBackAtTheSameHeightAtEachStart) {
+  const std::string screenHeight = Shell("xwininfo -root | sed -n 's/^ *Height: *//p'");
+  if (screenHeight != "768") GTEST_SKIP() << "runs on a 1366x768 screen, not " << screenHeight;
+  // On a busy machine, where the window manager answers late.
+  const KXvfbTest::BusyLoops busy(8);
+  std::vector<int> heights;
+  std::vector<std::string> stored;
+  for (int start = 0; start < 3; ++start) {
+    SetSettings({{"MainWindow/Maximized", "0"},
+                 {"MainWindow/X", "80"},
+                 {"MainWindow/Y", "520"},
+                 {"MainWindow/Width", "1000"},
+                 {"MainWindow/Height", start == 0 ? "602" : stored.back().c_str()}});
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    const std::string window = FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware");
+    ASSERT_FALSE(window.empty()) << program.Output();
+    // Pulled up until the whole client area is on the screen.
+    std::vector<int> geometry;
+    EXPECT_TRUE(KTest::WaitUntil([&] {
+      geometry = ClientGeometry(window);
+      return geometry[1] >= 0 && geometry[1] + geometry[3] <= 768;
+    })) << "client area "
+        << geometry[0] << "," << geometry[1] << " " << geometry[2] << "x" << geometry[3];
+    heights.push_back(geometry[3]);
+    (void)Shell("import -window root '" + Screens() + "/xvfb-main-window-from-past-the-bottom-" +
+                std::to_string(start + 1) + ".png'; echo x");
+    EXPECT_EQ(QuitWithControlQ(program, window), 0) << program.Output();
+    stored.push_back(Setting("MainWindow/Height"));
+  }
+  EXPECT_EQ(stored, std::vector<std::string>(3, "602"));
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_EQ(heights[1], heights[0]);
+  EXPECT_EQ(heights[2], heights[0]);
 }

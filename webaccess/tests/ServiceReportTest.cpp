@@ -380,6 +380,39 @@ TEST_F(ServiceReportTest, AReportOfThousandsOfItemsMadeOnSeveralThreadsHasEveryR
   EXPECT_TRUE(std::regex_search(pages.back(), std::regex(R"(Total\s+3,910\s)"))) << pages.back();
 }
 
+// Stock values past what a 64-bit amount holds, as a browser downloads the
+// inventory report: one item whose value passes 2^63, two that fit alone but
+// not summed, one just under. The service answers (its sums no longer
+// overflow), the lines show their values and the total says it is too large,
+// never a negative total.
+TEST_F(ServiceReportTest, AnInventoryReportWhoseValueNoAmountHoldsSaysSo) {
+  const struct {
+    const char* code;
+    const char* quantity;
+  } items[] = {
+      {"HUGE", "999999999999"}, {"HALF1", "500000000000"}, {"HALF2", "500000000000"}, {"UNDER", "922337203685"}};
+  int n = 0;
+  for (const auto& item : items) {
+    char record[256];
+    std::snprintf(record, sizeof record,
+                  "Name=%s&Value=10000&CostDigits=2&Quantity=%s"
+                  "&LocationsAndQuantities=%%221%%2F%s.000000%%2F0%%2F0%%22%%2C",
+                  item.code, item.quantity, item.quantity);
+    ASSERT_TRUE(KTest::WriteFile(mainFolder + "/Items/" + std::to_string(200000 + ++n) + ".dat", record));
+  }
+  std::string jar;
+  ASSERT_TRUE(StartAndLogOn("ann", &jar));
+  const PdfReadBack back = FetchPdf(jar, "generatereport?report=1");
+  EXPECT_TRUE(
+      std::regex_search(back.text, std::regex(R"(HUGE\s+999,999,999,999\s+\$100\.00\s+\$99999999,999,900\.00)")))
+      << back.text;
+  EXPECT_TRUE(
+      std::regex_search(back.text, std::regex(R"(UNDER\s+922,337,203,685\s+\$100\.00\s+\$92233720,368,500\.00)")))
+      << back.text;
+  EXPECT_TRUE(std::regex_search(back.text, std::regex(R"(Total Value:\s+Too large)"))) << back.text;
+  EXPECT_EQ(back.text.find("-$"), std::string::npos) << back.text;
+}
+
 TEST_F(ServiceReportTest, ViewerDownloadsReportsThroughFormsAndLinks) {
   std::string jar;
   ASSERT_TRUE(StartAndLogOn("vic", &jar));

@@ -43,6 +43,17 @@ double BenchInFreshProcess(const std::function<double()>& measure) {
   return got == sizeof value && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? value : -1;
 }
 
+std::string BenchLoadAverage() {
+  char text[128] = {};
+  FILE* file = fopen("/proc/loadavg", "r");
+  if (!file) return "?";
+  if (!fgets(text, sizeof text, file)) text[0] = 0;
+  fclose(file);
+  std::string load(text);
+  while (!load.empty() && load.back() == '\n') load.pop_back();
+  return load;
+}
+
 double BenchMsSince(BenchClock::time_point start) {
   return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
 }

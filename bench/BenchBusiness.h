@@ -31,6 +31,9 @@ double BenchInFreshProcess(const std::function<double()>& measure);
 // PDF files need one); false when it cannot run.
 bool BenchStartOffscreenGui();
 
+// The load of the machine (one, five and fifteen minutes), as /proc/loadavg says.
+std::string BenchLoadAverage();
+
 // The middle value (the upper of the two middle ones); 0 for none.
 double BenchMedian(std::vector<double> values);
 

@@ -3,9 +3,10 @@
 // and sorted, set beside a plain read of the same record files (open, read
 // whole, close: the floor any reader of the records has to pay), measured in
 // the same run on the same warm files. The rows alone as the inventory
-// library reads them: in a process that starts with no item catalogue file
-// yet, in one that starts with it, and again in a process that already holds
-// the catalogue. Then the time one record saved by another writer takes to
+// library reads them, timed from the process's first opening of the
+// business: in a process that starts with no item catalogue file yet, in one
+// that starts with it, and again in a process that already holds the
+// catalogue. Then the time one record saved by another writer takes to
 // show, and the memory the open list and the catalogue hold: resident, and
 // the heap's blocks in use (bytes an item), with the machine's load.
 // KESTROVA_BENCH_ITEMS=1000000 runs it at a million items; TMPDIR=/dev/shm
@@ -79,18 +80,6 @@ double CpuMs() {
   (void)getrusage(RUSAGE_SELF, &usage);
   return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
          (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
-}
-
-// The load of the machine (one, five and fifteen minutes).
-std::string LoadAverage() {
-  char text[128] = {};
-  FILE* file = fopen("/proc/loadavg", "r");
-  if (!file) return "?";
-  if (!fgets(text, sizeof text, file)) text[0] = 0;
-  fclose(file);
-  std::string load(text);
-  while (!load.empty() && load.back() == '\n') load.pop_back();
-  return load;
 }
 
 // Every record file of the folder read whole; the bytes read.
@@ -183,13 +172,16 @@ int main(int argc, char** argv) {
     business.MarkFilled(kItems);
   }
   (void)LPreferencesStore::WriteString(kLCurrentUser, "MultipleBusiness", "WorkingFolder", business.folder.c_str());
-  {
+  // In a process of its own: this one opens the business first with the
+  // window, as the program does, and the times below run from that opening.
+  (void)BenchInFreshProcess([&] {
     LProfile company(business.folder.c_str());
     LRecord record;
     record.OpenOrCreate(company.TablePath("Misc"), "Company");
     record.SetString("Name", "Bench Hardware");
     (void)record.Save();
-  }
+    return 0.0;
+  });
   const std::string items = business.folder + "/Items";
 
   // Warm the files, then the floor: a plain read of the same files.
@@ -202,10 +194,11 @@ int main(int argc, char** argv) {
   // a process of its own: the first with no catalogue file (it makes one),
   // the second with it. Then this process opens the window as the program
   // starts, with the catalogue file there.
+  // Timed from the opening of the business, the first of a fresh process.
   const std::function<double()> rowsMs = [&] {
+    const auto begin = BenchClock::now();
     LProfile profile(business.folder.c_str());
     std::vector<LItemListRow> all;
-    const auto begin = BenchClock::now();
     ListItemRows(&profile, {}, &all);
     return all.size() >= u64(kItems) ? BenchMsSince(begin) : -1.0;
   };
@@ -230,7 +223,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (!LInstallQtMainLoop()) return 1;
-  const std::string loadBefore = LoadAverage();
+  const std::string loadBefore = BenchLoadAverage();
   const long before = ResidentKiB();
   const u64 heapBefore = HeapInUse();
   MainDialog window;
@@ -313,7 +306,7 @@ int main(int argc, char** argv) {
               double(trimmed - before) / 1024.0, double(trimmed - before) * 1024.0 / kItems);
   std::printf("  of which the catalogue alone (taken in from its file in a fresh process): %.0f bytes an item\n",
               catalogueHeap / kItems);
-  std::printf("load before the window: %s; after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
+  std::printf("load before the window: %s; after: %s\n", loadBefore.c_str(), BenchLoadAverage().c_str());
   ShutdownMainWindow(&window);
   LDeleteFolder(home);
   return 0;

@@ -45,6 +45,9 @@ void LRecordEnumerator::Next(LRecord* pRecord) {
   char key[kLTextSize];
   while (NextFile(path, key)) {
     if (LoadFile(path, key, pRecord)) return;
+    // An empty file a process left unwritten is passed over, and goes once
+    // nobody can still be filling it: the walk sees every file anyway.
+    (void)LRecordTable::RemoveAbandonedFile(path);
   }
   pRecord->Release();
 }

@@ -13,8 +13,9 @@ class LRecord;
 //   while (record.IsBound()) { ...; pEnum->Next(&record); }
 //
 // Files come in the order the folder lists them; files named "*.dat" in any
-// letter case are records. A file that cannot be loaded is skipped. At the end
-// the record is released (unbound).
+// letter case are records. A file that cannot be loaded is skipped (an empty
+// file of a table of filled records is no record, see LRecordTable). At the
+// end the record is released (unbound).
 class LRecordEnumerator {
  public:
   explicit LRecordEnumerator(const char* tablePath);

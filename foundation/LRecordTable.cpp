@@ -1,6 +1,5 @@
 #include "foundation/LRecordTable.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "foundation/LFileLock.h"
 #include "foundation/LFileReplace.h"
@@ -50,6 +50,13 @@ void NoteClaim(const char* path) {
 void ForgetClaim(const char* path) {
   const std::lock_guard<std::mutex> lock(gClaimsMutex);
   Claims().erase(path);
+}
+
+// The names of the tables of filled records (LRecordTable::AddFilledRecordTable).
+std::mutex gFilledMutex;
+std::set<std::string, std::less<>>& FilledTables() {
+  static std::set<std::string, std::less<>> names;
+  return names;
 }
 
 // Opens and locks a record file, logging a lock that was not had in time.
@@ -287,6 +294,7 @@ bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
   LStringLong& text = LoadBuffer();
   struct stat info;
   if (!ReadRecordFile(path, &text, &info)) return false;
+  if (text.length == 0 && IsInFilledRecordTable(path)) return false;
   pRecord->SetFieldsFromText(text.c_str(), text.length);
   return true;
 }
@@ -333,8 +341,10 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
     bNumbered = true;
     LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
   } else {
+    bool bExisted = true;
     if (!fd) {
       MakeRecordPath(path, tablePath, pRecord->szLoadedKey[0] ? pRecord->szLoadedKey : pRecord->szKey);
+      bExisted = LFileExists(path) && !IsClaimed(path);
       fd = OpenRecordLocked(path, O_RDWR | O_CREAT, kLLockExclusive);
       if (!fd) return false;
     }
@@ -345,7 +355,8 @@ bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {
     }
     MergeFileText(text.c_str(), &pRecord->pFields);
     if (!pRecord->szLoadedKey[0]) LStrCopyN(pRecord->szLoadedKey, pRecord->szKey, sizeof pRecord->szLoadedKey);
-    bNewFile = text.length == 0 && IsClaimed(path);
+    // Made by the open above (a record saved under a new key), or claimed.
+    bNewFile = text.length == 0 && (!bExisted || IsClaimed(path));
   }
 
   const bool bWritten = WriteRecordFile(path, pRecord->pFields);
@@ -430,40 +441,49 @@ bool LRecordTable::GiveBackClaim(const char* tablePath, const char* key) {
   return true;
 }
 
-u64 LRecordTable::RemoveAbandonedClaims(const char* tablePath, i64 minAgeSeconds) {
-  DIR* pDir = opendir(tablePath);
-  if (!pDir) return 0;
-  const i64 now = static_cast<i64>(time(nullptr));
-  u64 removed = 0;
-  for (const dirent* pEntry = readdir(pDir); pEntry; pEntry = readdir(pDir)) {
-    const u64 length = std::strlen(pEntry->d_name);
-    if (length <= 4 || std::strcmp(pEntry->d_name + length - 4, ".dat") != 0) continue;
-    char path[kLTextSize];
-    LPathJoin(path, tablePath, pEntry->d_name, "");
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) continue;
-    // A claim in flight is written within a lock wait: only an empty file
-    // left for longer, that nobody holds locked, was abandoned by a process
-    // that died (or could not write) between the claim and the save.
-    if (now - static_cast<i64>(info.st_mtime) < minAgeSeconds || IsClaimed(path)) continue;
-    const LUniqueFd fd(open(path, O_RDWR | O_CLOEXEC));
-    if (!fd || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-    struct stat locked;
-    struct stat named;
-    if (fstat(fd.Get(), &locked) != 0 || locked.st_size != 0 || locked.st_nlink == 0 || stat(path, &named) != 0 ||
-        named.st_ino != locked.st_ino || named.st_dev != locked.st_dev) {
-      continue;
-    }
-    char key[kLTextSize];
-    LStrCopyN(key, pEntry->d_name, sizeof key);
-    key[length - 4] = 0;
-    if (unlink(path) != 0) continue;
-    NumberFreed(tablePath, key);
-    LLogSeamFormat(1, "Empty record file %s left by an unfinished save was removed.", path);
-    ++removed;
+void LRecordTable::AddFilledRecordTable(const char* tableName) {
+  const std::lock_guard<std::mutex> lock(gFilledMutex);
+  FilledTables().emplace(tableName);
+}
+
+bool LRecordTable::IsInFilledRecordTable(const char* path) {
+  // The name of the folder the file is in.
+  const char* end = std::strrchr(path, '/');
+  if (!end) return false;
+  const char* start = end;
+  while (start > path && start[-1] != '/') --start;
+  const std::string_view table(start, static_cast<u64>(end - start));
+  const std::lock_guard<std::mutex> lock(gFilledMutex);
+  return FilledTables().find(table) != FilledTables().end();
+}
+
+bool LRecordTable::RemoveAbandonedFile(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0 || !IsInFilledRecordTable(path)) {
+    return false;
   }
-  closedir(pDir);
-  return removed;
+  // A claim in flight is written within a lock wait: only an empty file
+  // left for longer, that nobody holds locked, was abandoned by a process
+  // that died (or could not write) between the claim and the save.
+  if (static_cast<i64>(time(nullptr)) - static_cast<i64>(info.st_mtime) < kAbandonedFileSeconds || IsClaimed(path)) {
+    return false;
+  }
+  const LUniqueFd fd(open(path, O_RDWR | O_CLOEXEC));
+  if (!fd || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  struct stat locked;
+  struct stat named;
+  if (fstat(fd.Get(), &locked) != 0 || locked.st_size != 0 || locked.st_nlink == 0 || stat(path, &named) != 0 ||
+      named.st_ino != locked.st_ino || named.st_dev != locked.st_dev) {
+    return false;
+  }
+  if (unlink(path) != 0) return false;
+  char tablePath[kLTextSize];
+  char key[kLTextSize];
+  LGetParentFolder(tablePath, path);
+  LGetFileTitle(key, path);
+  NumberFreed(tablePath, key);
+  LLogSeamFormat(1, "Empty record file %s left by an unfinished save was removed.", path);
+  return true;
 }
 
 bool LRecordTable::UpdateRecordStaged(const char* tablePath, const char* key, const char* stagedPath,

@@ -38,8 +38,9 @@ class LRecordTable {
   LWRITES_RECORD static bool Delete(const char* tablePath, const char* key);
 
   // Replaces the record's fields by the file's (keys, binding and dirty stay).
-  // False for an empty key, a missing or unreadable file, or a lock that was
-  // not had in time; the record is then untouched.
+  // False for an empty key, a missing or unreadable file, an empty file in a
+  // table of filled records, or a lock that was not had in time; the record is
+  // then untouched.
   [[nodiscard]] static bool LoadRecord(const char* tablePath, const char* key, LRecord* pRecord);
   // The same for a record file given by its path.
   [[nodiscard]] static bool LoadRecordFile(const char* path, LRecord* pRecord);
@@ -98,11 +99,27 @@ class LRecordTable {
   // Gives back a key this process claimed and has not written: its file goes
   // when it is still empty. True when it went.
   LWRITES_RECORD static bool GiveBackClaim(const char* tablePath, const char* key);
-  // Removes the empty record files of the table that a process left between
-  // creating them and writing them (a kill, a full disk): files of no bytes,
-  // unchanged for at least minAgeSeconds, that nobody holds locked and this
-  // process has not claimed. The number removed.
-  LWRITES_RECORD static u64 RemoveAbandonedClaims(const char* tablePath, i64 minAgeSeconds);
+
+  // Tables whose every record has fields, named by the table folder's own
+  // name ("Items"). In them an empty file is a record still being made, or one
+  // a process left between creating and writing it (a kill, a full disk): no
+  // record at all. Loads fail on it and enumerations pass it over, whatever
+  // its age. Other tables may keep records without fields as empty files.
+  // The names hold for the life of the process.
+  static void AddFilledRecordTable(const char* tableName);
+  // Whether the record file at path is in a table of filled records.
+  [[nodiscard]] static bool IsInFilledRecordTable(const char* path);
+  // How long an empty file must have been left before nobody can still be
+  // filling it: far beyond any save's lock wait and the work between a
+  // claim and its save.
+  static constexpr i64 kAbandonedFileSeconds = 600;
+  // Removes the record file at path when it is an empty file of a table of
+  // filled records that a process left: unchanged for kAbandonedFileSeconds,
+  // held locked by nobody and not claimed by this process. Its number is free
+  // again. True when it went. The passes that read every file of a table
+  // (enumerations, the item catalogue) call it for the empty ones they meet,
+  // so no separate pass over the records is needed.
+  LWRITES_RECORD static bool RemoveAbandonedFile(const char* path);
 
   // The bounded lock wait of loads and saves (10000 ms); tests shorten it.
   static u32 LockWaitMs();

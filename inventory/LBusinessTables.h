@@ -25,6 +25,13 @@ inline constexpr const char* kBusinessTableNames[] = {
     kTableSalesPerson,     kTableShipBy,     kTableUnitMeasure, kTableOrders,    kTableOrdersDrafts,
     kTableOrdersRecurring, kTableTransfers,  kTableMisc};
 inline constexpr int kBusinessTableCount = sizeof kBusinessTableNames / sizeof kBusinessTableNames[0];
+// The tables whose every record has fields: in them an empty file is a record
+// being made or one a process left unwritten, never a record (no list or
+// look-up shows it). The name lists keep their entries as records without
+// fields, and the settings records of `Misc` may have none.
+inline constexpr const char* kFilledRecordTables[] = {kTableItems,        kTableCategories,      kTableLocations,
+                                                      kTableSuppliers,    kTableCustomers,       kTableOrders,
+                                                      kTableOrdersDrafts, kTableOrdersRecurring, kTableTransfers};
 // The index of a table name in kBusinessTableNames; -1 for no table of a business.
 int FindBusinessTableIndex(const char* tableName);
 

@@ -438,6 +438,13 @@ LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn
   if (!bRead && info.st_size == 0 && S_ISREG(info.st_mode)) {
     bRead = LRecordTable::ReadRecordFile((path_ + "/" + name).c_str(), &text, &info) && S_ISREG(info.st_mode);
   }
+  // An empty file is no item, whatever its age: a record being made, or one
+  // a process left unwritten, which goes here once nobody can still be filling
+  // it (this pass sees every file, so no other pass looks for them).
+  if (bRead && text.length == 0) {
+    (void)LRecordTable::RemoveAbandonedFile((path_ + "/" + name).c_str());
+    bRead = false;
+  }
   if (!bRead) {
     Erase(name);
     return nullptr;
@@ -562,6 +569,8 @@ void LItemCatalogue::LoadCacheFile() {
   bCacheSound_ = ReadItemCatalogueFile(
       cachePath_, folderDevice_, folderInode_, [this](u64 count) { entries_.Reserve(entries_.Size() + count); },
       [this](std::string_view name, const LItemFileStamp& stamp, bool bRacy, LCatalogueItemRef item) {
+        // An empty file is no item (a file written before that rule may say so).
+        if (stamp.size == 0) return;
         bool bNew = false;
         const u32 place = entries_.Emplace(name, &bNew);
         if (!bNew) return;  // read already: the file's entry is no newer

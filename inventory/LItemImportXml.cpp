@@ -32,6 +32,7 @@ constexpr char kContentErrorTitle[] = "Item(s)Import Error";
 constexpr char kImportQuantityTooLarge[] = "'itemqty' is too large";
 constexpr char kImportValueTooLarge[] = "'itemunitvalue' is too large";
 constexpr char kImportStockBelowZero[] = "'itemqty' takes more than the stock at the location";
+constexpr char kImportLocationNotMade[] = "'itemlocation' could not be saved";
 constexpr char kContentErrorText[] = "You tried to import item(s), but there is an error in the file:\n\r%s";
 
 // The values of one <item>, checked.
@@ -146,35 +147,46 @@ void FindItemKeyIgnoringCase(const LProfile* pProfile, const char* code, char ke
   }
 }
 
-// The key of the category named exactly name, created when missing; "" when
-// it could not be saved.
-void CategoryKeyFor(const LProfile* pProfile, const char* name, char key[kLTextSize]) {
-  const char* table = pProfile->TablePath(kTableCategories);
+// A category or location an item of the file names: found by its name, and
+// made only when an item naming it is applied, so that a refused item leaves
+// no new record behind.
+struct NamedRecord {
+  const char* table = "";
+  const char* nameField = "";
+  const char* name = nullptr;  // null: none named
+  char key[kLTextSize] = {};   // "" while there is no such record
+};
+
+// The category named exactly name (an empty key when there is none yet).
+void FindCategory(const LProfile* pProfile, const char* name, NamedRecord* out) {
+  out->table = pProfile->TablePath(kTableCategories);
+  out->nameField = kCategoryName;
+  out->name = name;
+  out->key[0] = 0;
   LRecord category;
-  if (!FindCategoryByName(table, &category, name)) {
-    category.BindNew(table);
-    category.SetString(kCategoryName, name);
-    if (!category.Save()) {
-      key[0] = 0;
-      return;
-    }
-  }
-  LStrCopyN(key, category.Key(), kLTextSize);
+  if (name && FindCategoryByName(out->table, &category, name)) LStrCopyN(out->key, category.Key(), kLTextSize);
 }
 
-// The key of the location named name ignoring case, created when missing.
-void LocationKeyFor(const LProfile* pProfile, const char* name, char key[kLTextSize]) {
-  const char* table = pProfile->TablePath(kTableLocations);
+// The location named name ignoring case (an empty key when there is none yet).
+void FindLocation(const LProfile* pProfile, const char* name, NamedRecord* out) {
+  out->table = pProfile->TablePath(kTableLocations);
+  out->nameField = kLocationName;
+  out->name = name;
+  out->key[0] = 0;
   LRecord location;
-  if (!FindLocationByName(table, &location, name)) {
-    location.BindNew(table);
-    location.SetString(kLocationName, name);
-    if (!location.Save()) {
-      key[0] = 0;
-      return;
-    }
-  }
-  LStrCopyN(key, location.Key(), kLTextSize);
+  if (name && FindLocationByName(out->table, &location, name)) LStrCopyN(out->key, location.Key(), kLTextSize);
+}
+
+// Makes the named record when it does not exist yet; false when it could not
+// be saved.
+bool MakeNamed(NamedRecord* named) {
+  if (named->key[0]) return true;
+  LRecord record;
+  record.BindNew(named->table);
+  record.SetString(named->nameField, named->name);
+  if (!record.Save()) return false;
+  LStrCopyN(named->key, record.Key(), kLTextSize);
+  return true;
 }
 
 // The item's stock at the location key (0 where it has no row).
@@ -192,19 +204,29 @@ double HeldAt(const LRecord& record, const char* locationKey) {
 // Why an item of the file was not applied (the record is left as read).
 enum class ApplyResult : u8 {
   kApplied,
-  kTooLarge,       // a stock row would grow beyond what a record holds exactly
-  kBelowZero,      // the quantity would take the location's stock below zero
-  kValueTooLarge,  // the cost at the digits the item stores it with is more than a record holds
+  kTooLarge,         // a stock row would grow beyond what a record holds exactly
+  kBelowZero,        // the quantity would take the location's stock below zero
+  kValueTooLarge,    // the cost at the digits the item stores it with is more than a record holds
+  kLocationNotMade,  // the new location the item names could not be saved
 };
+
+// Makes the category named (when it is new) and sets it on the record. A
+// category that could not be saved leaves the item without one.
+void SetCategory(LRecord* record, NamedRecord* category) {
+  if (!category->name) return;
+  if (!MakeNamed(category)) category->key[0] = 0;
+  record->SetString(kItemCategory, category->key);
+}
 
 // The item's fields and stock from the file, applied to the record as read.
 // A decrease is held to the rule of every other stock change: it may take
-// no more than the location holds (and none where the item has no row).
-ApplyResult ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, const char* categoryKey,
-                      const char* locationKey) {
-  if (locationKey && item.quantity < 0 && -item.quantity > HeldAt(*record, locationKey)) {
-    return ApplyResult::kBelowZero;
-  }
+// no more than the location holds (and none where the item has no row). The
+// category and location named are made only once the item passed its checks.
+ApplyResult ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedItem& item, NamedRecord* category,
+                      NamedRecord* location) {
+  const bool bStock = location->name != nullptr;
+  const double held = location->key[0] ? HeldAt(*record, location->key) : 0;
+  if (bStock && item.quantity < 0 && -item.quantity > held) return ApplyResult::kBelowZero;
   // The cost is stored at the digits the item keeps it with (the business's
   // when it names none), or it would read 10 times too low or too high.
   const i64 value = ScaleAmount(LItemView(*record).CostDigits(pProfile->CurrencyDigits), item.unitValue);
@@ -214,8 +236,8 @@ ApplyResult ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedI
   if (item.description) record->SetString(kItemDescription, item.description);
   if (item.taxRate) record->SetString(kItemTaxRate, item.taxRate);
   record->SetInt64(kItemCost, value);
-  if (!locationKey) {
-    if (categoryKey) record->SetString(kItemCategory, categoryKey);
+  if (!bStock) {
+    SetCategory(record, category);
     return ApplyResult::kApplied;
   }
 
@@ -224,20 +246,20 @@ ApplyResult ApplyItem(const LProfile* pProfile, LRecord* record, const ImportedI
   LocationQuantityList rows;
   ParseLocationsAndQuantities(&rows, text.c_str());
   LocationQuantity* target = nullptr;
-  for (LocationQuantity* row = rows.first; row && !target; row = row->next) {
-    if (std::strcmp(row->locationId, locationKey) == 0) target = row;
+  for (LocationQuantity* row = rows.first; row && !target && location->key[0]; row = row->next) {
+    if (std::strcmp(row->locationId, location->key) == 0) target = row;
   }
-  if (!target) {
-    target = rows.Append();
-    LStrCopyN(target->locationId, locationKey, sizeof target->locationId);
-  }
+  if (!target) target = rows.Append();
   target->quantity += item.quantity;
   target->warnQuantity += item.warnQuantity;
   target->idealQuantity += item.idealQuantity;
   for (const double each : {target->quantity, target->warnQuantity, target->idealQuantity}) {
     if (!(std::fabs(each) < kMaxStoredQuantity)) return ApplyResult::kTooLarge;
   }
-  if (categoryKey) record->SetString(kItemCategory, categoryKey);
+  // Nothing refuses the item from here on.
+  if (!MakeNamed(location)) return ApplyResult::kLocationNotMade;
+  LStrCopyN(target->locationId, location->key, sizeof target->locationId);
+  SetCategory(record, category);
 
   LStringLong rebuilt;
   double quantity = 0, warn = 0, ideal = 0;
@@ -272,8 +294,7 @@ bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessa
   bool bFailed = items == nullptr;
   // An item without a location of its own puts its stock where the item
   // before it did; with none named so far its stock is left alone.
-  char locationKey[kLTextSize] = {};
-  bool bHaveLocation = false;
+  NamedRecord location;
   LXmlChildIterator it;
   if (items) it.First(items, "item");
   for (; !bFailed && it.pCurrent; it.Next()) {
@@ -282,33 +303,29 @@ bool ImportItemsXml(const char* path, const LProfile* pProfile, LItemImportMessa
       bFailed = true;
       break;
     }
-    char categoryKey[kLTextSize] = {};
-    if (item.category) CategoryKeyFor(pProfile, item.category, categoryKey);
-    if (item.location) {
-      LocationKeyFor(pProfile, item.location, locationKey);
-      bHaveLocation = true;
-    }
-    const char* category = item.category ? categoryKey : nullptr;
-    const char* location = bHaveLocation ? locationKey : nullptr;
+    NamedRecord category;
+    FindCategory(pProfile, item.category, &category);
+    if (item.location) FindLocation(pProfile, item.location, &location);
     char key[kLTextSize];
     FindItemKeyIgnoringCase(pProfile, item.code, key);
     ApplyResult applied = ApplyResult::kApplied;
     if (key[0]) {
       (void)LRecordTable::Update(pProfile->pItems->Path(), key, /*bCreate=*/false, [&](LRecord* pRecord) {
-        applied = ApplyItem(pProfile, pRecord, item, category, location);
+        applied = ApplyItem(pProfile, pRecord, item, &category, &location);
         return applied == ApplyResult::kApplied;
       });
     } else {
       LRecord record;
       record.BindNew(pProfile->pItems->Path());
-      applied = ApplyItem(pProfile, &record, item, category, location);
+      applied = ApplyItem(pProfile, &record, item, &category, &location);
       if (applied == ApplyResult::kApplied) (void)record.Save();
     }
     if (applied != ApplyResult::kApplied) {
       LStrCopyN(detail,
-                applied == ApplyResult::kTooLarge        ? kImportQuantityTooLarge
-                : applied == ApplyResult::kValueTooLarge ? kImportValueTooLarge
-                                                         : kImportStockBelowZero,
+                applied == ApplyResult::kTooLarge          ? kImportQuantityTooLarge
+                : applied == ApplyResult::kValueTooLarge   ? kImportValueTooLarge
+                : applied == ApplyResult::kLocationNotMade ? kImportLocationNotMade
+                                                           : kImportStockBelowZero,
                 sizeof detail);
       bFailed = true;
       break;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/LFormat.h"
 #include "foundation/LLockObject.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
@@ -109,6 +110,26 @@ bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code) {
   }
   RememberKey(code, found.c_str());
   return true;
+}
+
+bool LoadItemToChange(const LProfile* pProfile, LRecord* out, const char* code, const char* missing,
+                      char message[kLTextSize]) {
+  if (LoadItemByCode(pProfile, out, code)) return true;
+  // The catalogue reads record files without their lock: it knows an item
+  // whose record another writer holds.
+  std::string key;
+  if (code && code[0] && LItemCatalogue::For(pProfile->pItems->Path()).KeyOfCode(code, &key)) {
+    FormatItemInUse(code, message);
+    return false;
+  }
+  LStrCopyN(message, missing, kLTextSize);
+  return false;
+}
+
+void FormatItemInUse(const char* code, char message[kLTextSize]) {
+  LFormatToBuffer(message, kLTextSize,
+                  "The item %s is in use elsewhere and could not be changed. Nothing was saved; please try again.",
+                  code);
 }
 
 void ClearItemCodeCache() {

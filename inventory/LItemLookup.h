@@ -23,6 +23,14 @@ class LRecord;
 // released when there is none or the code is empty. A miss asks the item
 // catalogue (no record file read but those changed since) and caches the key.
 [[nodiscard]] bool LoadItemByCode(const LProfile* pProfile, LRecord* out, const char* code);
+// LoadItemByCode for an item a user action is about to change; when it does
+// not load, message says why: missing when no item has the code, or that the
+// item of that code is in use (its record held by another writer for longer
+// than the lock wait).
+[[nodiscard]] bool LoadItemToChange(const LProfile* pProfile, LRecord* out, const char* code, const char* missing,
+                                    char message[kLTextSize]);
+// The message of an item that could not be changed because its record is in use.
+void FormatItemInUse(const char* code, char message[kLTextSize]);
 // Forgets every cached code (tests, and a business restored from a backup).
 void ClearItemCodeCache();
 

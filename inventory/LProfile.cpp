@@ -15,7 +15,6 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LOrderSettingsRecord.h"
-#include "inventory/LRecordNumbering.h"
 #include "inventory/LStockJournal.h"
 #include "inventory/LTaxSettingsRecord.h"
 #include "inventory/LUserLocale.h"
@@ -63,9 +62,8 @@ LProfile::LProfile(const char* dataFolder) {
   BuildTables();
   LoadOptions();
   // Stock changes that a crash cut off from their history lines are finished
-  // before anyone works with the business, and records a crash left empty go.
+  // before anyone works with the business.
   (void)RecoverStockJournal(this);
-  RemoveAbandonedRecordClaims(this);
 }
 
 LProfile::~LProfile() = default;
@@ -111,9 +109,8 @@ void LProfile::SetDataFolder(const char* folder) {
   BuildTables();
   LoadOptions();
   // Stock changes that a crash cut off from their history lines are finished
-  // before anyone works with the business, and records a crash left empty go.
+  // before anyone works with the business.
   (void)RecoverStockJournal(this);
-  RemoveAbandonedRecordClaims(this);
 }
 
 const char* LProfile::TablePath(const char* tableName) const {

@@ -1,13 +1,9 @@
 #include "inventory/LRecordNumbering.h"
 
 #include <climits>
-#include <mutex>
-#include <set>
-#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
-#include "foundation/LPath.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
@@ -54,21 +50,4 @@ bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& number
   LFormatToBuffer(outKey, kLTextSize, "%s", key);
   if (pNumber) *pNumber = claimed;
   return true;
-}
-
-void RemoveAbandonedRecordClaims(const LProfile* pProfile) {
-  // Once per business and process: the tables are listed whole.
-  static std::mutex mutex;
-  static std::set<std::string> done;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!done.insert(pProfile->szDataFolder).second) return;
-  }
-  for (const char* table : {kTableOrders, kTableOrdersDrafts, kTableOrdersRecurring, kTableTransfers, kTableSuppliers,
-                            kTableCustomers, kTableItems, kTableLocations, kTableCategories}) {
-    // The table's path without making its folder (TablePath would).
-    char path[kLTextSize];
-    LPathJoin(path, pProfile->szDataFolder, table, "");
-    (void)LRecordTable::RemoveAbandonedClaims(path, kAbandonedClaimSeconds);
-  }
 }

@@ -27,14 +27,3 @@ struct LRecordNumbering {
 // counter record could not be locked or written or no file could be created.
 LWRITES_RECORD [[nodiscard]] bool ClaimNextRecordKey(const LProfile* pProfile, const LRecordNumbering& numbering,
                                                      char outKey[kLTextSize], i32* pNumber);
-
-// How long an empty record file must have been left before a recovery takes
-// it for abandoned: far beyond any save's lock wait.
-inline constexpr i64 kAbandonedClaimSeconds = 600;
-
-// Removes the empty record files that a process killed (or stopped by a full
-// disk) between claiming a key (or making a new record's file) and writing
-// the record left in the business's numbered tables, so that no list shows
-// them as blank rows and their numbers are free again. Runs once per business
-// and process, when the business is opened (LRecordTable::RemoveAbandonedClaims).
-LWRITES_RECORD void RemoveAbandonedRecordClaims(const LProfile* pProfile);

@@ -4,6 +4,8 @@
 
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
+#include "foundation/LRecordTable.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
@@ -13,6 +15,25 @@ namespace {
 bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) {
   refusal->Set(message, field, row);
   return false;
+}
+
+// Refuses a row whose item could not be read. A record that is still there
+// was held by another writer past the lock wait: the person is told which
+// item is in use rather than that it is gone. key is the item's key when the
+// row was read before ("" when not).
+bool RefuseUnreadItem(const LProfile* pProfile, const LStockMovementRow& row, const char* key, i32 index,
+                      const LMovementMessages& messages, LRefusal* refusal) {
+  std::string found = key[0] ? key : row.szItemKey;
+  if (found.empty() && row.szItemCode[0]) {
+    // The catalogue reads record files without their lock: it knows a held one.
+    (void)LItemCatalogue::For(pProfile->pItems->Path()).KeyOfCode(row.szItemCode, &found);
+  }
+  if (found.empty() || !LRecordTable::Exists(pProfile->pItems->Path(), found.c_str())) {
+    return Refuse(refusal, messages.szItemGoneField, index, messages.szItemGone);
+  }
+  char message[kLTextSize];
+  FormatItemInUse(row.szItemCode[0] ? row.szItemCode : found.c_str(), message);
+  return Refuse(refusal, messages.szItemGoneField, index, message);
 }
 
 }  // namespace
@@ -40,7 +61,7 @@ bool MoveStockRows(const LProfile* pProfile, const LStockMovementRow* rows, cons
     if (step.delta == 0) continue;
     LRecord item;
     if (!LoadMovementRowItem(pProfile, rows[i], &item)) {
-      return Refuse(refusal, messages.szItemGoneField, i, messages.szItemGone);
+      return RefuseUnreadItem(pProfile, rows[i], "", i, messages, refusal);
     }
     keys[static_cast<u64>(i)] = item.Key();
     LPreparedHistoryLine line;
@@ -62,7 +83,7 @@ bool MoveStockRows(const LProfile* pProfile, const LStockMovementRow* rows, cons
     LRecord item;
     if (!item.Open(pProfile->pItems->Path(), keys[static_cast<u64>(i)].c_str())) {
       operation.Undo();
-      return Refuse(refusal, messages.szItemGoneField, i, messages.szItemGone);
+      return RefuseUnreadItem(pProfile, rows[i], keys[static_cast<u64>(i)].c_str(), i, messages, refusal);
     }
     if (!operation.ChangeStock(&item, rows[i].szLocation, allowNegative, step.delta)) {
       operation.Undo();

@@ -160,11 +160,9 @@ bool CheckReturnCell(const LProfile* pProfile, LMovementCell cell, const char* t
 bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, char message[kLTextSize]) {
   LRecord item;
   // A code that names no item, or a location that is no location, could not
-  // have been filled in by the dialog: such a row is as good as blank.
-  if (!*row.szItemCode || !LoadItemByCode(pProfile, &item, row.szItemCode)) {
-    LStrCopyN(message, kBlankItems, kLTextSize);
-    return false;
-  }
+  // have been filled in by the dialog: such a row is as good as blank. An
+  // item held by another writer is named as in use.
+  if (!LoadItemToChange(pProfile, &item, row.szItemCode, kBlankItems, message)) return false;
   if (!LocationExists(pProfile, row.szLocation)) {
     LStrCopyN(message, kBlankLocations, kLTextSize);
     return false;

@@ -160,12 +160,18 @@ bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, 
     written.SetOriginKey(originKey);
     written.SetDestinationKey(destinationKey);
     LStrCopyN(result->szTransferNumber, transfer.Key(), sizeof result->szTransferNumber);
-    if (!transfer.Save()) Refuse(result, LTransferRequestPlace::kQuantity, "The transfer could not be saved.");
+    if (!transfer.Save()) {
+      Refuse(result, LTransferRequestPlace::kQuantity, "The transfer could not be saved.");
+      return true;
+    }
   }
+  if (result->iAccepted == 0) return false;
+  // The requester joins the salespeople only with a request that was written:
+  // a refused one leaves the business as it was.
   char heading[kLTextSize];
   char message[kLTextSize];
   (void)AddSimpleListEntry(pProfile, kSalesPersonList, requester, heading, message);
-  return result->iAccepted > 0;
+  return true;
 }
 
 void FormatTransferConfirmation(const char* quantity, const char* originName, const char* destinationName,

@@ -47,9 +47,9 @@ struct LTransferRequestResult {
 
 // Checks the request, then writes one "Requested" transfer of the accepted
 // items (an item the origin cannot spare is passed over with its message).
-// A requester name that is new is added to the salespeople even when no item
-// was accepted. False when the request as a whole was refused (nothing
-// written) or no transfer number could be had.
+// A requester name that is new is added to the salespeople once the transfer
+// is written. False when the request as a whole was refused or no item was
+// accepted (nothing written then), or no transfer number could be had.
 [[nodiscard]] bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request,
                                    LTransferRequestResult* result);
 

@@ -105,7 +105,11 @@ class ChangePasswordForm : public PasswordForm {
       return false;
     }
     LWebCountLoginSuccess(pRequest);
-    return LWebAccountStorePassword(szUser, szNew);
+    if (LWebAccountStorePassword(szUser, szNew)) return true;
+    // A full disk or an account held locked: the old password still holds,
+    // and the person must be told so.
+    SetControlError(102, "The new password could not be saved. Your password was not changed.");
+    return false;
   }
 };
 

@@ -84,4 +84,21 @@ std::string SnapshotTables(const std::string& folder, std::initializer_list<cons
   return all;
 }
 
+std::string SnapshotFolder(const std::string& folder) {
+  std::string all;
+  for (const std::string& name : FolderNames(folder, /*withHidden=*/true)) {
+    const std::string path = folder + "/" + name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (!S_ISDIR(info.st_mode)) {
+      all += name + ":" + ReadFile(path) + "\n";
+      continue;
+    }
+    all += name + "/\n";
+    std::istringstream inner(SnapshotFolder(path));
+    for (std::string line; std::getline(inner, line);) all += name + "/" + line + "\n";
+  }
+  return all;
+}
+
 }  // namespace KTest

@@ -34,5 +34,7 @@ std::vector<std::string> ListFolder(const std::string& path);
 // order, for "nothing changed" checks. Hidden files count too, so a leftover
 // temporary file shows as a change.
 std::string SnapshotTables(const std::string& folder, std::initializer_list<const char*> tables);
+// The same for every file and folder below folder, hidden ones included.
+std::string SnapshotFolder(const std::string& folder);
 
 }  // namespace KTest

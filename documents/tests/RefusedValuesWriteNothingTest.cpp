@@ -22,12 +22,14 @@
 #include "foundation/LTextRoutines.h"
 #include "inventory/LItemCommands.h"
 #include "inventory/LItemImportXml.h"
+#include "inventory/LItemLookup.h"
 #include "inventory/LItemSave.h"
 #include "inventory/LPeerStockChange.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LStockChange.h"
 #include "inventory/LStockJournal.h"
 #include "inventory/LStockMovements.h"
+#include "inventory/LTransferRequest.h"
 #include "inventory/tests/StockTestSupport.h"
 #include "purchasing/LItemPurchase.h"
 #include "purchasing/LOrderForm.h"
@@ -198,6 +200,19 @@ class RefusedValuesWriteNothingTest : public KStockTest::StockFixture {
     LStrCopyN(line.szTaxName, "Default", sizeof line.szTaxName);
     form.lines.push_back(line);
     return form;
+  }
+
+  // Every file is as it was; label names the road.
+  void ExpectUnchanged(const std::map<std::string, std::string>& before, const char* label) {
+    SCOPED_TRACE(label);
+    const std::map<std::string, std::string> after = Files();
+    for (const auto& [path, bytes] : before) {
+      const auto now = after.find(path);
+      EXPECT_TRUE(now != after.end() && now->second == bytes) << path << " is unchanged";
+    }
+    for (const auto& [path, bytes] : after) {
+      EXPECT_TRUE(before.count(path)) << path << " is new: " << bytes.substr(0, 200);
+    }
   }
 
   std::string item;
@@ -391,23 +406,107 @@ TEST_F(RefusedValuesWriteNothingTest, EveryRoadRefusesAndWritesNothing) {
   const std::map<std::string, std::string> before = Files();
   ASSERT_NE(before.find("Items/" + item + ".dat"), before.end());
   for (const Road& road : roads) {
-    SCOPED_TRACE(road.label);
-    EXPECT_FALSE(road.write());
-    const std::map<std::string, std::string> after = Files();
-    EXPECT_EQ(after.size(), before.size()) << "no file is added or removed";
-    for (const auto& [path, bytes] : before) {
-      const auto now = after.find(path);
-      EXPECT_TRUE(now != after.end() && now->second == bytes) << path << " is unchanged";
-    }
-    for (const auto& [path, bytes] : after) {
-      EXPECT_TRUE(before.count(path)) << path << " is new: " << bytes.substr(0, 200);
-    }
+    EXPECT_FALSE(road.write()) << road.label;
+    ExpectUnchanged(before, road.label);
     Restore(before);
   }
   // The item as it was: 5 at Main Warehouse at $1.250.
   EXPECT_EQ(ItemFile(item),
             "Name=W&Value=1250&CostDigits=3&Price=300&ValueDigits=2&LocationsAndQuantities=%221%2F5.00%2F1.00%2F9.00%22"
             "%2C&Quantity=5.000000&WarnQuantity=1.000000&IdealQuantity=9.000000");
+}
+
+// Refusals of requests that name something new besides what they refuse: a
+// location, a category, a requester. The refusal writes none of them, and
+// says why.
+TEST_F(RefusedValuesWriteNothingTest, RefusalsNamingNewRecordsWriteNoneOfThem) {
+  constexpr char kBelowZeroText[] =
+      "You tried to import item(s), but there is an error in the file:\n\r"
+      "'itemqty' takes more than the stock at the location";
+  AddLocation("Back Room");
+  // The XML file handed to the running program by a later start.
+  const auto importCommand = [&](const char* elements, std::string* message) {
+    const std::string path = WriteFile("items.xml", std::string("<items><item>") + elements + "</item></items>");
+    LItemCommandHandler handler(profile.get());
+    std::string arguments[] = {"--importitems", path};
+    char* list[] = {arguments[0].data(), arguments[1].data()};
+    char reply[kLCommandReplySize];
+    const bool bDone = handler.ProcessCommand(2, list, reply) == 0;
+    *message = handler.bImportFailed ? handler.importMessage.szText : "";
+    return bDone;
+  };
+  // The desktop's transfer dialog and the browser's request page.
+  const auto requestTransfer = [&](const char* quantity, const char* requester, std::string* message) {
+    const char* codes[] = {"W"};
+    LTransferRequest request;
+    request.pszOrigin = "Main Warehouse";
+    request.pszDestination = "Back Room";
+    request.ppszItemCodes = codes;
+    request.iItemCount = 1;
+    request.pszQuantity = quantity;
+    request.pszRequestedBy = requester;
+    LTransferRequestResult result;
+    const bool bDone = RequestTransfer(profile.get(), request, &result);
+    *message = result.szMessage;
+    return bDone;
+  };
+  const struct Road {
+    const char* label;
+    std::function<bool(std::string*)> write;
+    const char* message;
+  } roads[] = {
+      {"XML import taking W below zero at a new location and category",
+       [&](std::string* message) {
+         return importCommand(
+             "<itemcode>W</itemcode><itemqty>-1</itemqty><itemunitvalue>1</itemunitvalue>"
+             "<itemlocation>Brand New Place</itemlocation><itemcategory>Brand New Kind</itemcategory>",
+             message);
+       },
+       kBelowZeroText},
+      {"XML import of a new item taking stock at a new location",
+       [&](std::string* message) {
+         return importCommand(
+             "<itemcode>NEW</itemcode><itemqty>-2</itemqty><itemunitvalue>1</itemunitvalue>"
+             "<itemlocation>Brand New Place</itemlocation><itemcategory>Brand New Kind</itemcategory>",
+             message);
+       },
+       kBelowZeroText},
+      {"XML import of a unit value too large at a new location",
+       [&](std::string* message) {
+         return importCommand(
+             "<itemcode>W</itemcode><itemqty>1</itemqty><itemunitvalue>99999999999.99</itemunitvalue>"
+             "<itemlocation>Brand New Place</itemlocation><itemcategory>Brand New Kind</itemcategory>",
+             message);
+       },
+       "You tried to import item(s), but there is an error in the file:\n\r'itemunitvalue' is too large"},
+      {"transfer request of 10^20 by a new requester",
+       [&](std::string* message) { return requestTransfer("100000000000000000000", "Newperson", message); },
+       "Not enough items."},
+      {"transfer request of 6 (5 held) by a new requester",
+       [&](std::string* message) { return requestTransfer("6", "Newperson", message); }, "Not enough items."},
+  };
+  const std::map<std::string, std::string> before = Files();
+  for (const Road& road : roads) {
+    std::string message;
+    EXPECT_FALSE(road.write(&message)) << road.label;
+    EXPECT_EQ(message, road.message) << road.label;
+    ExpectUnchanged(before, road.label);
+    Restore(before);
+  }
+  // The same requests within what the business holds are written, the
+  // location, category and requester with them.
+  std::string message;
+  EXPECT_TRUE(requestTransfer("5", "Newperson", &message)) << message;
+  EXPECT_TRUE(LRecordTable::Exists(profile->TablePath(kTableSalesPerson), "Newperson"));
+  EXPECT_TRUE(
+      importCommand("<itemcode>W</itemcode><itemqty>2</itemqty><itemunitvalue>1</itemunitvalue>"
+                    "<itemlocation>Brand New Place</itemlocation><itemcategory>Brand New Kind</itemcategory>",
+                    &message))
+      << message;
+  LRecord place;
+  ASSERT_TRUE(FindLocationByName(profile->TablePath(kTableLocations), &place, "Brand New Place"));
+  EXPECT_EQ(Field(item, "LocationsAndQuantities"),
+            std::string("\"1/5.00/1.00/9.00\",\"") + place.Key() + "/2.00/0.00/0.00\",");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "foundation/LLogSeam.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
+#include "testsupport/FullFileSystem.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -492,6 +494,90 @@ TEST_F(LRecordTableTest, TwoProcessesCreatingOneRecordLoseNoUpdate) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(KTest::ReadFile(File("Shared.dat")), "Next=" + std::to_string(2 * kEach));
   EXPECT_EQ(FileNames(), std::vector<std::string>{"Shared.dat"});
+}
+
+// Sets a file's modification time that many seconds back.
+void Age(const std::string& path, i64 seconds) {
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  const time_t then = time(nullptr) - static_cast<time_t>(seconds);
+  const struct timespec times[2] = {{then, 0}, {then, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// In a table whose records always have fields, an empty file is no record,
+// however new: loads fail, enumerations pass it over, and the enumeration
+// removes one left for longer than any writer could still be filling it.
+// In other tables (name lists of records without fields) an empty file is a
+// record and stays.
+TEST_F(LRecordTableTest, EmptyFilesOfFilledTablesAreNoRecords) {
+  char filled[kLTextSize];
+  char names[kLTextSize];
+  LRecordTable(filled, store.c_str(), "FilledRecords");
+  LRecordTable(names, store.c_str(), "NamesOnly");
+  LRecordTable::AddFilledRecordTable("FilledRecords");
+  ASSERT_TRUE(LRecordTable::Update(filled, "1", true, [](LRecord* r) {
+    r->SetString("v", "a");
+    return true;
+  }));
+  const std::string young = std::string(filled) + "/2.dat";
+  const std::string old = std::string(filled) + "/3.dat";
+  const std::string nameEntry = std::string(names) + "/Ann.dat";
+  for (const std::string& path : {young, old, nameEntry}) ASSERT_TRUE(KTest::WriteFile(path, ""));
+  Age(old, LRecordTable::kAbandonedFileSeconds + 60);
+  Age(nameEntry, LRecordTable::kAbandonedFileSeconds + 60);
+
+  LRecord record;
+  EXPECT_FALSE(record.Open(filled, "2"));
+  EXPECT_FALSE(record.Open(filled, "3"));
+  std::vector<std::string> keys;
+  for (auto pEnum = LRecordTable::Enumerate(filled, &record); record.IsBound(); pEnum->Next(&record)) {
+    keys.push_back(record.Key());
+  }
+  EXPECT_EQ(keys, std::vector<std::string>{"1"});
+  EXPECT_TRUE(KTest::FileExists(young)) << "someone may still be filling it";
+  EXPECT_FALSE(KTest::FileExists(old)) << "left long ago, removed by the walk";
+
+  EXPECT_TRUE(record.Open(names, "Ann"));
+  keys.clear();
+  for (auto pEnum = LRecordTable::Enumerate(names, &record); record.IsBound(); pEnum->Next(&record)) {
+    keys.push_back(record.Key());
+  }
+  EXPECT_EQ(keys, std::vector<std::string>{"Ann"});
+  EXPECT_TRUE(KTest::FileExists(nameEntry));
+
+  // A save under the key of the young empty file fills it.
+  record.BindKey(filled, "2");
+  record.SetString("v", "b");
+  ASSERT_TRUE(record.Save());
+  EXPECT_EQ(KTest::ReadFile(young), "v=b");
+}
+
+// A record saved under a new key on a full disk leaves no empty file behind
+// (the file its save created goes again), and the store is as it was.
+TEST_F(LRecordTableTest, NewKeySavedOnAFullDiskLeavesNoFile) {
+  ASSERT_TRUE(LRecordTable::Update(table, "Kept", true, [](LRecord* r) {
+    r->SetString("v", "k");
+    return true;
+  }));
+  KTest::FullFileSystem disk;
+  if (!disk.Mount(store)) GTEST_SKIP() << "a small file system could not be mounted (not root)";
+  ASSERT_TRUE(disk.Fill());
+  const std::vector<std::string> before = FileNames();
+  LRecord record;
+  record.BindKey(table, "Newcust");
+  record.SetString("v", "n");
+  EXPECT_FALSE(record.Save());
+  EXPECT_FALSE(LRecordTable::Update(table, "Other", true, [](LRecord* r) {
+    r->SetString("v", "o");
+    return true;
+  }));
+  LRecord numbered;
+  numbered.BindNew(table);
+  numbered.SetString("v", "x");
+  EXPECT_FALSE(numbered.Save());
+  EXPECT_EQ(FileNames(), before);
+  EXPECT_EQ(KTest::ReadFile(File("Kept.dat")), "v=k");
 }
 
 }  // namespace

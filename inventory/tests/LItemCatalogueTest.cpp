@@ -259,8 +259,9 @@ TEST_P(LItemCatalogueTest, EveryReaderSeesEachChangeMadeBehindTheCachesBack) {
       {"a record written under another spelling of its file name",
        [](const std::string& f) { return KTest::WriteFile(f + "/PART.DAT", "Name=Upper"); },
        [](auto* m) { (*m)["PART"] = "Upper"; }},
+      // An empty file is no item: nobody lists or finds it.
       {"a record cut to nothing in place",
-       [](const std::string& f) { return truncate((f + "/5.dat").c_str(), 0) == 0; }, [](auto* m) { (*m)["5"] = ""; }},
+       [](const std::string& f) { return truncate((f + "/5.dat").c_str(), 0) == 0; }, [](auto* m) { m->erase("5"); }},
   };
   for (const auto& c : changes) {
     InAnotherProcess([&] { return c.change(folder); });

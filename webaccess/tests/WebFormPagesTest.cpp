@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
@@ -18,6 +21,9 @@
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
+#include "net/LWebAccount.h"
+#include "testsupport/FullFileSystem.h"
+#include "testsupport/TestEnvironment.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -28,6 +34,22 @@ namespace {
 constexpr char kViewerRefusal[] = "Your account may view data only. Nothing was saved.";
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// How often text occurs in body.
+u64 Count(const std::string& body, const std::string& text) {
+  u64 count = 0;
+  for (u64 at = body.find(text); at != std::string::npos; at = body.find(text, at + 1)) ++count;
+  return count;
+}
+
+// Every file of the business's tables and history folders (the service's own
+// logs and sessions, kept beside the first business, left out).
+std::string BusinessFiles(const std::string& folder) {
+  return KTest::SnapshotTables(
+      folder, {kTableItems, kTableCategories, kTableLocations, kTableSuppliers, kTableCustomers, kTableSalesPerson,
+               kTableShipBy, kTableUnitMeasure, kTableOrders, kTableOrdersDrafts, kTableOrdersRecurring,
+               kTableTransfers, kTableMisc, kFolderSellHistory, kFolderReceiveHistory});
+}
 
 // Every record of a table as key -> one field.
 std::vector<std::pair<std::string, std::string>> ReadTable(const std::string& folder, const char* table,
@@ -480,6 +502,13 @@ TEST_F(WebFormPagesTest, TransferRequestCountsPendingRequestsFromTheOrigin) {
   EXPECT_TRUE(Says(request("Store", "Back", "1", " "), "Please select your name from the Requested By: list."));
   EXPECT_TRUE(Says(request("Store", "Back", "11", "Ann"), "Not enough items."));
   EXPECT_TRUE(ReadTable(folder, kTableTransfers, "Status").empty());
+  // A refused request writes nothing at all: not the new requester it names.
+  const std::string before = BusinessFiles(folder);
+  for (const char* quantity : {"100000000000000000000", "11"}) {
+    EXPECT_TRUE(Says(request("Store", "Back", quantity, "Newperson"), "Not enough items.")) << quantity;
+    EXPECT_EQ(BusinessFiles(folder), before) << quantity;
+  }
+  EXPECT_FALSE(ServiceData::RecordExists(folder, kTableSalesPerson, "Newperson"));
 
   EXPECT_TRUE(Redirected(request("Store", "Back", "7", "Ann")));
   EXPECT_TRUE(Says(request("Store", "Back", "4", "Ann"), "Pending transfers prevent this transfer."));
@@ -500,6 +529,89 @@ TEST_F(WebFormPagesTest, TransferRequestCountsPendingRequestsFromTheOrigin) {
                           {{"id", boltKey}, {"109", "0$Store"}, {"110", "1$Back"}, {"101", "1"}, {"114", "V"}}),
                    kViewerRefusal));
   EXPECT_EQ(ReadTable(folder, kTableTransfers, "Status").size(), 2u);
+}
+
+// On a full disk the customer form and Change Password say that nothing was
+// saved, and leave every file as it was: no empty customer that the list
+// would show as a row, the old password still the one stored.
+TEST_F(WebFormPagesTest, FullDiskRefusalsSayAndWriteNothing) {
+  char accounts[kLTextSize];
+  LWebAccount::GetFolder(accounts);
+  // The customers, the suppliers and the accounts each on a small file
+  // system of their own, filled once the service runs.
+  KTest::FullFileSystem customers;
+  KTest::FullFileSystem suppliers;
+  KTest::FullFileSystem accountFolder;
+  {
+    LProfile profile(folder.c_str());
+    (void)profile.TablePath(kTableCustomers);
+    (void)profile.TablePath(kTableSuppliers);
+  }
+  if (!customers.Mount(folder + "/" + kTableCustomers) || !suppliers.Mount(folder + "/" + kTableSuppliers) ||
+      !accountFolder.Mount(accounts)) {
+    GTEST_SKIP() << "a small file system could not be mounted (not root)";
+  }
+  StartAndLogOn();
+  // A customer and a supplier saved while there was room.
+  ASSERT_TRUE(Accepted(Submit(jar, "customerprop", {{"id", ""}, {"101", "Zed"}}, "Save Changes"), "customerlist"));
+  ASSERT_TRUE(Redirected(Submit(jar, "supplierprop", {{"id", ""}, {"101", "Acme"}})));
+  ASSERT_TRUE(customers.Fill());
+  ASSERT_TRUE(suppliers.Fill());
+  ASSERT_TRUE(accountFolder.Fill());
+  const std::string businessBefore = BusinessFiles(folder);
+  const std::string accountsBefore = KTest::SnapshotFolder(accounts);
+
+  const CurlResult customer =
+      Submit(jar, "customerprop", {{"id", ""}, {"101", "Newcust"}, {"105", "Berlin"}}, "Save Changes");
+  EXPECT_TRUE(Says(customer, "The record could not be saved. Nothing was changed.")) << customer.body;
+  EXPECT_EQ(BusinessFiles(folder), businessBefore);
+  EXPECT_EQ(Count(Get(jar, "customerlist").body, "customerdelete?id="), 1u) << "Zed alone";
+  const CurlResult supplier = Submit(jar, "supplierprop", {{"id", ""}, {"101", "Newsup"}});
+  EXPECT_TRUE(Says(supplier, "The record could not be saved. Nothing was changed.")) << supplier.body;
+  EXPECT_EQ(BusinessFiles(folder), businessBefore);
+
+  const CurlResult password =
+      Submit(jar, "changepassword", {{"101", "secret1"}, {"102", "secret2"}, {"103", "secret2"}});
+  EXPECT_TRUE(Says(password, "The new password could not be saved. Your password was not changed.")) << password.body;
+  EXPECT_FALSE(Accepted(password, "changepasswordchanged"));
+  EXPECT_EQ(KTest::SnapshotFolder(accounts), accountsBefore);
+  EXPECT_EQ(LWebAccountCheckPassword("user@example.org", "secret1"), kLWebPasswordCorrect);
+}
+
+// An empty record file (a record being made, or one a killed process left)
+// is no record: no list shows it as a row, however new it is.
+TEST_F(WebFormPagesTest, EmptyRecordFilesShowInNoList) {
+  const std::string storeKey = ServiceData::AddNamedRecord(folder, kTableLocations, "Store");
+  const std::string supplierKey = ServiceData::AddNamedRecord(folder, kTableSuppliers, "Acme");
+  (void)ServiceData::AddNamedRecord(folder, kTableCustomers, "Zed");
+  ServiceData::AddItemWithStock(folder, "Bolt", "Store", 10);
+  ServiceData::AddOrder(folder, supplierKey, storeKey);
+  const struct {
+    const char* table;
+    const char* file;
+    const char* page;
+    const char* rowMark;
+  } lists[] = {
+      {kTableSuppliers, "90", "supplierlist", "supplierdelete?id="},
+      {kTableCustomers, "Half made", "customerlist", "customerdelete?id="},
+      {kTableOrders, "10090", "orderlist?type=recorded", "orderdelete?type=recorded&amp;id="},
+      {kTableItems, "90", "itemlist", "itemdelete?id="},
+  };
+  StartAndLogOn();
+  for (const auto& list : lists) {
+    const std::string body = Get(jar, list.page).body;
+    EXPECT_EQ(Count(body, list.rowMark), 1u) << list.page << " shows its one record";
+  }
+  for (const auto& list : lists) {
+    const std::string path = folder + "/" + list.table + "/" + list.file + ".dat";
+    ASSERT_TRUE(KTest::WriteFile(path, ""));
+  }
+  for (const auto& list : lists) {
+    const std::string body = Get(jar, list.page).body;
+    EXPECT_EQ(Count(body, list.rowMark), 1u) << list.page << " shows no row for the empty file";
+    // Younger than the clean-up age: someone may still be filling it.
+    EXPECT_TRUE(KTest::FileExists(folder + "/" + list.table + "/" + list.file + ".dat")) << list.page;
+  }
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // the order, each compared whole in the item file and the receive day file;
 // the refusals (an order already received, more returned than in stock, an
 // unknown code) show their message and change no file.
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "foundation/LUniqueFd.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
 #include "purchasing/POrderRecord.h"
 #include "windows/purchasing/OrderListWindow.h"
@@ -310,6 +314,38 @@ TEST_F(ReceiveReturnDialogTest, RefusalsShowTheirMessageAndChangeNoFile) {
     EXPECT_EQ(shown, c.message);
     EXPECT_EQ(Snapshot(), before);
   }
+}
+
+// An item whose record another writer holds for longer than the lock wait
+// cannot be received: the dialog names the item and says it is in use, and
+// no file changes; once the record is free the same receipt goes through.
+TEST_F(ReceiveReturnDialogTest, ReceiptOfAnItemHeldElsewhereNamesTheItemInUse) {
+  const u32 savedWait = LRecordTable::LockWaitMs();
+  LRecordTable::SetLockWaitMsForTesting(100);
+  const std::string before = Snapshot();
+  std::string shown;
+  WhenModal([&] {
+    R* d = ModalAs<R>();
+    ASSERT_NE(d, nullptr);
+    SetPickerDate(d, R::kDateId, "2026-04-01");
+    ScanCode(d, R::kListId, "W1");
+    d->SetComboBoxText(R::kSupplierId, "Acme");
+    {
+      const LUniqueFd holder(open((folder + "/Items/" + widget + ".dat").c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_TRUE(holder);
+      ASSERT_EQ(flock(holder.Get(), LOCK_EX), 0);
+      ClickModal(i32(kLCmdOK));
+      shown = TipText(d);
+      SaveModal("receive-stock-item-in-use");
+    }
+    EXPECT_EQ(Snapshot(), before);
+    ClickModal(i32(kLCmdOK));
+  });
+  const bool bDone = RunReceiveStockDialog(nullptr, profile.get(), "", "");
+  LRecordTable::SetLockWaitMsForTesting(savedWait);
+  EXPECT_EQ(shown, "The item W1 is in use elsewhere and could not be changed. Nothing was saved; please try again.");
+  EXPECT_TRUE(bDone);
+  EXPECT_EQ(Field(widget, "Quantity"), "6.000000");
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "foundation/LFolderMonitor.h"
 #include "foundation/tests/FakeMainLoop.h"
+#include "foundation/tests/SavesInChild.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -25,28 +24,11 @@ class CountingReceiver : public LThreadQueuedNotify {
   }
 };
 
-// Another process saves count records in one burst.
-void SaveBurstInChild(const std::string& folder, int count) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    for (int i = 0; i < count; ++i) {
-      const std::string temp = folder + "/.t" + std::to_string(i);
-      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0 || write(fd, "Qty=1\r\n", 7) != 7) _exit(1);
-      close(fd);
-      if (rename(temp.c_str(), (folder + "/L" + std::to_string(i) + ".dat").c_str()) != 0) _exit(1);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-}
-
-// Waits (bounded) until n calls are queued for the main thread, then lets a
-// quiet spell pass in which a further one would have been queued.
+// Waits (with the suite's deadline) until n calls are queued for the main
+// thread, then lets a quiet spell pass in which a further one would have been
+// queued.
 size_t PendingAfterBurst(FakeMainLoop* loop, size_t n) {
-  for (int i = 0; i < 1000 && loop->Pending() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  (void)KTest::WaitUntil([&] { return loop->Pending() >= n; });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return loop->Pending();
 }
@@ -62,19 +44,22 @@ TEST(LFolderMonitorEvents, ABurstBecomesOneNotificationOnTheMainThread) {
   LFolderMonitor monitor(&target);
   ASSERT_TRUE(monitor.Start(locations.c_str()));
 
-  SaveBurstInChild(locations, 20);
-  // One notification, or a few when a busy machine stretches the saves past
-  // the quiet spell that ends a burst; never one per save.
+  const bool bAsOne = KTest::SaveBurstInChild(locations, 20);
+  // One notification for saves that came as one burst; a busy machine can
+  // stretch them past the quiet spell that ends a burst, and then each part
+  // is one.
   const size_t pending = PendingAfterBurst(&loop, 1);
   EXPECT_GE(pending, 1u);
-  EXPECT_LE(pending, 3u);
+  if (bAsOne) {
+    EXPECT_EQ(1u, pending) << "20 saves that came as one burst";
+  }
   EXPECT_EQ(0, receiver.iCount) << "delivered only when the main loop runs";
   loop.PumpEvents();
   EXPECT_EQ(static_cast<int>(pending), receiver.iCount);
   EXPECT_TRUE(receiver.bOnMainThread);
 
   target.ClearTarget();
-  SaveBurstInChild(locations, 2);
+  (void)KTest::SaveBurstInChild(locations, 2);
   EXPECT_EQ(0u, PendingAfterBurst(&loop, 0));
   monitor.Stop();
 }
@@ -94,12 +79,12 @@ TEST(LFolderMonitorEvents, OneTargetServesSeveralMonitors) {
   // makes depends on how the scheduler spaces the saves (a busy machine can
   // split one), so only "at least one per folder" is asserted here; the
   // coalescing itself has its own test above.
-  SaveBurstInChild(items, 3);
+  (void)KTest::SaveBurstInChild(items, 3);
   ASSERT_LE(1u, PendingAfterBurst(&loop, 1));
   loop.PumpEvents();
   const int afterItems = receiver.iCount;
   EXPECT_LE(1, afterItems);
-  SaveBurstInChild(categories, 3);
+  (void)KTest::SaveBurstInChild(categories, 3);
   ASSERT_LE(1u, PendingAfterBurst(&loop, 1));
   loop.PumpEvents();
   EXPECT_LT(afterItems, receiver.iCount);

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/LFolderWatchSet.h"
 #include "foundation/LLibraryStartup.h"
+#include "foundation/tests/SavesInChild.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestPatience.h"
 
@@ -50,64 +45,6 @@ class CollectingHandler : public LFolderMonitorHandler {
   std::vector<std::string> paths_;
 };
 
-u64 NowUs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return u64(now.tv_sec) * 1000000 + u64(now.tv_nsec) / 1000;
-}
-
-// Another process saves count record files (temporary file renamed over the
-// record) in one go, and answers whether they came as one burst: each change
-// the monitor sees (the file made, written, renamed) within its quiet time of
-// the change before, less a margin. On a busy machine the child can be held
-// up between two changes past that time, and the monitor then rightly
-// reports each part: such saves prove nothing of the coalescing.
-// The saves skip fsync: a flush stalled by a busy disk would split the burst
-// into several, and the monitor reacts to the names, not to durability.
-bool SaveBurstInChild(const std::string& folder, int count) {
-  std::vector<std::string> temps;
-  std::vector<std::string> records;
-  for (int i = 0; i < count; ++i) {
-    temps.push_back(folder + "/.s" + std::to_string(i));
-    records.push_back(folder + "/I" + std::to_string(i) + ".dat");
-  }
-  constexpr u64 kMarginUs = 10 * 1000;
-  const u64 burstUs = u64(LFolderWatchSet::kBurstQuietMs) * 1000 - kMarginUs;
-  const pid_t pid = fork();
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return false;
-  }
-  if (pid == 0) {
-    // A change lies between the clock readings before and after its call;
-    // two changes at most the second's after less the first's before apart.
-    u64 firstBefore = 0;
-    u64 widest = 0;
-    const auto changed = [&](u64 before) {
-      const u64 after = NowUs();
-      if (firstBefore) widest = std::max(widest, after - firstBefore);
-      firstBefore = before;
-    };
-    for (int i = 0; i < count; ++i) {
-      u64 before = NowUs();
-      const int fd = open(temps[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      changed(before);
-      before = NowUs();
-      if (fd < 0 || write(fd, "Name=Widget\r\n", 13) != 13) _exit(1);
-      changed(before);
-      close(fd);
-      before = NowUs();
-      if (rename(temps[i].c_str(), records[i].c_str()) != 0) _exit(1);
-      changed(before);
-    }
-    _exit(widest < burstUs ? 0 : 2);
-  }
-  int status = 0;
-  EXPECT_EQ(pid, waitpid(pid, &status, 0));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 1) << "the child could not save";
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 // Saves of another process that come as one burst give one report with the
@@ -128,10 +65,10 @@ TEST(LFolderMonitor, SavesOfAnotherProcessGiveOneReportWithTheFolder) {
     EXPECT_STREQ(table.c_str(), monitor.Folder());
 
     const int saves = iRound < 10 ? 25 : iRound < 30 ? 5 : 2;
-    const bool bFirstAsOne = SaveBurstInChild(table, saves);
+    const bool bFirstAsOne = KTest::SaveBurstInChild(table, saves);
     const std::vector<std::string> afterFirst = handler.WaitFor(1);
     // A later save of one existing record is one more report.
-    const bool bLaterAsOne = SaveBurstInChild(table, 1);
+    const bool bLaterAsOne = KTest::SaveBurstInChild(table, 1);
     const std::vector<std::string> afterLater = handler.WaitFor(2);
     if (!bFirstAsOne || !bLaterAsOne) continue;
     bJudged = true;
@@ -141,7 +78,7 @@ TEST(LFolderMonitor, SavesOfAnotherProcessGiveOneReportWithTheFolder) {
     monitor.Stop();
     EXPECT_FALSE(monitor.IsWatching());
     EXPECT_STREQ("", monitor.Folder());
-    (void)SaveBurstInChild(table, 1);
+    (void)KTest::SaveBurstInChild(table, 1);
     EXPECT_EQ(2u, handler.Settled().size());
   }
   EXPECT_TRUE(bJudged) << "in 50 rounds the machine never let the saves come as one burst";
@@ -175,8 +112,8 @@ TEST(LFolderMonitor, SecondStartChangesNothing) {
   EXPECT_STREQ(first.c_str(), monitor.Folder());
   // Only the folder watched is reported: once for a save that came as one
   // burst (the machine may split one, see above).
-  (void)SaveBurstInChild(second, 1);
-  const bool bAsOne = SaveBurstInChild(first, 1);
+  (void)KTest::SaveBurstInChild(second, 1);
+  const bool bAsOne = KTest::SaveBurstInChild(first, 1);
   const std::vector<std::string> reports = handler.WaitFor(1);
   ASSERT_FALSE(reports.empty());
   if (bAsOne) {
@@ -186,7 +123,7 @@ TEST(LFolderMonitor, SecondStartChangesNothing) {
   // Restarted on the other folder after a stop.
   monitor.Stop();
   ASSERT_TRUE(monitor.Start(second.c_str()));
-  const bool bLaterAsOne = SaveBurstInChild(second, 1);
+  const bool bLaterAsOne = KTest::SaveBurstInChild(second, 1);
   const std::vector<std::string> later = handler.WaitFor(reports.size() + 1);
   ASSERT_GT(later.size(), reports.size());
   if (bLaterAsOne) {
@@ -202,13 +139,13 @@ TEST(LFolderMonitor, ResetHandlerStopsReportsToTheOldHandler) {
   LFolderMonitor monitor(&handler);
   ASSERT_TRUE(monitor.Start(table.c_str()));
   monitor.ResetHandler();
-  (void)SaveBurstInChild(table, 3);
+  (void)KTest::SaveBurstInChild(table, 3);
   EXPECT_TRUE(handler.Settled().empty());
   // The new handler hears of the next saves. (How many reports: the
   // coalescing test's; a machine that holds the monitor up past the quiet
   // spell above can even hand the ignored burst's report to this handler.)
   monitor.SetHandler(&handler);
-  (void)SaveBurstInChild(table, 3);
+  (void)KTest::SaveBurstInChild(table, 3);
   EXPECT_FALSE(handler.WaitFor(1).empty());
 }
 
@@ -218,6 +155,6 @@ TEST(LFolderMonitor, DestroyingARunningMonitorStopsIt) {
   auto* monitor = new LFolderMonitor(&handler);
   ASSERT_TRUE(monitor->Start(table.c_str()));
   delete monitor;
-  (void)SaveBurstInChild(table, 2);
+  (void)KTest::SaveBurstInChild(table, 2);
   EXPECT_TRUE(handler.Settled().empty());
 }

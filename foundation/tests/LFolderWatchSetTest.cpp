@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/tests/SavesInChild.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -116,25 +117,6 @@ void SaveRecord(const std::string& folder, const std::string& name, const std::s
   ASSERT_EQ(0, std::rename(temp.c_str(), (folder + "/" + name).c_str()));
 }
 
-// Another process saves count records in one burst and exits.
-void SaveBurstInChild(const std::string& folder, int count) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    for (int i = 0; i < count; ++i) {
-      const std::string temp = folder + "/.r" + std::to_string(i) + ".tmp";
-      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0 || write(fd, "Qty=5\r\n", 7) != 7) _exit(1);
-      close(fd);
-      if (rename(temp.c_str(), (folder + "/r" + std::to_string(i) + ".dat").c_str()) != 0) _exit(1);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
-
 }  // namespace
 
 TEST(LListTree, ListsFoldersBeforeTheirContents) {
@@ -164,8 +146,14 @@ TEST(LFolderWatchSet, BurstFromAnotherProcessGivesOneReport) {
   const std::string table = KTest::MakeTempDir("Items");
   WatchHarness watch(table);
   ASSERT_TRUE(watch.WaitReady());
-  SaveBurstInChild(table, 40);
-  EXPECT_EQ(1, watch.WaitForChanges(1));
+  // One report for saves that came as one burst (a busy machine can hold
+  // the saving process up past the quiet spell, and each part is then one).
+  const bool bAsOne = KTest::SaveBurstInChild(table, 40);
+  const int changes = watch.WaitForChanges(1);
+  EXPECT_GE(changes, 1);
+  if (bAsOne) {
+    EXPECT_EQ(1, changes) << "40 saves that came as one burst";
+  }
 }
 
 TEST(LFolderWatchSet, EachSaveOfAnExistingRecordReportsOnce) {

@@ -1028,6 +1028,14 @@ TEST_F(LowStockWebTest, ProposedRowsBecomeOneOrderPerSupplierAndLocation) {
   badQuantity[9] = "qty1=lots";
   EXPECT_NE(Submit("orderlowstockitems", badQuantity, token, "  OK  ").body.find("is not valid number"),
             std::string::npos);
+  // 10,000,000 x 9,999,999.99: no order can total it, nothing is written.
+  std::vector<std::string> tooLarge = rows;
+  tooLarge[9] = "qty1=10000000";
+  tooLarge[10] = "cost1=9,999,999.99";
+  const CurlResult tooLargeAnswer = Submit("orderlowstockitems", tooLarge, token, "  OK  ");
+  EXPECT_NE(tooLargeAnswer.body.find("The line total of W1 is too large to be stored."), std::string::npos)
+      << tooLargeAnswer.body;
+  EXPECT_EQ(RunTool("ls '" + folder + "/Orders' 2>/dev/null") + ItemFile("W1"), before);
 
   // Only the ticked row is ordered, from its supplier at its location.
   const CurlResult done = Submit("orderlowstockitems", rows, token, "  OK  ");

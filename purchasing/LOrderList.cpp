@@ -5,6 +5,7 @@
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
+#include "inventory/LAmountSum.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
 #include "purchasing/POrderRecord.h"
@@ -65,25 +66,37 @@ void FillOrderList(const LProfile* pProfile, LOrderListChoice choice, const LOrd
 
 void FormatOrderListStatus(const LProfile* pProfile, i32 count, i64 totalAt5, char out[kLTextSize]) {
   char amount[kLTextSize];
-  FormatAmount(pProfile, totalAt5, kListDigits, amount, " ", /*bParenthesesForNegative=*/false,
-               /*bWithSymbol=*/true);
+  // The sum of the orders stops at the ends of the range when it passes them.
+  const LAmountSum total = LAmountSum(totalAt5).Rescaled(kListDigits, kListDigits);
+  if (total.IsTooLarge()) {
+    LStrCopyN(amount, kOrderListTotalTooLarge, sizeof amount);
+  } else {
+    FormatAmount(pProfile, totalAt5, kListDigits, amount, " ", /*bParenthesesForNegative=*/false,
+                 /*bWithSymbol=*/true);
+  }
   LFormatToBuffer(out, kLTextSize, "%d Orders. Total %s", count, amount);
 }
 
 void FormatSelectedOrdersStatus(const LProfile* pProfile, const char* const* amountTexts, i32 count,
                                 char out[kLTextSize]) {
-  i64 sum = 0;
+  LAmountSum sum;
   i32 sumDigits = pProfile->CurrencyDigits;
   for (i32 i = 0; i < count; ++i) {
     u64 digits = 0;
     const i64 value = ParseMoney(pProfile, amountTexts[i], &digits);
     const i32 valueDigits = static_cast<i32>(digits);
     const i32 toDigits = valueDigits > sumDigits ? valueDigits : sumDigits;
-    sum = AddAmounts(sum, sumDigits, value, valueDigits, toDigits);
+    sum = sum.Rescaled(sumDigits, toDigits);
+    sum.Add(LAmountSum(value).Rescaled(valueDigits, toDigits));
     sumDigits = toDigits;
   }
   char amount[kLTextSize];
-  FormatMoney(pProfile, sum, amount, "", sumDigits, /*bParenthesesForNegative=*/false, /*bWithSymbol=*/true);
+  if (sum.IsTooLarge()) {
+    LStrCopyN(amount, kOrderListTotalTooLarge, sizeof amount);
+  } else {
+    FormatMoney(pProfile, sum.Value(), amount, "", sumDigits, /*bParenthesesForNegative=*/false,
+                /*bWithSymbol=*/true);
+  }
   LFormatToBuffer(out, kLTextSize, "Selected %d Orders. Total %s ", count, amount);
 }
 

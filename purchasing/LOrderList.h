@@ -37,15 +37,20 @@ struct LOrderListRow {
 [[nodiscard]] i64 OrderTotalAt5(const LRecord& order, const LProfile* pProfile);
 
 // The rows of the chosen tables in store order (recorded before drafts for
-// kAll), filtered; *pTotalAt5 receives the sum of their totals at 5 digits.
+// kAll), filtered; *pTotalAt5 receives the sum of their totals at 5 digits,
+// INT64_MAX (or INT64_MIN) when the sum is past what an amount holds.
 void FillOrderList(const LProfile* pProfile, LOrderListChoice choice, const LOrderListFilter& filter,
                    std::vector<LOrderListRow>* rows, i64* pTotalAt5);
 
 // "%d Orders. Total %s" with the count and the total (5 digits) in the
-// business's currency format with its symbol and a trailing blank.
+// business's currency format with its symbol and a trailing blank; a total
+// at either end of the 64-bit range (a sum that no amount holds) shows as
+// kOrderListTotalTooLarge.
+inline constexpr char kOrderListTotalTooLarge[] = "Too large";
 void FormatOrderListStatus(const LProfile* pProfile, i32 count, i64 totalAt5, char out[kLTextSize]);
 // "Selected %d Orders. Total %s " with the sum of the rows' amount texts read
-// back in the business's format (at the most digits any of them has).
+// back in the business's format (at the most digits any of them has), or
+// kOrderListTotalTooLarge when no amount holds it.
 void FormatSelectedOrdersStatus(const LProfile* pProfile, const char* const* amountTexts, i32 count,
                                 char out[kLTextSize]);
 

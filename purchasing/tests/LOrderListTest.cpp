@@ -88,6 +88,26 @@ TEST_F(LOrderListTest, RowTexts) {
   EXPECT_STREQ(status, "Selected 3 Orders. Total $150.125 ");
 }
 
+// Orders each of which the list holds, whose sum it does not: the status
+// says so rather than show the largest amount as their total.
+TEST_F(LOrderListTest, ATotalOfOrdersNoAmountHoldsSaysSo) {
+  for (const char* key : {"20000", "20001"}) PutRecord(profile->pOrders->Path(), key, {{"Total", "9000000000000000"}});
+  std::vector<LOrderListRow> rows;
+  i64 total = 0;
+  FillOrderList(profile.get(), LOrderListChoice::kRecorded, {}, &rows, &total);
+  char status[kLTextSize];
+  FormatOrderListStatus(profile.get(), static_cast<i32>(rows.size()), total, status);
+  EXPECT_STREQ(status, "5 Orders. Total Too large");
+  // A thousand selected rows of the largest amount, summed at the five
+  // digits of one of them.
+  std::vector<const char*> amounts(1000, "$99,999,999,999.99 ");
+  amounts[0] = "$0.00001";
+  FormatSelectedOrdersStatus(profile.get(), amounts.data(), 1000, status);
+  EXPECT_STREQ(status, "Selected 1000 Orders. Total Too large ");
+  FormatSelectedOrdersStatus(profile.get(), amounts.data(), 900, status);
+  EXPECT_STREQ(status, "Selected 900 Orders. Total $89899999,999,991.01001 ");
+}
+
 TEST_F(LOrderListTest, DeleteRemovesTheKeyFromEveryTable) {
   PutRecord(profile->pRecurringOrders->Path(), "10000", {{"Total", "1"}});
   EXPECT_TRUE(DeleteOrder(profile.get(), "10000"));

@@ -2,9 +2,39 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QWidget>
 
 namespace KXvfbTest {
+
+QString RunTool(const QString& tool, const QStringList& args) {
+  QProcess process;
+  process.start(tool, args);
+  if (!process.waitForFinished(10000)) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int Field(const QString& text, const char* name) {
+  const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QRect XFrame(QWidget* window) {
+  const QString id = QString::number(window->winId());
+  const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+  QRect frame(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"), Field(info, "Width"),
+              Field(info, "Height"));
+  const QString extents =
+      RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+  if (m.hasMatch()) {
+    frame.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+  }
+  return frame;
+}
 
 BusyLoops::BusyLoops(int count) {
   for (int i = 0; i < count; ++i) {

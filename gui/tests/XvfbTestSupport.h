@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "gui/tests/WindowTestSupport.h"
 
 class QProcess;
+class QWidget;
 
 // Helpers of the tests that run on a real X display (under Xvfb): what a
 // person does with the mouse, done by xdotool.
@@ -20,6 +24,16 @@ bool OnXDisplay();
 // program's drag loop takes its events, so the caller waits for the drop
 // and then for the tool's end.
 void DragWithTheMouse(QProcess& tool, QPoint from, QPoint to, const std::vector<QPoint>& via = {});
+
+// The output of an X tool run to its end; the number after "name:" in it
+// (-1 when there is none).
+QString RunTool(const QString& tool, const QStringList& args);
+int Field(const QString& text, const char* name);
+
+// The window's frame as the X server has it (pixels): the client window's
+// place and size (xwininfo) grown by the frame the window manager reports
+// drawing around it (_NET_FRAME_EXTENTS: left, right, top, bottom).
+QRect XFrame(QWidget* window);
 
 // Loops that keep every processor busy for as long as the object lives, as
 // a loaded machine is: the window manager's answers then come late and in

@@ -130,42 +130,13 @@ std::string OpenAndClose(bool bStatusBar, const char* name, const std::string& e
   return seen;
 }
 
-// The output of an X tool run to its end.
-QString RunTool(const QString& tool, const QStringList& args) {
-  QProcess process;
-  process.start(tool, args);
-  if (!process.waitForFinished(10000)) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int Field(const QString& text, const char* name) {
-  const QRegularExpression pattern(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)"));
-  const QRegularExpressionMatch match = pattern.match(text);
-  return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
+using KXvfbTest::Field;
+using KXvfbTest::RunTool;
 
 // The screen as the X server has it (pixels).
 QRect XScreen() {
   const QString root = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
   return QRect(0, 0, Field(root, "Width"), Field(root, "Height"));
-}
-
-// The window's frame as the X server has it (pixels): the client window's
-// place and size (xwininfo) grown by the frame the window manager reports
-// drawing around it (_NET_FRAME_EXTENTS: left, right, top, bottom).
-QRect XFrame(QWidget* window) {
-  const QString id = QString::number(window->winId());
-  const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-  QRect frame(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"), Field(info, "Width"),
-              Field(info, "Height"));
-  const QString extents =
-      RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-  const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-  if (m.hasMatch()) {
-    frame.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
-  }
-  return frame;
 }
 
 std::string Text(const QRect& r) {
@@ -238,7 +209,7 @@ TEST_F(XvfbPlacementTest, AListWindowOpensAtOnePlaceBesideEightBusyLoops) {
       std::string corner;
       (void)WaitFor(
           [&] {
-            const QRect frame = XFrame(window.PlatformWindow());
+            const QRect frame = KXvfbTest::XFrame(window.PlatformWindow());
             corner = std::to_string(frame.x()) + "," + std::to_string(frame.y());
             return AtAskedPlace(corner, "180,160");
           },
@@ -282,7 +253,7 @@ TEST_F(XvfbPlacementTest, TheMainWindowsWholeFrameStaysOnTheScreen) {
         [&] {
           QWindow* handle = platform->windowHandle();
           if (!handle || !handle->isExposed() || (Framed() && handle->frameMargins().top() == 0)) return false;
-          frame = XFrame(platform);
+          frame = KXvfbTest::XFrame(platform);
           return screen.contains(frame);
         },
         KTest::PatienceMs());
@@ -304,7 +275,7 @@ TEST_F(XvfbPlacementTest, TheMainWindowsWholeFrameStaysOnTheScreen) {
       // the frame where it is told.
       (void)RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(platform->winId()),
                                                 QString::number(frame.x()), QString::number(start.moveToY)});
-      (void)WaitFor([&] { return XFrame(platform).y() != frame.y(); });
+      (void)WaitFor([&] { return KXvfbTest::XFrame(platform).y() != frame.y(); });
     }
   }
 }

@@ -302,6 +302,7 @@ for (const format of kFormats) {
         return shown === a || (shown === b && document.querySelector('input.notread') !== null);
       }, [counted, format.total]);
       const bCounted = (await textOf(page, 'text4')) === counted;
+      if (!bCounted) assert.equal(await secondLineTotal(page).inputValue(), 'Not read');
       await byId(page, '54546').click();
       if (bCounted) {
         await page.waitForURL(/orderlist\?type=recorded/);
@@ -311,7 +312,6 @@ for (const format of kFormats) {
         assert.equal(order.Item2Qty, '2.500000');
         assert.equal(order.Total, '272153');
       } else {
-        assert.equal(await secondLineTotal(page).inputValue(), 'Not read');
         await page.waitForFunction(() => (document.getElementById('invalidTag')?.textContent ?? '') !== '');
         assert.deepEqual(recordFiles(run.values.ORDERS), orders);
       }

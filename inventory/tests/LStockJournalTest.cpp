@@ -476,6 +476,9 @@ TEST_F(LStockJournalTest, KilledDuringTransfersStockMatchesEveryTransfersState) 
     while (const dirent* entry = readdir(dir)) {
       std::string key = entry->d_name;
       if (key.size() < 5 || key.compare(key.size() - 4, 4, ".dat") != 0) continue;
+      // A number the kill claimed before the transfer was written is no transfer.
+      struct stat info {};
+      if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && info.st_size == 0) continue;
       key.resize(key.size() - 4);
       LRecord transfer;
       ASSERT_TRUE(LoadTransfer(profile.get(), &transfer, key.c_str())) << key;

@@ -281,15 +281,13 @@ void Apply(const LProfile* pProfile, LRecord* record, const LItemEdit& edit, con
   ApplyGeneral(record, edit, categoryKey);
 }
 
-// A typed amount read as money; false when it is no money text.
+// A typed amount read as money; false when it is no money text. One too large
+// for a record reads as the cap, which the limit check below refuses.
 bool ReadAmount(const LProfile* pProfile, const char* typed, i64* value, i32* digits) {
-  char text[kLTextSize];
-  LStrCopyN(text, typed, sizeof text);
-  if (!ValidateMoneyText(pProfile, text)) return false;
   u64 read = 0;
-  *value = ParseMoney(pProfile, text, &read);
+  const bool bAmount = ReadEnteredAmount(pProfile, typed, value, &read) != LEnteredNumber::kNotANumber;
   *digits = static_cast<i32>(read);
-  return true;
+  return bAmount;
 }
 
 bool RefuseAmountLimit(const LProfile* pProfile, const LItemFormRules& rules, i64 value, const char* field,

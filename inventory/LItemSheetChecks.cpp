@@ -30,15 +30,9 @@ bool Refuse(LRefusal* refusal, const char* message, const char* field) {
   return false;
 }
 
-// A typed plain number read with the business's decimal symbol.
-double ReadNumber(const LProfile* pProfile, const char* text) {
-  return LLocaleFormatTextToFloat(pProfile->DecimalSymbol, text);
-}
-
 }  // namespace
 
 const LStockRowRules kLocationRowRules = {
-    /*bBusinessNumbers=*/false,
     kWrongNumberFormat,
     kWrongNumberFormat,
     kWrongNumberFormat,
@@ -46,7 +40,6 @@ const LStockRowRules kLocationRowRules = {
 };
 
 const LStockRowRules kInventoryPageRowRules = {
-    /*bBusinessNumbers=*/true,
     "The quantity is not valid.",
     "The ideal quantity is not valid.",
     "The warning-quantity is not valid.",
@@ -66,16 +59,23 @@ bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal*
       {row->ideal, kRowFieldIdeal, rules.szIdealInvalid, "Ideal Qty must be positive.", &row->idealValue},
       {row->warning, kRowFieldWarning, rules.szWarningInvalid, "Warn Qty must be positive.", &row->warningValue}};
   for (const Number& number : numbers) {
-    const bool bNumber =
-        rules.bBusinessNumbers ? ValidateNumberText(pProfile, number.text) : IsNumericText(number.text);
-    if (!bNumber) return Refuse(refusal, number.invalid, number.field);
+    switch (ReadQuantityAsStored(pProfile, number.text, number.value)) {
+      case LQuantityReading::kValid:
+        continue;
+      case LQuantityReading::kRoundsToZero: {
+        char message[kLTextSize];
+        LFormatToBuffer(message, sizeof message, kEnteredValueTooSmall, number.text);
+        return Refuse(refusal, message, number.field);
+      }
+      case LQuantityReading::kNotANumber:
+      case LQuantityReading::kTooLarge:
+        // A row holds quantities below 10^13 exactly; a larger one is no
+        // quantity the row could keep.
+        return Refuse(refusal, number.invalid, number.field);
+    }
   }
   for (const Number& number : numbers) {
-    *number.value = rules.bBusinessNumbers ? ParseQuantity(pProfile, number.text) : ReadNumber(pProfile, number.text);
     if (*number.value < 0) return Refuse(refusal, number.negative, number.field);
-    // A row holds quantities below 10^13 exactly; a larger one is no quantity
-    // the row could keep.
-    if (!(*number.value < kMaxStoredQuantity)) return Refuse(refusal, number.invalid, number.field);
   }
   if (row->warningValue > row->idealValue) return Refuse(refusal, rules.szWarningAboveIdeal, kRowFieldWarning);
   for (const Number& number : numbers) FormatQuantity(pProfile, number.text, *number.value);
@@ -84,8 +84,9 @@ bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal*
 
 bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], const char* costText, i64* unitCost,
                         LRefusal* refusal) {
-  if (!IsNumericText(quantity)) return Refuse(refusal, kWrongNumberFormat, kRowFieldQuantity);
-  const double value = ReadNumber(pProfile, quantity);
+  double value = 0;
+  char message[kLTextSize];
+  if (!ReadDialogQuantity(pProfile, quantity, &value, message)) return Refuse(refusal, message, kRowFieldQuantity);
   if (value < 0) return Refuse(refusal, kQuantityMustBePositive, kRowFieldQuantity);
   LLocaleFormatFloatToText(pProfile, quantity, value);
   if (std::strchr(costText, '-')) return Refuse(refusal, "The value must be positive.", kRowFieldCost);
@@ -94,8 +95,7 @@ bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], con
   i64 cost = 0;
   u64 digits = 0;
   if (ReadEnteredAmount(pProfile, costText, &cost, &digits) != LEnteredNumber::kValid) {
-    char message[kLTextSize];
-    LFormatToBuffer(message, sizeof message, "The entered value \"%s\" is not valid.", costText);
+    LFormatToBuffer(message, sizeof message, kEnteredValueInvalid, costText);
     return Refuse(refusal, message, kRowFieldCost);
   }
   *unitCost = RescaleAmount(cost, static_cast<i32>(digits), pProfile->CurrencyDigits);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LRefusal.h"
 
 class LProfile;
@@ -18,13 +19,12 @@ inline constexpr char kRowFieldIdeal[] = "ideal";
 inline constexpr char kRowFieldWarning[] = "warning";
 inline constexpr char kRowFieldCost[] = "cost";
 
-inline constexpr char kWrongNumberFormat[] = "Wrong number format!";
 inline constexpr char kQuantityMustBePositive[] = "Quantity must be positive.";
 
 // Where the item sheet's location row dialog and the browser's inventory page
-// differ in checking a stock row: how its numbers are written and the words.
+// differ in checking a stock row: the words. Both read the numbers as every
+// typed quantity is read (ReadQuantityAsStored).
 struct LStockRowRules {
-  bool bBusinessNumbers;            // the business's format (ValidateNumberText), else plain numbers ("." only)
   const char* szQuantityInvalid;    // a quantity that is no number
   const char* szIdealInvalid;       // an ideal level that is no number
   const char* szWarningInvalid;     // a warning level that is no number
@@ -36,10 +36,11 @@ extern const LStockRowRules kLocationRowRules;
 extern const LStockRowRules kInventoryPageRowRules;
 
 // A stock row as typed. On success the texts are rewritten in the business's
-// quantity format (FormatQuantity) and the numbers read into the values. Each
-// number must be a number as the rules say, none below 0, and the warning
-// level at most the ideal level; the first failing check refuses, naming its
-// field.
+// quantity format (FormatQuantity) and the numbers, rounded to the decimals
+// the row keeps, read into the values. Each number must be a quantity a row
+// holds (one that rounds to nothing is refused with kEnteredValueTooSmall),
+// none below 0, and the warning level at most the ideal level; the first
+// failing check refuses, naming its field.
 struct LStockRowTexts {
   char quantity[kLTextSize] = {};
   char ideal[kLTextSize] = {};
@@ -51,9 +52,10 @@ struct LStockRowTexts {
 [[nodiscard]] bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal,
                                       const LStockRowRules& rules = kLocationRowRules);
 
-// A part of a bill as typed: its quantity must be a plain number not below 0
-// (rewritten with the business's decimals); its unit cost text must not be
-// negative (any "-"). *unitCost gets the cost at the currency digits.
+// A part of a bill as typed: its quantity must be a quantity (ReadDialogQuantity)
+// not below 0 (rewritten with the business's decimals); its unit cost text
+// must not be negative (any "-"). *unitCost gets the cost at the currency
+// digits.
 [[nodiscard]] bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], const char* costText,
                                       i64* unitCost, LRefusal* refusal);
 

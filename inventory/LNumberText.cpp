@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LMoneyFormat.h"
@@ -26,20 +27,31 @@ void RemoveFirst(char* text) {
 // mark). Anything else ("12,50" or "1,5" in a business with a decimal point,
 // "12.5.3") is not a number of this business: it is refused rather than read
 // as another amount.
+//
+// Amounts are written with at most two marks (the thousands and the millions;
+// "1234,567,890.00"), so a leading group of more than three digits is taken
+// when exactly two groups follow it: an amount a dialog shows reads back.
 bool IsGroupedByThousands(const char* body, char groupingMark, char decimalMark, char thousandsChar) {
   if (thousandsChar && groupingMark != thousandsChar) return false;
   i32 run = 0;
-  bool bFirst = true;
+  i32 marks = 0;
+  i32 leading = 0;
   for (const char* p = body; *p && !(decimalMark && *p == decimalMark); ++p) {
     if (IsDigit(*p)) {
       ++run;
       continue;
     }
-    if (bFirst ? (run < 1 || run > 3) : run != 3) return false;
-    bFirst = false;
+    if (marks == 0) {
+      if (run < 1) return false;
+      leading = run;
+    } else if (run != 3) {
+      return false;
+    }
+    ++marks;
     run = 0;
   }
-  return !bFirst && run == 3;
+  if (marks == 0 || run != 3) return false;
+  return leading <= 3 || marks == 2;
 }
 
 // Checks and rewrites an unsigned number (separators only, no sign).
@@ -81,9 +93,8 @@ bool ValidateDigits(char decimalChar, char thousandsChar, char* body) {
   return true;
 }
 
-}  // namespace
-
-bool ValidateNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
+// The check of a number whose marks are one byte each.
+bool ValidateOneByteMarks(char decimalChar, char thousandsChar, char text[kLTextSize]) {
   LTrimSpaces(text);
   char* body = text;
   if (*body == '-') {
@@ -94,7 +105,64 @@ bool ValidateNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSi
   // Separators without a digit are no number (an empty text or a sign alone
   // still passes: the callers read it as 0 or ask for a value).
   if (*body && std::strpbrk(body, "0123456789") == nullptr) return false;
-  return ValidateDigits(pProfile->DecimalSymbol[0], pProfile->ThousandsSymbol[0], body);
+  return ValidateDigits(decimalChar, thousandsChar, body);
+}
+
+// A mark of several bytes (a narrow no-break space U+202F as the thousands
+// mark, say) stands in the text as one of these while it is checked; they
+// are control characters no number contains.
+constexpr char kWideDecimalMark = '\x1e';
+constexpr char kWideThousandsMark = '\x1f';
+
+bool IsWide(const char* symbol) {
+  return symbol[0] && symbol[1];
+}
+
+// The text with every whole wide mark of the business replaced by its stand-in.
+// False when the text holds a stand-in itself.
+bool StandInWideMarks(const LProfileNumberFormat* pProfile, const char* text, char out[kLTextSize]) {
+  const char* decimal = IsWide(pProfile->DecimalSymbol) ? pProfile->DecimalSymbol : nullptr;
+  const char* thousands = IsWide(pProfile->ThousandsSymbol) ? pProfile->ThousandsSymbol : nullptr;
+  const u64 decimalLength = decimal ? std::strlen(decimal) : 0;
+  const u64 thousandsLength = thousands ? std::strlen(thousands) : 0;
+  u64 length = 0;
+  for (const char* p = text; *p && length + 1 < kLTextSize;) {
+    if (*p == kWideDecimalMark || *p == kWideThousandsMark) return false;
+    if (decimal && std::strncmp(p, decimal, decimalLength) == 0) {
+      out[length++] = kWideDecimalMark;
+      p += decimalLength;
+    } else if (thousands && std::strncmp(p, thousands, thousandsLength) == 0) {
+      out[length++] = kWideThousandsMark;
+      p += thousandsLength;
+    } else {
+      out[length++] = *p++;
+    }
+  }
+  out[length] = 0;
+  return true;
+}
+
+}  // namespace
+
+bool ValidateNumberText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
+  const char decimalChar = pProfile->DecimalSymbol[0];
+  if (!IsWide(pProfile->DecimalSymbol) && !IsWide(pProfile->ThousandsSymbol)) {
+    return ValidateOneByteMarks(decimalChar, pProfile->ThousandsSymbol[0], text);
+  }
+  char marked[kLTextSize];
+  if (!StandInWideMarks(pProfile, text, marked)) return false;
+  if (!ValidateOneByteMarks(IsWide(pProfile->DecimalSymbol) ? kWideDecimalMark : decimalChar,
+                            IsWide(pProfile->ThousandsSymbol) ? kWideThousandsMark : pProfile->ThousandsSymbol[0],
+                            marked)) {
+    return false;
+  }
+  // The readers of the rewritten text (ParseQuantity, ParseMoney) take the
+  // decimal symbol's first byte as the decimal mark. The text only shrank.
+  for (char* p = marked; *p; ++p) {
+    if (*p == kWideDecimalMark) *p = decimalChar;
+  }
+  std::memcpy(text, marked, std::strlen(marked) + 1);
+  return true;
 }
 
 bool ValidateMoneyText(const LProfileNumberFormat* pProfile, char text[kLTextSize]) {
@@ -124,6 +192,29 @@ bool AmountFitsRecords(i64 value) {
   return value < kLMaxCurrencyMinorUnits && value > -kLMaxCurrencyMinorUnits;
 }
 
+namespace {
+
+// The trimmed text with its sign taken off: "-12.50" gives "-" and "12.50".
+void SplitSign(const char* text, bool* bNegative, char number[kLTextSize]) {
+  LStrCopyN(number, text ? text : "", kLTextSize);
+  LTrimSpaces(number);
+  *bNegative = number[0] == '-';
+  if (number[0] == '-' || number[0] == '+') RemoveFirst(number);
+}
+
+// Whether the text is a plain number as every business also reads it: digits
+// with at most one "." and no grouping, no sign of its own.
+bool IsPointNumber(const char* number) {
+  return (IsDigit(number[0]) || number[0] == '.') && IsNumericText(number);
+}
+
+LEnteredNumber QuantityFits(double value) {
+  return std::isfinite(value) && std::fabs(value) < kMaxStoredQuantity ? LEnteredNumber::kValid
+                                                                       : LEnteredNumber::kTooLarge;
+}
+
+}  // namespace
+
 LEnteredNumber ReadEnteredAmount(const LProfileNumberFormat* pProfile, const char* text, i64* value, u64* digits) {
   *value = 0;
   *digits = static_cast<u64>(pProfile->CurrencyDigits < 0 ? 0 : pProfile->CurrencyDigits);
@@ -139,10 +230,67 @@ LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const c
   *value = 0;
   char checked[kLTextSize];
   LStrCopyN(checked, text ? text : "", sizeof checked);
-  if (!ValidateNumberText(pProfile, checked)) return LEnteredNumber::kNotANumber;
-  *value = ParseQuantity(pProfile, checked);
-  return std::isfinite(*value) && std::fabs(*value) < kMaxStoredQuantity ? LEnteredNumber::kValid
-                                                                         : LEnteredNumber::kTooLarge;
+  if (ValidateNumberText(pProfile, checked)) {
+    *value = ParseQuantity(pProfile, checked);
+    return QuantityFits(*value);
+  }
+  // "2.5" is two and a half also where "." groups thousands (and "2.5" is no
+  // such grouping): the plain number the quantity boxes have always taken.
+  bool bNegative = false;
+  char number[kLTextSize];
+  SplitSign(text, &bNegative, number);
+  if (!IsPointNumber(number)) return LEnteredNumber::kNotANumber;
+  const LEnteredNumber read = ReadPlainNumber(number, value);
+  if (bNegative) *value = -*value;
+  return read;
+}
+
+LQuantityReading ReadQuantityAsStored(const LProfileNumberFormat* pProfile, const char* text, double* value) {
+  double typed = 0;
+  *value = 0;
+  const LEnteredNumber read = ReadEnteredQuantity(pProfile, text, &typed);
+  if (read == LEnteredNumber::kNotANumber) return LQuantityReading::kNotANumber;
+  if (read == LEnteredNumber::kTooLarge) return LQuantityReading::kTooLarge;
+  switch (FitStoredQuantity(pProfile, typed, value)) {
+    case LQuantityFit::kFits:
+      return LQuantityReading::kValid;
+    case LQuantityFit::kTooLarge:
+      return LQuantityReading::kTooLarge;
+    case LQuantityFit::kRoundsToZero:
+      return LQuantityReading::kRoundsToZero;
+  }
+  return LQuantityReading::kNotANumber;
+}
+
+bool ReadDialogQuantity(const LProfileNumberFormat* pProfile, const char* text, double* quantity,
+                        char message[kLTextSize]) {
+  message[0] = 0;
+  switch (ReadQuantityAsStored(pProfile, text, quantity)) {
+    case LQuantityReading::kValid:
+      return true;
+    case LQuantityReading::kRoundsToZero:
+      LFormatToBuffer(message, kLTextSize, kEnteredValueTooSmall, text);
+      return false;
+    case LQuantityReading::kNotANumber:
+    case LQuantityReading::kTooLarge:
+      break;
+  }
+  LStrCopyN(message, kWrongNumberFormat, kLTextSize);
+  return false;
+}
+
+bool ReadDialogAmount(const LProfileNumberFormat* pProfile, const char* text, i64* minorUnits,
+                      char message[kLTextSize]) {
+  message[0] = 0;
+  i64 value = 0;
+  u64 digits = 0;
+  *minorUnits = 0;
+  if (ReadEnteredAmount(pProfile, text, &value, &digits) != LEnteredNumber::kValid) {
+    LFormatToBuffer(message, kLTextSize, kEnteredValueInvalid, text);
+    return false;
+  }
+  *minorUnits = RescaleAmount(value, static_cast<i32>(digits), pProfile->CurrencyDigits);
+  return true;
 }
 
 LEnteredNumber ReadPlainNumber(const char* text, double* value) {

@@ -23,19 +23,63 @@
 // one of the readers below, so "12,50" in a business with a decimal point,
 // "abc", "1O.00", "12.5.3", "0x10", "nan", "inf" or "1e300" never becomes
 // another number, and nothing is stored that the records cannot hold exactly.
+//
+// A text is read in the business's own format: its decimal mark, its
+// thousands mark between groups of three (either mark may be several bytes
+// long, as U+202F is), '.' or ',' in the place the business's marks would
+// stand (ValidateNumberText). A quantity that is no such number but a plain
+// one ("2.5": digits with one '.' and no grouping) is read with '.' as the
+// decimal mark, whatever the business's marks, as the quantity boxes have
+// always taken plain numbers: in a business that writes "1.234,5", "2.5" is
+// two and a half, not 25 and not refused, while "1.234" is a thousand and
+// more. An amount is read in the business's format only ("12.50" is no amount
+// where "." groups thousands). So whatever a dialog or page shows
+// (FormatQuantity, FormatMoney, LLocaleFormatFloatToText of any business)
+// reads back as the number shown.
 enum class LEnteredNumber : u8 {
   kValid,
   kNotANumber,  // not a number written as this business (or the file) writes numbers
   kTooLarge,    // an amount of 10^13 scaled units or more in size, a quantity of 10^13 or more
 };
 
-// An amount as typed: ValidateMoneyText, then ParseMoney into *value with
-// its digits. An empty text (or a sign alone) is 0.
+// An amount as typed: the business's money text (ValidateMoneyText, then
+// ParseMoney); *value with its digits. An empty text (or a sign alone) is 0.
 [[nodiscard]] LEnteredNumber ReadEnteredAmount(const LProfileNumberFormat* pProfile, const char* text, i64* value,
                                                u64* digits);
-// A quantity as typed: ValidateNumberText, then ParseQuantity. An empty text
-// (or a sign alone) is 0.
+// A quantity as typed: the business's number (ValidateNumberText, then
+// ParseQuantity), else a plain number. An empty text (or a sign alone) is 0.
 [[nodiscard]] LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text, double* value);
+
+// A quantity typed for a stock row, a movement or an order line: read as
+// ReadEnteredQuantity reads it and rounded there, once, to the business's
+// quantity decimals (halves away from zero), the decimals a stock row keeps.
+// A non-zero quantity that rounds to 0 is no quantity the record could keep.
+enum class LQuantityReading : u8 {
+  kValid,
+  kNotANumber,
+  kTooLarge,
+  kRoundsToZero,
+};
+[[nodiscard]] LQuantityReading ReadQuantityAsStored(const LProfileNumberFormat* pProfile, const char* text,
+                                                    double* value);
+// The dialogs' words for a number they cannot take.
+inline constexpr char kWrongNumberFormat[] = "Wrong number format!";
+inline constexpr char kEnteredValueTooSmall[] = "The entered value \"%s\" is too small.";
+inline constexpr char kEnteredValueInvalid[] = "The entered value \"%s\" is not valid.";
+
+// A quantity typed into a dialog's box (a sale, receipt, return, order line,
+// stock row or part of a bill): ReadQuantityAsStored, and on a refusal the
+// dialog's message in message: "Wrong number format!" for a text that is no
+// quantity (or none a record holds), kEnteredValueTooSmall for one that
+// rounds to nothing.
+[[nodiscard]] bool ReadDialogQuantity(const LProfileNumberFormat* pProfile, const char* text, double* quantity,
+                                      char message[kLTextSize]);
+// An amount typed into a dialog's box: ReadEnteredAmount, brought to the
+// currency digits (halves upward) into *minorUnits; kEnteredValueInvalid
+// for a text that is no amount or one a record cannot hold.
+[[nodiscard]] bool ReadDialogAmount(const LProfileNumberFormat* pProfile, const char* text, i64* minorUnits,
+                                    char message[kLTextSize]);
+
 // A number of a file or a peer's request, written with '.' and no grouping
 // (IsNumericText), read whatever the locale; the same size limit as a
 // quantity.

@@ -99,26 +99,20 @@ bool RequestTransfer(const LProfile* pProfile, const LTransferRequest& request, 
                   "Please enter the destination location for the item to transfer.");
   char typed[kLTextSize];
   Trimmed(request.pszQuantity, typed);
-  char checked[kLTextSize];
-  LStrCopyN(checked, typed, sizeof checked);
-  if (!ValidateNumberText(pProfile, checked))
+  // Read as every typed quantity is, rounded there to the decimals the stock
+  // rows keep: what the origin gives up is what arrives.
+  double requested = 0;
+  const LQuantityReading reading = ReadQuantityAsStored(pProfile, typed, &requested);
+  if (reading == LQuantityReading::kNotANumber || reading == LQuantityReading::kTooLarge)
     return Refuse(result, LTransferRequestPlace::kQuantity, "The input value is not valid.");
   if (!typed[0]) return Refuse(result, LTransferRequestPlace::kQuantity, "Please enter a quantity to transfer.");
   char requester[kLTextSize];
   Trimmed(request.pszRequestedBy, requester);
   if (!requester[0])
     return Refuse(result, LTransferRequestPlace::kRequestedBy, "Please enter your name in the Requested By field.");
-  char normalised[kLTextSize];
-  LStrCopyN(normalised, typed, sizeof normalised);
-  // The quantity as the stock rows will move it: rounded to the business's
-  // quantity decimals here, where it is typed. One that reads as zero ("0.0",
-  // "00") or rounds to nothing (0.001 where rows keep two decimals) asks for
-  // nothing either: it could never be sent.
-  const bool bNumber = NormalizeNumberText(pProfile, normalised) && std::strcmp(normalised, "0") != 0;
-  double requested = bNumber ? ParseQuantity(pProfile, normalised) : 0;
-  double rounded = 0;
-  if (FitStoredQuantity(pProfile, requested, &rounded) != LQuantityFit::kTooLarge) requested = rounded;
-  if (!(requested > 0)) return Refuse(result, LTransferRequestPlace::kQuantity, "Must be a positive number.");
+  // A quantity that reads as zero ("0.0", "00") or rounds to it asks for nothing either.
+  if (reading == LQuantityReading::kRoundsToZero || !(requested > 0))
+    return Refuse(result, LTransferRequestPlace::kQuantity, "Must be a positive number.");
 
   LRecord transfer;
   LTransferRecord written(transfer);

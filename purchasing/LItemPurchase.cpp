@@ -29,21 +29,17 @@ bool Refuse(LRefusal* refusal, const char* message, const char* field) {
 // The typed quantity and cost (when given) read into the purchase.
 bool ReadTyped(const LProfile* pProfile, LItemPurchase* purchase, LRefusal* refusal) {
   if (purchase->pszQuantityText) {
-    char text[kLTextSize];
-    LStrCopyN(text, purchase->pszQuantityText, sizeof text);
-    if (!ValidateNumberText(pProfile, text)) return Refuse(refusal, kPurchaseQuantityInvalid, kPurchaseFieldQuantity);
-    purchase->dQuantity = ParseQuantity(pProfile, text);
-    if (!std::isfinite(purchase->dQuantity) || std::fabs(purchase->dQuantity) >= kMaxStoredQuantity) {
+    if (ReadEnteredQuantity(pProfile, purchase->pszQuantityText, &purchase->dQuantity) != LEnteredNumber::kValid) {
       return Refuse(refusal, kPurchaseQuantityInvalid, kPurchaseFieldQuantity);
     }
     if (!(purchase->dQuantity > 0)) return Refuse(refusal, kPurchaseQuantityNotPositive, kPurchaseFieldQuantity);
   }
   if (purchase->pszUnitCostText) {
-    char text[kLTextSize];
-    LStrCopyN(text, purchase->pszUnitCostText, sizeof text);
-    if (!ValidateMoneyText(pProfile, text)) return Refuse(refusal, kPurchaseCostInvalid, kPurchaseFieldCost);
     u64 digits = 0;
-    purchase->iUnitCost = ParseMoney(pProfile, text, &digits);
+    if (ReadEnteredAmount(pProfile, purchase->pszUnitCostText, &purchase->iUnitCost, &digits) ==
+        LEnteredNumber::kNotANumber) {
+      return Refuse(refusal, kPurchaseCostInvalid, kPurchaseFieldCost);
+    }
     purchase->iCostDigits = static_cast<i32>(digits);
     if (purchase->iUnitCost < 0 || purchase->iUnitCost >= kLMaxCurrencyMinorUnits) {
       char limit[kLTextSize];

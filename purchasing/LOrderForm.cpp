@@ -136,9 +136,11 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   const LOrderFormLine& line = form.lines[static_cast<size_t>(index)];
   char field[kOrderFieldNameSize];
   OrderLineField(field, index + 1, kLineQty);
-  // The quantity as the stock rows will receive it (the lines passed their check).
+  // The line's numbers as they were checked (CheckLineNumbers): a text the
+  // browser sent is not yet in the business's format ("2.5" where "." groups
+  // thousands is two and a half).
   double quantity = 0;
-  (void)FitStoredQuantity(pProfile, ParseQuantity(pProfile, line.szQuantity), &quantity);
+  (void)ReadQuantityAsStored(pProfile, line.szQuantity, &quantity);
   order->SetDouble(field, quantity);
   OrderLineField(field, index + 1, kLineDescription);
   order->SetString(field, line.szDescription);
@@ -153,7 +155,8 @@ void WriteLine(const LProfile* pProfile, const LOrderForm& form, const LRecord& 
   OrderLineField(field, index + 1, kLineTaxName);
   order->SetStringOrRemove(field, taxName, "");
   u64 digits = 0;
-  const i64 value = ParseMoney(pProfile, line.szUnitValue, &digits);
+  i64 value = 0;
+  (void)ReadEnteredAmount(pProfile, line.szUnitValue, &value, &digits);
   OrderLineField(field, index + 1, kLineUnitValue);
   order->SetInt64(field, value);
   OrderLineField(field, index + 1, kLineUnitValueDigits);

@@ -319,19 +319,24 @@ void FormatItemUnitValueForLine(const LProfile* pProfile, const char* code, char
 bool CheckOrderItemEntry(const LProfile* pProfile, const char* quantity, const char* code, const char* description,
                          const char* taxName, const char* unitValue, LOrderFormLine* line, LRefusal* refusal) {
   *refusal = LRefusal();
-  if (!IsNumericText(quantity)) {
+  // Read as every typed quantity is, and rounded there to the decimals the
+  // stock it will be received into keeps: "2.5" is two and a half also where
+  // "." groups thousands, never 25.
+  double amount = 0;
+  const LQuantityReading reading = ReadQuantityAsStored(pProfile, quantity, &amount);
+  if (reading == LQuantityReading::kNotANumber) {
     refusal->Set(kOrderItemWrongNumber, kOrderItemFieldQuantity);
     return false;
   }
-  const double amount = ParseQuantity(pProfile, quantity);
-  if (amount < 0) {
-    refusal->Set(kOrderItemQuantityNegative, kOrderItemFieldQuantity);
+  if (reading != LQuantityReading::kValid) {
+    char message[kLTextSize];
+    LFormatToBuffer(message, sizeof message,
+                    reading == LQuantityReading::kTooLarge ? kOrderValueTooLarge : kEnteredValueTooSmall, quantity);
+    refusal->Set(message, kOrderItemFieldQuantity);
     return false;
   }
-  if (!std::isfinite(amount) || std::fabs(amount) >= kMaxStoredQuantity) {
-    char message[kLTextSize];
-    LFormatToBuffer(message, sizeof message, kOrderValueTooLarge, quantity);
-    refusal->Set(message, kOrderItemFieldQuantity);
+  if (amount < 0) {
+    refusal->Set(kOrderItemQuantityNegative, kOrderItemFieldQuantity);
     return false;
   }
   // "abc", "1O.00" or "12.5.3" is refused, never taken as 0.00, 1.00 or 12.53.

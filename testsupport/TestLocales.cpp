@@ -83,7 +83,9 @@ bool Compile(const std::string& name, const std::string& folder, std::string* pW
 std::string LocaleCaseName(const LocaleCase& c) {
   std::string name = c.locale;
   name = name.substr(0, name.find('.'));
-  return name + (c.decimal[0] == ',' ? "_comma" : "_point");
+  name += c.decimal[0] == ',' ? "_comma" : "_point";
+  // The earlier version's grouping of several bytes.
+  return std::strlen(c.thousands) > 1 ? name + "_wide_grouping" : name;
 }
 
 void PrintTo(const LocaleCase& c, std::ostream* out) {

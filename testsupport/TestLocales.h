@@ -14,15 +14,22 @@ namespace KTest {
 inline constexpr const char* kTestLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8"};
 
 // A process locale and the separators of the business that works under it:
-// every test locale with a business that writes "." and one that writes ",".
+// every test locale with a business that writes "." and one that writes ",",
+// and the business the earlier version made under fr_FR, whose thousands
+// symbol is the locale's own U+202F (three bytes).
 struct LocaleCase {
   const char* locale;
   const char* decimal;
   const char* thousands;
 };
 inline constexpr LocaleCase kLocaleCases[] = {
-    {"de_DE.UTF-8", ".", ","}, {"de_DE.UTF-8", ",", "."}, {"fr_FR.UTF-8", ".", ","},
-    {"fr_FR.UTF-8", ",", " "}, {"C.UTF-8", ".", ","},     {"C.UTF-8", ",", "."},
+    {"de_DE.UTF-8", ".", ","},
+    {"de_DE.UTF-8", ",", "."},
+    {"fr_FR.UTF-8", ".", ","},
+    {"fr_FR.UTF-8", ",", " "},
+    {"C.UTF-8", ".", ","},
+    {"C.UTF-8", ",", "."},
+    {"fr_FR.UTF-8", ",", "\xE2\x80\xAF"},
 };
 
 // A test name for a case, such as "de_DE_comma".

@@ -156,16 +156,13 @@ class WebItemTransferPage : public WebFormPage {
     LProfile profile(business.szFolder);
     char szQuantity[kLTextSize];
     GetValueTrimmed(kQuantityId, szQuantity);
-    char szChecked[kLTextSize];
-    LStrCopyN(szChecked, szQuantity, sizeof szChecked);
-    if (szQuantity[0] == 0 || !ValidateNumberText(&profile, szChecked)) {
+    double dQuantity = 0;
+    const LQuantityReading reading = ReadQuantityAsStored(&profile, szQuantity, &dQuantity);
+    if (szQuantity[0] == 0 || reading == LQuantityReading::kNotANumber || reading == LQuantityReading::kTooLarge) {
       SetControlError(kQuantityId, kQuantityInvalid);
       return false;
     }
-    // One that rounds to nothing at the stock's decimals asks for nothing.
-    const double typed = ParseQuantity(&profile, szQuantity);
-    double rounded = 0;
-    if (!(typed > 0) || FitStoredQuantity(&profile, typed, &rounded) == LQuantityFit::kRoundsToZero) {
+    if (reading == LQuantityReading::kRoundsToZero || !(dQuantity > 0)) {
       SetControlError(kQuantityId, kQuantityNotPositive);
       return false;
     }

@@ -108,9 +108,10 @@ TEST_F(LItemSheetSaveTest, RowsSupplierAndPicture) {
   EXPECT_EQ(KTest::SnapshotTables(folder, {"Suppliers"}).find("Name=Bolt%20Co") != std::string::npos, true);
 }
 
-// The location row dialog takes plain numbers; the browser's inventory page
-// reads them in the business's format and words its refusals its own way.
-// The order of the checks is the same.
+// The location row dialog and the browser's inventory page read the numbers
+// as every typed number is read (the business's format, or a plain number
+// with '.') and round them to the row's decimals; they word their refusals
+// each its own way. The order of the checks is the same.
 TEST_F(LItemSheetSaveTest, StockRowChecks) {
   const LStockRowRules* dialog = &kLocationRowRules;
   const LStockRowRules* page = &kInventoryPageRowRules;
@@ -127,7 +128,10 @@ TEST_F(LItemSheetSaveTest, StockRowChecks) {
   const Case cases[] = {
       {dialog, "2.5", "4", "1", "", "", "2.5|4|1", {2.5, 4, 1}},
       {dialog, "0", "0", "0", "", "", "0|0|0", {0, 0, 0}},
-      {dialog, "1,000", "4", "1", "Wrong number format!", kRowFieldQuantity, "", {}},
+      {dialog, "1,000", "4", "1", "", "", "1,000|4|1", {1000, 4, 1}},
+      {dialog, "2,5", "4", "1", "Wrong number format!", kRowFieldQuantity, "", {}},
+      {dialog, "2.3333", "4", "1", "", "", "2.33|4|1", {2.33, 4, 1}},
+      {dialog, "1", "4", "0.001", "The entered value \"0.001\" is too small.", kRowFieldWarning, "", {}},
       {dialog, "1", "4x", "1", "Wrong number format!", kRowFieldIdeal, "", {}},
       {dialog, "-1", "4", "1", "Quantity must be positive.", kRowFieldQuantity, "", {}},
       {dialog, "1", "-4", "1", "Ideal Qty must be positive.", kRowFieldIdeal, "", {}},

@@ -110,6 +110,8 @@ TEST_P(CostUnderLocaleTest, ACostShownIsSavedBackUnchanged) {
   }));
   profile.LoadOptions();
 
+  const std::string options = KTest::ReadFile(folder + "/Misc/Options.dat");
+
   KTest::ScopedProcessLocale locale(c.locale);
   ASSERT_TRUE(locale.ok()) << locale.why();
   const std::string typed = std::string("$1") + c.thousands + "234" + c.decimal + "56";
@@ -121,6 +123,8 @@ TEST_P(CostUnderLocaleTest, ACostShownIsSavedBackUnchanged) {
   ASSERT_TRUE(SaveCost(&profile, key, ShownCost(&profile, key).c_str(), savedKey, &refusal)) << refusal.szMessage;
   const std::string item = KTest::ReadFile(folder + "/Items/" + key + ".dat");
   EXPECT_NE(item.find("Value=123456&CostDigits=2"), std::string::npos) << item;
+  // Reading the business's format leaves its record as it was.
+  EXPECT_EQ(KTest::ReadFile(folder + "/Misc/Options.dat"), options);
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalesAndBusinesses, CostUnderLocaleTest, ::testing::ValuesIn(KTest::kLocaleCases),

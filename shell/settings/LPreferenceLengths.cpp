@@ -7,7 +7,6 @@
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LNumberText.h"
-#include "inventory/LQuantityFormat.h"
 
 namespace {
 
@@ -32,13 +31,13 @@ bool ParsePreferenceLength(const LProfileNumberFormat* pFormat, i32 units, const
   char number[kLTextSize];
   LStrCopyN(number, text != nullptr ? text : "", kLTextSize);
   LTrimSpaces(number);
-  if (number[0] == 0 || number[0] == '-' || !ValidateNumberText(pFormat, number) || number[0] == 0 ||
-      std::strcmp(number, "-") == 0) {
+  double value = 0;
+  // A length has digits: "", "-" and "+" are none.
+  if (number[0] == '-' || std::strpbrk(number, "0123456789") == nullptr ||
+      ReadEnteredQuantity(pFormat, number, &value) != LEnteredNumber::kValid) {
     LStrCopyN(message, kMessageNotPositiveNumber, kLTextSize);
     return false;
   }
-  // The check leaves digits and the business's decimal character.
-  const double value = ParseQuantity(pFormat, number);
   const double inches = units == kUnitsInches ? value : value / kMillimetresPerInch;
   const char* unitText = units == kUnitsInches ? "in" : "mm";
   char limit[kLTextSize];

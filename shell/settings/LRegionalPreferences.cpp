@@ -8,6 +8,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LUtf.h"
 #include "inventory/BusinessEnumerator.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LNumberText.h"
@@ -133,7 +134,10 @@ bool SaveRegionalSettings(const LProfile* pProfile, const LRegionalEdit& edit, L
       options->SetString(kOptionsThousandsSymbol, thousands);
     } else {
       TrimmedCopy(thousands, text);
-      if (std::strlen(text) > 1) {
+      // One character, of however many bytes: a business made under fr_FR by
+      // the earlier version groups with U+202F, and keeps it when its
+      // settings are confirmed unchanged.
+      if (LUtf8CodePointCount(text) > 1) {
         refusal->Set("The thousands symbol must be a single character", kRegionalFieldThousandsSymbol);
         return;
       }

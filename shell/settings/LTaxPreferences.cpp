@@ -6,7 +6,6 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "inventory/LTaxSettingsRecord.h"
 
 namespace {
@@ -15,9 +14,7 @@ bool ParseRate(const LProfile* pProfile, const char* text, double* pRate) {
   char number[kLTextSize];
   LStrCopyN(number, text != nullptr ? text : "", kLTextSize);
   LTrimSpaces(number);
-  if (number[0] == '-' || !ValidateNumberText(pProfile, number)) return false;
-  // The check leaves digits and the business's decimal character.
-  *pRate = ParseQuantity(pProfile, number);
+  if (number[0] == '-' || ReadEnteredQuantity(pProfile, number, pRate) != LEnteredNumber::kValid) return false;
   return *pRate <= 100;
 }
 

@@ -749,6 +749,64 @@ TEST_F(ItemPagesWebTest, BuiltAndNeverStockedItemsIgnoreLocationAndLevelFilters)
 
 namespace {
 
+// The value a page shows in its input of that id ("<missing>" when none).
+std::string InputValue(const std::string& body, const std::string& id) {
+  std::smatch match;
+  if (!std::regex_search(body, match, std::regex("<input[^>]* id='?" + id + "'?[^>]* value='([^']*)'"))) {
+    return "<missing>";
+  }
+  return match[1];
+}
+
+// A business the earlier version made under fr_FR groups thousands with the
+// locale's narrow no-break space (U+202F, three bytes): the item form saved
+// as it is shown, and a purchase at the cost the purchase form shows, are
+// both taken, and reading the business leaves its Options record as it was.
+TEST_F(ItemFormWebTest, ABusinessGroupingWithANarrowSpaceTakesTheAmountsItShows) {
+  ASSERT_TRUE(ServiceData::SetNumberFormat(folder, {",", "\xE2\x80\xAF", "\xE2\x82\xAC", 1}));
+  ServiceData::AddItemWithStock(folder, "Saw", "Shop", 1);
+  LRecord item;
+  ASSERT_TRUE(LoadItem("Saw", &item));
+  const std::string key = item.Key();
+  ASSERT_TRUE(LRecordTable::Update(profile.TablePath(kTableItems), key.c_str(), false, [&](LRecord* saw) {
+    saw->SetString("Value", "123450");
+    saw->SetString("CostDigits", "2");
+    saw->SetString("Price", "250000");
+    saw->SetString("ValueDigits", "2");
+    saw->SetString("Category", toolsKey.c_str());
+    return true;
+  }));
+  const std::string options = ReadFile(folder + "/Misc/Options.dat");
+  StartAndLogon();
+
+  const CurlResult form = Get("itemprop?id=" + key);
+  const std::string cost = InputValue(form.body, "103");
+  const std::string price = InputValue(form.body, "104");
+  EXPECT_EQ(cost,
+            "1\xE2\x80\xAF"
+            "234,50\xE2\x82\xAC");
+  EXPECT_EQ(price,
+            "2\xE2\x80\xAF"
+            "500,00\xE2\x82\xAC");
+  const CurlResult saved =
+      Post({"id=" + key, "101=Saw", "202=Tools", "103=" + cost, "104=" + price, "201=0"}, Token(form.body), "Save");
+  EXPECT_NE(saved.body.find("window.location = 'itemlist'"), std::string::npos) << saved.body.substr(0, 2000);
+  ASSERT_TRUE(LoadItem("Saw", &item));
+  EXPECT_EQ(item.GetInt64("Value", 0), 123450);
+  EXPECT_EQ(item.GetInt64("Price", 0), 250000);
+
+  const CurlResult purchase = Get("itempurchasesell?purchase=true&id=" + key + "&loc=Shop");
+  const std::string shownCost = InputValue(purchase.body, "106");
+  EXPECT_EQ(shownCost, cost);
+  const CurlResult bought =
+      Submit("itempurchasesell",
+             {"id=" + key, "purchase=true", "104=1$Shop", "107=2026-03-04", "101=2", "105=Acme", "106=" + shownCost},
+             Token(purchase.body));
+  EXPECT_NE(bought.body.find("window.location = 'itemlist'"), std::string::npos) << bought.body.substr(0, 2000);
+  EXPECT_DOUBLE_EQ(ServiceData::ItemQuantity(folder, "Saw"), 3);
+  EXPECT_EQ(ReadFile(folder + "/Misc/Options.dat"), options);
+}
+
 TEST_F(ItemFormWebTest, StockRowsCarriedFromTheInventoryTabAreSavedOverUnchangedStockOnly) {
   ServiceData::AddItemWithStock(folder, "Tape", "Shop", 3);
   LRecord item;

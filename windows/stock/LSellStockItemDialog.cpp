@@ -99,7 +99,9 @@ void LSellStockItemDialog::UpdateStockLines() {
   const double warning = item.GetDouble(kItemWarnQuantity);
   char typedText[kLTextSize];
   GetItemText(kQuantityId, typedText);
-  const double typed = LLocaleFormatTextToFloat(pProfile_->DecimalSymbol, typedText);
+  // The stock line follows the box as OK would read it (0 while it is none).
+  double typed = 0;
+  (void)ReadEnteredQuantity(pProfile_, typedText, &typed);
   char number[kLTextSize], line[2 * kLTextSize];
   LLocaleFormatFloatToText(pProfile_, number, quantity);
   snprintf(line, sizeof line, "Items In Stock: %s", number);
@@ -127,22 +129,27 @@ void LSellStockItemDialog::OnCommand(u32 command, u32 extraDetail) {
 
 bool LSellStockItemDialog::OnOK() {
   char quantityText[kLTextSize];
+  char message[kLTextSize];
   GetItemText(kQuantityId, quantityText);
-  if (!IsNumericText(quantityText)) {
-    ShowBubbleTipAtControl(kQuantityId, "Wrong number format!");
+  double quantity = 0;
+  if (!ReadDialogQuantity(pProfile_, quantityText, &quantity, message)) {
+    ShowBubbleTipAtControl(kQuantityId, message);
     return false;
   }
   char code[kLTextSize], location[kLTextSize];
   GetPullDownListSelectedText(kItemId, code);
   GetPullDownListSelectedText(kLocationId, location);
-  const double quantity = LLocaleFormatTextToFloat(pProfile_->DecimalSymbol, quantityText);
   if (!pParent_->IsStockAvailable(code, location, edit_->iRow, quantity)) {
     ShowBubbleTipAtControl(kQuantityId, "Not enough items in stock.");
     return false;
   }
   char priceText[kLTextSize];
   GetItemText(kPriceId, priceText);
-  const i64 price = LLocaleFormatTextToCurrency(pProfile_, priceText);
+  i64 price = 0;
+  if (!ReadDialogAmount(pProfile_, priceText, &price, message)) {
+    ShowBubbleTipAtControl(kPriceId, message);
+    return false;
+  }
   if (price < 0) {
     ShowBubbleTipAtControl(kPriceId, "The value must be positive.");
     return false;

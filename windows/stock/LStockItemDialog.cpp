@@ -78,12 +78,13 @@ void LStockItemDialog::OnCommand(u32 command, u32 extraDetail) {
 
 bool LStockItemDialog::OnOK() {
   char quantityText[kLTextSize];
+  char message[kLTextSize];
   GetItemText(kQuantityId, quantityText);
-  if (!IsNumericText(quantityText)) {
-    ShowBubbleTipAtControl(kQuantityId, "Wrong number format!");
+  double quantity = 0;
+  if (!ReadDialogQuantity(pProfile_, quantityText, &quantity, message)) {
+    ShowBubbleTipAtControl(kQuantityId, message);
     return false;
   }
-  const double quantity = LLocaleFormatTextToFloat(pProfile_->DecimalSymbol, quantityText);
   if (quantity < 0) {
     ShowBubbleTipAtControl(kQuantityId, "Quantity must be positive.");
     return false;
@@ -94,7 +95,11 @@ bool LStockItemDialog::OnOK() {
   }
   char costText[kLTextSize];
   GetItemText(kCostId, costText);
-  const i64 cost = LLocaleFormatTextToCurrency(pProfile_, costText);
+  i64 cost = 0;
+  if (!ReadDialogAmount(pProfile_, costText, &cost, message)) {
+    ShowBubbleTipAtControl(kCostId, message);
+    return false;
+  }
   if (cost < 0) {
     ShowBubbleTipAtControl(kCostId, "The value must be positive.");
     return false;

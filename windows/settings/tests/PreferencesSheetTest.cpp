@@ -442,6 +442,9 @@ TEST_P(PreferencesSheetLocaleTest, OkWithoutAChangeKeepsRatesAndLengths) {
   EXPECT_EQ(Field(kMiscOptions, kOptionsMarginSides), "0.750000");
   EXPECT_EQ(Field(kMiscOptions, kOptionsSupplierShippingMarginLeft), "5.800000");
   EXPECT_EQ(Field(kMiscOptions, kOptionsSupplierShippingMarginTop), "2.500000");
+  // The symbols shown are the symbols kept, of however many bytes.
+  EXPECT_EQ(Field(kMiscOptions, kOptionsDecimalSymbol), c.decimal);
+  EXPECT_EQ(Field(kMiscOptions, kOptionsThousandsSymbol), c.thousands);
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalesAndBusinesses, PreferencesSheetLocaleTest, ::testing::ValuesIn(KTest::kLocaleCases),

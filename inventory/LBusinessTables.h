@@ -28,10 +28,12 @@ inline constexpr int kBusinessTableCount = sizeof kBusinessTableNames / sizeof k
 // The tables whose every record has fields: in them an empty file is a record
 // being made or one a process left unwritten, never a record (no list or
 // look-up shows it). The name lists keep their entries as records without
-// fields, and the settings records of `Misc` may have none.
-inline constexpr const char* kFilledRecordTables[] = {kTableItems,        kTableCategories,      kTableLocations,
-                                                      kTableSuppliers,    kTableCustomers,       kTableOrders,
-                                                      kTableOrdersDrafts, kTableOrdersRecurring, kTableTransfers};
+// fields, the settings records of `Misc` may have none, and the locations and
+// categories of the oldest layouts were keyed by their names and may have no
+// field until the data upgrade numbers them.
+inline constexpr const char* kFilledRecordTables[] = {kTableItems,    kTableSuppliers,    kTableCustomers,
+                                                      kTableOrders,   kTableOrdersDrafts, kTableOrdersRecurring,
+                                                      kTableTransfers};
 // The index of a table name in kBusinessTableNames; -1 for no table of a business.
 int FindBusinessTableIndex(const char* tableName);
 

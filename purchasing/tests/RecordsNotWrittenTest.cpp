@@ -13,9 +13,11 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "foundation/LFileSystem.h"
 #include "foundation/LRecord.h"
+#include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LProfile.h"
@@ -68,9 +70,10 @@ TEST(RecordsNotWrittenTest, AFullDiskLeavesNoEmptySupplierOrOrder) {
 
 // A process killed between claiming order 10000 (its file made empty) and
 // writing it, and one killed between making supplier 2's file and writing
-// it: when the business is next opened, both go and their keys are free,
-// while an empty file made a moment ago (a save in progress) stays.
-TEST(RecordsNotWrittenTest, EmptyRecordsAKilledSaveLeftGoWhenTheBusinessOpens) {
+// it: opening the business looks at no record, and the next lists that walk
+// the tables pass both over, remove them and free their keys, while an empty
+// file made a moment ago (a save in progress) stays.
+TEST(RecordsNotWrittenTest, EmptyRecordsAKilledSaveLeftGoWhenAListWalksThem) {
   const std::string folder = KTest::MakeTempDir("killed");
   const pid_t child = fork();
   if (child == 0) {
@@ -94,6 +97,16 @@ TEST(RecordsNotWrittenTest, EmptyRecordsAKilledSaveLeftGoWhenTheBusinessOpens) {
   ASSERT_TRUE(KTest::WriteFile(folder + "/Orders/10001.dat", ""));
 
   LProfile profile(folder.c_str());
+  EXPECT_EQ(Listing(folder + "/Orders"), "10000.dat 10001.dat ") << "opening walks no table";
+  for (const char* table : {kTableOrders, kTableSuppliers}) {
+    std::vector<std::string> keys;
+    LRecord record;
+    for (auto pEnum = LRecordTable::Enumerate(profile.TablePath(table), &record); record.IsBound();
+         pEnum->Next(&record)) {
+      keys.push_back(record.Key());
+    }
+    EXPECT_EQ(keys, std::vector<std::string>(std::string(table) == kTableSuppliers ? 1 : 0, "1")) << table;
+  }
   EXPECT_EQ(Listing(folder + "/Orders"), "10001.dat ");
   EXPECT_EQ(Listing(folder + "/Suppliers"), "1.dat ");
   EXPECT_EQ(KTest::ReadFile(folder + "/Suppliers/1.dat"), "Name=Acme");

@@ -481,7 +481,7 @@ TEST_F(RefusedValuesWriteNothingTest, RefusalsNamingNewRecordsWriteNoneOfThem) {
        "You tried to import item(s), but there is an error in the file:\n\r'itemunitvalue' is too large"},
       {"transfer request of 10^20 by a new requester",
        [&](std::string* message) { return requestTransfer("100000000000000000000", "Newperson", message); },
-       "Not enough items."},
+       "The input value is not valid."},
       {"transfer request of 6 (5 held) by a new requester",
        [&](std::string* message) { return requestTransfer("6", "Newperson", message); }, "Not enough items."},
   };

@@ -504,8 +504,12 @@ TEST_F(WebFormPagesTest, TransferRequestCountsPendingRequestsFromTheOrigin) {
   EXPECT_TRUE(ReadTable(folder, kTableTransfers, "Status").empty());
   // A refused request writes nothing at all: not the new requester it names.
   const std::string before = BusinessFiles(folder);
-  for (const char* quantity : {"100000000000000000000", "11"}) {
-    EXPECT_TRUE(Says(request("Store", "Back", quantity, "Newperson"), "Not enough items.")) << quantity;
+  const struct {
+    const char* quantity;
+    const char* message;
+  } refused[] = {{"100000000000000000000", "The quantity is not valid."}, {"11", "Not enough items."}};
+  for (const auto& [quantity, message] : refused) {
+    EXPECT_TRUE(Says(request("Store", "Back", quantity, "Newperson"), message)) << quantity;
     EXPECT_EQ(BusinessFiles(folder), before) << quantity;
   }
   EXPECT_FALSE(ServiceData::RecordExists(folder, kTableSalesPerson, "Newperson"));

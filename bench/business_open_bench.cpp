@@ -25,6 +25,7 @@
 
 #include "bench/BenchBusiness.h"
 #include "foundation/LFileSystem.h"
+#include "foundation/LInvariantNumbers.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemListRows.h"
 #include "inventory/LProfile.h"
@@ -57,6 +58,14 @@ u64 StatEveryRecord(const std::string& folder) {
   return files;
 }
 
+// Figures are written with "." whatever the locale: the parent reads back
+// what its children print.
+std::string Fixed(double value, i32 decimals) {
+  char text[64];
+  (void)LFormatFixedInvariant(text, sizeof text, value, decimals);
+  return text;
+}
+
 // The child's part: one measure, its milliseconds on stdout.
 int Child(const char* folder, const char* what) {
   const auto start = BenchClock::now();
@@ -70,7 +79,7 @@ int Child(const char* folder, const char* what) {
     ListItemRows(&profile, {}, &rows);
     if (rows.empty()) return 1;
   }
-  std::printf("%.3f\n", BenchMsSince(start));
+  std::printf("%s\n", Fixed(BenchMsSince(start), 3).c_str());
   return 0;
 }
 
@@ -99,7 +108,7 @@ double InNewProcess(const char* self, const std::string& folder, const char* wha
   int status = 0;
   (void)waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::atof(text.c_str());
+  return LLeadingDoubleInvariant(text.c_str());
 }
 
 double Median(const char* self, const std::string& folder, const char* what) {
@@ -148,9 +157,11 @@ int main(int argc, char** argv) {
   const double rows = Median(selfPath, business.folder, kRows);
   std::printf("items %d, record files %llu, median of %d fresh processes each\n", items,
               static_cast<unsigned long long>(StatEveryRecord(business.folder)), kRuns);
-  std::printf("bare stat of every record file: %.1f ms\n", bareStat);
-  std::printf("opening the business: %.1f ms (x%.3f the bare stat)\n", open, open / bareStat);
-  std::printf("item rows from the first opening: %.1f ms (opening x%.3f of it)\n", rows, open / rows);
+  std::printf("bare stat of every record file: %s ms\n", Fixed(bareStat, 1).c_str());
+  std::printf("opening the business: %s ms (x%s the bare stat)\n", Fixed(open, 1).c_str(),
+              Fixed(open / bareStat, 3).c_str());
+  std::printf("item rows from the first opening: %s ms (opening x%s of it)\n", Fixed(rows, 1).c_str(),
+              Fixed(open / rows, 3).c_str());
   std::printf("load before: %s; after: %s\n", loadBefore.c_str(), BenchLoadAverage().c_str());
   LDeleteFolder(home);
   return 0;

@@ -52,4 +52,12 @@ if [ -n "${KESTROVA_TEST_WINDOW_MANAGER:-}" ]; then
     sleep 0.1
   done
 fi
+# The tests' programs meet no bus of a desktop session running beside them
+# (a developer's own, with its accessibility bus and notification daemon):
+# a runtime folder of their own, and no session or accessibility bus address
+# handed down.
+mkdir -m 700 "$dir/run"
+XDG_RUNTIME_DIR="$dir/run"
+export XDG_RUNTIME_DIR
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 QT_QPA_PLATFORM=xcb "$@"

@@ -232,6 +232,7 @@ class SessionBus:
             except subprocess.TimeoutExpired:
                 self.daemon.kill()
                 self.daemon.wait()
+        self.daemon.stdout.close()
 
 
 class Display:

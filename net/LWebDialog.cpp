@@ -390,9 +390,11 @@ void LWebDialog::WriteForm() {
     (void)pRequest->PrintfHtml("<tr class=dc><td%s>%H</td>", bButtonsOnTop ? "" : " colspan=2", szHeading);
   if (bButtonsOnTop) WriteButtonRow("top");
   if (szHeading[0] != 0) (void)LWebSendText(pRequest, "</tr>");
+  // The grid of labels and fields; the style sheet keeps its label column as
+  // wide as the labels.
   (void)pRequest->PrintfHtml(
       "<tr style='background-color:#fbfbfb;'><td colspan=2 style='%sborder-bottom: 1px solid #bbbbbb;'><table "
-      "border=0>",
+      "border=0 class=controlgrid>",
       szHeading[0] == 0 && bButtonsOnTop ? "border-top: 1px solid #bbbbbb; " : "");
   AddControls();
   (void)LWebSendText(pRequest, "</table></td></tr>");

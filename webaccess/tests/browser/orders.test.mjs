@@ -9,26 +9,29 @@
 // (the stored orders read back from their files); the live totals leaving
 // out, and showing as not read, the lines Record refuses; an order no amount
 // can total refused by all four buttons with nothing written; codes and
-// descriptions holding & < > ' ; picked from a row's drop-down as they are.
+// descriptions holding & < > ' ; picked from a row's drop-down as they are;
+// the order form's labels beside their fields at 1366 x 768 whatever its
+// lines hold.
 //
 // Usage: node orders.test.mjs <fixture> <kestrova> <client files folder>
 // KESTROVA_BROWSER_MODULES names the node_modules folder with playwright-core.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { byId, startService, stopService } from '../../../net/tests/browser/harness.mjs';
 import { assertEditableDropDownsFit } from './editabledropdowns.mjs';
 
 // What each business writes: the cost of a Tape, two of them, the tax on
-// two, the total with the tax, and the totals once a Part (2.00) is added.
+// two, the total with the tax (of one Tape, of two), and the totals once a
+// Part (2.00) is added.
 const kFormats = [
   { name: 'euro', tape: '1.234,56€', twoTapes: '2.469,12€', tax: 'GST:246,91€', subtotal: 'Subtotal:2.469,12€',
-    total: 'Total:2.716,03€', withPart: 'Total:2.718,23€', fifteenTapes: '18.518,40€', part: '2,20€',
-    bolt: '3,25€', washer: '1,50€', largest: '99.999.999.999,99' },
+    total: 'Total:2.716,03€', oneTape: 'Total:1.358,02€', withPart: 'Total:2.718,23€', fifteenTapes: '18.518,40€',
+    part: '2,20€', bolt: '3,25€', washer: '1,50€', largest: '99.999.999.999,99' },
   { name: 'dollar', tape: '$1,234.56', twoTapes: '$2,469.12', tax: 'GST:$246.91', subtotal: 'Subtotal:$2,469.12',
-    total: 'Total:$2,716.03', withPart: 'Total:$2,718.23', fifteenTapes: '$18,518.40', part: '$2.20',
-    bolt: '$3.25', washer: '$1.50', largest: '99,999,999,999.99' },
+    total: 'Total:$2,716.03', oneTape: 'Total:$1,358.02', withPart: 'Total:$2,718.23', fifteenTapes: '$18,518.40',
+    part: '$2.20', bolt: '$3.25', washer: '$1.50', largest: '99,999,999,999.99' },
 ];
 
 // The items whose codes and descriptions hold & < > ' and ";".
@@ -128,6 +131,43 @@ function errorAbove(id) {
   let row = document.getElementById('invalidTag');
   while (row && row.tagName != 'TR') row = row.parentNode;
   return row != null && row.nextElementSibling != null && row.nextElementSibling.contains(document.getElementById(id));
+}
+
+// The order form's label and field pairs as the browser lays them out: for
+// each row of the form's grid (the table holding the Issue Date box) with a
+// label in its first cell and a control in its second, where the label's
+// text ends and where its control begins; and how wide the page is against
+// the window.
+function formLayout() {
+  const grid = document.getElementById('103').closest('table');
+  const pairs = [];
+  for (const row of grid.rows) {
+    if (row.cells.length < 2 || row.cells[0].colSpan > 1) continue;
+    const text = row.cells[0].textContent.trim();
+    const field = row.cells[1].querySelector('input:not([type=hidden]), select, textarea');
+    if (text === '' || field === null) continue;
+    const range = document.createRange();
+    range.selectNodeContents(row.cells[0]);
+    const label = range.getBoundingClientRect();
+    pairs.push({ text, labelLeft: label.left, labelRight: label.right, fieldLeft: field.getBoundingClientRect().left });
+  }
+  return { pairs, scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth };
+}
+
+// Labels beside their fields: every label ends before its field begins, the
+// fields begin within 40 pixels of the widest label's end (the labels are
+// left-aligned in their column, so a shorter one ends further left by its
+// own shortness only), and the page does not scroll sideways.
+async function assertLabelsBesideFields(page, when) {
+  const layout = await page.evaluate(formLayout);
+  const where = `${when}: ${JSON.stringify(layout)}`;
+  assert.ok(layout.pairs.length >= 10, `the form's labelled fields, ${where}`);
+  const widest = Math.max(...layout.pairs.map((pair) => pair.labelRight));
+  for (const pair of layout.pairs) {
+    assert.ok(pair.labelRight <= pair.fieldLeft, `"${pair.text}" ends before its field, ${where}`);
+    assert.ok(pair.fieldLeft - widest <= 40, `"${pair.text}" has its field beside the labels, ${where}`);
+  }
+  assert.ok(layout.scrollWidth <= layout.innerWidth, `no sideways scrolling, ${where}`);
 }
 
 for (const format of kFormats) {
@@ -397,6 +437,33 @@ for (const format of kFormats) {
       await page.setViewportSize({ width: 1280, height: 860 });
       await page.goto(run.baseUrl + 'orderprop?type=recorded');
       await assertEditableDropDownsFit(page, 1);
+      await page.close();
+    });
+
+    // At 1366 x 768: a line added, then one whose code and description are
+    // far longer than their boxes; the labels stay beside their fields.
+    test('the order form keeps its labels beside their fields whatever its lines hold', async () => {
+      const screens = process.env.KESTROVA_SCREENS ?? path.join(run.work, 'screens');
+      mkdirSync(screens, { recursive: true });
+      const page = await run.context.newPage();
+      page.on('dialog', (dialog) => dialog.accept());
+      await page.setViewportSize({ width: 1366, height: 768 });
+      await page.goto(run.baseUrl + 'orderprop?type=recorded');
+      await page.waitForLoadState('networkidle');
+      await assertLabelsBesideFields(page, 'no line');
+      await byId(page, '101').fill('Acme');
+      await byId(page, '200').click();
+      await byId(page, '2002').fill('Tape');
+      await byId(page, '2002').dispatchEvent('change');
+      await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.oneTape);
+      await assertLabelsBesideFields(page, 'one line');
+      await byId(page, '200').click();
+      await byId(page, '2007').fill('COFFEE-BEANS-ETHIOPIA-YIRGACHEFFE-1000G-WHOLE');
+      await byId(page, '2008').fill('Whole coffee beans, Ethiopia Yirgacheffe, washed, light roast, 1 kg bag');
+      await byId(page, '2008').press('Tab');
+      await assertLabelsBesideFields(page, 'a line with a long code and description');
+      await assertEditableDropDownsFit(page, 1);
+      await page.screenshot({ path: path.join(screens, `web_order_form_lines_${format.name}.png`), fullPage: true });
       await page.close();
     });
 

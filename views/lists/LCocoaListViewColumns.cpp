@@ -191,16 +191,23 @@ LCocoaListViewManager::ColumnNeed LCocoaListViewManager::columnNeed(int tableCol
   // cell with a control (a pull-down), room for its button, measured in the
   // font the cells are drawn in (the list's own font is larger, and texts
   // measured in it fitted columns the cells then cut).
-  const QFontMetrics metrics(CellFont());
+  const QFontMetricsF metrics(CellFont());
   const i32 rows = std::min(rowCount(), kFitMeasuredRows);
   char text[kLTextSize];
   for (i32 row = 0; row < rows; row++) {
     getItemText(text, row, data);
     const QString shown = LQStringFromUTF8(text);
     if (shown.isEmpty()) continue;
-    int cell = metrics.horizontalAdvance(shown) + kCellMargins;
+    int cell = int(std::ceil(metrics.horizontalAdvance(shown)));
     LTreeNode* node = treeNodeOfRow(row, nullptr);
-    if (node && cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() != 0) cell += kCellButton;
+    // Only buttons and pull-downs are drawn as controls; a cell edited in
+    // a field shows its text as any other.
+    const int kind = node ? cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() : 0;
+    if (kind == 2 || kind == 3) {
+      cell += LCocoaOutlineViewCellDelegate::pullDownFrame(listView, kind, listView->rowHeight(row));
+    } else {
+      cell += kCellMargins + (kind == 1 ? kCellButton : 0);
+    }
     need.whole = std::max(need.whole, cell);
     if (!shown.trimmed().contains(QLatin1Char(' '))) need.words = std::max(need.words, cell);
   }
@@ -348,7 +355,16 @@ void LCocoaListViewManager::widthChanged(bool bNarrowed) {
   // Shortened texts are fitted afresh at any new width: a wider list gives
   // them room, and a narrower one (a scroll bar that came) would otherwise
   // take its room from a stretch column already down to its title.
-  if (bTextsShortened || (bNarrowed && listView->shownColumnsWidth() > listView->viewport()->width())) {
+  // A stretch column that gave way below what it was fitted to (the free
+  // width goes to and comes from the stretch columns first) is fitted
+  // afresh as well: the columns then give way by what their texts need, and
+  // a code in the stretch column is not shortened beside a whole sentence.
+  bool bStretchGaveWay = false;
+  for (int column : listView->ShownStretchColumns()) {
+    bStretchGaveWay = bStretchGaveWay || Header()->sectionSize(column) < leastWidth(column);
+  }
+  if (bTextsShortened || bStretchGaveWay ||
+      (bNarrowed && listView->shownColumnsWidth() > listView->viewport()->width())) {
     fitColumnsToWidth();
   }
 }

@@ -55,6 +55,8 @@ class LCocoaListViewImpl : public LCocoaRowsView<QTableView> {
   void fitStretchColumns();
   // The widths of the shown columns together.
   int shownColumnsWidth() const;
+  // The stretch columns not hidden (table order).
+  std::vector<int> ShownStretchColumns() const;
   // A stretch column is being sized below its minimum by fitStretchColumns.
   bool stretchGivingWay() const { return bGivingWay; }
 
@@ -72,7 +74,6 @@ class LCocoaListViewImpl : public LCocoaRowsView<QTableView> {
  private:
   LRectangle DeviceBounds(const QRect& rect) const;
   QModelIndex ShownIndex(i32 row, int tableColumn) const;
-  std::vector<int> ShownStretchColumns() const;
   void FollowViewportWidth();
   // The first time the list shows: the stretch columns take the free width,
   // and a list fitted to its texts before it showed (with room kept for a

@@ -262,7 +262,9 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   LListViewDropDownHandler* pDropDownHandler = nullptr;
   LListViewExtColumnHandler* pExtColumnsHandler = nullptr;
   bool bHasCheckboxColumn = false;
-  bool bFitOnFill = false;
+  // Every list fits its columns to its texts when its rows are filled (the
+  // declared widths cut long names beside empty, wide columns).
+  bool bFitOnFill = true;
   bool bColumnsSizedByUser = false;
   bool bFitting = false;
   i32 iColumnsChangeCommand = -1;

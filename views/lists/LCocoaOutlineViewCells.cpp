@@ -139,8 +139,24 @@ void LCocoaOutlineViewCellDelegate::PaintControlCell(QPainter* painter, const QS
   combo.state = enabled;
   combo.editable = kind == 3;
   combo.frame = false;
+  // In the cells' font, as the texts beside it and as its column is sized.
+  painter->save();
+  painter->setFont(opt.font);
   style->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, widget);
   style->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, widget);
+  painter->restore();
+}
+
+int LCocoaOutlineViewCellDelegate::pullDownFrame(const QWidget* widget, int kind, int height) {
+  QStyleOptionComboBox combo;
+  constexpr int kWidth = 200;
+  combo.rect = QRect(0, 0, kWidth, height);
+  combo.editable = kind == 3;
+  combo.frame = false;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  const QRect field = style->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, widget);
+  // The label is drawn a pixel inside the field on each side.
+  return kWidth - field.width() + 2;
 }
 
 QWidget* LCocoaOutlineViewCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -231,10 +247,12 @@ LCocoaOutlineViewHeader::LCocoaOutlineViewHeader(LCocoaOutlineViewImpl* view)
 
 QRect LCocoaOutlineViewHeader::titleRectForBounds(const QRect& bounds, Qt::Alignment alignment, bool bArrow) {
   const QRect title = bounds.adjusted(3, 0, -3, 0);
-  // Right-aligned titles always leave the indicator's room (kArrowRoom
-  // with the margin above); the others only where it shows.
+  // Right-aligned titles leave the indicator's room (kArrowRoom with the
+  // margin above) on any header that sorts, so that they stay in place
+  // whichever column is sorted; the others only where it shows. A header
+  // that never sorts keeps no room for it.
   constexpr int kArrowRoom = 14;
-  if (alignment & Qt::AlignRight) return title.adjusted(0, 0, -20, 0);
+  if (alignment & Qt::AlignRight) return bArrow ? title.adjusted(0, 0, -20, 0) : title;
   const QRect clear = bArrow ? title.adjusted(0, 0, -kArrowRoom, 0) : title;
   if (alignment & Qt::AlignHCenter) return clear;
   return clear.adjusted(10, 0, 0, 0);
@@ -277,7 +295,8 @@ void LCocoaOutlineViewHeader::paintSection(QPainter* painter, const QRect& rect,
   painter->save();
   painter->setFont(font);
   painter->setPen(palette().color(QPalette::ButtonText));
-  const QRect titleRect = titleRectForBounds(rect, alignment, bSorted);
+  const bool bArrowRoom = (alignment & Qt::AlignRight) ? pView->_sortableHeader : bSorted;
+  const QRect titleRect = titleRectForBounds(rect, alignment, bArrowRoom);
   const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, titleRect.width());
   painter->drawText(titleRect, int(alignment | Qt::AlignVCenter), shown);
   painter->restore();

@@ -32,6 +32,9 @@ class LCocoaOutlineViewCellDelegate : public QStyledItemDelegate {
   // opens in it wants to be, so neither the cell nor the open control clips
   // its text.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // What a pull-down cell (kind 2, or 3 with an edit field) of a row that
+  // high takes beside its text: its arrow and the margins of its label.
+  static int pullDownFrame(const QWidget* widget, int kind, int height);
   // A disabled list draws the rows' own text colour greyed as the palette
   // greys a text; other colours (a warning's red) stay.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -87,7 +90,8 @@ class LCocoaOutlineViewHeader : public QHeaderView {
   LCocoaOutlineViewHeader(LCocoaOutlineViewImpl* view);
 
   // Where a title is drawn inside a section's rectangle; bArrow: clear of the
-  // sort indicator at the section's right end.
+  // sort indicator at the section's right end (for a right-aligned title:
+  // on a header that sorts).
   static QRect titleRectForBounds(const QRect& bounds, Qt::Alignment alignment, bool bArrow = false);
   // The font of the titles, and the width of a section that shows the title
   // whole (bArrow: beside the sort indicator).

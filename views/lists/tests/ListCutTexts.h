@@ -4,16 +4,19 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "views/LQStringFromUTF8.h"
 #include "views/lists/LCocoaListViewImpl.h"
 #include "views/lists/LCocoaListViewManager.h"
 #include "views/lists/LCocoaOutlineViewCells.h"
+#include "views/lists/LCocoaOutlineViewModel.h"
 #include "views/lists/LWindowLists.h"
 
 // What a person would find cut in a list window's list: each shown column
@@ -63,7 +66,9 @@ inline ListColumnsMeasure MeasureListColumns(LWindow* window, i32 id) {
     const QString title = view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const auto alignment =
         Qt::Alignment(view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
-    if (LCocoaOutlineViewHeader::titleWidth(title, alignment) > width) {
+    // Right-aligned titles of a sorting header keep clear of the indicator.
+    const bool bArrowRoom = view->_sortableHeader && (alignment & Qt::AlignRight);
+    if (LCocoaOutlineViewHeader::titleWidth(title, alignment, bArrowRoom) > width) {
       measure.cut.push_back({"title \"" + title.toStdString() + "\" in " + std::to_string(width) + " px", true});
     }
     // A sorting header may show its indicator on any column.
@@ -124,6 +129,65 @@ inline std::vector<std::string> CutTextsThatShouldShow(LWindow* window, i32 id) 
   }
   if (!measure.cut.empty()) cut.insert(cut.end(), measure.roomyEmpty.begin(), measure.roomyEmpty.end());
   return cut;
+}
+
+// The room a cell gives its text as the view draws it: the column's width
+// less the text margins on both sides, or, for a cell that draws a
+// pull-down, the pull-down's text field.
+inline int CellTextRoom(LCocoaListViewImpl* view, const QModelIndex& index) {
+  const int width = view->horizontalHeader()->sectionSize(index.column());
+  const int kind = index.data(LCocoaOutlineViewModel::kCellKindRole).toInt();
+  if (kind == 2 || kind == 3) {
+    QStyleOptionComboBox combo;
+    combo.rect = QRect(0, 0, width, view->rowHeight(index.row()));
+    combo.frame = false;
+    combo.editable = kind == 3;
+    // The label is drawn a pixel inside the field on each side.
+    return view->style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, view).width() - 2;
+  }
+  return width - 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
+// Each {cell text, its part that must show} whose part does not show whole
+// in the list: a cell holding the text (its blanks at the ends aside) whose
+// room (CellTextRoom) is narrower than the part in the cell's font, or a
+// text no shown cell holds. Empty when every part shows whole.
+inline std::vector<std::string> PartsNotWhole(LWindow* window, i32 id,
+                                              const std::vector<std::pair<std::string, std::string>>& parts) {
+  std::vector<std::string> notWhole;
+  LCocoaListViewImpl* view = LWindowLists::GetListView(window, id);
+  if (!view) return {"no list " + std::to_string(id)};
+  for (const auto& [wanted, part] : parts) {
+    const QString text = LQStringFromUTF8(wanted.c_str());
+    bool bFound = false;
+    for (int column = 0; column < view->model()->columnCount(); column++) {
+      if (view->isColumnHidden(column)) continue;
+      for (int row = 0; row < view->model()->rowCount(); row++) {
+        const QModelIndex index = view->model()->index(row, column);
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        if (shown.trimmed() != text) continue;
+        bFound = true;
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetricsF metrics(font.isValid() ? font.value<QFont>() : view->font());
+        const QString measured = part == wanted ? shown : LQStringFromUTF8(part.c_str());
+        const int need = int(std::ceil(metrics.horizontalAdvance(measured)));
+        const int room = CellTextRoom(view, index);
+        if (need > room) {
+          notWhole.push_back("\"" + part + "\" of \"" + wanted + "\" needs " + std::to_string(need) + " px in " +
+                             std::to_string(room) + " px (column " + std::to_string(column) + ")");
+        }
+      }
+    }
+    if (!bFound) notWhole.push_back("\"" + wanted + "\" in no cell");
+  }
+  return notWhole;
+}
+
+// Each of texts that does not show whole in the list (PartsNotWhole).
+inline std::vector<std::string> TextsNotWhole(LWindow* window, i32 id, const std::vector<std::string>& texts) {
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (const std::string& text : texts) parts.emplace_back(text, text);
+  return PartsNotWhole(window, id, parts);
 }
 
 }  // namespace KListTest

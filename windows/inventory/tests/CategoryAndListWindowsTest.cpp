@@ -159,4 +159,24 @@ TEST_F(CategoryAndListWindowsTest, NameListsAddEditRefuseDuplicatesAndChoose) {
             (std::vector<std::string>{"Ship By Not Added: Post exists in the list. Please enter another name."}));
 }
 
+// A long category name in the categories window of its own size: the name
+// shows whole, the empty sub-category column beside it giving the room.
+TEST_F(CategoryAndListWindowsTest, ALongCategoryNameShowsWholeBesideAnEmptySubcategoryColumn) {
+  (void)AddRecord(kTableCategories, {{"Name", "Beverages and Groceries"}});
+  (void)AddRecord(kTableCategories, {{"Name", "Cleaning and Household Supplies"}, {"Subcategory", "Floors"}});
+  std::vector<std::string> notWhole, cut;
+  WhenModal([&] {
+    notWhole = KListTest::TextsNotWhole(
+        Modal(), CategoryListWindow::kListId,
+        {"Beverages and Groceries", "Cleaning and Household Supplies", "Garden", "Tools", "Hand,Power", "Floors"});
+    cut = KListTest::CutListTexts(Modal(), CategoryListWindow::kListId);
+    KDialogTest::SaveModal("categories-long-names");
+    CloseList(CategoryListWindow::kListId);
+  });
+  char chosen[kLTextSize] = {};
+  (void)RunCategoryListWindow(nullptr, profile.get(), /*bChoose=*/false, chosen);
+  EXPECT_THAT(notWhole, ::testing::IsEmpty());
+  EXPECT_THAT(cut, ::testing::IsEmpty());
+}
+
 }  // namespace

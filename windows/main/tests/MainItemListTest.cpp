@@ -558,3 +558,48 @@ TEST_F(MainItemListTest, AmountsAndCodesShowWholeWithTheLongTextsOfARealShop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shop's long codes, category name and amounts in a main window brought
+// from a wider screen's size to a 1366 x 768 screen's: the list has no room
+// for the long description whole, and it gives way; the codes (in the
+// column that takes the window's free width), the category, places and
+// amounts show whole, measured in the cells' font.
+TEST_F(MainItemListTest, LongCodesAndNamesShowWholeWhereTheWindowHasRoom) {
+  const std::string groceries = AddCategory("Beverages and Groceries", "");
+  (void)AddItem({{"Name", "COFFEE-BEANS-DARK-ROAST-250G"},
+                 {"Description", "Dark roast coffee beans, whole, roasted in small batches, 250 g bag"},
+                 {"Category", groceries.c_str()},
+                 {"Value", "124900"},
+                 {"Price", "156000"},
+                 {"ValueDigits", "2"},
+                 {"LocationsAndQuantities", "\"1/1249.00/2.00/9.00\","}});
+  (void)AddItem({{"Name", "GREENFIELD-OAT-MILK-1L-CARTON"},
+                 {"Description", "Oat milk, barista edition"},
+                 {"Category", groceries.c_str()},
+                 {"Value", "34850"},
+                 {"Price", "48900"},
+                 {"ValueDigits", "2"},
+                 {"LocationsAndQuantities", "\"1/37.00/2.00/9.00\","}});
+  OpenWindow();
+  EXPECT_TRUE(KWindowTest::WaitFor([&] { return Rows().size() == kAllRows.size() + 2; }));
+  Settle();
+  LCocoaListViewImpl* view = LWindowLists::GetListView(window.get(), kMainListId);
+  for (const int width : {1440, 1366}) {
+    if (window->View()->window()->width() == width) continue;
+    const int before = view->viewport()->width();
+    window->View()->window()->resize(width, 700);
+    EXPECT_TRUE(KWindowTest::WaitFor([&] { return view->viewport()->width() != before; })) << width;
+    QCoreApplication::processEvents();
+  }
+  KWindowTest::SaveScreen(window->View(), "main-window-long-codes-1366");
+  EXPECT_THAT(KListTest::TextsNotWhole(window.get(), kMainListId,
+                                       {"COFFEE-BEANS-DARK-ROAST-250G", "GREENFIELD-OAT-MILK-1L-CARTON",
+                                        "Oat milk, barista edition", "Beverages and Groceries", "$1,249.00",
+                                        "$1,560.00", "$348.50", "$489.00", "Main Warehouse", "1,249", "37"}),
+              ::testing::IsEmpty());
+  EXPECT_THAT(KListTest::CutTextsThatShouldShow(window.get(), kMainListId), ::testing::IsEmpty());
+}
+
+}  // namespace

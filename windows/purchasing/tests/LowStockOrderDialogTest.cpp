@@ -163,4 +163,54 @@ TEST_F(LowStockOrderDialogTest, CodesAndAmountsShowWholeWithTheLongTextsOfARealS
   EXPECT_THAT(cut, ::testing::IsEmpty());
 }
 
+// A shop's long codes and supplier names at the dialog's own size: the
+// codes, places and amounts show whole; the names in the Supplier
+// pull-downs show whole where they are short, and a long one at least its
+// first words, the number columns keeping no more than their titles and
+// amounts need and the description giving way first.
+TEST_F(LowStockOrderDialogTest, LongCodesAndSupplierPullDownsShowWhole) {
+  (void)AddSupplier("Greenfield Wholesale Provisions");
+  (void)AddSupplier("Harbour Lane Traders");
+  (void)AddItem({{"Name", "COFFEE-BEANS-DARK-ROAST-250G"},
+                 {"Description", "Dark roast coffee beans, whole, roasted in small batches"},
+                 {"Value", "124900"},
+                 {"CostDigits", "2"},
+                 {"Supplier", "Greenfield Wholesale Provisions"},
+                 {"LocationsAndQuantities", ("\"" + mainKey + "/3/10/40\",").c_str()},
+                 {"Quantity", "3"}});
+  (void)AddItem({{"Name", "OLIVE-OIL-EXTRA-VIRGIN-750ML"},
+                 {"Description", "Extra virgin olive oil, cold pressed, 750 ml bottle"},
+                 {"Value", "34850"},
+                 {"CostDigits", "2"},
+                 {"Supplier", "Harbour Lane Traders"},
+                 {"LocationsAndQuantities", ("\"" + mainKey + "/7/10/1256\",").c_str()},
+                 {"Quantity", "7"}});
+  std::vector<std::string> notWhole, cut;
+  WhenModal([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    notWhole = KListTest::PartsNotWhole(Dialog(), LowStockOrderDialog::kListId,
+                                        {{"COFFEE-BEANS-DARK-ROAST-250G", "COFFEE-BEANS-DARK-ROAST-250G"},
+                                         {"OLIVE-OIL-EXTRA-VIRGIN-750ML", "OLIVE-OIL-EXTRA-VIRGIN-750ML"},
+                                         {"Main Warehouse", "Main Warehouse"},
+                                         {"Shop Floor", "Shop Floor"},
+                                         {"Acme Tools", "Acme Tools"},
+                                         {"Bolt & Co", "Bolt & Co"},
+                                         {"Greenfield Wholesale Provisions", "Greenfield"},
+                                         {"Harbour Lane Traders", "Harbour"},
+                                         {"$1,249.00", "$1,249.00"},
+                                         {"$348.50", "$348.50"},
+                                         {"$46,213.00", "$46,213.00"},
+                                         {"$435,276.50", "$435,276.50"},
+                                         {"1,249", "1,249"},
+                                         {"1,256", "1,256"},
+                                         {"Sales Tax", "Sales Tax"}});
+    cut = KListTest::CutTextsThatShouldShow(Dialog(), LowStockOrderDialog::kListId);
+    KDialogTest::SaveModal("low-stock-long-codes-and-suppliers");
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunLowStockOrderDialog(nullptr, profile.get()));
+  EXPECT_THAT(notWhole, ::testing::IsEmpty());
+  EXPECT_THAT(cut, ::testing::IsEmpty());
+}
+
 }  // namespace

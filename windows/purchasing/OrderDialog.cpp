@@ -537,22 +537,29 @@ void OrderDialog::OnResize(i32 width, i32 height) {
   const i32 margin = px(12);
   const i32 row = px(32);
   const i32 labelWidth = labels(132, {100, 203, 300});
-  const i32 rightLabelWidth = labels(170, {200, 205});
   const i32 half = (width - 3 * margin) / 2;
   const i32 rightX = 2 * margin + half;
   i32 y = margin;
-  // Supplier and dates.
+  // Supplier and dates. The dates stand at the right edge, their labels as
+  // wide as their texts and the pickers as wide as a date needs; the
+  // supplier's box takes all the room left between its label and them, so a
+  // long name shows whole wherever the dialog has room for it.
+  const i32 rightLabelWidth = labels(0, {200, 205});
+  const QWidget* picker = GetCommandTarget(kIssueDateId);
+  const i32 pickerWidth = std::max(px(110), picker ? px(picker->sizeHint().width()) : px(150));
+  const i32 dateX = std::max(rightX, width - margin - pickerWidth - px(4) - rightLabelWidth);
+  const i32 supplierEnd = dateX - margin;
   SetItemRect(100, margin, y + px(4), labelWidth, px(21));
-  SetItemRect(kSupplierId, margin + labelWidth, y, half - labelWidth - px(84), px(26));
-  SetItemRect(kChooseSupplierId, margin + half - px(80), y, px(30), px(26));
-  SetItemRect(kEditSupplierId, margin + half - px(46), y, px(46), px(26));
-  SetItemRect(200, rightX, y + px(4), rightLabelWidth, px(21));
-  SetItemRect(kIssueDateId, rightX + rightLabelWidth + px(4), y, px(150), px(26));
+  SetItemRect(kSupplierId, margin + labelWidth, y, supplierEnd - px(84) - (margin + labelWidth), px(26));
+  SetItemRect(kChooseSupplierId, supplierEnd - px(80), y, px(30), px(26));
+  SetItemRect(kEditSupplierId, supplierEnd - px(46), y, px(46), px(26));
+  SetItemRect(200, dateX, y + px(4), rightLabelWidth, px(21));
+  SetItemRect(kIssueDateId, dateX + rightLabelWidth + px(4), y, pickerWidth, px(26));
   y += row;
   SetItemRect(203, margin, y + px(4), labelWidth, px(21));
   SetItemRect(kOrderTaxId, margin + labelWidth, y, px(140), px(26));
-  SetItemRect(205, rightX, y + px(4), rightLabelWidth, px(21));
-  SetItemRect(kReceiptDateId, rightX + rightLabelWidth + px(4), y, px(150), px(26));
+  SetItemRect(205, dateX, y + px(4), rightLabelWidth, px(21));
+  SetItemRect(kReceiptDateId, dateX + rightLabelWidth + px(4), y, pickerWidth, px(26));
   y += row;
   // Addresses.
   SetItemRect(300, margin, y + px(4), labelWidth, px(21));

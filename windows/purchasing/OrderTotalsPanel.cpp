@@ -1,12 +1,16 @@
 #include "windows/purchasing/OrderTotalsPanel.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "gui/LWindowGeometry.h"
 #include "purchasing/LOrderTotalsText.h"
 #include "views/LPaintContext.h"
 
@@ -34,6 +38,15 @@ void OrderTotalsPanel::SetTexts(const LOrderTotalsTexts& texts) {
   Invalidate();
 }
 
+QFont OrderTotalsPanel::TextFont() const {
+  // The panel paints in device pixels: the dialog's body font at the size
+  // its labels are drawn at on this screen, whatever its scale.
+  QFont font = pView ? pView->font() : QFont();
+  const double scale = LWindowGeometry::GetBackingScale(pView);
+  font.setPixelSize(std::max(1, int(std::lround(QFontInfo(font).pixelSize() * scale))));
+  return font;
+}
+
 void OrderTotalsPanel::Paint(LPaintContext* context) {
   QPainter* painter = context->pCGContext;
   if (!painter) return;
@@ -58,8 +71,7 @@ void OrderTotalsPanel::Paint(LPaintContext* context) {
     if (!taxLabels[i].empty() || !taxValues[i].empty()) rows.push_back({&taxLabels[i], &taxValues[i], false});
   }
   rows.push_back({&totalLabel, &totalValue, true});
-  QFont font = pView ? pView->font() : QFont();
-  font.setPixelSize(16);
+  const QFont font = TextFont();
   const int lineHeight = QFontMetrics(font).height() + 2;
   int y = (height - lineHeight * static_cast<int>(rows.size())) / 2;
   for (const Row& row : rows) {

@@ -5,6 +5,7 @@
 #include "foundation/LTypes.h"
 #include "views/paint/LPaintControl.h"
 
+class QFont;
 struct LOrderTotalsTexts;
 
 // The painted totals of the order dialog: the subtotal, up to three tax rows
@@ -15,6 +16,9 @@ class OrderTotalsPanel : public LPaintControl {
   OrderTotalsPanel() = default;
   void SetTexts(const LOrderTotalsTexts& texts);
   void Paint(LPaintContext* context) override;
+  // The font the rows are drawn in, sized in the device pixels the panel
+  // paints in.
+  QFont TextFont() const;
 
   // What the panel shows, row by row ("" for a row left out).
   std::string subtotalLabel, subtotalValue;

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -668,6 +669,61 @@ TEST_F(OrderDialogTest, LabelsAndButtonsShowWholeAtAnyScale) {
   EXPECT_THAT(cut, ::testing::IsEmpty());
   EXPECT_THAT(overlaps, ::testing::IsEmpty());
   EXPECT_THAT(outside, ::testing::IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A shop's long names and amounts: the supplier's name shows whole in its
+// box wherever the dialog has room beside it, and the totals are drawn in
+// the font of the dialog's labels, at the screen's scale too (the test
+// program runs again on a 1366 x 768 screen and with a backing scale of 1.5).
+TEST_F(OrderDialogTest, LongSupplierAndTotalsShowWholeInTheBodyFont) {
+  const char kSupplier[] = "Bramble & Sons Wholesale Provisions";
+  (void)AddSupplier(kSupplier);
+  (void)AddItem({{"Name", "COFFEE-BEANS-ARABICA-250G"},
+                 {"Description", "Arabica coffee beans, 250 g"},
+                 {"Value", "124900000"},
+                 {"CostDigits", "2"},
+                 {"TaxRate", "2"},
+                 {"Supplier", kSupplier}});
+  int boxWidth = 0, boxNeed = 0, bodyPixels = 0, totalsPixels = 0;
+  std::string bodyFamily, totalsFamily, total;
+  std::vector<std::string> cut;
+  WhenModal([&] {
+    ASSERT_TRUE(Settled());
+    Dialog()->SetComboBoxText(OrderDialog::kSupplierId, kSupplier);
+    AddLine("8", "COFFEE-BEANS-ARABICA-250G");
+    auto* box = qobject_cast<QComboBox*>(Dialog()->GetCommandTarget(OrderDialog::kSupplierId));
+    ASSERT_NE(box, nullptr);
+    boxWidth = box->width();
+    boxNeed = PullDownNeed(box, kSupplier);
+    QWidget* label = Dialog()->GetCommandTarget(100);  // "Order Supplier:"
+    ASSERT_NE(label, nullptr);
+    bodyPixels = QFontInfo(label->font()).pixelSize();
+    bodyFamily = QFontInfo(label->font()).family().toStdString();
+    // The panel paints in device pixels: its font's size over the scale is
+    // the size a person sees.
+    const QFont totals = Dialog()->Totals().TextFont();
+    totalsPixels = int(std::lround(totals.pixelSize() / KWindowTest::ExpectedScale()));
+    totalsFamily = QFontInfo(totals).family().toStdString();
+    total = Dialog()->Totals().totalValue;
+    cut = KWindowTest::CutControlTexts(KDialogTest::ModalContent());
+    KDialogTest::SaveModal(KWindowTest::ExpectedScale() > 1 ? "order-dialog-long-supplier-scaled"
+                                                            : "order-dialog-long-supplier");
+    std::vector<std::string> asked;
+    AnswerBoxes(KDialogTest::ModalWindow(), {3}, &asked);  // not saved as a draft
+    ClickModal(i32(kLCmdCancel));
+  });
+  (void)OpenOrderDialog(nullptr, profile.get(), "", "", /*purchase=*/true, nullptr);
+  EXPECT_GE(boxWidth, boxNeed) << "\"" << kSupplier << "\" needs " << boxNeed << " px";
+  // The labels' font is the application's: 9 points, 12 pixels at 96 dpi.
+  EXPECT_EQ(bodyPixels, 12);
+  EXPECT_EQ(totalsPixels, 12);
+  EXPECT_EQ(totalsFamily, bodyFamily);
+  EXPECT_EQ(total, "$10,991,200.00 ");
+  EXPECT_THAT(cut, ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <strings.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 
@@ -76,28 +79,61 @@ void ApplyFilter(QFileDialog* panel, LFileFilter filter, const char* extension, 
   panel->selectNameFilter(filters.value(std::max(group, 1) - 1));
 }
 
+// The name column gives up what the other columns lack of the view's width,
+// down to what its title needs: the scroll bar that comes once a folder's
+// files are laid out, or a screen that keeps the panel narrower than its
+// columns, then takes its room from the names (shortened in the middle)
+// instead of hiding the dates behind it.
+class NameColumnYields : public QObject {
+ public:
+  explicit NameColumnYields(QTreeView* view) : QObject(view), pView(view) {
+    view->viewport()->installEventFilter(this);
+  }
+  void Yield() {
+    QHeaderView* header = pView->header();
+    const int excess = header->length() - pView->viewport()->width();
+    if (excess <= 0) return;
+    const int least = header->sectionSizeHint(0);
+    if (pView->columnWidth(0) > least) pView->setColumnWidth(0, std::max(least, pView->columnWidth(0) - excess));
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == pView->viewport() && event->type() == QEvent::Resize) Yield();
+    return false;
+  }
+
+ private:
+  QTreeView* pView;
+};
+
 // Qt's panel opens its detail columns at fixed widths, in which a file's
-// size, kind and date come out shortened ("12....KiB"): each column after the
-// name widens to what its texts and title need whenever a folder has been
-// read (the panel reads folders on another thread), and the panel widens so
-// that the columns fit, as far as its screen allows. A column or panel the
-// person made wider stays so.
+// name, size, kind and date come out shortened ("12....KiB"): each column
+// widens to what its texts and title need whenever a folder has been read
+// (the panel reads folders on another thread), and the panel widens so that
+// the columns and the scroll bar the files may bring fit, as far as its
+// screen allows; what is still missing the name column gives up. A column or
+// panel the person made wider stays so.
 void FitDetailColumns(QFileDialog* panel) {
   auto* view = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* model = panel->findChild<QFileSystemModel*>();
   if (!view || !model) return;
-  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [panel, view] {
+  auto* names = new NameColumnYields(view);
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [panel, view, names] {
     QHeaderView* header = view->header();
     const QAbstractItemView* items = view;  // where the size hint is public
-    for (int column = 1; column < header->count(); ++column) {
+    for (int column = 0; column < header->count(); ++column) {
       const int wanted = std::max(items->sizeHintForColumn(column), header->sectionSizeHint(column));
       if (view->columnWidth(column) < wanted) view->setColumnWidth(column, wanted);
     }
-    const int missing = header->length() - view->viewport()->width();
-    if (missing <= 0) return;
-    int width = panel->width() + missing;
-    if (const QScreen* screen = panel->screen()) width = std::min(width, screen->availableGeometry().width());
-    if (width > panel->width()) panel->resize(width, panel->height());
+    const int scrollBar = view->verticalScrollBar()->isVisible()
+                              ? 0
+                              : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const int missing = header->length() + scrollBar - view->viewport()->width();
+    if (missing > 0) {
+      int width = panel->width() + missing;
+      if (const QScreen* screen = panel->screen()) width = std::min(width, screen->availableGeometry().width());
+      if (width > panel->width()) panel->resize(width, panel->height());
+    }
+    names->Yield();
   });
 }
 

@@ -6,7 +6,13 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <functional>
 #include <string>
@@ -451,3 +457,61 @@ INSTANTIATE_TEST_SUITE_P(LocalesAndBusinesses, PreferencesSheetLocaleTest, ::tes
                          [](const auto& info) { return KTest::LocaleCaseName(info.param); });
 
 }  // namespace
+
+// The company logo's file panel, opened by "..." in the folder of the logo
+// named, shows every picture's size, kind and date whole inside its list,
+// beside the scroll bar that a folder of many pictures brings, also where a
+// laptop's screen (1366 x 768) at 144 dots per inch keeps the panel narrower
+// than its columns (the test program runs again so).
+TEST_F(PreferencesSheetTest, LogoPanelShowsEachPicturesDateWhole) {
+  const std::string folder = KTest::MakeTempDir("logos");
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = folder + "/bramble-and-sons-wholesale-provisions-shop-front-logo-" + std::to_string(i);
+    ASSERT_TRUE(KTest::WriteFile(name + ".jpg", std::string(48000 + i, 'x')));
+  }
+  std::vector<std::string> cut;
+  int rows = 0;
+  bool bScrollBar = false;
+  WhenUp([&] {
+    QWidget* sheet = KDialogTest::ModalWindow();
+    Type(15615, (folder + "/bramble-and-sons-wholesale-provisions-shop-front-logo-1.jpg").c_str());
+    KDialogTest::WhenModal(
+        [&] {
+          auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          ASSERT_NE(panel, nullptr);
+          auto* view = panel->findChild<QTreeView*>("treeView");
+          ASSERT_NE(view, nullptr);
+          panel->setViewMode(QFileDialog::Detail);
+          // The folder is read on another thread; its files come when it is done.
+          KWindowTest::WaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 40; });
+          // Laid out, the files bring the scroll bar.
+          KWindowTest::WaitFor([&] { return view->verticalScrollBar()->isVisible(); });
+          rows = view->model()->rowCount(view->rootIndex());
+          bScrollBar = view->verticalScrollBar()->isVisible();
+          KWindowTest::SaveScreen(panel, KWindowTest::ExpectedScale() > 1 ? "logo-panel-scaled" : "logo-panel");
+          // A cell's text has the style's focus margin and a pixel on each side.
+          const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+          for (int row = 0; row < rows; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+              const QModelIndex cell = view->model()->index(row, column, view->rootIndex());
+              const QString text = cell.data().toString();
+              const int wanted = view->fontMetrics().horizontalAdvance(text) + margins;
+              const int right = view->header()->sectionViewportPosition(column) + view->columnWidth(column);
+              if (view->columnWidth(column) < wanted || right > view->viewport()->width()) {
+                cut.push_back(text.toStdString() + " in " + std::to_string(view->columnWidth(column)) +
+                              " px, ending at " + std::to_string(right) + " of " +
+                              std::to_string(view->viewport()->width()));
+              }
+            }
+          }
+          static_cast<QDialog*>(panel)->reject();
+        },
+        sheet);
+    Click(15617);
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(ShowPreferencesSheet(nullptr, profile.get(), kPreferencesTabCompany));
+  EXPECT_EQ(rows, 40);
+  EXPECT_TRUE(bScrollBar);
+  EXPECT_THAT(cut, ::testing::IsEmpty());
+}

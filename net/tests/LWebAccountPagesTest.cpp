@@ -34,6 +34,7 @@
 #include "foundation/LTextRoutines.h"
 #include "foundation/LWebAccountRecord.h"
 #include "net/LEmailQueueThread.h"
+#include "net/LGuessPacer.h"
 #include "net/LIPRateLimiter.h"
 #include "net/LWebAccount.h"
 #include "net/LWebPageRegistry.h"
@@ -605,6 +606,11 @@ TEST_F(WebAccountPagesTest, TheSixthAttemptOfAnAddressIsRefusedEvenWithTheRightP
 TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRightPasswordWorking) {
   WebTest::LogCapture log;
   MakeAccount("bob@example.org", "bob-pass-1");
+  // The crowd comes after guessing that has spent what all addresses may try
+  // (as deep in debt as the budget goes). Whether the crowd's own guesses
+  // outrun the pace depends on how fast this machine checks them (a loaded
+  // one checks fewer than the pace allows): so it meets the pace for sure.
+  for (u32 i = 0; i < 2 * kLLoginPaceBurst; ++i) LGetLoginGuessPacer().CountFailure();
   // Guesses wait for their turn, up to one interval per address ahead:
   // well within the replies' deadline.
   // Fifty addresses at once, each sending five guesses at a time, four times.

@@ -1,7 +1,6 @@
 #include "windows/purchasing/OrderTotalsPanel.h"
 
 #include <QFont>
-#include <QFontInfo>
 #include <QPainter>
 #include <QWidget>
 
@@ -39,11 +38,12 @@ void OrderTotalsPanel::SetTexts(const LOrderTotalsTexts& texts) {
 }
 
 QFont OrderTotalsPanel::TextFont() const {
-  // The panel paints in device pixels: the dialog's body font at the size
-  // its labels are drawn at on this screen, whatever its scale.
+  // The panel paints in device pixels: its 16 pixels are multiplied by the
+  // screen's scale, or at 144 dpi the totals would come out smaller than the
+  // dialog's labels.
   QFont font = pView ? pView->font() : QFont();
   const double scale = LWindowGeometry::GetBackingScale(pView);
-  font.setPixelSize(std::max(1, int(std::lround(QFontInfo(font).pixelSize() * scale))));
+  font.setPixelSize(std::max(1, int(std::lround(kTextPixels * scale))));
   return font;
 }
 

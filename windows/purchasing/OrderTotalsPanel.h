@@ -16,8 +16,9 @@ class OrderTotalsPanel : public LPaintControl {
   OrderTotalsPanel() = default;
   void SetTexts(const LOrderTotalsTexts& texts);
   void Paint(LPaintContext* context) override;
-  // The font the rows are drawn in, sized in the device pixels the panel
-  // paints in.
+  // The font the rows are drawn in (the dialog's, kTextPixels high on the
+  // screen), sized in the device pixels the panel paints in.
+  static constexpr int kTextPixels = 16;
   QFont TextFont() const;
 
   // What the panel shows, row by row ("" for a row left out).

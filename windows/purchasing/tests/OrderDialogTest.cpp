@@ -719,8 +719,9 @@ TEST_F(OrderDialogTest, LongSupplierAndTotalsShowWholeInTheBodyFont) {
   (void)OpenOrderDialog(nullptr, profile.get(), "", "", /*purchase=*/true, nullptr);
   EXPECT_GE(boxWidth, boxNeed) << "\"" << kSupplier << "\" needs " << boxNeed << " px";
   // The labels' font is the application's: 9 points, 12 pixels at 96 dpi.
+  // The totals stand out at 16 pixels at every scale, never below the labels.
   EXPECT_EQ(bodyPixels, 12);
-  EXPECT_EQ(totalsPixels, 12);
+  EXPECT_EQ(totalsPixels, 16);
   EXPECT_EQ(totalsFamily, bodyFamily);
   EXPECT_EQ(total, "$10,991,200.00 ");
   EXPECT_THAT(cut, ::testing::IsEmpty());

@@ -184,10 +184,14 @@ void LWindowGeometry::CenterOnScreen() {
   QScreen* screen = LScreenOfView(View());
   if (!screen) return;
   const QRectF visible = screen->availableGeometry();
-  const QRect frame = LFrameGeometry(PlatformWindow());
-  const QRectF rc(visible.center().x() - frame.width() / 2.0, visible.center().y() - frame.height() / 2.0,
-                  frame.width(), frame.height());
-  LMoveFrameTo(PlatformWindow(), LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
+  const double scale = LScreenScale(screen);
+  // The frame's size is known only once the window manager has framed the
+  // window: the corner follows from it.
+  LPlaceFrame(PlatformWindow(), [visible, scale](const QSize& frame) {
+    const QRectF rc(visible.center().x() - frame.width() / 2.0, visible.center().y() - frame.height() / 2.0,
+                    frame.width(), frame.height());
+    return LBackingAlignedRect(rc, scale).topLeft();
+  });
 }
 
 void LWindowGeometry::CenterOnOwner() {
@@ -202,18 +206,19 @@ void LWindowGeometry::CenterOnOwner() {
   }
   iPositioned = 1;
   const QRect ownerFrame = LFrameGeometry(ownerWindow);
-  const QRect frame = LFrameGeometry(PlatformWindow());
-  double x = ownerFrame.x() + ownerFrame.width() / 2.0 - frame.width() / 2.0;
-  double y = ownerFrame.y() + ownerFrame.height() / 2.0 - frame.height() / 2.0;
   QScreen* screen = LScreenOfView(View());
-  if (screen) {
-    // The left and bottom edges win when the window does not fit.
-    const QRect v = screen->availableGeometry();
-    x = std::max(double(v.x()), std::min(x, double(v.x() + v.width() - frame.width())));
-    y = std::min(double(v.y() + v.height() - frame.height()), std::max(y, double(v.y())));
-  }
-  const QRectF rc(x, y, frame.width(), frame.height());
-  LMoveFrameTo(PlatformWindow(), LBackingAlignedRect(rc, LScreenScale(screen)).topLeft());
+  const QRect v = screen ? screen->availableGeometry() : QRect();
+  const double scale = LScreenScale(screen);
+  LPlaceFrame(PlatformWindow(), [ownerFrame, v, scale](const QSize& frame) {
+    double x = ownerFrame.x() + ownerFrame.width() / 2.0 - frame.width() / 2.0;
+    double y = ownerFrame.y() + ownerFrame.height() / 2.0 - frame.height() / 2.0;
+    if (!v.isNull()) {
+      // The left and bottom edges win when the window does not fit.
+      x = std::max(double(v.x()), std::min(x, double(v.x() + v.width() - frame.width())));
+      y = std::min(double(v.y() + v.height() - frame.height()), std::max(y, double(v.y())));
+    }
+    return LBackingAlignedRect(QRectF(x, y, frame.width(), frame.height()), scale).topLeft();
+  });
   PlatformWindow()->update();
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -38,6 +39,11 @@ constexpr int kSettleShowings = 4;
 // Requests at most, so as never to fight a window manager that places
 // windows itself.
 constexpr int kMaxRequests = 3;
+// How often the frame is looked at while the window manager's answers are
+// awaited: the thickness of its frame reaches the program without any event
+// (the window's client area does not move), so a frame drawn after the
+// window's last move is only seen by looking.
+constexpr int kLookMs = 50;
 
 // Watches one window (a child object of it) from the corner's request until
 // the window manager has placed the framed window.
@@ -56,10 +62,11 @@ class LFrameOriginKeeper : public QObject {
   }
 
   void Request(const QPoint& origin, bool bInside) {
+    cornerFor = nullptr;
     bKeepInside = bInside;
     // A second request for the same corner before the window manager framed
     // the window would be taken for the client area's corner.
-    if (pWindow->frameGeometry().topLeft() != origin) Move(origin);
+    if (LFrameGeometry(pWindow).topLeft() != origin) Move(origin);
     ptOrigin = origin;
     iRequests = 0;
     iSizeRequests = 0;
@@ -67,6 +74,15 @@ class LFrameOriginKeeper : public QObject {
     if (bPending) sinceRequest.start();
     WatchHandle();
     if (bExposed && bKeepInside) KeepInside();
+    if (bPending || bExposed) StartLooking();
+  }
+
+  // A corner that follows from the frame's size (a centred window): taken
+  // now with the frame the window has, and again from the frame the window
+  // manager drew once the window is framed.
+  void RequestFor(const std::function<QPoint(const QSize&)>& corner) {
+    Request(corner(LFrameGeometry(pWindow).size()), /*bInside=*/false);
+    cornerFor = corner;
   }
 
   // The corner still waiting for the window manager stays the one asked
@@ -74,7 +90,7 @@ class LFrameOriginKeeper : public QObject {
   // where the frame stands.
   void KeepOnScreen() {
     if (!bPending) {
-      Request(pWindow->frameGeometry().topLeft(), /*bInside=*/true);
+      Request(LFrameGeometry(pWindow).topLeft(), /*bInside=*/true);
       return;
     }
     bKeepInside = true;
@@ -105,12 +121,11 @@ class LFrameOriginKeeper : public QObject {
           ResizeAgain();
         }
       }
-      if (type == QEvent::Move && bPending && pWindow->frameGeometry().topLeft() != ptOrigin) {
+      if (type == QEvent::Move && bPending && LFrameGeometry(pWindow).topLeft() != ptOrigin) {
         if (event->spontaneous()) {
           // Where the window manager reports the framed window: a corner
           // other than the one asked for is asked for again.
-          if (Framed() && bKeepInside) KeepInside();
-          if (Framed() && pWindow->frameGeometry().topLeft() != ptOrigin) RequestAgain();
+          if (Framed()) Check();
         } else if (!bRequesting) {
           // The program put the window elsewhere since: that place stands.
           bPending = false;
@@ -123,13 +138,13 @@ class LFrameOriginKeeper : public QObject {
         // What Qt knows of the frame may still lag behind; the window
         // manager's answers to the requests made while the window was being
         // shown arrive in the moment after.
-        if (Framed() && bKeepInside) KeepInside();
-        if (Framed() && pWindow->frameGeometry().topLeft() != ptOrigin) RequestAgain();
+        if (Framed()) Check();
+        StartLooking();
         QPointer<LFrameOriginKeeper> self(this);
         const qint64 showing = sinceRequest.isValid() ? sinceRequest.elapsed() : 0;
         const int settle = int(std::clamp<qint64>(showing * kSettleShowings, kSettleMs, 20 * kSettleMs));
         QTimer::singleShot(settle, this, [self] {
-          if (self) self->bPending = false;
+          if (self) self->Settled();
         });
       }
     }
@@ -137,6 +152,49 @@ class LFrameOriginKeeper : public QObject {
   }
 
  private:
+  // The frame as the window manager drew it, against the corner wanted: a
+  // corner that follows from the frame's size is taken again from it, the
+  // frame kept inside when asked, and a frame elsewhere asked for again.
+  void Check() {
+    if (!bPending || bRequesting) return;
+    rcLastSeen = LFrameGeometry(pWindow);
+    if (cornerFor) {
+      const QPoint corner = cornerFor(LFrameGeometry(pWindow).size());
+      if (corner != ptOrigin) {
+        ptOrigin = corner;
+        iRequests = 0;
+        Move(corner);
+        return;
+      }
+    }
+    if (bKeepInside) KeepInside();
+    if (LFrameGeometry(pWindow).topLeft() != ptOrigin) RequestAgain();
+  }
+  // Looks at the frame until the window manager has placed the window: a
+  // frame that changed since it was last checked, with no event that told
+  // of it, is checked. (One that stands still is waiting for the answer to
+  // the last request, which comes with an event.)
+  void StartLooking() {
+    if (!bExposed || !bPending) return;
+    if (!pLook) {
+      pLook = new QTimer(this);
+      pLook->setInterval(kLookMs);
+      connect(pLook, &QTimer::timeout, this, [this] {
+        if (!bPending || !bExposed) {
+          pLook->stop();
+          return;
+        }
+        if (Framed() && LFrameGeometry(pWindow) != rcLastSeen) Check();
+      });
+    }
+    rcLastSeen = LFrameGeometry(pWindow);
+    if (!pLook->isActive()) pLook->start();
+  }
+  void Settled() {
+    bPending = false;
+    cornerFor = nullptr;
+    if (pLook) pLook->stop();
+  }
   bool Framed() const {
     QWindow* handle = pWindow->windowHandle();
     return handle && !handle->frameMargins().isNull();
@@ -182,7 +240,7 @@ class LFrameOriginKeeper : public QObject {
   }
   void RequestAgain() {
     if (iRequests >= kMaxRequests) {
-      bPending = false;
+      Settled();
       return;
     }
     ++iRequests;
@@ -204,8 +262,11 @@ class LFrameOriginKeeper : public QObject {
   QWidget* pWindow;
   QPointer<QWindow> pWatched;
   QPoint ptOrigin;
-  QSize szAsked;               // the size the program last gave the window
-  QElapsedTimer sinceRequest;  // from the request made before the window showed
+  std::function<QPoint(const QSize&)> cornerFor;  // the corner for a frame's size, when it follows from it
+  QTimer* pLook = nullptr;                        // looks at the frame while the answers are awaited
+  QRect rcLastSeen;                               // the frame when last checked
+  QSize szAsked;                                  // the size the program last gave the window
+  QElapsedTimer sinceRequest;                     // from the request made before the window showed
   int iRequests = 0;
   int iSizeRequests = 0;
   bool bKeepInside = false;
@@ -221,13 +282,24 @@ void LMoveFrameTo(QWidget* window, const QPoint& origin, bool bKeepInside) {
   LFrameOriginKeeper::Of(window)->Request(origin, bKeepInside);
 }
 
+void LPlaceFrame(QWidget* window, const std::function<QPoint(const QSize& frame)>& corner) {
+  if (!window || !window->isWindow() || !corner) return;
+  LFrameOriginKeeper::Of(window)->RequestFor(corner);
+}
+
 void LKeepFrameOnScreen(QWidget* window) {
   if (!window || !window->isWindow()) return;
   LFrameOriginKeeper::Of(window)->KeepOnScreen();
 }
 
 QRect LFrameGeometry(QWidget* window) {
-  return window ? window->frameGeometry() : QRect();
+  if (!window) return {};
+  // The widget's own frame keeps the frame's thickness from its last move
+  // or resize, and the window manager may draw the frame after both: once
+  // the platform window has a frame, the frame is taken from it.
+  QWindow* handle = window->windowHandle();
+  if (handle && handle->handle() && !handle->frameMargins().isNull()) return handle->frameGeometry();
+  return window->frameGeometry();
 }
 
 QMargins LExpectedFrameMargins(QWidget* window) {

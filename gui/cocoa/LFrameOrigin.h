@@ -3,6 +3,9 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+
+#include <functional>
 
 class QWidget;
 
@@ -17,6 +20,12 @@ class QWidget;
 // taller or wider than that area makes the window smaller, one reaching past
 // an edge moves the corner in.
 void LMoveFrameTo(QWidget* window, const QPoint& origin, bool bKeepInside = false);
+
+// Puts the top-left corner of a top-level window's frame at the corner that
+// corner answers for the frame's size (a window centred on something), as
+// LMoveFrameTo does: at once for the frame the window has, and again for
+// the frame the window manager drew once it has framed the window.
+void LPlaceFrame(QWidget* window, const std::function<QPoint(const QSize& frame)>& corner);
 
 // Keeps the whole frame of window on the available area of its screen, as
 // LMoveFrameTo with bKeepInside does, at the corner last asked for while

@@ -6,6 +6,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace KXvfbTest {
 
 QString RunTool(const QString& tool, const QStringList& args) {
@@ -37,18 +42,26 @@ QRect XFrame(QWidget* window) {
 }
 
 BusyLoops::BusyLoops(int count) {
+  const pid_t self = getpid();
   for (int i = 0; i < count; ++i) {
-    auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-    process->waitForStarted();
-    loops.push_back(std::move(process));
+    const pid_t loop = fork();
+    if (loop == 0) {
+      // A loop ends with the test that started it, even one that is killed
+      // (a time-out) or crashes before its destructor runs: left behind, it
+      // would load the machine for every later test.
+      (void)prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != self) _exit(0);
+      execlp("sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (loop > 0) loops.push_back(loop);
   }
 }
 
 BusyLoops::~BusyLoops() {
-  for (auto& process : loops) {
-    process->kill();
-    process->waitForFinished();
+  for (const pid_t loop : loops) {
+    (void)kill(loop, SIGKILL);
+    (void)waitpid(loop, nullptr, 0);
   }
 }
 

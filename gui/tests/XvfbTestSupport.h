@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <vector>
 
@@ -44,9 +46,10 @@ class BusyLoops {
   ~BusyLoops();
   BusyLoops(const BusyLoops&) = delete;
   BusyLoops& operator=(const BusyLoops&) = delete;
+  [[nodiscard]] const std::vector<pid_t>& Processes() const { return loops; }
 
  private:
-  std::vector<std::unique_ptr<QProcess>> loops;
+  std::vector<pid_t> loops;
 };
 
 // The fixture of window tests that need the real display: skipped

@@ -191,17 +191,25 @@ TEST_F(WindowTest, StretchColumnsWithUnequalMinimumsStillEndAtTheEdge) {
 TEST(LCocoaOutlineViewHeaderTest, TitlesLeaveRoomForTheSortIndicator) {
   const QRect section(100, 0, 120, 20);
   const QRect plain = section.adjusted(3, 0, -3, 0);
+  // bArrow: for a right-aligned title, the header sorts (the title keeps its
+  // place whichever column is sorted); for the others, the indicator shows.
   struct Case {
     Qt::Alignment alignment;
+    bool bArrow;
     QRect expected;
   };
   const Case cases[] = {
-      {Qt::AlignLeft, plain.adjusted(10, 0, 0, 0)},
-      {Qt::AlignRight, plain.adjusted(0, 0, -20, 0)},
-      {Qt::AlignHCenter, plain},
+      {Qt::AlignLeft, false, plain.adjusted(10, 0, 0, 0)},
+      {Qt::AlignLeft, true, plain.adjusted(10, 0, -14, 0)},
+      {Qt::AlignRight, true, plain.adjusted(0, 0, -20, 0)},
+      {Qt::AlignRight, false, plain},
+      {Qt::AlignHCenter, false, plain},
+      {Qt::AlignHCenter, true, plain.adjusted(0, 0, -14, 0)},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(LCocoaOutlineViewHeader::titleRectForBounds(section, c.alignment), c.expected) << int(c.alignment);
+  for (const Case& c : cases) {
+    EXPECT_EQ(LCocoaOutlineViewHeader::titleRectForBounds(section, c.alignment, c.bArrow), c.expected)
+        << int(c.alignment) << " " << c.bArrow;
+  }
 }
 
 TEST_F(WindowTest, RowColoursShowAfterTheReloadAndRowMinusOneDoesNothing) {

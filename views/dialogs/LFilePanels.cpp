@@ -86,8 +86,8 @@ void ApplyFilter(QFileDialog* panel, LFileFilter filter, const char* extension, 
 // instead of hiding the dates behind it.
 class NameColumnYields : public QObject {
  public:
-  explicit NameColumnYields(QTreeView* view) : QObject(view), pView(view) {
-    view->viewport()->installEventFilter(this);
+  explicit NameColumnYields(QTreeView* view) : QObject(view), pView(view), pViewport(view->viewport()) {
+    pViewport->installEventFilter(this);
   }
   void Yield() {
     QHeaderView* header = pView->header();
@@ -96,13 +96,16 @@ class NameColumnYields : public QObject {
     const int least = header->sectionSizeHint(0);
     if (pView->columnWidth(0) > least) pView->setColumnWidth(0, std::max(least, pView->columnWidth(0) - excess));
   }
+  // The viewport is compared as kept: it still sends events while the view
+  // is being destroyed, when the view may no longer be asked for it.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == pView->viewport() && event->type() == QEvent::Resize) Yield();
+    if (event->type() == QEvent::Resize && watched == pViewport) Yield();
     return false;
   }
 
  private:
   QTreeView* pView;
+  QObject* pViewport;
 };
 
 // Qt's panel opens its detail columns at fixed widths, in which a file's

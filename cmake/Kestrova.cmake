@@ -144,6 +144,21 @@ function(kestrova_tests lib)
   gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${lib})
 endfunction()
 
+# kestrova_laptop_screen_tests(<test program> <gtest filter>): the tests the
+# filter picks, run on a laptop's 1366 x 768 screen at 96 dots per inch and at
+# 144 (a backing scale of 1.5), as <test program>.laptop1 and .laptop15.
+function(kestrova_laptop_screen_tests target filter)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(scale 1 1.5)
+    string(REPLACE "." "" suffix "laptop${scale}")
+    add_test(NAME ${target}.${suffix} COMMAND ${target} --gtest_filter=${filter})
+    set_tests_properties(${target}.${suffix} PROPERTIES ENVIRONMENT
+                         "QT_SCALE_FACTOR=${scale};QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/gui/tests/laptop-screen.json")
+  endforeach()
+endfunction()
+
 # kestrova_fuzz_target(<name> <source> DEPS <libs>...)
 # With clang the target is a libFuzzer binary; with any compiler a replay
 # build runs the seed corpus and a bounded batch of mutated inputs as a test.

@@ -45,10 +45,19 @@ std::string BoxText(ControlDialog& d) {
 void ClickRow(QComboBox* combo, int row) {
   QAbstractItemView* rows = combo->view();
   ASSERT_TRUE(WaitFor([&] { return rows->isVisible(); }));
-  // A release right after the list opened is taken for the opening click.
-  QTest::qWait(QApplication::doubleClickInterval() + 100);
-  const QRect rect = rows->visualRect(combo->model()->index(row, 0));
-  QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  // A release right after the list opened is taken for the opening click,
+  // and on a loaded machine that moment can outlast any fixed wait: a click
+  // the open list did not take is made again, until the list has closed.
+  bool bClicked = false;
+  ASSERT_TRUE(WaitFor([&] {
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    if (bClicked && !rows->isVisible()) return true;
+    const QRect rect = rows->visualRect(combo->model()->index(row, 0));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    bClicked = true;
+    return false;
+  })) << "the open list took no click on row "
+      << row;
 }
 
 // A pull-down list with Alpha, Beta and Gamma, and a text input beside it.

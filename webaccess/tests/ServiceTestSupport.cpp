@@ -347,7 +347,10 @@ int ConnectTcp(u16 port, int iFromHost) {
     close(fd);
     return -1;
   }
-  timeval timeout{10, 0};
+  // A read waits as long as any wait of the tests: a loaded machine, or a
+  // sanitizer build, answers a logon's password check in seconds.
+  const int patience = KTest::PatienceMs();
+  timeval timeout{patience / 1000, (patience % 1000) * 1000};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   return fd;
 }

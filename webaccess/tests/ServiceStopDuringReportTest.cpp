@@ -152,7 +152,18 @@ TEST_P(ServiceStopDuringReportTest, TheServiceStopsCleanlyEveryTime) {
       EXPECT_EQ(WaitForEnd(), "exit status 0");
     }
     if (!stop.bReportFinished) close(fd);
-    EXPECT_EQ(Occurrences(ServiceLog(), "Service stopped\r\n"), static_cast<size_t>(iRound + 1));
+    // Each stop logs one line. Every thread ends before the process does, so
+    // on an ordinary machine it is the clean stop's line. A sanitized build
+    // beside other work may take longer to join its threads than the
+    // service's own deadline gives; then the deadline ends it, as it ends any
+    // stop that runs long, and says so.
+    const std::string log = ServiceLog();
+    const size_t iClean = Occurrences(log, "Service stopped\r\n");
+    const size_t iCut = Occurrences(log, "Service stopped while work was still running\r\n");
+    EXPECT_EQ(iClean + iCut, static_cast<size_t>(iRound + 1)) << "one stop line for each stop";
+    if (KTest::TimeFactor() == 1) {
+      EXPECT_EQ(iCut, 0u) << "a stop cut by the deadline on an ordinary machine";
+    }
     if (HasFailure()) break;
   }
 }

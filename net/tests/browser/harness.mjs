@@ -3,7 +3,7 @@
 // its own profile, starting the server under test and ending it cleanly.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import net from 'node:net';
 import path from 'node:path';
@@ -33,7 +33,23 @@ async function launchBrowser(run, profile = 'profile') {
   });
   context.setDefaultTimeout(patience);
   context.setDefaultNavigationTimeout(patience);
+  // What went wrong between the page and the server, for the output a failed
+  // test shows (ctest shows a passing test's output to nobody).
+  context.on('requestfailed', (request) =>
+    console.error(`request failed: ${request.method()} ${request.url()}: ${request.failure()?.errorText}`));
+  context.on('response', (response) => {
+    if (response.status() >= 400) console.error(`answer ${response.status()}: ${response.request().method()} ${response.url()}`);
+  });
   return context;
+}
+
+// The service's log files under the run's folder, written out for the output
+// a failed test shows.
+function showServiceLogs(run) {
+  for (const name of readdirSync(run.work, { recursive: true })) {
+    if (!String(name).endsWith('Service Log.txt')) continue;
+    console.error(`--- ${name}\n${readFileSync(path.join(run.work, name), 'utf8')}`);
+  }
 }
 
 function waitForPort(child) {
@@ -133,7 +149,9 @@ export async function stopService(run) {
   if (run.service) {
     const ended = new Promise((resolve) => run.service.once('exit', resolve));
     run.service.kill('SIGTERM');
-    assert.equal(await ended, 0);
+    const code = await ended;
+    showServiceLogs(run);
+    assert.equal(code, 0);
   }
   if (run.work) rmSync(run.work, { recursive: true, force: true });
 }

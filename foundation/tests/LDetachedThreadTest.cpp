@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/LPoll.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class CountedThread : public LDetachedThread {
 bool WaitUntilEmpty(LDetachedThreadList& list) {
   const u64 iStart = LMonotonicMs();
   while (list.Count() != 0) {
-    if (LMonotonicMs() - iStart > 10000) return false;
+    if (LMonotonicMs() - iStart > static_cast<u64>(KTest::PatienceMs())) return false;
     LSleepMs(1);
   }
   return true;

@@ -14,6 +14,7 @@
 #include "foundation/LProcessList.h"
 #include "foundation/LSyncJobContext.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ class RecordingJob : public LSyncJobContext {
 };
 
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 1000; ++i) {
-    if (KTest::FileExists(path)) return true;
-    usleep(10000);
-  }
-  return false;
+  return KTest::WaitUntil([&] { return KTest::FileExists(path); });
 }
 
 // A bundle folder whose program is a private copy of sleep.
@@ -151,11 +148,10 @@ TEST(LLaunchApplication, WatcherOfAProcessRunningSomethingElseFails) {
   pid_t pid;
   ASSERT_TRUE(LSpawnProcess(&pid, argv, LSpawnOptions{}));
   // Until the child runs sleep rather than a copy of this test program.
-  for (int i = 0; i < 500; ++i) {
+  ASSERT_TRUE(KTest::WaitUntil([&] {
     char exe[kLTextSize];
-    if (LGetProcessExecutable(pid, exe) && std::string(exe).find("sleep") != std::string::npos) break;
-    usleep(10000);
-  }
+    return LGetProcessExecutable(pid, exe) && std::string(exe).find("sleep") != std::string::npos;
+  }));
   RecordingJob job;
   LAppTerminationWatcher watcher;
   watcher.Init(&job, bundle.c_str(), pid);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/tests/FakeMainLoop.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -102,9 +103,7 @@ TEST(LQueuedNotifyDataHandler, ACallWaitingForAPostingWorkerDoesNotBlockIt) {
   } handler;
   handler.Post(1, nullptr, 0);
   std::thread pump([&] { loop.PumpEvents(); });
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (handler.iPosted == 0 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  (void)KTest::WaitUntil([&] { return handler.iPosted != 0; });
   ASSERT_EQ(handler.iPosted, 1) << "the worker's post waited for the call that joins it";
   pump.join();
 }

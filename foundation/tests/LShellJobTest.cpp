@@ -10,6 +10,7 @@
 #include "foundation/LChildProcess.h"
 #include "foundation/LSyncJobContext.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -29,21 +30,13 @@ std::string WriteScript(const std::string& folder, const char* name, const std::
 
 // Waits (bounded) until the file exists.
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 1000; ++i) {
-    if (KTest::FileExists(path)) return true;
-    usleep(10000);
-  }
-  return false;
+  return KTest::WaitUntil([&] { return KTest::FileExists(path); });
 }
 
 // Waits (bounded) until the process is gone and reaped, not a zombie.
 bool WaitUntilReaped(pid_t pid) {
   const std::string proc = "/proc/" + std::to_string(pid);
-  for (int i = 0; i < 1000; ++i) {
-    if (!KTest::FileExists(proc)) return true;
-    usleep(10000);
-  }
-  return false;
+  return KTest::WaitUntil([&] { return !KTest::FileExists(proc); });
 }
 
 }  // namespace

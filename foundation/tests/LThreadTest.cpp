@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "foundation/LPoll.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ template <class F>
 bool Eventually(F condition) {
   const u64 iStart = LMonotonicMs();
   while (!condition()) {
-    if (LMonotonicMs() - iStart > 10000) return false;
+    if (LMonotonicMs() - iStart > static_cast<u64>(KTest::PatienceMs())) return false;
     LSleepMs(1);
   }
   return true;

@@ -12,6 +12,7 @@
 
 #include "testsupport/LeftProcesses.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 TEST(LeftProcessesTest, AProgramLeftRunningBelowTheFolderIsEndedAndNamed) {
   const std::string home = KTest::MakeTempDir("agent-home");
@@ -26,11 +27,10 @@ TEST(LeftProcessesTest, AProgramLeftRunningBelowTheFolderIsEndedAndNamed) {
     _exit(127);
   }
   // Until the child runs the copied program, its executable is this test's.
-  for (int i = 0; i < 500; ++i) {
+  EXPECT_TRUE(KTest::WaitUntil([&] {
     std::error_code ignored;
-    if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == agent) break;
-    usleep(10 * 1000);
-  }
+    return std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == agent;
+  }));
   // A program elsewhere (this test binary) is left alone.
   EXPECT_EQ(KTest::StopProcessesBelow(home + "/elsewhere"), std::vector<std::string>{});
   EXPECT_EQ(KTest::StopProcessesBelow(home), std::vector<std::string>{std::to_string(child) + " " + agent});

@@ -20,6 +20,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "gui/tests/WindowTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 extern char** environ;
 
@@ -110,15 +111,17 @@ bool LoopbackHttpServer::Start(const std::string& folder, const std::string& ans
     pid = -1;
     return false;
   }
-  for (int i = 0; i < 500; ++i) {
-    const std::string text = KTest::ReadFile(portFile);
-    if (!text.empty()) {
-      port = static_cast<u16>(std::atoi(text.c_str()));
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  // The script names its port once it listens; a script that ended will not.
+  bool bEnded = false;
+  const bool bListening = KTest::WaitUntil([&] {
+    if (!KTest::ReadFile(portFile).empty()) return true;
+    bEnded = waitpid(pid, nullptr, WNOHANG) == pid;
+    return bEnded;
+  });
+  if (bEnded) pid = -1;
+  if (!bListening || bEnded) return false;
+  port = static_cast<u16>(std::atoi(KTest::ReadFile(portFile).c_str()));
+  return true;
 }
 
 void LoopbackHttpServer::Stop() {

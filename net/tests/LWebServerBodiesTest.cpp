@@ -21,6 +21,7 @@
 #include "net/LWebPageRegistry.h"
 #include "net/LWebRequest.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -46,11 +47,7 @@ u64 MallocHeld() {
 
 template <class F>
 bool WaitFor(const F& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
+  return KTest::WaitUntil(condition);
 }
 
 class WebServerBodiesTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "net/LWebRequest.h"
 #include "net/LWebServerListener.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ int OpenDescriptors() {
 }
 
 bool WaitForConnections(LWebServerListener& listener, u64 iCount) {
-  for (int i = 0; i < 1000; ++i) {
-    if (listener.connections.Count() == iCount) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return KTest::WaitUntil([&] { return listener.connections.Count() == iCount; });
 }
 
 // Sets the soft descriptor limit for the life of the object.

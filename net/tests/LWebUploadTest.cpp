@@ -14,6 +14,7 @@
 
 #include "WebPageTestSupport.h"
 #include "foundation/LStandardFolders.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -128,11 +129,10 @@ TEST_F(UploadTest, ProgressGrowsWhileTheBodyArrives) {
   ASSERT_GE(fd, 0);
   ASSERT_TRUE(WebTest::SendAll(fd, UploadHead(query, body.size()) + body.substr(0, 100000)));
   std::string seen;
-  for (int i = 0; i < 200; ++i) {
+  EXPECT_TRUE(KTest::WaitUntil([&] {
     seen = Progress("43");
-    if (!Contains(seen, "<bytesRead>0</bytesRead>")) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return !Contains(seen, "<bytesRead>0</bytesRead>");
+  }));
   const size_t start = seen.find("<bytesRead>") + 11;
   const long long read = std::atoll(seen.c_str() + start);
   EXPECT_GT(read, 0) << seen;

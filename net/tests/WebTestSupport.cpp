@@ -188,11 +188,7 @@ bool CanConnect(u16 port) {
 }
 
 bool WaitUntilBound(const LWebServerListener& listener, u16 port) {
-  for (int i = 0; i < 300; ++i) {
-    if (listener.BoundPort() == port) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return KTest::WaitUntil([&] { return listener.BoundPort() == port; });
 }
 
 std::string RunCurl(const std::vector<std::string>& args, int* pExitStatus) {
@@ -247,11 +243,7 @@ bool LogCapture::Contains(const std::string& text, int level) const {
 }
 
 bool LogCapture::WaitFor(const std::string& text, int level) const {
-  for (int i = 0; i < 200; ++i) {
-    if (Contains(text, level)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return KTest::WaitUntil([&] { return Contains(text, level); });
 }
 
 bool LogCapture::ContainsText(const std::string& text) const {

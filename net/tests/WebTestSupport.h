@@ -57,7 +57,7 @@ bool PeerClosed(int fd, int ms);
 u16 FreePort();
 // True when a connection to 127.0.0.1:port is accepted.
 bool CanConnect(u16 port);
-// Waits up to 3 s until the listener is bound to port.
+// Waits until the listener is bound to port (the tests' one deadline).
 bool WaitUntilBound(const LWebServerListener& listener, u16 port);
 
 // Connects, sends the request, reads one reply, closes.
@@ -74,7 +74,8 @@ class LogCapture {
   std::vector<std::pair<std::string, int>> Lines();
   bool Contains(const std::string& text, int level) const;
   bool ContainsText(const std::string& text) const;
-  // Contains, waiting up to 2 s for a line that another thread writes.
+  // Contains, waiting (the tests' one deadline) for a line that another
+  // thread writes.
   bool WaitFor(const std::string& text, int level) const;
   void Clear();
 };

@@ -32,6 +32,7 @@
 #include "inventory/LMiscRecords.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -241,11 +242,7 @@ TEST_F(ItemListPageWebTest, TheServiceReadsTheItemCatalogueAsItStarts) {
   const std::string cacheFile = ItemCatalogueFilePath(LProfile(folder.c_str()).TablePath(kTableItems));
   ASSERT_FALSE(std::filesystem::exists(cacheFile));
   ASSERT_TRUE(service.Start(port));
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!std::filesystem::exists(cacheFile) && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(std::filesystem::exists(cacheFile));
+  EXPECT_TRUE(KTest::WaitUntil([&] { return std::filesystem::exists(cacheFile); }));
 }
 
 TEST_F(ItemListPageWebTest, ChangesMadeBehindTheServicesBackShowInTheVeryNextPage) {
@@ -509,16 +506,17 @@ TEST_F(ItemListPageWebTest, TheFirstPageAfterAStartShowsWhatChangedWhileTheServi
 // left unfinished, as its log tells; -1 when that line did not come.
 int RowsWhenStopped(size_t index) {
   const std::regex stopped("Item list stopped after ([0-9]+) rows: the browser has gone");
-  for (int i = 0; i < 600; ++i) {
+  int iRows = -1;
+  (void)KTest::WaitUntil([&] {
     const std::string log = ServiceLog();
     std::vector<int> rows;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), stopped); it != std::sregex_iterator(); ++it) {
       rows.push_back(std::stoi((*it)[1].str()));
     }
-    if (rows.size() > index) return rows[index];
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return -1;
+    if (rows.size() > index) iRows = rows[index];
+    return iRows >= 0;
+  });
+  return iRows;
 }
 
 TEST_F(ItemListPageWebTest, ABrowserThatGoesAwayStopsTheListBeingMade) {

@@ -52,7 +52,7 @@ struct EditWindow {
   }
   static void Focus(QWidget* view) {
     view->setFocus(Qt::OtherFocusReason);
-    (void)WaitFor([&] { return view->hasFocus(); }, 2000);
+    (void)WaitFor([&] { return view->hasFocus(); });
   }
   void Select(int start, int end) {
     QTextCursor cursor = edit->textCursor();
@@ -88,7 +88,7 @@ struct EditWindow {
     QWidget* other = LWindowTextViews::GetEditView(&dialog.get(), kOther);
     Focus(other);
     QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
-    (void)WaitFor([&] { return edit->hasFocus(); }, 2000);
+    (void)WaitFor([&] { return edit->hasFocus(); });
   }
 };
 

@@ -194,7 +194,7 @@ TEST_F(OrderDialogTest, RefusalsShowTheirMessageAtTheControlAndChangeNoFile) {
       for (const auto& [quantity, code] : c.lines) AddLine(quantity, code);
       before = Snapshot();
       Dialog()->SendCommand(OrderDialog::kCmdFirstAction + 5);
-      KWindowTest::WaitFor([] { return !Bubble().first.empty(); }, 2000);
+      KWindowTest::WaitFor([] { return !Bubble().first.empty(); });
       bubble = Bubble();
       after = Snapshot();
       bStillOpen = Dialog() != nullptr;
@@ -306,7 +306,7 @@ TEST_F(OrderDialogTest, LineEditorRefusesTextsThatAreNoAmounts) {
             TypeModal(OrderItemDialog::kUnitValueId, c.value);
             ClickModal(i32(kLCmdOK));
             BubbleTip* tip = editor->WindowBubbleTip();
-            KWindowTest::WaitFor([tip] { return tip->tip && tip->tip->isShown(); }, 2000);
+            KWindowTest::WaitFor([tip] { return tip->tip && tip->tip->isShown(); });
             if (tip->tip && tip->tip->isShown()) {
               bubble = {tip->tip->text().toStdString(), tip->anchor ? LGetViewTag(tip->anchor) : -1};
             }

@@ -25,6 +25,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -215,7 +216,9 @@ TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOth
   ASSERT_FALSE(bob.token.empty());
 
   // One at a time: each costs under two seconds of the service's processor
-  // time (it cost eight to sixteen), stored or refused.
+  // time (it cost eight to sixteen), stored or refused. Processor time does
+  // not grow with the machine's load; a sanitized build spends more of it.
+  const double factor = KTest::TimeFactor();
   int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -231,13 +234,15 @@ TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOth
                 bStored    ? "stored"
                 : bRefused ? "refused"
                            : "neither");
-    EXPECT_LT(after - before, 2.0);
+    EXPECT_LT(after - before, 2.0 * factor);
     EXPECT_TRUE(bStored || (bRefused && !c.bMustStore)) << answer.body;
     EXPECT_EQ(ItemHasPicture(code.c_str()), bStored);
   }
 
   // All three at once, from three browsers of the account; meanwhile another
-  // account's small picture is stored within two seconds.
+  // account's small picture is stored without waiting for them. Held up
+  // behind them it waited for their decoding, eight seconds and more each;
+  // alone it is stored in a moment, which a loaded machine stretches.
   const double before = ProcessCpuSeconds(service.pid);
   std::atomic<int> answered{0};
   std::vector<std::thread> browsers;
@@ -259,8 +264,8 @@ TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOth
       before, after, after - before, seconds, annAnswered);
   EXPECT_NE(smallAnswer.body.find("window.location = 'itemlist'"), std::string::npos) << smallAnswer.body;
   EXPECT_TRUE(ItemHasPicture("SMALL"));
-  EXPECT_LT(seconds, 2.0);
-  EXPECT_LT(after - before, 6.0);
+  EXPECT_LT(seconds, 6.0 * factor);
+  EXPECT_LT(after - before, 6.0 * factor);
 }
 
 }  // namespace

@@ -183,11 +183,13 @@ TEST_F(TaskWindowTest, WaitsWakeOnDataTimeOutAndEndOnCancel) {
   EXPECT_FALSE(slept);
   EXPECT_EQ(silent, kLWaitTimedOut);
   EXPECT_EQ(woken, kLWaitReady);
-  EXPECT_LT(wokenMs, 2000);
+  // Woken by the data or the Cancel, not by the wait's 10 s running out (a
+  // loaded machine may take a while to deliver either).
+  EXPECT_LT(wokenMs, 5000);
   EXPECT_EQ(readyAtOnce, kLWaitReady);
   EXPECT_EQ(empty, kLWaitTimedOut);
   EXPECT_EQ(cancelled, kLWaitStopped);
-  EXPECT_LT(cancelMs, 1000);
+  EXPECT_LT(cancelMs, 5000);
   close(fds[0]);
   close(fds[1]);
 }

@@ -163,6 +163,22 @@ class Flood {
 
 class ServiceGuessFloodTest : public ::testing::TestWithParam<const Guessing*> {
  protected:
+  // How long the right guess takes to be answered here without a flood (a
+  // check of a password is meant to cost time, and a loaded or sanitized
+  // machine stretches it), asked from an address of its own; a client's
+  // time-out is that plus its own.
+  Clock::duration AnswerTime(int iHost) {
+    const Guessing& guessing = *GetParam();
+    const auto start = Clock::now();
+    const bool bAccepted =
+        guessing.accepted(AskWithin(port, iHost, guessing.right(), std::chrono::milliseconds(KTest::PatienceMs())));
+    const Clock::duration taken = Clock::now() - start;
+    EXPECT_TRUE(bAccepted) << "the right guess was not answered without a flood";
+    std::printf("%s: answered after %.0f ms without a flood\n", guessing.label,
+                std::chrono::duration<double, std::milli>(taken).count());
+    return taken;
+  }
+
   void SetUp() override {
     UseFreshHome();
     port = FreePort();
@@ -183,6 +199,8 @@ class ServiceGuessFloodTest : public ::testing::TestWithParam<const Guessing*> {
 TEST_P(ServiceGuessFloodTest, AClientAskingAgainDuringAFloodIsAcceptedWithinTenSecondsOfItsEnd) {
   const Guessing& guessing = *GetParam();
   constexpr int kClient = 50;  // 127.0.0.50
+  const Clock::duration answer = AnswerTime(kClient + 1);
+  const auto clientTimeout = std::chrono::duration_cast<Clock::duration>(kClientTimeout * KTest::TimeFactor()) + answer;
   auto floodEnd = Clock::time_point::max();
   auto accepted = Clock::time_point::max();
   int iAttempts = 0;
@@ -197,10 +215,10 @@ TEST_P(ServiceGuessFloodTest, AClientAskingAgainDuringAFloodIsAcceptedWithinTenS
       floodEnd = Clock::now();
       flood.Stop();
     });
-    while (accepted == Clock::time_point::max() && Clock::now() < floodStop + std::chrono::seconds(12)) {
+    while (accepted == Clock::time_point::max() && Clock::now() < floodStop + std::chrono::seconds(12) + answer) {
       ++iAttempts;
       const auto attempt = Clock::now();
-      if (guessing.accepted(AskWithin(port, kClient, guessing.right(), kClientTimeout))) {
+      if (guessing.accepted(AskWithin(port, kClient, guessing.right(), clientTimeout))) {
         accepted = Clock::now();
         break;
       }
@@ -214,7 +232,7 @@ TEST_P(ServiceGuessFloodTest, AClientAskingAgainDuringAFloodIsAcceptedWithinTenS
   const double fAfterEnd = std::chrono::duration<double>(accepted - floodEnd).count();
   std::printf("accepted %.1f s %s the flood's end\n", fAfterEnd < 0 ? -fAfterEnd : fAfterEnd,
               fAfterEnd < 0 ? "before" : "after");
-  EXPECT_LE(accepted, floodEnd + std::chrono::seconds(10));
+  EXPECT_LE(accepted, floodEnd + std::chrono::seconds(10) + answer);
 }
 
 // A till that synchronised before (a user who logged on before from there)
@@ -224,16 +242,13 @@ TEST_P(ServiceGuessFloodTest, AClientAskingAgainDuringAFloodIsAcceptedWithinTenS
 TEST_P(ServiceGuessFloodTest, AClientAnsweredBeforeIsAnsweredDuringAFloodAtItsTurn) {
   const Guessing& guessing = *GetParam();
   constexpr int kClient = 60;  // 127.0.0.60
-  const auto before = Clock::now();
-  ASSERT_TRUE(
-      guessing.accepted(AskWithin(port, kClient, guessing.right(), std::chrono::milliseconds(KTest::PatienceMs()))));
-  std::printf("%s: answered after %.0f ms without a flood\n", guessing.label,
-              std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+  const Clock::duration answer = AnswerTime(kClient);
+  ASSERT_FALSE(HasFailure());
   Flood flood(port, guessing);
   ASSERT_TRUE(flood.WaitUntilPaced(guessing.iBurst)) << "the flood never made checks wait";
   // The pacer hands out a turn every 100 ms; the client's own time-out is
-  // twenty of them (longer on a slow machine).
-  const auto fairTurn = std::chrono::duration_cast<Clock::duration>(kClientTimeout * KTest::TimeFactor());
+  // twenty of them (longer on a slow machine) beyond the answer's own time.
+  const auto fairTurn = std::chrono::duration_cast<Clock::duration>(kClientTimeout * KTest::TimeFactor()) + answer;
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const auto start = Clock::now();

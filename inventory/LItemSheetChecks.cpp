@@ -82,13 +82,19 @@ bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal*
   return true;
 }
 
+bool ReadBillPartQuantity(const LProfile* pProfile, const char* text, double* quantity, LRefusal* refusal) {
+  char message[kLTextSize];
+  if (!ReadDialogQuantity(pProfile, text, quantity, message)) return Refuse(refusal, message, kRowFieldQuantity);
+  if (*quantity < 0) return Refuse(refusal, kQuantityMustBePositive, kRowFieldQuantity);
+  return true;
+}
+
 bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], const char* costText, i64* unitCost,
                         LRefusal* refusal) {
   double value = 0;
-  char message[kLTextSize];
-  if (!ReadDialogQuantity(pProfile, quantity, &value, message)) return Refuse(refusal, message, kRowFieldQuantity);
-  if (value < 0) return Refuse(refusal, kQuantityMustBePositive, kRowFieldQuantity);
+  if (!ReadBillPartQuantity(pProfile, quantity, &value, refusal)) return false;
   LLocaleFormatFloatToText(pProfile, quantity, value);
+  char message[kLTextSize];
   if (std::strchr(costText, '-')) return Refuse(refusal, "The value must be positive.", kRowFieldCost);
   // The cost as the business writes amounts, at its currency digits; a text
   // that is none, or too large for a record, is refused rather than cut.

@@ -52,10 +52,16 @@ struct LStockRowTexts {
 [[nodiscard]] bool CheckStockRowTexts(const LProfile* pProfile, LStockRowTexts* row, LRefusal* refusal,
                                       const LStockRowRules& rules = kLocationRowRules);
 
-// A part of a bill as typed: its quantity must be a quantity (ReadDialogQuantity)
-// not below 0 (rewritten with the business's decimals); its unit cost text
-// must not be negative (any "-"). *unitCost gets the cost at the currency
-// digits.
+// A part's quantity as typed, in the desktop's part dialog or on the
+// browser's bill page: a quantity (ReadDialogQuantity, so rounded to the
+// business's quantity decimals) not below 0. Refused with the dialog's words,
+// naming kRowFieldQuantity.
+[[nodiscard]] bool ReadBillPartQuantity(const LProfile* pProfile, const char* text, double* quantity,
+                                        LRefusal* refusal);
+
+// A part of a bill as typed: its quantity as ReadBillPartQuantity reads it
+// (rewritten with the business's decimals); its unit cost text must not be
+// negative (any "-"). *unitCost gets the cost at the currency digits.
 [[nodiscard]] bool CheckBillPartTexts(const LProfile* pProfile, char quantity[kLTextSize], const char* costText,
                                       i64* unitCost, LRefusal* refusal);
 

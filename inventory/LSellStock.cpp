@@ -16,7 +16,6 @@
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "inventory/LStockJournal.h"
 #include "inventory/LStockMovementRoad.h"
 
@@ -99,7 +98,7 @@ bool RowAvailable(const LProfile* pProfile, const LStockMovementRow* rows, i32 c
   double taken = 0;
   for (i32 i = 0; i < count; ++i) {
     if (i == index || !SameItem(rows[i], row) || std::strcmp(rows[i].szLocation, row.szLocation) != 0) continue;
-    taken += ParseQuantity(pProfile, rows[i].szQuantity);
+    taken += StoredRowQuantity(pProfile, rows[i].szQuantity);
   }
   return AvailableAt(pProfile, &item, row.szLocation) >= quantity + taken;
 }
@@ -110,16 +109,13 @@ bool CheckQuantity(const LProfile* pProfile, const LStockMovementRow* rows, i32 
   char text[kLTextSize];
   LStrCopyN(text, row.szQuantity, sizeof text);
   LTrimSpaces(text);
-  char checked[kLTextSize];
-  LStrCopyN(checked, text, sizeof checked);
-  if (!ValidateNumberText(pProfile, checked)) {
+  // Read as the sale moves it (StoredRowQuantity): one that rounds to
+  // nothing sells nothing.
+  double quantity = 0;
+  const LQuantityReading read = ReadQuantityAsStored(pProfile, text, &quantity);
+  if (read == LQuantityReading::kNotANumber || read == LQuantityReading::kTooLarge) {
     return Refuse(refusal, kMovementFieldQuantity, index, rules.szQuantityInvalid, text);
   }
-  const double typed = ParseQuantity(pProfile, text);
-  double quantity = 0;
-  const LQuantityFit fit = FitStoredQuantity(pProfile, typed, &quantity);
-  if (fit == LQuantityFit::kTooLarge)
-    return Refuse(refusal, kMovementFieldQuantity, index, rules.szQuantityInvalid, text);
   if (!(quantity > 0)) return Refuse(refusal, kMovementFieldQuantity, index, rules.szQuantityPositive);
   if (!HasItem(row) || !row.szLocation[0]) return Refuse(refusal, kMovementFieldQuantity, index, kItemAndLocationFirst);
   if (!RowAvailable(pProfile, rows, count, index, quantity)) {
@@ -170,7 +166,7 @@ bool IsSellStockAvailable(const LProfile* pProfile, const LStockMovementRow* row
   for (i32 i = 0; i < count; ++i) {
     if (i == skipRow) continue;
     if (std::strcmp(rows[i].szItemCode, itemCode) != 0 || std::strcmp(rows[i].szLocation, location) != 0) continue;
-    taken += ParseQuantity(pProfile, rows[i].szQuantity);
+    taken += StoredRowQuantity(pProfile, rows[i].szQuantity);
   }
   return AvailableAt(pProfile, &item, location) >= quantity + taken;
 }

@@ -7,8 +7,8 @@
 #include "foundation/LRecordTable.h"
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool RefuseUnreadItem(const LProfile* pProfile, const LStockMovementRow& row, co
 
 double StoredRowQuantity(const LProfile* pProfile, const char* quantityText) {
   double rounded = 0;
-  if (FitStoredQuantity(pProfile, ParseQuantity(pProfile, quantityText), &rounded) != LQuantityFit::kFits) return 0;
+  if (ReadQuantityAsStored(pProfile, quantityText, &rounded) != LQuantityReading::kValid) return 0;
   return rounded;
 }
 

@@ -60,8 +60,10 @@ struct LMovementPartner {
                                  const LMovementMessages& messages, const LMovementLineMaker& makeLine,
                                  const LMovementPartner& partner, LRefusal* refusal);
 
-// The row's quantity text read as the stock row holds it: rounded to the
-// business's quantity decimals (0 for a text the checks refused).
+// The row's quantity text read as it was typed (ReadQuantityAsStored: the
+// same reading the checks give it, "2.5" two and a half in every business)
+// and as the stock row holds it: rounded to the business's quantity
+// decimals (0 for a text the checks refused).
 [[nodiscard]] double StoredRowQuantity(const LProfile* pProfile, const char* quantityText);
 
 // The row's item: by its key when the form knows it, else by its code.

@@ -168,7 +168,9 @@ bool CheckReceiveRow(const LProfile* pProfile, const LStockMovementRow& row, cha
     return false;
   }
   if (!CheckCellText(pProfile, row.szQuantity, LMovementCell::kQuantity, false, message)) return false;
-  const double quantity = ParseQuantity(pProfile, row.szQuantity);
+  // As the cell's check read it ("2.5" is two and a half in every business).
+  double quantity = 0;
+  (void)ReadEnteredQuantity(pProfile, row.szQuantity, &quantity);
   if (quantity < 0) {
     LStrCopyN(message, "The quantity cannot be negative.", kLTextSize);
     return false;

@@ -15,6 +15,7 @@
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LStockMovementRoad.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/POrderRecord.h"
 
@@ -127,7 +128,7 @@ struct OrderStockRows {
       LOrderStockRow& row = rows[static_cast<u64>(i)];
       row.pszItemCode = source[i].szItemCode;
       row.pszLocation = source[i].szLocation;
-      row.dQuantity = ParseQuantity(pProfile, source[i].szQuantity);
+      row.dQuantity = StoredRowQuantity(pProfile, source[i].szQuantity);
       u64 digits = 0;
       row.iUnitCost = ParseMoney(pProfile, source[i].szAmount, &digits);
       row.iCostDigits = static_cast<i32>(digits);
@@ -184,7 +185,7 @@ bool CheckOrderReceiveRow(const LProfile* pProfile, const LStockMovementRow& row
   // A row added after the order's lines belongs to no line.
   if (index < 0 || index >= lineCount) return false;
   if (!CheckReceiveRow(pProfile, row, message)) return false;
-  if (ParseQuantity(pProfile, row.szQuantity) > openQuantities[index] + kQuantityTolerance) {
+  if (StoredRowQuantity(pProfile, row.szQuantity) > openQuantities[index] + kQuantityTolerance) {
     LStrCopyN(message, kOrderReceiptTooLarge, kLTextSize);
     return false;
   }

@@ -18,9 +18,9 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
+#include "inventory/LItemSheetChecks.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "net/LWebRequest.h"
 #include "webaccess/WebAccess.h"
 #include "webaccess/WebItemEditing.h"
@@ -262,7 +262,15 @@ class WebItemBomPage : public WebFormPage {
         szCode[out.length < sizeof szCode ? out.length : sizeof szCode - 1] = 0;
         char szName[32];
         LFormatToBuffer(szName, sizeof szName, "qty%d", b + 3);
-        rows.push_back({szCode, ParseQuantity(&profile_, pRequest->params.Get(szName, "0"))});
+        // Read as the desktop's part dialog reads it: "abc" is refused, not
+        // stored as 0, and "2.5" is two and a half in every business.
+        double quantity = 0;
+        LRefusal refusal;
+        if (!ReadBillPartQuantity(&profile_, pRequest->params.Get(szName, "0"), &quantity, &refusal)) {
+          SetError(refusal.szMessage);
+          return false;
+        }
+        rows.push_back({szCode, quantity});
       }
     }
     LRefusal refusal;

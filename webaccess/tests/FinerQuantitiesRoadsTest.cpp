@@ -7,6 +7,8 @@
 // the quantity where it reads it, or refuses one that rounds to nothing
 // before anything is written; the item's stock row and its `Quantity` say
 // the same, and the items file imported a second time changes nothing.
+// And a quantity typed with a point, a comma or no number at all in the
+// browser's bill of materials page and its sale and purchase form.
 
 #include <unistd.h>
 
@@ -209,22 +211,39 @@ class FinerQuantitiesRoadsTest : public ::testing::TestWithParam<Business> {
     return done.iStatus == 302 ? "" : "failed: " + done.body;
   }
   std::string SellInBrowser(const std::string& code, const char* quantity) {
+    return SellAsTyped(code, Typed(quantity).c_str());
+  }
+  std::string PurchaseInBrowser(const std::string& code, const char* quantity) {
+    return PurchaseAsTyped(code, Typed(quantity).c_str());
+  }
+  // The same roads with the text exactly as typed, whatever the business writes.
+  std::string SellAsTyped(const std::string& code, const char* typed) {
     const std::string key = ItemKey(code);
     const std::string token = FormToken(Get("itempurchasesell?id=" + key + "&loc=Main%20Warehouse").body);
     const CurlResult sold = Submit("itempurchasesell",
-                                   {"id=" + key, "101=" + Typed(quantity), "302=5", "104=0$Main Warehouse", "103=Carl",
-                                    "106=" + Typed("1.00"), std::string("107=") + kDay, "108="},
+                                   {"id=" + key, std::string("101=") + typed, "302=5", "104=0$Main Warehouse",
+                                    "103=Carl", "106=" + Typed("1.00"), std::string("107=") + kDay, "108="},
                                    token, "  OK  ");
     return sold.body.find("window.location = 'itemlist'") != std::string::npos ? "" : "failed: " + sold.body;
   }
-  std::string PurchaseInBrowser(const std::string& code, const char* quantity) {
+  std::string PurchaseAsTyped(const std::string& code, const char* typed) {
     const std::string key = ItemKey(code);
     const std::string token = FormToken(Get("itempurchasesell?purchase=true&id=" + key).body);
     const CurlResult bought = Submit("itempurchasesell",
-                                     {"id=" + key, "purchase=true", "101=" + Typed(quantity), "104=0$Main Warehouse",
+                                     {"id=" + key, "purchase=true", std::string("101=") + typed, "104=0$Main Warehouse",
                                       "105=Acme", "106=" + Typed("1.00"), std::string("107=") + kDay},
                                      token, "  OK  ");
     return bought.body.find("window.location = 'itemlist'") != std::string::npos ? "" : "failed: " + bought.body;
+  }
+  // The item's bill of materials made on the browser's page: one part, the
+  // item BOLT, with the quantity as typed.
+  std::string BillAsTyped(const std::string& code, const char* typed) {
+    const std::string key = ItemKey(code);
+    const std::string token = FormToken(Get("itembomprop?id=" + key).body);
+    const CurlResult made =
+        Submit("itembomprop", {"id=" + key, "101=1", "rowscount=1", "2001=0$BOLT", std::string("qty2003=") + typed},
+               token, "Generate");
+    return made.body.find("window.location = 'itemprop?id=") != std::string::npos ? "" : "failed: " + made.body;
   }
   std::string SyncChange(const std::string& code, const char* quantity) {
     const std::string reply = Ask(std::string("link-quantitychange?auth=") + kSyncCode +
@@ -321,6 +340,58 @@ TEST_P(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWri
       const std::string imported = Files();
       EXPECT_EQ(ImportCsv(code, c.quantity), "");
       EXPECT_EQ(Files(), imported);
+    }
+  }
+}
+
+// A quantity typed with a point, with a comma or with no number at all, in
+// the browser's bill of materials page and its sale and purchase form: every
+// business reads "2.5" as two and a half (never 25), a comma business "2,5"
+// too, and what is no number of the business is refused with the page's
+// words before anything is written (never stored as 0).
+TEST_P(FinerQuantitiesRoadsTest, AQuantityTypedWithEitherMarkIsReadAsTheDesktopReadsItOrRefused) {
+  using Road = std::string (FinerQuantitiesRoadsTest::*)(const std::string&, const char*);
+  const bool bCommaBusiness = std::string(GetParam().format.decimal) == ",";
+  struct Typing {
+    const char* typed;
+    bool bPointBusinessReads;
+    bool bCommaBusinessReads;
+  };
+  const Typing typings[] = {{"2.5", true, true}, {"2,5", false, true}, {"abc", false, false}};
+  LRecord warehouse;
+  ASSERT_TRUE(FindLocationByName(profile.TablePath(kTableLocations), &warehouse, "Main Warehouse"));
+  const std::string rowHead = "\"" + std::string(warehouse.Key()) + "/";
+  struct RoadCase {
+    const char* road;
+    Road run;
+    const char* field;    // the item's field the road writes
+    std::string taken;    // that field once 2.5 is taken
+    const char* refusal;  // what the page says to a text that is no quantity
+  };
+  const RoadCase roads[] = {
+      {"bill of materials", &FinerQuantitiesRoadsTest::BillAsTyped, "BillOfMaterials", "\"BOLT/2.50\",",
+       "Wrong number format!"},
+      {"sale", &FinerQuantitiesRoadsTest::SellAsTyped, "LocationsAndQuantities", rowHead + "2.50/0.00/0.00\",",
+       "Enter a proper quantity value."},
+      {"purchase", &FinerQuantitiesRoadsTest::PurchaseAsTyped, "LocationsAndQuantities", rowHead + "7.50/0.00/0.00\",",
+       "Enter a proper quantity value."},
+  };
+  ServiceData::AddItemWithStock(folder, "BOLT", "Main Warehouse", 5);
+  int number = 0;
+  for (const RoadCase& road : roads) {
+    for (const Typing& typing : typings) {
+      SCOPED_TRACE(std::string(road.road) + " of " + typing.typed);
+      const std::string code = "KIT" + std::to_string(++number);
+      ServiceData::AddItemWithStock(folder, code.c_str(), "Main Warehouse", 5);
+      const std::string before = Files();
+      const std::string answer = (this->*road.run)(code, typing.typed);
+      if (bCommaBusiness ? typing.bCommaBusinessReads : typing.bPointBusinessReads) {
+        EXPECT_EQ(answer, "");
+        EXPECT_EQ(ItemField(code, road.field), road.taken);
+        continue;
+      }
+      EXPECT_NE(answer.find(road.refusal), std::string::npos) << answer.substr(0, 4000);
+      EXPECT_EQ(Files(), before);
     }
   }
 }

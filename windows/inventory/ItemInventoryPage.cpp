@@ -20,6 +20,7 @@
 #include "inventory/LItemSheetChecks.h"
 #include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/pictures/LItemPicture.h"
@@ -77,6 +78,13 @@ std::string Quantity(const LProfile* pProfile, double value) {
   char text[kLTextSize];
   FormatQuantity(pProfile, text, value);
   return text;
+}
+
+// A number of the rows: as the row dialog wrote it, or as typed when a
+// refused dialog was cancelled (its texts stay in the row). False for a text
+// that is no quantity.
+bool RowNumber(const LProfile* pProfile, const char* text, double* value) {
+  return ReadEnteredQuantity(pProfile, text, value) == LEnteredNumber::kValid;
 }
 
 bool FileExists(const char* path) {
@@ -192,7 +200,9 @@ void ItemInventoryPage::ShowTotals() {
     for (i32 column = 1; column <= 3; ++column) {
       char text[kLTextSize];
       (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), column, text);
-      sums[column - 1] += ParseQuantity(pState->pProfile, text);
+      // A text that is no quantity counts nothing: the save refuses it.
+      double value = 0;
+      if (RowNumber(pState->pProfile, text, &value)) sums[column - 1] += value;
     }
   }
   SetItemText(kTotalQuantityId, Quantity(pState->pProfile, sums[0]).c_str());
@@ -361,7 +371,7 @@ void ItemInventoryPage::ChooseSupplier() {
   SetComboBoxText(kSupplierId, bChosen ? chosen : previous);
 }
 
-void ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode) {
+bool ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode) {
   char text[kLTextSize];
   const bool bWarn = IsButtonChecked(kWarningEmailId);
   edit->warningEmail = bWarn ? 1 : 0;
@@ -380,7 +390,7 @@ void ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::st
   edit->stockStamp = pState->EditedKey()[0] ? pState->stockStamp : "";
   // A built item's rows show what its parts allow, not stock of its own: they
   // never become stock rows, also not when the item stops being built.
-  if (bStoredBill) return;
+  if (bStoredBill) return true;
   for (LVIterator it(this, kListId); it.IsValid(); it.Next()) {
     char location[kLTextSize], quantity[kLTextSize], ideal[kLTextSize], warning[kLTextSize];
     (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), 0, location);
@@ -388,9 +398,15 @@ void ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::st
     (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), 2, ideal);
     (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), 3, warning);
     const LProfile* pProfile = pState->pProfile;
-    edit->rows.push_back({location, ParseQuantity(pProfile, quantity), ParseQuantity(pProfile, warning),
-                          ParseQuantity(pProfile, ideal)});
+    LItemStockRowInput row;
+    row.location = location;
+    if (!RowNumber(pProfile, quantity, &row.quantity) || !RowNumber(pProfile, warning, &row.warning) ||
+        !RowNumber(pProfile, ideal, &row.ideal)) {
+      return false;
+    }
+    edit->rows.push_back(row);
   }
+  return true;
 }
 
 bool ItemInventoryPage::OnOK() {

@@ -27,9 +27,11 @@ class ItemInventoryPage : public LPropertyPage {
   void OnCommand(u32 command, u32 extraDetail) override;
   void OnHelp() override;
 
-  // Puts the page's fields into the edit; rows holds the rows' texts read
-  // as quantities (it must outlive the save).
-  void FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode);
+  // Puts the page's fields into the edit, the rows' texts read as typed
+  // quantities are read (supplier and supplierCode hold the texts and must
+  // outlive the save). False when a row holds a text that is no quantity
+  // (left there by a refused row dialog that was cancelled).
+  [[nodiscard]] bool FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode);
 
   static constexpr i32 kListId = 25600;
   static constexpr i32 kTotalQuantityId = 25604;

@@ -8,8 +8,8 @@
 #include "gui/LDialogTemplate.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemSheetChecks.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "windows/inventory/WindowControlHelpers.h"
 
 namespace {
@@ -46,8 +46,16 @@ void ItemLocationDialog::OnCreate() {
     const char* text;
   } numbers[] = {{kQuantityId, quantity}, {kIdealId, ideal}, {kWarningId, warning}};
   for (const auto& number : numbers) {
+    // The row's text as the dialog wrote it, or as typed before a refusal
+    // was cancelled: read as typed, and one that is no quantity is shown as
+    // it stands, to be mended.
+    double value = 0;
     char shown[kLTextSize];
-    LLocaleFormatFloatToText(pProfile, shown, ParseQuantity(pProfile, number.text));
+    if (ReadEnteredQuantity(pProfile, number.text, &value) == LEnteredNumber::kValid) {
+      LLocaleFormatFloatToText(pProfile, shown, value);
+    } else {
+      LStrCopyN(shown, number.text, sizeof shown);
+    }
     SetItemText(number.id, shown);
   }
   for (const std::string& name : SortedTableNames(pProfile, kTableLocations)) {

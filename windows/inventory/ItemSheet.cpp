@@ -30,6 +30,7 @@
 #include "inventory/LItemSheetChecks.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LMoneyFormat.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/pictures/LItemPicture.h"
@@ -434,7 +435,10 @@ bool ItemGeneralPage::OnOK() {
     edit.billParts.push_back({part->itemCode, part->quantity});
   }
   std::string supplier, supplierCode;
-  pInventory->FillEdit(&edit, &supplier, &supplierCode);
+  if (!pInventory->FillEdit(&edit, &supplier, &supplierCode)) {
+    ShowWarning(this, kWrongNumberFormat, "");
+    return false;
+  }
 
   // A new picture becomes the item's own file once the checks have passed.
   char madePicture[kLTextSize] = {};

@@ -24,6 +24,7 @@
 #include "inventory/LItemSave.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
+#include "testsupport/TestLocales.h"
 #include "views/dialogs/LPropertySheet.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "views/lists/LWindowLists.h"
@@ -327,6 +328,97 @@ TEST_F(ItemSheetTest, AnEditedItemKeepsItsKeyAndItsRowsMayChange) {
                 "&SubCategory=Hand&Quantity=12.000000&WarnQuantity=3.000000&IdealQuantity=13.000000&"
                 "LocationsAndQuantities=%22" +
                 van + "%2F7.00%2F2.00%2F4.00%22%2C%221%2F5.00%2F1.00%2F9.00%22%2C&CheckWaringEmail=0");
+}
+
+// A business that writes "1.234,5", under de_DE: the row dialog refused on
+// its warning level and cancelled leaves the texts typed in the row; the
+// page's totals, the dialog opened on that row again and the save read them
+// as typed ("2.5" is two and a half, never 25) or refuse them ("abc" is no
+// quantity, never 0), and nothing is written when they are refused.
+TEST_F(ItemSheetTest, TextsARefusedRowDialogLeftInTheRowAreReadAsTypedOrRefused) {
+  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
+    options->SetString(kOptionsDecimalSymbol, ",");
+    options->SetString(kOptionsThousandsSymbol, ".");
+    options->SetInt(kOptionsQuantityDigits, 2);
+    return true;
+  }));
+  profile->LoadOptions();
+  std::string why;
+  ASSERT_TRUE(KTest::ProvideLocale("de_DE.UTF-8", &why)) << why;
+  KTest::ScopedProcessLocale locale("de_DE.UTF-8");
+  ASSERT_TRUE(locale.ok()) << locale.why();
+  constexpr char kWarnAboveIdeal[] = "Warn Qty must be less than or equal to Ideal Qty.";
+  struct Case {
+    const char* typed;       // the van's quantity, typed with a warning level above the ideal one
+    const char* firstTip;    // the row dialog's refusal of them
+    const char* shownAgain;  // the quantity box when the row is opened again
+    const char* tipAgain;    // its tip once the warning level is 0 ("": taken)
+    const char* total;       // the page's total quantity then
+    const char* vanRow;      // the van's stock row saved (nullptr: the save is refused)
+  };
+  const Case cases[] = {
+      {"2.5", kWarnAboveIdeal, "2,50", "", "7,5", "2.50/0.00/4.00"},
+      {"3,5", kWarnAboveIdeal, "3,50", "", "8,5", "3.50/0.00/4.00"},
+      {"abc", kWrongNumberFormat, "abc", kWrongNumberFormat, "5", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string firstTip, shownAgain, tipAgain, total;
+    std::vector<std::string> warnings;
+    const auto before = Files();
+    WhenModal([&] {
+      ShowPage(1);
+      LWindow* page = PageOf(I::kListId);
+      const i32 van = LWindowLists::FindListRow(page, I::kListId, 0, "Van", -1);
+      QWidget* sheet = KDialogTest::ModalWindow();
+      LWindowLists::SelectListRow(page, I::kListId, van);
+      WhenModal(
+          [&] {
+            TypeModal(ItemLocationDialog::kQuantityId, c.typed);
+            TypeModal(ItemLocationDialog::kWarningId, "9");
+            ClickModal(i32(kLCmdOK));
+            firstTip = KItemWindowsTest::TipOf(Modal());
+            ClickModal(i32(kLCmdCancel));
+          },
+          sheet);
+      ClickModal(I::kEditId);
+      LWindowLists::SelectListRow(page, I::kListId, van);
+      WhenModal(
+          [&] {
+            char text[kLTextSize] = {};
+            Modal()->GetItemText(ItemLocationDialog::kQuantityId, text);
+            shownAgain = text;
+            TypeModal(ItemLocationDialog::kWarningId, "0");
+            KDialogTest::SaveModal(
+                (std::string("item-location-row-as-typed-") + (c.vanRow ? "taken" : "refused")).c_str());
+            ClickModal(i32(kLCmdOK));
+            tipAgain = KItemWindowsTest::TipOf(Modal());
+            if (!tipAgain.empty()) ClickModal(i32(kLCmdCancel));
+          },
+          sheet);
+      ClickModal(I::kEditId);
+      char text[kLTextSize] = {};
+      page->GetItemText(I::kTotalQuantityId, text);
+      total = text;
+      KItemWindowsTest::AnswerMessages({1}, &warnings);
+      ClickModal(i32(kLCmdOK));
+      if (!c.vanRow) ClickModal(i32(kLCmdCancel));
+    });
+    char key[kLTextSize];
+    snprintf(key, sizeof key, "%s", hammer.c_str());
+    EXPECT_EQ(ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false), c.vanRow != nullptr);
+    EXPECT_EQ(firstTip, c.firstTip);
+    EXPECT_EQ(shownAgain, c.shownAgain);
+    EXPECT_EQ(tipAgain, c.tipAgain);
+    EXPECT_EQ(total, c.total);
+    if (c.vanRow) {
+      EXPECT_THAT(Field(hammer, "LocationsAndQuantities"), testing::HasSubstr("\"" + van + "/" + c.vanRow + "\","));
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(warnings, (std::vector<std::string>{std::string(": ") + kWrongNumberFormat}));
+      EXPECT_EQ(Files(), before);
+    }
+  }
 }
 
 TEST_F(ItemSheetTest, ADuplicateIsANewItemAndTheTemplateStaysAsItWas) {

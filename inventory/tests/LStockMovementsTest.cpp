@@ -18,6 +18,7 @@
 
 #include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -73,6 +74,30 @@ class LStockMovementsTest : public StockFixture {
   std::string Snapshot() {
     return KTest::SnapshotTables(folder,
                                  {"Items", "Customers", "Suppliers", "Sellhistory", "ReceiveHistory", "Locations"});
+  }
+
+  enum class Movement { kSale, kReceipt, kReturn };
+  // The quantity of the bolt at the store sold to Carl, received from or
+  // returned to Acme on 2026-03-14 at $1.00.
+  bool Move(Movement movement, const char* quantity, LRefusal* refusal) {
+    const std::vector<LStockMovementRow> rows = {Row("B2", "Store", quantity, "$1.00")};
+    switch (movement) {
+      case Movement::kSale:
+        return Sell(profile.get(), rows, "Carl", false, "2026-03-14", "", refusal);
+      case Movement::kReceipt:
+        return ReceiveStock(profile.get(), rows.data(), 1, "Acme", "2026-03-14", "", refusal);
+      case Movement::kReturn:
+        return ReturnStock(profile.get(), rows.data(), 1, "Acme", "2026-03-14", "", refusal);
+    }
+    return false;
+  }
+  // The bolt's stock back to what the fixture made.
+  void ResetBolt() {
+    ASSERT_TRUE(LRecordTable::Update(profile->pItems->Path(), bolt.c_str(), false, [&](LRecord* record) {
+      record->SetString("Quantity", "20.000000");
+      record->SetString("LocationsAndQuantities", "\"1/12.00/0.00/0.00\",\"2/8.00/0.00/0.00\",");
+      return true;
+    }));
   }
 
   std::string store, widget, bolt, kit;
@@ -583,7 +608,6 @@ TEST_F(LStockMovementsTest, AReceiptThatRoundsToNothingIsRefused) {
 // so rows, total and line agree; one that rounds to nothing is refused with
 // the operation's own message before anything is written.
 TEST_F(LStockMovementsTest, FinerQuantitiesMoveAndWriteTheSameRoundedAmount) {
-  enum class Movement { kSale, kReceipt, kReturn };
   struct Case {
     const char* label;
     Movement movement;
@@ -609,20 +633,8 @@ TEST_F(LStockMovementsTest, FinerQuantitiesMoveAndWriteTheSameRoundedAmount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.label) + " of " + c.quantity);
     const std::string before = Snapshot();
-    const std::vector<LStockMovementRow> rows = {Row("B2", "Store", c.quantity, "$1.00")};
     LRefusal refusal;
-    bool bDone = false;
-    switch (c.movement) {
-      case Movement::kSale:
-        bDone = Sell(profile.get(), rows, "Carl", false, "2026-03-14", "", &refusal);
-        break;
-      case Movement::kReceipt:
-        bDone = ReceiveStock(profile.get(), rows.data(), 1, "Acme", "2026-03-14", "", &refusal);
-        break;
-      case Movement::kReturn:
-        bDone = ReturnStock(profile.get(), rows.data(), 1, "Acme", "2026-03-14", "", &refusal);
-        break;
-    }
+    const bool bDone = Move(c.movement, c.quantity, &refusal);
     if (c.rows == nullptr) {
       EXPECT_FALSE(bDone);
       EXPECT_STREQ(refusal.szMessage, c.line);
@@ -633,14 +645,44 @@ TEST_F(LStockMovementsTest, FinerQuantitiesMoveAndWriteTheSameRoundedAmount) {
     EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), c.rows);
     EXPECT_EQ(Field(bolt, "Quantity"), c.total);
     EXPECT_EQ(DayFile(c.history, "2026-03-14").rfind(c.line + bolt + "\",", 0), 0u) << DayFile(c.history, "2026-03-14");
-    // Back to the start for the next case.
-    ASSERT_TRUE(LRecordTable::Update(profile->pItems->Path(), bolt.c_str(), false, [&](LRecord* record) {
-      record->SetString("Quantity", "20.000000");
-      record->SetString("LocationsAndQuantities", "\"1/12.00/0.00/0.00\",\"2/8.00/0.00/0.00\",");
-      return true;
-    }));
+    ResetBolt();
     ASSERT_EQ(ItemFile(bolt), start);
     ASSERT_EQ(std::remove((folder + "/" + c.history + "/2026-03-14.csv").c_str()), 0);
+  }
+}
+
+// A business that writes "1 234,5" (its thousands mark a blank): a quantity
+// typed with a point or with its comma moves two and a half, never 25, on
+// each movement, as every quantity box reads it.
+TEST_F(LStockMovementsTest, AQuantityTypedWithAPointOrACommaMovesWhatItSays) {
+  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
+    options->SetString(kOptionsDecimalSymbol, ",");
+    options->SetString(kOptionsThousandsSymbol, " ");
+    options->SetInt(kOptionsQuantityDigits, 2);
+    return true;
+  }));
+  profile->LoadOptions();
+  struct Case {
+    Movement movement;
+    const char* quantity;
+    const char* storeRow;  // the bolt's row at the store afterwards (8 before)
+    const char* total;     // its `Quantity` (20 before)
+  };
+  const Case cases[] = {
+      {Movement::kSale, "2.5", "2/5.50/0.00/0.00", "17.500000"},
+      {Movement::kSale, "2,5", "2/5.50/0.00/0.00", "17.500000"},
+      {Movement::kReceipt, "2.5", "2/10.50/0.00/0.00", "22.500000"},
+      {Movement::kReceipt, "2,5", "2/10.50/0.00/0.00", "22.500000"},
+      {Movement::kReturn, "2.5", "2/5.50/0.00/0.00", "17.500000"},
+      {Movement::kReturn, "2,5", "2/5.50/0.00/0.00", "17.500000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.movement)) + " of " + c.quantity);
+    LRefusal refusal;
+    EXPECT_TRUE(Move(c.movement, c.quantity, &refusal)) << refusal.szMessage;
+    EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/12.00/0.00/0.00\",\"" + std::string(c.storeRow) + "\",");
+    EXPECT_EQ(Field(bolt, "Quantity"), c.total);
+    ResetBolt();
   }
 }
 

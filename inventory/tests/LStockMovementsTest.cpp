@@ -18,7 +18,6 @@
 
 #include "foundation/LRecordTable.h"
 #include "foundation/LUniqueFd.h"
-#include "inventory/LOptionsRecord.h"
 #include "inventory/tests/StockTestSupport.h"
 
 namespace {
@@ -655,13 +654,7 @@ TEST_F(LStockMovementsTest, FinerQuantitiesMoveAndWriteTheSameRoundedAmount) {
 // typed with a point or with its comma moves two and a half, never 25, on
 // each movement, as every quantity box reads it.
 TEST_F(LStockMovementsTest, AQuantityTypedWithAPointOrACommaMovesWhatItSays) {
-  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
-    options->SetString(kOptionsDecimalSymbol, ",");
-    options->SetString(kOptionsThousandsSymbol, " ");
-    options->SetInt(kOptionsQuantityDigits, 2);
-    return true;
-  }));
-  profile->LoadOptions();
+  UseNumberMarks(",", " ");
   struct Case {
     Movement movement;
     const char* quantity;

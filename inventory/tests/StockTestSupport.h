@@ -13,6 +13,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemSave.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/tests/InventoryTestSupport.h"
 #include "testsupport/TestEnvironment.h"
@@ -50,6 +51,18 @@ class StockFixture : public ::testing::Test {
     for (const auto& [name, value] : fields) item.SetString(name, value);
     EXPECT_TRUE(item.Save());
     return item.Key();
+  }
+
+  // The business writes its numbers with these marks ("," and "." for
+  // "1.234,5"), quantities with two decimals.
+  void UseNumberMarks(const char* decimal, const char* thousands) {
+    ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
+      options->SetString(kOptionsDecimalSymbol, decimal);
+      options->SetString(kOptionsThousandsSymbol, thousands);
+      options->SetInt(kOptionsQuantityDigits, 2);
+      return true;
+    }));
+    profile->LoadOptions();
   }
 
   std::string ItemFile(const std::string& key) { return KTest::ReadFile(folder + "/Items/" + key + ".dat"); }

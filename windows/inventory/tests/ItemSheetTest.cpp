@@ -336,13 +336,7 @@ TEST_F(ItemSheetTest, AnEditedItemKeepsItsKeyAndItsRowsMayChange) {
 // as typed ("2.5" is two and a half, never 25) or refuse them ("abc" is no
 // quantity, never 0), and nothing is written when they are refused.
 TEST_F(ItemSheetTest, TextsARefusedRowDialogLeftInTheRowAreReadAsTypedOrRefused) {
-  ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
-    options->SetString(kOptionsDecimalSymbol, ",");
-    options->SetString(kOptionsThousandsSymbol, ".");
-    options->SetInt(kOptionsQuantityDigits, 2);
-    return true;
-  }));
-  profile->LoadOptions();
+  UseNumberMarks(",", ".");
   std::string why;
   ASSERT_TRUE(KTest::ProvideLocale("de_DE.UTF-8", &why)) << why;
   KTest::ScopedProcessLocale locale("de_DE.UTF-8");

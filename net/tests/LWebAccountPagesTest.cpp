@@ -611,10 +611,17 @@ TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRight
   // outrun the pace depends on how fast this machine checks them (a loaded
   // one checks fewer than the pace allows): so it meets the pace for sure.
   for (u32 i = 0; i < 2 * kLLoginPaceBurst; ++i) LGetLoginGuessPacer().CountFailure();
-  // Guesses wait for their turn, up to one interval per address ahead:
-  // well within the replies' deadline.
+  // Guesses wait for their turn, up to one interval per address ahead, and
+  // a turn comes only while fewer than two checks run: on a loaded machine,
+  // where each check takes long, the last guess waits for some 250 checks
+  // of the crowd (a run beside eight busy loops took 72 s in all). Its reply
+  // may take as long as the crowd's checks.
+  iReplySeconds = 4 * KTest::PatienceMs() / 1000;
   // Fifty addresses at once, each sending five guesses at a time, four times.
   std::atomic<int> iRefused{0};
+  // What the other answers were, for the failure's message.
+  std::mutex otherLock;
+  std::map<std::string, int> others;
   const auto attackStart = std::chrono::steady_clock::now();
   std::vector<std::thread> clients;
   for (int iHost = 10; iHost < 60; ++iHost) {
@@ -624,7 +631,15 @@ TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRight
         for (int i = 0; i < 5; ++i) {
           together.emplace_back([&, iHost, iRound, i] {
             const std::string guess = "guess" + std::to_string(iRound * 5 + i);
-            if (ErrorShown(LogOn("nobody@example.org", guess, false, "", iHost)) == kLoginFailed) ++iRefused;
+            const Reply reply = LogOn("nobody@example.org", guess, false, "", iHost);
+            const std::string shown = ErrorShown(reply);
+            if (shown == kLoginFailed) {
+              ++iRefused;
+              return;
+            }
+            const std::lock_guard hold(otherLock);
+            ++others["127.0.0." + std::to_string(iHost) + ": " +
+                     (reply.statusLine.empty() ? std::string("no answer") : reply.statusLine) + " / \"" + shown + "\""];
           });
         }
         for (std::thread& one : together) one.join();
@@ -634,7 +649,9 @@ TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRight
   for (std::thread& client : clients) client.join();
   std::printf("1,000 wrong guesses from 50 addresses took %.1f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - attackStart).count());
-  EXPECT_EQ(iRefused.load(), 1000);
+  std::string otherAnswers;
+  for (const auto& [answer, count] : others) otherAnswers += "\n" + std::to_string(count) + " x " + answer;
+  EXPECT_EQ(iRefused.load(), 1000) << otherAnswers;
   EXPECT_TRUE(log.ContainsText("IPRateLimit: Login attempts of all addresses exceeded the limit"));
 
   // The right password from a fresh address is checked and logs on.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/TestPatience.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -27,7 +28,10 @@ TEST(ServiceLogOffRaceTest, ALogOffRacingPagesOfItsSessionEndsItEveryTime) {
   ServiceProcess service;
   ASSERT_TRUE(service.Start(port));
 
-  constexpr int kTries = 100;
+  // Each try logs on, a password check of real strength: a sanitized service
+  // on a busy machine took up to 14 s for one, so it makes fewer tries (the
+  // tries meet the pages at the same points, four apart).
+  const int kTries = static_cast<int>(100 / KTest::TimeFactor());
   // Pages of the session sent together with each log-off; the main page
   // writes its session as it ends.
   constexpr int kRacingPages = 4;

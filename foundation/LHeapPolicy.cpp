@@ -9,3 +9,9 @@ void LKeepLargeBuffersInTheHeap() {
   // mapping threshold); see the header.
   (void)mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 }
+
+void LReturnFreedHeapTop() {
+#if !defined(__SANITIZE_ADDRESS__)
+  (void)malloc_trim(0);
+#endif
+}

@@ -23,3 +23,10 @@
 // least that much free: so the padding is a piece's size, and the last piece
 // stays for the next page.
 void LKeepLargeBuffersInTheHeap();
+
+// Gives the free memory at the heap's top back to the system (after a large
+// document, whose buffers would otherwise stay with the process). Does
+// nothing in a build whose allocator is not the C library's (the address
+// sanitizer's): the C library's trim would then walk a heap nobody set up,
+// and two threads doing so at once crash.
+void LReturnFreedHeapTop();

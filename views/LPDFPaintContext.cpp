@@ -14,9 +14,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <cmath>
+
+#include "foundation/LHeapPolicy.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ bool LPDFPaintContext::Close() {
   file_.reset();  // without a commit the temporary file goes and the target stays
   if (parts_) written = JoinParts(written);
   // What the document's buffers left at the heap's top goes back now.
-  malloc_trim(0);
+  LReturnFreedHeapTop();
   return written;
 }
 

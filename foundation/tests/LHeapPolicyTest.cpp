@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -77,6 +78,30 @@ int OutcomeWithThePolicyInAChild() {
 TEST(LHeapPolicyTest, APiecePageBuffersTookOnAThreadStaysForTheNextPage) {
   EXPECT_EQ(OutcomeWithThePolicyInAChild(), kPieceKept)
       << "1: the piece was unmapped once the buffers were freed; 2: the buffers never took a fresh piece";
+}
+
+// Documents drawn on several threads end at once, each giving the heap's
+// free top back: in a process of its own, so that nothing has set up the
+// heap before, eight threads doing so together end normally (a sanitized
+// build crashed in the C library's trim of a heap it never used).
+TEST(LHeapPolicyTest, ThreadsGivingTheHeapTopBackAtOnceEndNormally) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::atomic<bool> bGo{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&bGo] {
+        while (!bGo.load()) std::this_thread::yield();
+        for (int i = 0; i < 20; ++i) LReturnFreedHeapTop();
+      });
+    }
+    bGo = true;
+    for (std::thread& thread : threads) thread.join();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -829,7 +829,14 @@ def restart(shop):
     except StepFailed:
         rows_after = rows_now()
     shop.expect_equal(rows_after, rows_before, "the main list's rows after starting again")
-    shop.expect_equal(shop.desktop.geometry(main), main_place, "the main window's place after starting again")
+    # The program places its window again once the window manager has framed
+    # it, so the place is waited for as any state is.
+    try:
+        place_after = wait_for(lambda: (lambda place: place if place == main_place else None)(
+            shop.desktop.geometry(main)), "the main window's place")
+    except StepFailed:
+        place_after = shop.desktop.geometry(main)
+    shop.expect_equal(place_after, main_place, "the main window's place after starting again")
     shop.menu(main, "Locations", "Open Locations List", "Locations$")
     locations = shop.desktop.window("Locations$")
     shop.expect_equal(shop.desktop.geometry(locations), list_place, "the Locations list's place after starting again")

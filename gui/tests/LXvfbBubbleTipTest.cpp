@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
 
 #include "ControlTestSupport.h"
 #include "XvfbTestSupport.h"
@@ -34,7 +35,12 @@ class XvfbBubbleTipTest : public KXvfbTest::XvfbWindowTest {};
 QImage TakeScreen(const char* name) {
   const QString folder = QString::fromLocal8Bit(qgetenv("KESTROVA_BINARY_DIR")) + QStringLiteral("/screens");
   if (!QDir().mkpath(folder)) return {};
-  const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png");
+  // The same test runs at the same time under a window manager on a display
+  // of its own: its pictures take names of their own, or each run could read
+  // back the other's screen.
+  const char* manager = std::getenv("KESTROVA_TEST_WINDOW_MANAGER");
+  const QString own = manager && *manager ? QStringLiteral("-") + QString::fromLocal8Bit(manager) : QString();
+  const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name) + own + QStringLiteral(".png");
   QImage last;
   const QDeadlineTimer deadline(KTest::PatienceMs());
   while (!deadline.hasExpired()) {

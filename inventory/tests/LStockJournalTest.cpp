@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,25 +37,39 @@
 #include "inventory/tests/StockTestSupport.h"
 #include "testsupport/Sanitizers.h"
 #include "testsupport/TestLocales.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
 using KStockTest::StockFixture;
 
-// Waits until the process has had usedUs microseconds of processor time, or
-// has stopped running; two seconds on the clock at most. Under the sanitizers
-// the same work takes several times the processor time: both stretch.
-void WaitForProcessorTime(pid_t process, unsigned usedUs) {
+// The processor time the process has had so far, in microseconds; -1 once
+// it has stopped running.
+long long ProcessorTimeUs(pid_t process) {
   clockid_t clock;
-  if (clock_getcpuclockid(process, &clock) != 0) return;
-  usedUs *= KTest::kSanitizerSlowdown;
+  timespec used{};
+  if (clock_getcpuclockid(process, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
+  return static_cast<long long>(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
+}
+
+// Waits until the process has had usedUs microseconds of processor time in
+// all, or has stopped running; two seconds on the clock at most (stretched
+// under the sanitizers, where the same work takes several times as long).
+void WaitForProcessorTime(pid_t process, long long usedUs) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2 * KTest::kSanitizerSlowdown);
-  for (timespec used{}; clock_gettime(clock, &used) == 0 && std::chrono::steady_clock::now() < giveUp;) {
-    if (static_cast<unsigned long long>(used.tv_sec) * 1000000ull + static_cast<unsigned>(used.tv_nsec) / 1000 >=
-        usedUs)
-      return;
+  for (long long used = ProcessorTimeUs(process); used >= 0 && used < usedUs;) {
+    if (std::chrono::steady_clock::now() >= giveUp) return;
     usleep(100);
+    used = ProcessorTimeUs(process);
   }
+}
+
+// Waits for the byte a child writes once it is ready; false if it ended
+// first or the wait ran out.
+bool WaitForReady(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  char byte = 0;
+  return poll(&ready, 1, KTest::PatienceMs()) == 1 && read(fd, &byte, 1) == 1;
 }
 
 constexpr char kDay[] = "2026-12-14";
@@ -112,24 +127,41 @@ class LStockJournalTest : public StockFixture {
     return count;
   }
   double Stock(const std::string& key) { return std::stod(Field(key, "Quantity")); }
-  // Rounds of: a child process working until it is killed at a random
-  // moment, then the business opened again (which finishes what the child
-  // left) and check(round) run on it, the kill coming once the child has had
-  // 2 ms to maxDelayUs of processor time (its own time: on a loaded machine
-  // a delay on the clock can pass before the child has run at all). The
-  // number of rounds whose kill left an intent behind.
+  // Rounds of: a child process opening the business and working on it until
+  // it is killed at a random moment, then the business opened again (which
+  // finishes what the child left) and check(round) run on it. The kill comes
+  // once the child has had 2 ms to maxDelayUs of processor time after it
+  // opened the business: its own time, counted from its work, so neither a
+  // loaded machine nor a slower build's start-up moves the kill out of the
+  // work. The rounds go on past the sixtieth until a kill has left an intent
+  // (such a kill lands in a short stretch of each operation), up to a limit.
+  // The number of rounds whose kill left an intent behind.
   template <typename Work, typename Check>
   int KillRounds(unsigned seed, Work work, Check check, unsigned maxDelayUs = 27000) {
     std::mt19937 random(seed);
     int roundsWithIntent = 0;
-    for (int round = 0; round < 60 && !HasFailure(); ++round) {
+    for (int round = 0; (round < 60 || roundsWithIntent == 0) && round < 600 && !HasFailure(); ++round) {
+      int ready[2];
+      if (pipe2(ready, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe";
+        break;
+      }
       const pid_t child = fork();
       if (child < 0) {
         ADD_FAILURE() << "fork";
         break;
       }
-      if (child == 0) work();
-      WaitForProcessorTime(child, 2000 + random() % (maxDelayUs - 2000));
+      if (child == 0) {
+        LProfile own(folder.c_str());
+        (void)write(ready[1], "r", 1);
+        work(&own);
+      }
+      close(ready[1]);
+      EXPECT_TRUE(WaitForReady(ready[0])) << "round " << round << ": the child did not open the business";
+      close(ready[0]);
+      const long long startUs = ProcessorTimeUs(child);
+      const unsigned delayUs = (2000 + random() % (maxDelayUs - 2000)) * KTest::kSanitizerSlowdown;
+      if (startUs >= 0) WaitForProcessorTime(child, startUs + delayUs);
       EXPECT_EQ(kill(child, SIGKILL), 0);
       int status = 0;
       EXPECT_EQ(waitpid(child, &status, 0), child);
@@ -160,12 +192,11 @@ class LStockJournalTest : public StockFixture {
 
 // Sells one of the plain item and one kit (two parts), receives two of the
 // plain item, over and over until killed.
-[[noreturn]] void SellAndReceiveForever(const std::string& folder, const std::string& plain, const std::string& kit) {
-  LProfile own(folder.c_str());
+[[noreturn]] void SellAndReceiveForever(const LProfile* own, const std::string& plain) {
   for (;;) {
-    (void)SellRow(&own, "P", "1", "Counter", kDay, "$1.00");
-    (void)ReceiveItemStock(&own, "Acme", plain.c_str(), "Main Warehouse", 50, 2, kDay, "", "", 2);
-    (void)SellRow(&own, "KIT", "1", "Counter", kDay, "$9.00");
+    (void)SellRow(own, "P", "1", "Counter", kDay, "$1.00");
+    (void)ReceiveItemStock(own, "Acme", plain.c_str(), "Main Warehouse", 50, 2, kDay, "", "", 2);
+    (void)SellRow(own, "KIT", "1", "Counter", kDay, "$9.00");
   }
 }
 
@@ -182,7 +213,7 @@ TEST_F(LStockJournalTest, KilledDuringBurstsStockAndHistoryAlwaysAddUp) {
 
   // Opening the business finishes what the killed process left.
   const int roundsWithIntent = KillRounds(
-      20261214, [&] { SellAndReceiveForever(folder, plain, kit); },
+      20261214, [&](const LProfile* own) { SellAndReceiveForever(own, plain); },
       [&](int round) {
         const int plainSold = LinesOf("Sellhistory", plain);
         const int plainReceived = LinesOf("ReceiveHistory", plain);
@@ -319,16 +350,15 @@ LSale CounterSale(const LStockMovementRow (&rows)[N]) {
 // Sells three rows at once (a plain item, a kit, another plain item),
 // returns two rows at once, and has a sibling program take one of a second
 // kit, over and over until killed.
-[[noreturn]] void SellReturnAndSyncForever(const std::string& folder) {
-  LProfile own(folder.c_str());
+[[noreturn]] void SellReturnAndSyncForever(const LProfile* own) {
   const LStockMovementRow sold[] = {Row("P", "1", "$1.00"), Row("KIT", "1", "$9.00"), Row("Q", "2", "$2.00")};
   const LStockMovementRow returned[] = {Row("P", "1", "$0.50"), Row("Q", "1", "$0.50")};
   const LSale sale = CounterSale(sold);
   for (;;) {
     LRefusal refusal;
-    (void)SellStock(&own, sale, kSellDialogRules, &refusal);
-    (void)ReturnStock(&own, returned, 2, "Acme", kDay, "", &refusal);
-    (void)ChangeStockForPeer(&own, "KIT2", "Main Warehouse", "-1", &refusal);
+    (void)SellStock(own, sale, kSellDialogRules, &refusal);
+    (void)ReturnStock(own, returned, 2, "Acme", kDay, "", &refusal);
+    (void)ChangeStockForPeer(own, "KIT2", "Main Warehouse", "-1", &refusal);
   }
 }
 
@@ -346,11 +376,12 @@ TEST_F(LStockJournalTest, KilledDuringSalesOfSeveralRowsEveryRowMovesOrNone) {
   (void)AddItem({{"Name", "KIT2"}, {"BillOfMaterials", "\"C/1\",\"D/2\","}});
   profile.reset();
 
-  // A child under the sanitizers opens the business and sells its three
-  // rows and a kit in more than the usual stretch of processor time.
+  // Under the sanitizers one sale of three rows and a kit takes the child
+  // more than the usual stretch of processor time: without a longer stretch
+  // no sale would ever finish before its kill.
   constexpr unsigned kMaxDelayUs = KTest::kSanitized ? 60000 : 27000;
   const int roundsWithIntent = KillRounds(
-      20261215, [&] { SellReturnAndSyncForever(folder); },
+      20261215, [](const LProfile* own) { SellReturnAndSyncForever(own); },
       [&](int round) {
         // A sale writes its three lines together, a return its two.
         const int sales = LinesOf("Sellhistory", plain);
@@ -441,14 +472,13 @@ LTransferRequest OneOfPAndQ() {
 
 // Requests a transfer of one P and one Q from the warehouse to the store,
 // sends it and receives it, over and over until killed.
-[[noreturn]] void TransferForever(const std::string& folder) {
-  LProfile own(folder.c_str());
+[[noreturn]] void TransferForever(const LProfile* own) {
   for (;;) {
     LTransferRequestResult result;
-    if (!RequestTransfer(&own, OneOfPAndQ(), &result)) continue;
+    if (!RequestTransfer(own, OneOfPAndQ(), &result)) continue;
     LRefusal refusal;
-    if (SendTransfer(&own, result.szTransferNumber, "Bob", &refusal)) {
-      (void)ReceiveTransfer(&own, result.szTransferNumber, "Cid", &refusal);
+    if (SendTransfer(own, result.szTransferNumber, "Bob", &refusal)) {
+      (void)ReceiveTransfer(own, result.szTransferNumber, "Cid", &refusal);
     }
   }
 }
@@ -496,7 +526,7 @@ TEST_F(LStockJournalTest, KilledDuringTransfersStockMatchesEveryTransfersState) 
   };
 
   const int roundsWithIntent = KillRounds(
-      20261216, [&] { TransferForever(folder); },
+      20261216, [](const LProfile* own) { TransferForever(own); },
       [&](int round) {
         int sent = 0;
         int received = 0;

@@ -165,18 +165,22 @@ class ServiceGuessFloodTest : public ::testing::TestWithParam<const Guessing*> {
  protected:
   // How long the right guess takes to be answered here without a flood (a
   // check of a password is meant to cost time, and a loaded or sanitized
-  // machine stretches it), asked from an address of its own; a client's
-  // time-out is that plus its own.
+  // machine stretches it): the slowest of three asks from an address of its
+  // own, since one answer on a loaded machine can come at half the usual
+  // time. A client's time-out is that plus its own.
   Clock::duration AnswerTime(int iHost) {
     const Guessing& guessing = *GetParam();
-    const auto start = Clock::now();
-    const bool bAccepted =
-        guessing.accepted(AskWithin(port, iHost, guessing.right(), std::chrono::milliseconds(KTest::PatienceMs())));
-    const Clock::duration taken = Clock::now() - start;
-    EXPECT_TRUE(bAccepted) << "the right guess was not answered without a flood";
-    std::printf("%s: answered after %.0f ms without a flood\n", guessing.label,
-                std::chrono::duration<double, std::milli>(taken).count());
-    return taken;
+    Clock::duration slowest{};
+    for (int i = 0; i < 3; ++i) {
+      const auto start = Clock::now();
+      const bool bAccepted =
+          guessing.accepted(AskWithin(port, iHost, guessing.right(), std::chrono::milliseconds(KTest::PatienceMs())));
+      slowest = std::max(slowest, Clock::now() - start);
+      EXPECT_TRUE(bAccepted) << "the right guess was not answered without a flood";
+    }
+    std::printf("%s: answered after %.0f ms at the slowest without a flood\n", guessing.label,
+                std::chrono::duration<double, std::milli>(slowest).count());
+    return slowest;
   }
 
   void SetUp() override {
@@ -246,9 +250,12 @@ TEST_P(ServiceGuessFloodTest, AClientAnsweredBeforeIsAnsweredDuringAFloodAtItsTu
   ASSERT_FALSE(HasFailure());
   Flood flood(port, guessing);
   ASSERT_TRUE(flood.WaitUntilPaced(guessing.iBurst)) << "the flood never made checks wait";
-  // The pacer hands out a turn every 100 ms; the client's own time-out is
-  // twenty of them (longer on a slow machine) beyond the answer's own time.
-  const auto fairTurn = std::chrono::duration_cast<Clock::duration>(kClientTimeout * KTest::TimeFactor()) + answer;
+  // The pacer hands out a turn every 100 ms, once fewer than two checks are
+  // being made: the client may find a check of the flood running when its
+  // turn is due and waits for it, then its own runs beside another. Its
+  // time-out is its own twenty turns (longer on a slow machine) beyond those
+  // two checks' time; waiting behind the flood's crowd would take far longer.
+  const auto fairTurn = std::chrono::duration_cast<Clock::duration>(kClientTimeout * KTest::TimeFactor()) + 2 * answer;
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const auto start = Clock::now();

@@ -24,8 +24,12 @@ void LWebConnectionRoster::SetReading(LThread* pConnection, bool bReading) {
   std::lock_guard<std::mutex> hold(lock);
   for (Member& member : members) {
     if (member.pConnection != pConnection) continue;
+    // A phase runs from its start: a connection joins reading when it is
+    // accepted, and its thread saying so later (a loaded machine runs
+    // threads late and in any order) must not make it look newer than the
+    // connections accepted after it.
+    if (member.bReading != bReading) member.iSinceMs = LMonotonicMs();
     member.bReading = bReading;
-    member.iSinceMs = LMonotonicMs();
     return;
   }
 }

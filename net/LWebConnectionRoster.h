@@ -28,7 +28,8 @@ class LWebConnectionRoster {
   // Adds a connection of the address (reading from now on).
   void Join(LThread* pConnection, u32 iAddress);
   void Leave(LThread* pConnection);
-  // Marks the connection reading (a new request may come) or serving.
+  // Marks the connection reading (a new request may come) or serving; the
+  // phase's time starts again only when the phase changes.
   void SetReading(LThread* pConnection, bool bReading);
   // Tells one reading connection to stop (see above); false when every
   // connection is serving or already told.

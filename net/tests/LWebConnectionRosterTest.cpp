@@ -1,0 +1,81 @@
+// Which reading connection makes room at the cap: one of the address with the
+// most connections, the one reading longest, however late the connections'
+// threads got to run.
+
+#include "net/LWebConnectionRoster.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "foundation/LPoll.h"
+#include "foundation/LThread.h"
+
+namespace {
+
+// A connection that is never started: only its stop request is looked at.
+class IdleConnection : public LThread {
+ protected:
+  void Run() override {}
+};
+
+// Waits until the monotonic clock has moved on, so the next step happens in
+// a later millisecond than the one before.
+void NextMillisecond() {
+  const u64 now = LMonotonicMs();
+  while (LMonotonicMs() == now) {
+  }
+}
+
+constexpr u32 kCrowd = 0x0200007f;  // 127.0.0.2
+constexpr u32 kOther = 0x0300007f;  // 127.0.0.3
+
+TEST(LWebConnectionRoster, TheConnectionAcceptedFirstMakesRoomWhicheverThreadSaidItReadsFirst) {
+  // Accepted in the order a, b, c (the crowd's) and d (another address);
+  // each phase in a millisecond of its own.
+  std::array<IdleConnection, 4> connections;
+  IdleConnection& a = connections[0];
+  IdleConnection& b = connections[1];
+  IdleConnection& c = connections[2];
+  IdleConnection& d = connections[3];
+  LWebConnectionRoster roster;
+  roster.Join(&a, kCrowd);
+  NextMillisecond();
+  roster.Join(&b, kCrowd);
+  NextMillisecond();
+  roster.Join(&c, kCrowd);
+  NextMillisecond();
+  roster.Join(&d, kOther);
+  NextMillisecond();
+  // Their threads begin reading late and out of order: the oldest last.
+  for (IdleConnection* connection : {&d, &c, &b, &a}) {
+    roster.SetReading(connection, true);
+    NextMillisecond();
+  }
+
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_TRUE(a.IsStopRequested()) << "the first accepted of the crowd's address makes room";
+  EXPECT_FALSE(b.IsStopRequested());
+  EXPECT_FALSE(c.IsStopRequested());
+  EXPECT_FALSE(d.IsStopRequested());
+
+  // A connection that served a page and reads again starts a new phase: b,
+  // which read the longest without a break now, goes next, before c.
+  roster.SetReading(&c, false);
+  NextMillisecond();
+  roster.SetReading(&c, true);
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_TRUE(b.IsStopRequested());
+  EXPECT_FALSE(c.IsStopRequested());
+
+  // A connection serving a page is never cut off: c reads, d serves.
+  roster.SetReading(&d, false);
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_TRUE(c.IsStopRequested());
+  EXPECT_FALSE(d.IsStopRequested());
+  EXPECT_FALSE(roster.MakeRoom()) << "only a serving connection is left";
+
+  for (IdleConnection& connection : connections) roster.Leave(&connection);
+}
+
+}  // namespace

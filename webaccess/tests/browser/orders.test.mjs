@@ -106,12 +106,22 @@ function recordFiles(folder) {
   }
 }
 
+// Opens the order form at that address and waits until a person sees it
+// whole: loaded (its scripts have built the drop-downs) and every picture,
+// the drop-downs' arrows among them, drawn. The form asks for nothing more
+// once loaded, so waiting for the network to fall quiet instead judged only
+// the browser's own count of open requests.
+async function openForm(page, address) {
+  await page.goto(address);
+  await page.waitForFunction(() => document.readyState === 'complete' &&
+    [...document.images].every((image) => image.complete && image.naturalWidth > 0));
+}
+
 // A new order with one Tape row from Acme, as a person fills it in.
 async function newOrderWithTape(run) {
   const page = await run.context.newPage();
   page.on('dialog', (dialog) => dialog.accept());
-  await page.goto(run.baseUrl + 'orderprop?type=recorded');
-  await page.waitForLoadState('networkidle');
+  await openForm(page, run.baseUrl + 'orderprop?type=recorded');
   await byId(page, '101').fill('Acme');
   await byId(page, '200').click();
   await byId(page, '2002').fill('Tape');
@@ -368,8 +378,7 @@ for (const format of kFormats) {
           .map((file) => readFileSync(path.join(run.values[name], file), 'utf8')));
         const page = await run.context.newPage();
         page.on('dialog', (dialog) => dialog.accept());
-        await page.goto(run.baseUrl + 'orderprop?type=recorded');
-        await page.waitForLoadState('networkidle');
+        await openForm(page, run.baseUrl + 'orderprop?type=recorded');
         await byId(page, '101').fill('Big Supplier');
         await byId(page, '200').click();
         await byId(page, '2002').fill('Part');
@@ -394,8 +403,7 @@ for (const format of kFormats) {
         const orders = recordFiles(run.values.ORDERS);
         const page = await run.context.newPage();
         page.on('dialog', (dialog) => dialog.accept());
-        await page.goto(run.baseUrl + 'orderprop?type=recorded');
-        await page.waitForLoadState('networkidle');
+        await openForm(page, run.baseUrl + 'orderprop?type=recorded');
         await byId(page, '101').fill('Acme');
         for (let i = 0; i < kMarkedItems.length; ++i) {
           const item = kMarkedItems[i];
@@ -423,8 +431,7 @@ for (const format of kFormats) {
           assert.equal(order[`Item${i + 1}Measure`], item.measure);
         }
         // The stored order opened again: its rows' drop-downs pick as well.
-        await page.goto(run.baseUrl + `orderprop?type=recorded&id=${added[0].replace(/\.dat$/, '')}`);
-        await page.waitForLoadState('networkidle');
+        await openForm(page, run.baseUrl + `orderprop?type=recorded&id=${added[0].replace(/\.dat$/, '')}`);
         await pickChoice(page, '2002', kMarkedItems[1].code);
         assert.equal(await byId(page, '2003').inputValue(), kMarkedItems[1].description);
         await page.close();
@@ -448,8 +455,7 @@ for (const format of kFormats) {
       const page = await run.context.newPage();
       page.on('dialog', (dialog) => dialog.accept());
       await page.setViewportSize({ width: 1366, height: 768 });
-      await page.goto(run.baseUrl + 'orderprop?type=recorded');
-      await page.waitForLoadState('networkidle');
+      await openForm(page, run.baseUrl + 'orderprop?type=recorded');
       await assertLabelsBesideFields(page, 'no line');
       await byId(page, '101').fill('Acme');
       await byId(page, '200').click();

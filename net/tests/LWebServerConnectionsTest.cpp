@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "WebTestSupport.h"
@@ -118,8 +117,10 @@ TEST_F(WebServerConnectionsTest, AtTheCapAWaitingConnectionMakesRoomForANewOne) 
 }
 
 std::atomic<bool> gRelease{false};
+std::atomic<int> gHolding{0};
 // Holds its connection busy until the test lets it go.
 void HoldPage(LWebRequest* pRequest) {
+  ++gHolding;
   while (!gRelease.load() && !pRequest->pJob->IsStopRequested()) (void)pRequest->pJob->Sleep(10);
   (void)pRequest->Printf("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nheld");
 }
@@ -130,6 +131,7 @@ TEST_F(WebServerConnectionsTest, ConnectionsBeyondTheCapAreAnswered503WhileEvery
   LWebClearPagesForTesting();
   LWebRegisterPage("hold", &HoldPage);
   gRelease = false;
+  gHolding = 0;
   server.listener.SetConnectionCap(10);
   ASSERT_TRUE(server.Start());
   for (int i = 0; i < 10; ++i) {
@@ -139,9 +141,10 @@ TEST_F(WebServerConnectionsTest, ConnectionsBeyondTheCapAreAnswered503WhileEvery
     clients.push_back(fd);
   }
   ASSERT_TRUE(WaitForConnections(server.listener, 10));
-  // Every page is being answered, none is cut off: the answer comes at once,
-  // before the client has said anything.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Every page is being answered (a connection whose thread has not yet read
+  // its request still counts as reading, and may make room), so none is cut
+  // off: the answer comes at once, before the client has said anything.
+  ASSERT_TRUE(KTest::WaitUntil([] { return gHolding.load() == 10; }));
   const int fd = WebTest::Connect(server.Port());
   ASSERT_GE(fd, 0);
   const WebTest::Reply busy = WebTest::ReadReply(fd, /*bUntilClose=*/true);

@@ -57,7 +57,7 @@ constexpr char kBomScript[] =
     "function makeInput(name, value) {\n"
     " var e = document.createElement('input'); e.id = name; e.name = name; e.size = 10; e.type = 'text'; e.value = "
     "value;\n"
-    " e.onchange = function() { doOnChangeQuantity(); }; e.onkeyup = function() { keyupHandler(this); }; return e;\n"
+    " e.onchange = function() { doOnChangeQuantity(); }; return e;\n"
     "}\n"
     "function doAddRow() {\n"
     " var table = findTable(); var rows = table.getElementsByTagName('tr');\n"
@@ -99,14 +99,16 @@ constexpr char kBomScript[] =
     "}\n"
     "function doOnChangeItems(obj) { choosePart(obj); }\n"
     "function doOnChangeItemDescription(obj) { choosePart(obj); }\n"
+    // The built item's cost from what the rows hold; empty while a row holds
+    // no number of the business, so that no cost read otherwise is offered.
     "function doOnChangeQuantity() {\n"
-    " var sum = 0; var parts = partRows();\n"
+    " var sum = 0; var bRead = true; var parts = partRows();\n"
     " for (var i = 0; i < parts.length; ++i) {\n"
-    "  var q = LLocaleFormatTextToFloat(parts[i].qty.value); var c = "
-    "LLocaleFormatTextToCurrency(parts[i].cost.value);\n"
-    "  parts[i].cost.value = LLocaleFormatCurrencyToText(c); sum += q * c; }\n"
-    " var total = document.getElementById('105'); if (total) total.value = LLocaleFormatCurrencyToText(Math.floor(sum "
-    "+ 0.5));\n"
+    "  var q = LLocaleReadEnteredQuantity(parts[i].qty.value); var c = LLocaleTidyAmountBox(parts[i].cost, false);\n"
+    "  if (q === null || c === null) bRead = false;\n"
+    "  else sum += q * c.amount / Math.pow(10, c.digits - iCurrencyDigits); }\n"
+    " var total = document.getElementById('105');\n"
+    " if (total) total.value = bRead ? LLocaleFormatCurrencyToText(Math.floor(sum + 0.5)) : '';\n"
     "}\n"
     "function doOnLoad() {\n"
     " var inputs = document.getElementsByTagName('input');\n"
@@ -221,9 +223,9 @@ class WebItemBomPage : public WebFormPage {
       AppendSelect(&table, b + 2, "doOnChangeItemDescription", index, false);
       table.AppendFormat(
           "</td><td><input id=qty%d name=qty%d size='10' type='text' value='%H' "
-          "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>"
+          "onchange='doOnChangeQuantity();'></input></td>"
           "<td><input id=cost%d name=cost%d size='10' type='text' value='%H' "
-          "onchange='doOnChangeQuantity();' onkeyup='keyupHandler(this)'></input></td>"
+          "onchange='doOnChangeQuantity();'></input></td>"
           "<td><img height=16 width=16 src='trash.gif' border=0 onclick='doDeleteRow(this);'></td></tr>",
           b + 3, b + 3, szQuantity, b + 4, b + 4, cost.c_str());
     }

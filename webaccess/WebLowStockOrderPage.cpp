@@ -87,10 +87,10 @@ constexpr char kScript[] =
     "        '</td><td>' + supplierCell(base, lsText(e[3]), vendorIndex) + '</td>' +\n"
     "        '<td align=right><input id=\"qty' + n + '\" name=\"qty' + n + '\" value=\"' +\n"
     "        lsHtml(LLocaleFormatFloatToText(need)) + '\" size=6 style=\"text-align:right\" '\n"
-    "        + \"onchange='doQtyChange(this)' onkeyup='keyupHandler(this)'/></td>\" +\n"
+    "        + \"onchange='doQtyChange(this)'/></td>\" +\n"
     "        '<td align=right><input id=\"cost' + n + '\" name=\"cost' + n + '\" value=\"' +\n"
     "        lsHtml(LLocaleFormatCurrencyToText(cost)) + '\" size=8 style=\"text-align:right\" '\n"
-    "        + \"onchange='doUnitValueChange(this)' onkeyup='keyupHandler(this)'/></td>\" +\n"
+    "        + \"onchange='doUnitValueChange(this)'/></td>\" +\n"
     "        '<td align=right>' + lsHtml(lsText(e[5])) + '</td><td align=right>' + lsHtml(lsText(e[6])) +\n"
     "        '</td><td align=right>' + lsHtml(lsText(e[7])) + '</td><td align=right>' +\n"
     "        lsHtml(LLocaleFormatCurrencyToText(Math.floor(need * cost + 0.5))) + '</td></tr>');\n"
@@ -100,29 +100,12 @@ constexpr char kScript[] =
     "  document.getElementsByName('rowscount')[0].value = n;\n"
     "  document.getElementsByName('rowbase')[0].value = IDROWBASE + 3 * n;\n"
     "}\n"
-    "function doQtyChange(input) {\n"
-    "  input.value = LLocaleFormatFloatToText(LLocaleFormatTextToFloat(input.value)); doLineTotal(input);\n"
-    "}\n"
-    "function doUnitValueChange(input) {\n"
-    "  var amount = LLocaleFormatTextToCurrency(input.value);\n"
-    "  if (amount < 0) { alert('The value must be positive.'); amount = -amount; }\n"
-    "  input.value = LLocaleFormatCurrencyToText(amount); doLineTotal(input);\n"
-    "}\n"
+    "function doQtyChange(input) { LLocaleTidyQuantityBox(input); doLineTotal(input); }\n"
+    "function doUnitValueChange(input) { LLocaleTidyAmountBox(input, true); doLineTotal(input); }\n"
     "function doLineTotal(input) {\n"
     "  var row = input; while (row && row.tagName != 'TR') row = row.parentNode;\n"
     "  var inputs = row.querySelectorAll('input[name^=qty],input[name^=cost]');\n"
-    "  var total = row.cells[row.cells.length - 1];\n"
-    "  total.textContent = LLocaleFormatCurrencyToText(Math.floor(LLocaleFormatTextToFloat(inputs[0].value) *\n"
-    "      LLocaleFormatTextToCurrency(inputs[1].value) + 0.5));\n"
-    "}\n"
-    "function keyupHandler(input) {\n"
-    "  var text = input.value, out = '', seen = false;\n"
-    "  for (var i = 0; i < text.length; ++i) { var c = text.charAt(i);\n"
-    "    if (c >= '0' && c <= '9') out += c;\n"
-    "    else if (!seen && (c == ',' || c == '.' || c == cDecimalCharacter)) { out += cDecimalCharacter; seen = true; "
-    "}\n"
-    "  }\n"
-    "  if (out != text) input.value = out;\n"
+    "  row.cells[row.cells.length - 1].textContent = LLocaleLineTotalText(inputs[0].value, inputs[1].value);\n"
     "}\n";
 
 // "orderlowstockitems": the stock rows below their ideal quantity, each with
@@ -269,9 +252,9 @@ class WebLowStockOrderPage : public WebFormPage {
       }
       (void)pRequest->PrintfHtml(
           "</select></td><td align=right><input id=\"qty%d\" name=\"qty%d\" value=\"%H\" size=6 "
-          "style=\"text-align:right\" onchange='doQtyChange(this)' onkeyup='keyupHandler(this)'/></td>"
+          "style=\"text-align:right\" onchange='doQtyChange(this)'/></td>"
           "<td align=right><input id=\"cost%d\" name=\"cost%d\" value=\"%H\" size=8 style=\"text-align:right\" "
-          "onchange='doUnitValueChange(this)' onkeyup='keyupHandler(this)'/></td><td align=right>%H</td>"
+          "onchange='doUnitValueChange(this)'/></td><td align=right>%H</td>"
           "<td align=right>%H</td><td align=right>%H</td><td align=right>%H</td></tr>",
           i, i, row.columns[kLowStockOrderQty], i, i, row.columns[kLowStockUnitCost], row.columns[kLowStockStockQty],
           row.columns[kLowStockOnOrder], row.columns[kLowStockIdealQty], row.columns[kLowStockLineTotal]);

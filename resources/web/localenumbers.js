@@ -153,10 +153,20 @@ function LLocaleReadEnteredAmount(szText) {
   return {amount: number.negative ? -amount : amount, digits: digits};
 }
 
+// A plain number with at most one "." and no grouping, as every business
+// also reads a quantity: "2.5" is two and a half even where "." groups
+// thousands (and "2.5" is no such grouping). The same parts, or null.
+function LLocaleReadPointNumber(szText) {
+  var m = /^([-+]?)([0-9]*)(?:\.([0-9]*))?$/.exec(String(szText).replace(/^ +| +$/g, ''));
+  if (!m || !/[0-9]/.test(m[2] + (m[3] || ''))) return null;
+  return {negative: m[1] == '-', whole: m[2], fraction: m[3] || ''};
+}
+
 // A quantity as typed, or null when it is no number of the business or one
 // of 10^13 or more.
 function LLocaleReadEnteredQuantity(szText) {
   var number = LLocaleReadTypedNumber(szText);
+  if (number === null) number = LLocaleReadPointNumber(szText);
   if (number === null) return null;
   var value = Number((number.whole || '0') + '.' + (number.fraction || '0'));
   if (!isFinite(value) || Math.abs(value) >= 10000000000000) return null;
@@ -187,4 +197,38 @@ function LLocaleFormatCurrencyToText(iAmount, bCurrencySymbol, iDigits) {
   if (iDigits > 0) s += String(cDecimalCharacter) + String(fraction).padLeft(iDigits, '0');
   if (bCurrencySymbol && iCurrencyOrder == 1) s += szCurrencySymbol;
   return s;
+}
+
+// A box left by a person: what it holds is written again in the business's
+// own form when it reads as a number, and left as typed when it does not, so
+// that the service refuses it rather than taking another number. A pasted
+// "2.5" thus stays two and a half in a business writing "2,5". Each returns
+// what was read, or null.
+function LLocaleTidyQuantityBox(input) {
+  var read = LLocaleReadEnteredQuantity(input.value);
+  if (read === null) return null;
+  var text = LLocaleFormatFloatToText(read);
+  if (text != input.value) input.value = text;
+  return read;
+}
+
+// bPositive: a negative amount is told and written without its sign.
+function LLocaleTidyAmountBox(input, bPositive) {
+  var read = LLocaleReadEnteredAmount(input.value);
+  if (read === null) return null;
+  if (bPositive && read.amount < 0) {
+    alert('The value must be positive.');
+    read.amount = -read.amount;
+  }
+  input.value = LLocaleFormatCurrencyToText(read.amount, true, read.digits);
+  return read;
+}
+
+// A quantity times an amount, as the amount is written; empty when either
+// text is no number of the business.
+function LLocaleLineTotalText(szQuantity, szAmount) {
+  var quantity = LLocaleReadEnteredQuantity(szQuantity);
+  var amount = LLocaleReadEnteredAmount(szAmount);
+  if (quantity === null || amount === null) return '';
+  return LLocaleFormatCurrencyToText(Math.floor(quantity * amount.amount + 0.5), true, amount.digits);
 }

@@ -196,23 +196,12 @@ function doItemDesChange(input) { var i = findItem(1, input.value); if (i >= 0) 
 // The line total of a row whose quantity and unit value both read as
 // numbers; empty otherwise.
 function setLineTotal(input) {
-  var quantity = LLocaleReadEnteredQuantity(rowControl(input, 1).value);
-  var unit = LLocaleReadEnteredAmount(rowControl(input, 5).value);
   var total = lineTotalInput(input);
-  if (!total) return;
-  total.value = quantity === null || unit === null ? ''
-      : LLocaleFormatCurrencyToText(Math.floor(quantity * unit.amount + 0.5), true, unit.digits);
+  if (total) total.value = LLocaleLineTotalText(rowControl(input, 1).value, rowControl(input, 5).value);
 }
 
 function doUnitValueChange(input) {
-  var unit = rowControl(input, 5);
-  var read = LLocaleReadEnteredAmount(unit.value);
-  if (read !== null && read.amount < 0) {
-    alert('The value must be positive.');
-    unit.value = LLocaleFormatCurrencyToText(-read.amount, true, read.digits);
-    return;
-  }
-  if (read !== null) unit.value = LLocaleFormatCurrencyToText(read.amount, true, read.digits);
+  LLocaleTidyAmountBox(rowControl(input, 5), true);
   setLineTotal(input);
   generateRequestTax();
 }
@@ -220,11 +209,7 @@ function doUnitValueChange(input) {
 function doQtyChange(input) {
   var quantity = rowControl(input, 1);
   if (quantity.value == 'del') return;
-  var read = LLocaleReadEnteredQuantity(quantity.value);
-  if (read !== null) {
-    var text = LLocaleFormatFloatToText(read);
-    if (text != quantity.value) quantity.value = text;
-  }
+  LLocaleTidyQuantityBox(quantity);
   doUnitValueChange(input);
 }
 

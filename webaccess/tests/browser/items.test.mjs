@@ -56,29 +56,66 @@ test('typed amounts and quantities are read as the service reads them, or not at
   for (const [typed, read] of amounts) {
     assert.deepEqual(await page.evaluate((t) => LLocaleReadEnteredAmount(t), typed), read, typed);
   }
-  const quantities = [['1.000', 1000], ['7,5', 7.5], ['-2', -2], ['1e20', null], ['12.5', null], ['', 0]];
+  // "12.5" is no grouping by threes, so it is the plain number the service
+  // takes in every business.
+  const quantities = [['1.000', 1000], ['7,5', 7.5], ['-2', -2], ['1e20', null], ['12.5', 12.5], [' 2.5 ', 2.5],
+    ['-.5', -0.5], ['1.2.3', null], ['.', null], ['', 0]];
   for (const [typed, read] of quantities) {
     assert.equal(await page.evaluate((t) => LLocaleReadEnteredQuantity(t), typed), read, typed);
   }
   await page.close();
 });
 
-test('the bill of materials computes its unit cost in the business format', async () => {
+// One part "Part" (cost 1.234,56€) with the quantity and cost put in its
+// boxes as a paste does (no key pressed): the cost box afterwards and the
+// calculated unit cost, empty while a box holds no number the service takes.
+const kBillRows = [
+  ['2', null, '1.234,56€', '2.469,12€'],
+  ['2.5', null, '1.234,56€', '3.086,40€'],
+  ['2,5', null, '1.234,56€', '3.086,40€'],
+  ['2', '2,5', '2,50€', '5,00€'],
+  ['2', '2.5', '2.5', ''],
+  ['abc', null, '1.234,56€', ''],
+];
+for (const [quantity, cost, shownCost, unitCost] of kBillRows) {
+  test(`a bill part of ${quantity} x ${cost ?? 'its cost'} costs "${unitCost}" in the business format`, async () => {
+    const page = await context.newPage();
+    await page.goto(baseUrl + 'itembomprop?id=' + items.Kit);
+    assert.equal(await byId(page, '54546').isDisabled(), true);
+    await byId(page, '101').check();
+    await byId(page, '103').click();
+    assert.equal(await byId(page, '54546').isDisabled(), false);
+    // The first candidate (by code) is "Part" at 1.234,56€.
+    await byId(page, '2001').selectOption({ label: 'Part' });
+    assert.equal(await byId(page, 'cost2004').inputValue(), '1.234,56€');
+    await byId(page, 'qty2003').fill(quantity);
+    await byId(page, 'qty2003').dispatchEvent('change');
+    if (cost !== null) {
+      await byId(page, 'cost2004').fill(cost);
+      await byId(page, 'cost2004').dispatchEvent('change');
+    }
+    assert.equal(await byId(page, 'qty2003').inputValue(), quantity);
+    assert.equal(await byId(page, 'cost2004').inputValue(), shownCost);
+    assert.equal(await byId(page, '105').inputValue(), unitCost);
+    await page.close();
+  });
+}
+
+test('Generate hands the calculated unit cost to the item form', async () => {
   const page = await context.newPage();
   await page.goto(baseUrl + 'itembomprop?id=' + items.Kit);
-  assert.equal(await byId(page, '54546').isDisabled(), true);
   await byId(page, '101').check();
   await byId(page, '103').click();
-  assert.equal(await byId(page, '54546').isDisabled(), false);
-  // The first candidate (by code) is "Part" at 1.234,56€.
   await byId(page, '2001').selectOption({ label: 'Part' });
-  assert.equal(await byId(page, 'cost2004').inputValue(), '1.234,56€');
-  await byId(page, 'qty2003').fill('2');
+  await byId(page, 'qty2003').fill('2.5');
   await byId(page, 'qty2003').dispatchEvent('change');
-  assert.equal(await byId(page, '105').inputValue(), '2.469,12€');
+  const offered = new Promise((resolve) => page.once('dialog', (dialog) => {
+    resolve(dialog.message());
+    dialog.dismiss();
+  }));
   await byId(page, '54546').click();
   await page.waitForURL(/itemprop\?id=/);
-  page.once('dialog', (dialog) => dialog.dismiss());
+  assert.match(await offered, /3\.086,40€/);
   await page.close();
 });
 
@@ -98,9 +135,13 @@ test('stock rows are added and removed in the browser, and saved', async () => {
   assert.equal(await byId(page, '302').inputValue(), '3');
   await byId(page, '1001').click();
   assert.equal(await selects.count(), 2);
-  await byId(page, '2010').fill('7,5');
-  await byId(page, '2010').dispatchEvent('change');
-  assert.equal(await byId(page, '302').inputValue(), '10,5');
+  // The total counts each box as the service reads it, and none while a box
+  // holds no number.
+  for (const [typed, total] of [['2.5', '5,5'], ['abc', ''], ['7,5', '10,5']]) {
+    await byId(page, '2010').fill(typed);
+    await byId(page, '2010').dispatchEvent('change');
+    assert.equal(await byId(page, '302').inputValue(), total, typed);
+  }
   await byId(page, '54546').click();
   await page.waitForURL(baseUrl + 'itemlist');
   const list = await page.content();

@@ -129,6 +129,17 @@ async function newOrderWithTape(run) {
   return page;
 }
 
+// The one order file, and its record, written since the orders folder held
+// filesBefore.
+function theOneNewOrderFile(run, filesBefore) {
+  const added = recordFiles(run.values.ORDERS).filter((name) => !filesBefore.includes(name));
+  assert.equal(added.length, 1);
+  return added[0];
+}
+function theOneNewOrder(run, filesBefore) {
+  return readRecord(path.join(run.values.ORDERS, theOneNewOrderFile(run, filesBefore)));
+}
+
 // Types into a row's box key by key, as a person does, and leaves the box.
 async function typeAndLeave(page, id, text) {
   await byId(page, id).fill('');
@@ -240,9 +251,7 @@ for (const format of kFormats) {
         assert.equal(await byId(page, '2005').inputValue(), shown);
         await byId(page, '54546').click();
         await page.waitForURL(/orderlist\?type=recorded/);
-        const added = recordFiles(run.values.ORDERS).filter((name) => !before.includes(name));
-        assert.equal(added.length, 1);
-        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        const order = theOneNewOrder(run, before);
         assert.equal(order.Item1UnitValue, stored);
         assert.equal(order.Item1UnitValueDigits, '2');
         await page.close();
@@ -255,9 +264,7 @@ for (const format of kFormats) {
       const page = await newOrderWithTape(run);
       await byId(page, '54546').click();
       await page.waitForURL(/orderlist\?type=recorded/);
-      const added = recordFiles(run.values.ORDERS).filter((name) => !before.includes(name));
-      assert.equal(added.length, 1);
-      const order = readRecord(path.join(run.values.ORDERS, added[0]));
+      const order = theOneNewOrder(run, before);
       assert.equal(order.StockReceived, '0');
       assert.equal(order.IsDraft, undefined);
       assert.equal(order.OrderType, '1');
@@ -329,9 +336,7 @@ for (const format of kFormats) {
         await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
         await byId(page, '54546').click();
         await page.waitForURL(/orderlist\?type=recorded/);
-        const added = recordFiles(run.values.ORDERS).filter((name) => !orders.includes(name));
-        assert.equal(added.length, 1);
-        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        const order = theOneNewOrder(run, orders);
         assert.equal(order.ItemCount, '1');
         assert.equal(order.Total, '271603');
         await page.close();
@@ -356,9 +361,7 @@ for (const format of kFormats) {
       await byId(page, '54546').click();
       if (bCounted) {
         await page.waitForURL(/orderlist\?type=recorded/);
-        const added = recordFiles(run.values.ORDERS).filter((name) => !orders.includes(name));
-        assert.equal(added.length, 1);
-        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        const order = theOneNewOrder(run, orders);
         assert.equal(order.Item2Qty, '2.500000');
         assert.equal(order.Total, '272153');
       } else {
@@ -419,9 +422,8 @@ for (const format of kFormats) {
         }
         await byId(page, '54546').click();
         await page.waitForURL(/orderlist\?type=recorded/);
-        const added = recordFiles(run.values.ORDERS).filter((name) => !orders.includes(name));
-        assert.equal(added.length, 1);
-        const order = readRecord(path.join(run.values.ORDERS, added[0]));
+        const file = theOneNewOrderFile(run, orders);
+        const order = readRecord(path.join(run.values.ORDERS, file));
         assert.equal(order.ItemCount, String(kMarkedItems.length));
         for (let i = 0; i < kMarkedItems.length; ++i) {
           const item = kMarkedItems[i];
@@ -431,7 +433,7 @@ for (const format of kFormats) {
           assert.equal(order[`Item${i + 1}Measure`], item.measure);
         }
         // The stored order opened again: its rows' drop-downs pick as well.
-        await openForm(page, run.baseUrl + `orderprop?type=recorded&id=${added[0].replace(/\.dat$/, '')}`);
+        await openForm(page, run.baseUrl + `orderprop?type=recorded&id=${file.replace(/\.dat$/, '')}`);
         await pickChoice(page, '2002', kMarkedItems[1].code);
         assert.equal(await byId(page, '2003').inputValue(), kMarkedItems[1].description);
         await page.close();
@@ -509,6 +511,42 @@ for (const format of kFormats) {
       assert.ok(!list.includes(format.fifteenTapes), 'Tape was not ordered');
       await page.close();
     });
+
+    // Tape's low-stock row with its quantity and cost put in as a paste does
+    // (no key pressed): the boxes and the line total afterwards. A text the
+    // service would not take stays as typed and totals nothing. The last row
+    // is recorded, so it runs last.
+    const kLowStockBoxes = format.name === 'dollar'
+      ? [['2,5', null, '2,5', format.tape, ''], ['15', '12.5', '15', '$12.50', '$187.50'],
+         ['15', '1e20', '15', '1e20', ''], ['2.5', null, '2.50', format.tape, '$3,086.40']]
+      : [['2,5', null, '2,50', format.tape, '3.086,40€'], ['15', '12,5', '15', '12,50€', '187,50€'],
+         ['15', '12.5', '15', '12.5', ''], ['2.5', null, '2,50', format.tape, '3.086,40€']];
+    for (const [quantity, cost, shownQuantity, shownCost, lineTotal] of kLowStockBoxes) {
+      test(`a low-stock row of ${quantity} x ${cost ?? 'its cost'} shows ${shownQuantity} and "${lineTotal}"`,
+           async () => {
+        const page = await run.context.newPage();
+        await page.goto(run.baseUrl + 'orderlowstockitems');
+        assert.equal(await page.locator('input[name=itemcode0]').inputValue(), 'Tape');
+        await page.locator('#qty0').fill(quantity);
+        await page.locator('#qty0').dispatchEvent('change');
+        if (cost !== null) {
+          await page.locator('#cost0').fill(cost);
+          await page.locator('#cost0').dispatchEvent('change');
+        }
+        assert.equal(await page.locator('#qty0').inputValue(), shownQuantity);
+        assert.equal(await page.locator('#cost0').inputValue(), shownCost);
+        const row = page.locator('#lowstocktable tr').nth(1);
+        assert.equal((await row.locator('td').last().textContent()).trim(), lineTotal);
+        if (quantity !== '2.5') return page.close();
+        const orders = recordFiles(run.values.ORDERS);
+        await byId(page, '54546').click();
+        await page.waitForURL(/orderlist/);
+        const order = theOneNewOrder(run, orders);
+        assert.equal(order.Item1Qty, '2.500000');
+        assert.equal(order.Item1UnitValue, '123456');
+        await page.close();
+      });
+    }
 
     test('a transfer is sent and received from the transfer list', async () => {
       const page = await run.context.newPage();

@@ -732,18 +732,20 @@ def web_access(shop):
     # The program says it starts its web server, once for each port it has
     # not said so for (the access turned on, the port changed; the two may
     # come as one when the change comes first): every such word is answered
-    # until it has said so for the port chosen.
+    # until it has said so for the port chosen. The program keeps the port as
+    # told just before it shows the word, so the port kept while a word shows
+    # is the one that word is for; the kept port alone does not mean the word
+    # has been shown yet.
     said = []
 
     def told():
         if shop.desktop.windows("^WebServer Starting$"):
+            said.append(shop.preference("WebServer/PreviousServerPort"))
             shop.answer("WebServer Starting", ["Return"])
-            said.append(True)
             return False
-        return shop.preference("WebServer/PreviousServerPort") == str(port)
+        return str(port) in said
 
     wait_for(told, "the word that the web server starts on port %d" % port)
-    shop.expect(said, "no word that the web server starts")
     shop.close_with(PREFERENCES, ["Return"])
     shop.act("web accounts", lambda: None, lambda: shop.desktop.windows("^" + PREFERENCES + "$"))
     shop.press(PREFERENCES, "Add New User")

@@ -74,13 +74,21 @@ std::string FindMainWindow() {
   return FindWindow("^Kestrova by Orrindale Software");
 }
 
+// What the focused field of the window holds, read back as a person checks
+// it: all of it selected and copied, then read from the clipboard.
+std::string FocusedFieldText(const std::string& window) {
+  return Shell("xdotool windowfocus --sync " + window +
+               " 2>/dev/null; xdotool key --clearmodifiers ctrl+a ctrl+c; xclip -selection clipboard -o 2>/dev/null");
+}
+
 // A business without a name opens the quick start wizard over the main
 // window: the person names the business and finishes it; the title then
 // carries the name. Keys that reach the wizard before it has the keyboard
-// are lost, so while the wizard stays open the name is typed again over
-// what its field holds.
+// (under a window manager, some may go to the main window) are lost, so the
+// name is typed again until the field holds it, and only then finished.
 bool FinishFirstRun(const std::string& screen) {
   const char* const kWizard = "^Kestrova Quick Start Wizard$";
+  const char* const kNamed = "^Kestrova by Orrindale Software - Xvfb Hardware$";
   const std::string wizard = FindWindow(kWizard);
   if (wizard.empty()) {
     ADD_FAILURE() << "no quick start wizard";
@@ -91,14 +99,24 @@ bool FinishFirstRun(const std::string& screen) {
   }
   // Typed again after a look of a sixth of the wait: keys lost are soon
   // seen, and a slow answer has the whole wait.
+  const int look = KTest::PatienceMs() / 6;
   for (int attempt = 0; attempt < 6; ++attempt) {
+    (void)Shell(
+        "xdotool windowfocus --sync " + wizard +
+        " 2>/dev/null; xdotool key --clearmodifiers ctrl+a; xdotool type --delay 20 'Xvfb Hardware'; echo done");
+    if (!KTest::WaitUntil([&] { return FocusedFieldText(wizard) == "Xvfb Hardware"; }, look)) continue;
     (void)Shell("xdotool windowfocus --sync " + wizard +
-                " 2>/dev/null; xdotool key --clearmodifiers ctrl+a; xdotool type --delay 20 'Xvfb Hardware';"
-                " xdotool key --clearmodifiers Return; echo done");
-    if (!FindWindow("^Kestrova by Orrindale Software - Xvfb Hardware$", KTest::PatienceMs() / 6).empty()) return true;
-    if (FindWindow(kWizard, 0).empty()) break;  // closed, but the title never came
+                " 2>/dev/null; xdotool key --clearmodifiers Return; echo done");
+    if (!FindWindow(kNamed, look).empty()) return true;
+    if (FindWindow(kWizard, 0).empty()) {
+      // Finished with the name: the title follows, however slowly.
+      if (!FindWindow(kNamed).empty()) return true;
+      ADD_FAILURE() << "the main window's title does not carry the business's name: it is \""
+                    << Shell("xdotool getwindowname " + FindMainWindow() + " 2>/dev/null") << "\"";
+      return false;
+    }
   }
-  ADD_FAILURE() << "the main window's title does not carry the business's name";
+  ADD_FAILURE() << "the quick start wizard never held the business's name, or stayed open after Return";
   return false;
 }
 

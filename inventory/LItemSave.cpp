@@ -20,6 +20,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCategories.h"
 #include "inventory/LCategoryRecord.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
@@ -530,7 +531,12 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
   if (!CheckForm(pProfile, typed, &edit, refusal)) return false;
   const char* items = pProfile->TablePath(kTableItems);
   LRecord stored;
-  if (!bNew && !stored.Open(items, itemKey)) return Refuse(refusal, kItemNotFound);
+  if (!bNew && !stored.Open(items, itemKey)) {
+    // An item whose record another writer holds is named as in use, not as gone.
+    char message[kLTextSize];
+    FormatUnopenedItem(pProfile, itemKey, kItemNotFound, message);
+    return Refuse(refusal, message);
+  }
   if (edit.code && !edit.bCodeChecked) {
     char code[kLTextSize] = {};
     if (!bNew) LItemView(stored).Code(code);

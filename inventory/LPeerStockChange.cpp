@@ -1,11 +1,13 @@
 #include "inventory/LPeerStockChange.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
 #include "foundation/LTextRoutines.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LLocations.h"
 #include "inventory/LNumberText.h"
@@ -13,15 +15,29 @@
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LStockJournal.h"
 
+namespace {
+
+// Every refusal's answer starts so: a till reads it as a failure.
+constexpr char kPeerChangeFailed[] = "Quantity change failed -- ";
+
+}  // namespace
+
 bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const char* location, const char* quantity,
                         LRefusal* refusal) {
   char message[kLTextSize] = {};
   LRecord item;
-  if (!LoadItemByCode(pProfile, &item, itemCode)) {
-    LFormatToBuffer(message, sizeof message, "Quantity change failed -- invalid item name: %s.", itemCode);
+  char unread[kLTextSize];
+  if (!LoadItemToChange(pProfile, &item, itemCode, "", unread)) {
+    // An item held by another writer is named as in use: the sibling must
+    // not take it for one that is gone.
+    if (unread[0]) {
+      LFormatToBuffer(message, sizeof message, "%s%s", kPeerChangeFailed, unread);
+    } else {
+      LFormatToBuffer(message, sizeof message, "%sinvalid item name: %s.", kPeerChangeFailed, itemCode);
+    }
   }
   if (!LocationNameExists(pProfile, location)) {
-    LFormatToBuffer(message, sizeof message, "Quantity change failed -- invalid location name: %s.", location);
+    LFormatToBuffer(message, sizeof message, "%sinvalid location name: %s.", kPeerChangeFailed, location);
   }
   // A plain number with a '.' or the business's decimal mark: "0x10", "1,5"
   // in a business with a decimal point, "nan" or "1e3" are no quantity.
@@ -35,20 +51,31 @@ bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const ch
   double typed = 0;
   if (ReadPlainNumber(plain, &typed) != LEnteredNumber::kValid || typed == 0 ||
       FitStoredQuantity(pProfile, typed, &delta) != LQuantityFit::kFits) {
-    LFormatToBuffer(message, sizeof message, "%s", "Quantity change failed -- invalid quantity.");
+    LFormatToBuffer(message, sizeof message, "%sinvalid quantity.", kPeerChangeFailed);
   }
   if (message[0]) {
     refusal->Set(message);
     return false;
   }
-  // A built item's parts move as one: a crash part-way is undone at the next
-  // open of the business.
+  // A built item's parts move as one: a part that cannot change puts back
+  // the parts before it, and a crash part-way is undone at the next open of
+  // the business.
   LStockOperation operation(pProfile);
-  if (!operation.Begin(LPreparedHistoryLine()) ||
-      !operation.ChangeStock(&item, location, /*allowNegative=*/true, delta) || !operation.Finish()) {
-    // The sibling must not count a change that did not happen.
-    refusal->Set("Quantity change failed -- the stock could not be changed.");
-    return false;
+  if (operation.Begin(LPreparedHistoryLine()) &&
+      operation.ChangeStock(&item, location, /*allowNegative=*/true, delta) && operation.Finish()) {
+    return true;
   }
-  return true;
+  operation.Undo();
+  // The sibling must not count a change that did not happen; it is told
+  // which item is in use when another writer holds it or one of its parts.
+  std::string held;
+  if (FindHeldItem(pProfile, item.Key(), &held)) {
+    char inUse[kLTextSize];
+    FormatItemInUse(held.c_str(), inUse);
+    LFormatToBuffer(message, sizeof message, "%s%s", kPeerChangeFailed, inUse);
+  } else {
+    LFormatToBuffer(message, sizeof message, "%sthe stock could not be changed.", kPeerChangeFailed);
+  }
+  refusal->Set(message);
+  return false;
 }

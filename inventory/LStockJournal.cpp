@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/LFileReplace.h"
@@ -22,6 +24,7 @@
 #include "foundation/LRecordTable.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemRecord.h"
+#include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
 #include "inventory/LStockChange.h"
 
@@ -254,6 +257,22 @@ bool StagedFileExists(const LProfile* pProfile, const std::string& name) {
 // one whose newest undo's staged record is gone was put back already.
 // Otherwise the undo is staged, noted in the intent (fd) and written, all
 // under the item's lock. False when the item exists but could not be changed.
+// A change that added its location's row (stock arriving where the item had
+// none) leaves, once undone, a row that holds nothing: it goes too, so the
+// item's rows are again those before. Only when nothing else changed them
+// since: the rows then still start with the rows before, word for word.
+void DropAddedRow(LRecord* record, const std::string& rowsBefore) {
+  LStringLong now;
+  record->GetStringLong(kItemLocationsAndQuantities, "", &now);
+  const std::string_view text(now.c_str());
+  if (text.size() <= rowsBefore.size() || text.compare(0, rowsBefore.size(), rowsBefore) != 0) return;
+  LocationQuantityList added;
+  ParseLocationsAndQuantities(&added, now.c_str() + rowsBefore.size());
+  const LocationQuantity* row = added.first;
+  if (!row || row->next || row->quantity != 0 || row->warnQuantity != 0 || row->idealQuantity != 0) return;
+  record->SetString(kItemLocationsAndQuantities, rowsBefore.c_str());
+}
+
 bool UndoStagedChange(const LProfile* pProfile, int fd, const ChangeEntry& change) {
   if (StagedFileExists(pProfile, change.staged)) return true;
   if (!change.lastUndo.empty() && !StagedFileExists(pProfile, change.lastUndo)) return true;
@@ -280,6 +299,7 @@ bool UndoStagedChange(const LProfile* pProfile, int fd, const ChangeEntry& chang
         auto* pUndo = static_cast<Undo*>(pContext);
         if (ChangeStockRows(pUndo->pProfile, record, pUndo->pChange->location.c_str(), /*allowNegative=*/true,
                             -pUndo->pChange->delta)) {
+          DropAddedRow(record, pUndo->pChange->rowsBefore);
           return true;
         }
         LogError("Stock of item %s at %s could not be put back", pUndo->pChange->itemKey.c_str(),

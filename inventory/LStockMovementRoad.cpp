@@ -5,6 +5,7 @@
 #include "foundation/LLog.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LNumberText.h"
@@ -32,8 +33,22 @@ bool RefuseUnreadItem(const LProfile* pProfile, const LStockMovementRow& row, co
     return Refuse(refusal, messages.szItemGoneField, index, messages.szItemGone);
   }
   char message[kLTextSize];
-  FormatItemInUse(row.szItemCode[0] ? row.szItemCode : found.c_str(), message);
+  FormatItemInUse(row.szItemCode[0] ? row.szItemCode : ItemCodeOfKey(pProfile, found.c_str()).c_str(), message);
   return Refuse(refusal, messages.szItemGoneField, index, message);
+}
+
+// Refuses a row whose stock did not change. When the row's item, or a part
+// of it, is held by another writer past the lock wait, that item is named as
+// in use; otherwise the stock itself refused (not enough, too much).
+bool RefuseUnchangedRow(const LProfile* pProfile, const char* key, i32 index, const LMovementMessages& messages,
+                        LRefusal* refusal) {
+  std::string held;
+  if (!FindHeldItem(pProfile, key, &held)) {
+    return Refuse(refusal, messages.szNotChangedField, index, messages.szNotChanged);
+  }
+  char message[kLTextSize];
+  FormatItemInUse(held.c_str(), message);
+  return Refuse(refusal, messages.szNotChangedField, index, message);
 }
 
 }  // namespace
@@ -87,7 +102,7 @@ bool MoveStockRows(const LProfile* pProfile, const LStockMovementRow* rows, cons
     }
     if (!operation.ChangeStock(&item, rows[i].szLocation, allowNegative, step.delta)) {
       operation.Undo();
-      return Refuse(refusal, messages.szNotChangedField, i, messages.szNotChanged);
+      return RefuseUnchangedRow(pProfile, keys[static_cast<u64>(i)].c_str(), i, messages, refusal);
     }
   }
   if (partner.write && !partner.write(refusal)) {

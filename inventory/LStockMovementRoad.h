@@ -34,7 +34,7 @@ struct LMovementStep {
 struct LMovementMessages {
   const char* szItemGone;  // the row's item is no longer there
   const char* szItemGoneField;
-  const char* szNotChanged;  // the stock refused the change (not enough, or held locked past the wait)
+  const char* szNotChanged;  // the stock refused the change (not enough, too much)
   const char* szNotChangedField;
   const char* szNotSaved;  // the journal or the lines could not be written (kMovementFieldRows, no row)
 };
@@ -54,7 +54,10 @@ struct LMovementPartner {
 // Moves the rows' stock. steps holds one step per row. False with the
 // refusal when a row's item is gone or its stock refused the change, the
 // partner refused, or the journal or lines could not be written; then no
-// stock, line or partner was written.
+// stock, line or partner was written. A row whose item, or a part of it, is
+// held by another writer past the lock wait is refused with the message that
+// names that item as in use (FormatItemInUse), whichever message the
+// operation gives for a gone item or a refused change.
 [[nodiscard]] bool MoveStockRows(const LProfile* pProfile, const LStockMovementRow* rows,
                                  const std::vector<LMovementStep>& steps, bool allowNegative,
                                  const LMovementMessages& messages, const LMovementLineMaker& makeLine,

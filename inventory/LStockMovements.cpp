@@ -279,6 +279,10 @@ bool CheckReturnRow(const LProfile* pProfile, const LStockMovementRow& row, char
     LStrCopyN(message, "There are invalid quantity values in your list.", kLTextSize);
     return false;
   }
+  // An item held by another writer is named as in use; one that is gone has
+  // no stock to return.
+  LRecord item;
+  if (!LoadItemToChange(pProfile, &item, row.szItemCode, "", message) && message[0]) return false;
   const double stock = ReturnableStock(pProfile, row.szItemCode, row.szLocation);
   if (!(stock > 0)) {
     LStrCopyN(message, "There is an invalid stock quantity value in your list.", kLTextSize);

@@ -14,6 +14,7 @@
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LMiscRecords.h"
 #include "inventory/LOptionsRecord.h"
@@ -84,23 +85,33 @@ std::vector<TransferLine> ReadLines(const LRecord& transfer) {
 }
 
 // Moves every line's quantity at the location, each under its item's lock,
-// as changes of the operation. Leaving the origin, a line the stock as stored
-// does not cover (or that cannot be written) names its code in shortCode
-// (false); the caller then undoes the operation.
+// as changes of the operation. A line that cannot move refuses the whole
+// step (false, message set; the caller then undoes the operation): its item
+// named as in use when another writer holds its record or a part's past the
+// lock wait, as gone when no item has its code any more, as short when,
+// leaving the origin, the stock as stored does not cover it.
 bool MoveLineStock(const LProfile* pProfile, LStockOperation* pOperation, const std::vector<TransferLine>& lines,
-                   const char* locationName, int direction, char shortCode[kLTextSize]) {
+                   const char* locationName, int direction, const char* number, char message[kLTextSize]) {
   for (const TransferLine& line : lines) {
-    LRecord item;
-    if (!LoadItemByCode(pProfile, &item, line.szCode)) continue;
     // The line as the stock row holds it: a request written before
     // quantities were rounded may ask for finer ones, or for less than a row
     // can hold (nothing moves for it).
     double delta = 0;
     (void)FitStoredQuantity(pProfile, direction * line.dQuantity, &delta);
     if (delta == 0) continue;
+    char gone[kLTextSize];
+    LFormatToBuffer(gone, sizeof gone, kTransferItemGone, line.szCode);
+    LRecord item;
+    if (!LoadItemToChange(pProfile, &item, line.szCode, gone, message)) return false;
     if (pOperation->ChangeStock(&item, locationName, /*allowNegative=*/direction > 0, delta)) continue;
-    if (direction > 0) continue;  // arriving stock that cannot be written is passed over, as a missing item is
-    LFormatToBuffer(shortCode, kLTextSize, "%s", line.szCode);
+    std::string held;
+    if (FindHeldItem(pProfile, item.Key(), &held)) {
+      FormatItemInUse(held.c_str(), message);
+    } else if (direction < 0) {
+      LFormatToBuffer(message, kLTextSize, kTransferNotEnoughStock, line.szCode, number);
+    } else {
+      LFormatToBuffer(message, kLTextSize, "Transfer %s could not be saved.", number);
+    }
     return false;
   }
   return true;
@@ -139,8 +150,8 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
   LFormatDateIso(static_cast<i64>(time(nullptr)), today);
   char status[kLTextSize] = {};
   bool bWrongState = false;
-  char shortCode[kLTextSize] = {};
-  bool bShort = false;
+  char lineRefusal[kLTextSize] = {};
+  bool bLineRefused = false;
   // The stock a step moves and the transfer's new state are one operation:
   // a process that dies between them leaves an intent that the next open of
   // the business finishes from the state the record reached.
@@ -163,8 +174,9 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
     if (step.iStockDirection != 0) {
       char location[kLTextSize];
       LocationNameOf(pRecord, pProfile, step.iStockDirection < 0 ? kTransferOrigin : kTransferDestination, location);
-      if (!MoveLineStock(pProfile, &operation, ReadLines(*pRecord), location, step.iStockDirection, shortCode)) {
-        bShort = true;
+      if (!MoveLineStock(pProfile, &operation, ReadLines(*pRecord), location, step.iStockDirection, number,
+                         lineRefusal)) {
+        bLineRefused = true;
         return false;
       }
     }
@@ -186,9 +198,8 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
     refusal->Set(message);
     return false;
   }
-  if (bShort) {
-    LFormatToBuffer(message, sizeof message, kTransferNotEnoughStock, shortCode, number);
-    refusal->Set(message);
+  if (bLineRefused) {
+    refusal->Set(lineRefusal);
     return false;
   }
   if (!bWritten) {

@@ -44,17 +44,22 @@ inline constexpr char kTransferFieldSalesperson[] = "salesperson";
 inline constexpr char kTransferNoSalesperson[] = "Please select a salesperson from the list.";
 // "%s" the item code, then the transfer number.
 inline constexpr char kTransferNotEnoughStock[] = "There is not sufficient stock of %s to send transfer %s.";
+// "%s" the item code of a line that names no item any more.
+inline constexpr char kTransferItemGone[] = "The item %s could not be found. Nothing was saved.";
 
 // Each step below is one operation under the transfer record's lock: the
 // record is read again, its state checked, the stock moved (each line under
 // its item's lock) and the new state written before the lock is released.
-// A refusal changes nothing; it names the transfer that is missing or in
-// another state, or the salesperson left empty.
+// Every line moves or none does: a line that cannot move puts back the lines
+// before it and the transfer keeps its state. A refusal changes nothing; it
+// names the transfer that is missing or in another state, the salesperson
+// left empty, or the line's item: in use (FormatItemInUse) when another
+// writer holds its record, or a part's, past the lock wait, or gone
+// (kTransferItemGone).
 
 // "Requested" to "In Transit": kTransferSentBy, kTransferDepartureDate = today; each line's
-// quantity leaves the origin (lines whose item no longer exists are passed
-// over). The origin's stock as stored must cover every line, or nothing moves
-// and the send is refused with kTransferNotEnoughStock.
+// quantity leaves the origin. The origin's stock as stored must cover every
+// line, or nothing moves and the send is refused with kTransferNotEnoughStock.
 [[nodiscard]] bool SendTransfer(const LProfile* pProfile, const char* transferNumber, const char* sentBy,
                                 LRefusal* refusal);
 // "In Transit" to "Received": kTransferReceivedBy, kTransferReceiveDate = today; each line's

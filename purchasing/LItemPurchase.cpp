@@ -1,6 +1,7 @@
 #include "purchasing/LItemPurchase.h"
 
 #include <cmath>
+#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
@@ -8,6 +9,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LMoneyFormat.h"
 #include "inventory/LNumberText.h"
@@ -56,7 +58,10 @@ bool CheckPurchase(const LProfile* pProfile, LItemPurchase* typed, const char* s
   const LItemPurchase& purchase = *typed;
   LRecord item;
   if (purchase.pszItemKey[0] == 0 || !item.Open(pProfile->TablePath(kTableItems), purchase.pszItemKey)) {
-    return Refuse(refusal, kPurchaseItemMissing, "");
+    // An item whose record another writer holds is named as in use, not as gone.
+    char message[kLTextSize];
+    FormatUnopenedItem(pProfile, purchase.pszItemKey, kPurchaseItemMissing, message);
+    return Refuse(refusal, message, "");
   }
   if (!IsValidOrderDate(purchase.pszDate)) return Refuse(refusal, kPurchaseBadDate, kPurchaseFieldDate);
   if (!ReadTyped(pProfile, typed, refusal)) return false;
@@ -113,7 +118,13 @@ bool ReceivePurchase(const LProfile* pProfile, const LItemPurchase& typed, char 
   if (!ReceiveItemStock(pProfile, supplier, purchase.pszItemKey, purchase.pszLocation, purchase.iUnitCost,
                         purchase.iCostDigits, purchase.pszDate, purchase.pszNote, number, purchase.dQuantity)) {
     giveBack();
-    return Refuse(refusal, kPurchaseStockNotChanged, kPurchaseFieldLocation);
+    std::string held;
+    if (!FindHeldItem(pProfile, purchase.pszItemKey, &held)) {
+      return Refuse(refusal, kPurchaseStockNotChanged, kPurchaseFieldLocation);
+    }
+    char message[kLTextSize];
+    FormatItemInUse(held.c_str(), message);
+    return Refuse(refusal, message, "");
   }
   if (orderNumber != nullptr) LStrCopyN(orderNumber, number, kLTextSize);
   return true;

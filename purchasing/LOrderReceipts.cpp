@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLog.h"
@@ -12,12 +13,14 @@
 #include "foundation/LRecordEnumerator.h"
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
+#include "inventory/LHistoryFiles.h"
+#include "inventory/LItemCatalogue.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
 #include "inventory/LQuantityFormat.h"
 #include "inventory/LRefusal.h"
-#include "inventory/LStockChange.h"
+#include "inventory/LStockMovementRoad.h"
 #include "purchasing/POrderRecord.h"
 
 namespace {
@@ -32,10 +35,18 @@ class LineMatcher {
   LineMatcher(const LProfile* pProfile, const char* itemCode)
       : pProfile_(pProfile), pszCode_(itemCode ? itemCode : "") {
     LRecord item;
+    std::string key;
+    if (pszCode_[0] && LoadItemByCode(pProfile, &item, pszCode_)) {
+      key = item.Key();
+    } else if (pszCode_[0]) {
+      // An item whose record another writer holds is still the item of its
+      // code: the catalogue reads records without their lock.
+      (void)LItemCatalogue::For(pProfile->pItems->Path()).KeyOfCode(pszCode_, &key);
+    }
     // Lines whose item is gone have the empty code: those are compared one by one.
-    bByKey_ = pszCode_[0] && LoadItemByCode(pProfile, &item, pszCode_);
+    bByKey_ = !key.empty();
     bNoItem_ = pszCode_[0] && !bByKey_;
-    if (bByKey_) LStrCopyN(szKey_, item.Key(), sizeof szKey_);
+    if (bByKey_) LStrCopyN(szKey_, key.c_str(), sizeof szKey_);
   }
 
   bool Matches(const LRecord& order, i32 index) const {
@@ -259,21 +270,36 @@ double LQuantitiesOnOrder::Get(const char* itemKey, const char* itemCode, const 
 
 namespace {
 
-enum class Refusal { kNone, kMissing, kAlreadyReceived, kNothingReceived, kReturnTooLarge, kReceiptTooLarge, kBadDate };
+enum class Refusal {
+  kNone,
+  kMissing,
+  kAlreadyReceived,
+  kNothingReceived,
+  kReturnTooLarge,
+  kReceiptTooLarge,
+  kBadDate,
+  kStockNotMoved  // the stock's own refusal, as given
+};
 
-// Runs change on the recorded order under its lock and turns the outcome
-// into the result and message of the public operations.
+// Runs change(order, stockRefusal) on the recorded order under its lock and
+// turns the outcome into the result and message of the public operations. A
+// change whose stock could not move sets stockRefusal and answers
+// kStockNotMoved: the order is then not written.
 template <class F>
 bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, LRefusal* pRefusal, const F& change) {
   if (pRefusal) *pRefusal = LRefusal();
   Refusal refusal = Refusal::kMissing;
+  LRefusal stockRefusal;
   const bool bDone = orderKey && orderKey[0] &&
                      LRecordTable::Update(pProfile->pOrders->Path(), orderKey, /*bCreate=*/false, [&](LRecord* order) {
-                       refusal = change(order);
+                       refusal = change(order, &stockRefusal);
                        return refusal == Refusal::kNone;
                      });
   if (bDone) return true;
   switch (refusal) {
+    case Refusal::kStockNotMoved:
+      if (pRefusal) *pRefusal = stockRefusal;
+      break;
     case Refusal::kMissing:
       if (!orderKey || !orderKey[0] || !LRecordTable::Exists(pProfile->pOrders->Path(), orderKey)) {
         SetRefusal(pRefusal, kOrderMissing, orderKey ? orderKey : "");
@@ -305,37 +331,84 @@ bool ChangeOrderUnderLock(const LProfile* pProfile, const char* orderKey, LRefus
   return false;
 }
 
-// Moves each line's quantity (from quantityOf) into or out of the order's
-// location, one receive history line per line; sign -1 takes stock out.
-template <class Q>
-void MoveOrderLines(const LProfile* pProfile, const LRecord& order, const char* orderKey, const char* date,
-                    const char* note, double sign, const Q& quantityOf) {
+// The rows of stock moved against an order, on the one movement road: row i
+// names its item (by key, or else by code), its location, and its step (the
+// signed quantity as the stock row holds it, and the unit cost); a step of 0
+// leaves the row out.
+struct OrderMovement {
+  std::vector<LStockMovementRow> rows;
+  std::vector<LMovementStep> steps;
+
+  void Add(const char* itemKey, const char* itemCode, const char* location, double delta, i64 cost, i32 digits) {
+    LStockMovementRow row;
+    LStrCopyN(row.szItemKey, itemKey, sizeof row.szItemKey);
+    LStrCopyN(row.szItemCode, itemCode, sizeof row.szItemCode);
+    LStrCopyN(row.szLocation, location, sizeof row.szLocation);
+    rows.push_back(row);
+    LMovementStep step;
+    step.delta = delta;
+    step.amount = cost;
+    step.digits = digits;
+    steps.push_back(step);
+  }
+};
+
+// Moves the rows' stock as one operation, each with a receive history line
+// naming the order's supplier and number (a return's quantity negative).
+// Every row moves or none does: false with the refusal (naming the row's
+// item when it is in use elsewhere) and nothing written otherwise.
+bool MoveOrderRows(const LProfile* pProfile, const LRecord& order, const char* orderKey, const char* date,
+                   const char* note, const OrderMovement& movement, LRefusal* refusal) {
   char supplier[kLTextSize];
-  char location[kLTextSize];
   GetOrderSupplierName(order, pProfile, supplier);
+  char notSaved[kLTextSize];
+  LFormatToBuffer(notSaved, sizeof notSaved, kOrderNotSaved, orderKey);
+  const LMovementMessages messages = {notSaved, kMovementFieldRows, notSaved, kMovementFieldRows, notSaved};
+  const LMovementLineMaker makeLine = [&](const char* itemKey, const LStockMovementRow& row, const LMovementStep& step,
+                                          LPreparedHistoryLine* line) {
+    return PrepareReceiveHistoryLine(pProfile, line, itemKey, row.szLocation, supplier, date, note, step.amount,
+                                     orderKey, step.digits, step.delta);
+  };
+  if (MoveStockRows(pProfile, movement.rows.data(), movement.steps, /*allowNegative=*/true, messages, makeLine,
+                    LMovementPartner(), refusal)) {
+    return true;
+  }
+  LogTextWithSuffix("Stock was not moved against order ", orderKey);
+  return false;
+}
+
+// Moves each line's quantity (from quantityOf) into or out of the order's
+// location, one receive history line per line; sign -1 takes stock out. A
+// line that names no item moves nothing.
+template <class Q>
+bool MoveOrderLines(const LProfile* pProfile, const LRecord& order, const char* orderKey, const char* date,
+                    const char* note, double sign, const Q& quantityOf, LRefusal* refusal) {
+  char location[kLTextSize];
   GetOrderLocationName(order, pProfile, location);
   const i32 count = GetOrderItemCount(order);
   char itemKey[kLTextSize];
+  OrderMovement movement;
   for (i32 index = 0; index < count; ++index) {
     // The line as the stock row holds it: an order written before its
     // quantities were rounded may hold finer ones.
     double quantity = 0;
     (void)FitStoredQuantity(pProfile, quantityOf(index), &quantity);
-    if (quantity == 0) continue;
     GetOrderLineString(order, index, kLineId, itemKey);
-    const i64 cost = GetOrderLineInt64(order, index, kLineUnitValue);
-    const i32 digits = GetOrderLineDigits(order, pProfile, index);
-    if (!ReceiveItemStock(pProfile, supplier, itemKey, location, cost, digits, date, note, orderKey, sign * quantity)) {
-      LogTextWithSuffix("An order line's stock could not be moved; order ", orderKey);
-    }
+    if (!itemKey[0]) quantity = 0;
+    // A line names its item by key; one that names no record may hold the
+    // item's code instead.
+    const bool bKey = LRecordTable::Exists(pProfile->pItems->Path(), itemKey);
+    movement.Add(bKey ? itemKey : "", bKey ? "" : itemKey, location, sign * quantity,
+                 GetOrderLineInt64(order, index, kLineUnitValue), GetOrderLineDigits(order, pProfile, index));
   }
+  return MoveOrderRows(pProfile, order, orderKey, date, note, movement, refusal);
 }
 
 }  // namespace
 
 bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity,
                             LRefusal* refusal) {
-  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order, LRefusal*) {
     if (quantity > 0 && GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
     if (quantity < 0 && -quantity > GetOrderItemReceivedQuantity(*order, pProfile, itemCode) + kQuantityTolerance) {
       return Refusal::kReturnTooLarge;
@@ -347,11 +420,14 @@ bool ApplyOrderReceiptByKey(const LProfile* pProfile, const char* orderKey, cons
 
 bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                   LRefusal* refusal) {
-  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order, LRefusal* stockRefusal) {
     if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderReceived) return Refusal::kAlreadyReceived;
-    MoveOrderLines(pProfile, *order, orderKey, date, note, 1.0,
-                   [&](i32 index) { return GetOrderLineOpenQuantity(*order, index); });
+    if (!MoveOrderLines(
+            pProfile, *order, orderKey, date, note, 1.0,
+            [&](i32 index) { return GetOrderLineOpenQuantity(*order, index); }, stockRefusal)) {
+      return Refusal::kStockNotMoved;
+    }
     order->SetString(kOrderStockReceived, "1");
     order->RemoveField(kOrderStockPartial);
     order->SetString(kOrderReceiptDate, date);
@@ -361,11 +437,14 @@ bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* da
 
 bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                       LRefusal* refusal) {
-  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order, LRefusal* stockRefusal) {
     if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     if (GetOrderStatus(*order) == kOrderOpen) return Refusal::kNothingReceived;
-    MoveOrderLines(pProfile, *order, orderKey, date, note, -1.0,
-                   [&](i32 index) { return GetOrderLineReceivedQuantity(*order, index); });
+    if (!MoveOrderLines(
+            pProfile, *order, orderKey, date, note, -1.0,
+            [&](i32 index) { return GetOrderLineReceivedQuantity(*order, index); }, stockRefusal)) {
+      return Refusal::kStockNotMoved;
+    }
     order->SetString(kOrderStockReceived, "0");
     order->RemoveField(kOrderStockPartial);
     // Everything received went back: nothing received remains to count.
@@ -382,7 +461,7 @@ bool ReturnOrderStock(const LProfile* pProfile, const char* orderKey, const char
 }
 
 bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const char* itemCode, double quantity) {
-  return ChangeOrderUnderLock(pProfile, orderKey, nullptr, [&](LRecord* order) {
+  return ChangeOrderUnderLock(pProfile, orderKey, nullptr, [&](LRecord* order, LRefusal*) {
     ApplyOrderReceipt(order, pProfile, itemCode, quantity);
     return Refusal::kNone;
   });
@@ -390,7 +469,7 @@ bool CorrectOrderReceipt(const LProfile* pProfile, const char* orderKey, const c
 
 bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const LOrderStockRow* rows, i32 count,
                            bool bReturn, const char* date, const char* note, bool bMarkReceived, LRefusal* refusal) {
-  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order) {
+  return ChangeOrderUnderLock(pProfile, orderKey, refusal, [&](LRecord* order, LRefusal* stockRefusal) {
     if (!IsValidOrderDate(date)) return Refusal::kBadDate;
     const i32 status = GetOrderStatus(*order);
     if (!bReturn && status == kOrderReceived) return Refusal::kAlreadyReceived;
@@ -406,23 +485,23 @@ bool MoveStockAgainstOrder(const LProfile* pProfile, const char* orderKey, const
                                    : GetOrderItemOpenQuantity(*order, pProfile, rows[i].pszItemCode);
       if (total > limit + kQuantityTolerance) return bReturn ? Refusal::kReturnTooLarge : Refusal::kReceiptTooLarge;
     }
-    char supplier[kLTextSize];
-    GetOrderSupplierName(*order, pProfile, supplier);
     const double sign = bReturn ? -1.0 : 1.0;
+    // Rows name items by code (never by key: a code may read like another
+    // item's key), so the movement finds each by its code.
+    OrderMovement movement;
+    std::vector<double> moved(static_cast<u64>(count > 0 ? count : 0));
     for (i32 i = 0; i < count; ++i) {
       const LOrderStockRow& row = rows[i];
       double quantity = 0;
       (void)FitStoredQuantity(pProfile, row.dQuantity, &quantity);
-      if (!(quantity > 0)) continue;
-      // Rows name items by code, and a code may read like another item's key.
-      LRecord item;
-      if (!LoadItemByCode(pProfile, &item, row.pszItemCode) ||
-          !ReceiveItemStock(pProfile, supplier, item.Key(), row.pszLocation, row.iUnitCost, row.iCostDigits, date, note,
-                            orderKey, sign * quantity)) {
-        LogTextWithSuffix("A row's stock could not be moved against order ", orderKey);
-        continue;
-      }
-      ApplyOrderReceipt(order, pProfile, row.pszItemCode, sign * quantity);
+      if (!(quantity > 0)) quantity = 0;
+      moved[static_cast<u64>(i)] = sign * quantity;
+      movement.Add("", row.pszItemCode, row.pszLocation, sign * quantity, row.iUnitCost, row.iCostDigits);
+    }
+    if (!MoveOrderRows(pProfile, *order, orderKey, date, note, movement, stockRefusal)) return Refusal::kStockNotMoved;
+    for (i32 i = 0; i < count; ++i) {
+      if (moved[static_cast<u64>(i)] != 0)
+        ApplyOrderReceipt(order, pProfile, rows[i].pszItemCode, moved[static_cast<u64>(i)]);
     }
     if (!bReturn) {
       order->SetString(kOrderReceiptDate, date);

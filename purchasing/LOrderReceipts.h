@@ -90,8 +90,15 @@ class LQuantitiesOnOrder {
 // ordered quantity for an open order, its open rest for a partly received
 // one) into the order's location, with one receive history line per line, and
 // marks the order received with `Receipt Date` = date; received quantities
-// are not written. A line whose stock cannot be changed is passed over.
-// Refused: a missing or received order.
+// are not written. Refused: a missing or received order.
+//
+// The lines' stock moves on the one movement road (MoveStockRows), under the
+// order's lock: every line's stock changes or none does. A line whose item
+// cannot be changed (held by another writer past the lock wait, or gone)
+// puts back the lines before it and refuses the whole step, naming the item
+// as in use (FormatItemInUse) when its record is still there, else with
+// kOrderNotSaved: no stock, history line or order field is written. This
+// holds for ReturnOrderStock and MoveStockAgainstOrder too.
 [[nodiscard]] bool ReceiveOrder(const LProfile* pProfile, const char* orderKey, const char* date, const char* note,
                                 LRefusal* refusal);
 
@@ -121,7 +128,9 @@ struct LOrderStockRow {
 // line (negative for a return, naming the order's supplier), then the row
 // applied to the order's lines.
 // A receipt sets `Receipt Date` to date, and with bMarkReceived the order
-// becomes received whatever its lines hold. Refused before anything moves:
+// becomes received whatever its lines hold. A row whose stock cannot move
+// refuses every row, as ReceiveOrder's lines do (the refusal names the row).
+// Refused before anything moves:
 // a missing order; a receipt against a received order, or of more of an item
 // than is still open on it; a return against an order with nothing received,
 // or of more of an item than was received.

@@ -9,6 +9,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LMoneyFormat.h"
@@ -63,6 +64,14 @@ void OrderRowLocation(const LProfile* pProfile, const LRecord& order, char out[k
 // The item code of the 0-based line ("" past the lines).
 void LineItemCode(const LProfile* pProfile, const LRecord& order, i32 index, char out[kLTextSize]) {
   GetOrderLineItemCode(order, pProfile, index, out);
+  // A line whose item could not be read shows its key. An item whose record
+  // another writer holds keeps its code (read without the record's lock), so
+  // that its row is refused as in use, not as another item.
+  char key[kLTextSize];
+  GetOrderLineString(order, index, kLineId, key);
+  if (key[0] && strcmp(out, key) == 0 && LRecordTable::Exists(pProfile->pItems->Path(), key)) {
+    LStrCopyN(out, ItemCodeOfKey(pProfile, key).c_str(), kLTextSize);
+  }
 }
 
 // The start of both loads: out emptied, the recorded order read and the

@@ -14,6 +14,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
@@ -151,7 +152,10 @@ class WebItemPurchaseSellPage : public WebFormPage {
 
   bool OnSave() override {
     if (!bItem_) {
-      SetError("The item could not be found.");
+      // An item whose record another writer holds is named as in use, not as gone.
+      char message[kLTextSize];
+      FormatUnopenedItem(&profile_, bOpen_ ? pRequest->params.Get("id", "") : "", kPurchaseItemMissing, message);
+      SetError(message);
       return false;
     }
     char szDate[kLTextSize];

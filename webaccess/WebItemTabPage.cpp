@@ -7,6 +7,7 @@
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LItemSave.h"
@@ -14,6 +15,12 @@
 #include "net/LWebScriptText.h"
 #include "webaccess/WebItemEditing.h"
 #include "webaccess/WebItemFormHelpers.h"
+
+namespace {
+
+constexpr char kItemTabItemMissing[] = "The item could not be found.";
+
+}  // namespace
 
 WebItemTabPage::WebItemTabPage(LWebRequest* pRequest, const LWebNavigationLink* pTabs) : WebFormPage(pRequest) {
   AddTopLinks(kItemEditorTopLinks);
@@ -37,7 +44,14 @@ void WebItemTabPage::OpenItem(const char* szAddLabel) {
 
 bool WebItemTabPage::ItemFound() {
   if (bOpen_ && (szId_[0] == 0 || bItem_)) return true;
-  SetError("The item could not be found.");
+  // An item whose record another writer holds is named as in use, not as gone.
+  char message[kLTextSize];
+  if (bOpen_) {
+    FormatUnopenedItem(&profile_, szId_, kItemTabItemMissing, message);
+  } else {
+    LStrCopyN(message, kItemTabItemMissing, sizeof message);
+  }
+  SetError(message);
   return false;
 }
 

@@ -25,7 +25,8 @@ class WebItemTabPage : public WebFormPage {
   void OpenItem(const char* szAddLabel);
 
   // False, with "The item could not be found." shown, when the business is
-  // not open or the item named by the request could not be opened.
+  // not open or the item named by the request could not be opened; an item
+  // whose record another writer holds is named as in use instead.
   [[nodiscard]] bool ItemFound();
 
   // The answer to a save refused because the item's stock changed after the

@@ -560,8 +560,8 @@ TEST_F(LStockMovementsTest, ReceiptBeyondWhatTheRowHoldsIsRefusedWithoutHistory)
 // Receive Stock of two rows from a new supplier while the second row's item
 // file is held locked by another program reading it, past the lock wait: the
 // rows check (loads go on), the write cannot be made, the receipt is refused
-// naming that row, and neither the first row's stock, a history line nor the
-// supplier is written.
+// naming that row and its item as in use, and neither the first row's stock,
+// a history line nor the supplier is written.
 TEST_F(LStockMovementsTest, AReceiptWhoseItemStaysLockedIsRefusedAndWritesNothing) {
   const std::string before = Snapshot();
   const u32 wait = LRecordTable::LockWaitMs();
@@ -573,7 +573,8 @@ TEST_F(LStockMovementsTest, AReceiptWhoseItemStaysLockedIsRefusedAndWritesNothin
     const LStockMovementRow rows[] = {Row("W1", "Main Warehouse", "2", "$1.00"), Row("B2", "Store", "3", "$0.10")};
     LRefusal refusal;
     EXPECT_FALSE(ReceiveStock(profile.get(), rows, 2, "Newco", "2026-03-11", "", &refusal));
-    EXPECT_STREQ(refusal.szMessage, "The receipt could not be saved.");
+    EXPECT_STREQ(refusal.szMessage,
+                 "The item B2 is in use elsewhere and could not be changed. Nothing was saved; please try again.");
     EXPECT_EQ(refusal.iRow, 1);
   }
   LRecordTable::SetLockWaitMsForTesting(wait);

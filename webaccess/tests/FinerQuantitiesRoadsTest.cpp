@@ -134,26 +134,9 @@ class FinerQuantitiesRoadsTest : public ::testing::TestWithParam<Business> {
   CurlResult Get(const std::string& page) { return Curl(jar, {PageUrl(port, page)}); }
   CurlResult Submit(const std::string& page, const std::vector<std::string>& fields, const std::string& token,
                     const std::string& button) {
-    std::vector<std::string> args;
-    for (const std::string& field : fields) {
-      args.push_back("--data-urlencode");
-      args.push_back(field);
-    }
-    for (const std::string& field : {"csrftoken=" + token, "submit=" + button}) {
-      args.push_back("--data-urlencode");
-      args.push_back(field);
-    }
-    args.push_back(PageUrl(port, page));
-    return Curl(jar, args);
+    return SubmitForm(jar, port, page, fields, token, button);
   }
-  std::string Ask(const std::string& pathAndQuery) {
-    const int fd = ConnectTcp(port);
-    if (fd < 0) return "(no connection)";
-    (void)SendAll(fd, "GET /" + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    std::string reply = ReadUntilClose(fd);
-    close(fd);
-    return reply;
-  }
+  std::string Ask(const std::string& pathAndQuery) { return AskPlain(port, pathAndQuery); }
 
   // The roads: each brings quantity in for the item, as a person or a peer
   // does it, and answers what the person or peer was told ("" when done).

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +270,33 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args) {
 
 std::string PageUrl(u16 port, const std::string& page) {
   return "http://127.0.0.1:" + std::to_string(port) + "/" + page;
+}
+
+std::string AskPlain(u16 port, const std::string& pathAndQuery) {
+  const int fd = ConnectTcp(port);
+  if (fd < 0) return "(no connection)";
+  const int patienceMs = KTest::PatienceMs();
+  const timeval wait{patienceMs / 1000, (patienceMs % 1000) * 1000};
+  (void)setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  (void)SendAll(fd, "GET /" + pathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  std::string reply = ReadUntilClose(fd);
+  close(fd);
+  return reply;
+}
+
+CurlResult SubmitForm(const std::string& jar, u16 port, const std::string& page, const std::vector<std::string>& fields,
+                      const std::string& token, const std::string& button) {
+  std::vector<std::string> args;
+  for (const std::string& field : fields) {
+    args.push_back("--data-urlencode");
+    args.push_back(field);
+  }
+  for (const std::string& field : {"csrftoken=" + token, "submit=" + button}) {
+    args.push_back("--data-urlencode");
+    args.push_back(field);
+  }
+  args.push_back(PageUrl(port, page));
+  return Curl(jar, args);
 }
 
 CurlResult LogonAs(const std::string& jar, u16 port, const std::string& email, const std::string& password) {

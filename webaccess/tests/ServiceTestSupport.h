@@ -50,6 +50,14 @@ CurlResult Curl(const std::string& jar, const std::vector<std::string>& args);
 
 // "http://127.0.0.1:<port>/<page>".
 std::string PageUrl(u16 port, const std::string& page);
+// A sibling program's plain GET of "/<pathAndQuery>" on its own connection:
+// everything the service sent until it closed, waiting as long as the
+// suite waits for any answer (a request may wait out a lock).
+std::string AskPlain(u16 port, const std::string& pathAndQuery);
+// Posts a form's fields (each "name=value", URL-encoded), the form token
+// and the button pressed to the page, with the cookie jar.
+CurlResult SubmitForm(const std::string& jar, u16 port, const std::string& page, const std::vector<std::string>& fields,
+                      const std::string& token, const std::string& button);
 // Logs the cookie jar on with the account's e-mail and password.
 CurlResult LogonAs(const std::string& jar, u16 port, const std::string& email, const std::string& password = "secret1");
 // Logs on with a raw POST from 127.0.0.1 + iFromHost - 1: the session id of

@@ -11,6 +11,7 @@
 #include "foundation/LUniqueFd.h"
 #include "gui/frame/tests/ListFrameTestSupport.h"
 #include "purchasing/POrderRecord.h"
+#include "testsupport/HeldFile.h"
 #include "windows/purchasing/OrderListWindow.h"
 #include "windows/stock/LReceiveStockDialog.h"
 #include "windows/stock/LReturnStockDialog.h"
@@ -346,6 +347,79 @@ TEST_F(ReceiveReturnDialogTest, ReceiptOfAnItemHeldElsewhereNamesTheItemInUse) {
   EXPECT_EQ(shown, "The item W1 is in use elsewhere and could not be changed. Nothing was saved; please try again.");
   EXPECT_TRUE(bDone);
   EXPECT_EQ(Field(widget, "Quantity"), "6.000000");
+}
+
+// Receive Stock in its Purchase Order mode, the order of two lines (W1 and
+// B2), while one line's item record is held by another program past the
+// lock wait: a reader (the rows check, the write cannot be made) or a writer
+// (nothing reads it). OK is refused naming that item as in use; no item,
+// history line or order changes. Once the record is free the same OK
+// receives both lines, once.
+TEST_F(ReceiveReturnDialogTest, AnOrderLineWhoseItemIsHeldRefusesTheWholeReceipt) {
+  for (const bool bLast : {false, true}) {
+    for (const bool bWriter : {false, true}) {
+      SCOPED_TRACE(std::string(bLast ? "B2" : "W1") + " held by a " + (bWriter ? "writer" : "reader"));
+      TearDown();
+      SetUp();
+      LRecord order;
+      order.BindKey(profile->pOrders->Path(), "10004");
+      for (const auto& [name, value] :
+           std::initializer_list<std::pair<const char*, const char*>>{{"Location", "1"},
+                                                                      {"Supplier", acme.c_str()},
+                                                                      {"ItemCount", "2"},
+                                                                      {"Item1ID", widget.c_str()},
+                                                                      {"Item1Qty", "2.000000"},
+                                                                      {"Item1UnitValue", "100"},
+                                                                      {"Item1UnitValueDigits", "2"},
+                                                                      {"Item2ID", bolt.c_str()},
+                                                                      {"Item2Qty", "3.000000"},
+                                                                      {"Item2UnitValue", "4"},
+                                                                      {"Item2UnitValueDigits", "2"},
+                                                                      {"StockReceived", "0"}}) {
+        order.SetString(name, value);
+      }
+      ASSERT_TRUE(order.Save());
+      const u32 savedWait = LRecordTable::LockWaitMs();
+      LRecordTable::SetLockWaitMsForTesting(200);
+      const std::string before = Snapshot();
+      std::string shown, afterRefusal;
+      WhenModal([&] {
+        R* d = ModalAs<R>();
+        ASSERT_NE(d, nullptr);
+        SetPickerDate(d, R::kDateId, "2026-04-03");
+        ClickModal(R::kPurchaseOrderId);
+        d->SetComboBoxText(R::kOrderId, "10004");
+        d->LoadOrderLines();
+        {
+          const KTest::HeldFile held(folder + "/Items/" + (bLast ? bolt : widget) + ".dat", bWriter);
+          ASSERT_TRUE(held.IsHeld());
+          ClickModal(i32(kLCmdOK));
+          shown = TipText(d);
+          SaveModal("receive-stock-order-item-in-use");
+        }
+        afterRefusal = Snapshot();
+        ClickModal(i32(kLCmdOK));
+      });
+      const bool bDone = RunReceiveStockDialog(nullptr, profile.get(), "", "");
+      LRecordTable::SetLockWaitMsForTesting(savedWait);
+      EXPECT_EQ(shown, std::string("The item ") + (bLast ? "B2" : "W1") +
+                           " is in use elsewhere and could not be changed. Nothing was saved; please try again.");
+      EXPECT_EQ(afterRefusal, before);
+      EXPECT_TRUE(bDone);
+      EXPECT_EQ(Field(widget, "LocationsAndQuantities"), "\"1/7.00/1.00/10.00\",");
+      EXPECT_EQ(Field(widget, "Quantity"), "7.000000");
+      EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/15.00/0.00/0.00\",\"2/8.00/0.00/0.00\",");
+      EXPECT_EQ(Field(bolt, "Quantity"), "23.000000");
+      EXPECT_EQ(DayFile("ReceiveHistory", "2026-04-03"),
+                "\"2\",\"" + widget + "\",\"$1.00\",\"Main Warehouse\",\"Acme\",\"10004\",\"$2.00\",\"\"\r\n\"3\",\"" +
+                    bolt + "\",\"$0.04\",\"Main Warehouse\",\"Acme\",\"10004\",\"$0.12\",\"\"\r\n");
+      LRecord stored;
+      ASSERT_TRUE(stored.Open(profile->pOrders->Path(), "10004"));
+      char received[kLTextSize];
+      stored.GetString("StockReceived", "", received);
+      EXPECT_STREQ(received, "1");
+    }
+  }
 }
 
 }  // namespace

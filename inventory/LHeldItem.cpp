@@ -15,10 +15,7 @@ namespace {
 constexpr int kMaxPartDepth = 16;
 
 bool FindHeld(const LProfile* pProfile, LItemCatalogue& catalogue, const char* itemKey, int depth, std::string* code) {
-  const char* itemsPath = pProfile->pItems->Path();
-  char path[kLTextSize];
-  LRecordTable::MakeRecordPath(path, itemsPath, itemKey);
-  if (LIsFileLocked(path)) {
+  if (IsItemRecordHeld(pProfile, itemKey)) {
     *code = ItemCodeOfKey(pProfile, itemKey);
     return true;
   }
@@ -37,6 +34,13 @@ bool FindHeld(const LProfile* pProfile, LItemCatalogue& catalogue, const char* i
 }
 
 }  // namespace
+
+bool IsItemRecordHeld(const LProfile* pProfile, const char* itemKey) {
+  if (!itemKey || !itemKey[0]) return false;
+  char path[kLTextSize];
+  LRecordTable::MakeRecordPath(path, pProfile->pItems->Path(), itemKey);
+  return LIsFileLocked(path);
+}
 
 bool FindHeldItem(const LProfile* pProfile, const char* itemKey, std::string* code) {
   if (!itemKey || !itemKey[0]) return false;

@@ -17,6 +17,10 @@ class LProfile;
 // read through the item catalogue, which reads records without their lock.
 [[nodiscard]] bool FindHeldItem(const LProfile* pProfile, const char* itemKey, std::string* code);
 
+// True when another holder has the record file of the item of itemKey
+// locked now.
+[[nodiscard]] bool IsItemRecordHeld(const LProfile* pProfile, const char* itemKey);
+
 // The code the item of itemKey is known by (its record read without its
 // lock); the key itself when it has no readable record.
 [[nodiscard]] std::string ItemCodeOfKey(const LProfile* pProfile, const char* itemKey);

@@ -599,6 +599,12 @@ bool SaveItem(const LProfile* pProfile, const char* itemKey, const LItemEdit& ty
     return true;
   });
   if (bStale) return Refuse(refusal, kItemStockChangedMessage, kItemFieldStock);
+  if (!bSaved && IsItemRecordHeld(pProfile, itemKey)) {
+    // Another writer held the record past the lock wait: the item is named as in use.
+    char message[kLTextSize];
+    FormatItemInUse(ItemCodeOfKey(pProfile, itemKey).c_str(), message);
+    return Refuse(refusal, message);
+  }
   if (!bSaved) return Refuse(refusal, kItemNotSaved);
   std::snprintf(savedKey, kLTextSize, "%s", itemKey);
   return true;

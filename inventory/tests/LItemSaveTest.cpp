@@ -13,6 +13,7 @@
 
 #include "inventory/LStockChange.h"
 #include "inventory/tests/StockTestSupport.h"
+#include "testsupport/HeldFile.h"
 
 namespace {
 
@@ -308,6 +309,43 @@ TEST_F(LItemSaveTest, RowsSavedAgainOverTheSameStockInAnotherOrderAreSaved) {
   ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
   EXPECT_EQ(Field(item, "Supplier"), "Acme");
   EXPECT_EQ(Field(item, "LocationsAndQuantities"), "\"2/3.00/0.00/4.00\",\"1/5.00/1.00/9.00\",");
+}
+
+// The stock rows saved while another program holds the item's record past
+// the lock wait, as a reader (the rows check, the write cannot be made) or as
+// a writer (nothing reads it): the item is named as in use, never as
+// missing, and nothing is written; free again, the same save goes through.
+TEST_F(LItemSaveTest, AnItemHeldElsewhereIsNamedInUseAndNothingIsWritten) {
+  const u32 savedWait = LRecordTable::LockWaitMs();
+  LRecordTable::SetLockWaitMsForTesting(200);
+  for (const bool bWriter : {false, true}) {
+    SCOPED_TRACE(bWriter ? "held by a writer" : "held by a reader");
+    const std::string item =
+        AddItem({{"Name", bWriter ? "W2" : "W1"}, {"LocationsAndQuantities", "\"1/5.00/0.00/0.00\","}});
+    LRecord shown;
+    ASSERT_TRUE(shown.Open(profile->pItems->Path(), item.c_str()));
+    char stamp[33];
+    ItemStockStamp(shown, stamp);
+    LItemEdit edit;
+    edit.bStockRows = true;
+    edit.rows = {{"Main Warehouse", 9, 0, 0}};
+    edit.stockStamp = stamp;
+    const std::string before = Snapshot();
+    char key[kLTextSize];
+    LRefusal refusal;
+    {
+      const KTest::HeldFile held(folder + "/Items/" + item + ".dat", bWriter);
+      ASSERT_TRUE(held.IsHeld());
+      EXPECT_FALSE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal));
+    }
+    EXPECT_EQ(std::string(refusal.szMessage),
+              std::string("The item ") + (bWriter ? "W2" : "W1") +
+                  " is in use elsewhere and could not be changed. Nothing was saved; please try again.");
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_TRUE(SaveItem(profile.get(), item.c_str(), edit, key, &refusal)) << refusal.szMessage;
+    EXPECT_EQ(Field(item, "LocationsAndQuantities"), "\"1/9.00/0.00/0.00\",");
+  }
+  LRecordTable::SetLockWaitMsForTesting(savedWait);
 }
 
 }  // namespace

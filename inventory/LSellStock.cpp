@@ -1,6 +1,7 @@
 #include "inventory/LSellStock.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/LFormat.h"
@@ -10,6 +11,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LCustomerRecords.h"
 #include "inventory/LDateFormat.h"
+#include "inventory/LHeldItem.h"
 #include "inventory/LHistoryFiles.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
@@ -91,10 +93,11 @@ double AvailableAt(const LProfile* pProfile, const LRecord* item, const char* lo
   return GetItemLocationQuantity(pProfile, item, location, kStockQuantity);
 }
 
-bool RowAvailable(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, i32 index, double quantity) {
+// Whether the row's item (item, read) has the row's quantity at its location,
+// the other rows of the same item and location taken first.
+bool RowAvailable(const LProfile* pProfile, const LStockMovementRow* rows, i32 count, i32 index, const LRecord& item,
+                  double quantity) {
   const LStockMovementRow& row = rows[index];
-  LRecord item;
-  if (!LoadMovementRowItem(pProfile, row, &item)) return false;
   double taken = 0;
   for (i32 i = 0; i < count; ++i) {
     if (i == index || !SameItem(rows[i], row) || std::strcmp(rows[i].szLocation, row.szLocation) != 0) continue;
@@ -118,7 +121,21 @@ bool CheckQuantity(const LProfile* pProfile, const LStockMovementRow* rows, i32 
   }
   if (!(quantity > 0)) return Refuse(refusal, kMovementFieldQuantity, index, rules.szQuantityPositive);
   if (!HasItem(row) || !row.szLocation[0]) return Refuse(refusal, kMovementFieldQuantity, index, kItemAndLocationFirst);
-  if (!RowAvailable(pProfile, rows, count, index, quantity)) {
+  // An item, or a part of a built one, whose record another writer holds
+  // past the lock wait is named as in use: its stock could not be read.
+  LRecord item;
+  char inUse[kLTextSize];
+  if (!LoadMovementRowItem(pProfile, row, &item)) {
+    if (FormatUnreadItemInUse(pProfile, row, "", inUse)) return Refuse(refusal, kMovementFieldQuantity, index, inUse);
+    return Refuse(refusal, kMovementFieldQuantity, index, rules.szNotEnough);
+  }
+  if (!RowAvailable(pProfile, rows, count, index, item, quantity)) {
+    // A built item's stock is read from its parts': one that could not be read counts nothing.
+    std::string held;
+    if (RecordHasBillOfMaterials(&item) && FindHeldItem(pProfile, item.Key(), &held)) {
+      FormatItemInUse(held.c_str(), inUse);
+      return Refuse(refusal, kMovementFieldQuantity, index, inUse);
+    }
     return Refuse(refusal, kMovementFieldQuantity, index, rules.szNotEnough);
   }
   return true;

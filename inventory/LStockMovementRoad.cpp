@@ -18,22 +18,15 @@ bool Refuse(LRefusal* refusal, const char* field, i32 row, const char* message) 
   return false;
 }
 
-// Refuses a row whose item could not be read. A record that is still there
-// was held by another writer past the lock wait: the person is told which
-// item is in use rather than that it is gone. key is the item's key when the
-// row was read before ("" when not).
+// Refuses a row whose item could not be read: as in use when its record is
+// still there, else with the operation's message for a gone item. key is the
+// item's key when the row was read before ("" when not).
 bool RefuseUnreadItem(const LProfile* pProfile, const LStockMovementRow& row, const char* key, i32 index,
                       const LMovementMessages& messages, LRefusal* refusal) {
-  std::string found = key[0] ? key : row.szItemKey;
-  if (found.empty() && row.szItemCode[0]) {
-    // The catalogue reads record files without their lock: it knows a held one.
-    (void)LItemCatalogue::For(pProfile->pItems->Path()).KeyOfCode(row.szItemCode, &found);
-  }
-  if (found.empty() || !LRecordTable::Exists(pProfile->pItems->Path(), found.c_str())) {
+  char message[kLTextSize];
+  if (!FormatUnreadItemInUse(pProfile, row, key, message)) {
     return Refuse(refusal, messages.szItemGoneField, index, messages.szItemGone);
   }
-  char message[kLTextSize];
-  FormatItemInUse(row.szItemCode[0] ? row.szItemCode : ItemCodeOfKey(pProfile, found.c_str()).c_str(), message);
   return Refuse(refusal, messages.szItemGoneField, index, message);
 }
 
@@ -52,6 +45,18 @@ bool RefuseUnchangedRow(const LProfile* pProfile, const char* key, i32 index, co
 }
 
 }  // namespace
+
+bool FormatUnreadItemInUse(const LProfile* pProfile, const LStockMovementRow& row, const char* key,
+                           char message[kLTextSize]) {
+  std::string found = key && key[0] ? key : row.szItemKey;
+  if (found.empty() && row.szItemCode[0]) {
+    // The catalogue reads record files without their lock: it knows a held one.
+    (void)LItemCatalogue::For(pProfile->pItems->Path()).KeyOfCode(row.szItemCode, &found);
+  }
+  if (found.empty() || !LRecordTable::Exists(pProfile->pItems->Path(), found.c_str())) return false;
+  FormatItemInUse(row.szItemCode[0] ? row.szItemCode : ItemCodeOfKey(pProfile, found.c_str()).c_str(), message);
+  return true;
+}
 
 double StoredRowQuantity(const LProfile* pProfile, const char* quantityText) {
   double rounded = 0;

@@ -69,5 +69,13 @@ struct LMovementPartner {
 // decimals (0 for a text the checks refused).
 [[nodiscard]] double StoredRowQuantity(const LProfile* pProfile, const char* quantityText);
 
+// The message for a row whose item could not be read (LoadMovementRowItem):
+// that the item is in use (FormatItemInUse) when its record is still there,
+// held by another writer past the lock wait. False, message untouched, when
+// the item is gone. key is the item's key when it was read before ("" when
+// not).
+[[nodiscard]] bool FormatUnreadItemInUse(const LProfile* pProfile, const LStockMovementRow& row, const char* key,
+                                         char message[kLTextSize]);
+
 // The row's item: by its key when the form knows it, else by its code.
 [[nodiscard]] bool LoadMovementRowItem(const LProfile* pProfile, const LStockMovementRow& row, LRecord* item);

@@ -1,6 +1,6 @@
 // Every road that moves the stock of several rows at once (a transfer sent
 // or received, an order received or returned as a whole or row by row, a
-// sibling program's change of a built item), with one row's item record
+// sibling program's change of a built item, a sale of two rows or of a kit), with one row's item record
 // held by another program past the lock wait: by a reader (a backup
 // program: loads go on, writes wait) or by a writer (nothing reads). The
 // road refuses naming the item as in use and writes nothing: no stock row,
@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "foundation/LRecordTable.h"
+#include "foundation/LTextRoutines.h"
 #include "inventory/LPeerStockChange.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LSellStock.h"
 #include "inventory/LTransfers.h"
 #include "purchasing/LOrderReceipts.h"
 #include "purchasing/LOrderStockMovements.h"
@@ -89,8 +91,8 @@ class HeldItemMovementsTest : public KPurchasingTest::OrderFixture {
   }
 
   std::string Files() {
-    return KTest::SnapshotTables(
-        folder, {"Items", "Transfers", "Orders", "Suppliers", "Misc", "Sellhistory", "ReceiveHistory", "StockJournal"});
+    return KTest::SnapshotTables(folder, {"Items", "Transfers", "Orders", "Suppliers", "Customers", "Misc",
+                                          "Sellhistory", "ReceiveHistory", "StockJournal"});
   }
   std::string DayFile(const char* table) { return KTest::ReadFile(folder + "/" + table + "/" + kDay + ".csv"); }
   std::string ItemPath(const std::string& key) { return folder + "/Items/" + key + ".dat"; }
@@ -108,7 +110,8 @@ struct Road {
   const char* firstHeld;  // the answer with the first row's item held
   const char* lastHeld;   // and with the last row's
   // After the action went through: each item's stock rows and total, the
-  // receive history of the day, the record the road changes (a field of it).
+  // history lines of the day (receive history, or sell history for a sale),
+  // the record the road changes (a field of it).
   const char* hammerRows;
   const char* hammerTotal;
   const char* flourRows;
@@ -116,6 +119,7 @@ struct Road {
   const char* history;
   const char* recordField;  // "<table>/<field>"
   const char* recordValue;
+  bool bSale = false;
 };
 
 std::string Answer(bool bDone, const LRefusal& refusal) {
@@ -158,6 +162,28 @@ TEST_F(HeldItemMovementsTest, ARowWhoseItemIsHeldRefusesTheWholeMovementAndNames
         ReturnStockAgainstOrder(profile.get(), "10000", rows.data(), static_cast<i32>(rows.size()), kDay, "", &refusal),
         refusal);
   };
+  // A sale at the till of the desktop: HAMMER 2 at 1.00 and FLOUR 1 at 0.50,
+  // or one KIT (a HAMMER and a FLOUR) at 3.00.
+  const auto sell = [this](bool bKit) {
+    LStockMovementRow rows[2];
+    const char* codes[] = {bKit ? "KIT" : "HAMMER", "FLOUR"};
+    const char* quantities[] = {bKit ? "1" : "2", "1"};
+    const char* prices[] = {bKit ? "$3.00" : "$1.00", "$0.50"};
+    for (int i = 0; i < 2; ++i) {
+      LStrCopyN(rows[i].szItemCode, codes[i], sizeof rows[i].szItemCode);
+      LStrCopyN(rows[i].szLocation, "Main Warehouse", sizeof rows[i].szLocation);
+      LStrCopyN(rows[i].szQuantity, quantities[i], sizeof rows[i].szQuantity);
+      LStrCopyN(rows[i].szAmount, prices[i], sizeof rows[i].szAmount);
+    }
+    LSale sale;
+    sale.rows = rows;
+    sale.count = bKit ? 1 : 2;
+    sale.customer = "Carl";
+    sale.date = kDay;
+    sale.note = "";
+    LRefusal refusal;
+    return Answer(SellStock(profile.get(), sale, kSellDialogRules, &refusal), refusal);
+  };
   const auto peerChange = [this] {
     LRefusal refusal;
     return Answer(ChangeStockForPeer(profile.get(), "KIT", "Main Warehouse", "2", &refusal), refusal);
@@ -180,6 +206,10 @@ TEST_F(HeldItemMovementsTest, ARowWhoseItemIsHeldRefusesTheWholeMovementAndNames
       "\"-3\",\"" + flour + "\",\"$0.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"-$1.50\",\"\"\r\n";
   const std::string receipt = hammerIn + flourIn;
   const std::string giveBack = hammerOut + flourOut;
+  const std::string saleLines = "\"2\",\"" + hammer +
+                                "\",\"$1.00\",\"Main Warehouse\",\"Carl\",\"$2.00\",\"\"\r\n\"1\",\"" + flour +
+                                "\",\"$0.50\",\"Main Warehouse\",\"Carl\",\"$0.50\",\"\"\r\n";
+  const std::string kitLine = "\"1\",\"" + kit + "\",\"$3.00\",\"Main Warehouse\",\"Carl\",\"$3.00\",\"\"\r\n";
   const std::string peerHammer = std::string("Quantity change failed -- ") + kHammerInUse;
   const std::string peerFlour = std::string("Quantity change failed -- ") + kFlourInUse;
   const Road roads[] = {
@@ -199,6 +229,11 @@ TEST_F(HeldItemMovementsTest, ARowWhoseItemIsHeldRefusesTheWholeMovementAndNames
        "5.000000", "\"1/5.00/0.00/0.00\",", "5.000000", giveBack.c_str(), "Orders/Item2QtyRecd", "0.000000"},
       {"peer stock change of a kit", [] {}, peerChange, peerHammer.c_str(), peerFlour.c_str(), "\"1/7.00/0.00/0.00\",",
        "7.000000", "\"1/7.00/0.00/0.00\",", "7.000000", "", nullptr, nullptr},
+      {"sale of two rows", [] {}, [&] { return sell(/*bKit=*/false); }, kHammerInUse, kFlourInUse,
+       "\"1/3.00/0.00/0.00\",", "3.000000", "\"1/4.00/0.00/0.00\",", "4.000000", saleLines.c_str(), nullptr, nullptr,
+       true},
+      {"sale of a kit", [] {}, [&] { return sell(/*bKit=*/true); }, kHammerInUse, kFlourInUse, "\"1/4.00/0.00/0.00\",",
+       "4.000000", "\"1/4.00/0.00/0.00\",", "4.000000", kitLine.c_str(), nullptr, nullptr, true},
   };
   for (const Road& road : roads) {
     for (const bool bLast : {false, true}) {
@@ -223,8 +258,8 @@ TEST_F(HeldItemMovementsTest, ARowWhoseItemIsHeldRefusesTheWholeMovementAndNames
         EXPECT_EQ(Field(hammer, "Quantity"), road.hammerTotal);
         EXPECT_EQ(Field(flour, "LocationsAndQuantities"), road.flourRows);
         EXPECT_EQ(Field(flour, "Quantity"), road.flourTotal);
-        EXPECT_EQ(DayFile("ReceiveHistory"), historyBefore + road.history);
-        EXPECT_EQ(DayFile("Sellhistory"), "");
+        EXPECT_EQ(DayFile("ReceiveHistory"), historyBefore + (road.bSale ? "" : road.history));
+        EXPECT_EQ(DayFile("Sellhistory"), road.bSale ? road.history : "");
         if (road.recordField) {
           const std::string where = road.recordField;
           const std::string table = where.substr(0, where.find('/'));

@@ -47,6 +47,13 @@ bool FindHeldItem(const LProfile* pProfile, const char* itemKey, std::string* co
   return FindHeld(pProfile, LItemCatalogue::For(pProfile->pItems->Path()), itemKey, 0, code);
 }
 
+bool FormatHeldItemInUse(const LProfile* pProfile, const char* itemKey, char message[kLTextSize]) {
+  std::string held;
+  if (!FindHeldItem(pProfile, itemKey, &held)) return false;
+  FormatItemInUse(held.c_str(), message);
+  return true;
+}
+
 std::string ItemCodeOfKey(const LProfile* pProfile, const char* itemKey) {
   std::string code;
   std::string description;

@@ -21,6 +21,11 @@ class LProfile;
 // locked now.
 [[nodiscard]] bool IsItemRecordHeld(const LProfile* pProfile, const char* itemKey);
 
+// The message for a stock change of the item of itemKey that was not made:
+// that the held item (FindHeldItem) is in use (FormatItemInUse). False,
+// message untouched, when none is held now.
+[[nodiscard]] bool FormatHeldItemInUse(const LProfile* pProfile, const char* itemKey, char message[kLTextSize]);
+
 // The code the item of itemKey is known by (its record read without its
 // lock); the key itself when it has no readable record.
 [[nodiscard]] std::string ItemCodeOfKey(const LProfile* pProfile, const char* itemKey);

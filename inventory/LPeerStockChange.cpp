@@ -1,7 +1,6 @@
 #include "inventory/LPeerStockChange.h"
 
 #include <cstring>
-#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
@@ -68,10 +67,8 @@ bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const ch
   operation.Undo();
   // The sibling must not count a change that did not happen; it is told
   // which item is in use when another writer holds it or one of its parts.
-  std::string held;
-  if (FindHeldItem(pProfile, item.Key(), &held)) {
-    char inUse[kLTextSize];
-    FormatItemInUse(held.c_str(), inUse);
+  char inUse[kLTextSize];
+  if (FormatHeldItemInUse(pProfile, item.Key(), inUse)) {
     LFormatToBuffer(message, sizeof message, "%s%s", kPeerChangeFailed, inUse);
   } else {
     LFormatToBuffer(message, sizeof message, "%sthe stock could not be changed.", kPeerChangeFailed);

@@ -1,7 +1,6 @@
 #include "inventory/LSellStock.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "foundation/LFormat.h"
@@ -131,9 +130,7 @@ bool CheckQuantity(const LProfile* pProfile, const LStockMovementRow* rows, i32 
   }
   if (!RowAvailable(pProfile, rows, count, index, item, quantity)) {
     // A built item's stock is read from its parts': one that could not be read counts nothing.
-    std::string held;
-    if (RecordHasBillOfMaterials(&item) && FindHeldItem(pProfile, item.Key(), &held)) {
-      FormatItemInUse(held.c_str(), inUse);
+    if (RecordHasBillOfMaterials(&item) && FormatHeldItemInUse(pProfile, item.Key(), inUse)) {
       return Refuse(refusal, kMovementFieldQuantity, index, inUse);
     }
     return Refuse(refusal, kMovementFieldQuantity, index, rules.szNotEnough);

@@ -35,12 +35,10 @@ bool RefuseUnreadItem(const LProfile* pProfile, const LStockMovementRow& row, co
 // in use; otherwise the stock itself refused (not enough, too much).
 bool RefuseUnchangedRow(const LProfile* pProfile, const char* key, i32 index, const LMovementMessages& messages,
                         LRefusal* refusal) {
-  std::string held;
-  if (!FindHeldItem(pProfile, key, &held)) {
+  char message[kLTextSize];
+  if (!FormatHeldItemInUse(pProfile, key, message)) {
     return Refuse(refusal, messages.szNotChangedField, index, messages.szNotChanged);
   }
-  char message[kLTextSize];
-  FormatItemInUse(held.c_str(), message);
   return Refuse(refusal, messages.szNotChangedField, index, message);
 }
 

@@ -104,10 +104,8 @@ bool MoveLineStock(const LProfile* pProfile, LStockOperation* pOperation, const 
     LRecord item;
     if (!LoadItemToChange(pProfile, &item, line.szCode, gone, message)) return false;
     if (pOperation->ChangeStock(&item, locationName, /*allowNegative=*/direction > 0, delta)) continue;
-    std::string held;
-    if (FindHeldItem(pProfile, item.Key(), &held)) {
-      FormatItemInUse(held.c_str(), message);
-    } else if (direction < 0) {
+    if (FormatHeldItemInUse(pProfile, item.Key(), message)) return false;
+    if (direction < 0) {
       LFormatToBuffer(message, kLTextSize, kTransferNotEnoughStock, line.szCode, number);
     } else {
       LFormatToBuffer(message, kLTextSize, "Transfer %s could not be saved.", number);

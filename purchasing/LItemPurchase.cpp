@@ -1,7 +1,6 @@
 #include "purchasing/LItemPurchase.h"
 
 #include <cmath>
-#include <string>
 
 #include "foundation/LFormat.h"
 #include "foundation/LLocaleNumbers.h"
@@ -118,12 +117,10 @@ bool ReceivePurchase(const LProfile* pProfile, const LItemPurchase& typed, char 
   if (!ReceiveItemStock(pProfile, supplier, purchase.pszItemKey, purchase.pszLocation, purchase.iUnitCost,
                         purchase.iCostDigits, purchase.pszDate, purchase.pszNote, number, purchase.dQuantity)) {
     giveBack();
-    std::string held;
-    if (!FindHeldItem(pProfile, purchase.pszItemKey, &held)) {
+    char message[kLTextSize];
+    if (!FormatHeldItemInUse(pProfile, purchase.pszItemKey, message)) {
       return Refuse(refusal, kPurchaseStockNotChanged, kPurchaseFieldLocation);
     }
-    char message[kLTextSize];
-    FormatItemInUse(held.c_str(), message);
     return Refuse(refusal, message, "");
   }
   if (orderNumber != nullptr) LStrCopyN(orderNumber, number, kLTextSize);

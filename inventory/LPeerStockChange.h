@@ -15,7 +15,11 @@ class LProfile;
 // item or the location is unknown, the quantity is no number or 0, lies
 // beyond what a stock row holds (10^13) or rounds to 0 at the business's
 // quantity decimals, or the item's stock could not be changed. Of several
-// faults the last one checked (item, location, quantity) is answered.
+// faults the last one checked (item, location, quantity) is answered. An
+// item, or a part of a built one, whose record another writer holds past the
+// lock wait is answered as in use ("Quantity change failed -- " and the text
+// of FormatItemInUse), never as an invalid item name; a built item's parts
+// then all keep their stock.
 // The quantity changed is the one rounded to the quantity decimals.
 [[nodiscard]] bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const char* location,
                                       const char* quantity, LRefusal* refusal);

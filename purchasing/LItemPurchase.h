@@ -59,6 +59,8 @@ inline constexpr char kPurchaseNoNumber[] = "The next purchase order number coul
 // an unknown location, a stock change the item's row cannot take
 // (StockChangeAccepted; kPurchaseStockNotChanged) (checked in this order).
 // Failed writes are refused too (supplier, number, stock); a supplier the
-// purchase made is removed again, a number taken stays taken.
+// purchase made is removed again, a number taken stays taken. An item whose
+// record another writer holds past the lock wait is named as in use
+// (FormatItemInUse), never as unknown.
 [[nodiscard]] bool ReceivePurchase(const LProfile* pProfile, const LItemPurchase& purchase,
                                    char orderNumber[kLTextSize], LRefusal* refusal);

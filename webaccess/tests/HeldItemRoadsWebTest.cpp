@@ -5,7 +5,8 @@
 // and sale page, the Inventory tab and a sibling program's quantity change
 // with the item held by a writer (nothing reads it). Each names the item as
 // in use, never as missing, and writes nothing; freed, the order's step goes
-// through once with every total exact.
+// through once with every total exact. The transfer pages' Send and Receive
+// likewise.
 
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "inventory/LItemLookup.h"
 #include "inventory/LProfile.h"
 #include "inventory/LRefusal.h"
+#include "inventory/LTransfers.h"
 #include "purchasing/LOrderReceipts.h"
 #include "testsupport/HeldFile.h"
 #include "testsupport/TestEnvironment.h"
@@ -231,6 +233,91 @@ TEST_F(HeldItemRoadsWebTest, AnItemHeldByAWriterIsNamedInUseOnEveryPageAndToTheT
     EXPECT_EQ(answer.find("could not be found"), std::string::npos);
     EXPECT_EQ(answer.find("invalid item name"), std::string::npos);
     EXPECT_EQ(Files(), before);
+  }
+}
+
+// The transfer pages' Send and Receive of transfer 10000 (HAMMER 2 and
+// FLOUR 1 from Main Warehouse to Back Store) with the first or the last
+// line's item held by a reader: refused naming the item, the transfer keeps
+// its state and no stock moves; freed, the same submit goes through once.
+TEST_F(HeldItemRoadsWebTest, TheTransferPagesMoveEveryLineOrNone) {
+  const std::string backStore = ServiceData::AddNamedRecord(folder, kTableLocations, "Back Store");
+  LRecord person;
+  person.OpenOrCreate(profile.TablePath(kTableSalesPerson), "Bob");
+  ASSERT_TRUE(person.Save());
+  const std::string items = KTest::ReadFile(ItemPath(hammer)) + KTest::ReadFile(ItemPath(flour));
+  struct Case {
+    bool bSending;
+    bool bLast;
+    const char* answer;
+    std::string hammerRows;  // once the page went through
+    std::string flourRows;
+    const char* status;
+  };
+  const Case cases[] = {
+      {true, false, kHammerInUse, "\"1/3.00/0.00/0.00\",", "\"1/4.00/0.00/0.00\",", "In Transit"},
+      {true, true, kFlourInUse, "\"1/3.00/0.00/0.00\",", "\"1/4.00/0.00/0.00\",", "In Transit"},
+      {false, false, kHammerInUse, "\"1/3.00/0.00/0.00\",\"" + backStore + "/2.00/0.00/0.00\",",
+       "\"1/4.00/0.00/0.00\",\"" + backStore + "/1.00/0.00/0.00\",", "Received"},
+      {false, true, kFlourInUse, "\"1/3.00/0.00/0.00\",\"" + backStore + "/2.00/0.00/0.00\",",
+       "\"1/4.00/0.00/0.00\",\"" + backStore + "/1.00/0.00/0.00\",", "Received"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bSending ? "Send" : "Receive") +
+                 (c.bLast ? ", last line's item held" : ", first line's item held"));
+    // Every case starts from five of each at Main Warehouse and a new request.
+    for (const std::string& key : {hammer, flour}) {
+      LRecord item;
+      ASSERT_TRUE(item.Open(profile.pItems->Path(), key.c_str()));
+      item.SetString("LocationsAndQuantities", "\"1/5.00/0.00/0.00\",");
+      item.SetString("Quantity", "5.000000");
+      ASSERT_TRUE(item.Save());
+    }
+    ASSERT_EQ(KTest::ReadFile(ItemPath(hammer)) + KTest::ReadFile(ItemPath(flour)), items);
+    LRecord transfer;
+    transfer.BindKey(profile.pTransfers->Path(), "10000");
+    for (const auto& [name, value] :
+         std::initializer_list<std::pair<const char*, std::string>>{{"ReceiveDate", ""},
+                                                                    {"Item1Qty", "2.000000"},
+                                                                    {"Item1ID", "HAMMER"},
+                                                                    {"Item2Qty", "1.000000"},
+                                                                    {"Item2ID", "FLOUR"},
+                                                                    {"ItemCount", "2"},
+                                                                    {"RequestDate", "2026-03-05"},
+                                                                    {"RequestBy", "Bob"},
+                                                                    {"Status", "Requested"},
+                                                                    {"Origin", "1"},
+                                                                    {"Destination", backStore}}) {
+      transfer.SetString(name, value.c_str());
+    }
+    ASSERT_TRUE(transfer.Save());
+    if (!c.bSending) {
+      LRefusal refusal;
+      ASSERT_TRUE(SendTransfer(&profile, "10000", "Bob", &refusal)) << refusal.szMessage;
+    }
+    const char* page = c.bSending ? "transfersend" : "transferreceive";
+    const std::vector<std::string> fields = {"id=10000", c.bSending ? "sending=1" : "sending=0", "1001=0$Bob"};
+    const std::string token = FormToken(Get(std::string(page) + "?id=10000" + (c.bSending ? "&sending=1" : "")).body);
+    ASSERT_FALSE(token.empty());
+    const std::string before = Files() + KTest::ReadFile(folder + "/Transfers/10000.dat");
+    {
+      const KTest::HeldFile held(ItemPath(c.bLast ? flour : hammer), /*bWriter=*/false);
+      ASSERT_TRUE(held.IsHeld());
+      const CurlResult refused = Submit(page, fields, token, c.bSending ? "Send" : "Receive");
+      EXPECT_NE(refused.body.find(c.answer), std::string::npos) << refused.body;
+    }
+    EXPECT_EQ(Files() + KTest::ReadFile(folder + "/Transfers/10000.dat"), before);
+
+    // Free again: the same submit goes through once.
+    const CurlResult done = Submit(page, fields, token, c.bSending ? "Send" : "Receive");
+    EXPECT_NE(done.body.find("window.location = 'transferlist'"), std::string::npos) << done.body;
+    EXPECT_EQ(ItemField(hammer, "LocationsAndQuantities"), c.hammerRows);
+    EXPECT_EQ(ItemField(flour, "LocationsAndQuantities"), c.flourRows);
+    LRecord stored;
+    ASSERT_TRUE(stored.Open(profile.pTransfers->Path(), "10000"));
+    char status[kLTextSize];
+    stored.GetString("Status", "", status);
+    EXPECT_STREQ(status, c.status);
   }
 }
 

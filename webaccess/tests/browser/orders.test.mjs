@@ -380,7 +380,8 @@ for (const format of kFormats) {
     // rounds to nothing at the two decimals the stock keeps, stays as typed,
     // is left out of the totals as not read, and Record refuses it in those
     // words: the same reading as the purchase page, the transfer request,
-    // --setstock and a sibling's quantity change.
+    // --setstock and a sibling's quantity change. A half past the two
+    // decimals is rounded away from zero as typed (1.005 is 1.01).
     const kQuantities = format.name === 'dollar'
       ? [['0.500', '0.50', '$1.00', 'Total:$2,717.13', '0.500000', '271713'],
          ['0,500', '0,500', null, null, 'is not valid number.'],
@@ -390,7 +391,8 @@ for (const format of kFormats) {
          ['0.500,5', '0.500,5', null, null, 'is not valid number.'],
          ['1.000', '1', '$2.00', 'Total:$2,718.23', '1.000000', '271823'],
          ['1.000,5', '1.000,5', null, null, 'is not valid number.'],
-         ['10.000', '10', '$20.00', 'Total:$2,738.03', '10.000000', '273803']]
+         ['10.000', '10', '$20.00', 'Total:$2,738.03', '10.000000', '273803'],
+         ['1.005', '1.01', '$2.02', 'Total:$2,718.25', '1.010000', '271825']]
       : [['0.500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
          ['0,500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
          ['0.001', '0.001', null, null, 'is too small.'],
@@ -399,7 +401,8 @@ for (const format of kFormats) {
          ['0.500,5', '0.500,5', null, null, 'is not valid number.'],
          ['1.000', '1000', '2.000,00€', 'Total:4.916,03€', '1000.000000', '491603'],
          ['1.000,5', '1000,50', '2.001,00€', 'Total:4.917,13€', '1000.500000', '491713'],
-         ['10.000', '10000', '20.000,00€', 'Total:24.716,03€', '10000.000000', '2471603']];
+         ['10.000', '10000', '20.000,00€', 'Total:24.716,03€', '10000.000000', '2471603'],
+         ['1,005', '1,01', '2,02€', 'Total:2.718,25€', '1.010000', '271825']];
     for (const [typed, box, lineTotal, shown, stored, total] of kQuantities) {
       test(`a quantity typed as "${typed}" is ${shown ? stored + ' in the totals and in the order' : 'not read'}`,
            async () => {

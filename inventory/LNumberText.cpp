@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/LFormat.h"
+#include "foundation/LInvariantNumbers.h"
 #include "foundation/LLocaleNumbers.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LMoneyFormat.h"
@@ -31,18 +32,30 @@ void RemoveFirst(char* text) {
 // Amounts are written with at most two marks (the thousands and the millions;
 // "1234,567,890.00"), so a leading group of more than three digits is taken
 // when exactly two groups follow it: an amount a dialog shows reads back.
+//
+// A leading group of zeros is never a thousands grouping: nobody writes five
+// hundred as "0.500", and a person who types "0.500" means a half. Such a
+// text is then no grouped number; it is read as the decimal number it is
+// where its mark is one the reader takes as a decimal mark (the business's
+// own, and for a quantity also the '.' every business reads: "0.500" and
+// "00.500" are 0.5 in a business writing "1.234,5"), and refused where it
+// is not ("0,500" where ',' only groups thousands, "0.500,5" anywhere).
+// Every road reads typed quantities here, and the browser pages' script
+// keeps the same rule, so no road takes such a text as a thousand times it.
 bool IsGroupedByThousands(const char* body, char groupingMark, char decimalMark, char thousandsChar) {
   if (thousandsChar && groupingMark != thousandsChar) return false;
   i32 run = 0;
   i32 marks = 0;
   i32 leading = 0;
+  bool bLeadingZeros = true;
   for (const char* p = body; *p && !(decimalMark && *p == decimalMark); ++p) {
     if (IsDigit(*p)) {
+      if (marks == 0 && *p != '0') bLeadingZeros = false;
       ++run;
       continue;
     }
     if (marks == 0) {
-      if (run < 1) return false;
+      if (run < 1 || bLeadingZeros) return false;
       leading = run;
     } else if (run != 3) {
       return false;
@@ -208,11 +221,6 @@ bool IsPointNumber(const char* number) {
   return (IsDigit(number[0]) || number[0] == '.') && IsNumericText(number);
 }
 
-LEnteredNumber QuantityFits(double value) {
-  return std::isfinite(value) && std::fabs(value) < kMaxStoredQuantity ? LEnteredNumber::kValid
-                                                                       : LEnteredNumber::kTooLarge;
-}
-
 }  // namespace
 
 LEnteredNumber ReadEnteredAmount(const LProfileNumberFormat* pProfile, const char* text, i64* value, u64* digits) {
@@ -226,32 +234,48 @@ LEnteredNumber ReadEnteredAmount(const LProfileNumberFormat* pProfile, const cha
   return AmountFitsRecords(*value) ? LEnteredNumber::kValid : LEnteredNumber::kTooLarge;
 }
 
-LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text, double* value) {
-  *value = 0;
+LEnteredNumber ReadEnteredQuantityText(const LProfileNumberFormat* pProfile, const char* text, char plain[kLTextSize]) {
+  LStrCopyN(plain, "0", kLTextSize);
   char checked[kLTextSize];
   LStrCopyN(checked, text ? text : "", sizeof checked);
-  if (ValidateNumberText(pProfile, checked)) {
-    *value = ParseQuantity(pProfile, checked);
-    return QuantityFits(*value);
-  }
-  // "2.5" is two and a half also where "." groups thousands (and "2.5" is no
-  // such grouping): the plain number the quantity boxes have always taken.
-  bool bNegative = false;
   char number[kLTextSize];
-  SplitSign(text, &bNegative, number);
-  if (!IsPointNumber(number)) return LEnteredNumber::kNotANumber;
-  const LEnteredNumber read = ReadPlainNumber(number, value);
-  if (bNegative) *value = -*value;
+  bool bNegative = false;
+  if (ValidateNumberText(pProfile, checked)) {
+    // Digits and the business's decimal character are left, after a sign.
+    const char decimal = pProfile->DecimalSymbol[0] ? pProfile->DecimalSymbol[0] : '.';
+    bNegative = checked[0] == '-';
+    u64 length = 0;
+    for (const char* p = checked + (bNegative ? 1 : 0); *p; ++p) number[length++] = *p == decimal ? '.' : *p;
+    number[length] = 0;
+    if (std::strpbrk(number, "0123456789") == nullptr) return LEnteredNumber::kValid;
+  } else {
+    // "2.5" is two and a half also where "." groups thousands (and "2.5" is
+    // no such grouping): the plain number the quantity boxes have always
+    // taken.
+    SplitSign(text, &bNegative, number);
+    if (!IsPointNumber(number)) return LEnteredNumber::kNotANumber;
+  }
+  double value = 0;
+  const LEnteredNumber read = ReadPlainNumber(number, &value);
+  if (read == LEnteredNumber::kValid) LFormatToBuffer(plain, kLTextSize, "%s%s", bNegative ? "-" : "", number);
+  return read;
+}
+
+LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text, double* value) {
+  *value = 0;
+  char plain[kLTextSize];
+  const LEnteredNumber read = ReadEnteredQuantityText(pProfile, text, plain);
+  if (read == LEnteredNumber::kValid) (void)ReadPlainNumber(plain, value);
   return read;
 }
 
 LQuantityReading ReadQuantityAsStored(const LProfileNumberFormat* pProfile, const char* text, double* value) {
-  double typed = 0;
   *value = 0;
-  const LEnteredNumber read = ReadEnteredQuantity(pProfile, text, &typed);
+  char plain[kLTextSize];
+  const LEnteredNumber read = ReadEnteredQuantityText(pProfile, text, plain);
   if (read == LEnteredNumber::kNotANumber) return LQuantityReading::kNotANumber;
   if (read == LEnteredNumber::kTooLarge) return LQuantityReading::kTooLarge;
-  switch (FitStoredQuantity(pProfile, typed, value)) {
+  switch (FitStoredQuantityText(pProfile, plain, value)) {
     case LQuantityFit::kFits:
       return LQuantityReading::kValid;
     case LQuantityFit::kTooLarge:
@@ -306,7 +330,9 @@ LEnteredNumber ReadPlainNumber(const char* text, double* value) {
   u64 wholeDigits = 0;
   while (p[wholeDigits] >= '0' && p[wholeDigits] <= '9') ++wholeDigits;
   if (wholeDigits > 14) return LEnteredNumber::kTooLarge;
-  const double magnitude = LParseDoubleInvariant(p);
+  // Every digit counts, converted exactly as the nearest double.
+  double magnitude = 0;
+  (void)LReadDoubleInvariant(p, &magnitude);
   *value = bNegative ? -magnitude : magnitude;
   return std::fabs(*value) < kMaxStoredQuantity ? LEnteredNumber::kValid : LEnteredNumber::kTooLarge;
 }

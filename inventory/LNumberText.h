@@ -32,10 +32,12 @@
 // decimal mark, whatever the business's marks, as the quantity boxes have
 // always taken plain numbers: in a business that writes "1.234,5", "2.5" is
 // two and a half, not 25 and not refused, while "1.234" is a thousand and
-// more. An amount is read in the business's format only ("12.50" is no amount
-// where "." groups thousands). So whatever a dialog or page shows
-// (FormatQuantity, FormatMoney, LLocaleFormatFloatToText of any business)
-// reads back as the number shown.
+// more. A leading group of zeros is never a thousands grouping: "0.500" is a
+// half wherever it is read, never five hundred, and "0,500" where ',' only
+// groups thousands is refused. An amount is read in the business's format
+// only ("12.50" is no amount where "." groups thousands). So whatever a
+// dialog or page shows (FormatQuantity, FormatMoney, LLocaleFormatFloatToText
+// of any business) reads back as the number shown.
 enum class LEnteredNumber : u8 {
   kValid,
   kNotANumber,  // not a number written as this business (or the file) writes numbers
@@ -46,13 +48,20 @@ enum class LEnteredNumber : u8 {
 // ParseMoney); *value with its digits. An empty text (or a sign alone) is 0.
 [[nodiscard]] LEnteredNumber ReadEnteredAmount(const LProfileNumberFormat* pProfile, const char* text, i64* value,
                                                u64* digits);
-// A quantity as typed: the business's number (ValidateNumberText, then
-// ParseQuantity), else a plain number. An empty text (or a sign alone) is 0.
+// A quantity as typed: the business's number (ValidateNumberText), else a
+// plain number. An empty text (or a sign alone) is 0.
 [[nodiscard]] LEnteredNumber ReadEnteredQuantity(const LProfileNumberFormat* pProfile, const char* text, double* value);
+// The same quantity as a plain text, as files write numbers: digits
+// with at most one '.', a leading '-' when negative ("1.234,5" in a business
+// writing so gives "1234.5"; "0" for an empty text). plain holds "0" when the
+// text is refused.
+[[nodiscard]] LEnteredNumber ReadEnteredQuantityText(const LProfileNumberFormat* pProfile, const char* text,
+                                                     char plain[kLTextSize]);
 
 // A quantity typed for a stock row, a movement or an order line: read as
 // ReadEnteredQuantity reads it and rounded there, once, to the business's
-// quantity decimals (halves away from zero), the decimals a stock row keeps.
+// quantity decimals (halves away from zero on the digits as typed:
+// FitStoredQuantityText), the decimals a stock row keeps.
 // A non-zero quantity that rounds to 0 is no quantity the record could keep.
 enum class LQuantityReading : u8 {
   kValid,

@@ -26,5 +26,15 @@ enum class LQuantityFit : u8 {
 };
 // The quantity as a stock row will hold it: rounded to the business's
 // quantity decimals (halves away from zero) into *rounded, so that the stock
-// and the history line record the same amount.
+// and the history line record the same amount. The rounding is done on the
+// decimal digits, never on the binary double: a quantity read from "1.005"
+// (a double just below 1.005) is 1.01 at two decimals, and 2.675 is 2.68.
+// A double is rounded on the shortest decimal text that reads back as it,
+// which for a number typed with up to 15 significant digits is the number
+// as typed.
 [[nodiscard]] LQuantityFit FitStoredQuantity(const LProfileNumberFormat* pProfile, double quantity, double* rounded);
+// The same for a quantity still in the plain text it was read into (digits,
+// at most one '.', an optional leading '-'; ReadEnteredQuantityText): rounded
+// on its digits as they stand, so a text of any length rounds as typed.
+[[nodiscard]] LQuantityFit FitStoredQuantityText(const LProfileNumberFormat* pProfile, const char* plain,
+                                                 double* rounded);

@@ -349,11 +349,13 @@ class WebItemInventoryPage : public WebItemTabPage {
     return szText;
   }
 
-  // A carried number as the business writes it, or as typed when it is no
-  // number (the save then refuses it, as it refuses it typed here).
+  // A carried number as the business writes it, rounded as the save rounds
+  // it ("1.005" is 1.01 at two decimals), or as typed when it is no number or
+  // rounds to nothing (the save then refuses it, as it refuses it typed here,
+  // rather than storing the 0 it would show).
   std::string Shown(const char* szTyped) const {
     double dValue = 0;
-    if (ReadEnteredQuantity(&profile_, szTyped, &dValue) != LEnteredNumber::kValid) return szTyped;
+    if (ReadQuantityAsStored(&profile_, szTyped, &dValue) != LQuantityReading::kValid) return szTyped;
     return Number(dValue);
   }
 

@@ -27,6 +27,7 @@
 #include "inventory/LItemSyncExport.h"
 #include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
+#include "inventory/LNumberText.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LPeerStockChange.h"
 #include "inventory/LProfile.h"
@@ -189,8 +190,14 @@ void WebLinkQuantityChangeHandler(LWebRequest* pRequest) {
     SendText(pRequest, error);
     return;
   }
+  // The quantity is read as every other road reads a typed quantity of this
+  // business ("1.000" is a thousand where '.' groups thousands, "0.500" a
+  // half everywhere) and handed on as a plain number; one that is no
+  // quantity of the business goes on as 0, which the change refuses.
+  char szPlain[kLTextSize];
+  (void)ReadEnteredQuantityText(&profile, szQuantity, szPlain);
   LRefusal refusal;
-  if (!ChangeStockForPeer(&profile, szItem, szLocation, szQuantity, &refusal)) {
+  if (!ChangeStockForPeer(&profile, szItem, szLocation, szPlain, &refusal)) {
     SendText(pRequest, refusal.szMessage);
     return;
   }

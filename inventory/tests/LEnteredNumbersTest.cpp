@@ -69,6 +69,22 @@ TEST(ReadEnteredQuantityTest, OneReadingInEveryFormat) {
        "5",
        kRefused, kRefused, kRefused, kRefused},
       {"", 0, 0, 0, 0},
+      // A leading group of zeros is never a thousands grouping: what is
+      // left is read as a decimal number, or refused.
+      {"0.500", 0.5, 0.5, 0.5, 0.5},
+      {"0,500", kRefused, 0.5, 0.5, 0.5},
+      {"0.001", 0.001, 0.001, 0.001, 0.001},
+      {"-0.004", -0.004, -0.004, -0.004, -0.004},
+      {"00.500", 0.5, 0.5, 0.5, 0.5},
+      {"0.500,5", kRefused, kRefused, kRefused, kRefused},
+      {"0.000", 0, 0, 0, 0},
+      {"0 500", kRefused, kRefused, kRefused, kRefused},
+      {"0\xE2\x80\xAF"
+       "500",
+       kRefused, kRefused, kRefused, kRefused},
+      {"1.000", 1, 1000, 1, 1},
+      {"1.000,5", kRefused, 1000.5, kRefused, kRefused},
+      {"10.000", 10, 10000, 10, 10},
   };
   const LProfileNumberFormat* formats[] = {&kPoint, &kGerman, &kFrench, &kFrenchEarlier};
   const char* names[] = {"point", "German", "French", "French, earlier version"};
@@ -109,6 +125,12 @@ TEST(ReadEnteredAmountTest, OneReadingInEveryFormat) {
       {&kGerman, "1,234.5", LEnteredNumber::kNotANumber, 0, 2},
       {&kGerman, "abc", LEnteredNumber::kNotANumber, 0, 2},
       {&kGerman, "\xE2\x82\xAC", LEnteredNumber::kValid, 0, 2},
+      // Never five hundred: a leading group of zeros groups nothing, and
+      // an amount is read in the business's format only.
+      {&kGerman, "0.500", LEnteredNumber::kNotANumber, 0, 2},
+      {&kGerman, "0,500", LEnteredNumber::kValid, 500, 3},
+      {&kPoint, "0,500", LEnteredNumber::kNotANumber, 0, 2},
+      {&kPoint, "0.500", LEnteredNumber::kValid, 500, 3},
       {&kFrenchEarlier,
        "1\xE2\x80\xAF"
        "234,56\xE2\x82\xAC",
@@ -215,6 +237,8 @@ TEST(ReadQuantityAsStoredTest, RoundsToTheStoredDecimals) {
   twoDecimals.NumberOfDigitsAfterDecimalPoint = 2;
   LProfileNumberFormat none = kPoint;
   none.NumberOfDigitsAfterDecimalPoint = 0;
+  LProfileNumberFormat threeDecimals = kPoint;
+  threeDecimals.NumberOfDigitsAfterDecimalPoint = 3;
   struct Case {
     const LProfileNumberFormat* format;
     const char* text;
@@ -233,11 +257,108 @@ TEST(ReadQuantityAsStoredTest, RoundsToTheStoredDecimals) {
       {&twoDecimals, "10000000000000", LQuantityReading::kTooLarge, 0},
       {&none, "2.5", LQuantityReading::kValid, 3},
       {&none, "0.4", LQuantityReading::kRoundsToZero, 0},
+      // Halves away from zero on the digits as typed, not on the double
+      // just below them.
+      {&twoDecimals, "2,675", LQuantityReading::kValid, 2.68},
+      {&twoDecimals, "-2,675", LQuantityReading::kValid, -2.68},
+      {&twoDecimals, "0,125", LQuantityReading::kValid, 0.13},
+      {&twoDecimals, "1.000,005", LQuantityReading::kValid, 1000.01},
+      {&twoDecimals, "9,995", LQuantityReading::kValid, 10},
+      {&twoDecimals, "1,0049999999999999", LQuantityReading::kValid, 1},
+      {&twoDecimals, "0,005", LQuantityReading::kValid, 0.01},
+      {&twoDecimals, "0,0049", LQuantityReading::kRoundsToZero, 0},
+      {&threeDecimals, "0.0005", LQuantityReading::kValid, 0.001},
+      {&threeDecimals, "0.0004", LQuantityReading::kRoundsToZero, 0},
+      {&threeDecimals, "1.0005", LQuantityReading::kValid, 1.001},
   };
   for (const Case& c : cases) {
     double value = -1;
     EXPECT_EQ(ReadQuantityAsStored(c.format, c.text, &value), c.read) << c.text;
     EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+  }
+}
+
+// A stock row keeps a quantity rounded on its decimal digits, halves away
+// from zero, also when the quantity comes as a double from a reading or a
+// sum: the double nearest 1.005 lies below it, and is still 1.01.
+TEST(FitStoredQuantityTest, RoundsTheDecimalDigitsHalvesAwayFromZero) {
+  LProfileNumberFormat two = kPoint;
+  two.NumberOfDigitsAfterDecimalPoint = 2;
+  LProfileNumberFormat three = kPoint;
+  three.NumberOfDigitsAfterDecimalPoint = 3;
+  LProfileNumberFormat none = kPoint;
+  none.NumberOfDigitsAfterDecimalPoint = 0;
+  struct Case {
+    const LProfileNumberFormat* format;
+    double quantity;
+    LQuantityFit fit;
+    double stored;
+  };
+  const Case cases[] = {
+      {&two, 1.005, LQuantityFit::kFits, 1.01},
+      {&two, 2.675, LQuantityFit::kFits, 2.68},
+      {&two, -2.675, LQuantityFit::kFits, -2.68},
+      {&two, 0.125, LQuantityFit::kFits, 0.13},
+      {&two, 1.015, LQuantityFit::kFits, 1.02},
+      {&two, 8.345, LQuantityFit::kFits, 8.35},
+      {&two, 0.1 * 3, LQuantityFit::kFits, 0.3},
+      {&two, 99999.995, LQuantityFit::kFits, 100000},
+      {&two, 2.3333, LQuantityFit::kFits, 2.33},
+      {&two, 0.004, LQuantityFit::kRoundsToZero, 0},
+      {&two, 0, LQuantityFit::kFits, 0},
+      {&three, 0.0005, LQuantityFit::kFits, 0.001},
+      {&three, 1.0005, LQuantityFit::kFits, 1.001},
+      {&three, 1e-300, LQuantityFit::kRoundsToZero, 0},
+      {&none, 2.5, LQuantityFit::kFits, 3},
+      {&none, -0.5, LQuantityFit::kFits, -1},
+      {&two, 1e13, LQuantityFit::kTooLarge, 0},
+  };
+  for (const Case& c : cases) {
+    double stored = -1;
+    EXPECT_EQ(FitStoredQuantity(c.format, c.quantity, &stored), c.fit) << c.quantity;
+    EXPECT_DOUBLE_EQ(stored, c.stored) << c.quantity;
+  }
+}
+
+// Every road reads a typed quantity through one reader and one rounding: in
+// a business keeping two decimals, each of these texts is the one stored
+// value (or the one refusal) it is below, in each business's format.
+TEST(ReadQuantityAsStoredTest, ALeadingGroupOfZerosIsNeverAThousandsGrouping) {
+  LProfileNumberFormat point = kPoint;
+  LProfileNumberFormat german = kGerman;
+  LProfileNumberFormat french = kFrench;
+  for (LProfileNumberFormat* format : {&point, &german, &french}) format->NumberOfDigitsAfterDecimalPoint = 2;
+  constexpr double kTooSmall = -98;
+  struct Case {
+    const char* text;
+    double point, german, french;  // kRefused: no number; kTooSmall: rounds to nothing
+  };
+  const Case cases[] = {
+      {"0.500", 0.5, 0.5, 0.5},
+      {"0,500", kRefused, 0.5, 0.5},
+      {"0.001", kTooSmall, kTooSmall, kTooSmall},
+      {"0.004", kTooSmall, kTooSmall, kTooSmall},
+      {"00.500", 0.5, 0.5, 0.5},
+      {"0.500,5", kRefused, kRefused, kRefused},
+      {"1.000", 1, 1000, 1},
+      {"1.000,5", kRefused, 1000.5, kRefused},
+      {"10.000", 10, 10000, 10},
+  };
+  const LProfileNumberFormat* formats[] = {&point, &german, &french};
+  const char* names[] = {"point", "German", "French"};
+  for (const Case& c : cases) {
+    const double expected[] = {c.point, c.german, c.french};
+    for (int f = 0; f < 3; ++f) {
+      double value = -1;
+      const LQuantityReading read = ReadQuantityAsStored(formats[f], c.text, &value);
+      const LQuantityReading expectedRead = expected[f] == kRefused    ? LQuantityReading::kNotANumber
+                                            : expected[f] == kTooSmall ? LQuantityReading::kRoundsToZero
+                                                                       : LQuantityReading::kValid;
+      EXPECT_EQ(read, expectedRead) << names[f] << " '" << c.text << "' read as " << value;
+      if (expectedRead == LQuantityReading::kValid) {
+        EXPECT_DOUBLE_EQ(value, expected[f]) << names[f] << " " << c.text;
+      }
+    }
   }
 }
 

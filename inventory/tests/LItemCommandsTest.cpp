@@ -135,4 +135,67 @@ TEST_F(LItemCommandsTest, FailedImportKeepsItsMessage) {
   EXPECT_STREQ(pHandler->importMessage.szTitle, "Items Import Error");
 }
 
+// The quantity of --setstock is read as every road reads a typed quantity
+// of the business: a leading group of zeros groups no thousands ("0.500" is a
+// half, never 500), "1.000" is a thousand only where '.' groups thousands,
+// and a text that is no quantity, or rounds to nothing at the two decimals
+// the rows keep, leaves the stock as it was.
+TEST_F(LItemCommandsTest, SetStockReadsTheQuantityAsEveryRoadDoes) {
+  struct Case {
+    const char* typed;
+    const char* point;  // the Shop's row afterwards (5.00 before)
+    const char* german;
+    const char* french;
+  };
+  const Case cases[] = {
+      {"0.500", "0.50", "0.50", "0.50"},        {"0,500", "5.00", "0.50", "0.50"},
+      {"0.001", "5.00", "5.00", "5.00"},        {"0.004", "5.00", "5.00", "5.00"},
+      {"00.500", "0.50", "0.50", "0.50"},       {"0.500,5", "5.00", "5.00", "5.00"},
+      {"1.000", "1.00", "1000.00", "1.00"},     {"1.000,5", "5.00", "1000.50", "5.00"},
+      {"10.000", "10.00", "10000.00", "10.00"},
+  };
+  struct Business {
+    const char* name;
+    const char* decimal;
+    const char* thousands;
+  };
+  const Business businesses[] = {{"point", ".", ","}, {"German", ",", "."}, {"French", ",", " "}};
+  for (int b = 0; b < 3; ++b) {
+    UseNumberMarks(businesses[b].decimal, businesses[b].thousands);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(businesses[b].name) + " business, --setstock W1 " + c.typed);
+      const char* row = b == 0 ? c.point : (b == 1 ? c.german : c.french);
+      std::string reply;
+      ASSERT_EQ(Run({"--setstock", "W1", "5"}, &reply), 0);
+      (void)Run({"--setstock", "W1", c.typed}, &reply);
+      EXPECT_EQ(Field(w1, "LocationsAndQuantities"), std::string("\"1/0.00/0.00/0.00\",\"2/") + row + "/2.00/0.00\",");
+    }
+  }
+}
+
+// --updatestock rounds the change on its digits as typed, halves away from
+// zero: the doubles nearest 1.005 and 2.675 lie just below them.
+TEST_F(LItemCommandsTest, UpdateStockRoundsHalvesAwayFromZeroAsTyped) {
+  struct Case {
+    i32 digits;
+    const char* typed;
+    const char* row;  // the Shop's row afterwards (5 before)
+    const char* total;
+  };
+  const Case cases[] = {
+      {2, "1.005", "6.01", "6.010000"},  {2, "2.675", "7.68", "7.680000"},   {2, "0.125", "5.13", "5.130000"},
+      {2, "-2.675", "2.32", "2.320000"}, {3, "0.0005", "5.001", "5.001000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("--updatestock W1 ") + c.typed + " at " + std::to_string(c.digits) + " decimals");
+    UseNumberMarks(".", ",", c.digits);
+    std::string reply;
+    ASSERT_EQ(Run({"--setstock", "W1", "5"}, &reply), 0);
+    ASSERT_EQ(Run({"--updatestock", "W1", c.typed}, &reply), 0) << reply;
+    EXPECT_EQ(Field(w1, "Quantity"), c.total);
+    EXPECT_NE(Field(w1, "LocationsAndQuantities").find(std::string("\"2/") + c.row + "/"), std::string::npos)
+        << Field(w1, "LocationsAndQuantities");
+  }
+}
+
 }  // namespace

@@ -54,12 +54,12 @@ class StockFixture : public ::testing::Test {
   }
 
   // The business writes its numbers with these marks ("," and "." for
-  // "1.234,5"), quantities with two decimals.
-  void UseNumberMarks(const char* decimal, const char* thousands) {
+  // "1.234,5"), quantities with two decimals unless told.
+  void UseNumberMarks(const char* decimal, const char* thousands, i32 quantityDigits = 2) {
     ASSERT_TRUE(LRecordTable::Update(profile->TablePath(kTableMisc), kMiscOptions, true, [&](LRecord* options) {
       options->SetString(kOptionsDecimalSymbol, decimal);
       options->SetString(kOptionsThousandsSymbol, thousands);
-      options->SetInt(kOptionsQuantityDigits, 2);
+      options->SetInt(kOptionsQuantityDigits, quantityDigits);
       return true;
     }));
     profile->LoadOptions();

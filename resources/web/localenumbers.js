@@ -14,11 +14,36 @@ if (!String.prototype.padLeft) {
 function LLocaleFormatFloatToText(dValue) {
   if (Math.floor(dValue) == dValue) return String(dValue);
   var s;
-  if (Number.prototype.toFixed && typeof iNumberOfDigitsAfterDecimalPoint != 'undefined')
-    s = dValue.toFixed(iNumberOfDigitsAfterDecimalPoint);
+  if (typeof iNumberOfDigitsAfterDecimalPoint != 'undefined')
+    s = LLocaleRoundedDecimalText(dValue, iNumberOfDigitsAfterDecimalPoint);
   else
     s = String(dValue);
   return s.replace('.', String(cDecimalCharacter));
+}
+
+// dValue with iDigits decimals ('.' as the decimal point), rounded halves
+// away from zero on its decimal digits as the service rounds a quantity:
+// on the shortest text that reads back as the number, so 1.005 (typed so,
+// held as a double just below it) gives "1.01" at two decimals, where
+// toFixed gives "1.00".
+function LLocaleRoundedDecimalText(dValue, iDigits) {
+  var s = String(Math.abs(dValue));
+  if (s.indexOf('e') >= 0) s = Math.abs(dValue).toFixed(20);
+  var at = s.indexOf('.');
+  var whole = at < 0 ? s : s.substring(0, at);
+  var fraction = at < 0 ? '' : s.substring(at + 1);
+  var kept = '0' + whole + fraction.substring(0, iDigits);
+  while (kept.length < 1 + whole.length + iDigits) kept += '0';
+  if (fraction.length > iDigits && fraction.charAt(iDigits) >= '5') {
+    var i = kept.length - 1;
+    while (kept.charAt(i) == '9') { kept = kept.substring(0, i) + '0' + kept.substring(i + 1); --i; }
+    kept = kept.substring(0, i) + String(Number(kept.charAt(i)) + 1) + kept.substring(i + 1);
+  }
+  var digits = kept.replace(/^0+(?=[0-9])/, '');
+  while (digits.length <= iDigits) digits = '0' + digits;
+  var out = digits.substring(0, digits.length - iDigits);
+  if (iDigits > 0) out += '.' + digits.substring(digits.length - iDigits);
+  return dValue < 0 && /[1-9]/.test(out) ? '-' + out : out;
 }
 
 function LLocaleFormatTextToFloat(szValue) {
@@ -69,9 +94,17 @@ function LLocaleGroupedByThousands(body, groupingMark, decimalMark, thousandsCha
   if (thousandsChar && groupingMark != thousandsChar) return false;
   var run = 0;
   var bFirst = true;
+  var bLeadingZeros = true;
   for (var i = 0; i < body.length && !(decimalMark && body.charAt(i) == decimalMark); ++i) {
-    if (LLocaleIsDigit(body.charAt(i))) { ++run; continue; }
-    if (bFirst ? (run < 1 || run > 3) : run != 3) return false;
+    var c = body.charAt(i);
+    if (LLocaleIsDigit(c)) {
+      if (bFirst && c != '0') bLeadingZeros = false;
+      ++run;
+      continue;
+    }
+    // A leading group of zeros is never a thousands grouping: "0.500" is a
+    // half (read below as a plain number), never five hundred.
+    if (bFirst ? (run < 1 || run > 3 || bLeadingZeros) : run != 3) return false;
     bFirst = false;
     run = 0;
   }
@@ -208,6 +241,9 @@ function LLocaleTidyQuantityBox(input) {
   var read = LLocaleReadEnteredQuantity(input.value);
   if (read === null) return null;
   var text = LLocaleFormatFloatToText(read);
+  // A quantity that rounds to nothing stays as typed, for the service to
+  // refuse as too small rather than take as 0.
+  if (read != 0 && !/[1-9]/.test(text)) return read;
   if (text != input.value) input.value = text;
   return read;
 }

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemImportXml.h"
 #include "inventory/LItemLookup.h"
+#include "inventory/LOptionsRecord.h"
 #include "inventory/LProfile.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/TestLocales.h"
@@ -167,29 +169,17 @@ class FinerQuantitiesRoadsTest : public ::testing::TestWithParam<Business> {
     return ImportItemsXml(path.c_str(), &profile, &message) ? "" : std::string("failed: ") + message.szText;
   }
   std::string RequestAndSend(const std::string& code, const char* quantity) {
-    const std::string key = ItemKey(code);
-    const std::string token = FormToken(Get("itemtransfer?id=" + key).body);
-    const CurlResult requested =
-        Submit("itemtransfer", {"id=" + key, "101=" + Typed(quantity), "109=0$Main Warehouse", "110=1$Shop", "114=Ann"},
-               token, "  OK  ");
+    const std::string requested = RequestAsTyped(code, Typed(quantity).c_str());
+    if (!requested.empty()) return requested;
     const std::string number = RecordOfItem(kTableTransfers, code);
-    if (number.empty()) return "failed: " + requested.body;
-    transferQuantity = KTest::ReadFile(folder + "/Transfers/" + number + ".dat");
     const std::string sendToken = FormToken(Get("transfersend?id=" + number + "&sending=1").body);
     const CurlResult sent = Submit("transfersend", {"id=" + number, "sending=1", "1001=0$Ann"}, sendToken, "Send");
     return sent.body.find("window.location = 'transferlist'") != std::string::npos ? "" : "failed: " + sent.body;
   }
   std::string RecordAndReceive(const std::string& code, const char* quantity) {
-    const std::string token = FormToken(Get("orderprop?type=recorded").body);
-    const CurlResult recorded =
-        Submit("orderprop",
-               {"id=", "type=recorded", "101=Acme", "103=2026-12-10", "102=2026-12-12", "104=0$Default",
-                "105=0$Main Warehouse", "rowscount=1", "2001=" + Typed(quantity), "2002=" + code, "2003=Flour",
-                "2004=0$Default", "2005=" + Typed("1.00")},
-               token, "Record");
+    const std::string recorded = RecordAsTyped(code, Typed(quantity).c_str());
+    if (!recorded.empty()) return recorded;
     const std::string order = RecordOfItem(kTableOrders, ItemKey(code));
-    if (order.empty()) return "failed: " + recorded.body;
-    orderQuantity = KTest::ReadFile(folder + "/Orders/" + order + ".dat");
     const CurlResult done = Get(YesLink(Get("orderreceive?type=recorded&id=" + order).body));
     return done.iStatus == 302 ? "" : "failed: " + done.body;
   }
@@ -200,6 +190,34 @@ class FinerQuantitiesRoadsTest : public ::testing::TestWithParam<Business> {
     return PurchaseAsTyped(code, Typed(quantity).c_str());
   }
   // The same roads with the text exactly as typed, whatever the business writes.
+  // A transfer requested of the item from the warehouse to the shop; the
+  // request as written is kept in transferQuantity.
+  std::string RequestAsTyped(const std::string& code, const char* typed) {
+    const std::string key = ItemKey(code);
+    const std::string token = FormToken(Get("itemtransfer?id=" + key).body);
+    const CurlResult requested = Submit(
+        "itemtransfer", {"id=" + key, std::string("101=") + typed, "109=0$Main Warehouse", "110=1$Shop", "114=Ann"},
+        token, "  OK  ");
+    const std::string number = RecordOfItem(kTableTransfers, code);
+    if (number.empty()) return "failed: " + requested.body;
+    transferQuantity = KTest::ReadFile(folder + "/Transfers/" + number + ".dat");
+    return "";
+  }
+  // An order of the item from Acme recorded with the order form's Record;
+  // the order as written is kept in orderQuantity.
+  std::string RecordAsTyped(const std::string& code, const char* typed) {
+    const std::string token = FormToken(Get("orderprop?type=recorded").body);
+    const CurlResult recorded =
+        Submit("orderprop",
+               {"id=", "type=recorded", "101=Acme", "103=2026-12-10", "102=2026-12-12", "104=0$Default",
+                "105=0$Main Warehouse", "rowscount=1", std::string("2001=") + typed, "2002=" + code, "2003=Flour",
+                "2004=0$Default", "2005=" + Typed("1.00")},
+               token, "Record");
+    const std::string order = RecordOfItem(kTableOrders, ItemKey(code));
+    if (order.empty()) return "failed: " + recorded.body;
+    orderQuantity = KTest::ReadFile(folder + "/Orders/" + order + ".dat");
+    return "";
+  }
   std::string SellAsTyped(const std::string& code, const char* typed) {
     const std::string key = ItemKey(code);
     const std::string token = FormToken(Get("itempurchasesell?id=" + key + "&loc=Main%20Warehouse").body);
@@ -228,9 +246,13 @@ class FinerQuantitiesRoadsTest : public ::testing::TestWithParam<Business> {
                token, "Generate");
     return made.body.find("window.location = 'itemprop?id=") != std::string::npos ? "" : "failed: " + made.body;
   }
+  // A sibling program sends the quantity in the business's number format.
   std::string SyncChange(const std::string& code, const char* quantity) {
+    return SyncAsTyped(code, Typed(quantity).c_str());
+  }
+  std::string SyncAsTyped(const std::string& code, const char* typed) {
     const std::string reply = Ask(std::string("link-quantitychange?auth=") + kSyncCode +
-                                  "&loc=Main%20Warehouse&item=" + code + "&qty=" + quantity);
+                                  "&loc=Main%20Warehouse&item=" + code + "&qty=" + typed);
     return reply == "Quantity Change Successful\n" ? "" : "failed: " + reply;
   }
 
@@ -304,9 +326,8 @@ TEST_P(FinerQuantitiesRoadsTest, EveryRoadRoundsWhereItReadsOrRefusesBeforeItWri
     const std::string answer = (this->*c.run)(code, c.quantity);
     if (c.row == nullptr) {
       EXPECT_NE(answer.find("failed"), std::string::npos) << answer;
-      // Files and peers write numbers with a point; people as their business does.
-      const bool bPlain =
-          c.run == &FinerQuantitiesRoadsTest::ImportXml || c.run == &FinerQuantitiesRoadsTest::SyncChange;
+      // Files write numbers with a point; people and peers as their business does.
+      const bool bPlain = c.run == &FinerQuantitiesRoadsTest::ImportXml;
       const std::string told = LFormatString(c.refusal, bPlain ? c.quantity : Typed(c.quantity).c_str()).c_str();
       EXPECT_NE(answer.find(told), std::string::npos) << told << "\n" << answer;
       EXPECT_EQ(Files(), before);
@@ -375,6 +396,129 @@ TEST_P(FinerQuantitiesRoadsTest, AQuantityTypedWithEitherMarkIsReadAsTheDesktopR
       }
       EXPECT_NE(answer.find(road.refusal), std::string::npos) << answer.substr(0, 4000);
       EXPECT_EQ(Files(), before);
+    }
+  }
+}
+
+// A quantity with a half just past the decimals the stock rows keep is
+// rounded on its digits as typed, away from zero, on the roads that read a
+// person's number: 1.005 is 1.01 and 2.675 is 2.68 where rows keep two
+// decimals (the doubles nearest them lie just below), 0.0005 is 0.001 where
+// they keep three. The items file sets the stock; a purchase adds to the 5
+// the item holds.
+TEST_P(FinerQuantitiesRoadsTest, AHalfIsRoundedAwayFromZeroOnTheDigitsAsTyped) {
+  using Road = std::string (FinerQuantitiesRoadsTest::*)(const std::string&, const char*);
+  struct Case {
+    i32 digits;  // the business's quantity decimals
+    const char* road;
+    Road run;
+    const char* quantity;
+    const char* total;  // the item's `Quantity` afterwards
+  };
+  const Case cases[] = {
+      {2, "items file", &FinerQuantitiesRoadsTest::ImportCsv, "1.005", "1.010000"},
+      {2, "items file", &FinerQuantitiesRoadsTest::ImportCsv, "2.675", "2.680000"},
+      {2, "items file", &FinerQuantitiesRoadsTest::ImportCsv, "0.125", "0.130000"},
+      {3, "items file", &FinerQuantitiesRoadsTest::ImportCsv, "0.0005", "0.001000"},
+      {2, "purchase", &FinerQuantitiesRoadsTest::PurchaseInBrowser, "1.005", "6.010000"},
+      {2, "purchase", &FinerQuantitiesRoadsTest::PurchaseInBrowser, "2.675", "7.680000"},
+      {2, "purchase", &FinerQuantitiesRoadsTest::PurchaseInBrowser, "0.125", "5.130000"},
+      {3, "purchase", &FinerQuantitiesRoadsTest::PurchaseInBrowser, "0.0005", "5.001000"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.road) + " of " + c.quantity + " at " + std::to_string(c.digits) + " decimals");
+    ASSERT_TRUE(
+        LRecordTable::Update(profile.TablePath(kTableMisc), kMiscOptions, /*bCreate=*/true, [&](LRecord* options) {
+          options->SetInt(kOptionsQuantityDigits, c.digits);
+          return true;
+        }));
+    profile.LoadOptions();
+    const std::string code = "SUGAR" + std::to_string(++number);
+    ServiceData::AddItemWithStock(folder, code.c_str(), "Main Warehouse", 5);
+    EXPECT_EQ((this->*c.run)(code, c.quantity), "");
+    EXPECT_EQ(ItemField(code, "Quantity"), c.total);
+  }
+}
+
+// Texts whose first group is "0" (or zeros) followed by a mark, and their
+// neighbours that are thousands, typed on every road a person or a peer
+// takes: the purchase page, the order form's Record, the transfer request
+// and a sibling program's quantity change. Each text is one stored quantity
+// on every road, or refused on every road (with that road's words for a
+// text that is no quantity, or for one that rounds to nothing at the two
+// decimals the stock rows keep). A leading "0" never groups thousands:
+// "0.500" is a half wherever '.' may be a decimal mark, never 500.
+TEST_P(FinerQuantitiesRoadsTest, ATypedQuantityIsOneNumberOnEveryRoad) {
+  using Road = std::string (FinerQuantitiesRoadsTest::*)(const std::string&, const char*);
+  struct RoadCase {
+    const char* road;
+    Road run;
+    const char* notANumber;  // what the road says to a text that is no quantity
+    const char* tooSmall;    // and to one that rounds to nothing
+  };
+  const RoadCase roads[] = {
+      {"purchase", &FinerQuantitiesRoadsTest::PurchaseAsTyped, "Enter a proper quantity value.",
+       "The quantity must be positive."},
+      {"order", &FinerQuantitiesRoadsTest::RecordAsTyped, "is not valid number.", "is too small."},
+      {"transfer", &FinerQuantitiesRoadsTest::RequestAsTyped, "The quantity is not valid.",
+       "The quantity must be positive."},
+      {"sync", &FinerQuantitiesRoadsTest::SyncAsTyped, "Quantity change failed -- invalid quantity.",
+       "Quantity change failed -- invalid quantity."},
+  };
+  // The quantity taken, as the records write it; "?": no quantity of the
+  // business; "small": rounds to nothing.
+  struct Typing {
+    const char* typed;
+    const char* point;
+    const char* german;
+    const char* french;
+  };
+  const Typing typings[] = {
+      {"0.500", "0.500000", "0.500000", "0.500000"},
+      {"0,500", "?", "0.500000", "0.500000"},
+      {"0.001", "small", "small", "small"},
+      {"0.004", "small", "small", "small"},
+      {"00.500", "0.500000", "0.500000", "0.500000"},
+      {"0.500,5", "?", "?", "?"},
+      {"1.000", "1.000000", "1000.000000", "1.000000"},
+      {"1.000,5", "?", "1000.500000", "?"},
+      {"10.000", "10.000000", "10000.000000", "10.000000"},
+  };
+  const std::string business = GetParam().name;
+  int number = 0;
+  for (const Typing& typing : typings) {
+    const std::string taken = business == "PointUnderC"        ? typing.point
+                              : business == "CommaUnderGerman" ? typing.german
+                                                               : typing.french;
+    for (const RoadCase& road : roads) {
+      SCOPED_TRACE(std::string(road.road) + " of " + typing.typed);
+      const std::string code = "SALT" + std::to_string(++number);
+      // A transfer takes from the warehouse's stock; the others add to none.
+      const bool bTransfer = road.run == &FinerQuantitiesRoadsTest::RequestAsTyped;
+      ServiceData::AddItemWithStock(folder, code.c_str(), "Main Warehouse", bTransfer ? 20000 : 0);
+      const std::string before = Files();
+      transferQuantity.clear();
+      orderQuantity.clear();
+      const std::string answer = (this->*road.run)(code, typing.typed);
+      if (taken == "?" || taken == "small") {
+        EXPECT_NE(answer.find(taken == "?" ? road.notANumber : road.tooSmall), std::string::npos)
+            << answer.substr(0, 4000);
+        EXPECT_EQ(Files(), before);
+        continue;
+      }
+      ASSERT_EQ(answer, "");
+      if (road.run == &FinerQuantitiesRoadsTest::PurchaseAsTyped ||
+          road.run == &FinerQuantitiesRoadsTest::SyncAsTyped) {
+        EXPECT_EQ(ItemField(code, "Quantity"), taken);
+      } else {
+        // The field's whole value: "0.500000", not the start of "0.5000001".
+        const std::string record = transferQuantity + orderQuantity;
+        const u64 at = record.find("Item1Qty=" + taken);
+        ASSERT_NE(at, std::string::npos) << record;
+        const u64 end = at + std::string("Item1Qty=").size() + taken.size();
+        EXPECT_TRUE(end == record.size() || !std::isdigit(static_cast<unsigned char>(record[end]))) << record;
+      }
     }
   }
 }

@@ -152,6 +152,29 @@ for (const carried of kCarriedValues) {
   }
 }
 
+// A stock typed on the Inventory tab, carried to the Item tab and back, is
+// shown again as the Save reads it: rounded as typed to the two decimals the
+// rows keep (1.005 is 1.01, though the double nearest it lies below), and as
+// typed when it rounds to nothing, which the Save then refuses rather than
+// storing the 0 a rounded box would hold.
+for (const [typed, shown] of [['1.005', '1.01'], ['2.675', '2.68'], ['0.001', '0.001']]) {
+  test(`a stock of "${typed}" carried to the Item tab and back shows as ${shown}`, async () => {
+    const page = await openItem();
+    await openTab(page, ...kInventoryTab);
+    await typeInto(page, '2002', typed);
+    await openTab(page, ...kItemTab);
+    await openTab(page, ...kInventoryTab);
+    assert.equal(await byId(page, '2002').inputValue(), shown);
+    if (shown === typed) {
+      await byId(page, '54546').click();
+      await page.waitForFunction((m) => (document.getElementById('invalidTag')?.textContent ?? '') === m,
+                                 `The entered value "${typed}" is too small.`);
+      assertStockAsStored();
+    }
+    await page.close();
+  });
+}
+
 test('a sub-category with a quotation mark or a comma is refused at its box, as the category dialog refuses it',
      async () => {
   for (const typed of ['Red "Heavy"', 'Red, Heavy']) {

@@ -39,6 +39,25 @@ bool IsPng(const u8* b, u64 n) {
 bool IsJpeg(const u8* b, u64 n) {
   return n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
+bool Starts(const u8* b, u64 n, const char* magic, u64 size) {
+  return n >= size && std::memcmp(b, magic, size) == 0;
+}
+bool IsTiff(const u8* b, u64 n) {
+  // Classic and big TIFF, in either byte order.
+  return Starts(b, n, "II*\0", 4) || Starts(b, n, "MM\0*", 4) || Starts(b, n, "II+\0", 4) || Starts(b, n, "MM\0+", 4);
+}
+bool IsJpeg2000(const u8* b, u64 n) {
+  // The JP2 file's signature box, or a bare codestream (SOC, then SIZ).
+  return Starts(b, n, "\0\0\0\x0cjP  \r\n\x87\n", 12) || Starts(b, n, "\xff\x4f\xff\x51", 4);
+}
+bool IsHeif(const u8* b, u64 n) {
+  if (n < 12 || std::memcmp(b + 4, "ftyp", 4) != 0) return false;
+  static const char* const kBrands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"};
+  for (const char* brand : kBrands) {
+    if (std::memcmp(b + 8, brand, 4) == 0) return true;
+  }
+  return false;
+}
 
 // Skips a run of GIF data sub-blocks from at; false when they run past the end.
 bool SkipSubBlocks(const u8* b, u64 n, u64* at) {
@@ -96,9 +115,12 @@ bool CheckGif(const u8* b, u64 n, LImageBytesSize* pSize) {
   // a frame reaching beyond it).
   const i64 width = std::max(screenWidth, right);
   const i64 height = std::max(screenHeight, bottom);
-  if (!LImageSizeAllowed(width, height, 4)) return false;
   const i64 drawn = std::max<i64>((right - left) * (bottom - top), 1);
-  if (width * height > kLargeScreenPixels && width * height > kScreenToFramesRatio * drawn) return false;
+  if (!LImageSizeAllowed(width, height, 4) ||
+      (width * height > kLargeScreenPixels && width * height > kScreenToFramesRatio * drawn)) {
+    pSize->bTooCostly = true;
+    return false;
+  }
   pSize->bKnown = true;
   pSize->kind = kLBytesGif;
   pSize->width = width;
@@ -119,7 +141,11 @@ bool CheckPng(const u8* b, u64 n, LImageBytesSize* pSize) {
       if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
       pSize->width = Be32(b + at + 8);
       pSize->height = Be32(b + at + 12);
-      if (!LImageSizeAllowed(pSize->width, pSize->height, 4) || pSize->width == 0 || pSize->height == 0) return false;
+      if (pSize->width == 0 || pSize->height == 0) return false;
+      if (!LImageSizeAllowed(pSize->width, pSize->height, 4)) {
+        pSize->bTooCostly = true;
+        return false;
+      }
       bHeader = true;
     }
     at += 12 + length;
@@ -283,7 +309,11 @@ bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize, JpegEdits* pEdits) {
       pSize->height = Be16(b + at + 3);
       pSize->width = Be16(b + at + 5);
       // A height of 0 would come later in a DNL marker: such a file is not taken.
-      if (pSize->width == 0 || pSize->height == 0 || !LImageSizeAllowed(pSize->width, pSize->height, 4)) return false;
+      if (pSize->width == 0 || pSize->height == 0) return false;
+      if (!LImageSizeAllowed(pSize->width, pSize->height, 4)) {
+        pSize->bTooCostly = true;
+        return false;
+      }
       // Progressive frames, Huffman or arithmetic coded, sequential or differential.
       pSize->bProgressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
       pSize->bHuffmanProgressive = marker == 0xC2;
@@ -293,7 +323,10 @@ bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize, JpegEdits* pEdits) {
     if (marker == 0xDB) ReadJpegTables(b, at, length, &edits);
     if (marker == 0xDA) {
       if (!bFrame) return false;  // a scan before its frame header
-      if (++scans > kLMaxJpegScans) return false;
+      if (++scans > kLMaxJpegScans) {
+        pSize->bTooCostly = true;
+        return false;
+      }
       if (CountJpegScan(b + at, length, components, pSize)) {
         edits.scans.emplace_back(markerStart, SkipCodedData(b, n, at + length));
       }
@@ -332,11 +365,37 @@ u64 LImageDecoderKeepsBytes(const LImageBytesSize& size) {
   return columns * rows * 16 * 64 * 2 * static_cast<u64>(size.components);
 }
 
+const char* LImageLibraryFormat(u32 kind) {
+  switch (kind) {
+    case kLBytesGif:
+      return "gif";
+    case kLBytesPng:
+      return "png";
+    case kLBytesJpeg:
+      return "jpeg";
+    case kLBytesBmp:
+      return "bmp";
+    case kLBytesTiff:
+      return "tiff";
+    case kLBytesJpeg2000:
+      return "jp2";
+    case kLBytesHeif:
+      return "heif";
+    default:
+      return nullptr;
+  }
+}
+
 bool LCheckImageBytes(const u8* bytes, u64 length, LImageBytesSize* pSize) {
   *pSize = LImageBytesSize();
   if (IsGif(bytes, length)) return CheckGif(bytes, length, pSize);
   if (IsPng(bytes, length)) return CheckPng(bytes, length, pSize);
   if (IsJpeg(bytes, length)) return CheckJpeg(bytes, length, pSize, nullptr);
+  pSize->kind = Starts(bytes, length, "BM", 2) ? kLBytesBmp
+                : IsTiff(bytes, length)        ? kLBytesTiff
+                : IsJpeg2000(bytes, length)    ? kLBytesJpeg2000
+                : IsHeif(bytes, length)        ? kLBytesHeif
+                                               : kLBytesOther;
   return true;
 }
 

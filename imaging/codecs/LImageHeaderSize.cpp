@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "foundation/LUniqueFd.h"
 #include "imaging/codecs/LImageRequests.h"
 
@@ -397,6 +399,53 @@ bool LCheckImageBytes(const u8* bytes, u64 length, LImageBytesSize* pSize) {
                 : IsHeif(bytes, length)        ? kLBytesHeif
                                                : kLBytesOther;
   return true;
+}
+
+u64 LJoinPngDataChunks(u8* bytes, u64 length) {
+  if (!IsPng(bytes, length)) return length;
+  const auto whole = [bytes, length](u64 at) { return length - at >= 12 && Be32(bytes + at) <= length - at - 12; };
+  const auto isData = [bytes](u64 at) { return std::memcmp(bytes + at + 4, "IDAT", 4) == 0; };
+  const auto put32 = [bytes](u64 at, u64 value) {
+    const u8 big[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16), static_cast<u8>(value >> 8),
+                       static_cast<u8>(value)};
+    std::memcpy(bytes + at, big, 4);
+  };
+  // Every IDAT chunk whole with its CRC right, and more than one of them;
+  // else the file stays as the reader would see it.
+  u64 iDataChunks = 0;
+  u64 at = 8;
+  for (; at < length && whole(at); at += 12 + Be32(bytes + at)) {
+    const u64 size = Be32(bytes + at);
+    if (!isData(at)) continue;
+    if (crc32(0L, bytes + at + 4, static_cast<uInt>(size + 4)) != Be32(bytes + at + 8 + size)) return length;
+    ++iDataChunks;
+  }
+  if (iDataChunks < 2) return length;
+  // Written at or before where it is read: each chunk joined to the one
+  // before it drops its 12 bytes of length, type and CRC.
+  u64 read = 8;
+  u64 write = 8;
+  while (read < length && whole(read)) {
+    u64 size = Be32(bytes + read);
+    if (!isData(read)) {
+      std::memmove(bytes + write, bytes + read, 12 + size);
+      write += 12 + size;
+      read += 12 + size;
+      continue;
+    }
+    std::memmove(bytes + write + 4, bytes + read + 4, 4 + size);
+    u64 joined = size;
+    for (read += 12 + size; read < length && whole(read) && isData(read); read += 12 + size) {
+      size = Be32(bytes + read);
+      std::memmove(bytes + write + 8 + joined, bytes + read + 8, size);
+      joined += size;
+    }
+    put32(write, joined);
+    put32(write + 8 + joined, crc32(0L, bytes + write + 4, static_cast<uInt>(joined + 4)));
+    write += 12 + joined;
+  }
+  std::memmove(bytes + write, bytes + read, length - read);
+  return write + length - read;
 }
 
 u64 LDropJpegAcScans(u8* bytes, u64 length) {

@@ -84,6 +84,15 @@ inline constexpr i64 kLMaxJpegScans = 100;
 // sample of each component); 0 for other files.
 [[nodiscard]] u64 LImageDecoderKeepsBytes(const LImageBytesSize& size);
 
+// Joins each run of consecutive IDAT chunks of a PNG into one chunk, their
+// data in order (with its own CRC); everything else stays in place. The PNG
+// reader takes each chunk on its own, some 300 ns a chunk: a picture of
+// 600 x 600 cut into chunks of a byte (1.4 million of them in 19 MB) costs
+// 0.4 s to read where its data in one chunk costs 5 ms, whatever few pixels
+// it has. Returns the new length; bytes that are no PNG, or whose IDAT
+// chunks are not all whole with their CRC right, are left as they are.
+[[nodiscard]] u64 LJoinPngDataChunks(u8* bytes, u64 length);
+
 // Removes from a progressive JPEG (Huffman coded, bAcScansDroppable) every
 // scan of the AC coefficients (a band starting after 0) of a component at
 // the frame's full resolution, with its coded data, and sets the step of the

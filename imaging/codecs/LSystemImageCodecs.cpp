@@ -91,6 +91,10 @@ int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   // an animation whose inner pictures no header sizes.
   const char* szFormat = LImageLibraryFormat(real.kind);
   if (szFormat == nullptr) return 2;
+  if (real.kind == kLBytesPng) {
+    bytes.resize(static_cast<qsizetype>(
+        LJoinPngDataChunks(reinterpret_cast<u8*>(bytes.data()), static_cast<u64>(bytes.size()))));
+  }
   const bool bFit = request->fit.width > 0 && request->fit.height > 0;
   LReducedDecode plan;
   if (bFit && real.bKnown) {

@@ -349,3 +349,34 @@ TEST(LImageHeaderSize, OnlyTheKindsOfPictureTheProgramReadsGoToTheLibrary) {
     }
   }
 }
+
+// A PNG whose compressed data is cut into chunks of a byte is given to the
+// reader with its data in one chunk: the very file the encoder wrote. A file
+// whose chunks are broken is left for the reader to refuse.
+TEST(LImageHeaderSize, PngDataCutIntoTinyChunksIsJoinedIntoOne) {
+  const std::string png = KPictureTest::Encoded(Stripes(37, 23), "png");
+  ASSERT_FALSE(png.empty());
+  const auto chunksOf = [](const std::string& bytes) {
+    size_t count = 0;
+    for (size_t at = bytes.find("IDAT"); at != std::string::npos; at = bytes.find("IDAT", at + 4)) ++count;
+    return count;
+  };
+  ASSERT_EQ(chunksOf(png), 1u);
+  const std::string cut = KPictureTest::CutPngData(png, 1);
+  ASSERT_GT(chunksOf(cut), 20u);
+  const auto joined = [](std::string bytes) {
+    bytes.resize(LJoinPngDataChunks(reinterpret_cast<u8*>(bytes.data()), bytes.size()));
+    return bytes;
+  };
+  EXPECT_EQ(joined(cut), png);
+  EXPECT_EQ(joined(KPictureTest::CutPngData(png, 7)), png);
+  EXPECT_EQ(joined(png), png);
+  // A wrong CRC in one of the chunks: nothing changes.
+  std::string broken = cut;
+  const size_t second = broken.find("IDAT", broken.find("IDAT") + 4);
+  broken[second + 4] = static_cast<char>(broken[second + 4] ^ 0x01);
+  EXPECT_EQ(joined(broken), broken);
+  // Not a PNG: nothing changes.
+  const std::string jpeg = KPictureTest::Encoded(Stripes(37, 23), "jpeg");
+  EXPECT_EQ(joined(jpeg), jpeg);
+}

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -335,15 +336,16 @@ TEST_F(ServicePictureCostTest, LargePicturesInSmallFilesCostLittleAndHoldUpNoOth
 // Pictures inside the containers the system's library also reads, each
 // holding a PNG of 8192 x 8192: an icon whose directory says 256 x 256, an
 // icon family, an animation; an animation of 1 x 1 holding a PNG of 16384 x
-// 16384 (1 GiB of pixels); and a PNG of 6400 x 6400 whose data is cut into
-// 2 MB of IDAT chunks of one byte. Sent under the names ".jpg" and ".gif",
-// the containers were read by what they are and stored, costing 1.1 to 4.9 s
-// of the service's processor time each and 256 MiB to 1.5 GiB more memory.
-// Each now costs under two seconds and less memory than the pixels one
-// picture may have (256 MiB), and is stored or refused saying why: the
-// containers are no picture the form takes, the PNG of tiny chunks costs
-// what its pixels cost. Then three at once from three browsers of one
-// account while another account adds an item with a small picture.
+// 16384 (1 GiB of pixels); a PNG of 6400 x 6400 whose data is cut into 2 MB
+// of IDAT chunks of one byte, and one of 600 x 600 cut into 19 MB of them.
+// Sent under the names ".jpg" and ".gif", the containers were read by what
+// they are and stored, costing 1.1 to 4.9 s of the service's processor time
+// each and 256 MiB to 1.5 GiB more memory. Each now costs under two seconds
+// and less memory than the pixels one picture may have (256 MiB), and is
+// stored or refused saying why: the containers are no picture the form
+// takes, a PNG of tiny chunks costs what its pixels cost. Then three at once
+// from three browsers of one account while another account adds an item
+// with a small picture.
 TEST_F(ServicePictureCostTest, PicturesInContainersOrTinyChunksCostLittleAndHoldUpNoOtherAccount) {
   const std::string png = KPictureTest::FlatPng(8192, 8192);
   const std::string huge = KPictureTest::FlatPng(16384, 16384);
@@ -351,6 +353,16 @@ TEST_F(ServicePictureCostTest, PicturesInContainersOrTinyChunksCostLittleAndHold
   ASSERT_FALSE(png.empty());
   ASSERT_FALSE(huge.empty());
   ASSERT_FALSE(chopped.empty());
+  // Pixels that do not compress: 1.4 million chunks in 19 MB, which the
+  // reader took one by one.
+  QImage noise(600, 600, QImage::Format_ARGB32);
+  std::mt19937 random(77);
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) row[x] = static_cast<QRgb>(random());
+  }
+  const std::string scattered = KPictureTest::CutPngData(KPictureTest::Encoded(noise, "png"), 1);
+  ASSERT_GT(scattered.size(), 18000000u);
   const struct {
     const char* label;
     const char* file;
@@ -364,6 +376,7 @@ TEST_F(ServicePictureCostTest, PicturesInContainersOrTinyChunksCostLittleAndHold
       {"animation of 1 x 1 holding 16384 x 16384", "tiny", KPictureTest::AnimationHolding(huge, 1, 1),
        Answer::kUnreadable},
       {"PNG of 6400 x 6400 in IDAT chunks of one byte", "chopped", chopped, Answer::kStored},
+      {"PNG of 600 x 600 of noise in IDAT chunks of one byte", "scattered", scattered, Answer::kStored},
   };
   for (const auto& f : files) {
     ASSERT_TRUE(KTest::WriteFile(home + "/" + f.file, f.bytes));

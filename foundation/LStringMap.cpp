@@ -370,7 +370,8 @@ void LStringMap::FixAfterErase(Node* node, Node* parent) {
 
 // --- URL-encoded text --------------------------------------------------------
 
-void LStringMap::ParseUrlEncoded(const char* text) {
+template <class Put>
+void LStringMap::ForEachUrlEncodedPair(const char* text, Put put) {
   if (!text) return;
   LStringLong name;
   LStringLong value;
@@ -389,8 +390,19 @@ void LStringMap::ParseUrlEncoded(const char* text) {
     }
     if (*at == '&') ++at;
     if (name.IsEmpty()) continue;
-    Insert(name.c_str(), new LStringLong(value.c_str()));
+    put(name, value);
   }
+}
+
+void LStringMap::ParseUrlEncoded(const char* text) {
+  ForEachUrlEncodedPair(text, [this](const LStringLong& name, const LStringLong& value) {
+    Insert(name.c_str(), new LStringLong(value.c_str()));
+  });
+}
+
+void LStringMap::SetUrlEncoded(const char* text) {
+  ForEachUrlEncodedPair(
+      text, [this](const LStringLong& name, const LStringLong& value) { Set(name.c_str(), value.c_str()); });
 }
 
 void LStringMap::SerializeUrlEncoded(LStringLong* out) const {

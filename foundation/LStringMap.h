@@ -76,6 +76,11 @@ class LStringMap {
   // Adds the name=value pairs of URL-encoded text ("a=1&b=x+y"); existing
   // entries stay. Pairs with an empty name are skipped.
   void ParseUrlEncoded(const char* text);
+  // Sets the pairs of URL-encoded text one by one, as Set does: a pair
+  // replaces the value of an entry of its name, one of an earlier pair
+  // among them, so the last pair of a name wins. A text of a million pairs
+  // of one name costs what one long value costs: no entry for each pair.
+  void SetUrlEncoded(const char* text);
   // Replaces out by the entries as URL-encoded text in key order.
   void SerializeUrlEncoded(LStringLong* out) const;
 
@@ -86,6 +91,10 @@ class LStringMap {
   [[nodiscard]] bool IsValidTreeForTesting() const;
 
  private:
+  // Decodes each name=value pair of URL-encoded text with a name into the
+  // two buffers and passes them to put.
+  template <class Put>
+  static void ForEachUrlEncodedPair(const char* text, Put put);
   Node* Find(const char* key) const;
   // Links a new node with the key and takes ownership of value.
   void Insert(const char* key, LStringLong* value);

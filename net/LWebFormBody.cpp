@@ -55,9 +55,9 @@ LWebFormBody LWebReadFormBody(LWebRequest* pRequest) {
     }
     body.SetLength(body.length + iGot);
   }
-  LStringMap bodyParams;
-  bodyParams.ParseUrlEncoded(body.c_str());
-  for (const LStringMap::Entry entry : bodyParams) pRequest->params.Set(entry.key, entry.value);
+  // Pair by pair into the request: a body of many pairs of a few names
+  // keeps an entry for each name, not one for each pair.
+  pRequest->params.SetUrlEncoded(body.c_str());
   return LWebFormBody::kRead;
 }
 

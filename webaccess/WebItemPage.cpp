@@ -58,6 +58,11 @@ constexpr i32 kSubcategorySelect = 303;
 constexpr i32 kMeasureSelect = 304;
 constexpr i32 kProgressWidth = 500;  // pixels
 
+// An uploaded picture that no reader of ours takes, and one of the right
+// kind whose pixels would cost more to decode than one picture may.
+constexpr char kPictureUnreadable[] = "The picture could not be read. Please choose a BMP, JPG or GIF picture.";
+constexpr char kPictureTooLarge[] = "The picture is too large to be read. Please choose a smaller picture.";
+
 // The picture's upload bar: postfile.js feeds every bar in ProgressBar while
 // a form is being sent. Elements are looked up when used, so the bars may be
 // created before the form is written.
@@ -433,8 +438,10 @@ class WebItemPage : public WebItemTabPage {
       edit.makePicture = [&](char path[kLTextSize]) {
         // The picture is read by its content: a file that no image reader takes is refused.
         // It takes its turn among the pictures of the session's account.
-        if (!MakeItemThumbnail(&profile_, szPath, path, pRequest->session.values.Get(kWebSessionUser, ""))) {
-          LStrCopyN(szPictureRefusal, "The picture could not be read. Please choose a BMP, JPG or GIF picture.",
+        LItemPictureRefusal why = LItemPictureRefusal::kNone;
+        if (!MakeItemThumbnail(&profile_, szPath, path, pRequest->session.values.Get(kWebSessionUser, ""), &why)) {
+          // A picture of the right kind that is too large is told so, not sent for another kind.
+          LStrCopyN(szPictureRefusal, why == LItemPictureRefusal::kTooLarge ? kPictureTooLarge : kPictureUnreadable,
                     sizeof szPictureRefusal);
           return false;
         }

@@ -164,6 +164,19 @@ TEST(LStringMap, ParseKeepsExistingEntriesAndRepeatedKeys) {
   EXPECT_TRUE(map.IsValidTreeForTesting());
 }
 
+// A form body's pairs go into the request as sets: one entry for each name,
+// the last pair of a name giving its value, an entry already there replaced.
+TEST(LStringMap, SettingUrlEncodedPairsKeepsOneEntryForEachName) {
+  LStringMap map;
+  map.Set("keep", "yes");
+  map.Set("x", "from the query");
+  map.SetUrlEncoded("x=1&a&x=2&&a&=z&x=%33&b=%41+");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"a", ""}, {"b", "A "}, {"keep", "yes"}, {"x", "3"}};
+  EXPECT_EQ(Pairs(map), expected);
+  EXPECT_TRUE(map.IsValidTreeForTesting());
+}
+
 TEST(LStringMap, ParsesPairsLongerThanTheStartingBuffer) {
   const std::string name(10000, 'n');
   const std::string value(20000, 'v');

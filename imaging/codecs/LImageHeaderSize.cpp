@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "foundation/LUniqueFd.h"
 #include "imaging/codecs/LImageRequests.h"
 
@@ -38,6 +40,25 @@ bool IsPng(const u8* b, u64 n) {
 }
 bool IsJpeg(const u8* b, u64 n) {
   return n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+bool Starts(const u8* b, u64 n, const char* magic, u64 size) {
+  return n >= size && std::memcmp(b, magic, size) == 0;
+}
+bool IsTiff(const u8* b, u64 n) {
+  // Classic and big TIFF, in either byte order.
+  return Starts(b, n, "II*\0", 4) || Starts(b, n, "MM\0*", 4) || Starts(b, n, "II+\0", 4) || Starts(b, n, "MM\0+", 4);
+}
+bool IsJpeg2000(const u8* b, u64 n) {
+  // The JP2 file's signature box, or a bare codestream (SOC, then SIZ).
+  return Starts(b, n, "\0\0\0\x0cjP  \r\n\x87\n", 12) || Starts(b, n, "\xff\x4f\xff\x51", 4);
+}
+bool IsHeif(const u8* b, u64 n) {
+  if (n < 12 || std::memcmp(b + 4, "ftyp", 4) != 0) return false;
+  static const char* const kBrands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"};
+  for (const char* brand : kBrands) {
+    if (std::memcmp(b + 8, brand, 4) == 0) return true;
+  }
+  return false;
 }
 
 // Skips a run of GIF data sub-blocks from at; false when they run past the end.
@@ -96,9 +117,12 @@ bool CheckGif(const u8* b, u64 n, LImageBytesSize* pSize) {
   // a frame reaching beyond it).
   const i64 width = std::max(screenWidth, right);
   const i64 height = std::max(screenHeight, bottom);
-  if (!LImageSizeAllowed(width, height, 4)) return false;
   const i64 drawn = std::max<i64>((right - left) * (bottom - top), 1);
-  if (width * height > kLargeScreenPixels && width * height > kScreenToFramesRatio * drawn) return false;
+  if (!LImageSizeAllowed(width, height, 4) ||
+      (width * height > kLargeScreenPixels && width * height > kScreenToFramesRatio * drawn)) {
+    pSize->bTooCostly = true;
+    return false;
+  }
   pSize->bKnown = true;
   pSize->kind = kLBytesGif;
   pSize->width = width;
@@ -119,7 +143,11 @@ bool CheckPng(const u8* b, u64 n, LImageBytesSize* pSize) {
       if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
       pSize->width = Be32(b + at + 8);
       pSize->height = Be32(b + at + 12);
-      if (!LImageSizeAllowed(pSize->width, pSize->height, 4) || pSize->width == 0 || pSize->height == 0) return false;
+      if (pSize->width == 0 || pSize->height == 0) return false;
+      if (!LImageSizeAllowed(pSize->width, pSize->height, 4)) {
+        pSize->bTooCostly = true;
+        return false;
+      }
       bHeader = true;
     }
     at += 12 + length;
@@ -283,7 +311,11 @@ bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize, JpegEdits* pEdits) {
       pSize->height = Be16(b + at + 3);
       pSize->width = Be16(b + at + 5);
       // A height of 0 would come later in a DNL marker: such a file is not taken.
-      if (pSize->width == 0 || pSize->height == 0 || !LImageSizeAllowed(pSize->width, pSize->height, 4)) return false;
+      if (pSize->width == 0 || pSize->height == 0) return false;
+      if (!LImageSizeAllowed(pSize->width, pSize->height, 4)) {
+        pSize->bTooCostly = true;
+        return false;
+      }
       // Progressive frames, Huffman or arithmetic coded, sequential or differential.
       pSize->bProgressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
       pSize->bHuffmanProgressive = marker == 0xC2;
@@ -293,7 +325,10 @@ bool CheckJpeg(const u8* b, u64 n, LImageBytesSize* pSize, JpegEdits* pEdits) {
     if (marker == 0xDB) ReadJpegTables(b, at, length, &edits);
     if (marker == 0xDA) {
       if (!bFrame) return false;  // a scan before its frame header
-      if (++scans > kLMaxJpegScans) return false;
+      if (++scans > kLMaxJpegScans) {
+        pSize->bTooCostly = true;
+        return false;
+      }
       if (CountJpegScan(b + at, length, components, pSize)) {
         edits.scans.emplace_back(markerStart, SkipCodedData(b, n, at + length));
       }
@@ -332,12 +367,85 @@ u64 LImageDecoderKeepsBytes(const LImageBytesSize& size) {
   return columns * rows * 16 * 64 * 2 * static_cast<u64>(size.components);
 }
 
+const char* LImageLibraryFormat(u32 kind) {
+  switch (kind) {
+    case kLBytesGif:
+      return "gif";
+    case kLBytesPng:
+      return "png";
+    case kLBytesJpeg:
+      return "jpeg";
+    case kLBytesBmp:
+      return "bmp";
+    case kLBytesTiff:
+      return "tiff";
+    case kLBytesJpeg2000:
+      return "jp2";
+    case kLBytesHeif:
+      return "heif";
+    default:
+      return nullptr;
+  }
+}
+
 bool LCheckImageBytes(const u8* bytes, u64 length, LImageBytesSize* pSize) {
   *pSize = LImageBytesSize();
   if (IsGif(bytes, length)) return CheckGif(bytes, length, pSize);
   if (IsPng(bytes, length)) return CheckPng(bytes, length, pSize);
   if (IsJpeg(bytes, length)) return CheckJpeg(bytes, length, pSize, nullptr);
+  pSize->kind = Starts(bytes, length, "BM", 2) ? kLBytesBmp
+                : IsTiff(bytes, length)        ? kLBytesTiff
+                : IsJpeg2000(bytes, length)    ? kLBytesJpeg2000
+                : IsHeif(bytes, length)        ? kLBytesHeif
+                                               : kLBytesOther;
   return true;
+}
+
+u64 LJoinPngDataChunks(u8* bytes, u64 length) {
+  if (!IsPng(bytes, length)) return length;
+  const auto whole = [bytes, length](u64 at) { return length - at >= 12 && Be32(bytes + at) <= length - at - 12; };
+  const auto isData = [bytes](u64 at) { return std::memcmp(bytes + at + 4, "IDAT", 4) == 0; };
+  const auto put32 = [bytes](u64 at, u64 value) {
+    const u8 big[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16), static_cast<u8>(value >> 8),
+                       static_cast<u8>(value)};
+    std::memcpy(bytes + at, big, 4);
+  };
+  // Every IDAT chunk whole with its CRC right, and more than one of them;
+  // else the file stays as the reader would see it.
+  u64 iDataChunks = 0;
+  u64 at = 8;
+  for (; at < length && whole(at); at += 12 + Be32(bytes + at)) {
+    const u64 size = Be32(bytes + at);
+    if (!isData(at)) continue;
+    if (crc32(0L, bytes + at + 4, static_cast<uInt>(size + 4)) != Be32(bytes + at + 8 + size)) return length;
+    ++iDataChunks;
+  }
+  if (iDataChunks < 2) return length;
+  // Written at or before where it is read: each chunk joined to the one
+  // before it drops its 12 bytes of length, type and CRC.
+  u64 read = 8;
+  u64 write = 8;
+  while (read < length && whole(read)) {
+    u64 size = Be32(bytes + read);
+    if (!isData(read)) {
+      std::memmove(bytes + write, bytes + read, 12 + size);
+      write += 12 + size;
+      read += 12 + size;
+      continue;
+    }
+    std::memmove(bytes + write + 4, bytes + read + 4, 4 + size);
+    u64 joined = size;
+    for (read += 12 + size; read < length && whole(read) && isData(read); read += 12 + size) {
+      size = Be32(bytes + read);
+      std::memmove(bytes + write + 8 + joined, bytes + read + 8, size);
+      joined += size;
+    }
+    put32(write, joined);
+    put32(write + 8 + joined, crc32(0L, bytes + write + 4, static_cast<uInt>(joined + 4)));
+    write += 12 + joined;
+  }
+  std::memmove(bytes + write, bytes + read, length - read);
+  return write + length - read;
 }
 
 u64 LDropJpegAcScans(u8* bytes, u64 length) {

@@ -7,10 +7,31 @@
 // and every frame (the canvas the library draws them on), a PNG's IHDR with
 // every chunk's length checked against the bytes the file has, a JPEG's frame
 // header (SOF) found by walking its segments.
-enum LImageBytesKind : u32 { kLBytesOther = 0, kLBytesGif = 1, kLBytesPng = 2, kLBytesJpeg = 3 };
+//
+// What the bytes are is told by their first bytes, never by the file's name:
+// the kinds of picture the program reads through the system's library
+// (LImageLibraryFormat). Anything else is kLBytesOther, the library's other
+// formats among them: icons, icon families and animations are containers of
+// pictures whose size their own header does not give (an icon's directory
+// says 256 x 256 of an entry holding a PNG of 8192 x 8192, an animation of
+// 1 x 1 may hold a picture of 16384 x 16384), so they are never given to it.
+enum LImageBytesKind : u32 {
+  kLBytesOther = 0,
+  kLBytesGif = 1,
+  kLBytesPng = 2,
+  kLBytesJpeg = 3,
+  kLBytesBmp = 4,
+  kLBytesTiff = 5,  // camera raw files built on TIFF among them
+  kLBytesJpeg2000 = 6,
+  kLBytesHeif = 7,
+};
 struct LImageBytesSize {
   bool bKnown = false;  // a GIF, PNG or JPEG whose size was read
   u32 kind = kLBytesOther;
+  // Refused for what it would cost to decode (a size above the limits, a
+  // GIF screen around little, a JPEG of too many scans), not for a broken
+  // structure.
+  bool bTooCostly = false;
   i64 width = 0;
   i64 height = 0;
   // A JPEG's colour components, and whether its frame is progressive: such a
@@ -44,19 +65,33 @@ struct LImageBytesSize {
 // a few dozen at most. A file with more scans than this is refused.
 inline constexpr i64 kLMaxJpegScans = 100;
 
+// The name of the system library's reader of that kind of picture ("jpeg",
+// "png", "gif", "bmp", "tiff", "jp2", "heif"); null for kLBytesOther.
+[[nodiscard]] const char* LImageLibraryFormat(u32 kind);
+
 // False when the bytes are a GIF, PNG or JPEG that no decoder should be given:
 // a block, chunk or segment claiming more bytes than follow (for a JPEG, before
 // its frame header), no frame or image header, a size above the limits of
 // LImageSizeAllowed (32-bit pixels), a GIF whose logical screen is many times
 // larger than anything its frames draw (the decoder would allocate the whole
 // screen for them), or a JPEG with more than kLMaxJpegScans scans. True otherwise;
-// *pSize then holds the size for those formats and bKnown false for others.
+// *pSize then holds the size for those formats and bKnown false for others;
+// its kind is what the bytes are, whatever they are.
 [[nodiscard]] bool LCheckImageBytes(const u8* bytes, u64 length, LImageBytesSize* pSize);
 
 // What the decoder keeps besides the pixels it hands out: for a progressive
 // JPEG, every coefficient of the picture until its last scan (two bytes per
 // sample of each component); 0 for other files.
 [[nodiscard]] u64 LImageDecoderKeepsBytes(const LImageBytesSize& size);
+
+// Joins each run of consecutive IDAT chunks of a PNG into one chunk, their
+// data in order (with its own CRC); everything else stays in place. The PNG
+// reader takes each chunk on its own, some 300 ns a chunk: a picture of
+// 600 x 600 cut into chunks of a byte (1.4 million of them in 19 MB) costs
+// 0.4 s to read where its data in one chunk costs 5 ms, whatever few pixels
+// it has. Returns the new length; bytes that are no PNG, or whose IDAT
+// chunks are not all whole with their CRC right, are left as they are.
+[[nodiscard]] u64 LJoinPngDataChunks(u8* bytes, u64 length);
 
 // Removes from a progressive JPEG (Huffman coded, bAcScansDroppable) every
 // scan of the AC coefficients (a band starting after 0) of a component at

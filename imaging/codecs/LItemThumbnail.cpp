@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QByteArray>
 #include <QImageReader>
 #include <QString>
 
@@ -39,19 +40,34 @@ LItemThumbnailCost LItemThumbnailDecodeCost(const char* sourcePath) {
   if (!LImageTypeFromExtension(&id, sourcePath) || stat(sourcePath, &info) != 0 ||
       !LCheckImageFile(sourcePath, &real)) {
     cost.bRefused = true;
+    cost.bTooCostly = real.bTooCostly;
+    return cost;
+  }
+  // The library reads a file by what its bytes are, and only the kinds of
+  // picture the program names; the program's own BMP reader reads a BMP.
+  const bool bLibrary = LImageReadByLibrary(id);
+  const char* szFormat = LImageLibraryFormat(real.kind);
+  if ((bLibrary && szFormat == nullptr) || (id == kLImageBmp && real.kind != kLBytesBmp)) {
+    cost.bRefused = true;
     return cost;
   }
   i64 width = real.width;
   i64 height = real.height;
   if (!real.bKnown) {
-    const QImageReader reader(QString::fromUtf8(sourcePath));
+    QImageReader reader(QString::fromUtf8(sourcePath), bLibrary ? QByteArray(szFormat) : QByteArray());
+    if (bLibrary) reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (!size.isValid()) return cost;
+    if (!size.isValid()) {
+      // The library's reader decodes nothing whose size it cannot tell.
+      cost.bRefused = bLibrary;
+      return cost;
+    }
     width = size.width();
     height = size.height();
   }
   if (!LImageSizeAllowed(width, height, 4)) {
     cost.bRefused = true;
+    cost.bTooCostly = true;
     return cost;
   }
   const u32 road = RoadOf(id, real);
@@ -63,6 +79,7 @@ LItemThumbnailCost LItemThumbnailDecodeCost(const char* sourcePath) {
       static_cast<u64>(plan.decodedWidth) * static_cast<u64>(plan.decodedHeight) * 4 * kLItemThumbnailWorkingCopies +
       LImageDecoderKeepsBytes(real);
   cost.bRefused = cost.work > kLMaxDecodeWork;
+  cost.bTooCostly = cost.bRefused;
   return cost;
 }
 

@@ -28,13 +28,20 @@ inline constexpr i32 kLItemThumbnailHeight = 72;
 // kLItemThumbnailWorkingCopies times over, and what the decoder keeps besides
 // them (a progressive JPEG's coefficients, LImageDecoderKeepsBytes).
 // work: the processor work of the decode (LReducedDecodeWork).
-// A file whose size cannot be read counts the most one picture may decode to
+// The system library's readers are given only the kinds of picture the
+// program reads through them, told by the bytes (LImageLibraryFormat), and a
+// picture of those whose size is known neither from its structure nor from
+// its header is refused. A file of the program's own readers whose size the
+// library cannot read counts the most one picture may decode to
 // (kLImageMaxPixelBytes) and the most work one may cost. bRefused: a file no
-// reader should be given (not a picture of ours, or refused by LCheckImageFile),
-// or one whose work is above kLMaxDecodeWork.
+// reader should be given (not a picture of ours, or refused by
+// LCheckImageFile), or one whose work is above kLMaxDecodeWork; bTooCostly
+// then tells that it was refused for its size or the work it would cost
+// rather than for what it is.
 inline constexpr u64 kLItemThumbnailWorkingCopies = 5;
 struct LItemThumbnailCost {
   bool bRefused = false;
+  bool bTooCostly = false;
   u64 bytes = 0;
   u64 work = 0;
 };

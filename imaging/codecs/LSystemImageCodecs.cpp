@@ -86,6 +86,15 @@ int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   if (!LCheckImageBytes(reinterpret_cast<const u8*>(bytes.constData()), static_cast<u64>(bytes.size()), &real)) {
     return 2;
   }
+  // The library is given only the kinds of picture the program reads, told
+  // by their bytes, and reads them with that reader alone: never an icon or
+  // an animation whose inner pictures no header sizes.
+  const char* szFormat = LImageLibraryFormat(real.kind);
+  if (szFormat == nullptr) return 2;
+  if (real.kind == kLBytesPng) {
+    bytes.resize(static_cast<qsizetype>(
+        LJoinPngDataChunks(reinterpret_cast<u8*>(bytes.data()), static_cast<u64>(bytes.size()))));
+  }
   const bool bFit = request->fit.width > 0 && request->fit.height > 0;
   LReducedDecode plan;
   if (bFit && real.bKnown) {
@@ -97,10 +106,14 @@ int DecodeImageFile(LJobContext* job, LSystemDecodeRequest* request) {
   }
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return 2;
-  QImageReader reader(&buffer);
+  QImageReader reader(&buffer, szFormat);
+  reader.setAutoDetectImageFormat(false);
   reader.setAllocationLimit(static_cast<int>(kLImageMaxPixelBytes >> 20));
-  // The stated size is checked before the library allocates anything.
+  // The stated size is checked before the library allocates anything; a
+  // picture whose size is known neither from its structure nor from its
+  // header is not decoded.
   const QSize stated = reader.size();
+  if (!real.bKnown && !stated.isValid()) return 2;
   if (stated.isValid() && !LImageSizeAllowed(stated.width(), stated.height(), 4)) return 2;
   if (bFit && !real.bKnown && stated.isValid()) {
     plan = LPlanReducedDecode(real, stated.width(), stated.height(), request->fit.width, request->fit.height);

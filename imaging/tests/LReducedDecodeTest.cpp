@@ -18,6 +18,7 @@
 
 #include "imaging/LBitmap.h"
 #include "imaging/LScaleBitmapNearest.h"
+#include "imaging/codecs/LImageFile.h"
 #include "imaging/codecs/LImageHeaderSize.h"
 #include "imaging/codecs/LItemThumbnail.h"
 #include "imaging/codecs/LSystemImageBridge.h"
@@ -276,6 +277,7 @@ TEST(LItemThumbnail, ALargePictureIsDecodedReducedOrRefusedBeforeDecoding) {
     SCOPED_TRACE(name);
     const LItemThumbnailCost cost = LItemThumbnailDecodeCost((dir + "/" + name).c_str());
     EXPECT_TRUE(cost.bRefused);
+    EXPECT_TRUE(cost.bTooCostly);
     EXPECT_GT(cost.work, kLMaxDecodeWork);
     RecordingJob job;
     EXPECT_FALSE(LSaveItemThumbnail(&job, (dir + "/" + name).c_str(), target.c_str()));
@@ -285,4 +287,96 @@ TEST(LItemThumbnail, ALargePictureIsDecodedReducedOrRefusedBeforeDecoding) {
   const LItemThumbnailCost cost = LItemThumbnailDecodeCost((dir + "/refined.jpg").c_str());
   EXPECT_FALSE(cost.bRefused);
   EXPECT_LT(cost.work, kLMaxDecodeWork);
+}
+
+// The library is given a picture by what its bytes are, whatever the file's
+// name, and only the kinds the program reads through it: an icon, an icon
+// family or an animation holding a picture (whose own header does not size
+// it) is refused before it is decoded, and so is its thumbnail, though the
+// library alone would read each of them.
+TEST(LImageHeaderSize, OnlyTheKindsOfPictureTheProgramReadsGoToTheLibrary) {
+  const std::string dir = KTest::MakeTempDir("kinds");
+  const QImage stripes = Stripes(64, 48);
+  const std::string png = KPictureTest::Encoded(stripes, "png");
+  ASSERT_FALSE(png.empty());
+  const struct {
+    const char* label;
+    std::string bytes;
+    u32 kind;
+  } pictures[] = {
+      {"PNG", png, kLBytesPng},
+      {"JPEG", KPictureTest::Encoded(stripes, "jpeg"), kLBytesJpeg},
+      {"GIF", KPictureTest::FlatGif(64, 48), kLBytesGif},
+      {"BMP", KPictureTest::Encoded(stripes, "bmp"), kLBytesBmp},
+      {"TIFF", KPictureTest::Encoded(stripes, "tiff"), kLBytesTiff},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.label);
+    ASSERT_FALSE(p.bytes.empty());
+    const std::string path = dir + "/picture.jpg";
+    ASSERT_TRUE(KTest::WriteFile(path, p.bytes));
+    EXPECT_EQ(SizeOf(p.bytes).kind, p.kind);
+    EXPECT_FALSE(LItemThumbnailDecodeCost(path.c_str()).bRefused);
+    LBitmap bitmap;
+    EXPECT_NE(LLoadImageFile(&bitmap, path.c_str(), 0), 0);
+    EXPECT_EQ(bitmap.width, 64);
+    EXPECT_EQ(bitmap.height, 48);
+  }
+  const struct {
+    const char* label;
+    std::string bytes;
+  } containers[] = {
+      {"icon", KPictureTest::IconHolding(png)},
+      {"icon family", KPictureTest::IconFamilyHolding(png)},
+      {"animation", KPictureTest::AnimationHolding(png, 64, 48)},
+  };
+  for (const auto& c : containers) {
+    SCOPED_TRACE(c.label);
+    const QImage alone =
+        QImage::fromData(reinterpret_cast<const uchar*>(c.bytes.data()), static_cast<int>(c.bytes.size()));
+    ASSERT_EQ(alone.size(), QSize(64, 48));
+    EXPECT_EQ(SizeOf(c.bytes).kind, kLBytesOther);
+    for (const char* name : {"picture.jpg", "picture.gif", "picture.png"}) {
+      SCOPED_TRACE(name);
+      const std::string path = dir + "/" + name;
+      ASSERT_TRUE(KTest::WriteFile(path, c.bytes));
+      const LItemThumbnailCost cost = LItemThumbnailDecodeCost(path.c_str());
+      EXPECT_TRUE(cost.bRefused);
+      EXPECT_FALSE(cost.bTooCostly);
+      LBitmap bitmap;
+      EXPECT_EQ(LLoadImageFile(&bitmap, path.c_str(), 0), 0);
+      EXPECT_FALSE(bitmap.IsValid());
+    }
+  }
+}
+
+// A PNG whose compressed data is cut into chunks of a byte is given to the
+// reader with its data in one chunk: the very file the encoder wrote. A file
+// whose chunks are broken is left for the reader to refuse.
+TEST(LImageHeaderSize, PngDataCutIntoTinyChunksIsJoinedIntoOne) {
+  const std::string png = KPictureTest::Encoded(Stripes(37, 23), "png");
+  ASSERT_FALSE(png.empty());
+  const auto chunksOf = [](const std::string& bytes) {
+    size_t count = 0;
+    for (size_t at = bytes.find("IDAT"); at != std::string::npos; at = bytes.find("IDAT", at + 4)) ++count;
+    return count;
+  };
+  ASSERT_EQ(chunksOf(png), 1u);
+  const std::string cut = KPictureTest::CutPngData(png, 1);
+  ASSERT_GT(chunksOf(cut), 20u);
+  const auto joined = [](std::string bytes) {
+    bytes.resize(LJoinPngDataChunks(reinterpret_cast<u8*>(bytes.data()), bytes.size()));
+    return bytes;
+  };
+  EXPECT_EQ(joined(cut), png);
+  EXPECT_EQ(joined(KPictureTest::CutPngData(png, 7)), png);
+  EXPECT_EQ(joined(png), png);
+  // A wrong CRC in one of the chunks: nothing changes.
+  std::string broken = cut;
+  const size_t second = broken.find("IDAT", broken.find("IDAT") + 4);
+  broken[second + 4] = static_cast<char>(broken[second + 4] ^ 0x01);
+  EXPECT_EQ(joined(broken), broken);
+  // Not a PNG: nothing changes.
+  const std::string jpeg = KPictureTest::Encoded(Stripes(37, 23), "jpeg");
+  EXPECT_EQ(joined(jpeg), jpeg);
 }

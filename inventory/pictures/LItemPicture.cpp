@@ -144,7 +144,11 @@ u64 PictureDecodeWaitersForTesting() {
   return budget.waiting.size();
 }
 
-bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize], const char* owner) {
+bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize], const char* owner,
+                       LItemPictureRefusal* pRefusal) {
+  LItemPictureRefusal refusal = LItemPictureRefusal::kUnreadable;
+  if (pRefusal == nullptr) pRefusal = &refusal;
+  *pRefusal = LItemPictureRefusal::kUnreadable;
   struct stat info;
   if (!sourceImage || !sourceImage[0] || stat(sourceImage, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   char folder[kLTextSize];
@@ -160,6 +164,7 @@ bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char p
   // picture.
   const LItemThumbnailCost cost = LItemThumbnailDecodeCost(sourceImage);
   if (cost.bRefused) {
+    if (cost.bTooCostly) *pRefusal = LItemPictureRefusal::kTooLarge;
     unlink(path);
     return false;
   }
@@ -173,6 +178,7 @@ bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char p
     unlink(path);
     return false;
   }
+  *pRefusal = LItemPictureRefusal::kNone;
   return true;
 }
 

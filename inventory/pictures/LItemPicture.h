@@ -70,8 +70,14 @@ void SetPictureDecodeBudgetForTesting(u64 iBytes);
 // (LItemThumbnailDecodeCost), or the thumbnail cannot be written; then no
 // file is left behind and the record is unchanged.
 [[nodiscard]] bool SaveItemThumbnail(const LProfile* pProfile, LRecord* item, const char* sourceImage);
+// Why a picture was not made: it cannot be read as a picture of ours, or it
+// would cost more than one picture may (too many pixels, or too much work to
+// decode them).
+enum class LItemPictureRefusal : u8 { kNone, kUnreadable, kTooLarge };
+
 // The same thumbnail as a new picture file whose path goes to path, for a
 // save that sets the item's picture itself; owner is the account the picture
-// is read for (its turn, above). False, and no file, as above.
+// is read for (its turn, above). False, and no file, as above; pRefusal,
+// when given, then tells why.
 [[nodiscard]] bool MakeItemThumbnail(const LProfile* pProfile, const char* sourceImage, char path[kLTextSize],
-                                     const char* owner = "");
+                                     const char* owner = "", LItemPictureRefusal* pRefusal = nullptr);

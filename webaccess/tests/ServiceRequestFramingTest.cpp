@@ -1,15 +1,22 @@
 // One request, one answer: a request hidden in the body of another is never
-// answered by the real service, whichever road answers the outer one.
+// answered by the real service, whichever road answers the outer one. A form
+// body costs a fraction of a second of processor time to read, before anyone
+// has logged on, whatever it holds: a million parameters of one letter among
+// them.
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/LFormat.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -31,6 +38,13 @@ std::string ReadToClose(int fd, bool* pClosed) {
     *pClosed = n == 0 || errno == ECONNRESET;
     return data;
   }
+}
+
+std::string Repeated(const std::string& piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
 }
 
 int CountAnswers(const std::string& data) {
@@ -56,6 +70,16 @@ class ServiceRequestFramingTest : public ::testing::Test {
     std::string reply = ReadToClose(fd, pClosed);
     close(fd);
     return reply;
+  }
+
+  // The form body posted to the page with no session: what came back.
+  std::string Post(const std::string& page, const std::string& body) {
+    bool bClosed = false;
+    return Exchange("POST /" + page +
+                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        "Content-Length: " +
+                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body,
+                    &bClosed);
   }
 
   u16 port = 0;
@@ -104,6 +128,47 @@ TEST_F(ServiceRequestFramingTest, ARequestHiddenInABodyIsNotAnswered) {
   EXPECT_EQ(reply.rfind("HTTP/1.1 302", 0), 0u) << reply.substr(0, 200);
   EXPECT_EQ(CountAnswers(reply), 2) << reply.substr(0, 400);
   EXPECT_TRUE(bClosed);
+}
+
+// Each body is just under the 3,000,000 bytes a form body may have. The one
+// of "a&" 1,490,000 times cost 0.9 to 1.4 s of processor time on the logon
+// page (3 to 4.6 s elsewhere), where one long value costs under 0.1 s.
+TEST_F(ServiceRequestFramingTest, ABodyOfJunkParametersOnTheLogonPageCostsUnderASecond) {
+  const std::string junk = Repeated("a&", 1490000);
+  const struct {
+    const char* label;
+    std::string body;
+  } cases[] = {
+      {"a& 1,490,000 times", junk},
+      {"a=& 990,000 times", Repeated("a=&", 990000)},
+      {"one long value", "101=" + std::string(2979990, 'x')},
+  };
+  ASSERT_TRUE(service.Start(port));
+  // Processor time does not grow with the machine's load; a sanitized build spends more of it.
+  const double factor = KTest::TimeFactor();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_LE(c.body.size(), 3000000u);
+    const double before = ProcessorSeconds(service.pid);
+    const std::string reply = Post("logon", c.body);
+    const double spent = ProcessorSeconds(service.pid) - before;
+    std::printf("%s (%zu bytes) on the logon page: %.2f s of the service's processor time\n", c.label, c.body.size(),
+                spent);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply.substr(0, 200);
+    EXPECT_LT(spent, 1.0 * factor);
+  }
+
+  // Four clients sending it at once cost what four long values cost, a few
+  // tenths of a second (they cost four to five seconds).
+  const double before = ProcessorSeconds(service.pid);
+  std::vector<std::thread> clients;
+  std::vector<std::string> replies(4);
+  for (size_t i = 0; i < replies.size(); ++i) clients.emplace_back([&, i] { replies[i] = Post("logon", junk); });
+  for (std::thread& client : clients) client.join();
+  const double spent = ProcessorSeconds(service.pid) - before;
+  std::printf("four at once: %.2f s of the service's processor time\n", spent);
+  for (const std::string& reply : replies) EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply.substr(0, 200);
+  EXPECT_LT(spent, 2.0 * factor);
 }
 
 }  // namespace

@@ -50,23 +50,6 @@ constexpr auto kStartHangLimit = std::chrono::seconds(90);
 // What the service logs when its web port is taken.
 constexpr char kPortTaken[] = "Webserver cannot bind to TCP/IP port.";
 
-// The processor time the process has used so far (user and system), from
-// /proc; 0 when it cannot be read.
-double ProcessorSeconds(pid_t pid) {
-  const std::string stat = KTest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  // The fields after the command name, which is in brackets and may hold blanks.
-  const size_t end = stat.rfind(')');
-  if (end == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(end + 2));
-  std::string field;
-  unsigned long long ticks = 0;
-  // utime and stime are the 14th and 15th fields; the state (3rd) comes first here.
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i >= 14) ticks += std::strtoull(field.c_str(), nullptr, 10);
-  }
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 size_t Occurrences(const std::string& text, const char* what) {
   size_t count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
@@ -81,6 +64,21 @@ bool CanConnectPipe() {
 }
 
 }  // namespace
+
+double ProcessorSeconds(pid_t pid) {
+  const std::string stat = KTest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  // The fields after the command name, which is in brackets and may hold blanks.
+  const size_t end = stat.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  unsigned long long ticks = 0;
+  // utime and stime are the 14th and 15th fields; the state (3rd) comes first here.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 std::string UseFreshHome() {
   const std::string root = KTest::MakeTempDir("svc");

@@ -24,6 +24,10 @@ void ConfigureWebServer(u16 port, bool bEnabled);
 // The service's daily log so far.
 std::string ServiceLog();
 
+// The processor time the process has used so far (all its threads, user and
+// system), from /proc; 0 when it cannot be read.
+double ProcessorSeconds(pid_t pid);
+
 class ServiceProcess {
  public:
   ~ServiceProcess() { Stop(); }

@@ -27,4 +27,24 @@ std::string FlatRleBmp(int width, int height);
 // library through Qt; "" when it cannot be written.
 std::string FlatTiff(int width, int height);
 
+// A black PNG of 8 bits a channel, RGB or with alpha, its compressed data
+// cut into IDAT chunks of chunkBytes bytes (0: one chunk). The rows are
+// compressed as they are made, so a picture of 16384 x 16384 (about 800 KB)
+// is never held whole. "" when it cannot be compressed.
+std::string FlatPng(int width, int height, bool bAlpha = false, size_t chunkBytes = 0);
+
+// The PNG with its compressed data cut into IDAT chunks of chunkBytes bytes
+// (the last one the rest), in the place of its first IDAT; every other
+// chunk as it was.
+std::string CutPngData(const std::string& png, size_t chunkBytes);
+
+// Containers of a picture that the system's image library also reads, each
+// holding png as its one picture: an icon (ICO) whose directory says the
+// entry is 256 x 256, an icon family (ICNS) with png as its 1024 x 1024
+// element, and an animation (MNG) of one frame of frameWidth x frameHeight
+// whose picture is png's chunks.
+std::string IconHolding(const std::string& png);
+std::string IconFamilyHolding(const std::string& png);
+std::string AnimationHolding(const std::string& png, int frameWidth, int frameHeight);
+
 }  // namespace KPictureTest

@@ -175,6 +175,41 @@ TEST_F(ItemPictureTest, AFailedPictureLeavesTheOldThumbnailAndTheRecord) {
   }
 }
 
+// A picture that is refused says why: one that cannot be read as a picture
+// of ours, or one whose size alone costs more than one picture may (its
+// person chose the right kind of file and needs a smaller picture).
+TEST_F(ItemPictureTest, ARefusedPictureSaysWhetherItIsUnreadableOrTooLarge) {
+  ASSERT_TRUE(MakePicture(pictures_ + "/small.png", 40, 20));
+  const std::string pngHead = std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16);
+  const std::string pngTail = std::string("\x08\x06\x00\x00\x00CRC!\x00\x00\x00\x00IENDCRC!", 21);
+  ASSERT_TRUE(KTest::WriteFile(pictures_ + "/notes.jpg", "not a picture at all"));
+  // 20000 x 1: wider than any picture may be.
+  ASSERT_TRUE(KTest::WriteFile(pictures_ + "/wide.jpg",
+                               pngHead + std::string("\x00\x00\x4e\x20\x00\x00\x00\x01", 8) + pngTail));
+  // 11000 x 5000 of screen around one pixel.
+  ASSERT_TRUE(KTest::WriteFile(pictures_ + "/screen.gif",
+                               std::string("GIF89a\xf8\x2a\x88\x13\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                                           "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                                           35)));
+  const struct {
+    const char* name;
+    bool bMade;
+    LItemPictureRefusal why;
+  } cases[] = {
+      {"small.png", true, LItemPictureRefusal::kNone},          {"notes.jpg", false, LItemPictureRefusal::kUnreadable},
+      {"missing.jpg", false, LItemPictureRefusal::kUnreadable}, {"wide.jpg", false, LItemPictureRefusal::kTooLarge},
+      {"screen.gif", false, LItemPictureRefusal::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char path[kLTextSize] = {};
+    LItemPictureRefusal why = LItemPictureRefusal::kTooLarge;
+    EXPECT_EQ(MakeItemThumbnail(profile_.get(), (pictures_ + "/" + c.name).c_str(), path, "", &why), c.bMade);
+    EXPECT_EQ(static_cast<int>(why), static_cast<int>(c.why));
+    EXPECT_EQ(KTest::FileExists(path), c.bMade);
+  }
+}
+
 TEST_F(ItemPictureTest, ADroppedChangeRemovesTheNewPictureAndKeepsTheOld) {
   ASSERT_TRUE(MakePicture(pictures_ + "/a.png", 20, 20));
   ASSERT_TRUE(MakePicture(pictures_ + "/b.jpg", 30, 20));

@@ -141,7 +141,8 @@ function(kestrova_tests lib)
                                              GTest::gmock)
   # Labelled by library, so that one library's tests can be run alone
   # (ctest -L), as the sanitizer run of scripts/test does.
-  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${lib})
+  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KESTROVA_DISCOVERY_TIMEOUT}
+                       PROPERTIES LABELS ${lib})
 endfunction()
 
 # kestrova_laptop_screen_tests(<test program> <gtest filter>): the tests the

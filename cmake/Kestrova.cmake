@@ -112,6 +112,9 @@ function(kestrova_write_layering_table)
     # Every C++ source as .clang-format writes it (scripts/format rewrites them).
     add_test(NAME formatting COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/format --check)
     add_test(NAME formatting_rules COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/format_test.py)
+    # A test whose program is missing fails naming it; time limits stretch
+    # with the time factor (cmake/TestTools.cmake).
+    add_test(NAME test_tools_rules COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/test_tools_test.py)
     # A sanitizer report made in a child process that its test does not judge
     # fails the run (scripts/sanitizer_reports.py after ctest).
     add_test(NAME sanitizer_reports_rules

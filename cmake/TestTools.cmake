@@ -90,6 +90,8 @@ kestrova_test_tool(KESTROVA_SYSTEM_PYTHON python3 python3 /usr/bin)
 set(KESTROVA_BROWSER_ENVIRONMENT "KESTROVA_BROWSER_MODULES=${PROJECT_BINARY_DIR}/net/browser/node_modules"
                                  "KESTROVA_CHROMIUM=${KESTROVA_CHROMIUM}")
 
+set(KESTROVA_MISSING_TOOLS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MissingTools.cmake)
+
 # kestrova_tool_test(<name> TOOLS <variable>... COMMAND <command>...
 #                    [WORKING_DIRECTORY <folder>])
 # add_test when every program of TOOLS (variables of kestrova_test_tool) was
@@ -107,7 +109,7 @@ function(kestrova_tool_test name)
   if(missing)
     list(JOIN missing ", " names)
     add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} "-DKESTROVA_MISSING_TOOLS=${names}" -P
-                                  ${PROJECT_SOURCE_DIR}/cmake/MissingTools.cmake)
+                                  ${KESTROVA_MISSING_TOOLS_SCRIPT})
   elseif(ARG_WORKING_DIRECTORY)
     add_test(NAME ${name} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
   else()

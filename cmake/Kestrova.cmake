@@ -112,6 +112,9 @@ function(kestrova_write_layering_table)
     # Every C++ source as .clang-format writes it (scripts/format rewrites them).
     add_test(NAME formatting COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/format --check)
     add_test(NAME formatting_rules COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/format_test.py)
+    # A test whose program is missing fails naming it; time limits stretch
+    # with the time factor (cmake/TestTools.cmake).
+    add_test(NAME test_tools_rules COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/tests/test_tools_test.py)
     # A sanitizer report made in a child process that its test does not judge
     # fails the run (scripts/sanitizer_reports.py after ctest).
     add_test(NAME sanitizer_reports_rules
@@ -141,7 +144,8 @@ function(kestrova_tests lib)
                                              GTest::gmock)
   # Labelled by library, so that one library's tests can be run alone
   # (ctest -L), as the sanitizer run of scripts/test does.
-  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${lib})
+  gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${KESTROVA_DISCOVERY_TIMEOUT}
+                       PROPERTIES LABELS ${lib})
 endfunction()
 
 # kestrova_laptop_screen_tests(<test program> <gtest filter>): the tests the

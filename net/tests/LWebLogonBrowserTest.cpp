@@ -90,7 +90,7 @@ std::string RunProgram(std::vector<std::string> args) {
 }
 
 TEST(WebLogonBrowserTest, WrongPasswordShowsTheErrorAndTheRightOneLogsOn) {
-  if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  ASSERT_EQ(access("/usr/bin/chromium", X_OK), 0) << "chromium was not found (Debian package chromium)";
   WebTest::ClearRateTables();
   LWebClearPagesForTesting();
   LWebSetPasswordIterationsForTesting(1000);
@@ -151,7 +151,7 @@ f.onload = function() {
 // Both bands of the logon page's header reach the page's right edge, as on
 // every other page.
 TEST(WebLogonBrowserTest, TheHeadersBandsSpanTheLogonPage) {
-  if (access("/usr/bin/chromium", X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+  ASSERT_EQ(access("/usr/bin/chromium", X_OK), 0) << "chromium was not found (Debian package chromium)";
   WebTest::ClearRateTables();
   LWebClearPagesForTesting();
   LWebRegisterBuiltInPages();

@@ -13,6 +13,8 @@ const modules = process.env.KESTROVA_BROWSER_MODULES;
 if (!modules) throw new Error('KESTROVA_BROWSER_MODULES is not set');
 const require = createRequire(path.join(modules, 'index.js'));
 const { chromium } = require('playwright-core');
+// The Chromium the build found (KESTROVA_CHROMIUM); Debian's by hand.
+const chromiumPath = process.env.KESTROVA_CHROMIUM || '/usr/bin/chromium';
 
 export const byId = (page, id) => page.locator(`[id="${id}"]`);
 
@@ -26,7 +28,7 @@ export const patience = 60000 * Math.max(1, Number(process.env.KESTROVA_TEST_TIM
 // pages wait with the one deadline.
 async function launchBrowser(run, profile = 'profile') {
   const context = await chromium.launchPersistentContext(path.join(run.work, profile), {
-    executablePath: '/usr/bin/chromium',
+    executablePath: chromiumPath,
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],

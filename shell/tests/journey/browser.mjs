@@ -20,6 +20,8 @@ import { tmpdir } from 'node:os';
 const [baseUrl, email, password, pictures, newItem, soldCode, patience] = process.argv.slice(2);
 const require = createRequire(path.join(process.env.KESTROVA_BROWSER_MODULES, 'index.js'));
 const { chromium } = require('playwright-core');
+// The Chromium the build found (KESTROVA_CHROMIUM); Debian's by hand.
+const chromiumPath = process.env.KESTROVA_CHROMIUM || '/usr/bin/chromium';
 const byId = (page, id) => page.locator(`[id="${id}"]`);
 // The page at `name` (its path, whatever the query): a form's own address
 // may name the page it leads back to (itemprop?onok=itemlist).
@@ -30,7 +32,7 @@ const follow = (page, target, name) => Promise.all([page.waitForURL(at(name)), t
 const seen = {};
 const profile = mkdtempSync(path.join(tmpdir(), 'kj-browser-'));
 const context = await chromium.launchPersistentContext(profile, {
-  executablePath: '/usr/bin/chromium',
+  executablePath: chromiumPath,
   headless: true,
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync'],

@@ -49,17 +49,54 @@ def run(args, timeout=PATIENCE, check=True, env=None):
     return done.stdout
 
 
-def wait_for(condition, what, timeout=PATIENCE, interval=0.05):
-    """Waits until condition() answers something true and answers it; fails
-    naming what was awaited."""
-    end = time.monotonic() + timeout
+def within(condition, seconds, interval=0.05):
+    """condition()'s first true answer within the seconds, or None."""
+    end = time.monotonic() + seconds
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > end:
-            raise StepFailed("waited %.0f s for %s" % (timeout, what))
+            return None
         time.sleep(interval)
+
+
+def wait_for(condition, what, timeout=PATIENCE, interval=0.05):
+    """Waits until condition() answers something true and answers it; fails
+    naming what was awaited."""
+    value = within(condition, timeout, interval)
+    if not value:
+        raise StepFailed("waited %.0f s for %s" % (timeout, what))
+    return value
+
+
+def process_idle(pid, look=0.5, samples=5):
+    """Whether the process has nothing left to handle: over a short look
+    none of its threads runs (or waits to run, or waits for the disk), and
+    together they use next to no processor time (a blinking cursor's redraw
+    aside). A program that is still handling a click or a key is busy."""
+    ticks = []
+    for sample in range(samples):
+        if sample:
+            time.sleep(look / (samples - 1))
+        try:
+            threads = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            return False
+        used = 0
+        for thread in threads:
+            try:
+                with open("/proc/%d/task/%s/stat" % (pid, thread)) as f:
+                    # The fields after the command's name: state, ..., user and system time.
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue  # a thread that ended meanwhile
+            if fields[0] in ("R", "D"):
+                return False
+            used += int(fields[11]) + int(fields[12])
+        ticks.append(used)
+    # Clock ticks (a hundredth of a second): a tenth of the look at most.
+    return ticks[-1] - ticks[0] <= look * 100 / 10
 
 
 def locale_environment(name, folder):

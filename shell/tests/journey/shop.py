@@ -12,7 +12,7 @@ import urllib.request
 import json
 import plistlib
 
-from desktop import PATIENCE, StepFailed, time_factor, wait_for
+from desktop import PATIENCE, StepFailed, process_idle, time_factor, wait_for, within
 import screenreader
 
 MAIN_TITLE = "^Kestrova by Orrindale Software"
@@ -182,15 +182,49 @@ class Shop:
         except Exception as e:  # the display itself may be gone
             return "(no picture: %s)" % e
 
-    def act(self, label, action, done):
-        """Does what a person does, waits for what they wait for, and takes a
-        picture; when the program took longer than a second to answer (from
-        the last key of the action), the time shows in the picture's name and
-        in the output."""
+    def running(self):
+        return self.program is not None and self.program.poll() is None
+
+    def until(self, label, action, done, again=True):
+        """Does what a person does and waits for what they wait for: done()'s
+        first true answer, and the seconds since the action. What has not
+        taken effect is done again, as a person clicks again on a button that
+        did not answer: each time a look (LOOK_AGAIN, twice as long each
+        time) has passed without it while the program sits idle, so that the
+        click or key was lost rather than still waiting to be handled (a busy
+        program is left to it). The wait as a whole keeps the one deadline.
+        again=False for what must happen once (starting the program); no
+        action (None) for a wait alone."""
+        if action is None:
+            action, again = (lambda: None), False
         action()
         started = time.monotonic()
-        result = wait_for(done, label)
-        seconds = time.monotonic() - started
+        end = started + PATIENCE
+        look = LOOK_AGAIN
+        times = 1
+        while True:
+            result = within(done, max(0.0, min(look, end - time.monotonic())))
+            if result:
+                return result, time.monotonic() - started
+            if time.monotonic() >= end:
+                raise StepFailed("waited %.0f s for %s (done %d times)" % (PATIENCE, label, times))
+            if again and self.running() and process_idle(self.program.pid) and not done():
+                print("  again: step %s, %s had not taken effect after %.1f s" %
+                      (self.current, label, time.monotonic() - started), flush=True)
+                times += 1
+                try:
+                    action()
+                except StepFailed as failure:
+                    # Its window may have gone meanwhile: the wait tells.
+                    print("  again: %s" % failure, flush=True)
+            look *= 2
+
+    def act(self, label, action, done, again=True):
+        """Does what a person does (again when it was lost, see until), waits
+        for what they wait for, and takes a picture; when the program took
+        longer than a second to answer (from the last key of the action), the
+        time shows in the picture's name and in the output."""
+        result, seconds = self.until(label, action, done, again)
         if seconds > SLOW_SECONDS:
             self.slow.append((self.current, label, seconds))
             print("  slow: step %d, %s took %.1f s" % (self.current, label, seconds), flush=True)
@@ -340,8 +374,8 @@ class Shop:
         """Clicks into a field and waits until the screen reader says it has
         the keyboard (it, or the line inside a pull-down), so what is typed
         next goes there and not into the field before."""
-        self.click(control)
-        wait_for(lambda: screenreader.has_focus(control["node"]), "the field %s to have the keyboard" % what)
+        self.until("the field %s to have the keyboard" % what, lambda: self.click(control),
+                   lambda: screenreader.has_focus(control["node"]))
 
     def press(self, title, name, roles=("push button", "page tab", "check box", "radio button")):
         """Clicks the button (or tab, check box) of that name in the window."""
@@ -408,9 +442,8 @@ class Shop:
         self.desktop.focus(window)
         control = wait_for(lambda: screenreader.control_beside(title, label, roles=("combo box",), nth=nth),
                            "the pull-down beside '%s' in '%s'" % (label, title))
-        self.click(control)
-        wait_for(lambda: screenreader.takes_typing(control["node"]),
-                 "the pull-down beside '%s' to open or to have the keyboard" % label)
+        self.until("the pull-down beside '%s' to open or to have the keyboard" % label, lambda: self.click(control),
+                   lambda: screenreader.takes_typing(control["node"]))
         self.desktop.xdotool("type", "--delay", "30", value)
         self.desktop.xdotool("key", "Return")
         wait_for(lambda: (screenreader.control_beside(title, label, roles=("combo box",), nth=nth) or {}).get("name")

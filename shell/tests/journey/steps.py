@@ -24,7 +24,7 @@ MAIN = MAIN_TITLE + " - " + BUSINESS + "$"
 def first_start(shop):
     shop.start_program()
     shop.main_window()
-    wizard = shop.act("quick start wizard", lambda: None,
+    wizard = shop.act("quick start wizard", None,
                       lambda: shop.desktop.windows("^Kestrova Quick Start Wizard$"))[-1]
     shop.desktop.type(wizard, BUSINESS)
     main = shop.act("business named", lambda: shop.desktop.keys(wizard, "Return"),
@@ -304,11 +304,13 @@ def transfer_record(shop, number, status=None):
     return shop.record("Transfers", number) or {}
 
 
-def press_tool(shop, title, name):
-    """A list window's toolbar button: its picture above its title."""
+def press_tool(shop, title, name, opens):
+    """A list window's toolbar button (its picture above its title) that
+    opens a window whose title matches `opens`."""
     tool = wait_for(lambda: screenreader.control_named(title, name, ("label",)),
                     "the toolbar's '%s' in '%s'" % (name, title))
-    shop.click(dict(tool, y=tool["y"] - 28))
+    shop.until("the toolbar's '%s' to open '%s'" % (name, opens), lambda: shop.click(dict(tool, y=tool["y"] - 28)),
+               lambda: shop.desktop.windows(opens))
 
 
 def pick_row(shop, title, heading, text):
@@ -348,7 +350,7 @@ def transfer(shop, before):
              lambda: shop.desktop.windows("Transfer List$"))
     title = shop.desktop.title(shop.desktop.window("Transfer List$"))
     pick_row(shop, title, "Status", "Requested")
-    press_tool(shop, title, "Send")
+    press_tool(shop, title, "Send", "^Transfer Sent By$")
     shop.fill("Transfer Sent By", "Sent By:", "Mara Quinn")
     shop.close_with("Transfer Sent By", ["Return"])
     sent = transfer_record(shop, "10000", "In Transit")
@@ -359,7 +361,7 @@ def transfer(shop, before):
                            ("BIT10", "Main Warehouse"): 7, ("DRKIT", "Main Warehouse"): 2}, "sending the transfer")
 
     pick_row(shop, title, "Status", "In Transit")
-    press_tool(shop, title, "Receive")
+    press_tool(shop, title, "Receive", "^Transfer Received By$")
     shop.fill("Transfer Received By", "Received By:", "Tom Reyes")
     shop.close_with("Transfer Received By", ["Return"])
     received = transfer_record(shop, "10000", "Received")
@@ -413,8 +415,8 @@ def choose_in_cell(shop, title, key_heading, key, heading, value):
     then shows it."""
     cell = wait_for(lambda: screenreader.cell_place(title, key_heading, key, heading),
                     "the %s cell of the row %s in '%s'" % (heading, key, title))
-    shop.click(cell)
-    wait_for(lambda: shop.desktop.popup(cell), "the list of the %s cell of the row %s to open" % (heading, key))
+    shop.until("the list of the %s cell of the row %s to open" % (heading, key), lambda: shop.click(cell),
+               lambda: shop.desktop.popup(cell))
     shop.desktop.xdotool("type", "--delay", "30", value)
     shop.desktop.xdotool("key", "Return")
 
@@ -490,7 +492,7 @@ def purchase_order(shop):
     shop.act("order list", lambda: shop.press(shop.desktop.title(main), "View Orders", roles=("label",)),
              lambda: shop.desktop.windows("Order List$"))
     title = shop.desktop.title(shop.desktop.window("Order List$"))
-    press_tool(shop, title, "New")
+    press_tool(shop, title, "New", "^New Purchase Order$")
     order = "New Purchase Order"
     shop.window(order)
     shop.picture("new order")
@@ -554,7 +556,7 @@ def purchase_order(shop):
 
     # The rest arrives: the order list's Receive takes what is still due.
     pick_row(shop, title, "Order", "10002")
-    press_tool(shop, title, "Receive")
+    press_tool(shop, title, "Receive", "^Receive Stock$")
     shop.answer("Receive Stock", ["Return"])
     wait_for(lambda: (shop.record("Orders", "10002") or {}).get("StockReceived") == "1",
              "the order to be marked received")
@@ -571,7 +573,7 @@ def purchase_order(shop):
     os.makedirs(folder, exist_ok=True)
     pdf = os.path.join(folder, "order-10002.pdf")
     pick_row(shop, title, "Order", "10002")
-    press_tool(shop, title, "Save")
+    press_tool(shop, title, "Save", "^Save")
     save_through_panel(shop, pdf)
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, text=True,
                           timeout=PATIENCE).stdout
@@ -620,9 +622,8 @@ def report(shop):
     # The toolbar's Save button drops down its menu: PDF or CSV.
     save = wait_for(lambda: screenreader.control_named(title, "Save", ("label",)), "the toolbar's Save")
     button = dict(save, y=save["y"] - 28)  # the button's picture, above its title
-    shop.click(button)
     # Its menu: "Save as PDF", "Save as CSV".
-    wait_for(lambda: shop.desktop.popup(button), "the menu of the toolbar's Save to open")
+    shop.until("the menu of the toolbar's Save to open", lambda: shop.click(button), lambda: shop.desktop.popup(button))
     shop.picture("save menu")
     shop.desktop.xdotool("key", "--delay", "120", "Down", "Down", "Return")
     save_through_panel(shop, csv_path)
@@ -747,7 +748,7 @@ def web_access(shop):
 
     wait_for(told, "the word that the web server starts on port %d" % port)
     shop.close_with(PREFERENCES, ["Return"])
-    shop.act("web accounts", lambda: None, lambda: shop.desktop.windows("^" + PREFERENCES + "$"))
+    shop.act("web accounts", None, lambda: shop.desktop.windows("^" + PREFERENCES + "$"))
     shop.press(PREFERENCES, "Add New User")
     shop.window("User Account")
     name, email, password = WEB_USER
@@ -819,7 +820,7 @@ def restart(shop):
     shop.expect_equal(shop.program.returncode, 0, "the program's exit status")
     shop.close_log()
 
-    shop.act("started again", shop.start_program, lambda: shop.desktop.windows(MAIN))
+    shop.act("started again", shop.start_program, lambda: shop.desktop.windows(MAIN), again=False)
     main = shop.main_window()
     shop.expect_equal(snapshot(shop), stored, "the stored records after closing and starting again")
     title = shop.desktop.title(main)
@@ -858,7 +859,7 @@ def backup_and_restore(shop):
     shop.fill_below("Back Up Data", "Backup to a Network Folder", target)
     shop.picture("backup to")
     shop.close_with("Back Up Data", ["Return"])
-    shop.act("backed up", lambda: None, lambda: shop.desktop.windows("^Backup$"))
+    shop.act("backed up", None, lambda: shop.desktop.windows("^Backup$"))
     shop.close_with("Backup", ["Return"])
     copies = [root for root, dirs, _ in os.walk(target) if "Locations" in dirs and "Items" in dirs]
     if not copies:
@@ -876,7 +877,7 @@ def backup_and_restore(shop):
     chooser = shop.window("Restore Folder Name")
     shop.desktop.type(chooser, copies[0])
     shop.desktop.keys(chooser, "Return")
-    shop.act("restored", lambda: None, lambda: shop.desktop.windows("^Data Restore Success$"))
+    shop.act("restored", None, lambda: shop.desktop.windows("^Data Restore Success$"))
     shop.close_with("Data Restore Success", ["Return"])
     shop.expect_equal(snapshot(shop), kept, "the stored records after the restore (the change gone, nothing else)")
     check_main_list(shop, AFTER_BROWSER, "the restore")
@@ -937,7 +938,8 @@ def german_business(shop):
     if shop.program and shop.program.poll() is None:
         quit_program(shop)
     german = locale_environment("de_DE.UTF-8", shop.options.locales)
-    shop.act("started in German", lambda: shop.start_program(**german), lambda: shop.desktop.windows(MAIN))
+    shop.act("started in German", lambda: shop.start_program(**german), lambda: shop.desktop.windows(MAIN),
+             again=False)
     main = shop.main_window()
     shop.menu(main, "Inventory", "Multiple Businesses...", "^Multiple Businesses$")
     shop.press("Multiple Businesses", "Add New Business...")

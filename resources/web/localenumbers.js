@@ -163,13 +163,19 @@ function LLocaleReadPointNumber(szText) {
 }
 
 // A quantity as typed, or null when it is no number of the business or one
-// of 10^13 or more.
+// of 10^13 or more. On a page that knows the business's quantity decimals, a
+// quantity other than 0 that is 0 at those decimals is null too: the stock
+// would receive it as nothing, so the service refuses it.
 function LLocaleReadEnteredQuantity(szText) {
   var number = LLocaleReadTypedNumber(szText);
   if (number === null) number = LLocaleReadPointNumber(szText);
   if (number === null) return null;
   var value = Number((number.whole || '0') + '.' + (number.fraction || '0'));
   if (!isFinite(value) || Math.abs(value) >= 10000000000000) return null;
+  if (typeof iNumberOfDigitsAfterDecimalPoint != 'undefined' && value != 0) {
+    var digits = Math.min(Math.max(iNumberOfDigitsAfterDecimalPoint, 0), 10);
+    if (Math.round(value * Math.pow(10, digits)) == 0) return null;
+  }
   return number.negative ? -value : value;
 }
 

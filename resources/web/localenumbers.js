@@ -163,20 +163,24 @@ function LLocaleReadPointNumber(szText) {
 }
 
 // A quantity as typed, or null when it is no number of the business or one
-// of 10^13 or more. On a page that knows the business's quantity decimals, a
-// quantity other than 0 that is 0 at those decimals is null too: the stock
-// would receive it as nothing, so the service refuses it.
+// of 10^13 or more.
 function LLocaleReadEnteredQuantity(szText) {
   var number = LLocaleReadTypedNumber(szText);
   if (number === null) number = LLocaleReadPointNumber(szText);
   if (number === null) return null;
   var value = Number((number.whole || '0') + '.' + (number.fraction || '0'));
   if (!isFinite(value) || Math.abs(value) >= 10000000000000) return null;
-  if (typeof iNumberOfDigitsAfterDecimalPoint != 'undefined' && value != 0) {
-    var digits = Math.min(Math.max(iNumberOfDigitsAfterDecimalPoint, 0), 10);
-    if (Math.round(value * Math.pow(10, digits)) == 0) return null;
-  }
   return number.negative ? -value : value;
+}
+
+// Whether a typed quantity other than 0 is 0 at the business's quantity
+// decimals (iNumberOfDigitsAfterDecimalPoint): stock would receive it as
+// nothing, so an order's line of it is refused.
+function LLocaleQuantityRoundsToZero(szText) {
+  var value = LLocaleReadEnteredQuantity(szText);
+  if (value === null || value == 0) return false;
+  var digits = Math.min(Math.max(iNumberOfDigitsAfterDecimalPoint, 0), 10);
+  return Math.round(Math.abs(value) * Math.pow(10, digits)) == 0;
 }
 
 // iDigits: the amount's digits when not the currency's.

@@ -124,6 +124,10 @@ const char* LProfile::TablePath(const char* tableName) const {
 bool LProfile::RunFirstRunSetup(LRecord* pOptions, const char* country) {
   LUserLocale locale;
   LGetUserLocale(&locale);
+  // A business added while another is open is set up by this context, whose
+  // format members hold the open business's: the new one takes the user's
+  // locale's, as a business made at first start does.
+  SetLocaleDefaults();
 
   LRecord order;
   OpenMiscRecord(this, kMiscOrder, &order);

@@ -44,8 +44,9 @@ class LProfile : public LProfileNumberFormat {
   ~LProfile();
 
   // Moves the context to another business (null or "" is the main one) and
-  // loads its options. The format members are not reset first, so a folder
-  // set up for the first time by this move takes the formats held so far.
+  // loads its options. A folder set up for the first time by this move takes
+  // the first-run formats of the user's locale, not those of the business the
+  // context leaves.
   void SetDataFolder(const char* folder);
   // Runs the first-run set-up when the folder has not had it, then reloads
   // the format members from the Options record.

@@ -77,19 +77,20 @@ class LStockOperation {
 
   // Writes the intent. lines may be empty (no path, no text): the changes
   // alone are one operation. False when the journal cannot be written.
-  [[nodiscard]] bool Begin(const LPreparedHistoryLine& lines);
+  LWRITES_RECORD [[nodiscard]] bool Begin(const LPreparedHistoryLine& lines);
   // Begin without lines for changes whose completion is commit's record
   // reaching one of its states (written by the caller between the changes
   // and Finish). Undo then keeps the changes when the record got there.
-  [[nodiscard]] bool BeginWithRecord(const LStockCommitRecord& commit);
+  LWRITES_RECORD [[nodiscard]] bool BeginWithRecord(const LStockCommitRecord& commit);
   // ChangeItemStock as part of the operation; false, and nothing changed by
   // this call, when it refuses.
-  [[nodiscard]] bool ChangeStock(LRecord* item, const char* locationName, bool allowNegative, double delta);
+  LWRITES_RECORD [[nodiscard]] bool ChangeStock(LRecord* item, const char* locationName, bool allowNegative,
+                                                double delta);
   // Writes the lines and ends the operation. False when they could not be
   // written; then every change has been undone.
-  [[nodiscard]] bool Finish();
+  LWRITES_RECORD [[nodiscard]] bool Finish();
   // Puts back every change and ends the operation.
-  void Undo();
+  LWRITES_RECORD void Undo();
 
  private:
   const LProfile* pProfile_;

@@ -170,4 +170,4 @@ LWRITES_RECORD void WriteOrderForm(const LProfile* pProfile, const LOrderForm& f
 // Writes only the form's lines (quantity, description, tax, unit value,
 // measure) and `ItemCount` into the record, linking no item and touching no
 // other record: what the totals of a form being edited are computed from.
-void WriteOrderFormLineValues(const LProfile* pProfile, const LOrderForm& form, LRecord* order);
+LWRITES_RECORD void WriteOrderFormLineValues(const LProfile* pProfile, const LOrderForm& form, LRecord* order);

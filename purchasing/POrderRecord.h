@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LTypes.h"
+#include "foundation/LWritesRecord.h"
 #include "inventory/LOrderRecord.h"
 
 class LProfile;
@@ -19,7 +20,7 @@ class LRecord;
 void GetOrderLineString(const LRecord& order, i32 index, const char* suffix, char out[kLTextSize]);
 // The line's unit value digits; -1, missing or out of range give the business's CurrencyDigits.
 [[nodiscard]] i32 GetOrderLineDigits(const LRecord& order, const LProfile* pProfile, i32 index);
-void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value);
+LWRITES_RECORD void SetOrderLineDouble(LRecord* order, i32 index, const char* suffix, double value);
 // The item code a line shows: its item's code, the code typed for a line
 // without an item, or (an older file) the text its ID holds.
 void GetOrderLineItemCode(const LRecord& order, const LProfile* pProfile, i32 index, char out[kLTextSize]);

@@ -344,9 +344,17 @@ class RecordWrites:
         self.members = {}  # name -> set of (class, static)
         self.functions = set()
         self.headers = set()
+        self.unmarked_members = {}  # name -> the classes that declare a member of that name unmarked
 
     def add_header(self, relative, text):
         text = strip_literals(text)
+        for match in CLASS_HEAD.finditer(text):
+            if MARKED_CLASS.match(text, match.start()):
+                continue
+            body = text[match.end():closing_brace(text, match.end() - 1)]
+            for function, marked, _ in declared_functions(body):
+                if not marked and function != match.group(1):
+                    self.unmarked_members.setdefault(function, set()).add(match.group(1))
         if WRITE_MARK not in text:
             return
         bodies = []  # (start, end) of the bodies of the classes in the header
@@ -377,10 +385,11 @@ class RecordWrites:
         if only_writes:
             self.headers.add(relative)
 
-    def calls(self, line):
+    def calls(self, line, known=lambda: ""):
         """The names of the writes that line makes, or takes to make later: a
         call, and a function's or a member's address (&LRecordTable::Delete, a
-        free function handed on by its name)."""
+        free function handed on by its name). known answers the text the
+        line's names are declared in (see known_text), asked only when needed."""
         found = []
         for name in sorted(self.classes):
             if re.search(r"\b" + name + r"\b", line):
@@ -388,13 +397,37 @@ class RecordWrites:
         for name, owners in sorted(self.members.items()):
             for owner, static in sorted(owners):
                 scoped = re.search(r"\b" + owner + r"::" + name + r"\b", line)
-                through_object = not static and re.search(r"(\.|->)\s*" + name + r"\s*\(", line)
+                through_object = not static and self.through_object(line, known, name, owner)
                 if scoped or through_object:
                     found.append(f"{owner}::{name}")
         for name in sorted(self.functions):
             if any(free_function_named(line, match.start()) for match in re.finditer(r"\b" + name + r"\b", line)):
                 found.append(name)
         return found
+
+    def through_object(self, line, known, name, owner):
+        """Whether the line calls the owner's member through an object. When
+        another class has an unmarked member of the same name (a painter's
+        Finish beside a stock operation's), a receiver declared with a type
+        that is not the owner calls that other member; a receiver whose type
+        is not found still counts as the owner's."""
+        if name not in line:
+            return False
+        others = self.unmarked_members.get(name, set()) - {owner}
+        for match in re.finditer(r"(?:(\w+)\s*(?:\[[^\]]*\]\s*)?|[)\]]\s*)(?:\.|->)\s*" + name + r"\s*\(", line):
+            receiver = match.group(1)
+            types = receiver_types(known(), receiver) if others and receiver else set()
+            if not types or owner in types:
+                return True
+        return False
+
+
+def receiver_types(text, variable):
+    """The class names the text declares the variable with, directly or as the
+    argument of a template (std::unique_ptr<LPainter> painter_)."""
+    held = re.findall(r"\b([A-Z]\w*)\s*>(?:\s*(?:const|[*&]))*\s*\b" + re.escape(variable) +
+                      r"\b\s*(?:[;,)=({\[]|:(?!:))", text)
+    return declared_types(text, variable) | set(held)
 
 
 def free_function_named(line, start):
@@ -428,8 +461,15 @@ def check_pages_and_windows_write_no_records(ctx):
         if not writes_no_records(lib):
             continue
         for relative in library_files(ctx.root, lib, ctx.folders):
+            texts = {}
+
+            def known(relative=relative, texts=texts):
+                if relative not in texts:
+                    texts[relative] = known_text(ctx, relative)
+                return texts[relative]
+
             for number, line in enumerate(strip_literals(ctx.text(relative)).split("\n"), 1):
-                called = writes.calls(line)
+                called = writes.calls(line, known)
                 if called:
                     findings.append(f"{relative}:{number}: {', '.join(called)}: {line.strip()}")
     return findings

@@ -433,8 +433,9 @@ class WebOrderPage : public WebFormPage {
   }
 
   // The control of a line that a refusal of its quantity or unit value
-  // names: the quantity's refusals are the engine's quantity words, with the
-  // quantity as typed; the others are the unit value's.
+  // names: the quantity's refusals are the engine's quantity words (one
+  // finer than the stock keeps among them), with the quantity as typed; the
+  // others are the unit value's.
   i32 LineControl(const LOrderForm& form, const LRefusal& refusal) const {
     if (refusal.iRow < 0 || static_cast<u64>(refusal.iRow) >= form.lines.size() ||
         static_cast<u64>(refusal.iRow) >= lineBases_.size()) {
@@ -442,15 +443,18 @@ class WebOrderPage : public WebFormPage {
     }
     const LOrderFormLine& line = form.lines[static_cast<u64>(refusal.iRow)];
     const i32 base = lineBases_[static_cast<u64>(refusal.iRow)];
-    char szQuantity[kLTextSize], szTooLarge[kLTextSize], szValue[kLTextSize], szValueTooLarge[kLTextSize];
+    char szQuantity[kLTextSize], szTooLarge[kLTextSize], szTooSmall[kLTextSize];
+    char szValue[kLTextSize], szValueTooLarge[kLTextSize];
     LFormatToBuffer(szQuantity, sizeof szQuantity, kOrderQuantityInvalid, line.szQuantity);
     LFormatToBuffer(szTooLarge, sizeof szTooLarge, kOrderValueTooLarge, line.szQuantity);
+    LFormatToBuffer(szTooSmall, sizeof szTooSmall, kOrderQuantityTooSmall, line.szQuantity);
     LFormatToBuffer(szValue, sizeof szValue, kOrderValueInvalid, line.szUnitValue);
     LFormatToBuffer(szValueTooLarge, sizeof szValueTooLarge, kOrderValueTooLarge, line.szUnitValue);
     const char* szMessage = refusal.szMessage;
     // A line total too large is the quantity's to change as much as the unit value's.
     if (std::strcmp(szMessage, kOrderNegativeQuantity) == 0 || std::strcmp(szMessage, szQuantity) == 0 ||
-        std::strcmp(szMessage, szTooLarge) == 0 || std::strcmp(szMessage, kOrderLineTotalTooLarge) == 0) {
+        std::strcmp(szMessage, szTooLarge) == 0 || std::strcmp(szMessage, szTooSmall) == 0 ||
+        std::strcmp(szMessage, kOrderLineTotalTooLarge) == 0) {
       return base + 1;
     }
     if (std::strcmp(szMessage, kOrderUnitValueNegative) == 0 || std::strcmp(szMessage, szValue) == 0 ||

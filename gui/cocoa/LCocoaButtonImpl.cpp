@@ -163,6 +163,8 @@ void LCocoaButtonImpl::setTypeRadioButton() {
 void LCocoaButtonImpl::setTypeHelpButton() {
   uBezelStyle = kLBezelHelp;
   setButtonTypeInt(kLButtonTypeMomentaryLight);
+  // It shows a "?" and no caption: a screen reader names it by this.
+  setAccessibleName(QStringLiteral("Help"));
 }
 void LCocoaButtonImpl::setTypeDisclosureTriangle() {
   uBezelStyle = kLBezelDisclosure;

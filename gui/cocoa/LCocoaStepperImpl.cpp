@@ -8,6 +8,9 @@ LCocoaStepperImpl::LCocoaStepperImpl(QWidget* parent)
     : QWidget(parent), pUp(new QToolButton(this)), pDown(new QToolButton(this)) {
   pUp->setArrowType(Qt::UpArrow);
   pDown->setArrowType(Qt::DownArrow);
+  // Arrows without captions: a screen reader names them by these.
+  pUp->setAccessibleName(QStringLiteral("Step Up"));
+  pDown->setAccessibleName(QStringLiteral("Step Down"));
   for (QToolButton* arrow : {pUp, pDown}) {
     arrow->setAutoRepeat(true);
     arrow->setFocusPolicy(Qt::NoFocus);

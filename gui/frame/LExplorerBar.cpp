@@ -87,6 +87,10 @@ void LExplorerBar::OnCreate() {
       title->setFont(font);
     }
     CreateDisclosureTriangle(topic.checkId);
+    // The triangle shows no caption: a screen reader names it by its topic.
+    if (QWidget* triangle = FindControlById(View(), topic.checkId)) {
+      triangle->setAccessibleName(QString::fromUtf8(topic.title.c_str()));
+    }
     for (const LExplorerBarItem& task : topic.tasks) {
       CreateHyperlinkWithFormat(task.id, task.text.c_str(), &plain);
       // The layout gives a task the height of its text wrapped to the bar's

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "foundation/LMainLoop.h"
+#include "gui/cocoa/LControlTag.h"
 #include "platform/LQtMainLoop.h"
 
 namespace KWindowTest {
@@ -73,6 +76,21 @@ void SaveScreen(QWidget* widget, const char* name) {
   const QPixmap shot = widget->grab();
   EXPECT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"), "PNG")) << name;
+  EXPECT_EQ(UnnamedButtons(widget), std::vector<std::string>{}) << name;
+}
+
+std::vector<std::string> UnnamedButtons(QWidget* widget) {
+  std::vector<std::string> unnamed;
+  if (widget == nullptr) return unnamed;
+  QWidget* window = widget->window();
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(window)) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    if (accessible != nullptr && !accessible->text(QAccessible::Name).trimmed().isEmpty()) continue;
+    unnamed.push_back(std::string(button->metaObject()->className()) + " " + std::to_string(LGetViewTag(button)) + " " +
+                      std::to_string(button->width()) + "x" + std::to_string(button->height()));
+  }
+  return unnamed;
 }
 
 int CountRemainingWindows() {

@@ -36,8 +36,14 @@ void After(int ms, std::function<void()> fn);
 bool WaitFor(const std::function<bool()>& cond, int ms = KTest::PatienceMs());
 // Saves a picture of what the widget shows (its window frame left out) as
 // <build tree>/screens/<name>.png, so a reader can look at it; fails the
-// test when it cannot be written.
+// test when it cannot be written, and when a button of the widget's window
+// has no accessible name (UnnamedButtons): every window a test pictures is
+// checked so.
 void SaveScreen(QWidget* widget, const char* name);
+// The buttons shown in the widget's window that a screen reader could not
+// name (an icon or a "?" without a caption or a name of its own), each as
+// "<class> <id> <width>x<height>"; empty when every one has a name.
+std::vector<std::string> UnnamedButtons(QWidget* widget);
 // Deletes the windows whose deletion is pending and answers how many
 // top-level windows remain.
 int CountRemainingWindows();

@@ -2,7 +2,8 @@
 // business takes from the locale only separators it can write and read back,
 // and an item's cost shown in the business's format saves back unchanged,
 // whatever the process's locale and whichever decimal symbol the business
-// writes.
+// writes; a business added while one of another locale is open takes the
+// first-run formats of the locale it is added under.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LBusinesses.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemSave.h"
 #include "inventory/LMoneyFormat.h"
@@ -95,6 +97,76 @@ INSTANTIATE_TEST_SUITE_P(Locales, FirstRunUnderLocaleTest,
                            const std::string name = info.param.locale;
                            return name.substr(0, name.find('.'));
                          });
+
+// The user's locale as a program started under that locale reads it.
+bool ReadLocaleOf(const char* name, LUserLocale* out, std::string* pWhy) {
+  KTest::ScopedProcessLocale locale(name);
+  if (!locale.ok()) {
+    *pWhy = locale.why();
+    return false;
+  }
+  LReadUserLocaleNow(out);
+  return true;
+}
+
+struct AddedBusinessCase {
+  const char* openLocale;  // the locale the open business was made under
+  const char* addLocale;   // the locale the program runs under when it adds one
+  const char* options;     // the added business's Options record
+};
+
+class BusinessAddedUnderLocaleTest : public ::testing::TestWithParam<AddedBusinessCase> {};
+
+// The open business's owner has chosen other currency decimals, symbol
+// order and quantity decimals than any first run writes; the program is then
+// started under another locale with that business open, and a business is
+// added: it holds the first-run formats of the locale it was added under.
+TEST_P(BusinessAddedUnderLocaleTest, TakesTheFirstRunFormatsOfItsLocale) {
+  const AddedBusinessCase& c = GetParam();
+  LUserLocale open, adding;
+  std::string why;
+  ASSERT_TRUE(ReadLocaleOf(c.openLocale, &open, &why)) << why;
+  ASSERT_TRUE(ReadLocaleOf(c.addLocale, &adding, &why)) << why;
+  KInventoryTest::ResetSharedFolder();
+  {
+    KInventoryTest::ScopedLocale pinned(open);
+    LProfile made;
+    ASSERT_TRUE(LRecordTable::Update(made.TablePath(kTableMisc), kMiscOptions, false, [](LRecord* options) {
+      options->SetInt(kOptionsCurrencyOrder, 1);
+      options->SetInt(kOptionsCurrencyDigits, 3);
+      options->SetInt(kOptionsQuantityDigits, 4);
+      return true;
+    }));
+  }
+  KInventoryTest::ScopedLocale pinned(adding);
+  LProfile main;
+  const std::string openOptions = KTest::ReadFile(std::string(main.DataFolder()) + "/Misc/Options.dat");
+  const i32 number = AddBusiness(&main, nullptr, nullptr);
+  ASSERT_GT(number, 0);
+  char added[kLTextSize];
+  ASSERT_TRUE(GetBusinessFolder(number, added));
+  EXPECT_EQ(KTest::ReadFile(std::string(added) + "/Misc/Options.dat"), c.options);
+  // The open business keeps its own formats, on disk and in the context.
+  EXPECT_EQ(KTest::ReadFile(std::string(main.DataFolder()) + "/Misc/Options.dat"), openOptions);
+  EXPECT_EQ(main.CurrencyOrder, 1);
+  EXPECT_EQ(main.CurrencyDigits, 3);
+  EXPECT_EQ(main.NumberOfDigitsAfterDecimalPoint, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, BusinessAddedUnderLocaleTest,
+    ::testing::Values(AddedBusinessCase{"C.UTF-8", "de_DE.UTF-8",
+                                        "CurrencySymbol=%E2%82%AC&CurrencyOrder=0&CurrencyDigits=2&DecimalSymbol=%2C"
+                                        "&ThousandsSymbol=.&NumberOfDigitsAfterDecimalPoint=2&PaperSize=0&Init=1"
+                                        "&DatabaseVersion=4"},
+                      AddedBusinessCase{"de_DE.UTF-8", "fr_FR.UTF-8",
+                                        "CurrencySymbol=%E2%82%AC&CurrencyOrder=0&CurrencyDigits=2&DecimalSymbol=%2C"
+                                        "&ThousandsSymbol=%20&NumberOfDigitsAfterDecimalPoint=2&PaperSize=0&Init=1"
+                                        "&DatabaseVersion=4"}),
+    [](const auto& info) {
+      const std::string name = info.param.addLocale;
+      return name.substr(0, name.find('.'));
+    });
 
 class CostUnderLocaleTest : public ::testing::TestWithParam<KTest::LocaleCase> {};
 

@@ -164,7 +164,7 @@ TEST_F(LProfileTest, OptionsAreReadWithDefaultsAndSymbolsCutToTenBytes) {
   EXPECT_FALSE(KTest::FileExists(folder + "/Locations/1.dat"));
 }
 
-TEST_F(LProfileTest, NewBusinessReachedByAMoveTakesTheFormatsHeldSoFar) {
+TEST_F(LProfileTest, NewBusinessReachedByAMoveTakesTheLocalesFirstRunFormats) {
   ScopedLocale locale(MakeLocale("US"));
   LProfile profile(folder.c_str());
   {
@@ -178,9 +178,10 @@ TEST_F(LProfileTest, NewBusinessReachedByAMoveTakesTheFormatsHeldSoFar) {
 
   const std::string second = KTest::MakeTempDir("second");
   profile.SetDataFolder(second.c_str());
-  // The currency symbol comes from the locale again; the order stays.
+  // The currency symbol and its order come from the locale's first run, not
+  // from the business the context left.
   EXPECT_EQ(Read(second, "Misc/Options.dat"),
-            "CurrencySymbol=%24&CurrencyOrder=1&CurrencyDigits=2&DecimalSymbol=.&ThousandsSymbol=%2C"
+            "CurrencySymbol=%24&CurrencyOrder=0&CurrencyDigits=2&DecimalSymbol=.&ThousandsSymbol=%2C"
             "&NumberOfDigitsAfterDecimalPoint=2&PaperSize=1&Init=1&DatabaseVersion=4");
   EXPECT_STREQ(profile.pTransfers->Path(), (second + "/Transfers").c_str());
 

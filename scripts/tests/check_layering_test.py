@@ -118,6 +118,13 @@ RECORD_HEADERS = {
         "void LItemView::Code(char* out) const {}\nvoid LItemRecord::SetCode(const char* code) {}\n"
         "bool ClaimNextKey(const char* table, char* out) { return true; }\nbool DeleteItem(const char* key) { return true; }\n"),
 }
+# An engine writer and a window's own class with a member of the same name.
+SAME_NAME_HEADERS = {
+    "inventory/LStockRun.h": ("#pragma once\nclass LStockRun {\n public:\n  LWRITES_RECORD bool Finish();\n"
+                              "  bool Done() const;\n};\n"),
+    "inventory/LStockRun.cpp": "bool LStockRun::Finish() { return true; }\nbool LStockRun::Done() const { return true; }\n",
+    "windows/inventory/LPainter.h": "#pragma once\nclass LPainter {\n public:\n  bool Finish();\n};\n",
+}
 RECORD_LIBRARIES = [("foundation", "foundation", "", ""), ("inventory", "inventory", "", "foundation")]
 PAGE = [("webaccess", "webaccess", "", "inventory;foundation")]
 WINDOW = [("inventory_windows", "windows/inventory", "", "inventory;foundation")]
@@ -178,6 +185,21 @@ RECORD_CASES = [
      [("inventory_windows", "windows/inventory", "foundation", "inventory")], INCLUDE),
     ("a view includes a header that only writes records",
      {"views/V.cpp": '#include "foundation/LRecordBinding.h"\n'}, VIEWS, INCLUDE),
+    ("a window finishes its own painters beside a writer of the same name",
+     {**SAME_NAME_HEADERS, "windows/inventory/W.cpp": (
+         '#include "windows/inventory/LPainter.h"\nbool LPainter::Finish() { return true; }\n'
+         "bool F(LPainter& plain, std::unique_ptr<LPainter>& held) { return plain.Finish() && held->Finish(); }\n")},
+     WINDOW, None),
+    ("a window finishes a stock operation beside a painter's member of the same name",
+     {**SAME_NAME_HEADERS, "windows/inventory/W.cpp": (
+         '#include "windows/inventory/LPainter.h"\nbool LPainter::Finish() { return true; }\n'
+         "bool F(LStockRun& run) { return run.Finish(); }\n")},
+     WINDOW, WRITE),
+    ("a window finishes what a call answers beside a painter's member of the same name",
+     {**SAME_NAME_HEADERS, "windows/inventory/W.cpp": (
+         '#include "windows/inventory/LPainter.h"\nbool LPainter::Finish() { return true; }\n'
+         "bool F() { return CurrentRun().Finish(); }\n")},
+     WINDOW, WRITE),
     ("the engine includes and calls them",
      {"inventory/S.cpp": '#include "foundation/LRecordBinding.h"\n#include "inventory/LNumbering.h"\n'
                          "void F(LRecord* r, char* k) { ClaimNextKey(\"t\", k); (void)r->Save(); }\n"},
@@ -323,6 +345,15 @@ REAL_WRITER_CASES = [
      'InitLowStockOrderHeader(pProfile, &order, "S1", "L1", tax);'),
     ("ApplyRecurringLineOptions", "purchasing/LRecurringOrders.h", "purchasing",
      "ApplyRecurringLineOptions(pProfile, &order, due);"),
+    ("SetOrderLineDouble", "purchasing/POrderRecord.h", "purchasing", "SetOrderLineDouble(&order, 0, kLineQty, 2);"),
+    ("WriteOrderFormLineValues", "purchasing/LOrderForm.h", "purchasing",
+     "WriteOrderFormLineValues(pProfile, form, &order);"),
+    ("the stock operation's Begin", "inventory/LStockJournal.h", "inventory",
+     "LStockOperation operation(pProfile);\n  (void)operation.Begin(line);"),
+    ("the stock operation's ChangeStock", "inventory/LStockJournal.h", "inventory",
+     'LStockOperation* operation = Current();\n  (void)operation->ChangeStock(&item, "Main", false, 1);'),
+    ("the stock operation's Finish", "inventory/LStockJournal.h", "inventory",
+     "LStockOperation operation(pProfile);\n  (void)operation.Finish();"),
 ]
 
 

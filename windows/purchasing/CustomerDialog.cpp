@@ -140,6 +140,8 @@ void CustomerGeneralPage::OnCommand(u32 command, u32 extraDetail) {
 void CustomerOtherPage::OnCreate() {
   SetItemToolTip(kSalesPersonListId, "Open the salesperson list window.");
   SetButtonImage(kSalesPersonListId, 346);
+  // The button shows a picture only: a screen reader names it by this.
+  if (QWidget* list = GetCommandTarget(kSalesPersonListId)) list->setAccessibleName(QStringLiteral("Salesperson List"));
   FillSimpleListCombo(this, kSalesPersonId, profile_, kSalesPersonList);
   if (!key_[0]) return;
   LRecord customer;

@@ -47,8 +47,14 @@ void LStockItemDialog::OnCreate() {
   }
   SelectPullDownListItemByText(kLocationId, edit_->szLocation);
   SetItemText(kQuantityId, edit_->szQuantity);
-  LRecord item;
-  if (LoadItemByCode(pProfile_, &item, edit_->szItemCode)) {
+  // A row being edited keeps its own cost (an order's price, or one typed
+  // before): changing its quantity must not put the catalogue's cost in its
+  // place. A new row, and another item chosen, propose the catalogue's.
+  if (!edit_->bIsNew) {
+    char cost[kLTextSize];
+    LLocaleFormatCurrencyToText(pProfile_, edit_->iAmount, cost, "", /*bParentheses=*/false);
+    SetItemText(kCostId, cost);
+  } else if (LRecord item; LoadItemByCode(pProfile_, &item, edit_->szItemCode)) {
     ShowCatalogueAmount(this, pProfile_, item, kCostId, /*bCost=*/true);
   }
   SetPullDownListChangeCommand(kItemId, i32(kCmdItemChosen));

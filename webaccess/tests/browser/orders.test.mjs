@@ -287,10 +287,12 @@ for (const format of kFormats) {
          ['2005', 'abc', 'The entered value "abc" is not valid.'],
          ['2005', '1O.00', 'The entered value "1O.00" is not valid.'],
          ['2001', '1e20', 'The entered value "1e20" is not valid number.'],
-         ['2001', '-1', 'Quantity cannot be negative.']]
+         ['2001', '-1', 'Quantity cannot be negative.'],
+         ['2001', '0.001', 'The entered value "0.001" is too small.']]
       : [['2005', '12.50', 'The entered value "12.50" is not valid.'],
          ['2005', 'abc', 'The entered value "abc" is not valid.'],
-         ['2001', '1e20', 'The entered value "1e20" is not valid number.']];
+         ['2001', '1e20', 'The entered value "1e20" is not valid number.'],
+         ['2001', '0,001', 'The entered value "0,001" is too small.']];
     for (const [id, typed, message] of kRefused) {
       test(`"${typed}" typed in box ${id} stays as typed and Record shows at that box: ${message}`, async () => {
         const orders = recordFiles(run.values.ORDERS);

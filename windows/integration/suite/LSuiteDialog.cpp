@@ -103,6 +103,8 @@ void LSuiteDialog::OnCreate() {
     logo->setIcon(LResourceIcon("311"));
     logo->setFlat(true);
     logo->setCursor(Qt::PointingHandCursor);
+    // A picture without a caption: a screen reader names it by this.
+    logo->setAccessibleName(QStringLiteral("Visit our website"));
   }
   SetItemToolTip(kLogoId, "Click to visit our website");
   CreateImageControl(kMoreImageId);

@@ -1,7 +1,8 @@
 // The rows every movement dialog shares: the quick code entry tells codes
 // apart by letter case, amount columns sort by value, removing rows asks
-// first and a cancelled row dialog leaves no row; and the receive dialog's
-// "Mark order as fully received" after a receipt that left the order open.
+// first and a cancelled row dialog leaves no row; the receive dialog's
+// "Mark order as fully received" after a receipt that left the order open;
+// and a row edited for its quantity keeping its own cost.
 #include <QHeaderView>
 #include <QTest>
 
@@ -148,6 +149,73 @@ TEST_F(MovementRowsTest, AnOrderLeftOpenIsMarkedReceivedOnlyWhenTheUserConfirms)
     EXPECT_EQ(order.GetDoubleOr("Item1QtyRecd", -1), 2);
   }
   EXPECT_EQ(Field(bolt, "LocationsAndQuantities"), "\"1/16.00/0.00/0.00\",\"2/8.00/0.00/0.00\",");
+}
+
+// A row edited in the row dialog for its quantity only keeps its own cost:
+// the order's unit value ($1,049.50 against the bolt's catalogue $0.04), or a
+// cost typed in an earlier edit ($3.00 against the widget's $1.00). The
+// dialog shows it, the row keeps it and the receipt's history line is at it.
+TEST_F(MovementRowsTest, ARowEditedForItsQuantityKeepsItsOwnCost) {
+  const std::string acme = AddSupplier("Acme");
+  PutOneLineOrder(profile.get(), "10000", acme.c_str(), bolt.c_str(), "4", nullptr, "104950", "0");
+  const struct {
+    const char* name;
+    bool bOrder;
+    const char* date;
+    const char* shownCost;
+    std::string historyLine;
+  } cases[] = {
+      {"an order's row", true, "2026-06-02", "$1,049.50",
+       "\"2\",\"" + bolt + "\",\"$1,049.50\",\"Main Warehouse\",\"Acme\",\"10000\",\"$2,099.00\",\"\"\r\n"},
+      {"a row whose cost was typed", false, "2026-06-03", "$3.00",
+       "\"2\",\"" + widget + "\",\"$3.00\",\"Main Warehouse\",\"Acme\",\"\",\"$6.00\",\"\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shownCost, rowCost;
+    WhenModal([&] {
+      R* d = ModalAs<R>();
+      ASSERT_NE(d, nullptr);
+      SetPickerDate(d, R::kDateId, c.date);
+      QWidget* receiveWindow = KDialogTest::ModalWindow();
+      if (c.bOrder) {
+        ClickModal(R::kPurchaseOrderId);
+        d->SetComboBoxText(R::kOrderId, "10000");
+        d->LoadOrderLines();
+      } else {
+        d->SetComboBoxText(R::kSupplierId, "Acme");
+        ScanCode(d, R::kListId, "W1");
+        LWindowLists::SelectListRow(d, R::kListId, 0);
+        WhenModal(
+            [] {
+              TypeModal(LStockItemDialog::kCostId, "3.00");
+              ClickModal(i32(kLCmdOK));
+            },
+            receiveWindow);
+        ClickModal(R::kEditId);
+      }
+      LWindowLists::SelectListRow(d, R::kListId, 0);
+      WhenModal(
+          [&] {
+            auto* row = ModalAs<LStockItemDialog>();
+            ASSERT_NE(row, nullptr);
+            char text[kLTextSize];
+            row->GetItemText(LStockItemDialog::kCostId, text);
+            shownCost = text;
+            TypeModal(LStockItemDialog::kQuantityId, "2");
+            SaveModal(c.bOrder ? "receive-stock-order-row-edited" : "receive-stock-typed-cost-row-edited");
+            ClickModal(i32(kLCmdOK));
+          },
+          receiveWindow);
+      ClickModal(R::kEditId);
+      rowCost = CellText(d, R::kListId, 0, 5);
+      ClickModal(i32(kLCmdOK));
+    });
+    ASSERT_TRUE(RunReceiveStockDialog(nullptr, profile.get(), "", ""));
+    EXPECT_EQ(shownCost, c.shownCost);
+    EXPECT_EQ(rowCost, c.shownCost);
+    EXPECT_EQ(DayFile("ReceiveHistory", c.date), c.historyLine);
+  }
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include "inventory/LPeerStockChange.h"
 
-#include <cstring>
-
 #include "foundation/LFormat.h"
-#include "foundation/LLocaleNumbers.h"
 #include "foundation/LRecord.h"
-#include "foundation/LTextRoutines.h"
 #include "inventory/LHeldItem.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LLocations.h"
 #include "inventory/LNumberText.h"
 #include "inventory/LProfile.h"
-#include "inventory/LQuantityFormat.h"
 #include "inventory/LStockJournal.h"
 
 namespace {
@@ -38,18 +33,12 @@ bool ChangeStockForPeer(const LProfile* pProfile, const char* itemCode, const ch
   if (!LocationNameExists(pProfile, location)) {
     LFormatToBuffer(message, sizeof message, "%sinvalid location name: %s.", kPeerChangeFailed, location);
   }
-  // A plain number with a '.' or the business's decimal mark: "0x10", "1,5"
-  // in a business with a decimal point, "nan" or "1e3" are no quantity.
-  char plain[kLTextSize];
-  LStrCopyN(plain, quantity ? quantity : "", sizeof plain);
-  const char decimal = pProfile->DecimalSymbol[0];
-  if (decimal && decimal != '.') {
-    if (char* mark = std::strchr(plain, decimal)) *mark = '.';
-  }
+  // The quantity is read as every other road reads a typed quantity of this
+  // business ("1.000" is a thousand where '.' groups thousands, "0.500" a
+  // half everywhere) and rounded there, on its digits, to the quantity
+  // decimals: "0x10", "nan", "1e3" or one that rounds to nothing is no change.
   double delta = 0;
-  double typed = 0;
-  if (ReadPlainNumber(plain, &typed) != LEnteredNumber::kValid || typed == 0 ||
-      FitStoredQuantity(pProfile, typed, &delta) != LQuantityFit::kFits) {
+  if (ReadQuantityAsStored(pProfile, quantity ? quantity : "", &delta) != LQuantityReading::kValid || delta == 0) {
     LFormatToBuffer(message, sizeof message, "%sinvalid quantity.", kPeerChangeFailed);
   }
   if (message[0]) {

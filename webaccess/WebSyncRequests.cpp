@@ -12,7 +12,6 @@
 
 #include "foundation/LFormat.h"
 #include "foundation/LInvariantNumbers.h"
-#include "foundation/LLocaleNumbers.h"
 #include "foundation/LPath.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordEnumerator.h"
@@ -27,7 +26,6 @@
 #include "inventory/LItemSyncExport.h"
 #include "inventory/LLocationRecord.h"
 #include "inventory/LLocations.h"
-#include "inventory/LNumberText.h"
 #include "inventory/LOptionsRecord.h"
 #include "inventory/LPeerStockChange.h"
 #include "inventory/LProfile.h"
@@ -190,14 +188,8 @@ void WebLinkQuantityChangeHandler(LWebRequest* pRequest) {
     SendText(pRequest, error);
     return;
   }
-  // The quantity is read as every other road reads a typed quantity of this
-  // business ("1.000" is a thousand where '.' groups thousands, "0.500" a
-  // half everywhere) and handed on as a plain number; one that is no
-  // quantity of the business goes on as 0, which the change refuses.
-  char szPlain[kLTextSize];
-  (void)ReadEnteredQuantityText(&profile, szQuantity, szPlain);
   LRefusal refusal;
-  if (!ChangeStockForPeer(&profile, szItem, szLocation, szPlain, &refusal)) {
+  if (!ChangeStockForPeer(&profile, szItem, szLocation, szQuantity, &refusal)) {
     SendText(pRequest, refusal.szMessage);
     return;
   }

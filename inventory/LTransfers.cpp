@@ -91,7 +91,8 @@ std::vector<TransferLine> ReadLines(const LRecord& transfer) {
 // lock wait, as gone when no item has its code any more, as short when,
 // leaving the origin, the stock as stored does not cover it.
 bool MoveLineStock(const LProfile* pProfile, LStockOperation* pOperation, const std::vector<TransferLine>& lines,
-                   const char* locationName, int direction, const char* number, char message[kLTextSize]) {
+                   const char* locationName, int direction, const char* number, char message[kLTextSize],
+                   bool* pShort) {
   for (const TransferLine& line : lines) {
     // The line as the stock row holds it: a request written before
     // quantities were rounded may ask for finer ones, or for less than a row
@@ -106,6 +107,7 @@ bool MoveLineStock(const LProfile* pProfile, LStockOperation* pOperation, const 
     if (pOperation->ChangeStock(&item, locationName, /*allowNegative=*/direction > 0, delta)) continue;
     if (FormatHeldItemInUse(pProfile, item.Key(), message)) return false;
     if (direction < 0) {
+      *pShort = true;
       LFormatToBuffer(message, kLTextSize, kTransferNotEnoughStock, line.szCode, number);
     } else {
       LFormatToBuffer(message, kLTextSize, "Transfer %s could not be saved.", number);
@@ -150,6 +152,7 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
   bool bWrongState = false;
   char lineRefusal[kLTextSize] = {};
   bool bLineRefused = false;
+  bool bShort = false;
   // The stock a step moves and the transfer's new state are one operation:
   // a process that dies between them leaves an intent that the next open of
   // the business finishes from the state the record reached.
@@ -172,8 +175,8 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
     if (step.iStockDirection != 0) {
       char location[kLTextSize];
       LocationNameOf(pRecord, pProfile, step.iStockDirection < 0 ? kTransferOrigin : kTransferDestination, location);
-      if (!MoveLineStock(pProfile, &operation, ReadLines(*pRecord), location, step.iStockDirection, number,
-                         lineRefusal)) {
+      if (!MoveLineStock(pProfile, &operation, ReadLines(*pRecord), location, step.iStockDirection, number, lineRefusal,
+                         &bShort)) {
         bLineRefused = true;
         return false;
       }
@@ -197,7 +200,7 @@ bool ApplyStep(const LProfile* pProfile, const char* number, const TransferStep&
     return false;
   }
   if (bLineRefused) {
-    refusal->Set(lineRefusal);
+    refusal->Set(lineRefusal, bShort ? kTransferFieldQuantity : "");
     return false;
   }
   if (!bWritten) {

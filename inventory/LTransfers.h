@@ -41,6 +41,8 @@ void GetTransferDestinationName(const LRecord* transfer, const LProfile* pProfil
 
 // The fields a refusal names (LRefusal::szField); "" is the transfer as a whole.
 inline constexpr char kTransferFieldSalesperson[] = "salesperson";
+// A line's quantity that the origin's stock as stored does not cover.
+inline constexpr char kTransferFieldQuantity[] = "quantity";
 inline constexpr char kTransferNoSalesperson[] = "Please select a salesperson from the list.";
 // "%s" the item code, then the transfer number.
 inline constexpr char kTransferNotEnoughStock[] = "There is not sufficient stock of %s to send transfer %s.";

@@ -269,7 +269,10 @@ void LTransferListWindow::SendTransfers() {
   for (const std::string& number : SelectedNumbers()) {
     LRefusal refusal;
     if (SendTransfer(Profile(), number.c_str(), name, &refusal)) continue;
-    LMessageBox box(View(), refusal.szMessage, "Insufficient Quantity");
+    // Only a line the stock does not cover is a matter of quantity; an item
+    // in use or gone is told under the command's own name.
+    const char* heading = refusal.IsField(kTransferFieldQuantity) ? "Insufficient Quantity" : "Send Stock";
+    LMessageBox box(View(), refusal.szMessage, heading);
     (void)box.Run();
   }
   Fill();

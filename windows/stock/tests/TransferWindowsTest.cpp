@@ -1,7 +1,7 @@
 // The transfer list window and the request dialog driven by control id: a
 // request written from the dialog, sent and received from the list (the item
 // files and the transfer record compared whole after each step), a request
-// cancelled, a send refused for lack of stock, notes, and the transfers
+// cancelled, a send refused for lack of stock or for an item held elsewhere, notes, and the transfers
 // saved as PDF files read back.
 #include <QApplication>
 #include <QFileDialog>
@@ -10,11 +10,13 @@
 
 #include "foundation/LDateTime.h"
 #include "foundation/LPreferencesStore.h"
+#include "foundation/LRecordTable.h"
 #include "gui/LMessageBox.h"
 #include "gui/frame/LPrintPreviewWindow.h"
 #include "inventory/LSellStock.h"
 #include "inventory/LSimpleLists.h"
 #include "inventory/LTransferRequest.h"
+#include "testsupport/HeldFile.h"
 #include "views/dialogs/LPromptDialogs.h"
 #include "views/text/LWindowTextViews.h"
 #include "windows/stock/LTransferListWindow.h"
@@ -279,6 +281,73 @@ TEST_F(TransferWindowsTest, PendingRequestsReserveStockAndASendWithoutStockIsRef
   });
   EXPECT_NE(TransferFile("10000").find("&Status=Cancelled&"), std::string::npos);
   EXPECT_EQ(ItemFile(widget), widgetFile);
+}
+
+// A send refused because another program holds a line's item is told under
+// the command's name, not as a lack of stock, and moves nothing; once the
+// item is free the same send goes through.
+TEST_F(TransferWindowsTest, ASendWhoseItemIsHeldElsewhereIsToldSoAndMovesNothing) {
+  WhenModal([&] {
+    S* d = ModalAs<S>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Request(d, "Main Warehouse", {"W1", "B2"}, "1", "Ann", nullptr), "");
+    ClickModal(i32(kLCmdCancel));
+  });
+  ASSERT_TRUE(SetTransferConfirmationShown(profile.get(), false));
+  EXPECT_TRUE(RunTransferStockDialog(nullptr, profile.get()));
+  const std::string requested = TransferFile("10000");
+  const std::string widgetBefore = ItemFile(widget), boltBefore = ItemFile(bolt);
+
+  std::string message, heading, state;
+  {
+    const u32 savedWait = LRecordTable::LockWaitMs();
+    LRecordTable::SetLockWaitMsForTesting(200);
+    const KTest::HeldFile held(folder + "/Items/" + widget + ".dat", /*bWriter=*/true);
+    ASSERT_TRUE(held.IsHeld());
+    InList([&](L* list) {
+      SelectRowsByText(list, L::kListId, {"10000"});
+      QWidget* listWindow = KDialogTest::ModalWindow();
+      WhenModal(
+          [&] {
+            auto* person = ModalAs<LTransferPersonDialog>();
+            ASSERT_NE(person, nullptr);
+            person->SetComboBoxText(LTransferPersonDialog::kNameId, "Bob");
+            QWidget* personWindow = KDialogTest::ModalWindow();
+            WhenModal(
+                [&] {
+                  message = ModalMessageText();
+                  heading = KDialogTest::ModalWindow()->windowTitle().toStdString();
+                  SaveModal("transfer-send-item-in-use");
+                  ClickModal(1);
+                },
+                personWindow);
+            ClickModal(i32(kLCmdOK));
+          },
+          listWindow);
+      ClickTool(L::kCmdSend);
+      state = CellText(list, L::kListId, 0, 1);
+    });
+    LRecordTable::SetLockWaitMsForTesting(savedWait);
+  }
+  EXPECT_EQ(message, "The item W1 is in use elsewhere and could not be changed. Nothing was saved; please try again.");
+  EXPECT_EQ(heading, "Send Stock");
+  EXPECT_EQ(state, "Requested");
+  EXPECT_EQ(TransferFile("10000"), requested);
+  EXPECT_EQ(ItemFile(widget), widgetBefore);
+  EXPECT_EQ(ItemFile(bolt), boltBefore);
+
+  InList([&](L* list) {
+    SelectRowsByText(list, L::kListId, {"10000"});
+    AnswerPerson(KDialogTest::ModalWindow(), "Bob");
+    ClickTool(L::kCmdSend);
+    EXPECT_EQ(CellText(list, L::kListId, 0, 1), "In Transit");
+  });
+  EXPECT_EQ(ItemFile(widget),
+            "Name=W1&Description=Widget&Price=250&Value=100&Quantity=4.000000&LocationsAndQuantities=%221%2F4.00%2F1."
+            "00%2F10.00%22%2C");
+  EXPECT_EQ(ItemFile(bolt),
+            "Name=B2&Description=Bolt&Price=10&Value=4&Quantity=19.000000&LocationsAndQuantities=%221%2F11.00%2F0.00%"
+            "2F0.00%22%2C%222%2F8.00%2F0.00%2F0.00%22%2C");
 }
 
 TEST_F(TransferWindowsTest, NotesAreEditedAndTransfersSavedAsPdfFiles) {

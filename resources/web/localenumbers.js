@@ -206,16 +206,6 @@ function LLocaleReadEnteredQuantity(szText) {
   return number.negative ? -value : value;
 }
 
-// Whether a typed quantity other than 0 is 0 at the business's quantity
-// decimals (iNumberOfDigitsAfterDecimalPoint): stock would receive it as
-// nothing, so an order's line of it is refused.
-function LLocaleQuantityRoundsToZero(szText) {
-  var value = LLocaleReadEnteredQuantity(szText);
-  if (value === null || value == 0) return false;
-  var digits = Math.min(Math.max(iNumberOfDigitsAfterDecimalPoint, 0), 10);
-  return Math.round(Math.abs(value) * Math.pow(10, digits)) == 0;
-}
-
 // iDigits: the amount's digits when not the currency's.
 function LLocaleFormatCurrencyToText(iAmount, bCurrencySymbol, iDigits) {
   if (typeof bCurrencySymbol == 'undefined') bCurrencySymbol = true;

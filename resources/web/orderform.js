@@ -209,9 +209,7 @@ function doUnitValueChange(input) {
 function doQtyChange(input) {
   var quantity = rowControl(input, 1);
   if (quantity.value == 'del') return;
-  // One finer than the business keeps stays as typed for Record to refuse,
-  // rather than being written again as 0.
-  if (!LLocaleQuantityRoundsToZero(quantity.value)) LLocaleTidyQuantityBox(quantity);
+  LLocaleTidyQuantityBox(quantity);
   doUnitValueChange(input);
 }
 

@@ -93,6 +93,11 @@ std::shared_ptr<const WebItemListItem> WebItemListItem::Make(LCatalogueItemRef s
   return made;
 }
 
+const std::shared_ptr<const WebItemListItem>& WebItemListItem::Gone() {
+  static const auto* pGone = new std::shared_ptr<const WebItemListItem>(new WebItemListItem);
+  return *pGone;
+}
+
 bool WebItemListItem::PassesCategory(const char* szCategory) const {
   return std::strcmp(szCategory, "All") == 0 || std::strcmp(szCategory, At(texts_[kCategory])) == 0;
 }

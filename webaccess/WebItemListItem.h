@@ -7,6 +7,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "inventory/LCatalogueItem.h"
+#include "webaccess/WebSharedSequence.h"
 
 class LHtmlRowWriter;
 struct LProfileNumberFormat;
@@ -34,8 +35,12 @@ class WebItemListItem {
   static std::shared_ptr<const WebItemListItem> Make(LCatalogueItemRef item, const WebItemListSettings& settings,
                                                      const LProfile* pProfile);
 
+  // An item without rows (nor source, code or description), standing in the
+  // place of a deleted item until the places are made again.
+  static const std::shared_ptr<const WebItemListItem>& Gone();
+
   // The catalogue's item the rows were made from: the same pointer while the
-  // item's file has not changed.
+  // item's file has not changed; null for Gone.
   const LCatalogueItemRef& Source() const { return source_; }
   bool IsBuilt() const { return bBuilt_; }
   // The code and the description as the rows show them.
@@ -96,3 +101,5 @@ class WebItemListItem {
 };
 
 using WebItemListItemRef = std::shared_ptr<const WebItemListItem>;
+// The items of a list in store order, in chunks shared between lists.
+using WebItemListItems = WebSharedSequence<WebItemListItemRef, 1024>;

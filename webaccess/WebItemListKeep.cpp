@@ -59,14 +59,14 @@ WebItemListKeep& WebItemListKeep::For(const char* itemsPath) {
   return *keep;
 }
 
-WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const SortId& sort,
-                                                 const std::vector<u32>& items) {
+std::vector<WebItemListKeep::RowRef> WebItemListKeep::SortRows(const Snapshot& snapshot, const SortId& sort,
+                                                               const std::vector<u32>& items) {
   const u32 iColumn = static_cast<u32>(std::get<0>(sort));
   const bool bViewer = std::get<2>(sort);
   const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
   // The rows in the table's order, their keys made in parts on several
   // threads, each part's in one text.
-  Order rows;
+  std::vector<RowRef> rows;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     const WebItemListItem& item = *snapshot.items[*it];
     for (u32 iRow = item.RowCount(); iRow-- > 0;) rows.push_back({*it, iRow});
@@ -108,10 +108,30 @@ WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const
                          order.begin() + static_cast<i64>(last), before);
     });
   }
-  Order sorted;
+  std::vector<RowRef> sorted;
   sorted.reserve(order.size());
   for (const u32 i : order) sorted.push_back(rows[i]);
   return sorted;
+}
+
+WebItemListKeep::SortId WebItemListKeep::SortOf(i64 iSortColumn, bool bAscending, bool bViewer) {
+  // The text columns sort alike for everybody.
+  return {iSortColumn, bAscending, iSortColumn >= kTextColumns && bViewer};
+}
+
+std::vector<WebItemListKeep::RowRef> WebItemListKeep::RowsInOrder(const Snapshot& snapshot, i64 iSortColumn,
+                                                                  bool bAscending, bool bViewer,
+                                                                  const std::vector<u32>& places) {
+  std::vector<u32> sorted = places;
+  std::sort(sorted.begin(), sorted.end());
+  if (iSortColumn >= 0 && iSortColumn < WebItemListItem::CellCount(bViewer)) {
+    return SortRows(snapshot, SortOf(iSortColumn, bAscending, bViewer), sorted);
+  }
+  std::vector<RowRef> rows;
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    for (u32 iRow = snapshot.items[*it]->RowCount(); iRow-- > 0;) rows.push_back({*it, iRow});
+  }
+  return rows;
 }
 
 std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const SortId& sort) {
@@ -119,7 +139,7 @@ std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const So
   if (!order) {
     std::vector<u32> all(current_->items.size());
     for (u32 i = 0; i < all.size(); ++i) all[i] = i;
-    order = std::make_shared<const Order>(SortRows(*current_, sort, all));
+    order = std::make_shared<const Order>(Order::FromVector(SortRows(*current_, sort, all)));
   }
   return order;
 }
@@ -139,6 +159,34 @@ bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<con
   return ReadAll(profile, settings, stop);
 }
 
+namespace {
+
+// The place in order of the first row that does not come before row (of
+// the snapshot's items), as the sort orders them: a binary search.
+u64 PlaceInOrder(const WebItemListKeep::Order& order, const WebItemListKeep::Snapshot& snapshot, u32 iColumn,
+                 bool bAscending, bool bViewer, const WebItemListKeep::RowRef& row) {
+  const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
+  LStringLong key;
+  snapshot.items[row.iItem]->SortKey(pFormat, row.iRow, iColumn, bViewer, &key);
+  LStringLong other;
+  u64 first = 0;
+  u64 count = order.size();
+  while (count > 0) {
+    const u64 half = count / 2;
+    const WebItemListKeep::RowRef& probe = order[first + half];
+    snapshot.items[probe.iItem]->SortKey(pFormat, probe.iRow, iColumn, bViewer, &other);
+    if (Before(bAscending, probe, other.c_str(), row, key.c_str())) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
 bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std::string>& changed,
                                   const std::vector<std::string>& removed) {
   WaitForPlaces();
@@ -146,39 +194,76 @@ bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std
     if (!places_.count(key)) return false;
   }
   LItemCatalogue& catalogue = LItemCatalogue::For(path_.c_str());
-  const u64 iCount = current_->items.size();
-  std::vector<bool> gone(iCount, false);
-  std::vector<WebItemListItemRef> items = current_->items;
-  std::vector<u32> madeAt;
+  const Snapshot& old = *current_;
+  auto next = std::make_shared<Snapshot>(old);  // shares every chunk until one changes
+  std::vector<u32> touched;
+  std::vector<std::string> goneKeys;
   for (const std::string& key : changed) {
     const u32 iPlace = places_[key];
     LCatalogueItemRef source = catalogue.Item(key.c_str());
+    touched.push_back(iPlace);
     if (!source) {
-      gone[iPlace] = true;
+      next->items.Set(iPlace, WebItemListItem::Gone());
+      goneKeys.push_back(key);
       continue;
     }
-    items[iPlace] = WebItemListItem::Make(std::move(source), *current_->settings, &profile);
-    madeAt.push_back(iPlace);
+    next->items.Set(iPlace, WebItemListItem::Make(std::move(source), *old.settings, &profile));
   }
   for (const std::string& key : removed) {
     const auto found = places_.find(key);
-    if (found != places_.end()) gone[found->second] = true;
+    if (found == places_.end()) continue;
+    touched.push_back(found->second);
+    next->items.Set(found->second, WebItemListItem::Gone());
+    goneKeys.push_back(key);
   }
-  auto next = std::make_shared<Snapshot>();
-  next->settings = current_->settings;
-  std::vector<i64> oldPlaces;
-  std::vector<u32> made;
-  std::sort(madeAt.begin(), madeAt.end());
-  auto nextMade = madeAt.begin();
-  for (u32 i = 0; i < iCount; ++i) {
-    while (nextMade != madeAt.end() && *nextMade < i) ++nextMade;
-    if (gone[i]) continue;
-    const bool bMade = nextMade != madeAt.end() && *nextMade == i;
-    if (bMade) made.push_back(static_cast<u32>(next->items.size()));
-    oldPlaces.push_back(bMade ? -1 : static_cast<i64>(i));
-    next->items.push_back(std::move(items[i]));
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  // Built items count their parts' stock, which may be what changed.
+  for (const u32 iPlace : built_) {
+    if (std::binary_search(touched.begin(), touched.end(), iPlace)) continue;
+    next->items.Set(iPlace, WebItemListItem::Make(old.items[iPlace]->Source(), *old.settings, &profile));
+    touched.push_back(iPlace);
   }
-  Keep(profile, std::move(next), std::move(oldPlaces), std::move(made));
+  std::vector<u32> built;
+  for (const u32 iPlace : built_) {
+    if (!std::binary_search(touched.begin(), touched.end(), iPlace) || next->items[iPlace]->IsBuilt()) {
+      built.push_back(iPlace);
+    }
+  }
+  for (const u32 iPlace : touched) {
+    next->rows += next->items[iPlace]->RowCount();
+    next->rows -= old.items[iPlace]->RowCount();
+    if (next->items[iPlace]->IsBuilt() && !old.items[iPlace]->IsBuilt()) built.push_back(iPlace);
+  }
+  std::sort(built.begin(), built.end());
+
+  // Each kept order: the touched items' old rows out (found by the old
+  // items' keys), then their new rows in.
+  std::map<SortId, std::shared_ptr<const Order>> orders;
+  for (const auto& [sort, kept] : orders_) {
+    const u32 iColumn = static_cast<u32>(std::get<0>(sort));
+    const bool bAscending = std::get<1>(sort);
+    const bool bViewer = std::get<2>(sort);
+    Order order = *kept;
+    for (const u32 iPlace : touched) {
+      for (u32 iRow = old.items[iPlace]->RowCount(); iRow-- > 0;) {
+        const RowRef row{iPlace, iRow};
+        const u64 at = PlaceInOrder(order, old, iColumn, bAscending, bViewer, row);
+        if (at < order.size() && order[at].iItem == iPlace && order[at].iRow == iRow) order.Erase(at);
+      }
+    }
+    for (const u32 iPlace : touched) {
+      for (u32 iRow = next->items[iPlace]->RowCount(); iRow-- > 0;) {
+        const RowRef row{iPlace, iRow};
+        order.Insert(PlaceInOrder(order, *next, iColumn, bAscending, bViewer, row), row);
+      }
+    }
+    orders[sort] = std::make_shared<const Order>(std::move(order));
+  }
+  for (const std::string& key : goneKeys) places_.erase(key);
+  built_ = std::move(built);
+  orders_ = std::move(orders);
+  current_ = std::move(next);
   return true;
 }
 
@@ -186,8 +271,8 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
                               const std::function<bool()>& stop) {
   WaitForPlaces();
   const bool bSameSettings = current_ && *current_->settings == *settings;
-  auto next = std::make_shared<Snapshot>();
-  next->settings = bSameSettings ? current_->settings : settings;
+  const std::shared_ptr<const WebItemListSettings> settingsKept = bSameSettings ? current_->settings : settings;
+  std::vector<WebItemListItemRef> items;  // in store order
   // Per place of the new rows, the place the item had in the current ones
   // (-1: made anew).
   std::vector<i64> oldPlaces;
@@ -197,17 +282,17 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   std::vector<LCatalogueItemRef> batch;
   while (walk.Next(kItemsBetweenLooks, &batch)) {
     for (LCatalogueItemRef& source : batch) {
-      const u32 iPlace = static_cast<u32>(next->items.size());
+      const u32 iPlace = static_cast<u32>(items.size());
       if (bSameSettings) {
         // The catalogue hands out the same item while its file is unchanged.
         const auto found = places_.find(source->Key());
         if (found != places_.end() && current_->items[found->second]->Source() == source) {
-          next->items.push_back(current_->items[found->second]);
+          items.push_back(current_->items[found->second]);
           oldPlaces.push_back(found->second);
           continue;
         }
       }
-      next->items.emplace_back();
+      items.emplace_back();
       oldPlaces.push_back(-1);
       made.push_back(iPlace);
       sources.push_back(std::move(source));
@@ -218,39 +303,44 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   // The items are made on several threads, but for the built ones, whose
   // rows read their parts' records through the business's profile: made
   // here, after.
-  const WebItemListSettings& settingsMade = *next->settings;
+  const WebItemListSettings& settingsMade = *settingsKept;
   const bool bMade = InParts(made.size(), kItemsBetweenLooks, stop, [&](u64 first, u64 last) {
     for (u64 k = first; k < last; ++k) {
       if (!sources[k]->HasBillOfMaterials()) {
-        next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, nullptr);
+        items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, nullptr);
       }
     }
   });
   if (!bMade) return false;
   for (u64 k = 0; k < made.size(); ++k) {
-    if (sources[k]->HasBillOfMaterials())
-      next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
+    if (sources[k]->HasBillOfMaterials()) items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
   }
   mark_ = walk.Mark();
-  const u64 iCount = next->items.size();
+  const u64 iCount = items.size();
   bool bChanged = !bSameSettings || !made.empty() || iCount != current_->items.size();
   for (u64 i = 0; !bChanged && i < iCount; ++i) bChanged = oldPlaces[i] != static_cast<i64>(i);
-  if (bChanged) Keep(profile, std::move(next), std::move(oldPlaces), std::move(made));
+  if (bChanged) Keep(profile, settingsKept, std::move(items), std::move(oldPlaces), std::move(made));
   return true;
 }
 
-void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces,
-                           std::vector<u32> made) {
-  const u64 iCount = next->items.size();
+void WebItemListKeep::Keep(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+                           std::vector<WebItemListItemRef> items, std::vector<i64> oldPlaces, std::vector<u32> made) {
+  const u64 iCount = items.size();
   // Built items count their parts' stock, which may be what changed.
+  std::vector<u32> built;
   for (u32 i = 0; i < iCount; ++i) {
-    if (oldPlaces[i] < 0 || !next->items[i]->IsBuilt()) continue;
-    next->items[i] = WebItemListItem::Make(next->items[i]->Source(), *next->settings, &profile);
+    if (!items[i]->IsBuilt()) continue;
+    built.push_back(i);
+    if (oldPlaces[i] < 0) continue;
+    items[i] = WebItemListItem::Make(items[i]->Source(), *settings, &profile);
     oldPlaces[i] = -1;
     made.push_back(i);
   }
   std::sort(made.begin(), made.end());
-  for (const WebItemListItemRef& item : next->items) next->rows += item->RowCount();
+  auto next = std::make_shared<Snapshot>();
+  next->settings = settings;
+  for (const WebItemListItemRef& item : items) next->rows += item->RowCount();
+  next->items = Items::FromVector(std::move(items));
 
   // The kept orders take the new rows in, while the items that stayed keep
   // their order in the store (they always do in a hashed folder listing);
@@ -264,8 +354,8 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
   for (u32 i = 0; i < iCount; ++i) {
     if (oldPlaces[i] < 0) {
       // An item made anew: the places stay only if it is the same item's.
-      bSamePlaces =
-          bSamePlaces && std::strcmp(next->items[i]->Source()->Key(), current_->items[i]->Source()->Key()) == 0;
+      const LCatalogueItemRef& was = bSamePlaces ? current_->items[i]->Source() : nullptr;
+      bSamePlaces = bSamePlaces && was && std::strcmp(next->items[i]->Source()->Key(), was->Key()) == 0;
       continue;
     }
     bKeepOrders = bKeepOrders && oldPlaces[i] > iLast;
@@ -282,13 +372,13 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
       const bool bViewer = std::get<2>(sort);
       const bool bAscending = std::get<1>(sort);
       // The kept rows of the items that stayed, at their new places.
-      Order stayed;
+      std::vector<RowRef> stayed;
       stayed.reserve(kept->size());
       for (const RowRef& row : *kept) {
         const i64 iPlace = newPlaces[row.iItem];
         if (iPlace >= 0) stayed.push_back({static_cast<u32>(iPlace), row.iRow});
       }
-      Order merged;
+      std::vector<RowRef> merged;
       merged.reserve(next->rows);
       auto from = stayed.begin();
       for (const RowRef& row : SortRows(*next, sort, made)) {
@@ -302,10 +392,11 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
         from = at;
       }
       merged.insert(merged.end(), from, stayed.end());
-      orders[sort] = std::make_shared<const Order>(std::move(merged));
+      orders[sort] = std::make_shared<const Order>(Order::FromVector(std::move(merged)));
     }
   }
   orders_ = std::move(orders);
+  built_ = std::move(built);
   current_ = std::move(next);
   // The places by key are needed from the next change on: Get has them
   // made on a thread of their own, so that no page waits for them.
@@ -316,7 +407,11 @@ void WebItemListKeep::MakePlaces(const Snapshot& snapshot) {
   const u64 iCount = snapshot.items.size();
   places_.clear();
   places_.reserve(iCount);
-  for (u32 i = 0; i < iCount; ++i) places_[snapshot.items[i]->Source()->Key()] = i;
+  u32 i = 0;
+  for (const WebItemListItemRef& item : snapshot.items) {
+    if (item->Source()) places_[item->Source()->Key()] = i;
+    ++i;
+  }
   bPlacesStale_ = false;
 }
 
@@ -342,8 +437,7 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   out->snapshot = current_;
   out->order = nullptr;
   if (iSortColumn < 0 || iSortColumn >= WebItemListItem::CellCount(bViewer)) return true;
-  // The text columns sort alike for everybody.
-  out->order = OrderFor({iSortColumn, bAscending, iSortColumn >= kTextColumns && bViewer});
+  out->order = OrderFor(SortOf(iSortColumn, bAscending, bViewer));
   return true;
 }
 
@@ -359,14 +453,17 @@ std::shared_ptr<const WebItemListSearch> WebItemListKeep::SearchOf(const std::sh
 void WebItemListKeep::Footprint(u64* items, u64* rows, u64* bytes) {
   LLockHolder hold(lock_);
   WaitForPlaces();
-  *items = current_ ? current_->items.size() : 0;
+  *items = 0;
   *rows = current_ ? current_->rows : 0;
   u64 total = 0;
   if (current_) {
-    total += current_->items.capacity() * sizeof(WebItemListItemRef);
-    for (const WebItemListItemRef& item : current_->items) total += item->Footprint();
+    total += current_->items.Footprint();
+    for (const WebItemListItemRef& item : current_->items) {
+      if (item->Source()) ++*items;
+      total += item->Footprint();
+    }
   }
-  for (const auto& [sort, order] : orders_) total += sizeof(Order) + order->capacity() * sizeof(RowRef);
+  for (const auto& [sort, order] : orders_) total += sizeof(Order) + order->Footprint();
   // A hash node holds the key and the place.
   total += places_.bucket_count() * sizeof(void*);
   for (const auto& [key, place] : places_) {

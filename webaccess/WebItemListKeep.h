@@ -14,6 +14,7 @@
 #include "webaccess/WebItemListItem.h"
 #include "webaccess/WebItemListSearch.h"
 #include "webaccess/WebItemListSettings.h"
+#include "webaccess/WebSharedSequence.h"
 
 class LProfile;
 
@@ -35,6 +36,15 @@ class LProfile;
 // the store first, an item's last row first). Filters do not change it: a
 // filtered page shows the same rows in the same order, fewer of them.
 //
+// A change to a few items (a sale, an edit, a deletion) changes the kept
+// rows in place of those items: the item keeps its place (a deleted one
+// leaves a place without rows, until the next reading of every item), and
+// each kept order takes out the item's old rows and puts its new ones where
+// they sort, each found by a binary search. Snapshots and orders are chunked
+// sequences that share what did not change, so such a change costs about
+// the same in a business of any size. A new item, whose place in the store
+// order only the folder's listing tells, reads every item again.
+//
 // Thread-safe: pages share a snapshot that no later change alters, and write
 // from it without a lock.
 class WebItemListKeep {
@@ -46,12 +56,13 @@ class WebItemListKeep {
     u32 iItem;
     u32 iRow;
   };
-  using Order = std::vector<RowRef>;
+  using Order = WebSharedSequence<RowRef, 4096>;
+  using Items = WebItemListItems;
 
   // The rows as they were at one moment.
   struct Snapshot {
     std::shared_ptr<const WebItemListSettings> settings;
-    std::vector<WebItemListItemRef> items;  // in store order
+    Items items;  // in store order; a deleted item's place holds an item without rows
     u64 rows = 0;
   };
 
@@ -68,6 +79,13 @@ class WebItemListKeep {
   // changed then). profile is the business's (built items read their parts).
   [[nodiscard]] bool Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out);
+
+  // The rows of the items at places (in the snapshot), in the order of the
+  // sort Get gives for the column (the table's own order for a column the
+  // rows have no cell in): a page that shows a few items sorts their rows
+  // alone, as they stand in the whole order.
+  static std::vector<RowRef> RowsInOrder(const Snapshot& snapshot, i64 iSortColumn, bool bAscending, bool bViewer,
+                                         const std::vector<u32>& places);
 
   // The lower-cased texts a search looks through, for a snapshot Get gave;
   // made once per snapshot from the texts made for the one before.
@@ -87,25 +105,29 @@ class WebItemListKeep {
 
   bool Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
                const std::function<bool()>& stop);
-  // Takes in the items the catalogue reported changed or removed; false
-  // (nothing done) when one is new, whose place in the store order only the
-  // folder's listing tells.
+  // Takes in the items the catalogue reported changed or removed, each in
+  // its place; false (nothing done) when one is new, whose place in the
+  // store order only the folder's listing tells.
   bool TakeChanges(const LProfile& profile, const std::vector<std::string>& changed,
                    const std::vector<std::string>& removed);
   // Reads every item through the catalogue, keeping the rows of those the
   // catalogue hands out unchanged; false when stop said so.
   bool ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
                const std::function<bool()>& stop);
-  // Makes next the kept rows: oldPlaces holds each item's place in the
-  // current rows (-1 for one made anew, listed in made).
-  void Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces, std::vector<u32> made);
+  // Makes items (in store order, with settings) the kept rows: oldPlaces
+  // holds each item's place in the current rows (-1 for one made anew,
+  // listed in made).
+  void Keep(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+            std::vector<WebItemListItemRef> items, std::vector<i64> oldPlaces, std::vector<u32> made);
   std::shared_ptr<const Order> OrderFor(const SortId& sort);
   // Makes places_ those of the snapshot's rows.
   void MakePlaces(const Snapshot& snapshot);
   // Waits until places_ are those of current_ (made on placer_ or here).
   void WaitForPlaces();
   // The rows of items (places in snapshot) sorted alone.
-  static Order SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items);
+  static std::vector<RowRef> SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items);
+  // The sort of a column as orders_ keeps it.
+  static SortId SortOf(i64 iSortColumn, bool bAscending, bool bViewer);
 
   LLockObject lock_;
   std::string path_;
@@ -114,7 +136,9 @@ class WebItemListKeep {
   // current_'s places by item key.
   std::unordered_map<std::string, u32> places_;
   bool bPlacesStale_ = false;  // places_ are not yet those of current_
-  std::jthread placer_;        // makes them; while it runs, nothing else touches them
+  // current_'s places of built items, whose rows follow their parts' stock.
+  std::vector<u32> built_;
+  std::jthread placer_;  // makes them; while it runs, nothing else touches them
   // The texts of the last search and the snapshot they were made for.
   std::shared_ptr<const WebItemListSearch> search_;
   std::weak_ptr<const Snapshot> searchOf_;

@@ -130,9 +130,10 @@ class WebItemListPage : public WebListPage {
       return;
     }
     // The items the search text finds, looked for once in the texts kept for it.
-    std::vector<u8> found;
-    if (szSearchLower_[0] != 0) keep.SearchOf(rows.snapshot)->Find(szSearchLower_, &found);
-    if (!WriteRows(&table, rows, found)) {
+    std::vector<u32> found;
+    const bool bSearching = szSearchLower_[0] != 0;
+    if (bSearching) keep.SearchOf(rows.snapshot)->Find(szSearchLower_, &found);
+    if (!WriteRows(&table, rows, bSearching, found)) {
       LogStopped(static_cast<i32>(table.iRowsWritten));
       return;
     }
@@ -182,8 +183,11 @@ class WebItemListPage : public WebListPage {
   // The rows in the table's order that pass the filters, sent in pieces of
   // a few dozen rows; the first piece at once, so the browser shows it while
   // the rest is written. False when the browser went away before the end.
-  // found: per item whether the search text is in it (empty without one).
-  bool WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows, const std::vector<u8>& found) {
+  // With a search (bSearching), only the items found (their places) show:
+  // when they are few, their rows are sorted alone rather than looked for
+  // in the whole order.
+  bool WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows, bool bSearching,
+                 const std::vector<u32>& found) {
     const WebItemListKeep::Snapshot& snapshot = *rows.snapshot;
     const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
     LHtmlRowWriter writer(*pTable);
@@ -191,8 +195,9 @@ class WebItemListPage : public WebListPage {
     text.Reserve(2 * kRowPiece);
     LStringLong cell;
     bool bFirst = true;
+    std::vector<u8> isFound;
     const auto Write = [&](const WebItemListKeep::RowRef& ref) {
-      if (!found.empty() && found[ref.iItem] == 0) return true;
+      if (!isFound.empty() && isFound[ref.iItem] == 0) return true;
       const WebItemListItem& item = *snapshot.items[ref.iItem];
       if (!item.PassesCategory(szCategory_) || !item.RowPasses(ref.iRow, iLevel_, szLocation_)) {
         return true;
@@ -206,15 +211,28 @@ class WebItemListPage : public WebListPage {
       bFirst = false;
       return !pRequest->ClientGone();
     };
-    if (rows.order) {
-      for (const WebItemListKeep::RowRef& ref : *rows.order) {
+    if (bSearching && found.size() * 8 < snapshot.items.size()) {
+      for (const WebItemListKeep::RowRef& ref :
+           WebItemListKeep::RowsInOrder(snapshot, pTable->iSortColumn, pTable->bAscending, bViewer_, found)) {
         if (!Write(ref)) return false;
       }
+    } else if (bSearching && found.empty()) {
+      // Nothing found: no row.
     } else {
-      // No row has a cell in the sort column: the table's own order.
-      for (u32 iItem = static_cast<u32>(snapshot.items.size()); iItem-- > 0;) {
-        for (u32 iRow = snapshot.items[iItem]->RowCount(); iRow-- > 0;) {
-          if (!Write({iItem, iRow})) return false;
+      if (bSearching) {
+        isFound.assign(snapshot.items.size(), 0);
+        for (const u32 iItem : found) isFound[iItem] = 1;
+      }
+      if (rows.order) {
+        for (const WebItemListKeep::RowRef& ref : *rows.order) {
+          if (!Write(ref)) return false;
+        }
+      } else {
+        // No row has a cell in the sort column: the table's own order.
+        for (u32 iItem = static_cast<u32>(snapshot.items.size()); iItem-- > 0;) {
+          for (u32 iRow = snapshot.items[iItem]->RowCount(); iRow-- > 0;) {
+            if (!Write({iItem, iRow})) return false;
+          }
         }
       }
     }

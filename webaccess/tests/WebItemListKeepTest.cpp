@@ -149,6 +149,151 @@ TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
   }
 }
 
+// Each change taken into a kept list leaves every kept order as written out
+// below: a sale that changes one row's quantity, a new description, a
+// deletion, an item added, an item that gains a stock row. No two items
+// share a key in these columns, so the order does not hang on the store's;
+// the two rows of B2 share theirs (code, description, price, link) and come
+// last row first.
+TEST_F(WebItemListKeepTest, EachKeptOrderIsRightAfterEachKindOfChange) {
+  const std::string hall = ServiceData::AddNamedRecord(folder, kTableLocations, "Hall");
+  const std::string dock = ServiceData::AddNamedRecord(folder, kTableLocations, "Dock");
+  const std::string quay = ServiceData::AddNamedRecord(folder, kTableLocations, "Quay");
+  const auto Stock = [](const std::string& location, const char* quantity) {
+    return "\"" + location + "/" + quantity + "/0/0\",";
+  };
+  const auto Write = [&](const char* key, const char* code, const char* description, i64 price,
+                         const std::string& rows) {
+    LRecord item;
+    item.BindKey(items.c_str(), key);
+    item.SetString(kItemName, code);
+    item.SetString(kItemDescription, description);
+    item.SetInt64(kItemPrice, price);
+    if (!rows.empty()) item.SetString(kItemLocationsAndQuantities, rows.c_str());
+    ASSERT_TRUE(item.Save());
+  };
+  Write("1", "A1", "Nut", 300, Stock(shop, "5"));
+  Write("2", "B2", "Bolt", 100, Stock(yard, "2") + Stock(hall, "7"));
+  Write("3", "C3", "Washer", 200, "");
+
+  // Code, description, location, price, quantity, the Edit link, a viewer's View link.
+  const Sort sorts[] = {{0, true, false}, {0, false, false}, {1, true, false},  {1, false, false},
+                        {3, true, false}, {3, false, false}, {6, true, false},  {6, false, false},
+                        {7, true, false}, {7, false, false}, {11, true, false}, {9, false, true}};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    // Per sort above, the rows as code/location.
+    std::vector<std::vector<std::string>> expected;
+  };
+  const std::vector<Step> steps = {
+      {"first reading",
+       [] {},
+       {{"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"B2/Hall", "B2/Yard", "A1/Shop", "C3/"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "A1/Shop", "B2/Yard"},
+        {"B2/Yard", "A1/Shop", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "A1/Shop"},
+        {"A1/Shop", "C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Yard", "A1/Shop", "B2/Hall"},
+        {"B2/Hall", "A1/Shop", "B2/Yard", "C3/"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"}}},
+      {"a sale leaves B2 with 8.5 in the yard",
+       [&] { Set("2", kItemLocationsAndQuantities, Stock(yard, "8.5") + Stock(hall, "7")); },
+       {{"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"B2/Hall", "B2/Yard", "A1/Shop", "C3/"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "A1/Shop", "B2/Yard"},
+        {"B2/Yard", "A1/Shop", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "A1/Shop"},
+        {"A1/Shop", "C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "A1/Shop", "C3/"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"}}},
+      {"A1 described anew as Anchor",
+       [&] { Set("1", kItemDescription, "Anchor"); },
+       {{"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"C3/", "B2/Hall", "A1/Shop", "B2/Yard"},
+        {"B2/Yard", "A1/Shop", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "A1/Shop"},
+        {"A1/Shop", "C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "A1/Shop", "C3/"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"}}},
+      {"A1 deleted",
+       [&] { ASSERT_TRUE(LRecordTable::Delete(items.c_str(), "1")); },
+       {{"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"}}},
+      {"D4 added, a clip at the dock",
+       [&] { Write("4", "D4", "Clip", 50, Stock(dock, "4")); },
+       {{"B2/Hall", "B2/Yard", "C3/", "D4/Dock"},
+        {"D4/Dock", "C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Hall", "B2/Yard", "D4/Dock", "C3/"},
+        {"C3/", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"C3/", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "D4/Dock", "C3/"},
+        {"D4/Dock", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "D4/Dock"},
+        {"C3/", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "D4/Dock", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "D4/Dock"},
+        {"D4/Dock", "C3/", "B2/Hall", "B2/Yard"}}},
+      {"C3 stocked at the quay",
+       [&] { Set("3", kItemLocationsAndQuantities, Stock(quay, "9")); },
+       {{"B2/Hall", "B2/Yard", "C3/Quay", "D4/Dock"},
+        {"D4/Dock", "C3/Quay", "B2/Hall", "B2/Yard"},
+        {"B2/Hall", "B2/Yard", "D4/Dock", "C3/Quay"},
+        {"C3/Quay", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"D4/Dock", "B2/Hall", "C3/Quay", "B2/Yard"},
+        {"B2/Yard", "C3/Quay", "B2/Hall", "D4/Dock"},
+        {"D4/Dock", "B2/Hall", "B2/Yard", "C3/Quay"},
+        {"C3/Quay", "B2/Hall", "B2/Yard", "D4/Dock"},
+        {"D4/Dock", "B2/Hall", "B2/Yard", "C3/Quay"},
+        {"C3/Quay", "B2/Yard", "B2/Hall", "D4/Dock"},
+        {"B2/Hall", "B2/Yard", "C3/Quay", "D4/Dock"},
+        {"D4/Dock", "C3/Quay", "B2/Hall", "B2/Yard"}}},
+  };
+  WebItemListKeep kept(items.c_str());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (u64 i = 0; i < std::size(sorts); ++i) {
+      const Sort& sort = sorts[i];
+      SCOPED_TRACE("column " + std::to_string(sort.column) + (sort.bAscending ? " up" : " down") +
+                   (sort.bViewer ? " (viewer)" : ""));
+      WebItemListKeep::Rows rows;
+      ASSERT_TRUE(Get(&kept, sort, &rows));
+      std::vector<std::string> listed;
+      LStringLong location;
+      for (const WebItemListKeep::RowRef& row : *rows.order) {
+        const WebItemListItem& item = *rows.snapshot->items[row.iItem];
+        item.SortKey(&rows.snapshot->settings->Format(), row.iRow, 3, false, &location);
+        listed.push_back(std::string(item.Code()) + "/" + location.c_str());
+      }
+      EXPECT_EQ(listed, step.expected[i]);
+    }
+  }
+}
+
 // The first reading of many items sorts their rows by number-aware keys,
 // equal keys in the table's order (the last item of the store first).
 TEST_F(WebItemListKeepTest, ManyRowsAreInTheOrderOfOneSort) {

@@ -62,6 +62,9 @@ class WebItemListItem {
   // table compares it (ignoring case); pFormat gives the number symbols of
   // the keys (those of the settings the item was made with).
   void SortKey(const LProfileNumberFormat* pFormat, u32 iRow, u32 iColumn, bool bViewer, LStringLong* pOut) const;
+  // The sort key of the code column (0) of each row of the item the
+  // catalogue's item makes, as SortKey gives it, from that item alone.
+  static void CodeSortKey(const LProfileNumberFormat* pFormat, const LCatalogueItem& item, LStringLong* pOut);
   // Appends the row's markup; pCell is room for a cell's text.
   void WriteRow(const LProfileNumberFormat* pFormat, u32 iRow, bool bViewer, LHtmlRowWriter* pWriter, LStringLong* pOut,
                 LStringLong* pCell) const;
@@ -84,6 +87,8 @@ class WebItemListItem {
     u8 levels;
   };
 
+  // The sort key of a text column's cell showing szText.
+  static void TextSortKey(const LProfileNumberFormat* pFormat, const char* szText, LStringLong* pOut);
   u32 Keep(const char* szText);
   void AddRow(const char* szLocation, const char* szQuantity, Kind kind, u8 levels);
   const char* At(u32 iOffset) const { return text_.data() + iOffset; }

@@ -16,6 +16,9 @@ namespace {
 // How many items are read between two looks whether to stop.
 constexpr u64 kItemsBetweenLooks = 256;
 
+// The items whose rows a first reading gives ahead: a screenful and more.
+constexpr u64 kFirstItems = 64;
+
 // The columns whose cells are the same for a viewer's rows and other rows.
 constexpr i64 kTextColumns = 9;
 
@@ -145,7 +148,7 @@ std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const So
 }
 
 bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-                              const std::function<bool()>& stop) {
+                              const std::function<bool()>& stop, FirstAsked* pFirst) {
   if (current_ && mark_ != 0 && *current_->settings == *settings) {
     std::vector<std::string> changed;
     std::vector<std::string> removed;
@@ -156,7 +159,7 @@ bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<con
       return true;
     }
   }
-  return ReadAll(profile, settings, stop);
+  return ReadAll(profile, settings, stop, pFirst);
 }
 
 namespace {
@@ -267,8 +270,56 @@ bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std
   return true;
 }
 
+void WebItemListKeep::GiveFirstRows(const LProfile& profile, const WebItemListSettings& settings,
+                                    const std::vector<LCatalogueItemRef>& sources,
+                                    std::vector<WebItemListItemRef>* items, FirstAsked* pFirst) {
+  const u64 iCount = sources.size();
+  const u64 iFirstItems = std::min(kFirstItems, iCount);
+  const LProfileNumberFormat* pFormat = &settings.Format();
+  const bool bAscending = pFirst->bAscending;
+  // Every item's code key, made in parts on several threads, each part's
+  // in one text; each part keeps its own first items, and the first of
+  // those are the first of all. Equal keys: the last of the store first.
+  constexpr u64 kPerPart = 16384;
+  const u64 parts = (iCount + kPerPart - 1) / kPerPart;
+  std::vector<std::string> texts(parts);
+  std::vector<u32> at(iCount);
+  const auto keyOf = [&](u32 i) { return texts[i / kPerPart].data() + at[i]; };
+  const auto before = [&](u32 a, u32 b) {
+    const int compared = strcasecmp(keyOf(a), keyOf(b));
+    if (compared != 0) return bAscending ? compared < 0 : compared > 0;
+    return a > b;
+  };
+  std::vector<std::vector<u32>> firstOfPart(parts);
+  (void)InParts(iCount, kPerPart, nullptr, [&](u64 first, u64 last) {
+    LStringLong key;
+    std::string& text = texts[first / kPerPart];
+    for (u64 i = first; i < last; ++i) {
+      WebItemListItem::CodeSortKey(pFormat, *sources[i], &key);
+      at[i] = static_cast<u32>(text.size());
+      text.append(key.c_str(), key.length + 1);
+    }
+    std::vector<u32>& places = firstOfPart[first / kPerPart];
+    for (u64 i = first; i < last; ++i) places.push_back(static_cast<u32>(i));
+    const u64 kept = std::min(iFirstItems, places.size());
+    std::partial_sort(places.begin(), places.begin() + static_cast<i64>(kept), places.end(), before);
+    places.resize(kept);
+  });
+  std::vector<u32> places;
+  for (const std::vector<u32>& part : firstOfPart) places.insert(places.end(), part.begin(), part.end());
+  std::partial_sort(places.begin(), places.begin() + static_cast<i64>(iFirstItems), places.end(), before);
+  std::vector<FirstRow> rows;
+  for (u64 k = 0; k < iFirstItems; ++k) {
+    WebItemListItemRef& item = (*items)[places[k]];
+    item = WebItemListItem::Make(sources[places[k]], settings, &profile);
+    for (u32 iRow = item->RowCount(); iRow-- > 0;) rows.push_back({item, iRow});
+  }
+  (*pFirst->pFirst)(settings, rows);
+  pFirst->iGiven = rows.size();
+}
+
 bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-                              const std::function<bool()>& stop) {
+                              const std::function<bool()>& stop, FirstAsked* pFirst) {
   WaitForPlaces();
   const bool bSameSettings = current_ && *current_->settings == *settings;
   const std::shared_ptr<const WebItemListSettings> settingsKept = bSameSettings ? current_->settings : settings;
@@ -300,20 +351,28 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
     batch.clear();
     if (stop()) return false;
   }
+  const WebItemListSettings& settingsMade = *settingsKept;
+  // A first reading sorted by code gives its first rows before it makes the
+  // others: the first items by code are found from the codes alone (every
+  // item is made anew, in its place: sources are by place).
+  if (pFirst != nullptr && pFirst->pFirst != nullptr && pFirst->iColumn == 0 && !current_ &&
+      made.size() == items.size() && !items.empty()) {
+    GiveFirstRows(profile, settingsMade, sources, &items, pFirst);
+  }
   // The items are made on several threads, but for the built ones, whose
   // rows read their parts' records through the business's profile: made
   // here, after.
-  const WebItemListSettings& settingsMade = *settingsKept;
   const bool bMade = InParts(made.size(), kItemsBetweenLooks, stop, [&](u64 first, u64 last) {
     for (u64 k = first; k < last; ++k) {
-      if (!sources[k]->HasBillOfMaterials()) {
+      if (!items[made[k]] && !sources[k]->HasBillOfMaterials()) {
         items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, nullptr);
       }
     }
   });
   if (!bMade) return false;
   for (u64 k = 0; k < made.size(); ++k) {
-    if (sources[k]->HasBillOfMaterials()) items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
+    if (!items[made[k]] && sources[k]->HasBillOfMaterials())
+      items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
   }
   mark_ = walk.Mark();
   const u64 iCount = items.size();
@@ -421,9 +480,15 @@ void WebItemListKeep::WaitForPlaces() {
 }
 
 bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
-                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out) {
+                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out,
+                          const FirstRows* pFirst) {
+  waiting_.fetch_add(1);
   LLockHolder hold(lock_);
-  if (!Refresh(profile, settings, stop)) return false;
+  waiting_.fetch_sub(1);
+  FirstAsked first{pFirst, iSortColumn, bAscending};
+  out->iFirst = 0;
+  if (!Refresh(profile, settings, stop, &first)) return false;
+  out->iFirst = first.iGiven;
   // The places of new rows are made on a thread of their own, from these
   // rows; whatever reads them next waits for it (WaitForPlaces). While it
   // runs, only it touches them.
@@ -439,6 +504,12 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   if (iSortColumn < 0 || iSortColumn >= WebItemListItem::CellCount(bViewer)) return true;
   out->order = OrderFor(SortOf(iSortColumn, bAscending, bViewer));
   return true;
+}
+
+void WebItemListKeep::Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings) {
+  Rows rows;
+  (void)Get(
+      profile, std::move(settings), 0, true, false, [this] { return waiting_.load() > 0; }, &rows);
 }
 
 std::shared_ptr<const WebItemListSearch> WebItemListKeep::SearchOf(const std::shared_ptr<const Snapshot>& snapshot) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,13 +73,34 @@ class WebItemListKeep {
   struct Rows {
     std::shared_ptr<const Snapshot> snapshot;
     std::shared_ptr<const Order> order;
+    // The first rows of the order, given to Get's first rows already.
+    u64 iFirst = 0;
   };
+
+  // A row given ahead of the others: its item and the row's place in it.
+  struct FirstRow {
+    WebItemListItemRef item;
+    u32 iRow;
+  };
+  // Given the first rows of the order, with the settings they were made
+  // with, as soon as they are known, while the others are still being made.
+  using FirstRows = std::function<void(const WebItemListSettings& settings, const std::vector<FirstRow>& rows)>;
 
   // Brings the rows up to the folder and settings as they are now and gives
   // them sorted by the column; false when stop said so first (nothing kept
   // changed then). profile is the business's (built items read their parts).
+  // When every item has to be read (nothing kept yet) and the sort is by
+  // code, pFirst (may be null) is given the first rows of the order before
+  // the others are made and sorted: the order's first out->iFirst rows.
   [[nodiscard]] bool Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
-                         bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out);
+                         bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out,
+                         const FirstRows* pFirst = nullptr);
+
+  // Makes the rows and their first order (by code) ahead, for the pages to
+  // come; gives way (keeping nothing) as soon as a page asks for rows, so
+  // that the page, which writes its first rows before it has made the
+  // others, never waits for this.
+  void Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings);
 
   // The rows of the items at places (in the snapshot), in the order of the
   // sort Get gives for the column (the table's own order for a column the
@@ -103,8 +125,15 @@ class WebItemListKeep {
   // A sort: column, ascending, and for the link columns whether a viewer's.
   using SortId = std::tuple<i64, bool, bool>;
 
+  // The first rows of a sort, for a reading of every item.
+  struct FirstAsked {
+    const FirstRows* pFirst = nullptr;
+    i64 iColumn = 0;
+    bool bAscending = true;
+    u64 iGiven = 0;  // rows given
+  };
   bool Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-               const std::function<bool()>& stop);
+               const std::function<bool()>& stop, FirstAsked* pFirst);
   // Takes in the items the catalogue reported changed or removed, each in
   // its place; false (nothing done) when one is new, whose place in the
   // store order only the folder's listing tells.
@@ -113,7 +142,13 @@ class WebItemListKeep {
   // Reads every item through the catalogue, keeping the rows of those the
   // catalogue hands out unchanged; false when stop said so.
   bool ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-               const std::function<bool()>& stop);
+               const std::function<bool()>& stop, FirstAsked* pFirst);
+  // Gives the first rows asked for, of items (in store order, those made
+  // set, the others made from sources) made with settings; the items made
+  // for them are set in items.
+  static void GiveFirstRows(const LProfile& profile, const WebItemListSettings& settings,
+                            const std::vector<LCatalogueItemRef>& sources, std::vector<WebItemListItemRef>* items,
+                            FirstAsked* pFirst);
   // Makes items (in store order, with settings) the kept rows: oldPlaces
   // holds each item's place in the current rows (-1 for one made anew,
   // listed in made).
@@ -130,6 +165,7 @@ class WebItemListKeep {
   static SortId SortOf(i64 iSortColumn, bool bAscending, bool bViewer);
 
   LLockObject lock_;
+  std::atomic<u32> waiting_{0};  // Get calls waiting for the lock
   std::string path_;
   std::shared_ptr<const Snapshot> current_;
   std::map<SortId, std::shared_ptr<const Order>> orders_;  // of current_

@@ -336,6 +336,79 @@ TEST_F(WebItemListKeepTest, ManyRowsAreInTheOrderOfOneSort) {
   }
 }
 
+// A first reading sorted by code gives its first rows before it makes the
+// others: the first 64 items by code, each item's rows last row first, which
+// are the order's first rows; a reading by another column, or once rows are
+// kept, gives none.
+TEST_F(WebItemListKeepTest, AFirstReadingByCodeGivesItsFirstRowsAheadAndTheyLeadTheOrder) {
+  constexpr int kItems = 300;
+  // Codes P0 ... P299 in a scrambled store; every third item stocked at two
+  // locations (rows 0 and 1), the others at one.
+  for (int i = 0; i < kItems; ++i) {
+    const int n = static_cast<int>((static_cast<i64>(i) * 7919) % kItems);
+    std::string rows = "\"" + shop + "/1/0/0\",";
+    if (n % 3 == 0) rows += "\"" + yard + "/2/0/0\",";
+    LRecord item;
+    item.BindKey(items.c_str(), std::to_string(i + 1).c_str());
+    item.SetString(kItemName, ("P" + std::to_string(n)).c_str());
+    item.SetString(kItemLocationsAndQuantities, rows.c_str());
+    ASSERT_TRUE(item.Save());
+  }
+  // The codes and rows the first 64 items give, up and down.
+  const auto Expected = [](bool bAscending) {
+    std::vector<std::string> rows;
+    for (int k = 0; k < 64; ++k) {
+      const int n = bAscending ? k : kItems - 1 - k;
+      if (n % 3 == 0) rows.push_back("P" + std::to_string(n) + "/1");
+      rows.push_back("P" + std::to_string(n) + "/0");
+    }
+    return rows;
+  };
+  for (const bool bAscending : {true, false}) {
+    SCOPED_TRACE(bAscending ? "code up" : "code down");
+    WebItemListKeep kept(items.c_str());
+    std::vector<std::string> given;
+    const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
+                                                 const std::vector<WebItemListKeep::FirstRow>& rows) {
+      for (const WebItemListKeep::FirstRow& row : rows) {
+        given.push_back(std::string(row.item->Code()) + "/" + std::to_string(row.iRow));
+      }
+    };
+    WebItemListKeep::Rows rows;
+    ASSERT_TRUE(kept.Get(
+        *profile, std::make_shared<const WebItemListSettings>(*profile), 0, bAscending, false, [] { return false; },
+        &rows, &first));
+    EXPECT_EQ(given, Expected(bAscending));
+    ASSERT_EQ(rows.iFirst, given.size());
+    std::vector<std::string> leading;
+    for (const WebItemListKeep::RowRef& row : *rows.order) {
+      if (leading.size() == rows.iFirst) break;
+      leading.push_back(std::string(rows.snapshot->items[row.iItem]->Code()) + "/" + std::to_string(row.iRow));
+    }
+    EXPECT_EQ(leading, given);
+    ASSERT_EQ(rows.order->size(), static_cast<u64>(kItems + kItems / 3));
+
+    // Rows kept: nothing is given ahead.
+    given.clear();
+    ASSERT_TRUE(kept.Get(
+        *profile, std::make_shared<const WebItemListSettings>(*profile), 0, bAscending, false, [] { return false; },
+        &rows, &first));
+    EXPECT_TRUE(given.empty());
+    EXPECT_EQ(rows.iFirst, 0u);
+  }
+  // Another column: nothing ahead either.
+  WebItemListKeep byDescription(items.c_str());
+  bool bGiven = false;
+  const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
+                                               const std::vector<WebItemListKeep::FirstRow>&) { bGiven = true; };
+  WebItemListKeep::Rows rows;
+  ASSERT_TRUE(byDescription.Get(
+      *profile, std::make_shared<const WebItemListSettings>(*profile), 1, true, false, [] { return false; }, &rows,
+      &first));
+  EXPECT_FALSE(bGiven);
+  EXPECT_EQ(rows.iFirst, 0u);
+}
+
 TEST_F(WebItemListKeepTest, AReadingStoppedEarlyKeepsNothingAndTheNextOneReadsAll) {
   for (int i = 0; i < 600; ++i) (void)AddItem(i);
   WebItemListKeep kept(items.c_str());

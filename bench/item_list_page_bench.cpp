@@ -264,14 +264,7 @@ int main(int argc, char** argv) {
   const i32 iCount = szCount != nullptr ? std::atoi(szCount) : 100000;
   BenchService bench;
   gBench = &bench;
-  const std::string written = "items-" + std::to_string(iCount);
-  if (bench.IsWritten(written)) {
-    std::printf("Using the %d items written before in %s\n", iCount, bench.home.c_str());
-  } else {
-    std::printf("Creating %d items...\n", iCount);
-    MakeItems(iCount);
-    bench.MarkWritten(written);
-  }
+  bench.WriteItemsOnce("items", iCount, MakeItems);
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   // The plain read may be left out (a million files take minutes): the
   // pages' figures are printed without their ratio then.

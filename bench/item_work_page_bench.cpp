@@ -211,14 +211,7 @@ int main(int argc, char** argv) {
   if (gCount < 1) gCount = 1;
   BenchService bench;
   gBench = &bench;
-  const std::string written = "work-items-" + std::to_string(gCount);
-  if (bench.IsWritten(written)) {
-    std::printf("Using the %d items written before in %s\n", gCount, bench.home.c_str());
-  } else {
-    std::printf("Creating %d items...\n", gCount);
-    MakeBusiness(gCount);
-    bench.MarkWritten(written);
-  }
+  bench.WriteItemsOnce("work-items", gCount, MakeBusiness);
   const std::string loadBefore = LoadAverage();
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   const double search = BenchMedian(gSearchSeconds);

@@ -4,7 +4,14 @@
 #include <cctype>
 #include <cstring>
 
+#include "foundation/LRunInParts.h"
+
 namespace {
+
+// Blocks a thread looks through at a time (about 2.5 MB of texts), and the
+// most threads a search takes.
+constexpr u64 kBlocksPerPart = 64;
+constexpr u64 kMostThreads = 4;
 
 // Appends text lower-cased as the page compares it, with its NUL.
 void AppendLower(std::string* out, const char* text) {
@@ -47,23 +54,37 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
   pFound->clear();
   const u64 length = std::strlen(szLower);
   if (length == 0) return;
-  u64 base = 0;
-  for (const std::shared_ptr<const Block>& block : blocks_) {
-    const char* text = block->text.data();
-    const u64 size = block->text.size();
-    u64 at = 0;
-    while (at < size) {
-      const void* hit = memmem(text + at, size - at, szLower, length);
-      if (hit == nullptr) break;
-      const u64 where = static_cast<u64>(static_cast<const char*>(hit) - text);
-      // The item whose texts hold the match; the search goes on after them.
-      const auto next = std::upper_bound(block->starts.begin(), block->starts.end(), static_cast<u32>(where));
-      const u64 iItem = static_cast<u64>(next - block->starts.begin()) - 1;
-      pFound->push_back(static_cast<u32>(base + iItem));
-      at = next == block->starts.end() ? size : *next;
-    }
-    base += block->items->size();
+  // A large list's blocks are looked through in parts on several threads,
+  // each part's finds kept apart and joined in the blocks' order.
+  const u64 parts = (blocks_.size() + kBlocksPerPart - 1) / kBlocksPerPart;
+  std::vector<std::vector<u32>> found(parts);
+  std::vector<u64> bases(parts, 0);  // the place of each part's first item
+  for (u64 b = 0, base = 0; b < blocks_.size(); base += blocks_[b]->items->size(), ++b) {
+    if (b % kBlocksPerPart == 0) bases[b / kBlocksPerPart] = base;
   }
+  (void)LRunInParts(parts, kMostThreads, [&](u64 part) {
+    const u64 first = part * kBlocksPerPart;
+    const u64 last = std::min<u64>(blocks_.size(), first + kBlocksPerPart);
+    u64 base = bases[part];
+    for (u64 b = first; b < last; ++b) {
+      const Block& block = *blocks_[b];
+      const char* text = block.text.data();
+      const u64 size = block.text.size();
+      u64 at = 0;
+      while (at < size) {
+        const void* hit = memmem(text + at, size - at, szLower, length);
+        if (hit == nullptr) break;
+        const u64 where = static_cast<u64>(static_cast<const char*>(hit) - text);
+        // The item whose texts hold the match; the search goes on after them.
+        const auto next = std::upper_bound(block.starts.begin(), block.starts.end(), static_cast<u32>(where));
+        const u64 iItem = static_cast<u64>(next - block.starts.begin()) - 1;
+        found[part].push_back(static_cast<u32>(base + iItem));
+        at = next == block.starts.end() ? size : *next;
+      }
+      base += block.items->size();
+    }
+  });
+  for (const std::vector<u32>& part : found) pFound->insert(pFound->end(), part.begin(), part.end());
 }
 
 u64 WebItemListSearch::Footprint() const {

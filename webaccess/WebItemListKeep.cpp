@@ -16,7 +16,8 @@ namespace {
 // How many items are read between two looks whether to stop.
 constexpr u64 kItemsBetweenLooks = 256;
 
-// The items whose rows a first reading gives ahead: a screenful and more.
+// The items whose rows a first reading by code gives ahead, and the rows a
+// new order gives ahead: a screenful and more.
 constexpr u64 kFirstItems = 64;
 
 // The columns whose cells are the same for a viewer's rows and other rows.
@@ -63,7 +64,7 @@ WebItemListKeep& WebItemListKeep::For(const char* itemsPath) {
 }
 
 std::vector<WebItemListKeep::RowRef> WebItemListKeep::SortRows(const Snapshot& snapshot, const SortId& sort,
-                                                               const std::vector<u32>& items) {
+                                                               const std::vector<u32>& items, FirstAsked* pFirst) {
   const u32 iColumn = static_cast<u32>(std::get<0>(sort));
   const bool bViewer = std::get<2>(sort);
   const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
@@ -101,6 +102,26 @@ std::vector<WebItemListKeep::RowRef> WebItemListKeep::SortRows(const Snapshot& s
     if (compared != 0) return bAscending ? compared < 0 : compared > 0;
     return a < b;
   };
+  if (pFirst != nullptr && pFirst->pFirst != nullptr && iRows > 0) {
+    // The first rows: each part's first, then the first of those, each
+    // part's found on a thread of its own.
+    const u64 iFirstRows = std::min(kFirstItems, iRows);
+    std::vector<std::vector<u32>> firstOfPart(parts);
+    (void)InParts(iRows, kRowsPerPart, nullptr, [&](u64 first, u64 last) {
+      std::vector<u32>& firsts = firstOfPart[first / kRowsPerPart];
+      firsts.assign(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(last));
+      const u64 kept = std::min(iFirstRows, firsts.size());
+      std::partial_sort(firsts.begin(), firsts.begin() + static_cast<i64>(kept), firsts.end(), before);
+      firsts.resize(kept);
+    });
+    std::vector<u32> firsts;
+    for (const std::vector<u32>& part : firstOfPart) firsts.insert(firsts.end(), part.begin(), part.end());
+    std::partial_sort(firsts.begin(), firsts.begin() + static_cast<i64>(iFirstRows), firsts.end(), before);
+    std::vector<FirstRow> given;
+    for (u64 k = 0; k < iFirstRows; ++k) given.push_back({snapshot.items[rows[firsts[k]].iItem], rows[firsts[k]].iRow});
+    (*pFirst->pFirst)(*snapshot.settings, given);
+    pFirst->iGiven = given.size();
+  }
   (void)InParts(iRows, kRowsPerPart, nullptr, [&](u64 first, u64 last) {
     std::sort(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(last), before);
   });
@@ -137,12 +158,14 @@ std::vector<WebItemListKeep::RowRef> WebItemListKeep::RowsInOrder(const Snapshot
   return rows;
 }
 
-std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const SortId& sort) {
+std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const SortId& sort, FirstAsked* pFirst) {
   std::shared_ptr<const Order>& order = orders_[sort];
   if (!order) {
     std::vector<u32> all(current_->items.size());
     for (u32 i = 0; i < all.size(); ++i) all[i] = i;
-    order = std::make_shared<const Order>(Order::FromVector(SortRows(*current_, sort, all)));
+    // Rows given already (a first reading's) are not given again.
+    order = std::make_shared<const Order>(
+        Order::FromVector(SortRows(*current_, sort, all, pFirst != nullptr && pFirst->iGiven == 0 ? pFirst : nullptr)));
   }
   return order;
 }
@@ -502,7 +525,8 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   out->snapshot = current_;
   out->order = nullptr;
   if (iSortColumn < 0 || iSortColumn >= WebItemListItem::CellCount(bViewer)) return true;
-  out->order = OrderFor(SortOf(iSortColumn, bAscending, bViewer));
+  out->order = OrderFor(SortOf(iSortColumn, bAscending, bViewer), &first);
+  out->iFirst = first.iGiven;
   return true;
 }
 

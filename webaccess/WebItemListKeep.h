@@ -89,9 +89,10 @@ class WebItemListKeep {
   // Brings the rows up to the folder and settings as they are now and gives
   // them sorted by the column; false when stop said so first (nothing kept
   // changed then). profile is the business's (built items read their parts).
-  // When every item has to be read (nothing kept yet) and the sort is by
-  // code, pFirst (may be null) is given the first rows of the order before
-  // the others are made and sorted: the order's first out->iFirst rows.
+  // When the order has to be made (every item read, nothing kept yet, or a
+  // sort not asked for before), pFirst (may be null) is given the first rows
+  // of the order before the others are sorted (and, for a first reading by
+  // code, before the others are made): the order's first out->iFirst rows.
   [[nodiscard]] bool Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out,
                          const FirstRows* pFirst = nullptr);
@@ -154,13 +155,17 @@ class WebItemListKeep {
   // listed in made).
   void Keep(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
             std::vector<WebItemListItemRef> items, std::vector<i64> oldPlaces, std::vector<u32> made);
-  std::shared_ptr<const Order> OrderFor(const SortId& sort);
+  // The kept order of the sort, made when there is none; then the first
+  // rows asked for (pFirst may be null) are given as soon as they are known.
+  std::shared_ptr<const Order> OrderFor(const SortId& sort, FirstAsked* pFirst);
   // Makes places_ those of the snapshot's rows.
   void MakePlaces(const Snapshot& snapshot);
   // Waits until places_ are those of current_ (made on placer_ or here).
   void WaitForPlaces();
   // The rows of items (places in snapshot) sorted alone.
-  static std::vector<RowRef> SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items);
+  // pFirst (may be null) is given the first rows before the others are sorted.
+  static std::vector<RowRef> SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items,
+                                      FirstAsked* pFirst = nullptr);
   // The sort of a column as orders_ keeps it.
   static SortId SortOf(i64 iSortColumn, bool bAscending, bool bViewer);
 

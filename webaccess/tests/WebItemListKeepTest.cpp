@@ -338,8 +338,8 @@ TEST_F(WebItemListKeepTest, ManyRowsAreInTheOrderOfOneSort) {
 
 // A first reading sorted by code gives its first rows before it makes the
 // others: the first 64 items by code, each item's rows last row first, which
-// are the order's first rows; a reading by another column, or once rows are
-// kept, gives none.
+// are the order's first rows; once rows are kept, none. A new order of
+// another column gives its first 64 rows before it sorts the others.
 TEST_F(WebItemListKeepTest, AFirstReadingByCodeGivesItsFirstRowsAheadAndTheyLeadTheOrder) {
   constexpr int kItems = 300;
   // Codes P0 ... P299 in a scrambled store; every third item stocked at two
@@ -396,17 +396,40 @@ TEST_F(WebItemListKeepTest, AFirstReadingByCodeGivesItsFirstRowsAheadAndTheyLead
     EXPECT_TRUE(given.empty());
     EXPECT_EQ(rows.iFirst, 0u);
   }
-  // Another column: nothing ahead either.
-  WebItemListKeep byDescription(items.c_str());
-  bool bGiven = false;
-  const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
-                                               const std::vector<WebItemListKeep::FirstRow>&) { bGiven = true; };
-  WebItemListKeep::Rows rows;
-  ASSERT_TRUE(byDescription.Get(
-      *profile, std::make_shared<const WebItemListSettings>(*profile), 1, true, false, [] { return false; }, &rows,
-      &first));
-  EXPECT_FALSE(bGiven);
-  EXPECT_EQ(rows.iFirst, 0u);
+  // Another column, read afresh or kept: the new order's first 64 rows come
+  // ahead of the others, once.
+  WebItemListKeep kept(items.c_str());
+  struct Asked {
+    i64 column;
+    bool bNew;  // an order not asked for before
+  };
+  for (const Asked& asked : {Asked{7, true}, Asked{1, true}, Asked{7, false}}) {
+    const i64 column = asked.column;
+    SCOPED_TRACE("column " + std::to_string(column));
+    std::vector<std::string> given;
+    const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
+                                                 const std::vector<WebItemListKeep::FirstRow>& rows) {
+      for (const WebItemListKeep::FirstRow& row : rows) {
+        given.push_back(std::string(row.item->Code()) + "/" + std::to_string(row.iRow));
+      }
+    };
+    WebItemListKeep::Rows rows;
+    ASSERT_TRUE(kept.Get(
+        *profile, std::make_shared<const WebItemListSettings>(*profile), column, false, false, [] { return false; },
+        &rows, &first));
+    std::vector<std::string> leading;
+    for (const WebItemListKeep::RowRef& row : *rows.order) {
+      if (leading.size() == 64) break;
+      leading.push_back(std::string(rows.snapshot->items[row.iItem]->Code()) + "/" + std::to_string(row.iRow));
+    }
+    if (!asked.bNew) {
+      EXPECT_TRUE(given.empty());
+      EXPECT_EQ(rows.iFirst, 0u);
+      continue;
+    }
+    EXPECT_EQ(rows.iFirst, 64u);
+    EXPECT_EQ(given, leading);
+  }
 }
 
 TEST_F(WebItemListKeepTest, AReadingStoppedEarlyKeepsNothingAndTheNextOneReadsAll) {

@@ -245,11 +245,14 @@ bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   // Built items count their parts' stock, which may be what changed.
+  std::vector<u32> remade;
   for (const u32 iPlace : built_) {
     if (std::binary_search(touched.begin(), touched.end(), iPlace)) continue;
     next->items.Set(iPlace, WebItemListItem::Make(old.items[iPlace]->Source(), *old.settings, &profile));
-    touched.push_back(iPlace);
+    remade.push_back(iPlace);
   }
+  touched.insert(touched.end(), remade.begin(), remade.end());
+  std::sort(touched.begin(), touched.end());
   std::vector<u32> built;
   for (const u32 iPlace : built_) {
     if (!std::binary_search(touched.begin(), touched.end(), iPlace) || next->items[iPlace]->IsBuilt()) {

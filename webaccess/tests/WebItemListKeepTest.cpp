@@ -102,12 +102,15 @@ class WebItemListKeepTest : public ::testing::Test {
 TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
   std::vector<std::string> keys;
   for (int i = 0; i < 60; ++i) keys.push_back(AddItem(i));
-  {
+  // Kits: their rows count what their parts allow.
+  std::vector<std::string> kits;
+  for (const char* parts : {"\"C1000/1\",\"C1003/1\",", "\"C1001/1\",", "\"C1003/2\","}) {
     LRecord kit;
     kit.BindNew(items.c_str());
-    kit.SetString(kItemName, "KIT");
-    kit.SetString(kItemBillOfMaterials, "\"C1000/1\",\"C1003/1\",");
+    kit.SetString(kItemName, ("KIT" + std::to_string(kits.size())).c_str());
+    kit.SetString(kItemBillOfMaterials, parts);
     ASSERT_TRUE(kit.Save());
+    kits.push_back(kit.Key());
   }
   // Text, numbers, a column of two values, link columns, a viewer's link
   // column, and columns the rows have no cell in.
@@ -131,6 +134,8 @@ TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
       [&](int) { keys.push_back(AddItem(next++)); },
       // A part of the kit: the kit's rows count what it allows.
       [&](int i) { Set(keys[0], kItemLocationsAndQuantities, Rows(i)); },
+      // A kit itself, while the others follow their parts.
+      [&](int i) { Set(kits[i % kits.size()], kItemDescription, "Kit " + std::to_string(i)); },
   };
   for (int step = 0; step < 36; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));

@@ -182,9 +182,9 @@ void BM_CodeSearchRightAfterASale(benchmark::State& state) {
   int i = 100;
   for (auto _ : state) {
     state.PauseTiming();
-    const bool bSold = Sell(state, NextSaleKey(), nullptr, nullptr);
+    if (!Sell(state, NextSaleKey(), nullptr, nullptr)) break;
     state.ResumeTiming();
-    if (!bSold || !TimeCodeSearch(state, ++i, &gSearchAfterSaleSeconds, &gSearchAfterSaleCpuSeconds)) break;
+    if (!TimeCodeSearch(state, ++i, &gSearchAfterSaleSeconds, &gSearchAfterSaleCpuSeconds)) break;
   }
 }
 BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(9)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -12,9 +13,13 @@ constexpr int kTrimThreshold = 64 * 1024 * 1024;
 // The size of a thread heap's piece on a 64-bit system (twice the largest
 // mapping threshold); see the header.
 constexpr int kTopPad = 64 * 1024 * 1024;
+// While giving back, a heap's free top goes back once it reaches this much:
+// trimmed at every free, the hundreds of thousands of blocks of a large
+// report would each cost a system call.
+constexpr int kGivingBackThreshold = 4 * 1024 * 1024;
 // A block this large is never kept in a thread's cache of small blocks: its
-// free reaches the heap, which then trims its top.
-constexpr size_t kTrimmingBlock = 256 * 1024;
+// free reaches the heap, which then trims its top (it is above the threshold).
+constexpr size_t kTrimmingBlock = 2 * static_cast<size_t>(kGivingBackThreshold);
 
 std::atomic<bool> gKeepsLargeBuffers{false};
 
@@ -44,15 +49,17 @@ LHeapGivingBack::LHeapGivingBack() {
   GivingBackLock().lock();
   bLowered_ = true;
   (void)mallopt(M_TOP_PAD, 0);
-  (void)mallopt(M_TRIM_THRESHOLD, 0);
+  (void)mallopt(M_TRIM_THRESHOLD, kGivingBackThreshold);
 #endif
 }
 
 LHeapGivingBack::~LHeapGivingBack() {
 #if !defined(__SANITIZE_ADDRESS__)
   if (bLowered_) {
-    // A large block freed trims this thread's heap down to its last block in use.
+    // A large block freed trims this thread's heap down to its last block in
+    // use (touched, so that the heap's top is what it frees).
     void* block = std::malloc(kTrimmingBlock);
+    if (block) std::memset(block, 0, 64);
     std::free(block);
     (void)mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
     (void)mallopt(M_TOP_PAD, kTopPad);

@@ -93,6 +93,17 @@ void BenchService::MarkWritten(const std::string& what) const {
   if (bKeptHome) BenchWriteWhole(home + "/written-" + what, what);
 }
 
+void BenchService::WriteItemsOnce(const std::string& what, i32 iCount, const std::function<void(i32)>& make) const {
+  const std::string written = what + "-" + std::to_string(iCount);
+  if (IsWritten(written)) {
+    std::printf("Using the %d items written before in %s\n", iCount, home.c_str());
+    return;
+  }
+  std::printf("Creating %d items...\n", iCount);
+  make(iCount);
+  MarkWritten(written);
+}
+
 // The processor time (user and system) a process has used so far, in
 // seconds; -1 when /proc cannot tell.
 double BenchProcessCpuSeconds(pid_t pid) {

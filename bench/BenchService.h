@@ -13,6 +13,7 @@ class State;
 }
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct BenchService {
   // name (MarkWritten); always false for a fresh home.
   [[nodiscard]] bool IsWritten(const std::string& what) const;
   void MarkWritten(const std::string& what) const;
+  // Writes the business's iCount items with make, unless a kept home holds
+  // those a run wrote before under the name what (the bench's and the
+  // size's); says which.
+  void WriteItemsOnce(const std::string& what, i32 iCount, const std::function<void(i32)>& make) const;
   // Removes the home unless it is kept.
   void RemoveHome() const;
 };

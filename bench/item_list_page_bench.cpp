@@ -3,8 +3,9 @@
 // files with plain system calls (open, read, close). Both run on the same
 // temporary business (KESTROVA_BENCH_ITEMS items, 100000 by default, each
 // stocked at one location), three times each: the page as the first request
-// of a service just started (with the tests' start delay of 0 and with the
-// service's own of a second), the same page repeated, repeated with gzip, and
+// of a service just started (with the tests' start delay of 0, the same
+// without the item catalogue file, and with the service's own delay of a
+// second), the same page repeated, repeated with gzip, and
 // the page right after another program changed one item. The closing lines
 // print the medians, how many times longer the page takes than the plain
 // read, when the first item row arrived, the bytes on the wire with and
@@ -46,6 +47,7 @@
 #include "foundation/LUniqueFd.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemCatalogue.h"
+#include "inventory/LItemCatalogueFile.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRows.h"
 #include "inventory/LProfile.h"
@@ -177,12 +179,17 @@ void TimePage(benchmark::State& state, Timings* timings) {
 }
 
 // The first page of a service just started (its catalogue file on the disk
-// from the service before), three times; launchToFirstRow, when given,
-// keeps the seconds from the service's launch to each first row.
-void TimeFirstPagesAfterStarts(benchmark::State& state, Timings* timings, std::vector<double>* launchToFirstRow) {
+// from the service before, unless bWithoutCatalogueFile: removed before each
+// start, so the service reads every item file), three times;
+// launchToFirstRow, when given, keeps the seconds from the service's launch
+// to each first row.
+void TimeFirstPagesAfterStarts(benchmark::State& state, Timings* timings, std::vector<double>* launchToFirstRow,
+                               bool bWithoutCatalogueFile = false) {
+  const std::string catalogueFile = ItemCatalogueFilePath(LProfile(gBench->folder.c_str()).TablePath(kTableItems));
   for (auto _ : state) {
     state.PauseTiming();
     (void)gBench->process.Stop();
+    if (bWithoutCatalogueFile) (void)unlink(catalogueFile.c_str());
     const auto launched = std::chrono::steady_clock::now();
     const bool bStarted = gBench->Start();
     state.ResumeTiming();
@@ -201,6 +208,13 @@ void BM_ItemListPageFirstAfterStart(benchmark::State& state) {
   TimeFirstPagesAfterStarts(state, &gStarted, nullptr);
 }
 BENCHMARK(BM_ItemListPageFirstAfterStart)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same without the catalogue file.
+Timings gStartedWithoutFile;
+void BM_ItemListPageFirstAfterStartWithoutCatalogueFile(benchmark::State& state) {
+  TimeFirstPagesAfterStarts(state, &gStartedWithoutFile, nullptr, /*bWithoutCatalogueFile=*/true);
+}
+BENCHMARK(BM_ItemListPageFirstAfterStartWithoutCatalogueFile)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The same with the service's own start delay (Service/Delay as a business
 // has it, 1000 ms; the tests set 0): what a person meets, whose first
@@ -264,14 +278,7 @@ int main(int argc, char** argv) {
   const i32 iCount = szCount != nullptr ? std::atoi(szCount) : 100000;
   BenchService bench;
   gBench = &bench;
-  const std::string written = "items-" + std::to_string(iCount);
-  if (bench.IsWritten(written)) {
-    std::printf("Using the %d items written before in %s\n", iCount, bench.home.c_str());
-  } else {
-    std::printf("Creating %d items...\n", iCount);
-    MakeItems(iCount);
-    bench.MarkWritten(written);
-  }
+  bench.WriteItemsOnce("items", iCount, MakeItems);
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   // The plain read may be left out (a million files take minutes): the
   // pages' figures are printed without their ratio then.
@@ -286,6 +293,7 @@ int main(int argc, char** argv) {
                   page, read > 0 ? page / read : 0.0);
     };
     Line("first page after the service starts", gStarted);
+    Line("the same without the catalogue file", gStartedWithoutFile);
     Line("the same with its own start delay", gStartedWithDelay);
     if (!gLaunchToFirstRow.empty()) {
       std::printf("  (from the service's launch to that first row %.3f s)\n", BenchMedian(gLaunchToFirstRow));

@@ -7,8 +7,13 @@
 // /proc), which a loaded machine stretches less than the time it took.
 // Beside them, as the peer, the time to read every item record file with
 // plain system calls (open, read, close), which is what work that reads every
-// item costs at least. Run from the build folder (the service binary is found
-// as shell/kestrova, or under KESTROVA_BINARY_DIR).
+// item costs at least. The code search is timed twice: repeated on a list
+// that did not change, and right after a sale (the list then takes in the
+// one changed item before it answers); the second should cost about what
+// the first does, at any size. Run from the build folder (the service
+// binary is found as shell/kestrova, or under KESTROVA_BINARY_DIR).
+// KESTROVA_BENCH_HOME keeps the business for the next run of the same size
+// (one home per size; a million item files take long to write).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -39,6 +44,8 @@ std::vector<double> gFormSeconds;
 std::vector<double> gSaleSeconds;
 std::vector<double> gSearchSeconds;
 std::vector<double> gSearchCpuSeconds;
+std::vector<double> gSearchAfterSaleSeconds;
+std::vector<double> gSearchAfterSaleCpuSeconds;
 u64 gSearchBytes = 0;
 int gSale = 0;
 
@@ -97,58 +104,90 @@ void BM_ReadItemRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadItemRecords)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Sells one unit of the item of key on the Sell Item form (the form shown,
+// then its OK posted), the seconds of each kept when given; false (with the
+// reason in state) when the form or the sale failed.
+bool Sell(benchmark::State& state, const std::string& key, std::vector<double>* formSeconds,
+          std::vector<double>* saleSeconds) {
+  auto start = std::chrono::steady_clock::now();
+  const ServiceTest::CurlResult form = Get("itempurchasesell?id=" + key + "&loc=Shop");
+  if (formSeconds) formSeconds->push_back(SecondsSince(start));
+  std::smatch match;
+  if (!std::regex_search(form.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'"))) {
+    state.SkipWithError("the form came without its token");
+    return false;
+  }
+  const std::vector<std::string> fields = {
+      "id=" + key,    "101=1",          "104=0$Shop", "103=Carl",
+      "106=9.99",     "107=2026-03-05", "108=bench",  "csrftoken=" + match[1].str(),
+      "submit=  OK  "};
+  std::vector<std::string> args = {"--max-time", "600"};
+  for (const std::string& field : fields) {
+    args.push_back("--data-urlencode");
+    args.push_back(field);
+  }
+  args.push_back(Url("itempurchasesell"));
+  start = std::chrono::steady_clock::now();
+  const ServiceTest::CurlResult sold = ServiceTest::Curl(gBench->jar, args);
+  if (saleSeconds) saleSeconds->push_back(SecondsSince(start));
+  if (sold.body.find("window.location = 'itemlist'") == std::string::npos) {
+    state.SkipWithError("the sale was refused");
+    std::fprintf(stderr, "%s\n", sold.body.substr(0, 800).c_str());
+    return false;
+  }
+  return true;
+}
+
+// The key of the next item to sell, spread over the table.
+std::string NextSaleKey() {
+  return std::to_string(1 + static_cast<i64>(gSale++) * 7919 % gCount);
+}
+
 // The Sell Item form of an item spread over the table, then one unit sold.
 void BM_SaleInTheBrowser(benchmark::State& state) {
   for (auto _ : state) {
-    const std::string key = std::to_string(1 + static_cast<i64>(gSale++) * 7919 % gCount);
-    auto start = std::chrono::steady_clock::now();
-    const ServiceTest::CurlResult form = Get("itempurchasesell?id=" + key + "&loc=Shop");
-    gFormSeconds.push_back(SecondsSince(start));
-    std::smatch match;
-    if (!std::regex_search(form.body, match, std::regex("name=csrftoken id=csrftoken value='([0-9a-f]+)'"))) {
-      state.SkipWithError("the form came without its token");
-      break;
-    }
-    const std::vector<std::string> fields = {
-        "id=" + key,    "101=1",          "104=0$Shop", "103=Carl",
-        "106=9.99",     "107=2026-03-05", "108=bench",  "csrftoken=" + match[1].str(),
-        "submit=  OK  "};
-    std::vector<std::string> args = {"--max-time", "600"};
-    for (const std::string& field : fields) {
-      args.push_back("--data-urlencode");
-      args.push_back(field);
-    }
-    args.push_back(Url("itempurchasesell"));
-    start = std::chrono::steady_clock::now();
-    const ServiceTest::CurlResult sold = ServiceTest::Curl(gBench->jar, args);
-    gSaleSeconds.push_back(SecondsSince(start));
-    if (sold.body.find("window.location = 'itemlist'") == std::string::npos) {
-      state.SkipWithError("the sale was refused");
-      std::fprintf(stderr, "%s\n", sold.body.substr(0, 800).c_str());
-      break;
-    }
+    if (!Sell(state, NextSaleKey(), &gFormSeconds, &gSaleSeconds)) break;
   }
 }
 BENCHMARK(BM_SaleInTheBrowser)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The item list page searched for one item's whole code.
+// The item list page searched for one item's whole code; false (with the
+// reason in state) when the page did not find it.
+bool TimeCodeSearch(benchmark::State& state, i32 i, std::vector<double>* seconds, std::vector<double>* cpuSeconds) {
+  const std::string code = Code(static_cast<i32>(static_cast<i64>(i) * 104729 % gCount));
+  const double cpu = ServiceCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  const ServiceTest::CurlResult page = Get("itemlist?cat=All&loc=All&lev=0&item=" + code);
+  seconds->push_back(SecondsSince(start));
+  cpuSeconds->push_back(ServiceCpuSeconds() - cpu);
+  gSearchBytes = page.body.size();
+  if (page.iStatus != 200 || page.body.find(">" + code + "<") == std::string::npos) {
+    state.SkipWithError("the search did not find the item");
+    return false;
+  }
+  return true;
+}
+
+// The item list page searched for one item's whole code, the list unchanged since the last page.
 void BM_CodeSearchInTheBrowser(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
-    const std::string code = Code(static_cast<i32>(static_cast<i64>(++i) * 104729 % gCount));
-    const double cpu = ServiceCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    const ServiceTest::CurlResult page = Get("itemlist?cat=All&loc=All&lev=0&item=" + code);
-    gSearchSeconds.push_back(SecondsSince(start));
-    gSearchCpuSeconds.push_back(ServiceCpuSeconds() - cpu);
-    gSearchBytes = page.body.size();
-    if (page.iStatus != 200 || page.body.find(">" + code + "<") == std::string::npos) {
-      state.SkipWithError("the search did not find the item");
-      break;
-    }
+    if (!TimeCodeSearch(state, ++i, &gSearchSeconds, &gSearchCpuSeconds)) break;
   }
 }
 BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The same search right after each sale: the page first takes in the item sold.
+void BM_CodeSearchRightAfterASale(benchmark::State& state) {
+  int i = 100;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!Sell(state, NextSaleKey(), nullptr, nullptr)) break;
+    state.ResumeTiming();
+    if (!TimeCodeSearch(state, ++i, &gSearchAfterSaleSeconds, &gSearchAfterSaleCpuSeconds)) break;
+  }
+}
+BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 double Mean(const std::vector<double>& values) {
   double sum = 0;
@@ -172,15 +211,20 @@ int main(int argc, char** argv) {
   if (gCount < 1) gCount = 1;
   BenchService bench;
   gBench = &bench;
-  std::printf("Creating %d items...\n", gCount);
-  MakeBusiness(gCount);
+  bench.WriteItemsOnce("work-items", gCount, MakeBusiness);
+  const std::string loadBefore = LoadAverage();
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
+  const double search = BenchMedian(gSearchSeconds);
+  const double afterSale = BenchMedian(gSearchAfterSaleSeconds);
   std::printf(
       "items %d, medians: plain read of the item files %.3f s; Sell Item form %.1f ms, sale posted %.1f ms; code "
-      "search page %.1f ms (%llu bytes), the service's processor time %.1f ms (mean %.1f ms); load %s",
+      "search page %.1f ms (%llu bytes), the service's processor time %.1f ms (mean %.1f ms); right after a sale "
+      "%.1f ms (%.2f times the repeated search), processor time %.1f ms (mean %.1f ms); load before %s",
       gCount, BenchMedian(bench.readSeconds), 1000 * BenchMedian(gFormSeconds), 1000 * BenchMedian(gSaleSeconds),
-      1000 * BenchMedian(gSearchSeconds), static_cast<unsigned long long>(gSearchBytes),
-      1000 * BenchMedian(gSearchCpuSeconds), 1000 * Mean(gSearchCpuSeconds), LoadAverage().c_str());
+      1000 * search, static_cast<unsigned long long>(gSearchBytes), 1000 * BenchMedian(gSearchCpuSeconds),
+      1000 * Mean(gSearchCpuSeconds), 1000 * afterSale, search > 0 ? afterSale / search : 0.0,
+      1000 * BenchMedian(gSearchAfterSaleCpuSeconds), 1000 * Mean(gSearchAfterSaleCpuSeconds), loadBefore.c_str());
+  std::printf("load after %s", LoadAverage().c_str());
   bench.RemoveHome();
   return 0;
 }

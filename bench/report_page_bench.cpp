@@ -7,7 +7,9 @@
 // PDF has come, the processor time the service used for it (all its threads:
 // on a shared machine it shows the work apart from the waiting), its size and
 // its page count (pdfinfo), and the service's resident memory afterwards and
-// at its peak (what its heap keeps between documents). REPORT_PAGE_BENCH_KEEP names a path the last PDF
+// at its peak (what its heap keeps between documents), and before the first
+// request and 15 s after the last, with their ratio: a finished report should
+// leave the service's memory about where it found it. REPORT_PAGE_BENCH_KEEP names a path the last PDF
 // is copied to, to compare it with report_bench's or another build's. Run
 // from the build folder (the service binary is found as shell/kestrova, or
 // under KESTROVA_BINARY_DIR).
@@ -20,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchBusiness.h"
@@ -47,6 +51,10 @@ void WriteNamed(const char* szTable, int iKey, const std::string& name) {
 
 double gResidentMiB = -1;
 double gPeakMiB = -1;
+double gBeforeMiB = -1;
+double gLaterMiB = -1;
+// The seconds after the last report at which the memory is read again.
+constexpr int kLaterSeconds = 15;
 
 void MakeBusiness(int iItems) {
   for (int n = 1; n <= kLocations; ++n) WriteNamed("Locations", n, "Store " + std::to_string(n));
@@ -69,6 +77,15 @@ void MakeBusiness(int iItems) {
 
 void BM_InventoryReportInTheBrowser(benchmark::State& state) {
   const std::string url = ServiceTest::PageUrl(gBench->port, "generatereport?report=1");
+  // Before: once the service has done what it does as it starts (it reads
+  // the item catalogue and makes the item list's rows), when its processor
+  // time stands still for a second.
+  for (int i = 0; i < 120; ++i) {
+    const double cpu = BenchProcessCpuSeconds(gBench->process.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (BenchProcessCpuSeconds(gBench->process.pid) - cpu < 0.02) break;
+  }
+  gBeforeMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmRSS");
   for (auto _ : state) {
     const double cpuStart = BenchProcessCpuSeconds(gBench->process.pid);
     const auto start = std::chrono::steady_clock::now();
@@ -87,6 +104,9 @@ void BM_InventoryReportInTheBrowser(benchmark::State& state) {
   }
   gResidentMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmRSS");
   gPeakMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmHWM");
+  // The loop has ended: the wait is not timed.
+  std::this_thread::sleep_for(std::chrono::seconds(kLaterSeconds));
+  gLaterMiB = BenchProcessMemoryMiB(gBench->process.pid, "VmRSS");
 }
 BENCHMARK(BM_InventoryReportInTheBrowser)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -97,14 +117,19 @@ int main(int argc, char** argv) {
   const int iItems = szCount != nullptr && std::atoi(szCount) > 0 ? std::atoi(szCount) : 100000;
   BenchService bench;
   gBench = &bench;
-  std::printf("Creating %d items...\n", iItems);
-  MakeBusiness(iItems);
+  bench.WriteItemsOnce("report-items", iItems, MakeBusiness);
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   std::printf(
       "inventory report of %d items through the service: PDF of %d pages, %llu bytes, median of 3 %.2f s "
       "(%.2f s of the service's processor time); the service holds %.0f MiB afterwards, %.0f MiB at its peak\n",
       iItems, gPages, static_cast<unsigned long long>(gBytes), BenchMedian(gSeconds), BenchMedian(gCpuSeconds),
       gResidentMiB, gPeakMiB);
+  std::printf("resident memory before the first report %.0f MiB, %d s after the last %.0f MiB: ratio %.2f\n",
+              gBeforeMiB, kLaterSeconds, gLaterMiB, gBeforeMiB > 0 ? gLaterMiB / gBeforeMiB : 0.0);
+  std::ifstream load("/proc/loadavg");
+  std::string line;
+  std::getline(load, line);
+  std::printf("load %s\n", line.c_str());
   bench.RemoveHome();
   return 0;
 }

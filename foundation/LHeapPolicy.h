@@ -30,3 +30,23 @@ void LKeepLargeBuffersInTheHeap();
 // sanitizer's): the C library's trim would then walk a heap nobody set up,
 // and two threads doing so at once crash.
 void LReturnFreedHeapTop();
+
+// While one lives, the heaps keep none of that padding: what is freed
+// meanwhile goes back to the system as it is freed, the calling thread's own
+// heap's free top included (which LReturnFreedHeapTop does not reach for a
+// thread other than the first). Made around the end of a large piece of work
+// whose memory is all freed at once (a report's rows read by several
+// threads, each into a heap of its own), then LReturnFreedHeapTop when it
+// goes. One at a time in the process; does nothing where
+// LReturnFreedHeapTop does nothing, nor in a process that never called
+// LKeepLargeBuffersInTheHeap (its heaps keep no such padding).
+class LHeapGivingBack {
+ public:
+  LHeapGivingBack();
+  ~LHeapGivingBack();
+  LHeapGivingBack(const LHeapGivingBack&) = delete;
+  LHeapGivingBack& operator=(const LHeapGivingBack&) = delete;
+
+ private:
+  bool bLowered_ = false;
+};

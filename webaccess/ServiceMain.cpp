@@ -52,17 +52,16 @@ void SleepMilliseconds(i32 ms) {
 
 // Then makes the browser item list's rows in its first order (by code), so
 // that the first list page after a start writes its rows at once instead of
-// making them all first; a page that comes sooner waits for them, and a page
+// making them all first; a page that comes sooner makes them itself (this
+// gives way), writing its first rows before the others are made, and a page
 // brings the rows up to every change made meanwhile, as it always does.
 void BringDefaultItemCatalogueUpToDate() {
   char szFolder[kLTextSize];
   if (!GetBusinessFolder(0, szFolder)) return;
   const LProfile profile(szFolder);
   LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh();
-  WebItemListKeep::Rows rows;
-  (void)WebItemListKeep::For(profile.TablePath(kTableItems))
-      .Get(
-          profile, std::make_shared<const WebItemListSettings>(profile), 0, true, false, [] { return false; }, &rows);
+  WebItemListKeep::For(profile.TablePath(kTableItems))
+      .Prepare(profile, std::make_shared<const WebItemListSettings>(profile));
 }
 
 // How long the service may take to stop once asked.

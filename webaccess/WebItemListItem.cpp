@@ -93,6 +93,11 @@ std::shared_ptr<const WebItemListItem> WebItemListItem::Make(LCatalogueItemRef s
   return made;
 }
 
+const std::shared_ptr<const WebItemListItem>& WebItemListItem::Gone() {
+  static const auto* pGone = new std::shared_ptr<const WebItemListItem>(new WebItemListItem);
+  return *pGone;
+}
+
 bool WebItemListItem::PassesCategory(const char* szCategory) const {
   return std::strcmp(szCategory, "All") == 0 || std::strcmp(szCategory, At(texts_[kCategory])) == 0;
 }
@@ -190,10 +195,21 @@ void WebItemListItem::SortKey(const LProfileNumberFormat* pFormat, u32 iRow, u32
     LinkCellHtml(row, iColumn, bViewer, pOut);
     return;
   }
+  TextSortKey(pFormat, ColumnText(row, iColumn), pOut);
+}
+
+void WebItemListItem::TextSortKey(const LProfileNumberFormat* pFormat, const char* szText, LStringLong* pOut) {
   char szKey[kLTextSize];
-  WebListRow::MakeNumericSortKey(pFormat, szKey, ColumnText(row, iColumn), WebListRow::kKeyWidth);
+  WebListRow::MakeNumericSortKey(pFormat, szKey, szText, WebListRow::kKeyWidth);
   szKey[kSortKeyLength] = 0;
   pOut->Assign(szKey);
+}
+
+void WebItemListItem::CodeSortKey(const LProfileNumberFormat* pFormat, const LCatalogueItem& item, LStringLong* pOut) {
+  // The code as Make keeps it.
+  char szCode[kLTextSize];
+  item.Code(szCode);
+  TextSortKey(pFormat, szCode, pOut);
 }
 
 void WebItemListItem::WriteRow(const LProfileNumberFormat* pFormat, u32 iRow, bool bViewer, LHtmlRowWriter* pWriter,

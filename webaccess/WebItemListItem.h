@@ -7,6 +7,7 @@
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTypes.h"
 #include "inventory/LCatalogueItem.h"
+#include "webaccess/WebSharedSequence.h"
 
 class LHtmlRowWriter;
 struct LProfileNumberFormat;
@@ -34,8 +35,12 @@ class WebItemListItem {
   static std::shared_ptr<const WebItemListItem> Make(LCatalogueItemRef item, const WebItemListSettings& settings,
                                                      const LProfile* pProfile);
 
+  // An item without rows (nor source, code or description), standing in the
+  // place of a deleted item until the places are made again.
+  static const std::shared_ptr<const WebItemListItem>& Gone();
+
   // The catalogue's item the rows were made from: the same pointer while the
-  // item's file has not changed.
+  // item's file has not changed; null for Gone.
   const LCatalogueItemRef& Source() const { return source_; }
   bool IsBuilt() const { return bBuilt_; }
   // The code and the description as the rows show them.
@@ -57,6 +62,9 @@ class WebItemListItem {
   // table compares it (ignoring case); pFormat gives the number symbols of
   // the keys (those of the settings the item was made with).
   void SortKey(const LProfileNumberFormat* pFormat, u32 iRow, u32 iColumn, bool bViewer, LStringLong* pOut) const;
+  // The sort key of the code column (0) of each row of the item the
+  // catalogue's item makes, as SortKey gives it, from that item alone.
+  static void CodeSortKey(const LProfileNumberFormat* pFormat, const LCatalogueItem& item, LStringLong* pOut);
   // Appends the row's markup; pCell is room for a cell's text.
   void WriteRow(const LProfileNumberFormat* pFormat, u32 iRow, bool bViewer, LHtmlRowWriter* pWriter, LStringLong* pOut,
                 LStringLong* pCell) const;
@@ -79,6 +87,8 @@ class WebItemListItem {
     u8 levels;
   };
 
+  // The sort key of a text column's cell showing szText.
+  static void TextSortKey(const LProfileNumberFormat* pFormat, const char* szText, LStringLong* pOut);
   u32 Keep(const char* szText);
   void AddRow(const char* szLocation, const char* szQuantity, Kind kind, u8 levels);
   const char* At(u32 iOffset) const { return text_.data() + iOffset; }
@@ -96,3 +106,5 @@ class WebItemListItem {
 };
 
 using WebItemListItemRef = std::shared_ptr<const WebItemListItem>;
+// The items of a list in store order, in chunks shared between lists.
+using WebItemListItems = WebSharedSequence<WebItemListItemRef, 1024>;

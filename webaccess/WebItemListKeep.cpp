@@ -16,6 +16,10 @@ namespace {
 // How many items are read between two looks whether to stop.
 constexpr u64 kItemsBetweenLooks = 256;
 
+// The items whose rows a first reading by code gives ahead, and the rows a
+// new order gives ahead: a screenful and more.
+constexpr u64 kFirstItems = 64;
+
 // The columns whose cells are the same for a viewer's rows and other rows.
 constexpr i64 kTextColumns = 9;
 
@@ -59,14 +63,14 @@ WebItemListKeep& WebItemListKeep::For(const char* itemsPath) {
   return *keep;
 }
 
-WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const SortId& sort,
-                                                 const std::vector<u32>& items) {
+std::vector<WebItemListKeep::RowRef> WebItemListKeep::SortRows(const Snapshot& snapshot, const SortId& sort,
+                                                               const std::vector<u32>& items, FirstAsked* pFirst) {
   const u32 iColumn = static_cast<u32>(std::get<0>(sort));
   const bool bViewer = std::get<2>(sort);
   const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
   // The rows in the table's order, their keys made in parts on several
   // threads, each part's in one text.
-  Order rows;
+  std::vector<RowRef> rows;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     const WebItemListItem& item = *snapshot.items[*it];
     for (u32 iRow = item.RowCount(); iRow-- > 0;) rows.push_back({*it, iRow});
@@ -98,6 +102,26 @@ WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const
     if (compared != 0) return bAscending ? compared < 0 : compared > 0;
     return a < b;
   };
+  if (pFirst != nullptr && pFirst->pFirst != nullptr && iRows > 0) {
+    // The first rows: each part's first, then the first of those, each
+    // part's found on a thread of its own.
+    const u64 iFirstRows = std::min(kFirstItems, iRows);
+    std::vector<std::vector<u32>> firstOfPart(parts);
+    (void)InParts(iRows, kRowsPerPart, nullptr, [&](u64 first, u64 last) {
+      std::vector<u32>& firsts = firstOfPart[first / kRowsPerPart];
+      firsts.assign(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(last));
+      const u64 kept = std::min(iFirstRows, firsts.size());
+      std::partial_sort(firsts.begin(), firsts.begin() + static_cast<i64>(kept), firsts.end(), before);
+      firsts.resize(kept);
+    });
+    std::vector<u32> firsts;
+    for (const std::vector<u32>& part : firstOfPart) firsts.insert(firsts.end(), part.begin(), part.end());
+    std::partial_sort(firsts.begin(), firsts.begin() + static_cast<i64>(iFirstRows), firsts.end(), before);
+    std::vector<FirstRow> given;
+    for (u64 k = 0; k < iFirstRows; ++k) given.push_back({snapshot.items[rows[firsts[k]].iItem], rows[firsts[k]].iRow});
+    (*pFirst->pFirst)(*snapshot.settings, given);
+    pFirst->iGiven = given.size();
+  }
   (void)InParts(iRows, kRowsPerPart, nullptr, [&](u64 first, u64 last) {
     std::sort(order.begin() + static_cast<i64>(first), order.begin() + static_cast<i64>(last), before);
   });
@@ -108,24 +132,46 @@ WebItemListKeep::Order WebItemListKeep::SortRows(const Snapshot& snapshot, const
                          order.begin() + static_cast<i64>(last), before);
     });
   }
-  Order sorted;
+  std::vector<RowRef> sorted;
   sorted.reserve(order.size());
   for (const u32 i : order) sorted.push_back(rows[i]);
   return sorted;
 }
 
-std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const SortId& sort) {
+WebItemListKeep::SortId WebItemListKeep::SortOf(i64 iSortColumn, bool bAscending, bool bViewer) {
+  // The text columns sort alike for everybody.
+  return {iSortColumn, bAscending, iSortColumn >= kTextColumns && bViewer};
+}
+
+std::vector<WebItemListKeep::RowRef> WebItemListKeep::RowsInOrder(const Snapshot& snapshot, i64 iSortColumn,
+                                                                  bool bAscending, bool bViewer,
+                                                                  const std::vector<u32>& places) {
+  std::vector<u32> sorted = places;
+  std::sort(sorted.begin(), sorted.end());
+  if (iSortColumn >= 0 && iSortColumn < WebItemListItem::CellCount(bViewer)) {
+    return SortRows(snapshot, SortOf(iSortColumn, bAscending, bViewer), sorted);
+  }
+  std::vector<RowRef> rows;
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    for (u32 iRow = snapshot.items[*it]->RowCount(); iRow-- > 0;) rows.push_back({*it, iRow});
+  }
+  return rows;
+}
+
+std::shared_ptr<const WebItemListKeep::Order> WebItemListKeep::OrderFor(const SortId& sort, FirstAsked* pFirst) {
   std::shared_ptr<const Order>& order = orders_[sort];
   if (!order) {
     std::vector<u32> all(current_->items.size());
     for (u32 i = 0; i < all.size(); ++i) all[i] = i;
-    order = std::make_shared<const Order>(SortRows(*current_, sort, all));
+    // Rows given already (a first reading's) are not given again.
+    order = std::make_shared<const Order>(
+        Order::FromVector(SortRows(*current_, sort, all, pFirst != nullptr && pFirst->iGiven == 0 ? pFirst : nullptr)));
   }
   return order;
 }
 
 bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-                              const std::function<bool()>& stop) {
+                              const std::function<bool()>& stop, FirstAsked* pFirst) {
   if (current_ && mark_ != 0 && *current_->settings == *settings) {
     std::vector<std::string> changed;
     std::vector<std::string> removed;
@@ -136,8 +182,36 @@ bool WebItemListKeep::Refresh(const LProfile& profile, const std::shared_ptr<con
       return true;
     }
   }
-  return ReadAll(profile, settings, stop);
+  return ReadAll(profile, settings, stop, pFirst);
 }
+
+namespace {
+
+// The place in order of the first row that does not come before row (of
+// the snapshot's items), as the sort orders them: a binary search.
+u64 PlaceInOrder(const WebItemListKeep::Order& order, const WebItemListKeep::Snapshot& snapshot, u32 iColumn,
+                 bool bAscending, bool bViewer, const WebItemListKeep::RowRef& row) {
+  const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
+  LStringLong key;
+  snapshot.items[row.iItem]->SortKey(pFormat, row.iRow, iColumn, bViewer, &key);
+  LStringLong other;
+  u64 first = 0;
+  u64 count = order.size();
+  while (count > 0) {
+    const u64 half = count / 2;
+    const WebItemListKeep::RowRef& probe = order[first + half];
+    snapshot.items[probe.iItem]->SortKey(pFormat, probe.iRow, iColumn, bViewer, &other);
+    if (Before(bAscending, probe, other.c_str(), row, key.c_str())) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return first;
+}
+
+}  // namespace
 
 bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std::string>& changed,
                                   const std::vector<std::string>& removed) {
@@ -146,48 +220,136 @@ bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std
     if (!places_.count(key)) return false;
   }
   LItemCatalogue& catalogue = LItemCatalogue::For(path_.c_str());
-  const u64 iCount = current_->items.size();
-  std::vector<bool> gone(iCount, false);
-  std::vector<WebItemListItemRef> items = current_->items;
-  std::vector<u32> madeAt;
+  const Snapshot& old = *current_;
+  auto next = std::make_shared<Snapshot>(old);  // shares every chunk until one changes
+  std::vector<u32> touched;
+  std::vector<std::string> goneKeys;
   for (const std::string& key : changed) {
     const u32 iPlace = places_[key];
     LCatalogueItemRef source = catalogue.Item(key.c_str());
+    touched.push_back(iPlace);
     if (!source) {
-      gone[iPlace] = true;
+      next->items.Set(iPlace, WebItemListItem::Gone());
+      goneKeys.push_back(key);
       continue;
     }
-    items[iPlace] = WebItemListItem::Make(std::move(source), *current_->settings, &profile);
-    madeAt.push_back(iPlace);
+    next->items.Set(iPlace, WebItemListItem::Make(std::move(source), *old.settings, &profile));
   }
   for (const std::string& key : removed) {
     const auto found = places_.find(key);
-    if (found != places_.end()) gone[found->second] = true;
+    if (found == places_.end()) continue;
+    touched.push_back(found->second);
+    next->items.Set(found->second, WebItemListItem::Gone());
+    goneKeys.push_back(key);
   }
-  auto next = std::make_shared<Snapshot>();
-  next->settings = current_->settings;
-  std::vector<i64> oldPlaces;
-  std::vector<u32> made;
-  std::sort(madeAt.begin(), madeAt.end());
-  auto nextMade = madeAt.begin();
-  for (u32 i = 0; i < iCount; ++i) {
-    while (nextMade != madeAt.end() && *nextMade < i) ++nextMade;
-    if (gone[i]) continue;
-    const bool bMade = nextMade != madeAt.end() && *nextMade == i;
-    if (bMade) made.push_back(static_cast<u32>(next->items.size()));
-    oldPlaces.push_back(bMade ? -1 : static_cast<i64>(i));
-    next->items.push_back(std::move(items[i]));
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  // Built items count their parts' stock, which may be what changed.
+  std::vector<u32> remade;
+  for (const u32 iPlace : built_) {
+    if (std::binary_search(touched.begin(), touched.end(), iPlace)) continue;
+    next->items.Set(iPlace, WebItemListItem::Make(old.items[iPlace]->Source(), *old.settings, &profile));
+    remade.push_back(iPlace);
   }
-  Keep(profile, std::move(next), std::move(oldPlaces), std::move(made));
+  touched.insert(touched.end(), remade.begin(), remade.end());
+  std::sort(touched.begin(), touched.end());
+  std::vector<u32> built;
+  for (const u32 iPlace : built_) {
+    if (!std::binary_search(touched.begin(), touched.end(), iPlace) || next->items[iPlace]->IsBuilt()) {
+      built.push_back(iPlace);
+    }
+  }
+  for (const u32 iPlace : touched) {
+    next->rows += next->items[iPlace]->RowCount();
+    next->rows -= old.items[iPlace]->RowCount();
+    if (next->items[iPlace]->IsBuilt() && !old.items[iPlace]->IsBuilt()) built.push_back(iPlace);
+  }
+  std::sort(built.begin(), built.end());
+
+  // Each kept order: the touched items' old rows out (found by the old
+  // items' keys), then their new rows in.
+  std::map<SortId, std::shared_ptr<const Order>> orders;
+  for (const auto& [sort, kept] : orders_) {
+    const u32 iColumn = static_cast<u32>(std::get<0>(sort));
+    const bool bAscending = std::get<1>(sort);
+    const bool bViewer = std::get<2>(sort);
+    Order order = *kept;
+    for (const u32 iPlace : touched) {
+      for (u32 iRow = old.items[iPlace]->RowCount(); iRow-- > 0;) {
+        const RowRef row{iPlace, iRow};
+        const u64 at = PlaceInOrder(order, old, iColumn, bAscending, bViewer, row);
+        if (at < order.size() && order[at].iItem == iPlace && order[at].iRow == iRow) order.Erase(at);
+      }
+    }
+    for (const u32 iPlace : touched) {
+      for (u32 iRow = next->items[iPlace]->RowCount(); iRow-- > 0;) {
+        const RowRef row{iPlace, iRow};
+        order.Insert(PlaceInOrder(order, *next, iColumn, bAscending, bViewer, row), row);
+      }
+    }
+    orders[sort] = std::make_shared<const Order>(std::move(order));
+  }
+  for (const std::string& key : goneKeys) places_.erase(key);
+  built_ = std::move(built);
+  orders_ = std::move(orders);
+  current_ = std::move(next);
   return true;
 }
 
+void WebItemListKeep::GiveFirstRows(const LProfile& profile, const WebItemListSettings& settings,
+                                    const std::vector<LCatalogueItemRef>& sources,
+                                    std::vector<WebItemListItemRef>* items, FirstAsked* pFirst) {
+  const u64 iCount = sources.size();
+  const u64 iFirstItems = std::min(kFirstItems, iCount);
+  const LProfileNumberFormat* pFormat = &settings.Format();
+  const bool bAscending = pFirst->bAscending;
+  // Every item's code key, made in parts on several threads, each part's
+  // in one text; each part keeps its own first items, and the first of
+  // those are the first of all. Equal keys: the last of the store first.
+  constexpr u64 kPerPart = 16384;
+  const u64 parts = (iCount + kPerPart - 1) / kPerPart;
+  std::vector<std::string> texts(parts);
+  std::vector<u32> at(iCount);
+  const auto keyOf = [&](u32 i) { return texts[i / kPerPart].data() + at[i]; };
+  const auto before = [&](u32 a, u32 b) {
+    const int compared = strcasecmp(keyOf(a), keyOf(b));
+    if (compared != 0) return bAscending ? compared < 0 : compared > 0;
+    return a > b;
+  };
+  std::vector<std::vector<u32>> firstOfPart(parts);
+  (void)InParts(iCount, kPerPart, nullptr, [&](u64 first, u64 last) {
+    LStringLong key;
+    std::string& text = texts[first / kPerPart];
+    for (u64 i = first; i < last; ++i) {
+      WebItemListItem::CodeSortKey(pFormat, *sources[i], &key);
+      at[i] = static_cast<u32>(text.size());
+      text.append(key.c_str(), key.length + 1);
+    }
+    std::vector<u32>& places = firstOfPart[first / kPerPart];
+    for (u64 i = first; i < last; ++i) places.push_back(static_cast<u32>(i));
+    const u64 kept = std::min(iFirstItems, places.size());
+    std::partial_sort(places.begin(), places.begin() + static_cast<i64>(kept), places.end(), before);
+    places.resize(kept);
+  });
+  std::vector<u32> places;
+  for (const std::vector<u32>& part : firstOfPart) places.insert(places.end(), part.begin(), part.end());
+  std::partial_sort(places.begin(), places.begin() + static_cast<i64>(iFirstItems), places.end(), before);
+  std::vector<FirstRow> rows;
+  for (u64 k = 0; k < iFirstItems; ++k) {
+    WebItemListItemRef& item = (*items)[places[k]];
+    item = WebItemListItem::Make(sources[places[k]], settings, &profile);
+    for (u32 iRow = item->RowCount(); iRow-- > 0;) rows.push_back({item, iRow});
+  }
+  (*pFirst->pFirst)(settings, rows);
+  pFirst->iGiven = rows.size();
+}
+
 bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-                              const std::function<bool()>& stop) {
+                              const std::function<bool()>& stop, FirstAsked* pFirst) {
   WaitForPlaces();
   const bool bSameSettings = current_ && *current_->settings == *settings;
-  auto next = std::make_shared<Snapshot>();
-  next->settings = bSameSettings ? current_->settings : settings;
+  const std::shared_ptr<const WebItemListSettings> settingsKept = bSameSettings ? current_->settings : settings;
+  std::vector<WebItemListItemRef> items;  // in store order
   // Per place of the new rows, the place the item had in the current ones
   // (-1: made anew).
   std::vector<i64> oldPlaces;
@@ -197,17 +359,17 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   std::vector<LCatalogueItemRef> batch;
   while (walk.Next(kItemsBetweenLooks, &batch)) {
     for (LCatalogueItemRef& source : batch) {
-      const u32 iPlace = static_cast<u32>(next->items.size());
+      const u32 iPlace = static_cast<u32>(items.size());
       if (bSameSettings) {
         // The catalogue hands out the same item while its file is unchanged.
         const auto found = places_.find(source->Key());
         if (found != places_.end() && current_->items[found->second]->Source() == source) {
-          next->items.push_back(current_->items[found->second]);
+          items.push_back(current_->items[found->second]);
           oldPlaces.push_back(found->second);
           continue;
         }
       }
-      next->items.emplace_back();
+      items.emplace_back();
       oldPlaces.push_back(-1);
       made.push_back(iPlace);
       sources.push_back(std::move(source));
@@ -215,42 +377,55 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
     batch.clear();
     if (stop()) return false;
   }
+  const WebItemListSettings& settingsMade = *settingsKept;
+  // A first reading sorted by code gives its first rows before it makes the
+  // others: the first items by code are found from the codes alone (every
+  // item is made anew, in its place: sources are by place).
+  if (pFirst != nullptr && pFirst->pFirst != nullptr && pFirst->iColumn == 0 && !current_ &&
+      made.size() == items.size() && !items.empty()) {
+    GiveFirstRows(profile, settingsMade, sources, &items, pFirst);
+  }
   // The items are made on several threads, but for the built ones, whose
   // rows read their parts' records through the business's profile: made
   // here, after.
-  const WebItemListSettings& settingsMade = *next->settings;
   const bool bMade = InParts(made.size(), kItemsBetweenLooks, stop, [&](u64 first, u64 last) {
     for (u64 k = first; k < last; ++k) {
-      if (!sources[k]->HasBillOfMaterials()) {
-        next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, nullptr);
+      if (!items[made[k]] && !sources[k]->HasBillOfMaterials()) {
+        items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, nullptr);
       }
     }
   });
   if (!bMade) return false;
   for (u64 k = 0; k < made.size(); ++k) {
-    if (sources[k]->HasBillOfMaterials())
-      next->items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
+    if (!items[made[k]] && sources[k]->HasBillOfMaterials())
+      items[made[k]] = WebItemListItem::Make(sources[k], settingsMade, &profile);
   }
   mark_ = walk.Mark();
-  const u64 iCount = next->items.size();
+  const u64 iCount = items.size();
   bool bChanged = !bSameSettings || !made.empty() || iCount != current_->items.size();
   for (u64 i = 0; !bChanged && i < iCount; ++i) bChanged = oldPlaces[i] != static_cast<i64>(i);
-  if (bChanged) Keep(profile, std::move(next), std::move(oldPlaces), std::move(made));
+  if (bChanged) Keep(profile, settingsKept, std::move(items), std::move(oldPlaces), std::move(made));
   return true;
 }
 
-void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces,
-                           std::vector<u32> made) {
-  const u64 iCount = next->items.size();
+void WebItemListKeep::Keep(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+                           std::vector<WebItemListItemRef> items, std::vector<i64> oldPlaces, std::vector<u32> made) {
+  const u64 iCount = items.size();
   // Built items count their parts' stock, which may be what changed.
+  std::vector<u32> built;
   for (u32 i = 0; i < iCount; ++i) {
-    if (oldPlaces[i] < 0 || !next->items[i]->IsBuilt()) continue;
-    next->items[i] = WebItemListItem::Make(next->items[i]->Source(), *next->settings, &profile);
+    if (!items[i]->IsBuilt()) continue;
+    built.push_back(i);
+    if (oldPlaces[i] < 0) continue;
+    items[i] = WebItemListItem::Make(items[i]->Source(), *settings, &profile);
     oldPlaces[i] = -1;
     made.push_back(i);
   }
   std::sort(made.begin(), made.end());
-  for (const WebItemListItemRef& item : next->items) next->rows += item->RowCount();
+  auto next = std::make_shared<Snapshot>();
+  next->settings = settings;
+  for (const WebItemListItemRef& item : items) next->rows += item->RowCount();
+  next->items = Items::FromVector(std::move(items));
 
   // The kept orders take the new rows in, while the items that stayed keep
   // their order in the store (they always do in a hashed folder listing);
@@ -264,8 +439,8 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
   for (u32 i = 0; i < iCount; ++i) {
     if (oldPlaces[i] < 0) {
       // An item made anew: the places stay only if it is the same item's.
-      bSamePlaces =
-          bSamePlaces && std::strcmp(next->items[i]->Source()->Key(), current_->items[i]->Source()->Key()) == 0;
+      const LCatalogueItemRef& was = bSamePlaces ? current_->items[i]->Source() : nullptr;
+      bSamePlaces = bSamePlaces && was && std::strcmp(next->items[i]->Source()->Key(), was->Key()) == 0;
       continue;
     }
     bKeepOrders = bKeepOrders && oldPlaces[i] > iLast;
@@ -282,13 +457,13 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
       const bool bViewer = std::get<2>(sort);
       const bool bAscending = std::get<1>(sort);
       // The kept rows of the items that stayed, at their new places.
-      Order stayed;
+      std::vector<RowRef> stayed;
       stayed.reserve(kept->size());
       for (const RowRef& row : *kept) {
         const i64 iPlace = newPlaces[row.iItem];
         if (iPlace >= 0) stayed.push_back({static_cast<u32>(iPlace), row.iRow});
       }
-      Order merged;
+      std::vector<RowRef> merged;
       merged.reserve(next->rows);
       auto from = stayed.begin();
       for (const RowRef& row : SortRows(*next, sort, made)) {
@@ -302,10 +477,11 @@ void WebItemListKeep::Keep(const LProfile& profile, std::shared_ptr<Snapshot> ne
         from = at;
       }
       merged.insert(merged.end(), from, stayed.end());
-      orders[sort] = std::make_shared<const Order>(std::move(merged));
+      orders[sort] = std::make_shared<const Order>(Order::FromVector(std::move(merged)));
     }
   }
   orders_ = std::move(orders);
+  built_ = std::move(built);
   current_ = std::move(next);
   // The places by key are needed from the next change on: Get has them
   // made on a thread of their own, so that no page waits for them.
@@ -316,7 +492,11 @@ void WebItemListKeep::MakePlaces(const Snapshot& snapshot) {
   const u64 iCount = snapshot.items.size();
   places_.clear();
   places_.reserve(iCount);
-  for (u32 i = 0; i < iCount; ++i) places_[snapshot.items[i]->Source()->Key()] = i;
+  u32 i = 0;
+  for (const WebItemListItemRef& item : snapshot.items) {
+    if (item->Source()) places_[item->Source()->Key()] = i;
+    ++i;
+  }
   bPlacesStale_ = false;
 }
 
@@ -326,9 +506,15 @@ void WebItemListKeep::WaitForPlaces() {
 }
 
 bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
-                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out) {
+                          bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out,
+                          const FirstRows* pFirst) {
+  waiting_.fetch_add(1);
   LLockHolder hold(lock_);
-  if (!Refresh(profile, settings, stop)) return false;
+  waiting_.fetch_sub(1);
+  FirstAsked first{pFirst, iSortColumn, bAscending};
+  out->iFirst = 0;
+  if (!Refresh(profile, settings, stop, &first)) return false;
+  out->iFirst = first.iGiven;
   // The places of new rows are made on a thread of their own, from these
   // rows; whatever reads them next waits for it (WaitForPlaces). While it
   // runs, only it touches them.
@@ -342,9 +528,15 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   out->snapshot = current_;
   out->order = nullptr;
   if (iSortColumn < 0 || iSortColumn >= WebItemListItem::CellCount(bViewer)) return true;
-  // The text columns sort alike for everybody.
-  out->order = OrderFor({iSortColumn, bAscending, iSortColumn >= kTextColumns && bViewer});
+  out->order = OrderFor(SortOf(iSortColumn, bAscending, bViewer), &first);
+  out->iFirst = first.iGiven;
   return true;
+}
+
+void WebItemListKeep::Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings) {
+  Rows rows;
+  (void)Get(
+      profile, std::move(settings), 0, true, false, [this] { return waiting_.load() > 0; }, &rows);
 }
 
 std::shared_ptr<const WebItemListSearch> WebItemListKeep::SearchOf(const std::shared_ptr<const Snapshot>& snapshot) {
@@ -359,14 +551,17 @@ std::shared_ptr<const WebItemListSearch> WebItemListKeep::SearchOf(const std::sh
 void WebItemListKeep::Footprint(u64* items, u64* rows, u64* bytes) {
   LLockHolder hold(lock_);
   WaitForPlaces();
-  *items = current_ ? current_->items.size() : 0;
+  *items = 0;
   *rows = current_ ? current_->rows : 0;
   u64 total = 0;
   if (current_) {
-    total += current_->items.capacity() * sizeof(WebItemListItemRef);
-    for (const WebItemListItemRef& item : current_->items) total += item->Footprint();
+    total += current_->items.Footprint();
+    for (const WebItemListItemRef& item : current_->items) {
+      if (item->Source()) ++*items;
+      total += item->Footprint();
+    }
   }
-  for (const auto& [sort, order] : orders_) total += sizeof(Order) + order->capacity() * sizeof(RowRef);
+  for (const auto& [sort, order] : orders_) total += sizeof(Order) + order->Footprint();
   // A hash node holds the key and the place.
   total += places_.bucket_count() * sizeof(void*);
   for (const auto& [key, place] : places_) {

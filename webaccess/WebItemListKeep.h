@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "webaccess/WebItemListItem.h"
 #include "webaccess/WebItemListSearch.h"
 #include "webaccess/WebItemListSettings.h"
+#include "webaccess/WebSharedSequence.h"
 
 class LProfile;
 
@@ -35,6 +37,15 @@ class LProfile;
 // the store first, an item's last row first). Filters do not change it: a
 // filtered page shows the same rows in the same order, fewer of them.
 //
+// A change to a few items (a sale, an edit, a deletion) changes the kept
+// rows in place of those items: the item keeps its place (a deleted one
+// leaves a place without rows, until the next reading of every item), and
+// each kept order takes out the item's old rows and puts its new ones where
+// they sort, each found by a binary search. Snapshots and orders are chunked
+// sequences that share what did not change, so such a change costs about
+// the same in a business of any size. A new item, whose place in the store
+// order only the folder's listing tells, reads every item again.
+//
 // Thread-safe: pages share a snapshot that no later change alters, and write
 // from it without a lock.
 class WebItemListKeep {
@@ -46,12 +57,13 @@ class WebItemListKeep {
     u32 iItem;
     u32 iRow;
   };
-  using Order = std::vector<RowRef>;
+  using Order = WebSharedSequence<RowRef, 4096>;
+  using Items = WebItemListItems;
 
   // The rows as they were at one moment.
   struct Snapshot {
     std::shared_ptr<const WebItemListSettings> settings;
-    std::vector<WebItemListItemRef> items;  // in store order
+    Items items;  // in store order; a deleted item's place holds an item without rows
     u64 rows = 0;
   };
 
@@ -61,13 +73,42 @@ class WebItemListKeep {
   struct Rows {
     std::shared_ptr<const Snapshot> snapshot;
     std::shared_ptr<const Order> order;
+    // The first rows of the order, given to Get's first rows already.
+    u64 iFirst = 0;
   };
+
+  // A row given ahead of the others: its item and the row's place in it.
+  struct FirstRow {
+    WebItemListItemRef item;
+    u32 iRow;
+  };
+  // Given the first rows of the order, with the settings they were made
+  // with, as soon as they are known, while the others are still being made.
+  using FirstRows = std::function<void(const WebItemListSettings& settings, const std::vector<FirstRow>& rows)>;
 
   // Brings the rows up to the folder and settings as they are now and gives
   // them sorted by the column; false when stop said so first (nothing kept
   // changed then). profile is the business's (built items read their parts).
+  // When the order has to be made (every item read, nothing kept yet, or a
+  // sort not asked for before), pFirst (may be null) is given the first rows
+  // of the order before the others are sorted (and, for a first reading by
+  // code, before the others are made): the order's first out->iFirst rows.
   [[nodiscard]] bool Get(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings, i64 iSortColumn,
-                         bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out);
+                         bool bAscending, bool bViewer, const std::function<bool()>& stop, Rows* out,
+                         const FirstRows* pFirst = nullptr);
+
+  // Makes the rows and their first order (by code) ahead, for the pages to
+  // come; gives way (keeping nothing) as soon as a page asks for rows, so
+  // that the page, which writes its first rows before it has made the
+  // others, never waits for this.
+  void Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings);
+
+  // The rows of the items at places (in the snapshot), in the order of the
+  // sort Get gives for the column (the table's own order for a column the
+  // rows have no cell in): a page that shows a few items sorts their rows
+  // alone, as they stand in the whole order.
+  static std::vector<RowRef> RowsInOrder(const Snapshot& snapshot, i64 iSortColumn, bool bAscending, bool bViewer,
+                                         const std::vector<u32>& places);
 
   // The lower-cased texts a search looks through, for a snapshot Get gave;
   // made once per snapshot from the texts made for the one before.
@@ -85,36 +126,60 @@ class WebItemListKeep {
   // A sort: column, ascending, and for the link columns whether a viewer's.
   using SortId = std::tuple<i64, bool, bool>;
 
+  // The first rows of a sort, for a reading of every item.
+  struct FirstAsked {
+    const FirstRows* pFirst = nullptr;
+    i64 iColumn = 0;
+    bool bAscending = true;
+    u64 iGiven = 0;  // rows given
+  };
   bool Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-               const std::function<bool()>& stop);
-  // Takes in the items the catalogue reported changed or removed; false
-  // (nothing done) when one is new, whose place in the store order only the
-  // folder's listing tells.
+               const std::function<bool()>& stop, FirstAsked* pFirst);
+  // Takes in the items the catalogue reported changed or removed, each in
+  // its place; false (nothing done) when one is new, whose place in the
+  // store order only the folder's listing tells.
   bool TakeChanges(const LProfile& profile, const std::vector<std::string>& changed,
                    const std::vector<std::string>& removed);
   // Reads every item through the catalogue, keeping the rows of those the
   // catalogue hands out unchanged; false when stop said so.
   bool ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
-               const std::function<bool()>& stop);
-  // Makes next the kept rows: oldPlaces holds each item's place in the
-  // current rows (-1 for one made anew, listed in made).
-  void Keep(const LProfile& profile, std::shared_ptr<Snapshot> next, std::vector<i64> oldPlaces, std::vector<u32> made);
-  std::shared_ptr<const Order> OrderFor(const SortId& sort);
+               const std::function<bool()>& stop, FirstAsked* pFirst);
+  // Gives the first rows asked for, of items (in store order, those made
+  // set, the others made from sources) made with settings; the items made
+  // for them are set in items.
+  static void GiveFirstRows(const LProfile& profile, const WebItemListSettings& settings,
+                            const std::vector<LCatalogueItemRef>& sources, std::vector<WebItemListItemRef>* items,
+                            FirstAsked* pFirst);
+  // Makes items (in store order, with settings) the kept rows: oldPlaces
+  // holds each item's place in the current rows (-1 for one made anew,
+  // listed in made).
+  void Keep(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
+            std::vector<WebItemListItemRef> items, std::vector<i64> oldPlaces, std::vector<u32> made);
+  // The kept order of the sort, made when there is none; then the first
+  // rows asked for (pFirst may be null) are given as soon as they are known.
+  std::shared_ptr<const Order> OrderFor(const SortId& sort, FirstAsked* pFirst);
   // Makes places_ those of the snapshot's rows.
   void MakePlaces(const Snapshot& snapshot);
   // Waits until places_ are those of current_ (made on placer_ or here).
   void WaitForPlaces();
   // The rows of items (places in snapshot) sorted alone.
-  static Order SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items);
+  // pFirst (may be null) is given the first rows before the others are sorted.
+  static std::vector<RowRef> SortRows(const Snapshot& snapshot, const SortId& sort, const std::vector<u32>& items,
+                                      FirstAsked* pFirst = nullptr);
+  // The sort of a column as orders_ keeps it.
+  static SortId SortOf(i64 iSortColumn, bool bAscending, bool bViewer);
 
   LLockObject lock_;
+  std::atomic<u32> waiting_{0};  // Get calls waiting for the lock
   std::string path_;
   std::shared_ptr<const Snapshot> current_;
   std::map<SortId, std::shared_ptr<const Order>> orders_;  // of current_
   // current_'s places by item key.
   std::unordered_map<std::string, u32> places_;
   bool bPlacesStale_ = false;  // places_ are not yet those of current_
-  std::jthread placer_;        // makes them; while it runs, nothing else touches them
+  // current_'s places of built items, whose rows follow their parts' stock.
+  std::vector<u32> built_;
+  std::jthread placer_;  // makes them; while it runs, nothing else touches them
   // The texts of the last search and the snapshot they were made for.
   std::shared_ptr<const WebItemListSearch> search_;
   std::weak_ptr<const Snapshot> searchOf_;

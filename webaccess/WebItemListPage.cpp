@@ -123,16 +123,27 @@ class WebItemListPage : public WebListPage {
     (void)pRequest->reply.Flush();
     WebItemListKeep& keep = WebItemListKeep::For(profile.TablePath(kTableItems));
     WebItemListKeep::Rows rows;
+    RowOutput output(table);
+    const bool bSearching = szSearchLower_[0] != 0;
+    // Rows every item of which is still to be made write their first
+    // screenful at once (a search shows only the items it finds: it waits).
+    const WebItemListKeep::FirstRows first = [&](const WebItemListSettings& made,
+                                                 const std::vector<WebItemListKeep::FirstRow>& firstRows) {
+      for (const WebItemListKeep::FirstRow& row : firstRows) {
+        if (!WriteRow(&table, &output, *row.item, row.iRow, &made.Format())) return;
+      }
+      SendPiece(&output);
+    };
     if (!keep.Get(
             profile, settings, table.iSortColumn, table.bAscending, bViewer_, [this] { return pRequest->ClientGone(); },
-            &rows)) {
-      LogStopped(0);
+            &rows, bSearching ? nullptr : &first)) {
+      LogStopped(static_cast<i32>(table.iRowsWritten));
       return;
     }
     // The items the search text finds, looked for once in the texts kept for it.
-    std::vector<u8> found;
-    if (szSearchLower_[0] != 0) keep.SearchOf(rows.snapshot)->Find(szSearchLower_, &found);
-    if (!WriteRows(&table, rows, found)) {
+    std::vector<u32> found;
+    if (bSearching) keep.SearchOf(rows.snapshot)->Find(szSearchLower_, &found);
+    if (!WriteRows(&table, &output, rows, bSearching, found)) {
       LogStopped(static_cast<i32>(table.iRowsWritten));
       return;
     }
@@ -179,46 +190,82 @@ class WebItemListPage : public WebListPage {
         "Item code or description:", szSearch_);
   }
 
-  // The rows in the table's order that pass the filters, sent in pieces of
-  // a few dozen rows; the first piece at once, so the browser shows it while
-  // the rest is written. False when the browser went away before the end.
-  // found: per item whether the search text is in it (empty without one).
-  bool WriteRows(LHtmlTable* pTable, const WebItemListKeep::Rows& rows, const std::vector<u8>& found) {
+  // Where the rows go: their markup, sent in pieces of a few dozen rows.
+  struct RowOutput {
+    explicit RowOutput(const LHtmlTable& table) : writer(table) { text.Reserve(2 * kRowPiece); }
+    LHtmlRowWriter writer;
+    LStringLong text;
+    LStringLong cell;
+    bool bSent = false;  // a piece has gone
+  };
+
+  // Sends the rows written so far; the first piece at once, so the browser
+  // shows it while the rest is written.
+  void SendPiece(RowOutput* pOut) {
+    if (pOut->text.length == 0) return;
+    (void)pRequest->Send(pOut->text.c_str(), pOut->text.length, LWebRequest::kHtmlTimeoutMs);
+    pOut->text.Clear();
+    if (!pOut->bSent) (void)pRequest->reply.Flush();
+    pOut->bSent = true;
+  }
+
+  // Writes the row unless a filter hides it, and sends a piece once one is
+  // full; false when the browser went away.
+  bool WriteRow(LHtmlTable* pTable, RowOutput* pOut, const WebItemListItem& item, u32 iRow,
+                const LProfileNumberFormat* pFormat) {
+    if (!item.PassesCategory(szCategory_) || !item.RowPasses(iRow, iLevel_, szLocation_)) return true;
+    item.WriteRow(pFormat, iRow, bViewer_, &pOut->writer, &pOut->text, &pOut->cell);
+    ++pTable->iRowsWritten;
+    if (pOut->text.length < kRowPiece) return true;
+    SendPiece(pOut);
+    return !pRequest->ClientGone();
+  }
+
+  // The rows in the table's order that pass the filters (after the order's
+  // first rows.iFirst, written already). False when the browser went away
+  // before the end. With a search (bSearching), only the items found (their
+  // places) show: when they are few, their rows are sorted alone rather
+  // than looked for in the whole order.
+  bool WriteRows(LHtmlTable* pTable, RowOutput* pOut, const WebItemListKeep::Rows& rows, bool bSearching,
+                 const std::vector<u32>& found) {
     const WebItemListKeep::Snapshot& snapshot = *rows.snapshot;
     const LProfileNumberFormat* pFormat = &snapshot.settings->Format();
-    LHtmlRowWriter writer(*pTable);
-    LStringLong text;
-    text.Reserve(2 * kRowPiece);
-    LStringLong cell;
-    bool bFirst = true;
+    std::vector<u8> isFound;
     const auto Write = [&](const WebItemListKeep::RowRef& ref) {
-      if (!found.empty() && found[ref.iItem] == 0) return true;
-      const WebItemListItem& item = *snapshot.items[ref.iItem];
-      if (!item.PassesCategory(szCategory_) || !item.RowPasses(ref.iRow, iLevel_, szLocation_)) {
-        return true;
-      }
-      item.WriteRow(pFormat, ref.iRow, bViewer_, &writer, &text, &cell);
-      ++pTable->iRowsWritten;
-      if (text.length < kRowPiece) return true;
-      (void)pRequest->Send(text.c_str(), text.length, LWebRequest::kHtmlTimeoutMs);
-      text.Clear();
-      if (bFirst) (void)pRequest->reply.Flush();
-      bFirst = false;
-      return !pRequest->ClientGone();
+      if (!isFound.empty() && isFound[ref.iItem] == 0) return true;
+      return WriteRow(pTable, pOut, *snapshot.items[ref.iItem], ref.iRow, pFormat);
     };
-    if (rows.order) {
-      for (const WebItemListKeep::RowRef& ref : *rows.order) {
+    if (bSearching && found.size() * 8 < snapshot.items.size()) {
+      for (const WebItemListKeep::RowRef& ref :
+           WebItemListKeep::RowsInOrder(snapshot, pTable->iSortColumn, pTable->bAscending, bViewer_, found)) {
         if (!Write(ref)) return false;
       }
+    } else if (bSearching && found.empty()) {
+      // Nothing found: no row.
     } else {
-      // No row has a cell in the sort column: the table's own order.
-      for (u32 iItem = static_cast<u32>(snapshot.items.size()); iItem-- > 0;) {
-        for (u32 iRow = snapshot.items[iItem]->RowCount(); iRow-- > 0;) {
-          if (!Write({iItem, iRow})) return false;
+      if (bSearching) {
+        isFound.assign(snapshot.items.size(), 0);
+        for (const u32 iItem : found) isFound[iItem] = 1;
+      }
+      if (rows.order) {
+        u64 iSkip = rows.iFirst;
+        for (const WebItemListKeep::RowRef& ref : *rows.order) {
+          if (iSkip > 0) {
+            --iSkip;
+            continue;
+          }
+          if (!Write(ref)) return false;
+        }
+      } else {
+        // No row has a cell in the sort column: the table's own order.
+        for (u32 iItem = static_cast<u32>(snapshot.items.size()); iItem-- > 0;) {
+          for (u32 iRow = snapshot.items[iItem]->RowCount(); iRow-- > 0;) {
+            if (!Write({iItem, iRow})) return false;
+          }
         }
       }
     }
-    (void)pRequest->Send(text.c_str(), text.length, LWebRequest::kHtmlTimeoutMs);
+    SendPiece(pOut);
     return true;
   }
 

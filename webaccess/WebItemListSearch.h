@@ -9,33 +9,32 @@
 
 // The item list's search text looked for in every item's code and
 // description: both lower-cased once and laid end to end, a block of items
-// at a time, so that a search reads a few long texts instead of visiting
-// every item. A list that changed in a few items makes only their blocks
-// again. Immutable once made; pages share it.
+// (a chunk of the list) at a time, so that a search reads a few long texts
+// instead of visiting every item. A list that changed in a few items makes
+// only their chunks' blocks again, and finds the others by the chunks they
+// share. Immutable once made; pages share it.
 class WebItemListSearch {
  public:
   // The texts of items (in their order), taking over the blocks of before
-  // (may be null) that hold the very same items.
-  static std::shared_ptr<const WebItemListSearch> Make(const std::vector<WebItemListItemRef>& items,
-                                                       const WebItemListSearch* pBefore);
+  // (may be null) made of the very same chunks.
+  static std::shared_ptr<const WebItemListSearch> Make(const WebItemListItems& items, const WebItemListSearch* pBefore);
 
-  // Sets (*pFound)[i] to 1 for each item i whose lower-cased code or
-  // description holds szLower (lower-cased, not empty), to 0 for the others.
-  void Find(const char* szLower, std::vector<u8>* pFound) const;
+  // The places of the items whose lower-cased code or description holds
+  // szLower (lower-cased, not empty), in ascending order.
+  void Find(const char* szLower, std::vector<u32>* pFound) const;
 
   // Bytes the texts and the blocks take (the items aside).
   u64 Footprint() const;
 
  private:
   struct Block {
-    std::vector<WebItemListItemRef> items;  // held, so that no other item takes an address compared
+    WebItemListItems::ChunkRef items;  // held, so that no other chunk takes an address compared
     // Per item its code and its description, each ending in a NUL; a
     // search text holds no NUL, so no match runs from one into the next.
     std::string text;
     std::vector<u32> starts;  // where each item's texts begin
   };
-  static std::shared_ptr<const Block> MakeBlock(const std::vector<WebItemListItemRef>& items, u64 first, u64 last);
+  static std::shared_ptr<const Block> MakeBlock(const WebItemListItems::ChunkRef& items);
 
   std::vector<std::shared_ptr<const Block>> blocks_;
-  u64 count_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "documents/LReportChoice.h"
+#include "foundation/LHeapPolicy.h"
 #include "foundation/LStringMap.h"
 #include "foundation/LTextRoutines.h"
 #include "inventory/LProfile.h"
@@ -40,18 +41,24 @@ void CopyChoice(const ReportRequest& request, const char* szName, char out[kLTex
 }
 
 // Builds the report of the choice for the session's business and sends it.
+// The memory its rows and document took (a large business's, hundreds of
+// megabytes, read on several threads into heaps of their own) goes back to
+// the system as they are freed: the service runs on for weeks, and heaps
+// that kept the room of the largest report would keep it all that time.
 void SendReport(LWebRequest* pRequest, const ReportRequest& request, const LReportChoice& choice) {
   const WebSessionJobTurn turn(pRequest);
   if (!turn.IsHeld()) return;
   LProfile profile(request.business.szFolder);
-  LBuiltReport built;
+  auto built = std::make_unique<LBuiltReport>();
   LRefusal refusal;
-  if (!BuildReport(&profile, choice, LReportAsker::kBrowser, &built, &refusal)) return;
+  if (!BuildReport(&profile, choice, LReportAsker::kBrowser, built.get(), &refusal)) return;
   ReportJob job;
   job.profile = &profile;
-  job.report = built.report.get();
-  job.landscape = built.bLandscape ? 1 : 0;
-  ReportToPdfResponse(pRequest, &job, built.szBaseName);
+  job.report = built->report.get();
+  job.landscape = built->bLandscape ? 1 : 0;
+  ReportToPdfResponse(pRequest, &job, built->szBaseName);
+  const LHeapGivingBack givingBack;
+  built.reset();
 }
 
 // Reads the stored choice of the session value and sends its report.

@@ -8,11 +8,26 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// The process's resident memory in kB (VmRSS).
+long ResidentKilobytes() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atol(line + 6);
+  }
+  std::fclose(status);
+  return kb;
+}
 
 // What a thread's heap did with two 10 MB buffers that took a fresh piece.
 enum PieceOutcome : int {
@@ -102,6 +117,48 @@ TEST(LHeapPolicyTest, ThreadsGivingTheHeapTopBackAtOnceEndNormally) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Memory a thread filled its own heap with and another freed goes back to
+// the system when freed while giving back: a report's rows are read on
+// several threads and freed together at its end, and the padding the policy
+// keeps at each thread heap's top (out of reach of the C library's trim)
+// had held on to them. In a process of its own, under the policy: 160 MB in
+// 16 kB blocks, filled on a thread, freed here.
+TEST(LHeapPolicyTest, BlocksFilledOnAThreadAndFreedWhileGivingBackLeaveTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator serves the process";
+#else
+  const pid_t pid = fork();
+  if (pid == 0) {
+    LKeepLargeBuffersInTheHeap();
+    constexpr size_t kBlock = 16u << 10;
+    constexpr size_t kBlocks = (160u << 20) / kBlock;
+    std::vector<void*> blocks;
+    blocks.reserve(kBlocks);
+    std::thread filler([&] {
+      for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(malloc(kBlock));
+        std::memset(blocks.back(), 3, kBlock);
+      }
+    });
+    filler.join();
+    const long filled = ResidentKilobytes();
+    {
+      const LHeapGivingBack givingBack;
+      for (void* block : blocks) free(block);
+    }
+    const long freed = ResidentKilobytes();
+    // At least 150 of the 160 MB gone (the trim alone left some 35 MB at
+    // the thread heap's top).
+    if (filled - freed >= 150 * 1024) _exit(0);
+    std::fprintf(stderr, "resident %ld kB filled, %ld kB freed\n", filled, freed);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
 }
 
 }  // namespace

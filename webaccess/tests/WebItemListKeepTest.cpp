@@ -102,12 +102,15 @@ class WebItemListKeepTest : public ::testing::Test {
 TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
   std::vector<std::string> keys;
   for (int i = 0; i < 60; ++i) keys.push_back(AddItem(i));
-  {
+  // Kits: their rows count what their parts allow.
+  std::vector<std::string> kits;
+  for (const char* parts : {"\"C1000/1\",\"C1003/1\",", "\"C1001/1\",", "\"C1003/2\","}) {
     LRecord kit;
     kit.BindNew(items.c_str());
-    kit.SetString(kItemName, "KIT");
-    kit.SetString(kItemBillOfMaterials, "\"C1000/1\",\"C1003/1\",");
+    kit.SetString(kItemName, ("KIT" + std::to_string(kits.size())).c_str());
+    kit.SetString(kItemBillOfMaterials, parts);
     ASSERT_TRUE(kit.Save());
+    kits.push_back(kit.Key());
   }
   // Text, numbers, a column of two values, link columns, a viewer's link
   // column, and columns the rows have no cell in.
@@ -131,6 +134,8 @@ TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
       [&](int) { keys.push_back(AddItem(next++)); },
       // A part of the kit: the kit's rows count what it allows.
       [&](int i) { Set(keys[0], kItemLocationsAndQuantities, Rows(i)); },
+      // A kit itself, while the others follow their parts.
+      [&](int i) { Set(kits[i % kits.size()], kItemDescription, "Kit " + std::to_string(i)); },
   };
   for (int step = 0; step < 36; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
@@ -145,6 +150,151 @@ TEST_F(WebItemListKeepTest, KeptOrdersListWhatAFreshReadingLists) {
       WebItemListKeep::Rows freshRows;
       ASSERT_TRUE(Get(&fresh, sort, &freshRows));
       EXPECT_EQ(Listed(rows), Listed(freshRows));
+    }
+  }
+}
+
+// Each change taken into a kept list leaves every kept order as written out
+// below: a sale that changes one row's quantity, a new description, a
+// deletion, an item added, an item that gains a stock row. No two items
+// share a key in these columns, so the order does not hang on the store's;
+// the two rows of B2 share theirs (code, description, price, link) and come
+// last row first.
+TEST_F(WebItemListKeepTest, EachKeptOrderIsRightAfterEachKindOfChange) {
+  const std::string hall = ServiceData::AddNamedRecord(folder, kTableLocations, "Hall");
+  const std::string dock = ServiceData::AddNamedRecord(folder, kTableLocations, "Dock");
+  const std::string quay = ServiceData::AddNamedRecord(folder, kTableLocations, "Quay");
+  const auto Stock = [](const std::string& location, const char* quantity) {
+    return "\"" + location + "/" + quantity + "/0/0\",";
+  };
+  const auto Write = [&](const char* key, const char* code, const char* description, i64 price,
+                         const std::string& rows) {
+    LRecord item;
+    item.BindKey(items.c_str(), key);
+    item.SetString(kItemName, code);
+    item.SetString(kItemDescription, description);
+    item.SetInt64(kItemPrice, price);
+    if (!rows.empty()) item.SetString(kItemLocationsAndQuantities, rows.c_str());
+    ASSERT_TRUE(item.Save());
+  };
+  Write("1", "A1", "Nut", 300, Stock(shop, "5"));
+  Write("2", "B2", "Bolt", 100, Stock(yard, "2") + Stock(hall, "7"));
+  Write("3", "C3", "Washer", 200, "");
+
+  // Code, description, location, price, quantity, the Edit link, a viewer's View link.
+  const Sort sorts[] = {{0, true, false}, {0, false, false}, {1, true, false},  {1, false, false},
+                        {3, true, false}, {3, false, false}, {6, true, false},  {6, false, false},
+                        {7, true, false}, {7, false, false}, {11, true, false}, {9, false, true}};
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    // Per sort above, the rows as code/location.
+    std::vector<std::vector<std::string>> expected;
+  };
+  const std::vector<Step> steps = {
+      {"first reading",
+       [] {},
+       {{"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"B2/Hall", "B2/Yard", "A1/Shop", "C3/"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "A1/Shop", "B2/Yard"},
+        {"B2/Yard", "A1/Shop", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "A1/Shop"},
+        {"A1/Shop", "C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Yard", "A1/Shop", "B2/Hall"},
+        {"B2/Hall", "A1/Shop", "B2/Yard", "C3/"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"}}},
+      {"a sale leaves B2 with 8.5 in the yard",
+       [&] { Set("2", kItemLocationsAndQuantities, Stock(yard, "8.5") + Stock(hall, "7")); },
+       {{"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"B2/Hall", "B2/Yard", "A1/Shop", "C3/"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "A1/Shop", "B2/Yard"},
+        {"B2/Yard", "A1/Shop", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "A1/Shop"},
+        {"A1/Shop", "C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "A1/Shop", "C3/"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"}}},
+      {"A1 described anew as Anchor",
+       [&] { Set("1", kItemDescription, "Anchor"); },
+       {{"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"},
+        {"C3/", "B2/Hall", "A1/Shop", "B2/Yard"},
+        {"B2/Yard", "A1/Shop", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "A1/Shop"},
+        {"A1/Shop", "C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "A1/Shop", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "A1/Shop", "C3/"},
+        {"A1/Shop", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "A1/Shop"}}},
+      {"A1 deleted",
+       [&] { ASSERT_TRUE(LRecordTable::Delete(items.c_str(), "1")); },
+       {{"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard"}}},
+      {"D4 added, a clip at the dock",
+       [&] { Write("4", "D4", "Clip", 50, Stock(dock, "4")); },
+       {{"B2/Hall", "B2/Yard", "C3/", "D4/Dock"},
+        {"D4/Dock", "C3/", "B2/Hall", "B2/Yard"},
+        {"B2/Hall", "B2/Yard", "D4/Dock", "C3/"},
+        {"C3/", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"C3/", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "D4/Dock", "C3/"},
+        {"D4/Dock", "B2/Hall", "B2/Yard", "C3/"},
+        {"C3/", "B2/Hall", "B2/Yard", "D4/Dock"},
+        {"C3/", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"B2/Yard", "B2/Hall", "D4/Dock", "C3/"},
+        {"B2/Hall", "B2/Yard", "C3/", "D4/Dock"},
+        {"D4/Dock", "C3/", "B2/Hall", "B2/Yard"}}},
+      {"C3 stocked at the quay",
+       [&] { Set("3", kItemLocationsAndQuantities, Stock(quay, "9")); },
+       {{"B2/Hall", "B2/Yard", "C3/Quay", "D4/Dock"},
+        {"D4/Dock", "C3/Quay", "B2/Hall", "B2/Yard"},
+        {"B2/Hall", "B2/Yard", "D4/Dock", "C3/Quay"},
+        {"C3/Quay", "D4/Dock", "B2/Hall", "B2/Yard"},
+        {"D4/Dock", "B2/Hall", "C3/Quay", "B2/Yard"},
+        {"B2/Yard", "C3/Quay", "B2/Hall", "D4/Dock"},
+        {"D4/Dock", "B2/Hall", "B2/Yard", "C3/Quay"},
+        {"C3/Quay", "B2/Hall", "B2/Yard", "D4/Dock"},
+        {"D4/Dock", "B2/Hall", "B2/Yard", "C3/Quay"},
+        {"C3/Quay", "B2/Yard", "B2/Hall", "D4/Dock"},
+        {"B2/Hall", "B2/Yard", "C3/Quay", "D4/Dock"},
+        {"D4/Dock", "C3/Quay", "B2/Hall", "B2/Yard"}}},
+  };
+  WebItemListKeep kept(items.c_str());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (u64 i = 0; i < std::size(sorts); ++i) {
+      const Sort& sort = sorts[i];
+      SCOPED_TRACE("column " + std::to_string(sort.column) + (sort.bAscending ? " up" : " down") +
+                   (sort.bViewer ? " (viewer)" : ""));
+      WebItemListKeep::Rows rows;
+      ASSERT_TRUE(Get(&kept, sort, &rows));
+      std::vector<std::string> listed;
+      LStringLong location;
+      for (const WebItemListKeep::RowRef& row : *rows.order) {
+        const WebItemListItem& item = *rows.snapshot->items[row.iItem];
+        item.SortKey(&rows.snapshot->settings->Format(), row.iRow, 3, false, &location);
+        listed.push_back(std::string(item.Code()) + "/" + location.c_str());
+      }
+      EXPECT_EQ(listed, step.expected[i]);
     }
   }
 }
@@ -188,6 +338,102 @@ TEST_F(WebItemListKeepTest, ManyRowsAreInTheOrderOfOneSort) {
     if (i % 2000 != 0) {
       ASSERT_LT(row.iItem, (*rows.order)[i - 1].iItem) << "row " << i;
     }
+  }
+}
+
+// A first reading sorted by code gives its first rows before it makes the
+// others: the first 64 items by code, each item's rows last row first, which
+// are the order's first rows; once rows are kept, none. A new order of
+// another column gives its first 64 rows before it sorts the others.
+TEST_F(WebItemListKeepTest, AFirstReadingByCodeGivesItsFirstRowsAheadAndTheyLeadTheOrder) {
+  constexpr int kItems = 300;
+  // Codes P0 ... P299 in a scrambled store; every third item stocked at two
+  // locations (rows 0 and 1), the others at one.
+  for (int i = 0; i < kItems; ++i) {
+    const int n = static_cast<int>((static_cast<i64>(i) * 7919) % kItems);
+    std::string rows = "\"" + shop + "/1/0/0\",";
+    if (n % 3 == 0) rows += "\"" + yard + "/2/0/0\",";
+    LRecord item;
+    item.BindKey(items.c_str(), std::to_string(i + 1).c_str());
+    item.SetString(kItemName, ("P" + std::to_string(n)).c_str());
+    item.SetString(kItemLocationsAndQuantities, rows.c_str());
+    ASSERT_TRUE(item.Save());
+  }
+  // The codes and rows the first 64 items give, up and down.
+  const auto Expected = [](bool bAscending) {
+    std::vector<std::string> rows;
+    for (int k = 0; k < 64; ++k) {
+      const int n = bAscending ? k : kItems - 1 - k;
+      if (n % 3 == 0) rows.push_back("P" + std::to_string(n) + "/1");
+      rows.push_back("P" + std::to_string(n) + "/0");
+    }
+    return rows;
+  };
+  for (const bool bAscending : {true, false}) {
+    SCOPED_TRACE(bAscending ? "code up" : "code down");
+    WebItemListKeep kept(items.c_str());
+    std::vector<std::string> given;
+    const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
+                                                 const std::vector<WebItemListKeep::FirstRow>& rows) {
+      for (const WebItemListKeep::FirstRow& row : rows) {
+        given.push_back(std::string(row.item->Code()) + "/" + std::to_string(row.iRow));
+      }
+    };
+    WebItemListKeep::Rows rows;
+    ASSERT_TRUE(kept.Get(
+        *profile, std::make_shared<const WebItemListSettings>(*profile), 0, bAscending, false, [] { return false; },
+        &rows, &first));
+    EXPECT_EQ(given, Expected(bAscending));
+    ASSERT_EQ(rows.iFirst, given.size());
+    std::vector<std::string> leading;
+    for (const WebItemListKeep::RowRef& row : *rows.order) {
+      if (leading.size() == rows.iFirst) break;
+      leading.push_back(std::string(rows.snapshot->items[row.iItem]->Code()) + "/" + std::to_string(row.iRow));
+    }
+    EXPECT_EQ(leading, given);
+    ASSERT_EQ(rows.order->size(), static_cast<u64>(kItems + kItems / 3));
+
+    // Rows kept: nothing is given ahead.
+    given.clear();
+    ASSERT_TRUE(kept.Get(
+        *profile, std::make_shared<const WebItemListSettings>(*profile), 0, bAscending, false, [] { return false; },
+        &rows, &first));
+    EXPECT_TRUE(given.empty());
+    EXPECT_EQ(rows.iFirst, 0u);
+  }
+  // Another column, read afresh or kept: the new order's first 64 rows come
+  // ahead of the others, once.
+  WebItemListKeep kept(items.c_str());
+  struct Asked {
+    i64 column;
+    bool bNew;  // an order not asked for before
+  };
+  for (const Asked& asked : {Asked{7, true}, Asked{1, true}, Asked{7, false}}) {
+    const i64 column = asked.column;
+    SCOPED_TRACE("column " + std::to_string(column));
+    std::vector<std::string> given;
+    const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
+                                                 const std::vector<WebItemListKeep::FirstRow>& rows) {
+      for (const WebItemListKeep::FirstRow& row : rows) {
+        given.push_back(std::string(row.item->Code()) + "/" + std::to_string(row.iRow));
+      }
+    };
+    WebItemListKeep::Rows rows;
+    ASSERT_TRUE(kept.Get(
+        *profile, std::make_shared<const WebItemListSettings>(*profile), column, false, false, [] { return false; },
+        &rows, &first));
+    std::vector<std::string> leading;
+    for (const WebItemListKeep::RowRef& row : *rows.order) {
+      if (leading.size() == 64) break;
+      leading.push_back(std::string(rows.snapshot->items[row.iItem]->Code()) + "/" + std::to_string(row.iRow));
+    }
+    if (!asked.bNew) {
+      EXPECT_TRUE(given.empty());
+      EXPECT_EQ(rows.iFirst, 0u);
+      continue;
+    }
+    EXPECT_EQ(rows.iFirst, 64u);
+    EXPECT_EQ(given, leading);
   }
 }
 

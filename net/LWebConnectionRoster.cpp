@@ -6,9 +6,9 @@
 #include "foundation/LPoll.h"
 #include "foundation/LThread.h"
 
-void LWebConnectionRoster::Join(LThread* pConnection, u32 iAddress) {
+void LWebConnectionRoster::Join(LThread* pConnection, u32 iAddress, const std::atomic<u64>* pSendStalledSince) {
   std::lock_guard<std::mutex> hold(lock);
-  members.push_back(Member{pConnection, iAddress, LMonotonicMs(), true, false});
+  members.push_back(Member{pConnection, pSendStalledSince, iAddress, LMonotonicMs(), true, false});
 }
 
 void LWebConnectionRoster::Leave(LThread* pConnection) {
@@ -34,21 +34,54 @@ void LWebConnectionRoster::SetReading(LThread* pConnection, bool bReading) {
   }
 }
 
+bool LWebConnectionRoster::IsStalled(const Member& member, u64 iNow, u64* pSinceMs) {
+  if (member.bReading || member.pSendStalledSince == nullptr) return false;
+  const u64 iStalled = member.pSendStalledSince->load(std::memory_order_relaxed);
+  if (iStalled == 0 || iStalled > iNow || iNow - iStalled < kStalledMs) return false;
+  *pSinceMs = iStalled;
+  return true;
+}
+
+u64 LWebConnectionRoster::StalledForTesting() {
+  std::lock_guard<std::mutex> hold(lock);
+  const u64 iNow = LMonotonicMs();
+  u64 iStalled = 0;
+  for (const Member& member : members) {
+    u64 iSince = 0;
+    if (!member.bStopping && IsStalled(member, iNow, &iSince)) ++iStalled;
+  }
+  return iStalled;
+}
+
 bool LWebConnectionRoster::MakeRoom() {
   std::lock_guard<std::mutex> hold(lock);
+  const u64 iNow = LMonotonicMs();
   std::unordered_map<u32, u64> perAddress;
   for (const Member& member : members) {
     if (!member.bStopping) ++perAddress[member.iAddress];
   }
+  // A candidate's rank: its address's connections (more first), reading
+  // before stalled, then the longer in that state first.
+  struct Rank {
+    u64 iCount;
+    bool bReading;
+    u64 iSinceMs;
+    bool Before(const Rank& other) const {
+      if (iCount != other.iCount) return iCount > other.iCount;
+      if (bReading != other.bReading) return bReading;
+      return iSinceMs < other.iSinceMs;
+    }
+  };
   Member* pVictim = nullptr;
-  u64 iVictimCount = 0;
+  Rank victim{};
   for (Member& member : members) {
-    if (!member.bReading || member.bStopping) continue;
-    const u64 iCount = perAddress[member.iAddress];
-    if (pVictim == nullptr || iCount > iVictimCount ||
-        (iCount == iVictimCount && member.iSinceMs < pVictim->iSinceMs)) {
+    if (member.bStopping) continue;
+    u64 iSince = member.iSinceMs;
+    if (!member.bReading && !IsStalled(member, iNow, &iSince)) continue;
+    const Rank rank{perAddress[member.iAddress], member.bReading, iSince};
+    if (pVictim == nullptr || rank.Before(victim)) {
       pVictim = &member;
-      iVictimCount = iCount;
+      victim = rank;
     }
   }
   if (pVictim == nullptr) return false;

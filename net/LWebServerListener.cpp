@@ -84,7 +84,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
   pConnection->iListenerPort = BoundPort();
   pConnection->pRoster = &roster;
   pConnection->socket.Attach(pSlot);
-  roster.Join(pConnection, iAddress);
+  roster.Join(pConnection, iAddress, &pConnection->socket.iSendStalledSinceMs);
   connections.Add(pConnection);
   if (pConnection->Start(&connections, kLThreadPriorityNormal) != 0) {
     // Not started (or already told to stop): the list stops and deletes it.

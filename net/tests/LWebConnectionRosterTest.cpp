@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <string>
 
 #include "foundation/LPoll.h"
 #include "foundation/LThread.h"
@@ -75,6 +77,53 @@ TEST(LWebConnectionRoster, TheConnectionAcceptedFirstMakesRoomWhicheverThreadSai
   EXPECT_FALSE(d.IsStopRequested());
   EXPECT_FALSE(roster.MakeRoom()) << "only a serving connection is left";
 
+  for (IdleConnection& connection : connections) roster.Leave(&connection);
+}
+
+// A serving connection whose client has taken none of its answer for a while
+// makes room too: after the reading ones of its address, before anything of
+// an address with fewer connections. One whose answer moves, or stalled only
+// a moment ago, is never cut off.
+TEST(LWebConnectionRoster, AServingConnectionWhoseClientTakesNothingMakesRoom) {
+  std::array<IdleConnection, 7> connections;
+  std::array<std::atomic<u64>, 7> marks{};
+  LWebConnectionRoster roster;
+  // The crowd: a, b, c, d and g; another address: e, f.
+  const u32 arrAddresses[7] = {kCrowd, kCrowd, kCrowd, kCrowd, kOther, kOther, kCrowd};
+  for (size_t i = 0; i < connections.size(); ++i) {
+    roster.Join(&connections[i], arrAddresses[i], &marks[i]);
+    roster.SetReading(&connections[i], false);
+  }
+  const u64 iNow = LMonotonicMs();
+  const u64 iLongAgo = iNow - 10 * LWebConnectionRoster::kStalledMs;
+  marks[0] = 0;                              // a: its bytes move
+  marks[1] = iLongAgo + 5;                   // b: stalled long
+  marks[2] = iLongAgo;                       // c: stalled longer
+  marks[3] = iNow + 60000;                   // d: stalled only after the clock was read
+  marks[4] = iLongAgo + 50;                  // e: stalled long, of the smaller address
+  marks[5] = 0;                              // f: its bytes move
+  roster.SetReading(&connections[6], true);  // g reads its next request
+  EXPECT_EQ(roster.StalledForTesting(), 3u);
+
+  const auto stopped = [&] {
+    std::string names;
+    for (size_t i = 0; i < connections.size(); ++i) {
+      if (connections[i].IsStopRequested()) names += static_cast<char>('a' + i);
+    }
+    return names;
+  };
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "g") << "a reading connection of the crowd first";
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "cg") << "then the crowd's longest stalled";
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "bcg");
+  // Both addresses now hold two connections that are not stopping: the
+  // stalled one of the other address goes, d has not stalled long enough.
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "bceg");
+  EXPECT_FALSE(roster.MakeRoom()) << "a and f answer clients that take their bytes, d stalled a moment ago";
+  EXPECT_EQ(roster.StalledForTesting(), 0u);
   for (IdleConnection& connection : connections) roster.Leave(&connection);
 }
 

@@ -8,7 +8,7 @@
 
 void LWebConnectionRoster::Join(LThread* pConnection, u32 iAddress, const std::atomic<u64>* pSendStalledSince) {
   std::lock_guard<std::mutex> hold(lock);
-  members.push_back(Member{pConnection, pSendStalledSince, iAddress, LMonotonicMs(), true, false});
+  members.push_back(Member{pConnection, pSendStalledSince, iAddress, 0, LMonotonicMs(), true, false});
 }
 
 void LWebConnectionRoster::Leave(LThread* pConnection) {
@@ -30,8 +30,38 @@ void LWebConnectionRoster::SetReading(LThread* pConnection, bool bReading) {
     // connections accepted after it.
     if (member.bReading != bReading) member.iSinceMs = LMonotonicMs();
     member.bReading = bReading;
+    // The next request says again whose it is.
+    if (bReading) member.iAccount = 0;
     return;
   }
+}
+
+void LWebConnectionRoster::SetAccount(LThread* pConnection, u64 iAccount) {
+  std::lock_guard<std::mutex> hold(lock);
+  for (Member& member : members) {
+    if (member.pConnection == pConnection) member.iAccount = iAccount;
+  }
+}
+
+LWebConnectionRoster::Member* LWebConnectionRoster::OverShare(u64 iShare) {
+  std::unordered_map<u64, u64> perAccount;
+  u64 iMost = 0;
+  u64 iAccount = 0;
+  for (const Member& member : members) {
+    if (member.bReading || member.bStopping || member.iAccount == 0) continue;
+    const u64 iCount = ++perAccount[member.iAccount];
+    if (iCount > iMost) {
+      iMost = iCount;
+      iAccount = member.iAccount;
+    }
+  }
+  if (iMost <= iShare) return nullptr;
+  Member* pLongest = nullptr;
+  for (Member& member : members) {
+    if (member.bReading || member.bStopping || member.iAccount != iAccount) continue;
+    if (pLongest == nullptr || member.iSinceMs < pLongest->iSinceMs) pLongest = &member;
+  }
+  return pLongest;
 }
 
 bool LWebConnectionRoster::IsStalled(const Member& member, u64 iNow, u64* pSinceMs) {
@@ -53,7 +83,7 @@ u64 LWebConnectionRoster::StalledForTesting() {
   return iStalled;
 }
 
-bool LWebConnectionRoster::MakeRoom() {
+bool LWebConnectionRoster::MakeRoom(u64 iCap) {
   std::lock_guard<std::mutex> hold(lock);
   const u64 iNow = LMonotonicMs();
   std::unordered_map<u32, u64> perAddress;
@@ -84,6 +114,7 @@ bool LWebConnectionRoster::MakeRoom() {
       victim = rank;
     }
   }
+  if (pVictim == nullptr && iCap > 0) pVictim = OverShare(iCap / 4);
   if (pVictim == nullptr) return false;
   pVictim->bStopping = true;
   pVictim->pConnection->SignalStop();

@@ -20,7 +20,12 @@ class LThread;
 // reading one before a stalled one, the one in that state longest. A client
 // with few connections is thus not the one pushed out, a crowd of clients
 // that ask for pages and never read them cannot hold every place, and a page
-// whose client takes it is never cut off.
+// whose client takes it is not cut off while the account it serves holds no
+// more than its share. That share is a quarter of the cap: when there is
+// neither a reading nor a stalled connection, the account serving the most
+// pages, if it is over its share, gives up the one it has served longest, so
+// one account's crowd of pages (being made, not yet stalled) cannot hold
+// every place either.
 //
 // Every member takes the roster's lock. A connection leaves the roster before
 // its thread ends, so a thread found here is alive while the lock is held.
@@ -42,9 +47,13 @@ class LWebConnectionRoster {
   // Marks the connection reading (a new request may come) or serving; the
   // phase's time starts again only when the phase changes.
   void SetReading(LThread* pConnection, bool bReading);
-  // Tells one reading or stalled connection to stop (see above); false when
-  // every connection is serving and not stalled, or already told.
-  [[nodiscard]] bool MakeRoom();
+  // The logged-on account whose request the connection serves (a key that
+  // tells accounts apart; 0 for none).
+  void SetAccount(LThread* pConnection, u64 iAccount);
+  // Tells one reading or stalled connection to stop, or else one of an
+  // account over its share of iCap places (see above; 0: no share); false
+  // when there is none, or every one is already told.
+  [[nodiscard]] bool MakeRoom(u64 iCap = 0);
   // How many members are stalled now (not yet told to stop), for tests.
   [[nodiscard]] u64 StalledForTesting();
 
@@ -53,6 +62,7 @@ class LWebConnectionRoster {
     LThread* pConnection;
     const std::atomic<u64>* pSendStalledSince;
     u32 iAddress;
+    u64 iAccount;  // the account served, 0 for none
     u64 iSinceMs;  // when the present phase began (monotonic)
     bool bReading;
     bool bStopping;
@@ -60,6 +70,9 @@ class LWebConnectionRoster {
   // True when the serving member's client has taken nothing for kStalledMs
   // (under the lock); *pSinceMs then holds when it began.
   static bool IsStalled(const Member& member, u64 iNow, u64* pSinceMs);
+  // The serving member of the account with the most serving members, served
+  // longest, when that account serves more than iShare; null otherwise.
+  Member* OverShare(u64 iShare);
 
   std::mutex lock;
   std::vector<Member> members;

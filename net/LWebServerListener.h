@@ -18,9 +18,11 @@
 // connection that is still reading its request, or whose client takes none of
 // its answer, is told to stop to make room (LWebConnectionRoster: one of the
 // address holding the most connections), so slow clients cannot keep a fresh
-// one out; only when every connection is answering a page that its client
-// takes (or a few more than the cap are already ending) does a new connection
-// get "503 Service Unavailable" and is closed.
+// one out, and else one of an account that is served more than a quarter of
+// the places; only when every connection is answering a page that its client
+// takes for an account within its share (or a few more than the cap are
+// already ending) does a new connection get "503 Service Unavailable" and is
+// closed.
 //
 // Destroying the listener stops the accept loop first, so no connection is
 // added any more, then stops and deletes every connection thread.

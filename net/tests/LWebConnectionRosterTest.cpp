@@ -127,4 +127,38 @@ TEST(LWebConnectionRoster, AServingConnectionWhoseClientTakesNothingMakesRoom) {
   for (IdleConnection& connection : connections) roster.Leave(&connection);
 }
 
+// With no reading and no stalled connection, the account that is served the
+// most pages gives up the one served longest, once it holds more than a
+// quarter of the places; an account within its share, and pages of no
+// account, are never cut off.
+TEST(LWebConnectionRoster, AnAccountOverItsShareOfPlacesGivesUpItsLongestServedPage) {
+  constexpr u64 kCap = 8;  // a share of 2
+  std::array<IdleConnection, 6> connections;
+  LWebConnectionRoster roster;
+  // a, b, c: one account's pages (a served first); d, e: another's; f: none.
+  const u64 arrAccounts[6] = {7, 7, 7, 9, 9, 0};
+  for (size_t i = 0; i < connections.size(); ++i) {
+    roster.Join(&connections[i], kOther);
+    roster.SetReading(&connections[i], false);
+    roster.SetAccount(&connections[i], arrAccounts[i]);
+    NextMillisecond();
+  }
+  const auto stopped = [&] {
+    std::string names;
+    for (size_t i = 0; i < connections.size(); ++i) {
+      if (connections[i].IsStopRequested()) names += static_cast<char>('a' + i);
+    }
+    return names;
+  };
+  EXPECT_FALSE(roster.MakeRoom()) << "without a cap no share applies";
+  ASSERT_TRUE(roster.MakeRoom(kCap));
+  EXPECT_EQ(stopped(), "a");
+  EXPECT_FALSE(roster.MakeRoom(kCap)) << "every account within its share";
+  // A page that ends and a new request that reads: the account's again.
+  roster.SetReading(&connections[1], true);
+  EXPECT_TRUE(roster.MakeRoom(kCap));
+  EXPECT_EQ(stopped(), "ab") << "a reading connection first";
+  for (IdleConnection& connection : connections) roster.Leave(&connection);
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -174,7 +176,8 @@ void LargePage(LWebRequest* pRequest) {
 }
 
 // A client from 127.0.0.<iHost> with a 1 KB receive buffer that asks for the
-// large page and never reads; -1 when it could not.
+// large page, waits until the answer begins and then never reads; -1 when it
+// could not.
 int SlowReader(int iHost, u16 port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -193,6 +196,10 @@ int SlowReader(int iHost, u16 port) {
     close(fd);
     return -1;
   }
+  // Once the first bytes came (or the server closed it) the server has taken
+  // the connection in.
+  pollfd entry{fd, POLLIN, 0};
+  (void)poll(&entry, 1, KTest::PatienceMs());
   return fd;
 }
 
@@ -210,11 +217,14 @@ TEST_F(WebServerConnectionsTest, SlowReadersOfLargePagesCannotKeepAFreshClientOu
   server.listener.SetConnectionCap(kCap);
   ASSERT_TRUE(server.Start());
   int iCrowd = 0;
+  const auto atCapAllStalled = [&] {
+    return server.listener.connections.Count() == kCap && server.listener.StalledForTesting() == kCap;
+  };
   const auto crowdComes = [&](int n) {
     // Newcomers make room while those told to are still ending, so a few
     // more may go than came: the crowd tops the places up again.
-    for (int iWave = 0; iWave < 10 && n > 0; ++iWave) {
-      for (int i = 0; i < n; ++i, ++iCrowd) {
+    for (int iWave = 0; iWave < 10 && (n > 0 || !atCapAllStalled()); ++iWave) {
+      for (int i = 0; i < std::max(n, 1); ++i, ++iCrowd) {
         const int fd = SlowReader(2 + iCrowd % 2, server.Port());
         ASSERT_GE(fd, 0);
         clients.push_back(fd);
@@ -225,9 +235,10 @@ TEST_F(WebServerConnectionsTest, SlowReadersOfLargePagesCannotKeepAFreshClientOu
         return iOpen > 0 && server.listener.StalledForTesting() == iOpen;
       })) << server.listener.connections.Count()
           << " connections, " << server.listener.StalledForTesting() << " stalled";
-      n = static_cast<int>(kCap - server.listener.connections.Count());
+      n = static_cast<int>(kCap) - static_cast<int>(server.listener.connections.Count());
     }
-    ASSERT_EQ(server.listener.connections.Count(), kCap);
+    ASSERT_TRUE(atCapAllStalled()) << server.listener.connections.Count() << " connections, "
+                                   << server.listener.StalledForTesting() << " stalled, " << n << " to come";
   };
   crowdComes(static_cast<int>(kCap));
   const auto fresh = std::chrono::milliseconds(static_cast<int>(5000 * KTest::TimeFactor()));

@@ -43,7 +43,7 @@ void LWebConnectionRoster::SetAccount(LThread* pConnection, u64 iAccount) {
   }
 }
 
-LWebConnectionRoster::Member* LWebConnectionRoster::OverShare(u64 iShare) {
+u64 LWebConnectionRoster::OverShareAccount(u64 iShare) const {
   std::unordered_map<u64, u64> perAccount;
   u64 iMost = 0;
   u64 iAccount = 0;
@@ -55,13 +55,7 @@ LWebConnectionRoster::Member* LWebConnectionRoster::OverShare(u64 iShare) {
       iAccount = member.iAccount;
     }
   }
-  if (iMost <= iShare) return nullptr;
-  Member* pLongest = nullptr;
-  for (Member& member : members) {
-    if (member.bReading || member.bStopping || member.iAccount != iAccount) continue;
-    if (pLongest == nullptr || member.iSinceMs < pLongest->iSinceMs) pLongest = &member;
-  }
-  return pLongest;
+  return iMost > iShare ? iAccount : 0;
 }
 
 bool LWebConnectionRoster::IsStalled(const Member& member, u64 iNow, u64* pSinceMs) {
@@ -90,31 +84,41 @@ bool LWebConnectionRoster::MakeRoom(u64 iCap) {
   for (const Member& member : members) {
     if (!member.bStopping) ++perAddress[member.iAddress];
   }
-  // A candidate's rank: its address's connections (more first), reading
-  // before stalled, then the longer in that state first.
+  // A candidate's rank: its address's connections (more first), then
+  // reading, stalled, serving an account over its share, then the longer in
+  // that state first.
   struct Rank {
     u64 iCount;
-    bool bReading;
+    int iState;
     u64 iSinceMs;
     bool Before(const Rank& other) const {
       if (iCount != other.iCount) return iCount > other.iCount;
-      if (bReading != other.bReading) return bReading;
+      if (iState != other.iState) return iState < other.iState;
       return iSinceMs < other.iSinceMs;
     }
   };
+  const u64 iOverShare = iCap > 0 ? OverShareAccount(iCap / 4) : 0;
   Member* pVictim = nullptr;
   Rank victim{};
   for (Member& member : members) {
     if (member.bStopping) continue;
     u64 iSince = member.iSinceMs;
-    if (!member.bReading && !IsStalled(member, iNow, &iSince)) continue;
-    const Rank rank{perAddress[member.iAddress], member.bReading, iSince};
+    int iState = 0;
+    if (!member.bReading) {
+      if (IsStalled(member, iNow, &iSince)) {
+        iState = 1;
+      } else if (iOverShare != 0 && member.iAccount == iOverShare) {
+        iState = 2;
+      } else {
+        continue;
+      }
+    }
+    const Rank rank{perAddress[member.iAddress], iState, iSince};
     if (pVictim == nullptr || rank.Before(victim)) {
       pVictim = &member;
       victim = rank;
     }
   }
-  if (pVictim == nullptr && iCap > 0) pVictim = OverShare(iCap / 4);
   if (pVictim == nullptr) return false;
   pVictim->bStopping = true;
   pVictim->pConnection->SignalStop();

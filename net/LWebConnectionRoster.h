@@ -21,11 +21,11 @@ class LThread;
 // with few connections is thus not the one pushed out, a crowd of clients
 // that ask for pages and never read them cannot hold every place, and a page
 // whose client takes it is not cut off while the account it serves holds no
-// more than its share. That share is a quarter of the cap: when there is
-// neither a reading nor a stalled connection, the account serving the most
-// pages, if it is over its share, gives up the one it has served longest, so
-// one account's crowd of pages (being made, not yet stalled) cannot hold
-// every place either.
+// more than its share. That share is a quarter of the cap: the pages of the
+// account served the most, when it is over its share, make room too (after
+// the reading and stalled connections of their address, the one served
+// longest first), so one account's crowd of pages (being made, not yet
+// stalled) cannot hold every place either.
 //
 // Every member takes the roster's lock. A connection leaves the roster before
 // its thread ends, so a thread found here is alive while the lock is held.
@@ -70,9 +70,9 @@ class LWebConnectionRoster {
   // True when the serving member's client has taken nothing for kStalledMs
   // (under the lock); *pSinceMs then holds when it began.
   static bool IsStalled(const Member& member, u64 iNow, u64* pSinceMs);
-  // The serving member of the account with the most serving members, served
-  // longest, when that account serves more than iShare; null otherwise.
-  Member* OverShare(u64 iShare);
+  // The account with the most serving members when it has more than
+  // iShare; 0 otherwise.
+  u64 OverShareAccount(u64 iShare) const;
 
   std::mutex lock;
   std::vector<Member> members;

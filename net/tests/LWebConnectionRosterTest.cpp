@@ -127,19 +127,20 @@ TEST(LWebConnectionRoster, AServingConnectionWhoseClientTakesNothingMakesRoom) {
   for (IdleConnection& connection : connections) roster.Leave(&connection);
 }
 
-// With no reading and no stalled connection, the account that is served the
-// most pages gives up the one served longest, once it holds more than a
-// quarter of the places; an account within its share, and pages of no
-// account, are never cut off.
+// The pages of the account served the most, once it holds more than a
+// quarter of the places, make room as well: the one served longest, ranked by
+// its address's connections like the others. An account within its share,
+// and pages of no account, are never cut off.
 TEST(LWebConnectionRoster, AnAccountOverItsShareOfPlacesGivesUpItsLongestServedPage) {
   constexpr u64 kCap = 8;  // a share of 2
-  std::array<IdleConnection, 6> connections;
+  std::array<IdleConnection, 7> connections;
   LWebConnectionRoster roster;
-  // a, b, c: one account's pages (a served first); d, e: another's; f: none.
-  const u64 arrAccounts[6] = {7, 7, 7, 9, 9, 0};
+  // Of one address: a, b, c serve one account's pages (a first); d, e
+  // another's; f pages of no account. g, of another address, reads.
+  const u64 arrAccounts[7] = {7, 7, 7, 9, 9, 0, 0};
   for (size_t i = 0; i < connections.size(); ++i) {
-    roster.Join(&connections[i], kOther);
-    roster.SetReading(&connections[i], false);
+    roster.Join(&connections[i], i < 6 ? kOther : kCrowd);
+    if (i < 6) roster.SetReading(&connections[i], false);
     roster.SetAccount(&connections[i], arrAccounts[i]);
     NextMillisecond();
   }
@@ -150,14 +151,15 @@ TEST(LWebConnectionRoster, AnAccountOverItsShareOfPlacesGivesUpItsLongestServedP
     }
     return names;
   };
-  EXPECT_FALSE(roster.MakeRoom()) << "without a cap no share applies";
   ASSERT_TRUE(roster.MakeRoom(kCap));
-  EXPECT_EQ(stopped(), "a");
-  EXPECT_FALSE(roster.MakeRoom(kCap)) << "every account within its share";
-  // A page that ends and a new request that reads: the account's again.
+  EXPECT_EQ(stopped(), "a") << "the address with six connections first";
+  ASSERT_TRUE(roster.MakeRoom(kCap));
+  EXPECT_EQ(stopped(), "ag") << "every account within its share: the reading one";
+  EXPECT_FALSE(roster.MakeRoom(kCap));
+  // A page that ended and a new request that reads.
   roster.SetReading(&connections[1], true);
-  EXPECT_TRUE(roster.MakeRoom(kCap));
-  EXPECT_EQ(stopped(), "ab") << "a reading connection first";
+  ASSERT_TRUE(roster.MakeRoom(kCap));
+  EXPECT_EQ(stopped(), "abg");
   for (IdleConnection& connection : connections) roster.Leave(&connection);
 }
 

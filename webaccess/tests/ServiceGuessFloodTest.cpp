@@ -307,10 +307,11 @@ class ServiceLogonTypoTest : public GuessService {};
 
 // A person who mistypes once while 300 addresses guess, then types the right
 // password: the typo is checked at its turn (and told so), and the right
-// password is checked at its own turn and logs on. Each address had turns;
-// the person's one wrong password is fewer than the crowd's, so the full
-// queue does not turn it away, and no attempt that was not checked is told
-// its password was wrong.
+// password is checked and logs on within its fair turn. Each address had
+// turns; once the crowd's have more than the person's one wrong password, the
+// full queue lets the person in; before, the person is told that the service
+// is busy, and no attempt that was not checked is told its password was
+// wrong.
 TEST_F(ServiceLogonTypoTest, AMistypedPasswordDuringAFloodIsFollowedByALogonAtItsTurn) {
   constexpr int kCrowd = 300;
   constexpr int kPerson = 70;  // 127.0.0.70
@@ -337,19 +338,27 @@ TEST_F(ServiceLogonTypoTest, AMistypedPasswordDuringAFloodIsFollowedByALogonAtIt
   std::printf("the typo was answered after %.1f s (%d waiting)\n",
               std::chrono::duration<double>(Clock::now() - start).count(), flood.iWaiting.load());
   ASSERT_NE(typoReply.find(failed), std::string::npos) << "the typo is checked and refused: " << typoReply;
-  // The right password, as a person tries up to three times.
+  // The right password, as a person tries it: again a second after being
+  // told the service is busy, until the fair turn has passed.
   bool bLoggedOn = false;
-  for (int iTry = 0; iTry < 3 && !bLoggedOn; ++iTry) {
+  const auto rightStart = Clock::now();
+  const auto deadline = rightStart + fairTurn;
+  for (int iTry = 0; !bLoggedOn && Clock::now() < deadline; ++iTry) {
     SCOPED_TRACE(iTry);
     start = Clock::now();
     const int iWaiting = flood.iWaiting.load();
-    const std::string reply = AskWithin(port, kPerson, right, fairTurn);
+    const std::string reply = AskWithin(port, kPerson, right, deadline - start);
     std::printf("the right password was answered after %.1f s (%d waiting)\n",
                 std::chrono::duration<double>(Clock::now() - start).count(), iWaiting);
     ASSERT_FALSE(reply.empty()) << "not answered within its fair turn";
-    EXPECT_EQ(reply.find(failed), std::string::npos) << "the right password answered as wrong: " << reply;
+    ASSERT_EQ(reply.find(failed), std::string::npos) << "the right password answered as wrong: " << reply;
     bLoggedOn = reply.find("Set-Cookie: kestrova_sess=") != std::string::npos;
+    if (bLoggedOn) break;
+    ASSERT_NE(reply.find(kLWebLoginBusy), std::string::npos) << reply;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
   }
+  std::printf("logged on %.1f s after the first try of the right password\n",
+              std::chrono::duration<double>(Clock::now() - rightStart).count());
   EXPECT_TRUE(bLoggedOn);
   flood.Stop();
   std::printf("the crowd: %d answers, %d of them busy\n", flood.iAnswered.load(), flood.iBusy.load());

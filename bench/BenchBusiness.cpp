@@ -54,6 +54,37 @@ std::string BenchLoadAverage() {
   return load;
 }
 
+namespace {
+
+void WriteNamed(const std::string& folder, const char* szTable, int iKey, const std::string& name) {
+  const std::string table = folder + "/" + szTable;
+  (void)LCreateFolderPath(table.c_str());
+  BenchWriteWhole(table + "/" + std::to_string(iKey) + ".dat", "Name=" + BenchEncode(name));
+}
+
+}  // namespace
+
+void BenchWriteReportBusiness(const std::string& folder, int iItems) {
+  constexpr int kLocations = 5;
+  constexpr int kCategories = 10;
+  for (int n = 1; n <= kLocations; ++n) WriteNamed(folder, "Locations", n, "Store " + std::to_string(n));
+  for (int n = 1; n <= kCategories; ++n) WriteNamed(folder, "Categories", n, "Category " + std::to_string(n));
+  const std::string items = folder + "/Items";
+  (void)LCreateFolderPath(items.c_str());
+  for (int i = 1; i <= iItems; ++i) {
+    const int quantity = (i * 7) % 500;
+    char code[32];
+    std::snprintf(code, sizeof code, "ITEM%06d", i);
+    const std::string rows =
+        "\"" + std::to_string(i % kLocations + 1) + "/" + std::to_string(quantity) + ".000000/5/50\",";
+    BenchWriteWhole(
+        items + "/" + std::to_string(i) + ".dat",
+        std::string("Name=") + code + "&Description=" + BenchEncode("Generated item " + std::to_string(i)) +
+            "&Category=" + std::to_string(i % kCategories + 1) + "&Value=" + std::to_string(100 + i % 9000) +
+            "&CostDigits=2&Quantity=" + std::to_string(quantity) + "&LocationsAndQuantities=" + BenchEncode(rows));
+  }
+}
+
 double BenchMsSince(BenchClock::time_point start) {
   return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
 }

@@ -47,6 +47,10 @@ std::string BenchSessionCookie(const std::string& jarPath);
 // The page count pdfinfo reads from a PDF file; -1 when it cannot.
 int BenchPdfPageCount(const std::string& path);
 
+// Writes the business of the report benches into folder: iItems items, one
+// stock row each over 5 locations, in 10 categories.
+void BenchWriteReportBusiness(const std::string& folder, int iItems);
+
 struct BenchBusiness {
   std::string folder;
   // The item catalogue's file of the business, which goes with it (its path

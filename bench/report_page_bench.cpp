@@ -34,46 +34,17 @@
 
 namespace {
 
-constexpr int kLocations = 5;
-constexpr int kCategories = 10;
-
 BenchService* gBench = nullptr;
 std::vector<double> gSeconds;
 std::vector<double> gCpuSeconds;
 u64 gBytes = 0;
 int gPages = -1;
-
-void WriteNamed(const char* szTable, int iKey, const std::string& name) {
-  const std::string folder = gBench->folder + "/" + szTable;
-  (void)LCreateFolderPath(folder.c_str());
-  BenchWriteWhole(folder + "/" + std::to_string(iKey) + ".dat", "Name=" + BenchEncode(name));
-}
-
 double gResidentMiB = -1;
 double gPeakMiB = -1;
 double gBeforeMiB = -1;
 double gLaterMiB = -1;
 // The seconds after the last report at which the memory is read again.
 constexpr int kLaterSeconds = 15;
-
-void MakeBusiness(int iItems) {
-  for (int n = 1; n <= kLocations; ++n) WriteNamed("Locations", n, "Store " + std::to_string(n));
-  for (int n = 1; n <= kCategories; ++n) WriteNamed("Categories", n, "Category " + std::to_string(n));
-  const std::string items = gBench->folder + "/Items";
-  (void)LCreateFolderPath(items.c_str());
-  for (int i = 1; i <= iItems; ++i) {
-    const int quantity = (i * 7) % 500;
-    char code[32];
-    std::snprintf(code, sizeof code, "ITEM%06d", i);
-    const std::string rows =
-        "\"" + std::to_string(i % kLocations + 1) + "/" + std::to_string(quantity) + ".000000/5/50\",";
-    BenchWriteWhole(
-        items + "/" + std::to_string(i) + ".dat",
-        std::string("Name=") + code + "&Description=" + BenchEncode("Generated item " + std::to_string(i)) +
-            "&Category=" + std::to_string(i % kCategories + 1) + "&Value=" + std::to_string(100 + i % 9000) +
-            "&CostDigits=2&Quantity=" + std::to_string(quantity) + "&LocationsAndQuantities=" + BenchEncode(rows));
-  }
-}
 
 void BM_InventoryReportInTheBrowser(benchmark::State& state) {
   const std::string url = ServiceTest::PageUrl(gBench->port, "generatereport?report=1");
@@ -117,7 +88,8 @@ int main(int argc, char** argv) {
   const int iItems = szCount != nullptr && std::atoi(szCount) > 0 ? std::atoi(szCount) : 100000;
   BenchService bench;
   gBench = &bench;
-  bench.WriteItemsOnce("report-items", iItems, MakeBusiness);
+  bench.WriteItemsOnce("report-items", iItems,
+                       [&bench](i32 iCount) { BenchWriteReportBusiness(bench.folder, iCount); });
   if (!bench.RunBenchmarks(&argc, argv)) return 1;
   std::printf(
       "inventory report of %d items through the service: PDF of %d pages, %llu bytes, median of 3 %.2f s "

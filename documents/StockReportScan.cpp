@@ -16,6 +16,7 @@
 #include "foundation/LRecordTable.h"
 #include "foundation/LRunInParts.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LThread.h"
 #include "inventory/LItemLookup.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LItemRows.h"
@@ -240,12 +241,20 @@ void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, R
   auto runLines = std::make_unique<ReportItemLineList[]>(runs);
   // The readers run at the priority of the thread the report is made on: a
   // browser download's at its connection thread's, the desktop's at the
-  // main thread's, none nicer than the thread that waits for them.
-  (void)LRunInParts(runs, static_cast<u64>(ReaderCount(files.size())), [&](u64 run) {
-    const ItemFile* first = files.data() + run * kFilesPerRun;
-    const ItemFile* end = files.data() + std::min(files.size(), (run + 1) * kFilesPerRun);
-    ScanItemFiles(pProfile, options, first, end, &runLines[run]);
-  });
+  // main thread's, none nicer than the thread that waits for them. A thread
+  // that is asked to stop (a service that stops) reads no further runs: its
+  // report is not wanted any more.
+  LThread* pCaller = LThread::Current();
+  const auto stopped = [pCaller] { return pCaller != nullptr && pCaller->IsStopRequested(); };
+  (void)LRunInParts(
+      runs, static_cast<u64>(ReaderCount(files.size())),
+      [&](u64 run) {
+        if (stopped()) return;
+        const ItemFile* first = files.data() + run * kFilesPerRun;
+        const ItemFile* end = files.data() + std::min(files.size(), (run + 1) * kFilesPerRun);
+        ScanItemFiles(pProfile, options, first, end, &runLines[run]);
+      },
+      stopped);
   ReportItemLineList lines;
   for (size_t run = 0; run < runs; ++run) lines.Append(&runLines[run]);
   // The totals in store order, as one pass adds them up.

@@ -254,6 +254,10 @@ bool LThread::IsCurrentThread() const {
   return gpCurrentThread == this;
 }
 
+LThread* LThread::Current() {
+  return gpCurrentThread;
+}
+
 bool LThread::IsStopRequested() {
   return bPipes ? stop.IsSet() : bStopFlag.load(std::memory_order_acquire);
 }

@@ -68,6 +68,9 @@ class LThread : public LJobContext {
   i32 GetThreadId() const { return iThreadId.load(std::memory_order_acquire); }
   // True when called from this object's own thread.
   bool IsCurrentThread() const;
+  // The thread object whose body runs on the calling thread; null on any
+  // other thread (the main thread, a helper).
+  static LThread* Current();
   // Waits until a started body has returned (for a detached thread: one that
   // its list cannot delete meanwhile).
   void WaitUntilFinished() { WaitFinished(); }

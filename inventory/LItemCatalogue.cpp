@@ -43,6 +43,8 @@ std::atomic<u64> gForks{0};
 // folder monitors need too: a process watches a few catalogues, and compares
 // file status for any more (or for catalogues of folders left behind).
 constexpr int kMaxWatches = 4;
+// A refresh that may be stopped asks whether to go on after this many reads.
+constexpr u64 kReadsBetweenStopLooks = 256;
 std::atomic<int> gWatches{0};
 
 // A change this close to the reading may share its clock tick with a later
@@ -604,7 +606,7 @@ void LItemCatalogue::SaveCacheFile(u64 walk) {
 }
 
 // Makes the entries hold every record file of the folder as it is now.
-void LItemCatalogue::RefreshAll() {
+void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
   if (watch_ && bComplete_) {
     const std::unordered_set<std::string> changed = std::move(dirty_);
     dirty_.clear();
@@ -662,8 +664,13 @@ void LItemCatalogue::RefreshAll() {
       }
     }
   });
+  u64 reads = 0;
   for (const auto& chunk : listing.chunks) {
     for (const u32 i : chunk->reads) {
+      // Cut short, the pass leaves the entries as they are (those read so
+      // far newer) and the catalogue incomplete: the next pass compares and
+      // reads again whatever it needs.
+      if (stop && ++reads % kReadsBetweenStopLooks == 0 && stop()) return;
       const char* name = chunk->Name(i);
       if (Reload(name)) entries_.Get(name)->pass = pass;
     }
@@ -710,9 +717,9 @@ void LItemCatalogue::Sync() {
   if (!bCacheSound_ && !bComplete_) RefreshAll();
 }
 
-void LItemCatalogue::Refresh() {
+void LItemCatalogue::Refresh(const std::function<bool()>& stop) {
   LLockHolder hold(lock_);
-  if (Begin()) RefreshAll();
+  if (Begin()) RefreshAll(stop);
 }
 
 bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -61,8 +62,10 @@ class LItemCatalogue {
   // Takes in every change complete now, comparing every file's status when
   // the catalogue does not hold the whole folder yet (a process's first
   // call): a process that will list or look up items soon calls it ahead, on
-  // a thread of its own, so that they find the work done.
-  void Refresh();
+  // a thread of its own, so that they find the work done. Once stop (may be
+  // empty) says so, the files not yet read are left for the next call, which
+  // brings the catalogue up to date as ever.
+  void Refresh(const std::function<bool()>& stop = {});
   // The item of key as NamesAsOfSync answers; null when it has no readable file.
   [[nodiscard]] LCatalogueItemRef ItemAsOfSync(const char* key);
   // True when an item's code equals code ignoring letter case (ASCII).
@@ -169,7 +172,7 @@ class LItemCatalogue {
   // place, while codes are counted; before its item changes, after it changed.
   void CountCode(u32 place, int step);
   bool IsListed(const char* name) const;
-  void RefreshAll();
+  void RefreshAll(const std::function<bool()>& stop = {});
   // The caller holds the lock: brings the catalogue up to date and the codes'
   // count with it; false when the folder cannot be read.
   bool RefreshCodes();

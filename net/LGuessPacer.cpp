@@ -31,17 +31,27 @@ void LGuessPacer::Refill(u64 iNow) {
   if (waiters.empty()) turnsTaken.clear();
 }
 
+bool LGuessPacer::GoesBefore(const Waiter& a, const Waiter& b) {
+  if (a.bKnown != b.bKnown) return a.bKnown;
+  return a.iTurns < b.iTurns || (a.iTurns == b.iTurns && a.iTicket < b.iTicket);
+}
+
 bool LGuessPacer::IsFirst(const Waiter& waiter) const {
   for (const Waiter& other : waiters) {
-    if (other.iTicket == waiter.iTicket) continue;
-    if (other.bKnown != waiter.bKnown) {
-      if (other.bKnown) return false;
-      continue;
-    }
-    if (other.iTurns < waiter.iTurns || (other.iTurns == waiter.iTurns && other.iTicket < waiter.iTicket)) {
-      return false;
-    }
+    if (other.iTicket != waiter.iTicket && GoesBefore(other, waiter)) return false;
   }
+  return true;
+}
+
+bool LGuessPacer::MakeRoomFor(const Waiter& newcomer) {
+  auto last = waiters.end();
+  for (auto it = waiters.begin(); it != waiters.end(); ++it) {
+    if (last == waiters.end() || GoesBefore(*last, *it)) last = it;
+  }
+  if (last == waiters.end() || !GoesBefore(newcomer, *last)) return false;
+  // Its caller finds its place gone and is answered unchecked.
+  waiters.erase(last);
+  turns.notify_all();
   return true;
 }
 
@@ -119,8 +129,16 @@ LGuessPacer::Turn LGuessPacer::AwaitTurn(LJobContext* pJob, u32 iAddress, const 
     const bool bKnown = IsKnown(iAddress, iStart);
     const auto turnsIt = turnsTaken.find(iAddress);
     const bool bHadTurns = turnsIt != turnsTaken.end();
-    if (waiters.size() >= kMaxWaiters && bHadTurns && !bKnown && held.count(iAddress) == 0) return Turn::kBusyAddress;
-    waiters.push_back(Waiter{TakeTicket(iAddress, iStart), iMe, iAddress, bKnown, bHadTurns ? turnsIt->second : 0});
+    const bool bHeld = held.count(iAddress) != 0;
+    const Waiter newcomer{TakeTicket(iAddress, iStart), iMe, iAddress, bKnown, bHadTurns ? turnsIt->second : 0};
+    // A full queue lets in an address that had turns only in place of the
+    // check that would go last: one that had more turns than it. An address
+    // that typed one wrong password is thus not turned away while a crowd
+    // that has guessed more waits.
+    if (waiters.size() >= kMaxWaiters && bHadTurns && !bKnown && !bHeld && !MakeRoomFor(newcomer)) {
+      return Turn::kBusyAddress;
+    }
+    waiters.push_back(newcomer);
   }
   for (;;) {
     Waiter* pMine = FindCaller(iMe);

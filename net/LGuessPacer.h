@@ -36,10 +36,14 @@ class LJobContext;
 // (kBusyAddress), and the new one keeps the place it had. A check whose
 // client has gone (pClientGone) leaves the queue, but its place is kept for
 // kHeldPlaceMs, so that a client retrying after its own time-out does not
-// start again at the end. A check of an address that already had turns, that
-// the service does not know and that holds no place is refused at once
-// (kBusyAddress) while kMaxWaiters checks wait: the waiting checks (and the
-// connections they hold) stay bounded by the number of addresses.
+// start again at the end. While kMaxWaiters checks wait, a check of an
+// address that already had turns, that the service does not know and that
+// holds no place comes in only in place of the waiting check that goes last,
+// when it goes before that one (it had fewer turns); the check it replaces,
+// or else the newcomer, is refused unchecked (kBusyAddress). The waiting
+// checks (and the connections they hold) thus stay bounded by the number of
+// addresses, and an address that has guessed little still waits only for its
+// turn.
 //
 // kBusyAddress is never a wrong guess: the caller refuses the request without
 // checking and without counting it against the address.
@@ -111,8 +115,14 @@ class LGuessPacer {
   };
   // Brings the budget up to date (under the lock).
   void Refill(u64 iNow);
+  // True when a goes before b in the order above.
+  static bool GoesBefore(const Waiter& a, const Waiter& b);
   // True when the waiter goes next (under the lock).
   bool IsFirst(const Waiter& waiter) const;
+  // Takes the waiter that goes last out of the queue when the newcomer goes
+  // before it (its caller is answered kBusyAddress); false, and nothing
+  // changed, otherwise.
+  bool MakeRoomFor(const Waiter& newcomer);
   // The place held by the call, or null when another call took it over.
   Waiter* FindCaller(u64 iCaller);
   void Forget(u64 iTicket);

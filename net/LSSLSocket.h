@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "foundation/LJobContext.h"
@@ -63,6 +64,10 @@ class LSSLSocket {
   // TLS send puts it after the first line break it sends (the end of the
   // status line) and forgets it. Static text only.
   const char* szHeaderAfterStatusLine = nullptr;
+  // While a send waits because the peer takes no more bytes: when it began
+  // to wait (LMonotonicMs); 0 while bytes move or nothing is sent. Read by
+  // other threads (a server deciding which connection makes room).
+  std::atomic<u64> iSendStalledSinceMs{0};
 
   LSSLSocket() = default;
   LSSLSocket(const LSSLSocket&) = delete;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "foundation/LPoll.h"
@@ -52,6 +53,55 @@ int WaitEvents(LJobContext* pJob, const int* pFd, short iEvents, u32 timeoutMs) 
 
 bool IsRetryable(int iError) {
   return iError == EAGAIN || iError == EWOULDBLOCK || iError == EINTR;
+}
+
+// Keeps a socket's stall mark (LSSLSocket::iSendStalledSinceMs) during one
+// send call: set when the peer takes nothing, cleared when bytes move and
+// when the call ends. A null mark is not kept.
+class StallMark {
+ public:
+  explicit StallMark(std::atomic<u64>* pMark) : pMark_(pMark) {}
+  ~StallMark() { Moved(); }
+  StallMark(const StallMark&) = delete;
+  StallMark& operator=(const StallMark&) = delete;
+  void Stalled() {
+    if (pMark_ != nullptr && pMark_->load(std::memory_order_relaxed) == 0) {
+      pMark_->store(LMonotonicMs(), std::memory_order_relaxed);
+    }
+  }
+  void Moved() {
+    if (pMark_ != nullptr) pMark_->store(0, std::memory_order_relaxed);
+  }
+
+ private:
+  std::atomic<u64>* pMark_;
+};
+
+int SendPlain(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs, int iFlags,
+              std::atomic<u64>* pStallMark) {
+  if (length == 0) return kLJobDone;
+  if (StopRequested(pJob)) return kLJobCancelled;
+  StallMark mark(pStallMark);
+  const u64 iStart = LMonotonicMs();
+  const u8* pBytes = static_cast<const u8*>(pData);
+  u64 iSent = 0;
+  while (iSent < length) {
+    if (*pFd < 0) return kLJobFailed;
+    const ssize_t iDone = send(*pFd, pBytes + iSent, length - iSent, MSG_NOSIGNAL | MSG_DONTWAIT | iFlags);
+    if (iDone > 0) {
+      iSent += static_cast<u64>(iDone);
+      mark.Moved();
+      continue;
+    }
+    if (iDone < 0 && !IsRetryable(errno)) return kLJobFailed;
+    mark.Stalled();
+    const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
+    if (iRemaining == 0) return kLJobFailed;
+    const int iWait = LSocketWaitWritable(pJob, pFd, iRemaining < kSliceMs ? iRemaining : kSliceMs);
+    if (iWait == kLJobCancelled) return kLJobCancelled;
+    if (StopRequested(pJob)) return kLJobCancelled;
+  }
+  return kLJobDone;
 }
 
 }  // namespace
@@ -138,26 +188,7 @@ int LSocketSendAllPoll(LJobContext* pJob, const int* pFd, const void* pData, u64
 }
 
 int LSocketSendAllFlags(LJobContext* pJob, const int* pFd, const void* pData, u64 length, u32 timeoutMs, int iFlags) {
-  if (length == 0) return kLJobDone;
-  if (StopRequested(pJob)) return kLJobCancelled;
-  const u64 iStart = LMonotonicMs();
-  const u8* pBytes = static_cast<const u8*>(pData);
-  u64 iSent = 0;
-  while (iSent < length) {
-    if (*pFd < 0) return kLJobFailed;
-    const ssize_t iDone = send(*pFd, pBytes + iSent, length - iSent, MSG_NOSIGNAL | MSG_DONTWAIT | iFlags);
-    if (iDone > 0) {
-      iSent += static_cast<u64>(iDone);
-      continue;
-    }
-    if (iDone < 0 && !IsRetryable(errno)) return kLJobFailed;
-    const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
-    if (iRemaining == 0) return kLJobFailed;
-    const int iWait = LSocketWaitWritable(pJob, pFd, iRemaining < kSliceMs ? iRemaining : kSliceMs);
-    if (iWait == kLJobCancelled) return kLJobCancelled;
-    if (StopRequested(pJob)) return kLJobCancelled;
-  }
-  return kLJobDone;
+  return SendPlain(pJob, pFd, pData, length, timeoutMs, iFlags, nullptr);
 }
 
 static int ReadOnce(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 size, u64* pReceived, u32 timeoutMs) {
@@ -275,15 +306,18 @@ int LSocketReadUntil(LJobContext* pJob, LSSLSocket* pSocket, void* pBuffer, u64 
 // the same bytes once the descriptor can take more (or, during a key update,
 // has input), within the time-out counted from the call.
 static int SendAllTls(LJobContext* pJob, LSSLSocket* pSocket, const u8* pBytes, u64 length, u32 timeoutMs) {
+  StallMark mark(&pSocket->iSendStalledSinceMs);
   const u64 iStart = LMonotonicMs();
   u64 iSent = 0;
   while (iSent < length) {
     const i64 iDone = pSocket->TlsWrite(pBytes + iSent, length - iSent);
     if (iDone > 0) {
       iSent += static_cast<u64>(iDone);
+      mark.Moved();
       continue;
     }
     if (iDone != kLTlsWouldBlock) return kLJobFailed;
+    mark.Stalled();
     const u32 iRemaining = LRemainingMs(iStart, timeoutMs);
     if (iRemaining == 0) return kLJobFailed;
     const u32 iSlice = iRemaining < kSliceMs ? iRemaining : kSliceMs;
@@ -295,7 +329,9 @@ static int SendAllTls(LJobContext* pJob, LSSLSocket* pSocket, const u8* pBytes, 
 }
 
 int LSocketSendAll(LJobContext* pJob, LSSLSocket* pSocket, const void* pData, u64 length, u32 timeoutMs) {
-  if (!pSocket->IsTls()) return LSocketSendAllPoll(pJob, pSocket->fd.Slot(), pData, length, timeoutMs);
+  if (!pSocket->IsTls()) {
+    return SendPlain(pJob, pSocket->fd.Slot(), pData, length, timeoutMs, 0, &pSocket->iSendStalledSinceMs);
+  }
   if (length == 0) return kLJobDone;
   if (StopRequested(pJob)) return kLJobCancelled;
   const u8* pBytes = static_cast<const u8*>(pData);

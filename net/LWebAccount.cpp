@@ -162,6 +162,10 @@ int LWebAccountCheckPassword(const char* szEmail, const char* szPassword) {
 }
 
 bool IsLoginRateLimited(LWebRequest* pRequest) {
+  return LWebAwaitLoginCheck(pRequest) != LWebLoginGate::kCheck;
+}
+
+LWebLoginGate LWebAwaitLoginCheck(LWebRequest* pRequest) {
   LIPRateLimiter& logins = LGetLoginRateTable();
   char szClient[16];
   pRequest->ClientAddressText(szClient, sizeof szClient);
@@ -171,7 +175,7 @@ bool IsLoginRateLimited(LWebRequest* pRequest) {
     LogErrorThrottled(30, "IPRateLimit: Login attempts exceeded the limit. Block IP  %s", szClient);
     (void)logins.Count(pRequest->iClientAddress);
     if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
-    return true;
+    return LWebLoginGate::kLimited;
   }
   // What all addresses together try is slowed down, never refused: the
   // check waits for its turn and then runs.
@@ -181,17 +185,17 @@ bool IsLoginRateLimited(LWebRequest* pRequest) {
   }
   switch (pacer.AwaitTurn(pRequest->pJob, pRequest->iClientAddress, [pRequest] { return pRequest->ClientGone(); })) {
     case LGuessPacer::Turn::kCheck:
-      return false;
+      return LWebLoginGate::kCheck;
     case LGuessPacer::Turn::kBusyAddress:
       // A later attempt of this address took this one's place, or too many
       // wait: refused unchecked. Being busy is no wrong guess, so nothing
       // counts against the address.
       if (pRequest->pJob != nullptr) (void)pRequest->pJob->Sleep(kLimitedDelayMs);
-      return true;
+      return LWebLoginGate::kBusy;
     case LGuessPacer::Turn::kStopped:
-      return true;
+      return LWebLoginGate::kBusy;
   }
-  return true;
+  return LWebLoginGate::kBusy;
 }
 
 void LWebCountLoginFailure(const LWebRequest* pRequest) {

@@ -64,14 +64,27 @@ struct LWebAccount {
 // kLWebNoSuchAccount or kLWebLockedOut.
 [[nodiscard]] int LWebAccountCheckPassword(const char* szEmail, const char* szPassword);
 
+// What becomes of a password check that an attempt asks for.
+enum class LWebLoginGate {
+  kCheck,    // check it now
+  kLimited,  // the address made too many attempts: refused as a wrong password
+  kBusy,     // no turn was had: refused unchecked, as busy (kLWebLoginBusy)
+};
+// The answer to an attempt whose password was never checked because others
+// waited for their turn: it must not read as a wrong password.
+inline constexpr char kLWebLoginBusy[] = "The service is busy. Please try again in a moment.";
+
 // When the client address has made too many logon attempts (the login
 // table: 5 per 30 seconds, 25 per 12 hours): logs the block (at most every 30
-// seconds), counts this attempt, waits 20 ms and returns true. Otherwise waits
-// for the check's turn in the server-wide guess budget (LGetLoginGuessPacer)
-// and returns false: the check then runs, however many addresses guess. True
-// as well, without counting, when the turn is not had: a later attempt of the
-// same address took its place, too many wait, the client went away or the
-// service stops.
+// seconds), counts this attempt, waits 20 ms and returns kLimited. Otherwise
+// waits for the check's turn in the server-wide guess budget
+// (LGetLoginGuessPacer) and returns kCheck: the check then runs, however many
+// addresses guess. kBusy, without counting, when the turn is not had: a later
+// attempt of the same address took its place, the queue is full of addresses
+// that guessed no more than this one, the client went away or the service
+// stops.
+[[nodiscard]] LWebLoginGate LWebAwaitLoginCheck(LWebRequest* pRequest);
+// LWebAwaitLoginCheck other than kCheck.
 [[nodiscard]] bool IsLoginRateLimited(LWebRequest* pRequest);
 // Counts one failed attempt of the request's address in the login table and
 // in the server-wide budget.

@@ -90,8 +90,9 @@ class ChangePasswordForm : public PasswordForm {
     const char* szUser = pRequest->session.values.Get(kLWebSessionValueUser, "");
     // The old password is checked like a logon: limited per address, and
     // failures count towards the account's lock-out.
-    if (IsLoginRateLimited(pRequest)) {
-      SetControlError(101, "Invalid password. Please try again.");
+    const LWebLoginGate gate = LWebAwaitLoginCheck(pRequest);
+    if (gate != LWebLoginGate::kCheck) {
+      SetControlError(101, gate == LWebLoginGate::kBusy ? kLWebLoginBusy : "Invalid password. Please try again.");
       return false;
     }
     char szOld[kLTextSize];

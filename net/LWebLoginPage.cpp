@@ -51,7 +51,9 @@ void LWebLoginPage::AddControls() {
 }
 
 bool LWebLoginPage::Authenticate(const char* szEmail, const char* szPassword) {
-  if (IsLoginRateLimited(pRequest)) return false;
+  const LWebLoginGate gate = LWebAwaitLoginCheck(pRequest);
+  bNotChecked = gate == LWebLoginGate::kBusy;
+  if (gate != LWebLoginGate::kCheck) return false;
   const int iResult = LWebAccountCheckPassword(szEmail, szPassword);
   if (iResult == kLWebPasswordCorrect) {
     LWebCountLoginSuccess(pRequest);
@@ -80,7 +82,7 @@ bool LWebLoginPage::CheckCredentials(char szEmail[kLTextSize]) {
   char szPassword[kLTextSize];
   GetValueTrimmed(kPasswordId, szPassword);
   if (!Authenticate(szEmail, szPassword)) {
-    SetControlError(kEmailId, kLoginFailed);
+    SetControlError(kEmailId, bNotChecked ? kLWebLoginBusy : kLoginFailed);
     return false;
   }
   return true;

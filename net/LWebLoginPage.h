@@ -9,7 +9,9 @@
 // the box is ticked), stores the user in it, hands its id to the browser in
 // the session cookie (LWebSessionCookie.h) and sends the browser to "onok"
 // (default "main"). Every failure (wrong password, no such account, locked
-// account, too many attempts from the address) gets the same answer.
+// account, too many attempts from the address) gets the same answer; an
+// attempt that is not checked while a crowd of others waits is told that the
+// service is busy.
 //
 // The application derives its logon page from this class when it needs its
 // own rule in Authenticate.
@@ -30,6 +32,9 @@ class LWebLoginPage : public LWebDialog {
   virtual bool Authenticate(const char* szEmail, const char* szPassword);
 
  protected:
+  // Set by Authenticate when the password was not checked because others
+  // waited for their turn: the answer then says so instead of the failure.
+  bool bNotChecked = false;
   // The checks every logon form makes first: an e-mail given and plausible,
   // then Authenticate. Fills szEmail with the account key; on a refusal the
   // message is set at the e-mail input and the result is false.

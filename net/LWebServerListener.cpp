@@ -57,7 +57,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
   const u64 iOpen = connections.Count();
   // A reading connection makes room for the new one; it ends within a
   // moment, so the cap is passed only by those that are ending.
-  if (iOpen >= iConnectionCap && (iOpen >= iConnectionCap + kEndingSlack || !roster.MakeRoom())) {
+  if (iOpen >= iConnectionCap && (iOpen >= iConnectionCap + kEndingSlack || !roster.MakeRoom(iConnectionCap))) {
     // A fresh socket's send buffer takes this short answer at once; the
     // listener never waits for a client.
     (void)send(*pSlot, kReplyBusy, sizeof kReplyBusy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -84,7 +84,7 @@ void LWebServerListener::OnConnection(int* pSlot) {
   pConnection->iListenerPort = BoundPort();
   pConnection->pRoster = &roster;
   pConnection->socket.Attach(pSlot);
-  roster.Join(pConnection, iAddress);
+  roster.Join(pConnection, iAddress, &pConnection->socket.iSendStalledSinceMs);
   connections.Add(pConnection);
   if (pConnection->Start(&connections, kLThreadPriorityNormal) != 0) {
     // Not started (or already told to stop): the list stops and deletes it.

@@ -15,11 +15,14 @@
 // LWebletConnection thread in the connection list, unless its address has
 // made too many connections (the connection rate table), in which case the
 // socket is closed without a reply. When the connection cap is reached, a
-// connection that is still reading its request is told to stop to make room
-// (LWebConnectionRoster: one of the address holding the most connections), so
-// slow clients cannot keep a fresh one out; only when every connection is
-// answering a page (or a few more than the cap are already ending) does a new
-// connection get "503 Service Unavailable" and is closed.
+// connection that is still reading its request, or whose client takes none of
+// its answer, is told to stop to make room (LWebConnectionRoster: one of the
+// address holding the most connections), so slow clients cannot keep a fresh
+// one out, and else one of an account that is served more than a quarter of
+// the places; only when every connection is answering a page that its client
+// takes for an account within its share (or a few more than the cap are
+// already ending) does a new connection get "503 Service Unavailable" and is
+// closed.
 //
 // Destroying the listener stops the accept loop first, so no connection is
 // added any more, then stops and deletes every connection thread.
@@ -41,6 +44,8 @@ class LWebServerListener : public LTCPListener {
   // the start of the listener); a further one is answered 503 and closed.
   void SetConnectionCap(u64 iCap) { iConnectionCap = iCap; }
   u64 ConnectionCap() const { return iConnectionCap; }
+  // Connections whose client takes none of their answer now, for tests.
+  [[nodiscard]] u64 StalledForTesting() { return roster.StalledForTesting(); }
 
   // Set before the start for a listener that speaks TLS only: each
   // connection's thread runs the handshake before anything else, and a

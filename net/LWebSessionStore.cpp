@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -12,9 +13,11 @@
 #include "foundation/LFileIO.h"
 #include "foundation/LFileLock.h"
 #include "foundation/LPath.h"
+#include "foundation/LPoll.h"
 #include "foundation/LStandardFolders.h"
 #include "foundation/LStringLongTemplate.h"
 #include "foundation/LTextRoutines.h"
+#include "foundation/LThread.h"
 #include "net/LWebFormGuard.h"
 #include "net/LWebRandom.h"
 #include "net/LWebSessionFormToken.h"
@@ -50,6 +53,30 @@ bool WriteWhole(i32 fd, const char* p, u64 iLength) {
     iLength -= static_cast<u64>(n);
   }
   return true;
+}
+
+// A lock wait of a request is cut into slices of this length, between which
+// the request's thread is asked whether it was told to stop.
+constexpr u32 kLockSliceMs = 100;
+
+// True when the calling thread (a connection) was told to stop: a request
+// that is no longer wanted does not wait out another's lock of its session.
+bool CallerStopping() {
+  LThread* pThread = LThread::Current();
+  return pThread != nullptr && pThread->IsStopRequested();
+}
+
+// Calls tryLock (which waits at most the slice it is given) until it says it
+// is done, kLLockWaitMs have passed or the calling thread is told to stop;
+// false in the last two cases.
+template <typename TryLock>
+bool WaitForSessionLock(const TryLock& tryLock) {
+  const u64 iStart = LMonotonicMs();
+  for (;;) {
+    const u64 iWaited = LMonotonicMs() - iStart;
+    if (iWaited >= kLLockWaitMs || CallerStopping()) return false;
+    if (tryLock(static_cast<u32>(std::min<u64>(kLockSliceMs, kLLockWaitMs - iWaited)))) return true;
+  }
 }
 
 bool HookLoad(LWebSession* pSession, const char* szId) {
@@ -127,7 +154,7 @@ bool LWebSession::Load(const char* szSessionId) {
   }
   // A reader that does not get the lock in time reads all the same: the file
   // is only ever rewritten whole, in one write.
-  (void)LFlockWait(fdRead.Get(), kLLockShared, kLLockWaitMs);
+  (void)WaitForSessionLock([&fdRead](u32 iSliceMs) { return LFlockWait(fdRead.Get(), kLLockShared, iSliceMs); });
   LStringLong text;
   const bool bRead = ReadWhole(fdRead.Get(), &text);
   if (!bRead) {
@@ -169,8 +196,13 @@ void LWebSession::Open() {
   // made here: a session that was ended (its file deleted by a log-off) while
   // this request ran stays ended, its changes go nowhere.
   LOpenLockedResult result = LOpenLockedResult::kOpenFailed;
-  fd = LOpenLocked(szPath, O_RDWR | O_NOFOLLOW, 0, kLLockExclusive, kLLockWaitMs, &result);
-  if (fd || result != LOpenLockedResult::kLockTimedOut) return;
+  const bool bLocked = WaitForSessionLock([&](u32 iSliceMs) {
+    fd = LOpenLocked(szPath, O_RDWR | O_NOFOLLOW, 0, kLLockExclusive, iSliceMs, &result);
+    return fd || result != LOpenLockedResult::kLockTimedOut;
+  });
+  if (bLocked) return;
+  // A request told to stop changes nothing: its changes go nowhere.
+  if (CallerStopping()) return;
   // The lock holder did not finish in time: go on without the lock, as a
   // session change is not worth failing the page for.
   fd.Reset(open(szPath, O_RDWR | O_NOFOLLOW | O_CLOEXEC));

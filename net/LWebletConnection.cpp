@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "foundation/LLog.h"
 #include "foundation/LLogRepeatFilter.h"
@@ -25,6 +27,7 @@
 #include "net/LWebServeFile.h"
 #include "net/LWebSessionCookie.h"
 #include "net/LWebSessionHooks.h"
+#include "net/LWebSessionStore.h"
 
 namespace {
 
@@ -365,6 +368,11 @@ void LWebletConnection::LoadSession(LWebRequest* pRequest) {
     }
     LGetConnectionRateTable().Trust(iClientAddress);
     sessions.Trust(iClientAddress);
+    if (pRoster != nullptr) {
+      const char* szUser = pRequest->session.values.Get(kLWebSessionValueUser, "");
+      // Any key that tells accounts apart; 0 is none.
+      if (szUser[0] != 0) pRoster->SetAccount(this, std::hash<std::string_view>{}(szUser) | 1);
+    }
     return;
   }
   (void)sessions.Count(iClientAddress);

@@ -54,14 +54,17 @@ void SleepMilliseconds(i32 ms) {
 // that the first list page after a start writes its rows at once instead of
 // making them all first; a page that comes sooner makes them itself (this
 // gives way), writing its first rows before the others are made, and a page
-// brings the rows up to every change made meanwhile, as it always does.
-void BringDefaultItemCatalogueUpToDate() {
+// brings the rows up to every change made meanwhile, as it always does. A
+// service that stops meanwhile wants neither: the work ends where it is.
+void BringDefaultItemCatalogueUpToDate(const std::stop_token& stop) {
   char szFolder[kLTextSize];
   if (!GetBusinessFolder(0, szFolder)) return;
   const LProfile profile(szFolder);
-  LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh();
+  const auto stopped = [&stop] { return stop.stop_requested(); };
+  LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh(stopped);
+  if (stopped()) return;
   WebItemListKeep::For(profile.TablePath(kTableItems))
-      .Prepare(profile, std::make_shared<const WebItemListSettings>(profile));
+      .Prepare(profile, std::make_shared<const WebItemListSettings>(profile), stopped);
 }
 
 // How long the service may take to stop once asked.
@@ -155,6 +158,7 @@ int ServiceMain() {
   // reports) ends with them; whatever still runs after the deadline does not
   // hold the service: it ends anyway, well within the time a stop is given.
   StartStopDeadline();
+  catalogueReader.request_stop();
 
   gpServiceLogSink.store(nullptr);
   LSetLogBroadcast(nullptr);

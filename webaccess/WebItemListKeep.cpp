@@ -533,10 +533,11 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   return true;
 }
 
-void WebItemListKeep::Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings) {
+void WebItemListKeep::Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings,
+                              const std::function<bool()>& stop) {
   Rows rows;
   (void)Get(
-      profile, std::move(settings), 0, true, false, [this] { return waiting_.load() > 0; }, &rows);
+      profile, std::move(settings), 0, true, false, [this, &stop] { return waiting_.load() > 0 || stop(); }, &rows);
 }
 
 std::shared_ptr<const WebItemListSearch> WebItemListKeep::SearchOf(const std::shared_ptr<const Snapshot>& snapshot) {

@@ -100,8 +100,9 @@ class WebItemListKeep {
   // Makes the rows and their first order (by code) ahead, for the pages to
   // come; gives way (keeping nothing) as soon as a page asks for rows, so
   // that the page, which writes its first rows before it has made the
-  // others, never waits for this.
-  void Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings);
+  // others, never waits for this; and as soon as stop says so.
+  void Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings,
+               const std::function<bool()>& stop);
 
   // The rows of the items at places (in the snapshot), in the order of the
   // sort Get gives for the column (the table's own order for a column the

@@ -179,6 +179,59 @@ TEST(LGuessPacer, AClientThatWentAwayLeavesAndFindsItsPlaceKept) {
   EXPECT_EQ(waiters.Results(), (std::vector<std::string>{"till stopped", "till again", "other"}));
 }
 
+// With the queue full, an address that has guessed less than the crowd (a
+// person who mistyped once) still comes in and goes first: the crowd's check
+// that would go last is answered unchecked instead. An address that guessed
+// as much as the crowd is the one refused.
+TEST(LGuessPacer, AFullQueueLetsInAnAddressWithFewerTurnsInPlaceOfTheLast) {
+  LGuessPacer pacer(1000, kMinute);
+  const u32 person = 1;
+  const auto turn = [&](u32 iAddress) {
+    ASSERT_EQ(pacer.AwaitTurn(nullptr, iAddress), LGuessPacer::Turn::kCheck);
+    pacer.EndCheck();
+  };
+  // The person's typo: one turn. The crowd (and one more like it): two each.
+  turn(person);
+  for (u32 i = 0; i <= LGuessPacer::kMaxWaiters; ++i) {
+    turn(1000 + i);
+    turn(1000 + i);
+  }
+  Spend(pacer, 1000);
+  turn(9);  // the free paced turn
+  Waiters waiters(pacer);
+  for (u32 i = 0; i < LGuessPacer::kMaxWaiters; ++i) waiters.Add("crowd " + std::to_string(i), 1000 + i);
+  ASSERT_EQ(pacer.WaitingForTesting(), LGuessPacer::kMaxWaiters);
+  // One more of the crowd's kind: nobody waiting goes after it.
+  EXPECT_EQ(pacer.AwaitTurn(nullptr, 1000 + LGuessPacer::kMaxWaiters), LGuessPacer::Turn::kBusyAddress);
+  // The person comes in; the crowd's last is answered unchecked.
+  std::atomic<int> iPerson{-1};
+  std::thread personThread([&] {
+    const LGuessPacer::Turn mine = pacer.AwaitTurn(nullptr, person);
+    if (mine == LGuessPacer::Turn::kCheck) pacer.EndCheck();
+    iPerson = static_cast<int>(mine);
+  });
+  EXPECT_TRUE(Waiters::WaitFor([&] { return !waiters.Results().empty() || iPerson.load() != -1; }));
+  EXPECT_EQ(iPerson.load(), -1) << "the person was answered before any turn: "
+                                << (iPerson.load() == static_cast<int>(LGuessPacer::Turn::kBusyAddress) ? "busy" : "");
+  const std::string last = "crowd " + std::to_string(LGuessPacer::kMaxWaiters - 1) + " busy";
+  EXPECT_EQ(waiters.Results(), (std::vector<std::string>{last}));
+  EXPECT_TRUE(Waiters::WaitFor([&] { return pacer.WaitingForTesting() == LGuessPacer::kMaxWaiters; }));
+  pacer.TurnNowForTesting();
+  personThread.join();
+  EXPECT_EQ(iPerson.load(), static_cast<int>(LGuessPacer::Turn::kCheck)) << "the person's turn came first";
+  EXPECT_EQ(waiters.Results(), (std::vector<std::string>{last}));
+  // The crowd then has its turns in the order it came.
+  while (pacer.WaitingForTesting() > 0) {
+    const size_t iBefore = waiters.Results().size();
+    pacer.TurnNowForTesting();
+    ASSERT_TRUE(waiters.WaitForResults(iBefore + 1));
+  }
+  const std::vector<std::string> results = waiters.Results();
+  ASSERT_EQ(results.size(), LGuessPacer::kMaxWaiters);
+  EXPECT_EQ(results[1], "crowd 0");
+  EXPECT_EQ(results.back(), "crowd " + std::to_string(LGuessPacer::kMaxWaiters - 2));
+}
+
 // Checks that cost more than an interval (a password's hashing) do not pile
 // up: with two being made, the next turn waits until one of them has ended,
 // while the budget still has room as well as once it is spent.

@@ -633,7 +633,9 @@ TEST_F(WebAccountPagesTest, AThousandWrongGuessesFromFiftyAddressesLeaveTheRight
             const std::string guess = "guess" + std::to_string(iRound * 5 + i);
             const Reply reply = LogOn("nobody@example.org", guess, false, "", iHost);
             const std::string shown = ErrorShown(reply);
-            if (shown == kLoginFailed) {
+            // A guess the service did not check (a later one of its address
+            // took its place) is told so, never that it was wrong.
+            if (shown == kLoginFailed || shown == std::string("101:") + kLWebLoginBusy) {
               ++iRefused;
               return;
             }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <string>
 
 #include "foundation/LPoll.h"
 #include "foundation/LThread.h"
@@ -75,6 +77,89 @@ TEST(LWebConnectionRoster, TheConnectionAcceptedFirstMakesRoomWhicheverThreadSai
   EXPECT_FALSE(d.IsStopRequested());
   EXPECT_FALSE(roster.MakeRoom()) << "only a serving connection is left";
 
+  for (IdleConnection& connection : connections) roster.Leave(&connection);
+}
+
+// A serving connection whose client has taken none of its answer for a while
+// makes room too: after the reading ones of its address, before anything of
+// an address with fewer connections. One whose answer moves, or stalled only
+// a moment ago, is never cut off.
+TEST(LWebConnectionRoster, AServingConnectionWhoseClientTakesNothingMakesRoom) {
+  std::array<IdleConnection, 7> connections;
+  std::array<std::atomic<u64>, 7> marks{};
+  LWebConnectionRoster roster;
+  // The crowd: a, b, c, d and g; another address: e, f.
+  const u32 arrAddresses[7] = {kCrowd, kCrowd, kCrowd, kCrowd, kOther, kOther, kCrowd};
+  for (size_t i = 0; i < connections.size(); ++i) {
+    roster.Join(&connections[i], arrAddresses[i], &marks[i]);
+    roster.SetReading(&connections[i], false);
+  }
+  const u64 iNow = LMonotonicMs();
+  const u64 iLongAgo = iNow - 10 * LWebConnectionRoster::kStalledMs;
+  marks[0] = 0;                              // a: its bytes move
+  marks[1] = iLongAgo + 5;                   // b: stalled long
+  marks[2] = iLongAgo;                       // c: stalled longer
+  marks[3] = iNow + 60000;                   // d: stalled only after the clock was read
+  marks[4] = iLongAgo + 50;                  // e: stalled long, of the smaller address
+  marks[5] = 0;                              // f: its bytes move
+  roster.SetReading(&connections[6], true);  // g reads its next request
+  EXPECT_EQ(roster.StalledForTesting(), 3u);
+
+  const auto stopped = [&] {
+    std::string names;
+    for (size_t i = 0; i < connections.size(); ++i) {
+      if (connections[i].IsStopRequested()) names += static_cast<char>('a' + i);
+    }
+    return names;
+  };
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "g") << "a reading connection of the crowd first";
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "cg") << "then the crowd's longest stalled";
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "bcg");
+  // Both addresses now hold two connections that are not stopping: the
+  // stalled one of the other address goes, d has not stalled long enough.
+  ASSERT_TRUE(roster.MakeRoom());
+  EXPECT_EQ(stopped(), "bceg");
+  EXPECT_FALSE(roster.MakeRoom()) << "a and f answer clients that take their bytes, d stalled a moment ago";
+  EXPECT_EQ(roster.StalledForTesting(), 0u);
+  for (IdleConnection& connection : connections) roster.Leave(&connection);
+}
+
+// The pages of the account served the most, once it holds more than a
+// quarter of the places, make room as well: the one served longest, ranked by
+// its address's connections like the others. An account within its share,
+// and pages of no account, are never cut off.
+TEST(LWebConnectionRoster, AnAccountOverItsShareOfPlacesGivesUpItsLongestServedPage) {
+  constexpr u64 kCap = 8;  // a share of 2
+  std::array<IdleConnection, 7> connections;
+  LWebConnectionRoster roster;
+  // Of one address: a, b, c serve one account's pages (a first); d, e
+  // another's; f pages of no account. g, of another address, reads.
+  const u64 arrAccounts[7] = {7, 7, 7, 9, 9, 0, 0};
+  for (size_t i = 0; i < connections.size(); ++i) {
+    roster.Join(&connections[i], i < 6 ? kOther : kCrowd);
+    if (i < 6) roster.SetReading(&connections[i], false);
+    roster.SetAccount(&connections[i], arrAccounts[i]);
+    NextMillisecond();
+  }
+  const auto stopped = [&] {
+    std::string names;
+    for (size_t i = 0; i < connections.size(); ++i) {
+      if (connections[i].IsStopRequested()) names += static_cast<char>('a' + i);
+    }
+    return names;
+  };
+  ASSERT_TRUE(roster.MakeRoom(kCap));
+  EXPECT_EQ(stopped(), "a") << "the address with six connections first";
+  ASSERT_TRUE(roster.MakeRoom(kCap));
+  EXPECT_EQ(stopped(), "ag") << "every account within its share: the reading one";
+  EXPECT_FALSE(roster.MakeRoom(kCap));
+  // A page that ended and a new request that reads.
+  roster.SetReading(&connections[1], true);
+  ASSERT_TRUE(roster.MakeRoom(kCap));
+  EXPECT_EQ(stopped(), "abg");
   for (IdleConnection& connection : connections) roster.Leave(&connection);
 }
 

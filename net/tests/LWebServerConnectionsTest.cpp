@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -157,6 +159,108 @@ TEST_F(WebServerConnectionsTest, ConnectionsBeyondTheCapAreAnswered503WhileEvery
   clients.clear();
   ASSERT_TRUE(WaitForConnections(server.listener, 0));
   EXPECT_EQ(WebTest::Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n").body, "ok");
+  LWebClearPagesForTesting();
+}
+
+constexpr u64 kLargePageBytes = 2u << 20;
+// A page far larger than what a socket's buffers hold, written piecewise as
+// pages are, each piece with a time-out that grows with the page.
+void LargePage(LWebRequest* pRequest) {
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kLargePageBytes) + "\r\nConnection: close\r\n\r\n";
+  if (pRequest->Send(head.data(), head.size(), LWebRequest::kTextTimeoutMs) != kLJobDone) return;
+  static const std::string piece(65536, 'x');
+  for (u64 iSent = 0; iSent < kLargePageBytes; iSent += piece.size()) {
+    if (pRequest->Send(piece.data(), piece.size(), kLargePageBytes + LWebRequest::kHtmlTimeoutMs) != kLJobDone) return;
+  }
+}
+
+// A client from 127.0.0.<iHost> with a 1 KB receive buffer that asks for the
+// large page, waits until the answer begins and then never reads; -1 when it
+// could not.
+int SlowReader(int iHost, u16 port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int iBuffer = 1024;
+  (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &iBuffer, sizeof iBuffer);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(0x7f000000u | static_cast<u32>(iHost));
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+      connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 ||
+      !WebTest::SendAll(fd, "GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
+    close(fd);
+    return -1;
+  }
+  // Once the first bytes came (or the server closed it) the server has taken
+  // the connection in.
+  pollfd entry{fd, POLLIN, 0};
+  (void)poll(&entry, 1, KTest::PatienceMs());
+  return fd;
+}
+
+// Clients of two addresses fill every place with requests for a large page
+// that they never read, and more of them keep coming: a fresh client from
+// another address is still answered at once, each time, and a client that
+// reads a large page gets all of it. The places are made by the crowd's
+// connections whose pages do not move.
+TEST_F(WebServerConnectionsTest, SlowReadersOfLargePagesCannotKeepAFreshClientOut) {
+  WebTest::Server server;
+  ASSERT_TRUE(KTest::WriteFile(server.root + "/a.txt", "ok"));
+  LWebClearPagesForTesting();
+  LWebRegisterPage("large", &LargePage);
+  constexpr u64 kCap = 20;
+  server.listener.SetConnectionCap(kCap);
+  ASSERT_TRUE(server.Start());
+  int iCrowd = 0;
+  const auto atCapAllStalled = [&] {
+    return server.listener.connections.Count() == kCap && server.listener.StalledForTesting() == kCap;
+  };
+  const auto crowdComes = [&](int n) {
+    // Newcomers make room while those told to are still ending, so a few
+    // more may go than came: the crowd tops the places up again.
+    for (int iWave = 0; iWave < 10 && (n > 0 || !atCapAllStalled()); ++iWave) {
+      for (int i = 0; i < std::max(n, 1); ++i, ++iCrowd) {
+        const int fd = SlowReader(2 + iCrowd % 2, server.Port());
+        ASSERT_GE(fd, 0);
+        clients.push_back(fd);
+      }
+      // Every connection holds a page that does not move.
+      ASSERT_TRUE(KTest::WaitUntil([&] {
+        const u64 iOpen = server.listener.connections.Count();
+        return iOpen > 0 && server.listener.StalledForTesting() == iOpen;
+      })) << server.listener.connections.Count()
+          << " connections, " << server.listener.StalledForTesting() << " stalled";
+      n = static_cast<int>(kCap) - static_cast<int>(server.listener.connections.Count());
+    }
+    ASSERT_TRUE(atCapAllStalled()) << server.listener.connections.Count() << " connections, "
+                                   << server.listener.StalledForTesting() << " stalled, " << n << " to come";
+  };
+  crowdComes(static_cast<int>(kCap));
+  const auto fresh = std::chrono::milliseconds(static_cast<int>(5000 * KTest::TimeFactor()));
+  for (int iRound = 0; iRound < 3; ++iRound) {
+    SCOPED_TRACE(iRound);
+    const auto start = std::chrono::steady_clock::now();
+    const WebTest::Reply reply = WebTest::Exchange(server.Port(), "GET /a.txt HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(reply.iStatus, 200);
+    EXPECT_EQ(reply.body, "ok");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, fresh);
+    crowdComes(5);
+  }
+  // A client that reads takes the whole large page meanwhile.
+  const int fd = WebTest::Connect(server.Port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(WebTest::SendAll(fd, "GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  const std::string page = WebTest::ReadAll(fd);
+  close(fd);
+  const size_t iBody = page.find("\r\n\r\n");
+  ASSERT_NE(iBody, std::string::npos);
+  EXPECT_EQ(page.size() - iBody - 4, kLargePageBytes);
+  EXPECT_EQ(page.substr(0, 15), "HTTP/1.1 200 OK");
   LWebClearPagesForTesting();
 }
 

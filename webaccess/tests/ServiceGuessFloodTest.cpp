@@ -88,8 +88,9 @@ const Guessing kLogon = {
 
 // One request on its own connection from 127.0.0.1 + (iFromHost - 1); the
 // whole reply when the peer closed within the time-out, else "" (the client
-// gave up and closes).
-std::string AskWithin(u16 port, int iFromHost, const std::string& request, Clock::duration timeout) {
+// gave up and closes), also once *pGiveUp is set.
+std::string AskWithin(u16 port, int iFromHost, const std::string& request, Clock::duration timeout,
+                      const std::atomic<bool>* pGiveUp = nullptr) {
   const int fd = ConnectTcp(port, iFromHost);
   if (fd < 0) return "";
   std::string reply;
@@ -99,8 +100,11 @@ std::string AskWithin(u16 port, int iFromHost, const std::string& request, Clock
     char buffer[8192];
     while (!bClosed) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0 || (pGiveUp != nullptr && pGiveUp->load())) break;
       pollfd entry{fd, POLLIN, 0};
-      if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0) break;
+      const int iReady = poll(&entry, 1, static_cast<int>(std::min<long long>(left, 100)));
+      if (iReady < 0) break;
+      if (iReady == 0) continue;
       const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) {
         bClosed = true;
@@ -113,24 +117,36 @@ std::string AskWithin(u16 port, int iFromHost, const std::string& request, Clock
   return bClosed ? reply : "";
 }
 
-// Wrong guesses from rotating addresses (127.1.x.y: a new address for every
-// guess), each client waiting for its answer as long as a till does, until
-// stopped. Counts the guesses that were not answered in that time: once some
-// are, checks wait in the service's queue.
+// Wrong guesses, each client waiting for its answer as long as a till does,
+// until stopped. By default from rotating addresses (127.1.x.y: a new
+// address for every guess), counting the guesses that were not answered in
+// that time: once some are, checks wait in the service's queue. A crowd of
+// fixed addresses instead (127.2.x.y: one per client, asking again as soon
+// as it is answered and waiting as long as it takes) guesses from each
+// address again and again, and all but a few of them wait in the queue.
 class Flood {
  public:
+  struct FixedCrowd {
+    int iAddresses;
+  };
   Flood(u16 port, const Guessing& guessing) {
     for (int i = 0; i < guessing.iFlooders; ++i) {
       threads.emplace_back([this, port, &guessing] {
         while (!bStop.load()) {
           const int n = iSent.fetch_add(1);
           // 127.1.0.0 on, skipping the last octets 0 and 255.
-          const int iHost = 0x10000 + (n / 254) * 256 + n % 254 + 2;
-          if (AskWithin(port, iHost, guessing.wrong(n), kClientTimeout).empty()) {
-            ++iUnanswered;
-          } else {
-            ++iAnswered;
-          }
+          Ask(port, 0x10000 + (n / 254) * 256 + n % 254 + 2, guessing.wrong(n), kClientTimeout);
+        }
+      });
+    }
+  }
+  Flood(u16 port, const Guessing& guessing, FixedCrowd crowd) {
+    for (int i = 0; i < crowd.iAddresses; ++i) {
+      threads.emplace_back([this, port, &guessing, i] {
+        while (!bStop.load()) {
+          const int n = iSent.fetch_add(1);
+          Ask(port, 0x20000 + (i / 254) * 256 + i % 254 + 2, guessing.wrong(n),
+              std::chrono::milliseconds(4 * KTest::PatienceMs()));
         }
       });
     }
@@ -155,13 +171,45 @@ class Flood {
   std::atomic<int> iSent{0};
   std::atomic<int> iAnswered{0};
   std::atomic<int> iUnanswered{0};
+  std::atomic<int> iWaiting{0};  // guesses sent and not yet answered or given up
+  std::atomic<int> iBusy{0};     // answered that the service is busy (not checked)
 
  private:
+  void Ask(u16 port, int iFromHost, const std::string& request, Clock::duration timeout) {
+    ++iWaiting;
+    const std::string reply = AskWithin(port, iFromHost, request, timeout, &bStop);
+    --iWaiting;
+    if (reply.empty()) {
+      if (!bStop.load()) ++iUnanswered;  // not one given up at the stop
+      return;
+    }
+    ++iAnswered;
+    if (reply.find(kLWebLoginBusy) != std::string::npos) ++iBusy;
+  }
+
   std::atomic<bool> bStop{false};
   std::vector<std::thread> threads;
 };
 
-class ServiceGuessFloodTest : public ::testing::TestWithParam<const Guessing*> {
+// The real service with browser access, the main business with its sync
+// code and one account.
+class GuessService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFreshHome();
+    port = FreePort();
+    ConfigureWebServer(port, /*bEnabled=*/true);
+    const std::string folder = ServiceData::NameMainBusiness("Main Co");
+    ServiceData::SetSyncKey(folder, "K1");
+    ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
+    ASSERT_TRUE(service.Start(port));
+  }
+
+  u16 port = 0;
+  ServiceProcess service;
+};
+
+class ServiceGuessFloodTest : public GuessService, public ::testing::WithParamInterface<const Guessing*> {
  protected:
   // How long the right guess takes to be answered here without a flood (a
   // check of a password is meant to cost time, and a loaded or sanitized
@@ -182,19 +230,6 @@ class ServiceGuessFloodTest : public ::testing::TestWithParam<const Guessing*> {
                 std::chrono::duration<double, std::milli>(slowest).count());
     return slowest;
   }
-
-  void SetUp() override {
-    UseFreshHome();
-    port = FreePort();
-    ConfigureWebServer(port, /*bEnabled=*/true);
-    const std::string folder = ServiceData::NameMainBusiness("Main Co");
-    ServiceData::SetSyncKey(folder, "K1");
-    ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
-    ASSERT_TRUE(service.Start(port));
-  }
-
-  u16 port = 0;
-  ServiceProcess service;
 };
 
 // A till (or a user) that never got in before keeps asking through a flood:
@@ -266,6 +301,67 @@ TEST_P(ServiceGuessFloodTest, AClientAnsweredBeforeIsAnsweredDuringAFloodAtItsTu
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   EXPECT_GE(flood.iUnanswered.load(), 3);
+}
+
+class ServiceLogonTypoTest : public GuessService {};
+
+// A person who mistypes once while 300 addresses guess, then types the right
+// password: the typo is checked at its turn (and told so), and the right
+// password is checked and logs on within its fair turn. Each address had
+// turns; once the crowd's have more than the person's one wrong password, the
+// full queue lets the person in; before, the person is told that the service
+// is busy, and no attempt that was not checked is told its password was
+// wrong.
+TEST_F(ServiceLogonTypoTest, AMistypedPasswordDuringAFloodIsFollowedByALogonAtItsTurn) {
+  constexpr int kCrowd = 300;
+  constexpr int kPerson = 70;  // 127.0.0.70
+  const auto typo = LogonRequest("ann%40example.org", "secret2");
+  const auto right = LogonRequest("ann%40example.org", "secret1");
+  const std::string failed = "Login failed. Please check you have the right password.";
+  Flood flood(port, kLogon, Flood::FixedCrowd{kCrowd});
+  // The checks the service makes at once are behind, and nearly the whole
+  // crowd waits for its turn.
+  ASSERT_TRUE(KTest::WaitUntil(
+      [&] {
+        return flood.iAnswered.load() - flood.iBusy.load() >= static_cast<int>(kLLoginPaceBurst) &&
+               flood.iWaiting.load() >= 290;
+      },
+      4 * KTest::PatienceMs()))
+      << flood.iAnswered.load() << " answered, " << flood.iWaiting.load() << " waiting";
+  // A turn for every address of the crowd, a tenth of a second each, and the
+  // checks being made meanwhile; a loaded machine stretches both.
+  const auto fairTurn =
+      std::chrono::milliseconds(static_cast<long long>((kCrowd + 60) * kLLoginPaceIntervalMs * KTest::TimeFactor())) +
+      std::chrono::milliseconds(KTest::PatienceMs());
+  auto start = Clock::now();
+  const std::string typoReply = AskWithin(port, kPerson, typo, fairTurn);
+  std::printf("the typo was answered after %.1f s (%d waiting)\n",
+              std::chrono::duration<double>(Clock::now() - start).count(), flood.iWaiting.load());
+  ASSERT_NE(typoReply.find(failed), std::string::npos) << "the typo is checked and refused: " << typoReply;
+  // The right password, as a person tries it: again a second after being
+  // told the service is busy, until the fair turn has passed.
+  bool bLoggedOn = false;
+  const auto rightStart = Clock::now();
+  const auto deadline = rightStart + fairTurn;
+  for (int iTry = 0; !bLoggedOn && Clock::now() < deadline; ++iTry) {
+    SCOPED_TRACE(iTry);
+    start = Clock::now();
+    const int iWaiting = flood.iWaiting.load();
+    const std::string reply = AskWithin(port, kPerson, right, deadline - start);
+    std::printf("the right password was answered after %.1f s (%d waiting)\n",
+                std::chrono::duration<double>(Clock::now() - start).count(), iWaiting);
+    ASSERT_FALSE(reply.empty()) << "not answered within its fair turn";
+    ASSERT_EQ(reply.find(failed), std::string::npos) << "the right password answered as wrong: " << reply;
+    bLoggedOn = reply.find("Set-Cookie: kestrova_sess=") != std::string::npos;
+    if (bLoggedOn) break;
+    ASSERT_NE(reply.find(kLWebLoginBusy), std::string::npos) << reply;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  std::printf("logged on %.1f s after the first try of the right password\n",
+              std::chrono::duration<double>(Clock::now() - rightStart).count());
+  EXPECT_TRUE(bLoggedOn);
+  flood.Stop();
+  std::printf("the crowd: %d answers, %d of them busy\n", flood.iAnswered.load(), flood.iBusy.load());
 }
 
 INSTANTIATE_TEST_SUITE_P(Guesses, ServiceGuessFloodTest, ::testing::Values(&kSync, &kLogon),

@@ -1,13 +1,18 @@
 // Stopping the real service while a browser's inventory report is being made
 // or has just been sent: as a service manager stops it (SIGTERM) and as the
 // desktop does (the pipe's stop command). Every thread the service started
-// ends before the process does, so the stop is clean every time.
+// ends before the process does, and the work of a report that is no longer
+// wanted ends with its connection, so the stop is clean and quick every time,
+// whatever the size of the business. The cases named "Long" make a business
+// of 100,000 items (a minute or more of writing files and stopping).
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,18 +33,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// When the stop comes.
+enum class StopAt {
+  kWhileDrawn,      // once the report's document is being drawn
+  kJustFinished,    // right after the whole report came
+  kEarlyInTheWork,  // 5 to 500 ms after the request (the rounds spread over that)
+};
+
 struct StopCase {
   const char* label;
-  bool bPipe;            // the pipe's stop command, else SIGTERM
-  bool bReportFinished;  // stopped right after the whole report came, else while it is made
+  bool bPipe;  // the pipe's stop command, else SIGTERM
+  StopAt at;
+  int iItems;  // the business's items
+  int iRounds;
+  bool bOneCore;  // the service runs on one processor core, as on a small or busy machine
 };
 
 const StopCase kCases[] = {
-    {"TermWhileMade", false, false},
-    {"TermJustFinished", false, true},
-    {"PipeWhileMade", true, false},
-    {"PipeJustFinished", true, true},
+    {"TermWhileMade", false, StopAt::kWhileDrawn, 3000, 10, false},
+    {"TermJustFinished", false, StopAt::kJustFinished, 3000, 10, false},
+    {"PipeWhileMade", true, StopAt::kWhileDrawn, 3000, 10, false},
+    {"PipeJustFinished", true, StopAt::kJustFinished, 3000, 10, false},
+    {"TermEarly", false, StopAt::kEarlyInTheWork, 3000, 10, false},
+    {"PipeEarly", true, StopAt::kEarlyInTheWork, 3000, 10, false},
+    {"LongTermEarly", false, StopAt::kEarlyInTheWork, 100000, 6, true},
+    {"LongPipeEarly", true, StopAt::kEarlyInTheWork, 100000, 6, true},
 };
+
+// How long a stop may take, from the signal or command to the end of the process.
+constexpr double kStopSeconds = 2;
 
 size_t Occurrences(const std::string& text, const std::string& what) {
   size_t count = 0;
@@ -82,6 +104,32 @@ std::string ReadWholeReply(int fd) {
   }
 }
 
+// While it lives, with bOn, this process runs on one processor core only
+// (the first it may use), and so does any process it starts meanwhile.
+class OneCore {
+ public:
+  explicit OneCore(bool bOn) {
+    if (!bOn || sched_getaffinity(0, sizeof saved, &saved) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int i = 0; i < CPU_SETSIZE; ++i) {
+      if (!CPU_ISSET(i, &saved)) continue;
+      CPU_SET(i, &one);
+      break;
+    }
+    bSet = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OneCore() {
+    if (bSet) (void)sched_setaffinity(0, sizeof saved, &saved);
+  }
+  OneCore(const OneCore&) = delete;
+  OneCore& operator=(const OneCore&) = delete;
+
+ private:
+  cpu_set_t saved{};
+  bool bSet = false;
+};
+
 class ServiceStopDuringReportTest : public ::testing::TestWithParam<StopCase> {
  protected:
   void SetUp() override {
@@ -90,9 +138,9 @@ class ServiceStopDuringReportTest : public ::testing::TestWithParam<StopCase> {
     ConfigureWebServer(port, /*bEnabled=*/true);
     const std::string folder = ServiceData::NameMainBusiness("Main Co");
     ServiceData::MakeAccount({"ann@example.org", "secret1", 2, true, "0,", 0});
-    // A business of a few thousand items, written as record files directly.
+    // The business's items, written as record files directly.
     const std::string description(60, 'd');
-    for (int i = 1; i <= 3000; ++i) {
+    for (int i = 1; i <= GetParam().iItems; ++i) {
       ASSERT_TRUE(KTest::WriteFile(folder + "/Items/" + std::to_string(100000 + i) + ".dat",
                                    "Name=P" + std::to_string(i) + "&Description=" + description +
                                        "&Value=100&CostDigits=2&LocationsAndQuantities=%221%2F5.000000%2F0%2F0%22%2C"));
@@ -121,12 +169,15 @@ class ServiceStopDuringReportTest : public ::testing::TestWithParam<StopCase> {
 
 TEST_P(ServiceStopDuringReportTest, TheServiceStopsCleanlyEveryTime) {
   const StopCase& stop = GetParam();
-  constexpr int kRounds = 10;
-  for (int iRound = 0; iRound < kRounds; ++iRound) {
+  for (int iRound = 0; iRound < stop.iRounds; ++iRound) {
     SCOPED_TRACE(iRound);
     // A report cut short earlier may have left its file.
     (void)FindReportFiles(home, /*bRemove=*/true);
-    ASSERT_TRUE(service.Start(port));
+    {
+      // The service takes this process's processor set when it starts.
+      const OneCore core(stop.bOneCore);
+      ASSERT_TRUE(service.Start(port));
+    }
     const int iHost = 0x30000 + iRound + 2;
     const std::string session = LogonSession(port, iHost, "ann@example.org");
     ASSERT_FALSE(session.empty());
@@ -134,13 +185,16 @@ TEST_P(ServiceStopDuringReportTest, TheServiceStopsCleanlyEveryTime) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(SendAll(fd, "GET /generatereport?report=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: kestrova_sess=" +
                                 session + "\r\n\r\n"));
-    if (stop.bReportFinished) {
+    if (stop.at == StopAt::kJustFinished) {
       const std::string reply = ReadWholeReply(fd);
       ASSERT_NE(reply.find("%PDF"), std::string::npos) << reply.substr(0, 400);
       close(fd);
-    } else {
+    } else if (stop.at == StopAt::kWhileDrawn) {
       ASSERT_TRUE(KTest::WaitUntil([&] { return FindReportFiles(home, /*bRemove=*/false); }, KTest::PatienceMs()));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 + iRound * 495 / std::max(1, stop.iRounds - 1)));
     }
+    const auto stopped = Clock::now();
     if (stop.bPipe) {
       const int pipe = ConnectPipe();
       ASSERT_GE(pipe, 0);
@@ -151,19 +205,15 @@ TEST_P(ServiceStopDuringReportTest, TheServiceStopsCleanlyEveryTime) {
       kill(service.pid, SIGTERM);
       EXPECT_EQ(WaitForEnd(), "exit status 0");
     }
-    if (!stop.bReportFinished) close(fd);
-    // Each stop logs one line. Every thread ends before the process does, so
-    // on an ordinary machine it is the clean stop's line. A sanitized build
-    // beside other work may take longer to join its threads than the
-    // service's own deadline gives; then the deadline ends it, as it ends any
-    // stop that runs long, and says so.
+    const double fSeconds = std::chrono::duration<double>(Clock::now() - stopped).count();
+    std::printf("round %d: ended %.2f s after the stop\n", iRound + 1, fSeconds);
+    EXPECT_LT(fSeconds, kStopSeconds * KTest::TimeFactor());
+    if (stop.at != StopAt::kJustFinished) close(fd);
+    // Each stop logs one line, the clean stop's: nothing the service started
+    // is left running for its deadline to cut off.
     const std::string log = ServiceLog();
-    const size_t iClean = Occurrences(log, "Service stopped\r\n");
-    const size_t iCut = Occurrences(log, "Service stopped while work was still running\r\n");
-    EXPECT_EQ(iClean + iCut, static_cast<size_t>(iRound + 1)) << "one stop line for each stop";
-    if (KTest::TimeFactor() == 1) {
-      EXPECT_EQ(iCut, 0u) << "a stop cut by the deadline on an ordinary machine";
-    }
+    EXPECT_EQ(Occurrences(log, "Service stopped\r\n"), static_cast<size_t>(iRound + 1));
+    EXPECT_EQ(Occurrences(log, "Service stopped while work was still running\r\n"), 0u);
     if (HasFailure()) break;
   }
 }

@@ -355,9 +355,11 @@ std::string YesLink(const std::string& body) {
   return std::regex_replace(match[1].str(), std::regex("&amp;"), "&");
 }
 
-int ConnectTcp(u16 port, int iFromHost) {
+int ConnectTcp(u16 port, int iFromHost, int iReceiveBuffer) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  // Before the connection, so that the window it offers is that small.
+  if (iReceiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof iReceiveBuffer);
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<u32>(iFromHost - 1));

@@ -76,8 +76,9 @@ std::string FormToken(const std::string& body);
 std::string YesLink(const std::string& body);
 
 // A blocking TCP client to 127.0.0.1:port (receive time-out 10 s), from the
-// loopback address 127.0.0.<iFromHost> (127.0.0.1 + iFromHost - 1 beyond 255).
-int ConnectTcp(u16 port, int iFromHost = 1);
+// loopback address 127.0.0.<iFromHost> (127.0.0.1 + iFromHost - 1 beyond 255),
+// with a receive buffer of iReceiveBuffer bytes (0: the system's).
+int ConnectTcp(u16 port, int iFromHost = 1, int iReceiveBuffer = 0);
 // True once the port accepts a connection (within ms).
 bool WaitForTcp(u16 port, int ms);
 bool SendAll(int fd, const std::string& bytes);

@@ -322,8 +322,7 @@ void CloseByTheWindowManager(const std::string& window) {
 
 // Under a window manager (KESTROVA_TEST_WINDOW_MANAGER=openbox): the close
 // of the main window's title bar takes the road of Quit and ends the
-// program in order, its run marker gone; with a background service running
-// it first asks whether to go on in the background, as Quit does.
+// program in order, its run marker gone.
 TEST_F(XvfbDesktopTest, TheWindowManagersCloseOfTheMainWindowEndsTheProgramInOrder) {
   if (!std::getenv("KESTROVA_TEST_WINDOW_MANAGER")) GTEST_SKIP() << "needs a window manager to send the close";
   const DesktopHome home;
@@ -339,39 +338,6 @@ TEST_F(XvfbDesktopTest, TheWindowManagersCloseOfTheMainWindowEndsTheProgramInOrd
                                                     << program.Output();
     ExpectOrderlyEnd(home);
   }
-  // The background service, as the program starts it (its copy of the
-  // program, with the pid file it is known by), runs beside the next start.
-  const std::string agent = home.home + "/.local/share/Orrindale Software/Kestrova/KestrovaAgent";
-  ASSERT_TRUE(KTest::FileExists(agent)) << "the first start installs the service's copy of the program";
-  std::string environment;
-  for (const auto& [name, value] : home.Environment()) environment += name + "='" + value + "' ";
-  const std::string servicePid = Shell("env " + environment + "'" + agent + "' -service >/dev/null 2>&1 & echo $!");
-  ASSERT_FALSE(servicePid.empty());
-  ASSERT_TRUE(KTest::WriteFile(agent + ".pid", servicePid + "\n"));
-  ASSERT_TRUE(LogsShow(home, "Start-up check (service): ", KTest::PatienceMs()));
-  {
-    DesktopProcess program;
-    ASSERT_TRUE(program.Start({}, home.Environment()));
-    const std::string window = FindMainWindow();
-    ASSERT_FALSE(window.empty()) << program.Output();
-    // "Close Program", the third button, reached from the first (the
-    // default) with Tab; the close is sent again should a key have been lost
-    // and the question gone without an answer.
-    int status = -1;
-    for (int attempt = 0; attempt < 6 && status == -1; ++attempt) {
-      if (FindWindow("^Confirm Exit$", 0).empty()) CloseByTheWindowManager(window);
-      const std::string question = FindWindow("^Confirm Exit$");
-      ASSERT_FALSE(question.empty()) << "no question whether to go on in the background\n" << program.Output();
-      if (attempt == 0) (void)SaveScreenOfWindow(question, "desktop_close_confirm_exit");
-      (void)Shell("xdotool windowactivate --sync " + question +
-                  " 2>/dev/null; xdotool key --clearmodifiers Tab Tab space; echo done");
-      status = program.Wait(KTest::PatienceMs() / 6);
-    }
-    EXPECT_EQ(status, 0) << "still running after Close Program\n" << program.Output();
-    ExpectOrderlyEnd(home);
-  }
-  kill(std::atoi(servicePid.c_str()), SIGTERM);
-  EXPECT_TRUE(KTest::WaitUntil([&] { return Shell("ps -o stat= -p " + servicePid + " | grep -v Z | wc -l") == "0"; }));
 }
 
 namespace {

@@ -163,6 +163,28 @@ function(kestrova_laptop_screen_tests target filter)
   endforeach()
 endfunction()
 
+# kestrova_openbox_screens_tests(<test program> <name> <gtest filter>): the
+# tests the filter picks, on X displays framed by openbox as a person's
+# desktop: a laptop's 1366 x 768 screen at 96 dots per inch and a large
+# 1920 x 1080 one at 144, as <test program>.xvfb_openbox_<name>_96dpi and
+# _144dpi.
+function(kestrova_openbox_screens_tests target name filter)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(dpi 96 144)
+    set(test ${target}.xvfb_openbox_${name}_${dpi}dpi)
+    add_test(NAME ${test} COMMAND sh ${PROJECT_SOURCE_DIR}/gui/tests/run-under-xvfb.sh $<TARGET_FILE:${target}>
+                                  --gtest_filter=${filter})
+    if(dpi EQUAL 144)
+      set(environment "KESTROVA_TEST_WINDOW_MANAGER=openbox;KESTROVA_TEST_SCREEN=1920x1080x24;KESTROVA_TEST_DPI=144")
+    else()
+      set(environment "KESTROVA_TEST_WINDOW_MANAGER=openbox;KESTROVA_TEST_SCREEN=1366x768x24")
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+  endforeach()
+endfunction()
+
 # kestrova_fuzz_target(<name> <source> DEPS <libs>...)
 # With clang the target is a libFuzzer binary; with any compiler a replay
 # build runs the seed corpus and a bounded batch of mutated inputs as a test.

@@ -160,19 +160,28 @@ void LCocoaPullDownListImpl::deleteItemAtIndex(i32 index) {
   if (selected == index || getSelectedItem() < 0) selectAtIndex(std::max(0, index - 1));
 }
 
-void LCocoaPullDownListImpl::WidenForEntry(const QString& text) {
+int LCocoaPullDownListImpl::EntryNeed(const QString& text) const {
   QStyleOptionComboBox option;
   initStyleOption(&option);
   const QFontMetrics metrics = fontMetrics();
   const QSize content(metrics.horizontalAdvance(text), metrics.height());
-  const int need =
-      std::min(style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width(), iLeastWidthCap);
+  return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this).width();
+}
+
+void LCocoaPullDownListImpl::WidenForEntry(const QString& text) {
+  const int need = std::min(EntryNeed(text), iLeastWidthCap);
   if (need > minimumWidth()) setMinimumWidth(need);
 }
 
 void LCocoaPullDownListImpl::capLeastWidth(int width) {
   iLeastWidthCap = std::max(0, width);
-  if (minimumWidth() > iLeastWidthCap) setMinimumWidth(iLeastWidthCap);
+  // Taken again from the entries: a cap raised (the window grew) gives the
+  // longest entry back the room it was cut to.
+  int need = 0;
+  for (int row = 0; row < count(); ++row) {
+    if (!IsSeparatorRow(row)) need = std::max(need, EntryNeed(itemText(row)));
+  }
+  setMinimumWidth(std::min(need, iLeastWidthCap));
 }
 
 void LCocoaPullDownListImpl::deleteAllItems() {

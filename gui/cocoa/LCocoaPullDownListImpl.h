@@ -60,7 +60,8 @@ class LCocoaPullDownListImpl : public QComboBox {
   bool isMenuOpen() const { return bMenuOpen; }
   // The most the list widens itself for its entries (points); a longer
   // entry shows shortened in the closed list and whole in its menu. The
-  // least width already taken is cut back to it.
+  // least width is taken again from the entries: cut back to a lower cap,
+  // grown again (up to the longest entry) for a higher one.
   void capLeastWidth(int width);
 
   LWindow* llibWindow() const;
@@ -85,6 +86,8 @@ class LCocoaPullDownListImpl : public QComboBox {
   // draws it (text, frame and arrow), so no entry shows cut whatever width
   // its window gives it, up to the cap its window set.
   void WidenForEntry(const QString& text);
+  // What an entry needs to show whole: its text, frame and arrow.
+  int EntryNeed(const QString& text) const;
   void HandleSelection(int row);
 
   int iLeastWidthCap = QWIDGETSIZE_MAX;

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -58,6 +60,21 @@ void OpenUrl(const char* url) {
 
 constexpr int kClosedPollMs = 50;
 
+// A window a person sees as one of the program's windows: not a tip, a
+// pop-up menu or a balloon.
+bool IsOrdinaryWindow(const QWidget* widget) {
+  if (!widget->isWindow()) return false;
+  const Qt::WindowType type = widget->windowType();
+  return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Drawer;
+}
+
+bool AnyWindowShown() {
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
+    if (IsOrdinaryWindow(top) && top->isVisible()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void LSetDesktopHooks(const LDesktopHooks& hooks) {
@@ -104,9 +121,37 @@ struct LAppDelegate::TerminateWatch {
   }
 };
 
+// The platform's notice that the program's last window has closed: every
+// window that goes from the screen has the question asked once the event
+// that hid it is done (a window closed in order is destroyed by then).
+struct LAppDelegate::LastWindowWatch : public QObject {
+  explicit LastWindowWatch(LAppDelegate* delegate) : pDelegate(delegate) { qApp->installEventFilter(this); }
+  ~LastWindowWatch() override { qApp->removeEventFilter(this); }
+  LastWindowWatch(const LastWindowWatch&) = delete;
+  LastWindowWatch& operator=(const LastWindowWatch&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !bAsked) {
+      const auto* widget = qobject_cast<const QWidget*>(watched);
+      if (widget && IsOrdinaryWindow(widget)) {
+        bAsked = true;
+        QTimer::singleShot(0, this, [this] {
+          bAsked = false;
+          pDelegate->EndAfterLastWindowClosed();
+        });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  LAppDelegate* pDelegate;
+  bool bAsked = false;
+};
+
 LAppDelegate::LAppDelegate() = default;
 
 LAppDelegate::~LAppDelegate() {
+  pLastWindow.reset();
   pTerminate.reset();
   pMainDialog.reset();
 }
@@ -144,7 +189,22 @@ void LAppDelegate::RunLoop() {
     if (pMainDialog && pMainDialog->View()) CloseForTerminate();
     return;
   }
+  pLastWindow = std::make_unique<LastWindowWatch>(this);
   (void)QApplication::exec();
+  pLastWindow.reset();
+}
+
+bool LAppDelegate::ShouldTerminateAfterLastWindowClosed() const {
+  const LMainWindow* window = pMainDialog.get();
+  if (!window || !window->View()) return true;
+  if (window->View()->parentWidget()) return window->IsClosing();
+  return true;
+}
+
+void LAppDelegate::EndAfterLastWindowClosed() {
+  if (AnyWindowShown() || !ShouldTerminateAfterLastWindowClosed()) return;
+  LogText("The last window has closed: the program ends");
+  QApplication::quit();
 }
 
 void LAppDelegate::OnTerminateSignal() {

@@ -47,6 +47,12 @@ class LAppDelegate {
 
   LMainWindow* MainWindow() const { return pMainDialog.get(); }
 
+  // Whether the program ends now that its last window has closed: yes
+  // without a window object or once its view has gone (the window was
+  // closed, by the window manager's close as by Quit); a window only hidden
+  // (running in the background) answers its closing flag.
+  bool ShouldTerminateAfterLastWindowClosed() const;
+
  private:
   // SIGTERM arrived (seen on the main thread): the window closes in order,
   // without the exit-time prompts, and the loop ends once it is gone.
@@ -55,11 +61,16 @@ class LAppDelegate {
   void CloseForTerminate();
   void QuitWhenClosed();
   void WatchTerminateSignal();
+  // While the main loop runs: when no window shows any more, the loop ends
+  // if ShouldTerminateAfterLastWindowClosed says so.
+  void EndAfterLastWindowClosed();
 
   std::unique_ptr<LMainWindow> pMainDialog;
   bool bTerminating = false;
   struct TerminateWatch;
   std::unique_ptr<TerminateWatch> pTerminate;
+  struct LastWindowWatch;
+  std::unique_ptr<LastWindowWatch> pLastWindow;
 };
 
 // The desktop program: the process-wide hooks, the Qt application and its

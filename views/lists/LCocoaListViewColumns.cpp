@@ -28,10 +28,9 @@ namespace {
 
 // The space the table puts around each column.
 constexpr double kColumnSpacing = 12.0;
-// Fitting columns: the rows measured for a column's need, the margins of a
-// cell's text and the room of a cell control's button.
+// Fitting columns: the rows measured for a column's need and the room of a
+// cell control's button.
 constexpr i32 kFitMeasuredRows = 500;
-constexpr int kCellMargins = 12;
 constexpr int kCellButton = 24;
 
 void ColumnWidthName(char out[32], i32 number) {
@@ -192,6 +191,9 @@ LCocoaListViewManager::ColumnNeed LCocoaListViewManager::columnNeed(int tableCol
   // font the cells are drawn in (the list's own font is larger, and texts
   // measured in it fitted columns the cells then cut).
   const QFontMetricsF metrics(CellFont());
+  // A cell's text is drawn inside the style's focus margin and a pixel
+  // more, on both sides.
+  const int textMargins = 2 * (listView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, listView) + 1);
   const i32 rows = std::min(rowCount(), kFitMeasuredRows);
   char text[kLTextSize];
   for (i32 row = 0; row < rows; row++) {
@@ -203,19 +205,46 @@ LCocoaListViewManager::ColumnNeed LCocoaListViewManager::columnNeed(int tableCol
     // Only buttons and pull-downs are drawn as controls; a cell edited in
     // a field shows its text as any other.
     const int kind = node ? cellData(node, tableColumn, LCocoaOutlineViewModel::kCellKindRole).toInt() : 0;
-    if (kind == 2 || kind == 3) {
+    const bool bPullDown = kind == 2 || kind == 3;
+    if (bPullDown) {
       cell += LCocoaOutlineViewCellDelegate::pullDownFrame(listView, kind, listView->rowHeight(row));
     } else {
-      cell += kCellMargins + (kind == 1 ? kCellButton : 0);
+      cell += textMargins + (kind == 1 ? kCellButton : 0);
     }
     need.whole = std::max(need.whole, cell);
-    if (!shown.trimmed().contains(QLatin1Char(' '))) need.words = std::max(need.words, cell);
+    // A choice in a pull-down is a name to pick, read whole as a code is:
+    // it keeps its room while the free texts give way.
+    if (bPullDown || !shown.trimmed().contains(QLatin1Char(' '))) need.words = std::max(need.words, cell);
   }
   return need;
 }
 
 void LCocoaListViewManager::rowsReloaded() {
   if (bFitOnFill) fitColumnsToWidth();
+}
+
+// The rows' area of the list as it is once the list shows: a vertical
+// scroll bar that comes with more rows narrows it. Before it shows, the
+// list as placed with room kept for such a scroll bar.
+int LCocoaListViewManager::rowsWidth() const {
+  const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
+  return listView->isVisible() ? listView->viewport()->width()
+                               : listView->width() - 2 * listView->frameWidth() - scroller;
+}
+
+int LCocoaListViewManager::widthWanted() {
+  int needs = 0;
+  for (u64 i = 0; i < tableColumns.size(); i++) {
+    const int column = int(i);
+    if (listView->isColumnHidden(column)) continue;
+    const LOutlineTableColumn& shown = tableColumns[i];
+    if (shown.maxWidth > 0 && shown.maxWidth <= shown.minWidth) {
+      needs += Header()->sectionSize(column);  // the check-box column
+      continue;
+    }
+    needs += std::max(columnNeed(column).whole, shown.stretch ? leastWidth(column) : 0);
+  }
+  return std::max(0, needs - rowsWidth());
 }
 
 void LCocoaListViewManager::fitColumnsToWidth() {
@@ -227,15 +256,11 @@ void LCocoaListViewManager::fitColumnsToWidth() {
     ~EndFitting() { *flag = false; }
   } endFitting{&bFitting};
   QHeaderView* header = Header();
-  // The rows' area of the list as it is once the list shows: a vertical
-  // scroll bar that comes with more rows narrows it, and the list is fitted
-  // again then. Before it shows, the list as placed with room kept for such
-  // a scroll bar; it is fitted again to the room it has when it shows
-  // (kept for nothing, the room went to a stretch column, often an empty
-  // one, while a name beside it stayed shortened).
-  const int scroller = listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView);
-  const int available =
-      listView->isVisible() ? listView->viewport()->width() : listView->width() - 2 * listView->frameWidth() - scroller;
+  // Fitted again when the list shows and when a scroll bar comes (before it
+  // shows, room is kept for one: kept for nothing, the room went to a
+  // stretch column, often an empty one, while a name beside it stayed
+  // shortened).
+  const int available = rowsWidth();
   struct Fit {
     int column;
     int width;  // as it is (0 for a stretch column, which takes what is left)

@@ -68,6 +68,9 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
   // himself. A list fitted once is fitted again after every later fill (its
   // texts may be longer then).
   void fitColumnsToWidth();
+  // How much wider (points) the list would have to be for every column to
+  // show its title and texts whole; 0 when it is wide enough.
+  int widthWanted();
   // The list is fitted again when its width changes and its columns run
   // past its edge, or when they were shortened for want of room.
   void widthChanged(bool bNarrowed);
@@ -86,6 +89,8 @@ class LCocoaListViewManager : public LCocoaOutlineViewManager {
     int words = 0;
   };
   ColumnNeed columnNeed(int tableColumn);
+  // The width (points) the rows have to show in.
+  int rowsWidth() const;
   // The width the column's title alone needs.
   int titleNeed(int tableColumn) const;
   // The least width the program gives the column: its declared minimum and,

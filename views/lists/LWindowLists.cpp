@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -361,6 +362,11 @@ void SetListColumnWidth(LWindow* window, i32 id, i32 column, i32 width) {
 
 void FitListColumns(LWindow* window, i32 id) {
   if (LCocoaListViewManager* manager = GetListManager(window, id)) manager->fitColumnsToWidth();
+}
+
+i32 GetListWidthWanted(LWindow* window, i32 id) {
+  LCocoaListViewManager* manager = GetListManager(window, id);
+  return manager ? i32(std::ceil(manager->widthWanted() * window->GetScale())) : 0;
 }
 
 void ShowListColumn(LWindow* window, i32 id, i32 column, bool bShow) {

@@ -106,6 +106,9 @@ void SetListColumnWidth(LWindow* window, i32 id, i32 column, i32 width);
 // Columns wider than the list shrink to show within it (none below its
 // title; LCocoaListViewManager::fitColumnsToWidth).
 void FitListColumns(LWindow* window, i32 id);
+// How much wider (device pixels) the list would have to be for every
+// column's title and texts to show whole; 0 when it is wide enough.
+i32 GetListWidthWanted(LWindow* window, i32 id);
 void ShowListColumn(LWindow* window, i32 id, i32 column, bool bShow);
 // Where the column shows in the window, in device pixels as GetItemRect:
 // its header's left edge and width, from the header's top to the bottom of

@@ -488,35 +488,47 @@ void MainItemList::Layout(i32 left, i32 top, i32 width, i32 height) {
     return std::max(std::min(widest + i32(40 * scale), i32(kMostPullDownWidth * scale)),
                     pWindow_->GetPullDownLeastWidth(id));
   };
-  i32 x = left + gap;
   const i32 upper = top + (rowHeight - controlHeight) / 2;
   const i32 lower = upper + rowHeight;
+  const i32 firstLabels = std::max(pWindow_->MeasureTextWidth(kCategoryLabelId, "Category:"),
+                                   pWindow_->MeasureTextWidth(kSubcategoryLabelId, "Subcategory:")) +
+                          gap;
+  const i32 secondLabels = std::max(pWindow_->MeasureTextWidth(kLocationLabelId, "Location:"),
+                                    pWindow_->MeasureTextWidth(kLevelLabelId, "Items:")) +
+                           gap;
+  // The search box takes 25 average characters while the window has room
+  // for that, never under ten; the Show All button below it its caption.
+  const double charWidth = pWindow_->CharWidth();
+  const i32 buttonWidth = std::max(pWindow_->GetButtonIdealWidth(kShowAllButtonId), i32(80 * scale));
+  const i32 lastColumn = std::max(i32(10 * charWidth), buttonWidth);
+  // The pull-downs are as wide as their longest names while the bar has
+  // room beside the search box and its button; where it has not, they give
+  // way (the wider one first, each keeping at least half the room) and show
+  // a long name shortened (whole in the open list), so the search box and
+  // Show All stay whole inside the window.
+  i32 firstWidth = std::max(pullDownWidth(kCategoryFilterId), pullDownWidth(kSubcategoryFilterId));
+  i32 secondWidth = std::max(pullDownWidth(kLocationFilterId), pullDownWidth(kLevelFilterId));
+  const i32 room = std::max(0, width - 6 * gap - firstLabels - secondLabels - lastColumn);
+  if (firstWidth + secondWidth > room) {
+    const i32 half = room / 2;
+    const i32 first = std::min(firstWidth, std::max(half, room - secondWidth));
+    secondWidth = std::min(secondWidth, room - first);
+    firstWidth = first;
+  }
+  for (const i32 id : {kCategoryFilterId, kSubcategoryFilterId}) pWindow_->CapPullDownLeastWidth(id, firstWidth);
+  for (const i32 id : {kLocationFilterId, kLevelFilterId}) pWindow_->CapPullDownLeastWidth(id, secondWidth);
+  i32 x = left + gap;
   const auto placePair = [&](i32 upperId, i32 lowerId, i32 w, i32 h) {
     pWindow_->SetItemRect(upperId, x, upper + (controlHeight - h) / 2, w, h);
     pWindow_->SetItemRect(lowerId, x, lower + (controlHeight - h) / 2, w, h);
     x += w + gap;
   };
-  placePair(kCategoryLabelId, kSubcategoryLabelId,
-            std::max(pWindow_->MeasureTextWidth(kCategoryLabelId, "Category:"),
-                     pWindow_->MeasureTextWidth(kSubcategoryLabelId, "Subcategory:")) +
-                gap,
-            labelHeight);
-  placePair(kCategoryFilterId, kSubcategoryFilterId,
-            std::max(pullDownWidth(kCategoryFilterId), pullDownWidth(kSubcategoryFilterId)), controlHeight);
-  placePair(kLocationLabelId, kLevelLabelId,
-            std::max(pWindow_->MeasureTextWidth(kLocationLabelId, "Location:"),
-                     pWindow_->MeasureTextWidth(kLevelLabelId, "Items:")) +
-                gap,
-            labelHeight);
-  placePair(kLocationFilterId, kLevelFilterId,
-            std::max(pullDownWidth(kLocationFilterId), pullDownWidth(kLevelFilterId)), controlHeight);
-  // 25 average characters wide while the window has room for that; past
-  // wide pull-downs on a narrow window, what is left up to its edge, but
-  // never under ten characters.
-  const double charWidth = pWindow_->CharWidth();
+  placePair(kCategoryLabelId, kSubcategoryLabelId, firstLabels, labelHeight);
+  placePair(kCategoryFilterId, kSubcategoryFilterId, firstWidth, controlHeight);
+  placePair(kLocationLabelId, kLevelLabelId, secondLabels, labelHeight);
+  placePair(kLocationFilterId, kLevelFilterId, secondWidth, controlHeight);
   const i32 searchWidth = std::max(i32(10 * charWidth), std::min(i32(25 * charWidth), left + width - gap - x));
   pWindow_->SetItemRect(kSearchBoxId, x, upper, searchWidth, controlHeight);
-  const i32 buttonWidth = std::max(pWindow_->GetButtonIdealWidth(kShowAllButtonId), i32(80 * scale));
   pWindow_->SetItemRect(kShowAllButtonId, x, lower - i32(2 * scale), buttonWidth, controlHeight + i32(4 * scale));
   const i32 listTop = top + 2 * rowHeight;
   LWindowLists::SetListViewRect(pWindow_, kMainListId, 0, left, listTop, width, std::max(0, top + height - listTop));

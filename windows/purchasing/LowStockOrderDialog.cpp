@@ -1,5 +1,6 @@
 #include "windows/purchasing/LowStockOrderDialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/LStringListTemplate.h"
@@ -63,12 +64,37 @@ void LowStockOrderDialog::OnCreate() {
   LWindowLists::EnableListCheckBoxes(this, kListId);
   LWindowLists::SetListSelectionChangeCommand(this, kListId, kCmdListChanged);
   FillList();
-  // Eleven columns of up to 35 characters are wider than the dialog's list
-  // at any usual font: they shrink in proportion, each keeping its title and
-  // the rows' texts whole, so that every column shows without sideways
-  // scrolling.
+  WidenForTheRows();
+  // Eleven columns of up to 35 characters can be wider than the dialog's
+  // list even on a wide screen: the free texts give way first (the
+  // descriptions and places), the codes, amounts and the supplier to choose
+  // last, so that every column shows without sideways scrolling.
   LWindowLists::FitListColumns(this, kListId);
   ready_ = true;
+}
+
+void LowStockOrderDialog::WidenForTheRows() {
+  const i32 wanted = LWindowLists::GetListWidthWanted(this, kListId);
+  i32 left = 0, top = 0, screenWidth = 0, screenHeight = 0;
+  GetVisibleScreenArea(&left, &top, &screenWidth, &screenHeight);
+  i32 frameWidth = 0, frameHeight = 0;
+  GetFrameSize(&frameWidth, &frameHeight);
+  // A margin of the screen stays free for the window manager's frame.
+  const i32 grow = std::min(wanted, screenWidth - frameWidth - i32(40 * GetScale()));
+  if (grow <= 0) return;
+  i32 width = 0, height = 0;
+  GetClientSize(&width, &height);
+  // The list, its separators and the hint below it widen; the buttons at
+  // the right move along.
+  for (const i32 id : {i32(kListId), 107, 109, 9501}) {
+    i32 x = 0, y = 0, w = 0, h = 0;
+    if (GetItemRect(id, &x, &y, &w, &h)) SetItemRect(id, x, y, w + grow, h);
+  }
+  for (const i32 id : {i32(kLCmdCancel), i32(kLCmdOK)}) {
+    i32 x = 0, y = 0, w = 0, h = 0;
+    if (GetItemRect(id, &x, &y, &w, &h)) SetItemRect(id, x + grow, y, w, h);
+  }
+  SetClientSize(width + grow, height, /*bAnimate=*/false);
 }
 
 void LowStockOrderDialog::OnDestroy() {

@@ -44,6 +44,9 @@ class LowStockOrderDialog : public LKeyDialog, public LListViewExtColumnHandler 
 
  private:
   void FillList();
+  // Grows the dialog, as far as its screen has room, by what the list needs
+  // to show its texts whole.
+  void WidenForTheRows();
   void ShowRow(i32 row);
   void ReadTicks();
 

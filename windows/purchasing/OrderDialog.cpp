@@ -573,15 +573,20 @@ void OrderDialog::OnResize(i32 width, i32 height) {
   // Location, shipping method and tracking.
   const i32 third = (width - 2 * margin) / 3;
   const i32 locationLabel = labels(130, {133});
-  SetItemRect(133, margin, y + px(4), locationLabel, px(21));
-  SetItemRect(kLocationId, margin + locationLabel + px(2), y, third - locationLabel - px(10), px(26));
-  // The location pull-down is at least as wide as its longest name: the
-  // shipping method moves right by what it took beyond its third.
-  const QWidget* location = GetCommandTarget(kLocationId);
   const i32 shipByLabel = labels(66, {303});
   const i32 trackingLabel = labels(106, {304});
+  // The location pull-down is as wide as its longest name while the row has
+  // room for it: the shipping method moves right by what it took beyond its
+  // third, down to a box of 60 points beside its label. Where even that is
+  // not enough, the pull-down is held to what is left and shows a long name
+  // shortened; the label "Ship By:" is never covered.
+  const i32 mostShift = std::max(0, third - shipByLabel - px(102));
+  CapPullDownLeastWidth(kLocationId, third - locationLabel - px(10) + mostShift);
+  SetItemRect(133, margin, y + px(4), locationLabel, px(21));
+  SetItemRect(kLocationId, margin + locationLabel + px(2), y, third - locationLabel - px(10), px(26));
+  const QWidget* location = GetCommandTarget(kLocationId);
   const i32 taken = location ? margin + locationLabel + px(2) + px(location->width()) + px(8) - (margin + third) : 0;
-  const i32 shift = std::clamp(taken, 0, std::max(0, third - shipByLabel - px(102)));
+  const i32 shift = std::clamp(taken, 0, mostShift);
   SetItemRect(303, margin + third + shift, y + px(4), shipByLabel, px(21));
   SetItemRect(kShipById, margin + third + shipByLabel + px(2) + shift, y, third - shipByLabel - px(42) - shift, px(26));
   SetItemRect(kShipByListId, margin + 2 * third - px(36), y + px(1), px(28), px(24));

@@ -302,6 +302,46 @@ TEST_F(XvfbDesktopTest, ImportingItemsFromALaterStartBringsTheMainWindowToTheFro
 
 namespace {
 
+// The window manager's close of a window, as its title bar's button or
+// Alt+F4 sends it (WM_DELETE_WINDOW): the key typed again until the window
+// has gone from the screen (a key that comes before the window has the
+// keyboard is lost).
+void CloseByTheWindowManager(const std::string& window) {
+  (void)KTest::WaitUntil([&] {
+    (void)Shell("xdotool windowactivate --sync " + window +
+                " 2>/dev/null; xdotool key --clearmodifiers alt+F4; echo done");
+    return KTest::WaitUntil(
+        [&] {
+          return FindWindow("^Kestrova by Orrindale Software", 0).empty() || !FindWindow("^Confirm Exit$", 0).empty();
+        },
+        4000);
+  });
+}
+
+}  // namespace
+
+// Under a window manager (KESTROVA_TEST_WINDOW_MANAGER=openbox): the close
+// of the main window's title bar takes the road of Quit and ends the
+// program in order, its run marker gone.
+TEST_F(XvfbDesktopTest, TheWindowManagersCloseOfTheMainWindowEndsTheProgramInOrder) {
+  if (!std::getenv("KESTROVA_TEST_WINDOW_MANAGER")) GTEST_SKIP() << "needs a window manager to send the close";
+  const DesktopHome home;
+  {
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    ASSERT_FALSE(FindMainWindow().empty()) << program.Output();
+    ASSERT_TRUE(FinishFirstRun("")) << program.Output();
+    const std::string window = FindMainWindow();
+    (void)SaveScreenOfWindow(window, "desktop_main_window_before_close");
+    CloseByTheWindowManager(window);
+    EXPECT_EQ(program.Wait(KTest::PatienceMs()), 0) << "still running after the window manager's close\n"
+                                                    << program.Output();
+    ExpectOrderlyEnd(home);
+  }
+}
+
+namespace {
+
 // A local TCP port that takes connections and never answers: an upload to it
 // waits for its status line, so the upload window stays on the screen.
 class SilentServer {

@@ -42,6 +42,8 @@ struct ListColumnsMeasure {
   // The columns with no text in any row, each wider than its title needs:
   // room held from the texts cut beside them.
   std::vector<std::string> roomyEmpty;
+  // The columns with texts wider than their title and texts need.
+  std::vector<std::string> roomy;
   int rowsWidth = 0;
 };
 
@@ -85,7 +87,12 @@ inline ListColumnsMeasure MeasureListColumns(LWindow* window, i32 id) {
       bAnyText = true;
       const QVariant font = index.data(Qt::FontRole);
       const double advance = (font.isValid() ? QFontMetricsF(font.value<QFont>()) : cells).horizontalAdvance(text);
-      const int cell = int(std::ceil(advance)) + margins;
+      // A pull-down cell draws its arrow and its label's margins beside the
+      // text.
+      const int kind = index.data(LCocoaOutlineViewModel::kCellKindRole).toInt();
+      const int cell = int(std::ceil(advance)) + (kind == 2 || kind == 3 ? LCocoaOutlineViewCellDelegate::pullDownFrame(
+                                                                               view, kind, view->rowHeight(row))
+                                                                         : margins);
       need = std::max(need, cell);
       if (cell > width) {
         measure.cut.push_back({"cell \"" + text.toStdString() + "\" (row " + std::to_string(row) + ") in " +
@@ -94,6 +101,10 @@ inline ListColumnsMeasure MeasureListColumns(LWindow* window, i32 id) {
       }
     }
     measure.need += need;
+    if (bAnyText && width > need) {
+      measure.roomy.push_back("column \"" + title.toStdString() + "\" of " + std::to_string(width) +
+                              " px, its title and texts need " + std::to_string(need) + " px");
+    }
     // A column without a title holds a control (the tick boxes), not texts.
     if (!bAnyText && !title.isEmpty() && width > titleNeed && view->model()->rowCount() > 0) {
       measure.roomyEmpty.push_back("empty column \"" + title.toStdString() + "\" of " + std::to_string(width) +
@@ -129,6 +140,16 @@ inline std::vector<std::string> CutTextsThatShouldShow(LWindow* window, i32 id) 
   }
   if (!measure.cut.empty()) cut.insert(cut.end(), measure.roomyEmpty.begin(), measure.roomyEmpty.end());
   return cut;
+}
+
+// The columns that keep room their title and texts do not need while a
+// text beside them shows shortened (empty when nothing is shortened).
+inline std::vector<std::string> RoomBesideCutTexts(LWindow* window, i32 id) {
+  const ListColumnsMeasure measure = MeasureListColumns(window, id);
+  if (measure.cut.empty()) return {};
+  std::vector<std::string> roomy = measure.roomy;
+  roomy.insert(roomy.end(), measure.roomyEmpty.begin(), measure.roomyEmpty.end());
+  return roomy;
 }
 
 // The room a cell gives its text as the view draws it: the column's width

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "foundation/LPreferencesStore.h"
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
+#include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/tests/ControlLayoutChecks.h"
 #include "inventory/LBusinessTables.h"
 #include "inventory/LItemLookup.h"
@@ -429,8 +431,9 @@ TEST_F(MainItemListTest, KitRowsFollowTheirPartsStockWhateverChangedIt) {
 // pull-down is as wide as its longest name needs, up to 280 points (a longer
 // name shows shortened), and the labels, pull-downs and search box beside
 // it move along rather than lie under it; the search box stays inside the
-// window, narrower when the pull-downs leave it less than its usual width
-// (down to ten characters: a window too narrow even for that cuts it).
+// window, narrower when the pull-downs leave it less than its usual width,
+// down to ten characters: below that the pull-downs give way (a name
+// longer than the window has room for shows shortened).
 TEST_F(MainItemListTest, TheFilterBarMakesRoomForTheNamesItsPullDownsHold) {
   const auto searchRightEdge = [&] {
     const QWidget* search = LWindowPlatform::FindControlById(window->View(), kSearchBoxId);
@@ -458,7 +461,11 @@ TEST_F(MainItemListTest, TheFilterBarMakesRoomForTheNamesItsPullDownsHold) {
   EXPECT_THAT(KWindowTest::OverlappingControls(window->View()), ::testing::IsEmpty());
   const QWidget* category = LWindowPlatform::FindControlById(window->View(), kCategoryFilterId);
   ASSERT_NE(category, nullptr);
-  EXPECT_EQ(category->width(), 280);
+  // The window (931 points wide) has no room for a pull-down of 280 points
+  // beside the others and a search box of ten characters.
+  EXPECT_LT(category->width(), 280);
+  EXPECT_GT(category->width(), 140);
+  EXPECT_LE(searchRightEdge(), window->View()->width());
 }
 
 TEST_F(MainItemListTest, AtAFirstStartTheHeadingsShowWhole) {
@@ -600,6 +607,108 @@ TEST_F(MainItemListTest, LongCodesAndNamesShowWholeWhereTheWindowHasRoom) {
                                         "$1,560.00", "$348.50", "$489.00", "Main Warehouse", "1,249", "37"}),
               ::testing::IsEmpty());
   EXPECT_THAT(KListTest::CutTextsThatShouldShow(window.get(), kMainListId), ::testing::IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Categories and places of 30 characters in the main window at its
+// first-start size (133 average characters wide: 931 pixels at 96 dots per
+// inch, 1397 at 144; the test program runs so on the offscreen platform and
+// on X displays framed by openbox): the filter bar's pull-downs give way so
+// that the search box (at least ten characters) and Show All stand whole
+// inside the window; no label or button is cut and no control lies on
+// another.
+TEST_F(MainItemListTest, AtTheFirstStartWidthLongNamesLeaveTheSearchBoxAndShowAllWhole) {
+  for (const char* key : {"Maximized", "X", "Y", "Width", "Height"})
+    (void)LPreferencesStore::DeleteValue(kLCurrentUser, "MainWindow", key);
+  (void)AddCategory("Garden Machinery and Equipment", "Petrol Lawn Mowers and Trimmers");  // 30 and 31
+  (void)AddLocation("Main Warehouse Hamburg-Altona");                                      // 29 characters
+  (void)AddLocation("Riverside Garden Centre Bay 14");                                     // 30 characters
+  OpenWindow();
+  Choose(kCategoryFilterId, "Garden Machinery and Equipment");
+  Settle();
+  QWidget* view = window->View();
+  const QWidget* search = LWindowPlatform::FindControlById(view, kSearchBoxId);
+  const QWidget* showAll = LWindowPlatform::FindControlById(view, kShowAllButtonId);
+  ASSERT_NE(search, nullptr);
+  ASSERT_NE(showAll, nullptr);
+  const double scale = window->GetScale();
+  EXPECT_EQ(int(std::lround(window->PlatformWindow()->width() * scale)), int(std::lround(133 * window->CharWidth())));
+  KWindowTest::SaveScreen(
+      view, scale > 1 ? "main-window-first-start-long-names-scaled" : "main-window-first-start-long-names");
+  const int right = view->width();
+  EXPECT_LE(search->mapTo(view, QPoint(search->width(), 0)).x(), right) << "the search box runs past the window";
+  EXPECT_LE(showAll->mapTo(view, QPoint(showAll->width(), 0)).x(), right) << "Show All runs past the window";
+  EXPECT_GE(search->width() * scale, 10 * window->CharWidth() - 1);
+  EXPECT_THAT(KWindowTest::CutControlTexts(view), ::testing::IsEmpty());
+  EXPECT_THAT(KWindowTest::OverlappingControls(view), ::testing::IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A garden shop's long codes, descriptions and names in the main window on
+// a 1366 x 768 screen, the list once with room for every text and once
+// without: where it has room, the descriptions show whole; where it has
+// not, the descriptions give way, and no column (the measure, an amount,
+// the codes) keeps room its title and texts do not need beside them.
+TEST_F(MainItemListTest, DescriptionsGiveWayOnlyToWhatTheTextsBesideThemNeed) {
+  struct Shop {
+    const char* code;
+    bool bRoomForAll;
+  };
+  const Shop shops[] = {{"HOSE-REINFORCED-25M-GREEN-PVC-HD", true},
+                        {"HOSE-REINFORCED-25M-GREEN-PVC-HEAVY-DUTY", false}};
+  const std::string garden = AddCategory("Garden Machinery and Equipment", "");
+  const std::string yard = AddLocation("Main Warehouse Hamburg-Altona");
+  (void)AddItem({{"Name", "MOWER-46"},
+                 {"Description", "Petrol lawn mower 46 cm"},
+                 {"Category", tools.c_str()},
+                 {"Measure", "each"},
+                 {"Price", "89900"},
+                 {"ValueDigits", "2"},
+                 {"LocationsAndQuantities", "\"1/3.00/2.00/9.00\","}});
+  std::string hose;
+  for (const Shop& shop : shops) {
+    SCOPED_TRACE(shop.code);
+    if (!hose.empty()) {
+      ASSERT_TRUE(LRecordTable::Delete(profile->TablePath(kTableItems), hose.c_str()));
+    }
+    hose = AddItem({{"Name", shop.code},
+                    {"Description", "Garden hose, reinforced, per metre"},
+                    {"Category", garden.c_str()},
+                    {"Measure", "metre"},
+                    {"Price", "495"},
+                    {"ValueDigits", "2"},
+                    {"LocationsAndQuantities", ("\"" + yard + "/120.00/2.00/9.00\",").c_str()}});
+    OpenWindow();
+    EXPECT_TRUE(KWindowTest::WaitFor([&] { return Rows().size() == kAllRows.size() + 2; }));
+    Settle();
+    LCocoaListViewImpl* view = LWindowLists::GetListView(window.get(), kMainListId);
+    if (window->View()->window()->width() != 1366) {
+      const int before = view->viewport()->width();
+      window->View()->window()->resize(1366, 700);
+      EXPECT_TRUE(KWindowTest::WaitFor([&] { return view->viewport()->width() != before; }));
+      QCoreApplication::processEvents();
+    }
+    KWindowTest::SaveScreen(window->View(), shop.bRoomForAll ? "main-window-descriptions-1366-room"
+                                                             : "main-window-descriptions-1366-no-room");
+    if (shop.bRoomForAll) {
+      EXPECT_THAT(KListTest::TextsNotWhole(window.get(), kMainListId,
+                                           {"Garden hose, reinforced, per metre", "Petrol lawn mower 46 cm", "metre",
+                                            "each", "$4.95", "$899.00", shop.code}),
+                  ::testing::IsEmpty());
+    } else {
+      EXPECT_THAT(KListTest::TextsNotWhole(window.get(), kMainListId, {"Garden hose, reinforced, per metre"}),
+                  ::testing::SizeIs(1));
+    }
+    EXPECT_THAT(KListTest::CutTextsThatShouldShow(window.get(), kMainListId), ::testing::IsEmpty());
+    EXPECT_THAT(KListTest::RoomBesideCutTexts(window.get(), kMainListId), ::testing::IsEmpty());
+    CloseWindow();
+  }
 }
 
 }  // namespace

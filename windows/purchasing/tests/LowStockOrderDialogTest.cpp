@@ -3,6 +3,7 @@
 #include "windows/purchasing/LowStockOrderDialog.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include "gui/cocoa/LCocoaTooltipImpl.h"
+#include "gui/tests/ControlLayoutChecks.h"
 #include "views/lists/LCocoaOutlineViewCells.h"
 #include "views/lists/tests/ListCutTexts.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
@@ -211,6 +213,63 @@ TEST_F(LowStockOrderDialogTest, LongCodesAndSupplierPullDownsShowWhole) {
   EXPECT_FALSE(RunLowStockOrderDialog(nullptr, profile.get()));
   EXPECT_THAT(notWhole, ::testing::IsEmpty());
   EXPECT_THAT(cut, ::testing::IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Places and suppliers with names of 30 to 40 characters on a desktop's
+// screen (the test program runs so on the offscreen platform, and on X
+// displays framed by openbox of 1366 x 768 at 96 dots per inch and 1920 x
+// 1080 at 144): the dialog grows as far as its screen has room for its rows, so every supplier pull-down and every
+// place shows its name whole (the descriptions give way), and every label and button shows its text; the dialog stays
+// on the screen.
+TEST_F(LowStockOrderDialogTest, LongPlaceAndSupplierNamesShowWholeWhereTheScreenHasRoom) {
+  const char kLongPlace[] = "Main Warehouse Hamburg-Altona North";        // 35 characters
+  const char kOtherPlace[] = "Riverside Garden Centre Loading Bay 4";     // 37 characters
+  const char kLongSupplier[] = "Bramble & Sons Garden Supply Wholesale";  // 38 characters
+  const char kOtherSupplier[] = "Northern Horticultural Trading Co.";     // 34 characters
+  const std::string place = AddLocation(kLongPlace);
+  const std::string other = AddLocation(kOtherPlace);
+  (void)AddSupplier(kLongSupplier);
+  (void)AddSupplier(kOtherSupplier);
+  (void)AddItem({{"Name", "HOSE-25M"},
+                 {"Description", "Garden hose, reinforced, kink-free, 25 m roll with fittings"},
+                 {"Value", "4995"},
+                 {"CostDigits", "2"},
+                 {"Supplier", kLongSupplier},
+                 {"LocationsAndQuantities", ("\"" + place + "/2/5/20\",").c_str()},
+                 {"Quantity", "2"}});
+  (void)AddItem({{"Name", "MOWER-X1"},
+                 {"Description", "Petrol lawn mower 46 cm, self-propelled, with grass box"},
+                 {"Value", "89900"},
+                 {"CostDigits", "2"},
+                 {"Supplier", kOtherSupplier},
+                 {"LocationsAndQuantities", ("\"" + other + "/1/2/6\",").c_str()},
+                 {"Quantity", "1"}});
+  std::vector<std::string> notWhole, cutControls, overlaps;
+  QRect frame, screen;
+  WhenModal([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    ASSERT_TRUE(KWindowTest::WaitFor([&] { return KDialogTest::ModalWindow()->isVisible(); }));
+    notWhole = KListTest::TextsNotWhole(
+        Dialog(), LowStockOrderDialog::kListId,
+        {kLongPlace, kOtherPlace, kLongSupplier, kOtherSupplier, "HOSE-25M", "MOWER-X1", "$49.95", "$899.00"});
+    cutControls = KWindowTest::CutControlTexts(KDialogTest::ModalContent());
+    overlaps = KWindowTest::OverlappingControls(KDialogTest::ModalContent());
+    frame = KDialogTest::ModalWindow()->frameGeometry();
+    screen = KDialogTest::ModalWindow()->screen()->availableGeometry();
+    KDialogTest::SaveModal(Dialog()->GetScale() > 1 ? "low-stock-long-places-and-suppliers-scaled"
+                                                    : "low-stock-long-places-and-suppliers");
+    ClickModal(i32(kLCmdCancel));
+  });
+  EXPECT_FALSE(RunLowStockOrderDialog(nullptr, profile.get()));
+  EXPECT_THAT(notWhole, ::testing::IsEmpty());
+  EXPECT_THAT(cutControls, ::testing::IsEmpty());
+  EXPECT_THAT(overlaps, ::testing::IsEmpty());
+  EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
 }
 
 }  // namespace

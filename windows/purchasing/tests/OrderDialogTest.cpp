@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QTest>
 
@@ -725,6 +726,69 @@ TEST_F(OrderDialogTest, LongSupplierAndTotalsShowWholeInTheBodyFont) {
   EXPECT_EQ(totalsFamily, bodyFamily);
   EXPECT_EQ(total, "$10,991,200.00 ");
   EXPECT_THAT(cut, ::testing::IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Places of 30 to 40 characters and a long supplier's name (the test
+// program runs so on the offscreen platform, on a laptop's screen and on an
+// X display framed by openbox): where the order has room (the dialog as
+// wide as a 1366-pixel screen allows) the location pull-down shows its
+// longest place whole beside "Ship By:"; in the dialog at its least width it
+// narrows and shows the place shortened, and no label is covered and none
+// cut at either width.
+TEST_F(OrderDialogTest, ALongPlaceNeverCoversShipByAndShowsWholeWhereTheOrderHasRoom) {
+  const char kLongPlace[] = "Main Warehouse Hamburg-Altona North Dock";  // 40 characters
+  (void)AddLocation(kLongPlace);
+  (void)AddLocation("Riverside Garden Centre Loading Bay");     // 35 characters
+  const char kSupplier[] = "Bramble & Sons Garden Supply Ltd";  // 32 characters
+  (void)AddSupplier(kSupplier);
+  struct Width {
+    const char* name;
+    bool bWide;  // as wide as the screen allows, else at the dialog's least width
+  };
+  const Width widths[] = {{"wide", true}, {"least", false}};
+  for (const Width& width : widths) {
+    SCOPED_TRACE(width.name);
+    std::vector<std::string> cut, overlaps;
+    int boxWidth = 0, boxNeed = 0, labelLeft = 0, boxRight = 0;
+    WhenModal([&] {
+      ASSERT_TRUE(Settled());
+      Dialog()->SetComboBoxText(OrderDialog::kSupplierId, kSupplier);
+      Dialog()->SelectPullDownListItemByText(OrderDialog::kLocationId, kLongPlace);
+      LCocoaWindowImpl* window = KDialogTest::ModalWindow();
+      const int wanted = width.bWide ? window->screen()->availableGeometry().width() - 20 : window->minimumWidth();
+      window->resize(wanted, window->height());
+      auto* box = qobject_cast<QComboBox*>(Dialog()->GetCommandTarget(OrderDialog::kLocationId));
+      QWidget* shipBy = Dialog()->GetCommandTarget(303);  // "Ship By:"
+      ASSERT_NE(box, nullptr);
+      ASSERT_NE(shipBy, nullptr);
+      ASSERT_TRUE(KWindowTest::WaitFor([&] { return KDialogTest::ModalContent()->width() == wanted; }));
+      QCoreApplication::processEvents();
+      boxWidth = box->width();
+      boxNeed = PullDownNeed(box, kLongPlace);
+      boxRight = box->geometry().right();
+      labelLeft = shipBy->geometry().left();
+      cut = KWindowTest::CutControlTexts(KDialogTest::ModalContent());
+      overlaps = KWindowTest::OverlappingControls(KDialogTest::ModalContent());
+      KDialogTest::SaveModal(
+          (std::string("order-dialog-long-place-") + width.name + (Dialog()->GetScale() > 1 ? "-scaled" : "")).c_str());
+      std::vector<std::string> asked;
+      AnswerBoxes(KDialogTest::ModalWindow(), {3}, &asked);  // not saved as a draft
+      ClickModal(i32(kLCmdCancel));
+    });
+    (void)OpenOrderDialog(nullptr, profile.get(), "", "", /*purchase=*/true, nullptr);
+    EXPECT_LT(boxRight, labelLeft) << "the location pull-down reaches over \"Ship By:\"";
+    if (width.bWide) {
+      EXPECT_GE(boxWidth, boxNeed) << "\"" << kLongPlace << "\" needs " << boxNeed << " px";
+    } else {
+      EXPECT_LT(boxWidth, boxNeed);
+    }
+    EXPECT_THAT(cut, ::testing::IsEmpty());
+    EXPECT_THAT(overlaps, ::testing::IsEmpty());
+  }
 }
 
 }  // namespace

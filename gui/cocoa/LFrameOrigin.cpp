@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -34,10 +33,10 @@ bool ServerClientOrigin(QWindow* handle, QPoint* origin) {
   if (!root) return false;
   const xcb_translate_coordinates_cookie_t cookie =
       xcb_translate_coordinates(connection, xcb_window_t(handle->winId()), root->root, 0, 0);
-  const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
-      xcb_translate_coordinates_reply(connection, cookie, nullptr), &std::free);
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection, cookie, nullptr);
   if (!reply) return false;
   const QPoint pixels(reply->dst_x, reply->dst_y);
+  std::free(reply);
   // From the screen's device pixels to points, as Qt converts the places
   // the X server reports.
   const QScreen* screen = handle->screen();

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -11,40 +10,11 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 namespace {
-
-// The top-left corner of a window's client area on its screen (points) as
-// the X server has it at this moment; false where the windows are not on an
-// X server. What Qt knows of the window's place comes with the window
-// manager's events, which on a busy machine can come after the frame it
-// drew: the place known then lies a whole frame from where the window stands.
-bool ServerClientOrigin(QWindow* handle, QPoint* origin) {
-  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection) return false;
-  const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  if (!root) return false;
-  const xcb_translate_coordinates_cookie_t cookie =
-      xcb_translate_coordinates(connection, xcb_window_t(handle->winId()), root->root, 0, 0);
-  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(connection, cookie, nullptr);
-  if (!reply) return false;
-  const QPoint pixels(reply->dst_x, reply->dst_y);
-  std::free(reply);
-  // From the screen's device pixels to points, as Qt converts the places
-  // the X server reports.
-  const QScreen* screen = handle->screen();
-  const qreal ratio = handle->devicePixelRatio() > 0 ? handle->devicePixelRatio() : 1;
-  const QPoint screenOrigin = screen ? screen->geometry().topLeft() : QPoint();
-  *origin = (QPointF(screenOrigin) + QPointF(pixels - screenOrigin * ratio) / ratio).toPoint();
-  return true;
-}
 
 // The frame last seen on a framed window: what the next window's frame will
 // most likely be.
@@ -328,15 +298,7 @@ QRect LFrameGeometry(QWidget* window) {
   // or resize, and the window manager may draw the frame after both: once
   // the platform window has a frame, the frame is taken from it.
   QWindow* handle = window->windowHandle();
-  if (handle && handle->handle() && !handle->frameMargins().isNull()) {
-    QRect frame = handle->frameGeometry();
-    QPoint client;
-    if (handle->isVisible() && ServerClientOrigin(handle, &client)) {
-      const QMargins margins = handle->frameMargins();
-      frame.moveTopLeft(client - QPoint(margins.left(), margins.top()));
-    }
-    return frame;
-  }
+  if (handle && handle->handle() && !handle->frameMargins().isNull()) return handle->frameGeometry();
   return window->frameGeometry();
 }
 

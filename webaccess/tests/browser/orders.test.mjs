@@ -374,65 +374,6 @@ for (const format of kFormats) {
       await page.close();
     });
 
-    // A quantity typed in the second row (a Part at 2.00 with 10% tax): the
-    // box as it is left, its line total and the total the live totals show,
-    // then what Record stores (the quantity and the total, in minor units).
-    // A leading group of zeros groups no thousands: "0.500" is a half in both
-    // businesses, never 500. A text that is no quantity of the business, or
-    // rounds to nothing at the two decimals the stock keeps, stays as typed,
-    // is left out of the totals as not read, and Record refuses it in those
-    // words: the same reading as the purchase page, the transfer request,
-    // --setstock and a sibling's quantity change. A half past the two
-    // decimals is rounded away from zero as typed (1.005 is 1.01).
-    const kQuantities = format.name === 'dollar'
-      ? [['0.500', '0.50', '$1.00', 'Total:$2,717.13', '0.500000', '271713'],
-         ['0,500', '0,500', null, null, 'is not valid number.'],
-         ['0.001', '0.001', null, null, 'is too small.'],
-         ['0.004', '0.004', null, null, 'is too small.'],
-         ['00.500', '0.50', '$1.00', 'Total:$2,717.13', '0.500000', '271713'],
-         ['0.500,5', '0.500,5', null, null, 'is not valid number.'],
-         ['1.000', '1', '$2.00', 'Total:$2,718.23', '1.000000', '271823'],
-         ['1.000,5', '1.000,5', null, null, 'is not valid number.'],
-         ['10.000', '10', '$20.00', 'Total:$2,738.03', '10.000000', '273803'],
-         ['1.005', '1.01', '$2.02', 'Total:$2,718.25', '1.010000', '271825']]
-      : [['0.500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
-         ['0,500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
-         ['0.001', '0.001', null, null, 'is too small.'],
-         ['0.004', '0.004', null, null, 'is too small.'],
-         ['00.500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
-         ['0.500,5', '0.500,5', null, null, 'is not valid number.'],
-         ['1.000', '1000', '2.000,00€', 'Total:4.916,03€', '1000.000000', '491603'],
-         ['1.000,5', '1000,50', '2.001,00€', 'Total:4.917,13€', '1000.500000', '491713'],
-         ['10.000', '10000', '20.000,00€', 'Total:24.716,03€', '10000.000000', '2471603'],
-         ['1,005', '1,01', '2,02€', 'Total:2.718,25€', '1.010000', '271825']];
-    for (const [typed, box, lineTotal, shown, stored, total] of kQuantities) {
-      test(`a quantity typed as "${typed}" is ${shown ? stored + ' in the totals and in the order' : 'not read'}`,
-           async () => {
-        const orders = recordFiles(run.values.ORDERS);
-        const page = await orderWithSecondRow(run, format);
-        await typeAndLeave(page, '2006', typed);
-        assert.equal(await byId(page, '2006').inputValue(), box);
-        if (shown) {
-          await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, shown);
-          assert.equal(await secondLineTotal(page).inputValue(), lineTotal);
-          await byId(page, '54546').click();
-          await page.waitForURL(/orderlist\?type=recorded/);
-          const order = theOneNewOrder(run, orders);
-          assert.equal(order.Item2Qty, stored);
-          assert.equal(order.Total, total);
-        } else {
-          await page.waitForFunction(() => document.querySelector('input.notread') !== null);
-          await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
-          assert.equal(await secondLineTotal(page).inputValue(), 'Not read');
-          await byId(page, '54546').click();
-          const refusal = await refusalShown(page);
-          assert.ok(refusal.includes(`"${typed}"`) && refusal.endsWith(stored), refusal);
-          assert.deepEqual(recordFiles(run.values.ORDERS), orders);
-        }
-        await page.close();
-      });
-    }
-
     // One line of 1,000,000 x 99,999,999,999.99 for a supplier no record has:
     // each of the four buttons refuses it at its quantity box, and nothing is
     // written (no order, draft, template or supplier).
@@ -629,5 +570,77 @@ for (const format of kFormats) {
       assert.doesNotMatch(list, /transferreceive\?id=/);
       await page.close();
     });
+  });
+
+  // The typed quantities have a service of their own: the address's
+  // connections of the whole form table would pass the service's limit for
+  // one address within its short window, and a blocked browser would wait
+  // for nothing.
+  describe(`quantities typed in a business writing ${format.tape}`, () => {
+    const run = {};
+    before(async () => {
+      process.env.ORDERS_FORMAT = format.name;
+      await startService(run, 'orders', process.argv.slice(2), { logon: true, keep: ['ORDERS'] });
+    });
+    after(() => stopService(run));
+
+    // A quantity typed in the second row (a Part at 2.00 with 10% tax): the
+    // box as it is left, its line total and the total the live totals show,
+    // then what Record stores (the quantity and the total, in minor units).
+    // A leading group of zeros groups no thousands: "0.500" is a half in both
+    // businesses, never 500. A text that is no quantity of the business, or
+    // rounds to nothing at the two decimals the stock keeps, stays as typed,
+    // is left out of the totals as not read, and Record refuses it in those
+    // words: the same reading as the purchase page, the transfer request,
+    // --setstock and a sibling's quantity change. A half past the two
+    // decimals is rounded away from zero as typed (1.005 is 1.01).
+    const kQuantities = format.name === 'dollar'
+      ? [['0.500', '0.50', '$1.00', 'Total:$2,717.13', '0.500000', '271713'],
+         ['0,500', '0,500', null, null, 'is not valid number.'],
+         ['0.001', '0.001', null, null, 'is too small.'],
+         ['0.004', '0.004', null, null, 'is too small.'],
+         ['00.500', '0.50', '$1.00', 'Total:$2,717.13', '0.500000', '271713'],
+         ['0.500,5', '0.500,5', null, null, 'is not valid number.'],
+         ['1.000', '1', '$2.00', 'Total:$2,718.23', '1.000000', '271823'],
+         ['1.000,5', '1.000,5', null, null, 'is not valid number.'],
+         ['10.000', '10', '$20.00', 'Total:$2,738.03', '10.000000', '273803'],
+         ['1.005', '1.01', '$2.02', 'Total:$2,718.25', '1.010000', '271825']]
+      : [['0.500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
+         ['0,500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
+         ['0.001', '0.001', null, null, 'is too small.'],
+         ['0.004', '0.004', null, null, 'is too small.'],
+         ['00.500', '0,50', '1,00€', 'Total:2.717,13€', '0.500000', '271713'],
+         ['0.500,5', '0.500,5', null, null, 'is not valid number.'],
+         ['1.000', '1000', '2.000,00€', 'Total:4.916,03€', '1000.000000', '491603'],
+         ['1.000,5', '1000,50', '2.001,00€', 'Total:4.917,13€', '1000.500000', '491713'],
+         ['10.000', '10000', '20.000,00€', 'Total:24.716,03€', '10000.000000', '2471603'],
+         ['1,005', '1,01', '2,02€', 'Total:2.718,25€', '1.010000', '271825']];
+    for (const [typed, box, lineTotal, shown, stored, total] of kQuantities) {
+      test(`a quantity typed as "${typed}" is ${shown ? stored + ' in the totals and in the order' : 'not read'}`,
+           async () => {
+        const orders = recordFiles(run.values.ORDERS);
+        const page = await orderWithSecondRow(run, format);
+        await typeAndLeave(page, '2006', typed);
+        assert.equal(await byId(page, '2006').inputValue(), box);
+        if (shown) {
+          await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, shown);
+          assert.equal(await secondLineTotal(page).inputValue(), lineTotal);
+          await byId(page, '54546').click();
+          await page.waitForURL(/orderlist\?type=recorded/);
+          const order = theOneNewOrder(run, orders);
+          assert.equal(order.Item2Qty, stored);
+          assert.equal(order.Total, total);
+        } else {
+          await page.waitForFunction(() => document.querySelector('input.notread') !== null);
+          await page.waitForFunction((t) => document.getElementById('text4').textContent.trim() === t, format.total);
+          assert.equal(await secondLineTotal(page).inputValue(), 'Not read');
+          await byId(page, '54546').click();
+          const refusal = await refusalShown(page);
+          assert.ok(refusal.includes(`"${typed}"`) && refusal.endsWith(stored), refusal);
+          assert.deepEqual(recordFiles(run.values.ORDERS), orders);
+        }
+        await page.close();
+      });
+    }
   });
 }

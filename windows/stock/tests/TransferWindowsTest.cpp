@@ -79,6 +79,30 @@ class TransferWindowsTest : public StockWindowFixture {
     });
     RunTransferListWindow(nullptr, profile.get());
   }
+  // Send in the list window that is up, by the person named: the message box
+  // of a refusal is pictured, read (its text and heading) and answered.
+  static void SendAnsweringTheRefusal(const char* name, const char* picture, std::string* message,
+                                      std::string* heading) {
+    QWidget* listWindow = KDialogTest::ModalWindow();
+    WhenModal(
+        [=] {
+          auto* person = ModalAs<LTransferPersonDialog>();
+          ASSERT_NE(person, nullptr);
+          person->SetComboBoxText(LTransferPersonDialog::kNameId, name);
+          QWidget* personWindow = KDialogTest::ModalWindow();
+          WhenModal(
+              [=] {
+                *message = ModalMessageText();
+                *heading = KDialogTest::ModalWindow()->windowTitle().toStdString();
+                SaveModal(picture);
+                ClickModal(1);
+              },
+              personWindow);
+          ClickModal(i32(kLCmdOK));
+        },
+        listWindow);
+    ClickTool(L::kCmdSend);
+  }
   // The person dialog that the next command of the list opens: name typed, OK.
   static void AnswerPerson(QWidget* over, const char* name) {
     WhenModal(
@@ -238,25 +262,7 @@ TEST_F(TransferWindowsTest, PendingRequestsReserveStockAndASendWithoutStockIsRef
   std::vector<std::string> states;
   InList([&](L* list) {
     SelectRowsByText(list, L::kListId, {"10000", "10001"});
-    QWidget* listWindow = KDialogTest::ModalWindow();
-    WhenModal(
-        [&] {
-          auto* person = ModalAs<LTransferPersonDialog>();
-          ASSERT_NE(person, nullptr);
-          person->SetComboBoxText(LTransferPersonDialog::kNameId, "Bob");
-          QWidget* personWindow = KDialogTest::ModalWindow();
-          WhenModal(
-              [&] {
-                message = ModalMessageText();
-                heading = KDialogTest::ModalWindow()->windowTitle().toStdString();
-                SaveModal("transfer-insufficient");
-                ClickModal(1);
-              },
-              personWindow);
-          ClickModal(i32(kLCmdOK));
-        },
-        listWindow);
-    ClickTool(L::kCmdSend);
+    SendAnsweringTheRefusal("Bob", "transfer-insufficient", &message, &heading);
     for (i32 r = 0; r < LWindowLists::GetListRowCount(list, L::kListId); r++) {
       states.push_back(CellText(list, L::kListId, r, 0) + " " + CellText(list, L::kListId, r, 1));
     }
@@ -306,25 +312,7 @@ TEST_F(TransferWindowsTest, ASendWhoseItemIsHeldElsewhereIsToldSoAndMovesNothing
     ASSERT_TRUE(held.IsHeld());
     InList([&](L* list) {
       SelectRowsByText(list, L::kListId, {"10000"});
-      QWidget* listWindow = KDialogTest::ModalWindow();
-      WhenModal(
-          [&] {
-            auto* person = ModalAs<LTransferPersonDialog>();
-            ASSERT_NE(person, nullptr);
-            person->SetComboBoxText(LTransferPersonDialog::kNameId, "Bob");
-            QWidget* personWindow = KDialogTest::ModalWindow();
-            WhenModal(
-                [&] {
-                  message = ModalMessageText();
-                  heading = KDialogTest::ModalWindow()->windowTitle().toStdString();
-                  SaveModal("transfer-send-item-in-use");
-                  ClickModal(1);
-                },
-                personWindow);
-            ClickModal(i32(kLCmdOK));
-          },
-          listWindow);
-      ClickTool(L::kCmdSend);
+      SendAnsweringTheRefusal("Bob", "transfer-send-item-in-use", &message, &heading);
       state = CellText(list, L::kListId, 0, 1);
     });
     LRecordTable::SetLockWaitMsForTesting(savedWait);

@@ -933,8 +933,9 @@ def preference_field(shop, tab, label):
 
 def german_business(shop):
     """A second business made while the desktop's locale writes numbers with
-    a decimal comma: it takes the first business's number format ("."), and
-    its preferences show and keep their fractions in that format."""
+    a decimal comma: it takes that locale's number format (","), not the open
+    business's ("."), and its preferences show and keep their fractions in
+    that format."""
     if shop.program and shop.program.poll() is None:
         quit_program(shop)
     german = locale_environment("de_DE.UTF-8", shop.options.locales)
@@ -954,22 +955,22 @@ def german_business(shop):
     if folder is None:
         raise StepFailed("no business folder holds the company record of %s" % GERMAN_BUSINESS)
     options = shop.record("Misc", "Options", folder) or {}
-    shop.expect_equal(options.get("DecimalSymbol"), ".", "the new business's stored decimal symbol")
+    shop.expect_equal(options.get("DecimalSymbol"), ",", "the new business's stored decimal symbol")
 
     # The tax rate with a fraction, typed as the business writes numbers.
     main = shop.main_window()
     shop.menu(main, "Tools", "Preferences...", "^" + PREFERENCES + "$")
     shop.press(PREFERENCES, "Tax", roles=("page tab",))
     shop.choose(PREFERENCES, "Sales Tax System:", "Single 1 Rate")
-    shop.fill(PREFERENCES, "Tax Rate (percent):", "8.25")
+    shop.fill(PREFERENCES, "Tax Rate (percent):", "8,25")
     shop.picture("tax rate typed")
     preferences_ok(shop, "with the tax rate typed")
 
     # Opened again and closed with OK, nothing changed: what it showed is
     # what it keeps.
     shop.menu(main, "Tools", "Preferences...", "^" + PREFERENCES + "$")
-    shop.expect_equal(preference_field(shop, "Company", "Logo Height:"), "19.05", "the logo height shown (mm)")
-    shop.expect_equal(preference_field(shop, "Tax", "Tax Rate (percent):"), "8.25", "the tax rate shown")
+    shop.expect_equal(preference_field(shop, "Company", "Logo Height:"), "19,05", "the logo height shown (mm)")
+    shop.expect_equal(preference_field(shop, "Tax", "Tax Rate (percent):"), "8,25", "the tax rate shown")
     preferences_ok(shop, "unchanged")
     shop.expect_equal((shop.record("Misc", "Tax", folder) or {}).get("TaxRate1"), "8.250000",
                       "the stored tax rate (Misc/Tax TaxRate1)")

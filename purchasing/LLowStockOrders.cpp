@@ -234,11 +234,16 @@ bool EditLowStockCell(const LProfile* pProfile, LLowStockRow* row, i32 column, c
   char value[kLTextSize];
   LStrCopyN(value, text ? text : "", sizeof value);
   if (column == kLowStockOrderQty) {
+    // Read as every typed quantity is, and rounded there to the decimals the
+    // stock the order is received into keeps; one that is nothing there is
+    // no line to order.
     double quantity = 0;
-    const LEnteredNumber read = ReadEnteredQuantity(pProfile, value, &quantity);
-    if (read != LEnteredNumber::kValid) {
-      LFormatToBuffer(message, kLTextSize,
-                      read == LEnteredNumber::kTooLarge ? kLowStockQtyTooLarge : kLowStockQtyNotNumber, text);
+    const LQuantityReading read = ReadQuantityAsStored(pProfile, value, &quantity);
+    if (read != LQuantityReading::kValid) {
+      const char* refusal = read == LQuantityReading::kTooLarge       ? kLowStockQtyTooLarge
+                            : read == LQuantityReading::kRoundsToZero ? kEnteredValueTooSmall
+                                                                      : kLowStockQtyNotNumber;
+      LFormatToBuffer(message, kLTextSize, refusal, text);
       return false;
     }
     if (quantity < 0) {

@@ -65,7 +65,9 @@ void RecomputeLowStockLineTotal(const LProfile* pProfile, LLowStockRow* row);
 
 // An edit of one cell: the quantity and the cost are checked (message holds
 // the refusal and the cell keeps its text), other columns take the text as
-// typed; an accepted edit recomputes the line total. True when accepted.
+// typed; an accepted edit recomputes the line total. True when accepted. A
+// quantity is rounded to the stock's decimals where it is read; one that
+// rounds to nothing is refused as too small.
 [[nodiscard]] bool EditLowStockCell(const LProfile* pProfile, LLowStockRow* row, i32 column, const char* text,
                                     char message[kLTextSize]);
 

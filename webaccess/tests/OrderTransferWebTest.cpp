@@ -1024,10 +1024,24 @@ TEST_F(LowStockWebTest, ProposedRowsBecomeOneOrderPerSupplierAndLocation) {
   EXPECT_NE(refused.body.find("You must select a supplier for each item before placing an order."), std::string::npos)
       << refused.body;
   EXPECT_EQ(RunTool("ls '" + folder + "/Orders' 2>/dev/null") + ItemFile("W1"), before);
-  std::vector<std::string> badQuantity = rows;
-  badQuantity[9] = "qty1=lots";
-  EXPECT_NE(Submit("orderlowstockitems", badQuantity, token, "  OK  ").body.find("is not valid number"),
-            std::string::npos);
+  // Quantities no order line takes are refused with the field's message and
+  // write nothing: 0.001 is nothing at the business's two quantity decimals.
+  struct RefusedQuantity {
+    const char* typed;
+    const char* message;
+  };
+  const RefusedQuantity refusedQuantities[] = {
+      {"qty1=lots", "The entered value \\\"lots\\\" is not valid number."},
+      {"qty1=0.001", "The entered value \\\"0.001\\\" is too small."},
+      {"qty1=0.004", "The entered value \\\"0.004\\\" is too small."},
+  };
+  for (const RefusedQuantity& refusal : refusedQuantities) {
+    std::vector<std::string> typed = rows;
+    typed[9] = refusal.typed;
+    const CurlResult answer = Submit("orderlowstockitems", typed, token, "  OK  ");
+    EXPECT_NE(answer.body.find(refusal.message), std::string::npos) << refusal.typed << "\n" << answer.body;
+    EXPECT_EQ(RunTool("ls '" + folder + "/Orders' 2>/dev/null") + ItemFile("W1"), before) << refusal.typed;
+  }
   // 10,000,000 x 9,999,999.99: no order can total it, nothing is written.
   std::vector<std::string> tooLarge = rows;
   tooLarge[9] = "qty1=10000000";
@@ -1037,8 +1051,11 @@ TEST_F(LowStockWebTest, ProposedRowsBecomeOneOrderPerSupplierAndLocation) {
       << tooLargeAnswer.body;
   EXPECT_EQ(RunTool("ls '" + folder + "/Orders' 2>/dev/null") + ItemFile("W1"), before);
 
-  // Only the ticked row is ordered, from its supplier at its location.
-  const CurlResult done = Submit("orderlowstockitems", rows, token, "  OK  ");
+  // Only the ticked row is ordered, from its supplier at its location, with
+  // its quantity rounded where it is read to the two decimals stock keeps.
+  std::vector<std::string> finer = rows;
+  finer[9] = "qty1=9.996";
+  const CurlResult done = Submit("orderlowstockitems", finer, token, "  OK  ");
   EXPECT_NE(done.body.find("window.location = 'orderlist'"), std::string::npos) << done.body;
   const std::string order = RecordFile(kTableOrders, "10000");
   for (const std::string& field :

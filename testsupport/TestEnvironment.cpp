@@ -1,12 +1,17 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <random>
 #include <sstream>
 
 namespace KTest {
@@ -99,6 +104,42 @@ std::string SnapshotFolder(const std::string& folder) {
     for (std::string line; std::getline(inner, line);) all += name + "/" + line + "\n";
   }
   return all;
+}
+
+namespace {
+
+// True when a listening socket could take the port on every address now.
+bool CanListenOn(std::uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bFree;
+}
+
+}  // namespace
+
+std::uint16_t FreePort() {
+  std::uint32_t low = 32768;
+  {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    std::uint32_t first = 0;
+    if (range >> first && first > 12000) low = first;
+  }
+  static std::mutex lock;
+  static std::mt19937 random(static_cast<std::uint32_t>(getpid()) * 2654435761u ^
+                             static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::lock_guard hold(lock);
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const auto port = static_cast<std::uint16_t>(10000 + random() % (low - 10000));
+    if (CanListenOn(port)) return port;
+  }
+  std::fprintf(stderr, "No free port below %u.\n", unsigned(low));
+  return 0;
 }
 
 }  // namespace KTest

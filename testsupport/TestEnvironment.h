@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,5 +37,11 @@ std::vector<std::string> ListFolder(const std::string& path);
 std::string SnapshotTables(const std::string& folder, std::initializer_list<const char*> tables);
 // The same for every file and folder below folder, hidden ones included.
 std::string SnapshotFolder(const std::string& folder);
+
+// A loopback port nobody listens on right now; 0 when none could be had.
+// Chosen at random below the range the kernel hands out to outgoing
+// connections, so that tests running at once seldom meet and no client's
+// socket takes it before the test's server binds it.
+std::uint16_t FreePort();
 
 }  // namespace KTest

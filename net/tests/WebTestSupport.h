@@ -8,6 +8,7 @@
 
 #include "foundation/LTypes.h"
 #include "net/LWebServerListener.h"
+#include "testsupport/TestEnvironment.h"
 
 // Helpers of the web server tests: a listener on 127.0.0.1 with an ephemeral
 // port and its own Web folder, a raw socket client that reads replies byte
@@ -52,9 +53,7 @@ Reply ReadReply(int fd, bool bUntilClose = false);
 std::string ReadAll(int fd);
 // True when the peer has closed the connection (reads end of stream within ms).
 bool PeerClosed(int fd, int ms);
-// A loopback port nothing listens on at the moment of the call; 0 when none
-// could be had.
-u16 FreePort();
+using KTest::FreePort;
 // True when a connection to 127.0.0.1:port is accepted.
 bool CanConnect(u16 port);
 // Waits until the listener is bound to port (the tests' one deadline).

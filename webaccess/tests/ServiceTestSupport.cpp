@@ -95,46 +95,6 @@ std::string UseFreshHome() {
   return root;
 }
 
-namespace {
-
-// True when a listening socket could take the port on every address now.
-bool CanListenOn(u16 port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  address.sin_port = htons(port);
-  const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return bFree;
-}
-
-}  // namespace
-
-u16 FreePort() {
-  // Below the range the kernel hands out to outgoing connections: with the
-  // tests' clients connecting all the time, a port from that range could be
-  // given to a client's socket before the service binds it. Chosen at
-  // random among those free now, so that tests running at once seldom meet.
-  u32 low = 32768;
-  {
-    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
-    u32 first = 0;
-    if (range >> first && first > 12000) low = first;
-  }
-  static std::mutex lock;
-  static std::mt19937 random(static_cast<u32>(getpid()) * 2654435761u ^
-                             static_cast<u32>(Clock::now().time_since_epoch().count()));
-  std::lock_guard hold(lock);
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    const u16 port = static_cast<u16>(10000 + random() % (low - 10000));
-    if (CanListenOn(port)) return port;
-  }
-  std::fprintf(stderr, "No free port below %u.\n", unsigned(low));
-  return 0;
-}
-
 void ConfigureWebServer(u16 port, bool bEnabled) {
   (void)LSetPreferenceString("WebServer", "Enabled", bEnabled ? "1" : "0");
   (void)LSetPreferenceString("WebServer", "Port", std::to_string(port).c_str());

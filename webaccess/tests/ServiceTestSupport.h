@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/LTypes.h"
+#include "testsupport/TestEnvironment.h"
 #include "webaccess/LServicePipeHeader.h"
 
 // Drives the real `kestrova -service` from outside: each test gets its own
@@ -16,8 +17,7 @@ namespace ServiceTest {
 
 // Points HOME and the XDG folders at a fresh folder; returns it.
 std::string UseFreshHome();
-// A loopback port nobody listens on right now.
-u16 FreePort();
+using KTest::FreePort;
 // Writes WebServer/Enabled, WebServer/Port and Service/Delay 0.
 void ConfigureWebServer(u16 port, bool bEnabled);
 

@@ -32,6 +32,20 @@ std::string DesktopProcess::Executable() {
 
 bool DesktopProcess::Start(const std::vector<std::string>& arguments, const Environment& environment,
                            const std::vector<std::string>& prefix) {
+  std::vector<std::string> argvText = prefix;
+  argvText.push_back(Executable());
+  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+  return Run(argvText, environment);
+}
+
+bool DesktopProcess::StartCopy(const std::string& copy, const std::vector<std::string>& arguments,
+                               const Environment& environment) {
+  std::vector<std::string> argvText = {copy};
+  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+  return Run(argvText, environment);
+}
+
+bool DesktopProcess::Run(std::vector<std::string> argvText, const Environment& environment) {
   outputPath = KTest::MakeTempDir("out") + "/output.txt";
   std::vector<std::string> envText;
   for (char** e = environ; *e; ++e) {
@@ -43,9 +57,6 @@ bool DesktopProcess::Start(const std::vector<std::string>& arguments, const Envi
     if (!bReplaced) envText.push_back(entry);
   }
   for (const auto& [name, value] : environment) envText.push_back(name + "=" + value);
-  std::vector<std::string> argvText = prefix;
-  argvText.push_back(Executable());
-  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -24,6 +24,8 @@ class DesktopProcess {
   // prefix runs before the executable (for example setpriv and its options).
   bool Start(const std::vector<std::string>& arguments, const Environment& environment = {},
              const std::vector<std::string>& prefix = {});
+  // Another copy of the program (such as the background service's own).
+  bool StartCopy(const std::string& copy, const std::vector<std::string>& arguments, const Environment& environment);
   // The exit status once the process has ended (-1: still running after ms,
   // -2: ended by a signal). fnPump runs between looks.
   int Wait(int ms, const std::function<void()>& fnPump = {});
@@ -33,6 +35,7 @@ class DesktopProcess {
   std::string Output() const;
 
  private:
+  bool Run(std::vector<std::string> argvText, const Environment& environment);
   pid_t pid = -1;
   std::string outputPath;
 };

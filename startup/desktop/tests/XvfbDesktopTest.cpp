@@ -342,6 +342,124 @@ TEST_F(XvfbDesktopTest, TheWindowManagersCloseOfTheMainWindowEndsTheProgramInOrd
 
 namespace {
 
+std::string SettingsPath(const DesktopHome& home) {
+  return home.Config() + "/com.orrindalesoftware.kestrova.vm.plist";
+}
+
+// Sets a value in the program's settings file while no process of it runs,
+// in the file's own layout: the key's old entry goes, the new one ends the
+// dictionary.
+bool WriteSetting(const DesktopHome& home, const std::string& key, const std::string& value) {
+  std::string text = KTest::ReadFile(SettingsPath(home));
+  const std::string head = "\t<key>" + key + "</key>\n";
+  const size_t old = text.find(head);
+  if (old != std::string::npos) text.erase(old, text.find("</string>\n", old) + 10 - old);
+  const size_t end = text.rfind("</dict>");
+  if (end == std::string::npos) return false;
+  text.insert(end, head + "\t<string>" + value + "</string>\n");
+  return KTest::WriteFile(SettingsPath(home), text);
+}
+
+// The background service as the program's launcher starts it: its own copy
+// of the program, which the program installs at its start, with "-service",
+// and the file that names its process. Ready once it answers on its pipe and
+// has logged the check at the end of its start.
+struct BackgroundService {
+  explicit BackgroundService(const DesktopHome& home)
+      : copy(home.home + "/.local/share/Orrindale Software/Kestrova/KestrovaAgent"),
+        pipe(home.Shared() + "/.spipe.rivirezer") {}
+
+  bool Start(const DesktopHome& home) {
+    if (!KTest::FileExists(copy) || !process.StartCopy(copy, {"-service"}, home.Environment())) return false;
+    if (!KTest::WriteFile(copy + ".pid", std::to_string(process.Pid()) + "\n")) return false;
+    return KTest::WaitUntil([&] {
+             return !process.Running() ||
+                    (KTest::FileExists(pipe) && Logs(home).find("Start-up check (service): ") != std::string::npos);
+           }) &&
+           process.Running();
+  }
+
+  const std::string copy;
+  const std::string pipe;
+  DesktopProcess process;
+};
+
+// Presses a button of a box the program asks with, as a person does with the
+// keyboard: the keys go to the box once it has the keyboard.
+void PressInBox(const std::string& box, const std::string& keys) {
+  (void)Shell("xdotool windowactivate --sync " + box + " 2>/dev/null; xdotool windowfocus --sync " + box +
+              " 2>/dev/null; xdotool key --clearmodifiers " + keys + "; echo done");
+}
+
+}  // namespace
+
+// Under a window manager, with browser access on and its background service
+// running: the close of the main window's title bar asks what Quit asks
+// ("Confirm Exit"). "Cancel" keeps the program and the service as they were;
+// "Close Program" turns browser access off, which stops the service, and ends
+// the program in order, leaving the service to start with the next start.
+TEST_F(XvfbDesktopTest, TheWindowManagersCloseWithTheServiceRunningAsksAsQuitDoesAndEndsInOrder) {
+  if (!std::getenv("KESTROVA_TEST_WINDOW_MANAGER")) GTEST_SKIP() << "needs a window manager to send the close";
+  const DesktopHome home;
+  {
+    // A first start: the business is named and the service's copy
+    // installed; the service does not start by itself.
+    DesktopProcess program;
+    ASSERT_TRUE(program.Start({}, home.Environment()));
+    ASSERT_TRUE(FinishFirstRun("")) << program.Output();
+    ASSERT_EQ(QuitWithControlQ(program, FindMainWindow()), 0) << program.Output();
+  }
+  const std::string marker = home.Shared() + "/ServiceDisabled";
+  ASSERT_TRUE(KTest::FileExists(marker));
+  const int port = KTest::FreePort();
+  ASSERT_NE(port, 0);
+  ASSERT_TRUE(WriteSetting(home, "WebServer/Enabled", "1"));
+  ASSERT_TRUE(WriteSetting(home, "WebServer/Port", std::to_string(port)));
+  ASSERT_TRUE(WriteSetting(home, "WebServer/PreviousServerPort", std::to_string(port)));
+  BackgroundService service(home);
+  ASSERT_TRUE(service.Start(home)) << service.process.Output() << Logs(home);
+
+  DesktopProcess program;
+  ASSERT_TRUE(program.Start({}, home.Environment()));
+  const std::string window = FindMainWindow();
+  ASSERT_FALSE(window.empty()) << program.Output();
+  // The program found the service current and kept it.
+  ASSERT_TRUE(service.process.Running()) << "the program stopped the service at its start\n" << Logs(home);
+
+  // The first close is cancelled: the box goes, the program, its window and
+  // the service stay.
+  CloseByTheWindowManager(window);
+  std::string box = FindWindow("^Confirm Exit$");
+  ASSERT_FALSE(box.empty()) << "the close asked nothing; the program " << (program.Running() ? "runs" : "ended") << "\n"
+                            << Logs(home);
+  (void)SaveScreenOfWindow(box, "desktop_close_with_service_confirm_exit");
+  (void)KTest::WaitUntil([&] {
+    PressInBox(box, "Escape");
+    return KTest::WaitUntil([&] { return FindWindow("^Confirm Exit$", 0).empty(); }, 4000);
+  });
+  ASSERT_TRUE(FindWindow("^Confirm Exit$", 0).empty()) << "Escape did not answer the box";
+  EXPECT_EQ(FindMainWindow(), window);
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(service.process.Running());
+
+  // The second is answered "Close Program", the box's third button (its
+  // first is the default and has the keyboard).
+  CloseByTheWindowManager(window);
+  box = FindWindow("^Confirm Exit$");
+  ASSERT_FALSE(box.empty()) << "the second close asked nothing\n" << Logs(home);
+  PressInBox(box, "Tab Tab space");
+  EXPECT_EQ(program.Wait(KTest::PatienceMs()), 0) << "still running after \"Close Program\"\n"
+                                                  << program.Output() << Logs(home);
+  ExpectOrderlyEnd(home);
+  EXPECT_FALSE(KTest::FileExists(marker)) << "the service is to start with the next start";
+  const std::string settings = KTest::ReadFile(SettingsPath(home));
+  EXPECT_NE(settings.find("<key>WebServer/Enabled</key>\n\t<string>0</string>"), std::string::npos) << settings;
+  EXPECT_EQ(service.process.Wait(KTest::PatienceMs()), 0) << "the service did not end in order\n"
+                                                          << service.process.Output() << Logs(home);
+}
+
+namespace {
+
 // A local TCP port that takes connections and never answers: an upload to it
 // waits for its status line, so the upload window stays on the screen.
 class SilentServer {

@@ -286,6 +286,15 @@ LQuantityReading ReadQuantityAsStored(const LProfileNumberFormat* pProfile, cons
   return LQuantityReading::kNotANumber;
 }
 
+void ShowQuantityAsStored(const LProfileNumberFormat* pProfile, const char* typed, char out[kLTextSize]) {
+  double value = 0;
+  if (ReadQuantityAsStored(pProfile, typed, &value) == LQuantityReading::kValid) {
+    LLocaleFormatFloatToText(pProfile, out, value);
+  } else {
+    LStrCopyN(out, typed, kLTextSize);
+  }
+}
+
 bool ReadDialogQuantity(const LProfileNumberFormat* pProfile, const char* text, double* quantity,
                         char message[kLTextSize]) {
   message[0] = 0;

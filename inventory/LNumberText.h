@@ -83,6 +83,12 @@ inline constexpr char kEnteredValueInvalid[] = "The entered value \"%s\" is not 
 // rounds to nothing.
 [[nodiscard]] bool ReadDialogQuantity(const LProfileNumberFormat* pProfile, const char* text, double* quantity,
                                       char message[kLTextSize]);
+// A typed quantity shown again, as a box carries it on or a dialog opens on
+// it: rounded as ReadQuantityAsStored rounds it ("1.005" is 1.01 at two
+// decimals) and written as the business writes numbers; one it refuses (no
+// quantity, or one that rounds to nothing) as it stands, for the check that
+// reads it next to refuse rather than to take the 0 it would have shown.
+void ShowQuantityAsStored(const LProfileNumberFormat* pProfile, const char* typed, char out[kLTextSize]);
 // An amount typed into a dialog's box: ReadEnteredAmount, brought to the
 // currency digits (halves upward) into *minorUnits; kEnteredValueInvalid
 // for a text that is no amount or one a record cannot hold.

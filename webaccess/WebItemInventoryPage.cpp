@@ -354,9 +354,9 @@ class WebItemInventoryPage : public WebItemTabPage {
   // rounds to nothing (the save then refuses it, as it refuses it typed here,
   // rather than storing the 0 it would show).
   std::string Shown(const char* szTyped) const {
-    double dValue = 0;
-    if (ReadQuantityAsStored(&profile_, szTyped, &dValue) != LQuantityReading::kValid) return szTyped;
-    return Number(dValue);
+    char szShown[kLTextSize];
+    ShowQuantityAsStored(&profile_, szTyped, szShown);
+    return szShown;
   }
 
   void ReadField(i32 iId, char out[kLTextSize]) const {

@@ -81,10 +81,11 @@ std::string Quantity(const LProfile* pProfile, double value) {
 }
 
 // A number of the rows: as the row dialog wrote it, or as typed when a
-// refused dialog was cancelled (its texts stay in the row). False for a text
-// that is no quantity.
-bool RowNumber(const LProfile* pProfile, const char* text, double* value) {
-  return ReadEnteredQuantity(pProfile, text, value) == LEnteredNumber::kValid;
+// refused dialog was cancelled (its texts stay in the row), read and rounded
+// as the row dialog reads it. False, with the dialog's message, for a text
+// that is no quantity or one that rounds to nothing.
+bool RowNumber(const LProfile* pProfile, const char* text, double* value, char message[kLTextSize]) {
+  return ReadDialogQuantity(pProfile, text, value, message);
 }
 
 bool FileExists(const char* path) {
@@ -202,7 +203,8 @@ void ItemInventoryPage::ShowTotals() {
       (void)LWindowLists::GetListItemText(this, kListId, it.GetRow(), column, text);
       // A text that is no quantity counts nothing: the save refuses it.
       double value = 0;
-      if (RowNumber(pState->pProfile, text, &value)) sums[column - 1] += value;
+      char refusal[kLTextSize];
+      if (RowNumber(pState->pProfile, text, &value, refusal)) sums[column - 1] += value;
     }
   }
   SetItemText(kTotalQuantityId, Quantity(pState->pProfile, sums[0]).c_str());
@@ -371,7 +373,9 @@ void ItemInventoryPage::ChooseSupplier() {
   SetComboBoxText(kSupplierId, bChosen ? chosen : previous);
 }
 
-bool ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode) {
+bool ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode,
+                                 char message[kLTextSize]) {
+  message[0] = 0;
   char text[kLTextSize];
   const bool bWarn = IsButtonChecked(kWarningEmailId);
   edit->warningEmail = bWarn ? 1 : 0;
@@ -400,8 +404,8 @@ bool ItemInventoryPage::FillEdit(LItemEdit* edit, std::string* supplier, std::st
     const LProfile* pProfile = pState->pProfile;
     LItemStockRowInput row;
     row.location = location;
-    if (!RowNumber(pProfile, quantity, &row.quantity) || !RowNumber(pProfile, warning, &row.warning) ||
-        !RowNumber(pProfile, ideal, &row.ideal)) {
+    if (!RowNumber(pProfile, quantity, &row.quantity, message) ||
+        !RowNumber(pProfile, warning, &row.warning, message) || !RowNumber(pProfile, ideal, &row.ideal, message)) {
       return false;
     }
     edit->rows.push_back(row);

@@ -29,9 +29,11 @@ class ItemInventoryPage : public LPropertyPage {
 
   // Puts the page's fields into the edit, the rows' texts read as typed
   // quantities are read (supplier and supplierCode hold the texts and must
-  // outlive the save). False when a row holds a text that is no quantity
-  // (left there by a refused row dialog that was cancelled).
-  [[nodiscard]] bool FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode);
+  // outlive the save). False, with the row dialog's message, when a row
+  // holds a text that is no quantity or one that rounds to nothing (left
+  // there by a refused row dialog that was cancelled).
+  [[nodiscard]] bool FillEdit(LItemEdit* edit, std::string* supplier, std::string* supplierCode,
+                              char message[kLTextSize]);
 
   static constexpr i32 kListId = 25600;
   static constexpr i32 kTotalQuantityId = 25604;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "foundation/LLocaleNumbers.h"
 #include "foundation/LTextRoutines.h"
 #include "gui/LControlFormats.h"
 #include "gui/LDialogTemplate.h"
@@ -47,15 +46,10 @@ void ItemLocationDialog::OnCreate() {
   } numbers[] = {{kQuantityId, quantity}, {kIdealId, ideal}, {kWarningId, warning}};
   for (const auto& number : numbers) {
     // The row's text as the dialog wrote it, or as typed before a refusal
-    // was cancelled: read as typed, and one that is no quantity is shown as
-    // it stands, to be mended.
-    double value = 0;
+    // was cancelled: shown as OK will read it, and one that OK refuses as it
+    // stands, to be mended.
     char shown[kLTextSize];
-    if (ReadEnteredQuantity(pProfile, number.text, &value) == LEnteredNumber::kValid) {
-      LLocaleFormatFloatToText(pProfile, shown, value);
-    } else {
-      LStrCopyN(shown, number.text, sizeof shown);
-    }
+    ShowQuantityAsStored(pProfile, number.text, shown);
     SetItemText(number.id, shown);
   }
   for (const std::string& name : SortedTableNames(pProfile, kTableLocations)) {

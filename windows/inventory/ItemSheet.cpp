@@ -435,8 +435,9 @@ bool ItemGeneralPage::OnOK() {
     edit.billParts.push_back({part->itemCode, part->quantity});
   }
   std::string supplier, supplierCode;
-  if (!pInventory->FillEdit(&edit, &supplier, &supplierCode)) {
-    ShowWarning(this, kWrongNumberFormat, "");
+  char rowRefusal[kLTextSize];
+  if (!pInventory->FillEdit(&edit, &supplier, &supplierCode, rowRefusal)) {
+    ShowWarning(this, rowRefusal, "");
     return false;
   }
 

@@ -333,8 +333,10 @@ TEST_F(ItemSheetTest, AnEditedItemKeepsItsKeyAndItsRowsMayChange) {
 // A business that writes "1.234,5", under de_DE: the row dialog refused on
 // its warning level and cancelled leaves the texts typed in the row; the
 // page's totals, the dialog opened on that row again and the save read them
-// as typed ("2.5" is two and a half, never 25) or refuse them ("abc" is no
-// quantity, never 0), and nothing is written when they are refused.
+// as typed ("2.5" is two and a half, never 25), rounded as the stock keeps
+// them ("1,005" is 1,01 on its digits, never the 1,00 of its binary
+// neighbour), or refuse them ("abc" is no quantity and "0,001" rounds to
+// nothing, never 0), and nothing is written when they are refused.
 TEST_F(ItemSheetTest, TextsARefusedRowDialogLeftInTheRowAreReadAsTypedOrRefused) {
   UseNumberMarks(",", ".");
   std::string why;
@@ -343,17 +345,21 @@ TEST_F(ItemSheetTest, TextsARefusedRowDialogLeftInTheRowAreReadAsTypedOrRefused)
   ASSERT_TRUE(locale.ok()) << locale.why();
   constexpr char kWarnAboveIdeal[] = "Warn Qty must be less than or equal to Ideal Qty.";
   struct Case {
-    const char* typed;       // the van's quantity, typed with a warning level above the ideal one
-    const char* firstTip;    // the row dialog's refusal of them
-    const char* shownAgain;  // the quantity box when the row is opened again
-    const char* tipAgain;    // its tip once the warning level is 0 ("": taken)
-    const char* total;       // the page's total quantity then
-    const char* vanRow;      // the van's stock row saved (nullptr: the save is refused)
+    const char* typed;        // the van's quantity, typed with a warning level above the ideal one
+    const char* firstTip;     // the row dialog's refusal of them
+    const char* shownAgain;   // the quantity box when the row is opened again
+    const char* tipAgain;     // its tip once the warning level is 0 ("": taken)
+    const char* total;        // the page's total quantity then
+    const char* vanRow;       // the van's stock row saved (nullptr: the save is refused)
+    const char* saveRefusal;  // the save's message when it is refused
   };
   const Case cases[] = {
-      {"2.5", kWarnAboveIdeal, "2,50", "", "7,5", "2.50/0.00/4.00"},
-      {"3,5", kWarnAboveIdeal, "3,50", "", "8,5", "3.50/0.00/4.00"},
-      {"abc", kWrongNumberFormat, "abc", kWrongNumberFormat, "5", nullptr},
+      {"2.5", kWarnAboveIdeal, "2,50", "", "7,5", "2.50/0.00/4.00", ""},
+      {"3,5", kWarnAboveIdeal, "3,50", "", "8,5", "3.50/0.00/4.00", ""},
+      {"1,005", kWarnAboveIdeal, "1,01", "", "6,01", "1.01/0.00/4.00", ""},
+      {"abc", kWrongNumberFormat, "abc", kWrongNumberFormat, "5", nullptr, kWrongNumberFormat},
+      {"0,001", "The entered value \"0,001\" is too small.", "0,001", "The entered value \"0,001\" is too small.", "5",
+       nullptr, "The entered value \"0,001\" is too small."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -409,7 +415,7 @@ TEST_F(ItemSheetTest, TextsARefusedRowDialogLeftInTheRowAreReadAsTypedOrRefused)
       EXPECT_THAT(Field(hammer, "LocationsAndQuantities"), testing::HasSubstr("\"" + van + "/" + c.vanRow + "\","));
       EXPECT_EQ(warnings, std::vector<std::string>{});
     } else {
-      EXPECT_EQ(warnings, (std::vector<std::string>{std::string(": ") + kWrongNumberFormat}));
+      EXPECT_EQ(warnings, (std::vector<std::string>{std::string(": ") + c.saveRefusal}));
       EXPECT_EQ(Files(), before);
     }
   }

@@ -194,6 +194,10 @@ TEST_F(LLowStockOrdersTest, CellEditsAreCheckedAndRecomputeTheLineTotal) {
       {kLowStockOrderQty, "abc", "The entered value \"abc\" is not valid number.", "2", "$2.50"},
       {kLowStockOrderQty, "-1", "Qty must be positive.", "2", "$2.50"},
       {kLowStockOrderQty, "1,000", "", "1,000", "$1,250.00"},
+      // Read as every typed quantity: nothing at the stock's two decimals is
+      // refused, and the rest is rounded there on its digits.
+      {kLowStockOrderQty, "0.001", "The entered value \"0.001\" is too small.", "1,000", "$1,250.00"},
+      {kLowStockOrderQty, "2.005", "", "2.01", "$2.51"},
       {kLowStockOrderQty, "0", "", "0", "$0.00"},
       {kLowStockOrderQty, "3", "", "3", "$3.75"},
       {kLowStockUnitCost, "12kg", "The entered value \"12kg\" is not valid.", "$1.25", "$3.75"},

@@ -1,6 +1,7 @@
 #include "webaccess/WebItemListSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -12,41 +13,92 @@ namespace {
 // most threads a search takes.
 constexpr u64 kBlocksPerPart = 64;
 constexpr u64 kMostThreads = 4;
+// Blocks a thread makes at a time when many are made at once.
+constexpr u64 kBlocksMadePerPart = 16;
 
-// Appends text lower-cased as the page compares it, with its NUL.
-void AppendLower(std::string* out, const char* text) {
-  for (; *text != 0; ++text) out->push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*text))));
-  out->push_back('\0');
+// The hash of the piece of iLength (3 or 4) bytes at text: its bytes and its
+// length spread over the 64 bits, so that the top bits of it make a good
+// bit's place in a table of any power of two.
+u64 PieceHash(const char* text, u64 iLength) {
+  u64 key = iLength << 32;
+  for (u64 i = 0; i < iLength; ++i) key |= static_cast<u64>(static_cast<unsigned char>(text[i])) << (8 * i);
+  return key * 0x9E3779B97F4A7C15ULL;
+}
+
+// The hashes of the pieces of 4 and then 3 bytes of a search text (none for
+// a text shorter than 3 bytes).
+std::vector<u64> PieceHashes(const char* szLower, u64 length) {
+  std::vector<u64> hashes;
+  for (u64 iLength = 4; iLength >= 3; --iLength) {
+    for (u64 at = 0; at + iLength <= length; ++at) hashes.push_back(PieceHash(szLower + at, iLength));
+  }
+  return hashes;
 }
 
 }  // namespace
 
+bool WebItemListSearch::Block::MayHold(const std::vector<u64>& hashes) const {
+  for (const u64 hash : hashes) {
+    const u64 bit = hash >> iPieceShift;
+    if ((pieces[bit / 64] >> (bit % 64) & 1) == 0) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<const WebItemListSearch::Block> WebItemListSearch::MakeBlock(const WebItemListItems::ChunkRef& items) {
+  // Lower-cased as the page lower-cases the search text.
+  char lower[256];
+  for (int c = 0; c < 256; ++c) lower[c] = static_cast<char>(std::tolower(c));
   auto block = std::make_shared<Block>();
   block->items = items;
   block->starts.reserve(items->size());
   block->text.reserve(items->size() * 48);
+  const auto Append = [&](const char* text) {
+    for (; *text != 0; ++text) block->text.push_back(lower[static_cast<unsigned char>(*text)]);
+    block->text.push_back('\0');
+  };
   for (const WebItemListItemRef& item : *items) {
     block->starts.push_back(static_cast<u32>(block->text.size()));
-    AppendLower(&block->text, item->Code());
-    AppendLower(&block->text, item->Description());
+    Append(item->Code());
+    Append(item->Description());
   }
   block->text.shrink_to_fit();
+  // About a bit for every two bytes of text: a block of a thousand items
+  // holds a few thousand pieces of a few hundred texts.
+  const u64 bits = std::bit_ceil(std::max<u64>(block->text.size() / 2, 64));
+  block->iPieceShift = static_cast<u32>(64 - std::countr_zero(bits));
+  block->pieces.assign(bits / 64, 0);
+  const char* text = block->text.data();
+  u64 run = 0;  // bytes without a NUL up to here
+  for (u64 at = 0; at < block->text.size(); ++at) {
+    run = text[at] == 0 ? 0 : run + 1;
+    for (u64 iLength = 3; iLength <= 4 && iLength <= run; ++iLength) {
+      const u64 bit = PieceHash(text + at + 1 - iLength, iLength) >> block->iPieceShift;
+      block->pieces[bit / 64] |= u64{1} << (bit % 64);
+    }
+  }
   return block;
 }
 
 std::shared_ptr<const WebItemListSearch> WebItemListSearch::Make(const WebItemListItems& items,
                                                                  const WebItemListSearch* pBefore) {
   auto made = std::make_shared<WebItemListSearch>();
-  made->blocks_.reserve(items.ChunkCount());
+  made->blocks_.resize(items.ChunkCount());
+  std::vector<u64> toMake;
   for (u64 c = 0; c < items.ChunkCount(); ++c) {
     const WebItemListItems::ChunkRef& chunk = items.ChunkAt(c);
     if (pBefore != nullptr && c < pBefore->blocks_.size() && pBefore->blocks_[c]->items == chunk) {
-      made->blocks_.push_back(pBefore->blocks_[c]);
+      made->blocks_[c] = pBefore->blocks_[c];
       continue;
     }
-    made->blocks_.push_back(MakeBlock(chunk));
+    toMake.push_back(c);
   }
+  // A whole list's blocks (the first search) are made on several threads.
+  (void)LRunInParts((toMake.size() + kBlocksMadePerPart - 1) / kBlocksMadePerPart, kMostThreads, [&](u64 part) {
+    const u64 last = std::min<u64>(toMake.size(), (part + 1) * kBlocksMadePerPart);
+    for (u64 i = part * kBlocksMadePerPart; i < last; ++i)
+      made->blocks_[toMake[i]] = MakeBlock(items.ChunkAt(toMake[i]));
+  });
   return made;
 }
 
@@ -54,20 +106,24 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
   pFound->clear();
   const u64 length = std::strlen(szLower);
   if (length == 0) return;
-  // A large list's blocks are looked through in parts on several threads,
-  // each part's finds kept apart and joined in the blocks' order.
-  const u64 parts = (blocks_.size() + kBlocksPerPart - 1) / kBlocksPerPart;
-  std::vector<std::vector<u32>> found(parts);
-  std::vector<u64> bases(parts, 0);  // the place of each part's first item
+  // The blocks that may hold the text, with the place of each one's first item.
+  const std::vector<u64> hashes = PieceHashes(szLower, length);
+  struct Candidate {
+    const Block* block;
+    u64 base;
+  };
+  std::vector<Candidate> candidates;
   for (u64 b = 0, base = 0; b < blocks_.size(); base += blocks_[b]->items->size(), ++b) {
-    if (b % kBlocksPerPart == 0) bases[b / kBlocksPerPart] = base;
+    if (blocks_[b]->MayHold(hashes)) candidates.push_back({blocks_[b].get(), base});
   }
+  // Many blocks are looked through in parts on several threads, each part's
+  // finds kept apart and joined in the blocks' order.
+  const u64 parts = (candidates.size() + kBlocksPerPart - 1) / kBlocksPerPart;
+  std::vector<std::vector<u32>> found(parts);
   (void)LRunInParts(parts, kMostThreads, [&](u64 part) {
-    const u64 first = part * kBlocksPerPart;
-    const u64 last = std::min<u64>(blocks_.size(), first + kBlocksPerPart);
-    u64 base = bases[part];
-    for (u64 b = first; b < last; ++b) {
-      const Block& block = *blocks_[b];
+    const u64 last = std::min<u64>(candidates.size(), (part + 1) * kBlocksPerPart);
+    for (u64 i = part * kBlocksPerPart; i < last; ++i) {
+      const Block& block = *candidates[i].block;
       const char* text = block.text.data();
       const u64 size = block.text.size();
       u64 at = 0;
@@ -78,10 +134,9 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
         // The item whose texts hold the match; the search goes on after them.
         const auto next = std::upper_bound(block.starts.begin(), block.starts.end(), static_cast<u32>(where));
         const u64 iItem = static_cast<u64>(next - block.starts.begin()) - 1;
-        found[part].push_back(static_cast<u32>(base + iItem));
+        found[part].push_back(static_cast<u32>(candidates[i].base + iItem));
         at = next == block.starts.end() ? size : *next;
       }
-      base += block.items->size();
     }
   });
   for (const std::vector<u32>& part : found) pFound->insert(pFound->end(), part.begin(), part.end());
@@ -90,7 +145,8 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
 u64 WebItemListSearch::Footprint() const {
   u64 total = sizeof *this + blocks_.capacity() * sizeof(std::shared_ptr<const Block>);
   for (const std::shared_ptr<const Block>& block : blocks_) {
-    total += sizeof(Block) + 16 + block->text.capacity() + block->starts.capacity() * sizeof(u32);
+    total += sizeof(Block) + 16 + block->text.capacity() + block->starts.capacity() * sizeof(u32) +
+             block->pieces.capacity() * sizeof(u64);
   }
   return total;
 }

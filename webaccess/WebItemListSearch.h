@@ -13,6 +13,12 @@
 // instead of visiting every item. A list that changed in a few items makes
 // only their chunks' blocks again, and finds the others by the chunks they
 // share. Immutable once made; pages share it.
+//
+// Each block also keeps which pieces of 3 and 4 bytes its texts hold (each
+// piece hashed to one bit), so that a search text of 3 bytes or more reads
+// only the blocks that hold every piece of it: most blocks of a large list
+// are passed over on a few bits, and what is found is what reading every
+// block finds. A shorter search text reads every block.
 class WebItemListSearch {
  public:
   // The texts of items (in their order), taking over the blocks of before
@@ -33,6 +39,12 @@ class WebItemListSearch {
     // search text holds no NUL, so no match runs from one into the next.
     std::string text;
     std::vector<u32> starts;  // where each item's texts begin
+    // A bit for every piece's hash (its top bits), set where a text holds
+    // the piece; a piece with a NUL in it is not kept (no search text has one).
+    std::vector<u64> pieces;
+    u32 iPieceShift = 64;  // a hash shifted right by this is its bit
+    // Whether the texts may hold a search text of these pieces' hashes.
+    [[nodiscard]] bool MayHold(const std::vector<u64>& hashes) const;
   };
   static std::shared_ptr<const Block> MakeBlock(const WebItemListItems::ChunkRef& items);
 

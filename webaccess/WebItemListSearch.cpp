@@ -16,20 +16,26 @@ constexpr u64 kMostThreads = 4;
 // Blocks a thread makes at a time when many are made at once.
 constexpr u64 kBlocksMadePerPart = 16;
 
-// The hash of the piece of iLength (3 or 4) bytes at text: its bytes and its
+// Pieces of 3, 4 and 5 bytes are kept: 3 for the shortest search texts, 5
+// to tell apart codes of many digits (a block of a thousand such codes holds
+// most pieces of 3 digits and many of 4).
+constexpr u64 kShortestPiece = 3;
+constexpr u64 kLongestPiece = 5;
+
+// The hash of the piece of iLength (3 to 5) bytes at text: its bytes and its
 // length spread over the 64 bits, so that the top bits of it make a good
 // bit's place in a table of any power of two.
 u64 PieceHash(const char* text, u64 iLength) {
-  u64 key = iLength << 32;
+  u64 key = iLength << 40;
   for (u64 i = 0; i < iLength; ++i) key |= static_cast<u64>(static_cast<unsigned char>(text[i])) << (8 * i);
   return key * 0x9E3779B97F4A7C15ULL;
 }
 
-// The hashes of the pieces of 4 and then 3 bytes of a search text (none for
-// a text shorter than 3 bytes).
+// The hashes of the pieces of a search text, the longest (rarest) first;
+// none for a text shorter than the shortest piece.
 std::vector<u64> PieceHashes(const char* szLower, u64 length) {
   std::vector<u64> hashes;
-  for (u64 iLength = 4; iLength >= 3; --iLength) {
+  for (u64 iLength = kLongestPiece; iLength >= kShortestPiece; --iLength) {
     for (u64 at = 0; at + iLength <= length; ++at) hashes.push_back(PieceHash(szLower + at, iLength));
   }
   return hashes;
@@ -63,16 +69,17 @@ std::shared_ptr<const WebItemListSearch::Block> WebItemListSearch::MakeBlock(con
     Append(item->Description());
   }
   block->text.shrink_to_fit();
-  // About a bit for every two bytes of text: a block of a thousand items
-  // holds a few thousand pieces of a few hundred texts.
-  const u64 bits = std::bit_ceil(std::max<u64>(block->text.size() / 2, 64));
+  // One or two bits for every byte of text (an eighth to a quarter of the
+  // text's bytes): a block of a thousand items of short texts holds some
+  // thousands of pieces, few enough that most bits stay clear.
+  const u64 bits = std::bit_ceil(std::max<u64>(block->text.size(), 64));
   block->iPieceShift = static_cast<u32>(64 - std::countr_zero(bits));
   block->pieces.assign(bits / 64, 0);
   const char* text = block->text.data();
   u64 run = 0;  // bytes without a NUL up to here
   for (u64 at = 0; at < block->text.size(); ++at) {
     run = text[at] == 0 ? 0 : run + 1;
-    for (u64 iLength = 3; iLength <= 4 && iLength <= run; ++iLength) {
+    for (u64 iLength = kShortestPiece; iLength <= kLongestPiece && iLength <= run; ++iLength) {
       const u64 bit = PieceHash(text + at + 1 - iLength, iLength) >> block->iPieceShift;
       block->pieces[bit / 64] |= u64{1} << (bit % 64);
     }
@@ -84,9 +91,11 @@ std::shared_ptr<const WebItemListSearch> WebItemListSearch::Make(const WebItemLi
                                                                  const WebItemListSearch* pBefore) {
   auto made = std::make_shared<WebItemListSearch>();
   made->blocks_.resize(items.ChunkCount());
+  made->firsts_.resize(items.ChunkCount());
   std::vector<u64> toMake;
-  for (u64 c = 0; c < items.ChunkCount(); ++c) {
+  for (u64 c = 0, first = 0; c < items.ChunkCount(); first += items.ChunkAt(c)->size(), ++c) {
     const WebItemListItems::ChunkRef& chunk = items.ChunkAt(c);
+    made->firsts_[c] = first;
     if (pBefore != nullptr && c < pBefore->blocks_.size() && pBefore->blocks_[c]->items == chunk) {
       made->blocks_[c] = pBefore->blocks_[c];
       continue;
@@ -113,8 +122,8 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
     u64 base;
   };
   std::vector<Candidate> candidates;
-  for (u64 b = 0, base = 0; b < blocks_.size(); base += blocks_[b]->items->size(), ++b) {
-    if (blocks_[b]->MayHold(hashes)) candidates.push_back({blocks_[b].get(), base});
+  for (u64 b = 0; b < blocks_.size(); ++b) {
+    if (blocks_[b]->MayHold(hashes)) candidates.push_back({blocks_[b].get(), firsts_[b]});
   }
   // Many blocks are looked through in parts on several threads, each part's
   // finds kept apart and joined in the blocks' order.
@@ -143,7 +152,8 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
 }
 
 u64 WebItemListSearch::Footprint() const {
-  u64 total = sizeof *this + blocks_.capacity() * sizeof(std::shared_ptr<const Block>);
+  u64 total =
+      sizeof *this + blocks_.capacity() * sizeof(std::shared_ptr<const Block>) + firsts_.capacity() * sizeof(u64);
   for (const std::shared_ptr<const Block>& block : blocks_) {
     total += sizeof(Block) + 16 + block->text.capacity() + block->starts.capacity() * sizeof(u32) +
              block->pieces.capacity() * sizeof(u64);

@@ -14,7 +14,7 @@
 // only their chunks' blocks again, and finds the others by the chunks they
 // share. Immutable once made; pages share it.
 //
-// Each block also keeps which pieces of 3 and 4 bytes its texts hold (each
+// Each block also keeps which pieces of 3 to 5 bytes its texts hold (each
 // piece hashed to one bit), so that a search text of 3 bytes or more reads
 // only the blocks that hold every piece of it: most blocks of a large list
 // are passed over on a few bits, and what is found is what reading every
@@ -49,4 +49,5 @@ class WebItemListSearch {
   static std::shared_ptr<const Block> MakeBlock(const WebItemListItems::ChunkRef& items);
 
   std::vector<std::shared_ptr<const Block>> blocks_;
+  std::vector<u64> firsts_;  // the place of each block's first item
 };

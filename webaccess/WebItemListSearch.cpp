@@ -22,13 +22,18 @@ constexpr u64 kBlocksMadePerPart = 16;
 constexpr u64 kShortestPiece = 3;
 constexpr u64 kLongestPiece = 5;
 
-// The hash of the piece of iLength (3 to 5) bytes at text: its bytes and its
-// length spread over the 64 bits, so that the top bits of it make a good
-// bit's place in a table of any power of two.
-u64 PieceHash(const char* text, u64 iLength) {
-  u64 key = iLength << 40;
-  for (u64 i = 0; i < iLength; ++i) key |= static_cast<u64>(static_cast<unsigned char>(text[i])) << (8 * i);
-  return key * 0x9E3779B97F4A7C15ULL;
+// The hash of a piece of iLength (3 to 5) bytes given as a number, its
+// first byte highest: bytes and length spread over the 64 bits, so that the
+// top bits of it make a good bit's place in a table of any power of two.
+u64 PieceHash(u64 bytes, u64 iLength) {
+  return ((bytes & ((u64{1} << (8 * iLength)) - 1)) | iLength << 40) * 0x9E3779B97F4A7C15ULL;
+}
+
+// The bytes of text read as a number, the first highest.
+u64 Bytes(const char* text, u64 iLength) {
+  u64 bytes = 0;
+  for (u64 i = 0; i < iLength; ++i) bytes = bytes << 8 | static_cast<unsigned char>(text[i]);
+  return bytes;
 }
 
 // The hashes of the pieces of a search text, the longest (rarest) first;
@@ -36,14 +41,14 @@ u64 PieceHash(const char* text, u64 iLength) {
 std::vector<u64> PieceHashes(const char* szLower, u64 length) {
   std::vector<u64> hashes;
   for (u64 iLength = kLongestPiece; iLength >= kShortestPiece; --iLength) {
-    for (u64 at = 0; at + iLength <= length; ++at) hashes.push_back(PieceHash(szLower + at, iLength));
+    for (u64 at = 0; at + iLength <= length; ++at) hashes.push_back(PieceHash(Bytes(szLower + at, iLength), iLength));
   }
   return hashes;
 }
 
 }  // namespace
 
-bool WebItemListSearch::Block::MayHold(const std::vector<u64>& hashes) const {
+bool WebItemListSearch::Look::MayHold(const std::vector<u64>& hashes) const {
   for (const u64 hash : hashes) {
     const u64 bit = hash >> iPieceShift;
     if ((pieces[bit / 64] >> (bit % 64) & 1) == 0) return false;
@@ -75,12 +80,17 @@ std::shared_ptr<const WebItemListSearch::Block> WebItemListSearch::MakeBlock(con
   const u64 bits = std::bit_ceil(std::max<u64>(block->text.size(), 64));
   block->iPieceShift = static_cast<u32>(64 - std::countr_zero(bits));
   block->pieces.assign(bits / 64, 0);
-  const char* text = block->text.data();
-  u64 run = 0;  // bytes without a NUL up to here
-  for (u64 at = 0; at < block->text.size(); ++at) {
-    run = text[at] == 0 ? 0 : run + 1;
+  u64 run = 0;    // bytes without a NUL up to here
+  u64 bytes = 0;  // the last of them, the latest lowest
+  for (const char c : block->text) {
+    if (c == 0) {
+      run = 0;
+      continue;
+    }
+    ++run;
+    bytes = bytes << 8 | static_cast<unsigned char>(c);
     for (u64 iLength = kShortestPiece; iLength <= kLongestPiece && iLength <= run; ++iLength) {
-      const u64 bit = PieceHash(text + at + 1 - iLength, iLength) >> block->iPieceShift;
+      const u64 bit = PieceHash(bytes, iLength) >> block->iPieceShift;
       block->pieces[bit / 64] |= u64{1} << (bit % 64);
     }
   }
@@ -91,12 +101,11 @@ std::shared_ptr<const WebItemListSearch> WebItemListSearch::Make(const WebItemLi
                                                                  const WebItemListSearch* pBefore) {
   auto made = std::make_shared<WebItemListSearch>();
   made->blocks_.resize(items.ChunkCount());
-  made->firsts_.resize(items.ChunkCount());
+  made->looks_.resize(items.ChunkCount());
   std::vector<u64> toMake;
-  for (u64 c = 0, first = 0; c < items.ChunkCount(); first += items.ChunkAt(c)->size(), ++c) {
-    const WebItemListItems::ChunkRef& chunk = items.ChunkAt(c);
-    made->firsts_[c] = first;
-    if (pBefore != nullptr && c < pBefore->blocks_.size() && pBefore->blocks_[c]->items == chunk) {
+  for (u64 c = 0; c < items.ChunkCount(); ++c) {
+    made->looks_[c].first = items.ChunkStart(c);
+    if (pBefore != nullptr && c < pBefore->looks_.size() && pBefore->looks_[c].chunk == items.ChunkAt(c).get()) {
       made->blocks_[c] = pBefore->blocks_[c];
       continue;
     }
@@ -108,6 +117,13 @@ std::shared_ptr<const WebItemListSearch> WebItemListSearch::Make(const WebItemLi
     for (u64 i = part * kBlocksMadePerPart; i < last; ++i)
       made->blocks_[toMake[i]] = MakeBlock(items.ChunkAt(toMake[i]));
   });
+  for (u64 c = 0; c < items.ChunkCount(); ++c) {
+    const Block& block = *made->blocks_[c];
+    Look& look = made->looks_[c];
+    look.chunk = block.items.get();
+    look.pieces = block.pieces.data();
+    look.iPieceShift = block.iPieceShift;
+  }
   return made;
 }
 
@@ -122,8 +138,8 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
     u64 base;
   };
   std::vector<Candidate> candidates;
-  for (u64 b = 0; b < blocks_.size(); ++b) {
-    if (blocks_[b]->MayHold(hashes)) candidates.push_back({blocks_[b].get(), firsts_[b]});
+  for (u64 b = 0; b < looks_.size(); ++b) {
+    if (looks_[b].MayHold(hashes)) candidates.push_back({blocks_[b].get(), looks_[b].first});
   }
   // Many blocks are looked through in parts on several threads, each part's
   // finds kept apart and joined in the blocks' order.
@@ -153,7 +169,7 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
 
 u64 WebItemListSearch::Footprint() const {
   u64 total =
-      sizeof *this + blocks_.capacity() * sizeof(std::shared_ptr<const Block>) + firsts_.capacity() * sizeof(u64);
+      sizeof *this + blocks_.capacity() * sizeof(std::shared_ptr<const Block>) + looks_.capacity() * sizeof(Look);
   for (const std::shared_ptr<const Block>& block : blocks_) {
     total += sizeof(Block) + 16 + block->text.capacity() + block->starts.capacity() * sizeof(u32) +
              block->pieces.capacity() * sizeof(u64);

@@ -43,11 +43,20 @@ class WebItemListSearch {
     // the piece; a piece with a NUL in it is not kept (no search text has one).
     std::vector<u64> pieces;
     u32 iPieceShift = 64;  // a hash shifted right by this is its bit
-    // Whether the texts may hold a search text of these pieces' hashes.
-    [[nodiscard]] bool MayHold(const std::vector<u64>& hashes) const;
   };
   static std::shared_ptr<const Block> MakeBlock(const WebItemListItems::ChunkRef& items);
 
+  // What a search reads of a block before its texts, side by side for all
+  // blocks, so that passing over one reads little more than its bits.
+  struct Look {
+    const WebItemListItems::Chunk* chunk;  // the block's items (held by the block)
+    const u64* pieces;
+    u64 iPieceShift;
+    u64 first;  // the place of the block's first item
+    // Whether the block may hold a search text of these pieces' hashes.
+    [[nodiscard]] bool MayHold(const std::vector<u64>& hashes) const;
+  };
+
   std::vector<std::shared_ptr<const Block>> blocks_;
-  std::vector<u64> firsts_;  // the place of each block's first item
+  std::vector<Look> looks_;  // one for each block
 };

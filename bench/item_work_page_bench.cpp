@@ -178,7 +178,7 @@ void BM_CodeSearchInTheBrowser(benchmark::State& state) {
     if (!TimeCodeSearch(state, ++i, &gSearchSeconds, &gSearchCpuSeconds)) break;
   }
 }
-BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The same search right after each sale: the page first takes in the item sold.
 void BM_CodeSearchRightAfterASale(benchmark::State& state) {
@@ -190,7 +190,7 @@ void BM_CodeSearchRightAfterASale(benchmark::State& state) {
     if (!TimeCodeSearch(state, ++i, &gSearchAfterSaleSeconds, &gSearchAfterSaleCpuSeconds)) break;
   }
 }
-BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The mean of values, leaving out the first iSkip.
 double Mean(const std::vector<double>& values, u64 iSkip = 0) {

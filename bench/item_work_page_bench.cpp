@@ -13,7 +13,9 @@
 // the first does, at any size. The service's processor time is read in
 // clock ticks (10 ms), so a single search's is mostly 0 or 10 ms: the mean
 // of many searches is the figure to read (for the repeated search leaving
-// out the first, which makes the list). Run from the build folder (the service
+// out the first, which makes the list). Sixty each way keep the bench's
+// connections (a sale takes two) within what the service takes from one
+// address in half a minute. Run from the build folder (the service
 // binary is found as shell/kestrova, or under KESTROVA_BINARY_DIR).
 // KESTROVA_BENCH_HOME keeps the business for the next run of the same size
 // (one home per size; a million item files take long to write).
@@ -166,6 +168,7 @@ bool TimeCodeSearch(benchmark::State& state, i32 i, std::vector<double>* seconds
   gSearchBytes = page.body.size();
   if (page.iStatus != 200 || page.body.find(">" + code + "<") == std::string::npos) {
     state.SkipWithError("the search did not find the item");
+    std::fprintf(stderr, "search %d for %s: status %d, %zu bytes\n", i, code.c_str(), page.iStatus, page.body.size());
     return false;
   }
   return true;
@@ -178,7 +181,7 @@ void BM_CodeSearchInTheBrowser(benchmark::State& state) {
     if (!TimeCodeSearch(state, ++i, &gSearchSeconds, &gSearchCpuSeconds)) break;
   }
 }
-BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The same search right after each sale: the page first takes in the item sold.
 void BM_CodeSearchRightAfterASale(benchmark::State& state) {
@@ -190,7 +193,7 @@ void BM_CodeSearchRightAfterASale(benchmark::State& state) {
     if (!TimeCodeSearch(state, ++i, &gSearchAfterSaleSeconds, &gSearchAfterSaleCpuSeconds)) break;
   }
 }
-BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The mean of values, leaving out the first iSkip.
 double Mean(const std::vector<double>& values, u64 iSkip = 0) {

@@ -15,6 +15,12 @@ constexpr u64 kBlocksPerPart = 64;
 constexpr u64 kMostThreads = 4;
 // Blocks a thread makes at a time when many are made at once.
 constexpr u64 kBlocksMadePerPart = 16;
+// Chunks of the list before a change looked at for each chunk after it.
+constexpr u64 kChunksLookedAhead = 4;
+// Blocks on from the one whose bits are read whose bits are asked for ahead
+// (each block's bits lie apart, and reading them one after the other waits
+// for each in turn).
+constexpr u64 kLooksAhead = 8;
 
 // Pieces of 3, 4 and 5 bytes are kept: 3 for the shortest search texts, 5
 // to tell apart codes of many digits (a block of a thousand such codes holds
@@ -103,10 +109,18 @@ std::shared_ptr<const WebItemListSearch> WebItemListSearch::Make(const WebItemLi
   made->blocks_.resize(items.ChunkCount());
   made->looks_.resize(items.ChunkCount());
   std::vector<u64> toMake;
-  for (u64 c = 0; c < items.ChunkCount(); ++c) {
+  // The chunks are in their order in both lists: a chunk of before is looked
+  // for a few places on from the last one taken over, so that a chunk cut in
+  // two or one gone does not make the blocks after it again.
+  const u64 beforeCount = pBefore != nullptr ? pBefore->looks_.size() : 0;
+  for (u64 c = 0, next = 0; c < items.ChunkCount(); ++c) {
     made->looks_[c].first = items.ChunkStart(c);
-    if (pBefore != nullptr && c < pBefore->looks_.size() && pBefore->looks_[c].chunk == items.ChunkAt(c).get()) {
-      made->blocks_[c] = pBefore->blocks_[c];
+    const WebItemListItems::Chunk* chunk = items.ChunkAt(c).get();
+    u64 b = next;
+    while (b < std::min(beforeCount, next + kChunksLookedAhead) && pBefore->looks_[b].chunk != chunk) ++b;
+    if (b < std::min(beforeCount, next + kChunksLookedAhead)) {
+      made->blocks_[c] = pBefore->blocks_[b];
+      next = b + 1;
       continue;
     }
     toMake.push_back(c);
@@ -139,6 +153,10 @@ void WebItemListSearch::Find(const char* szLower, std::vector<u32>* pFound) cons
   };
   std::vector<Candidate> candidates;
   for (u64 b = 0; b < looks_.size(); ++b) {
+    if (!hashes.empty() && b + kLooksAhead < looks_.size()) {
+      const Look& ahead = looks_[b + kLooksAhead];
+      __builtin_prefetch(ahead.pieces + (hashes[0] >> ahead.iPieceShift) / 64);
+    }
     if (looks_[b].MayHold(hashes)) candidates.push_back({blocks_[b].get(), looks_[b].first});
   }
   // Many blocks are looked through in parts on several threads, each part's

@@ -175,4 +175,30 @@ TEST_F(WebItemListSearchTest, AChangedItemIsFoundByItsNewTextsAndTheOthersWhereT
                        });
 }
 
+// Items put in at the start until the first block's items are cut in two:
+// the blocks after them, taken over from the search before, are found at
+// their items' new places, and the items put in at theirs.
+TEST_F(WebItemListSearchTest, ItemsPutInUntilABlockIsCutInTwoAreFoundAndSoAreThoseAfterThem) {
+  const WebItemListItems items = WebItemListItems::FromVector(Items(3000, {}));
+  const auto before = WebItemListSearch::Make(items, nullptr);
+  WebItemListItems changed = items;
+  constexpr int kPutIn = 1100;
+  for (int k = 0; k < kPutIn; ++k) changed.Insert(0, Item(3000 + k, "N" + std::to_string(k), "Put%20In"));
+  ASSERT_EQ(changed.ChunkCount(), 4U);
+  const auto after = WebItemListSearch::Make(changed, before.get());
+  std::vector<u32> putIn;
+  for (u32 i = 0; i < kPutIn; ++i) putIn.push_back(i);
+  ExpectFound(*after, {
+                          {"put in", putIn},
+                          {"n1099", {0}},
+                          {"n0", {1099}},
+                          {"c0", {1100}},
+                          {"c1023", {2123}},
+                          {"c1024", {2124}},
+                          {"c1500", {2600}},
+                          {"part 2047", {3147}},
+                          {"part 2999", {4099}},
+                      });
+}
+
 }  // namespace

@@ -27,6 +27,7 @@ constexpr u64 kLooksAhead = 8;
 // most pieces of 3 digits and many of 4).
 constexpr u64 kShortestPiece = 3;
 constexpr u64 kLongestPiece = 5;
+static_assert(kLongestPiece == kShortestPiece + 2, "a block is made with pieces of three lengths");
 
 // The hash of a piece of iLength (3 to 5) bytes given as a number, its
 // first byte highest: bytes and length spread over the 64 bits, so that the
@@ -69,23 +70,32 @@ std::shared_ptr<const WebItemListSearch::Block> WebItemListSearch::MakeBlock(con
   auto block = std::make_shared<Block>();
   block->items = items;
   block->starts.reserve(items->size());
-  block->text.reserve(items->size() * 48);
+  u64 size = 0;
+  for (const WebItemListItemRef& item : *items)
+    size += std::strlen(item->Code()) + std::strlen(item->Description()) + 2;
+  block->text.resize(size);
+  char* out = block->text.data();
   const auto Append = [&](const char* text) {
-    for (; *text != 0; ++text) block->text.push_back(lower[static_cast<unsigned char>(*text)]);
-    block->text.push_back('\0');
+    for (; *text != 0; ++text) *out++ = lower[static_cast<unsigned char>(*text)];
+    *out++ = '\0';
   };
   for (const WebItemListItemRef& item : *items) {
-    block->starts.push_back(static_cast<u32>(block->text.size()));
+    block->starts.push_back(static_cast<u32>(out - block->text.data()));
     Append(item->Code());
     Append(item->Description());
   }
-  block->text.shrink_to_fit();
   // One or two bits for every byte of text (an eighth to a quarter of the
   // text's bytes): a block of a thousand items of short texts holds some
   // thousands of pieces, few enough that most bits stay clear.
-  const u64 bits = std::bit_ceil(std::max<u64>(block->text.size(), 64));
-  block->iPieceShift = static_cast<u32>(64 - std::countr_zero(bits));
+  const u64 bits = std::bit_ceil(std::max<u64>(size, 64));
+  const u64 shift = 64 - static_cast<u64>(std::countr_zero(bits));
+  block->iPieceShift = static_cast<u32>(shift);
   block->pieces.assign(bits / 64, 0);
+  u64* pieces = block->pieces.data();
+  const auto Set = [&](u64 hash) {
+    const u64 bit = hash >> shift;
+    pieces[bit / 64] |= u64{1} << (bit % 64);
+  };
   u64 run = 0;    // bytes without a NUL up to here
   u64 bytes = 0;  // the last of them, the latest lowest
   for (const char c : block->text) {
@@ -93,12 +103,11 @@ std::shared_ptr<const WebItemListSearch::Block> WebItemListSearch::MakeBlock(con
       run = 0;
       continue;
     }
-    ++run;
     bytes = bytes << 8 | static_cast<unsigned char>(c);
-    for (u64 iLength = kShortestPiece; iLength <= kLongestPiece && iLength <= run; ++iLength) {
-      const u64 bit = PieceHash(bytes, iLength) >> block->iPieceShift;
-      block->pieces[bit / 64] |= u64{1} << (bit % 64);
-    }
+    if (++run < kShortestPiece) continue;
+    Set(PieceHash(bytes, kShortestPiece));
+    if (run > kShortestPiece) Set(PieceHash(bytes, kShortestPiece + 1));
+    if (run > kShortestPiece + 1) Set(PieceHash(bytes, kLongestPiece));
   }
   return block;
 }

@@ -226,8 +226,7 @@ int main(int argc, char** argv) {
   std::printf(
       "items %d, medians: plain read of the item files %.3f s; Sell Item form %.1f ms, sale posted %.1f ms; code "
       "search page %.1f ms (%llu bytes), the service's processor time %.1f ms (mean %.1f ms after the first); right "
-      "after a sale "
-      "%.1f ms (%.2f times the repeated search), processor time %.1f ms (mean %.1f ms); load before %s",
+      "after a sale %.1f ms (%.2f times the repeated search), processor time %.1f ms (mean %.1f ms); load before %s",
       gCount, BenchMedian(bench.readSeconds), 1000 * BenchMedian(gFormSeconds), 1000 * BenchMedian(gSaleSeconds),
       1000 * search, static_cast<unsigned long long>(gSearchBytes), 1000 * BenchMedian(gSearchCpuSeconds),
       1000 * Mean(gSearchCpuSeconds, 1), 1000 * afterSale, search > 0 ? afterSale / search : 0.0,

@@ -10,7 +10,12 @@
 // item costs at least. The code search is timed twice: repeated on a list
 // that did not change, and right after a sale (the list then takes in the
 // one changed item before it answers); the second should cost about what
-// the first does, at any size. Run from the build folder (the service
+// the first does, at any size. The service's processor time is read in
+// clock ticks (10 ms), so a single search's is mostly 0 or 10 ms: the mean
+// of many searches is the figure to read (for the repeated search leaving
+// out the first, which makes the list). Sixty each way keep the bench's
+// connections (a sale takes two) within what the service takes from one
+// address in half a minute. Run from the build folder (the service
 // binary is found as shell/kestrova, or under KESTROVA_BINARY_DIR).
 // KESTROVA_BENCH_HOME keeps the business for the next run of the same size
 // (one home per size; a million item files take long to write).
@@ -163,6 +168,7 @@ bool TimeCodeSearch(benchmark::State& state, i32 i, std::vector<double>* seconds
   gSearchBytes = page.body.size();
   if (page.iStatus != 200 || page.body.find(">" + code + "<") == std::string::npos) {
     state.SkipWithError("the search did not find the item");
+    std::fprintf(stderr, "search %d for %s: status %d, %zu bytes\n", i, code.c_str(), page.iStatus, page.body.size());
     return false;
   }
   return true;
@@ -175,7 +181,7 @@ void BM_CodeSearchInTheBrowser(benchmark::State& state) {
     if (!TimeCodeSearch(state, ++i, &gSearchSeconds, &gSearchCpuSeconds)) break;
   }
 }
-BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeSearchInTheBrowser)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The same search right after each sale: the page first takes in the item sold.
 void BM_CodeSearchRightAfterASale(benchmark::State& state) {
@@ -187,12 +193,13 @@ void BM_CodeSearchRightAfterASale(benchmark::State& state) {
     if (!TimeCodeSearch(state, ++i, &gSearchAfterSaleSeconds, &gSearchAfterSaleCpuSeconds)) break;
   }
 }
-BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeSearchRightAfterASale)->Iterations(60)->Unit(benchmark::kMillisecond);
 
-double Mean(const std::vector<double>& values) {
+// The mean of values, leaving out the first iSkip.
+double Mean(const std::vector<double>& values, u64 iSkip = 0) {
   double sum = 0;
-  for (const double value : values) sum += value;
-  return values.empty() ? 0 : sum / static_cast<double>(values.size());
+  for (u64 i = iSkip; i < values.size(); ++i) sum += values[i];
+  return values.size() <= iSkip ? 0 : sum / static_cast<double>(values.size() - iSkip);
 }
 
 // The machine's load as /proc/loadavg tells it.
@@ -218,11 +225,11 @@ int main(int argc, char** argv) {
   const double afterSale = BenchMedian(gSearchAfterSaleSeconds);
   std::printf(
       "items %d, medians: plain read of the item files %.3f s; Sell Item form %.1f ms, sale posted %.1f ms; code "
-      "search page %.1f ms (%llu bytes), the service's processor time %.1f ms (mean %.1f ms); right after a sale "
-      "%.1f ms (%.2f times the repeated search), processor time %.1f ms (mean %.1f ms); load before %s",
+      "search page %.1f ms (%llu bytes), the service's processor time %.1f ms (mean %.1f ms after the first); right "
+      "after a sale %.1f ms (%.2f times the repeated search), processor time %.1f ms (mean %.1f ms); load before %s",
       gCount, BenchMedian(bench.readSeconds), 1000 * BenchMedian(gFormSeconds), 1000 * BenchMedian(gSaleSeconds),
       1000 * search, static_cast<unsigned long long>(gSearchBytes), 1000 * BenchMedian(gSearchCpuSeconds),
-      1000 * Mean(gSearchCpuSeconds), 1000 * afterSale, search > 0 ? afterSale / search : 0.0,
+      1000 * Mean(gSearchCpuSeconds, 1), 1000 * afterSale, search > 0 ? afterSale / search : 0.0,
       1000 * BenchMedian(gSearchAfterSaleCpuSeconds), 1000 * Mean(gSearchAfterSaleCpuSeconds), loadBefore.c_str());
   std::printf("load after %s", LoadAverage().c_str());
   bench.RemoveHome();

@@ -13,6 +13,12 @@
 // instead of visiting every item. A list that changed in a few items makes
 // only their chunks' blocks again, and finds the others by the chunks they
 // share. Immutable once made; pages share it.
+//
+// Each block also keeps which pieces of 3 to 5 bytes its texts hold (each
+// piece hashed to one bit), so that a search text of 3 bytes or more reads
+// only the blocks that hold every piece of it: most blocks of a large list
+// are passed over on a few bits, and what is found is what reading every
+// block finds. A shorter search text reads every block.
 class WebItemListSearch {
  public:
   // The texts of items (in their order), taking over the blocks of before
@@ -33,8 +39,24 @@ class WebItemListSearch {
     // search text holds no NUL, so no match runs from one into the next.
     std::string text;
     std::vector<u32> starts;  // where each item's texts begin
+    // A bit for every piece's hash (its top bits), set where a text holds
+    // the piece; a piece with a NUL in it is not kept (no search text has one).
+    std::vector<u64> pieces;
+    u32 iPieceShift = 64;  // a hash shifted right by this is its bit
   };
   static std::shared_ptr<const Block> MakeBlock(const WebItemListItems::ChunkRef& items);
 
+  // What a search reads of a block before its texts, side by side for all
+  // blocks, so that passing over one reads little more than its bits.
+  struct Look {
+    const WebItemListItems::Chunk* chunk;  // the block's items (held by the block)
+    const u64* pieces;
+    u64 iPieceShift;
+    u64 first;  // the place of the block's first item
+    // Whether the block may hold a search text of these pieces' hashes.
+    [[nodiscard]] bool MayHold(const std::vector<u64>& hashes) const;
+  };
+
   std::vector<std::shared_ptr<const Block>> blocks_;
+  std::vector<Look> looks_;  // one for each block
 };

@@ -113,6 +113,8 @@ class WebSharedSequence {
   // same elements there.
   [[nodiscard]] u64 ChunkCount() const { return chunks_.size(); }
   [[nodiscard]] const ChunkRef& ChunkAt(u64 c) const { return chunks_[c]; }
+  // The place of chunk c's first element.
+  [[nodiscard]] u64 ChunkStart(u64 c) const { return Start(c); }
 
   // Bytes the sequence takes, each chunk counted whole (also when shared).
   [[nodiscard]] u64 Footprint() const {

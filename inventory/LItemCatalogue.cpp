@@ -43,8 +43,12 @@ std::atomic<u64> gForks{0};
 // folder monitors need too: a process watches a few catalogues, and compares
 // file status for any more (or for catalogues of folders left behind).
 constexpr int kMaxWatches = 4;
-// A refresh that may be stopped asks whether to go on after this many reads.
-constexpr u64 kReadsBetweenStopLooks = 256;
+// A pass reads the files it must read on up to this many threads, in parts
+// of so many files (a refresh that may be stopped asks whether to go on
+// after each), filing a round's before it reads the next.
+constexpr u64 kReadThreads = 8;
+constexpr u64 kReadsPerPart = 256;
+constexpr u64 kReadsPerRound = 16384;
 std::atomic<int> gWatches{0};
 
 // A change this close to the reading may share its clock tick with a later
@@ -422,37 +426,63 @@ void LItemCatalogue::Erase(const std::string& name) {
   entries_.Erase(place);
 }
 
-LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn) {
-  dirty_.erase(name);
-  const i64 readAt = Now();
-  ++filesRead_;
-  ++readsSinceCache_;
+// Reads one record file of the folder outright, without its lock (the store
+// replaces record files whole): safe on any thread, as it touches no
+// catalogue.
+LItemCatalogue::FileReading LItemCatalogue::ReadFile(int folderFd, const char* name) {
+  FileReading reading;
+  reading.readAt = Now();
   struct stat info {};
   LStringLong text;
   bool bRead = false;
   {
-    const LUniqueFd file(openat(folder_.Get(), name.c_str(), O_RDONLY | O_CLOEXEC));
+    const LUniqueFd file(openat(folderFd, name, O_RDONLY | O_CLOEXEC));
     bRead = file && fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
             ReadAll(file.Get(), static_cast<u64>(info.st_size), &text);
   }
+  if (bRead && text.length > 0) {
+    reading.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+    reading.stamp = ItemFileStampOf(info);
+  } else {
+    // Empty when looked at or when read (cut to nothing meanwhile).
+    reading.bEmpty = S_ISREG(info.st_mode) && (bRead || info.st_size == 0);
+  }
+  return reading;
+}
+
+LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn) {
+  return File(name, ReadFile(folder_.Get(), name.c_str()), bLogLearn);
+}
+
+LCatalogueItemRef LItemCatalogue::File(const std::string& name, FileReading reading, bool bLogLearn) {
+  dirty_.erase(name);
+  ++filesRead_;
+  ++readsSinceCache_;
   // A record is being made in an empty file under its lock, and comes whole
   // once the lock goes: an empty file is read as a load reads it.
-  if (!bRead && info.st_size == 0 && S_ISREG(info.st_mode)) {
-    bRead = LRecordTable::ReadRecordFile((path_ + "/" + name).c_str(), &text, &info) && S_ISREG(info.st_mode);
+  if (!reading.item && reading.bEmpty) {
+    const std::string path = path_ + "/" + name;
+    LStringLong text;
+    struct stat info {};
+    if (LRecordTable::ReadRecordFile(path.c_str(), &text, &info) && S_ISREG(info.st_mode)) {
+      // An empty file is no item, whatever its age: a record being made, or
+      // one a process left unwritten, which goes here once nobody can still
+      // be filling it (this pass sees every file, so no other pass looks for them).
+      if (text.length == 0) {
+        (void)LRecordTable::RemoveAbandonedFile(path.c_str());
+      } else {
+        reading.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+        reading.stamp = ItemFileStampOf(info);
+      }
+    }
   }
-  // An empty file is no item, whatever its age: a record being made, or one
-  // a process left unwritten, which goes here once nobody can still be filling
-  // it (this pass sees every file, so no other pass looks for them).
-  if (bRead && text.length == 0) {
-    (void)LRecordTable::RemoveAbandonedFile((path_ + "/" + name).c_str());
-    bRead = false;
-  }
-  if (!bRead) {
+  if (!reading.item) {
     Erase(name);
     return nullptr;
   }
-  const LItemFileStamp stamp = ItemFileStampOf(info);
-  LCatalogueItemRef item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+  const LItemFileStamp& stamp = reading.stamp;
+  const i64 readAt = reading.readAt;
+  LCatalogueItemRef item = std::move(reading.item);
   bool bNew = false;
   const u32 place = entries_.Emplace(name, &bNew);
   Entry& entry = entries_.At(place);
@@ -664,16 +694,35 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       }
     }
   });
-  u64 reads = 0;
+  // The files to read are read on several threads (a first pass without the
+  // cache file reads every one, and each read waits on the kernel or the
+  // disk), a round at a time, then filed here in the listing's order. Cut
+  // short, the pass leaves the entries as they are (those filed so far
+  // newer) and the catalogue incomplete: the next pass compares and reads
+  // again whatever it needs.
+  std::vector<const char*> toRead;
   for (const auto& chunk : listing.chunks) {
-    for (const u32 i : chunk->reads) {
-      // Cut short, the pass leaves the entries as they are (those read so
-      // far newer) and the catalogue incomplete: the next pass compares and
-      // reads again whatever it needs.
-      if (stop && ++reads % kReadsBetweenStopLooks == 0 && stop()) return;
-      const char* name = chunk->Name(i);
-      if (Reload(name)) entries_.Get(name)->pass = pass;
+    for (const u32 i : chunk->reads) toRead.push_back(chunk->Name(i));
+  }
+  std::vector<FileReading> readings;
+  for (u64 first = 0; first < toRead.size(); first += kReadsPerRound) {
+    const u64 count = std::min<u64>(kReadsPerRound, toRead.size() - first);
+    readings.assign(count, {});
+    const int folder = folder_.Get();
+    const bool bRead =
+        LRunInParts((count + kReadsPerPart - 1) / kReadsPerPart, kReadThreads,
+                    [&](u64 part) {
+                      for (u64 k = part * kReadsPerPart; k < std::min(count, (part + 1) * kReadsPerPart); ++k) {
+                        readings[k] = ReadFile(folder, toRead[first + k]);
+                      }
+                    },
+                    stop);
+    if (!bRead) return;
+    for (u64 k = 0; k < count; ++k) {
+      const char* name = toRead[first + k];
+      if (File(name, std::move(readings[k]))) entries_.Get(name)->pass = pass;
     }
+    if (stop && stop()) return;
   }
   entries_.ForEach([&](u32 place, const Entry& entry) {
     if (entry.pass == pass) return;

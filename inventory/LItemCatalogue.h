@@ -165,6 +165,20 @@ class LItemCatalogue {
   void SaveCacheFile(u64 walk);
   bool Fresh(const std::string& name, Entry* entry);
   LCatalogueItemRef Reload(const std::string& name, bool bLogLearn = true);
+  // What reading one record file found: its item and the status it was read
+  // at, or no item (bEmpty: the file was empty, to be read under its lock).
+  struct FileReading {
+    LCatalogueItemRef item;
+    LItemFileStamp stamp;
+    i64 readAt = 0;
+    bool bEmpty = false;
+  };
+  // Reads one record file of the folder outright, without its lock (the
+  // store replaces record files whole); touches no catalogue, so runs on
+  // any thread.
+  static FileReading ReadFile(int folderFd, const char* name);
+  // Files what reading the file of that name found (Reload's second half).
+  LCatalogueItemRef File(const std::string& name, FileReading reading, bool bLogLearn = true);
   void Erase(const std::string& name);
   void LogChange(const std::string& name);
   u64 EndWalk(u64 serial, u64 start);

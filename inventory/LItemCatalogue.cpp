@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <strings.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -50,6 +51,13 @@ constexpr u64 kReadThreads = 8;
 constexpr u64 kReadsPerPart = 256;
 constexpr u64 kReadsPerRound = 16384;
 std::atomic<int> gWatches{0};
+// A first pass gives no early items when more than this share of the
+// listed files (1 in so many) would have to be read for them.
+constexpr u64 kEarlyMostReadShare = 16;
+std::function<void()>& EarlyHook() {
+  static std::function<void()>* pHook = new std::function<void()>;
+  return *pHook;
+}
 
 // A change this close to the reading may share its clock tick with a later
 // write, which then leaves the file's status as it was.
@@ -168,6 +176,7 @@ class FolderPass {
   struct Chunk {
     std::string names;  // each ended by a NUL
     std::vector<u32> starts;
+    std::vector<u64> inodes;       // as the listing tells them, by place in starts
     std::vector<Status> statuses;  // by place in starts
     std::vector<u32> reads;        // places of the files to read
     const char* Name(u64 i) const { return names.data() + starts[i]; }
@@ -177,9 +186,14 @@ class FolderPass {
 
   // Lists the record files that isListed lets through and takes their
   // status; false when the folder could not be listed.
-  bool List(const std::function<bool(const char*)>& isListed) {
+  // With bNamesFirst the status is taken once every name is listed, so that
+  // the names are known sooner (WaitForNames).
+  bool List(const std::function<bool(const char*)>& isListed, bool bNamesFirst = false) {
     const auto dir = OpenListing(folderFd_);
-    if (!dir) return false;
+    if (!dir) {
+      NamesDone(false);
+      return false;
+    }
     std::mutex lock;
     std::condition_variable filled;
     u64 sealed = 0;
@@ -200,6 +214,25 @@ class FolderPass {
     // Declared after what they use: they join before it goes.
     std::vector<std::jthread> helpers;
     auto chunk = std::make_unique<Chunk>();
+    const auto addHelper = [&] {
+      if (helpers.size() + 1 >= kMaxThreads || helpers.size() >= sealed) return false;
+      try {
+        helpers.emplace_back([&] {
+          // After the names, a page may be waiting for its first rows: the
+          // status is taken at a lower priority than the page's work.
+          if (bNamesFirst) {
+            const id_t self = static_cast<id_t>(gettid());
+            errno = 0;
+            const int nice = getpriority(PRIO_PROCESS, self);
+            if (errno == 0) (void)setpriority(PRIO_PROCESS, self, std::min(nice + kStatusNice, 19));
+          }
+          takeStatus();
+        });
+      } catch (const std::system_error&) {
+        return false;  // no thread to be had: the lister takes the rest itself
+      }
+      return true;
+    };
     const auto seal = [&] {
       {
         std::lock_guard hold(lock);
@@ -208,17 +241,13 @@ class FolderPass {
       }
       filled.notify_one();
       chunk = std::make_unique<Chunk>();
-      if (helpers.size() + 1 >= kMaxThreads || helpers.size() >= sealed) return;
-      try {
-        helpers.emplace_back(takeStatus);
-      } catch (const std::system_error&) {
-        // No thread to be had: the lister takes the rest itself.
-      }
+      if (!bNamesFirst) (void)addHelper();
     };
     while (const dirent* item = readdir(dir.get())) {
       if (!isListed(item->d_name)) continue;
       chunk->starts.push_back(static_cast<u32>(chunk->names.size()));
       chunk->names.append(item->d_name, std::strlen(item->d_name) + 1);
+      chunk->inodes.push_back(static_cast<u64>(item->d_ino));
       if (chunk->starts.size() == kFilesPerChunk) seal();
     }
     if (!chunk->starts.empty()) seal();
@@ -227,8 +256,28 @@ class FolderPass {
       bListed = true;
     }
     filled.notify_all();
+    NamesDone(true);
+    while (bNamesFirst && addHelper()) {
+    }
     takeStatus();
     return true;
+  }
+
+  // Waits until the names are listed (their status may still be being
+  // taken); false when the folder could not be listed.
+  bool WaitForNames() {
+    std::unique_lock hold(namesLock_);
+    namesDone_.wait(hold, [this] { return bNamesDone_; });
+    return bNamesListed_;
+  }
+  // Tells WaitForNames that the listing ended (bListed) or failed.
+  void NamesDone(bool bListed) {
+    {
+      std::lock_guard hold(namesLock_);
+      bNamesDone_ = true;
+      bNamesListed_ = bListed;
+    }
+    namesDone_.notify_all();
   }
 
   // Runs work on every chunk, a large folder's on several threads (one
@@ -242,6 +291,7 @@ class FolderPass {
  private:
   static constexpr u64 kFilesPerChunk = 4096;
   static constexpr u64 kMaxThreads = 8;
+  static constexpr int kStatusNice = 5;  // added to the process's nice value
 
   void TakeStatus(Chunk* chunk) const {
     chunk->statuses.assign(chunk->starts.size(), {});
@@ -254,6 +304,10 @@ class FolderPass {
   }
 
   int folderFd_;
+  std::mutex namesLock_;
+  std::condition_variable namesDone_;
+  bool bNamesDone_ = false;
+  bool bNamesListed_ = false;
 };
 
 }  // namespace
@@ -649,13 +703,89 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
     }
     return;
   }
+  // A first pass gives its early items once the folder is listed and the
+  // cache file read; whoever waits for them learns at its end, at the
+  // latest, that there are none.
+  struct EndsEarly {
+    LItemCatalogue* pCatalogue = nullptr;
+    ~EndsEarly() {
+      if (pCatalogue == nullptr) return;
+      {
+        std::lock_guard hold(pCatalogue->earlyLock_);
+        pCatalogue->bEarlyPending_ = false;
+        pCatalogue->early_.reset();
+      }
+      pCatalogue->earlyKnown_.notify_all();
+    }
+  } endsEarly;
+  if (!bCacheRead_) {
+    std::lock_guard hold(earlyLock_);
+    bEarlyPending_ = true;
+    endsEarly.pCatalogue = this;
+  }
   // The folder is listed and each listed file's status taken (on helper
   // threads) while this thread reads the cache file: a process's first pass
   // finds neither in memory, and they wait on different things.
   FolderPass listing(folder_.Get());
   bool bListed = false;
-  const auto listFolder = [this, &listing, &bListed] {
-    bListed = listing.List([this](const char* name) { return IsListed(name); });
+  const bool bFirstPass = !bCacheRead_;
+  const auto listFolder = [this, &listing, &bListed, bFirstPass] {
+    bListed = listing.List([this](const char* name) { return IsListed(name); }, bFirstPass);
+  };
+  // Each listed file's item as the cache file has it while the listing gives
+  // its file the inode it had (the others read), in the listing's order,
+  // looked up on several threads (the entries do not change meanwhile).
+  const auto GiveEarlyItems = [this](const std::vector<std::unique_ptr<FolderPass::Chunk>>& chunks) {
+    auto early = std::make_shared<LItemCatalogueEarly>();
+    std::vector<u64> firstOf(chunks.size() + 1, 0);
+    for (u64 c = 0; c < chunks.size(); ++c) firstOf[c + 1] = firstOf[c] + chunks[c]->starts.size();
+    const u64 count = firstOf.back();
+    early->items.resize(count);
+    early->stamps_.resize(count);
+    std::vector<u8> toRead(count, 0);
+    (void)LRunInParts(chunks.size(), kReadThreads, [&](u64 c) {
+      const FolderPass::Chunk& chunk = *chunks[c];
+      for (u64 i = 0; i < chunk.starts.size(); ++i) {
+        const u32 place = entries_.Find(chunk.Name(i));
+        const Entry* entry = place == LItemCatalogueEntries::kNone ? nullptr : &entries_.At(place);
+        if (entry == nullptr || entry->bRacy || entry->stamp.inode != chunk.inodes[i]) {
+          toRead[firstOf[c] + i] = 1;
+          continue;
+        }
+        early->items[firstOf[c] + i] = entry->item;
+        early->stamps_[firstOf[c] + i] = entry->stamp;
+      }
+    });
+    std::vector<std::pair<u64, const char*>> reads;
+    for (u64 c = 0; c < chunks.size(); ++c) {
+      for (u64 i = 0; i < chunks[c]->starts.size(); ++i) {
+        if (toRead[firstOf[c] + i]) reads.emplace_back(firstOf[c] + i, chunks[c]->Name(i));
+      }
+    }
+    if (reads.size() > count / kEarlyMostReadShare + kReadsPerPart) return;
+    early->read_.assign(count, false);
+    (void)LRunInParts((reads.size() + kReadsPerPart - 1) / kReadsPerPart, kReadThreads, [&](u64 part) {
+      for (u64 k = part * kReadsPerPart; k < std::min<u64>(reads.size(), (part + 1) * kReadsPerPart); ++k) {
+        early->items[reads[k].first] = ReadFile(folder_.Get(), reads[k].second).item;
+        early->read_[reads[k].first] = true;
+      }
+    });
+    // Files gone or empty since they were listed are no items.
+    u64 kept = 0;
+    for (u64 i = 0; i < count; ++i) {
+      if (!early->items[i]) continue;
+      early->items[kept] = std::move(early->items[i]);
+      early->stamps_[kept] = early->stamps_[i];
+      early->read_[kept] = early->read_[i];
+      ++kept;
+    }
+    early->items.resize(kept);
+    early->stamps_.resize(kept);
+    early->read_.resize(kept);
+    early->path_ = path_;
+    early->folder_.Reset(fcntl(folder_.Get(), F_DUPFD_CLOEXEC, 0));
+    std::lock_guard hold(earlyLock_);
+    early_ = std::move(early);
   };
   if (bCacheRead_) {
     listFolder();
@@ -667,6 +797,13 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       listFolder();  // no thread to be had: done here first
     }
     LoadCacheFile();
+    if (bCacheSound_ && listing.WaitForNames()) GiveEarlyItems(listing.chunks);
+    {
+      std::lock_guard hold(earlyLock_);
+      bEarlyPending_ = false;
+    }
+    earlyKnown_.notify_all();
+    if (early_ && EarlyHook()) EarlyHook()();
   }  // the lister joins here
   if (!bListed) return;
   // Each entry's file is current as Fresh tells, its status compared as it
@@ -828,6 +965,27 @@ bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
     key->assign(item.Key());
     return true;
   });
+}
+
+std::shared_ptr<const LItemCatalogueEarly> LItemCatalogue::EarlyItems() {
+  std::unique_lock hold(earlyLock_);
+  earlyKnown_.wait(hold, [this] { return !bEarlyPending_; });
+  return early_;
+}
+
+void LItemCatalogue::SetEarlyHookForTesting(std::function<void()> hook) {
+  EarlyHook() = std::move(hook);
+}
+
+LCatalogueItemRef LItemCatalogueEarly::Confirmed(u64 i) const {
+  if (read_[i]) return items[i];
+  char path[kLTextSize];
+  LRecordTable::MakeRecordPath(path, path_.c_str(), items[i]->Key());
+  char fileName[kLTextSize];
+  LGetFileName(fileName, path);
+  struct stat now {};
+  if (fstatat(folder_.Get(), fileName, &now, 0) == 0 && stamps_[i] == ItemFileStampOf(now)) return items[i];
+  return LItemCatalogue::ReadFile(folder_.Get(), fileName).item;
 }
 
 bool LItemCatalogue::IsWatched() {

@@ -763,16 +763,20 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       }
     }
     if (reads.size() > count / kEarlyMostReadShare + kReadsPerPart) return;
-    early->read_.assign(count, false);
+    early->read_.assign(count, 0);
     (void)LRunInParts((reads.size() + kReadsPerPart - 1) / kReadsPerPart, kReadThreads, [&](u64 part) {
       for (u64 k = part * kReadsPerPart; k < std::min<u64>(reads.size(), (part + 1) * kReadsPerPart); ++k) {
         early->items[reads[k].first] = ReadFile(folder_.Get(), reads[k].second).item;
-        early->read_[reads[k].first] = true;
+        early->read_[reads[k].first] = 1;
       }
     });
     // Files gone or empty since they were listed are no items.
     u64 kept = 0;
     for (u64 i = 0; i < count; ++i) {
+      if (kept == i && early->items[i]) {
+        ++kept;
+        continue;
+      }
       if (!early->items[i]) continue;
       early->items[kept] = std::move(early->items[i]);
       early->stamps_[kept] = early->stamps_[i];
@@ -978,7 +982,7 @@ void LItemCatalogue::SetEarlyHookForTesting(std::function<void()> hook) {
 }
 
 LCatalogueItemRef LItemCatalogueEarly::Confirmed(u64 i) const {
-  if (read_[i]) return items[i];
+  if (read_[i] != 0) return items[i];
   char path[kLTextSize];
   LRecordTable::MakeRecordPath(path, path_.c_str(), items[i]->Key());
   char fileName[kLTextSize];

@@ -268,7 +268,7 @@ class LItemCatalogueEarly {
  private:
   friend class LItemCatalogue;
   std::vector<LPackedFileStamp> stamps_;  // by place; for those from the cache file
-  std::vector<bool> read_;                // by place: read for this list
+  std::vector<u8> read_;                  // by place: read for this list (1)
   std::string path_;
   LUniqueFd folder_;
 };

@@ -709,13 +709,7 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
   struct EndsEarly {
     LItemCatalogue* pCatalogue = nullptr;
     ~EndsEarly() {
-      if (pCatalogue == nullptr) return;
-      {
-        std::lock_guard hold(pCatalogue->earlyLock_);
-        pCatalogue->bEarlyPending_ = false;
-        pCatalogue->early_.reset();
-      }
-      pCatalogue->earlyKnown_.notify_all();
+      if (pCatalogue != nullptr) pCatalogue->EndEarly();
     }
   } endsEarly;
   if (!bCacheRead_) {
@@ -733,36 +727,43 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
     bListed = listing.List([this](const char* name) { return IsListed(name); }, bFirstPass);
   };
   // Each listed file's item as the cache file has it while the listing gives
-  // its file the inode it had (the others read), in the listing's order,
-  // looked up on several threads (the entries do not change meanwhile).
+  // its file the inode it had (the others read), in the listing's order.
+  // The entries (which do not change meanwhile) are looked up on several
+  // threads; the items are taken on this one: those of the cache file share
+  // one count of references, which threads taking it at once would contend for.
   const auto GiveEarlyItems = [this](const std::vector<std::unique_ptr<FolderPass::Chunk>>& chunks) {
     auto early = std::make_shared<LItemCatalogueEarly>();
     std::vector<u64> firstOf(chunks.size() + 1, 0);
     for (u64 c = 0; c < chunks.size(); ++c) firstOf[c + 1] = firstOf[c] + chunks[c]->starts.size();
     const u64 count = firstOf.back();
-    early->items.resize(count);
-    early->stamps_.resize(count);
-    std::vector<u8> toRead(count, 0);
+    std::vector<u32> placeOf(count);  // kNone: to read
     (void)LRunInParts(chunks.size(), kReadThreads, [&](u64 c) {
       const FolderPass::Chunk& chunk = *chunks[c];
       for (u64 i = 0; i < chunk.starts.size(); ++i) {
-        const u32 place = entries_.Find(chunk.Name(i));
-        const Entry* entry = place == LItemCatalogueEntries::kNone ? nullptr : &entries_.At(place);
-        if (entry == nullptr || entry->bRacy || entry->stamp.inode != chunk.inodes[i]) {
-          toRead[firstOf[c] + i] = 1;
-          continue;
+        u32 place = entries_.Find(chunk.Name(i));
+        if (place != LItemCatalogueEntries::kNone) {
+          const Entry& entry = entries_.At(place);
+          if (entry.bRacy || entry.stamp.inode != chunk.inodes[i]) place = LItemCatalogueEntries::kNone;
         }
-        early->items[firstOf[c] + i] = entry->item;
-        early->stamps_[firstOf[c] + i] = entry->stamp;
+        placeOf[firstOf[c] + i] = place;
       }
     });
     std::vector<std::pair<u64, const char*>> reads;
     for (u64 c = 0; c < chunks.size(); ++c) {
       for (u64 i = 0; i < chunks[c]->starts.size(); ++i) {
-        if (toRead[firstOf[c] + i]) reads.emplace_back(firstOf[c] + i, chunks[c]->Name(i));
+        if (placeOf[firstOf[c] + i] == LItemCatalogueEntries::kNone)
+          reads.emplace_back(firstOf[c] + i, chunks[c]->Name(i));
       }
     }
     if (reads.size() > count / kEarlyMostReadShare + kReadsPerPart) return;
+    early->items.resize(count);
+    early->stamps_.resize(count);
+    for (u64 i = 0; i < count; ++i) {
+      if (placeOf[i] == LItemCatalogueEntries::kNone) continue;
+      const Entry& entry = entries_.At(placeOf[i]);
+      early->items[i] = entry.item;
+      early->stamps_[i] = entry.stamp;
+    }
     early->read_.assign(count, 0);
     (void)LRunInParts((reads.size() + kReadsPerPart - 1) / kReadsPerPart, kReadThreads, [&](u64 part) {
       for (u64 k = part * kReadsPerPart; k < std::min<u64>(reads.size(), (part + 1) * kReadsPerPart); ++k) {
@@ -908,8 +909,25 @@ void LItemCatalogue::Sync() {
 }
 
 void LItemCatalogue::Refresh(const std::function<bool()>& stop) {
-  LLockHolder hold(lock_);
-  if (Begin()) RefreshAll(stop);
+  {
+    LLockHolder hold(lock_);
+    if (Begin()) RefreshAll(stop);
+  }
+  EndEarly();  // the refresh announced, if any, is over
+}
+
+void LItemCatalogue::AnnounceRefresh() {
+  std::lock_guard hold(earlyLock_);
+  bEarlyPending_ = true;
+}
+
+void LItemCatalogue::EndEarly() {
+  {
+    std::lock_guard hold(earlyLock_);
+    bEarlyPending_ = false;
+    early_.reset();
+  }
+  earlyKnown_.notify_all();
 }
 
 bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {

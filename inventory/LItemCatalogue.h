@@ -69,6 +69,11 @@ class LItemCatalogue {
   // empty) says so, the files not yet read are left for the next call, which
   // brings the catalogue up to date as ever.
   void Refresh(const std::function<bool()>& stop = {});
+  // Tells EarlyItems that Refresh is about to be called (on another thread,
+  // about to start), so that a list that asks before the pass has begun
+  // waits for its early items as it would once it had; that Refresh's end
+  // ends the wait, whatever it did.
+  void AnnounceRefresh();
   // For a list that shows its first rows before a large folder's first pass
   // has compared every file's status. While such a pass runs (a process's
   // first, with a sound cache file), waits until the folder is listed and
@@ -208,6 +213,8 @@ class LItemCatalogue {
   void CountCode(u32 place, int step);
   bool IsListed(const char* name) const;
   void RefreshAll(const std::function<bool()>& stop = {});
+  // No early items any more (a first pass or an announced refresh ended).
+  void EndEarly();
   // The caller holds the lock: brings the catalogue up to date and the codes'
   // count with it; false when the folder cannot be read.
   bool RefreshCodes();
@@ -250,7 +257,8 @@ class LItemCatalogue {
   // lock: the pass holds the catalogue's.
   std::mutex earlyLock_;
   std::condition_variable earlyKnown_;
-  bool bEarlyPending_ = false;  // a first pass runs that has not given its early items yet
+  // A first pass runs (or a refresh was announced) that has not given its early items yet.
+  bool bEarlyPending_ = false;
   std::shared_ptr<const LItemCatalogueEarly> early_;
 };
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 
 #include "inventory/tests/InventoryTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -549,6 +551,28 @@ TEST_P(LItemCatalogueTest, EarlyItemsAreTheFolderAsListedAndConfirmedAsItIsNow) 
   };
   EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(firstPass),
             "100 items: 1=Code1 5=- 7=Renamed7 9=Code9 101=Added101; confirmed: 1=same 9=Edit9");
+  // A list that asks before an announced refresh has begun waits for the
+  // early items of its pass.
+  const auto askedFirst = [&] {
+    LItemCatalogue& catalogue = Catalogue();
+    catalogue.AnnounceRefresh();
+    std::atomic<bool> bAsking{false};
+    std::atomic<bool> bAsked{false};
+    std::string seen = "not asked";
+    std::thread list([&] {
+      bAsking = true;
+      const std::shared_ptr<const LItemCatalogueEarly> early = catalogue.EarlyItems();
+      seen = early ? std::to_string(early->items.size()) + " early items" : "no early items";
+      bAsked = true;
+    });
+    LItemCatalogue::SetEarlyHookForTesting([&] { (void)KTest::WaitUntil([&] { return bAsked.load(); }); });
+    (void)KTest::WaitUntil([&] { return bAsking.load(); });
+    catalogue.Refresh();
+    LItemCatalogue::SetEarlyHookForTesting(nullptr);
+    list.join();
+    return seen;
+  };
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(askedFirst), "100 early items");
   ASSERT_EQ(unlink(cacheFile.c_str()), 0);
   EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(firstPass), "no early items");
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "foundation/LRunInParts.h"
 #include "foundation/LStringLongTemplate.h"
@@ -332,6 +333,7 @@ void WebItemListKeep::GiveFirstRows(const LProfile& profile, const WebItemListSe
     for (u64 i = first; i < last; ++i) keyOf[i] = text.data() + at[i - first];
   });
   std::vector<u32> places;
+  std::unordered_set<u32> confirmed;
   for (;;) {
     std::vector<std::vector<u32>> firstOfPart(parts);
     (void)InParts(iCount, kPerPart, nullptr, [&](u64 first, u64 last) {
@@ -347,11 +349,12 @@ void WebItemListKeep::GiveFirstRows(const LProfile& profile, const WebItemListSe
     std::partial_sort(places.begin(), places.begin() + static_cast<i64>(iFirstItems), places.end(), before);
     places.resize(iFirstItems);
     while (!places.empty() && keyOf[places.back()] == nullptr) places.pop_back();
-    // Items believed without their file's status: each shown is confirmed,
-    // and the first items are found again while one of them was not.
+    // Items believed without their file's status: each shown is confirmed
+    // (once), and the first items are found again while one of them was not
+    // as it was believed.
     bool bAllConfirmed = true;
     for (const u32 iPlace : places) {
-      if (!confirm) break;
+      if (!confirm || !confirmed.insert(iPlace).second) continue;
       LCatalogueItemRef now = confirm(iPlace);
       if (now == sources[iPlace]) continue;
       bAllConfirmed = false;

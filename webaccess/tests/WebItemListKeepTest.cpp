@@ -451,9 +451,9 @@ TEST_F(WebItemListKeepTest, AFirstReadingByCodeGivesItsFirstRowsAheadAndTheyLead
 // catalogue's first pass, from its cache file, has yet to compare each
 // file's status. Since the cache file was written, another program removed
 // the first item, added one that leads, renamed a new file over another,
-// and wrote two files in place (same size, same file): one of the items
-// shown, which leaves the first rows, and one not shown, whose new code
-// leads. The rows given are those of the folder as it is now but for the
+// and wrote three files in place (same size, same file): two of the items
+// shown, one of which leaves the first rows while the other shows its new
+// stock, and one not shown, whose new code leads. The rows given are those of the folder as it is now but for the
 // item written in place unseen, which the page then writes after them, as
 // it writes every other row: once.
 TEST_F(WebItemListKeepTest, FirstRowsGivenAheadOfTheCataloguesStatusPassAreTheFolderAsItIsNow) {
@@ -494,6 +494,7 @@ TEST_F(WebItemListKeepTest, FirstRowsGivenAheadOfTheCataloguesStatusPassAreTheFo
   std::ofstream(items + "/new.tmp") << "Name=N1&LocationsAndQuantities=%22" << shop << "%2F1%2F0%2F0%22%2C";
   ASSERT_EQ(std::rename((items + "/new.tmp").c_str(), FileOf(100).c_str()), 0);
   ASSERT_TRUE(WriteInPlace(FileOf(2), "Name=P002", "Name=P902"));
+  ASSERT_TRUE(WriteInPlace(FileOf(1), "%2F1%2F0%2F0", "%2F7%2F0%2F0"));
   ASSERT_TRUE(WriteInPlace(FileOf(250), "Name=P250", "Name=A250"));
 
   // The next pass is a first one again (every catalogue starts over); the
@@ -503,10 +504,14 @@ TEST_F(WebItemListKeepTest, FirstRowsGivenAheadOfTheCataloguesStatusPassAreTheFo
   WebItemListKeep kept(items.c_str());
   const auto settings = std::make_shared<const WebItemListSettings>(*profile);
   std::vector<std::string> given;
+  std::string stockOfP001;
   std::atomic<bool> bGiven{false};
   const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
                                                const std::vector<WebItemListKeep::FirstRow>& rows) {
-    for (const WebItemListKeep::FirstRow& row : rows) given.emplace_back(row.item->Code());
+    for (const WebItemListKeep::FirstRow& row : rows) {
+      given.emplace_back(row.item->Code());
+      if (given.back() == "P001") stockOfP001 = row.item->Source()->Text(LCatalogueItem::kStockRows);
+    }
     bGiven = true;
   };
   WebItemListKeep::Rows rows;
@@ -527,6 +532,7 @@ TEST_F(WebItemListKeepTest, FirstRowsGivenAheadOfTheCataloguesStatusPassAreTheFo
   std::vector<std::string> expectedGiven = {"N1", "O1", "P001"};
   for (int n = 3; n <= 63; ++n) expectedGiven.push_back(Code("P", n));
   EXPECT_EQ(given, expectedGiven);
+  EXPECT_EQ(stockOfP001, "\"" + shop + "/7/0/0\",");
   // The page: the rows given, then the order's rows but those given.
   std::vector<std::string> written = given;
   u64 iSkip = rows.iFirst;

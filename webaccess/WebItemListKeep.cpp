@@ -562,6 +562,7 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   waiting_.fetch_sub(1);
   FirstAsked first{pFirst, iSortColumn, bAscending};
   out->iFirst = 0;
+  out->given.clear();
   if (!Refresh(profile, settings, stop, &first)) return false;
   out->iFirst = first.iGiven;
   // The places of new rows are made on a thread of their own, from these

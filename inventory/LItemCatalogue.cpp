@@ -208,7 +208,7 @@ class FolderPass {
           if (claimed == sealed) return;
           chunk = chunks[claimed++].get();
         }
-        TakeStatus(chunk);
+        if (!bSkipStatus_.load()) TakeStatus(chunk);
       }
     };
     // Declared after what they use: they join before it goes.
@@ -263,6 +263,9 @@ class FolderPass {
     return true;
   }
 
+  // The status is taken of no more files: the caller reads them all.
+  void SkipStatus() { bSkipStatus_.store(true); }
+
   // Waits until the names are listed (their status may still be being
   // taken); false when the folder could not be listed.
   bool WaitForNames() {
@@ -304,6 +307,7 @@ class FolderPass {
   }
 
   int folderFd_;
+  std::atomic<bool> bSkipStatus_{false};
   std::mutex namesLock_;
   std::condition_variable namesDone_;
   bool bNamesDone_ = false;
@@ -722,6 +726,7 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
   // finds neither in memory, and they wait on different things.
   FolderPass listing(folder_.Get());
   bool bListed = false;
+  bool bReadingAll = false;
   const bool bFirstPass = !bCacheRead_;
   const auto listFolder = [this, &listing, &bListed, bFirstPass] {
     bListed = listing.List([this](const char* name) { return IsListed(name); }, bFirstPass);
@@ -802,13 +807,16 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       listFolder();  // no thread to be had: done here first
     }
     LoadCacheFile();
-    if (bCacheSound_ && listing.WaitForNames()) GiveEarlyItems(listing.chunks);
-    {
-      std::lock_guard hold(earlyLock_);
-      bEarlyPending_ = false;
+    // Without a cache file to start from, every file is read, which tells
+    // its status: none is taken, and the early items are given once the
+    // files are read (below).
+    bReadingAll = !bCacheSound_ && entries_.Size() == 0;
+    if (bReadingAll) {
+      listing.SkipStatus();
+    } else {
+      if (bCacheSound_ && listing.WaitForNames()) GiveEarlyItems(listing.chunks);
+      EarlyGiven();
     }
-    earlyKnown_.notify_all();
-    if (early_ && EarlyHook()) EarlyHook()();
   }  // the lister joins here
   if (!bListed) return;
   // Each entry's file is current as Fresh tells, its status compared as it
@@ -866,6 +874,10 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
     }
     if (stop && stop()) return;
   }
+  if (bReadingAll) {
+    GiveEarlyItems(listing.chunks);
+    EarlyGiven();
+  }
   entries_.ForEach([&](u32 place, const Entry& entry) {
     if (entry.pass == pass) return;
     LogChange(entries_.NameOf(place));
@@ -919,6 +931,15 @@ void LItemCatalogue::Refresh(const std::function<bool()>& stop) {
 void LItemCatalogue::AnnounceRefresh() {
   std::lock_guard hold(earlyLock_);
   bEarlyPending_ = true;
+}
+
+void LItemCatalogue::EarlyGiven() {
+  {
+    std::lock_guard hold(earlyLock_);
+    bEarlyPending_ = false;
+  }
+  earlyKnown_.notify_all();
+  if (early_ && EarlyHook()) EarlyHook()();
 }
 
 void LItemCatalogue::EndEarly() {

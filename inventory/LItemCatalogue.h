@@ -76,16 +76,16 @@ class LItemCatalogue {
   void AnnounceRefresh();
   // For a list that shows its first rows before a large folder's first pass
   // has compared every file's status. While such a pass runs (a process's
-  // first, with a sound cache file), waits until the folder is listed and
-  // the cache file read, then gives each listed file's item as the cache
-  // file has it when the listing gives the file the inode it had then,
-  // reading the others (new files, files replaced, and those changed in the
-  // clock tick of their reading). A file written in place keeps its inode
+  // first), waits until the folder is listed and the cache file read, then
+  // gives each listed file's item as the cache file has it when the listing
+  // gives the file the inode it had then, reading the others (new files,
+  // files replaced, and those changed in the clock tick of their reading).
+  // Without a cache file, the pass reads every file first, and gives them
+  // before it writes the cache file. A file written in place keeps its inode
   // and is not seen as changed here: a caller confirms each item it shows
   // (LItemCatalogueEarly::Confirmed), and the pass's end and every later
   // call see every change as ever. Null when no such pass runs, or when the
-  // pass found no sound cache file or many files to read (reading them is
-  // the pass's own work).
+  // pass found many files to read (reading them is the pass's own work).
   [[nodiscard]] std::shared_ptr<const LItemCatalogueEarly> EarlyItems();
   // Tests: a pass that gave early items calls hook (when set) before it
   // compares the files' status.
@@ -213,6 +213,8 @@ class LItemCatalogue {
   void CountCode(u32 place, int step);
   bool IsListed(const char* name) const;
   void RefreshAll(const std::function<bool()>& stop = {});
+  // The early items are given (or found not to be had): EarlyItems answers.
+  void EarlyGiven();
   // No early items any more (a first pass or an announced refresh ended).
   void EndEarly();
   // The caller holds the lock: brings the catalogue up to date and the codes'

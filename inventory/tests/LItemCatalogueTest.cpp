@@ -506,7 +506,8 @@ TEST_P(LItemCatalogueTest, RefreshedAheadTheFirstWalkReadsOnlyWhatChangedSince) 
 // or renamed over by another program since the cache file was written is as
 // the folder has it now; one written in place keeps its inode and shows as
 // the cache file has it until confirmed, which reads it as it is now.
-// Without a cache file there are no early items, and none once the pass ends.
+// Without a cache file the pass gives them once it has read every file.
+// There are none once the pass ends.
 TEST_P(LItemCatalogueTest, EarlyItemsAreTheFolderAsListedAndConfirmedAsItIsNow) {
   for (int key = 1; key <= 100; ++key) Write(std::to_string(key), "Name=Code" + std::to_string(key));
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
@@ -574,7 +575,8 @@ TEST_P(LItemCatalogueTest, EarlyItemsAreTheFolderAsListedAndConfirmedAsItIsNow) 
   };
   EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(askedFirst), "100 early items");
   ASSERT_EQ(unlink(cacheFile.c_str()), 0);
-  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(firstPass), "no early items");
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(firstPass),
+            "100 items: 1=Code1 5=- 7=Renamed7 9=Edit9 101=Added101; confirmed: 1=same 9=same");
 }
 
 // A walk right after a whole reading of the folder lists it as the folder

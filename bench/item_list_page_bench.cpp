@@ -8,7 +8,7 @@
 // second), the same page repeated, repeated with gzip, and
 // the page right after another program changed one item. The closing lines
 // print the medians, how many times longer the page takes than the plain
-// read, when the first item row arrived, the bytes on the wire with and
+// read, when the first item row arrived (and its ratio to the plain read), the bytes on the wire with and
 // without gzip, the service's peak memory, and what the rows the service
 // keeps between pages take and how long making and sorting them all takes
 // (measured in this process, on the same business, its catalogue read
@@ -289,8 +289,9 @@ int main(int argc, char** argv) {
     const auto Line = [read](const char* szWhat, const Timings& timings) {
       if (timings.page.empty()) return;
       const double page = BenchMedian(timings.page);
-      std::printf("  %-34s first row %.3f s, whole page %.3f s: ratio %.2f\n", szWhat, BenchMedian(timings.firstRow),
-                  page, read > 0 ? page / read : 0.0);
+      const double firstRow = BenchMedian(timings.firstRow);
+      std::printf("  %-34s first row %.3f s (ratio %.3f), whole page %.3f s: ratio %.2f\n", szWhat, firstRow,
+                  read > 0 ? firstRow / read : 0.0, page, read > 0 ? page / read : 0.0);
     };
     Line("first page after the service starts", gStarted);
     Line("the same without the catalogue file", gStartedWithoutFile);

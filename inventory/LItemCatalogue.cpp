@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <strings.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -43,9 +44,20 @@ std::atomic<u64> gForks{0};
 // folder monitors need too: a process watches a few catalogues, and compares
 // file status for any more (or for catalogues of folders left behind).
 constexpr int kMaxWatches = 4;
-// A refresh that may be stopped asks whether to go on after this many reads.
-constexpr u64 kReadsBetweenStopLooks = 256;
+// A pass reads the files it must read on up to this many threads, in parts
+// of so many files (a refresh that may be stopped asks whether to go on
+// after each), filing a round's before it reads the next.
+constexpr u64 kReadThreads = 8;
+constexpr u64 kReadsPerPart = 256;
+constexpr u64 kReadsPerRound = 16384;
 std::atomic<int> gWatches{0};
+// A first pass gives no early items when more than this share of the
+// listed files (1 in so many) would have to be read for them.
+constexpr u64 kEarlyMostReadShare = 16;
+std::function<void()>& EarlyHook() {
+  static std::function<void()>* pHook = new std::function<void()>;
+  return *pHook;
+}
 
 // A change this close to the reading may share its clock tick with a later
 // write, which then leaves the file's status as it was.
@@ -164,6 +176,7 @@ class FolderPass {
   struct Chunk {
     std::string names;  // each ended by a NUL
     std::vector<u32> starts;
+    std::vector<u64> inodes;       // as the listing tells them, by place in starts
     std::vector<Status> statuses;  // by place in starts
     std::vector<u32> reads;        // places of the files to read
     const char* Name(u64 i) const { return names.data() + starts[i]; }
@@ -173,9 +186,14 @@ class FolderPass {
 
   // Lists the record files that isListed lets through and takes their
   // status; false when the folder could not be listed.
-  bool List(const std::function<bool(const char*)>& isListed) {
+  // With bNamesFirst the status is taken once every name is listed, so that
+  // the names are known sooner (WaitForNames).
+  bool List(const std::function<bool(const char*)>& isListed, bool bNamesFirst = false) {
     const auto dir = OpenListing(folderFd_);
-    if (!dir) return false;
+    if (!dir) {
+      NamesDone(false);
+      return false;
+    }
     std::mutex lock;
     std::condition_variable filled;
     u64 sealed = 0;
@@ -190,12 +208,31 @@ class FolderPass {
           if (claimed == sealed) return;
           chunk = chunks[claimed++].get();
         }
-        TakeStatus(chunk);
+        if (!bSkipStatus_.load()) TakeStatus(chunk);
       }
     };
     // Declared after what they use: they join before it goes.
     std::vector<std::jthread> helpers;
     auto chunk = std::make_unique<Chunk>();
+    const auto addHelper = [&] {
+      if (helpers.size() + 1 >= kMaxThreads || helpers.size() >= sealed) return false;
+      try {
+        helpers.emplace_back([&] {
+          // After the names, a page may be waiting for its first rows: the
+          // status is taken at a lower priority than the page's work.
+          if (bNamesFirst) {
+            const id_t self = static_cast<id_t>(gettid());
+            errno = 0;
+            const int nice = getpriority(PRIO_PROCESS, self);
+            if (errno == 0) (void)setpriority(PRIO_PROCESS, self, std::min(nice + kStatusNice, 19));
+          }
+          takeStatus();
+        });
+      } catch (const std::system_error&) {
+        return false;  // no thread to be had: the lister takes the rest itself
+      }
+      return true;
+    };
     const auto seal = [&] {
       {
         std::lock_guard hold(lock);
@@ -204,17 +241,13 @@ class FolderPass {
       }
       filled.notify_one();
       chunk = std::make_unique<Chunk>();
-      if (helpers.size() + 1 >= kMaxThreads || helpers.size() >= sealed) return;
-      try {
-        helpers.emplace_back(takeStatus);
-      } catch (const std::system_error&) {
-        // No thread to be had: the lister takes the rest itself.
-      }
+      if (!bNamesFirst) (void)addHelper();
     };
     while (const dirent* item = readdir(dir.get())) {
       if (!isListed(item->d_name)) continue;
       chunk->starts.push_back(static_cast<u32>(chunk->names.size()));
       chunk->names.append(item->d_name, std::strlen(item->d_name) + 1);
+      chunk->inodes.push_back(static_cast<u64>(item->d_ino));
       if (chunk->starts.size() == kFilesPerChunk) seal();
     }
     if (!chunk->starts.empty()) seal();
@@ -223,8 +256,31 @@ class FolderPass {
       bListed = true;
     }
     filled.notify_all();
+    NamesDone(true);
+    while (bNamesFirst && addHelper()) {
+    }
     takeStatus();
     return true;
+  }
+
+  // The status is taken of no more files: the caller reads them all.
+  void SkipStatus() { bSkipStatus_.store(true); }
+
+  // Waits until the names are listed (their status may still be being
+  // taken); false when the folder could not be listed.
+  bool WaitForNames() {
+    std::unique_lock hold(namesLock_);
+    namesDone_.wait(hold, [this] { return bNamesDone_; });
+    return bNamesListed_;
+  }
+  // Tells WaitForNames that the listing ended (bListed) or failed.
+  void NamesDone(bool bListed) {
+    {
+      std::lock_guard hold(namesLock_);
+      bNamesDone_ = true;
+      bNamesListed_ = bListed;
+    }
+    namesDone_.notify_all();
   }
 
   // Runs work on every chunk, a large folder's on several threads (one
@@ -238,6 +294,7 @@ class FolderPass {
  private:
   static constexpr u64 kFilesPerChunk = 4096;
   static constexpr u64 kMaxThreads = 8;
+  static constexpr int kStatusNice = 5;  // added to the process's nice value
 
   void TakeStatus(Chunk* chunk) const {
     chunk->statuses.assign(chunk->starts.size(), {});
@@ -250,6 +307,11 @@ class FolderPass {
   }
 
   int folderFd_;
+  std::atomic<bool> bSkipStatus_{false};
+  std::mutex namesLock_;
+  std::condition_variable namesDone_;
+  bool bNamesDone_ = false;
+  bool bNamesListed_ = false;
 };
 
 }  // namespace
@@ -422,37 +484,63 @@ void LItemCatalogue::Erase(const std::string& name) {
   entries_.Erase(place);
 }
 
-LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn) {
-  dirty_.erase(name);
-  const i64 readAt = Now();
-  ++filesRead_;
-  ++readsSinceCache_;
+// Reads one record file of the folder outright, without its lock (the store
+// replaces record files whole): safe on any thread, as it touches no
+// catalogue.
+LItemCatalogue::FileReading LItemCatalogue::ReadFile(int folderFd, const char* name) {
+  FileReading reading;
+  reading.readAt = Now();
   struct stat info {};
   LStringLong text;
   bool bRead = false;
   {
-    const LUniqueFd file(openat(folder_.Get(), name.c_str(), O_RDONLY | O_CLOEXEC));
+    const LUniqueFd file(openat(folderFd, name, O_RDONLY | O_CLOEXEC));
     bRead = file && fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
             ReadAll(file.Get(), static_cast<u64>(info.st_size), &text);
   }
+  if (bRead && text.length > 0) {
+    reading.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+    reading.stamp = ItemFileStampOf(info);
+  } else {
+    // Empty when looked at or when read (cut to nothing meanwhile).
+    reading.bEmpty = S_ISREG(info.st_mode) && (bRead || info.st_size == 0);
+  }
+  return reading;
+}
+
+LCatalogueItemRef LItemCatalogue::Reload(const std::string& name, bool bLogLearn) {
+  return File(name, ReadFile(folder_.Get(), name.c_str()), bLogLearn);
+}
+
+LCatalogueItemRef LItemCatalogue::File(const std::string& name, FileReading reading, bool bLogLearn) {
+  dirty_.erase(name);
+  ++filesRead_;
+  ++readsSinceCache_;
   // A record is being made in an empty file under its lock, and comes whole
   // once the lock goes: an empty file is read as a load reads it.
-  if (!bRead && info.st_size == 0 && S_ISREG(info.st_mode)) {
-    bRead = LRecordTable::ReadRecordFile((path_ + "/" + name).c_str(), &text, &info) && S_ISREG(info.st_mode);
+  if (!reading.item && reading.bEmpty) {
+    const std::string path = path_ + "/" + name;
+    LStringLong text;
+    struct stat info {};
+    if (LRecordTable::ReadRecordFile(path.c_str(), &text, &info) && S_ISREG(info.st_mode)) {
+      // An empty file is no item, whatever its age: a record being made, or
+      // one a process left unwritten, which goes here once nobody can still
+      // be filling it (this pass sees every file, so no other pass looks for them).
+      if (text.length == 0) {
+        (void)LRecordTable::RemoveAbandonedFile(path.c_str());
+      } else {
+        reading.item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+        reading.stamp = ItemFileStampOf(info);
+      }
+    }
   }
-  // An empty file is no item, whatever its age: a record being made, or one
-  // a process left unwritten, which goes here once nobody can still be filling
-  // it (this pass sees every file, so no other pass looks for them).
-  if (bRead && text.length == 0) {
-    (void)LRecordTable::RemoveAbandonedFile((path_ + "/" + name).c_str());
-    bRead = false;
-  }
-  if (!bRead) {
+  if (!reading.item) {
     Erase(name);
     return nullptr;
   }
-  const LItemFileStamp stamp = ItemFileStampOf(info);
-  LCatalogueItemRef item = LCatalogueItem::FromText(KeyOfName(name).c_str(), text.c_str());
+  const LItemFileStamp& stamp = reading.stamp;
+  const i64 readAt = reading.readAt;
+  LCatalogueItemRef item = std::move(reading.item);
   bool bNew = false;
   const u32 place = entries_.Emplace(name, &bNew);
   Entry& entry = entries_.At(place);
@@ -619,13 +707,95 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
     }
     return;
   }
+  // A first pass gives its early items once the folder is listed and the
+  // cache file read; whoever waits for them learns at its end, at the
+  // latest, that there are none.
+  struct EndsEarly {
+    LItemCatalogue* pCatalogue = nullptr;
+    ~EndsEarly() {
+      if (pCatalogue != nullptr) pCatalogue->EndEarly();
+    }
+  } endsEarly;
+  if (!bCacheRead_) {
+    std::lock_guard hold(earlyLock_);
+    bEarlyPending_ = true;
+    endsEarly.pCatalogue = this;
+  }
   // The folder is listed and each listed file's status taken (on helper
   // threads) while this thread reads the cache file: a process's first pass
   // finds neither in memory, and they wait on different things.
   FolderPass listing(folder_.Get());
   bool bListed = false;
-  const auto listFolder = [this, &listing, &bListed] {
-    bListed = listing.List([this](const char* name) { return IsListed(name); });
+  bool bReadingAll = false;
+  const bool bFirstPass = !bCacheRead_;
+  const auto listFolder = [this, &listing, &bListed, bFirstPass] {
+    bListed = listing.List([this](const char* name) { return IsListed(name); }, bFirstPass);
+  };
+  // Each listed file's item as the cache file has it while the listing gives
+  // its file the inode it had (the others read), in the listing's order.
+  // The entries (which do not change meanwhile) are looked up on several
+  // threads; the items are taken on this one: those of the cache file share
+  // one count of references, which threads taking it at once would contend for.
+  const auto GiveEarlyItems = [this](const std::vector<std::unique_ptr<FolderPass::Chunk>>& chunks) {
+    auto early = std::make_shared<LItemCatalogueEarly>();
+    std::vector<u64> firstOf(chunks.size() + 1, 0);
+    for (u64 c = 0; c < chunks.size(); ++c) firstOf[c + 1] = firstOf[c] + chunks[c]->starts.size();
+    const u64 count = firstOf.back();
+    std::vector<u32> placeOf(count);  // kNone: to read
+    (void)LRunInParts(chunks.size(), kReadThreads, [&](u64 c) {
+      const FolderPass::Chunk& chunk = *chunks[c];
+      for (u64 i = 0; i < chunk.starts.size(); ++i) {
+        u32 place = entries_.Find(chunk.Name(i));
+        if (place != LItemCatalogueEntries::kNone) {
+          const Entry& entry = entries_.At(place);
+          if (entry.bRacy || entry.stamp.inode != chunk.inodes[i]) place = LItemCatalogueEntries::kNone;
+        }
+        placeOf[firstOf[c] + i] = place;
+      }
+    });
+    std::vector<std::pair<u64, const char*>> reads;
+    for (u64 c = 0; c < chunks.size(); ++c) {
+      for (u64 i = 0; i < chunks[c]->starts.size(); ++i) {
+        if (placeOf[firstOf[c] + i] == LItemCatalogueEntries::kNone)
+          reads.emplace_back(firstOf[c] + i, chunks[c]->Name(i));
+      }
+    }
+    if (reads.size() > count / kEarlyMostReadShare + kReadsPerPart) return;
+    early->items.resize(count);
+    early->stamps_.resize(count);
+    for (u64 i = 0; i < count; ++i) {
+      if (placeOf[i] == LItemCatalogueEntries::kNone) continue;
+      const Entry& entry = entries_.At(placeOf[i]);
+      early->items[i] = entry.item;
+      early->stamps_[i] = entry.stamp;
+    }
+    early->read_.assign(count, 0);
+    (void)LRunInParts((reads.size() + kReadsPerPart - 1) / kReadsPerPart, kReadThreads, [&](u64 part) {
+      for (u64 k = part * kReadsPerPart; k < std::min<u64>(reads.size(), (part + 1) * kReadsPerPart); ++k) {
+        early->items[reads[k].first] = ReadFile(folder_.Get(), reads[k].second).item;
+        early->read_[reads[k].first] = 1;
+      }
+    });
+    // Files gone or empty since they were listed are no items.
+    u64 kept = 0;
+    for (u64 i = 0; i < count; ++i) {
+      if (kept == i && early->items[i]) {
+        ++kept;
+        continue;
+      }
+      if (!early->items[i]) continue;
+      early->items[kept] = std::move(early->items[i]);
+      early->stamps_[kept] = early->stamps_[i];
+      early->read_[kept] = early->read_[i];
+      ++kept;
+    }
+    early->items.resize(kept);
+    early->stamps_.resize(kept);
+    early->read_.resize(kept);
+    early->path_ = path_;
+    early->folder_.Reset(fcntl(folder_.Get(), F_DUPFD_CLOEXEC, 0));
+    std::lock_guard hold(earlyLock_);
+    early_ = std::move(early);
   };
   if (bCacheRead_) {
     listFolder();
@@ -637,6 +807,16 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       listFolder();  // no thread to be had: done here first
     }
     LoadCacheFile();
+    // Without a cache file to start from, every file is read, which tells
+    // its status: none is taken, and the early items are given once the
+    // files are read (below).
+    bReadingAll = !bCacheSound_ && entries_.Size() == 0;
+    if (bReadingAll) {
+      listing.SkipStatus();
+    } else {
+      if (bCacheSound_ && listing.WaitForNames()) GiveEarlyItems(listing.chunks);
+      EarlyGiven();
+    }
   }  // the lister joins here
   if (!bListed) return;
   // Each entry's file is current as Fresh tells, its status compared as it
@@ -664,16 +844,39 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       }
     }
   });
-  u64 reads = 0;
+  // The files to read are read on several threads (a first pass without the
+  // cache file reads every one, and each read waits on the kernel or the
+  // disk), a round at a time, then filed here in the listing's order. Cut
+  // short, the pass leaves the entries as they are (those filed so far
+  // newer) and the catalogue incomplete: the next pass compares and reads
+  // again whatever it needs.
+  std::vector<const char*> toRead;
   for (const auto& chunk : listing.chunks) {
-    for (const u32 i : chunk->reads) {
-      // Cut short, the pass leaves the entries as they are (those read so
-      // far newer) and the catalogue incomplete: the next pass compares and
-      // reads again whatever it needs.
-      if (stop && ++reads % kReadsBetweenStopLooks == 0 && stop()) return;
-      const char* name = chunk->Name(i);
-      if (Reload(name)) entries_.Get(name)->pass = pass;
+    for (const u32 i : chunk->reads) toRead.push_back(chunk->Name(i));
+  }
+  std::vector<FileReading> readings;
+  for (u64 first = 0; first < toRead.size(); first += kReadsPerRound) {
+    const u64 count = std::min<u64>(kReadsPerRound, toRead.size() - first);
+    readings.assign(count, {});
+    const int folder = folder_.Get();
+    const bool bRead =
+        LRunInParts((count + kReadsPerPart - 1) / kReadsPerPart, kReadThreads,
+                    [&](u64 part) {
+                      for (u64 k = part * kReadsPerPart; k < std::min(count, (part + 1) * kReadsPerPart); ++k) {
+                        readings[k] = ReadFile(folder, toRead[first + k]);
+                      }
+                    },
+                    stop);
+    if (!bRead) return;
+    for (u64 k = 0; k < count; ++k) {
+      const char* name = toRead[first + k];
+      if (File(name, std::move(readings[k]))) entries_.Get(name)->pass = pass;
     }
+    if (stop && stop()) return;
+  }
+  if (bReadingAll) {
+    GiveEarlyItems(listing.chunks);
+    EarlyGiven();
   }
   entries_.ForEach([&](u32 place, const Entry& entry) {
     if (entry.pass == pass) return;
@@ -718,8 +921,34 @@ void LItemCatalogue::Sync() {
 }
 
 void LItemCatalogue::Refresh(const std::function<bool()>& stop) {
-  LLockHolder hold(lock_);
-  if (Begin()) RefreshAll(stop);
+  {
+    LLockHolder hold(lock_);
+    if (Begin()) RefreshAll(stop);
+  }
+  EndEarly();  // the refresh announced, if any, is over
+}
+
+void LItemCatalogue::AnnounceRefresh() {
+  std::lock_guard hold(earlyLock_);
+  bEarlyPending_ = true;
+}
+
+void LItemCatalogue::EarlyGiven() {
+  {
+    std::lock_guard hold(earlyLock_);
+    bEarlyPending_ = false;
+  }
+  earlyKnown_.notify_all();
+  if (early_ && EarlyHook()) EarlyHook()();
+}
+
+void LItemCatalogue::EndEarly() {
+  {
+    std::lock_guard hold(earlyLock_);
+    bEarlyPending_ = false;
+    early_.reset();
+  }
+  earlyKnown_.notify_all();
 }
 
 bool LItemCatalogue::NamesAsOfSync(const char* key, std::string* code, std::string* description) {
@@ -779,6 +1008,27 @@ bool LItemCatalogue::KeyOfCode(const char* code, std::string* key) {
     key->assign(item.Key());
     return true;
   });
+}
+
+std::shared_ptr<const LItemCatalogueEarly> LItemCatalogue::EarlyItems() {
+  std::unique_lock hold(earlyLock_);
+  earlyKnown_.wait(hold, [this] { return !bEarlyPending_; });
+  return early_;
+}
+
+void LItemCatalogue::SetEarlyHookForTesting(std::function<void()> hook) {
+  EarlyHook() = std::move(hook);
+}
+
+LCatalogueItemRef LItemCatalogueEarly::Confirmed(u64 i) const {
+  if (read_[i] != 0) return items[i];
+  char path[kLTextSize];
+  LRecordTable::MakeRecordPath(path, path_.c_str(), items[i]->Key());
+  char fileName[kLTextSize];
+  LGetFileName(fileName, path);
+  struct stat now {};
+  if (fstatat(folder_.Get(), fileName, &now, 0) == 0 && stamps_[i] == ItemFileStampOf(now)) return items[i];
+  return LItemCatalogue::ReadFile(folder_.Get(), fileName).item;
 }
 
 bool LItemCatalogue::IsWatched() {

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -44,6 +46,7 @@
 //
 // One catalogue per folder path for the life of the process; all calls are
 // thread-safe (one lock per catalogue).
+class LItemCatalogueEarly;
 class LItemCatalogue {
  public:
   static LItemCatalogue& For(const char* itemsPath);
@@ -66,6 +69,28 @@ class LItemCatalogue {
   // empty) says so, the files not yet read are left for the next call, which
   // brings the catalogue up to date as ever.
   void Refresh(const std::function<bool()>& stop = {});
+  // Tells EarlyItems that Refresh is about to be called (on another thread,
+  // about to start), so that a list that asks before the pass has begun
+  // waits for its early items as it would once it had; that Refresh's end
+  // ends the wait, whatever it did.
+  void AnnounceRefresh();
+  // For a list that shows its first rows before a large folder's first pass
+  // has compared every file's status. While such a pass runs (a process's
+  // first), waits until the folder is listed and the cache file read, then
+  // gives each listed file's item as the cache file has it when the listing
+  // gives the file the inode it had then, reading the others (new files,
+  // files replaced, and those changed in the clock tick of their reading).
+  // Without a cache file, the pass reads every file first, and gives them
+  // before it writes the cache file. A file written in place keeps its inode
+  // and is not seen as changed here: a caller confirms each item it shows
+  // (LItemCatalogueEarly::Confirmed), and the pass's end and every later
+  // call see every change as ever. Null when no such pass runs, or when the
+  // pass found many files to read (reading them is the pass's own work).
+  [[nodiscard]] std::shared_ptr<const LItemCatalogueEarly> EarlyItems();
+  // Tests: a pass that gave early items calls hook (when set) before it
+  // compares the files' status.
+  static void SetEarlyHookForTesting(std::function<void()> hook);
+
   // The item of key as NamesAsOfSync answers; null when it has no readable file.
   [[nodiscard]] LCatalogueItemRef ItemAsOfSync(const char* key);
   // True when an item's code equals code ignoring letter case (ASCII).
@@ -150,6 +175,7 @@ class LItemCatalogue {
   LItemCatalogue& operator=(const LItemCatalogue&) = delete;
 
  private:
+  friend class LItemCatalogueEarly;
   using Entry = LItemCatalogueEntry;
 
   bool Begin();
@@ -165,6 +191,20 @@ class LItemCatalogue {
   void SaveCacheFile(u64 walk);
   bool Fresh(const std::string& name, Entry* entry);
   LCatalogueItemRef Reload(const std::string& name, bool bLogLearn = true);
+  // What reading one record file found: its item and the status it was read
+  // at, or no item (bEmpty: the file was empty, to be read under its lock).
+  struct FileReading {
+    LCatalogueItemRef item;
+    LItemFileStamp stamp;
+    i64 readAt = 0;
+    bool bEmpty = false;
+  };
+  // Reads one record file of the folder outright, without its lock (the
+  // store replaces record files whole); touches no catalogue, so runs on
+  // any thread.
+  static FileReading ReadFile(int folderFd, const char* name);
+  // Files what reading the file of that name found (Reload's second half).
+  LCatalogueItemRef File(const std::string& name, FileReading reading, bool bLogLearn = true);
   void Erase(const std::string& name);
   void LogChange(const std::string& name);
   u64 EndWalk(u64 serial, u64 start);
@@ -173,6 +213,10 @@ class LItemCatalogue {
   void CountCode(u32 place, int step);
   bool IsListed(const char* name) const;
   void RefreshAll(const std::function<bool()>& stop = {});
+  // The early items are given (or found not to be had): EarlyItems answers.
+  void EarlyGiven();
+  // No early items any more (a first pass or an announced refresh ended).
+  void EndEarly();
   // The caller holds the lock: brings the catalogue up to date and the codes'
   // count with it; false when the folder cannot be read.
   bool RefreshCodes();
@@ -211,4 +255,30 @@ class LItemCatalogue {
   std::vector<std::pair<u64, std::string>> changeLog_;
   bool bMarked_ = false;  // a mark was handed out since the catalogue started over
   u32 walksRunning_ = 0;
+  // The early items of the first pass running (EarlyItems), under their own
+  // lock: the pass holds the catalogue's.
+  std::mutex earlyLock_;
+  std::condition_variable earlyKnown_;
+  // A first pass runs (or a refresh was announced) that has not given its early items yet.
+  bool bEarlyPending_ = false;
+  std::shared_ptr<const LItemCatalogueEarly> early_;
+};
+
+// The items of a folder as its catalogue's first pass knows them before it
+// has compared each file's status (LItemCatalogue::EarlyItems).
+class LItemCatalogueEarly {
+ public:
+  // Every listed file's item, in the listing's order.
+  std::vector<LCatalogueItemRef> items;
+  // The item at place i as its file is now: items[i] when the file still
+  // has the status the item was read at (or the item was read for this
+  // list), otherwise the file read again; null when it has no readable file.
+  [[nodiscard]] LCatalogueItemRef Confirmed(u64 i) const;
+
+ private:
+  friend class LItemCatalogue;
+  std::vector<LPackedFileStamp> stamps_;  // by place; for those from the cache file
+  std::vector<u8> read_;                  // by place: read for this list (1)
+  std::string path_;
+  LUniqueFd folder_;
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -56,12 +57,11 @@ void SleepMilliseconds(i32 ms) {
 // gives way), writing its first rows before the others are made, and a page
 // brings the rows up to every change made meanwhile, as it always does. A
 // service that stops meanwhile wants neither: the work ends where it is.
-void BringDefaultItemCatalogueUpToDate(const std::stop_token& stop) {
-  char szFolder[kLTextSize];
-  if (!GetBusinessFolder(0, szFolder)) return;
-  const LProfile profile(szFolder);
+void BringDefaultItemCatalogueUpToDate(const std::stop_token& stop, LItemCatalogue* pCatalogue,
+                                       const std::string& folder) {
+  const LProfile profile(folder.c_str());
   const auto stopped = [&stop] { return stop.stop_requested(); };
-  LItemCatalogue::For(profile.TablePath(kTableItems)).Refresh(stopped);
+  pCatalogue->Refresh(stopped);
   if (stopped()) return;
   WebItemListKeep::For(profile.TablePath(kTableItems))
       .Prepare(profile, std::make_shared<const WebItemListSettings>(profile), stopped);
@@ -136,11 +136,20 @@ int ServiceMain() {
   // browser item list's rows. (The catalogue holds the items' list fields,
   // about 250 bytes an item, and the rows about 300, as they would from the
   // first list page on.)
+  // A first page that asks before the reading has begun waits for the
+  // items it gives early, as it would once it had begun.
   std::jthread catalogueReader;
-  try {
-    catalogueReader = std::jthread(BringDefaultItemCatalogueUpToDate);
-  } catch (const std::system_error&) {
-    // No thread to be had: the first call reads it.
+  char szFolder[kLTextSize];
+  if (GetBusinessFolder(0, szFolder)) {
+    LItemCatalogue& catalogue = LItemCatalogue::For(LProfile(szFolder).TablePath(kTableItems));
+    catalogue.AnnounceRefresh();
+    try {
+      catalogueReader = std::jthread(BringDefaultItemCatalogueUpToDate, &catalogue, std::string(szFolder));
+    } catch (const std::system_error&) {
+      // No thread to be had: the refresh announced is made here, cut short
+      // before it reads files (the first call reads what it needs).
+      catalogue.Refresh([] { return true; });
+    }
   }
 
   SleepMilliseconds(LPreferencesStore::ReadUserInt("Service", "Delay", 1000));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "foundation/LRunInParts.h"
 #include "foundation/LStringLongTemplate.h"
@@ -297,48 +298,84 @@ bool WebItemListKeep::TakeChanges(const LProfile& profile, const std::vector<std
 }
 
 void WebItemListKeep::GiveFirstRows(const LProfile& profile, const WebItemListSettings& settings,
-                                    const std::vector<LCatalogueItemRef>& sources,
-                                    std::vector<WebItemListItemRef>* items, FirstAsked* pFirst) {
+                                    std::vector<LCatalogueItemRef>* pSources, std::vector<WebItemListItemRef>* items,
+                                    FirstAsked* pFirst, const std::function<LCatalogueItemRef(u32)>& confirm) {
+  std::vector<LCatalogueItemRef>& sources = *pSources;
   const u64 iCount = sources.size();
-  const u64 iFirstItems = std::min(kFirstItems, iCount);
   const LProfileNumberFormat* pFormat = &settings.Format();
   const bool bAscending = pFirst->bAscending;
   // Every item's code key, made in parts on several threads, each part's
   // in one text; each part keeps its own first items, and the first of
   // those are the first of all. Equal keys: the last of the store first.
+  // An item confirmed otherwise takes a key of its own; one gone has none
+  // and comes after all.
   constexpr u64 kPerPart = 16384;
   const u64 parts = (iCount + kPerPart - 1) / kPerPart;
   std::vector<std::string> texts(parts);
-  std::vector<u32> at(iCount);
-  const auto keyOf = [&](u32 i) { return texts[i / kPerPart].data() + at[i]; };
+  std::vector<const char*> keyOf(iCount);
+  std::vector<std::string> confirmedKeys;
+  confirmedKeys.reserve(kFirstItems * 4);
   const auto before = [&](u32 a, u32 b) {
-    const int compared = strcasecmp(keyOf(a), keyOf(b));
+    if (keyOf[a] == nullptr || keyOf[b] == nullptr) return keyOf[b] == nullptr && keyOf[a] != nullptr;
+    const int compared = strcasecmp(keyOf[a], keyOf[b]);
     if (compared != 0) return bAscending ? compared < 0 : compared > 0;
     return a > b;
   };
-  std::vector<std::vector<u32>> firstOfPart(parts);
   (void)InParts(iCount, kPerPart, nullptr, [&](u64 first, u64 last) {
     LStringLong key;
     std::string& text = texts[first / kPerPart];
+    std::vector<u64> at(last - first);
     for (u64 i = first; i < last; ++i) {
       WebItemListItem::CodeSortKey(pFormat, *sources[i], &key);
-      at[i] = static_cast<u32>(text.size());
+      at[i - first] = text.size();
       text.append(key.c_str(), key.length + 1);
     }
-    std::vector<u32>& places = firstOfPart[first / kPerPart];
-    for (u64 i = first; i < last; ++i) places.push_back(static_cast<u32>(i));
-    const u64 kept = std::min(iFirstItems, places.size());
-    std::partial_sort(places.begin(), places.begin() + static_cast<i64>(kept), places.end(), before);
-    places.resize(kept);
+    for (u64 i = first; i < last; ++i) keyOf[i] = text.data() + at[i - first];
   });
   std::vector<u32> places;
-  for (const std::vector<u32>& part : firstOfPart) places.insert(places.end(), part.begin(), part.end());
-  std::partial_sort(places.begin(), places.begin() + static_cast<i64>(iFirstItems), places.end(), before);
+  std::unordered_set<u32> confirmed;
+  for (;;) {
+    std::vector<std::vector<u32>> firstOfPart(parts);
+    (void)InParts(iCount, kPerPart, nullptr, [&](u64 first, u64 last) {
+      std::vector<u32>& part = firstOfPart[first / kPerPart];
+      for (u64 i = first; i < last; ++i) part.push_back(static_cast<u32>(i));
+      const u64 kept = std::min<u64>(kFirstItems, part.size());
+      std::partial_sort(part.begin(), part.begin() + static_cast<i64>(kept), part.end(), before);
+      part.resize(kept);
+    });
+    places.clear();
+    for (const std::vector<u32>& part : firstOfPart) places.insert(places.end(), part.begin(), part.end());
+    const u64 iFirstItems = std::min<u64>(kFirstItems, places.size());
+    std::partial_sort(places.begin(), places.begin() + static_cast<i64>(iFirstItems), places.end(), before);
+    places.resize(iFirstItems);
+    while (!places.empty() && keyOf[places.back()] == nullptr) places.pop_back();
+    // Items believed without their file's status: each shown is confirmed
+    // (once), and the first items are found again while one of them was not
+    // as it was believed.
+    bool bAllConfirmed = true;
+    for (const u32 iPlace : places) {
+      if (!confirm || !confirmed.insert(iPlace).second) continue;
+      LCatalogueItemRef now = confirm(iPlace);
+      if (now == sources[iPlace]) continue;
+      bAllConfirmed = false;
+      sources[iPlace] = std::move(now);
+      keyOf[iPlace] = nullptr;
+      if (!sources[iPlace]) continue;
+      LStringLong key;
+      WebItemListItem::CodeSortKey(pFormat, *sources[iPlace], &key);
+      confirmedKeys.emplace_back(key.c_str());
+      keyOf[iPlace] = confirmedKeys.back().c_str();
+    }
+    if (bAllConfirmed) break;
+  }
   std::vector<FirstRow> rows;
-  for (u64 k = 0; k < iFirstItems; ++k) {
-    WebItemListItemRef& item = (*items)[places[k]];
-    item = WebItemListItem::Make(sources[places[k]], settings, &profile);
-    for (u32 iRow = item->RowCount(); iRow-- > 0;) rows.push_back({item, iRow});
+  for (const u32 iPlace : places) {
+    WebItemListItemRef item = WebItemListItem::Make(sources[iPlace], settings, &profile);
+    for (u32 iRow = item->RowCount(); iRow-- > 0;) {
+      rows.push_back({item, iRow});
+      pFirst->given.emplace_back(sources[iPlace]->Key(), iRow);
+    }
+    if (items != nullptr) (*items)[iPlace] = std::move(item);
   }
   (*pFirst->pFirst)(settings, rows);
   pFirst->iGiven = rows.size();
@@ -355,7 +392,20 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   std::vector<i64> oldPlaces;
   std::vector<u32> made;
   std::vector<LCatalogueItemRef> sources;  // of the items to make, as made
-  LItemCatalogue::Walk walk(LItemCatalogue::For(path_.c_str()));
+  LItemCatalogue& catalogue = LItemCatalogue::For(path_.c_str());
+  // A first reading by code: its first rows are given from every item as
+  // the items folder's listing and the catalogue file tell them, before
+  // the catalogue has compared each file's status, while that goes on.
+  const bool bFirstByCode = pFirst != nullptr && pFirst->pFirst != nullptr && pFirst->iColumn == 0 && !current_;
+  if (bFirstByCode) {
+    if (const std::shared_ptr<const LItemCatalogueEarly> early = catalogue.EarlyItems();
+        early && !early->items.empty()) {
+      std::vector<LCatalogueItemRef> believed = early->items;
+      GiveFirstRows(profile, *settingsKept, &believed, nullptr, pFirst,
+                    [&early](u32 iPlace) { return early->Confirmed(iPlace); });
+    }
+  }
+  LItemCatalogue::Walk walk(catalogue);
   std::vector<LCatalogueItemRef> batch;
   while (walk.Next(kItemsBetweenLooks, &batch)) {
     for (LCatalogueItemRef& source : batch) {
@@ -381,9 +431,8 @@ bool WebItemListKeep::ReadAll(const LProfile& profile, const std::shared_ptr<con
   // A first reading sorted by code gives its first rows before it makes the
   // others: the first items by code are found from the codes alone (every
   // item is made anew, in its place: sources are by place).
-  if (pFirst != nullptr && pFirst->pFirst != nullptr && pFirst->iColumn == 0 && !current_ &&
-      made.size() == items.size() && !items.empty()) {
-    GiveFirstRows(profile, settingsMade, sources, &items, pFirst);
+  if (bFirstByCode && pFirst->iGiven == 0 && made.size() == items.size() && !items.empty()) {
+    GiveFirstRows(profile, settingsMade, &sources, &items, pFirst);
   }
   // The items are made on several threads, but for the built ones, whose
   // rows read their parts' records through the business's profile: made
@@ -513,6 +562,7 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   waiting_.fetch_sub(1);
   FirstAsked first{pFirst, iSortColumn, bAscending};
   out->iFirst = 0;
+  out->given.clear();
   if (!Refresh(profile, settings, stop, &first)) return false;
   out->iFirst = first.iGiven;
   // The places of new rows are made on a thread of their own, from these
@@ -529,8 +579,43 @@ bool WebItemListKeep::Get(const LProfile& profile, std::shared_ptr<const WebItem
   out->order = nullptr;
   if (iSortColumn < 0 || iSortColumn >= WebItemListItem::CellCount(bViewer)) return true;
   out->order = OrderFor(SortOf(iSortColumn, bAscending, bViewer), &first);
-  out->iFirst = first.iGiven;
+  TakeGiven(first, out);
   return true;
+}
+
+void WebItemListKeep::TakeGiven(const FirstAsked& first, Rows* out) {
+  out->iFirst = first.iGiven;
+  out->given.clear();
+  if (first.given.empty()) return;
+  // The rows given ahead lead the order as a rule; a file that another
+  // program wrote in place before the catalogue had compared its status
+  // may put one of its rows among them, after the rows given: the rows
+  // given past the first that differs are left out where the order has them.
+  const Snapshot& snapshot = *current_;
+  const Order& order = *out->order;
+  u64 iSame = 0;
+  while (iSame < first.given.size() && iSame < order.size()) {
+    const RowRef& row = order[iSame];
+    const LCatalogueItemRef& source = snapshot.items[row.iItem]->Source();
+    if (!source || first.given[iSame].first != source->Key() || first.given[iSame].second != row.iRow) break;
+    ++iSame;
+  }
+  out->iFirst = iSame;
+  if (iSame == first.given.size()) return;
+  std::unordered_map<std::string, std::vector<u32>> rest;
+  for (u64 k = iSame; k < first.given.size(); ++k) rest[first.given[k].first].push_back(first.given[k].second);
+  u32 iPlace = 0;
+  for (const WebItemListItemRef& item : snapshot.items) {
+    const auto found = item->Source() ? rest.find(item->Source()->Key()) : rest.end();
+    if (found != rest.end()) {
+      for (const u32 iRow : found->second) {
+        if (iRow < item->RowCount()) out->given.push_back({iPlace, iRow});
+      }
+    }
+    ++iPlace;
+  }
+  std::sort(out->given.begin(), out->given.end(),
+            [](const RowRef& a, const RowRef& b) { return a.iItem != b.iItem ? a.iItem < b.iItem : a.iRow < b.iRow; });
 }
 
 void WebItemListKeep::Prepare(const LProfile& profile, std::shared_ptr<const WebItemListSettings> settings,

@@ -75,6 +75,9 @@ class WebItemListKeep {
     std::shared_ptr<const Order> order;
     // The first rows of the order, given to Get's first rows already.
     u64 iFirst = 0;
+    // Rows given to Get's first rows besides those (sorted by item, then
+    // row): where the order has them, they are not written again.
+    std::vector<RowRef> given;
   };
 
   // A row given ahead of the others: its item and the row's place in it.
@@ -133,6 +136,8 @@ class WebItemListKeep {
     i64 iColumn = 0;
     bool bAscending = true;
     u64 iGiven = 0;  // rows given
+    // The rows given: their item's key and the row's place in it.
+    std::vector<std::pair<std::string, u32>> given;
   };
   bool Refresh(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
                const std::function<bool()>& stop, FirstAsked* pFirst);
@@ -145,12 +150,17 @@ class WebItemListKeep {
   // catalogue hands out unchanged; false when stop said so.
   bool ReadAll(const LProfile& profile, const std::shared_ptr<const WebItemListSettings>& settings,
                const std::function<bool()>& stop, FirstAsked* pFirst);
-  // Gives the first rows asked for, of items (in store order, those made
-  // set, the others made from sources) made with settings; the items made
-  // for them are set in items.
+  // Gives the first rows by code asked for, of the items of sources (in
+  // store order) made with settings; the items made for them are set in
+  // items (may be null). With confirm, the sources are believed only until
+  // shown: each shown is confirmed first (confirm(place) gives it as its
+  // file is now, null when gone), and set in sources when it differs.
   static void GiveFirstRows(const LProfile& profile, const WebItemListSettings& settings,
-                            const std::vector<LCatalogueItemRef>& sources, std::vector<WebItemListItemRef>* items,
-                            FirstAsked* pFirst);
+                            std::vector<LCatalogueItemRef>* pSources, std::vector<WebItemListItemRef>* items,
+                            FirstAsked* pFirst, const std::function<LCatalogueItemRef(u32)>& confirm = nullptr);
+  // Sets out's iFirst and given from the rows given ahead (first), for
+  // the order out has.
+  void TakeGiven(const FirstAsked& first, Rows* out);
   // Makes items (in store order, with settings) the kept rows: oldPlaces
   // holds each item's place in the current rows (-1 for one made anew,
   // listed in made).

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -254,6 +255,7 @@ class WebItemListPage : public WebListPage {
             --iSkip;
             continue;
           }
+          if (IsGiven(rows, ref)) continue;
           if (!Write(ref)) return false;
         }
       } else {
@@ -267,6 +269,14 @@ class WebItemListPage : public WebListPage {
     }
     SendPiece(pOut);
     return true;
+  }
+
+  // Whether the row was written ahead though the order has it further on.
+  static bool IsGiven(const WebItemListKeep::Rows& rows, const WebItemListKeep::RowRef& ref) {
+    return !rows.given.empty() &&
+           std::binary_search(rows.given.begin(), rows.given.end(), ref, [](const auto& a, const auto& b) {
+             return a.iItem != b.iItem ? a.iItem < b.iItem : a.iRow < b.iRow;
+           });
   }
 
   bool bViewer_ = false;

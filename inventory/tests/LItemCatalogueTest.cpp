@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 
 #include "inventory/tests/InventoryTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/TestPatience.h"
 
 namespace {
 
@@ -497,6 +499,84 @@ TEST_P(LItemCatalogueTest, RefreshedAheadTheFirstWalkReadsOnlyWhatChangedSince) 
            std::to_string(walked.size());
   });
   EXPECT_EQ(seen, "read 0, then 1; 7=Edit7 8=Code8 items 30");
+}
+
+// A process's first pass, from a sound cache file, gives every listed item
+// early, before it has compared each file's status: an item added, removed
+// or renamed over by another program since the cache file was written is as
+// the folder has it now; one written in place keeps its inode and shows as
+// the cache file has it until confirmed, which reads it as it is now.
+// Without a cache file the pass gives them once it has read every file.
+// There are none once the pass ends.
+TEST_P(LItemCatalogueTest, EarlyItemsAreTheFolderAsListedAndConfirmedAsItIsNow) {
+  for (int key = 1; key <= 100; ++key) Write(std::to_string(key), "Name=Code" + std::to_string(key));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_FALSE(Catalogue().CodeExists("none"));
+  const std::string cacheFile = ItemCatalogueFilePath(folder.c_str());
+  ASSERT_TRUE(std::filesystem::exists(cacheFile));
+  ASSERT_EQ(unlink(File("5").c_str()), 0);
+  Write("101", "Name=Added101");
+  const std::string renamed = folder + "/new.tmp";
+  ASSERT_TRUE(KTest::WriteFile(renamed, "Name=Renamed7"));
+  ASSERT_EQ(rename(renamed.c_str(), File("7").c_str()), 0);
+  ASSERT_TRUE(WriteInPlace(File("9"), "Name=Edit9"));
+  // What the early items say of keys 1, 5, 7, 9 and 101, their count, and
+  // keys 1 and 9 confirmed ("same" when confirming kept the item).
+  const auto earlyView = [](const LItemCatalogueEarly& early) {
+    std::map<std::string, u64> placeOf;
+    for (u64 i = 0; i < early.items.size(); ++i) placeOf[early.items[i]->Key()] = i;
+    std::string out = std::to_string(early.items.size()) + " items:";
+    for (const char* key : {"1", "5", "7", "9", "101"}) {
+      const auto found = placeOf.find(key);
+      out += std::string(" ") + key + "=" +
+             (found == placeOf.end() ? "-" : early.items[found->second]->Text(LCatalogueItem::kCode));
+    }
+    out += "; confirmed:";
+    for (const char* key : {"1", "9"}) {
+      const LCatalogueItemRef confirmed = early.Confirmed(placeOf[key]);
+      out += std::string(" ") + key + "=" +
+             (confirmed == early.items[placeOf[key]] ? "same" : confirmed->Text(LCatalogueItem::kCode));
+    }
+    return out;
+  };
+  const auto firstPass = [&] {
+    std::string seen = "no early items";
+    LItemCatalogue& catalogue = Catalogue();
+    LItemCatalogue::SetEarlyHookForTesting([&] {
+      const std::shared_ptr<const LItemCatalogueEarly> early = catalogue.EarlyItems();
+      if (early) seen = earlyView(*early);
+    });
+    catalogue.Refresh();
+    LItemCatalogue::SetEarlyHookForTesting(nullptr);
+    return seen + (catalogue.EarlyItems() ? "; early items after the pass" : "");
+  };
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(firstPass),
+            "100 items: 1=Code1 5=- 7=Renamed7 9=Code9 101=Added101; confirmed: 1=same 9=Edit9");
+  // A list that asks before an announced refresh has begun waits for the
+  // early items of its pass.
+  const auto askedFirst = [&] {
+    LItemCatalogue& catalogue = Catalogue();
+    catalogue.AnnounceRefresh();
+    std::atomic<bool> bAsking{false};
+    std::atomic<bool> bAsked{false};
+    std::string seen = "not asked";
+    std::thread list([&] {
+      bAsking = true;
+      const std::shared_ptr<const LItemCatalogueEarly> early = catalogue.EarlyItems();
+      seen = early ? std::to_string(early->items.size()) + " early items" : "no early items";
+      bAsked = true;
+    });
+    LItemCatalogue::SetEarlyHookForTesting([&] { (void)KTest::WaitUntil([&] { return bAsked.load(); }); });
+    (void)KTest::WaitUntil([&] { return bAsking.load(); });
+    catalogue.Refresh();
+    LItemCatalogue::SetEarlyHookForTesting(nullptr);
+    list.join();
+    return seen;
+  };
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(askedFirst), "100 early items");
+  ASSERT_EQ(unlink(cacheFile.c_str()), 0);
+  EXPECT_EQ(KInventoryTest::SeenInAnotherProcess(firstPass),
+            "100 items: 1=Code1 5=- 7=Renamed7 9=Edit9 101=Added101; confirmed: 1=same 9=same");
 }
 
 // A walk right after a whole reading of the folder lists it as the folder

@@ -500,6 +500,26 @@ TEST_F(ItemListPageWebTest, TheFirstPageAfterAStartShowsWhatChangedWhileTheServi
     EXPECT_EQ(first.body.find(e.text) != std::string::npos, e.bShown) << e.text;
   }
   EXPECT_NE(first.body.find("Added while down"), std::string::npos);
+  // Every item once, in the order of its code; the first rows may come
+  // before every file's status is compared, and a code written over in
+  // place unseen then follows them.
+  static const std::regex link("itemprop\\?id=[0-9]+\">([^<]*)</a>");
+  std::vector<std::string> codes;
+  int iEdited = 0;
+  for (auto it = std::sregex_iterator(first.body.begin(), first.body.end(), link); it != std::sregex_iterator(); ++it) {
+    if ((*it)[1].str() == "EDIT4499") {
+      ++iEdited;
+    } else {
+      codes.push_back((*it)[1].str());
+    }
+  }
+  std::vector<std::string> expectedCodes;
+  for (int i = 1; i < kItems; ++i) {
+    if (i != 4499 && i != 7999) expectedCodes.push_back("ITEM" + std::to_string(i));
+  }
+  expectedCodes.emplace_back("NEW9001");
+  EXPECT_EQ(codes, expectedCodes);
+  EXPECT_EQ(iEdited, 1);
 }
 
 // The rows the service had written when it stopped the index-th page it

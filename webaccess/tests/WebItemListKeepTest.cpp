@@ -4,11 +4,18 @@
 
 #include "webaccess/WebItemListKeep.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,8 +23,11 @@
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
 #include "inventory/LBusinessTables.h"
+#include "inventory/LItemCatalogue.h"
+#include "inventory/LItemCatalogueFile.h"
 #include "inventory/LItemRecord.h"
 #include "inventory/LProfile.h"
+#include "testsupport/TestPatience.h"
 #include "webaccess/tests/ServiceData.h"
 #include "webaccess/tests/ServiceTestSupport.h"
 
@@ -435,6 +445,117 @@ TEST_F(WebItemListKeepTest, AFirstReadingByCodeGivesItsFirstRowsAheadAndTheyLead
     EXPECT_EQ(rows.iFirst, 64u);
     EXPECT_EQ(given, leading);
   }
+}
+
+// A service's first page by code gives its first rows while the item
+// catalogue's first pass, from its cache file, has yet to compare each
+// file's status. Since the cache file was written, another program removed
+// the first item, added one that leads, renamed a new file over another,
+// and wrote three files in place (same size, same file): two of the items
+// shown, one of which leaves the first rows while the other shows its new
+// stock, and one not shown, whose new code leads. The rows given are those of the folder as it is now but for the
+// item written in place unseen, which the page then writes after them, as
+// it writes every other row: once.
+TEST_F(WebItemListKeepTest, FirstRowsGivenAheadOfTheCataloguesStatusPassAreTheFolderAsItIsNow) {
+  constexpr int kItems = 300;
+  const auto Code = [](const char* prefix, int n) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%s%03d", prefix, n);
+    return std::string(code);
+  };
+  std::map<int, std::string> keyOf;  // by code number
+  for (int i = 0; i < kItems; ++i) {
+    const int n = static_cast<int>((static_cast<i64>(i) * 7919) % kItems);
+    keyOf[n] = std::to_string(i + 1);
+    LRecord item;
+    item.BindKey(items.c_str(), keyOf[n].c_str());
+    item.SetString(kItemName, Code("P", n).c_str());
+    item.SetString(kItemLocationsAndQuantities, ("\"" + shop + "/1/0/0\",").c_str());
+    ASSERT_TRUE(item.Save());
+  }
+  // Old enough that only a file's status tells a change, then read and
+  // kept in the catalogue file.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  LItemCatalogue::For(items.c_str()).Refresh();
+  ASSERT_TRUE(std::filesystem::exists(ItemCatalogueFilePath(items.c_str())));
+  const auto FileOf = [&](int n) { return items + "/" + keyOf[n] + ".dat"; };
+  const auto WriteInPlace = [](const std::string& path, const std::string& from, const std::string& to) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const size_t at = text.str().find(from);
+    if (at == std::string::npos) return false;
+    file.seekp(static_cast<std::streamoff>(at));
+    file << to;
+    return static_cast<bool>(file);
+  };
+  ASSERT_EQ(std::remove(FileOf(0).c_str()), 0);
+  std::ofstream(items + "/9001.dat") << "Name=O1&LocationsAndQuantities=%22" << shop << "%2F1%2F0%2F0%22%2C";
+  std::ofstream(items + "/new.tmp") << "Name=N1&LocationsAndQuantities=%22" << shop << "%2F1%2F0%2F0%22%2C";
+  ASSERT_EQ(std::rename((items + "/new.tmp").c_str(), FileOf(100).c_str()), 0);
+  ASSERT_TRUE(WriteInPlace(FileOf(2), "Name=P002", "Name=P902"));
+  ASSERT_TRUE(WriteInPlace(FileOf(1), "%2F1%2F0%2F0", "%2F7%2F0%2F0"));
+  ASSERT_TRUE(WriteInPlace(FileOf(250), "Name=P250", "Name=A250"));
+
+  // The next pass is a first one again (every catalogue starts over); the
+  // page asks for its rows while that pass has given its early items, and
+  // the pass goes on once the page has given its first rows.
+  LItemCatalogue::SetWatchingForTesting(true);
+  WebItemListKeep kept(items.c_str());
+  const auto settings = std::make_shared<const WebItemListSettings>(*profile);
+  std::vector<std::string> given;
+  std::string stockOfP001;
+  std::atomic<bool> bGiven{false};
+  const WebItemListKeep::FirstRows first = [&](const WebItemListSettings&,
+                                               const std::vector<WebItemListKeep::FirstRow>& rows) {
+    for (const WebItemListKeep::FirstRow& row : rows) {
+      given.emplace_back(row.item->Code());
+      if (given.back() == "P001") stockOfP001 = row.item->Source()->Text(LCatalogueItem::kStockRows);
+    }
+    bGiven = true;
+  };
+  WebItemListKeep::Rows rows;
+  bool bGot = false;
+  std::thread page;
+  LItemCatalogue::SetEarlyHookForTesting([&] {
+    page = std::thread([&] {
+      bGot = kept.Get(
+          *profile, settings, 0, true, false, [] { return false; }, &rows, &first);
+    });
+    EXPECT_TRUE(KTest::WaitUntil([&] { return bGiven.load(); }));
+  });
+  LItemCatalogue::For(items.c_str()).Refresh();
+  LItemCatalogue::SetEarlyHookForTesting(nullptr);
+  if (page.joinable()) page.join();
+  ASSERT_TRUE(bGot);
+
+  std::vector<std::string> expectedGiven = {"N1", "O1", "P001"};
+  for (int n = 3; n <= 63; ++n) expectedGiven.push_back(Code("P", n));
+  EXPECT_EQ(given, expectedGiven);
+  EXPECT_EQ(stockOfP001, "\"" + shop + "/7/0/0\",");
+  // The page: the rows given, then the order's rows but those given.
+  std::vector<std::string> written = given;
+  u64 iSkip = rows.iFirst;
+  for (const WebItemListKeep::RowRef& row : *rows.order) {
+    if (iSkip > 0) {
+      --iSkip;
+      continue;
+    }
+    const bool bGivenToo = std::any_of(rows.given.begin(), rows.given.end(), [&](const WebItemListKeep::RowRef& other) {
+      return other.iItem == row.iItem && other.iRow == row.iRow;
+    });
+    if (!bGivenToo) written.emplace_back(rows.snapshot->items[row.iItem]->Code());
+  }
+  std::vector<std::string> expectedPage = expectedGiven;
+  expectedPage.emplace_back("A250");
+  for (int n = 64; n < kItems; ++n) {
+    if (n != 100 && n != 250) expectedPage.push_back(Code("P", n));
+  }
+  expectedPage.emplace_back("P902");
+  EXPECT_EQ(written, expectedPage);
+  // The order itself is the folder's as it is now.
+  ASSERT_FALSE(rows.order->empty());
+  EXPECT_STREQ(rows.snapshot->items[(*rows.order)[0].iItem]->Code(), "A250");
 }
 
 TEST_F(WebItemListKeepTest, AReadingStoppedEarlyKeepsNothingAndTheNextOneReadsAll) {

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+#include "gui/cocoa/LServerClientOrigin.h"
+
 namespace {
 
 // The frame last seen on a framed window: what the next window's frame will
@@ -253,7 +255,18 @@ class LFrameOriginKeeper : public QObject {
     pWindow->resize(szAsked);
     bRequesting = false;
   }
-  void Move(const QPoint& origin) {
+  // The widget puts its client area at the corner asked for plus the frame
+  // it last heard of, and hears of a frame the window manager drew only
+  // with the window's next move or resize: until then that is no frame, and
+  // a move to a corner the window's stale place already matches is no move
+  // at all. The frame the platform has now is the one added.
+  void Move(const QPoint& asked) {
+    QPoint origin = asked;
+    if (Framed() && pWindow->testAttribute(Qt::WA_WState_Created)) {
+      const QMargins drawn = pWindow->windowHandle()->frameMargins();
+      origin +=
+          QPoint(drawn.left(), drawn.top()) - (pWindow->geometry().topLeft() - pWindow->frameGeometry().topLeft());
+    }
     bRequesting = true;
     pWindow->move(origin);
     bRequesting = false;
@@ -296,9 +309,21 @@ QRect LFrameGeometry(QWidget* window) {
   if (!window) return {};
   // The widget's own frame keeps the frame's thickness from its last move
   // or resize, and the window manager may draw the frame after both: once
-  // the platform window has a frame, the frame is taken from it.
+  // the platform window has a frame, the frame is taken from it. Its place
+  // is taken from the X server while the window manager holds the window:
+  // the place the platform knows follows the manager's moves only once
+  // their answers have come, and a window closed before then would store a
+  // place a title bar from where it stood, and open there the next time.
   QWindow* handle = window->windowHandle();
-  if (handle && handle->handle() && !handle->frameMargins().isNull()) return handle->frameGeometry();
+  if (handle && handle->handle() && !handle->frameMargins().isNull()) {
+    QRect frame = handle->frameGeometry();
+    QPoint client;
+    if (LServerClientOrigin(handle, &client)) {
+      const QMargins margins = handle->frameMargins();
+      frame.moveTopLeft(client - QPoint(margins.left(), margins.top()));
+    }
+    return frame;
+  }
   return window->frameGeometry();
 }
 

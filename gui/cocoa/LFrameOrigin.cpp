@@ -268,6 +268,12 @@ class LFrameOriginKeeper : public QObject {
           QPoint(drawn.left(), drawn.top()) - (pWindow->geometry().topLeft() - pWindow->frameGeometry().topLeft());
     }
     bRequesting = true;
+    // A widget that takes its frame to stand at the corner already sends no
+    // request at all, though its place is only the one it last asked for
+    // and the window manager put the window elsewhere: a point aside first
+    // makes the request for the corner go out.
+    if (Framed() && pWindow->frameGeometry().topLeft() == origin && LFrameGeometry(pWindow).topLeft() != asked)
+      pWindow->move(origin + QPoint(0, 1));
     pWindow->move(origin);
     bRequesting = false;
   }
@@ -318,7 +324,7 @@ QRect LFrameGeometry(QWidget* window) {
   if (handle && handle->handle() && !handle->frameMargins().isNull()) {
     QRect frame = handle->frameGeometry();
     QPoint client;
-    if (LServerClientOrigin(handle, &client)) {
+    if (handle->isVisible() && LServerClientOrigin(handle, &client)) {
       const QMargins margins = handle->frameMargins();
       frame.moveTopLeft(client - QPoint(margins.left(), margins.top()));
     }

@@ -15,4 +15,6 @@ class QWindow;
 // What Qt knows of a framed window's place comes with the window manager's
 // answers, which on a busy machine arrive after the manager moved the frame:
 // the place known then lies a whole title bar from where the window stands.
+// While the manager is moving the window inside its frame, the place is the
+// frame's corner and the frame's thickness as Qt knows it.
 bool LServerClientOrigin(QWindow* handle, QPoint* origin);

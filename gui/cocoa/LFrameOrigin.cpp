@@ -271,8 +271,10 @@ class LFrameOriginKeeper : public QObject {
     // A widget that takes its frame to stand at the corner already sends no
     // request at all, though its place is only the one it last asked for
     // and the window manager put the window elsewhere: a point aside first
-    // makes the request for the corner go out.
-    if (Framed() && pWindow->frameGeometry().topLeft() == origin && LFrameGeometry(pWindow).topLeft() != asked)
+    // makes the request for the corner go out. (A point off is the rounding
+    // of pixels at a scale with a fraction, and stands.)
+    const QPoint off = LFrameGeometry(pWindow).topLeft() - asked;
+    if (Framed() && pWindow->frameGeometry().topLeft() == origin && (std::abs(off.x()) > 1 || std::abs(off.y()) > 1))
       pWindow->move(origin + QPoint(0, 1));
     pWindow->move(origin);
     bRequesting = false;

@@ -56,11 +56,23 @@ class LFrameOriginKeeper : public QObject {
     window->installEventFilter(this);
   }
   static QString Name() { return QStringLiteral("LFrameOriginKeeper"); }
-  static LFrameOriginKeeper* Of(QWidget* window) {
+  static LFrameOriginKeeper* Existing(QWidget* window) {
     for (QObject* child : window->children()) {
       if (child->objectName() == Name()) return static_cast<LFrameOriginKeeper*>(child);
     }
-    return new LFrameOriginKeeper(window);
+    return nullptr;
+  }
+  static LFrameOriginKeeper* Of(QWidget* window) {
+    LFrameOriginKeeper* keeper = Existing(window);
+    return keeper ? keeper : new LFrameOriginKeeper(window);
+  }
+
+  // The corner the window is still being put at, while the window manager's
+  // answers are awaited.
+  bool Placing(QPoint* origin) const {
+    if (!bPending) return false;
+    *origin = ptOrigin;
+    return true;
   }
 
   void Request(const QPoint& origin, bool bInside) {
@@ -311,6 +323,12 @@ void LPlaceFrame(QWidget* window, const std::function<QPoint(const QSize& frame)
 void LKeepFrameOnScreen(QWidget* window) {
   if (!window || !window->isWindow()) return;
   LFrameOriginKeeper::Of(window)->KeepOnScreen();
+}
+
+bool LPlacingFrameAt(QWidget* window, QPoint* origin) {
+  if (!window || !window->isWindow()) return false;
+  const LFrameOriginKeeper* keeper = LFrameOriginKeeper::Existing(window);
+  return keeper && keeper->Placing(origin);
 }
 
 QRect LFrameGeometry(QWidget* window) {

@@ -79,7 +79,8 @@ void LWindowGeometry::GetPosition(i32* x, i32* y) const {
     return;
   }
   const double scale = GetScale();
-  const QPoint topLeft = LFrameGeometry(PlatformWindow()).topLeft();
+  QPoint topLeft;
+  if (!LPlacingFrameAt(PlatformWindow(), &topLeft)) topLeft = LFrameGeometry(PlatformWindow()).topLeft();
   *x = LPointsToPixels(topLeft.x(), scale);
   *y = LPointsToPixels(topLeft.y(), scale);
 }

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+#include "gui/cocoa/LServerClientOrigin.h"
+
 namespace {
 
 // The frame last seen on a framed window: what the next window's frame will
@@ -54,11 +56,23 @@ class LFrameOriginKeeper : public QObject {
     window->installEventFilter(this);
   }
   static QString Name() { return QStringLiteral("LFrameOriginKeeper"); }
-  static LFrameOriginKeeper* Of(QWidget* window) {
+  static LFrameOriginKeeper* Existing(QWidget* window) {
     for (QObject* child : window->children()) {
       if (child->objectName() == Name()) return static_cast<LFrameOriginKeeper*>(child);
     }
-    return new LFrameOriginKeeper(window);
+    return nullptr;
+  }
+  static LFrameOriginKeeper* Of(QWidget* window) {
+    LFrameOriginKeeper* keeper = Existing(window);
+    return keeper ? keeper : new LFrameOriginKeeper(window);
+  }
+
+  // The corner the window is still being put at, while the window manager's
+  // answers are awaited.
+  bool Placing(QPoint* origin) const {
+    if (!bPending) return false;
+    *origin = ptOrigin;
+    return true;
   }
 
   void Request(const QPoint& origin, bool bInside) {
@@ -253,8 +267,27 @@ class LFrameOriginKeeper : public QObject {
     pWindow->resize(szAsked);
     bRequesting = false;
   }
-  void Move(const QPoint& origin) {
+  // The widget puts its client area at the corner asked for plus the frame
+  // it last heard of, and hears of a frame the window manager drew only
+  // with the window's next move or resize: until then that is no frame, and
+  // a move to a corner the window's stale place already matches is no move
+  // at all. The frame the platform has now is the one added.
+  void Move(const QPoint& asked) {
+    QPoint origin = asked;
+    if (Framed() && pWindow->testAttribute(Qt::WA_WState_Created)) {
+      const QMargins drawn = pWindow->windowHandle()->frameMargins();
+      origin +=
+          QPoint(drawn.left(), drawn.top()) - (pWindow->geometry().topLeft() - pWindow->frameGeometry().topLeft());
+    }
     bRequesting = true;
+    // A widget that takes its frame to stand at the corner already sends no
+    // request at all, though its place is only the one it last asked for
+    // and the window manager put the window elsewhere: a point aside first
+    // makes the request for the corner go out. (A point off is the rounding
+    // of pixels at a scale with a fraction, and stands.)
+    const QPoint off = LFrameGeometry(pWindow).topLeft() - asked;
+    if (Framed() && pWindow->frameGeometry().topLeft() == origin && (std::abs(off.x()) > 1 || std::abs(off.y()) > 1))
+      pWindow->move(origin + QPoint(0, 1));
     pWindow->move(origin);
     bRequesting = false;
   }
@@ -292,13 +325,31 @@ void LKeepFrameOnScreen(QWidget* window) {
   LFrameOriginKeeper::Of(window)->KeepOnScreen();
 }
 
+bool LPlacingFrameAt(QWidget* window, QPoint* origin) {
+  if (!window || !window->isWindow()) return false;
+  const LFrameOriginKeeper* keeper = LFrameOriginKeeper::Existing(window);
+  return keeper && keeper->Placing(origin);
+}
+
 QRect LFrameGeometry(QWidget* window) {
   if (!window) return {};
   // The widget's own frame keeps the frame's thickness from its last move
   // or resize, and the window manager may draw the frame after both: once
-  // the platform window has a frame, the frame is taken from it.
+  // the platform window has a frame, the frame is taken from it. Its place
+  // is taken from the X server while the window manager holds the window:
+  // the place the platform knows follows the manager's moves only once
+  // their answers have come, and a window closed before then would store a
+  // place a title bar from where it stood, and open there the next time.
   QWindow* handle = window->windowHandle();
-  if (handle && handle->handle() && !handle->frameMargins().isNull()) return handle->frameGeometry();
+  if (handle && handle->handle() && !handle->frameMargins().isNull()) {
+    QRect frame = handle->frameGeometry();
+    QPoint client;
+    if (handle->isVisible() && LServerClientOrigin(handle, &client)) {
+      const QMargins margins = handle->frameMargins();
+      frame.moveTopLeft(client - QPoint(margins.left(), margins.top()));
+    }
+    return frame;
+  }
   return window->frameGeometry();
 }
 

@@ -38,6 +38,12 @@ void LKeepFrameOnScreen(QWidget* window);
 // framed window of this process (none before the first window shows).
 QMargins LExpectedFrameMargins(QWidget* window);
 
+// The corner, in points, a top-level window's frame is still being put at
+// while the window manager's answers are awaited: the window's place then,
+// though the frame may stand for a moment where an earlier request or the
+// window manager's own steps put it. False once the window is placed.
+bool LPlacingFrameAt(QWidget* window, QPoint* origin);
+
 // The frame of a top-level window on the screen, in points, as the window
 // manager drew it (the window's own record of its frame may lag behind).
 QRect LFrameGeometry(QWidget* window);

@@ -274,10 +274,12 @@ void ShutdownMainWindow(LMainWindow* window) {
   if (window->pAboutBox && window->pAboutBox->View() && !window->pAboutBox->IsClosing())
     window->pAboutBox->EndDialog(kLCmdOK);
   if (window->View()) {
+    // The place is read while the window is still up: once it is hidden,
+    // the window manager lets it go and moves it out of its frame.
+    window->SavePlacement(kPlacementName);
     window->LWindow::Show(false);
     if (window->Manager()) window->Manager()->setResizableHandler(nullptr);
     window->LResizable::pWindow = nullptr;
-    window->SavePlacement(kPlacementName);
   }
   window->LKeyHandler::Detach();
   window->infoBar.Detach();

@@ -26,11 +26,12 @@ int Field(const QString& text, const char* name) {
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QRect XFrame(QWidget* window) {
+QRect XFrame(QWidget* window, QRect* client) {
   const QString id = QString::number(window->winId());
   const QString info = RunTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
   QRect frame(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"), Field(info, "Width"),
               Field(info, "Height"));
+  if (client) *client = frame;
   const QString extents =
       RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
   const QRegularExpressionMatch m =

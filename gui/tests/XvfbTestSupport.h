@@ -34,8 +34,9 @@ int Field(const QString& text, const char* name);
 
 // The window's frame as the X server has it (pixels): the client window's
 // place and size (xwininfo) grown by the frame the window manager reports
-// drawing around it (_NET_FRAME_EXTENTS: left, right, top, bottom).
-QRect XFrame(QWidget* window);
+// drawing around it (_NET_FRAME_EXTENTS: left, right, top, bottom). With
+// client, the client window's place and size seen in the same look.
+QRect XFrame(QWidget* window, QRect* client = nullptr);
 
 // Loops that keep every processor busy for as long as the object lives, as
 // a loaded machine is: the window manager's answers then come late and in

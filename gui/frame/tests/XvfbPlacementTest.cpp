@@ -248,20 +248,25 @@ TEST_F(XvfbPlacementTest, TheMainWindowsWholeFrameStaysOnTheScreen) {
     OpenedMainWindow opened(&window);
     LCocoaWindowImpl* platform = window.PlatformWindow();
     ASSERT_NE(platform, nullptr);
+    QWidget* bar = LWindow::FindControlById(window.View(), kLStatusBarControlId);
+    ASSERT_NE(bar, nullptr);
+    // The frame and the status bar as the X server shows them (device
+    // pixels), from one look: what Qt knows of the window's place follows
+    // the window manager's moves only once their answers have come, so a
+    // place mapped through Qt may still be the one before the last move.
+    const qreal ratio = platform->devicePixelRatioF();
     QRect frame;
+    QRect barOnScreen;
     const bool bInside = WaitFor(
         [&] {
           QWindow* handle = platform->windowHandle();
           if (!handle || !handle->isExposed() || (Framed() && handle->frameMargins().top() == 0)) return false;
-          frame = KXvfbTest::XFrame(platform);
-          return screen.contains(frame);
+          QRect client;
+          frame = KXvfbTest::XFrame(platform, &client);
+          barOnScreen = QRect(client.topLeft() + bar->mapTo(platform, QPoint(0, 0)) * ratio, bar->size() * ratio);
+          return screen.contains(frame) && screen.contains(barOnScreen);
         },
         KTest::PatienceMs());
-    QWidget* bar = LWindow::FindControlById(window.View(), kLStatusBarControlId);
-    ASSERT_NE(bar, nullptr);
-    // In device pixels, as the X server's screen is measured.
-    const qreal ratio = platform->devicePixelRatioF();
-    const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)) * ratio, bar->size() * ratio);
     KWindowTest::SaveScreen(platform, (std::string("main-window-on-screen-") + std::to_string(screen.width()) + "-" +
                                        (start.moveToY == 300 ? "first"
                                         : start.moveToY == 6 ? "moved"

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,11 +34,12 @@ class XvfbListPlacementTest : public KPurchasingWindowTest::PurchasingWindowTest
 
   // Opens a window five times with open (which returns when the window
   // ended); each time, once the window manager framed it, waits for its
-  // frame, as the X server shows it, to stand with its corner at expected
-  // (any corner when empty: then the first one seen is kept), takes the
-  // frame (and the window's picture at the first time) and closes the
-  // window. The frames seen, as "x,y wxh".
-  std::vector<std::string> OpenFiveTimes(const std::function<void()>& open, const std::string& expected,
+  // frame, as the X server shows it, to stand where placed says (a frame
+  // the window manager still moves or sizes stops for a moment elsewhere),
+  // takes the frame (and the window's picture at the first time) and closes
+  // the window. The frames seen, as "x,y wxh".
+  std::vector<std::string> OpenFiveTimes(const std::function<void()>& open,
+                                         const std::function<bool(const QWidget&, const QRect&)>& placed,
                                          const char* picture) {
     std::vector<std::string> frames;
     for (int time = 0; time < 5; ++time) {
@@ -53,12 +55,12 @@ class XvfbListPlacementTest : public KPurchasingWindowTest::PurchasingWindowTest
             << "never framed";
         // Where the X server shows the frame once it has settled where it
         // stays: the window manager's answers come late on a busy machine.
-        const std::string wanted = expected.empty() && !frames.empty() ? Corner(frames.front()) : expected;
         std::string frame;
         (void)KWindowTest::WaitFor(
             [&] {
-              frame = Text(KXvfbTest::XFrame(window));
-              return wanted.empty() || Corner(frame) == wanted;
+              const QRect seen = KXvfbTest::XFrame(window);
+              frame = Text(seen);
+              return placed(*window, seen);
             },
             KTest::PatienceMs());
         frames.push_back(frame);
@@ -89,6 +91,19 @@ std::string Stored(const char* name) {
          std::to_string(LPreferencesStore::ReadUserInt(name, "Height", -1));
 }
 
+// The frame of the lists and the report view, stored at 200,200.
+bool AtCorner200(const QWidget& /*window*/, const QRect& frame) {
+  return frame.topLeft() == QPoint(200, 200);
+}
+
+// The item sheet's whole frame (at least the window's own height: the
+// window manager stops a frame for a moment at a title bar's height)
+// centred on the 1280 x 1024 screen.
+bool CentredWhole(const QWidget& window, const QRect& frame) {
+  return frame.height() >= window.height() && std::abs(2 * frame.x() + frame.width() - 1280) <= 2 &&
+         std::abs(2 * frame.y() + frame.height() - 1024) <= 2;
+}
+
 void Store(const char* name) {
   (void)LPreferencesStore::WriteString(kLCurrentUser, name, "Maximized", "0");
   (void)LPreferencesStore::WriteString(kLCurrentUser, name, "X", "200");
@@ -109,7 +124,7 @@ TEST_F(XvfbListPlacementTest, TheSuppliersListOpensAtItsStoredFrameEveryTimeBesi
         RunSupplierListWindow(nullptr, profile.get());
         stored.push_back(Stored(kName));
       },
-      "200,200", "xvfb-placement-suppliers");
+      AtCorner200, "xvfb-placement-suppliers");
   EXPECT_EQ(Corners(frames), std::vector<std::string>(5, "200,200"));
   EXPECT_EQ(frames, std::vector<std::string>(5, frames.front())) << "the same size every time";
   EXPECT_EQ(stored, std::vector<std::string>(5, "200,200 960x380"));
@@ -137,7 +152,7 @@ TEST_F(XvfbListPlacementTest, TheReportViewAndTheLocationsListOpenAtTheirStoredF
           window.open();
           stored.push_back(Stored(window.name));
         },
-        "200,200", (std::string("xvfb-placement-") + window.name).c_str());
+        AtCorner200, (std::string("xvfb-placement-") + window.name).c_str());
     EXPECT_EQ(Corners(frames), std::vector<std::string>(5, "200,200"));
     EXPECT_EQ(frames, std::vector<std::string>(5, frames.front())) << "the same size every time";
     EXPECT_EQ(stored, std::vector<std::string>(5, "200,200 960x380"));
@@ -154,7 +169,7 @@ TEST_F(XvfbListPlacementTest, EditExistingItemOpensAtTheSamePlaceEveryTimeBeside
         LStrCopyN(key, hammerKey.c_str(), kLTextSize);
         (void)ShowItemDialog(nullptr, profile.get(), key, /*bDuplicate=*/false);
       },
-      "", "xvfb-placement-edit-existing-item");
+      CentredWhole, "xvfb-placement-edit-existing-item");
   ASSERT_EQ(frames.size(), 5u);
   EXPECT_EQ(frames, std::vector<std::string>(5, frames.front()));
   int x = 0;

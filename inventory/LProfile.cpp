@@ -88,7 +88,11 @@ void LProfile::BuildTables() {
   retire(pDraftOrders);
   retire(pItems);
   retire(pTransfers);
-  for (std::unique_ptr<LBusinessTable>& pTable : apOnDemand) retire(pTable);
+  {
+    const std::lock_guard<std::mutex> lock(onDemandLock);
+    for (std::unique_ptr<LBusinessTable>& pTable : apOnDemand) retire(pTable);
+    for (std::atomic<const LBusinessTable*>& made : apOnDemandMade) made.store(nullptr, std::memory_order_release);
+  }
   pStore = std::make_unique<LFileStoreDataStore>(szDataFolder);
   pOrders = std::make_unique<LRecordedPOrderList>(szDataFolder);
   pRecurringOrders = std::make_unique<LRecurringPOrderList>(szDataFolder);
@@ -117,7 +121,15 @@ const char* LProfile::TablePath(const char* tableName) const {
   const int index = FindBusinessTableIndex(tableName);
   assert(index >= 0 && "not a table of a business");
   if (index < 0) return "";
-  if (!apOnDemand[index]) apOnDemand[index] = std::make_unique<LBusinessTable>(szDataFolder, tableName);
+  if (const LBusinessTable* made = apOnDemandMade[index].load(std::memory_order_acquire)) return made->Path();
+  // The first use, possibly on several of the threads reading through this
+  // context at once (a report's): the table is made once, and every thread
+  // is given its text.
+  const std::lock_guard<std::mutex> lock(onDemandLock);
+  if (!apOnDemand[index]) {
+    apOnDemand[index] = std::make_unique<LBusinessTable>(szDataFolder, tableName);
+    apOnDemandMade[index].store(apOnDemand[index].get(), std::memory_order_release);
+  }
   return apOnDemand[index]->Path();
 }
 

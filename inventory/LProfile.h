@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/LFileStoreDataStore.h"
@@ -14,10 +16,13 @@
 // The number and currency members (inherited) come from the business's
 // Options record; the first use of a data folder writes the business's
 // first-run settings there (currency, separators, paper size, taxes of the
-// user's country, the default location). A context belongs to one thread;
-// contexts on the same folder, in any process, meet only through the record
-// store's file locks. Nothing here reports an error: a first run whose
-// records cannot be saved runs again at the next open.
+// user's country, the default location). A context belongs to one thread,
+// which may lend it to helper threads that only read through it while it
+// waits for them (a report's readers of item files): its const members are
+// safe to use on several threads at once. Contexts on the same folder, in
+// any process, meet only through the record store's file locks. Nothing
+// here reports an error: a first run whose records cannot be saved runs
+// again at the next open.
 class LProfile : public LProfileNumberFormat {
  public:
   // The user's locale date order: 0 month-day-year, 1 day-month-year, 2 year-month-day.
@@ -59,11 +64,18 @@ class LProfile : public LProfileNumberFormat {
   // folder is created on first use. Records bind to this text without copying
   // it; it stays valid for the life of the context, also after a move to
   // another business, so a record still bound then saves into its own business.
+  // Threads asking for the same table at once are all given that one text.
   const char* TablePath(const char* tableName) const;
 
  private:
   void BuildTables();
+  // The tables made on first use, owned under onDemandLock; each is also
+  // published in apOnDemandMade once made, so that the threads reading
+  // through the context look a made table up without the lock and a second
+  // thread never makes (and frees under the first) a table of its own.
+  mutable std::mutex onDemandLock;
   mutable std::unique_ptr<LBusinessTable> apOnDemand[kBusinessTableCount];
+  mutable std::atomic<const LBusinessTable*> apOnDemandMade[kBusinessTableCount] = {};
   // Table paths of businesses the context has left, kept for records still bound to them.
   std::vector<std::unique_ptr<LBusinessTable>> retiredTables;
   // Writes the first-run settings; false when a record could not be saved.

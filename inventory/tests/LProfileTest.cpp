@@ -11,8 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/LRecord.h"
 #include "foundation/LRecordTable.h"
@@ -206,6 +210,47 @@ TEST_F(LProfileTest, RecordBoundBeforeAMoveSavesIntoItsOwnBusiness) {
   EXPECT_EQ(Read(folder, "Categories/3.dat"), "Name=Parts");
   EXPECT_FALSE(KTest::FileExists(second + "/Items/7.dat"));
   EXPECT_STREQ(profile.TablePath(kTableCategories), (second + "/Categories").c_str());
+}
+
+// A report reads a business on several threads with one context: each asks
+// the table paths as it first needs them (a location's name, a category's),
+// often the same table at the same moment. Every thread is given the one
+// text that the context keeps for the table for its whole life, never one
+// that a second, racing thread replaced and freed under it (a record read
+// through that text found no file, and the report printed a blank name).
+TEST_F(LProfileTest, TablePathsFirstAskedOnSeveralThreadsAtOnceAreTheOneKeptText) {
+  ScopedLocale locale(MakeLocale("US"));
+  { LProfile setUp(folder.c_str()); }
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 60;
+  for (int round = 0; round < kRounds; ++round) {
+    const LProfile profile(folder.c_str());
+    std::array<std::array<const char*, kBusinessTableCount>, kThreads> given{};
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        // All at once: each thread asks as soon as the last one is ready.
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) {
+        }
+        // Each starts at another table, so every table is asked first by
+        // several threads at about the same moment.
+        for (int i = 0; i < kBusinessTableCount; ++i) {
+          const int table = (i + t) % kBusinessTableCount;
+          given[t][table] = profile.TablePath(kBusinessTableNames[table]);
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int table = 0; table < kBusinessTableCount; ++table) {
+      const char* kept = profile.TablePath(kBusinessTableNames[table]);
+      ASSERT_STREQ(kept, (folder + "/" + kBusinessTableNames[table]).c_str());
+      for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(given[t][table], kept) << "round " << round << ", thread " << t << ", " << kBusinessTableNames[table];
+      }
+    }
+  }
 }
 
 TEST_F(LProfileTest, HalfDoneFirstRunRunsAgainWithoutASecondDefaultLocation) {

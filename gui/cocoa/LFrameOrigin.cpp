@@ -46,6 +46,9 @@ constexpr int kMaxRequests = 3;
 // (the window's client area does not move), so a frame drawn after the
 // window's last move is only seen by looking.
 constexpr int kLookMs = 50;
+// Looks in a row at a client size the X server shows otherwise before the
+// size is asked for again.
+constexpr int kSizeOffLooks = 5;
 
 // Watches one window (a child object of it) from the corner's request until
 // the window manager has placed the framed window.
@@ -199,10 +202,36 @@ class LFrameOriginKeeper : public QObject {
           return;
         }
         if (Framed() && LFrameGeometry(pWindow) != rcLastSeen) Check();
+        CheckServerSize();
       });
     }
     rcLastSeen = LFrameGeometry(pWindow);
     if (!pLook->isActive()) pLook->start();
+  }
+  // Qt takes a size it asked for as the window's own at once, and a window
+  // manager still taking the window in may leave the request unanswered:
+  // the window then stands a band shorter than it believes, its content
+  // cut at the bottom, and no event comes to tell. A size the X server
+  // shows otherwise through several looks is asked for again, a point
+  // aside first, since a resize to the size the window believes it has
+  // sends no request. (Answers still on their way make it ask once more
+  // for the same size, which changes nothing.)
+  void CheckServerSize() {
+    QSize onServer;
+    const QSize own = pWindow->size();
+    if (!Framed() || bRequesting || !LServerClientSize(pWindow->windowHandle(), &onServer) ||
+        (std::abs(onServer.width() - own.width()) <= 1 && std::abs(onServer.height() - own.height()) <= 1)) {
+      iSizeOffLooks = 0;
+      return;
+    }
+    if (++iSizeOffLooks < kSizeOffLooks) return;
+    iSizeOffLooks = 0;
+    if (iSizeRequests >= kMaxRequests || pWindow->isMaximized() || pWindow->isFullScreen()) return;
+    ++iSizeRequests;
+    bRequesting = true;
+    pWindow->resize(own + QSize(0, 1));
+    pWindow->resize(own);
+    bRequesting = false;
   }
   void Settled() {
     bPending = false;
@@ -302,6 +331,7 @@ class LFrameOriginKeeper : public QObject {
   QElapsedTimer sinceRequest;                     // from the request made before the window showed
   int iRequests = 0;
   int iSizeRequests = 0;
+  int iSizeOffLooks = 0;  // looks in a row at a size the X server shows otherwise
   bool bKeepInside = false;
   bool bPending = false;
   bool bExposed = false;

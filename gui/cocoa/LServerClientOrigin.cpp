@@ -23,12 +23,17 @@ using LReply = std::unique_ptr<T, LFreeReply>;
 // The window manager's frames nest a few windows deep at most.
 constexpr int kMaxFrameDepth = 8;
 
+// The X server's connection of a window shown through it; none elsewhere.
+xcb_connection_t* ConnectionOf(QWindow* handle) {
+  if (!handle || !handle->handle()) return nullptr;
+  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 bool LServerClientOrigin(QWindow* handle, QPoint* origin) {
-  if (!handle || !handle->handle()) return false;
-  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = ConnectionOf(handle);
   if (!connection) return false;
   const auto window = xcb_window_t(handle->winId());
   // The questions go out before their answers are awaited: one round trip.
@@ -80,5 +85,17 @@ bool LServerClientOrigin(QWindow* handle, QPoint* origin) {
     return true;
   }
   *origin = points(client);
+  return true;
+}
+
+bool LServerClientSize(QWindow* handle, QSize* size) {
+  xcb_connection_t* connection = ConnectionOf(handle);
+  if (!connection) return false;
+  const auto window = xcb_window_t(handle->winId());
+  const LReply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+  if (!geometry) return false;
+  const qreal ratio = handle->devicePixelRatio() > 0 ? handle->devicePixelRatio() : 1;
+  *size = QSize(int(std::lround(geometry->width / ratio)), int(std::lround(geometry->height / ratio)));
   return true;
 }

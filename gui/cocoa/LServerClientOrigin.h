@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 
 class QWindow;
 
@@ -18,3 +19,10 @@ class QWindow;
 // While the manager is moving the window inside its frame, the place is the
 // frame's corner and the frame's thickness as Qt knows it.
 bool LServerClientOrigin(QWindow* handle, QPoint* origin);
+
+// The size of a window's client area, in points, as the X server has it at
+// this moment; false where the window is not on an X server. Qt takes a size
+// it asked for as the window's own at once, and a window manager that was
+// still taking the window in when the request came may leave it unanswered:
+// the window then believes itself a band taller than it stands.
+bool LServerClientSize(QWindow* handle, QSize* size);

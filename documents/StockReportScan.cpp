@@ -228,24 +228,28 @@ int ReaderCount(size_t files) {
 
 void ScanStockItems(const LProfile* pProfile, const StockScanOptions& options, ReportItemLineList* pLines,
                     StockScanTotals* pTotals) {
+  // The readers run at the priority of the thread the report is made on: a
+  // browser download's at its connection thread's, the desktop's at the
+  // main thread's, none nicer than the thread that waits for them. A thread
+  // that is asked to stop (a service that stops) lists and reads no
+  // further: its report is not wanted any more, and on a busy machine
+  // listing a large business alone takes seconds.
+  LThread* pCaller = LThread::Current();
+  const auto stopped = [pCaller] { return pCaller != nullptr && pCaller->IsStopRequested(); };
   std::vector<ItemFile> files;
   {
     LRecordEnumerator walk(pProfile->TablePath(kTableItems));
     char path[kLTextSize];
     char key[kLTextSize];
-    while (walk.NextFile(path, key)) files.push_back(ItemFile{path, key});
+    while (walk.NextFile(path, key)) {
+      files.push_back(ItemFile{path, key});
+      if (files.size() % kFilesPerRun == 0 && stopped()) return;
+    }
   }
   // Each run's lines go to a list of its own; the lists are joined in the
   // order of the runs, so the lines come in store order whoever read them.
   const size_t runs = (files.size() + kFilesPerRun - 1) / kFilesPerRun;
   auto runLines = std::make_unique<ReportItemLineList[]>(runs);
-  // The readers run at the priority of the thread the report is made on: a
-  // browser download's at its connection thread's, the desktop's at the
-  // main thread's, none nicer than the thread that waits for them. A thread
-  // that is asked to stop (a service that stops) reads no further runs: its
-  // report is not wanted any more.
-  LThread* pCaller = LThread::Current();
-  const auto stopped = [pCaller] { return pCaller != nullptr && pCaller->IsStopRequested(); };
   (void)LRunInParts(
       runs, static_cast<u64>(ReaderCount(files.size())),
       [&](u64 run) {

@@ -185,10 +185,12 @@ class FolderPass {
   explicit FolderPass(int folderFd) : folderFd_(folderFd) {}
 
   // Lists the record files that isListed lets through and takes their
-  // status; false when the folder could not be listed.
+  // status; false when the folder could not be listed, or when stop (may be
+  // empty; asked on this thread) said so.
   // With bNamesFirst the status is taken once every name is listed, so that
   // the names are known sooner (WaitForNames).
-  bool List(const std::function<bool(const char*)>& isListed, bool bNamesFirst = false) {
+  bool List(const std::function<bool(const char*)>& isListed, bool bNamesFirst = false,
+            const std::function<bool()>& stop = {}) {
     const auto dir = OpenListing(folderFd_);
     if (!dir) {
       NamesDone(false);
@@ -243,24 +245,32 @@ class FolderPass {
       chunk = std::make_unique<Chunk>();
       if (!bNamesFirst) (void)addHelper();
     };
+    bool bStopped = false;
     while (const dirent* item = readdir(dir.get())) {
       if (!isListed(item->d_name)) continue;
       chunk->starts.push_back(static_cast<u32>(chunk->names.size()));
       chunk->names.append(item->d_name, std::strlen(item->d_name) + 1);
       chunk->inodes.push_back(static_cast<u64>(item->d_ino));
-      if (chunk->starts.size() == kFilesPerChunk) seal();
+      if (chunk->starts.size() < kFilesPerChunk) continue;
+      seal();
+      if (stop && stop()) {
+        bStopped = true;
+        break;
+      }
     }
-    if (!chunk->starts.empty()) seal();
+    // Cut short, the listing is no listing: the helpers take no more status.
+    if (bStopped) SkipStatus();
+    if (!bStopped && !chunk->starts.empty()) seal();
     {
       std::lock_guard hold(lock);
       bListed = true;
     }
     filled.notify_all();
-    NamesDone(true);
-    while (bNamesFirst && addHelper()) {
+    NamesDone(!bStopped);
+    while (!bStopped && bNamesFirst && addHelper()) {
     }
     takeStatus();
-    return true;
+    return !bStopped;
   }
 
   // The status is taken of no more files: the caller reads them all.
@@ -295,10 +305,13 @@ class FolderPass {
   static constexpr u64 kFilesPerChunk = 4096;
   static constexpr u64 kMaxThreads = 8;
   static constexpr int kStatusNice = 5;  // added to the process's nice value
+  // A status skipped meanwhile is looked for after so many files of a chunk.
+  static constexpr u64 kStatusesBetweenLooks = 256;
 
   void TakeStatus(Chunk* chunk) const {
     chunk->statuses.assign(chunk->starts.size(), {});
     for (u64 i = 0; i < chunk->starts.size(); ++i) {
+      if (i % kStatusesBetweenLooks == 0 && bSkipStatus_.load()) return;
       struct stat now {};
       Status& status = chunk->statuses[i];
       status.bFound = fstatat(folderFd_, chunk->Name(i), &now, 0) == 0;
@@ -674,11 +687,12 @@ void LItemCatalogue::LoadCacheFile() {
 
 // Writes the entries (those the walk saw, or all for walk 0) to the cache
 // file when it is missing, unsound, or behind by more reads than a rewrite costs.
-void LItemCatalogue::SaveCacheFile(u64 walk) {
+void LItemCatalogue::SaveCacheFile(u64 walk, const std::function<bool()>& stop) {
   const u64 worthIt = std::max<u64>(64, entries_.Size() / 64);
   // A catalogue that never looked at the file (a folder read in one batch)
   // writes it only when it had to read many files.
   if ((bCacheSound_ || !bCacheRead_) && readsSinceCache_ < worthIt) return;
+  if (stop && stop()) return;
   std::vector<LItemCatalogueFileEntry> kept;
   kept.reserve(entries_.Size());
   entries_.ForEach([&](u32 place, const Entry& entry) {
@@ -688,7 +702,7 @@ void LItemCatalogue::SaveCacheFile(u64 walk) {
   std::vector<const LItemCatalogueFileEntry*> entries;
   entries.reserve(kept.size());
   for (const LItemCatalogueFileEntry& entry : kept) entries.push_back(&entry);
-  if (!WriteItemCatalogueFile(cachePath_, folderDevice_, folderInode_, entries)) return;
+  if (!WriteItemCatalogueFile(cachePath_, folderDevice_, folderInode_, entries, stop)) return;
   bCacheSound_ = true;
   readsSinceCache_ = 0;
 }
@@ -728,8 +742,8 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
   bool bListed = false;
   bool bReadingAll = false;
   const bool bFirstPass = !bCacheRead_;
-  const auto listFolder = [this, &listing, &bListed, bFirstPass] {
-    bListed = listing.List([this](const char* name) { return IsListed(name); }, bFirstPass);
+  const auto listFolder = [this, &listing, &bListed, bFirstPass, &stop] {
+    bListed = listing.List([this](const char* name) { return IsListed(name); }, bFirstPass, stop);
   };
   // Each listed file's item as the cache file has it while the listing gives
   // its file the inode it had (the others read), in the listing's order.
@@ -806,7 +820,8 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
     } catch (const std::system_error&) {
       listFolder();  // no thread to be had: done here first
     }
-    LoadCacheFile();
+    // A stop already asked reads not even the cache file (the next pass does).
+    if (!(stop && stop())) LoadCacheFile();
     // Without a cache file to start from, every file is read, which tells
     // its status: none is taken, and the early items are given once the
     // files are read (below).
@@ -818,7 +833,7 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       EarlyGiven();
     }
   }  // the lister joins here
-  if (!bListed) return;
+  if (!bListed || (stop && stop())) return;
   // Each entry's file is current as Fresh tells, its status compared as it
   // was taken above, a large folder's on several threads: each looks up
   // entries of its own chunk's names, and the store does not change meanwhile.
@@ -898,7 +913,8 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
     }
     passEvents_ = events_;
   }
-  SaveCacheFile(0);
+  // A stop leaves the file for the next pass to write.
+  SaveCacheFile(0, stop);
 }
 
 LCatalogueItemRef LItemCatalogue::Item(const char* key) {

@@ -66,8 +66,10 @@ class LItemCatalogue {
   // the catalogue does not hold the whole folder yet (a process's first
   // call): a process that will list or look up items soon calls it ahead, on
   // a thread of its own, so that they find the work done. Once stop (may be
-  // empty) says so, the files not yet read are left for the next call, which
-  // brings the catalogue up to date as ever.
+  // empty; asked on the calling thread and on the one that lists the
+  // folder) says so, the files not yet listed or read are left for the next
+  // call, which brings the catalogue up to date as ever, and the cache file
+  // is left as it was.
   void Refresh(const std::function<bool()>& stop = {});
   // Tells EarlyItems that Refresh is about to be called (on another thread,
   // about to start), so that a list that asks before the pass has begun
@@ -188,7 +190,8 @@ class LItemCatalogue {
   void StopWatch();
   void Drain();
   void LoadCacheFile();
-  void SaveCacheFile(u64 walk);
+  // Left unwritten once stop (may be empty) says so.
+  void SaveCacheFile(u64 walk, const std::function<bool()>& stop = {});
   bool Fresh(const std::string& name, Entry* entry);
   LCatalogueItemRef Reload(const std::string& name, bool bLogLearn = true);
   // What reading one record file found: its item and the status it was read

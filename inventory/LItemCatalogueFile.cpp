@@ -130,11 +130,18 @@ bool ReadAt(int fd, u64 offset, char* out, u64 length) {
 }  // namespace
 
 bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
-                            const std::vector<const LItemCatalogueFileEntry*>& entries) {
+                            const std::vector<const LItemCatalogueFileEntry*>& entries,
+                            const std::function<bool()>& stop) {
+  // A large folder's file takes a while to make on a busy machine: a stop
+  // is looked at every so many entries and before the file is written.
+  constexpr u64 kEntriesBetweenStops = 4096;
+  const auto stopped = [&stop] { return stop && stop(); };
   std::string heads(sizeof(Header), '\0');
   std::string texts;
   u64 count = 0;
-  for (const LItemCatalogueFileEntry* entry : entries) {
+  for (u64 i = 0; i < entries.size(); ++i) {
+    if (i % kEntriesBetweenStops == kEntriesBetweenStops - 1 && stopped()) return false;
+    const LItemCatalogueFileEntry* entry = entries[i];
     if (!entry->item) continue;
     const std::string_view stored = entry->item->Stored();
     EntryHead head{};
@@ -166,6 +173,7 @@ bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folde
   header.headerChecksum = Checksum(reinterpret_cast<const char*>(&header), offsetof(Header, headerChecksum));
   std::memcpy(heads.data(), &header, sizeof header);
 
+  if (stopped()) return false;
   char temporary[kLTextSize];
   LUniqueFd fd(LCreateReplacementFile(path.c_str(), 0600, temporary));
   if (!fd) return false;

@@ -53,9 +53,11 @@ struct LItemCatalogueFileEntry {
 [[nodiscard]] std::string ItemCatalogueFilePath(const char* itemsPath);
 
 // Writes the entries as the catalogue of the folder of that device and inode;
-// false (the file left as it was) when it could not be written.
+// false (the file left as it was) when it could not be written, or when
+// stop (may be empty) said so while it was being made.
 [[nodiscard]] bool WriteItemCatalogueFile(const std::string& path, u64 folderDevice, u64 folderInode,
-                                          const std::vector<const LItemCatalogueFileEntry*>& entries);
+                                          const std::vector<const LItemCatalogueFileEntry*>& entries,
+                                          const std::function<bool()>& stop = {});
 // Reads the catalogue of the folder of that device and inode; false (out
 // empty) when the file is missing or is not a whole, unchanged catalogue of
 // that folder in this format.

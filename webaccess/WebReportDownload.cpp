@@ -91,6 +91,13 @@ void SetReportTimeLimitForTesting(u32 ms) {
 }
 
 void ReportToPdfResponse(LWebRequest* pRequest, const ReportJob* job, const char* szBaseName) {
+  // A connection told to stop (the service is stopping) wants no document:
+  // drawing one takes a while, a process's first longer (its fonts are
+  // found then), and its rows were left unread anyway.
+  if (pRequest->pJob != nullptr && pRequest->pJob->IsStopRequested()) {
+    LogInfo("Report %s stopped: the service is stopping", szBaseName != nullptr ? szBaseName : "");
+    return;
+  }
   // A unique file per download keeps simultaneous downloads apart.
   char szPath[kLTextSize];
   LUniqueFd(LCreateTempFile(szPath)).Reset();

@@ -57,6 +57,9 @@ void SendReport(LWebRequest* pRequest, const ReportRequest& request, const LRepo
   job.report = built->report.get();
   job.landscape = built->bLandscape ? 1 : 0;
   ReportToPdfResponse(pRequest, &job, built->szBaseName);
+  // A service that is stopping gives its memory back by ending: going
+  // through its heaps first would only hold the stop up.
+  if (pRequest->pJob != nullptr && pRequest->pJob->IsStopRequested()) return;
   const LHeapGivingBack givingBack;
   built.reset();
 }

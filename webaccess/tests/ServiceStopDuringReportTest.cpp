@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,18 +48,19 @@ struct StopCase {
   StopAt at;
   int iItems;  // the business's items
   int iRounds;
-  bool bOneCore;  // the service runs on one processor core, as on a small or busy machine
+  bool bOneCore;   // the service runs on one processor core, as on a small or busy machine
+  int iBusyLoops;  // loops of this process that spin on that core meanwhile, as other programs would
 };
 
 const StopCase kCases[] = {
-    {"TermWhileMade", false, StopAt::kWhileDrawn, 3000, 10, false},
-    {"TermJustFinished", false, StopAt::kJustFinished, 3000, 10, false},
-    {"PipeWhileMade", true, StopAt::kWhileDrawn, 3000, 10, false},
-    {"PipeJustFinished", true, StopAt::kJustFinished, 3000, 10, false},
-    {"TermEarly", false, StopAt::kEarlyInTheWork, 3000, 10, false},
-    {"PipeEarly", true, StopAt::kEarlyInTheWork, 3000, 10, false},
-    {"LongTermEarly", false, StopAt::kEarlyInTheWork, 100000, 6, true},
-    {"LongPipeEarly", true, StopAt::kEarlyInTheWork, 100000, 6, true},
+    {"TermWhileMade", false, StopAt::kWhileDrawn, 3000, 10, false, 0},
+    {"TermJustFinished", false, StopAt::kJustFinished, 3000, 10, false, 0},
+    {"PipeWhileMade", true, StopAt::kWhileDrawn, 3000, 10, false, 0},
+    {"PipeJustFinished", true, StopAt::kJustFinished, 3000, 10, false, 0},
+    {"TermEarly", false, StopAt::kEarlyInTheWork, 3000, 10, false, 0},
+    {"PipeEarly", true, StopAt::kEarlyInTheWork, 3000, 10, false, 0},
+    {"LongTermEarly", false, StopAt::kEarlyInTheWork, 100000, 6, true, 3},
+    {"LongPipeEarly", true, StopAt::kEarlyInTheWork, 100000, 6, true, 3},
 };
 
 // How long a stop may take, from the signal or command to the end of the process.
@@ -104,20 +107,32 @@ std::string ReadWholeReply(int fd) {
   }
 }
 
+// The first processor core this thread may use; -1 when it cannot tell.
+int FirstCore() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  for (int i = 0; i < CPU_SETSIZE; ++i) {
+    if (CPU_ISSET(i, &allowed)) return i;
+  }
+  return -1;
+}
+
+// Puts the calling thread on that processor core only; false when it cannot.
+bool RunOnCore(int core) {
+  if (core < 0) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
 // While it lives, with bOn, this process runs on one processor core only
-// (the first it may use), and so does any process it starts meanwhile.
+// (FirstCore), and so does any process it starts meanwhile.
 class OneCore {
  public:
   explicit OneCore(bool bOn) {
     if (!bOn || sched_getaffinity(0, sizeof saved, &saved) != 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int i = 0; i < CPU_SETSIZE; ++i) {
-      if (!CPU_ISSET(i, &saved)) continue;
-      CPU_SET(i, &one);
-      break;
-    }
-    bSet = sched_setaffinity(0, sizeof one, &one) == 0;
+    bSet = RunOnCore(FirstCore());
   }
   ~OneCore() {
     if (bSet) (void)sched_setaffinity(0, sizeof saved, &saved);
@@ -128,6 +143,26 @@ class OneCore {
  private:
   cpu_set_t saved{};
   bool bSet = false;
+};
+
+// While it lives, that many threads of this process spin on the processor
+// core, taking their share of it from whatever else runs there.
+class BusyCore {
+ public:
+  BusyCore(int iLoops, int core) {
+    for (int i = 0; i < iLoops; ++i) {
+      loops.emplace_back([this, core] {
+        (void)RunOnCore(core);
+        while (!bEnd.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+  }
+  ~BusyCore() { bEnd.store(true); }  // the loops join as they go
+
+ private:
+  std::atomic<bool> bEnd{false};
+  std::vector<std::jthread> loops;  // after bEnd: they join before it goes
 };
 
 class ServiceStopDuringReportTest : public ::testing::TestWithParam<StopCase> {
@@ -173,6 +208,7 @@ TEST_P(ServiceStopDuringReportTest, TheServiceStopsCleanlyEveryTime) {
     SCOPED_TRACE(iRound);
     // A report cut short earlier may have left its file.
     (void)FindReportFiles(home, /*bRemove=*/true);
+    const BusyCore busy(stop.bOneCore ? stop.iBusyLoops : 0, FirstCore());
     {
       // The service takes this process's processor set when it starts.
       const OneCore core(stop.bOneCore);

@@ -51,6 +51,16 @@ constexpr u64 kReadThreads = 8;
 constexpr u64 kReadsPerPart = 256;
 constexpr u64 kReadsPerRound = 16384;
 std::atomic<int> gWatches{0};
+// Runs read(k) for every k in [0, count) on up to kReadThreads threads, in
+// parts of kReadsPerPart; false when stop (asked as LRunInParts asks it)
+// left parts undone.
+bool ReadInParts(u64 count, const std::function<void(u64 k)>& read, const std::function<bool()>& stop = nullptr) {
+  return LRunInParts((count + kReadsPerPart - 1) / kReadsPerPart, kReadThreads,
+                     [&](u64 part) {
+                       for (u64 k = part * kReadsPerPart; k < std::min(count, (part + 1) * kReadsPerPart); ++k) read(k);
+                     },
+                     stop);
+}
 // A first pass gives no early items when more than this share of the
 // listed files (1 in so many) would have to be read for them.
 constexpr u64 kEarlyMostReadShare = 16;
@@ -784,11 +794,9 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
       early->stamps_[i] = entry.stamp;
     }
     early->read_.assign(count, 0);
-    (void)LRunInParts((reads.size() + kReadsPerPart - 1) / kReadsPerPart, kReadThreads, [&](u64 part) {
-      for (u64 k = part * kReadsPerPart; k < std::min<u64>(reads.size(), (part + 1) * kReadsPerPart); ++k) {
-        early->items[reads[k].first] = ReadFile(folder_.Get(), reads[k].second).item;
-        early->read_[reads[k].first] = 1;
-      }
+    (void)ReadInParts(reads.size(), [&](u64 k) {
+      early->items[reads[k].first] = ReadFile(folder_.Get(), reads[k].second).item;
+      early->read_[reads[k].first] = 1;
     });
     // Files gone or empty since they were listed are no items.
     u64 kept = 0;
@@ -874,15 +882,8 @@ void LItemCatalogue::RefreshAll(const std::function<bool()>& stop) {
     const u64 count = std::min<u64>(kReadsPerRound, toRead.size() - first);
     readings.assign(count, {});
     const int folder = folder_.Get();
-    const bool bRead =
-        LRunInParts((count + kReadsPerPart - 1) / kReadsPerPart, kReadThreads,
-                    [&](u64 part) {
-                      for (u64 k = part * kReadsPerPart; k < std::min(count, (part + 1) * kReadsPerPart); ++k) {
-                        readings[k] = ReadFile(folder, toRead[first + k]);
-                      }
-                    },
-                    stop);
-    if (!bRead) return;
+    const auto readOne = [&](u64 k) { readings[k] = ReadFile(folder, toRead[first + k]); };
+    if (!ReadInParts(count, readOne, stop)) return;
     for (u64 k = 0; k < count; ++k) {
       const char* name = toRead[first + k];
       if (File(name, std::move(readings[k]))) entries_.Get(name)->pass = pass;

@@ -58,8 +58,8 @@ void SleepMilliseconds(i32 ms) {
 // brings the rows up to every change made meanwhile, as it always does. A
 // service that stops meanwhile wants neither: the work ends where it is.
 void BringDefaultItemCatalogueUpToDate(const std::stop_token& stop, LItemCatalogue* pCatalogue,
-                                       const std::string& folder) {
-  const LProfile profile(folder.c_str());
+                                       const LProfile* pProfile) {
+  const LProfile& profile = *pProfile;
   const auto stopped = [&stop] { return stop.stop_requested(); };
   pCatalogue->Refresh(stopped);
   if (stopped()) return;
@@ -138,13 +138,15 @@ int ServiceMain() {
   // first list page on.)
   // A first page that asks before the reading has begun waits for the
   // items it gives early, as it would once it had begun.
+  std::unique_ptr<const LProfile> pDefaultBusiness;  // declared first: the reader joins before it goes
   std::jthread catalogueReader;
   char szFolder[kLTextSize];
   if (GetBusinessFolder(0, szFolder)) {
-    LItemCatalogue& catalogue = LItemCatalogue::For(LProfile(szFolder).TablePath(kTableItems));
+    pDefaultBusiness = std::make_unique<const LProfile>(szFolder);
+    LItemCatalogue& catalogue = LItemCatalogue::For(pDefaultBusiness->TablePath(kTableItems));
     catalogue.AnnounceRefresh();
     try {
-      catalogueReader = std::jthread(BringDefaultItemCatalogueUpToDate, &catalogue, std::string(szFolder));
+      catalogueReader = std::jthread(BringDefaultItemCatalogueUpToDate, &catalogue, pDefaultBusiness.get());
     } catch (const std::system_error&) {
       // No thread to be had: the refresh announced is made here, cut short
       // before it reads files (the first call reads what it needs).

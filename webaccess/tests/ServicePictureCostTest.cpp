@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -361,22 +362,30 @@ TEST_F(ServicePictureCostTest, PicturesInContainersOrTinyChunksCostLittleAndHold
     auto* row = reinterpret_cast<QRgb*>(noise.scanLine(y));
     for (int x = 0; x < noise.width(); ++x) row[x] = static_cast<QRgb>(random());
   }
-  const std::string scattered = KPictureTest::CutPngData(KPictureTest::Encoded(noise, "png"), 1);
+  const std::string noisePng = KPictureTest::Encoded(noise, "png");
+  const std::string scattered = KPictureTest::CutPngData(noisePng, 1);
   ASSERT_GT(scattered.size(), 18000000u);
+  // The PNGs of tiny chunks beside the same pixels in a plain PNG.
+  const std::string plainChopped = KPictureTest::FlatPng(6400, 6400, /*bAlpha=*/true);
+  ASSERT_FALSE(plainChopped.empty());
+  ASSERT_TRUE(KTest::WriteFile(home + "/chopped-plain", plainChopped));
+  ASSERT_TRUE(KTest::WriteFile(home + "/scattered-plain", noisePng));
   const struct {
     const char* label;
     const char* file;
     std::string bytes;
-    Answer asJpg;  // under PHOTO.JPG and PHOTO.GIF: the library reads it by what it is
+    Answer asJpg;       // under PHOTO.JPG and PHOTO.GIF: the library reads it by what it is
+    const char* plain;  // the file of the same pixels in a plain PNG, if any
   } files[] = {
-      {"icon holding 8192 x 8192", "icon", KPictureTest::IconHolding(png), Answer::kUnreadable},
-      {"icon family holding 8192 x 8192", "family", KPictureTest::IconFamilyHolding(png), Answer::kUnreadable},
+      {"icon holding 8192 x 8192", "icon", KPictureTest::IconHolding(png), Answer::kUnreadable, nullptr},
+      {"icon family holding 8192 x 8192", "family", KPictureTest::IconFamilyHolding(png), Answer::kUnreadable, nullptr},
       {"animation holding 8192 x 8192", "animation", KPictureTest::AnimationHolding(png, 8192, 8192),
-       Answer::kUnreadable},
+       Answer::kUnreadable, nullptr},
       {"animation of 1 x 1 holding 16384 x 16384", "tiny", KPictureTest::AnimationHolding(huge, 1, 1),
-       Answer::kUnreadable},
-      {"PNG of 6400 x 6400 in IDAT chunks of one byte", "chopped", chopped, Answer::kStored},
-      {"PNG of 600 x 600 of noise in IDAT chunks of one byte", "scattered", scattered, Answer::kStored},
+       Answer::kUnreadable, nullptr},
+      {"PNG of 6400 x 6400 in IDAT chunks of one byte", "chopped", chopped, Answer::kStored, "chopped-plain"},
+      {"PNG of 600 x 600 of noise in IDAT chunks of one byte", "scattered", scattered, Answer::kStored,
+       "scattered-plain"},
   };
   for (const auto& f : files) {
     ASSERT_TRUE(KTest::WriteFile(home + "/" + f.file, f.bytes));
@@ -389,8 +398,11 @@ TEST_F(ServicePictureCostTest, PicturesInContainersOrTinyChunksCostLittleAndHold
   ASSERT_NO_FATAL_FAILURE(StartWithBrowsers());
 
   // One at a time, under each name the form takes (the BMP reader reads a
-  // BMP alone). Processor time does not grow with the machine's load; a
-  // sanitized build spends more of it. The memory the service holds at its
+  // BMP alone), each under two seconds of processor time; a sanitized build
+  // spends more of it. A busy machine stretches processor time too (6400 x
+  // 6400 pixels took 1 s on a quiet one, 2.3 s beside a full test run), so
+  // a picture of tiny chunks may also take up to twice what the same pixels
+  // in a plain PNG took just before it. The memory the service holds at its
   // peak grows by less than the pixels one picture may have (256 MiB).
   const double factor = KTest::TimeFactor();
   int i = 0;
@@ -398,6 +410,12 @@ TEST_F(ServicePictureCostTest, PicturesInContainersOrTinyChunksCostLittleAndHold
     for (const char* name : {"PHOTO.JPG", "PHOTO.GIF", "PHOTO.BMP"}) {
       SCOPED_TRACE(std::string(f.label) + " as " + name);
       const std::string code = "C" + std::to_string(i++);
+      double plainSpent = 0;
+      if (f.plain != nullptr) {
+        const double start = ProcessorSeconds(service.pid);
+        (void)AddItemAs(ann[0].jar, code + "P", home + "/" + f.plain, ann[0].token, name);
+        plainSpent = ProcessorSeconds(service.pid) - start;
+      }
       const u64 resident = StatusBytes(service.pid, "VmRSS:");
       ASSERT_TRUE(ResetPeakMemory(service.pid));
       const double before = ProcessorSeconds(service.pid);
@@ -405,10 +423,12 @@ TEST_F(ServicePictureCostTest, PicturesInContainersOrTinyChunksCostLittleAndHold
       const double spent = ProcessorSeconds(service.pid) - before;
       const u64 peak = StatusBytes(service.pid, "VmHWM:");
       const Answer got = AnswerOf(answer.body);
-      std::printf("%s as %s: service processor time %.2f s, peak memory %.0f MiB above what it held, %s\n", f.label,
-                  name, spent, (static_cast<double>(peak) - static_cast<double>(resident)) / (1 << 20),
+      char plainText[64] = "";
+      if (f.plain != nullptr) std::snprintf(plainText, sizeof plainText, " (the plain PNG %.2f s)", plainSpent);
+      std::printf("%s as %s: service processor time %.2f s%s, peak memory %.0f MiB above what it held, %s\n", f.label,
+                  name, spent, plainText, (static_cast<double>(peak) - static_cast<double>(resident)) / (1 << 20),
                   AnswerName(got));
-      EXPECT_LT(spent, 2.0 * factor);
+      EXPECT_LT(spent, std::max(2.0, 2.0 * plainSpent) * factor);
       ASSERT_GT(resident, 0u);
       EXPECT_LT(peak, resident + (u64{256} << 20));
       const Answer want = std::string(name) == "PHOTO.BMP" ? Answer::kUnreadable : f.asJpg;

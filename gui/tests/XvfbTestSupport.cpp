@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -39,6 +40,19 @@ QRect XFrame(QWidget* window, QRect* client) {
   if (m.hasMatch()) {
     frame.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
   }
+  return frame;
+}
+
+QRect SettledFrame(QWidget* window, const std::function<bool(const QRect& frame)>& placed) {
+  EXPECT_TRUE(KWindowTest::WaitFor([&] {
+    QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed() && handle->frameMargins().top() > 0;
+  })) << "never framed";
+  QRect frame;
+  (void)KWindowTest::WaitFor([&] {
+    frame = XFrame(window);
+    return placed(frame);
+  });
   return frame;
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,13 @@ int Field(const QString& text, const char* name);
 // drawing around it (_NET_FRAME_EXTENTS: left, right, top, bottom). With
 // client, the client window's place and size seen in the same look.
 QRect XFrame(QWidget* window, QRect* client = nullptr);
+
+// A window just opened: waits until the window manager framed it (a test
+// failure when it never does), then until its frame, as XFrame shows it,
+// stands where placed says (a frame the window manager still moves or sizes
+// stops for a moment elsewhere, and its answers come late on a busy
+// machine). The frame seen last.
+QRect SettledFrame(QWidget* window, const std::function<bool(const QRect& frame)>& placed);
 
 // Loops that keep every processor busy for as long as the object lives, as
 // a loaded machine is: the window manager's answers then come late and in

@@ -7,7 +7,6 @@
 // centred, stand at one place in each of six opens.
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
@@ -20,7 +19,6 @@
 #include "foundation/LTextRoutines.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/tests/XvfbTestSupport.h"
-#include "testsupport/TestPatience.h"
 #include "views/dialogs/tests/DialogTestSupport.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/main/tests/MainWindowTestSupport.h"
@@ -103,21 +101,7 @@ class XvfbWindowPlacementTest : public KMainTest::MainWindowTest {
       WhenModal([&] {
         QWidget* modal = KDialogTest::ModalWindow();
         ASSERT_NE(modal, nullptr);
-        EXPECT_TRUE(KWindowTest::WaitFor(
-            [&] {
-              QWindow* handle = modal->windowHandle();
-              return handle && handle->isExposed() && handle->frameMargins().top() > 0;
-            },
-            KTest::PatienceMs()))
-            << "never framed";
-        QRect frame;
-        (void)KWindowTest::WaitFor(
-            [&] {
-              frame = KXvfbTest::XFrame(modal);
-              return placed(frame);
-            },
-            KTest::PatienceMs());
-        frames.push_back(Text(frame));
+        frames.push_back(Text(KXvfbTest::SettledFrame(modal, placed)));
         if (time == 0 && !picture.empty()) KDialogTest::SaveModal(picture.c_str());
         modal->close();
       });

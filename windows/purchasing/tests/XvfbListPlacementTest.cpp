@@ -3,7 +3,6 @@
 // times, each time the frame stands where it was left (or, for the item
 // sheet, which is centred, at the same place every time), as the X server
 // shows it, and the place stored is kept.
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +13,6 @@
 #include "foundation/LPreferencesStore.h"
 #include "gui/cocoa/LCocoaWindowImpl.h"
 #include "gui/tests/XvfbTestSupport.h"
-#include "testsupport/TestPatience.h"
 #include "windows/inventory/InventoryWindowsEntry.h"
 #include "windows/purchasing/PurchasingWindowsEntry.h"
 #include "windows/purchasing/SupplierListWindow.h"
@@ -46,24 +44,8 @@ class XvfbListPlacementTest : public KPurchasingWindowTest::PurchasingWindowTest
       WhenModal([&] {
         QWidget* window = KDialogTest::ModalWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(KWindowTest::WaitFor(
-            [&] {
-              QWindow* handle = window->windowHandle();
-              return handle && handle->isExposed() && handle->frameMargins().top() > 0;
-            },
-            KTest::PatienceMs()))
-            << "never framed";
-        // Where the X server shows the frame once it has settled where it
-        // stays: the window manager's answers come late on a busy machine.
-        std::string frame;
-        (void)KWindowTest::WaitFor(
-            [&] {
-              const QRect seen = KXvfbTest::XFrame(window);
-              frame = Text(seen);
-              return placed(*window, seen);
-            },
-            KTest::PatienceMs());
-        frames.push_back(frame);
+        frames.push_back(
+            Text(KXvfbTest::SettledFrame(window, [&](const QRect& seen) { return placed(*window, seen); })));
         if (time == 0) KDialogTest::SaveModal(picture);
         window->close();
       });

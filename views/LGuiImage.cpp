@@ -61,11 +61,20 @@ bool LGuiCocoaImage::LoadFile(const char* path) {
   // hold the window, or the service drawing an order, for seconds).
   LImageBytesSize real;
   if (!LCheckImageFile(path, &real)) return false;
-  QImageReader reader(QString::fromUtf8(path));
-  // Other formats are held to what their header announces.
+  // The library is given only the kinds of picture the program reads, told
+  // by their bytes, and reads them with that reader alone: never an icon, an
+  // icon family or an animation, whose inner pictures no header sizes (an
+  // animation of 1 x 1 may hold 16384 x 16384 pixels, seconds to decode).
+  const char* szFormat = LImageLibraryFormat(real.kind);
+  if (szFormat == nullptr) return false;
+  QImageReader reader(QString::fromUtf8(path), szFormat);
+  reader.setAutoDetectImageFormat(false);
+  reader.setAllocationLimit(static_cast<int>(kLImageMaxPixelBytes >> 20));
+  // Other formats are held to what their header announces; one whose size
+  // neither tells is not decoded.
   if (!real.bKnown) {
     const QSize announced = reader.size();
-    if (announced.isValid() && !LImageSizeAllowed(announced.width(), announced.height(), 4)) return false;
+    if (!announced.isValid() || !LImageSizeAllowed(announced.width(), announced.height(), 4)) return false;
   }
   QImage image = reader.read();
   if (image.isNull()) return false;

@@ -27,8 +27,10 @@ class LGuiCocoaImage {
   // Releases the current image and decodes the file; true when an image was
   // made. Files that LCheckImageFile refuses (a GIF, PNG or JPEG whose
   // structure is broken or decodes to more than the limits, a JPEG with more
-  // scans than an encoder writes) and files whose header announces more than
-  // 16384 pixels a side or 256 MiB of pixels are refused before decoding.
+  // scans than an encoder writes), files that are no kind of picture the
+  // program reads (LImageLibraryFormat: icons and animations among them), and
+  // files whose header announces no size, more than 16384 pixels a side or
+  // 256 MiB of pixels are refused before decoding.
   [[nodiscard]] bool LoadFile(const char* path);
   // The same; true when an image is held afterwards.
   bool Load(const char* path);

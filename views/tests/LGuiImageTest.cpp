@@ -1,6 +1,7 @@
 #include "views/LGuiImage.h"
 
 #include "imaging/tests/support/CraftedJpeg.h"
+#include "imaging/tests/support/CraftedPictures.h"
 #include "testsupport/TestEnvironment.h"
 #include "views/tests/GuiTestSupport.h"
 
@@ -262,3 +263,42 @@ TEST(LGuiImage, DrawingLeavesThePainterStateAsItWas) {
 }
 
 }  // namespace
+
+// A company logo or an item's picture in a container (an icon, an icon
+// family, an animation) holding a picture of 8192 x 8192 pixels or more in a
+// file of a few kilobytes: the system library would decode the whole of it
+// (a second or more, and up to a gigabyte) while the header announces a small
+// picture. Such a file is no picture the program shows: it is refused
+// before any decoder sees it.
+TEST(LGuiCocoaImage, ContainersHoldingAHugePictureAreRefusedBeforeDecoding) {
+  KGuiTest::EnsureApp();
+  const std::string dir = KTest::MakeTempDir("containers");
+  const std::string png = KPictureTest::FlatPng(8192, 8192);
+  const std::string huge = KPictureTest::FlatPng(16384, 16384);
+  ASSERT_FALSE(png.empty());
+  ASSERT_FALSE(huge.empty());
+  const struct {
+    const char* label;
+    std::string bytes;
+  } containers[] = {
+      {"icon holding 8192 x 8192", KPictureTest::IconHolding(png)},
+      {"icon family holding 8192 x 8192", KPictureTest::IconFamilyHolding(png)},
+      {"animation holding 8192 x 8192", KPictureTest::AnimationHolding(png, 8192, 8192)},
+      {"animation of 1 x 1 holding 16384 x 16384", KPictureTest::AnimationHolding(huge, 1, 1)},
+  };
+  for (const auto& c : containers) {
+    for (const char* name : {"logo.png", "logo.jpg", "logo.ico"}) {
+      SCOPED_TRACE(std::string(c.label) + " as " + name);
+      const std::string path = dir + "/" + name;
+      ASSERT_TRUE(KTest::WriteFile(path, c.bytes));
+      LGuiCocoaImage image;
+      const double before = ThreadCpuSeconds();
+      EXPECT_FALSE(image.LoadFile(path.c_str()));
+      const double spent = ThreadCpuSeconds() - before;
+      std::printf("%s as %s: processor time %.3f s\n", c.label, name, spent);
+      EXPECT_EQ(image.GetNSImage(), nullptr);
+      // Refusing costs about a millisecond; decoding, a second or more.
+      EXPECT_LT(spent, 0.25);
+    }
+  }
+}

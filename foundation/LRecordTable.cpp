@@ -109,7 +109,15 @@ bool ReadWholeFile(int fd, LStringLong* text) {
 // path looked up again, and open and lock start over when it names another.
 LUniqueFd OpenRecordForLoad(const char* path, struct stat* pInfo) {
   LUniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
-  if (!fd) return {};
+  if (!fd) {
+    // A record without a file is no record; one whose file is there but
+    // cannot be opened shows as missing too (a report's location blank),
+    // so the log says why.
+    if (errno != ENOENT && errno != ENOTDIR) {
+      LLogSeamFormat(1, "Record file %s could not be opened (%s); it was not read.", path, std::strerror(errno));
+    }
+    return {};
+  }
   bool bWaited = false;
   if (flock(fd.Get(), LOCK_SH | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return {};
@@ -301,7 +309,10 @@ bool LRecordTable::LoadRecordFile(const char* path, LRecord* pRecord) {
 
 bool LRecordTable::ReadRecordFile(const char* path, LStringLong* text, struct stat* pInfo) {
   const LUniqueFd fd = OpenRecordForLoad(path, pInfo);
-  return fd && ReadFileOfSize(fd.Get(), static_cast<u64>(pInfo->st_size), text);
+  if (!fd) return false;
+  if (ReadFileOfSize(fd.Get(), static_cast<u64>(pInfo->st_size), text)) return true;
+  LLogSeamFormat(1, "Record file %s could not be read (%s).", path, std::strerror(errno));
+  return false;
 }
 
 bool LRecordTable::SaveRecord(const char* tablePath, LRecord* pRecord) {

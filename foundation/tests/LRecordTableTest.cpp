@@ -581,3 +581,36 @@ TEST_F(LRecordTableTest, NewKeySavedOnAFullDiskLeavesNoFile) {
 }
 
 }  // namespace
+
+// A record whose file is there but cannot be opened or read loads as no
+// record, as a missing one does, and the log tells which file and why; a
+// record that has no file is logged by nobody.
+TEST_F(LRecordTableTest, AFileThatCannotBeOpenedOrReadIsLoggedAMissingOneIsNot) {
+  ASSERT_EQ(symlink("loop.dat", File("loop.dat").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(File("folder.dat")));
+  gLogged.clear();
+  const LLogSinkFunction previous = LSetLogSink([](i32 level, const char* text) {
+    if (level == 1) gLogged.push_back(text);
+  });
+  const struct {
+    const char* key;
+    const char* logged;  // null: nothing
+  } cases[] = {
+      {"loop", "loop.dat could not be opened (Too many levels of symbolic links); it was not read."},
+      {"folder", "folder.dat could not be read (Is a directory)."},
+      {"absent", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    gLogged.clear();
+    LRecord record;
+    EXPECT_FALSE(LRecordTable::LoadRecord(table, c.key, &record));
+    if (c.logged == nullptr) {
+      EXPECT_TRUE(gLogged.empty()) << gLogged.front();
+    } else {
+      ASSERT_EQ(gLogged.size(), 1u);
+      EXPECT_NE(gLogged[0].find(c.logged), std::string::npos) << gLogged[0];
+    }
+  }
+  LSetLogSink(previous);
+}

@@ -6,8 +6,10 @@
 
 #include "documents/LowLevelStockReport.h"
 #include "documents/SupplierReport.h"
+#include "imaging/tests/support/CraftedPictures.h"
 #include "inventory/LBusinessTables.h"
 #include "render/tests/RenderTestSupport.h"
+#include "testsupport/TestEnvironment.h"
 
 namespace {
 
@@ -64,6 +66,24 @@ TEST_F(CompanyBlockTest, MissingLogoLeavesTheBlockWithoutOneAndALongTitlePushesI
   const auto title = Word(path, "Supplier");
   EXPECT_NEAR(name.xMin, 54, 2);
   EXPECT_GT(name.yMin, title.yMax);
+}
+
+// A logo file that is an animation announcing 1 x 1 and holding a picture
+// of 16384 x 16384 pixels, chosen under a picture's name: the report is
+// made without a logo, as with a missing file, instead of decoding the
+// hidden picture (8 s of processor time) and drawing it as a square logo.
+TEST_F(CompanyBlockTest, ALogoThatIsAnAnimationHoldingAHugePictureIsLeftOut) {
+  const std::string huge = KPictureTest::FlatPng(16384, 16384);
+  ASSERT_FALSE(huge.empty());
+  const std::string logo = pdfFolder + "/logo.jpg";
+  ASSERT_TRUE(KTest::WriteFile(logo, KPictureTest::AnimationHolding(huge, 1, 1)));
+  SetOption(kTableMisc, "Company", "LogoJpeg", logo.c_str());
+  SetOption(kTableMisc, "Company", "Name", "Kestrel");
+  LowLevelStockReport report(profile.get());
+  report.Generate();
+  const std::string path = Save(&report, "animation-logo.pdf");
+  // At the block's left edge, where a square logo would have put it at 122.
+  EXPECT_NEAR(Word(path, "Kestrel").xMin, 54, 2);
 }
 
 }  // namespace
